@@ -1,0 +1,39 @@
+# Compile options shared by every target of our own.
+
+# Reproducible floating point: several rules depend on NaN ordering and
+# bit-exact tables, so no contraction into fused multiply-adds.
+add_compile_options(-ffp-contract=off -fno-strict-aliasing)
+
+if(QM_SANITIZE STREQUAL "asan")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(QM_CHECKED=1)
+elseif(QM_SANITIZE STREQUAL "tsan")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_compile_definitions(QM_CHECKED=1 QM_TSAN=1)
+elseif(NOT QM_SANITIZE STREQUAL "none")
+  message(FATAL_ERROR "QM_SANITIZE must be none, asan or tsan")
+endif()
+
+# Our own code builds warning-free; third-party headers come in as SYSTEM.
+function(qm_strict target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# Every library globs its own folder, so that modules added side by side do
+# not all edit one list.
+function(qm_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES" ${ARGN})
+  set(sources "")
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         "${dir}/*.cpp" "${dir}/*.cc")
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  qm_strict(${name})
+endfunction()

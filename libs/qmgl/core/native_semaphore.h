@@ -1,0 +1,35 @@
+// A counting semaphore with a maximum count: a release that would raise the
+// count above the maximum fails and changes nothing.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "qmgl/core/native_event.h"
+
+namespace qmgl {
+
+class NativeSemaphore {
+public:
+    // Fails (IsValid false) when initial < 0, maximum <= 0 or initial > maximum.
+    NativeSemaphore(int32_t initialCount, int32_t maximumCount);
+    NativeSemaphore(const NativeSemaphore&) = delete;
+    NativeSemaphore& operator=(const NativeSemaphore&) = delete;
+
+    bool IsValid() const { return m_maximum > 0; }
+
+    // Adds `count` units; false (nothing added) when count <= 0 or the
+    // maximum would be exceeded.
+    bool Release(int32_t count);
+
+    // Takes one unit, waiting up to `milliseconds` (kInfiniteWait: no limit).
+    WaitResult Wait(uint32_t milliseconds);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_available;
+    int32_t m_count;  // guarded by m_mutex
+    const int32_t m_maximum;
+};
+
+}  // namespace qmgl
