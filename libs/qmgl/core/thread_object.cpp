@@ -38,8 +38,12 @@ const char* CThreadObject::GetName() const
 
 void CThreadObject::Start()
 {
-    if (m_startEvent != nullptr)
-        m_startEvent->Set();
+    if (m_startEvent == nullptr || m_started.exchange(true, std::memory_order_acq_rel))
+        return;
+    // The thread's own reference is taken here, while the caller still holds
+    // one, so that no release can free the object before the thread holds it.
+    CSafeResource::AddRef(this);
+    m_startEvent->Set();
 }
 
 uint32_t CThreadObject::Join(CThreadObject* thread)
@@ -59,10 +63,14 @@ void CThreadObject::Destroy()
 uint32_t CThreadObject::ThreadEntry(void* object)
 {
     auto* self = static_cast<CThreadObject*>(object);
-    CSafeResource::AddRef(self);
+    // The object is alive here: its last release waits for this thread to
+    // leave when the thread was never started.
     if (self->m_named != 0)
         host::os::SetCurrentThreadName(self->GetName());
     self->m_startEvent->Wait(kInfiniteWait);
+    if (self->m_abandoned.load(std::memory_order_acquire))
+        return 0;
+    // Start has given this thread its reference; it is dropped below.
     const uint32_t result = self->m_procedure(self, self->m_argument);
     CSafeResource::Release(self);
     return result;
@@ -132,6 +140,13 @@ void CEngineContext::DestroyThread(CThreadObject* thread)
 {
     if (thread == nullptr)
         return;
+    if (!thread->m_started.load(std::memory_order_acquire)) {
+        // The thread still waits on the start event inside this object: wake
+        // it with nothing to run and let it leave before the object goes.
+        thread->m_abandoned.store(true, std::memory_order_release);
+        thread->m_startEvent->Set();
+        host::os::JoinThread(thread->m_thread, nullptr);
+    }
     host::os::ReleaseThread(thread->m_thread);
     delete thread->m_startEvent;
     thread->~CThreadObject();

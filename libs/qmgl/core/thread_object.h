@@ -3,10 +3,14 @@
 // thread can outlive the code that started it and a lock can be shared.
 //
 // A thread is created held at its start event: it runs its procedure only
-// after the creator signals the event (Start). The thread holds a reference
-// of its own while it runs, so the creator may release its reference at any
-// time; Join may be called by any thread holding a reference.
+// after the creator signals the event (Start). Start gives the thread a
+// reference of its own, which it drops when its procedure returns, so the
+// creator may release its reference at any time. A thread released without
+// ever being started runs nothing: the last release wakes it with nothing to
+// do, waits for it to leave and frees the object. Join may be called by any
+// thread holding a reference to a started thread.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "qmgl/core/native_critical_section.h"
@@ -50,7 +54,8 @@ private:
 
 class CThreadObject final : public CSafeResource {
 public:
-    // Lets the thread run its procedure.
+    // Lets the thread run its procedure. The caller holds a reference; a
+    // second Start changes nothing.
     void Start();
 
     // Waits without limit for the thread to end; its exit code, or 259 when
@@ -79,6 +84,11 @@ private:
     int32_t m_priorityIndex = 0;
     void* m_argument = nullptr;
     ThreadProcedure m_procedure = nullptr;
+    // Set once by Start (before the start event); read by the last release.
+    std::atomic<bool> m_started{false};
+    // Set by the last release of a never-started thread before it wakes the
+    // thread, which then returns without running the procedure.
+    std::atomic<bool> m_abandoned{false};
     // The name follows the object in the same allocation.
 };
 
