@@ -477,6 +477,8 @@ bool Intact(void* p, uint64_t bytes, unsigned char pattern)
     return std::all_of(Bytes(p), Bytes(p) + bytes, [&](unsigned char b) { return b == pattern; });
 }
 
+// Allocate, AllocateAligned, Reallocate (plain and aligned) and Free in a
+// seeded random mix, with the invariants checked after every operation.
 TEST(FreeListAllocator, SeededRandomRunKeepsEveryInvariant)
 {
     AlignedBuffer buffer(256 * 1024);
@@ -502,7 +504,8 @@ TEST(FreeListAllocator, SeededRandomRunKeepsEveryInvariant)
     int successes = 0;
     int failures = 0;
     auto handlerCalls = [&] {
-        return handler.counts.allocate + handler.counts.allocateAligned + handler.counts.reallocate;
+        return handler.counts.allocate + handler.counts.allocateAligned + handler.counts.reallocate +
+               handler.counts.reallocateAligned;
     };
     auto add = [&](void* p, uint64_t requested, int32_t category) {
         LiveBlock block{requested, allocator.GetAllocationSize(p), category,
@@ -555,7 +558,12 @@ TEST(FreeListAllocator, SeededRandomRunKeepsEveryInvariant)
         } else {
             void* p = live.empty() || below(10) == 0 ? nullptr : order[below(static_cast<uint32_t>(order.size()))];
             const uint64_t size = randomSize();
-            void* q = allocator.Reallocate(p, size, &tag);
+            const uint64_t alignment = below(3) == 0 ? alignments[below(6)] : 0;
+            void* q = alignment != 0 ? allocator.ReallocateAligned(p, size, alignment, &tag)
+                                     : allocator.Reallocate(p, size, &tag);
+            if (alignment != 0) {
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(q) % alignment, 0u);
+            }
             if (q == nullptr) {
                 ASSERT_GT(handlerCalls(), callsBefore);
                 if (p != nullptr) {
