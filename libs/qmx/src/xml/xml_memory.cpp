@@ -15,8 +15,9 @@ constexpr uint32_t kClassCount = 16;
 
 // Installed at start-up or by tests; read by any thread that allocates.
 std::atomic<qmgl::IAllocationFailureHandler*> g_failureHandler{nullptr};
-// Set during application build and teardown; read by the XML code after.
-qmgl::CCriticalSectionObject* g_lock = nullptr;
+// Set during application build and teardown; read by the XML code on any
+// thread in between.
+std::atomic<qmgl::CCriticalSectionObject*> g_lock{nullptr};
 // Written by InitializeMemory and ShutDownMemory, read from any thread.
 std::atomic<bool> g_ready{false};
 
@@ -37,7 +38,7 @@ CAllocator& GetAllocator()
 
 qmgl::CCriticalSectionObject* GetCriticalSection()
 {
-    return g_lock;
+    return g_lock.load(std::memory_order_acquire);
 }
 
 qmgl::IAllocationFailureHandler* SetAllocationFailureHandler(
@@ -59,17 +60,15 @@ bool SetUpMemory(qmgl::CCriticalSectionObject* lock, void* base, uint64_t size)
     // again does not destroy it on the way.
     if (lock != nullptr)
         qmgl::CSafeResource::AddRef(lock);
-    if (g_lock != nullptr)
-        qmgl::CSafeResource::Release(g_lock);
-    g_lock = lock;
+    if (qmgl::CCriticalSectionObject* previous = g_lock.exchange(lock, std::memory_order_acq_rel))
+        qmgl::CSafeResource::Release(previous);
     return true;
 }
 
 void ShutDownMemory()
 {
-    if (g_lock != nullptr)
-        qmgl::CSafeResource::Release(g_lock);
-    g_lock = nullptr;
+    if (qmgl::CCriticalSectionObject* kept = g_lock.exchange(nullptr, std::memory_order_acq_rel))
+        qmgl::CSafeResource::Release(kept);
     Detail::Memory::GetAllocator().Finalize();
     // A finalised range is not ready memory, whatever came before.
     g_ready.store(false, std::memory_order_release);
