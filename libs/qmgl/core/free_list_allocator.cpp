@@ -209,9 +209,12 @@ void* CMemoryAllocator::AllocateAligned(uint64_t size, uint64_t alignment,
             const uintptr_t payload = reinterpret_cast<uintptr_t>(block) + m_headerSize;
             uintptr_t aligned = RoundUp(payload, alignment);
             int64_t gap = static_cast<int64_t>(aligned - payload);
-            if (gap > 0 && gap < m_headerSize) {
-                // The gap must be able to hold a free block of its own.
-                aligned = RoundUp(payload + m_headerSize, alignment);
+            if (gap > 0 && gap <= m_headerSize) {
+                // The gap must hold a free block of its own with a payload of
+                // at least one unit: a gap of exactly one header would leave
+                // a block of size 0, which reads as neither free nor live and
+                // never merges again.
+                aligned = RoundUp(payload + m_headerSize + m_alignment, alignment);
                 gap = static_cast<int64_t>(aligned - payload);
             }
             if (block->size - gap < m_headerSize + rounded)

@@ -7,6 +7,10 @@
 // Allocation is carved from a block of the highest non-empty size class, so
 // large free blocks are used before small freed ones; a request that no block
 // of that class satisfies fails even if a lower class would hold it.
+//
+// Free, Reallocate and the per-block queries take only pointers this
+// allocator handed out and has not taken back. The checked (test) build walks
+// the blocks and refuses any other pointer, reporting it as a debug failure.
 #pragma once
 #include <cstdint>
 
@@ -24,7 +28,9 @@ public:
     // 2^alignmentShift; size class k holds payloads in [k << shift,
     // (k + 1) << shift) with shift = max(alignmentShift, minimumShift); the
     // last of `classCount` classes holds everything larger. The class heads
-    // take the first 8 * classCount bytes of the range.
+    // take the first 8 * classCount bytes of the range. alignmentShift is at
+    // least 3 (headers hold pointers). A null base, or a range too small for
+    // one block, leaves the allocator not set up.
     void Initialize(void* base, uint64_t size, uint32_t alignmentShift, uint32_t minimumShift,
                     uint32_t classCount);
     // Frees every block at once; used and peak become 0.
