@@ -9,7 +9,7 @@
 namespace qmx::io {
 
 // Virtual buttons: bit numbers of a virtual pad's masks.
-enum VirtualButton : uint32_t {
+enum VirtualButton : int32_t {
     kVirtualExtra = 0,         // record bit 16
     kVirtualBack = 1,
     kVirtualStart = 2,
