@@ -1,6 +1,6 @@
 #include "system/vibrate_manager.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "app/singleton_ptr.h"
 #include "qmx/io/virtual_pad.h"
@@ -13,6 +13,10 @@ namespace {
 constexpr float kStepsPerSecond = 30.0f;
 constexpr uint32_t kMaxLevel = 65535;
 constexpr uint32_t kTopLevelWord = 32;
+// Longest elapsed time one update accounts for. Longer than any pattern that
+// ends; a looping one walks at most this long a stretch of its steps, so a
+// stalled frame cannot keep Update walking steps for ever.
+constexpr float kMaxElapsedSeconds = 60.0f;
 
 // The virtual pad of player 0, whose hooks reach the hardware pad.
 qmx::io::CVirtualPad* PlayerPad()
@@ -157,9 +161,9 @@ void VibrateManager::Advance(Channel* channel, float seconds)
 {
     if (channel->start == nullptr)
         return;
-    // An elapsed time that is not a finite positive number moves nothing.
-    if (seconds > 0.0f && std::isfinite(seconds))
-        channel->timeLeft -= seconds;
+    // An elapsed time that is not a positive number moves nothing.
+    if (seconds > 0.0f)
+        channel->timeLeft -= std::min(seconds, kMaxElapsedSeconds);
     // Zero-length steps entered in a row; more than the pattern holds means a
     // loop that never takes time, which ends the pattern instead of spinning.
     uint32_t emptySteps = 0;
