@@ -1,0 +1,86 @@
+#include "menu/option_manager.h"
+
+#include <cstring>
+
+#include "app/singleton_ptr.h"
+
+namespace Menu {
+namespace {
+
+// Defaults of the record's fields.
+constexpr uint32_t kHeaderWord = 1;
+constexpr uint8_t kDefaultSpeed = 20;       // the middle of 0-40
+constexpr uint8_t kDefaultBrightnessStep = 6;
+constexpr float kDefaultBrightness = 1.0f;
+constexpr uint8_t kDefaultVolume = 40;      // full
+constexpr uint16_t kLanguageNotChosen = 0xFFFF;
+constexpr uint8_t kDefaultResolution = 2;   // 1280x720
+constexpr uint8_t kDefaultGraphicsPreset = 2;
+constexpr uint8_t kDefaultTextureQuality = 2;
+
+}  // namespace
+
+const uint8_t OptionManager::KeyDefaults[kKeyAssignmentCount] = {
+    31, 32, 30, 29, 60, 23, 25, 35, 59, 94, 43, 39, 21, 24, 37, 41, 34, 28, 73, 61, 20, 19, 18, 17};
+
+OptionManager* OptionManager::GetInstance()
+{
+    return System::SingletonPtr<OptionManager>::GetInstance();
+}
+
+void OptionManager::SetDefaults()
+{
+    m_record = OptionRecord{};
+    m_record.header = kHeaderWord;
+    m_record.controlType = 1;
+    m_record.vibration = 0;
+    m_record.cameraSpeedY = m_record.cameraSpeedX = kDefaultSpeed;
+    m_record.finderSpeedY = m_record.finderSpeedX = kDefaultSpeed;
+    m_record.subtitles = 1;
+    m_record.brightnessStep = kDefaultBrightnessStep;
+    m_record.brightness = kDefaultBrightness;
+    m_record.volume = kDefaultVolume;
+    m_record.textLanguage = kLanguageNotChosen;
+    m_record.voiceLanguage = kLanguageNotChosen;
+    m_record.buttonLayout = 0;
+    m_record.finderSpeedFactor = kDefaultSpeed;
+    m_record.resolution = kDefaultResolution;
+    m_record.graphicsPreset = kDefaultGraphicsPreset;
+    m_record.textureQuality = kDefaultTextureQuality;
+    m_record.hdrEffect = 1;
+    m_record.postEffectSwitch = 1;
+    std::memcpy(m_record.keyAssignment, KeyDefaults, sizeof(KeyDefaults));
+    for (auto& vector : m_displayParameters) {
+        vector[0] = 1.0f;
+        vector[1] = 0.0f;
+        vector[2] = 1.0f;
+        vector[3] = 0.0f;
+    }
+    m_openedFromTitle = false;
+    m_leaveOptions = false;
+    m_keyConfigScreenOpen = false;
+}
+
+void OptionManager::SetButtonLayout(uint8_t layout)
+{
+    if (layout <= 1)
+        m_record.buttonLayout = layout;
+}
+
+int32_t OptionManager::GetKeyAssignment(int32_t row) const
+{
+    return row >= 0 && row < kKeyAssignmentCount ? m_record.keyAssignment[row] : -1;
+}
+
+void OptionManager::SetKeyAssignment(int32_t row, int32_t key)
+{
+    if (row >= 0 && row < kKeyAssignmentCount)
+        m_record.keyAssignment[row] = static_cast<uint8_t>(key);
+}
+
+void OptionManager::ResetKeyAssignments()
+{
+    std::memcpy(m_record.keyAssignment, KeyDefaults, sizeof(KeyDefaults));
+}
+
+}  // namespace Menu

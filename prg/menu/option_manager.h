@@ -1,0 +1,91 @@
+// Menu::OptionManager: the player's settings record. Only what the game
+// input reads lives here so far: the record's persisted layout with its
+// defaults, the button layout and the keyboard key assignment of the 24
+// key-configuration rows.
+//
+// Thread rules: update thread only. Reached through GetInstance, which
+// builds the record with its defaults on first use.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace Menu {
+
+// Key-configuration rows.
+constexpr int32_t kKeyAssignmentCount = 24;
+
+// The persisted part of the record, in its save-image layout (64 bytes,
+// little-endian multi-byte fields).
+struct OptionRecord {
+    uint32_t header;
+    uint8_t controlType;
+    uint8_t vibration;
+    uint8_t reticleSize;
+    uint8_t invertCameraY;
+    uint8_t invertCameraX;
+    uint8_t invertFinderY;
+    uint8_t invertFinderX;
+    uint8_t cameraSpeedY;
+    uint8_t cameraSpeedX;
+    uint8_t finderSpeedY;
+    uint8_t finderSpeedX;
+    uint8_t subtitles;
+    uint8_t brightnessStep;
+    uint8_t reserved17[3];
+    float brightness;
+    uint8_t volume;
+    uint8_t brightnessConfirmed;
+    uint16_t textLanguage;   // 0xFFFF: not chosen yet
+    uint16_t voiceLanguage;  // 0xFFFF: not chosen yet
+    uint8_t buttonLayout;
+    uint8_t finderSpeedFactor;
+    uint8_t resolution;
+    uint8_t displayMode;
+    uint8_t graphicsPreset;
+    uint8_t textureQuality;
+    uint8_t hdrEffect;
+    uint8_t postEffectSwitch;
+    uint8_t keyAssignment[kKeyAssignmentCount];  // key rows of rows 0-23
+    uint8_t reserved62[2];
+};
+static_assert(sizeof(OptionRecord) == 64, "the persisted record is 64 bytes");
+static_assert(offsetof(OptionRecord, brightness) == 20, "save-image layout");
+static_assert(offsetof(OptionRecord, textLanguage) == 26, "save-image layout");
+static_assert(offsetof(OptionRecord, buttonLayout) == 30, "save-image layout");
+static_assert(offsetof(OptionRecord, keyAssignment) == 38, "save-image layout");
+
+class OptionManager {
+public:
+    // The default key of each row: K L J I TAB C E O BS SHIFT_L W S A D Q U N
+    // H SEMICOLON SPACE and the four arrows (up, down, left, right).
+    static const uint8_t KeyDefaults[kKeyAssignmentCount];
+
+    OptionManager() { SetDefaults(); }
+
+    static OptionManager* GetInstance();
+
+    void SetDefaults();
+
+    // 1 selects the alternative button layout of the game actions.
+    uint8_t GetButtonLayout() const { return m_record.buttonLayout; }
+    // Values above 1 are ignored.
+    void SetButtonLayout(uint8_t layout);
+
+    // The key row (or mouse code) of a row 0-23; -1 for any other row.
+    int32_t GetKeyAssignment(int32_t row) const;
+    // Rows outside 0-23 are ignored.
+    void SetKeyAssignment(int32_t row, int32_t key);
+    void ResetKeyAssignments();
+
+    const OptionRecord& GetRecord() const { return m_record; }
+
+private:
+    OptionRecord m_record{};
+    // Run-time only: never saved.
+    float m_displayParameters[2][4] = {};
+    bool m_openedFromTitle = false;
+    bool m_leaveOptions = false;
+    bool m_keyConfigScreenOpen = false;
+};
+
+}  // namespace Menu

@@ -1,0 +1,47 @@
+// The game input over the scripted input world, without an input thread:
+// Frame() polls the devices once and updates the virtual pads, as the input
+// thread and the frame update would.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "menu/option_manager.h"
+#include "qmx/io/hw_input_manager.h"
+#include "support/input_environment.h"
+#include "system/input.h"
+#include "system/input_actions.h"
+
+namespace testsupport {
+
+class GameInputRig : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Menu::OptionManager::GetInstance()->SetDefaults();
+        System::Input::ResetInputLocks();
+        System::Input::DeviceSetup setup;
+        setup.allocator = &env.arena;
+        setup.mainWindow = env.window;
+        setup.noInputThread = true;
+        ASSERT_TRUE(System::Input::Initialize(1, env.context, setup));
+    }
+
+    void TearDown() override
+    {
+        System::Input::Shutdown();
+        System::Input::ResetInputLocks();
+        Menu::OptionManager::GetInstance()->SetDefaults();
+    }
+
+    // One poll of the devices, then the frame's input update.
+    void Frame()
+    {
+        System::Input::GetHardwareInputManager()->PollOnce();
+        System::Input::Update();
+    }
+
+    System::Input::PadEntry* Entry() { return System::Input::GetPad(0); }
+
+    InputEnvironment env;
+};
+
+}  // namespace testsupport
