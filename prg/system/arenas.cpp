@@ -266,7 +266,6 @@ bool GetArenaRegionState(int32_t region, ArenaRegionState* state)
     return true;
 }
 
-// clang-format off
 qmgl::IMemoryAllocator* get_movie_allocator() { return GetArena(kArenaMovie); }
 qmgl::IMemoryAllocator* get_streamset_allocator() { return GetArena(kArenaStreamSet); }
 qmgl::IMemoryAllocator* get_sound_safe_allocator() { return GetArena(kArenaSoundSafe); }
@@ -297,6 +296,5 @@ qmgl::IMemoryAllocator* get_message_allocator() { return GetArena(kArenaMessage)
 qmgl::IMemoryAllocator* get_layout_data_allocator() { return GetArena(kArenaLayoutData); }
 qmgl::IMemoryAllocator* get_renderer_extra_allocator() { return GetArena(kArenaRendererExtra); }
 qmgl::IMemoryAllocator* get_renderer_extra2_allocator() { return GetArena(kArenaRendererExtra2); }
-// clang-format on
 
 }  // namespace System

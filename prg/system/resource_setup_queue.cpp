@@ -207,6 +207,8 @@ template <class R, class RunSetup>
 void ResourceSetupQueue::ProcessSide(Side<R>& side, qmgl::CCriticalSectionObject* lock,
                                      RunSetup runSetup)
 {
+    if (lock == nullptr)
+        return;  // flushed: nothing is queued any more
     R* head = nullptr;
     decltype(side.destroy) pending;
     {
@@ -251,6 +253,8 @@ void ResourceSetupQueue::ProcessData()
 
 void ResourceSetupQueue::DestroyDerivedNow()
 {
+    if (m_renderLock == nullptr)
+        return;
     decltype(m_graphics.destroy) pending;
     {
         Locked guard(m_renderLock);
@@ -267,6 +271,8 @@ void ResourceSetupQueue::DestroyDerivedNow()
 
 void ResourceSetupQueue::PruneData()
 {
+    if (m_dataLock == nullptr)
+        return;
     decltype(m_data.setup) dropped;
     {
         Locked guard(m_dataLock);
@@ -339,24 +345,32 @@ void ResourceSetupQueue::Flush()
 
 int32_t ResourceSetupQueue::CountGraphicsSetups()
 {
+    if (m_renderLock == nullptr)
+        return 0;
     Locked guard(m_renderLock);
     return m_graphics.setup.Count();
 }
 
 int32_t ResourceSetupQueue::CountGraphicsDestroys()
 {
+    if (m_renderLock == nullptr)
+        return 0;
     Locked guard(m_renderLock);
     return m_graphics.destroy.Count();
 }
 
 int32_t ResourceSetupQueue::CountDataSetups()
 {
+    if (m_dataLock == nullptr)
+        return 0;
     Locked guard(m_dataLock);
     return m_data.setup.Count();
 }
 
 int32_t ResourceSetupQueue::CountDataDestroys()
 {
+    if (m_dataLock == nullptr)
+        return 0;
     Locked guard(m_dataLock);
     return m_data.destroy.Count();
 }

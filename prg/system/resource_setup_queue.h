@@ -63,6 +63,7 @@ public:
     // the data set-ups of cancelled loads and releases their references.
     void PruneData();
     // Shutdown; see above. Only the flushing thread may use the queue.
+    // Afterwards the queue holds nothing and every operation does nothing.
     void Flush();
 
     // Entries waiting, for diagnostics and tests (takes the side's lock).
