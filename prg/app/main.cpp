@@ -1,33 +1,39 @@
-// Program entry. For now the engine context starts in its memory block and
-// shuts down again; the application shell grows around this.
+// Program entry. For now the engine context starts in its memory block, the
+// named arenas are laid out, and everything shuts down again; the
+// application shell grows around this.
 #include <cstdio>
-#include <cstdlib>
 
 #include "qmgl/core/engine_context.h"
-
-namespace {
-// The engine's memory block: the context lives in its last bytes and the
-// rest becomes the engine's built-in allocator.
-constexpr size_t kEngineMemorySize = 0x600000;
-}  // namespace
+#include "system/arenas.h"
+#include "system/engine_memory.h"
 
 int main()
 {
-    void* block = std::malloc(kEngineMemorySize);
+    void* block = System::ReserveEngineMemory();
     if (block == nullptr)
         return 1;
     qmgl::S_ENGINE_CONTEXT_PARAM params = qmgl::CEngineContext::DefaultParams();
-    qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, kEngineMemorySize, &params);
+    qmgl::CEngineContext* context = qmgl::CEngineContext::Create(
+        System::GetEngineMemory(), System::GetEngineMemorySize(), &params);
     if (context == nullptr) {
-        std::free(block);
+        System::ReleaseEngineMemory();
         std::fprintf(stderr, "engine context could not be created\n");
         return 1;
     }
-    std::printf("engine context up: tick rate %lld, %lld bytes in the built-in allocator\n",
-                static_cast<long long>(context->GetTickRate()),
-                static_cast<long long>(context->GetAllocator()->GetTotalSize()));
+    // Without all of its arenas the game cannot run: stop here, not later
+    // at the first allocation that answers null.
+    const bool arenasUp = System::InitializeArenas(context);
+    if (arenasUp) {
+        std::printf("engine context up: tick rate %lld, %lld bytes in the game arena\n",
+                    static_cast<long long>(context->GetTickRate()),
+                    static_cast<long long>(System::get_game_allocator()->GetTotalSize()));
+    } else {
+        std::fprintf(stderr, "the memory arenas could not be laid out\n");
+    }
+    System::ClaimUnguardedArenas();
+    System::DestroyArenas();
     qmgl::CSafeResource::Release(context);
-    std::free(block);
+    System::ReleaseEngineMemory();
     std::printf("engine context shut down\n");
-    return 0;
+    return arenasUp ? 0 : 1;
 }
