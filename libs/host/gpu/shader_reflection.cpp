@@ -181,6 +181,8 @@ struct ReflectionReader {
 
 bool ReflectionReader::ReadResourceDefinitions(const ShaderChunk& chunk, ShaderReflection* reflection)
 {
+    if (chunk.size < kRdefHeaderSize)
+        return false;
     const ChunkCursor cursor(chunk);
     uint32_t bufferCount = 0, bufferTable = 0, bindingCount = 0, bindingTable = 0, flags = 0,
              creatorOffset = 0;
