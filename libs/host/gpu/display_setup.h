@@ -70,6 +70,8 @@ struct SystemSetup {
     Rational compositionRefresh{60, 1};
     // The highest feature level a device may be created with.
     uint32_t maxFeatureLevel = 0xB000;
+    // False: the fallback profiler event functions cannot be had.
+    bool profilerFunctions = true;
     DeviceOptions device;
 };
 

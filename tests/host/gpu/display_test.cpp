@@ -6,6 +6,7 @@
 #include "host/gpu/factory.h"
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/output.h"
+#include "host/gpu/profiler_markers.h"
 
 namespace {
 
@@ -163,6 +164,29 @@ TEST(DisplayTest, GammaSettingsCanBeRefusedByTheOutput)
     EXPECT_EQ(output->SetGammaControl(GammaControl()), kErrorNotCurrentlyAvailable);
     GammaControl none;
     EXPECT_FALSE(output->GetGammaControl(&none));
+}
+
+TEST(DisplayTest, ProfilerEventFunctionsRecordTheirEventsUnlessMissing)
+{
+    ClearProfilerEvents();
+    ProfilerBeginEvent begin = nullptr;
+    ProfilerEndEvent end = nullptr;
+    ASSERT_TRUE(GetProfilerEventFunctions(&begin, &end));
+    EXPECT_EQ(begin(0xFF102030u, u"shadows"), 0);
+    EXPECT_EQ(begin(0, u"cascade"), 1);
+    EXPECT_EQ(end(), 1);
+    EXPECT_EQ(end(), 0);
+    EXPECT_EQ(end(), -1) << "an end without a begin";
+    const std::vector<ProfilerEvent> events = ProfilerEvents();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].name, u"shadows");
+    EXPECT_EQ(events[0].colour, 0xFF102030u);
+    EXPECT_FALSE(events[2].begin);
+
+    SystemSetup setup = DefaultSystemSetup();
+    setup.profilerFunctions = false;
+    ScriptedSetup scripted(setup);
+    EXPECT_FALSE(GetProfilerEventFunctions(&begin, &end));
 }
 
 }  // namespace

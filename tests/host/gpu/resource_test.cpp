@@ -227,6 +227,40 @@ TEST(ResourceTest, InitialDataRoundTripsThroughEverySubresource)
     }
 }
 
+TEST(ResourceTest, OneDimensionalArraysRoundTripThroughAStagingCopy)
+{
+    TestDevice t;
+    Texture1DDesc desc;
+    desc.width = 6;
+    desc.mipLevels = 3;  // 6, 3, 1
+    desc.arraySize = 2;
+    desc.format = Format::R16G16Float;
+    desc.bindFlags = kBindShaderResource;
+    std::vector<std::vector<uint8_t>> data;
+    std::vector<SubresourceData> initial;
+    const uint32_t widths[] = {6, 3, 1};
+    for (uint32_t i = 0; i < 6; ++i) {
+        data.push_back(Pattern(widths[i % 3] * 4, 40 + i));
+        initial.push_back({data.back().data(), 0, 0});
+    }
+    Texture1D* raw = nullptr;
+    ASSERT_EQ(t.device->CreateTexture1D(desc, initial.data(), &raw), kOk);
+    Ref<Texture1D> texture = Ref<Texture1D>::Adopt(raw);
+    desc.usage = Usage::Staging;
+    desc.bindFlags = 0;
+    desc.cpuAccessFlags = kCpuAccessRead;
+    ASSERT_EQ(t.device->CreateTexture1D(desc, nullptr, &raw), kOk);
+    Ref<Texture1D> staging = Ref<Texture1D>::Adopt(raw);
+    t.context->CopyResource(staging.Get(), texture.Get());
+    for (uint32_t i = 0; i < 6; ++i) {
+        MappedSubresource mapped;
+        ASSERT_EQ(t.context->Map(staging.Get(), i, MapType::Read, 0, &mapped), kOk);
+        const auto* bytes = static_cast<const uint8_t*>(mapped.data);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + data[i].size()), data[i]) << "subresource " << i;
+        t.context->Unmap(staging.Get(), i);
+    }
+}
+
 TEST(ResourceTest, InitialDataWithShortPitchesIsRefused)
 {
     TestDevice t;
