@@ -100,8 +100,16 @@ Result Context::Map(Resource* resource, uint32_t subresource, MapType type, uint
     }
     record.result = result;
     m_log.Append(record);
-    if (Failed(result))
+    if (Failed(result)) {
         CountInvalid();
+    } else if (m_deferred) {
+        // Replayed as a marker only, so that the executing context's log
+        // shows each upload's map before its unmap.
+        RecordedCommand marker;
+        marker.record = record;
+        marker.run = [](Context&) {};
+        m_recording.push_back(std::move(marker));
+    }
     return result;
 }
 

@@ -147,9 +147,15 @@ TEST(DeferredTest, DeferredMapsDiscardThenAppend)
 
     // Direct access: the stand-in's own view of the bytes.
     EXPECT_NE(dynamic->GetData()[0], 7) << "nothing reaches the buffer before execution";
+    f.context->Log().Clear();
     f.context->ExecuteCommandList(list.Get(), false);
     EXPECT_EQ(dynamic->GetData()[0], 7);
     EXPECT_EQ(dynamic->GetData()[15], 9);
+    std::vector<Call> replayed;
+    for (const CallRecord& record : f.context->Log().Entries())
+        if (record.replayed)
+            replayed.push_back(record.call);
+    EXPECT_EQ(replayed, (std::vector<Call>{Call::Map, Call::Unmap, Call::Map, Call::Unmap}));
 
     // A new list starts without a discard again.
     EXPECT_EQ(f.deferred->Map(dynamic.Get(), 0, MapType::WriteNoOverwrite, 0, &mapped),
