@@ -1,0 +1,56 @@
+// The record of calls that tests read: which operations the engine made, in
+// which order, with a few arguments. Each log keeps a count per call kind
+// (never dropped) and the most recent entries up to its capacity.
+//
+// Thread rules: every member may be called from any thread (one lock).
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "host/gpu/call.h"
+#include "host/gpu/result.h"
+
+namespace host::gpu {
+
+struct CallRecord {
+    Call call = Call::Count;
+    // Shader stage of per-stage calls (0 vertex .. 5 compute), else 0xFF.
+    uint8_t stage = 0xFF;
+    // True when the call ran on an immediate context as part of a command list.
+    bool replayed = false;
+    Result result = kOk;
+    // Call-specific numbers (slot, count, subresource, sizes...).
+    uint32_t args[4] = {0, 0, 0, 0};
+    // Object id of the main object involved (see DeviceChild::GetObjectId), 0 if none.
+    uint64_t object = 0;
+};
+
+class CallLog {
+public:
+    // Entries kept before the oldest are dropped; counts are never dropped.
+    static constexpr size_t kDefaultCapacity = 1u << 16;
+
+    void Append(const CallRecord& record);
+
+    uint64_t Count(Call call) const;
+    // The kept entries, oldest first.
+    std::vector<CallRecord> Entries() const;
+    // The kept entries of one kind, oldest first.
+    std::vector<CallRecord> Entries(Call call) const;
+    void Clear();
+    void SetCapacity(size_t capacity);
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<CallRecord> m_entries;
+    size_t m_capacity = kDefaultCapacity;
+    uint64_t m_counts[kCallCount] = {};
+};
+
+// The log of calls made without a device: device and factory creation,
+// adapter and output calls, composition timing, reflection.
+CallLog& SystemLog();
+
+}  // namespace host::gpu

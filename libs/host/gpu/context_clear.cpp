@@ -1,0 +1,157 @@
+// Clears of render-target, depth-stencil and unordered views: every texel the
+// view covers gets the value encoded in the view's format.
+#include <vector>
+
+#include "host/gpu/color_codec.h"
+#include "host/gpu/context_internal.h"
+
+namespace host::gpu {
+namespace {
+
+// Applies `texelFn(uint8_t* texel)` to every texel of the view's subresources
+// (for volumes, to its depth slices of the one mip).
+template <class TexelFn>
+void ForEachTexelRow(const View& view, uint32_t texelBytes, TexelFn&& texelFn)
+{
+    Resource& resource = *view.ResourcePointer();
+    const SubresourceRange& range = view.Range();
+    const bool volume = resource.GetDimension() == ResourceDimension::Texture3D;
+    const uint32_t slices = volume ? 1 : range.sliceCount;
+    for (uint32_t slice = 0; slice < slices; ++slice) {
+        for (uint32_t mip = range.firstMip; mip < range.firstMip + range.mipCount; ++mip) {
+            const uint32_t index = CalcSubresource(mip, volume ? 0 : range.firstSlice + slice, resource.GetMipLevels());
+            const SubresourceLayout& layout = *resource.GetLayout(index);
+            uint8_t* base = resource.GetSubresourceData(index);
+            const uint32_t firstZ = volume ? range.firstSlice : 0;
+            const uint32_t depth = volume ? range.sliceCount : 1;
+            for (uint32_t z = firstZ; z < firstZ + depth; ++z)
+                for (uint32_t row = 0; row < layout.rowCount; ++row) {
+                    uint8_t* line = base + uint64_t{z} * layout.depthPitch + uint64_t{row} * layout.rowPitch;
+                    for (uint32_t x = 0; x < layout.width; ++x)
+                        texelFn(line + uint64_t{x} * texelBytes);
+                }
+        }
+    }
+}
+
+void FillView(const View& view, const uint8_t* texel, uint32_t texelBytes)
+{
+    ForEachTexelRow(view, texelBytes, [&](uint8_t* at) { std::memcpy(at, texel, texelBytes); });
+}
+
+void FillBufferView(const View& view, const uint8_t* element, uint32_t elementBytes)
+{
+    const SubresourceRange& range = view.Range();
+    uint8_t* base = view.ResourcePointer()->GetData() + range.firstByte;
+    for (uint64_t offset = 0; offset + elementBytes <= range.byteCount; offset += elementBytes)
+        std::memcpy(base + offset, element, elementBytes);
+}
+
+// Raw and structured views clear 32-bit words; typed ones whole elements.
+bool IsWordView(const UnorderedAccessView& view)
+{
+    return view.GetFormat() == Format::Unknown || (view.GetDesc().bufferFlags & kBufferViewRaw) != 0;
+}
+
+}  // namespace
+
+void Context::ClearRenderTargetView(RenderTargetView* view, const float rgba[4])
+{
+    auto hold = Lock();
+    const CallRecord record = Record(Call::ClearRenderTargetView, view != nullptr ? view->GetObjectId() : 0);
+    uint8_t texel[16] = {};
+    if (view == nullptr || rgba == nullptr || !EncodeColor(view->GetFormat(), rgba, texel)) {
+        m_log.Append(record);
+        CountInvalid();
+        return;
+    }
+    const uint32_t bytes = GetFormatInfo(view->GetFormat()).bitsPerElement / 8;
+    Ref<RenderTargetView> held(view);
+    std::vector<uint8_t> value(texel, texel + bytes);
+    Run(record, Effect::Work, [held, value](Context&) {
+        FillView(*held, value.data(), static_cast<uint32_t>(value.size()));
+    });
+}
+
+void Context::ClearDepthStencilView(DepthStencilView* view, uint32_t clearFlags, float depth, uint8_t stencil)
+{
+    auto hold = Lock();
+    const CallRecord record = Record(Call::ClearDepthStencilView, view != nullptr ? view->GetObjectId() : 0,
+                                     clearFlags, stencil);
+    if (view == nullptr || clearFlags == 0 || (clearFlags & ~(kClearDepth | kClearStencil)) != 0) {
+        m_log.Append(record);
+        CountInvalid();
+        return;
+    }
+    Ref<DepthStencilView> held(view);
+    Run(record, Effect::Work, [held, clearFlags, depth, stencil](Context&) {
+        const Format format = held->GetFormat();
+        const uint32_t bytes = GetFormatInfo(format).bitsPerElement / 8;
+        const bool writeStencil = (clearFlags & kClearStencil) != 0 && HasFormatFlag(format, kFormatStencil);
+        ForEachTexelRow(*held, bytes, [&](uint8_t* texel) {
+            EncodeDepthStencil(format, (clearFlags & kClearDepth) != 0, depth, writeStencil, stencil, texel);
+        });
+    });
+}
+
+void Context::ClearUnorderedAccessViewUint(UnorderedAccessView* view, const uint32_t values[4])
+{
+    auto hold = Lock();
+    const CallRecord record = Record(Call::ClearUnorderedAccessViewUint, view != nullptr ? view->GetObjectId() : 0);
+    if (view == nullptr || values == nullptr) {
+        m_log.Append(record);
+        CountInvalid();
+        return;
+    }
+    std::vector<uint8_t> value;
+    if (IsWordView(*view)) {
+        value.resize(4);
+        std::memcpy(value.data(), &values[0], 4);
+    } else {
+        value.resize(GetFormatInfo(view->GetFormat()).bitsPerElement / 8);
+        if (!EncodeUint(view->GetFormat(), values, value.data())) {
+            m_log.Append(record);
+            CountInvalid();
+            return;
+        }
+    }
+    Ref<UnorderedAccessView> held(view);
+    Run(record, Effect::Work, [held, value](Context&) {
+        if (held->ResourcePointer()->GetDimension() == ResourceDimension::Buffer)
+            FillBufferView(*held, value.data(), static_cast<uint32_t>(value.size()));
+        else
+            FillView(*held, value.data(), static_cast<uint32_t>(value.size()));
+    });
+}
+
+void Context::ClearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4])
+{
+    auto hold = Lock();
+    const CallRecord record = Record(Call::ClearUnorderedAccessViewFloat, view != nullptr ? view->GetObjectId() : 0);
+    if (view == nullptr || values == nullptr) {
+        m_log.Append(record);
+        CountInvalid();
+        return;
+    }
+    std::vector<uint8_t> value;
+    if (IsWordView(*view)) {
+        value.resize(4);
+        std::memcpy(value.data(), &values[0], 4);
+    } else {
+        value.resize(GetFormatInfo(view->GetFormat()).bitsPerElement / 8);
+        if (!EncodeColor(view->GetFormat(), values, value.data())) {
+            m_log.Append(record);
+            CountInvalid();
+            return;
+        }
+    }
+    Ref<UnorderedAccessView> held(view);
+    Run(record, Effect::Work, [held, value](Context&) {
+        if (held->ResourcePointer()->GetDimension() == ResourceDimension::Buffer)
+            FillBufferView(*held, value.data(), static_cast<uint32_t>(value.size()));
+        else
+            FillView(*held, value.data(), static_cast<uint32_t>(value.size()));
+    });
+}
+
+}  // namespace host::gpu

@@ -1,0 +1,35 @@
+// Pieces shared by the context's source files; not for use outside them.
+#pragma once
+#include <cstring>
+#include <utility>
+
+#include "host/gpu/byte_block.h"
+#include "host/gpu/context.h"
+
+namespace host::gpu {
+
+// What a deferred context's write-discard map handed out for one subresource.
+struct Context::DeferredMapping {
+    Ref<Resource> resource;
+    uint32_t subresource = 0;
+    Ref<ByteBlock> block;
+    bool open = false;
+};
+
+template <class Fn>
+void Context::Run(const CallRecord& record, Effect effect, Fn&& fn)
+{
+    m_log.Append(record);
+    if (!m_deferred) {
+        fn(*this);
+        return;
+    }
+    if (effect == Effect::State)
+        fn(*this);
+    RecordedCommand command;
+    command.record = record;
+    command.run = std::forward<Fn>(fn);
+    m_recording.push_back(std::move(command));
+}
+
+}  // namespace host::gpu

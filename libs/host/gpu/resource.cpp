@@ -1,0 +1,328 @@
+#include "host/gpu/resource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "host/gpu/device_core.h"
+#include "host/gpu/resource_validation.h"
+
+namespace host::gpu {
+namespace {
+
+uint64_t AlignUp(uint64_t value, uint64_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+// Creates a resource of type T after every check has passed.
+template <class T, class Desc>
+Result Finish(DeviceCore& core, const Desc& desc, const ResourceShape& shape,
+              const SubresourceData* initialData, T** out, T* (*make)(DeviceCore&, const Desc&,
+                                                                     const ResourceShape&))
+{
+    T* resource = make(core, desc, shape);
+    if (resource == nullptr)
+        return kErrorOutOfMemory;
+    const Result result = resource->AllocateAndFill(initialData);
+    if (Failed(result)) {
+        resource->Release();
+        return result;
+    }
+    *out = resource;
+    return kOk;
+}
+
+}  // namespace
+
+uint32_t FullMipCount(uint32_t width, uint32_t height, uint32_t depth)
+{
+    uint32_t largest = std::max({width, height, depth, 1u});
+    uint32_t count = 1;
+    while (largest > 1) {
+        largest >>= 1;
+        ++count;
+    }
+    return count;
+}
+
+bool Resource::ComputeLayouts(const ResourceShape& shape, std::vector<SubresourceLayout>* layouts,
+                              uint64_t* byteSize)
+{
+    layouts->clear();
+    if (shape.dimension == ResourceDimension::Buffer) {
+        SubresourceLayout layout;
+        layout.rowPitch = layout.depthPitch = layout.width = shape.width;
+        layout.height = layout.depth = layout.rowCount = 1;
+        layout.byteSize = shape.width;
+        layouts->push_back(layout);
+        *byteSize = shape.width;
+        return true;
+    }
+    uint64_t offset = 0;
+    for (uint32_t slice = 0; slice < shape.arraySize; ++slice) {
+        for (uint32_t mip = 0; mip < shape.mipLevels; ++mip) {
+            SubresourceLayout layout;
+            layout.width = std::max(shape.width >> mip, 1u);
+            layout.height = std::max(shape.height >> mip, 1u);
+            layout.depth = std::max(shape.depth >> mip, 1u);
+            layout.rowCount = RowCount(shape.format, layout.height);
+            const uint64_t rowPitch = AlignUp(RowBytes(shape.format, layout.width), kRowPitchAlignment);
+            const uint64_t depthPitch = rowPitch * layout.rowCount;
+            const uint64_t size = depthPitch * layout.depth * shape.sampleCount;
+            if (rowPitch > 0xFFFFFFFFull || depthPitch > 0xFFFFFFFFull || size > kMaxBufferBytes)
+                return false;
+            layout.rowPitch = static_cast<uint32_t>(rowPitch);
+            layout.depthPitch = static_cast<uint32_t>(depthPitch);
+            layout.byteSize = size;
+            layout.offset = offset;
+            offset += size;
+            if (offset > (uint64_t{1} << 40))
+                return false;
+            layouts->push_back(layout);
+        }
+    }
+    // Sorted by subresource index: mip + mips x slice is the order above.
+    *byteSize = offset;
+    return true;
+}
+
+Resource::Resource(DeviceCore& core, ObjectKind kind, const ResourceShape& shape)
+    : DeviceChild(core, kind), m_shape(shape)
+{
+}
+
+Resource::~Resource()
+{
+    Core().AddResourceBytes(-static_cast<int64_t>(m_byteSize));
+}
+
+Result Resource::Allocate()
+{
+    uint64_t byteSize = 0;
+    if (!ComputeLayouts(m_shape, &m_layouts, &byteSize))
+        return kErrorInvalidArg;
+    m_bytes.reset(new (std::nothrow) uint8_t[byteSize == 0 ? 1 : byteSize]());
+    if (!m_bytes)
+        return kErrorOutOfMemory;
+    m_byteSize = byteSize;
+    m_mapped.assign(m_layouts.size(), 0);
+    Core().AddResourceBytes(static_cast<int64_t>(byteSize));
+    return kOk;
+}
+
+void Resource::CopyInitialData(const SubresourceData* initialData)
+{
+    if (initialData == nullptr)
+        return;
+    for (size_t i = 0; i < m_layouts.size(); ++i) {
+        const SubresourceLayout& layout = m_layouts[i];
+        const SubresourceData& source = initialData[i];
+        const auto* from = static_cast<const uint8_t*>(source.data);
+        uint8_t* to = m_bytes.get() + layout.offset;
+        if (m_shape.dimension == ResourceDimension::Buffer) {
+            std::memcpy(to, from, layout.byteSize);
+            continue;
+        }
+        const uint64_t rowBytes = RowBytes(m_shape.format, layout.width);
+        for (uint32_t z = 0; z < layout.depth; ++z)
+            for (uint32_t row = 0; row < layout.rowCount; ++row)
+                std::memcpy(to + uint64_t{z} * layout.depthPitch + uint64_t{row} * layout.rowPitch,
+                            from + uint64_t{z} * source.slicePitch + uint64_t{row} * source.rowPitch,
+                            rowBytes);
+    }
+}
+
+const SubresourceLayout* Resource::GetLayout(uint32_t subresource) const
+{
+    return subresource < m_layouts.size() ? &m_layouts[subresource] : nullptr;
+}
+
+uint8_t* Resource::GetSubresourceData(uint32_t subresource)
+{
+    const SubresourceLayout* layout = GetLayout(subresource);
+    return layout != nullptr ? m_bytes.get() + layout->offset : nullptr;
+}
+
+Buffer* Resource::AsBuffer()
+{
+    return GetDimension() == ResourceDimension::Buffer ? static_cast<Buffer*>(this) : nullptr;
+}
+
+Texture1D* Resource::AsTexture1D()
+{
+    return GetDimension() == ResourceDimension::Texture1D ? static_cast<Texture1D*>(this) : nullptr;
+}
+
+Texture2D* Resource::AsTexture2D()
+{
+    return GetDimension() == ResourceDimension::Texture2D ? static_cast<Texture2D*>(this) : nullptr;
+}
+
+Texture3D* Resource::AsTexture3D()
+{
+    return GetDimension() == ResourceDimension::Texture3D ? static_cast<Texture3D*>(this) : nullptr;
+}
+
+bool Resource::IsMapped(uint32_t subresource) const
+{
+    return subresource < m_mapped.size() && m_mapped[subresource] != 0;
+}
+
+void Resource::SetMapped(uint32_t subresource, bool mapped)
+{
+    if (subresource < m_mapped.size())
+        m_mapped[subresource] = mapped ? 1 : 0;
+}
+
+// --- creation ---------------------------------------------------------------
+
+Result Resource::AllocateAndFill(const SubresourceData* initialData)
+{
+    const Result result = Allocate();
+    if (Failed(result))
+        return result;
+    CopyInitialData(initialData);
+    return kOk;
+}
+
+Buffer::Buffer(DeviceCore& core, const BufferDesc& desc, const ResourceShape& shape)
+    : Resource(core, ObjectKind::Buffer, shape), m_desc(desc)
+{
+}
+
+Result Buffer::Create(DeviceCore& core, const BufferDesc& desc, const SubresourceData* initialData,
+                      Buffer** out)
+{
+    *out = nullptr;
+    ResourceShape shape;
+    shape.dimension = ResourceDimension::Buffer;
+    shape.width = desc.byteWidth;
+    shape.usage = desc.usage;
+    shape.bindFlags = desc.bindFlags;
+    shape.cpuAccessFlags = desc.cpuAccessFlags;
+    shape.miscFlags = desc.miscFlags;
+    shape.structureByteStride = desc.structureByteStride;
+    Result result = ValidateUsage(shape, initialData != nullptr);
+    if (Succeeded(result))
+        result = ValidateBufferShape(shape);
+    if (Succeeded(result))
+        result = ValidateInitialData(shape, initialData);
+    if (Failed(result))
+        return result;
+    return Finish<Buffer, BufferDesc>(core, desc, shape, initialData, out,
+                                      [](DeviceCore& c, const BufferDesc& d, const ResourceShape& s) {
+                                          return new (std::nothrow) Buffer(c, d, s);
+                                      });
+}
+
+Texture1D::Texture1D(DeviceCore& core, const Texture1DDesc& desc, const ResourceShape& shape)
+    : Resource(core, ObjectKind::Texture1D, shape), m_desc(desc)
+{
+    m_desc.mipLevels = shape.mipLevels;
+}
+
+Result Texture1D::Create(DeviceCore& core, const Texture1DDesc& desc,
+                         const SubresourceData* initialData, Texture1D** out)
+{
+    *out = nullptr;
+    ResourceShape shape;
+    shape.dimension = ResourceDimension::Texture1D;
+    shape.format = desc.format;
+    shape.width = desc.width;
+    shape.mipLevels = desc.mipLevels != 0 ? desc.mipLevels : FullMipCount(desc.width, 1, 1);
+    shape.arraySize = desc.arraySize;
+    shape.usage = desc.usage;
+    shape.bindFlags = desc.bindFlags;
+    shape.cpuAccessFlags = desc.cpuAccessFlags;
+    shape.miscFlags = desc.miscFlags;
+    Result result = ValidateUsage(shape, initialData != nullptr);
+    if (Succeeded(result))
+        result = ValidateTextureShape(shape, core.Options().maxSampleCount);
+    if (Succeeded(result))
+        result = ValidateInitialData(shape, initialData);
+    if (Failed(result))
+        return result;
+    return Finish<Texture1D, Texture1DDesc>(
+        core, desc, shape, initialData, out,
+        [](DeviceCore& c, const Texture1DDesc& d, const ResourceShape& s) {
+            return new (std::nothrow) Texture1D(c, d, s);
+        });
+}
+
+Texture2D::Texture2D(DeviceCore& core, const Texture2DDesc& desc, const ResourceShape& shape)
+    : Resource(core, ObjectKind::Texture2D, shape), m_desc(desc)
+{
+    m_desc.mipLevels = shape.mipLevels;
+}
+
+Result Texture2D::Create(DeviceCore& core, const Texture2DDesc& desc,
+                         const SubresourceData* initialData, Texture2D** out)
+{
+    *out = nullptr;
+    ResourceShape shape;
+    shape.dimension = ResourceDimension::Texture2D;
+    shape.format = desc.format;
+    shape.width = desc.width;
+    shape.height = desc.height;
+    shape.mipLevels = desc.mipLevels != 0 ? desc.mipLevels : FullMipCount(desc.width, desc.height, 1);
+    shape.arraySize = desc.arraySize;
+    shape.sampleCount = desc.sampleDesc.count;
+    shape.usage = desc.usage;
+    shape.bindFlags = desc.bindFlags;
+    shape.cpuAccessFlags = desc.cpuAccessFlags;
+    shape.miscFlags = desc.miscFlags;
+    Result result = ValidateUsage(shape, initialData != nullptr);
+    if (Succeeded(result))
+        result = ValidateTextureShape(shape, core.Options().maxSampleCount);
+    // Every supported sample count has exactly one quality level.
+    if (Succeeded(result) && desc.sampleDesc.quality != 0)
+        result = kErrorInvalidArg;
+    if (Succeeded(result))
+        result = ValidateInitialData(shape, initialData);
+    if (Failed(result))
+        return result;
+    return Finish<Texture2D, Texture2DDesc>(
+        core, desc, shape, initialData, out,
+        [](DeviceCore& c, const Texture2DDesc& d, const ResourceShape& s) {
+            return new (std::nothrow) Texture2D(c, d, s);
+        });
+}
+
+Texture3D::Texture3D(DeviceCore& core, const Texture3DDesc& desc, const ResourceShape& shape)
+    : Resource(core, ObjectKind::Texture3D, shape), m_desc(desc)
+{
+    m_desc.mipLevels = shape.mipLevels;
+}
+
+Result Texture3D::Create(DeviceCore& core, const Texture3DDesc& desc,
+                         const SubresourceData* initialData, Texture3D** out)
+{
+    *out = nullptr;
+    ResourceShape shape;
+    shape.dimension = ResourceDimension::Texture3D;
+    shape.format = desc.format;
+    shape.width = desc.width;
+    shape.height = desc.height;
+    shape.depth = desc.depth;
+    shape.mipLevels =
+        desc.mipLevels != 0 ? desc.mipLevels : FullMipCount(desc.width, desc.height, desc.depth);
+    shape.usage = desc.usage;
+    shape.bindFlags = desc.bindFlags;
+    shape.cpuAccessFlags = desc.cpuAccessFlags;
+    shape.miscFlags = desc.miscFlags;
+    Result result = ValidateUsage(shape, initialData != nullptr);
+    if (Succeeded(result))
+        result = ValidateTextureShape(shape, core.Options().maxSampleCount);
+    if (Succeeded(result))
+        result = ValidateInitialData(shape, initialData);
+    if (Failed(result))
+        return result;
+    return Finish<Texture3D, Texture3DDesc>(
+        core, desc, shape, initialData, out,
+        [](DeviceCore& c, const Texture3DDesc& d, const ResourceShape& s) {
+            return new (std::nothrow) Texture3D(c, d, s);
+        });
+}
+
+}  // namespace host::gpu

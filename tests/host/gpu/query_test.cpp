@@ -1,0 +1,115 @@
+#include "host/gpu/query.h"
+
+#include <gtest/gtest.h>
+
+#include "gpu_test_support.h"
+#include "host/os/clock.h"
+
+namespace {
+
+using namespace gputest;
+
+Ref<Query> MakeQuery(Device& device, QueryType type)
+{
+    QueryDesc desc;
+    desc.type = type;
+    Query* query = nullptr;
+    EXPECT_EQ(device.CreateQuery(desc, &query), kOk);
+    return Ref<Query>::Adopt(query);
+}
+
+TEST(QueryTest, QueriesEndedOnTheImmediateContextAnswerAtOnce)
+{
+    TestDevice t;
+    Ref<Query> event = MakeQuery(*t.device, QueryType::Event);
+    Ref<Query> begin = MakeQuery(*t.device, QueryType::Timestamp);
+    Ref<Query> end = MakeQuery(*t.device, QueryType::Timestamp);
+    Ref<Query> disjoint = MakeQuery(*t.device, QueryType::TimestampDisjoint);
+    Ref<Query> occlusion = MakeQuery(*t.device, QueryType::Occlusion);
+
+    t.context->Begin(disjoint.Get());
+    t.context->End(begin.Get());
+    t.context->Begin(occlusion.Get());
+    t.context->End(occlusion.Get());
+    t.context->End(end.Get());
+    t.context->End(disjoint.Get());
+    t.context->End(event.Get());
+
+    uint32_t done = 0;
+    EXPECT_EQ(t.context->GetData(event.Get(), &done, sizeof done, kGetDataDoNotFlush), kOk);
+    EXPECT_EQ(done, 1u);
+    uint64_t first = 0, last = 0;
+    ASSERT_EQ(t.context->GetData(begin.Get(), &first, sizeof first, 0), kOk);
+    ASSERT_EQ(t.context->GetData(end.Get(), &last, sizeof last, 0), kOk);
+    EXPECT_LE(first, last);
+    TimestampDisjointData frequency;
+    ASSERT_EQ(t.context->GetData(disjoint.Get(), &frequency, sizeof frequency, 0), kOk);
+    EXPECT_EQ(frequency.frequency, static_cast<uint64_t>(host::os::QueryCounterFrequency()));
+    EXPECT_EQ(frequency.disjoint, 0u);
+    uint64_t samples = 99;
+    ASSERT_EQ(t.context->GetData(occlusion.Get(), &samples, sizeof samples, 0), kOk);
+    EXPECT_EQ(samples, 0u);
+    EXPECT_EQ(t.context->GetData(event.Get(), nullptr, 0, 0), kOk) << "asking without a buffer";
+}
+
+TEST(QueryTest, QueriesNeverIssuedOrStillOpenAreInvalidRatherThanPending)
+{
+    // A loop that waits while the answer is kFalse must never spin on these.
+    TestDevice t;
+    Ref<Query> never = MakeQuery(*t.device, QueryType::TimestampDisjoint);
+    EXPECT_EQ(t.context->GetData(never.Get(), nullptr, 0, 0), kErrorInvalidCall);
+    t.context->Begin(never.Get());
+    EXPECT_EQ(t.context->GetData(never.Get(), nullptr, 0, 0), kErrorInvalidCall);
+    t.context->End(never.Get());
+    EXPECT_EQ(t.context->GetData(never.Get(), nullptr, 0, 0), kOk);
+}
+
+TEST(QueryTest, QueriesEndedInACommandListArePendingUntilItRuns)
+{
+    TestDevice t;
+    Context* made = nullptr;
+    ASSERT_EQ(t.device->CreateDeferredContext(0, &made), kOk);
+    Ref<Context> deferred = Ref<Context>::Adopt(made);
+    Ref<Query> fence = MakeQuery(*t.device, QueryType::Event);
+    deferred->End(fence.Get());
+    CommandList* list = nullptr;
+    ASSERT_EQ(deferred->FinishCommandList(false, &list), kOk);
+    uint32_t done = 0;
+    EXPECT_EQ(t.context->GetData(fence.Get(), &done, sizeof done, kGetDataDoNotFlush), kFalse);
+    t.context->ExecuteCommandList(list, false);
+    list->Release();
+    EXPECT_EQ(t.context->GetData(fence.Get(), &done, sizeof done, kGetDataDoNotFlush), kOk);
+    EXPECT_EQ(done, 1u);
+}
+
+TEST(QueryTest, GetDataChecksItsArguments)
+{
+    TestDevice t;
+    Ref<Query> stats = MakeQuery(*t.device, QueryType::PipelineStatistics);
+    EXPECT_EQ(stats->GetDataSize(), 88u);
+    t.context->Begin(stats.Get());
+    t.context->End(stats.Get());
+    PipelineStatisticsData data;
+    EXPECT_EQ(t.context->GetData(stats.Get(), &data, 80, 0), kErrorInvalidCall);
+    EXPECT_EQ(t.context->GetData(stats.Get(), nullptr, 88, 0), kErrorInvalidCall);
+    EXPECT_EQ(t.context->GetData(nullptr, nullptr, 0, 0), kErrorInvalidCall);
+    Context* made = nullptr;
+    ASSERT_EQ(t.device->CreateDeferredContext(0, &made), kOk);
+    EXPECT_EQ(made->GetData(stats.Get(), &data, sizeof data, 0), kErrorInvalidCall) << "deferred contexts cannot read";
+    made->Release();
+
+    t.device->Failures().Inject(Call::GetData, kErrorDeviceRemoved);
+    EXPECT_EQ(t.context->GetData(stats.Get(), &data, sizeof data, 0), kErrorDeviceRemoved);
+    EXPECT_EQ(t.context->GetData(stats.Get(), &data, sizeof data, 0), kOk);
+
+    QueryDesc unknown;
+    unknown.type = static_cast<QueryType>(9);
+    Query* query = nullptr;
+    EXPECT_EQ(t.device->CreateQuery(unknown, &query), kErrorInvalidArg);
+    const uint64_t invalid = t.context->GetStatistics().invalidCalls;
+    Ref<Query> timestamp = MakeQuery(*t.device, QueryType::Timestamp);
+    t.context->Begin(timestamp.Get());
+    EXPECT_EQ(t.context->GetStatistics().invalidCalls, invalid + 1) << "timestamps have no Begin";
+}
+
+}  // namespace
