@@ -51,14 +51,26 @@ void CloseDeviceAfterError(CFileSystem::CFile* file)
         close(deviceHandle, user);
 }
 
+// After a write chunk the handle's size covers the position and also the
+// end of the bytes just written: a WriteAt beyond the position would
+// otherwise leave a size that hides its own bytes from later reads.
+void RaiseSize(CFileSystem::CHandle* handle, uint64_t bytes)
+{
+    const uint64_t end = handle->requestPosition + bytes;
+    if (handle->position > handle->size)
+        handle->size = handle->position;
+    if (end > handle->size)
+        handle->size = end;
+}
+
 // Counts `bytes` of a completed chunk: the request is done (0), stopped by a
 // cancel (-20), or has bytes still to move (their number).
 int64_t Advance(CFileSystem::CHandle* handle, uint64_t bytes, bool written)
 {
     ScopedCriticalSection guard(handle->lock);
     handle->position += bytes;
-    if (written && handle->position > handle->size)
-        handle->size = handle->position;
+    if (written)
+        RaiseSize(handle, bytes);
     handle->remaining -= bytes;
     if (handle->remaining == 0) {
         handle->buffer = nullptr;
@@ -77,8 +89,8 @@ void CountShort(CFileSystem::CHandle* handle, uint64_t bytes, bool written)
 {
     ScopedCriticalSection guard(handle->lock);
     handle->position += bytes;
-    if (written && handle->position > handle->size)
-        handle->size = handle->position;
+    if (written)
+        RaiseSize(handle, bytes);
     handle->remaining -= bytes;
     handle->buffer += bytes;
     handle->requestPosition += bytes;
