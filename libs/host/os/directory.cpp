@@ -101,7 +101,7 @@ uint32_t FindFirstEntry(const char* pattern, int64_t* search, DirectoryEntry* en
         return kErrorPathNotFound;
     std::string folder(pattern, static_cast<size_t>(slash - pattern));
     if (folder.empty())
-        folder = "/";
+        folder.push_back('/');  // push_back: assigning a literal here trips a false GCC 12 -Wrestrict at -O3
     const char* part = slash + 1;
     if (part[0] == 0)
         return kErrorFileNotFound;

@@ -162,7 +162,7 @@ bool VirtualToHostPath(const char* virtualPath, char* hostPath, size_t capacity)
     if (!AppendSegments(&result, floor, virtualPath + 2, '/'))
         return false;
     if (result.empty())
-        result = "/";
+        result.push_back('/');  // push_back: assigning a literal here trips a false GCC 12 -Wrestrict at -O3
     return CopyOut(result, hostPath, capacity);
 }
 

@@ -1,5 +1,8 @@
 #include "qmgl/core/file/drive_thread.h"
 
+#include <thread>
+
+#include "host/os/clock.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/thread_object.h"
@@ -25,6 +28,11 @@ constexpr DriveTuning kTuning[kDriveKindCount] = {
     {0x80000, 0x80000, 0x80000, 0x80000, 10, 10, kDriveCodeHdd, "QmglFsThread_Hdd"},
     {0x80000, 0x80000, 0x80000, 0x80000, 10, 10, kDriveCodeNw, "QmglFsThread_Nw"},
 };
+
+// How long an idle drive thread keeps looking for a new request before it
+// sleeps: a caller that reads in a loop usually posts its next request within
+// this time, and catching it here saves a wake-up, which costs far more.
+constexpr int64_t kIdleSpinNanoseconds = 50000;
 
 // The set-up record's priorities -2..2 are entries 1..5 of the engine's
 // thread priority table.
@@ -83,6 +91,7 @@ bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority)
         return false;
     Append(handle, priority);
     wakeEvent.Set();
+    postCount.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -111,15 +120,27 @@ int32_t CFileSystem::CDriveThread::Stop()
 uint32_t CFileSystem::CDriveThread::ThreadProcedure(CThreadObject* /*thread*/, void* argument)
 {
     auto* self = static_cast<CDriveThread*>(argument);
+    bool busy = false;
     for (;;) {
+        if (!busy)
+            self->SpinForPost();
         self->wakeEvent.Wait(kInfiniteWait);
         if (!self->running.load(std::memory_order_acquire))
             return 0;
-        self->RunTurn();
+        busy = self->RunTurn();
     }
 }
 
-void CFileSystem::CDriveThread::RunTurn()
+void CFileSystem::CDriveThread::SpinForPost()
+{
+    const uint32_t seen = postCount.load(std::memory_order_acquire);
+    const int64_t until = host::os::QueryCounter() + kIdleSpinNanoseconds;
+    while (postCount.load(std::memory_order_acquire) == seen &&
+           host::os::QueryCounter() < until)
+        std::this_thread::yield();
+}
+
+bool CFileSystem::CDriveThread::RunTurn()
 {
     CHandle* toRelease = nullptr;
     lock.Enter();
@@ -129,7 +150,7 @@ void CFileSystem::CDriveThread::RunTurn()
         head = queueHead[queue];
     if (head == nullptr) {
         lock.Leave();
-        return;
+        return false;
     }
     uint32_t state = 0;
     uint64_t value = 0;
@@ -206,12 +227,14 @@ void CFileSystem::CDriveThread::RunTurn()
         CompleteRequest(head, kFileNotQueued);
         break;
     }
-    if (AnyQueued())
+    const bool more = AnyQueued();
+    if (more)
         wakeEvent.Set();
     lock.Leave();
     if (toRelease != nullptr)
         fileSystem->ReleaseHandle(toRelease, false);
     fileSystem->MirrorTurn(this);
+    return more;
 }
 
 void CFileSystem::CDriveThread::RunTransfer(CHandle* head, bool write)

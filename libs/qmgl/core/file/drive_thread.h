@@ -66,13 +66,18 @@ public:
     uint64_t lastPosition = 0;
     CThreadObject* thread = nullptr;
     NativeEvent wakeEvent{false, false};
+    // Counts posts; an idle thread watches it for a moment before it sleeps.
+    // Written by Post after setting wakeEvent, read by the loop.
+    std::atomic<uint32_t> postCount{0};
     CHandle* queueHead[kFilePriorityCount] = {};
     CHandle* queueTail[kFilePriorityCount] = {};
     NativeCriticalSection lock;
 
 private:
     static uint32_t ThreadProcedure(CThreadObject* thread, void* argument);
-    void RunTurn();
+    void SpinForPost();
+    // One step; true when requests are still queued.
+    bool RunTurn();
     void RunTransfer(CHandle* head, bool write);
     void Refile();
     void Append(CHandle* handle, int32_t queue);

@@ -189,6 +189,31 @@ TEST_F(DriveThreadTest, StopRefusesWhileARequestIsQueued)
     EXPECT_EQ(fs->GetDriveThread(kDriveKindCount), nullptr);
 }
 
+TEST_F(DriveThreadTest, ACloseWithoutWaitingKeepsTheHandleUntilTheThreadFreesIt)
+{
+    const uint64_t busy = OpenDevice("busy", kMiB, kSelectorHdd);
+    const uint64_t closing = OpenDevice("closing", 10, kSelectorHdd);
+    std::vector<uint8_t> buffer(kMiB);
+    device.HoldFirstReadOf("busy");
+    ASSERT_EQ(fs->Read(busy, buffer.data(), buffer.size(), nullptr, true), kFileOk);
+    device.WaitUntilHeld();
+    uint64_t variable = closing;
+    ASSERT_EQ(fs->Close(&variable, true), kFileOk);
+    EXPECT_EQ(variable, closing);
+    EXPECT_EQ(fs->GetState(closing, nullptr), static_cast<int32_t>(kHandleClosing));
+    EXPECT_EQ(fs->Close(&variable, true), kFileBusy);
+    EXPECT_EQ(device.OpenSessions(), 2);
+    device.OpenGate();
+    WaitReady(busy);
+    // The close was queued behind the read; it has run once the thread is idle again.
+    uint64_t count = 0;
+    ASSERT_EQ(fs->Read(busy, buffer.data(), 1, &count, false), kFileOk);
+    EXPECT_EQ(fs->GetState(closing, nullptr), 0);
+    int32_t state = 0;
+    EXPECT_EQ(fs->Wait(closing, &state), kFileInvalidHandle);
+    EXPECT_EQ(device.OpenSessions(), 1);
+}
+
 TEST_F(DriveThreadTest, CancelEndsTheRequestAndClearErrorRecovers)
 {
     const uint64_t handle = OpenDevice("slow", 4 * kMiB, kSelectorHdd);

@@ -181,7 +181,10 @@ TEST_F(FileHandleTest, AsynchronousRequestsArePolledOrWaitedFor)
     uint64_t variable = handle;
     ASSERT_EQ(fs->Close(&variable, true), kFileOk);
     EXPECT_EQ(variable, handle);
-    EXPECT_EQ(fs->Wait(handle, &state), kFileOk);
+    // 0 while the close is pending (the call then waits for it), -16 once the
+    // record is free; which one depends on how far the drive thread got.
+    const int32_t first = fs->Wait(handle, &state);
+    EXPECT_TRUE(first == kFileOk || first == kFileInvalidHandle) << first;
     EXPECT_EQ(fs->Wait(handle, &state), kFileInvalidHandle);
     EXPECT_EQ(temp.Read("data/copy.bin"), hundred);
 
