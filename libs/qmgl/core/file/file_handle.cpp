@@ -62,14 +62,24 @@ CFileSystem::CHandle* CFileSystem::TakeFreeHandle()
     return nullptr;
 }
 
-void CFileSystem::FreeFile(CFile* file)
+namespace {
+
+// Called under the file record's lock.
+void ClearFile(CFileSystem::CFile* file)
 {
-    ScopedCriticalSection guard(file->lock);
     file->kind = kFileKindUnused;
     file->nativeHandle = kNoNativeHandle;
     file->deviceHandle = nullptr;
     file->mount = nullptr;
     file->openCount = 0;
+}
+
+}  // namespace
+
+void CFileSystem::FreeFile(CFile* file)
+{
+    ScopedCriticalSection guard(file->lock);
+    ClearFile(file);
 }
 
 int32_t CFileSystem::BindHandle(CHandle* handle, CFile* file, CMount* mount, int32_t kind,
@@ -155,13 +165,11 @@ void CFileSystem::ReleaseHandle(CHandle* handle, bool closeHere)
         }
     }
     if (file != nullptr) {
-        bool last = false;
-        {
-            ScopedCriticalSection guard(file->lock);
-            last = --file->openCount <= 0;
-        }
-        if (last)
-            FreeFile(file);
+        // Lowered and cleared in one step: a free record is never taken by
+        // an open on another thread and then cleared under it.
+        ScopedCriticalSection guard(file->lock);
+        if (--file->openCount <= 0)
+            ClearFile(file);
     }
     ScopedCriticalSection guard(handle->lock);
     handle->handle = 0;

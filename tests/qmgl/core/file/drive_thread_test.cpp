@@ -189,29 +189,48 @@ TEST_F(DriveThreadTest, StopRefusesWhileARequestIsQueued)
     EXPECT_EQ(fs->GetDriveThread(kDriveKindCount), nullptr);
 }
 
-TEST_F(DriveThreadTest, ACloseWithoutWaitingKeepsTheHandleUntilTheThreadFreesIt)
+TEST_F(DriveThreadTest, QueuedRequestsShowTheirStates)
 {
     const uint64_t busy = OpenDevice("busy", kMiB, kSelectorHdd);
     const uint64_t closing = OpenDevice("closing", 10, kSelectorHdd);
+    const uint64_t writer = OpenDevice("writer", 0, kSelectorHdd, kFileModeRead | kFileModeWrite);
+    const uint64_t flusher = OpenDevice("flusher", 0, kSelectorHdd, kFileModeRead | kFileModeWrite);
+    device.AddFile("later", 10);
     std::vector<uint8_t> buffer(kMiB);
     device.HoldFirstReadOf("busy");
     ASSERT_EQ(fs->Read(busy, buffer.data(), buffer.size(), nullptr, true), kFileOk);
     device.WaitUntilHeld();
+
+    // A close without waiting keeps the value until the drive thread frees it.
     uint64_t variable = closing;
     ASSERT_EQ(fs->Close(&variable, true), kFileOk);
     EXPECT_EQ(variable, closing);
-    EXPECT_EQ(fs->GetState(closing, nullptr), static_cast<int32_t>(kHandleClosing));
     EXPECT_EQ(fs->Close(&variable, true), kFileBusy);
-    EXPECT_EQ(device.OpenSessions(), 2);
+    ASSERT_EQ(fs->Write(writer, "abc", 3, nullptr, true), kFileOk);
+    ASSERT_EQ(fs->Flush(flusher, true), kFileOk);
+    EXPECT_EQ(fs->Flush(flusher, true), kFileOk);  // already pending: nothing new
+    const S_FILE_DEVICE record = device.Record(kSelectorHdd);
+    uint64_t later = 0;
+    ASSERT_EQ(fs->OpenDevice("later", kFileModeRead, 2, &record, device.User(), &later, true), kFileOk);
+    struct Case {
+        uint64_t handle;
+        uint32_t state;
+    };
+    const Case cases[] = {{busy, kHandleReading},  {closing, kHandleClosing}, {writer, kHandleWriting},
+                          {flusher, kHandleFlushing}, {later, kHandleOpening}};
+    for (const Case& c : cases)
+        EXPECT_EQ(fs->GetState(c.handle, nullptr), static_cast<int32_t>(c.state)) << c.state;
+    EXPECT_EQ(fs->GetFileSize(writer), 3u);      // as it will be
+    EXPECT_EQ(fs->GetPosition(busy), kMiB);      // where the read will end
+
     device.OpenGate();
-    WaitReady(busy);
-    // The close was queued behind the read; it has run once the thread is idle again.
-    uint64_t count = 0;
-    ASSERT_EQ(fs->Read(busy, buffer.data(), 1, &count, false), kFileOk);
-    EXPECT_EQ(fs->GetState(closing, nullptr), 0);
+    for (uint64_t handle : {busy, writer, flusher, later})
+        WaitReady(handle);
     int32_t state = 0;
-    EXPECT_EQ(fs->Wait(closing, &state), kFileInvalidHandle);
-    EXPECT_EQ(device.OpenSessions(), 1);
+    EXPECT_EQ(fs->Wait(closing, &state), kFileInvalidHandle);  // queued before the others: freed
+    EXPECT_EQ(device.Contents("writer"), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(device.Flushes(), 1);
+    EXPECT_EQ(device.OpenSessions(), 4);
 }
 
 TEST_F(DriveThreadTest, CancelEndsTheRequestAndClearErrorRecovers)
