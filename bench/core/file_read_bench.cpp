@@ -1,0 +1,151 @@
+// Sequential read of a 256 MiB file: the engine file system's asynchronous
+// Read (posted, then waited for) against a plain positioned-read loop, both
+// with the same buffer size, on a page cache warmed before timing. The file
+// lives under /tmp and is deleted at exit.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/os/directory.h"
+#include "host/os/file.h"
+#include "host/os/virtual_drive.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/file_result.h"
+#include "qmgl/core/file/file_system.h"
+#include "qmgl/core/file/file_types.h"
+
+namespace {
+
+constexpr uint64_t kFileSize = 256ull * 1024 * 1024;
+constexpr const char* kFolder = "/tmp";
+constexpr const char* kName = "qm_file_read_bench.bin";
+
+std::string FilePath()
+{
+    return std::string(kFolder) + "/" + kName;
+}
+
+void RemoveFile()
+{
+    host::os::DeleteFileAt(FilePath().c_str());
+}
+
+// Writes the file once per process and reads it through once, so that both
+// readers find it in the page cache.
+void PrepareFile()
+{
+    static const bool prepared = [] {
+        int64_t file = host::os::kNoFile;
+        if (host::os::OpenFile(FilePath().c_str(), host::os::kFileAccessRead | host::os::kFileAccessWrite,
+                               host::os::FileDisposition::CreateAlways, &file) != 0)
+            std::abort();
+        std::atexit(RemoveFile);
+        std::vector<uint8_t> block(8u << 20);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<uint8_t>(i * 31);
+        for (uint64_t offset = 0; offset < kFileSize; offset += block.size()) {
+            uint64_t done = 0;
+            host::os::WriteFileAt(file, offset, block.data(), block.size(), &done);
+        }
+        for (uint64_t offset = 0; offset < kFileSize; offset += block.size()) {
+            uint64_t done = 0;
+            host::os::ReadFileAt(file, offset, block.data(), block.size(), &done);
+        }
+        host::os::CloseFile(file);
+        return true;
+    }();
+    (void)prepared;
+}
+
+void BM_ReadPread(benchmark::State& state)
+{
+    PrepareFile();
+    const uint64_t bufferSize = static_cast<uint64_t>(state.range(0));
+    std::vector<uint8_t> buffer(bufferSize);
+    int64_t file = host::os::kNoFile;
+    if (host::os::OpenFile(FilePath().c_str(), host::os::kFileAccessRead,
+                           host::os::FileDisposition::OpenExisting, &file) != 0) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    for (auto _ : state) {
+        for (uint64_t offset = 0; offset < kFileSize; offset += bufferSize) {
+            uint64_t done = 0;
+            host::os::ReadFileAt(file, offset, buffer.data(), bufferSize, &done);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+    host::os::CloseFile(file);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+
+// The engine context and file system both asynchronous readers use.
+class BenchFileSystem {
+public:
+    BenchFileSystem()
+    {
+        qmgl::S_ENGINE_CONTEXT_PARAM params;
+        params.fileSystem.flags = qmgl::kFileSystemHddThread;
+        params.fileSystem.fileCount = 4;
+        params.fileSystem.mountCount = 1;
+        m_context = qmgl::CEngineContext::Create(m_block.data(), m_block.size(), &params);
+        char folder[1024] = {};
+        if (m_context != nullptr && host::os::HostToVirtualPath(kFolder, folder, sizeof(folder)) &&
+            m_context->GetFileSystem()->Mount(folder, "BENCH:") == qmgl::kFileOk)
+            fs = m_context->GetFileSystem();
+    }
+    ~BenchFileSystem()
+    {
+        if (m_context != nullptr)
+            qmgl::CSafeResource::Release(m_context);
+    }
+    uint64_t Open()
+    {
+        uint64_t handle = 0;
+        if (fs == nullptr || fs->Open((std::string("BENCH:") + kName).c_str(), qmgl::kFileModeRead,
+                                      2, &handle, nullptr, false) != qmgl::kFileOk)
+            return 0;
+        return handle;
+    }
+
+    qmgl::CFileSystem* fs = nullptr;
+
+private:
+    std::vector<uint8_t> m_block = std::vector<uint8_t>(1u << 20);
+    qmgl::CEngineContext* m_context = nullptr;
+};
+
+// One request at a time: post a read, wait for it, post the next.
+void BM_ReadAsync(benchmark::State& state)
+{
+    PrepareFile();
+    const uint64_t bufferSize = static_cast<uint64_t>(state.range(0));
+    std::vector<uint8_t> buffer(bufferSize);
+    BenchFileSystem bench;
+    const uint64_t handle = bench.Open();
+    if (handle == 0) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    for (auto _ : state) {
+        bench.fs->Seek(handle, 0, qmgl::kSeekBegin, nullptr, false);
+        for (uint64_t offset = 0; offset < kFileSize; offset += bufferSize) {
+            uint64_t count = 0;
+            bench.fs->Read(handle, buffer.data(), bufferSize, &count, true);
+            int32_t done = 0;
+            bench.fs->Wait(handle, &done);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+    bench.fs->CloseAndWait(handle);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+
+}  // namespace
+
+// The asynchronous readers spend their time waiting: compare wall-clock time.
+BENCHMARK(BM_ReadPread)->Arg(1 << 20)->Arg(4 << 20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAsync)->Arg(1 << 20)->Arg(4 << 20)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,227 @@
+#include "host/os/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "host/os/file_error.h"
+#include "host/os/file_status.h"
+
+namespace host::os {
+namespace {
+
+struct Search {
+    DIR* directory = nullptr;
+    std::string folder;   // the directory searched, for the status of each entry
+    std::string pattern;
+};
+
+bool HasWildcard(const char* pattern)
+{
+    return std::strpbrk(pattern, "*?") != nullptr;
+}
+
+bool SameLetter(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+uint32_t FillEntry(const std::string& folder, const char* name, DirectoryEntry* entry)
+{
+    if (entry == nullptr)
+        return kErrorNone;
+    if (std::strlen(name) + 1 > kEntryNameCapacity)
+        return kErrorFilenameTooLong;
+    *entry = DirectoryEntry{};
+    std::memcpy(entry->name, name, std::strlen(name) + 1);
+    const std::string path = folder + "/" + name;
+    uint64_t size = 0;
+    // An entry that vanished or dangles is still reported, without status.
+    if (StatusTimes(AT_FDCWD, path.c_str(), 0, &entry->times, &entry->isDirectory, &size) == 0)
+        entry->size = entry->isDirectory ? 0 : size;
+    return kErrorNone;
+}
+
+// The next entry of the search that matches its pattern; kErrorNoMoreFiles at the end.
+uint32_t NextMatch(Search* search, DirectoryEntry* entry)
+{
+    for (;;) {
+        errno = 0;
+        const dirent* found = readdir(search->directory);
+        if (found == nullptr)
+            return errno == 0 ? kErrorNoMoreFiles : ErrorFromErrno(errno);
+        if (MatchEntryPattern(found->d_name, search->pattern.c_str()))
+            return FillEntry(search->folder, found->d_name, entry);
+    }
+}
+
+}  // namespace
+
+bool MatchEntryPattern(const char* name, const char* pattern)
+{
+    if (std::strcmp(pattern, "*.*") == 0 || std::strcmp(pattern, "*") == 0)
+        return true;
+    // Iterative match with one backtrack point: the last '*' seen.
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    while (*name != 0) {
+        if (*pattern == '*') {
+            starPattern = ++pattern;
+            starName = name;
+        } else if (*pattern == '?' || (*pattern != 0 && SameLetter(*pattern, *name))) {
+            ++pattern;
+            ++name;
+        } else if (starPattern != nullptr) {
+            pattern = starPattern;
+            name = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == 0;
+}
+
+uint32_t FindFirstEntry(const char* pattern, int64_t* search, DirectoryEntry* entry)
+{
+    if (pattern == nullptr || search == nullptr)
+        return kErrorInvalidParameter;
+    *search = kNoSearch;
+    const char* slash = std::strrchr(pattern, '/');
+    if (slash == nullptr)
+        return kErrorPathNotFound;
+    std::string folder(pattern, static_cast<size_t>(slash - pattern));
+    if (folder.empty())
+        folder.push_back('/');  // push_back: assigning a literal here trips a false GCC 12 -Wrestrict at -O3
+    const char* part = slash + 1;
+    if (part[0] == 0)
+        return kErrorFileNotFound;
+    if (!HasWildcard(part)) {
+        // One named entry: its status, without listing the directory.
+        bool isDirectory = false;
+        const uint32_t status = StatusTimes(AT_FDCWD, pattern, 0, nullptr, &isDirectory, nullptr);
+        if (status != kErrorNone)
+            return status;
+    }
+    auto* state = new (std::nothrow) Search;
+    if (state == nullptr)
+        return kErrorNotEnoughMemory;
+    state->directory = opendir(folder.c_str());
+    if (state->directory == nullptr) {
+        const int error = errno;
+        delete state;
+        return error == ENOENT ? kErrorPathNotFound : ErrorFromErrno(error);
+    }
+    state->folder = folder;
+    state->pattern = part;
+    const uint32_t result = NextMatch(state, entry);
+    if (result != kErrorNone) {
+        closedir(state->directory);
+        delete state;
+        return result == kErrorNoMoreFiles ? kErrorFileNotFound : result;
+    }
+    *search = reinterpret_cast<intptr_t>(state);
+    return kErrorNone;
+}
+
+uint32_t FindNextEntry(int64_t search, DirectoryEntry* entry)
+{
+    if (search == kNoSearch || search == 0)
+        return kErrorInvalidHandle;
+    return NextMatch(reinterpret_cast<Search*>(static_cast<intptr_t>(search)), entry);
+}
+
+void FindCloseSearch(int64_t search)
+{
+    if (search == kNoSearch || search == 0)
+        return;
+    auto* state = reinterpret_cast<Search*>(static_cast<intptr_t>(search));
+    closedir(state->directory);
+    delete state;
+}
+
+uint32_t GetPathKind(const char* path, bool* isDirectory)
+{
+    if (path == nullptr || isDirectory == nullptr)
+        return kErrorInvalidParameter;
+    return StatusTimes(AT_FDCWD, path, 0, nullptr, isDirectory, nullptr);
+}
+
+uint32_t CreateDirectoryAt(const char* path)
+{
+    if (path == nullptr)
+        return kErrorInvalidParameter;
+    return mkdir(path, 0777) == 0 ? kErrorNone : ErrorForPath(errno, path);
+}
+
+uint32_t RemoveDirectoryAt(const char* path)
+{
+    if (path == nullptr)
+        return kErrorInvalidParameter;
+    return rmdir(path) == 0 ? kErrorNone : ErrorForPath(errno, path);
+}
+
+uint32_t DeleteFileAt(const char* path)
+{
+    if (path == nullptr)
+        return kErrorInvalidParameter;
+    return unlink(path) == 0 ? kErrorNone : ErrorForPath(errno, path);
+}
+
+uint32_t MovePath(const char* from, const char* to)
+{
+    if (from == nullptr || to == nullptr)
+        return kErrorInvalidParameter;
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return kErrorNone;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno == ENOENT ? ErrorForPath(errno, from) : ErrorFromErrno(errno);
+    // A file system without the no-replace flag: check, then move. Another
+    // process could slip in between; the engine's own callers cannot.
+    struct stat status {};
+    if (lstat(to, &status) == 0)
+        return kErrorAlreadyExists;
+    return rename(from, to) == 0 ? kErrorNone : ErrorForPath(errno, from);
+}
+
+uint32_t SetPathTimes(const char* path, const FileTime* /*creation*/, const FileTime* lastWrite,
+                      const FileTime* lastAccess)
+{
+    if (path == nullptr)
+        return kErrorInvalidParameter;
+    bool isDirectory = false;
+    const uint32_t status = StatusTimes(AT_FDCWD, path, 0, nullptr, &isDirectory, nullptr);
+    if (status != kErrorNone)
+        return status;
+    if (isDirectory)
+        return kErrorAccessDenied;  // opening a directory for writing is refused
+    timespec times[2];
+    const FileTime* given[2] = {lastAccess, lastWrite};
+    for (int i = 0; i < 2; ++i) {
+        if (given[i] == nullptr) {
+            times[i].tv_sec = 0;
+            times[i].tv_nsec = UTIME_OMIT;
+            continue;
+        }
+        int64_t seconds = *given[i] / 1000000000;
+        int64_t nanoseconds = *given[i] % 1000000000;
+        if (nanoseconds < 0) {
+            nanoseconds += 1000000000;
+            --seconds;
+        }
+        times[i].tv_sec = static_cast<time_t>(seconds);
+        times[i].tv_nsec = static_cast<long>(nanoseconds);
+    }
+    return utimensat(AT_FDCWD, path, times, 0) == 0 ? kErrorNone : ErrorForPath(errno, path);
+}
+
+}  // namespace host::os

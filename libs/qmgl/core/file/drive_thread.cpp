@@ -1,0 +1,361 @@
+#include "qmgl/core/file/drive_thread.h"
+
+#include <thread>
+
+#include "host/os/clock.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/file_result.h"
+#include "qmgl/core/thread_object.h"
+
+namespace qmgl {
+namespace {
+
+struct DriveTuning {
+    uint64_t readChunk;           // a read that does not continue the last one
+    uint64_t readChunkContinued;  // a read that continues where the last one stopped
+    uint64_t writeChunk;          // 0: the drive takes no writes
+    uint64_t writeChunkContinued;
+    int32_t readBurst;            // chunks in a row before the handle yields its queue
+    int32_t writeBurst;
+    uint32_t driveCode;
+    const char* name;
+};
+
+// Optical drives seek slowly: small first chunks, then long runs of larger
+// ones. Fixed and network drives move half a megabyte at a time.
+constexpr DriveTuning kTuning[kDriveKindCount] = {
+    {0x20000, 0x40000, 0, 0, 30, 0, kDriveCodeDisc, "QmglFsThread_Disc"},
+    {0x80000, 0x80000, 0x80000, 0x80000, 10, 10, kDriveCodeHdd, "QmglFsThread_Hdd"},
+    {0x80000, 0x80000, 0x80000, 0x80000, 10, 10, kDriveCodeNw, "QmglFsThread_Nw"},
+};
+
+// How long an idle drive thread keeps looking for a new request before it
+// sleeps: a caller that reads in a loop usually posts its next request within
+// this time, and catching it here saves a wake-up, which costs far more.
+constexpr int64_t kIdleSpinNanoseconds = 50000;
+
+// The set-up record's priorities -2..2 are entries 1..5 of the engine's
+// thread priority table.
+constexpr int32_t kPriorityIndexOffset = 3;
+
+}  // namespace
+
+CFileSystem::CDriveThread::CDriveThread(CFileSystem* owner, int32_t kind)
+    : fileSystem(owner), driveKind(kind)
+{
+    pseudoMount.index = -1;
+}
+
+uint32_t CFileSystem::CDriveThread::GetDriveCode() const
+{
+    return kTuning[driveKind].driveCode;
+}
+
+int32_t CFileSystem::CDriveThread::Start(int32_t priority, uint32_t stackSize)
+{
+    ScopedCriticalSection guard(lock);
+    if (running.load(std::memory_order_relaxed))
+        return kFileAlreadyDone;
+    pseudoMount.name[0] = 0;
+    pseudoMount.directory[0] = 0;
+    pseudoMount.currentPath[0] = 0;
+    pseudoMount.thread = this;
+    const DriveTuning& tuning = kTuning[driveKind];
+    readChunk = tuning.readChunk;
+    readChunkContinued = tuning.readChunkContinued;
+    writeChunk = tuning.writeChunk;
+    writeChunkContinued = tuning.writeChunkContinued;
+    readBurst = tuning.readBurst;
+    writeBurst = tuning.writeBurst;
+
+    CEngineContext* context = GetEngineContext();
+    if (context == nullptr)
+        return kFileThreadFailed;
+    running.store(true, std::memory_order_release);
+    thread = context->CreateThread(&ThreadProcedure, this, stackSize,
+                                   priority + kPriorityIndexOffset, 0, tuning.name);
+    if (thread == nullptr) {
+        running.store(false, std::memory_order_release);
+        pseudoMount.thread = nullptr;
+        return kFileThreadFailed;
+    }
+    thread->Start();
+    return kFileOk;
+}
+
+bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority)
+{
+    ScopedCriticalSection guard(lock);
+    if (!running.load(std::memory_order_relaxed) || priority < 0 ||
+        priority >= kFilePriorityCount || handle->queueIndex >= 0)
+        return false;
+    Append(handle, priority);
+    wakeEvent.Set();
+    postCount.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+int32_t CFileSystem::CDriveThread::Stop()
+{
+    lock.Enter();
+    if (!running.load(std::memory_order_relaxed)) {
+        lock.Leave();
+        return kFileOk;
+    }
+    if (AnyQueued()) {
+        lock.Leave();
+        return kFileBusy;
+    }
+    running.store(false, std::memory_order_release);
+    wakeEvent.Set();
+    // Left before the join: a turn already under way may still need it.
+    lock.Leave();
+    CThreadObject::Join(thread);
+    CSafeResource::Release(thread);
+    thread = nullptr;
+    pseudoMount.thread = nullptr;
+    return kFileOk;
+}
+
+uint32_t CFileSystem::CDriveThread::ThreadProcedure(CThreadObject* /*thread*/, void* argument)
+{
+    auto* self = static_cast<CDriveThread*>(argument);
+    bool busy = false;
+    for (;;) {
+        if (!busy)
+            self->SpinForPost();
+        self->wakeEvent.Wait(kInfiniteWait);
+        if (!self->running.load(std::memory_order_acquire))
+            return 0;
+        busy = self->RunTurn();
+    }
+}
+
+void CFileSystem::CDriveThread::SpinForPost()
+{
+    const uint32_t seen = postCount.load(std::memory_order_acquire);
+    const int64_t until = host::os::QueryCounter() + kIdleSpinNanoseconds;
+    while (postCount.load(std::memory_order_acquire) == seen &&
+           host::os::QueryCounter() < until)
+        std::this_thread::yield();
+}
+
+bool CFileSystem::CDriveThread::RunTurn()
+{
+    CHandle* toRelease = nullptr;
+    lock.Enter();
+    Refile();
+    CHandle* head = nullptr;
+    for (int32_t queue = kFilePriorityCount - 1; queue >= 0 && head == nullptr; --queue)
+        head = queueHead[queue];
+    if (head == nullptr) {
+        lock.Leave();
+        return false;
+    }
+    uint32_t state = 0;
+    uint64_t value = 0;
+    int32_t kind = kHandleKindNone;
+    {
+        ScopedCriticalSection handleGuard(head->lock);
+        state = head->state;
+        value = head->handle;
+        kind = head->kind;
+    }
+    switch (state) {
+    case kHandleOpening: {
+        lock.Leave();
+        const int32_t result = kind == kHandleKindSearch ? fileSystem->RunSearchOpenStep(head)
+                                                         : fileSystem->RunOpenStep(head);
+        lock.Enter();
+        lastHandle = value;
+        burstCount = 0;
+        lastPosition = 0;
+        Remove(head);
+        CompleteRequest(head, result);
+        break;
+    }
+    case kHandleClosing: {
+        lock.Leave();
+        const int32_t result = fileSystem->RunCloseStep(head);
+        lock.Enter();
+        lastHandle = 0;
+        burstCount = 0;
+        lastPosition = 0;
+        Remove(head);
+        if (result < 0)
+            CompleteRequest(head, result);
+        else
+            toRelease = head;  // released below, outside this lock
+        break;
+    }
+    case kHandleReading:
+        if (kind == kHandleKindSearch) {
+            lock.Leave();
+            const int32_t result = fileSystem->RunSearchNextStep(head);
+            lock.Enter();
+            if (value == lastHandle && lastPosition == 0) {
+                ++burstCount;
+            } else {
+                lastHandle = value;
+                burstCount = 1;
+            }
+            lastPosition = 0;
+            Remove(head);
+            CompleteRequest(head, result);
+        } else {
+            RunTransfer(head, false);
+        }
+        break;
+    case kHandleWriting:
+        RunTransfer(head, true);
+        break;
+    case kHandleFlushing: {
+        lock.Leave();
+        const int32_t result = fileSystem->RunFlushStep(head);
+        lock.Enter();
+        lastHandle = 0;
+        Remove(head);
+        CompleteRequest(head, result);
+        break;
+    }
+    case kHandleCancelling:
+        Remove(head);
+        CompleteRequest(head, kFileCancelled);
+        break;
+    default:
+        Remove(head);
+        CompleteRequest(head, kFileNotQueued);
+        break;
+    }
+    const bool more = AnyQueued();
+    if (more)
+        wakeEvent.Set();
+    lock.Leave();
+    if (toRelease != nullptr)
+        fileSystem->ReleaseHandle(toRelease, false);
+    fileSystem->MirrorTurn(this);
+    return more;
+}
+
+void CFileSystem::CDriveThread::RunTransfer(CHandle* head, bool write)
+{
+    uint64_t value = 0;
+    uint64_t position = 0;
+    CFile* file = nullptr;
+    bool isDevice = false;
+    {
+        ScopedCriticalSection handleGuard(head->lock);
+        value = head->handle;
+        position = head->position;
+        file = head->file;
+        isDevice = head->kind == kHandleKindDevice;
+    }
+    uint64_t deviceChunk = 0;
+    uint64_t deviceChunkContinued = 0;
+    int32_t deviceBurst = 0;
+    if (isDevice) {
+        ScopedCriticalSection fileGuard(file->lock);
+        deviceChunk = write ? file->device.writeChunk : file->device.readChunk;
+        deviceChunkContinued = write ? file->device.writeChunkContinued
+                                     : file->device.readChunkContinued;
+        deviceBurst = write ? file->device.writeBurst : file->device.readBurst;
+    }
+    const bool continued = value == lastHandle && position == lastPosition;
+    uint64_t chunk = write ? (continued ? writeChunkContinued : writeChunk)
+                           : (continued ? readChunkContinued : readChunk);
+    const uint64_t deviceOverride = continued ? deviceChunkContinued : deviceChunk;
+    if (deviceOverride != 0)
+        chunk = deviceOverride;
+
+    lock.Leave();
+    const int64_t result =
+        write ? fileSystem->RunWriteStep(head, chunk) : fileSystem->RunReadStep(head, chunk);
+    lock.Enter();
+
+    if (continued) {
+        ++burstCount;
+    } else {
+        lastHandle = value;
+        burstCount = 1;
+    }
+    {
+        ScopedCriticalSection handleGuard(head->lock);
+        lastPosition = head->position;
+    }
+    if (result <= 0) {
+        Remove(head);
+        CompleteRequest(head, static_cast<int32_t>(result));
+        return;
+    }
+    const int32_t burst = deviceBurst >= 1 ? deviceBurst : (write ? writeBurst : readBurst);
+    if (burstCount >= burst) {
+        if (head->queueNext != nullptr) {
+            const int32_t queue = head->queueIndex;
+            Remove(head);
+            Append(head, queue);
+        } else {
+            burstCount = 0;
+        }
+    }
+}
+
+void CFileSystem::CDriveThread::Refile()
+{
+    for (int32_t queue = kFilePriorityCount - 1; queue >= 0; --queue) {
+        CHandle* record = queueHead[queue];
+        while (record != nullptr) {
+            CHandle* next = record->queueNext;
+            int32_t priority = 0;
+            {
+                ScopedCriticalSection handleGuard(record->lock);
+                priority = record->priority;
+            }
+            if (priority >= 0 && priority < kFilePriorityCount && priority != queue) {
+                Remove(record);
+                Append(record, priority);
+            }
+            record = next;
+        }
+    }
+}
+
+void CFileSystem::CDriveThread::Append(CHandle* handle, int32_t queue)
+{
+    handle->queueIndex = queue;
+    handle->queueNext = nullptr;
+    handle->queuePrev = queueTail[queue];
+    if (queueTail[queue] != nullptr)
+        queueTail[queue]->queueNext = handle;
+    else
+        queueHead[queue] = handle;
+    queueTail[queue] = handle;
+}
+
+void CFileSystem::CDriveThread::Remove(CHandle* handle)
+{
+    const int32_t queue = handle->queueIndex;
+    if (queue < 0)
+        return;
+    if (handle->queuePrev != nullptr)
+        handle->queuePrev->queueNext = handle->queueNext;
+    else
+        queueHead[queue] = handle->queueNext;
+    if (handle->queueNext != nullptr)
+        handle->queueNext->queuePrev = handle->queuePrev;
+    else
+        queueTail[queue] = handle->queuePrev;
+    handle->queuePrev = nullptr;
+    handle->queueNext = nullptr;
+    handle->queueIndex = -1;
+}
+
+bool CFileSystem::CDriveThread::AnyQueued() const
+{
+    for (const CHandle* head : queueHead) {
+        if (head != nullptr)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace qmgl

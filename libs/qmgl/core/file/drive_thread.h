@@ -1,0 +1,88 @@
+// A drive thread of the file system: one worker per kind of drive (optical,
+// fixed, network) with eight first-in-first-out queues of handle records,
+// one per priority. Each turn runs one step of the head request of the
+// highest non-empty queue, so a request posted to a higher queue is served
+// before the next chunk of a running lower one. Reads and writes move in
+// chunks sized by drive kind; a handle that keeps reading where it stopped
+// gets larger chunks and up to a burst of them before another request of its
+// priority gets a turn.
+//
+// Post may be called from any thread; Start and Stop by the file system.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "qmgl/core/file/file_records.h"
+
+namespace qmgl {
+
+class CThreadObject;
+
+// Drive codes stored in file records and information records.
+constexpr uint32_t kDriveCodeDisc = 4;
+constexpr uint32_t kDriveCodeHdd = 2;
+constexpr uint32_t kDriveCodeNw = 0;
+
+// The stack the file system asks for its drive threads.
+constexpr uint32_t kDriveThreadStackSize = 128 * 1024;
+
+class CFileSystem::CDriveThread {
+public:
+    CDriveThread(CFileSystem* fileSystem, int32_t driveKind);
+    CDriveThread(const CDriveThread&) = delete;
+    CDriveThread& operator=(const CDriveThread&) = delete;
+
+    // -3 when running; -17 when the thread cannot be created. `priority` is
+    // the set-up record's -2..2.
+    int32_t Start(int32_t priority, uint32_t stackSize);
+
+    // Appends the record to the queue of `priority` and wakes the thread;
+    // false when the thread is not running or the priority is outside 0..7.
+    bool Post(CHandle* handle, int32_t priority);
+
+    // -8 while any queue holds a record; otherwise ends the thread, 0.
+    int32_t Stop();
+
+    uint32_t GetDriveCode() const;
+    // Threads whose write chunk is 0 take no writes (the optical drive).
+    bool TakesWrites() const { return writeChunk != 0; }
+    bool IsRunning() const { return running.load(std::memory_order_acquire); }
+
+    CFileSystem* const fileSystem;
+    const int32_t driveKind;
+    CMount pseudoMount;  // index -1: native paths and devices are opened through it
+    // Cleared by Stop under `lock`; read by Post under `lock` and by the loop
+    // after each wake-up.
+    std::atomic<bool> running{false};
+    uint64_t readChunk = 0;
+    uint64_t readChunkContinued = 0;
+    uint64_t writeChunk = 0;
+    uint64_t writeChunkContinued = 0;
+    int32_t readBurst = 0;
+    int32_t writeBurst = 0;
+    // Guarded by `lock`.
+    uint64_t lastHandle = 0;  // served last by a read or write step; 0 after other steps
+    int32_t burstCount = 0;
+    uint64_t lastPosition = 0;
+    CThreadObject* thread = nullptr;
+    NativeEvent wakeEvent{false, false};
+    // Counts posts; an idle thread watches it for a moment before it sleeps.
+    // Written by Post after setting wakeEvent, read by the loop.
+    std::atomic<uint32_t> postCount{0};
+    CHandle* queueHead[kFilePriorityCount] = {};
+    CHandle* queueTail[kFilePriorityCount] = {};
+    NativeCriticalSection lock;
+
+private:
+    static uint32_t ThreadProcedure(CThreadObject* thread, void* argument);
+    void SpinForPost();
+    // One step; true when requests are still queued.
+    bool RunTurn();
+    void RunTransfer(CHandle* head, bool write);
+    void Refile();
+    void Append(CHandle* handle, int32_t queue);
+    void Remove(CHandle* handle);
+    bool AnyQueued() const;
+};
+
+}  // namespace qmgl

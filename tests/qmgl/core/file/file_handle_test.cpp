@@ -1,0 +1,351 @@
+// Handles and requests on real files of a temporary folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "file_system_fixture.h"
+#include "host/os/file.h"
+
+namespace {
+
+using namespace qmgl;
+using qmtest::FileSystemFixture;
+
+class FileHandleTest : public FileSystemFixture {
+protected:
+    void SetUp() override
+    {
+        FileSystemFixture::SetUp();
+        ASSERT_EQ(CreateFileSystem(), kFileOk);
+        hundred = Pattern(100);
+        temp.Write("data/hundred.bin", hundred);
+        ASSERT_EQ(fs->Mount(DriveFolder().c_str(), "ROOT:"), kFileOk);
+    }
+
+    uint64_t OpenOrFail(const char* path, uint32_t mode)
+    {
+        uint64_t handle = 0;
+        EXPECT_EQ(fs->Open(path, mode, 2, &handle, nullptr, false), kFileOk) << path;
+        return handle;
+    }
+
+    std::vector<uint8_t> hundred;
+};
+
+TEST_F(FileHandleTest, ReadsAreCutToTheBytesLeft)
+{
+    uint64_t handle = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead);
+    EXPECT_EQ(fs->GetFileSize(handle), 100u);
+    uint64_t position = 0;
+    ASSERT_EQ(fs->Seek(handle, 90, kSeekBegin, &position, false), kFileOk);
+    std::vector<uint8_t> buffer(100, 0xEE);
+    uint64_t count = 0;
+    ASSERT_EQ(fs->Read(handle, buffer.data(), 100, &count, false), kFileOk);
+    EXPECT_EQ(count, 10u);
+    EXPECT_EQ(fs->GetPosition(handle), 100u);
+    EXPECT_EQ(std::memcmp(buffer.data(), hundred.data() + 90, 10), 0);
+    EXPECT_EQ(buffer[10], 0xEE);
+    ASSERT_EQ(fs->Read(handle, buffer.data(), 100, &count, false), kFileOk);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(fs->ReadAt(handle, 500, buffer.data(), 10, &count, false), kFileOk);
+    EXPECT_EQ(count, 0u);
+
+    // ReadAt reads where it is told but moves the position on from where it stood.
+    ASSERT_EQ(fs->Seek(handle, 0, kSeekBegin, nullptr, false), kFileOk);
+    ASSERT_EQ(fs->ReadAt(handle, 50, buffer.data(), 10, &count, false), kFileOk);
+    EXPECT_EQ(std::memcmp(buffer.data(), hundred.data() + 50, 10), 0);
+    EXPECT_EQ(fs->GetPosition(handle), 10u);
+    EXPECT_EQ(fs->Close(&handle, false), kFileOk);
+}
+
+TEST_F(FileHandleTest, SeekClampsUnlessPastTheEndIsAllowed)
+{
+    const uint64_t handle = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead);
+    struct Case {
+        int64_t offset;
+        int32_t origin;
+        bool pastEnd;
+        int32_t result;
+        uint64_t position;
+    };
+    const Case cases[] = {
+        {-5, kSeekBegin, false, kFileOk, 0},      {110, kSeekBegin, false, kFileOk, 100},
+        {110, kSeekBegin, true, kFileOk, 110},    {-10, kSeekEnd, false, kFileOk, 90},
+        {5, kSeekCurrent, false, kFileOk, 95},    {INT64_MAX, kSeekCurrent, true, kFileOk, INT64_MAX},
+        {1, 3, false, kFileInvalidArgument, INT64_MAX},
+    };
+    for (const Case& c : cases) {
+        uint64_t position = 12345;
+        EXPECT_EQ(fs->Seek(handle, c.offset, c.origin, &position, c.pastEnd), c.result)
+            << c.offset << "/" << c.origin;
+        EXPECT_EQ(fs->GetPosition(handle), c.position) << c.offset << "/" << c.origin;
+    }
+    fs->CloseAndWait(handle);
+}
+
+TEST_F(FileHandleTest, OpenFailuresLeaveNoRecordBehind)
+{
+    TempDrive('D', host::os::DriveKind::Optical);
+    ASSERT_EQ(fs->Mount("D:\\", "DISC:"), kFileOk);
+    uint64_t handle = 0;
+    struct Case {
+        const char* path;
+        uint32_t mode;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"ROOT:data/missing.bin", kFileModeRead, kFileNotFound},
+        {"ROOT:nowhere/missing.bin", kFileModeRead, kFileNativeClosed},
+        {"ROOT:data", kFileModeRead, kFileNativeClosed},  // a directory
+        {"ROOT:data/hundred.bin", 0, kFileInvalidArgument},
+        {"DISC:data/hundred.bin", kFileModeRead | kFileModeWrite, kFileNoWriteAccess},
+        {"NONE:a.bin", kFileModeRead, kFileBadPath},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fs->Open(c.path, c.mode, 2, &handle, nullptr, false), c.result) << c.path;
+    EXPECT_EQ(handle, 0u);
+    // Every record is still free: all eight opens succeed, the ninth finds none.
+    std::vector<uint64_t> handles;
+    for (int i = 0; i < 8; ++i)
+        handles.push_back(OpenOrFail("DISC:data/hundred.bin", kFileModeRead));
+    EXPECT_EQ(fs->Open("ROOT:data/hundred.bin", kFileModeRead, 2, &handle, nullptr, false),
+              kFileNoFreeRecord);
+    for (uint64_t& open : handles)
+        EXPECT_EQ(fs->Close(&open, false), kFileOk);  // optical closes run here, at once
+}
+
+TEST_F(FileHandleTest, WrittenBytesReadBack)
+{
+    const std::vector<uint8_t> data = Pattern(3 * 512 * 1024 + 17, 5);  // four chunks
+    uint64_t handle = OpenOrFail("ROOT:data/out.bin", kFileModeWrite | kFileModeCreate);
+    uint64_t count = 0;
+    ASSERT_EQ(fs->Write(handle, data.data(), data.size(), &count, false), kFileOk);
+    EXPECT_EQ(count, data.size());
+    EXPECT_EQ(fs->GetFileSize(handle), data.size());
+    ASSERT_EQ(fs->WriteAt(handle, data.size() + 4, "xy", 2, nullptr, true, false), kFileOk);
+    // The size covers bytes written beyond the handle's position.
+    EXPECT_EQ(fs->GetFileSize(handle), data.size() + 6);
+    EXPECT_EQ(fs->GetPosition(handle), data.size() + 2);
+    // Without past-end writes the start is cut to the end of the file.
+    ASSERT_EQ(fs->WriteAt(handle, 1u << 30, "z", 1, nullptr, false, false), kFileOk);
+    EXPECT_EQ(fs->Flush(handle, false), kFileOk);
+    ASSERT_EQ(fs->Close(&handle, false), kFileOk);
+    std::vector<uint8_t> expected = data;
+    expected.insert(expected.end(), {0, 0, 0, 0, 'x', 'y', 'z'});
+    EXPECT_EQ(temp.Read("data/out.bin"), expected);
+
+    // Create empties an existing file; create with keep does not.
+    handle = OpenOrFail("ROOT:data/hundred.bin", kFileModeWrite | kFileModeCreate | kFileModeKeep);
+    EXPECT_EQ(fs->GetFileSize(handle), 100u);
+    EXPECT_EQ(fs->Read(handle, &count, 1, nullptr, false), kFileNoReadAccess);
+    ASSERT_EQ(fs->Close(&handle, false), kFileOk);
+    handle = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead | kFileModeWrite | kFileModeCreate);
+    EXPECT_EQ(fs->GetFileSize(handle), 0u);
+    ASSERT_EQ(fs->Close(&handle, false), kFileOk);
+    EXPECT_TRUE(temp.Read("data/hundred.bin").empty());
+
+    handle = OpenOrFail("ROOT:data/out.bin", kFileModeRead);
+    EXPECT_EQ(fs->Write(handle, "a", 1, nullptr, false), kFileNoWriteAccess);
+    EXPECT_EQ(fs->Flush(handle, false), kFileNoWriteAccess);
+    fs->CloseAndWait(handle);
+}
+
+TEST_F(FileHandleTest, AsynchronousRequestsArePolledOrWaitedFor)
+{
+    uint64_t handle = 0;
+    ASSERT_EQ(fs->Open("ROOT:data/copy.bin", kFileModeRead | kFileModeWrite | kFileModeCreate, 2,
+                       &handle, nullptr, true),
+              kFileOk);
+    int32_t state = 0;
+    ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
+    EXPECT_EQ(state, static_cast<int32_t>(kHandleReady));
+
+    uint64_t count = 0;
+    ASSERT_EQ(fs->Write(handle, hundred.data(), hundred.size(), &count, true), kFileOk);
+    EXPECT_EQ(count, 100u);  // known when posted
+    ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
+    EXPECT_EQ(state, static_cast<int32_t>(kHandleReady));
+    ASSERT_EQ(fs->Flush(handle, true), kFileOk);
+    ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
+    std::vector<uint8_t> back(200);
+    ASSERT_EQ(fs->ReadAt(handle, 0, back.data(), back.size(), &count, true), kFileOk);
+    EXPECT_EQ(count, 100u);
+    ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
+    EXPECT_EQ(state, static_cast<int32_t>(kHandleReady));
+    back.resize(100);
+    EXPECT_EQ(back, hundred);
+
+    // A close without waiting keeps the value until the drive thread frees it.
+    uint64_t variable = handle;
+    ASSERT_EQ(fs->Close(&variable, true), kFileOk);
+    EXPECT_EQ(variable, handle);
+    // 0 while the close is pending (the call then waits for it), -16 once the
+    // record is free; which one depends on how far the drive thread got.
+    const int32_t first = fs->Wait(handle, &state);
+    EXPECT_TRUE(first == kFileOk || first == kFileInvalidHandle) << first;
+    EXPECT_EQ(fs->Wait(handle, &state), kFileInvalidHandle);
+    EXPECT_EQ(temp.Read("data/copy.bin"), hundred);
+
+    // An asynchronous open that fails keeps its handle, failed, until closed.
+    ASSERT_EQ(fs->Open("ROOT:data/none.bin", kFileModeRead, 2, &handle, nullptr, true), kFileOk);
+    ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
+    int32_t error = 0;
+    EXPECT_EQ(fs->GetState(handle, &error), static_cast<int32_t>(kHandleFailed));
+    EXPECT_EQ(error, kFileNotFound);
+    EXPECT_EQ(fs->Read(handle, back.data(), 1, nullptr, false), kFileNotFound);
+    EXPECT_EQ(fs->CloseAndWait(handle), kFileOk);
+    EXPECT_EQ(fs->GetState(handle, nullptr), 0);
+}
+
+TEST_F(FileHandleTest, StaleAndForgedHandlesAreRefused)
+{
+    uint64_t handle = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead);
+    const uint64_t old = handle;
+    ASSERT_EQ(fs->Close(&handle, false), kFileOk);
+    const uint64_t again = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead);
+    // The same record, bound again with a new check value.
+    EXPECT_EQ(again / 64, old / 64);
+    EXPECT_NE(again, old);
+    uint8_t byte = 0;
+    for (uint64_t bad : {old, uint64_t{0}, uint64_t{63}, again + 1, again ^ (uint64_t{1} << 40),
+                         again + 64 * 8 * 1000000})
+        EXPECT_EQ(fs->Read(bad, &byte, 1, nullptr, false), kFileInvalidHandle) << bad;
+    EXPECT_EQ(fs->GetState(old, nullptr), 0);
+    EXPECT_EQ(fs->GetPriority(old), kFileDefaultPriority);
+    EXPECT_EQ(fs->GetMode(old), 0u);
+    EXPECT_EQ(fs->GetMode(again), kFileModeRead);
+    EXPECT_EQ(fs->Read(again, &byte, 1, nullptr, false), kFileOk);
+    fs->CloseAndWait(again);
+}
+
+TEST_F(FileHandleTest, ShortReadsReportTheirBytesThenTheFileStaysClosed)
+{
+    uint64_t handle = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead);
+    // Another program cuts the file while it is open.
+    ASSERT_EQ(host::os::TruncateFile(temp.At("data/hundred.bin").c_str(), 50), 0u);
+    std::vector<uint8_t> buffer(100);
+    uint64_t count = 0;
+    EXPECT_EQ(fs->Read(handle, buffer.data(), 100, &count, false), kFileShortTransfer);
+    EXPECT_EQ(count, 100u);
+    EXPECT_EQ(fs->GetPosition(handle), 50u);  // what did arrive
+    EXPECT_EQ(std::memcmp(buffer.data(), hundred.data(), 50), 0);
+    int32_t error = 0;
+    EXPECT_EQ(fs->GetState(handle, &error), static_cast<int32_t>(kHandleFailed));
+    EXPECT_EQ(error, kFileShortTransfer);
+    EXPECT_EQ(fs->Read(handle, buffer.data(), 1, nullptr, false), kFileShortTransfer);
+    EXPECT_EQ(fs->ClearError(handle), kFileOk);
+    EXPECT_EQ(fs->GetState(handle, nullptr), static_cast<int32_t>(kHandleReady));
+    ASSERT_EQ(fs->Seek(handle, 0, kSeekBegin, nullptr, false), kFileOk);
+    EXPECT_EQ(fs->Read(handle, buffer.data(), 1, nullptr, false), kFileNativeClosed);
+    EXPECT_EQ(fs->Close(&handle, false), kFileOk);
+}
+
+TEST_F(FileHandleTest, RangesReadInsideTheirBounds)
+{
+    uint64_t file = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead);
+    uint64_t range = 0;
+    ASSERT_EQ(fs->OpenRange(file, 90, 10, kFileModeRead, 3, &range), kFileOk);
+    EXPECT_EQ(fs->GetState(range, nullptr), static_cast<int32_t>(kHandleReady));
+    EXPECT_EQ(fs->GetFileSize(range), 10u);
+    EXPECT_EQ(fs->GetPriority(range), 3);
+    std::vector<uint8_t> buffer(20);
+    uint64_t count = 0;
+    ASSERT_EQ(fs->Read(range, buffer.data(), 20, &count, false), kFileOk);
+    EXPECT_EQ(count, 10u);
+    EXPECT_EQ(std::memcmp(buffer.data(), hundred.data() + 90, 10), 0);
+
+    uint64_t inner = 0;
+    ASSERT_EQ(fs->OpenRange(range, 5, 5, kFileModeRead, 2, &inner), kFileOk);
+    ASSERT_EQ(fs->Read(inner, buffer.data(), 20, &count, false), kFileOk);
+    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(buffer[0], hundred[95]);
+
+    struct Case {
+        uint64_t source;
+        uint64_t offset;
+        uint64_t length;
+        uint32_t mode;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {file, 100, 1, kFileModeRead, kFileInvalidArgument},          // starts at the end
+        {file, 95, 10, kFileModeRead, kFileInvalidArgument},          // runs past the end
+        {file, 50, UINT64_MAX - 10, kFileModeRead, kFileInvalidArgument},  // would wrap
+        {range, 5, UINT64_MAX, kFileModeRead, kFileInvalidArgument},  // would wrap in a range
+        {range, 8, 5, kFileModeRead, kFileInvalidArgument},           // past the range
+        {file, 0, 10, kFileModeRead | kFileModeWrite, kFileNoWriteAccess},
+        {file, 0, 10, 0, kFileInvalidArgument},
+        {file + 1, 0, 10, kFileModeRead, kFileInvalidHandle},
+    };
+    for (const Case& c : cases) {
+        uint64_t out = 0;
+        EXPECT_EQ(fs->OpenRange(c.source, c.offset, c.length, c.mode, 2, &out), c.result)
+            << c.offset << "+" << c.length;
+    }
+    S_FILE_INFO info;
+    ASSERT_EQ(fs->GetHandleInfo(range, &info), kFileOk);
+    EXPECT_STREQ(info.name, "");  // a range has no name of its own
+    EXPECT_EQ(info.size, 10u);
+
+    // The ranges keep the file open after its own handle goes.
+    ASSERT_EQ(fs->Close(&file, false), kFileOk);
+    ASSERT_EQ(fs->ReadAt(range, 0, buffer.data(), 3, &count, false), kFileOk);
+    EXPECT_EQ(buffer[0], hundred[90]);
+    EXPECT_EQ(fs->Close(&inner, false), kFileOk);
+    EXPECT_EQ(fs->Close(&range, false), kFileOk);
+
+    uint64_t both = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead | kFileModeWrite);
+    EXPECT_EQ(fs->OpenRange(both, 0, 10, kFileModeRead, 2, &range), kFileNoReadAccess);
+    fs->CloseAndWait(both);
+}
+
+TEST_F(FileHandleTest, HandleInformationNamesTheMountedPath)
+{
+    const uint64_t handle = OpenOrFail("root:data/hundred.bin", kFileModeRead);
+    S_FILE_INFO info;
+    ASSERT_EQ(fs->GetHandleInfo(handle, &info), kFileOk);
+    EXPECT_EQ(info.kind, kFileInfoKindFile);
+    EXPECT_EQ(info.driveCode, 2);
+    EXPECT_EQ(info.size, 100u);
+    EXPECT_STREQ(info.name, "ROOT:/data/hundred.bin");
+    EXPECT_GE(info.lastWriteTime.year, 2020);
+    EXPECT_EQ(fs->GetHandleInfo(handle, nullptr), kFileInvalidArgument);
+    // A priority outside 0..7 makes the next request fail.
+    EXPECT_EQ(fs->SetPriority(handle, 9), kFileOk);
+    EXPECT_EQ(fs->GetPriority(handle), 9);
+    uint8_t byte = 0;
+    EXPECT_EQ(fs->Read(handle, &byte, 1, nullptr, false), kFileNotQueued);
+    EXPECT_EQ(fs->ClearError(handle), kFileOk);
+    EXPECT_EQ(fs->SetPriority(handle, 7), kFileOk);
+    EXPECT_EQ(fs->Read(handle, &byte, 1, nullptr, false), kFileOk);
+    EXPECT_EQ(byte, hundred[0]);
+    fs->CloseAndWait(handle);
+}
+
+TEST_F(FileHandleTest, NativePathsNeedTheirSetUpBit)
+{
+    const std::string native = DriveFolder("data") + "hundred.bin";
+    uint64_t handle = 0;
+    EXPECT_EQ(fs->Open(native.c_str(), kFileModeRead, 2, &handle, nullptr, false), kFileBadPath);
+    EXPECT_EQ(fs->Open(native.c_str(), kFileModeRead | kFileModeNativePath, 2, &handle, nullptr, false),
+              kFileOk);
+    S_FILE_INFO info;
+    ASSERT_EQ(fs->GetHandleInfo(handle, &info), kFileOk);
+    std::string stored = native;
+    for (char& c : stored)
+        c = c == '\\' ? '/' : c;
+    EXPECT_EQ(std::string(info.name), stored);
+    fs->CloseAndWait(handle);
+
+    DestroyFileSystem();
+    ASSERT_EQ(CreateFileSystem(qmtest::kAllDriveThreads | kFileSystemNativePaths), kFileOk);
+    EXPECT_EQ(fs->Open(native.c_str(), kFileModeRead, 2, &handle, nullptr, false), kFileOk);
+    fs->CloseAndWait(handle);
+    EXPECT_EQ(fs->Open(native.c_str(), kFileModeRead | kFileModeNoFallback, 2, &handle, nullptr, false),
+              kFileBadPath);
+    EXPECT_EQ(fs->Open("Q:\\x.bin", kFileModeRead, 2, &handle, nullptr, false), kFileBadPath);
+}
+
+}  // namespace
