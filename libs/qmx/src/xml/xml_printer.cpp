@@ -89,8 +89,9 @@ bool CPrinter::Print(const TiXmlNode* root)
     int depth = 0;
     bool simpleText = false;  // inside an element printed on one line
     std::string scratch;
+    const bool indents = m_indent[0] != '\0';
     auto indent = [&](int levels) {
-        for (int i = 0; i < levels; ++i)
+        for (int i = 0; indents && i < levels; ++i)
             ok = ok && Append(m_indent);
     };
     auto lineBreak = [&] { ok = ok && Append(m_lineBreak); };
