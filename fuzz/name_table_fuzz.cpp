@@ -57,7 +57,8 @@ void ReadKeyedTable(const void* block, uint64_t size, int nesting)
     const KeyedTable table = KeyedTable::FromData(block, size);
     const Name name = KeyedTable::GetName(table);
     Touch(name.characters, name.length);
-    const uint32_t keys[][2] = {{0, 0}, {0x01000000u, 0}, {0x02000000u, 7}, {0x7F000000u, 1}};
+    // Lookup keys are the caller's constants: each as long as its count says.
+    const uint32_t keys[][2] = {{0, 0}, {0x01000000u, 0}, {0x02000000u | 1, 5}, {0x02000000u, 7}};
     for (uint32_t hash = 0; hash < 8; ++hash) {
         for (const auto& key : keys) {
             if (const KeyedTable::Entry* entry = KeyedTable::FindEntry(table, KeyedTable::Key{key, hash}))

@@ -84,6 +84,27 @@ TEST(MurmurHash, HighBytesSetEveryBitAboveThemselves)
     EXPECT_NE(HashAsTablesDo(tail), PublishedMurmurHash2(tail.data(), 5, 0x9E3779B9u));
 }
 
+TEST(MurmurHash, EveryMixOfHighAndLowBytesBuildsTheWordByTheRule)
+{
+    // k = s3; k = (k << 8) | s2; k = (k << 8) | s1; k = (k << 8) | s0, with
+    // s the byte taken as signed and widened.
+    auto literal = [](const uint8_t* b) {
+        auto s = [](uint8_t byte) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(byte))); };
+        uint32_t k = s(b[3]);
+        k = (k << 8) | s(b[2]);
+        k = (k << 8) | s(b[1]);
+        return (k << 8) | s(b[0]);
+    };
+    const uint32_t seed = 8u ^ qmx::math::kMurmurHashSeed;
+    for (uint32_t pattern = 0; pattern < 256; ++pattern) {
+        uint8_t bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = static_cast<uint8_t>(((pattern >> i) & 1 ? 0x80 : 0x00) | ((pattern * 37 + i * 11) & 0x7F));
+        const uint32_t words[2] = {literal(bytes), literal(bytes + 4)};
+        ASSERT_EQ(qmx::math::MurmurHash2(bytes, 8, seed), qmx::math::MurmurHash2Words(words, 2, seed)) << pattern;
+    }
+}
+
 TEST(MurmurHash, WordsEqualTheBytesOfTheSameWords)
 {
     const uint32_t words[] = {0x04000000u | 0x123456u, 0x41424344u, 0x00000001u};

@@ -25,22 +25,38 @@ float CosinePolynomial(float c)
     return ((30.0f - c2) * (c2 * c2 + 360.0f) - 10080.0f) / 720.0f;
 }
 
+// Below this the remainder is computed exactly in double precision: every
+// float angle and every multiple of the float turn up to it are multiples of
+// 2^-21 smaller than 2^32, which doubles hold exactly.
+constexpr float kExactReductionLimit = 16777216.0f;
+
 // |angle| reduced into [0, 2pi) by removing whole turns. The remainder is
-// exact: below two turns it equals subtracting one turn, and unlike
-// subtracting turns one by one it neither drifts for larger angles nor loops
-// for huge ones (infinity gives NaN).
+// exact (as fmod's): below two turns it equals subtracting one turn, and
+// unlike subtracting turns one by one it neither drifts for larger angles
+// nor loops for huge ones (infinity gives NaN).
 float ReduceTurns(float angle)
 {
     const float a = std::fabs(angle);
-    return a >= kTwoPi ? std::fmod(a, kTwoPi) : a;
+    if (a < kTwoPi)
+        return a;
+    if (!(a < kExactReductionLimit))
+        return std::fmod(a, kTwoPi);
+    const double turn = kTwoPi;
+    const double turnsPerRadian = 1.0 / turn;
+    double r = static_cast<double>(a) - std::floor(static_cast<double>(a) * turnsPerRadian) * turn;
+    // The estimated number of turns may be off by one at a turn boundary.
+    if (r < 0.0)
+        r += turn;
+    else if (r >= turn)
+        r -= turn;
+    return static_cast<float>(r);
 }
 
-}  // namespace
-
-float Sin(float angle)
+// The sine of an angle already reduced to [0, 2pi), `negative` for the sign
+// of the original angle.
+float SineOfReduced(float a, bool negative)
 {
-    float a = ReduceTurns(angle);
-    float sign = angle < 0.0f ? -1.0f : 1.0f;
+    float sign = negative ? -1.0f : 1.0f;
     if (a >= kPi) {
         a -= kPi;
         sign = -sign;
@@ -51,9 +67,8 @@ float Sin(float angle)
     return sign * value;
 }
 
-float Cos(float angle)
+float CosineOfReduced(float a)
 {
-    float a = ReduceTurns(angle);
     if (a > kPi)
         a = kTwoPi - a;
     float sign = 1.0f;
@@ -65,10 +80,23 @@ float Cos(float angle)
     return sign * value;
 }
 
+}  // namespace
+
+float Sin(float angle)
+{
+    return SineOfReduced(ReduceTurns(angle), angle < 0.0f);
+}
+
+float Cos(float angle)
+{
+    return CosineOfReduced(ReduceTurns(angle));
+}
+
 void SinCos(float angle, float* sine, float* cosine)
 {
-    *sine = Sin(angle);
-    *cosine = Cos(angle);
+    const float a = ReduceTurns(angle);
+    *sine = SineOfReduced(a, angle < 0.0f);
+    *cosine = CosineOfReduced(a);
 }
 
 float WrapAnglePi(float angle)

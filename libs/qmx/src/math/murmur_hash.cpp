@@ -1,5 +1,8 @@
 #include "qmx/math/murmur_hash.h"
 
+#include <bit>
+#include <cstring>
+
 namespace qmx::math {
 namespace {
 
@@ -10,6 +13,22 @@ constexpr int kShift = 24;
 uint32_t SignExtended(uint8_t byte)
 {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(byte)));
+}
+
+// The word of four bytes b0..b3 built as k = s3; k = (k << 8) | s2; ... | s0
+// with each s the sign-extended byte: the little-endian word with every bit
+// above its lowest byte of 0x80 or more set.
+uint32_t SignExtendedWord(const uint8_t* bytes)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, bytes, sizeof(word));
+    const uint32_t highBits = word & 0x80808080u;
+    if (highBits != 0) {
+        const int lowestByte = std::countr_zero(highBits) / 8;
+        if (lowestByte < 3)
+            word |= ~0u << (8 * (lowestByte + 1));
+    }
+    return word;
 }
 
 uint32_t MixWord(uint32_t h, uint32_t k)
@@ -37,13 +56,7 @@ uint32_t MurmurHash2(const void* data, size_t length, uint32_t initialHash)
     uint32_t h = initialHash;
     size_t left = length;
     for (; left >= 4; left -= 4, bytes += 4) {
-        // Built from the top byte down, each sign-extended byte ORed in: a
-        // byte of 0x80 or more sets every bit above its own.
-        uint32_t k = SignExtended(bytes[3]);
-        k = (k << 8) | SignExtended(bytes[2]);
-        k = (k << 8) | SignExtended(bytes[1]);
-        k = (k << 8) | SignExtended(bytes[0]);
-        h = MixWord(h, k);
+        h = MixWord(h, SignExtendedWord(bytes));
     }
     if (left == 3)
         h ^= SignExtended(bytes[2]) << 16;
