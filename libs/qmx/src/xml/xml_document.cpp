@@ -6,6 +6,7 @@
 
 #include "qmx/xml/xml_declaration.h"
 #include "qmx/xml/xml_printer.h"
+#include "xml_nesting_scan.h"
 #include "xml_tree.h"
 
 namespace qmx::xml {

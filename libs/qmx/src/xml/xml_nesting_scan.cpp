@@ -5,7 +5,7 @@
 // never one it parses deeper than the walk saw.
 #include <cstring>
 
-#include "xml_tree.h"
+#include "xml_nesting_scan.h"
 
 namespace qmx::xml::Detail {
 namespace {
