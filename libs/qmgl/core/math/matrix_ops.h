@@ -1,0 +1,36 @@
+// Matrix helpers of the shared math (row-major, row vectors on the left,
+// translation in row 3). Out pointers may name an input matrix.
+#pragma once
+#include "qmgl/core/math/math_types.h"
+
+namespace Math {
+
+// The general inverse by cofactors divided by the determinant. The
+// determinant goes to all four lanes of *determinant when it is given. A
+// singular matrix is not reported: its inverse holds infinities or NaNs.
+Matrix44 MatrixInverse(Vector4* determinant, const Matrix44& m);
+
+// out[i][j] = m[j][i].
+void MatrixTranspose(Matrix44* out, const Matrix44& m);
+
+// out = m * T(p), T(p) the translation by p: every row gains its own w
+// times (p.x, p.y, p.z); the w column is unchanged.
+void MatrixPostTranslate(Matrix44* out, const Matrix44& m, const Vector4& p);
+
+// a * b: each row of a transformed by b, so a acts first.
+Matrix44 MatrixMultiply(Matrix44 a, const Matrix44& b);
+
+// The rotation by `angle` radians about Y: rows (cos, 0, -sin, 0),
+// (0, 1, 0, 0), (sin, 0, cos, 0), (0, 0, 0, 1).
+Matrix44 MatrixRotationY(float angle);
+
+}  // namespace Math
+
+namespace qmgl {
+
+// The inverse of an affine matrix: rows 0-2 the inverse of m's upper 3x3,
+// column 3 (0, 0, 0, 1), row 3 = -(m's row 3) * that inverse. When the 3x3
+// determinant is exactly 0, *out is left as it was.
+void Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m);
+
+}  // namespace qmgl

@@ -1,0 +1,34 @@
+// Quaternion helpers of the shared math. Quaternions are (x, y, z, w),
+// products are Hamilton products, and q rotates v as q v q*; the matrix built
+// from q rotates row vectors by the same rotation. Out pointers may name an
+// input.
+#pragma once
+#include "qmgl/core/math/math_types.h"
+
+namespace Math {
+
+// Rotation rows of a unit quaternion, translation row (0, 0, 0, 1).
+void MatrixFromQuaternion(Matrix44* out, const Quaternion& q);
+
+// The quaternion of the rotation in rows 0-2 (trace branch when the trace
+// is positive, else the branch of the largest diagonal element); not
+// renormalised. The two names are one function.
+void QuaternionFromMatrix(Quaternion* out, const Matrix44& m);
+void QuaternionFromRotationRows(Quaternion* out, const Matrix44& m);
+
+// From Euler angles in radians (x, y, z of `angles`): qz * qy * qx, so a
+// vector is turned about X first, then Y, then Z.
+void QuaternionFromEuler(Quaternion* out, const Vector4& angles);
+
+// x, y, z of q v q*; w copied from v.
+void QuaternionRotateVector(Vector4* out, const Quaternion& q, const Vector4& v);
+
+// Interpolation along the shorter arc with polynomial weights for
+// -0.9 < cos < 0.9 and linear weights outside; not normalised.
+void QuaternionSlerp(Quaternion* out, const Quaternion& q0, const Quaternion& q1, float t);
+
+// The shortest rotation taking unit vector `from` onto unit vector `to`; a
+// half turn about an axis perpendicular to `from` when they are opposite.
+void QuaternionBetweenVectors(Quaternion* out, const Vector4& from, const Vector4& to);
+
+}  // namespace Math

@@ -1,0 +1,64 @@
+#include "qmgl/core/math/vector_ops.h"
+
+#include <cmath>
+
+#include "qmgl/core/math/math_constants.h"
+
+namespace Math {
+
+void Vector3NormalizeSafe(Vector4* out, const Vector4& v)
+{
+    const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (squared < kNormalizeEpsilon) {
+        *out = v;
+        return;
+    }
+    const float length = std::sqrt(squared);
+    *out = Vector4{v.x / length, v.y / length, v.z / length, v.w};
+}
+
+void Vector3Normalize(Vector4* out, const Vector4& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    *out = Vector4{v.x / length, v.y / length, v.z / length, v.w};
+}
+
+Vector4 Vector4Transform(const Vector4& v, const Matrix44& m)
+{
+    const Vector4* r = m.r;
+    return Vector4{v.x * r[0].x + v.y * r[1].x + v.z * r[2].x + v.w * r[3].x,
+                   v.x * r[0].y + v.y * r[1].y + v.z * r[2].y + v.w * r[3].y,
+                   v.x * r[0].z + v.y * r[1].z + v.z * r[2].z + v.w * r[3].z,
+                   v.x * r[0].w + v.y * r[1].w + v.z * r[2].w + v.w * r[3].w};
+}
+
+void Vector4TransformTo(Vector4* out, const Matrix44& m, const Vector4& v)
+{
+    *out = Vector4Transform(v, m);
+}
+
+float Vector3Dot(const Vector4& a, const Vector4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+float Vector4Dot(const Vector4& a, const Vector4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+Vector4 Vector3Cross(const Vector4& a, const Vector4& b)
+{
+    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+}  // namespace Math
+
+namespace qmgl {
+
+bool IsFiniteVector(const Math::Vector4& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+}  // namespace qmgl

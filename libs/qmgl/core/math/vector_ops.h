@@ -1,0 +1,32 @@
+// Vector helpers of the shared math (row-vector convention, see
+// math_types.h). Every function that takes an out pointer may be given the
+// same vector as input and output.
+#pragma once
+#include "qmgl/core/math/math_types.h"
+
+namespace Math {
+
+// x, y, z divided by their length, w copied. A vector whose squared length
+// is below kNormalizeEpsilon is copied unchanged.
+void Vector3NormalizeSafe(Vector4* out, const Vector4& v);
+// The same without the guard: a zero vector gives NaNs.
+void Vector3Normalize(Vector4* out, const Vector4& v);
+
+// v * M = x*row0 + y*row1 + z*row2 + w*row3.
+Vector4 Vector4Transform(const Vector4& v, const Matrix44& m);
+void Vector4TransformTo(Vector4* out, const Matrix44& m, const Vector4& v);
+
+// Small helpers used by the helpers above and their callers.
+float Vector3Dot(const Vector4& a, const Vector4& b);
+float Vector4Dot(const Vector4& a, const Vector4& b);
+// (a x b) with w = 0.
+Vector4 Vector3Cross(const Vector4& a, const Vector4& b);
+
+}  // namespace Math
+
+namespace qmgl {
+
+// True when all four components are finite (no infinity, no NaN).
+bool IsFiniteVector(const Math::Vector4& v);
+
+}  // namespace qmgl

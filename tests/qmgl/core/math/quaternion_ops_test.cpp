@@ -1,0 +1,173 @@
+#include "qmgl/core/math/quaternion_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "math_test_util.h"
+#include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/trig.h"
+#include "qmgl/core/math/vector_ops.h"
+
+namespace {
+
+using Math::Matrix44;
+using Math::Quaternion;
+using Math::Vector4;
+using mathtest::Near;
+
+float Dot(const Quaternion& a, const Quaternion& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+Quaternion Conjugate(const Quaternion& q)
+{
+    return Quaternion{-q.x, -q.y, -q.z, q.w};
+}
+
+// q v q* by the Hamilton product, the definition the helpers must meet.
+Vector4 RotateByDefinition(const Quaternion& q, const Vector4& v)
+{
+    const Quaternion r = mathtest::Multiply(mathtest::Multiply(q, Quaternion{v.x, v.y, v.z, 0.0f}), Conjugate(q));
+    return Vector4{r.x, r.y, r.z, v.w};
+}
+
+TEST(QuaternionOps, MatrixRoundTripOverTenThousandRotations)
+{
+    std::mt19937 random(2024);
+    for (int i = 0; i < 10000; ++i) {
+        const Quaternion q = mathtest::RandomRotation(random);
+        Matrix44 m;
+        Math::MatrixFromQuaternion(&m, q);
+        ASSERT_TRUE(mathtest::IsRotationBasis(m, 2e-6f)) << i;
+        Quaternion back;
+        Math::QuaternionFromMatrix(&back, m);
+        // q and -q are the same rotation.
+        ASSERT_NEAR(std::fabs(Dot(q, back)), 1.0f, 2e-6f) << i;
+        Quaternion rows;
+        Math::QuaternionFromRotationRows(&rows, m);
+        ASSERT_TRUE(Near(rows, back, 0.0f)) << i;
+    }
+}
+
+TEST(QuaternionOps, MatrixRotatesRowVectorsAsTheQuaternionDoes)
+{
+    std::mt19937 random(5);
+    for (int i = 0; i < 1000; ++i) {
+        const Quaternion q = mathtest::RandomRotation(random);
+        const Vector4 v{std::normal_distribution<float>()(random), 2.0f, -1.5f, 0.25f};
+        Matrix44 m;
+        Math::MatrixFromQuaternion(&m, q);
+        Vector4 viaHelper;
+        Math::QuaternionRotateVector(&viaHelper, q, v);
+        const Vector4 expected = RotateByDefinition(q, v);
+        ASSERT_TRUE(Near(viaHelper, expected, 1e-5f)) << i;
+        const Vector4 viaMatrix = Math::Vector4Transform(Vector4{v.x, v.y, v.z, 0.0f}, m);
+        ASSERT_TRUE(Near(viaMatrix, Vector4{expected.x, expected.y, expected.z, 0.0f}, 1e-5f)) << i;
+        ASSERT_EQ(viaHelper.w, v.w);
+    }
+}
+
+TEST(QuaternionOps, EulerTurnsAboutXThenYThenZ)
+{
+    Quaternion q;
+    Math::QuaternionFromEuler(&q, Vector4{0.0f, 0.0f, 1.2f, 0.0f});
+    float s = 0.0f;
+    float c = 0.0f;
+    Math::SinCos(0.6f, &s, &c);
+    EXPECT_TRUE(Near(q, Quaternion{0.0f, 0.0f, s, c}, 0.0f));
+
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> angle(-3.0f, 3.0f);
+    for (int i = 0; i < 500; ++i) {
+        const Vector4 angles{angle(random), angle(random), angle(random), 0.0f};
+        Math::QuaternionFromEuler(&q, angles);
+        Quaternion qx;
+        Quaternion qy;
+        Quaternion qz;
+        Math::QuaternionFromEuler(&qx, Vector4{angles.x, 0, 0, 0});
+        Math::QuaternionFromEuler(&qy, Vector4{0, angles.y, 0, 0});
+        Math::QuaternionFromEuler(&qz, Vector4{0, 0, angles.z, 0});
+        ASSERT_TRUE(Near(q, mathtest::Multiply(mathtest::Multiply(qz, qy), qx), 2e-6f)) << i;
+        // Applying the three turns one after the other, X first.
+        const Vector4 v{0.3f, -0.7f, 1.1f, 0.0f};
+        const Vector4 stepwise = RotateByDefinition(qz, RotateByDefinition(qy, RotateByDefinition(qx, v)));
+        ASSERT_TRUE(Near(RotateByDefinition(q, v), stepwise, 1e-5f)) << i;
+    }
+}
+
+TEST(QuaternionOps, SlerpEndsAndShortestArc)
+{
+    std::mt19937 random(13);
+    for (int i = 0; i < 500; ++i) {
+        const Quaternion q0 = mathtest::RandomRotation(random);
+        const Quaternion q1 = mathtest::RandomRotation(random);
+        const float c = Dot(q0, q1);
+        const Quaternion minus1{-q1.x, -q1.y, -q1.z, -q1.w};
+        for (float t : {0.0f, 0.25f, 0.5f, 0.8f, 1.0f}) {
+            Quaternion a;
+            Quaternion b;
+            Math::QuaternionSlerp(&a, q0, q1, t);
+            Math::QuaternionSlerp(&b, q0, minus1, t);
+            ASSERT_TRUE(Near(a, b, 1e-6f)) << i << " t " << t;
+        }
+        // Inside the arc range the weights follow sin; the result is close
+        // to the exact interpolation (up to length).
+        if (std::fabs(c) < 0.9f) {
+            const float theta = std::acos(std::fabs(c));
+            const float sign = c < 0 ? -1.0f : 1.0f;
+            const float t = 0.3f;
+            const float wa = std::sin((1 - t) * theta) / std::sin(theta);
+            const float wb = sign * std::sin(t * theta) / std::sin(theta);
+            const Quaternion exact{wa * q0.x + wb * q1.x, wa * q0.y + wb * q1.y, wa * q0.z + wb * q1.z,
+                                   wa * q0.w + wb * q1.w};
+            Quaternion approx;
+            Math::QuaternionSlerp(&approx, q0, q1, t);
+            ASSERT_TRUE(Near(approx, exact, 2e-2f)) << i;
+        }
+    }
+    // Close rotations take linear weights: the ends are exact.
+    const Quaternion q0{0.0f, 0.0f, 0.0f, 1.0f};
+    const Quaternion q1{0.0f, 0.1f, 0.0f, 0.99498744f};
+    const Quaternion opposite{-q1.x, -q1.y, -q1.z, -q1.w};
+    Quaternion out;
+    Math::QuaternionSlerp(&out, q0, q1, 0.0f);
+    EXPECT_TRUE(Near(out, q0, 0.0f));
+    Math::QuaternionSlerp(&out, q0, q1, 1.0f);
+    EXPECT_TRUE(Near(out, q1, 0.0f));
+    Math::QuaternionSlerp(&out, q0, opposite, 1.0f);
+    EXPECT_TRUE(Near(out, q1, 0.0f));
+}
+
+TEST(QuaternionOps, BetweenVectorsTakesFromOntoTo)
+{
+    Quaternion q;
+    const Vector4 x{1, 0, 0, 0};
+    Math::QuaternionBetweenVectors(&q, x, x);
+    EXPECT_TRUE(Near(q, Quaternion{0, 0, 0, 1}, 0.0f));
+
+    Math::QuaternionBetweenVectors(&q, x, Vector4{0, 1, 0, 0});
+    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-7f);
+
+    const Vector4 opposites[][2] = {{{1, 0, 0, 0}, {-1, 0, 0, 0}},
+                                    {{0, 1, 0, 0}, {0, -1, 0, 0}},
+                                    {{0, 0.6f, 0.8f, 0}, {0, -0.6f, -0.8f, 0}}};
+    for (const auto& pair : opposites) {
+        Math::QuaternionBetweenVectors(&q, pair[0], pair[1]);
+        EXPECT_EQ(q.w, 0.0f);
+        EXPECT_TRUE(Near(RotateByDefinition(q, pair[0]), pair[1], 1e-6f));
+    }
+
+    std::mt19937 random(17);
+    for (int i = 0; i < 1000; ++i) {
+        const Vector4 from = mathtest::RandomUnitVector(random);
+        const Vector4 to = mathtest::RandomUnitVector(random);
+        Math::QuaternionBetweenVectors(&q, from, to);
+        ASSERT_NEAR(Dot(q, q), 1.0f, 1e-4f) << i;
+        ASSERT_TRUE(Near(RotateByDefinition(q, from), to, 2e-4f)) << i;
+    }
+}
+
+}  // namespace
