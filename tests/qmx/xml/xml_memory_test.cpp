@@ -148,3 +148,26 @@ TEST_F(XmlMemoryTest, SetUpMemoryReplacesTheKeptLock)
 }
 
 }  // namespace
+
+#include "qmx/xml/xml_document.h"
+
+namespace {
+
+TEST(XmlMemoryWiring, DocumentsComeFromTheXmlMemoryOnceItIsSetUp)
+{
+    testsupport::EngineContextScope context;
+    std::vector<unsigned char> block(1 << 16);
+    qmx::xml::S_MEMORY_PARAM param{context.Get(), block.data(), block.size()};
+    ASSERT_TRUE(qmx::xml::InitializeMemory(&param));
+    auto& allocator = qmx::xml::Detail::Memory::GetAllocator();
+    const int32_t before = allocator.GetAllocationCount();
+    auto* document = new qmx::xml::CDocument;
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->Parse("<a><b/></a>"));
+    EXPECT_GT(allocator.GetAllocationCount(), before);
+    delete document;
+    EXPECT_EQ(allocator.GetAllocationCount(), before);
+    qmx::xml::ShutDownMemory();
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
+#include "qmx/xml/xml_object_memory.h"
 
 namespace qmx::xml {
 namespace {
@@ -62,11 +63,15 @@ bool SetUpMemory(qmgl::CCriticalSectionObject* lock, void* base, uint64_t size)
         qmgl::CSafeResource::AddRef(lock);
     if (qmgl::CCriticalSectionObject* previous = g_lock.exchange(lock, std::memory_order_acq_rel))
         qmgl::CSafeResource::Release(previous);
+    // The layer's own objects (documents, printers, ...) now come from here.
+    Detail::SetObjectMemory(&Detail::Memory::GetAllocator(),
+                            lock != nullptr ? &lock->Section() : nullptr);
     return true;
 }
 
 void ShutDownMemory()
 {
+    Detail::SetObjectMemory(nullptr, nullptr);
     if (qmgl::CCriticalSectionObject* kept = g_lock.exchange(nullptr, std::memory_order_acq_rel))
         qmgl::CSafeResource::Release(kept);
     Detail::Memory::GetAllocator().Finalize();
