@@ -13,7 +13,7 @@
 #include "host/store/store_callbacks.h"
 #include "host/store/store_script.h"
 #include "support/scoped_environment.h"
-#include "support/temp_folder.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class LocalStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host::os::SetDocumentsFolderOverride(documents.String().c_str());
+        host::os::SetDocumentsFolderOverride(documents.Path().c_str());
         store::ResetScript();
     }
     void TearDown() override
@@ -76,7 +76,7 @@ protected:
         store::Shutdown();
         ASSERT_TRUE(store::Init());
     }
-    testsupport::TempFolder documents;
+    testsupport::TempDirectory documents;
 };
 
 TEST_F(LocalStoreTest, StartsWithTheAppsAchievementsAndTheLocale)
@@ -107,7 +107,7 @@ TEST_F(LocalStoreTest, StartsWithTheAppsAchievementsAndTheLocale)
     EXPECT_EQ(store::GetUtils()->GetAppId(), store::kLocalAppId);
     // The file stays where the user folder is.
     EXPECT_EQ(store::GetStatsFilePath(),
-              documents.String() + "/Vantorel/MORROWVANE QRVN/store_stats.dat");
+              documents.Path() + "/Vantorel/MORROWVANE QRVN/store_stats.dat");
 
     store::Shutdown();
     EXPECT_EQ(store::GetUser(), nullptr);

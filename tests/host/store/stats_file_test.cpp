@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/byte_writer.h"
-#include "support/temp_folder.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -137,8 +137,8 @@ TEST(StatsFileTest, WriterRefusesRecordsThatCouldNotBeReadBack)
 
 TEST(StatsFileTest, LoadTellsMissingFromMalformed)
 {
-    testsupport::TempFolder folder;
-    const std::filesystem::path path = folder.Path() / "stats.dat";
+    testsupport::TempDirectory folder;
+    const std::filesystem::path path = std::filesystem::path(folder.Path()) / "stats.dat";
     std::vector<StatsRecord> records;
     EXPECT_EQ(host::store::LoadStatsFile(path.string(), &records), StatsFileStatus::kMissing);
 
@@ -161,8 +161,8 @@ TEST(StatsFileTest, LoadTellsMissingFromMalformed)
 
 TEST(StatsFileTest, SaveCreatesTheFoldersAndReplacesTheFileWhole)
 {
-    testsupport::TempFolder folder;
-    const std::filesystem::path path = folder.Path() / "a" / "b c" / "stats.dat";
+    testsupport::TempDirectory folder;
+    const std::filesystem::path path = std::filesystem::path(folder.Path()) / "a" / "b c" / "stats.dat";
     ASSERT_TRUE(host::store::SaveStatsFile(path.string(), {{"A", true}, {"B", false}}));
     ASSERT_TRUE(host::store::SaveStatsFile(path.string(), {{"C", true}}));
 

@@ -12,7 +12,7 @@
 #include "host/store/app_catalogue.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"
-#include "support/temp_folder.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host::os::SetDocumentsFolderOverride(documents.String().c_str());
+        host::os::SetDocumentsFolderOverride(documents.Path().c_str());
         store::ResetScript();
         System::ResetPlatform();
         g_hookCalls = 0;
@@ -74,7 +74,7 @@ protected:
             System::RunPlatformCallbacks();
         return store::TakeCallLog();
     }
-    testsupport::TempFolder documents;
+    testsupport::TempDirectory documents;
 };
 
 TEST_F(PlatformTest, StartUpGrantsTheCompletionAchievementOnlyWhenAllOthersAreAchieved)
@@ -91,8 +91,8 @@ TEST_F(PlatformTest, StartUpGrantsTheCompletionAchievementOnlyWhenAllOthersAreAc
         {"none", {}, 0},
     };
     for (const Case& c : cases) {
-        testsupport::TempFolder caseDocuments;
-        host::os::SetDocumentsFolderOverride(caseDocuments.String().c_str());
+        testsupport::TempDirectory caseDocuments;
+        host::os::SetDocumentsFolderOverride(caseDocuments.Path().c_str());
         System::ResetPlatform();
         store::Script script;
         script.presetAchieved = c.preset;
