@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "host/os/virtual_drive.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/file_system.h"
 #include "support/arena_scope.h"
 #include "support/content_table_scope.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -201,6 +205,47 @@ TEST_F(FileSearchBufferTest, SizesComeFromTheTable)
     const ContentFileRecord foreign = *table.Record(0);
     EXPECT_EQ(CFileSearchBuffer::GetFileSize(&foreign, false), 0u);
     EXPECT_FALSE(CFileSearchBuffer::TestInfoBit30(&foreign));
+}
+
+}  // namespace
+
+namespace {
+
+// The engine file system's answer wins over the recorded size when asked
+// for; a file it cannot find falls back to the table.
+TEST(FileSearchBufferFileSystemTest, AskingTheFileSystemGivesTheSizeOnDisk)
+{
+    testsupport::TempDirectory temp;
+    temp.Write("area/BOCHI.sad", std::vector<uint8_t>(3000, 7));
+
+    std::vector<uint8_t> block(4u << 20);
+    qmgl::S_ENGINE_CONTEXT_PARAM params;
+    params.fileSystem.flags = qmgl::kFileSystemHddThread;
+    params.fileSystem.fileCount = 4;
+    params.fileSystem.mountCount = 2;
+    qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block.data(), block.size(), &params);
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(context->GetFileSystem(), nullptr);
+    char drive[4096] = {};
+    ASSERT_TRUE(host::os::HostToVirtualPath(temp.Path().c_str(), drive, sizeof(drive)));
+    std::string folder = drive;
+    if (folder.back() != '\\')
+        folder += '\\';
+    ASSERT_EQ(context->GetFileSystem()->Mount(folder.c_str(), "RES:"), 0);
+
+    {
+        ContentTableScope table({{"RES:/area/BOCHI.sad", "ARCHIVE00", -1, 10},
+                                 {"RES:/area/KOTTO.sad", "ARCHIVE00", -1, 20}});
+        const ContentFileRecord* onDisk = table.Record(0);
+        const ContentFileRecord* missing = table.Record(1);
+        EXPECT_EQ(CFileSearchBuffer::GetFileSize(onDisk, true), 3000u);
+        EXPECT_EQ(CFileSearchBuffer::GetFileSize(onDisk, false), 10u);
+        EXPECT_EQ(CFileSearchBuffer::GetAlignedFileSize(onDisk, true), 4096u);
+        EXPECT_EQ(CFileSearchBuffer::GetEffectiveSize(onDisk), 3000u);
+        EXPECT_EQ(CFileSearchBuffer::GetFileSize(missing, true), 20u);
+    }
+    qmgl::CSafeResource::Release(context);
+    host::os::ResetVirtualDrives();
 }
 
 }  // namespace
