@@ -37,7 +37,7 @@ class LoadSetManager;
 class LoadSet : public qmgl::CResource {
 public:
     // Published slots of every kind; a slot's number says what it holds
-    // (0 model package, 1 motion package, ... 16 effect data, 18 sound bank).
+    // (System::LoadSetSlot, system/load_set_slots.h).
     static constexpr int32_t kPublishedSlotCount = 35;
 
     // Stores index and instance; count 1, nothing published, not ready.

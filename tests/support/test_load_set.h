@@ -16,6 +16,7 @@
 #include "system/load_set_factory.h"
 #include "system/load_set_id_helper.h"
 #include "system/load_set_manager.h"
+#include "system/load_set_slots.h"
 #include "system/resource_setup_queue.h"
 
 namespace testsupport {
@@ -25,7 +26,7 @@ namespace testsupport {
 inline std::vector<std::string> g_loadSetLog;
 // Indices whose sets become ready (and publish `g_publishedSlot`) at Update.
 inline std::set<int32_t> g_readyIndices;
-inline int32_t g_publishedSlot = 16;
+inline int32_t g_publishedSlot = System::kSlotEffectData;
 
 class TestLoadSet final : public LoadSet {
 public:
@@ -75,7 +76,7 @@ protected:
     {
         g_loadSetLog.clear();
         g_readyIndices.clear();
-        g_publishedSlot = 16;
+        g_publishedSlot = System::kSlotEffectData;
         m_queue = System::ResourceSetupQueue::Create(m_arenas.Context());
         ASSERT_NE(m_queue, nullptr);
         Fresh();

@@ -6,7 +6,6 @@
 
 namespace {
 
-using testsupport::g_publishedSlot;
 using testsupport::g_readyIndices;
 
 class LoadSetTest : public testsupport::LoadSetFixture {
@@ -32,27 +31,27 @@ TEST_F(LoadSetTest, ChainLookupsAskTheParentWhenTheSlotIsEmpty)
     LoadSet* child = Load(593);
     ASSERT_NE(child, nullptr);
     // The parent is not ready yet: nothing anywhere in the chain.
-    EXPECT_EQ(child->FindPublishedInChain(16), nullptr);
+    EXPECT_EQ(child->FindPublishedInChain(System::kSlotEffectData), nullptr);
     m_manager->Update();
     LoadSet* parent = m_manager->FindLoadSet(592, 0);
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(child->FindParent(), parent);
-    EXPECT_EQ(child->FindPublishedInChain(16), parent->GetPublished(16));
-    EXPECT_NE(child->FindPublishedInChain(16), nullptr);
-    EXPECT_EQ(child->FindPublishedInChain(0), nullptr);
+    EXPECT_EQ(child->FindPublishedInChain(System::kSlotEffectData), parent->GetPublished(System::kSlotEffectData));
+    EXPECT_NE(child->FindPublishedInChain(System::kSlotEffectData), nullptr);
+    EXPECT_EQ(child->FindPublishedInChain(System::kSlotModelPackage), nullptr);
 
     // The child's own value comes first.
     g_readyIndices.insert(593);
     m_manager->Update();
-    EXPECT_EQ(child->FindPublishedInChain(16), child->GetPublished(16));
-    EXPECT_NE(child->GetPublished(16), parent->GetPublished(16));
+    EXPECT_EQ(child->FindPublishedInChain(System::kSlotEffectData), child->GetPublished(System::kSlotEffectData));
+    EXPECT_NE(child->GetPublished(System::kSlotEffectData), parent->GetPublished(System::kSlotEffectData));
 
     // Another instance has no live parent.
     LoadSet* other = Load(594, 1);
     m_manager->Release(592, 1);
     ASSERT_EQ(m_manager->FindLoadSet(592, 1), nullptr);
     EXPECT_EQ(other->FindParent(), nullptr);
-    EXPECT_EQ(other->FindPublishedInChain(16), nullptr);
+    EXPECT_EQ(other->FindPublishedInChain(System::kSlotEffectData), nullptr);
 }
 
 }  // namespace
