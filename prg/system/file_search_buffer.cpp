@@ -127,10 +127,10 @@ uint64_t HashKey(const char* key, size_t length)
     return hash;
 }
 
-// Walks the override chain from `start` per the archive rule. The walk is
+// Walks the override chain of the index per the archive rule. The walk is
 // bounded by the table's size, so a chain that a foreign table made
 // circular still ends.
-const ContentFileRecord* SelectInArchive(int32_t index, const char* archive)
+const ContentFileRecord* WalkChain(int32_t index, const char* archive)
 {
     const ContentFileTable& table = Table();
     if (static_cast<uint32_t>(index) >= table.count)
@@ -161,6 +161,13 @@ const ContentFileRecord* SelectInArchive(int32_t index, const char* archive)
         current = record.next;
     }
     return &records[index];
+}
+
+// The record to open; a row the table does not know answers as none.
+const ContentFileRecord* SelectInArchive(int32_t index, const char* archive)
+{
+    const ContentFileRecord* record = WalkChain(index, archive);
+    return IsUsable(*record) ? record : &kEmptyRecord;
 }
 
 const System::ContentFileSize* SizeRowOf(const ContentFileRecord* record)
@@ -263,6 +270,10 @@ void CFileSearchBuffer::LinkArchives()
         return;
     state.linked = true;
     ContentFileRecord* records = table.records;
+    // The chains come from the link fields alone: whatever a table brought
+    // in its next fields (or an earlier pass left there) goes first.
+    for (uint32_t i = 0; i < table.count; ++i)
+        records[i].next = static_cast<uint16_t>(kNoFileIndex);
     for (uint32_t i = 0; i < table.count; ++i) {
         if (records[i].link == -1 || !IsUsable(records[i]))
             continue;

@@ -115,6 +115,13 @@ TEST_F(FileSearchBufferTest, ChainsRunByDescendingArchiveAndAreBuiltOnce)
     EXPECT_EQ(table.Record(4)->next, 1);
     EXPECT_EQ(table.Record(1)->next, kNoFileIndex);
     EXPECT_EQ(table.Record(3)->next, kNoFileIndex);
+
+    // Installed again, the table is linked again from its link fields alone.
+    table.Install();
+    CFileSearchBuffer::LinkArchives();
+    const uint16_t expected[] = {2, kNoFileIndex, 4, kNoFileIndex, 1};
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(table.Record(i)->next, expected[i]) << "record " << i;
 }
 
 TEST_F(FileSearchBufferTest, BrokenLinksAreLeftOutOfTheChains)
