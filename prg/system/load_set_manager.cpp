@@ -79,11 +79,19 @@ LoadSet* LoadSetManager::LoadAtDepth(int32_t index, qmgl::IMemoryAllocator* allo
     LoadSet* set = factory != nullptr ? factory(allocator, instance) : nullptr;
     if (set == nullptr)
         return nullptr;  // no room for the set: nothing is filed under the key
-    try {
-        m_live.emplace(key, set);
-    } catch (const std::bad_alloc&) {
-        // The map has no room for it: unwind the new set as its last
-        // release would, so that its jobs stop and its memory comes back.
+    // A set filed under a key other than its own could never be found again
+    // when it goes: a factory that made the wrong set is refused.
+    bool filed = KeyOf(set) == key;
+    if (filed) {
+        try {
+            m_live.emplace(key, set);
+        } catch (const std::bad_alloc&) {
+            filed = false;  // the map has no room for it
+        }
+    }
+    if (!filed) {
+        // Unwind the new set as its last release would, so that its jobs
+        // stop and its memory comes back once the render side let go.
         set->CancelLoading();
         set->SetReferenceCount(0);
         set->ReleaseResources();

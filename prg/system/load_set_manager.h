@@ -47,7 +47,9 @@ public:
     void SetFactoryTable(const LoadSetFactory* table) { m_factories = table; }
 
     // The live set of (index, instance), made when absent; null for an index
-    // outside 0 to 943 or when the set cannot be made. The parent keeps the
+    // outside 0 to 943, when the set cannot be made or filed, or when the
+    // factory makes a set of another index (such a set is unwound and
+    // finalised like a released one). The parent keeps the
     // reference this call gave it even then: the caller's Release of the
     // same index drops it again.
     LoadSet* Load(int32_t index, qmgl::IMemoryAllocator* allocator, uint32_t instance);

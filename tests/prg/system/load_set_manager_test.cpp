@@ -289,6 +289,14 @@ TEST_F(LoadSetManagerTest, ASetThatCannotBeMadeIsNotFiled)
     m_manager->Release(593, 0);
     EXPECT_EQ(m_manager->FindLoadSet(592, 0), nullptr);
 
+    // A factory that makes another index's set: refused and unwound.
+    m_factories[7] = &testsupport::MakeTestLoadSet<6>;
+    g_loadSetLog.clear();
+    EXPECT_EQ(Load(7), nullptr);
+    EXPECT_EQ(g_loadSetLog, (Log{"create 6/0", "cancel 6/0", "release 6/0"}));
+    EXPECT_EQ(m_manager->GetLiveCount(), 0);
+    EXPECT_EQ(m_manager->GetFinalizingCount(), 2);
+
     // An exhausted load-set arena: the factory answers null.
     testsupport::AllocationFailureCounter failures;
     ArenaExhaustion full(System::get_loadset_allocator());
