@@ -55,6 +55,12 @@ struct ContentFileTable {
     uint32_t count = 0;
 };
 
+// A row the table knows: one with a path and an archive.
+inline bool IsKnownContentRecord(const ContentFileRecord& record)
+{
+    return record.path != nullptr && record.archive != nullptr;
+}
+
 // One directory of the stored table: its files have contiguous indices.
 struct ContentDirectory {
     const char* name;

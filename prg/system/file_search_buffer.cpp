@@ -1,42 +1,22 @@
+// The file table side of CFileSearchBuffer: the installed table, FindFile
+// with override chains, sizes and the file-information block.
 #include "system/file_search_buffer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <string_view>
 
-#include "app/singleton_ptr.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"
-#include "qmgl/core/memory_allocator.h"
-#include "system/allocation_failure.h"
-#include "system/arenas.h"
 #include "system/file_info_block.h"
-#include "system/string_less.h"
 
 using System::ContentFileRecord;
 using System::ContentFileTable;
 using System::kNoFileIndex;
 
-struct CFileSearchBuffer::Entry {
-    const char* key;
-    uint32_t length;
-    uint64_t hash;
-    int32_t index;
-};
-
 namespace {
-
-// The root that search keys leave out.
-constexpr char kRoot[] = "RES:/";
-constexpr size_t kRootLength = sizeof(kRoot) - 1;
-// Longest search key: a content path of up to 1,024 characters.
-constexpr size_t kMaximumKeyLength = 1024;
-// Start and multiplier of the key hash.
-constexpr uint64_t kHashStart = 2166136261u;
-constexpr uint64_t kHashMultiplier = 16777619u;
 
 const ContentFileRecord kEmptyRecord = {"(none)", System::kNoLinkArchive, -1,
                                         static_cast<uint16_t>(kNoFileIndex)};
@@ -92,41 +72,6 @@ int64_t IndexOf(const ContentFileRecord* record)
     return record - table.records;
 }
 
-bool IsUsable(const ContentFileRecord& record)
-{
-    return record.path != nullptr && record.archive != nullptr;
-}
-
-// The search key of a path: the path without its first "RES:/", in lower
-// case (C locale). False when the key would be longer than the buffer.
-bool MakeKey(const char* path, char* key, size_t* length)
-{
-    const char* root = std::strstr(path, kRoot);
-    size_t out = 0;
-    for (const char* c = path; *c != '\0'; ++c) {
-        if (c == root) {
-            c += kRootLength - 1;
-            continue;
-        }
-        if (out == kMaximumKeyLength)
-            return false;
-        const char ch = *c;
-        key[out++] = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-    }
-    *length = out;
-    return true;
-}
-
-uint64_t HashKey(const char* key, size_t length)
-{
-    uint64_t hash = kHashStart;
-    for (size_t i = 0; i < length; ++i) {
-        hash *= kHashMultiplier;
-        hash ^= static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(key[i])));
-    }
-    return hash;
-}
-
 // Walks the override chain of the index per the archive rule. The walk is
 // bounded by the table's size, so a chain that a foreign table made
 // circular still ends.
@@ -137,7 +82,7 @@ const ContentFileRecord* WalkChain(int32_t index, const char* archive)
         return &kEmptyRecord;
     const ContentFileRecord* records = table.records;
     uint32_t current = static_cast<uint32_t>(index);
-    if (!IsUsable(records[current]))
+    if (!System::IsKnownContentRecord(records[current]))
         return &kEmptyRecord;
     const ContentFileRecord& base = records[current];
     if (archive == nullptr) {
@@ -167,7 +112,7 @@ const ContentFileRecord* WalkChain(int32_t index, const char* archive)
 const ContentFileRecord* SelectInArchive(int32_t index, const char* archive)
 {
     const ContentFileRecord* record = WalkChain(index, archive);
-    return IsUsable(*record) ? record : &kEmptyRecord;
+    return System::IsKnownContentRecord(*record) ? record : &kEmptyRecord;
 }
 
 const System::ContentFileSize* SizeRowOf(const ContentFileRecord* record)
@@ -195,27 +140,6 @@ bool TestInfoBit(const ContentFileRecord* record, uint32_t bit)
 }
 
 }  // namespace
-
-CFileSearchBuffer* CFileSearchBuffer::GetInstance()
-{
-    return System::SingletonPtr<CFileSearchBuffer>::GetInstance();
-}
-
-CFileSearchBuffer::~CFileSearchBuffer()
-{
-    Clear();
-}
-
-void CFileSearchBuffer::Clear()
-{
-    if (m_block != nullptr) {
-        if (qmgl::IMemoryAllocator* arena = System::get_file_handle_allocator())
-            arena->Free(m_block);
-    }
-    m_block = nullptr;
-    m_entries = nullptr;
-    m_entryCount = 0;
-}
 
 void CFileSearchBuffer::SetContentFileTable(const ContentFileTable* table)
 {
@@ -275,12 +199,12 @@ void CFileSearchBuffer::LinkArchives()
     for (uint32_t i = 0; i < table.count; ++i)
         records[i].next = static_cast<uint16_t>(kNoFileIndex);
     for (uint32_t i = 0; i < table.count; ++i) {
-        if (records[i].link == -1 || !IsUsable(records[i]))
+        if (records[i].link == -1 || !System::IsKnownContentRecord(records[i]))
             continue;
         const uint32_t base = static_cast<uint16_t>(records[i].link);
         // Only a stored record in the table can be overridden: a link to
         // itself or into another chain would make the chains circular.
-        if (base >= table.count || base == i || records[base].link != -1 || !IsUsable(records[base]))
+        if (base >= table.count || base == i || records[base].link != -1 || !System::IsKnownContentRecord(records[base]))
             continue;
         if (records[base].next == kNoFileIndex) {
             records[base].next = static_cast<uint16_t>(i);
@@ -305,91 +229,10 @@ void CFileSearchBuffer::LinkArchives()
     }
 }
 
-void CFileSearchBuffer::Build()
-{
-    CFileSearchBuffer* buffer = GetInstance();
-    buffer->Clear();
-    const ContentFileTable& table = Table();
-
-    // One block: the entries, then every key with its terminator.
-    uint64_t keyBytes = 0;
-    uint32_t count = 0;
-    char key[kMaximumKeyLength];
-    for (uint32_t i = 0; i < table.count; ++i) {
-        size_t length = 0;
-        if (IsUsable(table.records[i]) && MakeKey(table.records[i].path, key, &length)) {
-            keyBytes += length + 1;
-            ++count;
-        }
-    }
-    if (count == 0)
-        return;
-    qmgl::IMemoryAllocator* arena = System::get_file_handle_allocator();
-    const uint64_t entryBytes = static_cast<uint64_t>(count) * sizeof(Entry);
-    void* block = arena != nullptr
-                      ? arena->AllocateAligned(entryBytes + keyBytes, alignof(Entry), &qmgl::kDefaultTag)
-                      : nullptr;
-    if (block == nullptr) {
-        System::OnAllocationFailure();
-        return;  // no search: every path answers kNoFileIndex
-    }
-    auto* entries = static_cast<Entry*>(block);
-    char* characters = static_cast<char*>(block) + entryBytes;
-    uint32_t filled = 0;
-    for (uint32_t i = 0; i < table.count; ++i) {
-        size_t length = 0;
-        if (!IsUsable(table.records[i]) || !MakeKey(table.records[i].path, characters, &length))
-            continue;
-        characters[length] = '\0';
-        entries[filled++] = Entry{characters, static_cast<uint32_t>(length), HashKey(characters, length),
-                                  static_cast<int32_t>(i)};
-        characters += length + 1;
-    }
-    std::sort(entries, entries + filled, [](const Entry& a, const Entry& b) {
-        if (a.hash != b.hash)
-            return a.hash < b.hash;
-        return System::StringLess(std::string_view(a.key, a.length), std::string_view(b.key, b.length));
-    });
-    buffer->m_block = block;
-    buffer->m_entries = entries;
-    buffer->m_entryCount = filled;
-}
-
-uint32_t CFileSearchBuffer::Find(const char* path) const
-{
-    char key[kMaximumKeyLength];
-    size_t length = 0;
-    if (path == nullptr || m_entries == nullptr || !MakeKey(path, key, &length))
-        return kNoFileIndex;
-    const std::string_view wanted(key, length);
-    const uint64_t hash = HashKey(key, length);
-    const Entry* end = m_entries + m_entryCount;
-    const Entry* found = std::lower_bound(m_entries, end, hash, [&](const Entry& entry, uint64_t) {
-        if (entry.hash != hash)
-            return entry.hash < hash;
-        return System::StringLess(std::string_view(entry.key, entry.length), wanted);
-    });
-    if (found == end || found->hash != hash || std::string_view(found->key, found->length) != wanted)
-        return kNoFileIndex;
-    return static_cast<uint32_t>(found->index);
-}
-
-uint32_t CFileSearchBuffer::FindIndexByPath(const char* path)
-{
-    return GetInstance()->Find(path);
-}
-
-uint64_t CFileSearchBuffer::GetSizeByPath(const char* path)
-{
-    const uint32_t index = FindIndexByPath(path);
-    const ContentFileTable& table = Table();
-    return index < table.count ? table.sizes[index].size : 0;
-}
-
 uint64_t CFileSearchBuffer::GetFileSize(const ContentFileRecord* record, bool askFileSystem)
 {
     const System::ContentFileSize* size = SizeRowOf(record);
-    if (size == nullptr || !IsUsable(*record))
+    if (size == nullptr || !System::IsKnownContentRecord(*record))
         return 0;
     if (askFileSystem) {
         qmgl::CEngineContext* context = qmgl::GetEngineContext();
