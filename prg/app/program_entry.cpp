@@ -67,13 +67,16 @@ int WinMain(const EntryOptions& options)
         AbandonStart(launch);
         return 0;
     }
+    // Before the render thread runs, so that no signal meets the default
+    // disposition once the game is under way.
+    if (options.quitOnSignals)
+        host::os::InstallQuitSignalHandlers();
     if (!StartRenderThread(launch)) {
         host::os::OutputDebugText("\"RenderThread\" could not be started\n");
+        host::os::RemoveQuitSignalHandlers();
         AbandonStart(launch);
         return 0;
     }
-    if (options.quitOnSignals)
-        host::os::InstallQuitSignalHandlers();
 
     PumpMessages(launch);
 
