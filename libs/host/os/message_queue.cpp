@@ -151,8 +151,11 @@ bool WaitForMessage(uint32_t milliseconds)
     {
         std::lock_guard<std::mutex> hold(queue.lock);
         if (!queue.messages.empty() || queue.quitPending ||
-            g_quitSignalled.load(std::memory_order_relaxed) != 0)
+            g_quitSignalled.load(std::memory_order_relaxed) != 0) {
+            // The caller takes what is queued; its wake bytes are spent.
+            DrainWakePipe();
             return true;
+        }
     }
     const int descriptor = g_wakeRead.load(std::memory_order_acquire);
     if (descriptor < 0)

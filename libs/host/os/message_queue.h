@@ -33,7 +33,9 @@ void PostQuitMessage(int32_t exitCode);
 bool PeekWindowMessage(WindowMessageRecord* message);
 
 // Waits until a message or a quit signal may be waiting, or `milliseconds`
-// have passed. True when something arrived (or was already waiting).
+// have passed. True when something arrived (or was already waiting); a
+// post racing with the caller's last look may also wake it with nothing
+// left to take, so callers look again rather than trust the answer.
 bool WaitForMessage(uint32_t milliseconds);
 
 // Hands the message to its window's procedure; 0 for a message to no window

@@ -80,7 +80,7 @@ TEST_F(MessageQueueTest, AWaitingPumpWakesForAPostFromAnotherThread)
     poster.join();
     ASSERT_TRUE(os::PeekWindowMessage(&last));
     EXPECT_EQ(last.message, 0x5FFu);
-    EXPECT_FALSE(os::WaitForMessage(0)) << "nothing else is waiting";
+    EXPECT_FALSE(os::PeekWindowMessage(&last)) << "nothing else is waiting";
 }
 
 TEST_F(MessageQueueTest, InterruptAndTerminateSignalsPostTheQuitMessage)
