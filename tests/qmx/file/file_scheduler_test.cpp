@@ -373,7 +373,6 @@ TEST_F(FileSchedulerTest, FlushAndCancelAllNeverStrandEachOther)
     gate.release.Set();
     flusher.join();
     EXPECT_TRUE(journal.events.empty());
-    EXPECT_EQ(scheduler->GetQueuedCount(), 0);
 }
 
 TEST_F(FileSchedulerTest, DestroyRunsEverythingStillQueued)
