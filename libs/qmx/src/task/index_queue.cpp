@@ -60,7 +60,8 @@ bool CIndexQueue::Initialize(qmgl::IMemoryAllocator* allocator, uint32_t capacit
     const uint32_t dummy = PopFree();
     m_head.store(MakeLink(0, dummy), std::memory_order_relaxed);
     m_tail.store(MakeLink(0, dummy), std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Other threads get the queue through whatever hands them its owner
+    // (thread start, a lock), which orders these stores before their use.
     return true;
 }
 
