@@ -406,7 +406,7 @@ uint64_t CParallelInflateStream::SkipInSource(uint64_t chunks)
 
 uint64_t CParallelInflateStream::Skip(uint64_t count)
 {
-    if (m_source == nullptr)
+    if (m_source == nullptr || count == 0)
         return 0;
     // The rest of the chunk in front.
     uint64_t skipped = ConsumeCurrent(nullptr, count, true);

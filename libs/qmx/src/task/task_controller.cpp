@@ -12,6 +12,8 @@ namespace {
 
 // Counting semaphores never hold more units than the queues hold entries.
 constexpr int32_t kSemaphoreMaximum = 128;
+// "Use the default stack" for the controller thread.
+constexpr uint32_t kDefaultStackSize = 0;
 // Slots of the controller's own task records: all scalars.
 constexpr uint8_t kScalarSlots = 25;
 
@@ -80,8 +82,8 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
     }
     m_submitted.store(0, std::memory_order_relaxed);
     m_completed.store(0, std::memory_order_relaxed);
-    return Start(param.allocator, param.context, param.controllerType, param.threadWord, 0,
-                 "qmx Task Controller");
+    return Start(param.allocator, param.context, param.controllerType, param.threadWord,
+                 kDefaultStackSize, "qmx Task Controller");
 }
 
 void CController::Shutdown()

@@ -16,8 +16,6 @@ namespace {
 // priority types run the other way.
 constexpr int32_t kHighestPriorityIndex = 6;
 constexpr int32_t kNormalPriorityIndex = 3;
-// "Use the default stack" for the controller.
-constexpr uint32_t kDefaultStackSize = 0;
 
 }  // namespace
 
