@@ -36,6 +36,12 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         m_failures = count;
     }
+    // The allocation after the next `skip` successful ones fails (once).
+    void FailAfter(int32_t skip)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_failAfter = skip;
+    }
     int32_t LiveCount()
     {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -82,6 +88,8 @@ public:
             --m_failures;
             return nullptr;
         }
+        if (m_failAfter >= 0 && m_failAfter-- == 0)
+            return nullptr;
         alignment = std::max(alignment, kMinimumAlignment);
         const uint64_t rounded = (std::max<uint64_t>(size, 1) + alignment - 1) / alignment * alignment;
         void* block = std::aligned_alloc(alignment, rounded);
@@ -162,6 +170,7 @@ private:
     std::condition_variable m_freed;
     std::map<void*, Block> m_blocks;
     int32_t m_failures = 0;
+    int32_t m_failAfter = -1;  // successful allocations before the one that fails; -1 none
     int32_t m_frees = 0;
     int64_t m_used = 0;
     int64_t m_peak = 0;

@@ -108,6 +108,31 @@ TEST(TaskManager, CreationRefusesWhatItCannotRunOn)
     EXPECT_EQ(allocator.LiveCount(), 0);
 }
 
+TEST(TaskManager, AFailureAtAnyAllocationOfCreationLeavesNothingBehind)
+{
+    // Threads come from the context's allocator: the same recording one.
+    testsupport::RecordingAllocator allocator;
+    testsupport::EngineContextScope context(&allocator);
+    const int32_t baseline = allocator.LiveCount();
+    S_MANAGER_PARAM param = ParamWithWorkers(&allocator, context.Get(), 3);
+    CManager* manager = qmx::task::CreateManager(&param);
+    ASSERT_NE(manager, nullptr);
+    const int32_t made = allocator.LiveCount() - baseline;
+    qmgl::CSafeResource::Release(manager);
+    ASSERT_EQ(allocator.LiveCount(), baseline);
+    ASSERT_GT(made, 10);  // manager, controller, queues, events, semaphores, threads
+
+    for (int32_t k = 0; k < made; ++k) {
+        allocator.FailAfter(k);
+        manager = qmx::task::CreateManager(&param);
+        allocator.FailAfter(-1);
+        EXPECT_EQ(manager, nullptr) << "allocation " << k;
+        if (manager != nullptr)
+            qmgl::CSafeResource::Release(manager);
+        EXPECT_EQ(allocator.LiveCount(), baseline) << "allocation " << k;
+    }
+}
+
 TEST(TaskManager, WorkerCountFollowsTheProcessorCount)
 {
     struct Case {

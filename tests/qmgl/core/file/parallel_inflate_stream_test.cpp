@@ -229,6 +229,28 @@ TEST(ParallelInflateStream, InitializeFailsCleanly)
     EXPECT_EQ(allocator.LiveCount(), 1);
 }
 
+TEST(ParallelInflateStream, AFailureAtAnyAllocationOfInitializeLeavesNothingBehind)
+{
+    testsupport::RecordingAllocator allocator;
+    testsupport::EngineContextScope context(&allocator);
+    const int32_t baseline = allocator.LiveCount();
+    int32_t made = 0;
+    {
+        CParallelInflateStream stream;
+        ASSERT_TRUE(stream.Initialize(100, 3, &allocator, nullptr));
+        made = allocator.LiveCount() - baseline;  // the block and the thread objects
+    }
+    ASSERT_EQ(allocator.LiveCount(), baseline);
+    ASSERT_EQ(made, 4);
+    for (int32_t k = 0; k < made; ++k) {
+        CParallelInflateStream stream;
+        allocator.FailAfter(k);
+        EXPECT_FALSE(stream.Initialize(100, 3, &allocator, nullptr)) << "allocation " << k;
+        allocator.FailAfter(-1);
+        EXPECT_EQ(allocator.LiveCount(), baseline) << "allocation " << k;
+    }
+}
+
 // A broken chunk in third place, between good ones of 100 bytes.
 struct BrokenCase {
     const char* name;
