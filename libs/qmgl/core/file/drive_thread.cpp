@@ -152,7 +152,9 @@ bool CFileSystem::CDriveThread::RunTurn()
         head = queueHead[queue];
     if (head == nullptr) {
         lock.Leave();
-        return false;
+        // A thread with nothing queued still writes the mirror cache's fills.
+        fileSystem->MirrorTurn(this);
+        return AnyQueuedLocked();
     }
     uint32_t state = 0;
     uint64_t value = 0;
@@ -364,6 +366,12 @@ void CFileSystem::CDriveThread::Remove(CHandle* handle)
     handle->queuePrev = nullptr;
     handle->queueNext = nullptr;
     handle->queueIndex = -1;
+}
+
+bool CFileSystem::CDriveThread::AnyQueuedLocked()
+{
+    ScopedCriticalSection guard(lock);
+    return AnyQueued();
 }
 
 bool CFileSystem::CDriveThread::AnyQueued() const

@@ -84,6 +84,7 @@ private:
     void Append(CHandle* handle, int32_t queue);
     void Remove(CHandle* handle);
     bool AnyQueued() const;
+    bool AnyQueuedLocked();
 };
 
 }  // namespace qmgl
