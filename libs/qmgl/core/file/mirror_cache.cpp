@@ -15,15 +15,6 @@ constexpr uint64_t kEntryAlignment = 64;
 // Fills are written ahead of every other request on the cache file's drive.
 constexpr int32_t kFillPriority = 7;
 
-bool SameKey(const char16_t* a, const char16_t* b)
-{
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
 void CopyKey(char16_t* to, const char16_t* from)
 {
     int32_t i = 0;
@@ -79,7 +70,7 @@ CFileSystem::CMirrorCache::Entry* CFileSystem::CMirrorCache::Find(const S_MIRROR
     auto matches = [&](const Entry* e) {
         return e->keyHash == key.keyHash && e->base == key.base &&
                (anySize || e->fileSize == key.fileSize) &&
-               (eitherRangeKind || e->isRange == key.isRange) && SameKey(e->key, key.key);
+               (eitherRangeKind || e->isRange == key.isRange) && SameCacheKey(e->key, key.key);
     };
     if (m_inFlight != nullptr && matches(m_inFlight))
         return m_inFlight;
@@ -260,6 +251,14 @@ void CFileSystem::CMirrorCache::WaitOn(Entry* entry, NativeEvent* event)
     }
 }
 
+void CFileSystem::CMirrorCache::ReleasePending(Entry* entry)
+{
+    entry->pendingData = nullptr;
+    entry->pendingCount = 0;
+    entry->pendingHandle = 0;
+    WakeWaiters(entry);
+}
+
 void CFileSystem::CMirrorCache::WakeWaiters(Entry* entry)
 {
     Waiter* waiter = entry->waiters;
@@ -292,10 +291,7 @@ void CFileSystem::CMirrorCache::Turn(CDriveThread* thread)
             return;
         if (state == kHandleReady)
             entry->filled += static_cast<uint64_t>(entry->pendingCount);
-        entry->pendingData = nullptr;
-        entry->pendingCount = 0;
-        entry->pendingHandle = 0;
-        WakeWaiters(entry);
+        ReleasePending(entry);
         entry->state = kMirrorCached;
         PushFront(m_cached, entry);
         m_inFlight = nullptr;
@@ -329,10 +325,7 @@ void CFileSystem::CMirrorCache::Turn(CDriveThread* thread)
     }
     if (!posted) {
         // Not mirrored, and the caller's buffer is free again.
-        entry->pendingData = nullptr;
-        entry->pendingCount = 0;
-        entry->pendingHandle = 0;
-        WakeWaiters(entry);
+        ReleasePending(entry);
         entry->state = kMirrorCached;
         Append(m_cached, entry);
         return;

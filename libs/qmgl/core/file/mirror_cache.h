@@ -122,6 +122,8 @@ private:
     void WaitUntilIdle();
     void WaitOn(Entry* entry, NativeEvent* event);
     void WakeWaiters(Entry* entry);
+    // Forgets the pending data (the caller's buffer is free again) and wakes the waiters.
+    void ReleasePending(Entry* entry);
     CDriveThread* CacheThread();
 
     static void Append(List& list, Entry* entry);

@@ -142,10 +142,7 @@ void CFileSystem::CMirrorCache::WaitUntilIdle()
 void CFileSystem::CMirrorCache::DropLocked(Entry* entry, List& list)
 {
     Remove(list, entry);
-    entry->pendingData = nullptr;
-    entry->pendingCount = 0;
-    entry->pendingHandle = 0;
-    WakeWaiters(entry);
+    ReleasePending(entry);
     ReturnRegion(entry);
 }
 
@@ -157,15 +154,7 @@ void CFileSystem::CMirrorCache::DropFile(const char16_t* key, NativeEvent* event
     const int32_t hash = HashCacheKey(key);
     for (;;) {
         Entry* found = nullptr;
-        auto same = [&](const Entry* e) {
-            const char16_t* a = e->key;
-            const char16_t* b = key;
-            while (*a != 0 && *a == *b) {
-                ++a;
-                ++b;
-            }
-            return e->keyHash == hash && *a == *b;
-        };
+        auto same = [&](const Entry* e) { return e->keyHash == hash && SameCacheKey(e->key, key); };
         if (m_inFlight != nullptr && same(m_inFlight))
             found = m_inFlight;
         for (Entry* e = m_fillQueue.head; e != nullptr && found == nullptr; e = e->next) {
@@ -215,10 +204,7 @@ void CFileSystem::CMirrorCache::Clear()
         while (list->head != nullptr) {
             Entry* entry = list->head;
             Remove(*list, entry);
-            entry->pendingData = nullptr;
-            entry->pendingCount = 0;
-            entry->pendingHandle = 0;
-            WakeWaiters(entry);
+            ReleasePending(entry);
             entry->state = kMirrorUnused;
             entry->key[0] = 0;
             Append(m_unused, entry);

@@ -12,7 +12,14 @@ constexpr uint64_t kBlockAlignment = 64;  // blocks start on cache-line boundari
 constexpr int32_t kMinAgeCount = 1;
 constexpr int32_t kMaxAgeCount = 128;
 
-bool SameKey(const char16_t* a, const char16_t* b)
+uintptr_t AlignUp(uintptr_t value, uintptr_t alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
+
+}  // namespace
+
+bool SameCacheKey(const char16_t* a, const char16_t* b)
 {
     while (*a != 0 && *a == *b) {
         ++a;
@@ -20,13 +27,6 @@ bool SameKey(const char16_t* a, const char16_t* b)
     }
     return *a == *b;
 }
-
-uintptr_t AlignUp(uintptr_t value, uintptr_t alignment)
-{
-    return (value + alignment - 1) & ~(alignment - 1);
-}
-
-}  // namespace
 
 int32_t HashCacheKey(const char16_t* key)
 {
@@ -98,7 +98,7 @@ uint64_t CFileSystem::CReadCache::Lookup(const char16_t* key, uint64_t offset, v
         for (; found != nullptr; found = found->next) {
             if (found->keyHash == hash && found->start <= offset &&
                 offset < found->start + static_cast<uint64_t>(found->length) &&
-                SameKey(found->key, key))
+                SameCacheKey(found->key, key))
                 break;
         }
         if (found == nullptr)
@@ -151,7 +151,7 @@ void CFileSystem::CReadCache::StorePiece(const char16_t* key, int32_t hash, uint
     for (; found != nullptr; found = found->next) {
         const uint64_t foundEnd = found->start + static_cast<uint64_t>(found->length);
         if (found->keyHash == hash && WindowOf(found->start) == window &&
-            found->start <= end && offset <= foundEnd && SameKey(found->key, key))
+            found->start <= end && offset <= foundEnd && SameCacheKey(found->key, key))
             break;
     }
     if (found == nullptr) {
@@ -203,7 +203,7 @@ void CFileSystem::CReadCache::MergeNeighbours(Descriptor* grown, int32_t hash, u
         merged = false;
         for (Descriptor* other = m_mostRecent; other != nullptr; other = other->next) {
             if (other == grown || other->keyHash != hash || WindowOf(other->start) != window ||
-                !SameKey(other->key, grown->key))
+                !SameCacheKey(other->key, grown->key))
                 continue;
             const uint64_t start = grown->start;
             const uint64_t end = start + static_cast<uint64_t>(grown->length);
@@ -254,7 +254,7 @@ void CFileSystem::CReadCache::DropFile(const char16_t* key)
     const int32_t hash = HashCacheKey(key);
     for (Descriptor* d = m_mostRecent; d != nullptr;) {
         Descriptor* next = d->next;
-        if (d->keyHash == hash && SameKey(d->key, key)) {
+        if (d->keyHash == hash && SameCacheKey(d->key, key)) {
             Unlink(d);
             PushFree(d);
         }

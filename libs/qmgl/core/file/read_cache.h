@@ -23,6 +23,7 @@ constexpr int32_t kCacheKeyCapacity = 1024;
 // The hash of a key: its units taken in pairs as 32-bit words (the first
 // unit in the low half, a last single unit alone), all words XORed.
 int32_t HashCacheKey(const char16_t* key);
+bool SameCacheKey(const char16_t* a, const char16_t* b);
 
 class CFileSystem::CReadCache {
 public:
