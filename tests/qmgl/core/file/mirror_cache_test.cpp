@@ -238,6 +238,70 @@ TEST_F(MirrorCacheTest, CacheFileOpensOnceAndIsDeletedWhenClosed)
     EXPECT_EQ(fs->GetMirroredSize("NONE:a.bin", &bytes, false), kFileBadPath);
 }
 
+TEST_F(MirrorCacheTest, WrittenFilesAreMirroredFromTheirFirstByte)
+{
+    DestroyFileSystem();
+    ASSERT_EQ(CreateFileSystem(kFileSystemHddThread | kFileSystemNwThread | kFileSystemMirrorCache, 8,
+                               3, 8),
+              kFileOk);
+    cache = fs->GetMirrorCache();
+    temp.Write("net/.keep", "");
+    ASSERT_TRUE(host::os::SetVirtualDrive('N', temp.At("net").c_str(), host::os::DriveKind::Remote));
+    ASSERT_EQ(fs->Mount("N:\\", "NET:"), kFileOk);
+    ASSERT_EQ(fs->Mount(DriveFolder().c_str(), "ROOT:"), kFileOk);
+    ASSERT_EQ(fs->OpenMirrorFile(kCachePath, kCacheBytes), kFileOk);
+
+    uint64_t handle = 0;
+    ASSERT_EQ(fs->Open("NET:w.bin", kFileModeRead | kFileModeWrite | kFileModeCreate | kFileModeMirror,
+                       2, &handle, nullptr, false),
+              kFileOk);
+    const std::vector<uint8_t> data = Pattern(40 * kKiB, 8);
+    uint64_t written = 0;
+    ASSERT_EQ(fs->Write(handle, data.data(), data.size(), &written, false), kFileOk);
+    uint64_t mirrored = 0;
+    ASSERT_EQ(fs->GetMirroredSize(handle, &mirrored, false), kFileOk);
+    EXPECT_EQ(mirrored, 40 * kKiB);
+    EXPECT_EQ(cache->CountFreeUnits(), 30);
+    reads.Clear();
+    std::vector<uint8_t> back(data.size());
+    uint64_t got = 0;
+    ASSERT_EQ(fs->ReadAt(handle, 0, back.data(), back.size(), &got, false), kFileOk);
+    EXPECT_EQ(back, data);
+    for (const qmtest::HostRead& read : reads.Reads())
+        EXPECT_TRUE(OnThread(read, kHddThread)) << read.thread;
+    // A search handle is no file: -16.
+    EXPECT_EQ(fs->GetMirroredSize(uint64_t{12345}, &mirrored, false), kFileInvalidHandle);
+    fs->CloseAndWait(handle);
+}
+
+TEST_F(MirrorCacheTest, ReadersOfManyFilesAtOnceAllGetTheirBytes)
+{
+    ASSERT_EQ(fs->OpenMirrorFile(kCachePath, 8 * 0x8000), kFileOk);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i)
+        paths.push_back(DiscFile("f" + std::to_string(i) + ".bin", (50 + 30 * i) * kKiB, static_cast<uint8_t>(i)));
+    // Twice round, each time all four posted before any is waited for: fills,
+    // evictions and reads from the cache file overlap.
+    for (int round = 0; round < 2; ++round) {
+        uint64_t handles[4] = {};
+        std::vector<uint8_t> buffers[4];
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(fs->Open(paths[i].c_str(), kFileModeRead | kFileModeMirror, 2, &handles[i], nullptr, false),
+                      kFileOk);
+            buffers[i].resize(fs->GetFileSize(handles[i]));
+            uint64_t count = 0;
+            ASSERT_EQ(fs->ReadAt(handles[i], 0, buffers[i].data(), buffers[i].size(), &count, true), kFileOk);
+        }
+        for (int i = 0; i < 4; ++i) {
+            int32_t state = 0;
+            ASSERT_EQ(fs->Wait(handles[i], &state), kFileOk);
+            EXPECT_EQ(state, static_cast<int32_t>(kHandleReady));
+            EXPECT_EQ(buffers[i], files["f" + std::to_string(i) + ".bin"]) << round << "/" << i;
+            fs->CloseAndWait(handles[i]);
+        }
+    }
+}
+
 TEST_F(MirrorCacheTest, WithoutTheSetUpBitNothingIsMirrored)
 {
     DestroyFileSystem();
