@@ -301,7 +301,8 @@ void CFileSystem::CMirrorCache::Turn(CDriveThread* thread)
         return;
     Remove(m_fillQueue, entry);
     bool posted = false;
-    {
+    // A file system that shuts down takes no new requests: the fill is dropped.
+    if (fileSystem->IsReady()) {
         ScopedCriticalSection handleGuard(m_cacheRecord->lock);
         if (m_cacheRecord->state == kHandleReady) {
             m_cacheRecord->buffer = const_cast<uint8_t*>(entry->pendingData);
