@@ -108,7 +108,7 @@ int32_t CFileSystem::CMirrorCache::CloseFile()
             path[i] = m_cachePath[i];
     }
     fileSystem->CloseAndWait(handle);
-    // The path as it was opened: the handle's information holds only a name.
+    // Deleted by the path it was opened with.
     fileSystem->DeleteFile(path);
     ScopedCriticalSection guard(m_lock);
     for (List* list : {&m_fillQueue, &m_cached, &m_freeRegions}) {
