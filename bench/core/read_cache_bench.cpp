@@ -1,5 +1,5 @@
-// The read cache's hit path against a read from the file system: 64 KiB
-// reads across a 4 MiB file, posted and waited for one at a time, through a
+// The read cache's hit path against a read from the file system: 64 KiB or
+// 1 MiB reads across a 4 MiB file, posted and waited for one at a time, through a
 // handle that reads from the cache (mode bit 0x40, every block already
 // cached) and through one that reads from the file (page cache warm).
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint64_t kFileSize = 4ull * 1024 * 1024;
-constexpr uint64_t kReadSize = 64 * 1024;
+constexpr uint64_t kLookupSize = 64 * 1024;
 constexpr int32_t kCacheBytes = 8 * 1024 * 1024;
 constexpr const char* kFolder = "/tmp";
 constexpr const char* kName = "qm_read_cache_bench.bin";
@@ -94,6 +94,7 @@ private:
 
 void ReadAcross(benchmark::State& state, bool cached)
 {
+    const uint64_t readSize = static_cast<uint64_t>(state.range(0));
     PrepareFile();
     BenchFileSystem bench;
     const uint64_t handle =
@@ -111,8 +112,8 @@ void ReadAcross(benchmark::State& state, bool cached)
         return;
     }
     for (auto _ : state) {
-        for (uint64_t offset = 0; offset < kFileSize; offset += kReadSize) {
-            bench.fs->ReadAt(handle, offset, buffer.data() + offset, kReadSize, &count, false);
+        for (uint64_t offset = 0; offset < kFileSize; offset += readSize) {
+            bench.fs->ReadAt(handle, offset, buffer.data() + offset, readSize, &count, false);
             benchmark::DoNotOptimize(buffer.data());
         }
     }
@@ -143,8 +144,8 @@ void BM_ReadCacheLookup(benchmark::State& state)
     const char16_t* key = u"C:\\tmp\\/qm_read_cache_bench.bin";
     cache.Store(key, 0, data.data(), data.size(), false);
     for (auto _ : state) {
-        for (uint64_t offset = 0; offset < kFileSize; offset += kReadSize) {
-            benchmark::DoNotOptimize(cache.Lookup(key, offset, data.data() + offset, kReadSize));
+        for (uint64_t offset = 0; offset < kFileSize; offset += kLookupSize) {
+            benchmark::DoNotOptimize(cache.Lookup(key, offset, data.data() + offset, kLookupSize));
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
@@ -152,6 +153,6 @@ void BM_ReadCacheLookup(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ReadCacheHit)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadFromFileSystem)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadCacheHit)->Arg(64 << 10)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFromFileSystem)->Arg(64 << 10)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadCacheLookup)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -242,6 +242,42 @@ TEST_F(DebugMenuViewTest, PagesOpenWithRightFaceAndCloseWithBottomFace)
     EXPECT_EQ(view.GetPageDepth(), 0u);
 }
 
+class DetailedItem : public DebugMenuItem {
+public:
+    explicit DetailedItem(const char* label) : DebugMenuItem(label, std::strlen(label)) {}
+    void DrawDetail() override { PrintDebugMenuLine("detail of %s", label.c_str()); }
+};
+
+TEST_F(DebugMenuViewTest, ForgottenSelectionPassesOnAndDetailFollowsIt)
+{
+    DebugMenu empty("Empty", 5);  // outlives the view, as a shown page must
+    DebugMenu root("Root", 4);
+    DebugMenuItem* a = root.Add(new DetailedItem("a"));
+    root.AddSeparator("-");
+    root.Add(new DetailedItem("b"));
+    DebugMenuView view(&root);
+    output.lines.clear();
+    view.Draw();
+    EXPECT_EQ(output.lines.back(), "detail of a");
+    view.Forget(a);
+    root.Remove(a);
+    EXPECT_EQ(CursorLabel(view), "b");
+    EXPECT_TRUE(view.GetCursorItem()->IsSelected());
+    view.showDetail = false;
+    output.lines.clear();
+    view.Draw();
+    EXPECT_EQ(output.lines.back(), "> b                    ");
+    // A page without selectable items draws its lines and selects nothing.
+    empty.AddSeparator("only a label");
+    view.SetRoot(&empty);
+    view.HandleInput(Press({kMenuPadDown}));
+    EXPECT_EQ(view.GetCursorItem(), nullptr);
+    output.lines.clear();
+    view.Draw();
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"Empty", std::string(30, '-'),
+                                                      "  only a label         "}));
+}
+
 TEST_F(DebugMenuViewTest, ValueItemsTakeSidewaysInputAndPassTheRestOn)
 {
     int32_t speed = 5;
