@@ -200,8 +200,10 @@ void DebugMenuView::Draw()
     const size_t separatorLength = static_cast<size_t>(labelWidth + kSeparatorExtra);
     std::string title = pageStack.front()->label;
     if (pageStack.size() > 1) {
-        for (size_t i = fullPath ? 1 : pageStack.size() - 1; i < pageStack.size(); ++i)
-            title += "/" + pageStack[i]->label;
+        for (size_t i = fullPath ? 1 : pageStack.size() - 1; i < pageStack.size(); ++i) {
+            title += '/';
+            title += pageStack[i]->label;
+        }
     }
     if (title.size() > separatorLength)
         title.resize(separatorLength);

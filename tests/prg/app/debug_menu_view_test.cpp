@@ -38,6 +38,14 @@ DebugMenuInput Hold(std::initializer_list<int32_t> held)
     return Press({}, held);
 }
 
+// "prefix" followed by the number, built without operator+ on temporaries.
+std::string Numbered(const char* prefix, int n)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%s%d", prefix, n);
+    return text;
+}
+
 DebugMenuItem* Item(const std::string& label)
 {
     return new DebugMenuItem(label.c_str(), label.size());
@@ -88,7 +96,7 @@ TEST_F(DebugMenuViewTest, DrawsTheScreenOfTheSelectedItemWithItsIndicator)
     std::vector<std::string> expected = {"Root", std::string(30, '-') + "(3/3)-",
                                          "> item41               "};
     for (int i = 42; i <= 45; ++i)
-        expected.push_back("  item" + std::to_string(i) + "               ");
+        expected.push_back(Numbered("  item", i).append(15, ' '));
     EXPECT_EQ(output.lines, expected);
 
     // The first screen carries "(1/3)-"; a page of one screen has no indicator.
@@ -107,7 +115,7 @@ TEST_F(DebugMenuViewTest, HeldDirectionRepeatsAfterTheDelayThenEveryFourthFrame)
 {
     DebugMenu root("Root", 4);
     for (int i = 0; i < 30; ++i)
-        root.Add(Item("i" + std::to_string(i)));
+        root.Add(Item(Numbered("i", i)));
     DebugMenuView view(&root);
     Frame(Press({kMenuPadDown}));  // the press moves at once
     EXPECT_EQ(CursorLabel(view), "i1");

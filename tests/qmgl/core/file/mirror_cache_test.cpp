@@ -277,9 +277,10 @@ TEST_F(MirrorCacheTest, WrittenFilesAreMirroredFromTheirFirstByte)
 TEST_F(MirrorCacheTest, ReadersOfManyFilesAtOnceAllGetTheirBytes)
 {
     ASSERT_EQ(fs->OpenMirrorFile(kCachePath, 8 * 0x8000), kFileOk);
+    const std::string names[4] = {"f0.bin", "f1.bin", "f2.bin", "f3.bin"};
     std::vector<std::string> paths;
     for (int i = 0; i < 4; ++i)
-        paths.push_back(DiscFile("f" + std::to_string(i) + ".bin", (50 + 30 * i) * kKiB, static_cast<uint8_t>(i)));
+        paths.push_back(DiscFile(names[i], (50 + 30 * i) * kKiB, static_cast<uint8_t>(i)));
     // Twice round, each time all four posted before any is waited for: fills,
     // evictions and reads from the cache file overlap.
     for (int round = 0; round < 2; ++round) {
@@ -296,7 +297,7 @@ TEST_F(MirrorCacheTest, ReadersOfManyFilesAtOnceAllGetTheirBytes)
             int32_t state = 0;
             ASSERT_EQ(fs->Wait(handles[i], &state), kFileOk);
             EXPECT_EQ(state, static_cast<int32_t>(kHandleReady));
-            EXPECT_EQ(buffers[i], files["f" + std::to_string(i) + ".bin"]) << round << "/" << i;
+            EXPECT_EQ(buffers[i], files[names[i]]) << round << "/" << i;
             fs->CloseAndWait(handles[i]);
         }
     }
