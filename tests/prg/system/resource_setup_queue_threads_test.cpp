@@ -37,7 +37,9 @@ public:
         : Base(System::get_graphics_allocator()), m_outcome(outcome), m_child(child)
     {
     }
-    ~Counted() override
+    // No `override` marks here: each base has only one of the two Parse
+    // forms, so marking them would fail for the other base.
+    ~Counted()
     {
         m_outcome->destroys.fetch_add(1, std::memory_order_relaxed);
         if (m_child != nullptr)
