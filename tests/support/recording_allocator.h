@@ -36,6 +36,13 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         m_failures = count;
     }
+    // The next `pass` allocations succeed, then `count` fail.
+    void FailAfter(int32_t pass, int32_t count)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_passes = pass;
+        m_failures = count;
+    }
     int32_t LiveCount()
     {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -78,7 +85,9 @@ public:
                           const qmgl::S_ALLOCATION_TAG* tag) override
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_failures > 0) {
+        if (m_passes > 0) {
+            --m_passes;
+        } else if (m_failures > 0) {
             --m_failures;
             return nullptr;
         }
@@ -162,6 +171,7 @@ private:
     std::condition_variable m_freed;
     std::map<void*, Block> m_blocks;
     int32_t m_failures = 0;
+    int32_t m_passes = 0;  // allocations that succeed before m_failures apply
     int32_t m_frees = 0;
     int64_t m_used = 0;
     int64_t m_peak = 0;

@@ -53,10 +53,13 @@ struct DeviceRig {
             EXPECT_TRUE(device->UseHostDevice());
         }
     }
+    // Everything the device and the test made from the allocator must be gone.
     ~DeviceRig()
     {
         if (device != nullptr)
             qmgl::CSafeResource::Release(device);
+        EXPECT_EQ(qmgl::CGraphicsDevice::GetProcessDevice(), nullptr);
+        EXPECT_EQ(allocator.LiveCount(), 0);
     }
     DeviceRig(const DeviceRig&) = delete;
     DeviceRig& operator=(const DeviceRig&) = delete;
