@@ -95,6 +95,10 @@ void CGraphicsContext::UploadConstants(uint32_t stage, const CShaderProgram* sha
 
 bool CGraphicsContext::CommitDrawState(uint32_t topology)
 {
+    // "None" is also the shadow's reset value, so it must be refused before
+    // the comparison with the current topology.
+    if (topology >= kTopologyNone)
+        return false;
     if (topology != m_topology) {
         const uint32_t hostTopology = MapTopology(topology, m_controlPoints);
         if (hostTopology == 0)
