@@ -22,16 +22,29 @@ bool CStateCache::Initialize(IMemoryAllocator* allocator, int32_t limit, bool bl
     m_allocator = allocator;
     m_blend = blend;
     const int32_t capacity = limit > 1 ? limit : 1;
-    m_entries = static_cast<Entry*>(
-        allocator->AllocateCleared(sizeof(Entry) * static_cast<uint64_t>(capacity), &kStateCacheTag));
-    if (m_entries == nullptr)
+    uint32_t indexBits = 2;
+    while ((1u << indexBits) < 2u * static_cast<uint32_t>(capacity))
+        ++indexBits;
+    const uint64_t keyBytes = sizeof(uint64_t) * static_cast<uint64_t>(capacity);
+    const uint64_t entryBytes = sizeof(Entry) * static_cast<uint64_t>(capacity);
+    const uint64_t indexBytes = sizeof(int32_t) << indexBits;
+    void* block = allocator->AllocateAlignedCleared(keyBytes + entryBytes + indexBytes, 16, &kStateCacheTag);
+    if (block == nullptr)
         return false;
+    m_keys = static_cast<uint64_t*>(block);
+    m_entries = reinterpret_cast<Entry*>(static_cast<uint8_t*>(block) + keyBytes);
+    m_index = reinterpret_cast<int32_t*>(static_cast<uint8_t*>(block) + keyBytes + entryBytes);
+    m_indexMask = (1u << indexBits) - 1;
+    m_indexShift = 64 - indexBits;
+    std::memset(m_index, 0xFF, indexBytes);
     if (blend) {
         m_extensions = static_cast<uint32_t*>(allocator->AllocateCleared(
             sizeof(uint32_t) * kBlendExtensionWords * static_cast<uint64_t>(capacity), &kDeviceTag));
         if (m_extensions == nullptr) {
-            allocator->Free(m_entries);
+            allocator->Free(m_keys);
+            m_keys = nullptr;
             m_entries = nullptr;
+            m_index = nullptr;
             return false;
         }
     }
@@ -43,46 +56,73 @@ void CStateCache::Finalize()
 {
     Flush();
     if (m_allocator != nullptr) {
-        m_allocator->Free(m_entries);
+        m_allocator->Free(m_keys);
         m_allocator->Free(m_extensions);
     }
+    m_keys = nullptr;
     m_entries = nullptr;
+    m_index = nullptr;
     m_extensions = nullptr;
     m_limit = 0;
 }
 
-int CStateCache::Compare(const Entry& entry, uint64_t key, const uint32_t* extension) const
+int CStateCache::CompareExtension(const uint32_t* a, const uint32_t* b)
 {
-    if (entry.key != key)
-        return entry.key < key ? -1 : 1;
-    if (!m_blend || (key & blend_key::kPerTarget) == 0)
-        return 0;
-    // Per-target blend keys: the extension words decide, as signed words.
     for (uint32_t word = 0; word < kBlendExtensionWords; ++word) {
-        const int32_t a = static_cast<int32_t>(entry.extension[word]);
-        const int32_t b = static_cast<int32_t>(extension[word]);
-        if (a != b)
-            return a < b ? -1 : 1;
+        const auto left = static_cast<int32_t>(a[word]);
+        const auto right = static_cast<int32_t>(b[word]);
+        if (left != right)
+            return left < right ? -1 : 1;
     }
     return 0;
 }
 
-int32_t CStateCache::LowerBound(uint64_t key, const uint32_t* extension, bool* equal) const
+int32_t CStateCache::LowerBoundKey(uint64_t key) const
 {
     int32_t low = 0;
     int32_t high = m_count;
     while (low < high) {
         const int32_t middle = low + (high - low) / 2;
-        if (Compare(m_entries[middle], key, extension) < 0)
+        if (m_keys[middle] < key)
             low = middle + 1;
         else
             high = middle;
     }
-    *equal = low < m_count && Compare(m_entries[low], key, extension) == 0;
     return low;
 }
 
-host::gpu::Object* CStateCache::Find(uint64_t key, const uint32_t* extension) const
+void CStateCache::RebuildIndex()
+{
+    std::memset(m_index, 0xFF, sizeof(int32_t) * (m_indexMask + 1));
+    for (int32_t entry = 0; entry < m_count; ++entry) {
+        uint32_t slot = Hash(m_keys[entry]);
+        while (m_index[slot] >= 0)
+            slot = (slot + 1) & m_indexMask;
+        m_index[slot] = entry;
+    }
+}
+
+int32_t CStateCache::LowerBound(uint64_t key, const uint32_t* extension, bool* equal) const
+{
+    int32_t index = LowerBoundKey(key);
+    *equal = index < m_count && m_keys[index] == key;
+    if (!*equal || !m_blend || (key & blend_key::kPerTarget) == 0)
+        return index;
+    // Per-target blend keys: equal keys are ordered by their extension words
+    // (as signed words), so walk the run of equal keys.
+    while (index < m_count && m_keys[index] == key) {
+        const int order = CompareExtension(m_entries[index].extension, extension);
+        if (order >= 0) {
+            *equal = order == 0;
+            return index;
+        }
+        ++index;
+    }
+    *equal = false;
+    return index;
+}
+
+host::gpu::Object* CStateCache::FindBlend(uint64_t key, const uint32_t* extension) const
 {
     if (extension == nullptr)
         extension = kZeroExtension;
@@ -109,9 +149,16 @@ bool CStateCache::Insert(uint64_t key, const uint32_t* extension, host::gpu::Obj
         ++m_extensionCount;
         stored = record;
     }
-    std::memmove(m_entries + index + 1, m_entries + index, sizeof(Entry) * static_cast<size_t>(m_count - index));
-    m_entries[index] = Entry{key, stored, object};
+    const auto moved = static_cast<size_t>(m_count - index);
+    std::memmove(m_keys + index + 1, m_keys + index, sizeof(uint64_t) * moved);
+    std::memmove(m_entries + index + 1, m_entries + index, sizeof(Entry) * moved);
+    m_keys[index] = key;
+    m_entries[index] = Entry{stored, object};
     ++m_count;
+    // Equal per-target blend keys share a slot chain; the index serves only
+    // the other kinds, so it holds each key once.
+    if (!m_blend)
+        RebuildIndex();
     return true;
 }
 
@@ -121,6 +168,8 @@ void CStateCache::Flush()
         m_entries[index].object->Release();
     m_count = 0;
     m_extensionCount = 0;
+    if (m_index != nullptr)
+        std::memset(m_index, 0xFF, sizeof(int32_t) * (m_indexMask + 1));
 }
 
 }  // namespace qmgl
