@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "device_test_rig.h"
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
@@ -199,6 +202,31 @@ TEST(GraphicsDevice, WithoutAHostDeviceThereIsNothingToAdopt)
     EXPECT_TRUE(device->AdoptBoundTargets());
     EXPECT_FALSE(device->UseHostDevice());
     CSafeResource::Release(device);
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphicsDevice, ConcurrentFirstCallsBuildOneDevice)
+{
+    testsupport::EngineContextScope engine;
+    testsupport::RecordingAllocator allocator;
+    constexpr int kThreads = 8;
+    std::vector<CGraphicsDevice*> results(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < kThreads; ++index)
+        threads.emplace_back([&, index] { results[index] = CGraphicsDevice::GetOrCreate(nullptr, &allocator); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_NE(results[0], nullptr);
+    for (CGraphicsDevice* result : results)
+        EXPECT_EQ(result, results[0]);
+    EXPECT_EQ(results[0]->GetReferenceCount(), kThreads);
+    for (CGraphicsDevice* result : results)
+        CSafeResource::Release(result);
+    EXPECT_EQ(CGraphicsDevice::GetProcessDevice(), nullptr);
     EXPECT_EQ(allocator.LiveCount(), 0);
 }
 
