@@ -248,6 +248,10 @@ void CGraphicsContext::InvalidateBindings()
     m_geometryShader = nullptr;
     m_computeShader = nullptr;
     m_vertexFormat = nullptr;
+    m_indexBuffer = nullptr;
+    m_indexFormat = 0;
+    for (VertexBufferSlot& slot : m_vertexBuffers)
+        slot = VertexBufferSlot{};
     for (auto*& view : m_computeUavs)
         view = nullptr;
     m_topology = kTopologyNone;

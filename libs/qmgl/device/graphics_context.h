@@ -170,6 +170,23 @@ public:
     void SetVertexFormat(CVertexFormat* format);
     // 1 per-vertex data (the default), 0 per-instance data.
     void SetStreamValue(uint32_t slot, uint8_t value);
+    // Device-buffer forms of the buffer setters; the engine's buffer objects
+    // pass their device buffer through these.
+    // Nothing happens when buffer, stride and offset equal the shadow (the
+    // per-stream value is then not compared).
+    void SetVertexBuffer(uint32_t slot, host::gpu::Buffer* buffer, uint32_t stride, uint32_t offset, uint8_t value);
+    // Format R16Uint or R32Uint; a null buffer binds with R32Uint.
+    void SetIndexBuffer(host::gpu::Buffer* buffer, uint32_t format);
+    // Binds a buffer in place of the shader's own at (stage, slot); its
+    // contents are the caller's, so the slot's shadow is no longer dirty.
+    void SetConstantBuffer(uint32_t stage, uint32_t slot, host::gpu::Buffer* buffer, uint32_t size);
+    // Issues the whole shadow to the device context again (after a command
+    // list left the device in its default state).
+    void RestoreBindings();
+    // Unbinds shaders, index and vertex buffers, the pixel stage's first 16
+    // resources and the vertex format; only while no target set is pushed
+    // (false otherwise).
+    bool UnbindAll();
 
     // --- fixed-function state -------------------------------------------------------
     void SetCullMode(uint32_t cull);
@@ -288,6 +305,16 @@ protected:
     uint32_t m_constantDirty[kShaderStages] = {};
     host::gpu::UnorderedAccessView* m_computeUavs[kUavSlots] = {};
     uint8_t m_streamValues[kVertexBufferSlots];
+    struct VertexBufferSlot {
+        host::gpu::Buffer* buffer;
+        uint32_t stride;
+        uint32_t offset;
+    };
+    VertexBufferSlot m_vertexBuffers[kVertexBufferSlots] = {};
+    host::gpu::Buffer* m_indexBuffer = nullptr;
+    uint32_t m_indexFormat = 0;
+    // Bound at sampler slots whose key is unused; null until the device has one.
+    host::gpu::SamplerState* m_defaultSampler = nullptr;
 
     uint64_t m_rasterizerKey = kDefaultRasterizerKey;
     uint64_t m_blendKey = 0;

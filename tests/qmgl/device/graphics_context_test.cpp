@@ -322,3 +322,69 @@ TEST(RenderState, PerTargetBlendBit)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bindings, RestoreReissuesTheShadowAndInvalidateForgetsIt)
+{
+    DeviceRig rig;
+    ASSERT_NE(rig.device, nullptr);
+    CGraphicsContext& context = *rig.device;
+    const std::vector<uint8_t> vsBytes = PlainVertex("TEXCOORD");
+    const std::vector<uint8_t> psBytes = PixelWithAlphaTest();
+    CVertexProgram* vs = rig.device->CreateVertexShader(vsBytes.data(), vsBytes.size());
+    CPixelProgram* ps = rig.device->CreatePixelShader(psBytes.data(), psBytes.size());
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    host::gpu::BufferDesc desc;
+    desc.byteWidth = 256;
+    desc.bindFlags = host::gpu::kBindVertexBuffer | host::gpu::kBindIndexBuffer;
+    host::gpu::Ref<host::gpu::Buffer> buffer;
+    ASSERT_EQ(rig.hostDevice->CreateBuffer(desc, nullptr, buffer.Put()), host::gpu::kOk);
+
+    context.SetVertexShader(vs);
+    context.SetPixelShader(ps);
+    context.SetSamplerKey(kStagePixel, 1, 0x1415);
+    context.SetVertexBuffer(2, buffer.Get(), 24, 8, 1);
+    context.SetVertexBuffer(2, buffer.Get(), 24, 8, 0);  // only the value differs: nothing to do
+    EXPECT_EQ(rig.Calls(Call::SetVertexBuffers), 1u);
+    context.SetIndexBuffer(buffer.Get(), static_cast<uint32_t>(host::gpu::Format::R16Uint));
+    ASSERT_TRUE(context.CommitDrawState(kTopologyTriangleList));
+
+    // A command list left the device context in its default state.
+    rig.hostContext->ClearState();
+    context.RestoreBindings();
+    const BoundState& bound = rig.hostContext->State();
+    EXPECT_EQ(bound.Stage(host::gpu::ShaderStage::Vertex).shader.Get(), vs->GetShader());
+    EXPECT_EQ(bound.Stage(host::gpu::ShaderStage::Pixel).shader.Get(), ps->GetShader());
+    EXPECT_NE(bound.Stage(host::gpu::ShaderStage::Pixel).samplers[1].Get(), nullptr);
+    EXPECT_EQ(bound.Stage(host::gpu::ShaderStage::Pixel).constantBuffers[2].Get(), ps->GetConstantBuffers()[0].buffer);
+    EXPECT_EQ(bound.vertexBuffers[2].buffer.Get(), buffer.Get());
+    EXPECT_EQ(bound.vertexBuffers[2].stride, 24u);
+    EXPECT_EQ(bound.indexBuffer.Get(), buffer.Get());
+    EXPECT_EQ(bound.indexFormat, host::gpu::Format::R16Uint);
+    // The next draw sets topology and state again.
+    EXPECT_EQ(context.GetTopology(), static_cast<uint32_t>(kTopologyNone));
+    EXPECT_EQ(context.GetDirtyFlags(), kDirtyRasterizer | kDirtyBlend | kDirtyDepthStencil | kDirtyInputLayout);
+    ASSERT_TRUE(context.CommitDrawState(kTopologyTriangleList));
+    EXPECT_NE(bound.rasterizer.Get(), nullptr);
+
+    // After an invalidation the same shader is a change again.
+    const uint64_t shaders = rig.Calls(Call::SetShader);
+    context.InvalidateBindings();
+    EXPECT_EQ(context.GetSamplerKey(kStagePixel, 1), kUnusedSamplerKey);
+    context.SetVertexShader(vs);
+    EXPECT_EQ(rig.Calls(Call::SetShader), shaders + 1);
+
+    // Nothing pushed: everything goes.
+    context.SetPixelShader(ps);
+    context.SetVertexBuffer(0, buffer.Get(), 16, 0, 1);
+    EXPECT_TRUE(context.UnbindAll());
+    EXPECT_EQ(bound.Stage(host::gpu::ShaderStage::Vertex).shader.Get(), nullptr);
+    EXPECT_EQ(bound.Stage(host::gpu::ShaderStage::Pixel).shader.Get(), nullptr);
+    EXPECT_EQ(bound.vertexBuffers[0].buffer.Get(), nullptr);
+    EXPECT_EQ(bound.indexBuffer.Get(), nullptr);
+    vs->ReleaseReference();
+    ps->ReleaseReference();
+}
+
+}  // namespace
