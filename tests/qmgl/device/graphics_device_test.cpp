@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -228,6 +229,54 @@ TEST(GraphicsDevice, ConcurrentFirstCallsBuildOneDevice)
         CSafeResource::Release(result);
     EXPECT_EQ(CGraphicsDevice::GetProcessDevice(), nullptr);
     EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphicsDevice, ContextsFollowConstantBufferGrowth)
+{
+    devicetest::DeviceRig rig;
+    ASSERT_NE(rig.device, nullptr);
+    qmgl::CGraphicsContext* listed = rig.device->CreateContext(false);
+    qmgl::CGraphicsContext* unlisted = rig.device->CreateContext(true);
+    ASSERT_TRUE(listed != nullptr && unlisted != nullptr);
+    EXPECT_FALSE(listed->IsImmediate());
+    EXPECT_TRUE(rig.device->IsImmediate());
+    EXPECT_EQ(rig.device->GetNextContext(), listed);
+    EXPECT_EQ(listed->GetNextContext(), nullptr);
+
+    // Growing a slot grows every listed context's shadow, keeping its bytes.
+    ASSERT_TRUE(rig.device->GrowConstantBufferSlot(qmgl::kStageGeometry, 3, 1024));
+    EXPECT_EQ(listed->GetConstantShadowSize(qmgl::kStageGeometry, 3), 1024u);
+    EXPECT_EQ(rig.device->GetConstantShadowSize(qmgl::kStageGeometry, 3), 1024u);
+    EXPECT_EQ(unlisted->GetConstantShadowSize(qmgl::kStageGeometry, 3), 0u);
+    const float value[4] = {1, 2, 3, 4};
+    listed->WriteConstants(qmgl::kStageGeometry, qmgl::PackConstantHandle(3, 32, 1), 0, 1, value);
+    ASSERT_TRUE(rig.device->GrowConstantBufferSlot(qmgl::kStageGeometry, 3, 2048));
+    EXPECT_EQ(std::memcmp(listed->GetConstantShadow(qmgl::kStageGeometry, 3) + 32, value, sizeof(value)), 0);
+    EXPECT_TRUE(rig.device->GrowConstantBufferSlot(qmgl::kStageGeometry, 3, 512));  // never shrinks
+    EXPECT_EQ(rig.device->GetConstantBufferSize(qmgl::kStageGeometry, 3), 2048u);
+    EXPECT_FALSE(rig.device->GrowConstantBufferSlot(qmgl::kShaderStages, 0, 16));
+    EXPECT_FALSE(rig.device->GrowConstantBufferSlot(0, qmgl::kConstantBufferSlots, 16));
+
+    // A context made later starts with shadows of the configured sizes.
+    qmgl::CGraphicsContext* later = rig.device->CreateContext(false);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->GetConstantShadowSize(qmgl::kStageGeometry, 3), 2048u);
+    EXPECT_EQ(listed->GetNextContext(), later);
+
+    // The last release unlinks a context.
+    CSafeResource::Release(listed);
+    EXPECT_EQ(rig.device->GetNextContext(), later);
+    CSafeResource::Release(later);
+    CSafeResource::Release(unlisted);
+    EXPECT_EQ(rig.device->GetNextContext(), nullptr);
+
+    rig.hostDevice->Failures().Inject(Call::CreateDeferredContext);
+    EXPECT_EQ(rig.device->CreateContext(false), nullptr);
+    EXPECT_EQ(rig.errors.codes.size(), 1u);
 }
 
 }  // namespace
