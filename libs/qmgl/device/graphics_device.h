@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qmgl/device/device_hooks.h"
 #include "qmgl/device/device_param.h"
 #include "qmgl/device/display_list_context.h"
 
@@ -126,6 +127,8 @@ public:
     void ReportError(int32_t result) const;
     void AddVideoMemory(VideoMemoryCounter counter, int64_t bytes);
     int64_t GetVideoMemory(VideoMemoryCounter counter) const;
+    // The texture hooks; replaced between frames only.
+    S_DEVICE_HOOKS& Hooks() { return m_hooks; }
 
 private:
     CGraphicsDevice();
@@ -156,6 +159,7 @@ private:
     CCriticalSectionObject* m_deviceLock = nullptr;   // one reference
     uint32_t m_constantBufferSizes[kShaderStages][kConstantBufferSlots] = {};
     std::atomic<int64_t> m_videoMemory[kVideoMemoryCounterCount] = {};
+    S_DEVICE_HOOKS m_hooks;
 };
 
 }  // namespace qmgl

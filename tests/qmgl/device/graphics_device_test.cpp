@@ -280,3 +280,29 @@ TEST(GraphicsDevice, ContextsFollowConstantBufferGrowth)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphicsDevice, DefaultTextureHookCreatesThroughTheDevice)
+{
+    devicetest::DeviceRig rig;
+    ASSERT_NE(rig.device, nullptr);
+    qmgl::S_DEVICE_HOOKS& hooks = rig.device->Hooks();
+    ASSERT_NE(hooks.textureCreation, nullptr);
+    qmgl::S_TEXTURE_CREATION_RECORD record{};
+    record.device = rig.device->GetHostDevice();
+    record.desc.width = 16;
+    record.desc.height = 8;
+    record.desc.format = Format::R8G8B8A8Unorm;
+    record.desc.bindFlags = kBindShaderResource;
+    Texture2D* texture = nullptr;
+    EXPECT_EQ(hooks.textureCreation(&texture, &record, hooks.textureCreationUser), kOk);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Shape().width, 16u);
+    texture->Release();
+    rig.hostDevice->Failures().Inject(Call::CreateTexture2D, kErrorOutOfMemory);
+    EXPECT_EQ(hooks.textureCreation(&texture, &record, nullptr), kErrorOutOfMemory);
+    EXPECT_EQ(hooks.textureCreation(&texture, nullptr, nullptr), kErrorInvalidArg);
+}
+
+}  // namespace
