@@ -195,3 +195,27 @@ TEST(ShaderProgram, BadContainersAndRegistersAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShaderProgram, TextureBuffersBeforeConstantBuffersDoNotShiftLookups)
+{
+    DeviceRig rig;
+    ASSERT_NE(rig.device, nullptr);
+    // Reflection order: a texture buffer, then the constant buffer. The
+    // record of the constant buffer must search the constant buffer, not the
+    // reflection entry at the record's own position.
+    ShaderContainerWriter writer(ShaderKind::Pixel);
+    writer.ConstantBuffer({"tbFirst", 32, 1, 0, {W::Float4("vInTexture", 0), W::Float4("vShared", 16)}});
+    AddConstantBuffer(writer, "cbSecond", 48, 6, {W::Float4("vShared", 32)});
+    const std::vector<uint8_t> bytes = writer.Build();
+    qmgl::CPixelProgram* ps = rig.device->CreatePixelShader(bytes.data(), bytes.size());
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->GetConstantBufferCount(), 1u);
+    EXPECT_EQ(ps->GetConstantBuffers()[0].slot, 6u);
+    EXPECT_EQ(ps->FindConstant("vShared"), PackConstantHandle(6, 32, 1));
+    EXPECT_EQ(ps->FindConstant("vInTexture"), 0u);
+    ps->ReleaseReference();
+}
+
+}  // namespace
