@@ -158,6 +158,15 @@ bool CGraphicsContext::Initialize(const S_CONTEXT_STATE_DESC& stateDesc, IMemory
            m_depthStencilCache.Initialize(allocator, stateDesc.depthStencilLimit, false);
 }
 
+bool CGraphicsContext::InitializeDeviceObjects(const S_CONTEXT_DESC& desc, uint32_t framesInFlight)
+{
+    m_immediate = m_hostContext != nullptr && m_hostContext->GetType() == host::gpu::ContextType::Immediate;
+    m_framesInFlight = framesInFlight;
+    m_annotations = !desc.noAnnotationInterface && m_hostContext != nullptr && m_hostContext->QueryAnnotations() >= 0;
+    m_contextDesc = desc;
+    return true;
+}
+
 void CGraphicsContext::Release()
 {
     InvalidateBindings();

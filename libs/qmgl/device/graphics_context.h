@@ -114,6 +114,10 @@ public:
     // caches. False when an allocation fails (the caller releases the context).
     virtual bool Initialize(const S_CONTEXT_STATE_DESC& stateDesc, IMemoryAllocator* allocator,
                             CCriticalSectionObject* lock, S_TARGET_STACK_ENTRY* stackStorage);
+    // Sets the immediate flag from the device context, asks it for event
+    // markers unless the description says not to, and copies the
+    // description. False when a creation fails.
+    virtual bool InitializeDeviceObjects(const S_CONTEXT_DESC& desc, uint32_t framesInFlight);
     // Releases every device object the context holds.
     virtual void Release();
     // (Re)allocates the CPU shadow of one constant buffer, keeping `keepBytes`
@@ -213,6 +217,14 @@ public:
     // Turns dirty keys into bound state objects, uploads dirty constants and
     // sets the topology. False: nothing may be drawn.
     bool CommitDrawState(uint32_t topology);
+
+    // Passes recorded between the begin and the display-list command that
+    // ends the group belong together.
+    void BeginPassGroup() { m_passGroup = true; }
+    void EndPassGroup() { m_passGroup = false; }
+    bool IsInPassGroup() const { return m_passGroup; }
+    bool HasAnnotations() const { return m_annotations; }
+    const S_CONTEXT_DESC& GetContextDesc() const { return m_contextDesc; }
 
     // Every binding shadow becomes empty, so the next use re-issues it.
     void InvalidateBindings();
@@ -332,6 +344,9 @@ protected:
 
     // Statistics of the current frame.
     uint32_t m_drawCalls = 0;
+    uint32_t m_framesInFlight = 0;
+    bool m_annotations = false;
+    bool m_passGroup = false;
 };
 
 }  // namespace qmgl

@@ -197,7 +197,8 @@ CGraphicsContext* CGraphicsDevice::CreateContext(bool unlisted)
         }
     }
     auto* stack = reinterpret_cast<S_TARGET_STACK_ENTRY*>(context + 1);
-    ready = ready && context->Initialize(m_params.contextStateDesc, m_deviceAllocator, nullptr, stack);
+    ready = ready && context->Initialize(m_params.contextStateDesc, m_deviceAllocator, nullptr, stack) &&
+            context->InitializeDeviceObjects(m_displaySettings.contextDesc, m_displaySettings.framesInFlight);
     if (!ready) {
         CSafeResource::Release(context);
         return nullptr;

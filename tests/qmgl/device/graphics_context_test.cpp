@@ -388,3 +388,25 @@ TEST(Bindings, RestoreReissuesTheShadowAndInvalidateForgetsIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bindings, DeviceObjectsFollowTheDescription)
+{
+    DeviceRig rig;
+    ASSERT_NE(rig.device, nullptr);
+    S_CONTEXT_DESC desc;
+    desc.timestampsPerFrame = 7;
+    ASSERT_TRUE(rig.device->InitializeDeviceObjects(desc, 4));
+    EXPECT_TRUE(rig.device->IsImmediate());
+    EXPECT_TRUE(rig.device->HasAnnotations());
+    EXPECT_EQ(rig.device->GetContextDesc().timestampsPerFrame, 7);
+    desc.noAnnotationInterface = true;
+    ASSERT_TRUE(rig.device->InitializeDeviceObjects(desc, 4));
+    EXPECT_FALSE(rig.device->HasAnnotations());
+    EXPECT_FALSE(rig.device->IsInPassGroup());
+    rig.device->BeginPassGroup();
+    EXPECT_TRUE(rig.device->IsInPassGroup());
+}
+
+}  // namespace
