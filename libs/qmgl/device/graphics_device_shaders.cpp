@@ -157,6 +157,8 @@ CInputSignature* CGraphicsDevice::AcquireInputSignature(const host::gpu::ShaderR
     const auto count = static_cast<uint32_t>(reflection.Inputs().size());
     void* block = m_deviceAllocator->AllocateAlignedCleared(CInputSignature::GetSize(count), 16, &kDeviceTag);
     CInputSignature* signature = CInputSignature::Make(block, reflection, m_deviceAllocator);
+    if (signature == nullptr)
+        m_deviceAllocator->Free(block);
     if (signature != nullptr) {
         signature->SetReferenceCount(1);
         signature->next = m_inputSignatures;

@@ -45,7 +45,8 @@ uint64_t CInputSignature::GetSize(uint32_t inputCount)
 CInputSignature* CInputSignature::Make(void* storage, const host::gpu::ShaderReflection& reflection,
                                        IMemoryAllocator* allocator)
 {
-    if (storage == nullptr)
+    // The layout builder keeps one mark per input on the stack.
+    if (storage == nullptr || reflection.Inputs().size() > host::gpu::kMaxSignatureParameters)
         return nullptr;
     auto* signature = new (storage) CInputSignature;
     signature->m_allocator = allocator;
