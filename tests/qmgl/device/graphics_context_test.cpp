@@ -410,3 +410,44 @@ TEST(Bindings, DeviceObjectsFollowTheDescription)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderState, ClipPlanesReachTheShadersThatDeclareThem)
+{
+    DeviceRig rig;
+    ASSERT_NE(rig.device, nullptr);
+    CGraphicsContext& context = *rig.device;
+    W writer(testsupport::ShaderKind::Vertex);
+    AddConstantBuffer(writer, "cbClip", 64, 1, {W::Float4("qsgClipPlane", 16, 2)});
+    writer.Input(devicetest::Input("POSITION", 0, 0));
+    const std::vector<uint8_t> bytes = writer.Build();
+    CVertexProgram* vs = rig.device->CreateVertexShader(bytes.data(), bytes.size());
+    ASSERT_NE(vs, nullptr);
+    ASSERT_EQ(vs->GetClipPlaneCount(), 2u);
+
+    const float plane0[4] = {1, 0, 0, 5};
+    const float plane1[4] = {0, 1, 0, 6};
+    const float plane2[4] = {0, 0, 1, 7};
+    context.SetClipPlaneMask(0x0F);  // plane 0 only
+    context.SetClipPlane(0, plane0);
+    context.SetClipPlane(1, plane1);
+    context.SetVertexShader(vs);
+    const auto* shadow = reinterpret_cast<const float*>(context.GetConstantShadow(kStageVertex, 1) + 16);
+    EXPECT_EQ(std::memcmp(shadow, plane0, sizeof(plane0)), 0);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(shadow[4 + c], 0.0f);  // plane 1 disabled
+    // A later plane within the shader's count is copied at once; one past it is not written.
+    context.SetClipPlaneMask(0xFF);
+    context.SetClipPlane(1, plane1);
+    EXPECT_EQ(std::memcmp(shadow + 4, plane1, sizeof(plane1)), 0);
+    const std::vector<uint8_t> before(context.GetConstantShadow(kStageVertex, 1),
+                                      context.GetConstantShadow(kStageVertex, 1) + 64);
+    context.SetClipPlaneMask(0xFFF);
+    context.SetClipPlane(2, plane2);
+    EXPECT_EQ(std::memcmp(before.data(), context.GetConstantShadow(kStageVertex, 1), 64), 0);
+    context.SetVertexShader(nullptr);
+    vs->ReleaseReference();
+}
+
+}  // namespace
