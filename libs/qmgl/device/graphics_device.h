@@ -43,6 +43,8 @@ enum VideoMemoryCounter : uint32_t {
     kVideoMemoryCounterCount = 5,
 };
 
+// Engine texture formats, 0-124.
+constexpr int32_t kEngineFormatCount = 125;
 // Render-target stack depths GetOrCreate accepts.
 constexpr int32_t kMaxTargetStackDepth = 1024;
 
@@ -83,6 +85,15 @@ public:
     // A render-target object over an existing resource and view, or null.
     CRenderTarget* WrapRenderTarget(int32_t width, int32_t height, int32_t engineFormat, int32_t sampleIndex,
                                     bool srgb, host::gpu::Resource* resource, host::gpu::View* view);
+
+    // For sample counts 1, 2 and 4: the highest quality level every engine
+    // format's linear target format supports (the format hook names them),
+    // starting from the largest value; a format with no levels lowers nothing.
+    void ComputeMultisampleQuality();
+    uint32_t GetMultisampleQuality(uint32_t sampleIndex) const
+    {
+        return sampleIndex < 3 ? m_multisampleQuality[sampleIndex] : 0;
+    }
 
     // --- state objects from packed keys (used by the contexts' caches) -------------
     host::gpu::SamplerState* CreateSamplerStateFromKey(uint64_t key);

@@ -1,5 +1,6 @@
 // Targets a host bound before handing its device to the engine.
 #include "host/gpu/context.h"
+#include "host/gpu/device.h"
 #include "host/gpu/format.h"
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
@@ -65,6 +66,26 @@ CRenderTarget* CGraphicsDevice::WrapRenderTarget(int32_t width, int32_t height, 
     if (target != nullptr)
         AddVideoMemory(kVideoMemoryDynamicTextures, static_cast<int64_t>(sizeof(CRenderTarget)));
     return target;
+}
+
+void CGraphicsDevice::ComputeMultisampleQuality()
+{
+    constexpr uint32_t kSampleCounts[3] = {1, 2, 4};
+    for (uint32_t index = 0; index < 3; ++index) {
+        uint32_t quality = UINT32_MAX;
+        for (int32_t format = 0; format < kEngineFormatCount && m_hostDevice != nullptr && m_hooks.format != nullptr;
+             ++format) {
+            S_TEXTURE_FORMATS formats{};
+            m_hooks.format(&formats, format, m_hooks.formatUser);
+            uint32_t levels = 0;
+            if (m_hostDevice->CheckMultisampleQualityLevels(formats.linearTarget, kSampleCounts[index], &levels) < 0)
+                continue;
+            // Unsigned on purpose: 0 levels gives the largest value and lowers nothing.
+            const uint32_t highest = levels - 1;
+            quality = highest < quality ? highest : quality;
+        }
+        m_multisampleQuality[index] = quality;
+    }
 }
 
 bool CGraphicsDevice::AdoptBoundTargets()

@@ -306,3 +306,43 @@ TEST(GraphicsDevice, DefaultTextureHookCreatesThroughTheDevice)
 }
 
 }  // namespace
+
+namespace {
+
+// Names R8G8B8A8 for even engine formats and a format no target supports for odd ones.
+int32_t AlternatingFormats(qmgl::S_TEXTURE_FORMATS* out, int32_t engineFormat, void* user)
+{
+    ++*static_cast<int*>(user);
+    out->linearTarget = engineFormat % 2 == 0 ? Format::R8G8B8A8Unorm : Format::Bc1Unorm;
+    return 0;
+}
+
+TEST(GraphicsDevice, MultisampleQualityOverAllEngineFormats)
+{
+    devicetest::DeviceRig rig;
+    ASSERT_NE(rig.device, nullptr);
+    int calls = 0;
+    rig.device->Hooks().format = AlternatingFormats;
+    rig.device->Hooks().formatUser = &calls;
+    rig.device->ComputeMultisampleQuality();
+    EXPECT_EQ(calls, 3 * qmgl::kEngineFormatCount);
+    // The renderable format has one level (quality 0) for each count; the
+    // compressed one has none and lowers nothing.
+    for (uint32_t index = 0; index < 3; ++index)
+        EXPECT_EQ(rig.device->GetMultisampleQuality(index), 0u) << index;
+
+    // Only formats without levels: every count keeps the largest value.
+    rig.device->Hooks().format = [](qmgl::S_TEXTURE_FORMATS* out, int32_t, void*) {
+        out->linearTarget = Format::Bc1Unorm;
+        return 0;
+    };
+    rig.device->ComputeMultisampleQuality();
+    EXPECT_EQ(rig.device->GetMultisampleQuality(2), UINT32_MAX);
+    // A failing query is skipped.
+    rig.device->Hooks().format = AlternatingFormats;
+    rig.hostDevice->Failures().Inject(Call::CheckMultisampleQualityLevels, kErrorInvalidArg, 0, FailureInjector::kForever);
+    rig.device->ComputeMultisampleQuality();
+    EXPECT_EQ(rig.device->GetMultisampleQuality(0), UINT32_MAX);
+}
+
+}  // namespace
