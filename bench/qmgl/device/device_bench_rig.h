@@ -1,0 +1,48 @@
+// An engine device on the GPU stand-in for the benchmarks: the engine
+// context in a heap block, a stand-in device, and the engine device over it.
+#pragma once
+#include <cstdlib>
+
+#include "host/gpu/context.h"
+#include "host/gpu/device.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/device/graphics_device.h"
+
+namespace devicebench {
+
+struct BenchDevice {
+    static constexpr uint64_t kBlockSize = 8 << 20;
+    void* block = nullptr;
+    qmgl::CEngineContext* engine = nullptr;
+    host::gpu::Device* hostDevice = nullptr;
+    host::gpu::Context* hostContext = nullptr;
+    qmgl::CGraphicsDevice* device = nullptr;
+
+    BenchDevice()
+    {
+        qmgl::S_ENGINE_CONTEXT_PARAM params;
+        params.fileSystem.flags = 0;
+        block = std::malloc(kBlockSize);
+        engine = qmgl::CEngineContext::Create(block, kBlockSize, &params);
+        host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &hostDevice, nullptr,
+                                &hostContext);
+        // The call log keeps only counts here, as a driver would keep nothing.
+        hostContext->Log().SetCapacity(0);
+        hostDevice->Log().SetCapacity(0);
+        qmgl::S_GRAPHICS_DEVICE_PARAM deviceParams;
+        deviceParams.hostDevice = hostDevice;
+        deviceParams.hostImmediateContext = hostContext;
+        device = qmgl::CGraphicsDevice::GetOrCreate(&deviceParams, nullptr);
+        device->UseHostDevice();
+    }
+    ~BenchDevice()
+    {
+        qmgl::CSafeResource::Release(device);
+        hostContext->Release();
+        hostDevice->Release();
+        qmgl::CSafeResource::Release(engine);
+        std::free(block);
+    }
+};
+
+}  // namespace devicebench

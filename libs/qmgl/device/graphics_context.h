@@ -1,0 +1,352 @@
+// A graphics context wraps one device context (immediate or deferred) and
+// keeps a complete shadow of what is bound to it. Setters compare with the
+// shadow and talk to the device only on a change; rasterizer, blend and
+// depth-stencil state live as packed keys (state_keys.h) that the context's
+// caches turn into state objects right before a draw (CommitDrawState).
+//
+// The class is the root of CGraphicsContext -> CDisplayListContext ->
+// CGraphicsDevice: the device is also the immediate context. Further
+// contexts on deferred device contexts are made by the device.
+//
+// Thread rules: one thread uses a context at a time (the dispatcher thread
+// for deferred contexts; the immediate context is serialised by its lock,
+// taken from BeginScene to EndScene). Reference counts go through the
+// engine's reference-count lock.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/resource.h"
+#include "qmgl/device/context_desc.h"
+#include "qmgl/device/shader_program.h"
+#include "qmgl/device/state_cache.h"
+#include "qmgl/device/state_keys.h"
+
+namespace host::gpu {
+class BlendState;
+class Buffer;
+class Context;
+class DepthStencilState;
+class RasterizerState;
+class SamplerState;
+class ShaderResourceView;
+class UnorderedAccessView;
+}  // namespace host::gpu
+
+namespace qmgl {
+
+class CCriticalSectionObject;
+class CGraphicsDevice;
+class CVertexFormat;
+class IMemoryAllocator;
+struct S_TARGET_STACK_ENTRY;
+
+constexpr uint32_t kShaderResourceSlots = 128;
+constexpr uint32_t kSamplerSlots = 16;
+constexpr uint32_t kVertexBufferSlots = 32;
+constexpr uint32_t kUavSlots = 8;
+constexpr uint32_t kStreamOutputSlots = 4;
+constexpr uint32_t kBlendTargets = 8;
+
+// Dirty flags of the packed state.
+enum ContextDirtyFlag : uint32_t {
+    kDirtyRasterizer = 1u << 0,
+    kDirtyBlend = 1u << 1,
+    kDirtyDepthStencil = 1u << 2,
+    kDirtyInputLayout = 1u << 3,
+};
+
+// Engine primitive topologies (5-7 are not supported).
+enum EngineTopology : uint32_t {
+    kTopologyPointList = 0,
+    kTopologyLineList = 1,
+    kTopologyLineStrip = 2,
+    kTopologyTriangleList = 3,
+    kTopologyTriangleStrip = 4,
+    kTopologyPatchList = 8,  // with the hull shader's control-point count
+    kTopologyNone = 9,
+};
+
+// Engine comparison values (depth, stencil, alpha test, samplers).
+enum EngineComparison : uint32_t {
+    kCompareNever = 0,
+    kCompareLess = 1,
+    kCompareEqual = 2,
+    kCompareLessEqual = 3,
+    kCompareGreater = 4,
+    kCompareNotEqual = 5,
+    kCompareGreaterEqual = 6,
+    kCompareAlways = 7,
+};
+
+// Engine depth formats whose constant depth bias the rasterizer scales.
+enum EngineDepthFormat : int32_t {
+    kNoDepthTarget = -1,
+    kEngineFormatD24S8 = 5,
+    kEngineFormatD24S8Alias = 19,
+    kEngineFormatD16 = 20,
+    kEngineFormatD16Alias = 21,
+    kEngineFormatD32 = 78,
+    kEngineFormatD32Alias = 79,
+    kEngineFormatD32S8 = 108,
+    kEngineFormatD32S8Alias = 109,
+};
+
+// The pixel-shader discard threshold of an alpha test: pixels whose alpha is
+// below it are discarded.
+float ComputeAlphaThreshold(bool enabled, uint32_t function, uint32_t reference);
+// The rasterizer key with its bias fields (bits 6-63) recomputed: the
+// constant bias scaled by the depth format's resolution (clamped to the
+// 26-bit field) and the slope scale; zeros without bias or depth target.
+uint64_t ApplyDepthBias(uint64_t key, bool enabled, int32_t depthFormat, float constantBias, float slopeScale);
+// The device topology value of an engine topology, 0 for one that cannot be
+// drawn (5-7, none, or a patch list without 1-32 control points).
+uint32_t MapTopology(uint32_t topology, uint32_t controlPoints);
+
+class CGraphicsContext : public CSafeResource {
+public:
+    CGraphicsContext();
+    ~CGraphicsContext() override;
+
+    // Deferred contexts go back to the device; the immediate one does nothing.
+    void Destroy() override;
+
+    // Stores allocator, lock and target-stack storage; builds the four state
+    // caches. False when an allocation fails (the caller releases the context).
+    virtual bool Initialize(const S_CONTEXT_STATE_DESC& stateDesc, IMemoryAllocator* allocator,
+                            CCriticalSectionObject* lock, S_TARGET_STACK_ENTRY* stackStorage);
+    // Sets the immediate flag from the device context, asks it for event
+    // markers unless the description says not to, and copies the
+    // description. False when a creation fails.
+    virtual bool InitializeDeviceObjects(const S_CONTEXT_DESC& desc, uint32_t framesInFlight);
+    // Releases every device object the context holds.
+    virtual void Release();
+    // (Re)allocates the CPU shadow of one constant buffer, keeping `keepBytes`
+    // of the old one. False when the allocation fails or stage/slot are out of range.
+    virtual bool AllocateConstantShadow(uint32_t stage, uint32_t slot, uint32_t keepBytes, uint32_t newSize);
+
+    // The process-wide device.
+    static CGraphicsDevice* GetDevice();
+
+    // Takes a reference on the device context; sets the immediate flag from its type.
+    void AttachHostContext(host::gpu::Context* context);
+    host::gpu::Context* GetHostContext() const { return m_hostContext; }
+    bool IsImmediate() const { return m_immediate; }
+    CGraphicsContext* GetNextContext() const { return m_nextContext; }
+    void SetNextContext(CGraphicsContext* next) { m_nextContext = next; }
+
+    // --- state caches ---------------------------------------------------------
+    host::gpu::SamplerState* GetSamplerState(uint64_t key);
+    host::gpu::RasterizerState* GetRasterizerState(uint64_t key);
+    host::gpu::BlendState* GetBlendState(uint64_t key, const uint32_t* extension);
+    host::gpu::DepthStencilState* GetDepthStencilState(uint64_t key);
+    void FlushSamplerCache();
+    void FlushRasterizerCache();
+    void FlushBlendCache();
+    void FlushDepthStencilCache();
+    const CStateCache& GetSamplerCache() const { return m_samplerCache; }
+    const CStateCache& GetRasterizerCache() const { return m_rasterizerCache; }
+    const CStateCache& GetBlendCache() const { return m_blendCache; }
+    const CStateCache& GetDepthStencilCache() const { return m_depthStencilCache; }
+
+    // --- samplers ---------------------------------------------------------------
+    // Batches nest; the outermost end binds each slot that changed, once.
+    void BeginSamplerBatch(uint32_t stage);
+    void EndSamplerBatch(uint32_t stage);
+    // The key of one slot (kUnusedSamplerKey: none), bound at once outside a batch.
+    void SetSamplerKey(uint32_t stage, uint32_t slot, uint64_t key);
+    uint64_t GetSamplerKey(uint32_t stage, uint32_t slot) const;
+    // Overrides of one field on every used slot of a stage.
+    void SetStageSamplerAnisotropy(uint32_t stage, uint32_t anisotropyIndex);
+    void SetStageSamplerMinLod(uint32_t stage, uint32_t minLod);
+    void SetStageSamplerLodBias(uint32_t stage, float bias);
+    void SetStageSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, uint32_t w);
+    void SetStageSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip);
+
+    // --- shaders and resources ----------------------------------------------------
+    void SetVertexShader(CVertexProgram* shader);
+    void SetPixelShader(CPixelProgram* shader);
+    void SetHullShader(CHullProgram* shader);
+    void SetDomainShader(CDomainProgram* shader);
+    void SetGeometryShader(CGeometryProgram* shader);
+    void SetComputeShader(CComputeProgram* shader);
+    void SetShaderResourceView(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view);
+    void SetComputeUav(uint32_t slot, host::gpu::UnorderedAccessView* view);
+    void SetVertexFormat(CVertexFormat* format);
+    // 1 per-vertex data (the default), 0 per-instance data.
+    void SetStreamValue(uint32_t slot, uint8_t value);
+    // Device-buffer forms of the buffer setters; the engine's buffer objects
+    // pass their device buffer through these.
+    // Nothing happens when buffer, stride and offset equal the shadow (the
+    // per-stream value is then not compared).
+    void SetVertexBuffer(uint32_t slot, host::gpu::Buffer* buffer, uint32_t stride, uint32_t offset, uint8_t value);
+    // Format R16Uint or R32Uint; a null buffer binds with R32Uint.
+    void SetIndexBuffer(host::gpu::Buffer* buffer, uint32_t format);
+    // Binds a buffer in place of the shader's own at (stage, slot); its
+    // contents are the caller's, so the slot's shadow is no longer dirty.
+    void SetConstantBuffer(uint32_t stage, uint32_t slot, host::gpu::Buffer* buffer, uint32_t size);
+    // Issues the whole shadow to the device context again (after a command
+    // list left the device in its default state).
+    void RestoreBindings();
+    // Unbinds shaders, index and vertex buffers, the pixel stage's first 16
+    // resources and the vertex format; only while no target set is pushed
+    // (false otherwise).
+    bool UnbindAll();
+
+    // --- fixed-function state -------------------------------------------------------
+    void SetCullMode(uint32_t cull);
+    void SetFillMode(uint32_t fill);
+    void SetDepthBias(float slopeScale, float constantBias);
+    void SetDepthBiasEnable(bool enable);
+    // The engine format of the pushed depth target, kNoDepthTarget when none.
+    void SetDepthTargetFormat(int32_t engineFormat);
+    void SetBlendFunction(uint32_t function);
+    void SetTargetBlendFunction(uint32_t target, uint32_t function);
+    void SetAlphaFunction(uint32_t function, uint32_t reference);
+    void SetAlphaTestEnable(bool enable);
+    void SetClipPlane(uint32_t index, const float plane[4]);
+    void SetClipPlaneMask(uint32_t mask);
+    void SetGeometryScalarF(float value);
+    void SetGeometryScalarI(int32_t value);
+
+    // --- constants and drawing ------------------------------------------------------
+    // Copies `count` 16-byte vectors into the shadow of the handle's slot at
+    // its offset + 16 * vectorOffset and marks the slot dirty. Writes that
+    // would pass the end of the shadow are dropped.
+    void WriteConstants(uint32_t stage, uint32_t handle, uint32_t vectorOffset, uint32_t count, const void* source);
+    void UploadConstants(uint32_t stage, const CShaderProgram* shader);
+    // Turns dirty keys into bound state objects, uploads dirty constants and
+    // sets the topology. False: nothing may be drawn.
+    bool CommitDrawState(uint32_t topology);
+
+    // Passes recorded between the begin and the display-list command that
+    // ends the group belong together.
+    void BeginPassGroup() { m_passGroup = true; }
+    void EndPassGroup() { m_passGroup = false; }
+    bool IsInPassGroup() const { return m_passGroup; }
+    bool HasAnnotations() const { return m_annotations; }
+    const S_CONTEXT_DESC& GetContextDesc() const { return m_contextDesc; }
+
+    // Every binding shadow becomes empty, so the next use re-issues it.
+    void InvalidateBindings();
+    void SetDefaultRenderState();
+
+    // --- shadows, for the recording layers and tests --------------------------------
+    uint64_t GetRasterizerKey() const { return m_rasterizerKey; }
+    uint64_t GetBlendKey() const { return m_blendKey; }
+    const uint32_t* GetBlendExtension() const { return m_blendExtension; }
+    uint64_t GetDepthStencilKey() const { return m_depthStencilKey; }
+    uint32_t GetDirtyFlags() const { return m_dirty; }
+    uint32_t GetTopology() const { return m_topology; }
+    float GetAlphaThreshold() const { return m_alphaThreshold; }
+    uint32_t GetConstantDirtyMask(uint32_t stage) const { return stage < kShaderStages ? m_constantDirty[stage] : 0; }
+    const uint8_t* GetConstantShadow(uint32_t stage, uint32_t slot) const;
+    uint32_t GetConstantShadowSize(uint32_t stage, uint32_t slot) const;
+    const S_CONTEXT_STATE_DESC& GetStateDesc() const { return m_stateDesc; }
+
+protected:
+    // Draws a pending 2D batch before a change that would apply to it.
+    void FlushBatch() {}
+    void ConstantCheck(uint32_t stage, const CShaderProgram* shader);
+    void WriteClipPlanes(uint32_t stage, uint32_t handle, uint32_t count);
+    // Copies bytes to the shadow at the handle's place and marks the slot
+    // dirty; nothing for handle 0 or a write past the shadow's end.
+    void WriteBytes(uint32_t stage, uint32_t handle, const void* data, uint32_t bytes);
+    void WriteScalar(uint32_t stage, uint32_t handle, const void* value) { WriteBytes(stage, handle, value, 4); }
+    void RecomputeDepthBias();
+    void BindConstantBuffer(uint32_t stage, uint32_t slot, host::gpu::Buffer* buffer, uint32_t size);
+    void ReleaseConstantShadows();
+    // Sets one key field on every used sampler slot of a stage, in one batch.
+    void OverrideSamplerField(uint32_t stage, uint32_t shift, uint32_t width, uint64_t value, bool floatField);
+
+    struct ConstantSlot {
+        host::gpu::Buffer* buffer;  // bound buffer (not referenced: the shader owns it)
+        uint8_t* shadow;
+        uint32_t shadowSize;
+        uint32_t boundSize;
+    };
+    struct StageBindings {
+        host::gpu::ShaderResourceView* views[kShaderResourceSlots];
+        uint64_t samplerKeys[kSamplerSlots];
+        int32_t samplerBatch;
+        uint32_t samplerDirty;
+        ConstantSlot constants[kConstantBufferSlots];
+    };
+
+    host::gpu::Context* m_hostContext = nullptr;  // one reference
+    IMemoryAllocator* m_allocator = nullptr;
+    IMemoryAllocator* m_shadowAllocator = nullptr;  // of the constant shadows
+    CGraphicsContext* m_nextContext = nullptr;
+    bool m_immediate = false;
+    CCriticalSectionObject* m_lock = nullptr;  // one reference, or null
+    S_CONTEXT_STATE_DESC m_stateDesc{0, 0, 0, 0, 0};
+    S_CONTEXT_DESC m_contextDesc{};
+    int32_t m_ownerThread = -1;
+    S_TARGET_STACK_ENTRY* m_targetStack = nullptr;
+    int32_t m_targetCapacity = 0;
+    int32_t m_targetTop = -1;
+
+    // Bound pipeline objects (not referenced: their owners outlive the binding).
+    CVertexFormat* m_vertexFormat = nullptr;
+    CVertexProgram* m_vertexShader = nullptr;
+    CPixelProgram* m_pixelShader = nullptr;
+    CHullProgram* m_hullShader = nullptr;
+    CDomainProgram* m_domainShader = nullptr;
+    CGeometryProgram* m_geometryShader = nullptr;
+    CComputeProgram* m_computeShader = nullptr;
+
+    // Engine-level render state.
+    uint32_t m_cullMode = 2;
+    uint32_t m_fillMode = 3;
+    uint32_t m_blendFunctions[kBlendTargets] = {};
+    bool m_alphaTestEnable = false;
+    uint32_t m_alphaFunction = kCompareAlways;
+    uint32_t m_alphaReference = 0;
+    float m_alphaThreshold = 0.0f;
+    float m_depthBiasSlope = 0.0f;
+    float m_depthBiasConstant = 0.0f;
+    bool m_depthBiasEnable = false;
+    int32_t m_depthTargetFormat = kNoDepthTarget;
+    float m_clipPlanes[kMaxClipPlanes][4] = {};
+    float m_shaderClipPlanes[kMaxClipPlanes][4] = {};
+    uint32_t m_clipPlaneMask = 0;
+    float m_geometryScalarF = 1.0f;
+    int32_t m_geometryScalarI = 0;
+    float m_viewportSize[2] = {0.0f, 0.0f};  // of viewport 0, for the geometry stage
+
+    StageBindings m_stages[kShaderStages];
+    uint32_t m_constantDirty[kShaderStages] = {};
+    host::gpu::UnorderedAccessView* m_computeUavs[kUavSlots] = {};
+    uint8_t m_streamValues[kVertexBufferSlots];
+    struct VertexBufferSlot {
+        host::gpu::Buffer* buffer;
+        uint32_t stride;
+        uint32_t offset;
+    };
+    VertexBufferSlot m_vertexBuffers[kVertexBufferSlots] = {};
+    host::gpu::Buffer* m_indexBuffer = nullptr;
+    uint32_t m_indexFormat = 0;
+    // Bound at sampler slots whose key is unused; null until the device has one.
+    host::gpu::SamplerState* m_defaultSampler = nullptr;
+
+    uint64_t m_rasterizerKey = kDefaultRasterizerKey;
+    uint64_t m_blendKey = 0;
+    uint32_t m_blendExtension[kBlendExtensionWords] = {};
+    uint64_t m_depthStencilKey = kDefaultDepthStencilKey;
+    uint32_t m_stencilReference = 0;
+    uint32_t m_dirty = 0;
+    uint32_t m_topology = kTopologyNone;
+    uint32_t m_controlPoints = 0;
+
+    CStateCache m_samplerCache;
+    CStateCache m_rasterizerCache;
+    CStateCache m_blendCache;
+    CStateCache m_depthStencilCache;
+
+    // Statistics of the current frame.
+    uint32_t m_drawCalls = 0;
+    uint32_t m_framesInFlight = 0;
+    bool m_annotations = false;
+    bool m_passGroup = false;
+};
+
+}  // namespace qmgl

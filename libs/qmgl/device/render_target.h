@@ -1,0 +1,90 @@
+// The render-target object: one mip (and slice range, or cube face) of a
+// texture that the render-target stack can bind, with its target view
+// (render-target or depth-stencil view) and default viewport.
+//
+// Counted without the engine lock; the last release hands it to the device.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/resource.h"
+
+namespace host::gpu {
+class Resource;
+class ShaderResourceView;
+class View;
+}  // namespace host::gpu
+
+namespace qmgl {
+
+class IMemoryAllocator;
+
+struct S_RECT {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+constexpr uint32_t kRenderTargetRects = 16;
+
+// The creation-time fields, in the order the creators pass them.
+struct S_RENDER_TARGET_PARAM {
+    host::gpu::Resource* texture = nullptr;     // referenced by the object
+    host::gpu::View* targetView = nullptr;      // referenced by the object
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t engineFormat = 0;
+    int32_t sampleIndex = 0;
+    bool srgb = false;
+    int32_t surfaceIndex = 0;
+    uint8_t mip = 0;
+    int32_t firstSlice = 0;
+    int32_t sliceCount = 1;
+    host::gpu::Resource* copyTexture = nullptr;          // referenced, or null
+    host::gpu::ShaderResourceView* stencilView = nullptr;  // referenced, or null
+};
+
+class CRenderTarget final : public CResource {
+public:
+    // Builds the object in `storage` and takes its references.
+    static CRenderTarget* Make(void* storage, const S_RENDER_TARGET_PARAM& param, IMemoryAllocator* allocator);
+
+    host::gpu::Resource* GetTexture() const { return m_texture; }
+    host::gpu::View* GetTargetView() const { return m_targetView; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    int32_t GetEngineFormat() const { return m_engineFormat; }
+    int32_t GetSampleIndex() const { return m_sampleIndex; }
+    bool IsSrgb() const { return m_srgb != 0; }
+    const S_RECT& GetDefaultViewport() const { return m_viewports[0]; }
+
+    // Releases the references and frees the object through its allocator.
+    void Destroy() override;
+
+private:
+    CRenderTarget() = default;
+    ~CRenderTarget() override;
+
+    host::gpu::Resource* m_texture = nullptr;
+    host::gpu::Resource* m_copyTexture = nullptr;
+    host::gpu::View* m_targetView = nullptr;
+    host::gpu::View* m_viewSlot = nullptr;
+    host::gpu::ShaderResourceView* m_stencilView = nullptr;
+    host::gpu::View* m_stencilViewSlot = nullptr;
+    uint8_t m_srgb = 0;
+    uint8_t m_zero = 0;
+    uint8_t m_mip = 0;
+    int32_t m_surfaceIndex = 0;
+    int32_t m_engineFormat = 0;
+    int32_t m_sampleIndex = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_firstSlice = 0;
+    int32_t m_sliceCount = 1;
+    int32_t m_srgbWord = 0;
+    S_RECT m_scissors[kRenderTargetRects] = {};
+    S_RECT m_viewports[kRenderTargetRects] = {};
+    IMemoryAllocator* m_allocator = nullptr;
+};
+
+}  // namespace qmgl
