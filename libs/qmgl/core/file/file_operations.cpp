@@ -66,17 +66,10 @@ int32_t CFileSystem::CreateDirectory(const char* path)
 int32_t CFileSystem::CreateDirectory(const char16_t* path)
 {
     char16_t native[kPathCapacity];
-    {
-        ScopedCriticalSection guard(m_lock);
-        if (!IsReady())
-            return kFileNotReady;
-        CMount* mount = nullptr;
-        const int32_t result = ResolveNative(path, &mount, native);
-        if (result != kFileOk)
-            return result;
-    }
     char hostPath[kHostPathCapacity];
-    const int32_t result = HostPathOf(native, hostPath);
+    int32_t result = ResolveNativeLocked(path, native, nullptr);
+    if (result == kFileOk)
+        result = HostPathOf(native, hostPath);
     return result != kFileOk ? result : EnsureDirectory(hostPath);
 }
 
@@ -144,17 +137,10 @@ int32_t CFileSystem::RemoveDirectory(const char* path)
 int32_t CFileSystem::RemoveDirectory(const char16_t* path)
 {
     char16_t native[kPathCapacity];
-    {
-        ScopedCriticalSection guard(m_lock);
-        if (!IsReady())
-            return kFileNotReady;
-        CMount* mount = nullptr;
-        const int32_t result = ResolveNative(path, &mount, native);
-        if (result != kFileOk)
-            return result;
-    }
     char hostPath[kHostPathCapacity];
-    const int32_t result = HostPathOf(native, hostPath);
+    int32_t result = ResolveNativeLocked(path, native, nullptr);
+    if (result == kFileOk)
+        result = HostPathOf(native, hostPath);
     return result != kFileOk ? result
                              : PlatformErrorToResult(host::os::RemoveDirectoryAt(hostPath));
 }
@@ -170,24 +156,12 @@ int32_t CFileSystem::DeleteFile(const char16_t* path)
 {
     char16_t mirrorKey[kCacheKeyCapacity];
     char16_t native[kPathCapacity];
-    {
-        ScopedCriticalSection guard(m_lock);
-        if (!IsReady())
-            return kFileNotReady;
-        CMount* mount = nullptr;
-        char16_t relative[kPathCapacity];
-        int32_t result = Resolve(path, u'\\', &mount, relative);
-        if (result == kFileOk && mount == nullptr)
-            result = kFileBadPath;
-        if (result == kFileOk)
-            result = BuildNativePath(mount, relative, native);
-        if (result != kFileOk)
-            return result;
-        CacheDropFile(mount, relative, mirrorKey);
-    }
+    int32_t result = ResolveNativeLocked(path, native, mirrorKey);
+    if (result != kFileOk)
+        return result;
     MirrorDropFile(mirrorKey);
     char hostPath[kHostPathCapacity];
-    const int32_t result = HostPathOf(native, hostPath);
+    result = HostPathOf(native, hostPath);
     return result != kFileOk ? result : PlatformErrorToResult(host::os::DeleteFileAt(hostPath));
 }
 
@@ -206,28 +180,16 @@ int32_t CFileSystem::MoveFile(const char16_t* path, const char16_t* newPath)
     char16_t mirrorKey[kCacheKeyCapacity];
     char16_t native[kPathCapacity];
     char16_t nativeNew[kPathCapacity];
-    {
-        ScopedCriticalSection guard(m_lock);
-        if (!IsReady())
-            return kFileNotReady;
-        CMount* mount = nullptr;
-        CMount* newMount = nullptr;
-        char16_t relative[kPathCapacity];
-        int32_t result = Resolve(path, u'\\', &mount, relative);
-        if (result == kFileOk && mount == nullptr)
-            result = kFileBadPath;
-        if (result == kFileOk)
-            result = BuildNativePath(mount, relative, native);
-        if (result == kFileOk)
-            result = ResolveNative(newPath, &newMount, nativeNew);
-        if (result != kFileOk)
-            return result;
-        CacheDropFile(mount, relative, mirrorKey);
-    }
+    // The target first: a move that cannot happen leaves the caches alone.
+    int32_t result = ResolveNativeLocked(newPath, nativeNew, nullptr);
+    if (result == kFileOk)
+        result = ResolveNativeLocked(path, native, mirrorKey);
+    if (result != kFileOk)
+        return result;
     MirrorDropFile(mirrorKey);
     char hostPath[kHostPathCapacity];
     char hostNew[kHostPathCapacity];
-    int32_t result = HostPathOf(native, hostPath);
+    result = HostPathOf(native, hostPath);
     if (result == kFileOk)
         result = HostPathOf(nativeNew, hostNew);
     return result != kFileOk ? result : PlatformErrorToResult(host::os::MovePath(hostPath, hostNew));
@@ -247,26 +209,16 @@ int32_t CFileSystem::RenameFile(const char16_t* path, const char16_t* newName)
 {
     if (newName == nullptr)
         return kFileInvalidArgument;
+    if (!IsReady())
+        return kFileNotReady;
+    // The new name may not lead out of the file's directory (or mount).
+    if (!IsBareName(newName))
+        return kFileBadPath;
     char16_t mirrorKey[kCacheKeyCapacity];
     char16_t native[kPathCapacity];
-    {
-        ScopedCriticalSection guard(m_lock);
-        if (!IsReady())
-            return kFileNotReady;
-        // The new name may not lead out of the file's directory (or mount).
-        if (!IsBareName(newName))
-            return kFileBadPath;
-        CMount* mount = nullptr;
-        char16_t relative[kPathCapacity];
-        int32_t result = Resolve(path, u'\\', &mount, relative);
-        if (result == kFileOk && mount == nullptr)
-            result = kFileBadPath;
-        if (result == kFileOk)
-            result = BuildNativePath(mount, relative, native);
-        if (result != kFileOk)
-            return result;
-        CacheDropFile(mount, relative, mirrorKey);
-    }
+    const int32_t resolved = ResolveNativeLocked(path, native, mirrorKey);
+    if (resolved != kFileOk)
+        return resolved;
     MirrorDropFile(mirrorKey);
     int32_t cut = -1;
     for (int32_t i = 0; native[i] != 0; ++i) {
@@ -305,15 +257,9 @@ int32_t CFileSystem::SetFileTime(const char16_t* path, const S_FILE_DATE_TIME* c
                                  const S_FILE_DATE_TIME* lastAccess)
 {
     char16_t native[kPathCapacity];
-    {
-        ScopedCriticalSection guard(m_lock);
-        if (!IsReady())
-            return kFileNotReady;
-        CMount* mount = nullptr;
-        const int32_t result = ResolveNative(path, &mount, native);
-        if (result != kFileOk)
-            return result;
-    }
+    const int32_t resolved = ResolveNativeLocked(path, native, nullptr);
+    if (resolved != kFileOk)
+        return resolved;
     const S_FILE_DATE_TIME* given[3] = {creation, lastWrite, lastAccess};
     PlatformFileTime times[3] = {};
     for (int i = 0; i < 3; ++i) {

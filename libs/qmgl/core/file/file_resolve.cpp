@@ -131,6 +131,24 @@ int32_t CFileSystem::ResolveNative(const char16_t* path, CMount** mount, char16_
     return BuildNativePath(*mount, relative, native);
 }
 
+int32_t CFileSystem::ResolveNativeLocked(const char16_t* path, char16_t* native,
+                                         char16_t* mirrorKey)
+{
+    ScopedCriticalSection guard(m_lock);
+    if (!IsReady())
+        return kFileNotReady;
+    CMount* mount = nullptr;
+    char16_t relative[kPathCapacity];
+    int32_t result = Resolve(path, u'\\', &mount, relative);
+    if (result == kFileOk && mount == nullptr)
+        result = kFileBadPath;
+    if (result == kFileOk)
+        result = BuildNativePath(mount, relative, native);
+    if (result == kFileOk && mirrorKey != nullptr)
+        CacheDropFile(mount, relative, mirrorKey);
+    return result;
+}
+
 int32_t CFileSystem::ResolveForOpen(const char16_t* path, uint32_t mode, CMount** mount,
                                     char16_t* stored, bool* topLevel)
 {

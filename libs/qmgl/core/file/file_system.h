@@ -202,6 +202,11 @@ private:
     int32_t ResolveForOpen(const char16_t* path, uint32_t mode, CMount** mount, char16_t* stored,
                            bool* topLevel);
     int32_t ResolveNative(const char16_t* path, CMount** mount, char16_t* native);
+    // ResolveNative under the file system's lock, for operations that then
+    // call the platform without it. With a `mirrorKey` buffer the read cache
+    // forgets the file and the key for MirrorDropFile is written (to be used
+    // after the lock is left). kFileNotReady outside Initialize..Shutdown.
+    int32_t ResolveNativeLocked(const char16_t* path, char16_t* native, char16_t* mirrorKey);
     static int32_t BuildNativePath(CMount* mount, const char16_t* relative, char16_t* native);
     CDriveThread* ThreadForDriveRoot(const char16_t* path);
 
