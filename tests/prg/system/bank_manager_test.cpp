@@ -334,3 +334,38 @@ TEST_F(BankManagerTest, ReleasingASetTakesItsCharactersWithIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Group lengths as restored data may carry them: the walks must still end
+// and stay inside the arrays whatever a slot's count says.
+class BankWithRestoredCounts : public Game::BankManager {
+public:
+    void SetCounts(int32_t slot, int32_t count)
+    {
+        m_requestedSlots[static_cast<size_t>(slot)].count = count;
+        m_currentSlots[static_cast<size_t>(slot)].count = count;
+    }
+};
+
+TEST_F(BankManagerTest, WalksSurviveAnyGroupLength)
+{
+    const int32_t counts[] = {0, -1, -100, 4, 5, INT32_MAX, INT32_MIN};
+    for (const int32_t count : counts) {
+        SCOPED_TRACE(count);
+        BankWithRestoredCounts bank;
+        bank.Initialize(kSlotBytes, 0, 4);
+        bank.SetCounts(1, count);
+        // A count that does not fit is walked as one slot.
+        EXPECT_EQ(bank.CountFreeSlots(), 4);
+        EXPECT_EQ(bank.FindFreeSlotRun(4), 0);
+        EXPECT_TRUE(bank.IsGroupBoundary(3));
+        EXPECT_TRUE(bank.AreAllSlotsFree());
+        EXPECT_FALSE(bank.IsLoadsetRequested(5, 0));
+        bank.ReleaseAll();
+        bank.Update();
+        EXPECT_EQ(bank.GetState(), Game::BankManager::kUninitialized);
+    }
+}
+
+}  // namespace
