@@ -302,6 +302,37 @@ bool BankManager::IsSlotFree(int32_t slot) const
     return slot >= 0 && slot < m_slotCount && m_requestedSlots[static_cast<size_t>(slot)].IsFree();
 }
 
+void BankSlotRecord::MakeNew()
+{
+    for (int32_t& id : ids)
+        id = kNoId;
+    firstSlot = -1;
+    slotCount = 0;
+}
+
+void BankManager::WriteSlotRecords(BankSlotRecord* out, int32_t recordCount) const
+{
+    if (out == nullptr || recordCount <= 0)
+        return;
+    for (int32_t i = 0; i < recordCount; ++i)
+        out[i].MakeNew();
+    // At most three records, and never more than the caller has room for:
+    // the background bank's record holds one.
+    constexpr int32_t kMaxRecords = 3;
+    const int32_t slots = std::min({kMaxRecords, m_slotCount, recordCount});
+    for (int32_t slot = 0; slot < slots; ++slot) {
+        const BankSlot& requested = m_requestedSlots[static_cast<size_t>(slot)];
+        if (requested.ids.empty())
+            continue;
+        BankSlotRecord& record = out[slot];
+        int32_t k = 0;
+        for (auto it = requested.ids.begin(); it != requested.ids.end() && k < BankSlotRecord::kIdCount; ++it)
+            record.ids[k++] = *it;
+        record.firstSlot = requested.firstSlot;
+        record.slotCount = requested.count;
+    }
+}
+
 bool BankManager::AreAllSlotsFree() const
 {
     for (int32_t i = 0; i < m_slotCount; i += GroupStep(m_currentSlots, i)) {

@@ -54,6 +54,22 @@ struct BankCommand {
     uint32_t number = 0;
 };
 
+// A slot as the save image keeps it (56 bytes, every field an int32): up to
+// 12 ids ending at the first 0xFFFF, the group's first slot (-1: record not
+// used) and its length (0 when not used).
+struct BankSlotRecord {
+    static constexpr int32_t kIdCount = 12;
+    static constexpr int32_t kNoId = 0xFFFF;
+
+    int32_t ids[kIdCount];
+    int32_t firstSlot;
+    int32_t slotCount;
+
+    // All ids 0xFFFF, first slot -1, length 0.
+    void MakeNew();
+};
+static_assert(sizeof(BankSlotRecord) == 56, "a slot record is 56 bytes");
+
 class BankManager {
 public:
     enum State : int32_t { kUninitialized = -1, kActive = 0, kReleasingAll = 1 };
@@ -99,6 +115,10 @@ public:
     // First run of `slotCount` free requested slots, -1 when none.
     int32_t FindFreeSlotRun(int32_t slotCount) const;
     bool IsSlotFree(int32_t slot) const;
+    // Makes the `recordCount` records new and writes requested slots 0 to
+    // min(3, slot count, recordCount) - 1 into them; a slot without ids
+    // leaves its record new, one with more than 12 keeps its first 12.
+    void WriteSlotRecords(BankSlotRecord* out, int32_t recordCount) const;
     // Over the current slots.
     bool AreAllSlotsFree() const;
     bool IsGroupBoundary(int32_t slot) const;

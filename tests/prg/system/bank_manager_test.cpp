@@ -369,3 +369,47 @@ TEST_F(BankManagerTest, WalksSurviveAnyGroupLength)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BankManagerTest, SlotRecordsHoldTheRequestedSlots)
+{
+    m_bank.LoadLoadsetListToSlot(List({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14}), 1, 1, 0);
+    m_bank.LoadLoadsetToSlot(30, 2, 2, 0);
+    struct Case {
+        const char* name;
+        int32_t records;
+        int32_t written;  // records that get the slots
+    };
+    const Case cases[] = {{"room for one", 1, 1}, {"room for three", 3, 3}, {"room for four", 4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One record more than offered, to see that it stays untouched.
+        std::vector<Game::BankSlotRecord> records(static_cast<size_t>(c.records) + 1);
+        for (Game::BankSlotRecord& record : records) {
+            std::fill(std::begin(record.ids), std::end(record.ids), 77);
+            record.firstSlot = 77;
+            record.slotCount = 77;
+        }
+        m_bank.WriteSlotRecords(records.data(), c.records);
+        // Slot 0 holds nothing: its record is new.
+        EXPECT_EQ(records[0].firstSlot, -1);
+        EXPECT_EQ(records[0].slotCount, 0);
+        EXPECT_EQ(records[0].ids[0], 0xFFFF);
+        if (c.written >= 2) {
+            EXPECT_EQ(records[1].firstSlot, 1);
+            EXPECT_EQ(records[1].slotCount, 1);
+            EXPECT_EQ(records[1].ids[0], 1);
+            EXPECT_EQ(records[1].ids[11], 13);  // twelve ids at most
+        }
+        if (c.written >= 3) {
+            EXPECT_EQ(records[2].firstSlot, 2);
+            EXPECT_EQ(records[2].slotCount, 2);
+            EXPECT_EQ(records[2].ids[0], 30);
+            EXPECT_EQ(records[2].ids[1], 0xFFFF);
+        }
+        EXPECT_EQ(records[static_cast<size_t>(c.records)].firstSlot, 77);
+    }
+}
+
+}  // namespace
