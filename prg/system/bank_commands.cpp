@@ -7,14 +7,6 @@
 #include "system/load_set_manager.h"
 
 namespace Game {
-namespace {
-
-bool SameList(const System::LoadsetList& a, const System::LoadsetList& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-}
-
-}  // namespace
 
 uint32_t BankManager::LoadLoadsetListToSlot(const System::LoadsetList& list, int32_t slot,
                                             int32_t slotCount, uint32_t instance)

@@ -1,6 +1,7 @@
 #include "system/bank_content.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <vector>
 

@@ -12,11 +12,6 @@ namespace {
 // The last command number handed out by any bank; the first one is 2.
 uint32_t g_commandCounter = 1;
 
-bool SameList(const System::LoadsetList& a, const System::LoadsetList& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-}
-
 // Every id of `wanted` is among `held`.
 bool HoldsAll(const System::LoadsetList& held, const System::LoadsetList& wanted)
 {
@@ -28,6 +23,11 @@ bool HoldsAll(const System::LoadsetList& held, const System::LoadsetList& wanted
 }
 
 }  // namespace
+
+bool BankManager::SameList(const System::LoadsetList& a, const System::LoadsetList& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
 
 void BankSlot::Clear()
 {

@@ -151,6 +151,8 @@ protected:
     // Copy of `list` with dependent item sets appended and costume
     // replacements applied. False when the arena had no room.
     static bool Expand(const System::LoadsetList& list, System::LoadsetList& out);
+    // Same ids in the same order.
+    static bool SameList(const System::LoadsetList& a, const System::LoadsetList& b);
     // The step from `slot` to the next group of `slots`.
     int32_t GroupStep(const SlotArray& slots, int32_t slot) const;
     int32_t FindFreeRun(const SlotArray& slots, int32_t slotCount) const;
