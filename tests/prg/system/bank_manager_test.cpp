@@ -64,6 +64,11 @@ TEST_F(BankManagerTest, RequestsShowAtOnceWhileTheUpdateCarriesOutOneCommandPerS
     EXPECT_FALSE(m_bank.IsLoadsetRequested(5, 1));
     EXPECT_FALSE(m_bank.IsLoadsetLoaded(5, 0));
     EXPECT_TRUE(m_bank.AreAllSlotsFree());
+    System::LoadsetList copied = List({99});
+    m_bank.CopySlotIds(1, copied);
+    EXPECT_EQ(Ids(m_bank.GetRequestedSlot(1)), std::vector<int32_t>(copied.begin(), copied.end()));
+    m_bank.CopySlotIds(4, copied);  // outside: untouched
+    EXPECT_EQ(copied.size(), 2u);
 
     // The first update starts the first load only.
     Step(m_bank);
