@@ -1,0 +1,156 @@
+#include "character/character_manager.h"
+
+#include <new>
+
+#include "qmgl/core/memory_allocator.h"
+#include "system/allocation_failure.h"
+#include "system/arenas.h"
+
+namespace Character {
+namespace {
+
+// The global manager; null before Initialize and after Shutdown.
+CharacterManager* g_manager = nullptr;
+qmgl::IMemoryAllocator* g_managerAllocator = nullptr;
+
+}  // namespace
+
+CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance)
+    : m_key{type, 1, id}, m_resourceInstance(resourceInstance), m_bucketNext(this)
+{
+}
+
+CharacterObject* CharacterIteration::Next()
+{
+    if (m_current != nullptr)
+        m_current = m_current->m_bucketNext;
+    while (m_current == nullptr && m_bucket != m_bucketEnd) {
+        m_current = *m_bucket;
+        ++m_bucket;
+    }
+    if (m_current == nullptr)
+        End();
+    return m_current;
+}
+
+void CharacterIteration::End()
+{
+    if (m_iterations != nullptr)
+        --*m_iterations;
+    m_iterations = nullptr;
+    m_bucket = m_bucketEnd;
+    m_current = nullptr;
+}
+
+int32_t CharacterManager::BucketOf(int32_t type, uint16_t id)
+{
+    const uint32_t key = (static_cast<uint32_t>(type) << 16) | id;
+    const uint32_t h = 9u * key;
+    return static_cast<int32_t>(((static_cast<uint32_t>(type) & 0xFFFF) + (h ^ (h >> 11))) & 15u);
+}
+
+void CharacterManager::Initialize()
+{
+    Shutdown();
+    qmgl::IMemoryAllocator* arena = System::get_character_allocator();
+    void* memory = arena != nullptr ? arena->Allocate(sizeof(CharacterManager), &qmgl::kDefaultTag) : nullptr;
+    if (memory == nullptr) {
+        System::OnAllocationFailure();
+        return;
+    }
+    g_manager = ::new (memory) CharacterManager();
+    g_manager->m_allocator = arena;
+    g_managerAllocator = arena;
+}
+
+void CharacterManager::Shutdown()
+{
+    if (g_manager == nullptr)
+        return;
+    g_manager->RemoveAll();
+    g_manager->~CharacterManager();
+    g_managerAllocator->Free(g_manager);
+    g_manager = nullptr;
+    g_managerAllocator = nullptr;
+}
+
+CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, int32_t resourceInstance)
+{
+    if (g_manager == nullptr || id == 0xFFFF || Find(type, id) != nullptr)
+        return nullptr;
+    void* memory = g_manager->m_allocator->Allocate(sizeof(CharacterObject), &qmgl::kDefaultTag);
+    if (memory == nullptr) {
+        System::OnAllocationFailure();
+        return nullptr;
+    }
+    auto* character = ::new (memory) CharacterObject(type, id, resourceInstance);
+    CharacterObject*& head = g_manager->m_buckets[BucketOf(type, id)];
+    character->m_bucketNext = head;
+    head = character;
+    ++g_manager->m_count;
+    return character;
+}
+
+void CharacterManager::ReleaseCharacter(CharacterObject* character)
+{
+    if (g_manager == nullptr || character == nullptr || character->m_bucketNext == character)
+        return;
+    CharacterObject** link = &g_manager->m_buckets[BucketOf(character->GetType(), character->GetKey().id)];
+    while (*link != nullptr && *link != character)
+        link = &(*link)->m_bucketNext;
+    if (*link == nullptr)
+        return;
+    *link = character->m_bucketNext;
+    character->~CharacterObject();
+    g_manager->m_allocator->Free(character);
+    --g_manager->m_count;
+}
+
+void CharacterManager::ReleaseAll()
+{
+    if (g_manager != nullptr)
+        g_manager->RemoveAll();
+}
+
+void CharacterManager::RemoveAll()
+{
+    for (CharacterObject*& head : m_buckets) {
+        while (head != nullptr) {
+            CharacterObject* character = head;
+            head = character->m_bucketNext;
+            character->~CharacterObject();
+            m_allocator->Free(character);
+        }
+    }
+    m_count = 0;
+}
+
+CharacterObject* CharacterManager::Find(int32_t type, uint16_t id)
+{
+    if (g_manager == nullptr)
+        return nullptr;
+    for (CharacterObject* c = g_manager->m_buckets[BucketOf(type, id)]; c != nullptr; c = c->m_bucketNext) {
+        if (c->m_key.type == type && c->m_key.id == id && c->m_key.category == 1)
+            return c;
+    }
+    return nullptr;
+}
+
+CharacterIteration CharacterManager::BeginIteration()
+{
+    CharacterIteration walk;
+    if (g_manager == nullptr)
+        return walk;
+    walk.m_bucket = g_manager->m_buckets;
+    walk.m_bucketEnd = g_manager->m_buckets + kBucketCount;
+    walk.m_iterations = &g_manager->m_iterations;
+    ++g_manager->m_iterations;
+    return walk;
+}
+
+int64_t CharacterManager::GetCount()
+{
+    return g_manager != nullptr ? g_manager->m_count : 0;
+}
+
+}  // namespace Character

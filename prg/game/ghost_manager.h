@@ -1,0 +1,78 @@
+// Game::Ghost::GhostManager: spawns and removes the ghosts that no story
+// event places by hand. Its parts: the zone ghost (spawn parameter 1, held
+// in the character bank under instance 1) and the encounters (spawn
+// parameter 2, instance 2). A ghost's spawn parameter is the load-set
+// instance its character was made with.
+//
+// This holds what the character bank needs of it: removing each part's
+// ghosts, resetting the zone ghost, cancelling an encounter and selecting
+// the encounter table. Spawning and the per-step update come with the rest
+// of the ghost code.
+//
+// Thread rules: update thread only; no lock. Every operation first tests
+// its part and does nothing without it.
+#pragma once
+#include <cstdint>
+
+namespace Game::Ghost {
+
+// Spawn parameters, which are also the character-bank instances.
+constexpr int32_t kZoneGhostSpawn = 1;
+constexpr int32_t kEncounterSpawn = 2;
+
+struct ZoneGhost {
+    uint8_t enabled = 0;
+    int32_t row = -1;          // row of the zone ghost table, -1 none
+    int32_t state = 0;         // 0 idle, 1 row found, 2 load requested, 3 ready
+    int32_t loadSet = 0xFFFF;  // load set held for the ghost
+    uint8_t spawned = 0;
+    int32_t loadCommand = 0;   // bank command of the pending load
+};
+
+struct GhostEncounter {
+    uint8_t enabled = 0;
+    int32_t loadState = 0;     // 0 idle, 1 group chosen, 2 loading, 3 loaded
+    int32_t dismissing = 0;
+    int32_t activeGroup = -1;  // group whose ghosts are out
+    uint8_t reselect = 0;
+    uint8_t reselectPending = 0;
+    int32_t tableIndex = 0;    // encounter zone map, 0 none
+};
+
+class GhostManager {
+public:
+    // Built on first use.
+    static GhostManager* GetInstance();
+
+    GhostManager();
+    ~GhostManager();
+    GhostManager(const GhostManager&) = delete;
+    GhostManager& operator=(const GhostManager&) = delete;
+
+    // Drops the parts; every operation then does nothing.
+    void Dispose();
+    // Dispose, then fresh parts.
+    void Reset();
+
+    // Releases the zone ghost's characters and forgets its row; a ready
+    // load set stays held.
+    void ResetZoneGhost();
+    // Releases every encounter ghost (spawn parameter 2).
+    void RemoveAllGhosts();
+    // Sends the encounter away (reselect flag) and returns its loading to idle.
+    void CancelEncounter(uint8_t reselect);
+    // Selects the encounter zone map; a new one asks for a new choice.
+    void SetEncounterTable(int32_t tableIndex);
+
+    const ZoneGhost* GetZoneGhost() const { return m_zoneGhost; }
+    const GhostEncounter* GetEncounter() const { return m_encounter; }
+
+private:
+    void CreateParts();
+
+    bool m_created = false;
+    ZoneGhost* m_zoneGhost = nullptr;
+    GhostEncounter* m_encounter = nullptr;
+};
+
+}  // namespace Game::Ghost
