@@ -12,9 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "system/file_data.h"
-#include "system/file_load_job.h"
-#include "system/resource_bases.h"
+#include "system/file_backed_resource.h"
 
 namespace System {
 
@@ -22,29 +20,20 @@ namespace System {
 class DataPack;
 
 template <class T>
-class FileDataResource final : public NonGraphicsResource, public FileData {
+class FileDataResource final : public FileBackedResource<NonGraphicsResource> {
 public:
-    // `allocator`: where products go, and the image too once the
-    // own-allocator flag is set. An over-long path gives a resource whose
-    // load fails (see FileData::Initialize).
-    FileDataResource(qmgl::IMemoryAllocator* allocator, const char* path)
-        : NonGraphicsResource(allocator)
+    FileDataResource(const char* path, qmgl::IMemoryAllocator* allocator)
+        : FileBackedResource<NonGraphicsResource>(path, allocator)
     {
-        Initialize(path);
     }
     ~FileDataResource() override { DestroyProduct(); }
 
     void Parse() override
     {
-        if (!IsLoaded()) {
-            FreeImage();
-            return;
-        }
-        ParseProduct();
+        if (TakeImage())
+            ParseProduct();
     }
 
-    // Set up, but the file did not arrive whole.
-    bool IsFailed() const { return IsSetUp() && !IsLoaded(); }
     // The loaded image (null before set-up or after a failure) and its size.
     const uint8_t* GetData() const { return IsSetUp() && IsLoaded() ? image : nullptr; }
     uint64_t GetDataSize() const { return GetData() != nullptr ? size : 0; }

@@ -112,7 +112,7 @@ protected:
     RawResource* MakeRaw(const std::string& path)
     {
         RawResource* resource =
-            System::NewResource<RawResource>(System::get_game_allocator(), path.c_str());
+            System::NewResource<RawResource>(path.c_str(), System::get_game_allocator());
         EXPECT_NE(resource, nullptr);
         return resource;
     }

@@ -103,7 +103,7 @@ TEST_F(ResourceLoaderTest, ImageComesFromTheChosenAllocator)
         {"own allocator wins", true, true, &own},
     };
     for (const Case& c : cases) {
-        auto* resource = System::NewResource<RawResource>(&own, "RES:/a.bin");
+        auto* resource = System::NewResource<RawResource>("RES:/a.bin", &own);
         ASSERT_NE(resource, nullptr);
         resource->ownAllocator = c.ownAllocator;
         resource->alignment = 256;
@@ -167,7 +167,7 @@ TEST_F(ResourceLoaderTest, FailedImageAllocationIsRetriedAndHoldsTheJobsBehind)
 {
     temp.Write("a.bin", Pattern(48));
     testsupport::RecordingAllocator own;
-    auto* blocked = System::NewResource<RawResource>(&own, "RES:/a.bin");
+    auto* blocked = System::NewResource<RawResource>("RES:/a.bin", &own);
     RawResource* behind = MakeRaw("RES:/a.bin");
     ASSERT_NE(blocked, nullptr);
     blocked->ownAllocator = true;
