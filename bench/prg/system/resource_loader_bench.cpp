@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,9 +29,24 @@ constexpr const char* kFolder = "/tmp/qm_resource_loader_bench";
 // Files of each set: about 48 MiB in all, within the 85 MiB file-buffer arena.
 constexpr uint64_t kSetBytes = 48ull << 20;
 
+// Files per folder, as in a content tree of one folder per character or
+// stage: a size query lists the file's folder, so one flat folder of
+// hundreds of files would measure the listing instead of the load.
+constexpr int kFilesPerFolder = 16;
+
+std::string FolderName(uint64_t fileSize, int index)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), "d%llu_%d", static_cast<unsigned long long>(fileSize),
+                  index / kFilesPerFolder);
+    return name;
+}
+
 std::string FileName(uint64_t fileSize, int index)
 {
-    return "f" + std::to_string(fileSize) + "_" + std::to_string(index) + ".bin";
+    char name[64];
+    std::snprintf(name, sizeof(name), "/f%d.bin", index);
+    return FolderName(fileSize, index) + name;
 }
 
 int FileCount(uint64_t fileSize)
@@ -40,9 +56,13 @@ int FileCount(uint64_t fileSize)
 
 void RemoveFiles()
 {
-    for (uint64_t size : {64ull << 10, 2ull << 20})
-        for (int i = 0; i < FileCount(size); ++i)
+    for (uint64_t size : {64ull << 10, 2ull << 20}) {
+        for (int i = 0; i < FileCount(size); ++i) {
             host::os::DeleteFileAt((std::string(kFolder) + "/" + FileName(size, i)).c_str());
+            if (i % kFilesPerFolder == kFilesPerFolder - 1 || i + 1 == FileCount(size))
+                host::os::RemoveDirectoryAt((std::string(kFolder) + "/" + FolderName(size, i)).c_str());
+        }
+    }
     host::os::RemoveDirectoryAt(kFolder);
 }
 
@@ -59,6 +79,8 @@ bool PrepareFiles(uint64_t fileSize)
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
     for (int i = 0; i < FileCount(fileSize); ++i) {
+        if (i % kFilesPerFolder == 0)
+            host::os::CreateDirectoryAt((std::string(kFolder) + "/" + FolderName(fileSize, i)).c_str());
         const std::string path = std::string(kFolder) + "/" + FileName(fileSize, i);
         int64_t file = host::os::kNoFile;
         if (host::os::OpenFile(path.c_str(), host::os::kFileAccessRead | host::os::kFileAccessWrite,
