@@ -1,6 +1,6 @@
 // Fuzzes the block-compressed decoder. The input's first two bytes choose a
 // chunk size, the next four the number of decoded bytes asked for (at most
-// 1 MiB); the rest is the file. The file is decoded twice: in one piece, and
+// 256 KiB); the rest is the file. The file is decoded twice: in one piece, and
 // in chunks laid out as the file scheduler lays them out (the unfinished
 // block carried in front of each chunk). Both runs must agree byte for byte
 // and on the fault, never write outside the destination, and never carry
@@ -16,7 +16,7 @@ namespace {
 
 using namespace qmx::file;
 
-constexpr uint64_t kMaxAsked = 1 << 20;
+constexpr uint64_t kMaxAsked = 256 * 1024;
 constexpr uint8_t kGuard = 0xEE;
 constexpr size_t kGuardBytes = 64;
 

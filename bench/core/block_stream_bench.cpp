@@ -156,7 +156,8 @@ void BM_SchedulerBlockRead(benchmark::State& state)
     param.engineContext = context;
     param.requestCount = 512;
     param.bufferSize = 128 * 1024;
-    param.priorityIndex = 2;
+    // Normal priority (the second loader's), as the thread uncompress() runs on.
+    param.priorityIndex = 3;
     qmx::file::CAsyncScheduler* scheduler = qmx::file::CAsyncScheduler::Create(&param);
     const std::string path = std::string("BENCH:") + kName;
     std::vector<uint8_t> out(input.data.size());

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
@@ -16,6 +17,9 @@ namespace {
 
 // The largest single transfer handed to the kernel; longer requests loop.
 constexpr uint64_t kMaxTransfer = 1u << 30;
+
+// Set by tests, read by every reader; the hook itself needs no ordering.
+std::atomic<FileReadHook> g_readHook{nullptr};
 
 int Descriptor(int64_t file)
 {
@@ -57,8 +61,15 @@ uint32_t OpenFile(const char* path, uint32_t access, FileDisposition disposition
     return kErrorNone;
 }
 
+FileReadHook SetFileReadHook(FileReadHook hook)
+{
+    return g_readHook.exchange(hook, std::memory_order_acq_rel);
+}
+
 uint32_t ReadFileAt(int64_t file, uint64_t offset, void* buffer, uint64_t size, uint64_t* done)
 {
+    if (const FileReadHook hook = g_readHook.load(std::memory_order_acquire))
+        hook(file, offset, size);
     if (done != nullptr)
         *done = 0;
     const int fd = Descriptor(file);

@@ -56,6 +56,12 @@ uint32_t FlushFile(int64_t file);
 
 void CloseFile(int64_t file);
 
+// Watches every positioned read (tests count platform reads with it). The
+// hook runs on the reading thread before the read; null removes it. Returns
+// the old hook.
+using FileReadHook = void (*)(int64_t file, uint64_t offset, uint64_t size);
+FileReadHook SetFileReadHook(FileReadHook hook);
+
 // Empties or cuts a file by path (tests use it to shorten a file that is open).
 uint32_t TruncateFile(const char* path, uint64_t size);
 

@@ -5,6 +5,7 @@
 #include "host/os/clock.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
+#include "qmgl/core/file/transfer_step.h"
 #include "qmgl/core/thread_object.h"
 
 namespace qmgl {
@@ -143,6 +144,7 @@ void CFileSystem::CDriveThread::SpinForPost()
 bool CFileSystem::CDriveThread::RunTurn()
 {
     CHandle* toRelease = nullptr;
+    CHandle* toMove = nullptr;  // a mirrored read that goes on on its own drive
     lock.Enter();
     Refile();
     CHandle* head = nullptr;
@@ -150,7 +152,9 @@ bool CFileSystem::CDriveThread::RunTurn()
         head = queueHead[queue];
     if (head == nullptr) {
         lock.Leave();
-        return false;
+        // A thread with nothing queued still writes the mirror cache's fills.
+        fileSystem->MirrorTurn(this);
+        return AnyQueuedLocked();
     }
     uint32_t state = 0;
     uint64_t value = 0;
@@ -203,7 +207,7 @@ bool CFileSystem::CDriveThread::RunTurn()
             Remove(head);
             CompleteRequest(head, result);
         } else {
-            RunTransfer(head, false);
+            toMove = RunTransfer(head, false);
         }
         break;
     case kHandleWriting:
@@ -233,22 +237,26 @@ bool CFileSystem::CDriveThread::RunTurn()
     lock.Leave();
     if (toRelease != nullptr)
         fileSystem->ReleaseHandle(toRelease, false);
+    if (toMove != nullptr)
+        fileSystem->MoveToOwnDrive(toMove);
     fileSystem->MirrorTurn(this);
     return more;
 }
 
-void CFileSystem::CDriveThread::RunTransfer(CHandle* head, bool write)
+CFileSystem::CHandle* CFileSystem::CDriveThread::RunTransfer(CHandle* head, bool write)
 {
     uint64_t value = 0;
     uint64_t position = 0;
     CFile* file = nullptr;
     bool isDevice = false;
+    uint32_t mode = 0;
     {
         ScopedCriticalSection handleGuard(head->lock);
         value = head->handle;
         position = head->position;
         file = head->file;
         isDevice = head->kind == kHandleKindDevice;
+        mode = head->mode;
     }
     uint64_t deviceChunk = 0;
     uint64_t deviceChunkContinued = 0;
@@ -282,10 +290,20 @@ void CFileSystem::CDriveThread::RunTransfer(CHandle* head, bool write)
         ScopedCriticalSection handleGuard(head->lock);
         lastPosition = head->position;
     }
+    if (result == kStepMovesToOwnDrive) {
+        Remove(head);
+        return head;
+    }
     if (result <= 0) {
+        if ((mode & kFileModeMirror) != 0 && !isDevice) {
+            // The mirror cache may still be writing from the caller's buffer.
+            lock.Leave();
+            fileSystem->MirrorWaitForFill(head);
+            lock.Enter();
+        }
         Remove(head);
         CompleteRequest(head, static_cast<int32_t>(result));
-        return;
+        return nullptr;
     }
     const int32_t burst = deviceBurst >= 1 ? deviceBurst : (write ? writeBurst : readBurst);
     if (burstCount >= burst) {
@@ -297,6 +315,7 @@ void CFileSystem::CDriveThread::RunTransfer(CHandle* head, bool write)
             burstCount = 0;
         }
     }
+    return nullptr;
 }
 
 void CFileSystem::CDriveThread::Refile()
@@ -347,6 +366,12 @@ void CFileSystem::CDriveThread::Remove(CHandle* handle)
     handle->queuePrev = nullptr;
     handle->queueNext = nullptr;
     handle->queueIndex = -1;
+}
+
+bool CFileSystem::CDriveThread::AnyQueuedLocked()
+{
+    ScopedCriticalSection guard(lock);
+    return AnyQueued();
 }
 
 bool CFileSystem::CDriveThread::AnyQueued() const

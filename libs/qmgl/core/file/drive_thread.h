@@ -78,11 +78,13 @@ private:
     void SpinForPost();
     // One step; true when requests are still queued.
     bool RunTurn();
-    void RunTransfer(CHandle* head, bool write);
+    // The handle to move to its own drive thread after a mirrored read, or null.
+    CHandle* RunTransfer(CHandle* head, bool write);
     void Refile();
     void Append(CHandle* handle, int32_t queue);
     void Remove(CHandle* handle);
     bool AnyQueued() const;
+    bool AnyQueuedLocked();
 };
 
 }  // namespace qmgl

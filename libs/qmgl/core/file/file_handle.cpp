@@ -189,10 +189,9 @@ void CFileSystem::ReleaseHandle(CHandle* handle, bool closeHere)
     handle->doneEvent.Set();
 }
 
-int32_t CFileSystem::PostRequest(CHandle* handle, int32_t priority)
+int32_t CFileSystem::PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread)
 {
-    CDriveThread* thread = nullptr;
-    {
+    if (thread == nullptr) {
         ScopedCriticalSection guard(handle->lock);
         thread = handle->mount != nullptr ? handle->mount->thread : nullptr;
     }

@@ -175,11 +175,13 @@ int32_t CFileSystem::Unmount(const char16_t* name)
     CMount* mount = FindMount(name);
     if (mount == nullptr)
         return kFileOk;
+    char16_t mountName[kMountNameCapacity];
     {
         ScopedCriticalSection mountGuard(mount->lock);
         CacheDropMount(mount);
         if (mount->openHead != nullptr)
             return kFileBusy;
+        CopyWide(mountName, kMountNameCapacity, mount->name);
         mount->name[0] = 0;
         mount->directory[0] = 0;
         mount->currentPath[0] = 0;
@@ -187,6 +189,8 @@ int32_t CFileSystem::Unmount(const char16_t* name)
     }
     if (m_currentMount == mount)
         m_currentMount = nullptr;
+    // Fills still queued for the mount's files are dropped; mirrored files stay.
+    MirrorDropMount(mountName);
     if (mount->prev != nullptr)
         mount->prev->next = mount->next;
     else

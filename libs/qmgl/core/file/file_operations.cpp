@@ -6,6 +6,7 @@
 #include "qmgl/core/file/file_records.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/native_path.h"
+#include "qmgl/core/file/read_cache.h"
 
 namespace qmgl {
 namespace {
@@ -167,6 +168,7 @@ int32_t CFileSystem::DeleteFile(const char* path)
 
 int32_t CFileSystem::DeleteFile(const char16_t* path)
 {
+    char16_t mirrorKey[kCacheKeyCapacity];
     char16_t native[kPathCapacity];
     {
         ScopedCriticalSection guard(m_lock);
@@ -181,8 +183,9 @@ int32_t CFileSystem::DeleteFile(const char16_t* path)
             result = BuildNativePath(mount, relative, native);
         if (result != kFileOk)
             return result;
-        CacheDropFile(mount, relative);
+        CacheDropFile(mount, relative, mirrorKey);
     }
+    MirrorDropFile(mirrorKey);
     char hostPath[kHostPathCapacity];
     const int32_t result = HostPathOf(native, hostPath);
     return result != kFileOk ? result : PlatformErrorToResult(host::os::DeleteFileAt(hostPath));
@@ -200,6 +203,7 @@ int32_t CFileSystem::MoveFile(const char* path, const char* newPath)
 
 int32_t CFileSystem::MoveFile(const char16_t* path, const char16_t* newPath)
 {
+    char16_t mirrorKey[kCacheKeyCapacity];
     char16_t native[kPathCapacity];
     char16_t nativeNew[kPathCapacity];
     {
@@ -218,8 +222,9 @@ int32_t CFileSystem::MoveFile(const char16_t* path, const char16_t* newPath)
             result = ResolveNative(newPath, &newMount, nativeNew);
         if (result != kFileOk)
             return result;
-        CacheDropFile(mount, relative);
+        CacheDropFile(mount, relative, mirrorKey);
     }
+    MirrorDropFile(mirrorKey);
     char hostPath[kHostPathCapacity];
     char hostNew[kHostPathCapacity];
     int32_t result = HostPathOf(native, hostPath);
@@ -242,6 +247,7 @@ int32_t CFileSystem::RenameFile(const char16_t* path, const char16_t* newName)
 {
     if (newName == nullptr)
         return kFileInvalidArgument;
+    char16_t mirrorKey[kCacheKeyCapacity];
     char16_t native[kPathCapacity];
     {
         ScopedCriticalSection guard(m_lock);
@@ -259,8 +265,9 @@ int32_t CFileSystem::RenameFile(const char16_t* path, const char16_t* newName)
             result = BuildNativePath(mount, relative, native);
         if (result != kFileOk)
             return result;
-        CacheDropFile(mount, relative);
+        CacheDropFile(mount, relative, mirrorKey);
     }
+    MirrorDropFile(mirrorKey);
     int32_t cut = -1;
     for (int32_t i = 0; native[i] != 0; ++i) {
         if (IsSeparator(native[i]) || native[i] == u':')

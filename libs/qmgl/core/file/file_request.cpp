@@ -80,7 +80,21 @@ int32_t CFileSystem::PostTransfer(uint64_t value, bool write, bool atPosition, u
     }
     if (outCount != nullptr)
         *outCount = count;
-    const int32_t result = PostRequest(handle, priority);
+    // A read of bytes the mirror cache holds is served from the cache file.
+    CDriveThread* mirrorThread = nullptr;
+    if (!write && count != 0 && m_mirrorCache != nullptr) {
+        uint64_t start = 0;
+        {
+            ScopedCriticalSection handleGuard(handle->lock);
+            start = handle->requestPosition;
+        }
+        mirrorThread = MirrorThreadFor(handle, start);
+        if (mirrorThread != nullptr) {
+            ScopedCriticalSection handleGuard(handle->lock);
+            handle->viaMirror = true;
+        }
+    }
+    const int32_t result = PostRequest(handle, priority, mirrorThread);
     if (result != kFileOk || async)
         return result;
     return WaitForRequest(handle);

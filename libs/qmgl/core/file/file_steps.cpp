@@ -7,6 +7,7 @@
 #include "qmgl/core/file/file_date_time.h"
 #include "qmgl/core/file/file_records.h"
 #include "qmgl/core/file/file_result.h"
+#include "qmgl/core/file/mirror_cache.h"
 #include "qmgl/core/file/native_path.h"
 #include "qmgl/core/file/path_text.h"
 #include "qmgl/core/file/transfer_step.h"
@@ -112,6 +113,8 @@ int64_t CFileSystem::RunReadStep(CHandle* handle, uint64_t chunk)
         return kFileWrongKind;
     if (transfer.kind == kHandleKindDevice)
         return ReadDeviceChunk(handle, transfer, chunk);
+    if (transfer.viaMirror)
+        return RunMirrorReadStep(handle, transfer.offset, transfer.buffer, transfer.remaining, chunk);
 
     if ((transfer.mode & kFileModeReadCache) != 0 && m_readCache != nullptr) {
         const uint64_t cached =
@@ -147,6 +150,8 @@ int64_t CFileSystem::RunReadStep(CHandle* handle, uint64_t chunk)
     }
     if ((transfer.mode & kFileModeReadCache) != 0 && m_readCache != nullptr)
         ReadCacheStore(handle, transfer.offset, transfer.buffer, done, false);
+    if ((transfer.mode & kFileModeMirror) != 0 && m_mirrorCache != nullptr)
+        MirrorRecord(handle, transfer.offset, transfer.buffer, done, false);
     return Advance(handle, done, false);
 }
 
@@ -190,7 +195,33 @@ int64_t CFileSystem::RunWriteStep(CHandle* handle, uint64_t chunk)
     }
     if ((transfer.mode & kFileModeReadCache) != 0 && m_readCache != nullptr)
         ReadCacheStore(handle, transfer.offset, transfer.buffer, done, true);
+    if ((transfer.mode & kFileModeMirror) != 0 && m_mirrorCache != nullptr)
+        MirrorRecord(handle, transfer.offset, transfer.buffer, done, true);
     return Advance(handle, done, true);
+}
+
+int64_t CFileSystem::RunMirrorReadStep(CHandle* handle, uint64_t offset, uint8_t* buffer,
+                                       uint64_t remaining, uint64_t chunk)
+{
+    int64_t native = kNoNativeHandle;
+    uint64_t place = 0;
+    uint64_t available = 0;
+    uint64_t base = 0;
+    {
+        ScopedCriticalSection guard(handle->lock);
+        base = static_cast<uint64_t>(handle->base);
+    }
+    if (!MirrorMapRead(handle, offset - base, remaining, &native, &place, &available))
+        return kStepMovesToOwnDrive;
+    const uint64_t want = chunk < available ? chunk : available;
+    uint64_t done = 0;
+    const uint32_t error = host::os::ReadFileAt(native, place, buffer, want, &done);
+    m_mirrorCache->EndMappedRead();
+    // The cache file is not trusted to hold what it was given: a failed or
+    // short read is served from the file's own drive instead.
+    if (error != 0 || done != want)
+        return kStepMovesToOwnDrive;
+    return Advance(handle, done, false);
 }
 
 int32_t CFileSystem::RunFlushStep(CHandle* handle)

@@ -7,15 +7,17 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/drive_thread.h"
-#include "qmgl/core/file/file_cache_hooks.h"
 #include "qmgl/core/file/file_records.h"
 #include "qmgl/core/file/file_result.h"
+#include "qmgl/core/file/mirror_cache.h"
+#include "qmgl/core/file/read_cache.h"
 #include "qmgl/core/file/path_text.h"
 
 namespace qmgl {
 namespace {
 
 constexpr uint64_t kBlockAlignment = 64;  // every area starts on a 64-byte boundary
+constexpr int32_t kReadCacheBlockSize = 32 * 1024;  // one read-cache block
 constexpr int32_t kLowestThreadPriority = -2;
 constexpr int32_t kHighestThreadPriority = 2;
 constexpr uint32_t kThreadBits[kDriveKindCount] = {kFileSystemDiscThread, kFileSystemHddThread,
@@ -28,6 +30,10 @@ uint64_t RoundUp(uint64_t value)
 
 // Offsets of the areas from the object's 64-byte boundary.
 struct BlockLayout {
+    uint64_t readCache = 0;  // control record; its memory follows
+    uint64_t readCacheBytes = 0;
+    uint64_t mirrorCache = 0;  // control record; its entries follow
+    uint64_t mirrorEntryBytes = 0;
     uint64_t files = 0;
     uint64_t handles = 0;
     uint64_t mounts = 0;
@@ -47,12 +53,14 @@ BlockLayout LayOut(const S_FILE_SYSTEM_PARAM& params)
         layout.mountCount = 0;
     uint64_t offset = RoundUp(sizeof(CFileSystem));
     if ((params.flags & kFileSystemReadCache) != 0) {
-        const uint64_t bytes = params.readCacheBytes > 0 ? static_cast<uint64_t>(params.readCacheBytes) : 0;
-        offset += RoundUp(kReadCacheControlBytes) + RoundUp(bytes);
+        layout.readCache = offset;
+        layout.readCacheBytes = params.readCacheBytes > 0 ? RoundUp(static_cast<uint64_t>(params.readCacheBytes)) : 0;
+        offset += RoundUp(sizeof(CFileSystem::CReadCache)) + layout.readCacheBytes;
     }
     if ((params.flags & kFileSystemMirrorCache) != 0) {
-        const uint64_t entries = params.mirrorEntryCount > 0 ? static_cast<uint64_t>(params.mirrorEntryCount) : 0;
-        offset += RoundUp(kMirrorCacheControlBytes) + RoundUp(entries * kMirrorEntryBytes);
+        layout.mirrorCache = offset;
+        layout.mirrorEntryBytes = CFileSystem::CMirrorCache::GetEntryBytes(params.mirrorEntryCount);
+        offset += RoundUp(sizeof(CFileSystem::CMirrorCache)) + layout.mirrorEntryBytes;
     }
     layout.files = offset;
     offset += RoundUp(static_cast<uint64_t>(layout.fileCount) * sizeof(CFileSystem::CFile));
@@ -148,8 +156,18 @@ int32_t CFileSystem::Initialize(const S_FILE_SYSTEM_PARAM& params)
 
     SetProcessCodePage((params.flags & kFileSystemUtf8) != 0 ? kCodePageUtf8 : kCodePageAnsi);
 
-    // The cache areas stay unused until the caches exist (file_cache_hooks.h).
     auto* base = reinterpret_cast<uint8_t*>(this);
+    // A cache that cannot be set up stays inactive, its memory unused.
+    if ((params.flags & kFileSystemReadCache) != 0) {
+        m_readCache = new (base + layout.readCache) CReadCache;
+        uint8_t* memory = base + layout.readCache + RoundUp(sizeof(CReadCache));
+        m_readCache->Setup(memory, layout.readCacheBytes, kReadCacheBlockSize);
+    }
+    if ((params.flags & kFileSystemMirrorCache) != 0) {
+        m_mirrorCache = new (base + layout.mirrorCache) CMirrorCache(this);
+        uint8_t* memory = base + layout.mirrorCache + RoundUp(sizeof(CMirrorCache));
+        m_mirrorCache->Setup(params.mirrorEntryCount, memory, layout.mirrorEntryBytes);
+    }
     m_fileCount = static_cast<int32_t>(layout.fileCount);
     m_files = reinterpret_cast<CFile*>(base + layout.files);
     for (int32_t i = 0; i < m_fileCount; ++i)
@@ -241,6 +259,16 @@ void CFileSystem::TearDown()
         m_files[i].~CFile();
     for (int32_t i = 0; i < m_mountCount; ++i)
         m_mounts[i].~CMount();
+    if (m_mirrorCache != nullptr) {
+        m_mirrorCache->Shutdown();
+        m_mirrorCache->~CMirrorCache();
+        m_mirrorCache = nullptr;
+    }
+    if (m_readCache != nullptr) {
+        m_readCache->Reset();
+        m_readCache->~CReadCache();
+        m_readCache = nullptr;
+    }
     m_handles = nullptr;
     m_handleCount = 0;
     m_files = nullptr;

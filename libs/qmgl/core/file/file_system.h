@@ -51,6 +51,8 @@ public:
     class CFile;
     class CHandle;
     class CDriveThread;
+    class CReadCache;
+    class CMirrorCache;
 
     // Bytes of the block to allocate for these parameters (0 for null or for
     // parameters whose block would not fit in 32 bits).
@@ -160,9 +162,28 @@ public:
     int32_t SetFileTime(const char16_t* path, const S_FILE_DATE_TIME* creation,
                         const S_FILE_DATE_TIME* lastWrite, const S_FILE_DATE_TIME* lastAccess);
 
+    // --- The mirror cache's file (mirror_cache_api.cpp) ---
+    // -12 without a mirror cache, -11 when a cache file is open, -1 for a
+    // size below one unit (32 KiB); else the open's result. The file is
+    // created empty; the caller keeps it on a drive other than the mirrored one.
+    int32_t OpenMirrorFile(const char* path, uint64_t size);
+    int32_t OpenMirrorFile(const char16_t* path, uint64_t size);
+    // -12 without a mirror cache, -19 when no cache file is open; otherwise
+    // forgets every mirrored file, closes and deletes the cache file, 0.
+    int32_t CloseMirrorFile();
+    // The bytes of the file present in the cache file (0 when none); `touch`
+    // makes it the most recently used. -6 for a path that names no mount,
+    // -16 for anything but a file handle.
+    int32_t GetMirroredSize(const char* path, uint64_t* bytes, bool touch);
+    int32_t GetMirroredSize(const char16_t* path, uint64_t* bytes, bool touch);
+    int32_t GetMirroredSize(uint64_t handle, uint64_t* bytes, bool touch);
+
     // The drive thread of a kind (kDriveDisc, ...), or null; for the file
     // system's own units and for tests that drive a thread directly.
     CDriveThread* GetDriveThread(int32_t driveKind);
+    // The caches, or null when not created; for tests and statistics.
+    CReadCache* GetReadCache() { return m_readCache; }
+    CMirrorCache* GetMirrorCache() { return m_mirrorCache; }
 
 private:
     CFileSystem() = default;
@@ -192,7 +213,8 @@ private:
                        int32_t priority, bool range);
     void ReleaseHandle(CHandle* handle, bool closeHere);
     void FreeFile(CFile* file);
-    int32_t PostRequest(CHandle* handle, int32_t priority);
+    // Posts to `thread`, or to the handle's mount's thread when null.
+    int32_t PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread = nullptr);
     void WaitForDone(CHandle* handle);
     int32_t WaitForRequest(CHandle* handle);
     int32_t CloseLocked(uint64_t* value, bool noWait, bool search);
@@ -207,6 +229,8 @@ private:
     // transfer step returns the bytes still to move, 0 when done, or a code.
     int32_t RunOpenStep(CHandle* handle);
     int64_t RunReadStep(CHandle* handle, uint64_t chunk);
+    int64_t RunMirrorReadStep(CHandle* handle, uint64_t offset, uint8_t* buffer,
+                              uint64_t remaining, uint64_t chunk);
     int64_t RunWriteStep(CHandle* handle, uint64_t chunk);
     int32_t RunFlushStep(CHandle* handle);
     int32_t RunCloseStep(CHandle* handle);
@@ -215,12 +239,27 @@ private:
     static void CompleteRequest(CHandle* handle, int32_t result);
     int32_t FillMountListing(CHandle* handle, CMount* from, S_FILE_INFO* info);
 
-    // Cache seams (file_cache_hooks.cpp): inert until the caches exist.
+    // Where the file system consults its caches (file_cache_hooks.cpp).
     uint64_t ReadCacheLookup(CHandle* handle, uint64_t offset, void* buffer, uint64_t count);
     void ReadCacheStore(CHandle* handle, uint64_t offset, const void* data, uint64_t count,
                         bool written);
-    void CacheDropFile(CMount* mount, const char16_t* relative);
+    void MirrorRecord(CHandle* handle, uint64_t offset, const void* data, uint64_t count,
+                      bool written);
+    // The drive thread that serves a read of the handle from `position` out
+    // of the mirror cache, or null.
+    CDriveThread* MirrorThreadFor(CHandle* handle, uint64_t position);
+    void MirrorWaitForFill(CHandle* handle);
+    bool MirrorMapRead(CHandle* handle, uint64_t position, uint64_t remaining, int64_t* native,
+                       uint64_t* offset, uint64_t* count);
+    // A mirrored read that ran out of cached bytes goes on on its own drive.
+    void MoveToOwnDrive(CHandle* handle);
+    // Drops the read cache's blocks of the file and gives the mirror cache's
+    // key of it (mount name and '/'-separated path; "" when it does not fit).
+    void CacheDropFile(CMount* mount, const char16_t* relative, char16_t* mirrorKey);
+    // Called with no lock held: the drop may wait for a fill.
+    void MirrorDropFile(const char16_t* mirrorKey);
     void CacheDropMount(CMount* mount);
+    void MirrorDropMount(const char16_t* name);
     void MirrorTurn(CDriveThread* thread);
 
     std::atomic<int32_t> m_state{0};  // 0 not ready, 1 ready; written under m_lock
@@ -236,8 +275,8 @@ private:
     bool m_slashPaths = false;
     bool m_nativePaths = false;
     CMount* m_currentMount = nullptr;
-    void* m_readCache = nullptr;    // not created yet
-    void* m_mirrorCache = nullptr;  // not created yet
+    CReadCache* m_readCache = nullptr;      // null without set-up bit 19
+    CMirrorCache* m_mirrorCache = nullptr;  // null without set-up bit 20
     void* m_block = nullptr;
     // Lock order: this lock, then a mount's, then a handle's, then a file's.
     // A drive thread takes its own lock, then a handle's, then a file's.

@@ -67,6 +67,7 @@ bool TakeTransfer(CFileSystem::CHandle* handle, TransferState* transfer, int64_t
     transfer->remaining = handle->remaining;
     transfer->offset = static_cast<uint64_t>(handle->base) + handle->requestPosition;
     transfer->mode = handle->mode;
+    transfer->viaMirror = handle->viaMirror;
     return true;
 }
 

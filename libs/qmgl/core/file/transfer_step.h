@@ -15,7 +15,12 @@ struct TransferState {
     uint64_t remaining = 0;
     uint64_t offset = 0;  // in the file: base + requestPosition
     uint32_t mode = 0;
+    bool viaMirror = false;
 };
+
+// A read step through the mirror cache that found no more cached bytes: the
+// request goes on on the handle's own drive thread.
+constexpr int64_t kStepMovesToOwnDrive = INT64_MIN;
 
 // Reads the running request; false with `stop` (0 or -20) when it ends
 // before a chunk: nothing left, or cancelled.

@@ -39,37 +39,67 @@ uint32_t ReadHeader(const uint8_t* bytes)
 
 }  // namespace
 
+namespace {
+
+// One zlib inflater for the blocks of one chunk: set up on the first zlib
+// block and reset for each next one, its memory on the caller's stack.
+class BlockInflater {
+public:
+    BlockInflater() = default;
+    BlockInflater(const BlockInflater&) = delete;
+    BlockInflater& operator=(const BlockInflater&) = delete;
+    ~BlockInflater()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+
+    int32_t Inflate(const uint8_t* source, uint32_t size, uint8_t* destination, uint32_t room,
+                    uint32_t* decoded)
+    {
+        *decoded = 0;
+        if (room > kBlockDecodedMaximum)
+            room = kBlockDecodedMaximum;
+        if (!m_ready) {
+            std::memset(&m_stream, 0, sizeof(m_stream));
+            m_stream.zalloc = &ArenaAllocate;
+            m_stream.zfree = &ArenaFree;
+            m_stream.opaque = &m_arena;
+            if (inflateInit_(&m_stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK)
+                return kReadFaultInflate;
+            m_ready = true;
+        } else if (inflateReset(&m_stream) != Z_OK) {
+            return kReadFaultInflate;
+        }
+        m_stream.next_in = const_cast<Bytef*>(source);
+        m_stream.avail_in = size;
+        m_stream.next_out = destination;
+        m_stream.avail_out = room;
+        const int result = inflate(&m_stream, Z_FINISH);
+        if (result == Z_STREAM_END) {
+            *decoded = static_cast<uint32_t>(m_stream.total_out);
+            return kReadFaultNone;
+        }
+        // A stream that fills a room cut short by the request, and still has
+        // input, decodes past what was asked for.
+        if (m_stream.avail_out == 0 && room < kBlockDecodedMaximum && m_stream.avail_in != 0)
+            return kReadFaultPastRequest;
+        return kReadFaultInflate;
+    }
+
+private:
+    InflateArena m_arena;
+    z_stream m_stream;
+    bool m_ready = false;
+};
+
+}  // namespace
+
 int32_t InflateBlock(const uint8_t* source, uint32_t size, uint8_t* destination, uint32_t room,
                      uint32_t* decoded)
 {
-    *decoded = 0;
-    if (room > kBlockDecodedMaximum)
-        room = kBlockDecodedMaximum;
-    InflateArena arena;
-    z_stream stream;
-    std::memset(&stream, 0, sizeof(stream));
-    stream.zalloc = &ArenaAllocate;
-    stream.zfree = &ArenaFree;
-    stream.opaque = &arena;
-    stream.next_in = const_cast<Bytef*>(source);
-    stream.avail_in = size;
-    stream.next_out = destination;
-    stream.avail_out = room;
-    if (inflateInit_(&stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK)
-        return kReadFaultInflate;
-    const int result = inflate(&stream, Z_FINISH);
-    const bool roomFull = stream.avail_out == 0;
-    const uint32_t produced = static_cast<uint32_t>(stream.total_out);
-    inflateEnd(&stream);
-    if (result == Z_STREAM_END) {
-        *decoded = produced;
-        return kReadFaultNone;
-    }
-    // A stream that fills a room cut short by the request, and still has
-    // input, decodes past what was asked for.
-    if (roomFull && room < kBlockDecodedMaximum && stream.avail_in != 0)
-        return kReadFaultPastRequest;
-    return kReadFaultInflate;
+    BlockInflater inflater;
+    return inflater.Inflate(source, size, destination, room, decoded);
 }
 
 uint64_t DecodeBlockChunk(const uint8_t* chunk, uint64_t length, bool endOfStream,
@@ -85,6 +115,7 @@ uint64_t DecodeBlockChunk(const uint8_t* chunk, uint64_t length, bool endOfStrea
     const uint64_t size = state->tailLength + length;
     uint64_t offset = 0;
     uint64_t produced = 0;
+    BlockInflater inflater;
     while (state->remaining != 0 && size - offset >= kBlockHeaderBytes) {
         const uint32_t header = ReadHeader(data + offset);
         const uint32_t stored = header & kBlockLengthMask;
@@ -104,7 +135,7 @@ uint64_t DecodeBlockChunk(const uint8_t* chunk, uint64_t length, bool endOfStrea
                                   : kBlockDecodedMaximum;
         uint32_t decoded = 0;
         if (deflated) {
-            state->fault = InflateBlock(payload, stored, state->destination, room, &decoded);
+            state->fault = inflater.Inflate(payload, stored, state->destination, room, &decoded);
         } else {
             // A stored block longer than what is left is copied only up to it.
             decoded = stored < room ? stored : room;

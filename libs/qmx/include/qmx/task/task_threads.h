@@ -1,0 +1,171 @@
+// The threads of the task system: one controller that takes commands from
+// any thread and hands tasks to the workers in order, and up to eight
+// workers that run them. Barriers are executed by the controller: it queues a
+// notify task behind everything dispatched earlier, waits for it to run, then
+// waits until every worker is between tasks.
+//
+// Clients use qmx::task::CManager; these classes are the manager's inside,
+// visible so that tests and tools can look at the pool (counts and names).
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "qmx/task/index_queue.h"
+#include "qmx/task/task.h"
+
+namespace qmgl {
+class CEngineContext;
+class CThreadObject;
+class IMemoryAllocator;
+}  // namespace qmgl
+
+namespace qmx::system {
+class CEvent;
+class CSemaphore;
+}  // namespace qmx::system
+
+namespace qmx::task::detail {
+
+// Worker positions of one controller.
+constexpr uint32_t kMaximumWorkers = 8;
+// A worker priority type that means "no worker here"; refused for the controller.
+constexpr int32_t kNoThreadPriorityType = 7;
+// Nodes of the command and task queues (one is the dummy).
+constexpr uint32_t kQueueCapacity = 128;
+// Stack of a worker thread (raised by the host to its minimum).
+constexpr uint32_t kWorkerStackSize = 65536;
+constexpr int32_t kControllerNameLength = 64;
+
+// The engine's thread priority index for a task priority type: 0 time
+// critical ... 6 idle; any other type is normal.
+int32_t PriorityIndexForType(int32_t priorityType);
+
+class CThread {
+public:
+    CThread() = default;
+    CThread(const CThread&) = delete;
+    CThread& operator=(const CThread&) = delete;
+    virtual ~CThread();
+
+    // Asks the thread loop to end after the current step. True.
+    virtual bool RequestStop();
+    // One unit of the thread's work; false ends the thread (exit code 1).
+    virtual bool Step() = 0;
+
+    // Creates the end event and starts the thread loop on a named engine
+    // thread. False (nothing left running) when anything fails.
+    bool Start(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
+               int32_t priorityType, int32_t word, uint32_t stackSize, const char* name);
+    // Waits for the thread to end and lets go of it. True at once without a
+    // thread; otherwise whether the thread's exit code was 0.
+    bool Join();
+
+    bool IsRunning() const { return m_thread != nullptr; }
+    // The engine thread object (its full name, priority), or null.
+    qmgl::CThreadObject* GetThread() const { return m_thread; }
+
+protected:
+    bool IsStopRequested() const { return m_stop.load(std::memory_order_acquire) != 0; }
+
+private:
+    static uint32_t ThreadLoop(qmgl::CThreadObject* thread, void* argument);
+
+    // Written by any thread through RequestStop, read by the loop between steps.
+    std::atomic<int32_t> m_stop{0};
+    qmgl::CThreadObject* m_thread = nullptr;   // null when not started
+    system::CEvent* m_endEvent = nullptr;      // "qmx::task::EndEvent", auto-reset
+};
+
+class CWorkerThread final : public CThread {
+public:
+    ~CWorkerThread() override;
+
+    bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
+                    CIndexQueue* taskQueue, system::CSemaphore* semaphore, int32_t priorityType,
+                    int32_t position);
+    bool Step() override { return RunTask(); }
+    // Takes one task and runs it. A task that fails is counted; the worker
+    // keeps serving, so that a failing task never shrinks the pool.
+    bool RunTask();
+
+    // Set while the worker is between tasks.
+    system::CEvent* GetEvent() const { return m_event; }
+    uint32_t GetFailedTaskCount() const { return m_failedTasks.load(std::memory_order_relaxed); }
+
+private:
+    CIndexQueue* m_taskQueue = nullptr;
+    system::CSemaphore* m_semaphore = nullptr;
+    system::CEvent* m_event = nullptr;  // "qmx::task::Event", manual reset, initially set
+    std::atomic<uint32_t> m_failedTasks{0};
+};
+
+struct S_CONTROLLER_PARAM {
+    qmgl::IMemoryAllocator* allocator = nullptr;
+    qmgl::CEngineContext* context = nullptr;
+    const int32_t* workerTypes = nullptr;  // kMaximumWorkers entries
+    int32_t controllerType = 3;
+    int32_t threadWord = 0;
+    const char* name = nullptr;
+};
+
+class CController : public CThread {
+public:
+    CController();
+    ~CController() override;
+
+    // Creates the events, queues and semaphores, starts the workers and then
+    // the controller thread. On failure the caller runs Shutdown.
+    bool Initialize(const S_CONTROLLER_PARAM& param);
+    // Stops and joins the controller, then the workers, and frees the queues,
+    // semaphores and events. Tasks still queued are dropped.
+    void Shutdown();
+
+    bool Step() override { return ProcessCommand(); }
+    // Waits for one command and carries it out. True.
+    bool ProcessCommand();
+
+    // Client side (any thread, one at a time): queue a command.
+    void PostCommand(const S_COMMAND& command, uint32_t submittedTasks);
+    // Blocks until the wait-all command queued before has been carried out.
+    bool WaitForSync();
+    bool TestAndResetIdle();
+
+    const S_COMMAND& GetBarrierCommand() const { return m_barrierCommand; }
+    const S_COMMAND& GetWaitAllCommand() const { return m_waitAllCommand; }
+    uint32_t GetWorkerCount() const { return m_workerCount; }
+    const CWorkerThread* GetWorker(uint32_t index) const
+    {
+        return index < m_workerCount ? m_workerList[index] : nullptr;
+    }
+    const char* GetName() const { return m_name; }
+    uint32_t GetFailedTaskCount() const;
+
+private:
+    void DispatchTask(S_TASK* task);
+    void ExecuteBarrier();
+    void StopWorkers();
+
+    CWorkerThread m_workers[kMaximumWorkers];
+    uint32_t m_workerCount = 0;
+    CWorkerThread* m_workerList[kMaximumWorkers] = {};
+    system::CEvent* m_syncNotify = nullptr;   // auto-reset; set by the wait-all command
+    system::CEvent* m_waitNotify = nullptr;   // auto-reset; set by the notify task
+    system::CSemaphore* m_workerSemaphore = nullptr;   // one unit per queued task
+    system::CSemaphore* m_commandSemaphore = nullptr;  // one unit per queued command
+    S_COMMAND m_barrierCommand{kCommandBarrier, nullptr};
+    S_COMMAND m_waitAllCommand{kCommandWaitAll, nullptr};
+    S_COMMAND m_stopCommand{kCommandStop, nullptr};
+    S_TASK m_notifyTask;
+    S_TASK m_noOpTask;
+    // Tasks and commands submitted since the last idle test (client threads).
+    std::atomic<uint32_t> m_submitted{0};
+    // Tasks finished since the last idle test (workers, release).
+    std::atomic<uint32_t> m_completed{0};
+    // Tasks that failed while run by the controller itself (no workers).
+    std::atomic<uint32_t> m_inlineFailures{0};
+    CIndexQueue m_commandQueue;  // S_COMMAND payloads, any thread -> controller
+    CIndexQueue m_taskQueue;     // S_TASK* payloads, controller -> workers
+    char m_name[kControllerNameLength] = {};
+};
+
+}  // namespace qmx::task::detail

@@ -1,0 +1,221 @@
+#include <cstring>
+
+#include "qmgl/core/engine_context.h"
+#include "qmx/system/event.h"
+#include "qmx/system/semaphore.h"
+#include "task_resource.h"
+#include "qmx/task/task_threads.h"
+
+namespace qmx::task::detail {
+
+namespace {
+
+// Counting semaphores never hold more units than the queues hold entries.
+constexpr int32_t kSemaphoreMaximum = 128;
+// "Use the default stack" for the controller thread.
+constexpr uint32_t kDefaultStackSize = 0;
+// Slots of the controller's own task records: all scalars.
+constexpr uint8_t kScalarSlots = 25;
+
+int32_t NotifyTaskFunction(void* /*context*/, S_TASK* task)
+{
+    reinterpret_cast<system::CEvent*>(task->GetScalar(0))->Set();
+    return 0;
+}
+
+int32_t NoOpTaskFunction(void* /*context*/, S_TASK* /*task*/)
+{
+    return 0;
+}
+
+}  // namespace
+
+CController::CController()
+{
+    m_notifyTask.Prepare(0, 0, 0, kScalarSlots, &NotifyTaskFunction);
+    m_noOpTask.Prepare(0, 0, 0, kScalarSlots, &NoOpTaskFunction);
+}
+
+CController::~CController()
+{
+    Shutdown();
+}
+
+bool CController::Initialize(const S_CONTROLLER_PARAM& param)
+{
+    if (param.controllerType == kNoThreadPriorityType || param.allocator == nullptr ||
+        param.context == nullptr || param.workerTypes == nullptr)
+        return false;
+    if (param.name != nullptr) {
+        std::strncpy(m_name, param.name, sizeof m_name - 1);
+        m_name[sizeof m_name - 1] = '\0';
+    }
+    const system::S_EVENT_PARAM syncParam{param.allocator, param.context, false, false,
+                                          "qmx::task::SyncNotify"};
+    const system::S_EVENT_PARAM waitParam{param.allocator, param.context, false, false,
+                                          "qmx::task::WaitNotify"};
+    const system::S_SEMAPHORE_PARAM workerParam{param.allocator, param.context, 0,
+                                                kSemaphoreMaximum, "qmx::task::WorkerSemaphore"};
+    const system::S_SEMAPHORE_PARAM commandParam{param.allocator, param.context, 0,
+                                                 kSemaphoreMaximum, "qmx::task::CommandSemaphore"};
+    m_syncNotify = system::CEvent::Create(&syncParam);
+    m_waitNotify = system::CEvent::Create(&waitParam);
+    if (m_syncNotify == nullptr || m_waitNotify == nullptr ||
+        !m_commandQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_COMMAND)) ||
+        !m_taskQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_TASK*)))
+        return false;
+    m_workerSemaphore = system::CSemaphore::Create(&workerParam);
+    m_commandSemaphore = system::CSemaphore::Create(&commandParam);
+    if (m_workerSemaphore == nullptr || m_commandSemaphore == nullptr)
+        return false;
+
+    m_notifyTask.SetScalar(0, reinterpret_cast<uint64_t>(m_waitNotify));
+    m_workerCount = 0;
+    for (uint32_t i = 0; i < kMaximumWorkers; ++i) {
+        if (param.workerTypes[i] == kNoThreadPriorityType)
+            continue;
+        if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
+                                     m_workerSemaphore, param.workerTypes[i],
+                                     static_cast<int32_t>(i)))
+            return false;
+        m_workerList[m_workerCount++] = &m_workers[i];
+    }
+    m_submitted.store(0, std::memory_order_relaxed);
+    m_completed.store(0, std::memory_order_relaxed);
+    return Start(param.allocator, param.context, param.controllerType, param.threadWord,
+                 kDefaultStackSize, "qmx Task Controller");
+}
+
+void CController::Shutdown()
+{
+    // The controller goes first, while the workers still run: a barrier it
+    // is executing needs a worker to run its notify task. Commands still
+    // queued behind the one it is carrying out are dropped.
+    RequestStop();
+    if (IsRunning()) {
+        m_commandQueue.Enqueue(&m_stopCommand);
+        m_commandSemaphore->Release(1);
+    }
+    Join();
+    StopWorkers();
+    ReleaseHeld(m_commandSemaphore);
+    ReleaseHeld(m_workerSemaphore);
+    m_taskQueue.Shutdown();
+    m_commandQueue.Shutdown();
+    ReleaseHeld(m_waitNotify);
+    ReleaseHeld(m_syncNotify);
+}
+
+void CController::StopWorkers()
+{
+    for (CWorkerThread& worker : m_workers)
+        worker.RequestStop();
+    // Each running worker wakes for one task, finishes it and sees its flag.
+    S_TASK* noOp = &m_noOpTask;
+    for (CWorkerThread& worker : m_workers) {
+        if (worker.IsRunning()) {
+            m_taskQueue.Enqueue(&noOp);
+            m_workerSemaphore->Release(1);
+        }
+    }
+    for (CWorkerThread& worker : m_workers)
+        worker.Join();
+    m_workerCount = 0;
+}
+
+bool CController::ProcessCommand()
+{
+    if (!m_commandSemaphore->Wait(0))
+        return true;
+    S_COMMAND command;
+    m_commandQueue.Dequeue(&command);
+    switch (command.word) {
+    case kCommandRunOne:
+        DispatchTask(static_cast<S_TASK*>(command.pointer));
+        break;
+    case kCommandRunBatch: {
+        auto* batch = static_cast<S_TASK_BATCH*>(command.pointer);
+        for (uint32_t i = 0; i < batch->count; ++i)
+            DispatchTask(&batch->tasks[i]);
+        break;
+    }
+    case kCommandBarrier:
+        ExecuteBarrier();
+        break;
+    case kCommandWaitAll:
+        ExecuteBarrier();
+        m_syncNotify->Set();
+        break;
+    default:  // stop: the loop sees the flag
+        break;
+    }
+    return true;
+}
+
+void CController::DispatchTask(S_TASK* task)
+{
+    // Written only when they change, so that a record queued again while a
+    // worker still reads it is not written under the worker.
+    if (task->label != m_name)
+        task->label = m_name;
+    if (task->completionCounter != &m_completed)
+        task->completionCounter = &m_completed;
+    if (m_workerCount == 0) {
+        // Without workers the controller runs the task itself, so that
+        // barriers and WaitAll still come back.
+        if (!RunTaskInline(task))
+            m_inlineFailures.fetch_add(1, std::memory_order_relaxed);
+        m_completed.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    m_taskQueue.Enqueue(&task);
+    m_workerSemaphore->Release(1);
+}
+
+void CController::ExecuteBarrier()
+{
+    // The notify task runs only after every earlier task has been taken by a
+    // worker; a taking worker clears its event first, so waiting for each
+    // event then waits for the tasks still running.
+    DispatchTask(&m_notifyTask);
+    m_waitNotify->Wait(0);
+    for (uint32_t i = 0; i < m_workerCount; ++i)
+        m_workerList[i]->GetEvent()->Wait(0);
+}
+
+void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
+{
+    m_submitted.fetch_add(submittedTasks, std::memory_order_relaxed);
+    m_commandQueue.Enqueue(&command);
+    m_commandSemaphore->Release(1);
+}
+
+bool CController::WaitForSync()
+{
+    return m_syncNotify->Wait(0);
+}
+
+bool CController::TestAndResetIdle()
+{
+    // Completed first: every completed task was submitted before, so the
+    // submitted count read after it is never the smaller one.
+    const uint32_t completed = m_completed.load(std::memory_order_acquire);
+    const uint32_t submitted = m_submitted.load(std::memory_order_acquire);
+    if (completed != submitted)
+        return false;
+    // Take away what was seen rather than storing 0, so that a task finishing
+    // right now is not lost.
+    m_completed.fetch_sub(completed, std::memory_order_relaxed);
+    m_submitted.fetch_sub(submitted, std::memory_order_relaxed);
+    return true;
+}
+
+uint32_t CController::GetFailedTaskCount() const
+{
+    uint32_t failed = m_inlineFailures.load(std::memory_order_relaxed);
+    for (uint32_t i = 0; i < m_workerCount; ++i)
+        failed += m_workerList[i]->GetFailedTaskCount();
+    return failed;
+}
+
+}  // namespace qmx::task::detail

@@ -1,0 +1,127 @@
+#include "qmx/task/task_threads.h"
+
+#include <cstring>
+
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/thread_object.h"
+#include "qmx/system/event.h"
+#include "qmx/system/semaphore.h"
+#include "task_resource.h"
+
+namespace qmx::task::detail {
+
+namespace {
+
+// Engine priority indices run from idle (0) to time critical (6); task
+// priority types run the other way.
+constexpr int32_t kHighestPriorityIndex = 6;
+constexpr int32_t kNormalPriorityIndex = 3;
+
+}  // namespace
+
+int32_t PriorityIndexForType(int32_t priorityType)
+{
+    if (priorityType < 0 || priorityType > kHighestPriorityIndex)
+        return kNormalPriorityIndex;
+    return kHighestPriorityIndex - priorityType;
+}
+
+CThread::~CThread()
+{
+    ReleaseHeld(m_endEvent);
+}
+
+bool CThread::RequestStop()
+{
+    m_stop.exchange(1, std::memory_order_acq_rel);
+    return true;
+}
+
+bool CThread::Start(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
+                    int32_t priorityType, int32_t word, uint32_t stackSize, const char* name)
+{
+    if (m_thread != nullptr || context == nullptr)
+        return false;
+    m_stop.store(0, std::memory_order_relaxed);
+    const system::S_EVENT_PARAM endParam{allocator, context, false, false, "qmx::task::EndEvent"};
+    ReleaseHeld(m_endEvent);
+    m_endEvent = system::CEvent::Create(&endParam);
+    if (m_endEvent == nullptr)
+        return false;
+    m_thread = context->CreateThread(&CThread::ThreadLoop, this, stackSize,
+                                     PriorityIndexForType(priorityType),
+                                     static_cast<uint32_t>(word), name);
+    if (m_thread == nullptr) {
+        ReleaseHeld(m_endEvent);
+        return false;
+    }
+    m_thread->Start();
+    return true;
+}
+
+bool CThread::Join()
+{
+    if (m_thread == nullptr)
+        return true;
+    m_endEvent->Wait(0);
+    const uint32_t code = qmgl::CThreadObject::Join(m_thread);
+    ReleaseHeld(m_thread);
+    ReleaseHeld(m_endEvent);
+    return code == 0;
+}
+
+uint32_t CThread::ThreadLoop(qmgl::CThreadObject* /*thread*/, void* argument)
+{
+    auto* self = static_cast<CThread*>(argument);
+    while (!self->IsStopRequested()) {
+        if (!self->Step()) {
+            self->m_endEvent->Set();
+            return 1;
+        }
+    }
+    self->m_endEvent->Set();
+    return 0;
+}
+
+CWorkerThread::~CWorkerThread()
+{
+    ReleaseHeld(m_event);
+}
+
+bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
+                               CIndexQueue* taskQueue, system::CSemaphore* semaphore,
+                               int32_t priorityType, int32_t position)
+{
+    if (taskQueue == nullptr || semaphore == nullptr)
+        return false;
+    m_taskQueue = taskQueue;
+    m_semaphore = semaphore;
+    const system::S_EVENT_PARAM param{allocator, context, true, true, "qmx::task::Event"};
+    m_event = system::CEvent::Create(&param);
+    if (m_event == nullptr)
+        return false;
+    return Start(allocator, context, priorityType, position, kWorkerStackSize,
+                 "qmx Task WorkerThread");
+}
+
+bool CWorkerThread::RunTask()
+{
+    if (!m_semaphore->Wait(0))
+        return true;
+    m_event->Reset();
+    S_TASK* task = nullptr;
+    m_taskQueue->Dequeue(&task);
+    // Read before the function runs: the client may reuse the record as
+    // soon as the count says it is done.
+    std::atomic<uint32_t>* counter = task->completionCounter;
+    void* address = task;
+    const int32_t result = task->function != nullptr ? task->function(&address, task) : -1;
+    if (result != 0)
+        m_failedTasks.fetch_add(1, std::memory_order_relaxed);
+    if (counter != nullptr)
+        counter->fetch_add(1, std::memory_order_release);
+    m_event->Set();
+    return true;
+}
+
+}  // namespace qmx::task::detail

@@ -1,0 +1,134 @@
+#include "app/launch_state.h"
+
+#include <new>
+
+#include "app/application_shell.h"
+#include "app/main_window.h"
+#include "app/path_roots.h"
+#include "app/share_features.h"
+#include "host/os/debug_output.h"
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/logger.h"
+#include "qmgl/core/thread_object.h"
+#include "qmx/system/event.h"
+#include "system/arenas.h"
+#include "system/engine_memory.h"
+
+namespace Game {
+namespace {
+
+qmx::system::CEvent* MakeEvent(qmgl::CEngineContext* context, const char* name)
+{
+    qmx::system::S_EVENT_PARAM param;
+    param.allocator = System::get_game_allocator();
+    param.engineContext = context;
+    param.manualReset = false;
+    param.initialState = false;
+    param.name = name;
+    return qmx::system::CEvent::Create(&param);
+}
+
+template <class T>
+void ReleaseField(T** field)
+{
+    T* object = *field;
+    *field = nullptr;
+    if (object != nullptr)
+        qmgl::CSafeResource::Release(object);
+}
+
+}  // namespace
+
+bool LaunchState::Initialize()
+{
+    IApplicationShell* const keep = application;
+    *this = LaunchState{};
+    application = keep;
+    qmgl::SetLogMask(qmgl::GetLogMask() & ~kQuietLogLevels);
+
+    void* block = System::ReserveEngineMemory();
+    if (block == nullptr) {
+        host::os::OutputDebugText("the engine memory block could not be reserved\n");
+        return false;
+    }
+    context = CreateMainWindow(block, System::GetEngineMemorySize());
+    if (context == nullptr) {
+        host::os::OutputDebugText("the window or the engine context could not be made\n");
+        return false;
+    }
+    // Without all of its arenas the game cannot run: stop here, not later at
+    // the first allocation that answers null.
+    if (!System::InitializeArenas(context)) {
+        host::os::OutputDebugText("the memory arenas could not be laid out\n");
+        return false;
+    }
+
+    pathRootsArena = System::get_game_allocator();
+    void* memory = pathRootsArena->Allocate(sizeof(PathRootMap), &qmgl::kDefaultTag);
+    if (memory == nullptr)
+        return false;
+    pathRoots = ::new (memory) PathRootMap();
+    // Without content roots the game finds no files, but the shell still runs.
+    if (!SetUpPathRoots(context->GetFileSystem(), pathRoots))
+        host::os::OutputDebugText("the content roots could not be mounted\n");
+
+    appDone = MakeEvent(context, "app done");
+    renderDone = MakeEvent(context, "render done");
+    stop = MakeEvent(context, "stop");
+    if (appDone == nullptr || renderDone == nullptr || stop == nullptr)
+        return false;
+
+    System::InitializeShareFeatures(System::get_loadset_allocator());
+    return true;
+}
+
+void LaunchState::Release()
+{
+    System::ClaimUnguardedArenas();
+    System::ReleaseShareFeatures();
+    ReleaseField(&renderThread);
+    ReleaseField(&stop);
+    ReleaseField(&renderDone);
+    ReleaseField(&appDone);
+    if (pathRoots != nullptr) {
+        PathRootMap* registry = pathRoots;
+        pathRoots = nullptr;
+        registry->~PathRootMap();
+        pathRootsArena->Free(registry);
+    }
+    pathRootsArena = nullptr;
+    System::DestroyArenas();
+    ReleaseField(&context);
+}
+
+void LaunchState::RunRenderThread()
+{
+    System::ClaimUnguardedArenas();
+    IApplicationShell* app = application;
+    if (app == nullptr) {
+        // Nothing to run: let the main thread finish at once.
+        renderDone->Set();
+        appDone->Set();
+        return;
+    }
+    app->Construct(*this);
+    qmx::system::CEvent* done = renderDone;
+    qmgl::CSafeResource::AddRef(done);
+    done->Reset();
+    app->StartUpdateThread();
+    while (app->IsRunning())
+        app->RenderLoopPass();
+    app->JoinUpdateThread();
+    done->Set();
+    qmgl::CSafeResource::Release(done);
+    app->Destroy();
+}
+
+uint32_t RenderThreadEntry(qmgl::CThreadObject*, void* launch)
+{
+    static_cast<LaunchState*>(launch)->RunRenderThread();
+    return 0;
+}
+
+}  // namespace Game

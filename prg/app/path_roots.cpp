@@ -1,0 +1,74 @@
+#include "app/path_roots.h"
+
+#include <cstring>
+
+#include "host/os/executable_path.h"
+#include "host/os/user_folder.h"
+#include "host/os/virtual_drive.h"
+#include "qmgl/core/file/file_result.h"
+#include "qmgl/core/file/file_system.h"
+
+namespace Game {
+namespace {
+
+// Longest drive path of the executable's folder.
+constexpr size_t kExecutablePathCapacity = 1024;
+
+// Filled on the main thread before the game threads start.
+char g_userFolder[kUserFolderCapacity] = {};
+
+bool MountRoot(qmgl::CFileSystem* fileSystem, PathRootMap* registry, const std::string& folder,
+               const char* name)
+{
+    if (fileSystem->Mount(folder.c_str(), name) != qmgl::kFileOk)
+        return false;
+    if (registry != nullptr)
+        registry->roots[name] = folder;
+    return true;
+}
+
+}  // namespace
+
+bool SetUpPathRoots(qmgl::CFileSystem* fileSystem, PathRootMap* registry,
+                    const char* executablePath)
+{
+    FillUserFolder();
+    if (fileSystem == nullptr || executablePath == nullptr)
+        return false;
+    char drivePath[kExecutablePathCapacity];
+    if (!host::os::HostToVirtualPath(executablePath, drivePath, sizeof(drivePath)))
+        return false;
+    std::string folder = drivePath;
+    const size_t separator = folder.find_last_of("\\/");
+    if (separator != std::string::npos)
+        folder.resize(separator);
+    if (!MountRoot(fileSystem, registry, folder, "ROOT:"))
+        return false;
+    return MountRoot(fileSystem, registry, folder + "\\binary\\", "RES:");
+}
+
+bool SetUpPathRoots(qmgl::CFileSystem* fileSystem, PathRootMap* registry)
+{
+    std::string path;
+    if (!host::os::GetExecutablePath(&path)) {
+        FillUserFolder();
+        return false;
+    }
+    return SetUpPathRoots(fileSystem, registry, path.c_str());
+}
+
+const char* GetUserFolder()
+{
+    return g_userFolder;
+}
+
+void FillUserFolder()
+{
+    g_userFolder[0] = '\0';
+    std::string folder;
+    if (!host::os::GetUserFolder(&folder) || folder.size() >= kUserFolderCapacity)
+        return;
+    std::memcpy(g_userFolder, folder.c_str(), folder.size() + 1);
+}
+
+}  // namespace Game

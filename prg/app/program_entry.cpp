@@ -1,0 +1,107 @@
+#include "app/program_entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/idle_application.h"
+#include "app/launch_state.h"
+#include "app/main_window.h"
+#include "app/message_pump.h"
+#include "app/platform.h"
+#include "app/single_instance.h"
+#include "host/os/debug_output.h"
+#include "host/os/message_queue.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/thread_object.h"
+#include "qmx/system/event.h"
+#include "system/engine_memory.h"
+
+namespace Game {
+namespace {
+
+// "RenderThread": 64 KiB of stack (raised by the thread layer), normal priority.
+constexpr uint32_t kRenderThreadStack = 0x10000;
+constexpr int32_t kRenderThreadPriority = 3;
+
+// Undoes a start that failed after the platform came up.
+void AbandonStart(LaunchState& launch)
+{
+    launch.Release();
+    DestroyMainWindow();
+    System::ReleaseEngineMemory();
+    System::ShutdownPlatform();
+    CloseSingleInstanceMutex();
+}
+
+bool StartRenderThread(LaunchState& launch)
+{
+    qmgl::CThreadObject* thread =
+        launch.context->CreateThread(&RenderThreadEntry, &launch, kRenderThreadStack,
+                                     kRenderThreadPriority, 0, "RenderThread");
+    if (thread == nullptr)
+        return false;
+    if (launch.renderThread != nullptr)
+        qmgl::CSafeResource::Release(launch.renderThread);
+    launch.renderThread = thread;
+    thread->Start();
+    return true;
+}
+
+}  // namespace
+
+int WinMain(const EntryOptions& options)
+{
+    // One instance per user: a second start ends here, before any window.
+    if (CreateSingleInstanceMutex() != SingleInstanceState::Owned)
+        return 0;
+    if (!System::InitializePlatform()) {
+        CloseSingleInstanceMutex();
+        return 0;
+    }
+    System::StartPlatformCallbacks();
+
+    IdleApplication idle;
+    LaunchState launch;
+    launch.application = options.application != nullptr ? options.application : &idle;
+    if (!launch.Initialize()) {
+        AbandonStart(launch);
+        return 0;
+    }
+    // Before the render thread runs, so that no signal meets the default
+    // disposition once the game is under way.
+    if (options.quitOnSignals)
+        host::os::InstallQuitSignalHandlers();
+    if (!StartRenderThread(launch)) {
+        host::os::OutputDebugText("\"RenderThread\" could not be started\n");
+        host::os::RemoveQuitSignalHandlers();
+        AbandonStart(launch);
+        return 0;
+    }
+
+    PumpMessages(launch);
+
+    if (!launch.appDone->Wait(options.appDoneWaitMilliseconds)) {
+        // The render thread still runs and may use anything: no exit
+        // handlers or static destructors may run under it, so the process
+        // ends without them, after the output is written out.
+        std::fflush(nullptr);
+        std::_Exit(kAppDoneTimeoutExitCode);
+    }
+    if (options.quitOnSignals)
+        host::os::RemoveQuitSignalHandlers();
+    qmgl::CThreadObject::Join(launch.renderThread);
+    launch.Release();
+    // A game ended from its menu still has its window.
+    DestroyMainWindow();
+    System::ReleaseEngineMemory();
+    // The application gives the lock back; this covers one that did not.
+    CloseSingleInstanceMutex();
+    return 0;
+}
+
+int WinMain()
+{
+    return WinMain(EntryOptions{});
+}
+
+}  // namespace Game

@@ -1,0 +1,31 @@
+// The program's start on the main thread: the single instance, the platform
+// layer, the launch record, "RenderThread", the message pump, the bounded
+// wait for the application's end, and the release of everything.
+#pragma once
+#include <cstdint>
+
+namespace Game {
+
+class IApplicationShell;
+
+// How long the main thread waits for the application object to be destroyed
+// once the pump has ended.
+constexpr uint32_t kAppDoneWaitMilliseconds = 5000;
+// The exit code of a process whose application never reported its end.
+constexpr int kAppDoneTimeoutExitCode = -1;
+
+struct EntryOptions {
+    // The application the render thread runs; null: the idle application.
+    IApplicationShell* application = nullptr;
+    uint32_t appDoneWaitMilliseconds = kAppDoneWaitMilliseconds;
+    // Whether Ctrl-C and SIGTERM post the quit message while the pump runs.
+    bool quitOnSignals = true;
+};
+
+// Runs the program and returns 0: also for a second instance (at once,
+// without a window) and for a start that fails. When the application does
+// not report its end in time the process ends at once with exit code -1.
+int WinMain(const EntryOptions& options);
+int WinMain();
+
+}  // namespace Game

@@ -1,0 +1,237 @@
+#include "app/program_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/application_shell.h"
+#include "app/launch_state.h"
+#include "app/platform.h"
+#include "app/single_instance.h"
+#include "app/window_state.h"
+#include "host/os/message_queue.h"
+#include "host/os/single_instance_lock.h"
+#include "host/os/user_folder.h"
+#include "host/os/window.h"
+#include "host/store/store_script.h"
+#include "qmx/system/event.h"
+#include "support/scoped_environment.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+using testsupport::ScopedEnvironment;
+using testsupport::TempDirectory;
+
+// How the double's first render pass ends the game.
+enum class Ending {
+    CloseWindow,   // the user closes the window
+    QuitMessage,   // someone posts the quit message
+    Terminate,     // SIGTERM to the process
+    Interrupt,     // Ctrl-C
+    MenuQuit,      // the game ends itself: no message, no stop event
+};
+
+// The application object's stand-in: records what the render thread asks of
+// it and what it sees, and ends the game as its script says.
+class ScriptedApplication final : public Game::IApplicationShell {
+public:
+    explicit ScriptedApplication(Ending ending, bool signalDone = true)
+        : m_ending(ending), m_signalDone(signalDone)
+    {
+    }
+
+    void Construct(Game::LaunchState& launch) override
+    {
+        calls.push_back("Construct");
+        m_launch = &launch;
+        windowAtStart = Game::GetMainWindow() != nullptr &&
+                        host::os::IsLiveWindow(Game::GetMainWindow());
+        lockHeldAtStart = Game::OwnsSingleInstanceMutex();
+    }
+    void StartUpdateThread() override
+    {
+        calls.push_back("StartUpdateThread");
+        m_running.store(true);
+    }
+    bool IsRunning() const override { return m_running.load(); }
+    void RenderLoopPass() override
+    {
+        calls.push_back("RenderLoopPass");
+        switch (m_ending) {
+        case Ending::CloseWindow:
+            host::os::PostWindowMessage(Game::GetMainWindow(), host::os::kMessageClose, 0, 0);
+            break;
+        case Ending::QuitMessage:
+            host::os::PostQuitMessage(0);
+            break;
+        case Ending::Terminate:
+            raise(SIGTERM);
+            break;
+        case Ending::Interrupt:
+            raise(SIGINT);
+            break;
+        case Ending::MenuQuit:
+            m_running.store(false);
+            return;
+        }
+        // The update thread would see the stop event at its next pass.
+        stopSeen = m_launch->stop->Wait(0);
+        m_running.store(false);
+    }
+    void JoinUpdateThread() override { calls.push_back("JoinUpdateThread"); }
+    void Destroy() override
+    {
+        calls.push_back("Destroy");
+        stopSetAgain = m_launch->stop->TryWait();
+        Game::CloseSingleInstanceMutex();
+        if (m_signalDone)
+            m_launch->appDone->Set();
+    }
+
+    std::vector<std::string> calls;
+    bool windowAtStart = false;
+    bool lockHeldAtStart = false;
+    bool stopSeen = false;
+    bool stopSetAgain = false;
+
+private:
+    Ending m_ending;
+    bool m_signalDone;
+    Game::LaunchState* m_launch = nullptr;
+    std::atomic<bool> m_running{false};
+};
+
+class ProgramEntryTest : public ::testing::Test {
+protected:
+    ProgramEntryTest() : m_xdg("XDG_RUNTIME_DIR", m_runtime.Path().c_str())
+    {
+        chmod(m_runtime.Path().c_str(), 0700);
+    }
+    void SetUp() override
+    {
+        host::os::SetDocumentsFolderOverride(m_documents.Path().c_str());
+        host::store::ResetScript();
+        System::ResetPlatform();
+        Game::ResetWindowState();
+        host::os::ResetMessageQueue();
+    }
+    void TearDown() override
+    {
+        System::ResetPlatform();
+        host::store::ResetScript();
+        host::os::SetDocumentsFolderOverride(nullptr);
+        host::os::ResetMessageQueue();
+        Game::ResetWindowState();
+    }
+    static int Run(ScriptedApplication* application, uint32_t appDoneWait = Game::kAppDoneWaitMilliseconds)
+    {
+        Game::EntryOptions options;
+        options.application = application;
+        options.appDoneWaitMilliseconds = appDoneWait;
+        return Game::WinMain(options);
+    }
+
+    TempDirectory m_runtime;
+    TempDirectory m_documents;
+    ScopedEnvironment m_xdg;
+};
+
+TEST_F(ProgramEntryTest, ASecondInstanceReturnsAtOnceWithoutAWindow)
+{
+    host::os::SingleInstanceLock firstInstance;
+    ASSERT_EQ(firstInstance.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired);
+    ScriptedApplication application(Ending::CloseWindow);
+    EXPECT_EQ(Run(&application), 0);
+    EXPECT_TRUE(application.calls.empty()) << "no render thread ran";
+    EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
+    EXPECT_EQ(Game::GetMainWindow(), nullptr);
+    const std::vector<std::string> storeCalls = host::store::TakeCallLog();
+    EXPECT_TRUE(storeCalls.empty()) << "the platform is not even started";
+}
+
+TEST_F(ProgramEntryTest, AFailedPlatformStartEndsTheProgramAndFreesTheLock)
+{
+    host::store::Script script;
+    script.failInit = true;
+    host::store::SetScript(script);
+    ScriptedApplication application(Ending::CloseWindow);
+    EXPECT_EQ(Run(&application), 0);
+    EXPECT_TRUE(application.calls.empty());
+    EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
+    host::os::SingleInstanceLock next;
+    EXPECT_EQ(next.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired);
+}
+
+TEST_F(ProgramEntryTest, EveryQuitRequestEndsThePumpAndTheProgramInOrder)
+{
+    struct Case {
+        const char* name;
+        Ending ending;
+        bool stopExpected;
+    };
+    const Case cases[] = {
+        {"window closed", Ending::CloseWindow, true},
+        {"quit message", Ending::QuitMessage, true},
+        {"SIGTERM", Ending::Terminate, true},
+        {"Ctrl-C", Ending::Interrupt, true},
+        {"menu quit", Ending::MenuQuit, false},
+    };
+    for (const Case& c : cases) {
+        host::os::ResetMessageQueue();
+        Game::ResetWindowState();
+        ScriptedApplication application(c.ending);
+        EXPECT_EQ(Run(&application), 0) << c.name;
+
+        const std::vector<std::string> expected = {"Construct", "StartUpdateThread", "RenderLoopPass",
+                                                   "JoinUpdateThread", "Destroy"};
+        EXPECT_EQ(application.calls, expected) << c.name;
+        EXPECT_TRUE(application.windowAtStart) << c.name;
+        EXPECT_TRUE(application.lockHeldAtStart) << c.name;
+        EXPECT_EQ(application.stopSeen, c.stopExpected) << c.name;
+        EXPECT_FALSE(application.stopSetAgain) << c.name << ": the stop event is set once";
+        // Everything is released: no window, the lock free for the next start.
+        EXPECT_EQ(host::os::GetLiveWindowCount(), 0u) << c.name;
+        EXPECT_EQ(Game::GetMainWindow(), nullptr) << c.name;
+        host::os::SingleInstanceLock next;
+        EXPECT_EQ(next.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired) << c.name;
+    }
+    // The handlers are gone again with the pump.
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+TEST_F(ProgramEntryTest, AnApplicationThatNeverReportsItsEndStopsTheProcess)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(
+        {
+            ScriptedApplication application(Ending::MenuQuit, false);
+            Run(&application, 1);
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(ProgramEntryTest, TheIdleApplicationRunsUntilAQuitArrives)
+{
+    // The application the program runs by default: it starts its own update
+    // thread and ends through the stop event. The quit is waiting in the
+    // queue before the pump starts.
+    host::os::PostQuitMessage(0);
+    EXPECT_EQ(Game::WinMain(), 0);
+    EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
+    EXPECT_NE(Game::GetQuitFlag(), 0) << "the update thread turned the stop event into the quit flag";
+    host::os::SingleInstanceLock next;
+    EXPECT_EQ(next.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired);
+    // The default installs the signal handlers and takes them away again.
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "qmx/task/index_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "support/recording_allocator.h"
+
+namespace {
+
+using qmx::task::detail::CIndexQueue;
+
+struct Command {
+    int32_t word;
+    uint64_t pointer;
+};
+
+TEST(IndexQueue, InitializeChecksCapacityAndPayload)
+{
+    struct Case {
+        const char* name;
+        uint32_t capacity;
+        uint32_t payloadSize;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"largest capacity", 65535, 8, true},
+        {"capacity past the index range", 65536, 8, false},
+        {"dummy only", 1, 8, false},
+        {"smallest useful", 2, 8, true},
+        {"command payload", 128, 16, true},
+        {"payload too large", 128, 17, false},
+        {"no payload", 128, 0, false},
+    };
+    for (const Case& c : cases) {
+        testsupport::RecordingAllocator allocator;
+        CIndexQueue queue;
+        EXPECT_EQ(queue.Initialize(&allocator, c.capacity, c.payloadSize), c.accepted) << c.name;
+        EXPECT_EQ(allocator.LiveCount(), c.accepted ? 1 : 0) << c.name;
+        queue.Shutdown();
+        EXPECT_EQ(allocator.LiveCount(), 0) << c.name;
+    }
+}
+
+TEST(IndexQueue, HoldsCapacityLessOneInOrderAndTheNextEnqueueWaitsForANode)
+{
+    testsupport::RecordingAllocator allocator;
+    CIndexQueue queue;
+    ASSERT_TRUE(queue.Initialize(&allocator, 128, sizeof(Command)));
+    for (int32_t i = 0; i < 127; ++i) {
+        const Command command{i, 0xABCD000000000000ull + uint64_t(i)};
+        queue.Enqueue(&command);
+    }
+    // Every node is now an entry or the dummy.
+    EXPECT_EQ(queue.PopFree(), queue.GetCapacity());
+
+    std::atomic<bool> enqueued{false};
+    std::thread late([&] {
+        const Command command{127, 127};
+        queue.Enqueue(&command);
+        enqueued.store(true, std::memory_order_release);
+    });
+    Command out{};
+    ASSERT_TRUE(queue.TryDequeue(&out));  // returns a node; the late enqueue can finish
+    EXPECT_EQ(out.word, 0);
+    late.join();
+    EXPECT_TRUE(enqueued.load(std::memory_order_acquire));
+    for (int32_t i = 1; i <= 127; ++i) {
+        ASSERT_TRUE(queue.TryDequeue(&out)) << i;
+        EXPECT_EQ(out.word, i);
+        EXPECT_EQ(out.pointer, i == 127 ? 127u : 0xABCD000000000000ull + uint64_t(i));
+    }
+    EXPECT_FALSE(queue.TryDequeue(&out));
+}
+
+TEST(IndexQueue, KeepsWorkingAfterTheTagsWrap)
+{
+    testsupport::RecordingAllocator allocator;
+    CIndexQueue queue;
+    ASSERT_TRUE(queue.Initialize(&allocator, 4, sizeof(uint64_t)));
+    // Each pair moves head and tail once: 70,000 pairs carry the 16-bit tags
+    // past 65,535 and back through 0.
+    for (uint64_t i = 0; i < 70000; ++i) {
+        queue.Enqueue(&i);
+        const uint64_t second = i + 1000000;
+        queue.Enqueue(&second);
+        uint64_t out = 0;
+        ASSERT_TRUE(queue.TryDequeue(&out));
+        ASSERT_EQ(out, i);
+        ASSERT_TRUE(queue.TryDequeue(&out));
+        ASSERT_EQ(out, second);
+        ASSERT_FALSE(queue.TryDequeue(&out));
+    }
+}
+
+TEST(IndexQueue, FourProducersAndFourConsumersKeepEveryElementExactlyOnce)
+{
+    constexpr uint32_t kProducers = 4;
+    constexpr uint32_t kConsumers = 4;
+    constexpr uint64_t kPerProducer = 20000;  // 80,000 entries: every tag wraps
+    constexpr uint64_t kTotal = kPerProducer * kProducers;
+
+    testsupport::RecordingAllocator allocator;
+    CIndexQueue queue;
+    // A small pool keeps producers waiting for nodes and nodes cycling fast.
+    ASSERT_TRUE(queue.Initialize(&allocator, 16, sizeof(uint64_t)));
+    std::atomic<uint64_t> taken{0};
+    std::vector<std::vector<uint64_t>> seen(kConsumers);
+    std::vector<std::thread> threads;
+    for (uint32_t p = 0; p < kProducers; ++p) {
+        threads.emplace_back([&queue, p] {
+            for (uint64_t i = 0; i < kPerProducer; ++i) {
+                const uint64_t value = uint64_t{p} << 32 | i;
+                queue.Enqueue(&value);
+            }
+        });
+    }
+    for (uint32_t c = 0; c < kConsumers; ++c) {
+        threads.emplace_back([&, c] {
+            seen[c].reserve(kTotal);
+            while (taken.load(std::memory_order_relaxed) < kTotal) {
+                uint64_t value = 0;
+                if (queue.TryDequeue(&value)) {
+                    seen[c].push_back(value);
+                    taken.fetch_add(1, std::memory_order_relaxed);
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::vector<uint8_t> count(kTotal, 0);
+    for (uint32_t c = 0; c < kConsumers; ++c) {
+        std::vector<int64_t> lastOfProducer(kProducers, -1);
+        for (uint64_t value : seen[c]) {
+            const uint32_t producer = static_cast<uint32_t>(value >> 32);
+            const uint64_t index = value & 0xFFFFFFFFu;
+            ASSERT_LT(producer, kProducers);
+            ASSERT_LT(index, kPerProducer);
+            ++count[producer * kPerProducer + index];
+            // One producer's entries come out in the order it put them in.
+            EXPECT_GT(static_cast<int64_t>(index), lastOfProducer[producer]);
+            lastOfProducer[producer] = static_cast<int64_t>(index);
+        }
+    }
+    uint64_t missing = 0;
+    uint64_t repeated = 0;
+    for (uint8_t n : count) {
+        missing += n == 0;
+        repeated += n > 1;
+    }
+    EXPECT_EQ(missing, 0u);
+    EXPECT_EQ(repeated, 0u);
+    uint64_t rest = 0;
+    EXPECT_FALSE(queue.TryDequeue(&rest));
+}
+
+TEST(IndexQueue, BlockingDequeueWaitsForAnEntryBeingLinked)
+{
+    testsupport::RecordingAllocator allocator;
+    CIndexQueue queue;
+    ASSERT_TRUE(queue.Initialize(&allocator, 8, sizeof(uint64_t)));
+    uint64_t out = 0;
+    std::thread consumer([&] { queue.Dequeue(&out); });
+    const uint64_t value = 0x5EED;
+    queue.Enqueue(&value);
+    consumer.join();
+    EXPECT_EQ(out, value);
+}
+
+}  // namespace

@@ -1,0 +1,392 @@
+#include "qmx/task/task_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/os/thread.h"
+#include "qmgl/core/free_list_allocator.h"
+#include "qmgl/core/native_event.h"
+#include "qmgl/core/thread_object.h"
+#include "qmx/task/task.h"
+#include "support/engine_context_scope.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using qmx::task::CManager;
+using qmx::task::S_MANAGER_PARAM;
+using qmx::task::S_TASK;
+using qmx::task::S_TASK_BATCH;
+
+// Engine priority indices the types map to.
+constexpr int32_t kBelowNormalIndex = 2;
+constexpr int32_t kNormalIndex = 3;
+constexpr int32_t kAboveNormalIndex = 4;
+
+S_MANAGER_PARAM ParamWithWorkers(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
+                                 uint32_t workers)
+{
+    S_MANAGER_PARAM param;
+    param.allocator = allocator;
+    param.engineContext = context;
+    for (uint32_t i = 0; i < workers; ++i)
+        param.workerTypes[i] = qmx::task::kPriorityNormal;
+    return param;
+}
+
+struct ManagerDeleter {
+    void operator()(CManager* manager) const { qmgl::CSafeResource::Release(manager); }
+};
+using ManagerPtr = std::unique_ptr<CManager, ManagerDeleter>;
+
+// A manager with `workers` normal-priority workers over a recording allocator.
+struct ManagerRig {
+    explicit ManagerRig(uint32_t workers, const char* name = nullptr)
+    {
+        S_MANAGER_PARAM param = ParamWithWorkers(&allocator, context.Get(), workers);
+        param.name = name;
+        manager.reset(qmx::task::CreateManager(&param));
+    }
+    testsupport::EngineContextScope context;
+    testsupport::RecordingAllocator allocator;
+    ManagerPtr manager;
+};
+
+// A task that counts its runs in the word its scalar 0 points at and
+// answers its scalar 1.
+int32_t CountRun(void* /*context*/, S_TASK* task)
+{
+    reinterpret_cast<std::atomic<uint32_t>*>(task->GetScalar(0))
+        ->fetch_add(1, std::memory_order_relaxed);
+    return static_cast<int32_t>(task->GetScalar(1));
+}
+
+void PrepareCounting(S_TASK* task, std::atomic<uint32_t>* counter, int32_t result = 0)
+{
+    task->Prepare(0, 0, 0, 25, &CountRun);
+    task->SetScalar(0, reinterpret_cast<uint64_t>(counter));
+    task->SetScalar(1, static_cast<uint64_t>(result));
+}
+
+TEST(TaskManager, CreationRefusesWhatItCannotRunOn)
+{
+    testsupport::EngineContextScope context;
+    testsupport::RecordingAllocator allocator;
+    alignas(16) static uint8_t arena[64 * 1024];
+    qmgl::CMemoryAllocator singleThreaded;
+    singleThreaded.Initialize(arena, sizeof arena, 4, 4, 8);
+
+    struct Case {
+        const char* name;
+        qmgl::IMemoryAllocator* allocator;
+        qmgl::CEngineContext* context;
+        int32_t controllerType;
+    };
+    const Case cases[] = {
+        {"no allocator", nullptr, context.Get(), 3},
+        {"allocator not thread-safe", &singleThreaded, context.Get(), 3},
+        {"no thread for the controller", &allocator, context.Get(), 7},
+        {"no engine context", &allocator, nullptr, 3},
+    };
+    for (const Case& c : cases) {
+        S_MANAGER_PARAM param = ParamWithWorkers(c.allocator, c.context, 3);
+        param.controllerType = c.controllerType;
+        EXPECT_EQ(qmx::task::CreateManager(&param), nullptr) << c.name;
+        EXPECT_EQ(allocator.LiveCount(), 0) << c.name;
+    }
+    EXPECT_EQ(qmx::task::CreateManager(nullptr), nullptr);
+
+    S_MANAGER_PARAM param = ParamWithWorkers(&allocator, context.Get(), 3);
+    allocator.FailNext(1);
+    EXPECT_EQ(qmx::task::CreateManager(&param), nullptr);
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+TEST(TaskManager, AFailureAtAnyAllocationOfCreationLeavesNothingBehind)
+{
+    // Threads come from the context's allocator: the same recording one.
+    testsupport::RecordingAllocator allocator;
+    testsupport::EngineContextScope context(&allocator);
+    const int32_t baseline = allocator.LiveCount();
+    S_MANAGER_PARAM param = ParamWithWorkers(&allocator, context.Get(), 3);
+    CManager* manager = qmx::task::CreateManager(&param);
+    ASSERT_NE(manager, nullptr);
+    const int32_t made = allocator.LiveCount() - baseline;
+    qmgl::CSafeResource::Release(manager);
+    ASSERT_EQ(allocator.LiveCount(), baseline);
+    ASSERT_GT(made, 10);  // manager, controller, queues, events, semaphores, threads
+
+    for (int32_t k = 0; k < made; ++k) {
+        allocator.FailAfter(k, 1);
+        manager = qmx::task::CreateManager(&param);
+        allocator.FailNext(0);
+        EXPECT_EQ(manager, nullptr) << "allocation " << k;
+        if (manager != nullptr)
+            qmgl::CSafeResource::Release(manager);
+        EXPECT_EQ(allocator.LiveCount(), baseline) << "allocation " << k;
+    }
+}
+
+TEST(TaskManager, WorkerCountFollowsTheProcessorCount)
+{
+    struct Case {
+        uint32_t processors;
+        uint32_t workers;
+    };
+    const Case cases[] = {{1, 3}, {2, 3}, {4, 3}, {5, 4}, {6, 5}, {8, 7}, {9, 8}, {16, 8}};
+    for (const Case& c : cases) {
+        int32_t types[8];
+        qmx::task::SetScaledWorkerTypes(types, c.processors);
+        uint32_t workers = 0;
+        for (uint32_t i = 0; i < 8; ++i) {
+            if (types[i] == qmx::task::kPriorityNoThread)
+                continue;
+            EXPECT_EQ(i, workers) << c.processors << " processors: workers fill from position 0";
+            EXPECT_EQ(types[i], i < 3 ? qmx::task::kPriorityBelowNormal : qmx::task::kPriorityNormal);
+            ++workers;
+        }
+        EXPECT_EQ(workers, c.workers) << c.processors << " processors";
+    }
+}
+
+TEST(TaskManager, ThreadsCarryTheirNamesAndPriorities)
+{
+    testsupport::EngineContextScope context;
+    testsupport::RecordingAllocator allocator;
+    S_MANAGER_PARAM param = ParamWithWorkers(&allocator, context.Get(), 0);
+    qmx::task::SetScaledWorkerTypes(param.workerTypes, 16);
+    param.controllerType = qmx::task::kPriorityAboveNormal;
+    param.name = "rain simulation";
+    ManagerPtr manager(qmx::task::CreateManager(&param));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->IsAvailable());
+
+    const auto* controller = manager->GetController();
+    ASSERT_EQ(controller->GetWorkerCount(), 8u);
+    EXPECT_STREQ(controller->GetName(), "rain simulation");
+    const qmgl::CThreadObject* controllerThread = controller->GetThread();
+    ASSERT_NE(controllerThread, nullptr);
+    EXPECT_STREQ(controllerThread->GetName(), "qmx Task Controller");
+    EXPECT_EQ(controllerThread->GetPriorityIndex(), kAboveNormalIndex);
+    for (uint32_t i = 0; i < 8; ++i) {
+        const qmgl::CThreadObject* thread = controller->GetWorker(i)->GetThread();
+        ASSERT_NE(thread, nullptr) << i;
+        EXPECT_STREQ(thread->GetName(), "qmx Task WorkerThread") << i;
+        EXPECT_EQ(thread->GetPriorityIndex(), i < 3 ? kBelowNormalIndex : kNormalIndex) << i;
+    }
+}
+
+struct ThreadProbe {
+    std::atomic<uint64_t> threadId{0};
+    char osName[32] = {};
+    const char* label = nullptr;
+};
+
+int32_t RecordThread(void* /*context*/, S_TASK* task)
+{
+    auto* probe = reinterpret_cast<ThreadProbe*>(task->GetScalar(0));
+    host::os::GetCurrentThreadName(probe->osName, sizeof probe->osName);
+    probe->label = task->label;
+    probe->threadId.store(host::os::CurrentThreadId(), std::memory_order_release);
+    return 0;
+}
+
+TEST(TaskManager, SubmittedTaskRunsOnAWorkerAndWaitAllWaitsForIt)
+{
+    ManagerRig rig(3, "probe");
+    CManager* manager = rig.manager.get();
+    ASSERT_NE(manager, nullptr);
+
+    ThreadProbe probe;
+    S_TASK task;
+    task.Prepare(0, 0, 0, 25, &RecordThread);
+    task.SetScalar(0, reinterpret_cast<uint64_t>(&probe));
+    EXPECT_TRUE(manager->Submit(&task));
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_NE(probe.threadId.load(std::memory_order_acquire), 0u);
+    EXPECT_NE(probe.threadId.load(std::memory_order_acquire), host::os::CurrentThreadId());
+    // The OS keeps 15 characters of the worker's name.
+    EXPECT_STREQ(probe.osName, std::string("qmx Task WorkerThread").substr(0, 15).c_str());
+    EXPECT_STREQ(probe.label, "probe");
+
+    // A record not prepared as a task is refused, not queued.
+    S_TASK unprepared;
+    EXPECT_FALSE(manager->Submit(&unprepared));
+    EXPECT_FALSE(manager->Submit(nullptr));
+    S_TASK_BATCH batch;
+    EXPECT_FALSE(manager->SubmitBatch(&batch));
+    EXPECT_TRUE(manager->IsIdle());
+}
+
+TEST(TaskManager, IdleCountsTasksCommandsAndBatches)
+{
+    ManagerRig rig(3);
+    CManager* manager = rig.manager.get();
+    ASSERT_NE(manager, nullptr);
+
+    // Nothing submitted: WaitAll still runs its notify task once.
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_TRUE(manager->IsIdle());
+    EXPECT_TRUE(manager->IsIdle());  // both counts restarted from 0
+
+    // Tasks held at a gate cannot finish: the batch's three keep it busy.
+    static qmgl::NativeEvent gate(true, false);
+    gate.Reset();
+    auto heldTask = [](void* /*context*/, S_TASK* task) -> int32_t {
+        gate.Wait(qmgl::kInfiniteWait);
+        reinterpret_cast<std::atomic<uint32_t>*>(task->GetScalar(0))
+            ->fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    };
+    std::atomic<uint32_t> runs{0};
+    S_TASK tasks[3];
+    for (S_TASK& task : tasks) {
+        task.Prepare(0, 0, 0, 25, heldTask);
+        task.SetScalar(0, reinterpret_cast<uint64_t>(&runs));
+    }
+    S_TASK_BATCH batch;
+    batch.Prepare(tasks, 3);
+    EXPECT_TRUE(manager->SubmitBatch(&batch));
+    EXPECT_FALSE(manager->IsIdle());
+    gate.Set();
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_EQ(runs.load(), 3u);
+    EXPECT_TRUE(manager->IsIdle());
+}
+
+// Submit A and B, a barrier, then C: C checks that A and B have returned.
+struct BarrierRun {
+    std::atomic<uint32_t> finished{0};
+    std::atomic<uint32_t>* violations = nullptr;
+    std::atomic<uint32_t>* checks = nullptr;
+    S_TASK before[2];
+    S_TASK after;
+};
+
+int32_t SlowFinish(void* /*context*/, S_TASK* task)
+{
+    auto* run = reinterpret_cast<BarrierRun*>(task->GetScalar(0));
+    // Enough work that a barrier which lets C through early is caught.
+    for (uint64_t i = 0; i < task->GetScalar(1); ++i)
+        std::this_thread::yield();
+    run->finished.fetch_add(1, std::memory_order_release);
+    return 0;
+}
+
+int32_t CheckFinished(void* /*context*/, S_TASK* task)
+{
+    auto* run = reinterpret_cast<BarrierRun*>(task->GetScalar(0));
+    if (run->finished.load(std::memory_order_acquire) != 2)
+        run->violations->fetch_add(1, std::memory_order_relaxed);
+    run->checks->fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+TEST(TaskManager, NoTaskAfterABarrierStartsBeforeTheEarlierOnesReturn)
+{
+    constexpr uint32_t kRuns = 1000;
+    ManagerRig rig(4);
+    CManager* manager = rig.manager.get();
+    ASSERT_NE(manager, nullptr);
+
+    std::atomic<uint32_t> violations{0};
+    std::atomic<uint32_t> checks{0};
+    std::vector<BarrierRun> runs(kRuns);
+    // All runs are queued at once: far more commands than the queue holds,
+    // so the submitter also waits for free nodes on the way.
+    for (uint32_t r = 0; r < kRuns; ++r) {
+        BarrierRun& run = runs[r];
+        run.violations = &violations;
+        run.checks = &checks;
+        for (uint32_t i = 0; i < 2; ++i) {
+            run.before[i].Prepare(0, 0, 0, 25, &SlowFinish);
+            run.before[i].SetScalar(0, reinterpret_cast<uint64_t>(&run));
+            run.before[i].SetScalar(1, i == 0 ? r % 7 : 3);
+            ASSERT_TRUE(manager->Submit(&run.before[i]));
+        }
+        manager->Barrier();
+        run.after.Prepare(0, 0, 0, 25, &CheckFinished);
+        run.after.SetScalar(0, reinterpret_cast<uint64_t>(&run));
+        ASSERT_TRUE(manager->Submit(&run.after));
+    }
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_EQ(checks.load(), kRuns);
+    EXPECT_EQ(violations.load(), 0u);
+    EXPECT_TRUE(manager->IsIdle());
+}
+
+TEST(TaskManager, FailingTasksLeaveThePoolWhole)
+{
+    ManagerRig rig(3);
+    CManager* manager = rig.manager.get();
+    ASSERT_NE(manager, nullptr);
+
+    std::atomic<uint32_t> runs{0};
+    std::vector<S_TASK> failing(12);
+    for (S_TASK& task : failing) {
+        PrepareCounting(&task, &runs, 1);
+        ASSERT_TRUE(manager->Submit(&task));
+    }
+    // Were every failing task to end its worker, this would never return.
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_EQ(manager->GetFailedTaskCount(), 12u);
+    for (S_TASK& task : failing) {
+        PrepareCounting(&task, &runs, 0);
+        ASSERT_TRUE(manager->Submit(&task));
+    }
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_EQ(runs.load(), 24u);
+    EXPECT_EQ(manager->GetFailedTaskCount(), 12u);
+}
+
+TEST(TaskManager, WithoutWorkersTheControllerRunsTheTasks)
+{
+    ManagerRig rig(0);
+    CManager* manager = rig.manager.get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetController()->GetWorkerCount(), 0u);
+
+    std::atomic<uint32_t> runs{0};
+    S_TASK tasks[5];
+    for (S_TASK& task : tasks)
+        PrepareCounting(&task, &runs);
+    S_TASK_BATCH batch;
+    batch.Prepare(tasks, 4);
+    ASSERT_TRUE(manager->SubmitBatch(&batch));
+    manager->Barrier();
+    ASSERT_TRUE(manager->Submit(&tasks[4]));
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_EQ(runs.load(), 5u);
+    EXPECT_TRUE(manager->IsIdle());
+}
+
+TEST(TaskManager, ReleaseStopsEverythingAndReturnsAllMemory)
+{
+    testsupport::EngineContextScope context;
+    testsupport::RecordingAllocator allocator;
+    // Released right after queueing work behind a barrier: the controller may
+    // be inside the barrier, and the workers must still be there for it.
+    for (uint32_t round = 0; round < 20; ++round) {
+        S_MANAGER_PARAM param = ParamWithWorkers(&allocator, context.Get(), 1 + round % 8);
+        CManager* manager = qmx::task::CreateManager(&param);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_GT(allocator.LiveCount(), 0);
+        std::atomic<uint32_t> runs{0};
+        S_TASK tasks[8];
+        for (S_TASK& task : tasks) {
+            PrepareCounting(&task, &runs);
+            manager->Submit(&task);
+        }
+        manager->Barrier();
+        qmgl::CSafeResource::Release(manager);
+        EXPECT_EQ(allocator.LiveCount(), 0) << "round " << round;
+    }
+}
+
+}  // namespace
