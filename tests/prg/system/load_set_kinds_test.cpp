@@ -1,0 +1,378 @@
+// The character, common and item load sets against the real loaders, setup
+// queue and load-set manager, reading a temporary "RES:" tree through the
+// content file table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/singleton_ptr.h"
+#include "effect/effect_data_resource.h"
+#include "loader_fixture.h"
+#include "sound/se_bank_resource.h"
+#include "sound/se_resource_manager.h"
+#include "support/content_table_scope.h"
+#include "system/character_load_set.h"
+#include "system/common_load_set.h"
+#include "system/item_load_set.h"
+#include "system/load_set_id_helper.h"
+#include "system/load_set_manager.h"
+#include "system/load_set_slots.h"
+
+namespace {
+
+using qmtest::LoaderFixture;
+using qmtest::RawResource;
+using testsupport::ContentRow;
+
+constexpr int32_t kNone = 0xFFFF;
+
+// Content rows: index -> path; every other row is unknown.
+struct ContentFile {
+    int32_t index;
+    const char* path;
+};
+const ContentFile kFiles[] = {
+    {145, "RES:/character/G_RUV_A/G_RUV_A.anmpk"},
+    {146, "RES:/character/G_RUV_A/G_RUV_A.anmscr"},
+    {147, "RES:/character/G_RUV_A/G_RUV_A_cam.gapk"},
+    {148, "RES:/character/G_RUV_A/G_RUV_A.gapk"},
+    {149, "RES:/character/G_RUV_A/G_RUV_A.gmpk"},
+    {508, "RES:/effect/G_RUV_A/G_RUV_A.gepk"},
+    {600, "RES:/common/common.gapk"},
+    {601, "RES:/texture/common/common.g1t"},
+    {602, "RES:/common/first.dat"},
+    {603, "RES:/common/second.dat"},
+    {700, "RES:/item/I_KEY/I_KEY.gmpk"},
+    {701, "RES:/item/I_KEY/I_KEY.mudd"},
+    {702, "RES:/item/I_KEY/missing.gepk"},  // never written: its load fails
+    {2970, "RES:/sound/se/ch_G_RUV_A.sed"},
+    {2971, "RES:/sound/se/vo_G_RUV_A.sed"},
+};
+
+LoadSet* MakeCharacter(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<CharacterLoadSet>(614, static_cast<int32_t>(instance), 149, 148, 145,
+                                             146, 147, 508, kNone, 2970, 2971);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+LoadSet* MakeCommon(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<CommonLoadSet>(20, static_cast<int32_t>(instance), 600, 508, 601, 602,
+                                          603);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+LoadSet* MakeItem(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<ItemLoadSet>(651, static_cast<int32_t>(instance), 700, 702, 701);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+LoadSet* MakeEmptyItem(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<ItemLoadSet>(652, static_cast<int32_t>(instance));
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+std::vector<ContentRow> ContentRows()
+{
+    std::vector<ContentRow> rows(2972, ContentRow{nullptr});
+    for (const ContentFile& file : kFiles)
+        rows[file.index].path = file.path;
+    return rows;
+}
+
+class LoadSetKindsTest : public LoaderFixture {
+protected:
+    void SetUp() override
+    {
+        LoaderFixture::SetUp();
+        for (const ContentFile& file : kFiles) {
+            if (file.index != 702)
+                temp.Write(std::string(file.path).substr(5), Pattern(100 + file.index, file.index));
+        }
+        DropManagers();
+        System::InitializeLoadSetIdHelper();
+        factories[614] = &MakeCharacter;
+        factories[20] = &MakeCommon;
+        factories[651] = &MakeItem;
+        factories[652] = &MakeEmptyItem;
+        manager = System::LoadSetManager::GetInstance();
+        manager->SetFactoryTable(factories);
+        // What the loaders hold comes and goes with them: count without them.
+        System::ResourceLoader::DestroyLoaders();
+        loadSetBaseline = System::get_loadset_allocator()->GetAllocationCount();
+        handleBaseline = System::get_file_handle_allocator()->GetAllocationCount();
+        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
+        first = System::ResourceLoader::Get(0);
+        second = System::ResourceLoader::Get(1);
+    }
+
+    void TearDown() override
+    {
+        manager->ReleaseAll();
+        for (int i = 0; i < 64 && (manager->GetFinalizingCount() > 0 ||
+                                   queue->CountDataDestroys() + queue->CountGraphicsDestroys() > 0);
+             ++i)
+            Frame();
+        EXPECT_EQ(manager->GetFinalizingCount(), 0);
+        System::ResourceLoader::DestroyLoaders();
+        EXPECT_EQ(System::get_loadset_allocator()->GetAllocationCount(), loadSetBaseline);
+        EXPECT_EQ(System::get_file_handle_allocator()->GetAllocationCount(), handleBaseline);
+        DropManagers();
+        LoaderFixture::TearDown();
+    }
+
+    static void DropManagers()
+    {
+        const System::SingletonInvalidateEvent event{};
+        System::SingletonPtr<System::LoadSetManager>::Holder().Handle(event);
+        System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(event);
+        System::SingletonPtr<Sound::SeResourceManager>::Holder().Handle(event);
+        System::SingletonPtr<CFileSearchBuffer>::Holder().Handle(event);
+    }
+
+    // One update step: a loader step with its reads drained, a pass of each
+    // side of the setup queue, and the manager's update.
+    void Frame()
+    {
+        first->Step(second);
+        Drain();
+        queue->ProcessData();
+        queue->ProcessGraphics(nullptr);
+        manager->Update();
+    }
+
+    template <int32_t N>
+    static int32_t CountSetUp(const System::FileListLoadSet<N>* set)
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < N; ++i) {
+            const System::LoadSetFile& file = set->GetFile(i);
+            count += file.resource != nullptr && file.isSetUp(file.jobObject) ? 1 : 0;
+        }
+        return count;
+    }
+    template <int32_t N>
+    static int32_t CountPresent(const System::FileListLoadSet<N>* set)
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < N; ++i)
+            count += set->GetFile(i).resource != nullptr ? 1 : 0;
+        return count;
+    }
+
+    // Runs frames until the set is ready, checking on every frame that it
+    // is ready only once all its files are set up; false when it never is.
+    template <int32_t N>
+    bool RunUntilReady(const System::FileListLoadSet<N>* set, bool* sawPartial)
+    {
+        for (int frame = 0; frame < 200; ++frame) {
+            Frame();
+            const int32_t setUp = CountSetUp(set);
+            if (set->IsReady()) {
+                EXPECT_EQ(setUp, CountPresent(set)) << "ready at frame " << frame;
+                return true;
+            }
+            for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot)
+                EXPECT_EQ(set->GetPublished(slot), nullptr) << "published before ready";
+            if (setUp > 0)
+                *sawPartial = true;
+        }
+        return false;
+    }
+
+    testsupport::ContentTableScope table{ContentRows()};
+    System::LoadSetFactory factories[System::kLoadSetCount] = {};
+    System::LoadSetManager* manager = nullptr;
+    int32_t loadSetBaseline = 0;
+    int32_t handleBaseline = 0;
+};
+
+TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFillsItsSlots)
+{
+    LoadSet* loaded = manager->Load(614, System::get_game_allocator(), 0);
+    ASSERT_NE(loaded, nullptr);
+    auto* set = static_cast<CharacterLoadSet*>(loaded);
+    EXPECT_EQ(first->GetPendingCount(), 8);
+    bool sawPartial = false;
+    ASSERT_TRUE(RunUntilReady(set, &sawPartial));
+    EXPECT_TRUE(sawPartial);
+
+    struct Case {
+        int32_t slot;
+        int32_t file;  // -1: the slot stays empty
+    };
+    const Case cases[] = {
+        {System::kSlotModelPackage, CharacterLoadSet::kModelPackage},
+        {System::kSlotMotionPackage, CharacterLoadSet::kMotionPackage},
+        {System::kSlotAnimationPackData, CharacterLoadSet::kAnimationPackData},
+        {System::kSlotAnimationScript, CharacterLoadSet::kAnimationScript},
+        {System::kSlotCameraMotionPackage, CharacterLoadSet::kSecondMotionPackage},
+        {System::kSlotClothPack, -1},  // no data pack in this set
+        {System::kSlotEffectData, CharacterLoadSet::kEffectData},
+        {System::kSlotSeBank, CharacterLoadSet::kSeBank},
+        {System::kSlotSecondSeBank, CharacterLoadSet::kSecondSeBank},
+    };
+    std::vector<bool> checked(LoadSet::kPublishedSlotCount, false);
+    for (const Case& c : cases) {
+        checked[c.slot] = true;
+        if (c.file < 0) {
+            EXPECT_EQ(set->GetPublished(c.slot), nullptr) << c.slot;
+            continue;
+        }
+        ASSERT_NE(set->GetPublished(c.slot), nullptr) << c.slot;
+        EXPECT_EQ(set->GetPublished(c.slot), set->GetFile(c.file).resource) << c.slot;
+    }
+    for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
+        if (!checked[slot]) {
+            EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
+        }
+    }
+    EXPECT_NE(dynamic_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData)),
+              nullptr);
+    // The banks are registered under their numbers while the set lives.
+    Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();
+    EXPECT_EQ(banks->FindBank(2970), set->GetFile(CharacterLoadSet::kSeBank).jobObject);
+    EXPECT_EQ(banks->FindBank(2971), set->GetFile(CharacterLoadSet::kSecondSeBank).jobObject);
+    manager->Release(614, 0);
+    EXPECT_EQ(banks->GetRegisteredCount(), 0);
+}
+
+TEST_F(LoadSetKindsTest, EachKindPublishesItsOwnSlotsOnlyOnceAllAreSetUp)
+{
+    struct Case {
+        const char* what;
+        int32_t index;
+        std::vector<int32_t> slots;  // the slots that end up filled
+    };
+    const Case cases[] = {
+        {"common", 20,
+         {System::kSlotMotionPackage, System::kSlotEffectData, System::kSlotTexture,
+          System::kSlotFirstCommonData, System::kSlotSecondCommonData}},
+        // The item's effect file is missing: the set is still ready, with the
+        // resource published as failed.
+        {"item", 651, {System::kSlotModelPackage, System::kSlotEffectData, System::kSlotItemData}},
+        {"item with no files", 652, {}},
+    };
+    for (const Case& c : cases) {
+        LoadSet* set = manager->Load(c.index, System::get_game_allocator(), 0);
+        ASSERT_NE(set, nullptr) << c.what;
+        for (int frame = 0; frame < 200 && !set->IsReady(); ++frame)
+            Frame();
+        ASSERT_TRUE(set->IsReady()) << c.what;
+        for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
+            const bool filled = std::find(c.slots.begin(), c.slots.end(), slot) != c.slots.end();
+            EXPECT_EQ(set->GetPublished(slot) != nullptr, filled) << c.what << " slot " << slot;
+        }
+        if (c.index == 651) {
+            auto* effect = dynamic_cast<Effect::EffectDataResource*>(
+                set->GetPublished(System::kSlotEffectData));
+            ASSERT_NE(effect, nullptr);
+            EXPECT_TRUE(effect->IsFailed());
+            auto* data = dynamic_cast<System::FileDataResource<void>*>(
+                set->GetPublished(System::kSlotItemData));
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->GetDataSize(), 100u + 701u);
+            EXPECT_EQ(data->imageAllocator, System::get_game_allocator());
+        }
+        manager->Release(c.index, 0);
+    }
+}
+
+TEST_F(LoadSetKindsTest, CancelLoadingPurgesOnlyItsOwnJobs)
+{
+    RawResource* before = MakeRaw("RES:/common/first.dat");
+    ASSERT_TRUE(first->Queue(before));
+    LoadSet* set = manager->Load(614, System::get_game_allocator(), 0);
+    ASSERT_NE(set, nullptr);
+    RawResource* after = MakeRaw("RES:/common/second.dat");
+    ASSERT_TRUE(first->Queue(after));
+    ASSERT_EQ(first->GetPendingCount(), 10);
+    {
+        // Two of the set's jobs are in flight (the first loader starts one
+        // per step) when the set is dropped.
+        qmtest::SchedulerGate gate(first->GetScheduler());
+        first->Step(second);
+        first->Step(second);
+        first->Step(second);
+        manager->Release(614, 0);
+    }
+    EXPECT_EQ(first->GetPendingCount(), 1);
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
+    EXPECT_TRUE(before->IsSetUp() && !before->IsCancelled());
+    EXPECT_TRUE(after->IsSetUp() && !after->IsCancelled());
+    EXPECT_TRUE(manager->IsReleased(614, 0));
+    Release(before);
+    Release(after);
+}
+
+TEST_F(LoadSetKindsTest, AResourceThatCannotBeMadeLeavesASetThatIsReadyAndFinalises)
+{
+    // Fill the file-handle arena, where resource objects are made.
+    qmgl::IMemoryAllocator* arena = System::get_file_handle_allocator();
+    std::vector<void*> blocks;
+    for (uint64_t size = 1ull << 24; size >= 8; size /= 2) {
+        while (void* block = arena->Allocate(size, &qmgl::kDefaultTag))
+            blocks.push_back(block);
+    }
+    LoadSet* set = manager->Load(651, System::get_game_allocator(), 0);
+    for (void* block : blocks)
+        arena->Free(block);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(first->GetPendingCount(), 0);
+    Frame();
+    EXPECT_TRUE(set->IsReady());
+    for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot)
+        EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
+    manager->Release(651, 0);
+    for (int frame = 0; frame < 20 && manager->GetFinalizingCount() > 0; ++frame)
+        Frame();
+    EXPECT_EQ(manager->GetFinalizingCount(), 0);
+    EXPECT_TRUE(manager->IsReleased(651, 0));
+}
+
+TEST_F(LoadSetKindsTest, AJobTheLoaderCannotQueueLeavesTheFileAbsent)
+{
+    // Fill the load-set arena, where the pending queue grows.
+    RawResource* filler[32];
+    for (RawResource*& r : filler) {
+        r = MakeRaw("RES:/common/first.dat");
+        ASSERT_TRUE(first->Queue(r));
+    }
+    qmgl::IMemoryAllocator* arena = System::get_loadset_allocator();
+    auto* set = NewLoadSet<ItemLoadSet>(651, 0, 700, 702, 701);
+    ASSERT_NE(set, nullptr);
+    std::vector<void*> blocks;
+    for (uint64_t size = 1ull << 24; size >= 8; size /= 2) {
+        while (void* block = arena->Allocate(size, &qmgl::kDefaultTag))
+            blocks.push_back(block);
+    }
+    set->Load(System::get_game_allocator());
+    for (void* block : blocks)
+        arena->Free(block);
+    EXPECT_EQ(first->GetPendingCount(), 32);
+    EXPECT_EQ(CountPresent(set), 0);
+    set->Update();
+    EXPECT_TRUE(set->IsReady());
+    set->ReleaseResources();
+    set->~ItemLoadSet();
+    arena->Free(set);
+    first->CancelAll();
+    for (RawResource* r : filler)
+        Release(r);
+}
+
+}  // namespace
