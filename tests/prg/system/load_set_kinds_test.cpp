@@ -19,6 +19,8 @@
 #include "system/load_set_id_helper.h"
 #include "system/load_set_manager.h"
 #include "system/load_set_slots.h"
+#include "system/model_package_resource.h"
+#include "system/motion_package_resource.h"
 
 namespace {
 
@@ -80,6 +82,28 @@ LoadSet* MakeItem(qmgl::IMemoryAllocator* allocator, uint32_t instance)
 LoadSet* MakeEmptyItem(qmgl::IMemoryAllocator* allocator, uint32_t instance)
 {
     auto* set = NewLoadSet<ItemLoadSet>(652, static_cast<int32_t>(instance));
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+// A parent and child pair of the built-in id tables, set by the chain test.
+int32_t g_parentIndex = 0;
+int32_t g_childIndex = 0;
+
+LoadSet* MakeCommonParent(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<CommonLoadSet>(g_parentIndex, static_cast<int32_t>(instance), 600, 508,
+                                          kNone, kNone, kNone);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+LoadSet* MakeItemChild(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<ItemLoadSet>(g_childIndex, static_cast<int32_t>(instance), 700, kNone,
+                                        701);
     if (set != nullptr)
         set->Load(allocator);
     return set;
@@ -289,6 +313,45 @@ TEST_F(LoadSetKindsTest, EachKindPublishesItsOwnSlotsOnlyOnceAllAreSetUp)
         }
         manager->Release(c.index, 0);
     }
+}
+
+TEST_F(LoadSetKindsTest, ChainLookupsFindTheNearestPublishedResource)
+{
+    g_childIndex = -1;
+    for (int32_t index = 0; index < System::kLoadSetCount && g_childIndex < 0; ++index) {
+        const int32_t parent = System::LoadSetIdHelper::GetInstance()->GetParentIndex(index);
+        if (parent != kNone && System::LoadSetIdHelper::GetInstance()->GetParentIndex(parent) == kNone) {
+            g_childIndex = index;
+            g_parentIndex = parent;
+        }
+    }
+    ASSERT_GE(g_childIndex, 0) << "the id tables name no parent";
+    factories[g_parentIndex] = &MakeCommonParent;
+    factories[g_childIndex] = &MakeItemChild;
+
+    LoadSet* child = manager->Load(g_childIndex, System::get_game_allocator(), 0);
+    ASSERT_NE(child, nullptr);
+    LoadSet* parent = manager->FindLoadSet(static_cast<uint32_t>(g_parentIndex), 0);
+    ASSERT_NE(parent, nullptr);
+    for (int frame = 0; frame < 200 && !(child->IsReady() && parent->IsReady()); ++frame)
+        Frame();
+    ASSERT_TRUE(child->IsReady() && parent->IsReady());
+
+    EXPECT_EQ(child->FindParent(), parent);
+    const auto resource = [](qmgl::CSafeResource* r) { return r; };
+    EXPECT_EQ(resource(child->FindModelInChain()), child->GetPublished(System::kSlotModelPackage));
+    EXPECT_NE(child->FindModelInChain(), nullptr);
+    // Slots the child leaves empty come from the parent.
+    EXPECT_EQ(resource(child->FindEffectData()), parent->GetPublished(System::kSlotEffectData));
+    EXPECT_NE(child->FindEffectData(), nullptr);
+    EXPECT_EQ(resource(child->FindMotionPackage()),
+              parent->GetPublished(System::kSlotMotionPackage));
+    EXPECT_FALSE(child->FindMotionPackage()->IsFailed());
+    // Slots neither fills stay null.
+    EXPECT_EQ(child->FindScriptInChain(), nullptr);
+    EXPECT_EQ(child->FindSeBankInChain(), nullptr);
+    EXPECT_EQ(parent->FindModelInChain(), nullptr);
+    manager->Release(g_childIndex, 0);
 }
 
 TEST_F(LoadSetKindsTest, CancelLoadingPurgesOnlyItsOwnJobs)
