@@ -109,6 +109,20 @@ LoadSet* MakeItemChild(qmgl::IMemoryAllocator* allocator, uint32_t instance)
     return set;
 }
 
+// The bank numbers of the character set the bank test makes.
+int32_t g_firstBank = kNone;
+int32_t g_secondBank = kNone;
+
+LoadSet* MakeCharacterWithBanks(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<CharacterLoadSet>(615, static_cast<int32_t>(instance), 149, kNone, kNone,
+                                             kNone, kNone, kNone, kNone, g_firstBank,
+                                             g_secondBank);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
 std::vector<ContentRow> ContentRows()
 {
     std::vector<ContentRow> rows(2972, ContentRow{nullptr});
@@ -272,6 +286,46 @@ TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFills
     EXPECT_EQ(banks->FindBank(2971), set->GetFile(CharacterLoadSet::kSecondSeBank).jobObject);
     manager->Release(614, 0);
     EXPECT_EQ(banks->GetRegisteredCount(), 0);
+}
+
+TEST_F(LoadSetKindsTest, CharacterBanksAreRegisteredWhilePublished)
+{
+    struct Case {
+        const char* what;
+        int32_t first;
+        int32_t second;
+    };
+    const Case cases[] = {
+        {"no banks", kNone, kNone},
+        {"first bank only", 2970, kNone},
+        {"second bank only", kNone, 2971},
+        {"both banks", 2970, 2971},
+    };
+    factories[615] = &MakeCharacterWithBanks;
+    Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();
+    for (const Case& c : cases) {
+        g_firstBank = c.first;
+        g_secondBank = c.second;
+        auto* set = static_cast<CharacterLoadSet*>(manager->Load(615, System::get_game_allocator(), 0));
+        ASSERT_NE(set, nullptr) << c.what;
+        for (int frame = 0; frame < 200 && !set->IsReady(); ++frame) {
+            EXPECT_EQ(banks->GetRegisteredCount(), 0) << c.what << ": registered before ready";
+            Frame();
+        }
+        ASSERT_TRUE(set->IsReady()) << c.what;
+        const int32_t expected = (c.first != kNone ? 1 : 0) + (c.second != kNone ? 1 : 0);
+        EXPECT_EQ(banks->GetRegisteredCount(), expected) << c.what;
+        for (int32_t position : {CharacterLoadSet::kSeBank, CharacterLoadSet::kSecondSeBank}) {
+            const System::LoadSetFile& file = set->GetFile(position);
+            if (file.resource != nullptr) {
+                EXPECT_EQ(banks->FindBank(file.fileIndex), file.jobObject) << c.what;
+            }
+        }
+        manager->Release(615, 0);
+        EXPECT_EQ(banks->GetRegisteredCount(), 0) << c.what;
+        for (int frame = 0; frame < 20 && manager->GetFinalizingCount() > 0; ++frame)
+            Frame();
+    }
 }
 
 TEST_F(LoadSetKindsTest, EachKindPublishesItsOwnSlotsOnlyOnceAllAreSetUp)
