@@ -37,13 +37,19 @@ public:
     // The loaded image (null before set-up or after a failure) and its size.
     const uint8_t* GetData() const { return IsSetUp() && IsLoaded() ? image : nullptr; }
     uint64_t GetDataSize() const { return GetData() != nullptr ? size : 0; }
+    // The parsed product, for the products that build one.
+    T* GetProduct() const;
 
 private:
     void ParseProduct();
     void DestroyProduct();
+
+    // A product built by the parse step, and the allocator it goes back to.
+    void* m_product = nullptr;
+    qmgl::IMemoryAllocator* m_productAllocator = nullptr;
 };
 
-// The raw image is the data: nothing to build or to destroy.
+// The raw image is the data: nothing to build or to destroy, no product.
 template <>
 inline void FileDataResource<void>::ParseProduct()
 {

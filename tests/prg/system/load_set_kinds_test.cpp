@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/singleton_ptr.h"
+#include "character/animation_pack_data.h"
 #include "effect/effect_data_resource.h"
 #include "loader_fixture.h"
 #include "sound/se_bank_resource.h"
 #include "sound/se_resource_manager.h"
 #include "support/content_table_scope.h"
+#include "support/recording_allocator.h"
 #include "system/character_load_set.h"
 #include "system/common_load_set.h"
 #include "system/item_load_set.h"
@@ -168,6 +170,8 @@ protected:
         System::ResourceLoader::DestroyLoaders();
         EXPECT_EQ(System::get_loadset_allocator()->GetAllocationCount(), loadSetBaseline);
         EXPECT_EQ(System::get_file_handle_allocator()->GetAllocationCount(), handleBaseline);
+        // Images and products in the sets' allocator went with their resources.
+        EXPECT_EQ(setAllocator.LiveCount(), 0);
         DropManagers();
         LoaderFixture::TearDown();
     }
@@ -236,11 +240,13 @@ protected:
     System::LoadSetManager* manager = nullptr;
     int32_t loadSetBaseline = 0;
     int32_t handleBaseline = 0;
+    // The allocator the sets are loaded with (images of own-allocator files, products).
+    testsupport::RecordingAllocator setAllocator;
 };
 
 TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFillsItsSlots)
 {
-    LoadSet* loaded = manager->Load(614, System::get_game_allocator(), 0);
+    LoadSet* loaded = manager->Load(614, &setAllocator, 0);
     ASSERT_NE(loaded, nullptr);
     auto* set = static_cast<CharacterLoadSet*>(loaded);
     EXPECT_EQ(first->GetPendingCount(), 8);
@@ -280,6 +286,13 @@ TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFills
     }
     EXPECT_NE(dynamic_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData)),
               nullptr);
+    // The animation pack is built over its image, which lives in the set's allocator.
+    auto* pack = set->FindAnimationPackData();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_NE(pack->GetProduct(), nullptr);
+    EXPECT_EQ(pack->GetProduct()->GetData(), pack->GetData());
+    EXPECT_EQ(pack->GetProduct()->GetSize(), 100u + 145u);
+    EXPECT_EQ(pack->imageAllocator, &setAllocator);
     // The banks are registered under their numbers while the set lives.
     Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();
     EXPECT_EQ(banks->FindBank(2970), set->GetFile(CharacterLoadSet::kSeBank).jobObject);
@@ -306,7 +319,7 @@ TEST_F(LoadSetKindsTest, CharacterBanksAreRegisteredWhilePublished)
     for (const Case& c : cases) {
         g_firstBank = c.first;
         g_secondBank = c.second;
-        auto* set = static_cast<CharacterLoadSet*>(manager->Load(615, System::get_game_allocator(), 0));
+        auto* set = static_cast<CharacterLoadSet*>(manager->Load(615, &setAllocator, 0));
         ASSERT_NE(set, nullptr) << c.what;
         for (int frame = 0; frame < 200 && !set->IsReady(); ++frame) {
             EXPECT_EQ(banks->GetRegisteredCount(), 0) << c.what << ": registered before ready";
@@ -345,7 +358,7 @@ TEST_F(LoadSetKindsTest, EachKindPublishesItsOwnSlotsOnlyOnceAllAreSetUp)
         {"item with no files", 652, {}},
     };
     for (const Case& c : cases) {
-        LoadSet* set = manager->Load(c.index, System::get_game_allocator(), 0);
+        LoadSet* set = manager->Load(c.index, &setAllocator, 0);
         ASSERT_NE(set, nullptr) << c.what;
         for (int frame = 0; frame < 200 && !set->IsReady(); ++frame)
             Frame();
@@ -363,7 +376,7 @@ TEST_F(LoadSetKindsTest, EachKindPublishesItsOwnSlotsOnlyOnceAllAreSetUp)
                 set->GetPublished(System::kSlotItemData));
             ASSERT_NE(data, nullptr);
             EXPECT_EQ(data->GetDataSize(), 100u + 701u);
-            EXPECT_EQ(data->imageAllocator, System::get_game_allocator());
+            EXPECT_EQ(data->imageAllocator, &setAllocator);
         }
         manager->Release(c.index, 0);
     }
@@ -383,7 +396,7 @@ TEST_F(LoadSetKindsTest, ChainLookupsFindTheNearestPublishedResource)
     factories[g_parentIndex] = &MakeCommonParent;
     factories[g_childIndex] = &MakeItemChild;
 
-    LoadSet* child = manager->Load(g_childIndex, System::get_game_allocator(), 0);
+    LoadSet* child = manager->Load(g_childIndex, &setAllocator, 0);
     ASSERT_NE(child, nullptr);
     LoadSet* parent = manager->FindLoadSet(static_cast<uint32_t>(g_parentIndex), 0);
     ASSERT_NE(parent, nullptr);
@@ -412,7 +425,7 @@ TEST_F(LoadSetKindsTest, CancelLoadingPurgesOnlyItsOwnJobs)
 {
     RawResource* before = MakeRaw("RES:/common/first.dat");
     ASSERT_TRUE(first->Queue(before));
-    LoadSet* set = manager->Load(614, System::get_game_allocator(), 0);
+    LoadSet* set = manager->Load(614, &setAllocator, 0);
     ASSERT_NE(set, nullptr);
     RawResource* after = MakeRaw("RES:/common/second.dat");
     ASSERT_TRUE(first->Queue(after));
@@ -445,7 +458,7 @@ TEST_F(LoadSetKindsTest, AResourceThatCannotBeMadeLeavesASetThatIsReadyAndFinali
         while (void* block = arena->Allocate(size, &qmgl::kDefaultTag))
             blocks.push_back(block);
     }
-    LoadSet* set = manager->Load(651, System::get_game_allocator(), 0);
+    LoadSet* set = manager->Load(651, &setAllocator, 0);
     for (void* block : blocks)
         arena->Free(block);
     ASSERT_NE(set, nullptr);
@@ -477,7 +490,7 @@ TEST_F(LoadSetKindsTest, AJobTheLoaderCannotQueueLeavesTheFileAbsent)
         while (void* block = arena->Allocate(size, &qmgl::kDefaultTag))
             blocks.push_back(block);
     }
-    set->Load(System::get_game_allocator());
+    set->Load(&setAllocator);
     for (void* block : blocks)
         arena->Free(block);
     EXPECT_EQ(first->GetPendingCount(), 32);
