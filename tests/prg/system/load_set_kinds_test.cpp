@@ -505,4 +505,55 @@ TEST_F(LoadSetKindsTest, AJobTheLoaderCannotQueueLeavesTheFileAbsent)
         Release(r);
 }
 
+// The application's shutdown order with one ready set, one set half loaded
+// and reads in flight: the quit path cancels the loaders and drops the
+// pending sets, the render thread destroys effect data, the loaders and
+// flushes the setup queue, and teardown releases the rest. Nothing crashes
+// and every block comes back.
+TEST_F(LoadSetKindsTest, ShutdownWithLiveSetsAndReadsInFlightLeavesNothingBehind)
+{
+    qmgl::IMemoryAllocator* buffers = System::get_file_buffer_allocator();
+    const int32_t bufferBaseline = buffers->GetAllocationCount();
+    LoadSet* common = manager->Load(20, &setAllocator, 0);
+    ASSERT_NE(common, nullptr);
+    for (int frame = 0; frame < 200 && !common->IsReady(); ++frame)
+        Frame();
+    ASSERT_TRUE(common->IsReady());
+    LoadSet* character = manager->Load(614, &setAllocator, 0);
+    ASSERT_NE(character, nullptr);
+    Frame();
+    {
+        qmtest::SchedulerGate gate(first->GetScheduler());
+        first->Step(second);
+        first->Step(second);
+        ASSERT_EQ(first->GetInFlightCount(), 2);
+        // The update thread's quit path.
+        first->CancelAll();
+        second->CancelAll();
+        manager->AbortPendingLoads();
+    }
+    EXPECT_EQ(manager->FindLoadSet(614, 0), nullptr);
+    EXPECT_EQ(manager->FindLoadSet(20, 0), common);
+    // The render thread's shutdown.
+    queue->DestroyDerivedNow();
+    System::ResourceLoader::DestroyLoaders();
+    queue->Flush();
+    // Application teardown.
+    manager->ReleaseAll();
+    for (int i = 0; i < 64 && manager->GetFinalizingCount() > 0; ++i)
+        manager->Update();
+    EXPECT_EQ(manager->GetFinalizingCount(), 0);
+    EXPECT_EQ(System::get_loadset_allocator()->GetAllocationCount(), loadSetBaseline);
+    EXPECT_EQ(System::get_file_handle_allocator()->GetAllocationCount(), handleBaseline);
+    EXPECT_EQ(buffers->GetAllocationCount(), bufferBaseline);
+    EXPECT_EQ(setAllocator.LiveCount(), 0);
+
+    // A new queue and loaders for the fixture's own teardown.
+    queue = System::ResourceSetupQueue::Create(context);
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
+    first = System::ResourceLoader::Get(0);
+    second = System::ResourceLoader::Get(1);
+}
+
 }  // namespace
