@@ -31,7 +31,22 @@
 #include "system/arenas.h"
 
 namespace System {
+class DataPack;
 class LoadSetManager;
+class ModelPackageResource;
+class MotionPackageResource;
+template <class T>
+class FileDataResource;
+}  // namespace System
+namespace Animation {
+class AnimationPackData;
+class ScriptResource;
+}  // namespace Animation
+namespace Effect {
+class EffectDataResource;
+}
+namespace Sound {
+class SeBankResource;
 }
 
 class LoadSet : public qmgl::CResource {
@@ -63,6 +78,16 @@ public:
     // The first non-null value of a slot in this set, its parent, the
     // parent's parent and so on; null when no set of the chain has it.
     qmgl::CSafeResource* FindPublishedInChain(int32_t slot) const;
+    // The chain lookups of the slots that readers ask for by kind
+    // (system/load_set_lookups.cpp).
+    System::ModelPackageResource* FindModelInChain() const;
+    System::MotionPackageResource* FindMotionPackage() const;
+    System::FileDataResource<Animation::AnimationPackData>* FindAnimationPackData() const;
+    Animation::ScriptResource* FindScriptInChain() const;
+    System::MotionPackageResource* FindSecondMotionInChain() const;
+    System::FileDataResource<System::DataPack*>* FindDataPackInChain() const;
+    Effect::EffectDataResource* FindEffectData() const;
+    Sound::SeBankResource* FindSeBankInChain() const;
 
 protected:
     // For the kinds' Update: fill a slot, then mark the set ready.

@@ -7,6 +7,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/logger.h"
 #include "qmgl/core/thread_object.h"
+#include "system/section_lock.h"
 
 namespace System {
 namespace {
@@ -14,18 +15,6 @@ namespace {
 // The published queue: written by Create and Flush (render thread, while no
 // loader runs), read by every push on any thread.
 std::atomic<ResourceSetupQueue*> g_queue{nullptr};
-
-// Holds a queue lock for one scope.
-class Locked {
-public:
-    explicit Locked(qmgl::CCriticalSectionObject* lock) : m_lock(lock) { m_lock->Enter(); }
-    ~Locked() { m_lock->Leave(); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    qmgl::CCriticalSectionObject* m_lock;
-};
 
 }  // namespace
 
@@ -150,7 +139,7 @@ void ResourceSetupQueue::PushDestroyOf(R* resource, int32_t countdown)
         resource->DestroyNow();
         return;
     }
-    Locked guard(queue->LockOf(resource));
+    SectionLock guard(queue->LockOf(resource));
     queue->SideOf(resource).destroy.PushBack(resource);
 }
 
@@ -163,7 +152,7 @@ void ResourceSetupQueue::PushSetup(R* resource, int32_t countdown)
     qmgl::CSafeResource::AddRef(resource);
     bool queued = false;
     {
-        Locked guard(queue->LockOf(resource));
+        SectionLock guard(queue->LockOf(resource));
         if (!resource->m_inSetupQueue) {
             resource->m_inSetupQueue = true;
             resource->m_setupCountdown = countdown;
@@ -212,7 +201,7 @@ void ResourceSetupQueue::ProcessSide(Side<R>& side, qmgl::CCriticalSectionObject
     R* head = nullptr;
     decltype(side.destroy) pending;
     {
-        Locked guard(lock);
+        SectionLock guard(lock);
         head = side.setup.head;
         pending = side.destroy.TakeAll();
     }
@@ -226,7 +215,7 @@ void ResourceSetupQueue::ProcessSide(Side<R>& side, qmgl::CCriticalSectionObject
 
     const bool finished = head != nullptr && runSetup(head);
     {
-        Locked guard(lock);
+        SectionLock guard(lock);
         if (finished) {
             side.setup.PopFront();  // only this side's thread pops, so still `head`
             head->m_inSetupQueue = false;
@@ -257,7 +246,7 @@ void ResourceSetupQueue::DestroyDerivedNow()
         return;
     decltype(m_graphics.destroy) pending;
     {
-        Locked guard(m_renderLock);
+        SectionLock guard(m_renderLock);
         pending = m_graphics.destroy.TakeAll();
     }
     decltype(m_graphics.destroy) kept;
@@ -265,7 +254,7 @@ void ResourceSetupQueue::DestroyDerivedNow()
         if (!resource->DestroyIfDerived())
             kept.PushBack(resource);
     }
-    Locked guard(m_renderLock);
+    SectionLock guard(m_renderLock);
     m_graphics.destroy.SpliceFront(kept);
 }
 
@@ -275,7 +264,7 @@ void ResourceSetupQueue::PruneData()
         return;
     decltype(m_data.setup) dropped;
     {
-        Locked guard(m_dataLock);
+        SectionLock guard(m_dataLock);
         decltype(m_data.setup) kept;
         while (NonGraphicsResource* resource = m_data.setup.PopFront()) {
             if (resource->IsCancelled()) {
@@ -296,7 +285,7 @@ bool ResourceSetupQueue::ReleaseSetups(Side<R>& side, qmgl::CCriticalSectionObje
 {
     decltype(side.setup) pending;
     {
-        Locked guard(lock);
+        SectionLock guard(lock);
         pending = side.setup.TakeAll();
         for (R* resource = pending.head; resource != nullptr; resource = resource->m_setupNext)
             resource->m_inSetupQueue = false;
@@ -312,7 +301,7 @@ bool ResourceSetupQueue::DestroyQueued(Side<R>& side, qmgl::CCriticalSectionObje
 {
     decltype(side.destroy) pending;
     {
-        Locked guard(lock);
+        SectionLock guard(lock);
         pending = side.destroy.TakeAll();
     }
     const bool any = !pending.Empty();
@@ -347,7 +336,7 @@ int32_t ResourceSetupQueue::CountGraphicsSetups()
 {
     if (m_renderLock == nullptr)
         return 0;
-    Locked guard(m_renderLock);
+    SectionLock guard(m_renderLock);
     return m_graphics.setup.Count();
 }
 
@@ -355,7 +344,7 @@ int32_t ResourceSetupQueue::CountGraphicsDestroys()
 {
     if (m_renderLock == nullptr)
         return 0;
-    Locked guard(m_renderLock);
+    SectionLock guard(m_renderLock);
     return m_graphics.destroy.Count();
 }
 
@@ -363,7 +352,7 @@ int32_t ResourceSetupQueue::CountDataSetups()
 {
     if (m_dataLock == nullptr)
         return 0;
-    Locked guard(m_dataLock);
+    SectionLock guard(m_dataLock);
     return m_data.setup.Count();
 }
 
@@ -371,7 +360,7 @@ int32_t ResourceSetupQueue::CountDataDestroys()
 {
     if (m_dataLock == nullptr)
         return 0;
-    Locked guard(m_dataLock);
+    SectionLock guard(m_dataLock);
     return m_data.destroy.Count();
 }
 

@@ -1,0 +1,46 @@
+// Sound::SeResourceManager: the registry of loaded sound-effect banks by
+// bank number, which sound-effect playback looks banks up in. Load sets
+// register their banks once they are published and unregister them before
+// they release them. This build holds the registry; playback comes with the
+// sound layer.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+namespace Sound {
+
+class SeBankResource;
+
+// Registry slots that loaded banks take; the ones below are the system's.
+constexpr int32_t kFirstLoadedBankSlot = 7;
+constexpr int32_t kBankSlotCount = 27;
+
+class SeResourceManager {
+public:
+    // Built on first use; destroyed with the other singletons.
+    static SeResourceManager* GetInstance();
+
+    // Files the bank under its number in the first free slot from 7 on.
+    // True when registered or already present; false when the slots are full.
+    bool RegisterBank(int32_t number, SeBankResource* bank);
+    // Removes the registration of that bank under that number, if any.
+    void UnregisterBank(int32_t number, SeBankResource* bank);
+    // The bank registered under the number, or null.
+    SeBankResource* FindBank(int32_t number) const;
+    int32_t GetRegisteredCount() const;
+
+private:
+    struct Slot {
+        int32_t number = -1;
+        SeBankResource* bank = nullptr;
+    };
+    Slot m_slots[kBankSlotCount];
+};
+
+// The content-file index of a sound-effect bank number: the English-voice
+// bank's file when the voice language is English and a table lists the
+// number, else the number itself. This build has no English-voice table.
+int32_t GetSeBankFileIndex(int32_t number);
+
+}  // namespace Sound

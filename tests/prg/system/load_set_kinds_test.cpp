@@ -1,0 +1,559 @@
+// The character, common and item load sets against the real loaders, setup
+// queue and load-set manager, reading a temporary "RES:" tree through the
+// content file table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/singleton_ptr.h"
+#include "character/animation_pack_data.h"
+#include "effect/effect_data_resource.h"
+#include "loader_fixture.h"
+#include "sound/se_bank_resource.h"
+#include "sound/se_resource_manager.h"
+#include "support/content_table_scope.h"
+#include "support/recording_allocator.h"
+#include "system/character_load_set.h"
+#include "system/common_load_set.h"
+#include "system/item_load_set.h"
+#include "system/load_set_id_helper.h"
+#include "system/load_set_manager.h"
+#include "system/load_set_slots.h"
+#include "system/model_package_resource.h"
+#include "system/motion_package_resource.h"
+
+namespace {
+
+using qmtest::LoaderFixture;
+using qmtest::RawResource;
+using testsupport::ContentRow;
+
+constexpr int32_t kNone = 0xFFFF;
+
+// Content rows: index -> path; every other row is unknown.
+struct ContentFile {
+    int32_t index;
+    const char* path;
+};
+const ContentFile kFiles[] = {
+    {145, "RES:/character/G_RUV_A/G_RUV_A.anmpk"},
+    {146, "RES:/character/G_RUV_A/G_RUV_A.anmscr"},
+    {147, "RES:/character/G_RUV_A/G_RUV_A_cam.gapk"},
+    {148, "RES:/character/G_RUV_A/G_RUV_A.gapk"},
+    {149, "RES:/character/G_RUV_A/G_RUV_A.gmpk"},
+    {508, "RES:/effect/G_RUV_A/G_RUV_A.gepk"},
+    {600, "RES:/common/common.gapk"},
+    {601, "RES:/texture/common/common.g1t"},
+    {602, "RES:/common/first.dat"},
+    {603, "RES:/common/second.dat"},
+    {700, "RES:/item/I_KEY/I_KEY.gmpk"},
+    {701, "RES:/item/I_KEY/I_KEY.mudd"},
+    {702, "RES:/item/I_KEY/missing.gepk"},  // never written: its load fails
+    {2970, "RES:/sound/se/ch_G_RUV_A.sed"},
+    {2971, "RES:/sound/se/vo_G_RUV_A.sed"},
+};
+
+LoadSet* MakeCharacter(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<CharacterLoadSet>(614, static_cast<int32_t>(instance), 149, 148, 145,
+                                             146, 147, 508, kNone, 2970, 2971);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+LoadSet* MakeCommon(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<CommonLoadSet>(20, static_cast<int32_t>(instance), 600, 508, 601, 602,
+                                          603);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+LoadSet* MakeItem(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<ItemLoadSet>(651, static_cast<int32_t>(instance), 700, 702, 701);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+LoadSet* MakeEmptyItem(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<ItemLoadSet>(652, static_cast<int32_t>(instance));
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+// A parent and child pair of the built-in id tables, set by the chain test.
+int32_t g_parentIndex = 0;
+int32_t g_childIndex = 0;
+
+LoadSet* MakeCommonParent(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<CommonLoadSet>(g_parentIndex, static_cast<int32_t>(instance), 600, 508,
+                                          kNone, kNone, kNone);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+LoadSet* MakeItemChild(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<ItemLoadSet>(g_childIndex, static_cast<int32_t>(instance), 700, kNone,
+                                        701);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+// The bank numbers of the character set the bank test makes.
+int32_t g_firstBank = kNone;
+int32_t g_secondBank = kNone;
+
+LoadSet* MakeCharacterWithBanks(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<CharacterLoadSet>(615, static_cast<int32_t>(instance), 149, kNone, kNone,
+                                             kNone, kNone, kNone, kNone, g_firstBank,
+                                             g_secondBank);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+std::vector<ContentRow> ContentRows()
+{
+    std::vector<ContentRow> rows(2972, ContentRow{nullptr});
+    for (const ContentFile& file : kFiles)
+        rows[file.index].path = file.path;
+    return rows;
+}
+
+class LoadSetKindsTest : public LoaderFixture {
+protected:
+    void SetUp() override
+    {
+        LoaderFixture::SetUp();
+        for (const ContentFile& file : kFiles) {
+            if (file.index != 702)
+                temp.Write(std::string(file.path).substr(5), Pattern(100 + file.index, file.index));
+        }
+        DropManagers();
+        System::InitializeLoadSetIdHelper();
+        factories[614] = &MakeCharacter;
+        factories[20] = &MakeCommon;
+        factories[651] = &MakeItem;
+        factories[652] = &MakeEmptyItem;
+        manager = System::LoadSetManager::GetInstance();
+        manager->SetFactoryTable(factories);
+        // What the loaders hold comes and goes with them: count without them.
+        System::ResourceLoader::DestroyLoaders();
+        loadSetBaseline = System::get_loadset_allocator()->GetAllocationCount();
+        handleBaseline = System::get_file_handle_allocator()->GetAllocationCount();
+        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
+        first = System::ResourceLoader::Get(0);
+        second = System::ResourceLoader::Get(1);
+    }
+
+    void TearDown() override
+    {
+        manager->ReleaseAll();
+        for (int i = 0; i < 64 && (manager->GetFinalizingCount() > 0 ||
+                                   queue->CountDataDestroys() + queue->CountGraphicsDestroys() > 0);
+             ++i)
+            Frame();
+        EXPECT_EQ(manager->GetFinalizingCount(), 0);
+        System::ResourceLoader::DestroyLoaders();
+        EXPECT_EQ(System::get_loadset_allocator()->GetAllocationCount(), loadSetBaseline);
+        EXPECT_EQ(System::get_file_handle_allocator()->GetAllocationCount(), handleBaseline);
+        // Images and products in the sets' allocator went with their resources.
+        EXPECT_EQ(setAllocator.LiveCount(), 0);
+        DropManagers();
+        LoaderFixture::TearDown();
+    }
+
+    static void DropManagers()
+    {
+        const System::SingletonInvalidateEvent event{};
+        System::SingletonPtr<System::LoadSetManager>::Holder().Handle(event);
+        System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(event);
+        System::SingletonPtr<Sound::SeResourceManager>::Holder().Handle(event);
+        System::SingletonPtr<CFileSearchBuffer>::Holder().Handle(event);
+    }
+
+    // One update step: a loader step with its reads drained, a pass of each
+    // side of the setup queue, and the manager's update.
+    void Frame()
+    {
+        first->Step(second);
+        Drain();
+        queue->ProcessData();
+        queue->ProcessGraphics(nullptr);
+        manager->Update();
+    }
+
+    template <int32_t N>
+    static int32_t CountSetUp(const System::FileListLoadSet<N>* set)
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < N; ++i) {
+            const System::LoadSetFile& file = set->GetFile(i);
+            count += file.resource != nullptr && file.isSetUp(file.jobObject) ? 1 : 0;
+        }
+        return count;
+    }
+    template <int32_t N>
+    static int32_t CountPresent(const System::FileListLoadSet<N>* set)
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < N; ++i)
+            count += set->GetFile(i).resource != nullptr ? 1 : 0;
+        return count;
+    }
+
+    // Runs frames until the set is ready, checking on every frame that it
+    // is ready only once all its files are set up; false when it never is.
+    template <int32_t N>
+    bool RunUntilReady(const System::FileListLoadSet<N>* set, bool* sawPartial)
+    {
+        for (int frame = 0; frame < 200; ++frame) {
+            Frame();
+            const int32_t setUp = CountSetUp(set);
+            if (set->IsReady()) {
+                EXPECT_EQ(setUp, CountPresent(set)) << "ready at frame " << frame;
+                return true;
+            }
+            for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot)
+                EXPECT_EQ(set->GetPublished(slot), nullptr) << "published before ready";
+            if (setUp > 0)
+                *sawPartial = true;
+        }
+        return false;
+    }
+
+    testsupport::ContentTableScope table{ContentRows()};
+    System::LoadSetFactory factories[System::kLoadSetCount] = {};
+    System::LoadSetManager* manager = nullptr;
+    int32_t loadSetBaseline = 0;
+    int32_t handleBaseline = 0;
+    // The allocator the sets are loaded with (images of own-allocator files, products).
+    testsupport::RecordingAllocator setAllocator;
+};
+
+TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFillsItsSlots)
+{
+    LoadSet* loaded = manager->Load(614, &setAllocator, 0);
+    ASSERT_NE(loaded, nullptr);
+    auto* set = static_cast<CharacterLoadSet*>(loaded);
+    EXPECT_EQ(first->GetPendingCount(), 8);
+    bool sawPartial = false;
+    ASSERT_TRUE(RunUntilReady(set, &sawPartial));
+    EXPECT_TRUE(sawPartial);
+
+    struct Case {
+        int32_t slot;
+        int32_t file;  // -1: the slot stays empty
+    };
+    const Case cases[] = {
+        {System::kSlotModelPackage, CharacterLoadSet::kModelPackage},
+        {System::kSlotMotionPackage, CharacterLoadSet::kMotionPackage},
+        {System::kSlotAnimationPackData, CharacterLoadSet::kAnimationPackData},
+        {System::kSlotAnimationScript, CharacterLoadSet::kAnimationScript},
+        {System::kSlotCameraMotionPackage, CharacterLoadSet::kSecondMotionPackage},
+        {System::kSlotClothPack, -1},  // no data pack in this set
+        {System::kSlotEffectData, CharacterLoadSet::kEffectData},
+        {System::kSlotSeBank, CharacterLoadSet::kSeBank},
+        {System::kSlotSecondSeBank, CharacterLoadSet::kSecondSeBank},
+    };
+    std::vector<bool> checked(LoadSet::kPublishedSlotCount, false);
+    for (const Case& c : cases) {
+        checked[c.slot] = true;
+        if (c.file < 0) {
+            EXPECT_EQ(set->GetPublished(c.slot), nullptr) << c.slot;
+            continue;
+        }
+        ASSERT_NE(set->GetPublished(c.slot), nullptr) << c.slot;
+        EXPECT_EQ(set->GetPublished(c.slot), set->GetFile(c.file).resource) << c.slot;
+    }
+    for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
+        if (!checked[slot]) {
+            EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
+        }
+    }
+    EXPECT_NE(dynamic_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData)),
+              nullptr);
+    // The animation pack is built over its image, which lives in the set's allocator.
+    auto* pack = set->FindAnimationPackData();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_NE(pack->GetProduct(), nullptr);
+    EXPECT_EQ(pack->GetProduct()->GetData(), pack->GetData());
+    EXPECT_EQ(pack->GetProduct()->GetSize(), 100u + 145u);
+    EXPECT_EQ(pack->imageAllocator, &setAllocator);
+    // The banks are registered under their numbers while the set lives.
+    Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();
+    EXPECT_EQ(banks->FindBank(2970), set->GetFile(CharacterLoadSet::kSeBank).jobObject);
+    EXPECT_EQ(banks->FindBank(2971), set->GetFile(CharacterLoadSet::kSecondSeBank).jobObject);
+    manager->Release(614, 0);
+    EXPECT_EQ(banks->GetRegisteredCount(), 0);
+}
+
+TEST_F(LoadSetKindsTest, CharacterBanksAreRegisteredWhilePublished)
+{
+    struct Case {
+        const char* what;
+        int32_t first;
+        int32_t second;
+    };
+    const Case cases[] = {
+        {"no banks", kNone, kNone},
+        {"first bank only", 2970, kNone},
+        {"second bank only", kNone, 2971},
+        {"both banks", 2970, 2971},
+    };
+    factories[615] = &MakeCharacterWithBanks;
+    Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();
+    for (const Case& c : cases) {
+        g_firstBank = c.first;
+        g_secondBank = c.second;
+        auto* set = static_cast<CharacterLoadSet*>(manager->Load(615, &setAllocator, 0));
+        ASSERT_NE(set, nullptr) << c.what;
+        for (int frame = 0; frame < 200 && !set->IsReady(); ++frame) {
+            EXPECT_EQ(banks->GetRegisteredCount(), 0) << c.what << ": registered before ready";
+            Frame();
+        }
+        ASSERT_TRUE(set->IsReady()) << c.what;
+        const int32_t expected = (c.first != kNone ? 1 : 0) + (c.second != kNone ? 1 : 0);
+        EXPECT_EQ(banks->GetRegisteredCount(), expected) << c.what;
+        for (int32_t position : {CharacterLoadSet::kSeBank, CharacterLoadSet::kSecondSeBank}) {
+            const System::LoadSetFile& file = set->GetFile(position);
+            if (file.resource != nullptr) {
+                EXPECT_EQ(banks->FindBank(file.fileIndex), file.jobObject) << c.what;
+            }
+        }
+        manager->Release(615, 0);
+        EXPECT_EQ(banks->GetRegisteredCount(), 0) << c.what;
+        for (int frame = 0; frame < 20 && manager->GetFinalizingCount() > 0; ++frame)
+            Frame();
+    }
+}
+
+TEST_F(LoadSetKindsTest, EachKindPublishesItsOwnSlotsOnlyOnceAllAreSetUp)
+{
+    struct Case {
+        const char* what;
+        int32_t index;
+        std::vector<int32_t> slots;  // the slots that end up filled
+    };
+    const Case cases[] = {
+        {"common", 20,
+         {System::kSlotMotionPackage, System::kSlotEffectData, System::kSlotTexture,
+          System::kSlotFirstCommonData, System::kSlotSecondCommonData}},
+        // The item's effect file is missing: the set is still ready, with the
+        // resource published as failed.
+        {"item", 651, {System::kSlotModelPackage, System::kSlotEffectData, System::kSlotItemData}},
+        {"item with no files", 652, {}},
+    };
+    for (const Case& c : cases) {
+        LoadSet* set = manager->Load(c.index, &setAllocator, 0);
+        ASSERT_NE(set, nullptr) << c.what;
+        for (int frame = 0; frame < 200 && !set->IsReady(); ++frame)
+            Frame();
+        ASSERT_TRUE(set->IsReady()) << c.what;
+        for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
+            const bool filled = std::find(c.slots.begin(), c.slots.end(), slot) != c.slots.end();
+            EXPECT_EQ(set->GetPublished(slot) != nullptr, filled) << c.what << " slot " << slot;
+        }
+        if (c.index == 651) {
+            auto* effect = dynamic_cast<Effect::EffectDataResource*>(
+                set->GetPublished(System::kSlotEffectData));
+            ASSERT_NE(effect, nullptr);
+            EXPECT_TRUE(effect->IsFailed());
+            auto* data = dynamic_cast<System::FileDataResource<void>*>(
+                set->GetPublished(System::kSlotItemData));
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->GetDataSize(), 100u + 701u);
+            EXPECT_EQ(data->imageAllocator, &setAllocator);
+        }
+        manager->Release(c.index, 0);
+    }
+}
+
+TEST_F(LoadSetKindsTest, ChainLookupsFindTheNearestPublishedResource)
+{
+    g_childIndex = -1;
+    for (int32_t index = 0; index < System::kLoadSetCount && g_childIndex < 0; ++index) {
+        const int32_t parent = System::LoadSetIdHelper::GetInstance()->GetParentIndex(index);
+        if (parent != kNone && System::LoadSetIdHelper::GetInstance()->GetParentIndex(parent) == kNone) {
+            g_childIndex = index;
+            g_parentIndex = parent;
+        }
+    }
+    ASSERT_GE(g_childIndex, 0) << "the id tables name no parent";
+    factories[g_parentIndex] = &MakeCommonParent;
+    factories[g_childIndex] = &MakeItemChild;
+
+    LoadSet* child = manager->Load(g_childIndex, &setAllocator, 0);
+    ASSERT_NE(child, nullptr);
+    LoadSet* parent = manager->FindLoadSet(static_cast<uint32_t>(g_parentIndex), 0);
+    ASSERT_NE(parent, nullptr);
+    for (int frame = 0; frame < 200 && !(child->IsReady() && parent->IsReady()); ++frame)
+        Frame();
+    ASSERT_TRUE(child->IsReady() && parent->IsReady());
+
+    EXPECT_EQ(child->FindParent(), parent);
+    const auto resource = [](qmgl::CSafeResource* r) { return r; };
+    EXPECT_EQ(resource(child->FindModelInChain()), child->GetPublished(System::kSlotModelPackage));
+    EXPECT_NE(child->FindModelInChain(), nullptr);
+    // Slots the child leaves empty come from the parent.
+    EXPECT_EQ(resource(child->FindEffectData()), parent->GetPublished(System::kSlotEffectData));
+    EXPECT_NE(child->FindEffectData(), nullptr);
+    EXPECT_EQ(resource(child->FindMotionPackage()),
+              parent->GetPublished(System::kSlotMotionPackage));
+    EXPECT_FALSE(child->FindMotionPackage()->IsFailed());
+    // Slots neither fills stay null.
+    EXPECT_EQ(child->FindScriptInChain(), nullptr);
+    EXPECT_EQ(child->FindSeBankInChain(), nullptr);
+    EXPECT_EQ(parent->FindModelInChain(), nullptr);
+    manager->Release(g_childIndex, 0);
+}
+
+TEST_F(LoadSetKindsTest, CancelLoadingPurgesOnlyItsOwnJobs)
+{
+    RawResource* before = MakeRaw("RES:/common/first.dat");
+    ASSERT_TRUE(first->Queue(before));
+    LoadSet* set = manager->Load(614, &setAllocator, 0);
+    ASSERT_NE(set, nullptr);
+    RawResource* after = MakeRaw("RES:/common/second.dat");
+    ASSERT_TRUE(first->Queue(after));
+    ASSERT_EQ(first->GetPendingCount(), 10);
+    {
+        // Two of the set's jobs are in flight (the first loader starts one
+        // per step) when the set is dropped.
+        qmtest::SchedulerGate gate(first->GetScheduler());
+        first->Step(second);
+        first->Step(second);
+        first->Step(second);
+        manager->Release(614, 0);
+    }
+    EXPECT_EQ(first->GetPendingCount(), 1);
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
+    EXPECT_TRUE(before->IsSetUp() && !before->IsCancelled());
+    EXPECT_TRUE(after->IsSetUp() && !after->IsCancelled());
+    EXPECT_TRUE(manager->IsReleased(614, 0));
+    Release(before);
+    Release(after);
+}
+
+TEST_F(LoadSetKindsTest, AResourceThatCannotBeMadeLeavesASetThatIsReadyAndFinalises)
+{
+    // Fill the file-handle arena, where resource objects are made.
+    qmgl::IMemoryAllocator* arena = System::get_file_handle_allocator();
+    std::vector<void*> blocks;
+    for (uint64_t size = 1ull << 24; size >= 8; size /= 2) {
+        while (void* block = arena->Allocate(size, &qmgl::kDefaultTag))
+            blocks.push_back(block);
+    }
+    LoadSet* set = manager->Load(651, &setAllocator, 0);
+    for (void* block : blocks)
+        arena->Free(block);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(first->GetPendingCount(), 0);
+    Frame();
+    EXPECT_TRUE(set->IsReady());
+    for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot)
+        EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
+    manager->Release(651, 0);
+    for (int frame = 0; frame < 20 && manager->GetFinalizingCount() > 0; ++frame)
+        Frame();
+    EXPECT_EQ(manager->GetFinalizingCount(), 0);
+    EXPECT_TRUE(manager->IsReleased(651, 0));
+}
+
+TEST_F(LoadSetKindsTest, AJobTheLoaderCannotQueueLeavesTheFileAbsent)
+{
+    // Fill the load-set arena, where the pending queue grows.
+    RawResource* filler[32];
+    for (RawResource*& r : filler) {
+        r = MakeRaw("RES:/common/first.dat");
+        ASSERT_TRUE(first->Queue(r));
+    }
+    qmgl::IMemoryAllocator* arena = System::get_loadset_allocator();
+    auto* set = NewLoadSet<ItemLoadSet>(651, 0, 700, 702, 701);
+    ASSERT_NE(set, nullptr);
+    std::vector<void*> blocks;
+    for (uint64_t size = 1ull << 24; size >= 8; size /= 2) {
+        while (void* block = arena->Allocate(size, &qmgl::kDefaultTag))
+            blocks.push_back(block);
+    }
+    set->Load(&setAllocator);
+    for (void* block : blocks)
+        arena->Free(block);
+    EXPECT_EQ(first->GetPendingCount(), 32);
+    EXPECT_EQ(CountPresent(set), 0);
+    set->Update();
+    EXPECT_TRUE(set->IsReady());
+    set->ReleaseResources();
+    set->~ItemLoadSet();
+    arena->Free(set);
+    first->CancelAll();
+    for (RawResource* r : filler)
+        Release(r);
+}
+
+// The application's shutdown order with one ready set, one set half loaded
+// and reads in flight: the quit path cancels the loaders and drops the
+// pending sets, the render thread destroys effect data, the loaders and
+// flushes the setup queue, and teardown releases the rest. Nothing crashes
+// and every block comes back.
+TEST_F(LoadSetKindsTest, ShutdownWithLiveSetsAndReadsInFlightLeavesNothingBehind)
+{
+    qmgl::IMemoryAllocator* buffers = System::get_file_buffer_allocator();
+    const int32_t bufferBaseline = buffers->GetAllocationCount();
+    LoadSet* common = manager->Load(20, &setAllocator, 0);
+    ASSERT_NE(common, nullptr);
+    for (int frame = 0; frame < 200 && !common->IsReady(); ++frame)
+        Frame();
+    ASSERT_TRUE(common->IsReady());
+    LoadSet* character = manager->Load(614, &setAllocator, 0);
+    ASSERT_NE(character, nullptr);
+    Frame();
+    {
+        qmtest::SchedulerGate gate(first->GetScheduler());
+        first->Step(second);
+        first->Step(second);
+        ASSERT_EQ(first->GetInFlightCount(), 2);
+        // The update thread's quit path.
+        first->CancelAll();
+        second->CancelAll();
+        manager->AbortPendingLoads();
+    }
+    EXPECT_EQ(manager->FindLoadSet(614, 0), nullptr);
+    EXPECT_EQ(manager->FindLoadSet(20, 0), common);
+    // The render thread's shutdown.
+    queue->DestroyDerivedNow();
+    System::ResourceLoader::DestroyLoaders();
+    queue->Flush();
+    // Application teardown.
+    manager->ReleaseAll();
+    for (int i = 0; i < 64 && manager->GetFinalizingCount() > 0; ++i)
+        manager->Update();
+    EXPECT_EQ(manager->GetFinalizingCount(), 0);
+    EXPECT_EQ(System::get_loadset_allocator()->GetAllocationCount(), loadSetBaseline);
+    EXPECT_EQ(System::get_file_handle_allocator()->GetAllocationCount(), handleBaseline);
+    EXPECT_EQ(buffers->GetAllocationCount(), bufferBaseline);
+    EXPECT_EQ(setAllocator.LiveCount(), 0);
+
+    // A new queue and loaders for the fixture's own teardown.
+    queue = System::ResourceSetupQueue::Create(context);
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
+    first = System::ResourceLoader::Get(0);
+    second = System::ResourceLoader::Get(1);
+}
+
+}  // namespace
