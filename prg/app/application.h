@@ -128,6 +128,7 @@ private:
     void Update();
     void ShutdownScene();
     void ExchangeUpdateFrame();
+    bool IsFrameDrawn();
     void ApplyDisplaySettings();
 
     // IWindowChangeTarget: the render thread's window-change step.

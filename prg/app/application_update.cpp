@@ -84,7 +84,11 @@ void Application::UpdateThreadMain()
             RunFrameLimiter(&m_updateStart, rate, m_updateRate, GetEngineFrameLimiterClock());
         m_updateLock->Leave();
 
-        while (m_resizing.load(std::memory_order_acquire))
+        // The render thread may already have drawn this pass's record and
+        // set the flag again for its next window change: waiting for the
+        // flag alone would then never end, as that pass waits for this
+        // thread's next record. A drawn record ends the wait.
+        while (m_resizing.load(std::memory_order_acquire) && !IsFrameDrawn())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         {
             std::unique_lock<std::mutex> lock(m_drawnMutex);
@@ -96,6 +100,12 @@ void Application::UpdateThreadMain()
     m_running.store(false, std::memory_order_release);
     // A render pass may already wait for the next record: wake it.
     m_frameProduced->Set();
+}
+
+bool Application::IsFrameDrawn()
+{
+    std::lock_guard<std::mutex> lock(m_drawnMutex);
+    return m_frameDrawn;
 }
 
 void Application::ExchangeUpdateFrame()
