@@ -20,6 +20,7 @@
 #include "game/story_manager.h"
 #include "game/weather_state.h"
 #include "graphics/display_resolution.h"
+#include "host/os/debug_output.h"
 #include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
@@ -288,6 +289,10 @@ void Application::Construct(LaunchState& launch)
     m_stop = Referenced(launch.stop);
     m_context = Referenced(launch.context);
     RunSteps(kConstructionSteps);
+    if (m_renderer == nullptr || !m_renderer->CanDraw())
+        host::os::OutputDebugText(
+            "running without a graphics device: nothing is drawn; close the window or press "
+            "Ctrl-C to end\n");
 }
 
 void Application::Destroy()
@@ -414,6 +419,7 @@ void Application::DestroyRenderer()
 
 void Application::SignalDone()
 {
+    host::os::OutputDebugText("the game has shut down\n");
     // Last: from here the main thread may tear the launch record down.
     qmx::system::CEvent* done = m_appDone;
     m_appDone = nullptr;
