@@ -91,6 +91,8 @@ struct Observed {
     std::atomic<int32_t> outOfOrder{0};
     std::atomic<int32_t> wrongDrawnTimeSteps{0};
     std::atomic<int32_t> discards{0};
+    std::atomic<int32_t> drawnPasses{0};
+    std::atomic<int32_t> handedBack{0};
     std::atomic<int32_t> doubleDiscards{0};
 };
 
@@ -134,6 +136,18 @@ public:
         if (frame->GetTimeStep() != kStep)
             g_observed->wrongDrawnTimeSteps.fetch_add(1);
         g_observed->lastBegun.store(m_sequence);
+    }
+    void OnEndDraw3D(Graphics::Renderer*, Graphics::RenderFrame*) override
+    {
+        g_observed->drawnPasses.fetch_add(1);
+    }
+    void OnEndDraw2D(Graphics::Renderer*, Graphics::RenderFrame*) override
+    {
+        g_observed->drawnPasses.fetch_add(1);
+    }
+    void OnFrameDrawn(Graphics::Renderer*, Graphics::RenderFrame*) override
+    {
+        g_observed->handedBack.fetch_add(1);
     }
     void OnDiscard() override
     {
@@ -336,6 +350,10 @@ TEST_F(ApplicationTest, TheUpdateSideNeverLeadsTheRenderSideByMoreThanOneRecord)
     EXPECT_GE(m_observed.discards.load(), kFrames - 3);
     EXPECT_LE(m_observed.discards.load(), kFrames);
     EXPECT_EQ(m_observed.destructions, 1);
+    // Without a graphics device every clear fails: no pass is drawn, but each
+    // record is still presented and handed back.
+    EXPECT_EQ(m_observed.drawnPasses.load(), 0);
+    EXPECT_EQ(m_observed.handedBack.load(), kFrames);
 }
 
 // Keeps the movie playing until the update sees the quit under way, then
