@@ -12,6 +12,7 @@
 #include "qmgl/core/logger.h"
 #include "qmgl/core/thread_object.h"
 #include "qmx/system/event.h"
+#include "sound/sound_system.h"
 #include "system/arenas.h"
 #include "system/engine_memory.h"
 
@@ -72,6 +73,9 @@ bool LaunchState::Initialize()
     // Without content roots the game finds no files, but the shell still runs.
     if (!SetUpPathRoots(context->GetFileSystem(), pathRoots))
         host::os::OutputDebugText("the content roots could not be mounted\n");
+
+    // First of the linked singletons, so the last one the invalidate event destroys.
+    Sound::SoundSystem::GetInstance();
 
     appDone = MakeEvent(context, "app done");
     renderDone = MakeEvent(context, "render done");

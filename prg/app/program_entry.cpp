@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/idle_application.h"
+#include "app/application.h"
 #include "app/launch_state.h"
 #include "app/main_window.h"
 #include "app/message_pump.h"
@@ -60,9 +60,9 @@ int WinMain(const EntryOptions& options)
     }
     System::StartPlatformCallbacks();
 
-    IdleApplication idle;
+    Application game;
     LaunchState launch;
-    launch.application = options.application != nullptr ? options.application : &idle;
+    launch.application = options.application != nullptr ? options.application : &game;
     if (!launch.Initialize()) {
         AbandonStart(launch);
         return 0;

@@ -15,7 +15,7 @@ constexpr uint32_t kAppDoneWaitMilliseconds = 5000;
 constexpr int kAppDoneTimeoutExitCode = -1;
 
 struct EntryOptions {
-    // The application the render thread runs; null: the idle application.
+    // The application the render thread runs; null: the game's application object.
     IApplicationShell* application = nullptr;
     uint32_t appDoneWaitMilliseconds = kAppDoneWaitMilliseconds;
     // Whether Ctrl-C and SIGTERM post the quit message while the pump runs.

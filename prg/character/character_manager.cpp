@@ -63,6 +63,11 @@ void CharacterManager::Initialize()
     g_managerAllocator = arena;
 }
 
+CharacterManager* CharacterManager::GetInstance()
+{
+    return g_manager;
+}
+
 void CharacterManager::Shutdown()
 {
     if (g_manager == nullptr)
@@ -151,6 +156,11 @@ CharacterIteration CharacterManager::BeginIteration()
 int64_t CharacterManager::GetCount()
 {
     return g_manager != nullptr ? g_manager->m_count : 0;
+}
+
+void ReleaseCharacterManager()
+{
+    CharacterManager::Shutdown();
 }
 
 }  // namespace Character

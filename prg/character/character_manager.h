@@ -70,6 +70,8 @@ public:
     static void Initialize();
     // Destroys every character and the manager.
     static void Shutdown();
+    // The global manager, null before Initialize and after Shutdown.
+    static CharacterManager* GetInstance();
     // Null for id 0xFFFF, a key in use, no manager or no memory.
     static CharacterObject* CreateCharacter(int32_t type, uint16_t id, int32_t resourceInstance);
     // Unlinks and destroys a character; null or unknown: nothing.
@@ -114,5 +116,8 @@ int32_t ReleaseCharactersIf(Test test)
         ++released;
     }
 }
+
+// Shutdown's name in the application's teardown order.
+void ReleaseCharacterManager();
 
 }  // namespace Character

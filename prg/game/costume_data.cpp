@@ -1,5 +1,6 @@
 #include "game/costume_data.h"
 
+#include <atomic>
 #include <new>
 
 #include "app/singleton_ptr.h"
@@ -101,4 +102,29 @@ void CostumeData::BuildSubstitutionMap()
     } catch (const std::bad_alloc&) {
         // The game arena ran out: what was entered stays.
     }
+}
+
+namespace {
+
+// Written on the render thread at start-up and shutdown, read by tests.
+std::atomic<bool> g_costumeDataReady{false};
+
+}  // namespace
+
+void InitializeCostumeData()
+{
+    CostumeData::GetInstance()->BuildSubstitutionMap();
+    g_costumeDataReady.store(true, std::memory_order_release);
+}
+
+void ReleaseCostumeData()
+{
+    if (CostumeData* data = System::SingletonPtr<CostumeData>::Holder().Peek())
+        data->ClearSubstitutions();
+    g_costumeDataReady.store(false, std::memory_order_release);
+}
+
+bool IsCostumeDataReady()
+{
+    return g_costumeDataReady.load(std::memory_order_acquire);
 }

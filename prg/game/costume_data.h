@@ -52,3 +52,10 @@ private:
     int32_t m_costume[kPlayableCount] = {};
     SubstitutionMap m_map;
 };
+
+// Start-up and shutdown of the costume data: the table is built with its
+// substitution map, and released again (a later GetInstance builds afresh).
+void InitializeCostumeData();
+void ReleaseCostumeData();
+// True between InitializeCostumeData and ReleaseCostumeData.
+bool IsCostumeDataReady();

@@ -11,6 +11,7 @@
 namespace Sound {
 
 class SeBankResource;
+class SoundSystem;
 
 // Registry slots that loaded banks take; the ones below are the system's.
 constexpr int32_t kFirstLoadedBankSlot = 7;
@@ -29,14 +30,22 @@ public:
     // The bank registered under the number, or null.
     SeBankResource* FindBank(int32_t number) const;
     int32_t GetRegisteredCount() const;
+    // The sound system linked to it (LinkSoundSystem), or null.
+    SoundSystem* GetSoundSystem() const { return m_soundSystem; }
 
 private:
+    friend void LinkSoundSystem(SeResourceManager* manager, SoundSystem* system);
+
     struct Slot {
         int32_t number = -1;
         SeBankResource* bank = nullptr;
     };
     Slot m_slots[kBankSlotCount];
+    SoundSystem* m_soundSystem = nullptr;
 };
+
+// Links the sound-effect resources and the sound system both ways.
+void LinkSoundSystem(SeResourceManager* manager, SoundSystem* system);
 
 // The content-file index of a sound-effect bank number: the English-voice
 // bank's file when the voice language is English and a table lists the

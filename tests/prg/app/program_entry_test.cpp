@@ -217,11 +217,11 @@ TEST_F(ProgramEntryTest, AnApplicationThatNeverReportsItsEndStopsTheProcess)
         ::testing::ExitedWithCode(255), "");
 }
 
-TEST_F(ProgramEntryTest, TheIdleApplicationRunsUntilAQuitArrives)
+TEST_F(ProgramEntryTest, TheGameApplicationRunsUntilAQuitArrives)
 {
-    // The application the program runs by default: it starts its own update
-    // thread and ends through the stop event. The quit is waiting in the
-    // queue before the pump starts.
+    // The application the program runs by default (the game's): it builds
+    // its managers, starts its own update thread and ends through the stop
+    // event. The quit is waiting in the queue before the pump starts.
     host::os::PostQuitMessage(0);
     EXPECT_EQ(Game::WinMain(), 0);
     EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);

@@ -1,0 +1,18 @@
+// The full-body IK solver's settings: the allocator its worker uses and the
+// worker's priority. Set once while the application is built.
+#pragma once
+#include <cstdint>
+
+namespace qmgl {
+
+class IMemoryAllocator;
+
+// Stores the allocator for the IK worker and sets the worker priority to
+// the lowest; returns 0.
+int32_t SetIkSettings(IMemoryAllocator* allocator);
+
+IMemoryAllocator* GetIkAllocator();
+// The priority index the IK worker runs at (0 is the lowest).
+int32_t GetIkWorkerPriority();
+
+}  // namespace qmgl

@@ -1,0 +1,421 @@
+#include "app/application.h"
+
+#include <new>
+
+#include "app/boot_scene.h"
+#include "app/launch_state.h"
+#include "app/platform.h"
+#include "app/single_instance.h"
+#include "app/singleton_ptr.h"
+#include "app/window_state.h"
+#include "character/character_manager.h"
+#include "character/shape_motion_scheduler.h"
+#include "effect/effect_manager.h"
+#include "effect/effect_system.h"
+#include "game/costume_data.h"
+#include "game/item_manager.h"
+#include "game/photograph_manager.h"
+#include "game/save_data_manager.h"
+#include "game/stage_registry.h"
+#include "game/story_manager.h"
+#include "game/weather_state.h"
+#include "graphics/display_resolution.h"
+#include "host/os/debug_output.h"
+#include "graphics/post_effect_manager.h"
+#include "graphics/render_frame.h"
+#include "graphics/renderer.h"
+#include "layout/layout_manager.h"
+#include "layout/layout_system.h"
+#include "layout/map_string.h"
+#include "movie/movie_manager.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/thread_object.h"
+#include "qmgl/model/ik_settings.h"
+#include "qmgl/script/script_allocator.h"
+#include "qmx/system/cpu_information.h"
+#include "qmx/system/event.h"
+#include "qmx/xml/xml_memory.h"
+#include "sound/sound_managers.h"
+#include "sound/sound_system.h"
+#include "system/arenas.h"
+#include "system/bank_kinds.h"
+#include "system/input.h"
+#include "system/load_set_id_helper.h"
+#include "system/load_set_manager.h"
+#include "system/resource_loader.h"
+#include "system/resource_setup_queue.h"
+#include "system/vibrate_manager.h"
+
+namespace Game {
+namespace {
+
+// The engine collision system: object kinds and object capacity.
+constexpr int32_t kCollisionObjectKinds = 4;
+constexpr int32_t kCollisionObjectCapacity = 3000;
+// Room for the shape-motion scheduler's posted jobs.
+constexpr int32_t kShapeMotionEntries = 32;
+// The XML layer's memory: a static buffer of 8 MiB.
+constexpr uint64_t kXmlMemorySize = 0x800000;
+// One pad: the player's.
+constexpr uint32_t kPadCount = 1;
+
+alignas(16) unsigned char g_xmlMemory[kXmlMemorySize];
+
+template <class T>
+T* Referenced(T* object)
+{
+    if (object != nullptr)
+        qmgl::CSafeResource::AddRef(object);
+    return object;
+}
+
+template <class T>
+void ReleaseField(T** field)
+{
+    T* object = *field;
+    *field = nullptr;
+    if (object != nullptr)
+        qmgl::CSafeResource::Release(object);
+}
+
+qmx::system::CEvent* MakeFrameEvent(qmgl::CEngineContext* context, bool signalled,
+                                    const char* name)
+{
+    qmx::system::S_EVENT_PARAM param;
+    param.allocator = System::get_game_allocator();
+    param.engineContext = context;
+    param.initialState = signalled;
+    param.name = name;
+    return qmx::system::CEvent::Create(&param);
+}
+
+SceneState* MakeBootScene(qmgl::IMemoryAllocator* arena)
+{
+    void* memory = arena != nullptr ? arena->Allocate(sizeof(BootScene), &qmgl::kDefaultTag)
+                                    : nullptr;
+    return memory != nullptr ? ::new (memory) BootScene() : nullptr;
+}
+
+Graphics::RenderFrame* MakeFrame(qmgl::IMemoryAllocator* arena)
+{
+    void* memory = arena != nullptr
+                       ? arena->Allocate(sizeof(Graphics::RenderFrame), &qmgl::kDefaultTag)
+                       : nullptr;
+    return memory != nullptr ? ::new (memory) Graphics::RenderFrame() : nullptr;
+}
+
+void DestroyFrame(Graphics::RenderFrame** frame, qmgl::IMemoryAllocator** owner)
+{
+    DestroyAndFree(*frame, *owner);
+    *frame = nullptr;
+    *owner = nullptr;
+}
+
+// The terrain reader's height-map sections have no loader yet.
+qmgl::CResource* LoadHeightMapSection(const void* /*data*/, uint64_t /*size*/)
+{
+    return nullptr;
+}
+
+void ShutDownResourceLoaders()
+{
+    System::ResourceLoader::DestroyLoaders();
+}
+
+}  // namespace
+
+// In the order of the start-up; the names are what a step observer sees.
+const Application::Step Application::kConstructionSteps[] = {
+    {"scene", [](Application& a) { a.BuildScene(); }},
+    {"height-map hook", [](Application&) { qmgl::SetHeightMapHook(&LoadHeightMapSection); }},
+    {"collision system", [](Application& a) { a.CreateCollision(); }},
+    {"renderer", [](Application& a) { a.CreateRenderer(); }},
+    {"display output", [](Application& a) { a.FindDisplayOutput(); }},
+    {"system information", [](Application&) { qmx::system::CreateCpuInformation(); }},
+    {"achievements", [](Application&) { System::InitializeAchievements(); }},
+    {"input", [](Application& a) { a.CreateInput(); }},
+    {"vibration reset", [](Application&) { System::Vibrate::VibrateManager::GetInstance()->Reset(); }},
+    {"resource setup queue", [](Application& a) { System::ResourceSetupQueue::Create(a.m_context); }},
+    {"resource loaders", [](Application& a) { a.CreateResourceLoaders(); }},
+    {"load-set manager", [](Application&) { System::LoadSetManager::GetInstance(); }},
+    {"load-set id maps", [](Application&) { System::InitializeLoadSetIdHelper(); }},
+    {"save-data manager", [](Application&) { System::SaveDataManager::Create(); }},
+    {"story manager",
+     [](Application&) { Story::StoryManager::GetInstance()->InitializeEventScriptControl(); }},
+    {"costume data", [](Application&) { ::InitializeCostumeData(); }},
+    {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); }},
+    {"sound scene", [](Application&) { Sound::InitializeSoundScene(); }},
+    {"stream-set manager", [](Application& a) { Sound::InitializeStreamsetManager(a.m_context); }},
+    {"sound system", [](Application&) { Sound::InitializeSoundSystem(); }},
+    {"sound links",
+     [](Application&) {
+         Sound::LinkSoundSystem(Sound::SeResourceManager::GetInstance(),
+                                Sound::SoundSystem::GetInstance());
+     }},
+    {"layout system", [](Application& a) { Layout::InitializeLayoutSystem(a.m_renderer); }},
+    {"layout manager", [](Application&) { Layout::CreateLayoutManager(); }},
+    {"layout input wait", [](Application&) { Layout::CreateInputWaitState(); }},
+    {"ik settings", [](Application&) { qmgl::SetIkSettings(System::get_motion_allocator()); }},
+    {"script allocator",
+     [](Application&) {
+         qmgl::IMemoryAllocator* const game = System::get_game_allocator();
+         qmgl::SetScriptAllocator(game);
+     }},
+    {"photograph manager", [](Application&) { InitializePhotographManager(); }},
+    {"shape-motion scheduler",
+     [](Application& a) {
+         Character::InitializeShapeMotionScheduler(a.m_context, kShapeMotionEntries, 0);
+     }},
+    {"stage registry", [](Application&) { InitializeStageRegistry(); }},
+    {"character manager", [](Application&) { Character::CharacterManager::Initialize(); }},
+    {"item manager", [](Application&) { InitializeItemManager(); }},
+    {"movie manager",
+     [](Application& a) {
+         CreateMovieManager(a.m_context, a.m_renderer,
+                            Sound::SoundSystem::GetInstance()->GetAudioEngine());
+     }},
+    {"xml memory", [](Application& a) { a.CreateXmlMemory(); }},
+    {"effect system", [](Application& a) { Effect::CreateEffectSystem(a.m_renderer); }},
+    {"effect manager", [](Application&) { Effect::Manager::GetInstance()->LoadStageEffectData(); }},
+    {"weather state", [](Application&) { Environment::CreateWeatherState(); }},
+    {"map strings", [](Application&) { Map::InitializeMapString(); }},
+    {"frame locks", [](Application& a) { a.CreateFrameLocks(); }},
+    {"frame events", [](Application& a) { a.CreateFrameEvents(); }},
+    {"frame records", [](Application& a) { a.CreateFrameRecords(); }},
+    {"display resolution", [](Application&) { Graphics::DisplayResolution::Initialize(); }},
+    {nullptr, nullptr},
+};
+
+// In the order of the shutdown.
+const Application::Step Application::kDestructionSteps[] = {
+    {"arena owner", [](Application&) { System::ClaimUnguardedArenas(); }},
+    {"weather state", [](Application&) { Environment::DestroyWeatherState(); }},
+    {"effect manager",
+     [](Application&) {
+         if (Effect::Manager* effects = System::SingletonPtr<Effect::Manager>::Holder().Peek())
+             effects->Shutdown();
+     }},
+    {"setup-queue prune",
+     [](Application&) {
+         if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())
+             queue->PruneData();
+     }},
+    {"effect system", [](Application&) { Effect::DestroyEffectSystem(); }},
+    {"xml memory", [](Application&) { qmx::xml::ShutDownMemory(); }},
+    {"movie manager", [](Application&) { ReleaseMovieManager(); }},
+    {"banks", [](Application&) { ReleaseAllBanksNow(); }},
+    {"item manager", [](Application&) { ReleaseItemManager(); }},
+    {"character manager", [](Application&) { Character::ReleaseCharacterManager(); }},
+    {"stage registry", [](Application&) { ReleaseStageRegistry(); }},
+    {"shape-motion scheduler", [](Application&) { Character::ReleaseShapeMotionScheduler(); }},
+    {"script allocator", [](Application&) { qmgl::ClearScriptAllocator(); }},
+    {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
+    {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
+    {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }},
+    {"sound system", [](Application&) { Sound::ShutdownSoundSystem(); }},
+    {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
+    {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
+    {"post-effect manager", [](Application&) { Graphics::ReleasePostEffectManager(); }},
+    {"costume data", [](Application&) { ::ReleaseCostumeData(); }},
+    {"save-data manager",
+     [](Application&) {
+         if (System::SaveDataManager* saveData = System::SaveDataManager::GetInstance())
+             saveData->Release();
+     }},
+    {"story manager", [](Application&) { Story::ReleaseStory(); }},
+    {"load-set manager",
+     [](Application&) {
+         if (System::LoadSetManager* loadSets =
+                 System::SingletonPtr<System::LoadSetManager>::Holder().Peek())
+             loadSets->ReleaseAll();
+     }},
+    {"singleton invalidation", [](Application&) { System::InvalidateAllSingletons(); }},
+    {"resource loaders", [](Application&) { ShutDownResourceLoaders(); }},
+    {"setup-queue flush",
+     [](Application&) {
+         if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())
+             queue->Flush();
+     }},
+    {"input", [](Application&) { System::Input::Shutdown(); }},
+    {"system information", [](Application&) { qmx::system::DestroyCpuInformation(); }},
+    {"platform", [](Application&) { System::ShutdownPlatform(); }},
+    {"single-instance mutex", [](Application&) { CloseSingleInstanceMutex(); }},
+    // A scene whose allocation failed is null: there is nothing to destroy.
+    {"scene", [](Application& a) { a.m_scene.Clear(); }},
+    {"frame records", [](Application& a) { a.DestroyFrameRecords(); }},
+    {"events and locks", [](Application& a) { a.ReleaseEventsAndLocks(); }},
+    {"collision system", [](Application& a) { ReleaseField(&a.m_collision); }},
+    {"renderer", [](Application& a) { a.DestroyRenderer(); }},
+    {"engine context", [](Application& a) {
+         ReleaseField(&a.m_context);
+         ReleaseField(&a.m_stop);
+     }},
+    {"app done", [](Application& a) { a.SignalDone(); }},
+    {nullptr, nullptr},
+};
+
+Application::Application() = default;
+
+Application::Application(const ApplicationOptions& options) : m_options(options) {}
+
+Application::~Application() = default;
+
+void Application::RunSteps(const Step* steps)
+{
+    for (const Step* step = steps; step->name != nullptr; ++step) {
+        if (m_options.stepObserver != nullptr)
+            m_options.stepObserver(m_options.stepObserverContext, step->name);
+        step->run(*this);
+    }
+}
+
+void Application::Construct(LaunchState& launch)
+{
+    m_appDone = Referenced(launch.appDone);
+    if (m_appDone != nullptr)
+        m_appDone->Reset();
+    m_stop = Referenced(launch.stop);
+    m_context = Referenced(launch.context);
+    RunSteps(kConstructionSteps);
+    if (m_renderer == nullptr || !m_renderer->CanDraw())
+        host::os::OutputDebugText(
+            "running without a graphics device: nothing is drawn; close the window or press "
+            "Ctrl-C to end\n");
+}
+
+void Application::Destroy()
+{
+    RunSteps(kDestructionSteps);
+}
+
+// ---- construction ----
+
+void Application::BuildScene()
+{
+    m_updateRate = kUpdateRate;
+    m_stepsPerFrame = kUpdateStepsPerFrame;
+    m_quitState.store(kQuitRunning, std::memory_order_relaxed);
+    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+    auto* make = m_options.firstScene != nullptr ? m_options.firstScene : &MakeBootScene;
+    m_scene.scene = make(arena);
+    m_scene.allocator = arena;
+}
+
+void Application::CreateCollision()
+{
+    m_collision = qmgl::CreateCollisionSystem(System::get_collision_allocator(),
+                                              kCollisionObjectKinds, nullptr,
+                                              kCollisionObjectCapacity, 0, nullptr);
+}
+
+void Application::CreateRenderer()
+{
+    qmgl::IMemoryAllocator* arena = System::get_graphics_allocator();
+    void* memory = arena != nullptr
+                       ? arena->Allocate(sizeof(Graphics::Renderer), &qmgl::kDefaultTag)
+                       : nullptr;
+    if (memory == nullptr)
+        return;
+    m_renderer = ::new (memory) Graphics::Renderer(m_context, GetMainWindow());
+    m_rendererOwner = arena;
+    if (!m_options.pacePresent)
+        m_renderer->SetPresentInterval(0);
+}
+
+void Application::FindDisplayOutput()
+{
+    FindOutput();
+    const Graphics::ResolutionSize size = Graphics::DisplayResolution::GetResolution();
+    m_displaySettings.backBuffer = {size.width, size.height};
+    m_displaySettings.requestedBackBuffer = m_displaySettings.backBuffer;
+}
+
+void Application::CreateInput()
+{
+    System::Input::DeviceSetup setup;
+    setup.allocator = System::get_loadset_allocator();
+    setup.mainWindow = GetMainWindow();
+    System::Input::Initialize(kPadCount, m_context, setup);
+}
+
+void Application::CreateResourceLoaders()
+{
+    // A loader that cannot be made leaves none published: the update step
+    // then loads nothing, as with an empty queue.
+    System::ResourceLoader::CreateLoaders(m_context);
+}
+
+void Application::CreateXmlMemory()
+{
+    qmx::xml::S_MEMORY_PARAM param;
+    param.context = m_context;
+    param.base = g_xmlMemory;
+    param.size = kXmlMemorySize;
+    qmx::xml::InitializeMemory(&param);
+}
+
+void Application::CreateFrameLocks()
+{
+    if (m_context == nullptr)
+        return;
+    m_frameLock = m_context->CreateCriticalSection();
+    m_updateLock = m_context->CreateCriticalSection();
+}
+
+void Application::CreateFrameEvents()
+{
+    m_frameProduced = MakeFrameEvent(m_context, false, "frame produced");
+    m_frameDone = MakeFrameEvent(m_context, true, "frame done");
+}
+
+void Application::CreateFrameRecords()
+{
+    qmgl::IMemoryAllocator* arena = System::get_graphics_allocator();
+    m_updateFrame = MakeFrame(arena);
+    m_updateFrameOwner = m_updateFrame != nullptr ? arena : nullptr;
+    m_sharedFrame = MakeFrame(arena);
+    m_sharedFrameOwner = m_sharedFrame != nullptr ? arena : nullptr;
+    m_renderFrame = MakeFrame(arena);
+    m_renderFrameOwner = m_renderFrame != nullptr ? arena : nullptr;
+}
+
+// ---- destruction ----
+
+void Application::DestroyFrameRecords()
+{
+    DestroyFrame(&m_renderFrame, &m_renderFrameOwner);
+    DestroyFrame(&m_sharedFrame, &m_sharedFrameOwner);
+    DestroyFrame(&m_updateFrame, &m_updateFrameOwner);
+}
+
+void Application::ReleaseEventsAndLocks()
+{
+    ReleaseField(&m_updateThread);
+    ReleaseField(&m_frameDone);
+    ReleaseField(&m_frameProduced);
+    ReleaseField(&m_updateLock);
+    ReleaseField(&m_frameLock);
+}
+
+void Application::DestroyRenderer()
+{
+    DestroyAndFree(m_renderer, m_rendererOwner);
+    m_renderer = nullptr;
+    m_rendererOwner = nullptr;
+}
+
+void Application::SignalDone()
+{
+    host::os::OutputDebugText("the game has shut down\n");
+    // Last: from here the main thread may tear the launch record down.
+    qmx::system::CEvent* done = m_appDone;
+    m_appDone = nullptr;
+    if (done != nullptr) {
+        done->Set();
+        qmgl::CSafeResource::Release(done);
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,206 @@
+// Game::Application: the application object of the render thread. It holds
+// the current scene, the renderer, the three frame records of the
+// update-to-render hand-off and the locks and events that keep the render
+// and update threads in lock step. Construct builds every global subsystem
+// in a fixed order, StartUpdateThread starts "UpdateThread", each render
+// loop pass draws one frame record, and Destroy tears everything down in a
+// fixed order and sets app-done last.
+//
+// Lock step: the update thread fills the update-side record, swaps it with
+// the shared record under the frame lock (only when the shared record is
+// ready), signals frame-produced and waits for the frame-drawn flag; the
+// render thread waits for frame-produced, swaps the shared record with its
+// own under the frame lock, draws it, presents, sets the frame-drawn flag
+// and, at the end of the pass, frame-done. So the update side is never more
+// than one record ahead of the render side.
+//
+// Quitting takes two passes: the first pass that sees the quit flag asks
+// the movie manager to stop; the scene is torn down on the first later pass
+// on which no movie is active, and the update thread then leaves its loop.
+//
+// Thread rules: those of IApplicationShell; the update thread runs
+// UpdateThreadMain. The window-change interface is used by the render
+// thread's window-change step.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "app/application_shell.h"
+#include "app/scene_state.h"
+#include "app/window_changes.h"
+
+namespace qmgl {
+class CCollisionSystem;
+class CCriticalSectionObject;
+class CEngineContext;
+class CThreadObject;
+class IMemoryAllocator;
+}  // namespace qmgl
+
+namespace qmx::system {
+class CEvent;
+}
+
+namespace Graphics {
+class Renderer;
+class RenderFrame;
+}  // namespace Graphics
+
+namespace Game {
+
+// Updates a second and fixed steps per update pass.
+constexpr uint32_t kUpdateRate = 60;
+constexpr uint32_t kUpdateStepsPerFrame = 1;
+
+// Quit states of the two-pass quit.
+enum QuitState : int32_t {
+    kQuitRunning = 0,
+    kQuitStopRequested = 1,  // the movie stop was requested; updating goes on
+    kQuitSceneTornDown = 2,
+};
+
+struct ApplicationOptions {
+    // Builds the first scene from the game arena; null: the boot scene. A
+    // null result stands for a failed allocation.
+    SceneState* (*firstScene)(qmgl::IMemoryAllocator* arena) = nullptr;
+    // Told the name of every start-up and shutdown step as it begins.
+    void (*stepObserver)(void* context, const char* step) = nullptr;
+    void* stepObserverContext = nullptr;
+    // Without a graphics device, whether the present holds the loop to 60
+    // frames a second (tests run unpaced).
+    bool pacePresent = true;
+};
+
+class Application final : public IApplicationShell, private IWindowChangeTarget {
+public:
+    Application();
+    explicit Application(const ApplicationOptions& options);
+    ~Application() override;
+
+    void Construct(LaunchState& launch) override;
+    void StartUpdateThread() override;
+    bool IsRunning() const override { return m_running.load(std::memory_order_acquire); }
+    void RenderLoopPass() override;
+    void JoinUpdateThread() override;
+    void Destroy() override;
+
+    // The quit state (any thread).
+    int32_t GetQuitState() const { return m_quitState.load(std::memory_order_acquire); }
+    // Loads of the last draw and update pass, in update periods.
+    float GetRenderLoad() const { return m_renderLoad.load(std::memory_order_relaxed); }
+    float GetUpdateLoad() const { return m_updateLoad.load(std::memory_order_relaxed); }
+    // Frames drawn and update passes run (any thread).
+    uint64_t GetDrawCount() const { return m_draws.load(std::memory_order_relaxed); }
+    uint64_t GetUpdatePassCount() const { return m_passes.load(std::memory_order_relaxed); }
+
+private:
+    struct Step {
+        const char* name;
+        void (*run)(Application& application);
+    };
+    static const Step kConstructionSteps[];
+    static const Step kDestructionSteps[];
+    void RunSteps(const Step* steps);
+
+    void BuildScene();
+    void CreateCollision();
+    void CreateRenderer();
+    void FindDisplayOutput();
+    void CreateInput();
+    void CreateResourceLoaders();
+    void CreateXmlMemory();
+    void CreateFrameLocks();
+    void CreateFrameEvents();
+    void CreateFrameRecords();
+    void DestroyFrameRecords();
+    void ReleaseEventsAndLocks();
+    void DestroyRenderer();
+    void SignalDone();
+
+    // The render thread's side.
+    void Draw();
+    void SignalFrameDrawn();
+    // The update thread's side.
+    static uint32_t UpdateThreadEntry(qmgl::CThreadObject* thread, void* application);
+    void UpdateThreadMain();
+    void Update();
+    void ShutdownScene();
+    void ExchangeUpdateFrame();
+    bool IsFrameDrawn();
+    void ApplyDisplaySettings();
+
+    // IWindowChangeTarget: the render thread's window-change step.
+    int32_t GetDisplayMode() override;
+    bool TakeModeChange() override;
+    bool TakeResolutionChange() override;
+    DisplaySize GetIndexSize() override;
+    void SetResizing() override;
+    void EnterUpdateLock() override;
+    void LeaveUpdateLock() override;
+    WindowDisplaySettings& Settings() override { return m_displaySettings; }
+    void WaitForGpu() override;
+    void FindOutput() override;
+    host::gpu::Format GetSwapChainFormat() override;
+    bool ReconfigureSwapChain() override;
+    void SetFullViewport() override;
+    bool HasSwapChain() override;
+    void ResizeSwapChainTarget(const host::gpu::DisplayMode& mode) override;
+    void NotifyEffectShader(int32_t notification) override;
+    void NotifyListenersBefore() override;
+    void ResizeRendererTargets() override;
+    void NotifyListenersAfter() override;
+
+    ApplicationOptions m_options;
+
+    qmx::system::CEvent* m_appDone = nullptr;
+    qmx::system::CEvent* m_stop = nullptr;
+    qmgl::CEngineContext* m_context = nullptr;
+    Graphics::Renderer* m_renderer = nullptr;
+    qmgl::IMemoryAllocator* m_rendererOwner = nullptr;
+    qmgl::CCollisionSystem* m_collision = nullptr;
+    // Held by either thread only to swap record pointers.
+    qmgl::CCriticalSectionObject* m_frameLock = nullptr;
+    // Held by the update thread for each whole pass and by the render thread
+    // while it reconfigures the window. Never taken inside the frame lock.
+    qmgl::CCriticalSectionObject* m_updateLock = nullptr;
+    qmx::system::CEvent* m_frameProduced = nullptr;  // update -> render, one per shared record
+    qmx::system::CEvent* m_frameDone = nullptr;      // render -> update, one per pass; starts set
+    // Under the frame lock: which record each side holds.
+    Graphics::RenderFrame* m_updateFrame = nullptr;
+    Graphics::RenderFrame* m_sharedFrame = nullptr;
+    Graphics::RenderFrame* m_renderFrame = nullptr;
+    qmgl::IMemoryAllocator* m_updateFrameOwner = nullptr;
+    qmgl::IMemoryAllocator* m_sharedFrameOwner = nullptr;
+    qmgl::IMemoryAllocator* m_renderFrameOwner = nullptr;
+    // Update thread while the game runs; render thread before and after.
+    SceneHolder m_scene;
+    int64_t m_renderStart = 0;  // render thread
+    int64_t m_updateStart = 0;  // update thread
+    uint32_t m_updateRate = kUpdateRate;
+    uint32_t m_stepsPerFrame = kUpdateStepsPerFrame;
+    std::atomic<float> m_renderLoad{0.0f};
+    std::atomic<float> m_updateLoad{0.0f};
+    // Set by the render thread before the update thread starts, cleared by
+    // the update thread when its loop ends (release: everything the update
+    // thread did is seen by the render thread that reads it with acquire).
+    std::atomic<bool> m_running{false};
+    // Written by the update thread, read by the render thread every pass.
+    std::atomic<int32_t> m_quitState{kQuitRunning};
+    // Set by the render thread while it reconfigures the window; the update
+    // thread waits for it to clear before its frame-drawn wait.
+    std::atomic<bool> m_resizing{false};
+    // Guarded by m_drawnMutex: set by the render thread once the record it
+    // took has been presented, consumed by the update thread.
+    bool m_frameDrawn = false;
+    std::mutex m_drawnMutex;
+    std::condition_variable m_drawnCondition;
+
+    qmgl::CThreadObject* m_updateThread = nullptr;
+    WindowDisplaySettings m_displaySettings;
+    std::atomic<uint64_t> m_draws{0};
+    std::atomic<uint64_t> m_passes{0};
+};
+
+}  // namespace Game

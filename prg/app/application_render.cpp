@@ -1,0 +1,221 @@
+// The render thread's side of the application: the update thread's start
+// and end, the render loop pass, the draw of one frame record and the
+// window-change target.
+#include "app/application.h"
+
+#include "app/window_state.h"
+#include "game/photograph_manager.h"
+#include "graphics/display_resolution.h"
+#include "graphics/render_frame.h"
+#include "graphics/renderer.h"
+#include "movie/movie_manager.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/thread_object.h"
+#include "qmx/system/event.h"
+#include "system/resource_setup_queue.h"
+
+namespace Game {
+namespace {
+
+// "UpdateThread": 64 KiB of stack (raised by the thread layer), normal priority.
+constexpr uint32_t kUpdateThreadStack = 0x10000;
+constexpr int32_t kUpdateThreadPriority = 3;
+
+void ProcessGraphicsSetups(Graphics::Renderer* renderer)
+{
+    if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())
+        queue->ProcessGraphics(renderer);
+}
+
+}  // namespace
+
+void Application::StartUpdateThread()
+{
+    // Without its locks, events or records the hand-off cannot run.
+    if (m_context == nullptr || m_stop == nullptr || m_frameLock == nullptr ||
+        m_updateLock == nullptr || m_frameProduced == nullptr || m_frameDone == nullptr ||
+        m_updateFrame == nullptr || m_sharedFrame == nullptr || m_renderFrame == nullptr)
+        return;
+    m_running.store(true, std::memory_order_release);
+    m_updateThread = m_context->CreateThread(&UpdateThreadEntry, this, kUpdateThreadStack,
+                                             kUpdateThreadPriority, 0, "UpdateThread");
+    if (m_updateThread == nullptr) {
+        m_running.store(false, std::memory_order_release);
+        return;
+    }
+    m_updateThread->Start();
+}
+
+void Application::JoinUpdateThread()
+{
+    if (m_updateThread != nullptr)
+        qmgl::CThreadObject::Join(m_updateThread);
+}
+
+void Application::RenderLoopPass()
+{
+    ApplyWindowChanges(*this);
+    if (GetQuitFlag() != 0 && GetQuitState() == kQuitSceneTornDown) {
+        // Nothing is drawn once the scene is gone; the update thread still
+        // waits for its frame to be drawn.
+        SignalFrameDrawn();
+        ProcessGraphicsSetups(m_renderer);
+    } else {
+        Draw();
+    }
+    m_frameDone->Set();
+    m_resizing.store(false, std::memory_order_release);
+}
+
+void Application::SignalFrameDrawn()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_drawnMutex);
+        m_frameDrawn = true;
+    }
+    m_drawnCondition.notify_all();
+}
+
+void Application::Draw()
+{
+    m_frameProduced->Wait(0);
+    // The update thread sets frame-produced once more after its loop has
+    // ended, so that a draw waiting here wakes; there is no record to draw.
+    if (!m_running.load(std::memory_order_acquire))
+        return;
+    m_frameLock->Enter();
+    Graphics::RenderFrame* frame = m_sharedFrame;
+    m_sharedFrame = m_renderFrame;
+    m_renderFrame = frame;
+    qmgl::IMemoryAllocator* owner = m_sharedFrameOwner;
+    m_sharedFrameOwner = m_renderFrameOwner;
+    m_renderFrameOwner = owner;
+    m_frameLock->Leave();
+
+    Graphics::Renderer* renderer = m_renderer;
+    m_renderStart = qmgl::GetTimerTicks();
+    frame->BeginFrame(renderer);
+    MovieRenderStep(renderer);
+    if (renderer != nullptr) {
+        renderer->SetViewport();
+        renderer->RestoreOutputTargets();
+        if (renderer->ClearTarget(Graphics::kFrameClearMask, Graphics::kFrameClearColour, 1.0f,
+                                  0)) {
+            DrawMovie3D(renderer, frame);
+            frame->Draw3D(renderer);
+            DrawMovie2D(renderer, frame);
+            frame->Draw2D(renderer);
+            renderer->EndFrame();
+        }
+    }
+    const int64_t now = qmgl::GetTimerTicks();
+    const int64_t rate = qmgl::GetTimerTickRate();
+    if (rate > 0 && m_updateRate > 0) {
+        const double seconds = static_cast<double>(now - m_renderStart) / static_cast<double>(rate);
+        m_renderLoad.store(static_cast<float>(seconds * m_updateRate), std::memory_order_relaxed);
+    }
+    m_renderStart = now;
+    if (renderer != nullptr)
+        renderer->PresentWithSound();
+    // From here the update thread may start its next pass.
+    SignalFrameDrawn();
+    m_draws.fetch_add(1, std::memory_order_relaxed);
+
+    frame->MarkReady(renderer);
+    ProcessGraphicsSetups(renderer);
+    if (Photograph::PhotographManager* photographs = Photograph::PhotographManager::GetInstance())
+        photographs->Update(renderer);
+}
+
+// ---- the window-change target ----
+
+int32_t Application::GetDisplayMode()
+{
+    return Graphics::DisplayResolution::GetDisplayMode();
+}
+
+bool Application::TakeModeChange()
+{
+    return Graphics::DisplayResolution::TakeModeChange();
+}
+
+bool Application::TakeResolutionChange()
+{
+    return Graphics::DisplayResolution::TakeResolutionChange();
+}
+
+DisplaySize Application::GetIndexSize()
+{
+    const Graphics::ResolutionSize size = Graphics::DisplayResolution::GetIndexSize();
+    return {size.width, size.height};
+}
+
+void Application::SetResizing()
+{
+    m_resizing.store(true, std::memory_order_release);
+}
+
+void Application::EnterUpdateLock()
+{
+    m_updateLock->Enter();
+}
+
+void Application::LeaveUpdateLock()
+{
+    m_updateLock->Leave();
+}
+
+// The device, its swap chain and its outputs come with the graphics device:
+// until then there is nothing to wait for, find, reconfigure or resize.
+void Application::WaitForGpu()
+{
+}
+
+void Application::FindOutput()
+{
+}
+
+host::gpu::Format Application::GetSwapChainFormat()
+{
+    return host::gpu::Format::B8G8R8A8Unorm;
+}
+
+bool Application::ReconfigureSwapChain()
+{
+    return false;
+}
+
+void Application::SetFullViewport()
+{
+    if (m_renderer != nullptr)
+        m_renderer->SetViewport();
+}
+
+bool Application::HasSwapChain()
+{
+    return false;
+}
+
+void Application::ResizeSwapChainTarget(const host::gpu::DisplayMode& /*mode*/)
+{
+}
+
+void Application::NotifyEffectShader(int32_t /*notification*/)
+{
+}
+
+void Application::NotifyListenersBefore()
+{
+}
+
+void Application::ResizeRendererTargets()
+{
+    if (m_renderer != nullptr)
+        m_renderer->Resize();
+}
+
+void Application::NotifyListenersAfter()
+{
+}
+
+}  // namespace Game

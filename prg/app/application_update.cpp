@@ -1,0 +1,213 @@
+// The update thread's side of the application: the thread loop with the
+// quit protocol and the frame hand-off, one update pass, and the scene's
+// teardown on the quit path.
+#include "app/application.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/frame_limiter.h"
+#include "app/pause_manager.h"
+#include "app/platform.h"
+#include "app/singleton_ptr.h"
+#include "app/window_state.h"
+#include "character/shape_motion_scheduler.h"
+#include "effect/effect_manager.h"
+#include "game/save_data_manager.h"
+#include "game/zone_manager.h"
+#include "graphics/display_resolution.h"
+#include "graphics/render_frame.h"
+#include "layout/layout_manager.h"
+#include "menu/option_frame.h"
+#include "menu/option_manager.h"
+#include "movie/movie_manager.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/thread_object.h"
+#include "qmx/system/event.h"
+#include "sound/sound_managers.h"
+#include "sound/sound_system.h"
+#include "system/arenas.h"
+#include "system/bank_kinds.h"
+#include "system/input.h"
+#include "system/load_set_manager.h"
+#include "system/resource_loader.h"
+#include "system/resource_setup_queue.h"
+#include "system/vibrate_manager.h"
+
+namespace Game {
+
+uint32_t Application::UpdateThreadEntry(qmgl::CThreadObject*, void* application)
+{
+    static_cast<Application*>(application)->UpdateThreadMain();
+    return 0;
+}
+
+void Application::UpdateThreadMain()
+{
+    System::ClaimUnguardedArenas();
+    do {
+        m_updateLock->Enter();
+        m_updateStart = qmgl::GetTimerTicks();
+        System::RunPlatformCallbacks();
+
+        bool timedOut = false;
+        if (m_stop->TryWait(&timedOut))
+            RequestQuit(1);
+
+        MovieManager* movies = MovieManager::GetInstance();
+        if (GetQuitFlag() != 0 && GetQuitState() == kQuitRunning) {
+            // First pass of the quit: stop the movie and update nothing.
+            if (movies != nullptr)
+                movies->RequestStop();
+            m_quitState.store(kQuitStopRequested, std::memory_order_release);
+        } else if (timedOut) {
+            Update();
+        } else {
+            ShutdownScene();
+        }
+        if (GetQuitState() == kQuitStopRequested && (movies == nullptr || movies->IsIdle())) {
+            m_quitState.store(kQuitSceneTornDown, std::memory_order_release);
+            ShutdownScene();
+        }
+        m_passes.fetch_add(1, std::memory_order_relaxed);
+
+        ExchangeUpdateFrame();
+        m_frameProduced->Set();
+
+        const int64_t rate = qmgl::GetTimerTickRate();
+        if (rate > 0) {
+            const double ticks = static_cast<double>(qmgl::GetTimerTicks() - m_updateStart);
+            m_updateLoad.store(static_cast<float>(m_updateRate * ticks / static_cast<double>(rate)),
+                               std::memory_order_relaxed);
+        }
+        if (IsMinimized())
+            RunFrameLimiter(&m_updateStart, rate, m_updateRate, GetEngineFrameLimiterClock());
+        m_updateLock->Leave();
+
+        // The render thread may already have drawn this pass's record and
+        // set the flag again for its next window change: waiting for the
+        // flag alone would then never end, as that pass waits for this
+        // thread's next record. A drawn record ends the wait.
+        while (m_resizing.load(std::memory_order_acquire) && !IsFrameDrawn())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::unique_lock<std::mutex> lock(m_drawnMutex);
+            m_drawnCondition.wait(lock, [this] { return m_frameDrawn; });
+            m_frameDrawn = false;
+        }
+    } while (m_scene.scene != nullptr);
+
+    m_running.store(false, std::memory_order_release);
+    // A render pass may already wait for the next record: wake it.
+    m_frameProduced->Set();
+}
+
+bool Application::IsFrameDrawn()
+{
+    std::lock_guard<std::mutex> lock(m_drawnMutex);
+    return m_frameDrawn;
+}
+
+void Application::ExchangeUpdateFrame()
+{
+    do {
+        m_frameLock->Enter();
+        if (m_sharedFrame->IsReady()) {
+            m_updateFrame->SetTimeStep(m_updateFrame->GetTimeStep() + m_sharedFrame->GetTimeStep());
+            Graphics::RenderFrame* frame = m_sharedFrame;
+            m_sharedFrame = m_updateFrame;
+            m_updateFrame = frame;
+            qmgl::IMemoryAllocator* owner = m_sharedFrameOwner;
+            m_sharedFrameOwner = m_updateFrameOwner;
+            m_updateFrameOwner = owner;
+            m_updateFrame->SetTimeStep(0.0f);
+        }
+        m_frameLock->Leave();
+        m_frameDone->Wait(0);
+    } while (!m_updateFrame->IsReady());
+}
+
+void Application::ShutdownScene()
+{
+    if (m_scene.allocator != nullptr) {
+        // Clear leaves a null scene (a failed allocation) alone.
+        m_scene.Clear();
+    }
+    for (int32_t number = 0; number < 2; ++number) {
+        if (System::ResourceLoader* loader = System::ResourceLoader::Get(number))
+            loader->CancelAll();
+    }
+    if (System::LoadSetManager* loadSets =
+            System::SingletonPtr<System::LoadSetManager>::Holder().Peek())
+        loadSets->AbortPendingLoads();
+}
+
+void Application::Update()
+{
+    Graphics::RenderFrame* frame = m_updateFrame;
+    float total = frame->GetTimeStep();
+    const float dt = 1.0f / static_cast<float>(m_updateRate);
+    System::Input::Update();
+    PauseManager::GetInstance()->Update();
+
+    for (uint32_t step = 0; step < m_stepsPerFrame; ++step) {
+        if (m_scene.scene == nullptr || !frame->IsReady())
+            break;
+        frame->Reset();
+        frame->SetTimeStep(dt);
+        Layout::BeginLayoutStep(frame);
+        System::Vibrate::VibrateManager::GetInstance()->Update(dt);
+        ZoneManager::GetInstance()->Update();
+        UpdateAllBanks();
+        Sound::UpdateSeResources();
+        Sound::UpdateSoundSystem(dt);
+        Sound::UpdateSoundLayouts(dt);
+        Sound::UpdateGameSound(dt);
+        if (System::ResourceLoader* loader = System::ResourceLoader::Get(0))
+            loader->Step();
+        if (System::SaveDataManager* saveData = System::SaveDataManager::GetInstance())
+            saveData->UpdateRequest();
+        if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())
+            queue->ProcessData();
+        System::LoadSetManager::GetInstance()->Update();
+        RunSceneStep(&m_scene, frame);
+        Layout::EndLayoutStep();
+        Layout::UpdateDrawContexts(frame);
+        Menu::ApplyOptionsToFrame(frame);
+        Layout::UpdateInputWait();
+        QueueMovieRequests(frame);
+        Effect::Manager::GetInstance()->EndFrame();
+        Character::WaitShapeMotionJobs();
+        total += frame->GetTimeStep();
+    }
+
+    ApplyDisplaySettings();
+    frame->SetTimeStep(total);
+    frame->EndUpdate();
+}
+
+void Application::ApplyDisplaySettings()
+{
+    using Graphics::DisplayResolution;
+    if (DisplayResolution::AreSettingsApplied())
+        return;
+    const System::SaveDataManager* saveData = System::SaveDataManager::GetInstance();
+    const int32_t state = saveData != nullptr ? saveData->GetRequestState() : 0;
+    int32_t resolution = 0;
+    int32_t mode = 0;
+    if (state == System::SaveDataManager::kStateFinished) {
+        const Menu::OptionRecord& options = Menu::OptionManager::GetInstance()->GetRecord();
+        resolution = options.resolution;
+        mode = options.displayMode;
+    } else if (state == System::SaveDataManager::kStateFailed) {
+        resolution = Graphics::kDefaultResolutionIndex;
+        mode = 0;
+    } else {
+        return;
+    }
+    DisplayResolution::SetResolutionIndex(DisplayResolution::ResolutionIndexFromOption(resolution));
+    DisplayResolution::SetDisplayMode(DisplayResolution::DisplayModeFromOption(mode));
+    DisplayResolution::MarkSettingsApplied();
+}
+
+}  // namespace Game

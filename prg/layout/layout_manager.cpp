@@ -1,0 +1,51 @@
+#include "layout/layout_manager.h"
+
+#include <atomic>
+
+namespace Layout {
+namespace {
+
+LayoutManager g_manager;
+std::atomic<LayoutManager*> g_instance{nullptr};
+
+}  // namespace
+
+LayoutManager* LayoutManager::GetInstance()
+{
+    return g_instance.load(std::memory_order_acquire);
+}
+
+void CreateLayoutManager()
+{
+    g_manager = LayoutManager();
+    g_instance.store(&g_manager, std::memory_order_release);
+}
+
+void ReleaseLayoutManager()
+{
+    g_instance.store(nullptr, std::memory_order_release);
+}
+
+void BeginLayoutStep(Graphics::RenderFrame* /*frame*/)
+{
+    if (LayoutManager* manager = LayoutManager::GetInstance())
+        ++manager->m_steps;
+}
+
+void EndLayoutStep()
+{
+}
+
+void UpdateDrawContexts(Graphics::RenderFrame* /*frame*/)
+{
+}
+
+void CreateInputWaitState()
+{
+}
+
+void UpdateInputWait()
+{
+}
+
+}  // namespace Layout

@@ -1,0 +1,9 @@
+#include "menu/option_frame.h"
+
+namespace Menu {
+
+void ApplyOptionsToFrame(Graphics::RenderFrame* /*frame*/)
+{
+}
+
+}  // namespace Menu

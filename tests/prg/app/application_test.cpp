@@ -1,0 +1,484 @@
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/pause_manager.h"
+#include "app/platform.h"
+#include "app/program_entry.h"
+#include "app/singleton_ptr.h"
+#include "app/window_state.h"
+#include "character/character_manager.h"
+#include "effect/effect_manager.h"
+#include "effect/effect_system.h"
+#include "game/costume_data.h"
+#include "game/save_data_manager.h"
+#include "game/item_manager.h"
+#include "game/photograph_manager.h"
+#include "game/stage_registry.h"
+#include "game/story_manager.h"
+#include "game/weather_state.h"
+#include "game/zone_manager.h"
+#include "graphics/display_resolution.h"
+#include "graphics/draw_callback.h"
+#include "graphics/post_effect_manager.h"
+#include "graphics/render_frame.h"
+#include "host/os/message_queue.h"
+#include "host/os/user_folder.h"
+#include "host/store/store_script.h"
+#include "layout/layout_manager.h"
+#include "layout/layout_system.h"
+#include "layout/map_string.h"
+#include "menu/option_manager.h"
+#include "movie/movie_manager.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/script/script_allocator.h"
+#include "qmx/xml/xml_memory.h"
+#include "sound/sound_managers.h"
+#include "sound/sound_system.h"
+#include "support/scoped_environment.h"
+#include "support/temp_directory.h"
+#include "system/load_set_manager.h"
+#include "system/resource_loader.h"
+#include "system/resource_setup_queue.h"
+#include "system/vibrate_manager.h"
+
+namespace {
+
+using testsupport::ScopedEnvironment;
+using testsupport::TempDirectory;
+
+// What the test scenes and callbacks see, shared across the threads.
+struct Observed {
+    std::mutex lock;
+    std::vector<std::string> construction;
+    std::vector<std::string> destruction;
+    bool destroying = false;
+    bool singletonsAliveAfterInvalidation = false;
+
+    Game::Application* application = nullptr;
+    int32_t framesToRun = 0;    // the scene ends the game after this many updates
+    int32_t quitAtUpdate = 0;   // the scene asks to quit on this update (0: never)
+    bool quitByMessage = false; // ... through the quit message, not the menu
+    uint32_t movieHold = 0;     // render steps the movie stays active from the quit
+    bool holdArmed = false;     // HoldMovieUntilQuitSeen has yet to shorten the hold
+    // Runs at the start of every scene update (update thread).
+    void (*onUpdate)(struct Observed& observed, int32_t update) = nullptr;
+
+    // Update thread.
+    bool appliedBeforeRead = false;
+    bool appliedAfterRead = false;
+    int32_t indexAfterRead = -1;
+    int32_t modeAfterRead = -1;
+    int32_t updates = 0;
+    int32_t maxLead = 0;
+    int32_t wrongTimeSteps = 0;
+    int32_t quitPass = -1;
+    std::vector<uint64_t> updatePasses;
+    std::vector<bool> idleAtUpdate;
+    // The scene's destructor.
+    int32_t destructions = 0;
+    uint64_t destroyedInPass = 0;
+    bool idleAtDestruction = false;
+    // Render thread.
+    std::atomic<int32_t> lastBegun{0};
+    std::atomic<int32_t> outOfOrder{0};
+    std::atomic<int32_t> wrongDrawnTimeSteps{0};
+    std::atomic<int32_t> discards{0};
+    std::atomic<int32_t> drawnPasses{0};
+    std::atomic<int32_t> handedBack{0};
+    std::atomic<int32_t> doubleDiscards{0};
+};
+
+Observed* g_observed = nullptr;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+void ObserveStep(void* context, const char* step)
+{
+    auto* observed = static_cast<Observed*>(context);
+    std::lock_guard<std::mutex> lock(observed->lock);
+    if (std::string(step) == "arena owner")
+        observed->destroying = true;
+    if (std::string(step) == "resource loaders" && observed->destroying) {
+        // The step after the invalidation: no manager may be left.
+        observed->singletonsAliveAfterInvalidation =
+            System::SingletonPtr<Game::PauseManager>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<System::LoadSetManager>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<Game::ZoneManager>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<Game::Story::StoryManager>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<Effect::Manager>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<Map::MapString>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<Sound::SoundSystem>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<Sound::SeResourceManager>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<Game::Photograph::PhotographManager>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<System::Vibrate::VibrateManager>::Holder().Peek() != nullptr ||
+            System::SingletonPtr<Menu::OptionManager>::Holder().Peek() != nullptr;
+    }
+    (observed->destroying ? observed->destruction : observed->construction).push_back(step);
+}
+
+// Queued on every record the scene fills: checks on the render thread that
+// records are drawn once each, in order, with one update step of game time.
+class SequenceCallback final : public Graphics::DrawCallback {
+public:
+    explicit SequenceCallback(int32_t sequence) : m_sequence(sequence) {}
+    void OnBeginFrame(Graphics::Renderer*, Graphics::RenderFrame* frame) override
+    {
+        if (g_observed->lastBegun.load() + 1 != m_sequence)
+            g_observed->outOfOrder.fetch_add(1);
+        if (frame->GetTimeStep() != kStep)
+            g_observed->wrongDrawnTimeSteps.fetch_add(1);
+        g_observed->lastBegun.store(m_sequence);
+    }
+    void OnEndDraw3D(Graphics::Renderer*, Graphics::RenderFrame*) override
+    {
+        g_observed->drawnPasses.fetch_add(1);
+    }
+    void OnEndDraw2D(Graphics::Renderer*, Graphics::RenderFrame*) override
+    {
+        g_observed->drawnPasses.fetch_add(1);
+    }
+    void OnFrameDrawn(Graphics::Renderer*, Graphics::RenderFrame*) override
+    {
+        g_observed->handedBack.fetch_add(1);
+    }
+    void OnDiscard() override
+    {
+        if (m_discarded)
+            g_observed->doubleDiscards.fetch_add(1);
+        m_discarded = true;
+        g_observed->discards.fetch_add(1);
+    }
+
+private:
+    int32_t m_sequence;
+    bool m_discarded = false;
+};
+
+class TestScene final : public Game::SceneState {
+public:
+    ~TestScene() override
+    {
+        Observed& o = *g_observed;
+        ++o.destructions;
+        o.destroyedInPass = o.application->GetUpdatePassCount();
+        MovieManager* movies = MovieManager::GetInstance();
+        o.idleAtDestruction = movies == nullptr || movies->IsIdle();
+    }
+
+    Game::TransitionHolder Update(Graphics::RenderFrame* frame) override
+    {
+        Observed& o = *g_observed;
+        const int32_t n = ++o.updates;
+        if (o.onUpdate != nullptr)
+            o.onUpdate(o, n);
+        o.updatePasses.push_back(o.application->GetUpdatePassCount());
+        MovieManager* movies = MovieManager::GetInstance();
+        o.idleAtUpdate.push_back(movies == nullptr || movies->IsIdle());
+        // The records of updates 1 .. n-1 have been handed over; the render
+        // side must have begun drawing the last of them.
+        const int32_t lead = n - o.lastBegun.load();
+        if (lead > o.maxLead)
+            o.maxLead = lead;
+        if (frame->GetTimeStep() != kStep)
+            ++o.wrongTimeSteps;
+        void* memory = frame->GetAllocator().Allocate(sizeof(SequenceCallback), nullptr);
+        if (memory != nullptr)
+            frame->AddDrawCallback(::new (memory) SequenceCallback(n));
+
+        if (o.quitAtUpdate == n) {
+            o.quitPass = static_cast<int32_t>(o.application->GetUpdatePassCount());
+            if (movies != nullptr && o.movieHold > 0)
+                movies->HoldActiveFor(o.movieHold);
+            if (o.quitByMessage)
+                host::os::PostQuitMessage(0);
+            else
+                Game::RequestQuit(1);
+        }
+        if (o.framesToRun == n)
+            return Game::MakeEndTransition(System::get_game_allocator());
+        return {};
+    }
+};
+
+Game::SceneState* MakeTestScene(qmgl::IMemoryAllocator* arena)
+{
+    void* memory = arena->Allocate(sizeof(TestScene), &qmgl::kDefaultTag);
+    return memory != nullptr ? ::new (memory) TestScene() : nullptr;
+}
+
+Game::SceneState* MakeNoScene(qmgl::IMemoryAllocator*)
+{
+    return nullptr;
+}
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    ApplicationTest() : m_xdg("XDG_RUNTIME_DIR", m_runtime.Path().c_str())
+    {
+        chmod(m_runtime.Path().c_str(), 0700);
+    }
+    void SetUp() override
+    {
+        host::os::SetDocumentsFolderOverride(m_documents.Path().c_str());
+        host::store::ResetScript();
+        System::ResetPlatform();
+        Game::ResetWindowState();
+        host::os::ResetMessageQueue();
+        Graphics::DisplayResolution::ResetForTests();
+        g_observed = &m_observed;
+    }
+    void TearDown() override
+    {
+        g_observed = nullptr;
+        System::ResetPlatform();
+        host::store::ResetScript();
+        host::os::SetDocumentsFolderOverride(nullptr);
+        host::os::ResetMessageQueue();
+        Game::ResetWindowState();
+        Graphics::DisplayResolution::ResetForTests();
+    }
+
+    // Runs the whole program with the application and returns WinMain's result.
+    int Run(Game::SceneState* (*firstScene)(qmgl::IMemoryAllocator*) = &MakeTestScene)
+    {
+        Game::ApplicationOptions options;
+        options.firstScene = firstScene;
+        options.stepObserver = &ObserveStep;
+        options.stepObserverContext = &m_observed;
+        options.pacePresent = false;
+        Game::Application application(options);
+        m_observed.application = &application;
+        Game::EntryOptions entry;
+        entry.application = &application;
+        entry.quitOnSignals = false;
+        const int result = Game::WinMain(entry);
+        m_observed.application = nullptr;
+        return result;
+    }
+
+    Observed m_observed;
+    TempDirectory m_runtime;
+    TempDirectory m_documents;
+    ScopedEnvironment m_xdg;
+};
+
+TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
+{
+    m_observed.quitAtUpdate = 3;
+    ASSERT_EQ(Run(), 0);
+
+    const std::vector<std::string> construction = {
+        "scene", "height-map hook", "collision system", "renderer", "display output",
+        "system information", "achievements", "input", "vibration reset",
+        "resource setup queue", "resource loaders", "load-set manager", "load-set id maps",
+        "save-data manager", "story manager", "costume data", "post-effect manager",
+        "sound scene", "stream-set manager", "sound system", "sound links", "layout system",
+        "layout manager", "layout input wait", "ik settings", "script allocator",
+        "photograph manager", "shape-motion scheduler", "stage registry", "character manager",
+        "item manager", "movie manager", "xml memory", "effect system", "effect manager",
+        "weather state", "map strings", "frame locks", "frame events", "frame records",
+        "display resolution"};
+    const std::vector<std::string> destruction = {
+        "arena owner", "weather state", "effect manager", "setup-queue prune", "effect system",
+        "xml memory", "movie manager", "banks", "item manager", "character manager",
+        "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
+        "layout system", "sound-effect resources", "sound system", "stream-set manager",
+        "sound scene", "post-effect manager", "costume data", "save-data manager",
+        "story manager", "load-set manager", "singleton invalidation", "resource loaders",
+        "setup-queue flush", "input", "system information", "platform",
+        "single-instance mutex", "scene", "frame records", "events and locks",
+        "collision system", "renderer", "engine context", "app done"};
+    EXPECT_EQ(m_observed.construction, construction);
+    EXPECT_EQ(m_observed.destruction, destruction);
+    EXPECT_FALSE(m_observed.singletonsAliveAfterInvalidation)
+        << "the invalidate event destroys every manager";
+    EXPECT_EQ(m_observed.destructions, 1) << "the scene is destroyed once";
+
+    // Everything the start-up built is gone again.
+    struct Released {
+        const char* name;
+        bool stillThere;
+    };
+    const Released released[] = {
+        {"collision system", qmgl::CCollisionSystem::GetInstance() != nullptr},
+        {"script allocator", qmgl::GetScriptAllocator() != nullptr},
+        {"xml memory", qmx::xml::IsMemoryReady()},
+        {"resource loaders", System::ResourceLoader::Get(0) != nullptr},
+        {"setup queue", System::ResourceSetupQueue::GetInstance() != nullptr},
+        {"costume data", IsCostumeDataReady()},
+        {"item manager", Game::IsItemManagerReady()},
+        {"stage registry", Game::IsStageRegistryReady()},
+        {"character manager", Character::CharacterManager::GetInstance() != nullptr},
+        {"post effects", Graphics::PostEffect::IsInitialized()},
+        {"layout manager", Layout::LayoutManager::GetInstance() != nullptr},
+        {"layout system", Layout::IsLayoutSystemReady()},
+        {"sound scene", Sound::IsSoundSceneReady()},
+        {"stream sets", Sound::IsStreamsetManagerReady()},
+        {"movie manager", MovieManager::GetInstance() != nullptr},
+        {"effect system", Effect::GetEffectSystemRenderer() != nullptr},
+        {"weather state", Game::Environment::GetWeatherState() != nullptr},
+        {"sound system", System::SingletonPtr<Sound::SoundSystem>::Holder().Peek() != nullptr},
+    };
+    for (const Released& r : released)
+        EXPECT_FALSE(r.stillThere) << r.name;
+}
+
+TEST_F(ApplicationTest, TheUpdateSideNeverLeadsTheRenderSideByMoreThanOneRecord)
+{
+    constexpr int32_t kFrames = 300;
+    m_observed.framesToRun = kFrames;
+    ASSERT_EQ(Run(), 0);
+
+    EXPECT_EQ(m_observed.updates, kFrames);
+    EXPECT_EQ(m_observed.maxLead, 1);
+    EXPECT_EQ(m_observed.lastBegun.load(), kFrames) << "the last record is drawn too";
+    EXPECT_EQ(m_observed.outOfOrder.load(), 0) << "each record is drawn once, in order";
+    // One fixed step of 1/60 s per update, and per drawn record.
+    EXPECT_EQ(m_observed.wrongTimeSteps, 0);
+    EXPECT_EQ(m_observed.wrongDrawnTimeSteps.load(), 0);
+    // Every record is reset before it is filled again: all but the three
+    // records alive at the end have had their callback discarded, once.
+    EXPECT_EQ(m_observed.doubleDiscards.load(), 0);
+    EXPECT_GE(m_observed.discards.load(), kFrames - 3);
+    EXPECT_LE(m_observed.discards.load(), kFrames);
+    EXPECT_EQ(m_observed.destructions, 1);
+    // Without a graphics device every clear fails: no pass is drawn, but each
+    // record is still presented and handed back.
+    EXPECT_EQ(m_observed.drawnPasses.load(), 0);
+    EXPECT_EQ(m_observed.handedBack.load(), kFrames);
+}
+
+// Keeps the movie playing until the update sees the quit under way, then
+// lets it run three more render steps, however late the quit was seen.
+void HoldMovieUntilQuitSeen(Observed& o, int32_t /*update*/)
+{
+    MovieManager* movies = MovieManager::GetInstance();
+    if (movies == nullptr)
+        return;
+    if (o.quitPass < 0 && o.updates == o.quitAtUpdate)
+        movies->HoldActiveFor(1000000);
+    if (o.application->GetQuitState() == Game::kQuitStopRequested && o.holdArmed) {
+        movies->HoldActiveFor(3);
+        o.holdArmed = false;
+    }
+}
+
+TEST_F(ApplicationTest, QuittingTearsTheSceneDownOnTheFirstPassWithoutAMovie)
+{
+    struct Case {
+        const char* name;
+        bool byMessage;
+    };
+    const Case cases[] = {{"menu quit", false}, {"window quit message", true}};
+    for (const Case& c : cases) {
+        m_observed.updatePasses.clear();
+        m_observed.idleAtUpdate.clear();
+        m_observed.updates = 0;
+        m_observed.destructions = 0;
+        m_observed.quitPass = -1;
+        m_observed.lastBegun = 0;
+        Game::ResetWindowState();
+        host::os::ResetMessageQueue();
+        m_observed.quitAtUpdate = 3;
+        m_observed.quitByMessage = c.byMessage;
+        m_observed.holdArmed = true;
+        m_observed.onUpdate = &HoldMovieUntilQuitSeen;
+        ASSERT_EQ(Run(), 0) << c.name;
+
+        ASSERT_EQ(m_observed.destructions, 1) << c.name;
+        ASSERT_GT(m_observed.idleAtUpdate.size(), 3u) << c.name;
+        // Updating goes on while the movie plays; the scene sees the first
+        // idle pass and is torn down in that same pass.
+        int32_t idleUpdatesAfterQuit = 0;
+        for (size_t i = 3; i < m_observed.idleAtUpdate.size(); ++i)
+            idleUpdatesAfterQuit += m_observed.idleAtUpdate[i] ? 1 : 0;
+        EXPECT_EQ(idleUpdatesAfterQuit, 1) << c.name;
+        EXPECT_TRUE(m_observed.idleAtUpdate.back()) << c.name;
+        EXPECT_TRUE(m_observed.idleAtDestruction) << c.name;
+        EXPECT_EQ(m_observed.destroyedInPass, m_observed.updatePasses.back()) << c.name;
+        EXPECT_EQ(MovieManager::GetInstance(), nullptr) << c.name;
+    }
+}
+
+TEST_F(ApplicationTest, TheFirstQuitPassStopsTheMovieAndUpdatesNothing)
+{
+    m_observed.quitAtUpdate = 3;
+    m_observed.movieHold = 5;
+    ASSERT_EQ(Run(), 0);
+    ASSERT_GE(m_observed.updatePasses.size(), 4u);
+    // Pass numbers of the updates: the one after the quit request is skipped.
+    EXPECT_EQ(m_observed.updatePasses[3], m_observed.updatePasses[2] + 2);
+    // Two render steps ran before updating resumed (the quit frame and the
+    // skipped pass), so three of the five held steps are left for updates.
+    EXPECT_EQ(m_observed.updates, 3 + 3 + 1);
+}
+
+TEST_F(ApplicationTest, ANullSceneIsNeverUpdatedNorDestroyed)
+{
+    struct Case {
+        const char* name;
+        bool quitBeforeStart;
+    };
+    const Case cases[] = {{"ending at once", false}, {"quit before the first pass", true}};
+    for (const Case& c : cases) {
+        Game::ResetWindowState();
+        m_observed.construction.clear();
+        m_observed.destruction.clear();
+        m_observed.destroying = false;
+        if (c.quitBeforeStart)
+            Game::RequestQuit(1);
+        ASSERT_EQ(Run(&MakeNoScene), 0) << c.name;
+        EXPECT_EQ(m_observed.updates, 0) << c.name;
+        EXPECT_EQ(m_observed.destructions, 0) << c.name;
+        EXPECT_FALSE(m_observed.destruction.empty()) << c.name << ": still shut down in order";
+        EXPECT_EQ(m_observed.destruction.back(), "app done") << c.name;
+    }
+}
+
+// Update 1 asks for settings and starts the user-data read, which fails
+// (there is no save data); update 3 records what was requested and asks
+// for other settings, as the option menu would.
+void ScriptDisplaySettings(Observed& o, int32_t update)
+{
+    using Graphics::DisplayResolution;
+    if (update == 1) {
+        DisplayResolution::SetResolutionIndex(5);
+        DisplayResolution::SetDisplayMode(1);
+        o.appliedBeforeRead = DisplayResolution::AreSettingsApplied();
+        System::SaveDataManager::GetInstance()->StartUserLoad();
+    } else if (update == 3) {
+        o.appliedAfterRead = DisplayResolution::AreSettingsApplied();
+        o.indexAfterRead = DisplayResolution::GetRequestedResolutionIndex();
+        o.modeAfterRead = DisplayResolution::GetRequestedDisplayMode();
+        DisplayResolution::SetResolutionIndex(4);
+        DisplayResolution::SetDisplayMode(0);
+    }
+}
+
+// Window changes on consecutive render passes: the update thread must not
+// wait for the resizing flag of a pass that waits for its next record.
+TEST_F(ApplicationTest, StoredDisplaySettingsAreRequestedOnceTheSaveDataIsRead)
+{
+    m_observed.onUpdate = &ScriptDisplaySettings;
+    m_observed.framesToRun = 6;
+    ASSERT_EQ(Run(), 0);
+    EXPECT_FALSE(m_observed.appliedBeforeRead);
+    EXPECT_TRUE(m_observed.appliedAfterRead);
+    // A failed read requests 1280x720 in a window.
+    EXPECT_EQ(m_observed.indexAfterRead, 2);
+    EXPECT_EQ(m_observed.modeAfterRead, 0);
+    // Later requests are not overwritten: the settings are applied once.
+    EXPECT_EQ(Graphics::DisplayResolution::GetRequestedResolutionIndex(), 4);
+    EXPECT_EQ(Graphics::DisplayResolution::GetResolution().width, 1600)
+        << "the render thread took the change";
+}
+
+}  // namespace
