@@ -130,6 +130,7 @@ CGraphicsContext::~CGraphicsContext()
     m_blendCache.Finalize();
     m_depthStencilCache.Finalize();
     ReleaseConstantShadows();
+    ReleaseQueryPools();
     if (m_hostContext != nullptr)
         m_hostContext->Release();
     m_hostContext = nullptr;
@@ -164,7 +165,7 @@ bool CGraphicsContext::InitializeDeviceObjects(const S_CONTEXT_DESC& desc, uint3
     m_framesInFlight = framesInFlight;
     m_annotations = !desc.noAnnotationInterface && m_hostContext != nullptr && m_hostContext->QueryAnnotations() >= 0;
     m_contextDesc = desc;
-    return true;
+    return framesInFlight == 0 || CreateQueryPools(framesInFlight);
 }
 
 void CGraphicsContext::Release()
@@ -175,6 +176,7 @@ void CGraphicsContext::Release()
     FlushBlendCache();
     FlushDepthStencilCache();
     ReleaseConstantShadows();
+    ReleaseQueryPools();
 }
 
 void CGraphicsContext::ReleaseConstantShadows()
