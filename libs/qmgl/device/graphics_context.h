@@ -453,6 +453,7 @@ protected:
         host::gpu::Query** queries;  // frames x count
         uint8_t* states;             // frames x count
         uint32_t count;
+        uint32_t frames;
     };
     QueryPool m_timestamps{};
     QueryPool m_statistics{};

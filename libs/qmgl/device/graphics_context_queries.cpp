@@ -70,6 +70,7 @@ bool CGraphicsContext::CreateQueryPools(uint32_t framesInFlight)
         QueryPool& pool = *spec.pool;
         pool.block = block;
         pool.count = spec.count;
+        pool.frames = framesInFlight;
         pool.queries = reinterpret_cast<host::gpu::Query**>(block + spec.resultBytes * spec.count);
         pool.states = block + spec.resultBytes * spec.count + sizeof(void*) * slots;
         if (spec.pool == &m_timestamps)
@@ -103,7 +104,7 @@ void CGraphicsContext::ReleaseQueryPools()
     for (QueryPool* pool : {&m_timestamps, &m_statistics}) {
         if (pool->block == nullptr)
             continue;
-        for (uint64_t n = 0; n < static_cast<uint64_t>(m_framesInFlight) * pool->count; ++n) {
+        for (uint64_t n = 0; n < static_cast<uint64_t>(pool->frames) * pool->count; ++n) {
             if (pool->queries[n] != nullptr)
                 pool->queries[n]->Release();
         }
