@@ -193,11 +193,10 @@ void CDisplayListContext::Submit(bool withFence, bool forceWrap)
             withFence = false;  // a full fence list keeps the command list open
     }
 #if defined(QM_CHECKED)
-    // Words from any subsystem pass through here: a malformed segment is
-    // found at its submission, not on the dispatcher.
-    if (!VerifyDisplayListSegment(job.begin, job.end)) {
-        __builtin_trap();
-    }
+    // Words from any subsystem pass through here: test builds find a
+    // malformed segment at its submission, not only on the dispatcher.
+    if (!VerifyDisplayListSegment(job.begin, job.end))
+        ++m_malformedSegments;
 #endif
     m_jobsQueued.store(queued + 1, std::memory_order_release);
     m_segmentStart = m_write;

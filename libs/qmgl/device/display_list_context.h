@@ -97,6 +97,8 @@ public:
     uint32_t GetWrapCount() const { return m_wraps; }
     uint32_t GetRingFullWaits() const { return m_ringFullWaits; }
     uint32_t GetCommandListCount() const { return m_commandLists; }
+    // Segments that failed the submission check (test builds only; 0 elsewhere).
+    uint32_t GetMalformedSegmentCount() const { return m_malformedSegments; }
 
 private:
     uint32_t TokenOf(const uint32_t* sentinel) const;
@@ -126,6 +128,7 @@ private:
     uint32_t m_wraps = 0;
     uint32_t m_ringFullWaits = 0;
     uint32_t m_commandLists = 0;
+    uint32_t m_malformedSegments = 0;
 };
 
 }  // namespace qmgl

@@ -627,10 +627,16 @@ const uint32_t* ReplayDisplayList(CGraphicsContext& context, const uint32_t* beg
 {
     if (begin == nullptr || end < begin)
         return begin;
+    const uint32_t* const start = begin;
     while (begin < end) {
         const uint32_t word = begin[0];
-        if (DisplayListCommandLength(begin, static_cast<size_t>(end - begin)) == 0)
+        if (DisplayListCommandLength(begin, static_cast<size_t>(end - begin)) == 0) {
+            // A wrap ends the segment it was submitted with; it is still
+            // passed, or the recording thread would wait for it for ever.
+            if (end - start >= 2 && end[-2] == DL_WRAP && end - 2 > begin)
+                Wrap(context, end - 2, end[-2]);
             return begin;
+        }
         begin = kDisplayListHandlers[CommandOpcode(word)](context, begin, word);
     }
     return begin;

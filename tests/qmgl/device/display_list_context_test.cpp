@@ -197,3 +197,26 @@ TEST(DisplayListStorage, BadSizesAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayListSubmit, MalformedSegmentIsFoundAndItsWrapStillPassed)
+{
+    // 64 words, wrap threshold 32 words: the submission wraps.
+    ListRig rig(SmallListDesc(256, 128));
+    CGraphicsDevice& list = rig.List();
+    Dispatcher dispatcher(list);
+    for (int n = 0; n < 18; ++n)
+        RecordState(list, static_cast<uint32_t>(n));
+    uint32_t* bad = list.ReserveCommand(1);
+    ASSERT_NE(bad, nullptr);
+    bad[0] = MakeCommand(200, 0);  // no such opcode
+    list.SubmitDisplayList(false);  // returns only once the dispatcher passed the wrap
+    dispatcher.WaitFor(1);
+    EXPECT_EQ(list.GetWrapCount(), 1u);
+#if defined(QM_CHECKED)
+    EXPECT_EQ(list.GetMalformedSegmentCount(), 1u);
+#endif
+}
+
+}  // namespace
