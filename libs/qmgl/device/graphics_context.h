@@ -292,6 +292,14 @@ public:
     // or samples. Clearing is left to the caller.
     bool PushTargetSet(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
                        bool resetViewport);
+    // Colour targets only; a null array or entry takes the target of the same
+    // index from the current top set.
+    bool PushTargets(CRenderTarget* const* colorTargets, uint32_t count, bool resetViewport);
+    // As PushTargets, with a depth target; null takes the current one.
+    bool PushTargetsWithDepth(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
+                              bool resetViewport);
+    // A set of a depth target alone; null takes the current one.
+    bool PushDepthTarget(CRenderTarget* depthTarget, bool resetViewport);
     // The stack alone: no binding, viewport or clear. Null when refused.
     S_TARGET_STACK_ENTRY* PushTargetStack(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget,
                                           uint32_t count);

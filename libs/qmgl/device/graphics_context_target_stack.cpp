@@ -180,6 +180,32 @@ bool CGraphicsContext::PushTargetSet(CRenderTarget* const* colorTargets, CRender
     return true;
 }
 
+bool CGraphicsContext::PushTargets(CRenderTarget* const* colorTargets, uint32_t count, bool resetViewport)
+{
+    if (count > kMaxColorTargets)
+        return false;
+    CRenderTarget* targets[kMaxColorTargets];
+    for (uint32_t n = 0; n < count; ++n)
+        targets[n] = colorTargets != nullptr && colorTargets[n] != nullptr ? colorTargets[n] : GetRenderTarget(n);
+    return PushTargetSet(targets, nullptr, count, resetViewport);
+}
+
+bool CGraphicsContext::PushTargetsWithDepth(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget,
+                                            uint32_t count, bool resetViewport)
+{
+    if (count > kMaxColorTargets)
+        return false;
+    CRenderTarget* targets[kMaxColorTargets];
+    for (uint32_t n = 0; n < count; ++n)
+        targets[n] = colorTargets != nullptr && colorTargets[n] != nullptr ? colorTargets[n] : GetRenderTarget(n);
+    return PushTargetSet(targets, depthTarget != nullptr ? depthTarget : GetDepthTarget(), count, resetViewport);
+}
+
+bool CGraphicsContext::PushDepthTarget(CRenderTarget* depthTarget, bool resetViewport)
+{
+    return PushTargetSet(nullptr, depthTarget != nullptr ? depthTarget : GetDepthTarget(), 0, resetViewport);
+}
+
 void CGraphicsContext::PopTargets(uint32_t flags)
 {
     if (m_targetStack == nullptr || m_targetTop < 0)

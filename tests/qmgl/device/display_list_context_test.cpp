@@ -220,3 +220,27 @@ TEST(DisplayListSubmit, MalformedSegmentIsFoundAndItsWrapStillPassed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayListBegin, RecordingContextTakesTheRecordedRenderState)
+{
+    ListRig rig(SmallListDesc(4096, 256));
+    CGraphicsDevice& device = rig.List();
+    device.SetCullMode(1);
+    device.SetFillMode(2);
+    device.SetTargetBlendFunction(3, MakeBlendFunction(0, 0, 4, 4, 5, 5));
+    device.SetAlphaFunction(kCompareGreater, 64);
+    device.SetAlphaTestEnable(true);
+    const uint32_t generation = device.GetGeneration();
+    device.BeginDisplayList(0);
+    EXPECT_EQ(device.GetGeneration(), generation + 1);
+    EXPECT_EQ(rig.recording->GetRasterizerKey(), device.GetRasterizerKey());
+    EXPECT_EQ(rig.recording->GetBlendKey(), device.GetBlendKey());
+    EXPECT_EQ(rig.recording->GetBlendExtension()[2], MakeBlendFunction(0, 0, 4, 4, 5, 5));
+    EXPECT_EQ(rig.recording->GetAlphaThreshold(), device.GetAlphaThreshold());
+    EXPECT_EQ(device.GetFenceCount(), 0u);
+    EXPECT_EQ(device.GetWritePosition(), device.GetDisplayListBuffer());
+}
+
+}  // namespace

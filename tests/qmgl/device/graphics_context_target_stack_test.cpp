@@ -152,6 +152,35 @@ TEST(TargetStack, PushBindsSetsViewportAndScissorAndPopRestores)
     context.PopTargets(0);
 }
 
+TEST(TargetStack, NullEntriesTakeTheCurrentSetsTargets)
+{
+    devicetest::DeviceRig rig;
+    Targets targets(rig);
+    CRenderTarget* first = targets.Color(64, 32);
+    CRenderTarget* second = targets.Color(64, 32);
+    CRenderTarget* depth = targets.Depth(64, 32);
+    CRenderTarget* pair[2] = {first, second};
+    CGraphicsContext& context = *rig.device;
+    ASSERT_TRUE(context.PushTargetSet(pair, depth, 2, true));
+    CRenderTarget* partial[2] = {nullptr, first};
+    ASSERT_TRUE(context.PushTargets(partial, 2, true));
+    EXPECT_EQ(context.GetRenderTarget(0), first);
+    EXPECT_EQ(context.GetRenderTarget(1), first);
+    EXPECT_EQ(context.GetDepthTarget(), nullptr);
+    context.PopTargets(0);
+    ASSERT_TRUE(context.PushTargetsWithDepth(nullptr, nullptr, 1, true));
+    EXPECT_EQ(context.GetDepthTarget(), depth);
+    ASSERT_TRUE(context.PushDepthTarget(nullptr, true));
+    EXPECT_EQ(context.GetRenderTargetCount(), 0u);
+    EXPECT_EQ(context.GetDepthTarget(), depth);
+    EXPECT_EQ(context.GetViewport(0).width, 64);
+    context.PopTargets(0);
+    context.PopTargets(0);
+    context.PopTargets(0);
+    // An empty stack has nothing to take a target from.
+    EXPECT_FALSE(context.PushTargets(nullptr, 1, true));
+}
+
 TEST(TargetStack, TargetReadByAShaderIsUnboundFirst)
 {
     devicetest::DeviceRig rig;
