@@ -183,4 +183,15 @@ void CommitShaderParametersForStage(CShaderParameterSet& set, CDisplayListContex
     }
 }
 
+void ClearShaderParameterRanges(CShaderParameterSet& set, uint64_t mask)
+{
+    const int32_t parameters = set.GetParameterCount() < 64 ? set.GetParameterCount() : 64;
+    for (int32_t index = 0; index < parameters && (mask >> index) != 0; ++index) {
+        if ((mask >> index & 1) != 0) {
+            set.Records()[index].dirtyStart = 0;
+            set.Records()[index].dirtyLength = 0;
+        }
+    }
+}
+
 }  // namespace qmgl

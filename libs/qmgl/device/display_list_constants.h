@@ -31,4 +31,7 @@ void CommitShaderParameters(CShaderParameterSet& set, CDisplayListContext& list,
 void CommitShaderParametersForStage(CShaderParameterSet& set, CDisplayListContext& list, uint64_t mask,
                                     uint32_t stage);
 
+// Clears the dirty ranges of the parameters in `mask` without sending them.
+void ClearShaderParameterRanges(CShaderParameterSet& set, uint64_t mask);
+
 }  // namespace qmgl

@@ -72,6 +72,17 @@ TEST(ConstantUpload, Float4SingleValueIsOneSixWordCommand)
     CommitShaderParameters(*rig.set, rig.list.List(), 1);
     EXPECT_EQ(rig.Written(from),
               (std::vector<uint32_t>{0x00040038u, handle, Bits(1.0f), Bits(2.0f), Bits(3.0f), Bits(4.0f)}));
+
+    // Parameters outside the mask send nothing; clearing sends nothing either.
+    S_SHADER_PARAMETER& array = rig.set->Records()[1];
+    array.location[0] = PackConstantHandle(2, 0, 10);
+    array.programElementCount[0] = 10;
+    array.dirtyLength = 4;
+    const uint32_t* again = rig.list.List().GetWritePosition();
+    CommitShaderParameters(*rig.set, rig.list.List(), 1u << 2);
+    ClearShaderParameterRanges(*rig.set, 1u << 1);
+    EXPECT_TRUE(rig.Written(again).empty());
+    EXPECT_EQ(array.dirtyLength, 0);
 }
 
 TEST(ConstantUpload, PrefixFormResendsEverythingUpToTheLastDirtyElement)
