@@ -252,6 +252,12 @@ Words SetComputeUav(CGraphicsContext& context, Words command, uint32_t word)
     return command + 3;
 }
 
+Words SetPixelUav(CGraphicsContext& context, Words command, uint32_t word)
+{
+    context.SetPixelUav(CommandArgument(word), LoadPointer<host::gpu::UnorderedAccessView>(command + 1));
+    return command + 3;
+}
+
 Words SetShaderResource(CGraphicsContext& context, Words command, uint32_t word)
 {
     context.SetShaderResourceView(CommandArgLo(word), CommandArgHi(word),
@@ -566,7 +572,7 @@ const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     SetStencilWriteMask,   // 28
     SetCullMode,           // 29
     SetTexture,            // 30
-    Skip,                  // 31 DL_SET_PIXEL_UAV
+    SetPixelUav,           // 31
     SetComputeUav,         // 32
     SetShaderResource,     // 33
     SetDepthBiasEnable,    // 34

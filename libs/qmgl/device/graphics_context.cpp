@@ -265,6 +265,8 @@ void CGraphicsContext::InvalidateBindings()
         slot = VertexBufferSlot{};
     for (auto*& view : m_computeUavs)
         view = nullptr;
+    for (auto*& view : m_pixelUavs)
+        view = nullptr;
     m_topology = kTopologyNone;
     m_controlPoints = 0;
 }

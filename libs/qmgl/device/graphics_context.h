@@ -176,6 +176,9 @@ public:
     void SetComputeShader(CComputeProgram* shader);
     void SetShaderResourceView(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view);
     void SetComputeUav(uint32_t slot, host::gpu::UnorderedAccessView* view);
+    // Pixel-stage unordered-access views bind with the targets, at slots from
+    // the colour-target count on; a change rebinds the top set.
+    void SetPixelUav(uint32_t slot, host::gpu::UnorderedAccessView* view);
     void SetVertexFormat(CVertexFormat* format);
     // 1 per-vertex data (the default), 0 per-instance data.
     void SetStreamValue(uint32_t slot, uint8_t value);
@@ -421,6 +424,7 @@ protected:
     StageBindings m_stages[kShaderStages];
     uint32_t m_constantDirty[kShaderStages] = {};
     host::gpu::UnorderedAccessView* m_computeUavs[kUavSlots] = {};
+    host::gpu::UnorderedAccessView* m_pixelUavs[kUavSlots] = {};
     uint8_t m_streamValues[kVertexBufferSlots];
     struct VertexBufferSlot {
         host::gpu::Buffer* buffer;

@@ -111,8 +111,15 @@ void CGraphicsContext::BindTargets()
     for (int32_t n = 0; n < entry.colorTargetCount; ++n)
         views[n] = TargetView<host::gpu::RenderTargetView>(entry.colorTargets[n], host::gpu::ObjectKind::RenderTargetView);
     auto* depth = TargetView<host::gpu::DepthStencilView>(entry.depthTarget, host::gpu::ObjectKind::DepthStencilView);
-    if (m_hostContext != nullptr)
-        m_hostContext->SetRenderTargets(static_cast<uint32_t>(entry.colorTargetCount), views, depth);
+    const auto count = static_cast<uint32_t>(entry.colorTargetCount);
+    bool uavs = false;
+    for (uint32_t slot = count; slot < kUavSlots; ++slot)
+        uavs = uavs || m_pixelUavs[slot] != nullptr;
+    if (m_hostContext != nullptr && uavs)
+        m_hostContext->SetRenderTargetsAndUnorderedAccessViews(count, views, depth, count, kUavSlots - count,
+                                                               m_pixelUavs + count, nullptr);
+    else if (m_hostContext != nullptr)
+        m_hostContext->SetRenderTargets(count, views, depth);
     m_targetsMultisampled = entry.referenceTarget->GetSampleIndex() != 0;
     const uint64_t multisample = m_targetsMultisampled && m_multisampleSwitch ? rasterizer_key::kMultisample : 0;
     m_rasterizerKey = (m_rasterizerKey & ~rasterizer_key::kMultisample) | multisample;
@@ -178,6 +185,15 @@ bool CGraphicsContext::PushTargetSet(CRenderTarget* const* colorTargets, CRender
     }
     ApplyViewports();
     return true;
+}
+
+void CGraphicsContext::SetPixelUav(uint32_t slot, host::gpu::UnorderedAccessView* view)
+{
+    if (slot >= kUavSlots || m_pixelUavs[slot] == view)
+        return;
+    FlushBatch();
+    m_pixelUavs[slot] = view;
+    BindTargets();
 }
 
 bool CGraphicsContext::PushTargets(CRenderTarget* const* colorTargets, uint32_t count, bool resetViewport)
