@@ -291,6 +291,12 @@ Words SetVertexFormat(CGraphicsContext& context, Words command, uint32_t)
     return command + 3;
 }
 
+Words SetStreamOutput(CGraphicsContext& context, Words command, uint32_t word)
+{
+    context.SetStreamOutputTarget(CommandArgument(word), LoadPointer<host::gpu::Buffer>(command + 2), command[1]);
+    return command + 4;
+}
+
 Words SetConstantBuffer(CGraphicsContext& context, Words command, uint32_t word)
 {
     const uint32_t slot = CommandArgLo(word);
@@ -584,7 +590,7 @@ const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     SetVertexBuffer,       // 40
     SetIndexBuffer,        // 41
     SetVertexFormat,       // 42
-    Skip,                  // 43 DL_SET_STREAM_OUTPUT
+    SetStreamOutput,       // 43
     SetConstantBuffer,     // 44
     Draw,                  // 45
     DrawIndexed,           // 46

@@ -267,6 +267,10 @@ void CGraphicsContext::InvalidateBindings()
         view = nullptr;
     for (auto*& view : m_pixelUavs)
         view = nullptr;
+    for (uint32_t slot = 0; slot < kStreamOutputSlots; ++slot) {
+        m_streamOutputs[slot] = nullptr;
+        m_streamOutputOffsets[slot] = 0;
+    }
     m_topology = kTopologyNone;
     m_controlPoints = 0;
 }

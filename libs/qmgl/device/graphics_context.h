@@ -176,6 +176,8 @@ public:
     void SetComputeShader(CComputeProgram* shader);
     void SetShaderResourceView(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view);
     void SetComputeUav(uint32_t slot, host::gpu::UnorderedAccessView* view);
+    // One stream-output target; the four slots are issued together.
+    void SetStreamOutputTarget(uint32_t slot, host::gpu::Buffer* buffer, uint32_t offset);
     // Pixel-stage unordered-access views bind with the targets, at slots from
     // the colour-target count on; a change rebinds the top set.
     void SetPixelUav(uint32_t slot, host::gpu::UnorderedAccessView* view);
@@ -425,6 +427,8 @@ protected:
     uint32_t m_constantDirty[kShaderStages] = {};
     host::gpu::UnorderedAccessView* m_computeUavs[kUavSlots] = {};
     host::gpu::UnorderedAccessView* m_pixelUavs[kUavSlots] = {};
+    host::gpu::Buffer* m_streamOutputs[kStreamOutputSlots] = {};
+    uint32_t m_streamOutputOffsets[kStreamOutputSlots] = {};
     uint8_t m_streamValues[kVertexBufferSlots];
     struct VertexBufferSlot {
         host::gpu::Buffer* buffer;

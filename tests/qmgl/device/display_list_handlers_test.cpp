@@ -66,6 +66,7 @@ struct Objects {
     host::gpu::Ref<host::gpu::Buffer> indices;
     host::gpu::Ref<host::gpu::Buffer> constants;
     host::gpu::Ref<host::gpu::Buffer> arguments;
+    host::gpu::Ref<host::gpu::Buffer> streamOut;
     host::gpu::Ref<host::gpu::Query> event;
     host::gpu::Ref<host::gpu::Query> statistics;
     CRenderTarget* target = nullptr;
@@ -91,6 +92,8 @@ struct Objects {
         constants = MakeBuffer(device, 32, host::gpu::kBindConstantBuffer, host::gpu::Usage::Dynamic, 0,
                                host::gpu::kCpuAccessWrite);
         arguments = MakeBuffer(device, 32, 0, host::gpu::Usage::Default, 0, 0, host::gpu::kMiscDrawIndirectArgs);
+        streamOut = MakeBuffer(device, 256, host::gpu::kBindStreamOutput | host::gpu::kBindVertexBuffer,
+                               host::gpu::Usage::Default, 0, 0);
         host::gpu::QueryDesc queryDesc;
         EXPECT_EQ(device.CreateQuery(queryDesc, event.Put()), host::gpu::kOk);
         queryDesc.type = host::gpu::QueryType::PipelineStatistics;
@@ -244,7 +247,8 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         {DL_SET_INDEX_BUFFER, WithPointers(Command(41, 0, {}), {objects.indices.Get()}), true, Call::SetIndexBuffer,
          false},
         {DL_SET_VERTEX_FORMAT, WithPointers(Command(42, 0, {}), {nullptr}), false, Call::Draw, false},
-        {DL_SET_STREAM_OUTPUT, WithPointers(Command(43, 0, {0}), {objects.vertices.Get()}), false, Call::Draw, false},
+        {DL_SET_STREAM_OUTPUT, WithPointers(Command(43, 0, {0}), {objects.streamOut.Get()}), true,
+         Call::SetStreamOutputTargets, false},
         {DL_SET_CONSTANT_BUFFER,
          WithPointers(Command(44, 3 | kStagePixel << 8 | 1 << 12, {}), {objects.constants.Get()},
                       {1, 2, 3, 4, 5, 6, 7, 8}),
