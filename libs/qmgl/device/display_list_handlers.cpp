@@ -52,9 +52,18 @@ Words Next(Words command, uint32_t)
 }
 
 // ---- scene and targets -------------------------------------------------------------------
-// Beginning and ending the scene, clears, blits and depth copies wait for the
-// context's scene and clear operations; their words are skipped.
+// Ending the scene, clears, blits, depth copies, the 2D batch and texture
+// binding records wait for the context operations they call; their words
+// are skipped.
 Words Skip(CGraphicsContext&, Words command, uint32_t word) { return Next(command, word); }
+
+// The scene's own begin (target set, clear) waits for the context's scene
+// operation; the pixel samplers start from the default sampler.
+Words BeginScene(CGraphicsContext& context, Words command, uint32_t)
+{
+    context.BindDefaultSamplers(kStagePixel);
+    return command + 3;
+}
 
 Words PushTargets(CGraphicsContext& context, Words command, uint32_t word)
 {
@@ -547,7 +556,7 @@ Words Query(CGraphicsContext& context, Words command, uint32_t word)
 }  // namespace
 
 const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
-    Skip,                  // 0 DL_BEGIN_SCENE
+    BeginScene,            // 0
     Skip,                  // 1 DL_END_SCENE
     PushTargets,           // 2
     PopTargets,            // 3

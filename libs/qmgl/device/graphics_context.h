@@ -157,6 +157,8 @@ public:
     // Batches nest; the outermost end binds each slot that changed, once.
     void BeginSamplerBatch(uint32_t stage);
     void EndSamplerBatch(uint32_t stage);
+    // The default sampler at slots 0-15 of a stage, their keys unused.
+    void BindDefaultSamplers(uint32_t stage);
     // The key of one slot (kUnusedSamplerKey: none), bound at once outside a batch.
     void SetSamplerKey(uint32_t stage, uint32_t slot, uint64_t key);
     uint64_t GetSamplerKey(uint32_t stage, uint32_t slot) const;

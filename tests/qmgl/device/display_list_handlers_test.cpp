@@ -188,7 +188,7 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
     const uint32_t handle = PackConstantHandle(2, 16, 1);
     const float plane[4] = {1, 0, 0, 0};
     std::vector<Case> cases = {
-        {DL_BEGIN_SCENE, Command(0, 0x0107, {0, Bits(1.0f)}), false, Call::Draw, false},
+        {DL_BEGIN_SCENE, Command(0, 0x0107, {0, Bits(1.0f)}), true, Call::SetSamplers, false},
         {DL_END_SCENE, Command(1, 0, {0}), false, Call::Draw, false},
         {DL_PUSH_TARGETS, WithPointers(Command(2, 0, {1 | 1 << 8, 0, Bits(1.0f)}), {nullptr, objects.target}), true,
          Call::SetRenderTargets, false},
