@@ -155,7 +155,8 @@ void CDisplayListContext::SubmitDisplayList(bool withFence)
 
 void CDisplayListContext::Submit(bool withFence, bool forceWrap)
 {
-    if (m_buffer == nullptr || m_drawCountdown < 0)
+    // Without a context to replay on, no job could ever be run.
+    if (m_buffer == nullptr || m_drawCountdown < 0 || m_recordingContext == nullptr)
         return;
     if (!forceWrap) {
         if (m_write == m_segmentStart && (!withFence || m_listStart == m_segmentStart))
@@ -218,7 +219,7 @@ void CDisplayListContext::Submit(bool withFence, bool forceWrap)
 
 uint32_t* CDisplayListContext::ReserveCommand(uint32_t words)
 {
-    if (m_buffer == nullptr || m_drawCountdown < 0)
+    if (m_buffer == nullptr || m_drawCountdown < 0 || m_recordingContext == nullptr)
         return nullptr;
     const uint64_t need = static_cast<uint64_t>(words) + kTailWords;
     // Room behind the list start after a wrap: the most a command can have.

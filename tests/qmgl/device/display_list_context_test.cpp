@@ -194,6 +194,13 @@ TEST(DisplayListStorage, BadSizesAreRefused)
         EXPECT_FALSE(rig.device->CreateDisplayListStorage(rig.device->GetDeviceAllocator(), desc)) << c.name;
         EXPECT_EQ(rig.device->ReserveCommand(1), nullptr) << c.name;
     }
+    // Storage without a context to replay on records nothing.
+    ASSERT_TRUE(rig.device->CreateDisplayListStorage(rig.device->GetDeviceAllocator(), SmallListDesc(4096, 256)));
+    rig.device->BeginDisplayList(0);
+    EXPECT_EQ(rig.device->ReserveCommand(1), nullptr);
+    rig.device->SubmitDisplayList(true);
+    EXPECT_EQ(rig.device->GetJobsQueued(), 0u);
+    rig.device->ReleaseDisplayListStorage();
 }
 
 }  // namespace
