@@ -111,6 +111,8 @@ void CDisplayListContext::BeginDisplayList(uint32_t index)
         for (uint32_t n = 0; n < kMaxClipPlanes; ++n)
             target->SetClipPlane(n, m_clipPlanes[n]);
         target->SetClipPlaneMask(m_clipPlaneMask);
+        // The list records the frame after the one the device presents.
+        target->SetQueryFrame(m_queryFrame + 1);
     }
     m_fenceCount = 0;
     m_fencesExecuted = 0;

@@ -248,6 +248,7 @@ TEST(DisplayListBegin, RecordingContextTakesTheRecordedRenderState)
     EXPECT_EQ(rig.recording->GetAlphaThreshold(), device.GetAlphaThreshold());
     EXPECT_EQ(device.GetFenceCount(), 0u);
     EXPECT_EQ(device.GetWritePosition(), device.GetDisplayListBuffer());
+    EXPECT_EQ(rig.recording->GetQueryFrame(), (device.GetQueryFrame() + 1) % 4);
 }
 
 }  // namespace

@@ -412,6 +412,12 @@ TEST(DisplayListHandlers, MalformedWordsNeverIndexPastTheirArrays)
         {"texture slot 16", {MakeCommand(DL_SET_TEXTURE, kStagePixel | 16 << 8), 0, 0, 1, 0}, 5},
         {"constant buffer stage 9", {MakeCommand(DL_SET_CONSTANT_BUFFER, 1 | 9 << 8), 0, 0}, 3},
         {"marker text without NUL", {MakeCommand(DL_BEGIN_MARKER, 1), 0, 0x41414141}, 3},
+        {"sampler address stage 9", {MakeCommand(DL_SET_STAGE_SAMPLER_ADDRESS, 9), 0x111}, 2},
+        {"compute view slot 8", {MakeCommand(DL_SET_COMPUTE_UAV, 8), 1, 0}, 3},
+        {"pixel view slot 9", {MakeCommand(DL_SET_PIXEL_UAV, 9), 1, 0}, 3},
+        {"stream output slot 4", {MakeCommand(DL_SET_STREAM_OUTPUT, 4), 0, 1, 0}, 4},
+        {"write mask target 8", {MakeCommand(DL_SET_WRITE_MASK, 8 | 0xF0 << 8)}, 1},
+        {"blend function target 200", {MakeCommand(DL_SET_BLEND_FUNCTION, 200), 0}, 2},
     };
     for (const Case& c : cases) {
         const uint32_t* stopped = ReplayDisplayList(context, c.words.data(), c.words.data() + c.words.size());
