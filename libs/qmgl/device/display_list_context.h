@@ -1,15 +1,134 @@
 // The display-list recording context: the middle of CGraphicsContext ->
-// CDisplayListContext -> CGraphicsDevice. It records drawing into display
-// lists and owns the dispatcher that replays them on a deferred context.
+// CDisplayListContext -> CGraphicsDevice. Recorders append commands
+// (display_list_opcodes.h) to one display-list buffer; finished segments go
+// through a job ring to the dispatcher, which replays them on the recording
+// context (ReplayDisplayList) and turns them into command lists. The fence
+// list orders those command lists against work of the immediate context.
+//
+// Thread rules: the recording thread alone writes the buffer, the write-side
+// positions, the fence list's entries and the queued count; the dispatcher
+// alone takes jobs (TakeDisplayListJob), rewrites sentinel words and fills
+// fence slots. Nothing locks: the queued and taken counts and every word the
+// other side polls are atomics.
 #pragma once
+#include <atomic>
+#include <cstdint>
+
 #include "qmgl/device/graphics_context.h"
 
 namespace qmgl {
 
+class IMemoryAllocator;
+
+// One entry of the job ring.
+struct S_DL_JOB {
+    const uint32_t* begin;
+    const uint32_t* end;
+    CGraphicsContext* context;
+    // Where the dispatcher stores the finished command list; null when the
+    // segment does not end a command list.
+    std::atomic<uint64_t>* fenceSlot;
+};
+
+// What the immediate context does, in list order, between command lists.
+enum DisplayListFenceKind : int32_t {
+    kFenceCommandList = 0,    // value: command-list slot (0 pending, ~0 none made)
+    kFenceQuery = 1,          // end an event query
+    kFenceTimestamp = 2,      // end a timestamp query
+    kFenceMarkerBegin = 3,    // value: pointer to colour word + text
+    kFenceMarkerEnd = 4,
+    kFenceStatisticsBegin = 5,
+    kFenceStatisticsEnd = 6,
+};
+
+struct S_DL_FENCE_ENTRY {
+    int32_t kind;
+    std::atomic<uint64_t> value;
+};
+
 class CDisplayListContext : public CGraphicsContext {
 public:
     CDisplayListContext() = default;
-    ~CDisplayListContext() override = default;
+    ~CDisplayListContext() override;
+
+    // Allocates the buffer, the job ring and the fence list with the sizes
+    // of `desc`. False (holding nothing) on bad sizes or a failed allocation.
+    bool CreateDisplayListStorage(IMemoryAllocator* allocator, const S_CONTEXT_DESC& desc);
+    void ReleaseDisplayListStorage();
+    // The context the handlers run on (not referenced: its owner outlives it).
+    void SetRecordingContext(CGraphicsContext* context) { m_recordingContext = context; }
+    CGraphicsContext* GetRecordingContext() const { return m_recordingContext; }
+
+    // Starts the frame's list at the buffer start; only while the dispatcher is idle.
+    void BeginDisplayList(uint32_t index);
+    // Hands the segment recorded since the last submission to the dispatcher;
+    // with `withFence` the segment also ends the current command list.
+    void SubmitDisplayList(bool withFence);
+
+    // Room for one command of `words` words at the write position, which
+    // advances past it; the caller fills the words. When the buffer end is
+    // near, the list is submitted and wrapped first. Null when there is no
+    // list or the command can never fit: the caller drops the command.
+    uint32_t* ReserveCommand(uint32_t words);
+    // Every drawing command counts down the budget that submits a segment.
+    void CountDrawCommand();
+    // A wrap command whose sentinel tells when the dispatcher passed here;
+    // 0 when there is no room.
+    uint32_t PlaceListMarker();
+    bool IsListMarkerPassed(uint32_t token) const;
+    // Appends to the fence list. False when it is full: the last entry is
+    // kept for a command list, so a frame's closing submission always fits.
+    bool AppendFence(int32_t kind, uint64_t value);
+
+    // --- dispatcher side -------------------------------------------------------------
+    // The oldest queued job, if any; the ring slot is free again afterwards.
+    bool TakeDisplayListJob(S_DL_JOB* job);
+
+    // --- state, for statistics and tests ---------------------------------------------
+    const uint32_t* GetDisplayListBuffer() const { return m_buffer; }
+    const uint32_t* GetWritePosition() const { return m_write; }
+    const uint32_t* GetSegmentStart() const { return m_segmentStart; }
+    int32_t GetDrawCountdown() const { return m_drawCountdown; }
+    uint32_t GetGeneration() const { return m_generation; }
+    uint32_t GetJobsQueued() const { return m_jobsQueued.load(std::memory_order_relaxed); }
+    uint32_t GetFenceCount() const { return m_fenceCount; }
+    const S_DL_FENCE_ENTRY* GetFenceEntries() const { return m_fences; }
+    uint32_t GetSubmissionCount() const { return m_submissions; }
+    uint32_t GetWrapCount() const { return m_wraps; }
+    uint32_t GetRingFullWaits() const { return m_ringFullWaits; }
+    uint32_t GetCommandListCount() const { return m_commandLists; }
+    // Segments that failed the submission check (test builds only; 0 elsewhere).
+    uint32_t GetMalformedSegmentCount() const { return m_malformedSegments; }
+
+private:
+    uint32_t TokenOf(const uint32_t* sentinel) const;
+    void Submit(bool withFence, bool forceWrap);
+
+    IMemoryAllocator* m_listAllocator = nullptr;
+    uint32_t m_listIndex = 0;
+    CGraphicsContext* m_recordingContext = nullptr;
+    uint32_t* m_buffer = nullptr;
+    uint32_t* m_bufferEnd = nullptr;
+    uint32_t* m_segmentStart = nullptr;
+    uint32_t* m_write = nullptr;
+    uint32_t* m_listStart = nullptr;
+    int32_t m_drawCountdown = -1;
+    S_DL_FENCE_ENTRY* m_fences = nullptr;
+    uint32_t m_fenceCapacity = 0;
+    uint32_t m_fenceCount = 0;
+    uint32_t m_fencesExecuted = 0;
+    S_DL_JOB* m_ring = nullptr;
+    uint32_t m_ringEntries = 0;
+    std::atomic<uint32_t> m_jobsQueued{0};  // recording thread -> dispatcher (release)
+    std::atomic<uint32_t> m_jobsTaken{0};   // dispatcher -> recording thread (release)
+    uint32_t m_wrapBytes = 0;
+    int32_t m_countdownReload = 0;
+    uint32_t m_generation = 0;
+    uint32_t m_submissions = 0;
+    uint32_t m_wraps = 0;
+    uint32_t m_ringFullWaits = 0;
+    uint32_t m_commandLists = 0;
+    uint32_t m_malformedSegments = 0;
 };
 
 }  // namespace qmgl

@@ -130,6 +130,7 @@ CGraphicsContext::~CGraphicsContext()
     m_blendCache.Finalize();
     m_depthStencilCache.Finalize();
     ReleaseConstantShadows();
+    ReleaseQueryPools();
     if (m_hostContext != nullptr)
         m_hostContext->Release();
     m_hostContext = nullptr;
@@ -164,7 +165,7 @@ bool CGraphicsContext::InitializeDeviceObjects(const S_CONTEXT_DESC& desc, uint3
     m_framesInFlight = framesInFlight;
     m_annotations = !desc.noAnnotationInterface && m_hostContext != nullptr && m_hostContext->QueryAnnotations() >= 0;
     m_contextDesc = desc;
-    return true;
+    return framesInFlight == 0 || CreateQueryPools(framesInFlight);
 }
 
 void CGraphicsContext::Release()
@@ -175,6 +176,7 @@ void CGraphicsContext::Release()
     FlushBlendCache();
     FlushDepthStencilCache();
     ReleaseConstantShadows();
+    ReleaseQueryPools();
 }
 
 void CGraphicsContext::ReleaseConstantShadows()
@@ -263,6 +265,12 @@ void CGraphicsContext::InvalidateBindings()
         slot = VertexBufferSlot{};
     for (auto*& view : m_computeUavs)
         view = nullptr;
+    for (auto*& view : m_pixelUavs)
+        view = nullptr;
+    for (uint32_t slot = 0; slot < kStreamOutputSlots; ++slot) {
+        m_streamOutputs[slot] = nullptr;
+        m_streamOutputOffsets[slot] = 0;
+    }
     m_topology = kTopologyNone;
     m_controlPoints = 0;
 }

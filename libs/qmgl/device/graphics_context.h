@@ -24,6 +24,8 @@
 namespace host::gpu {
 class BlendState;
 class Buffer;
+class Query;
+struct PipelineStatisticsData;
 class Context;
 class DepthStencilState;
 class RasterizerState;
@@ -36,9 +38,12 @@ namespace qmgl {
 
 class CCriticalSectionObject;
 class CGraphicsDevice;
+class CRenderTarget;
 class CVertexFormat;
 class IMemoryAllocator;
+struct S_RECT;
 struct S_TARGET_STACK_ENTRY;
+struct S_VIEWPORT;
 
 constexpr uint32_t kShaderResourceSlots = 128;
 constexpr uint32_t kSamplerSlots = 16;
@@ -152,6 +157,8 @@ public:
     // Batches nest; the outermost end binds each slot that changed, once.
     void BeginSamplerBatch(uint32_t stage);
     void EndSamplerBatch(uint32_t stage);
+    // The default sampler at slots 0-15 of a stage, their keys unused.
+    void BindDefaultSamplers(uint32_t stage);
     // The key of one slot (kUnusedSamplerKey: none), bound at once outside a batch.
     void SetSamplerKey(uint32_t stage, uint32_t slot, uint64_t key);
     uint64_t GetSamplerKey(uint32_t stage, uint32_t slot) const;
@@ -171,6 +178,11 @@ public:
     void SetComputeShader(CComputeProgram* shader);
     void SetShaderResourceView(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view);
     void SetComputeUav(uint32_t slot, host::gpu::UnorderedAccessView* view);
+    // One stream-output target; the four slots are issued together.
+    void SetStreamOutputTarget(uint32_t slot, host::gpu::Buffer* buffer, uint32_t offset);
+    // Pixel-stage unordered-access views bind with the targets, at slots from
+    // the colour-target count on; a change rebinds the top set.
+    void SetPixelUav(uint32_t slot, host::gpu::UnorderedAccessView* view);
     void SetVertexFormat(CVertexFormat* format);
     // 1 per-vertex data (the default), 0 per-instance data.
     void SetStreamValue(uint32_t slot, uint8_t value);
@@ -214,6 +226,12 @@ public:
     // would pass the end of the shadow are dropped.
     void WriteConstants(uint32_t stage, uint32_t handle, uint32_t vectorOffset, uint32_t count, const void* source);
     void UploadConstants(uint32_t stage, const CShaderProgram* shader);
+    // Copies `count` elements of `elementSize` bytes to the handle's slot at
+    // its offset + first * stride, stride = elementSize when 16 or more, else
+    // 16 (each element starts its own register), and marks the slot dirty.
+    // The whole write is dropped when any of it would pass the shadow's end.
+    void WriteConstantElements(uint32_t stage, uint32_t handle, uint32_t first, uint32_t count, uint32_t elementSize,
+                               const void* source);
     // Turns dirty keys into bound state objects, uploads dirty constants and
     // sets the topology. False: nothing may be drawn.
     bool CommitDrawState(uint32_t topology);
@@ -243,6 +261,97 @@ public:
     uint32_t GetConstantShadowSize(uint32_t stage, uint32_t slot) const;
     const S_CONTEXT_STATE_DESC& GetStateDesc() const { return m_stateDesc; }
 
+    // --- state switches used by the display-list handlers ----------------------------
+    // Each compares with the shadow, and on a change edits its key field and
+    // marks the key dirty. Targets and indices out of range change nothing.
+    void SetDepthTest(bool enable);
+    void SetDepthWrite(bool enable);
+    void SetDepthFunction(uint32_t function);
+    void SetStencilEnable(bool enable);
+    void SetStencilFunction(uint32_t function, uint32_t reference, uint32_t readMask);
+    void SetStencilOperations(uint32_t fail, uint32_t depthFail, uint32_t pass);
+    void SetStencilWriteMask(uint32_t mask);
+    void SetScissorEnable(bool enable);
+    void SetMultisample(bool enable);
+    void SetAntialiasedLine(bool enable);
+    void SetBlendEnable(uint32_t target, bool enable);
+    void SetColorWriteMask(uint32_t target, bool red, bool green, bool blue, bool alpha);
+    void SetAlphaToCoverage(bool enable);
+
+    // --- draws (each commits the draw state first; false from it draws nothing) ----------
+    void Draw(uint32_t topology, uint32_t start, uint32_t count);
+    void DrawIndexed(uint32_t topology, uint32_t start, uint32_t count);
+    void DrawIndexedInstanced(uint32_t topology, uint32_t start, uint32_t count, uint32_t instances);
+    // All indices of the bound index buffer.
+    void DrawIndexedAllInstanced(uint32_t topology, uint32_t instances);
+    void DrawInstanced(uint32_t topology, uint32_t vertices, uint32_t instances, uint32_t startVertex,
+                       uint32_t startInstance);
+    void DrawInstancedIndirect(uint32_t topology, host::gpu::Buffer* arguments, uint32_t byteOffset);
+    void DrawIndexedInstancedIndirect(uint32_t topology, host::gpu::Buffer* arguments, uint32_t byteOffset);
+    void DrawAuto(uint32_t topology);
+    void Dispatch(uint32_t x, uint32_t y, uint32_t z);
+    uint32_t GetDrawCallCount() const { return m_drawCalls; }
+    uint32_t GetDispatchCount() const { return m_dispatches; }
+
+    // --- render-target stack, viewports and scissors --------------------------------------
+    // Pushes, binds, sets viewport and scissor and returns true; false (nothing
+    // changed) when the stack is full or the targets differ in size, slices
+    // or samples. Clearing is left to the caller.
+    bool PushTargetSet(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
+                       bool resetViewport);
+    // Colour targets only; a null array or entry takes the target of the same
+    // index from the current top set.
+    bool PushTargets(CRenderTarget* const* colorTargets, uint32_t count, bool resetViewport);
+    // As PushTargets, with a depth target; null takes the current one.
+    bool PushTargetsWithDepth(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
+                              bool resetViewport);
+    // A set of a depth target alone; null takes the current one.
+    bool PushDepthTarget(CRenderTarget* depthTarget, bool resetViewport);
+    // The stack alone: no binding, viewport or clear. Null when refused.
+    S_TARGET_STACK_ENTRY* PushTargetStack(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget,
+                                          uint32_t count);
+    void PopTargetStack();
+    // Pops and binds the set below; flag kPopCopyDepth first copies the depth
+    // target into its readable copy.
+    void PopTargets(uint32_t flags);
+    void BindTargets();
+    // Copies `count` (at most 16) viewports into the top set, which then uses
+    // that many viewports and scissors, and applies them.
+    void SetViewports(uint32_t count, const S_VIEWPORT* viewports);
+    void SetScissorRect(const S_RECT& rect);
+    void SetScissorRects(uint32_t count, const S_RECT* rects);
+    CRenderTarget* GetRenderTarget(uint32_t index) const;
+    uint32_t GetRenderTargetCount() const;
+    CRenderTarget* GetDepthTarget() const;
+    // Zeros without a pushed set or for an index past 16.
+    S_RECT GetScissorRect(uint32_t index) const;
+    S_VIEWPORT GetViewport(uint32_t index) const;
+    uint32_t GetViewportCount() const;
+    int32_t GetTargetStackTop() const { return m_targetTop; }
+
+    // --- GPU queries and event markers -----------------------------------------------------
+    // The timestamp and pipeline-statistics pools, one set per frame in
+    // flight. False (holding nothing) when a creation fails.
+    bool CreateQueryPools(uint32_t framesInFlight);
+    void ReleaseQueryPools();
+    // Ends timestamp `index` of the current frame, once per frame.
+    bool IssueTimestamp(uint32_t index);
+    bool BeginPipelineStatistics(uint32_t index);
+    bool EndPipelineStatistics(uint32_t index);
+    // Moves to the oldest frame and reads its issued queries into the results.
+    void AdvanceQueryFrame();
+    uint64_t GetTimestamp(uint32_t index) const;
+    uint64_t GetTimestampFrequency() const { return m_timestampFrequency; }
+    bool GetPipelineStatistics(uint32_t index, host::gpu::PipelineStatisticsData* out) const;
+    uint32_t GetQueryFrame() const { return m_queryFrame; }
+    void SetQueryFrame(uint32_t frame) { m_queryFrame = m_framesInFlight > 0 ? frame % m_framesInFlight : 0; }
+    bool EnableMarkers(bool enable);
+    bool AreMarkersEnabled() const { return m_markersEnabled; }
+    // Colour: red in bits 0-7 ... alpha in bits 24-31. False while disabled.
+    bool BeginEvent(uint32_t colour, const char* text);
+    bool BeginEventF(uint32_t colour, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void EndEvent();
+
 protected:
     // Draws a pending 2D batch before a change that would apply to it.
     void FlushBatch() {}
@@ -253,6 +362,9 @@ protected:
     void WriteBytes(uint32_t stage, uint32_t handle, const void* data, uint32_t bytes);
     void WriteScalar(uint32_t stage, uint32_t handle, const void* value) { WriteBytes(stage, handle, value, 4); }
     void RecomputeDepthBias();
+    // Issues the top set's viewports (with their depth ranges) and scissors.
+    void ApplyViewports();
+    void ApplyScissors();
     void BindConstantBuffer(uint32_t stage, uint32_t slot, host::gpu::Buffer* buffer, uint32_t size);
     void ReleaseConstantShadows();
     // Sets one key field on every used sampler slot of a stage, in one batch.
@@ -316,6 +428,9 @@ protected:
     StageBindings m_stages[kShaderStages];
     uint32_t m_constantDirty[kShaderStages] = {};
     host::gpu::UnorderedAccessView* m_computeUavs[kUavSlots] = {};
+    host::gpu::UnorderedAccessView* m_pixelUavs[kUavSlots] = {};
+    host::gpu::Buffer* m_streamOutputs[kStreamOutputSlots] = {};
+    uint32_t m_streamOutputOffsets[kStreamOutputSlots] = {};
     uint8_t m_streamValues[kVertexBufferSlots];
     struct VertexBufferSlot {
         host::gpu::Buffer* buffer;
@@ -344,6 +459,30 @@ protected:
 
     // Statistics of the current frame.
     uint32_t m_drawCalls = 0;
+    uint32_t m_dispatches = 0;
+    // Depth range of each viewport.
+    float m_viewportMinDepth[16] = {};
+    float m_viewportMaxDepth[16] = {1.0f};
+    bool m_multisampleSwitch = false;
+    bool m_targetsMultisampled = false;
+    // Query pools: per frame and index, the query and its issue/state byte.
+    struct QueryPool {
+        void* block;
+        host::gpu::Query** queries;  // frames x count
+        uint8_t* states;             // frames x count
+        uint32_t count;
+        uint32_t frames;
+    };
+    QueryPool m_timestamps{};
+    QueryPool m_statistics{};
+    IMemoryAllocator* m_queryAllocator = nullptr;
+    uint64_t* m_timestampResults = nullptr;
+    host::gpu::PipelineStatisticsData* m_statisticsResults = nullptr;
+    uint32_t m_queryFrame = 0;
+    uint64_t m_timestampFrequency = 1;
+    bool m_markersEnabled = false;
+    int32_t (*m_markerBegin)(uint32_t, const char16_t*) = nullptr;
+    int32_t (*m_markerEnd)() = nullptr;
     uint32_t m_framesInFlight = 0;
     bool m_annotations = false;
     bool m_passGroup = false;

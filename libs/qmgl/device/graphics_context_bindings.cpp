@@ -109,8 +109,20 @@ void CGraphicsContext::RestoreBindings()
         offsets[slot] = m_vertexBuffers[slot].offset;
     }
     m_hostContext->SetVertexBuffers(0, kVertexBufferSlots, vertexBuffers, strides, offsets);
+    m_hostContext->SetStreamOutputTargets(kStreamOutputSlots, m_streamOutputs, m_streamOutputOffsets);
     m_topology = kTopologyNone;
     m_dirty |= kDirtyRasterizer | kDirtyBlend | kDirtyDepthStencil;
+}
+
+void CGraphicsContext::SetStreamOutputTarget(uint32_t slot, host::gpu::Buffer* buffer, uint32_t offset)
+{
+    if (slot >= kStreamOutputSlots || (m_streamOutputs[slot] == buffer && m_streamOutputOffsets[slot] == offset))
+        return;
+    FlushBatch();
+    m_streamOutputs[slot] = buffer;
+    m_streamOutputOffsets[slot] = offset;
+    if (m_hostContext != nullptr)
+        m_hostContext->SetStreamOutputTargets(kStreamOutputSlots, m_streamOutputs, m_streamOutputOffsets);
 }
 
 bool CGraphicsContext::UnbindAll()

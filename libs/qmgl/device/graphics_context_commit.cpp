@@ -43,6 +43,30 @@ void CGraphicsContext::WriteConstants(uint32_t stage, uint32_t handle, uint32_t 
     m_constantDirty[stage] |= 1u << slot;
 }
 
+void CGraphicsContext::WriteConstantElements(uint32_t stage, uint32_t handle, uint32_t first, uint32_t count,
+                                             uint32_t elementSize, const void* source)
+{
+    if (handle == 0 || stage >= kShaderStages || source == nullptr || count == 0 || elementSize == 0)
+        return;
+    const uint32_t slot = ConstantHandleSlot(handle);
+    if (slot >= kConstantBufferSlots)
+        return;
+    ConstantSlot& entry = m_stages[stage].constants[slot];
+    const uint64_t stride = elementSize < 16 ? 16 : elementSize;
+    const uint64_t base = ConstantHandleOffset(handle) + stride * first;
+    // Counts and offsets come from display-list words: bound them in 64 bits.
+    if (entry.shadow == nullptr || base + stride * (count - 1) + elementSize > entry.shadowSize)
+        return;
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    if (stride == elementSize) {
+        std::memcpy(entry.shadow + base, bytes, static_cast<uint64_t>(elementSize) * count);
+    } else {
+        for (uint32_t n = 0; n < count; ++n)
+            std::memcpy(entry.shadow + base + stride * n, bytes + static_cast<uint64_t>(elementSize) * n, elementSize);
+    }
+    m_constantDirty[stage] |= 1u << slot;
+}
+
 void CGraphicsContext::WriteClipPlanes(uint32_t stage, uint32_t handle, uint32_t count)
 {
     if (handle != 0 && count > 0)

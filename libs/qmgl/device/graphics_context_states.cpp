@@ -130,6 +130,20 @@ void CGraphicsContext::EndSamplerBatch(uint32_t stage)
     }
 }
 
+void CGraphicsContext::BindDefaultSamplers(uint32_t stage)
+{
+    if (stage >= kShaderStages)
+        return;
+    host::gpu::SamplerState* samplers[kSamplerSlots];
+    for (uint32_t slot = 0; slot < kSamplerSlots; ++slot) {
+        m_stages[stage].samplerKeys[slot] = kUnusedSamplerKey;
+        samplers[slot] = m_defaultSampler;
+    }
+    m_stages[stage].samplerDirty = 0;
+    if (m_hostContext != nullptr)
+        m_hostContext->SetSamplers(HostStage(stage), 0, kSamplerSlots, samplers);
+}
+
 void CGraphicsContext::SetSamplerKey(uint32_t stage, uint32_t slot, uint64_t key)
 {
     if (stage >= kShaderStages || slot >= kSamplerSlots)

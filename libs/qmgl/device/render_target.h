@@ -57,6 +57,13 @@ public:
     int32_t GetSampleIndex() const { return m_sampleIndex; }
     bool IsSrgb() const { return m_srgb != 0; }
     const S_RECT& GetDefaultViewport() const { return m_viewports[0]; }
+    int32_t GetSliceCount() const { return m_sliceCount; }
+    int32_t GetSurfaceIndex() const { return m_surfaceIndex; }
+    host::gpu::Resource* GetCopyTexture() const { return m_copyTexture; }
+    // The target's own viewport and scissor rectangles, kept between pushes
+    // on the immediate context.
+    S_RECT* GetViewportStore() { return m_viewports; }
+    S_RECT* GetScissorStore() { return m_scissors; }
 
     // Releases the references and frees the object through its allocator.
     void Destroy() override;

@@ -4,21 +4,39 @@
 #pragma once
 #include <cstdint>
 
-namespace qmgl {
+#include "qmgl/device/render_target.h"
 
-class CRenderTarget;
+namespace qmgl {
 
 constexpr uint32_t kMaxColorTargets = 8;
 constexpr uint32_t kMaxViewports = 16;
 
 struct S_TARGET_STACK_ENTRY {
-    CRenderTarget* colorTargets[kMaxColorTargets];
+    int32_t colorTargetCount;  // 0-8
+    int32_t viewportCount;     // viewports and scissors in use, 1-16
     CRenderTarget* depthTarget;
-    uint32_t colorTargetCount;
-    uint32_t viewportCount;
-    int32_t viewports[kMaxViewports][4];  // x, y, width, height
-    float depthRanges[kMaxViewports][2];
-    int32_t scissors[kMaxViewports][4];
+    CRenderTarget* colorTargets[kMaxColorTargets];
+    CRenderTarget* referenceTarget;  // the first colour target, else the depth target
+    // On the immediate context these point into the reference target, so a
+    // target keeps its viewport and scissor between pushes; on a deferred
+    // context at the local arrays below.
+    S_RECT* scissors;
+    S_RECT* viewports;
+    S_RECT localScissors[kMaxViewports];
+    S_RECT localViewports[kMaxViewports];
+};
+
+// The engine's viewport record.
+struct S_VIEWPORT {
+    int32_t width;
+    int32_t height;
+    int32_t x;
+    int32_t y;
+    float minDepth;
+    float maxDepth;
 };
 
 }  // namespace qmgl
+
+// Flag of PopTargets: copy the depth target into its readable copy first.
+namespace qmgl { constexpr uint32_t kPopCopyDepth = 0x40000000u; }

@@ -1,0 +1,254 @@
+#include "qmgl/device/display_list_context.h"
+
+#include <gtest/gtest.h>
+
+#include "display_list_test_rig.h"
+#include "qmgl/device/display_list_opcodes.h"
+
+namespace {
+
+using namespace qmgl;
+using devicetest::Dispatcher;
+using devicetest::ListRig;
+using devicetest::SmallListDesc;
+
+// A two-word state command (DL_SET_CLIP_PLANE_MASK).
+void RecordState(CDisplayListContext& list, uint32_t value)
+{
+    uint32_t* words = list.ReserveCommand(2);
+    ASSERT_NE(words, nullptr);
+    words[0] = MakeCommand(DL_SET_CLIP_PLANE_MASK, 0);
+    words[1] = value;
+}
+
+// A three-vertex draw.
+void RecordDraw(CDisplayListContext& list)
+{
+    uint32_t* words = list.ReserveCommand(3);
+    ASSERT_NE(words, nullptr);
+    words[0] = MakeCommand(DL_DRAW, kTopologyTriangleList);
+    words[1] = 0;
+    words[2] = 3;
+    list.CountDrawCommand();
+}
+
+TEST(DisplayListSubmit, EmptySegmentsAndEmptyCommandListsQueueNothing)
+{
+    ListRig rig(SmallListDesc(4096, 256));
+    CGraphicsDevice& list = rig.List();
+    list.SubmitDisplayList(false);
+    list.SubmitDisplayList(true);  // nothing in the list at all
+    EXPECT_EQ(list.GetJobsQueued(), 0u);
+
+    RecordState(list, 1);
+    list.SubmitDisplayList(false);
+    EXPECT_EQ(list.GetJobsQueued(), 1u);
+    list.SubmitDisplayList(false);
+    EXPECT_EQ(list.GetJobsQueued(), 1u);
+
+    // An open command list with earlier segments is finished by an empty job.
+    list.SubmitDisplayList(true);
+    ASSERT_EQ(list.GetJobsQueued(), 2u);
+    S_DL_JOB first{};
+    S_DL_JOB second{};
+    ASSERT_TRUE(list.TakeDisplayListJob(&first));
+    ASSERT_TRUE(list.TakeDisplayListJob(&second));
+    EXPECT_EQ(first.fenceSlot, nullptr);
+    EXPECT_EQ(first.end - first.begin, 2);
+    EXPECT_EQ(second.begin, second.end);
+    ASSERT_NE(second.fenceSlot, nullptr);
+    EXPECT_EQ(list.GetFenceCount(), 1u);
+    EXPECT_EQ(list.GetFenceEntries()[0].kind, kFenceCommandList);
+
+    // The next command list starts with its list-start command; a fenced
+    // submission with nothing else in it makes no empty command list.
+    EXPECT_EQ(*list.GetSegmentStart(), static_cast<uint32_t>(DL_LIST_START));
+    list.SubmitDisplayList(true);
+    EXPECT_EQ(list.GetJobsQueued(), 2u);
+    EXPECT_EQ(list.GetFenceCount(), 1u);
+    EXPECT_EQ(list.GetCommandListCount(), 1u);
+}
+
+TEST(DisplayListSubmit, DrawCountdownHandsOverTheSegment)
+{
+    ListRig rig(SmallListDesc(4096, 256));
+    CGraphicsDevice& list = rig.List();
+    for (int n = 0; n < 3; ++n)
+        RecordDraw(list);
+    EXPECT_EQ(list.GetJobsQueued(), 0u);
+    EXPECT_EQ(list.GetDrawCountdown(), 1);
+    RecordDraw(list);
+    EXPECT_EQ(list.GetJobsQueued(), 1u);
+    EXPECT_EQ(list.GetDrawCountdown(), 4);
+    EXPECT_EQ(rig.Drain(), 1);
+    EXPECT_EQ(rig.RecordingLog().Count(host::gpu::Call::Draw), 4u);
+}
+
+TEST(DisplayListSubmit, WrapWaitsForTheDispatcherAndRestartsAtTheBufferStart)
+{
+    // 64 words, wrap threshold 32 words.
+    ListRig rig(SmallListDesc(256, 128));
+    CGraphicsDevice& list = rig.List();
+    Dispatcher dispatcher(list);
+    for (int n = 0; n < 20; ++n)
+        RecordState(list, static_cast<uint32_t>(n));  // 40 words
+    const uint32_t* wrapAt = list.GetWritePosition();
+    list.SubmitDisplayList(false);
+    dispatcher.WaitFor(1);
+    EXPECT_EQ(list.GetWrapCount(), 1u);
+    // The wrap ends a command list; the next one begins at the buffer start.
+    EXPECT_EQ(list.GetWritePosition(), list.GetDisplayListBuffer() + 1);
+    EXPECT_EQ(list.GetDisplayListBuffer()[0], static_cast<uint32_t>(DL_LIST_START));
+    EXPECT_EQ(wrapAt[0], static_cast<uint32_t>(DL_WRAP));
+    EXPECT_EQ(wrapAt[1], kWrapSentinelPassed);
+    const auto jobs = dispatcher.Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs[0].fenceSlot, nullptr);
+    EXPECT_EQ(jobs[0].end, wrapAt + 2);
+}
+
+TEST(DisplayListSubmit, LargeRecordWrapsBeforeItIsWritten)
+{
+    // A record bigger than what is left before the buffer end wraps at once,
+    // without waiting for a submission.
+    ListRig rig(SmallListDesc(256, 16));
+    CGraphicsDevice& list = rig.List();
+    Dispatcher dispatcher(list);
+    for (int n = 0; n < 20; ++n)
+        RecordState(list, static_cast<uint32_t>(n));
+    uint32_t* big = list.ReserveCommand(40);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(list.GetWrapCount(), 1u);
+    EXPECT_EQ(big, list.GetDisplayListBuffer() + 1);  // behind the list start
+    // Never room for a record longer than the buffer.
+    EXPECT_EQ(list.ReserveCommand(64), nullptr);
+}
+
+TEST(DisplayListMarkers, TokensPassWhenReplayedOrFromEarlierLists)
+{
+    ListRig rig(SmallListDesc(4096, 256));
+    CGraphicsDevice& list = rig.List();
+    EXPECT_TRUE(list.IsListMarkerPassed(0));
+    RecordState(list, 5);
+    const uint32_t token = list.PlaceListMarker();
+    ASSERT_NE(token, 0u);
+    EXPECT_EQ(token >> 28, list.GetGeneration() & 15);
+    EXPECT_EQ(token & 0x0FFFFFFF, 3u);  // the sentinel's word index
+    EXPECT_FALSE(list.IsListMarkerPassed(token));
+    list.SubmitDisplayList(false);
+    EXPECT_FALSE(list.IsListMarkerPassed(token));
+    EXPECT_EQ(rig.Drain(), 1);
+    EXPECT_TRUE(list.IsListMarkerPassed(token));
+
+    const uint32_t pending = list.PlaceListMarker();
+    EXPECT_FALSE(list.IsListMarkerPassed(pending));
+    list.BeginDisplayList(0);  // a new generation: the old list is finished
+    EXPECT_TRUE(list.IsListMarkerPassed(pending));
+}
+
+TEST(DisplayListFences, FullFenceListKeepsItsLastEntryForACommandList)
+{
+    S_CONTEXT_DESC desc = SmallListDesc(4096, 256);
+    desc.fenceListCapacity = 3;
+    ListRig rig(desc);
+    CGraphicsDevice& list = rig.List();
+    EXPECT_TRUE(list.AppendFence(kFenceMarkerEnd, 0));
+    EXPECT_TRUE(list.AppendFence(kFenceMarkerEnd, 0));
+    EXPECT_FALSE(list.AppendFence(kFenceTimestamp, 0));
+    RecordState(list, 1);
+    list.SubmitDisplayList(true);
+    EXPECT_EQ(list.GetFenceCount(), 3u);
+    // Full now: a fenced submission keeps its command list open instead of
+    // writing past the list.
+    RecordState(list, 2);
+    list.SubmitDisplayList(true);
+    EXPECT_EQ(list.GetFenceCount(), 3u);
+    S_DL_JOB job;
+    ASSERT_TRUE(list.TakeDisplayListJob(&job));
+    EXPECT_NE(job.fenceSlot, nullptr);
+    ASSERT_TRUE(list.TakeDisplayListJob(&job));
+    EXPECT_EQ(job.fenceSlot, nullptr);
+}
+
+TEST(DisplayListStorage, BadSizesAreRefused)
+{
+    devicetest::DeviceRig rig;
+    struct Case {
+        const char* name;
+        int32_t size, threshold, reload, ring, fences;
+    } cases[] = {
+        {"tiny buffer", 16, 4, 32, 8, 8},
+        {"unaligned size", 4098, 256, 32, 8, 8},
+        {"threshold past the buffer", 4096, 4096, 32, 8, 8},
+        {"no countdown", 4096, 256, 0, 8, 8},
+        {"no ring", 4096, 256, 32, 0, 8},
+        {"no fence list", 4096, 256, 32, 8, 0},
+    };
+    for (const Case& c : cases) {
+        S_CONTEXT_DESC desc;
+        desc.displayListSize = c.size;
+        desc.wrapThreshold = c.threshold;
+        desc.drawCountdownReload = c.reload;
+        desc.jobRingEntries = c.ring;
+        desc.fenceListCapacity = c.fences;
+        EXPECT_FALSE(rig.device->CreateDisplayListStorage(rig.device->GetDeviceAllocator(), desc)) << c.name;
+        EXPECT_EQ(rig.device->ReserveCommand(1), nullptr) << c.name;
+    }
+    // Storage without a context to replay on records nothing.
+    ASSERT_TRUE(rig.device->CreateDisplayListStorage(rig.device->GetDeviceAllocator(), SmallListDesc(4096, 256)));
+    rig.device->BeginDisplayList(0);
+    EXPECT_EQ(rig.device->ReserveCommand(1), nullptr);
+    rig.device->SubmitDisplayList(true);
+    EXPECT_EQ(rig.device->GetJobsQueued(), 0u);
+    rig.device->ReleaseDisplayListStorage();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisplayListSubmit, MalformedSegmentIsFoundAndItsWrapStillPassed)
+{
+    // 64 words, wrap threshold 32 words: the submission wraps.
+    ListRig rig(SmallListDesc(256, 128));
+    CGraphicsDevice& list = rig.List();
+    Dispatcher dispatcher(list);
+    for (int n = 0; n < 18; ++n)
+        RecordState(list, static_cast<uint32_t>(n));
+    uint32_t* bad = list.ReserveCommand(1);
+    ASSERT_NE(bad, nullptr);
+    bad[0] = MakeCommand(200, 0);  // no such opcode
+    list.SubmitDisplayList(false);  // returns only once the dispatcher passed the wrap
+    dispatcher.WaitFor(1);
+    EXPECT_EQ(list.GetWrapCount(), 1u);
+#if defined(QM_CHECKED)
+    EXPECT_EQ(list.GetMalformedSegmentCount(), 1u);
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisplayListBegin, RecordingContextTakesTheRecordedRenderState)
+{
+    ListRig rig(SmallListDesc(4096, 256));
+    CGraphicsDevice& device = rig.List();
+    device.SetCullMode(1);
+    device.SetFillMode(2);
+    device.SetTargetBlendFunction(3, MakeBlendFunction(0, 0, 4, 4, 5, 5));
+    device.SetAlphaFunction(kCompareGreater, 64);
+    device.SetAlphaTestEnable(true);
+    const uint32_t generation = device.GetGeneration();
+    device.BeginDisplayList(0);
+    EXPECT_EQ(device.GetGeneration(), generation + 1);
+    EXPECT_EQ(rig.recording->GetRasterizerKey(), device.GetRasterizerKey());
+    EXPECT_EQ(rig.recording->GetBlendKey(), device.GetBlendKey());
+    EXPECT_EQ(rig.recording->GetBlendExtension()[2], MakeBlendFunction(0, 0, 4, 4, 5, 5));
+    EXPECT_EQ(rig.recording->GetAlphaThreshold(), device.GetAlphaThreshold());
+    EXPECT_EQ(device.GetFenceCount(), 0u);
+    EXPECT_EQ(device.GetWritePosition(), device.GetDisplayListBuffer());
+    EXPECT_EQ(rig.recording->GetQueryFrame(), (device.GetQueryFrame() + 1) % 4);
+}
+
+}  // namespace
