@@ -160,6 +160,22 @@ bool DestroyNativeWindow(WindowHandle window)
     return true;
 }
 
+WindowProcedure SetWindowProcedure(WindowHandle window, WindowProcedure procedure)
+{
+    std::lock_guard<std::mutex> hold(Lock());
+    if (!IsListed(window) || procedure == nullptr)
+        return nullptr;
+    WindowProcedure previous = window->procedure;
+    window->procedure = procedure;
+    return previous;
+}
+
+WindowProcedure GetWindowProcedure(WindowHandle window)
+{
+    std::lock_guard<std::mutex> hold(Lock());
+    return IsListed(window) ? window->procedure : nullptr;
+}
+
 bool IsLiveWindow(WindowHandle window)
 {
     std::lock_guard<std::mutex> hold(Lock());
