@@ -43,6 +43,15 @@ inline host::gpu::SystemSetup MakeDisplaySetup(uint32_t width, uint32_t height, 
     return setup;
 }
 
+// A back-buffer description of the device defaults at another size.
+inline qmgl::S_DISPLAY_DESC MakeDisplayDesc(int32_t width, int32_t height)
+{
+    qmgl::S_DISPLAY_DESC desc;
+    desc.width = width;
+    desc.height = height;
+    return desc;
+}
+
 class DeviceCreationRig {
 public:
     explicit DeviceCreationRig(const host::gpu::SystemSetup& setup = MakeDisplaySetup(1920, 1200, 60, 60))

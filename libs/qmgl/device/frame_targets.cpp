@@ -155,13 +155,14 @@ CRenderTarget* WrapTextureAsFrameTarget(CGraphicsDevice& device, int32_t width, 
     return target;
 }
 
-CRenderTarget* CreateFrameRenderTarget(CGraphicsDevice& device, int32_t width, int32_t height, int32_t engineFormat,
-                                       int32_t sampleIndex, bool srgb)
+namespace {
+
+// A new one-level texture of the format's resource format, wrapped.
+CRenderTarget* CreateWrappedTarget(CGraphicsDevice& device, int32_t width, int32_t height, int32_t engineFormat,
+                                   int32_t sampleIndex, bool srgb, uint32_t bindFlags)
 {
     const S_TEXTURE_FORMATS formats = FormatsOf(device, engineFormat);
-    const uint32_t bind = host::gpu::kBindShaderResource |
-                          (IsDepthEngineFormat(engineFormat) ? host::gpu::kBindDepthStencil : host::gpu::kBindRenderTarget);
-    host::gpu::Texture2D* texture = CreateTexture(device, width, height, formats.resource, sampleIndex, bind);
+    host::gpu::Texture2D* texture = CreateTexture(device, width, height, formats.resource, sampleIndex, bindFlags);
     if (texture == nullptr)
         return nullptr;
     CRenderTarget* target = WrapTextureAsFrameTarget(device, width, height, engineFormat, sampleIndex, srgb, texture);
@@ -169,17 +170,21 @@ CRenderTarget* CreateFrameRenderTarget(CGraphicsDevice& device, int32_t width, i
     return target;
 }
 
+}  // namespace
+
+CRenderTarget* CreateFrameRenderTarget(CGraphicsDevice& device, int32_t width, int32_t height, int32_t engineFormat,
+                                       int32_t sampleIndex, bool srgb)
+{
+    const uint32_t bind = host::gpu::kBindShaderResource |
+                          (IsDepthEngineFormat(engineFormat) ? host::gpu::kBindDepthStencil : host::gpu::kBindRenderTarget);
+    return CreateWrappedTarget(device, width, height, engineFormat, sampleIndex, srgb, bind);
+}
+
 CRenderTarget* CreateFrameDepthTexture(CGraphicsDevice& device, int32_t width, int32_t height, int32_t engineFormat,
                                        int32_t sampleIndex)
 {
-    const S_TEXTURE_FORMATS formats = FormatsOf(device, engineFormat);
     const uint32_t bind = IsDepthEngineFormat(engineFormat) ? host::gpu::kBindDepthStencil : host::gpu::kBindRenderTarget;
-    host::gpu::Texture2D* texture = CreateTexture(device, width, height, formats.resource, sampleIndex, bind);
-    if (texture == nullptr)
-        return nullptr;
-    CRenderTarget* target = WrapTextureAsFrameTarget(device, width, height, engineFormat, sampleIndex, false, texture);
-    texture->Release();
-    return target;
+    return CreateWrappedTarget(device, width, height, engineFormat, sampleIndex, false, bind);
 }
 
 }  // namespace qmgl

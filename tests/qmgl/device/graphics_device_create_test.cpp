@@ -23,10 +23,7 @@ using testsupport::DeviceCreationRig;
 
 S_DISPLAY_DESC Desc(int32_t width, int32_t height)
 {
-    S_DISPLAY_DESC desc;
-    desc.width = width;
-    desc.height = height;
-    return desc;
+    return testsupport::MakeDisplayDesc(width, height);
 }
 
 TEST(DeviceCreation, BuildsTheFrameTargetsForEachShapeOfDescription)

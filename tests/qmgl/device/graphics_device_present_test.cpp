@@ -22,10 +22,7 @@ using testsupport::DeviceCreationRig;
 
 S_DISPLAY_DESC Desc(int32_t width, int32_t height)
 {
-    S_DISPLAY_DESC desc;
-    desc.width = width;
-    desc.height = height;
-    return desc;
+    return testsupport::MakeDisplayDesc(width, height);
 }
 
 // An engine clock that moves only when the test says so.

@@ -20,10 +20,7 @@ using testsupport::MakeDisplaySetup;
 
 S_DISPLAY_DESC Desc720()
 {
-    S_DISPLAY_DESC desc;
-    desc.width = 1280;
-    desc.height = 720;
-    return desc;
+    return testsupport::MakeDisplayDesc(1280, 720);
 }
 
 // Composition timing first, then the monitor's closest mode, then 60 Hz; an
