@@ -11,6 +11,7 @@
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
+#include "device_test_rig.h"
 #include "support/device_creation_rig.h"
 
 namespace {
@@ -303,6 +304,25 @@ TEST(DeviceCreation, ReCreationGrowsTheConstantShadowsBack)
     ASSERT_TRUE(device->Create(Desc(1280, 720), nullptr));
     EXPECT_EQ(device->GetConstantBufferSize(4, 3), 2048u);
     EXPECT_EQ(device->GetConstantShadowSize(4, 3), 2048u);
+}
+
+// A host that brings its own device and no swap chain: Create makes no
+// device, no swap chain and no targets of its own, but the queries and the 2D
+// objects; present then has nothing to show.
+TEST(DeviceCreation, HostDeviceWithoutSwapChainGetsNoTargets)
+{
+    devicetest::DeviceRig rig;
+    CGraphicsDevice* device = rig.device;
+    const uint64_t devices = host::gpu::SystemLog().Count(Call::CreateDevice);
+    ASSERT_TRUE(device->Create(Desc(1280, 720), nullptr));
+    EXPECT_EQ(host::gpu::SystemLog().Count(Call::CreateDevice), devices);
+    EXPECT_EQ(device->GetSwapChain(), nullptr);
+    EXPECT_EQ(device->GetGameImage(), nullptr);
+    EXPECT_EQ(device->GetHostDevice(), rig.hostDevice.Get());
+    EXPECT_NE(device->Get2DVertexShader(), nullptr);
+    device->Present(nullptr);
+    EXPECT_EQ(device->GetFrameCount(), 1u);
+    EXPECT_TRUE(rig.errors.codes.empty());
 }
 
 }  // namespace
