@@ -6,6 +6,7 @@
 
 #include "host/gpu/call_log.h"
 #include "host/gpu/context.h"
+#include "host/gpu/factory.h"
 #include "host/gpu/resource.h"
 #include "host/gpu/swap_chain.h"
 #include "qmgl/device/builtin_2d_shaders.h"
@@ -126,6 +127,45 @@ TEST(DeviceCreation, NormalisesTheDescriptionItKeeps)
     EXPECT_EQ(applied.depthWidth, 1024);
     EXPECT_EQ(applied.depthHeight, 768);
     EXPECT_EQ(device->GetSwapChain()->GetDesc().bufferCount, 1u);
+}
+
+TEST(DeviceCreation, OffersTheFeatureLevelsAndDriverOfTheParameters)
+{
+    static const uint32_t kLevel10[] = {host::gpu::kFeatureLevel10_0};
+    struct Case {
+        const char* name;
+        const uint32_t* levels;
+        uint32_t count;
+        bool adapter;
+        uint32_t level;   // obtained
+        uint32_t driver;  // driver type passed
+    };
+    const Case cases[] = {
+        {"no levels: 11_0 alone", nullptr, 0, false, host::gpu::kFeatureLevel11_0, 1},
+        {"a count of 0 ignores the array", kLevel10, 0, false, host::gpu::kFeatureLevel11_0, 1},
+        {"the given level", kLevel10, 1, false, host::gpu::kFeatureLevel10_0, 1},
+        {"an explicit adapter uses its own driver", nullptr, 0, true, host::gpu::kFeatureLevel11_0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceCreationRig rig;
+        host::gpu::Adapter* adapter = nullptr;
+        if (c.adapter) {
+            ASSERT_EQ(host::gpu::Adapter::CreateDefault(&adapter), host::gpu::kOk);
+        }
+        rig.params.adapter = adapter;
+        rig.params.featureLevels = c.levels;
+        rig.params.featureLevelCount = c.count;
+        CGraphicsDevice* device = rig.Make();
+        host::gpu::SystemLog().Clear();
+        ASSERT_TRUE(device->Create(Desc(640, 480), nullptr));
+        EXPECT_EQ(device->GetHostDevice()->GetFeatureLevel(), c.level);
+        const std::vector<host::gpu::CallRecord> made = host::gpu::SystemLog().Entries(Call::CreateDevice);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].args[0], c.driver);
+        if (adapter != nullptr)
+            adapter->Release();
+    }
 }
 
 TEST(DeviceCreation, NullSettingsApplyTheLastAppliedAgain)
