@@ -216,6 +216,8 @@ private:
     bool Create2DObjects();
     void ReleaseGpuTimingQueries();
     void Shutdown();
+    // Takes over the caller's reference; releases the old output.
+    void SetTargetOutput(host::gpu::Output* output);
     void InstallWindowHook();
     void RemoveWindowHook();
     uint64_t Ticks() const;
@@ -241,7 +243,7 @@ private:
 
     // Frame resources of Create (released by ReleaseFrameResources). The game
     // image is m_colorTarget: the back-buffer target or the off-screen one.
-    host::gpu::Output* m_targetOutput = nullptr;      // one reference
+    host::gpu::Output* m_targetOutput = nullptr;      // one reference; changed under m_deviceLock
     CRenderTarget* m_backBufferTarget = nullptr;
     CRenderTarget* m_offscreenTarget = nullptr;
     CRenderTarget* m_depthTargetObject = nullptr;     // depth as a render target

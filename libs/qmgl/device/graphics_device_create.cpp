@@ -11,6 +11,7 @@
 #include "host/gpu/state_object.h"
 #include "host/gpu/swap_chain.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/thread_object.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/frame_targets.h"
@@ -62,8 +63,7 @@ bool CGraphicsDevice::Create(S_DISPLAY_DESC desc, const S_DISPLAY_SETTINGS* sett
     m_displaySettings = settings != nullptr ? *settings : m_params.displaySettings;
     if (m_displaySettings.output != nullptr)
         m_displaySettings.output->AddRef();
-    ReleaseHost(m_targetOutput);
-    m_targetOutput = m_displaySettings.output;
+    SetTargetOutput(m_displaySettings.output);
     // The window hook reads this on the main thread.
     m_fullscreen.store(!m_displaySettings.windowed, std::memory_order_release);
 
@@ -374,7 +374,17 @@ void CGraphicsDevice::ReleaseFrameResources()
     ReleaseTarget(m_depthTarget);
     ReleaseTarget(m_depthTargetObject);
     ReleaseTarget(m_backBufferTarget);
-    ReleaseHost(m_targetOutput);
+    SetTargetOutput(nullptr);
+}
+
+void CGraphicsDevice::SetTargetOutput(host::gpu::Output* output)
+{
+    // The window hook uses the output on the main thread.
+    m_deviceLock->Enter();
+    host::gpu::Output* old = m_targetOutput;
+    m_targetOutput = output;
+    m_deviceLock->Leave();
+    ReleaseHost(old);
 }
 
 void CGraphicsDevice::Shutdown()

@@ -9,6 +9,7 @@
 #include "host/gpu/swap_chain.h"
 #include "host/os/window.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/thread_object.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/frame_targets.h"
 #include "qmgl/device/graphics_device.h"
@@ -165,8 +166,11 @@ intptr_t CGraphicsDevice::WindowProcHook(void* window, uint32_t message, uintptr
     if (message == host::os::kMessageActivateApp && (device->m_params.flags & 1) != 0 && device->IsFullscreen()) {
         if ((wParam & 0xFFFF) != 0) {
             host::os::ShowNativeWindow(handle, host::os::kShowRestore);
+            // The render thread may be replacing the output: hold it meanwhile.
+            device->m_deviceLock->Enter();
             if (device->m_swapChain != nullptr)
                 device->m_swapChain->SetFullscreenState(true, device->m_targetOutput);
+            device->m_deviceLock->Leave();
         } else {
             host::os::ShowNativeWindow(handle, host::os::kShowMinimize);
         }

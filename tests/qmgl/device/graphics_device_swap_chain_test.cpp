@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "host/gpu/call_log.h"
+#include "host/gpu/output.h"
 #include "host/gpu/swap_chain.h"
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"
@@ -165,6 +168,39 @@ TEST(WindowHook, KeepsFullScreenInStepWithActivation)
         rig.device = nullptr;
         EXPECT_EQ(host::os::GetWindowProcedure(rig.window), own);
     }
+}
+
+// The hook runs on the main thread while the render thread re-creates the
+// device in and out of full screen: it sees a consistent flag and output.
+TEST(WindowHook, RunsWhileTheRenderThreadSwitchesFullScreen)
+{
+    DeviceCreationRig rig;
+    rig.params.flags = 1;
+    CGraphicsDevice* device = rig.Make();
+    ASSERT_TRUE(device->Create(Desc720(), nullptr));
+    host::gpu::Output* output = nullptr;
+    ASSERT_EQ(device->GetSwapChain()->GetContainingOutput(&output), host::gpu::kOk);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::thread render([&] {
+        qmgl::S_DISPLAY_SETTINGS settings = rig.params.displaySettings;
+        settings.output = output;
+        for (int round = 0; round < 40; ++round) {
+            settings.windowed = (round % 2) != 0;
+            if (!device->Create(Desc720(), &settings))
+                failures.fetch_add(1);
+        }
+        done.store(true, std::memory_order_release);
+    });
+    uintptr_t active = 0;
+    while (!done.load(std::memory_order_acquire)) {
+        host::os::SendWindowMessage(rig.window, host::os::kMessageActivateApp, active, 0);
+        active ^= 1;
+    }
+    render.join();
+    output->Release();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 }  // namespace
