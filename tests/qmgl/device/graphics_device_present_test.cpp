@@ -95,11 +95,19 @@ TEST(Present, AlternateRecordTestsWithoutShowing)
     ASSERT_TRUE(device->Create(Desc(64, 32), nullptr));
     host::gpu::SwapChain* chain = device->GetSwapChain();
 
+    // The window is still hidden: the test finds the output occluded.
     qmgl::S_PRESENT_PARAM testOnly{true, nullptr};
     device->Present(&testOnly);
     EXPECT_EQ(chain->PresentCount(), 0u);
     EXPECT_EQ(chain->TestPresentCount(), 1u);
+    EXPECT_TRUE(device->IsOccluded());
+    host::os::ShowNativeWindow(rig.window, host::os::kShowNormal);
+    device->Present(&testOnly);
     EXPECT_FALSE(device->IsOccluded());
+    host::os::ShowNativeWindow(rig.window, host::os::kShowMinimize);
+    device->Present(&testOnly);
+    EXPECT_TRUE(device->IsOccluded());
+    EXPECT_EQ(chain->PresentCount(), 0u);
 
     // Another swap chain of the same device, presented with interval 0.
     host::gpu::SwapChainDesc other = chain->GetDesc();
