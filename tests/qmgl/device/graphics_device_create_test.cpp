@@ -346,6 +346,38 @@ TEST(DeviceCreation, ReCreationGrowsTheConstantShadowsBack)
     EXPECT_EQ(device->GetConstantShadowSize(4, 3), 2048u);
 }
 
+// Descriptions and settings no frame can be made of are refused, leaving no
+// game image (and no ring of zero query slots to divide by).
+TEST(DeviceCreation, RefusesShapesNoFrameCanHave)
+{
+    struct Case {
+        const char* name;
+        int32_t width, height, multisampleIndex;
+        uint32_t framesInFlight;
+    };
+    const Case cases[] = {
+        {"no width", 0, 720, 0, 4},
+        {"negative height", 1280, -1, 0, 4},
+        {"multisample index past 4 samples", 1280, 720, 3, 4},
+        {"no frames in flight", 1280, 720, 0, 0},
+        {"more frames in flight than query sets", 1280, 720, 0, 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceCreationRig rig;
+        CGraphicsDevice* device = rig.Make();
+        S_DISPLAY_SETTINGS settings = rig.params.displaySettings;
+        settings.framesInFlight = c.framesInFlight;
+        S_DISPLAY_DESC desc = Desc(c.width, c.height);
+        desc.multisampleIndex = c.multisampleIndex;
+        EXPECT_FALSE(device->Create(desc, &settings));
+        EXPECT_EQ(device->GetGameImage(), nullptr);
+        device->BeginGpuFrameTiming();
+        device->ReadGpuTimings();
+        EXPECT_TRUE(device->Create(Desc(1280, 720), nullptr));
+    }
+}
+
 // A host that brings its own device and no swap chain: Create makes no
 // device, no swap chain and no targets of its own, but the queries and the 2D
 // objects; present then has nothing to show.
