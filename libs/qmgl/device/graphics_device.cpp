@@ -114,23 +114,7 @@ void CGraphicsDevice::Destroy()
 {
     CGraphicsDevice* self = this;
     g_device.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    CGraphicsContext::Release();
-    if (m_colorTarget != nullptr)
-        m_colorTarget->ReleaseReference();
-    if (m_depthTarget != nullptr)
-        m_depthTarget->ReleaseReference();
-    m_colorTarget = nullptr;
-    m_depthTarget = nullptr;
-    if (m_swapChain != nullptr)
-        m_swapChain->Release();
-    m_swapChain = nullptr;
-    if (m_hostDevice != nullptr)
-        m_hostDevice->Release();
-    m_hostDevice = nullptr;
-    IMemoryAllocator* allocator = m_deviceAllocator;
-    this->~CGraphicsDevice();
-    if (allocator != nullptr)
-        allocator->Free(this);
+    Shutdown();
 }
 
 bool CGraphicsDevice::UseHostDevice()

@@ -20,7 +20,10 @@
 #include "qmgl/device/display_list_context.h"
 
 namespace host::gpu {
+class Output;
+class Query;
 class Resource;
+class SamplerState;
 class View;
 enum class Format : uint32_t;
 }  // namespace host::gpu
@@ -68,8 +71,59 @@ public:
     // The process-wide device (no reference taken), or null.
     static CGraphicsDevice* GetProcessDevice();
 
-    // The device's shutdown, run by the last release.
+    // The device's shutdown, run by the last release (Shutdown).
     void Destroy() override;
+
+    // --- creation, frame resources and present (graphics_device_create.cpp,
+    //     graphics_device_swap_chain.cpp, graphics_device_present.cpp) ------------
+    // Makes (first call) or re-modes the device interface and swap chain, then
+    // builds everything that depends on the back buffer. Null settings apply
+    // the last applied ones again. Render thread only.
+    bool Create(S_DISPLAY_DESC desc, const S_DISPLAY_SETTINGS* settings);
+    // Releases what Create builds after the device and swap chain.
+    void ReleaseFrameResources();
+    // Ends the frame: presents with the sync interval and measures the CPU
+    // frame time; returns the tick count at its end.
+    uint64_t Present(const S_PRESENT_PARAM* param);
+    // Negative intervals become 0.
+    bool SetSyncInterval(int32_t interval);
+    // Begins the current slot's disjoint query and issues its begin timestamp.
+    void BeginGpuFrameTiming();
+    // Closes the current slot's timing and reads the oldest slot's GPU time.
+    void ReadGpuTimings();
+    // The window procedure installed by Create (creation flags bit 0).
+    static intptr_t WindowProcHook(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    // The target the game renders into, or null while there is none (before
+    // Create, or after a Create that failed): nothing may begin a scene then.
+    CRenderTarget* GetGameImage() const { return m_colorTarget; }
+    CRenderTarget* GetBackBufferTarget() const { return m_backBufferTarget; }
+    CRenderTarget* GetDepthTarget() const { return m_depthTarget; }
+    host::gpu::SwapChain* GetSwapChain() const { return m_swapChain; }
+    host::gpu::Output* GetTargetOutput() const { return m_targetOutput; }
+    const S_DISPLAY_SETTINGS& GetCurrentSettings() const { return m_displaySettings; }
+    float GetRefreshRate() const { return m_refreshRate; }
+    CVertexProgram* Get2DVertexShader() const { return m_2dVertexShader; }
+    CPixelProgram* Get2DPixelShader(uint32_t slot) const { return slot < 10 ? m_2dPixelShaders[slot] : nullptr; }
+    CVertexFormat* Get2DVertexFormat() const { return m_2dVertexFormat; }
+    host::gpu::SamplerState* Get2DSampler() const { return m_2dSampler; }
+    uint32_t Get2DViewportHandle() const { return m_2dViewportHandle; }
+    uint32_t Get2DColorScaleHandle() const { return m_2dColorScaleHandle; }
+    // Frame timing: milliseconds, and engine ticks inside the last Present.
+    float GetCpuFrameTime() const { return m_cpuFrameTime; }
+    float GetGpuFrameTime() const { return m_gpuFrameTime; }
+    uint64_t GetPresentTicks() const { return m_presentTicks; }
+    uint64_t GetLastPresentEnd() const { return m_lastPresentEnd; }
+    uint32_t GetGpuQueryIndex() const { return m_gpuQueryIndex; }
+    // Read from any thread: presents so far, whether the current settings ask
+    // for exclusive full screen, and whether the last test present found the
+    // output occluded.
+    uint64_t GetFrameCount() const { return m_frameCount.load(std::memory_order_relaxed); }
+    bool IsFullscreen() const { return m_fullscreen.load(std::memory_order_acquire); }
+    bool IsOccluded() const { return m_occluded.load(std::memory_order_relaxed); }
+    // The engine tick source Present measures with (null: the engine timer).
+    using TickSource = uint64_t (*)(void* user);
+    void SetTickSource(TickSource source, void* user, uint64_t tickRate);
 
     // Takes the host device and immediate context of the creation parameters
     // (the first step of creation when a host supplies its device). False
@@ -152,6 +206,21 @@ private:
     Program* CreateStageShader(uint32_t stage, const void* bytecode, size_t length, uint64_t callerArea,
                                uint8_t** callerAreaOut);
     CInputSignature* AcquireInputSignature(const host::gpu::ShaderReflection& reflection);
+    bool CreateDeviceInterface();
+    bool CreateSwapChain(const S_DISPLAY_DESC& desc);
+    bool ReModeSwapChain(const S_DISPLAY_DESC& desc, const S_DISPLAY_SETTINGS& previous, int32_t width,
+                         int32_t height);
+    bool CreateFrameResources(const S_DISPLAY_DESC& desc, int32_t width, int32_t height);
+    bool CreateFrameTargets(const S_DISPLAY_DESC& desc, int32_t width, int32_t height);
+    bool CreateGpuTimingQueries();
+    bool Create2DObjects();
+    void ReleaseGpuTimingQueries();
+    void Shutdown();
+    // Takes over the caller's reference; releases the old output.
+    void SetTargetOutput(host::gpu::Output* output);
+    void InstallWindowHook();
+    void RemoveWindowHook();
+    uint64_t Ticks() const;
 
     IMemoryAllocator* m_deviceAllocator = nullptr;
     S_GRAPHICS_DEVICE_PARAM m_params;
@@ -171,6 +240,38 @@ private:
     uint32_t m_constantBufferSizes[kShaderStages][kConstantBufferSlots] = {};
     std::atomic<int64_t> m_videoMemory[kVideoMemoryCounterCount] = {};
     S_DEVICE_HOOKS m_hooks;
+
+    // Frame resources of Create (released by ReleaseFrameResources). The game
+    // image is m_colorTarget: the back-buffer target or the off-screen one.
+    host::gpu::Output* m_targetOutput = nullptr;      // one reference; changed under m_deviceLock
+    CRenderTarget* m_backBufferTarget = nullptr;
+    CRenderTarget* m_offscreenTarget = nullptr;
+    CRenderTarget* m_depthTargetObject = nullptr;     // depth as a render target
+    CVertexProgram* m_2dVertexShader = nullptr;
+    uint32_t m_2dViewportHandle = 0;
+    uint32_t m_2dColorScaleHandle = 0;
+    CPixelProgram* m_2dPixelShaders[10] = {};
+    CVertexFormat* m_2dVertexFormat = nullptr;
+    host::gpu::SamplerState* m_2dSampler = nullptr;
+    host::gpu::Query** m_gpuQueries = nullptr;        // begin, end, disjoint per frame in flight
+    uint32_t m_gpuQueryFrames = 0;
+    uint32_t m_gpuQueryIndex = 0;
+    void* m_hookedWindow = nullptr;
+    void* m_previousWindowProc = nullptr;             // null: no hook installed
+
+    // Timing (render thread).
+    TickSource m_tickSource = nullptr;
+    void* m_tickUser = nullptr;
+    uint64_t m_tickRate = 0;
+    uint64_t m_presentTicks = 0;
+    uint64_t m_lastPresentEnd = 0;
+    float m_cpuFrameTime = 0.0f;
+    float m_gpuFrameTime = 0.0f;
+    // Written by the render thread, read by the window hook on the main thread
+    // and by statistics readers.
+    std::atomic<bool> m_fullscreen{false};
+    std::atomic<bool> m_occluded{false};
+    std::atomic<uint64_t> m_frameCount{0};
 };
 
 }  // namespace qmgl
