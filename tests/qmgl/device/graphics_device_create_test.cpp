@@ -107,8 +107,12 @@ TEST(DeviceCreation, MakesTheBuilt2DObjectsAndLeavesSlotFiveEmpty)
     EXPECT_NE(device->Get2DPixelShader(9)->FindConstant("gamma"), 0u);
     EXPECT_NE(device->Get2DVertexFormat(), nullptr);
     EXPECT_NE(device->Get2DSampler(), nullptr);
-    // One begin, end and disjoint query per frame in flight.
-    EXPECT_EQ(rig.hostDevice->Log().Count(Call::CreateQuery), 3u * 4u);
+    // One begin, end and disjoint query per frame in flight, beside the
+    // immediate context's own query pools.
+    const qmgl::S_CONTEXT_DESC& pools = device->GetContextDesc();
+    const uint32_t contextQueries =
+        4u * static_cast<uint32_t>(pools.timestampsPerFrame + pools.pipelineStatisticsPerFrame);
+    EXPECT_EQ(rig.hostDevice->Log().Count(Call::CreateQuery), 3u * 4u + contextQueries);
 }
 
 TEST(DeviceCreation, NormalisesTheDescriptionItKeeps)
