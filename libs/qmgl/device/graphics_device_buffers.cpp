@@ -35,6 +35,24 @@ bool SetGpuAccess(BufferDesc* desc, int32_t accessIndex)
     }
 }
 
+// Views of `elements` elements of a typed buffer.
+struct TypedViews {
+    ShaderResourceViewDesc shader;
+    UnorderedAccessViewDesc unordered;
+};
+
+TypedViews MakeTypedViews(Format format, uint32_t elements)
+{
+    TypedViews views;
+    views.shader.format = format;
+    views.shader.dimension = ViewDimension::Buffer;
+    views.shader.elementCount = elements;
+    views.unordered.format = format;
+    views.unordered.dimension = ViewDimension::Buffer;
+    views.unordered.elementCount = elements;
+    return views;
+}
+
 const SubresourceData* InitialData(const void* data, SubresourceData* storage)
 {
     if (data == nullptr)
@@ -133,17 +151,10 @@ CGpuBuffer* CGraphicsDevice::CreateTypedBuffer(const void* data, uint64_t size, 
         return nullptr;
     desc.bindFlags = bindFlags;
     desc.miscFlags = indirectArgs ? kMiscDrawIndirectArgs : 0u;
-    const auto elements = static_cast<uint32_t>(size / GetTypedBufferElementBytes(elementType));
-    ShaderResourceViewDesc shaderView;
-    shaderView.format = format;
-    shaderView.dimension = ViewDimension::Buffer;
-    shaderView.elementCount = elements;
-    UnorderedAccessViewDesc unorderedView;
-    unorderedView.format = format;
-    unorderedView.dimension = ViewDimension::Buffer;
-    unorderedView.elementCount = elements;
-    return CreateGpuBuffer(desc, (bindFlags & kBindShaderResource) != 0 ? &shaderView : nullptr,
-                           (bindFlags & kBindUnorderedAccess) != 0 ? &unorderedView : nullptr, data, accessIndex);
+    const TypedViews views =
+        MakeTypedViews(format, static_cast<uint32_t>(size / GetTypedBufferElementBytes(elementType)));
+    return CreateGpuBuffer(desc, (bindFlags & kBindShaderResource) != 0 ? &views.shader : nullptr,
+                           (bindFlags & kBindUnorderedAccess) != 0 ? &views.unordered : nullptr, data, accessIndex);
 }
 
 CGpuBuffer* CGraphicsDevice::CreateRawBuffer(const void* data, uint64_t size, int32_t accessIndex,
@@ -268,18 +279,11 @@ CGpuBuffer* CGraphicsDevice::WrapTypedBuffer(CGpuBuffer* source, int32_t element
     const Format format = GetTypedBufferFormat(elementType);
     if (source == nullptr || format == Format::Unknown)
         return nullptr;
-    const auto elements = static_cast<uint32_t>(source->GetSize() / GetTypedBufferElementBytes(elementType));
-    ShaderResourceViewDesc shaderView;
-    shaderView.format = format;
-    shaderView.dimension = ViewDimension::Buffer;
-    shaderView.elementCount = elements;
-    UnorderedAccessViewDesc unorderedView;
-    unorderedView.format = format;
-    unorderedView.dimension = ViewDimension::Buffer;
-    unorderedView.elementCount = elements;
+    const TypedViews views =
+        MakeTypedViews(format, static_cast<uint32_t>(source->GetSize() / GetTypedBufferElementBytes(elementType)));
     return WrapGpuBuffer(source->GetBuffer(), source->GetSize(), source->GetAccessIndex(),
-                         (bindFlags & kBindShaderResource) != 0 ? &shaderView : nullptr,
-                         (bindFlags & kBindUnorderedAccess) != 0 ? &unorderedView : nullptr, true);
+                         (bindFlags & kBindShaderResource) != 0 ? &views.shader : nullptr,
+                         (bindFlags & kBindUnorderedAccess) != 0 ? &views.unordered : nullptr, true);
 }
 
 CConstantBuffer* CGraphicsDevice::CreateConstantBuffer(const void* data, uint64_t size)

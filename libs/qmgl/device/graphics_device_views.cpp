@@ -11,6 +11,19 @@ namespace {
 
 using namespace host::gpu;
 
+// Runs one view creation; a failure is reported and gives null.
+template <class T, class Create>
+T* MakeView(CGraphicsDevice* device, Create create)
+{
+    T* view = nullptr;
+    const Result result = create(&view);
+    if (result < 0) {
+        device->ReportError(result);
+        return nullptr;
+    }
+    return view;
+}
+
 uint32_t MipsOrAll(uint32_t mipCount) { return mipCount == 0 ? kAllRemaining : mipCount; }
 
 Format ViewFormatOf(int32_t engineFormat, bool srgb)
@@ -37,13 +50,9 @@ ShaderResourceView* CGraphicsDevice::CreateShaderView(Resource* resource, Format
     } else {
         desc.dimension = multisampled ? ViewDimension::Texture2DMs : ViewDimension::Texture2D;
     }
-    ShaderResourceView* view = nullptr;
-    const Result result = m_hostDevice->CreateShaderResourceView(resource, &desc, &view);
-    if (result < 0) {
-        ReportError(result);
-        return nullptr;
-    }
-    return view;
+    return MakeView<ShaderResourceView>(this, [&](ShaderResourceView** out) {
+        return m_hostDevice->CreateShaderResourceView(resource, &desc, out);
+    });
 }
 
 ShaderResourceView* CGraphicsDevice::CreateShaderViewFmt(Resource* resource, int32_t engineFormat, bool srgb,
@@ -63,13 +72,9 @@ ShaderResourceView* CGraphicsDevice::CreateCubeShaderView(Resource* resource, in
     desc.dimension = array ? ViewDimension::TextureCubeArray : ViewDimension::TextureCube;
     desc.mipLevels = MipsOrAll(mipCount);
     desc.arraySize = array ? resource->GetArraySize() / 6 : 1;
-    ShaderResourceView* view = nullptr;
-    const Result result = m_hostDevice->CreateShaderResourceView(resource, &desc, &view);
-    if (result < 0) {
-        ReportError(result);
-        return nullptr;
-    }
-    return view;
+    return MakeView<ShaderResourceView>(this, [&](ShaderResourceView** out) {
+        return m_hostDevice->CreateShaderResourceView(resource, &desc, out);
+    });
 }
 
 ShaderResourceView* CGraphicsDevice::CreateVolumeShaderView(Resource* resource, int32_t engineFormat, bool srgb,
@@ -82,13 +87,9 @@ ShaderResourceView* CGraphicsDevice::CreateVolumeShaderView(Resource* resource, 
     desc.format = format;
     desc.dimension = ViewDimension::Texture3D;
     desc.mipLevels = MipsOrAll(mipCount);
-    ShaderResourceView* view = nullptr;
-    const Result result = m_hostDevice->CreateShaderResourceView(resource, &desc, &view);
-    if (result < 0) {
-        ReportError(result);
-        return nullptr;
-    }
-    return view;
+    return MakeView<ShaderResourceView>(this, [&](ShaderResourceView** out) {
+        return m_hostDevice->CreateShaderResourceView(resource, &desc, out);
+    });
 }
 
 ShaderResourceView* CGraphicsDevice::CreateShaderViewOfRange(ShaderResourceView* view, uint32_t firstMip,
@@ -109,13 +110,9 @@ ShaderResourceView* CGraphicsDevice::CreateShaderViewOfRange(ShaderResourceView*
     }
     desc.mostDetailedMip = firstMip;
     desc.mipLevels = lastMip - firstMip + 1;
-    ShaderResourceView* made = nullptr;
-    const Result result = m_hostDevice->CreateShaderResourceView(view->ResourcePointer(), &desc, &made);
-    if (result < 0) {
-        ReportError(result);
-        return nullptr;
-    }
-    return made;
+    return MakeView<ShaderResourceView>(this, [&](ShaderResourceView** out) {
+        return m_hostDevice->CreateShaderResourceView(view->ResourcePointer(), &desc, out);
+    });
 }
 
 ShaderResourceView* CGraphicsDevice::CreateShaderViewLike(ShaderResourceView* view, int32_t engineFormat, bool srgb)
@@ -190,13 +187,9 @@ UnorderedAccessView* CGraphicsDevice::CreateUnorderedView(Resource* resource, Fo
     desc.dimension = slices != 0 ? ViewDimension::Texture2DArray : ViewDimension::Texture2D;
     desc.mipSlice = mip;
     desc.arraySize = slices != 0 ? slices : 1;
-    UnorderedAccessView* view = nullptr;
-    const Result result = m_hostDevice->CreateUnorderedAccessView(resource, &desc, &view);
-    if (result < 0) {
-        ReportError(result);
-        return nullptr;
-    }
-    return view;
+    return MakeView<UnorderedAccessView>(this, [&](UnorderedAccessView** out) {
+        return m_hostDevice->CreateUnorderedAccessView(resource, &desc, out);
+    });
 }
 
 UnorderedAccessView* CGraphicsDevice::CreateVolumeUnorderedView(Resource* resource, int32_t engineFormat,
@@ -210,13 +203,9 @@ UnorderedAccessView* CGraphicsDevice::CreateVolumeUnorderedView(Resource* resour
     desc.dimension = ViewDimension::Texture3D;
     desc.mipSlice = mip;
     desc.arraySize = depth;
-    UnorderedAccessView* view = nullptr;
-    const Result result = m_hostDevice->CreateUnorderedAccessView(resource, &desc, &view);
-    if (result < 0) {
-        ReportError(result);
-        return nullptr;
-    }
-    return view;
+    return MakeView<UnorderedAccessView>(this, [&](UnorderedAccessView** out) {
+        return m_hostDevice->CreateUnorderedAccessView(resource, &desc, out);
+    });
 }
 
 }  // namespace qmgl

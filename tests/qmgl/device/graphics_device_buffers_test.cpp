@@ -6,6 +6,7 @@
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
 #include "qmgl/device/buffers.h"
+#include "qmgl/device/creation_failure_check.h"
 #include "qmgl/device/device_test_rig.h"
 
 namespace {
@@ -152,12 +153,7 @@ TEST(DeviceBuffers, VertexStreamCountsOnTopOfItsVertexBuffer)
 
 TEST(DeviceBuffers, EachFailingCreationReportsAndLeavesNothing)
 {
-    struct Case {
-        const char* name;
-        Call call;
-        uint32_t skip;
-        bool (*create)(qmgl::CGraphicsDevice*);
-    } cases[] = {
+    const devicetest::CreationFailureCase cases[] = {
         {"vertex", Call::CreateBuffer, 0,
          [](qmgl::CGraphicsDevice* d) { return d->CreateVertexBuffer(nullptr, 16, 0) != nullptr; }},
         {"index", Call::CreateBuffer, 0,
@@ -180,17 +176,7 @@ TEST(DeviceBuffers, EachFailingCreationReportsAndLeavesNothing)
              return d->CreateRawBuffer(nullptr, 64, 0, kBindShaderResource | kBindUnorderedAccess, false) != nullptr;
          }},
     };
-    for (const Case& item : cases) {
-        devicetest::DeviceRig rig;
-        const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
-        rig.hostDevice->Failures().Inject(item.call, kErrorOutOfMemory, item.skip);
-        EXPECT_FALSE(item.create(rig.device)) << item.name;
-        ASSERT_EQ(rig.errors.codes.size(), 1u) << item.name;
-        EXPECT_EQ(rig.errors.codes[0], kErrorOutOfMemory) << item.name;
-        EXPECT_EQ(rig.hostDevice->LiveObjectCount(), liveBefore) << item.name;
-        for (uint32_t counter = 0; counter < qmgl::kVideoMemoryCounterCount; ++counter)
-            EXPECT_EQ(Counter(rig, static_cast<qmgl::VideoMemoryCounter>(counter)), 0) << item.name;
-    }
+    devicetest::ExpectFailuresLeaveNothing(cases);
 }
 
 TEST(DeviceBuffers, AllocationFailureReleasesTheDeviceBuffer)

@@ -4,6 +4,7 @@
 
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
+#include "qmgl/device/creation_failure_check.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
@@ -283,12 +284,7 @@ TEST(DeviceTextures, ViewsMadeOnDemandWithoutTheViewFlag)
 
 TEST(DeviceTextures, EachFailingCreationCallReportsAndLeaksNothing)
 {
-    struct Case {
-        const char* name;
-        Call call;
-        uint32_t skip;
-        bool (*create)(qmgl::CGraphicsDevice*);
-    } cases[] = {
+    const devicetest::CreationFailureCase cases[] = {
         {"2D resource", Call::CreateTexture2D, 0,
          [](qmgl::CGraphicsDevice* d) { return d->CreateTexture2D(8, 8, 1, 0, 0) != nullptr; }},
         {"2D view", Call::CreateShaderResourceView, 0,
@@ -312,17 +308,7 @@ TEST(DeviceTextures, EachFailingCreationCallReportsAndLeaksNothing)
         {"target only view", Call::CreateDepthStencilView, 0,
          [](qmgl::CGraphicsDevice* d) { return d->CreateTargetOnly(8, 8, 78, 0, false) != nullptr; }},
     };
-    for (const Case& item : cases) {
-        devicetest::DeviceRig rig;
-        const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
-        rig.hostDevice->Failures().Inject(item.call, kErrorOutOfMemory, item.skip);
-        EXPECT_FALSE(item.create(rig.device)) << item.name;
-        ASSERT_EQ(rig.errors.codes.size(), 1u) << item.name;
-        EXPECT_EQ(rig.errors.codes[0], kErrorOutOfMemory) << item.name;
-        EXPECT_EQ(rig.hostDevice->LiveObjectCount(), liveBefore) << item.name;
-        for (uint32_t counter = 0; counter < qmgl::kVideoMemoryCounterCount; ++counter)
-            EXPECT_EQ(Counter(rig, static_cast<qmgl::VideoMemoryCounter>(counter)), 0) << item.name;
-    }
+    devicetest::ExpectFailuresLeaveNothing(cases);
 }
 
 TEST(DeviceTextures, AttributeRecordLookupStopsAtTheLastRecord)
