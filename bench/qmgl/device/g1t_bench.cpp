@@ -34,8 +34,9 @@ std::vector<uint8_t> BuildFile()
         pixelBytes += blocks * blocks * 16;
     }
     std::vector<uint8_t> file;
-    const char head[8] = {'G', 'T', '1', 'G', '0', '6', '0', '0'};
-    file.insert(file.end(), head, head + 8);
+    file.reserve(28 + kTextures * (4 + 8 + pixelBytes));
+    for (char c : {'G', 'T', '1', 'G', '0', '6', '0', '0'})
+        file.push_back(static_cast<uint8_t>(c));
     PutWord(&file, 0);
     PutWord(&file, 28);
     PutWord(&file, kTextures);

@@ -254,6 +254,8 @@ public:
     void ReadG1TDescriptionsLimited(CTextureSet** out, CByteArrayInputStream* stream, uint32_t dropLevels,
                                     uint32_t largestLog2);
     CTextureSet* UploadG1T(CTextureSet* set, CByteArrayInputStream* stream);
+    // One 2D array from files of one array texture each, slices in file order.
+    CTextureSet* CreateTextureArrayFromG1T(CByteArrayInputStream* const* streams, uint32_t streamCount);
     // Mode bit 0 parses the texture headers, bit 1 reads the pixel data.
     bool LoadG1TTextures(CTextureSet* set, const uint32_t* offsets, CByteArrayInputStream* stream,
                          uint32_t dropLevels, uint32_t largestLog2, const S_G1T_HEADER& header, uint32_t mode,

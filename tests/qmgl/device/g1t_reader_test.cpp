@@ -456,3 +456,80 @@ TEST(G1TReader, DeviceFailuresReportAndReleaseTheSet)
 }
 
 }  // namespace
+
+namespace {
+
+G1TTextureSpec ArrayTexture(uint32_t slices, uint8_t seed, std::vector<uint32_t> mergedWords)
+{
+    G1TTextureSpec spec = Texture2D(kRgba8, 2, 2, 1, 1, 1, slices * 16);
+    spec.kind = 3;
+    spec.extendedWord = slices << 4;
+    spec.pixels = PatternBytes(slices * 16, seed);
+    spec.attributes = {G1TAttributeRecord{3, {77}, 0}, G1TAttributeRecord{8, std::move(mergedWords), 0}};
+    return spec;
+}
+
+TEST(G1TReader, ArrayFromSeveralFilesMergesSlicesAndRecords)
+{
+    const G1TTextureSpec a = ArrayTexture(2, 10, {8, 5, 2, 0xA1, 0xA2});
+    const G1TTextureSpec b = ArrayTexture(1, 60, {8, 6, 3, 0xB1});
+    const std::vector<uint8_t> fileA = G1TWriter().Texture(a).Build();
+    const std::vector<uint8_t> fileB = G1TWriter().Texture(b).Build();
+    devicetest::DeviceRig rig;
+    qmgl::CByteArrayInputStream streamA;
+    qmgl::CByteArrayInputStream streamB;
+    streamA.Open(fileA.data(), 0, fileA.size());
+    streamB.Open(fileB.data(), 0, fileB.size());
+    qmgl::CByteArrayInputStream* streams[] = {&streamA, &streamB};
+    qmgl::CTextureSet* set = rig.device->CreateTextureArrayFromG1T(streams, 2);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetCount(), 1u);
+    const qmgl::S_TEXTURE& record = *set->GetTexture(0);
+    EXPECT_EQ(record.count, 3);
+    EXPECT_EQ(record.resource->GetArraySize(), 3u);
+    EXPECT_EQ(SubresourceBytes(record.resource, 1, 8), Slice(a.pixels, 16, 16));
+    EXPECT_EQ(SubresourceBytes(record.resource, 2, 8), b.pixels);
+    // {id 8, 6 words, last}, 8, the first file's 5, 2 + 3, then each file's own words.
+    const uint8_t expected[] = {8, 0, 6, 1, 8, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0, 0xA1, 0, 0, 0, 0xA2, 0, 0, 0, 0xB1, 0, 0, 0};
+    ASSERT_NE(record.attributes, nullptr);
+    EXPECT_EQ(std::memcmp(record.attributes, expected, sizeof(expected)), 0);
+    EXPECT_EQ(rig.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures), 3 * 16);
+    set->ReleaseReference();
+    EXPECT_EQ(rig.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures), 0);
+}
+
+TEST(G1TReader, ArrayInputsMustMatch)
+{
+    std::vector<uint32_t> words(100, 4);
+    words[0] = 8;
+    const G1TTextureSpec a = ArrayTexture(1, 1, words);
+    G1TTextureSpec otherFormat = a;
+    otherFormat.format = 1;
+    G1TTextureSpec notArray = Texture2D(kRgba8, 2, 2, 1, 1, 1, 16);
+    G1TTextureSpec otherBias = a;
+    otherBias.mipBias = 1.0f;
+    G1TTextureSpec tooManyWords = ArrayTexture(1, 1, std::vector<uint32_t>(200, 8));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> second;
+    } cases[] = {
+        {"format", G1TWriter().Texture(otherFormat).Build()},
+        {"kind", G1TWriter().Texture(notArray).Build()},
+        {"mip bias", G1TWriter().Texture(otherBias).Build()},
+        {"two textures", G1TWriter().Texture(a).Texture(a).Build()},
+        {"merged record over 255 words", G1TWriter().Texture(tooManyWords).Build()},
+    };
+    const std::vector<uint8_t> first = G1TWriter().Texture(a).Build();
+    devicetest::DeviceRig rig;
+    for (const Case& item : cases) {
+        qmgl::CByteArrayInputStream one;
+        qmgl::CByteArrayInputStream two;
+        one.Open(first.data(), 0, first.size());
+        two.Open(item.second.data(), 0, item.second.size());
+        qmgl::CByteArrayInputStream* streams[] = {&one, &two};
+        EXPECT_EQ(rig.device->CreateTextureArrayFromG1T(streams, 2), nullptr) << item.name;
+    }
+    EXPECT_EQ(rig.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures), 0);
+}
+
+}  // namespace
