@@ -18,6 +18,7 @@
 #include "qmgl/device/device_hooks.h"
 #include "qmgl/device/device_param.h"
 #include "qmgl/device/display_list_context.h"
+#include "qmgl/device/pending_release_queue.h"
 
 namespace host::gpu {
 class Buffer;
@@ -261,6 +262,13 @@ public:
                          uint32_t dropLevels, uint32_t largestLog2, const S_G1T_HEADER& header, uint32_t mode,
                          uint32_t* processed);
 
+    // --- deferred release (render thread) ------------------------------------------------
+    // Queues an object whose count reached 0 for destruction at the next
+    // drain (ReleaseKind numbers); the present and shutdown drain.
+    void QueueRelease(int32_t kind, CResource* object);
+    void DrainPendingReleases();
+    uint32_t GetPendingReleaseCount() const { return m_pendingReleases.GetCount(); }
+
     // --- format queries and hooks (graphics_device_formats.cpp) -------------------------------
     bool IsFormatSupported(int32_t kind, int32_t engineFormat, int32_t sampleIndex, bool srgb);
     bool IsFormatUsable(int32_t kind, int32_t engineFormat);
@@ -303,6 +311,7 @@ private:
     uint32_t m_constantBufferSizes[kShaderStages][kConstantBufferSlots] = {};
     std::atomic<int64_t> m_videoMemory[kVideoMemoryCounterCount] = {};
     S_DEVICE_HOOKS m_hooks;
+    CPendingReleaseQueue m_pendingReleases;
 };
 
 }  // namespace qmgl
