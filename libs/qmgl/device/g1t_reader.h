@@ -34,6 +34,15 @@ struct S_G1T_HEADER {
     uint32_t attributeBytes;  // 0 before "0050"
 };
 
+// A texture's extended description as the file stores it.
+struct S_G1T_TEXTURE_DESC {
+    uint32_t size;     // bytes of the extended header
+    float mipBias;
+    uint32_t word;     // bits 0-3 minimum level of detail, 4-15 slices, 24 sRGB
+    uint32_t width;    // texels of the file's top level
+    uint32_t height;
+};
+
 bool IsKnownG1TVersion(uint32_t version);
 
 // Bytes of one image of a level: block rows of ceil(w / 4) blocks for

@@ -50,6 +50,8 @@ class CVertexBuffer;
 class CVertexStream;
 class CVolumeTexture;
 struct S_G1T_HEADER;
+struct S_G1T_TEXTURE_DESC;
+struct S_TEXTURE;
 class CInputSignature;
 class CRenderTarget;
 class CVertexFormat;
@@ -255,6 +257,14 @@ public:
     void ReadG1TDescriptionsLimited(CTextureSet** out, CByteArrayInputStream* stream, uint32_t dropLevels,
                                     uint32_t largestLog2);
     CTextureSet* UploadG1T(CTextureSet* set, CByteArrayInputStream* stream);
+    // Reads the images of `header`'s remaining levels for its slices (word
+    // bits 4-15 of `desc`) into entries level + (slice + *runningSlice) x
+    // levels, each in its own block of the texture-data allocator, after
+    // skipping the dropped levels. False on a short read or allocation
+    // failure (what this call allocated is freed again); *runningSlice
+    // advances by the slice count either way. The caller frees the images.
+    bool ReadTextureSurfaces(CByteArrayInputStream* stream, const S_TEXTURE& header, host::gpu::SubresourceData* entries,
+                             int32_t formatCode, const S_G1T_TEXTURE_DESC& desc, uint32_t* runningSlice);
     // One 2D array from files of one array texture each, slices in file order.
     CTextureSet* CreateTextureArrayFromG1T(CByteArrayInputStream* const* streams, uint32_t streamCount);
     // Mode bit 0 parses the texture headers, bit 1 reads the pixel data.
