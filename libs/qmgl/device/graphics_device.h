@@ -213,6 +213,10 @@ public:
     CTexture* CreateRenderTargetEx(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t sampleIndex,
                                    bool srgb, bool unordered, int32_t slices, bool perSlice, TargetPolicyHook policy,
                                    void* policyUser);
+    CCubeTexture* CreateCubeRenderTarget(int32_t size, int32_t mips, int32_t format, int32_t sampleIndex, bool srgb);
+    // Targets per cube, face and mip, then per cube and mip over all six faces.
+    CCubeTexture* CreateCubeRenderTargetEx(int32_t size, int32_t cubes, int32_t mips, int32_t format,
+                                           int32_t sampleIndex, bool srgb);
     CRenderTarget* CreateTargetOnly(int32_t width, int32_t height, int32_t format, int32_t sampleIndex, bool srgb);
     CRenderTarget* WrapTextureAsTarget(int32_t width, int32_t height, int32_t format, int32_t sampleIndex, bool srgb,
                                        host::gpu::Resource* resource);

@@ -23,6 +23,16 @@ void ReleaseObject(Object* object)
         object->Release();
 }
 
+// A render-target object that lives as long as its texture.
+CRenderTarget* MakeOwnedTarget(IMemoryAllocator* allocator, const S_RENDER_TARGET_PARAM& param)
+{
+    void* block = allocator->AllocateAlignedCleared(sizeof(CRenderTarget), 16, &kDeviceTag);
+    CRenderTarget* target = CRenderTarget::Make(block, param, allocator);
+    if (target != nullptr)
+        target->SetOwned(true);
+    return target;
+}
+
 }  // namespace
 
 CTexture* CGraphicsDevice::CreateRenderTarget(int32_t width, int32_t height, int32_t mips, int32_t format,
@@ -136,7 +146,6 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
             ReleaseObject(stencil);
             return false;
         }
-        void* block = m_deviceAllocator->AllocateAlignedCleared(sizeof(CRenderTarget), 16, &kDeviceTag);
         S_RENDER_TARGET_PARAM param;
         param.texture = resource;
         param.targetView = view;
@@ -151,12 +160,11 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
         param.sliceCount = static_cast<int32_t>(count);
         param.copyTexture = copy;
         param.stencilView = stencil;
-        CRenderTarget* target = CRenderTarget::Make(block, param, m_deviceAllocator);
+        CRenderTarget* target = MakeOwnedTarget(m_deviceAllocator, param);
         view->Release();
         ReleaseObject(stencil);
         if (target == nullptr)
             return false;
-        target->SetOwned(true);
         texture->SetTarget(index, target);
         return true;
     };
@@ -188,6 +196,106 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
         size *= 2;
     texture->SetCounted(size, true);
     AddVideoMemory(kVideoMemoryDynamicTextures, size);
+    return texture;
+}
+
+CCubeTexture* CGraphicsDevice::CreateCubeRenderTarget(int32_t size, int32_t mips, int32_t format,
+                                                      int32_t sampleIndex, bool srgb)
+{
+    return CreateCubeRenderTargetEx(size, 0, mips, format, sampleIndex, srgb);
+}
+
+CCubeTexture* CGraphicsDevice::CreateCubeRenderTargetEx(int32_t size, int32_t cubes, int32_t mips, int32_t format,
+                                                        int32_t sampleIndex, bool srgb)
+{
+    const uint32_t cubeCount = cubes > 0 ? static_cast<uint32_t>(cubes) : 1u;
+    if (!IsEngineFormatSupported(format) || !IsTextureShapeValid(size, size, mips, 0) || sampleIndex < 0 ||
+        sampleIndex > 2 || cubeCount * 6 > kMaxTextureArraySize)
+        return nullptr;
+    const auto edge = static_cast<uint32_t>(size);
+    const auto mipCount = static_cast<uint32_t>(mips);
+    const bool depth = IsDepthFormat(format);
+    S_TEXTURE_FORMATS formats{};
+    m_hooks.format(&formats, format, m_hooks.formatUser);
+    const Format targetFormat = srgb ? formats.srgbTarget : formats.linearTarget;
+    Texture2DDesc desc;
+    desc.width = edge;
+    desc.height = edge;
+    desc.mipLevels = mipCount;
+    desc.arraySize = cubeCount * 6;
+    desc.format = formats.resource;
+    desc.sampleDesc.count = kSampleCounts[sampleIndex];
+    desc.sampleDesc.quality = GetMultisampleQuality(static_cast<uint32_t>(sampleIndex));
+    desc.bindFlags = (depth ? kBindDepthStencil : kBindRenderTarget) | kBindShaderResource;
+    desc.miscFlags = kMiscTextureCube;
+    const bool array = cubes > 0;
+    S_TEXTURE record = MakeTextureRecord(format, array ? kTextureKindCubeArray : kTextureKindCube, edge, edge,
+                                         cubeCount, mipCount, srgb);
+    record.resource = CreateTexture2DResource(desc, nullptr);
+    if (record.resource == nullptr)
+        return nullptr;
+    const bool bothViews = (m_params.viewFlags & 1u) != 0;
+    if (bothViews || !srgb) {
+        record.shaderView = CreateCubeShaderView(record.resource, format, false, mipCount, array);
+        if (record.shaderView == nullptr) {
+            ReleaseTextureViews(&record);
+            return nullptr;
+        }
+    }
+    if (bothViews || srgb) {
+        record.srgbView = CreateCubeShaderView(record.resource, format, true, mipCount, array);
+        if (record.srgbView == nullptr && srgb) {
+            ReleaseTextureViews(&record);
+            return nullptr;
+        }
+    }
+    // Per cube: one target per face and mip, then one per mip over all six faces.
+    const uint32_t faceTargets = cubeCount * 6 * mipCount;
+    const CTextureObject::S_LAYOUT layout{mipCount * cubeCount * 6, faceTargets + cubeCount * mipCount, 0};
+    auto* texture = MakeTextureObject<CCubeTexture>(m_deviceAllocator, this, &record, false, layout);
+    if (texture == nullptr)
+        return nullptr;
+    Resource* resource = texture->Record().resource;
+    auto makeTarget = [&](uint32_t index, uint32_t mip, uint32_t firstSlice, uint32_t count) {
+        View* view = CreateTargetView(resource, targetFormat, format, mip, firstSlice, count);
+        if (view == nullptr)
+            return false;
+        S_RENDER_TARGET_PARAM param;
+        param.texture = resource;
+        param.targetView = view;
+        param.width = static_cast<int32_t>(MipSize(edge, mip));
+        param.height = param.width;
+        param.engineFormat = format;
+        param.sampleIndex = sampleIndex;
+        param.srgb = srgb;
+        param.surfaceIndex = static_cast<int32_t>(index);
+        param.mip = static_cast<uint8_t>(mip);
+        param.firstSlice = static_cast<int32_t>(firstSlice);
+        param.sliceCount = static_cast<int32_t>(count);
+        CRenderTarget* target = MakeOwnedTarget(m_deviceAllocator, param);
+        view->Release();
+        if (target == nullptr)
+            return false;
+        texture->SetTarget(index, target);
+        return true;
+    };
+    bool made = true;
+    uint32_t index = 0;
+    for (uint32_t cube = 0; made && cube < cubeCount; ++cube)
+        for (uint32_t face = 0; made && face < 6; ++face)
+            for (uint32_t mip = 0; made && mip < mipCount; ++mip, ++index)
+                made = makeTarget(index, mip, cube * 6 + face, 1);
+    for (uint32_t cube = 0; made && cube < cubeCount; ++cube)
+        for (uint32_t mip = 0; made && mip < mipCount; ++mip, ++index)
+            made = makeTarget(index, mip, cube * 6, 6);
+    if (!made) {
+        texture->ReleaseReference();
+        return nullptr;
+    }
+    const auto bytes =
+        static_cast<int64_t>(TextureRecordMemorySize(texture->Record(), static_cast<uint32_t>(sampleIndex)));
+    texture->SetCounted(bytes, true);
+    AddVideoMemory(kVideoMemoryDynamicTextures, bytes);
     return texture;
 }
 

@@ -330,3 +330,39 @@ TEST(DeviceTextures, AttributeRecordLookupStopsAtTheLastRecord)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceTextures, CubeTargetsPerFaceThenPerCube)
+{
+    devicetest::DeviceRig rig;
+    qmgl::CCubeTexture* cubes = rig.device->CreateCubeRenderTargetEx(8, 2, 2, 0, 0, false);
+    ASSERT_NE(cubes, nullptr);
+    EXPECT_EQ(cubes->Record().Kind(), qmgl::kTextureKindCubeArray);
+    ASSERT_EQ(cubes->GetRenderTargetCount(), 2u * 7u * 2u);
+    // Cube 1, face 4, mip 1 is entry (6 + 4) * 2 + 1 and writes slice 10.
+    qmgl::CRenderTarget* face = cubes->GetRenderTarget(21);
+    EXPECT_EQ(face->GetTargetView()->Range().firstSlice, 10u);
+    EXPECT_EQ(face->GetTargetView()->Range().sliceCount, 1u);
+    EXPECT_EQ(face->GetWidth(), 4);
+    // Then cube 1, mip 0 over all six faces.
+    qmgl::CRenderTarget* whole = cubes->GetRenderTarget(24 + 2);
+    EXPECT_EQ(whole->GetTargetView()->Range().firstSlice, 6u);
+    EXPECT_EQ(whole->GetTargetView()->Range().sliceCount, 6u);
+    EXPECT_EQ(rig.device->GetVideoMemory(qmgl::kVideoMemoryDynamicTextures), 2 * 6 * (64 + 16) * 4);
+    cubes->ReleaseReference();
+    EXPECT_EQ(rig.device->GetVideoMemory(qmgl::kVideoMemoryDynamicTextures), 0);
+}
+
+TEST(DeviceTextures, CubeTargetFailuresLeaveNothing)
+{
+    const devicetest::CreationFailureCase cases[] = {
+        {"cube target view", Call::CreateRenderTargetView, 3,
+         [](qmgl::CGraphicsDevice* d) { return d->CreateCubeRenderTarget(8, 1, 0, 0, false) != nullptr; }},
+        {"cube sRGB view", Call::CreateShaderResourceView, 1,
+         [](qmgl::CGraphicsDevice* d) { return d->CreateCubeRenderTarget(8, 1, 0, 0, true) != nullptr; }},
+    };
+    devicetest::ExpectFailuresLeaveNothing(cases);
+}
+
+}  // namespace
