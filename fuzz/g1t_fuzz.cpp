@@ -2,7 +2,8 @@
 // file. It is loaded at once (with a level drop and size limit taken from
 // its length), and again in two phases (descriptions, then pixels). Every
 // loaded texture must hold a resource of its record's shape, and releasing
-// the sets must bring the texture counters back to where they were.
+// the sets must bring the texture counters back to where they were. Two
+// copies of the input also make one array texture when they qualify.
 #include <cstdint>
 #include <cstdlib>
 
@@ -86,6 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CheckSet(described);
             described->ReleaseReference();
         }
+    }
+    // The same file twice as the inputs of one array.
+    qmgl::CByteArrayInputStream second;
+    stream.Open(data, 0, size);
+    second.Open(data, 0, size);
+    qmgl::CByteArrayInputStream* streams[] = {&stream, &second};
+    qmgl::CTextureSet* array = device->CreateTextureArrayFromG1T(streams, 2);
+    if (array != nullptr) {
+        CheckSet(array);
+        Check(array->GetCount() == 1 && array->GetTexture(0)->Kind() == qmgl::kTextureKind2DArray);
+        array->ReleaseReference();
     }
     Check(device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures) == before);
     return 0;

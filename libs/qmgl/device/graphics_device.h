@@ -289,6 +289,9 @@ public:
     bool IsMultisampleSupported(int32_t engineFormat, int32_t sampleIndex, bool srgb);
     bool IsIndexFormatSupported(int32_t indexFormat) const;
     bool IsVertexElementTypeSupported(int32_t elementType) const;
+    // True when the hooks make a 32x32 texture of `engineFormat` that a
+    // shader view of `viewFormat`'s linear view format can read.
+    bool ProbeTextureHooks(int32_t engineFormat, int32_t viewFormat);
     void ResetHooks();
     void SetFormatHook(FormatHook hook, void* user);
     void SetTargetPolicyHook(TargetPolicyHook hook, void* user);

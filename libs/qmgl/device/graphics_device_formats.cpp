@@ -1,5 +1,7 @@
 // Format queries against the device, and the hook setters.
 #include "host/gpu/device.h"
+#include "host/gpu/resource.h"
+#include "host/gpu/view.h"
 #include "qmgl/device/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture_format.h"
@@ -66,6 +68,35 @@ bool CGraphicsDevice::IsIndexFormatSupported(int32_t indexFormat) const
 bool CGraphicsDevice::IsVertexElementTypeSupported(int32_t elementType) const
 {
     return elementType >= 0 && GetVertexElementFormat(static_cast<uint32_t>(elementType)) != Format::Unknown;
+}
+
+bool CGraphicsDevice::ProbeTextureHooks(int32_t engineFormat, int32_t viewFormat)
+{
+    // A small texture made the way the creators make theirs, and one view of it.
+    constexpr uint32_t kProbeSize = 32;
+    S_TEXTURE_FORMATS formats{};
+    m_hooks.format(&formats, engineFormat, m_hooks.formatUser);
+    if (formats.resource == Format::Unknown || m_hostDevice == nullptr)
+        return false;
+    S_TEXTURE_CREATION_RECORD record{m_hostDevice, {}, nullptr};
+    record.desc.width = kProbeSize;
+    record.desc.height = kProbeSize;
+    record.desc.format = formats.resource;
+    record.desc.sampleDesc.quality = GetMultisampleQuality(0);
+    record.desc.bindFlags = kBindShaderResource;
+    Texture2D* texture = nullptr;
+    const int32_t result = m_hooks.textureCreation(&texture, &record, m_hooks.textureCreationUser);
+    if (result < 0 || texture == nullptr) {
+        ReportError(result);
+        return false;
+    }
+    ShaderResourceView* view =
+        CreateShaderView(texture, GetEngineFormatRow(viewFormat).linearView, 0, 1, false);
+    const bool made = view != nullptr;
+    if (view != nullptr)
+        view->Release();
+    texture->Release();
+    return made;
 }
 
 void CGraphicsDevice::ResetHooks() { m_hooks = S_DEVICE_HOOKS{}; }

@@ -136,3 +136,21 @@ TEST(TextureFormat, DeviceQueriesAndHookSetters)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextureFormat, ProbingTheHooks)
+{
+    devicetest::DeviceRig rig;
+    const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
+    EXPECT_TRUE(rig.device->ProbeTextureHooks(0, 9));
+    // A typeless family member views another; an unrelated format cannot.
+    EXPECT_FALSE(rig.device->ProbeTextureHooks(0, 2));
+    EXPECT_FALSE(rig.device->ProbeTextureHooks(14, 0));
+    rig.hostDevice->Failures().Inject(Call::CreateTexture2D, host::gpu::kErrorOutOfMemory);
+    EXPECT_FALSE(rig.device->ProbeTextureHooks(0, 0));
+    EXPECT_EQ(rig.hostDevice->LiveObjectCount(), liveBefore);
+    EXPECT_EQ(rig.errors.codes.size(), 2u);  // the refused view and the failed texture
+}
+
+}  // namespace
