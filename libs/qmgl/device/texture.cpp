@@ -84,6 +84,28 @@ void ReleaseTextureViews(S_TEXTURE* record)
     record->alternateFormat = kNoAlternateFormat;
 }
 
+bool CopyTextureViews(S_TEXTURE* target, const S_TEXTURE& source, bool addReference, bool release)
+{
+    host::gpu::Object* const copied[] = {source.resource, source.shaderView, source.srgbView, source.alternateView,
+                                         source.unorderedView};
+    if (addReference) {
+        for (host::gpu::Object* object : copied)
+            if (object != nullptr)
+                object->AddRef();
+    }
+    if (release) {
+        const uint8_t alternate = target->alternateFormat;
+        ReleaseTextureViews(target);
+        target->alternateFormat = alternate;
+    }
+    target->resource = source.resource;
+    target->shaderView = source.shaderView;
+    target->srgbView = source.srgbView;
+    target->alternateView = source.alternateView;
+    target->unorderedView = source.unorderedView;
+    return source.resource != nullptr;
+}
+
 const uint8_t* FindTextureAttributeRecord(const S_TEXTURE& record, uint16_t identifier, uint32_t* byteSize)
 {
     // The reader marked the last record of each texture, so the walk ends there.

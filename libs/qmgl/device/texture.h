@@ -73,6 +73,10 @@ constexpr uint16_t PackTextureDescription(int32_t format, uint32_t kind, uint32_
 uint64_t TextureRecordMemorySize(const S_TEXTURE& record, uint32_t sampleShift = 0);
 // Releases the five interfaces, clears them and forgets the alternate format.
 void ReleaseTextureViews(S_TEXTURE* record);
+// Copies the five interfaces of `source` into `target`: with `addReference`
+// each copied interface gains a reference, with `release` the target's own
+// are released first. True when the source has a resource.
+bool CopyTextureViews(S_TEXTURE* target, const S_TEXTURE& source, bool addReference, bool release);
 // The payload of the first attribute record with `identifier` and its byte
 // size; null when the list ends (last flag) first.
 const uint8_t* FindTextureAttributeRecord(const S_TEXTURE& record, uint16_t identifier, uint32_t* byteSize);

@@ -366,3 +366,27 @@ TEST(DeviceTextures, CubeTargetFailuresLeaveNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceTextures, CopiedViewsShareTheInterfaces)
+{
+    devicetest::DeviceRig rig;
+    qmgl::CTexture* first = rig.device->CreateTexture2D(8, 8, 1, 0, 0);
+    qmgl::CTexture* second = rig.device->CreateTexture2D(4, 4, 1, 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
+    // The second texture's own interfaces go; the first one's are shared.
+    EXPECT_TRUE(qmgl::CopyTextureViews(&second->Record(), first->Record(), true, true));
+    EXPECT_EQ(second->Record().resource, first->Record().resource);
+    EXPECT_EQ(rig.hostDevice->LiveObjectCount(), liveBefore - 3);
+    first->ReleaseReference();
+    EXPECT_EQ(rig.hostDevice->LiveObjectCount(), liveBefore - 3);
+    second->ReleaseReference();
+    EXPECT_EQ(rig.hostDevice->LiveObjectCount(), liveBefore - 6);
+    qmgl::S_TEXTURE empty{};
+    EXPECT_FALSE(qmgl::CopyTextureViews(&empty, qmgl::S_TEXTURE{}, true, false));
+}
+
+}  // namespace
