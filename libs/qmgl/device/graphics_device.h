@@ -197,23 +197,35 @@ public:
     CTexture* CreateTexture2D(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access);
     CTexture* CreateTexture2DArray(int32_t width, int32_t height, int32_t slices, int32_t mips, int32_t format,
                                    int32_t access);
+    CTexture* CreateTexture2DUnordered(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access);
+    CTexture* CreateTexture2DArrayUnordered(int32_t width, int32_t height, int32_t slices, int32_t mips,
+                                            int32_t format, int32_t access);
     CTexture* CreateTexture2DEx(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access,
                                 bool unordered, int32_t slices);
     CVolumeTexture* CreateVolumeTexture(int32_t width, int32_t height, int32_t depth, int32_t mips, int32_t format,
                                         int32_t access);
+    CVolumeTexture* CreateVolumeTextureUnordered(int32_t width, int32_t height, int32_t depth, int32_t mips,
+                                                 int32_t format, int32_t access);
     CVolumeTexture* CreateVolumeTextureEx(int32_t width, int32_t height, int32_t depth, int32_t mips,
                                           int32_t format, int32_t access, bool unordered);
     CCubeTexture* CreateCubeTexture(int32_t size, int32_t mips, int32_t format, int32_t access);
+    CCubeTexture* CreateCubeTextureArray(int32_t size, int32_t cubes, int32_t mips, int32_t format, int32_t access);
     // Cubes of 0 or less: one plain cube.
     CCubeTexture* CreateCubeTextureEx(int32_t size, int32_t cubes, int32_t mips, int32_t format, int32_t access);
     CTexture* CreateRenderTarget(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t sampleIndex,
                                  bool srgb);
     CTexture* CreateRenderTargetArray(int32_t width, int32_t height, int32_t slices, int32_t mips, int32_t format,
                                       int32_t sampleIndex, bool srgb, bool perSlice);
+    CTexture* CreateRenderTargetUnordered(int32_t width, int32_t height, int32_t mips, int32_t format,
+                                          int32_t sampleIndex, bool srgb);
+    CTexture* CreateRenderTargetArrayUnordered(int32_t width, int32_t height, int32_t slices, int32_t mips,
+                                               int32_t format, int32_t sampleIndex, bool srgb, bool perSlice);
     CTexture* CreateRenderTargetEx(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t sampleIndex,
                                    bool srgb, bool unordered, int32_t slices, bool perSlice, TargetPolicyHook policy,
                                    void* policyUser);
     CCubeTexture* CreateCubeRenderTarget(int32_t size, int32_t mips, int32_t format, int32_t sampleIndex, bool srgb);
+    CCubeTexture* CreateCubeRenderTargetArray(int32_t size, int32_t cubes, int32_t mips, int32_t format,
+                                              int32_t sampleIndex, bool srgb);
     // Targets per cube, face and mip, then per cube and mip over all six faces.
     CCubeTexture* CreateCubeRenderTargetEx(int32_t size, int32_t cubes, int32_t mips, int32_t format,
                                            int32_t sampleIndex, bool srgb);

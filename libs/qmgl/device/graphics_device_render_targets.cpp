@@ -49,6 +49,21 @@ CTexture* CGraphicsDevice::CreateRenderTargetArray(int32_t width, int32_t height
                                 m_hooks.targetPolicy, m_hooks.targetPolicyUser);
 }
 
+CTexture* CGraphicsDevice::CreateRenderTargetUnordered(int32_t width, int32_t height, int32_t mips, int32_t format,
+                                                       int32_t sampleIndex, bool srgb)
+{
+    return CreateRenderTargetEx(width, height, mips, format, sampleIndex, srgb, true, 0, false, m_hooks.targetPolicy,
+                                m_hooks.targetPolicyUser);
+}
+
+CTexture* CGraphicsDevice::CreateRenderTargetArrayUnordered(int32_t width, int32_t height, int32_t slices,
+                                                            int32_t mips, int32_t format, int32_t sampleIndex,
+                                                            bool srgb, bool perSlice)
+{
+    return CreateRenderTargetEx(width, height, mips, format, sampleIndex, srgb, true, slices, perSlice,
+                                m_hooks.targetPolicy, m_hooks.targetPolicyUser);
+}
+
 CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, int32_t mips, int32_t format,
                                                 int32_t sampleIndex, bool srgb, bool unordered, int32_t slices,
                                                 bool perSlice, TargetPolicyHook policy, void* policyUser)
@@ -203,6 +218,12 @@ CCubeTexture* CGraphicsDevice::CreateCubeRenderTarget(int32_t size, int32_t mips
                                                       int32_t sampleIndex, bool srgb)
 {
     return CreateCubeRenderTargetEx(size, 0, mips, format, sampleIndex, srgb);
+}
+
+CCubeTexture* CGraphicsDevice::CreateCubeRenderTargetArray(int32_t size, int32_t cubes, int32_t mips,
+                                                           int32_t format, int32_t sampleIndex, bool srgb)
+{
+    return CreateCubeRenderTargetEx(size, cubes, mips, format, sampleIndex, srgb);
 }
 
 CCubeTexture* CGraphicsDevice::CreateCubeRenderTargetEx(int32_t size, int32_t cubes, int32_t mips, int32_t format,

@@ -53,6 +53,18 @@ CTexture* CGraphicsDevice::CreateTexture2DArray(int32_t width, int32_t height, i
     return CreateTexture2DEx(width, height, mips, format, access, false, slices);
 }
 
+CTexture* CGraphicsDevice::CreateTexture2DUnordered(int32_t width, int32_t height, int32_t mips, int32_t format,
+                                                    int32_t access)
+{
+    return CreateTexture2DEx(width, height, mips, format, access, true, 0);
+}
+
+CTexture* CGraphicsDevice::CreateTexture2DArrayUnordered(int32_t width, int32_t height, int32_t slices, int32_t mips,
+                                                         int32_t format, int32_t access)
+{
+    return CreateTexture2DEx(width, height, mips, format, access, true, slices);
+}
+
 CTexture* CGraphicsDevice::CreateTexture2DEx(int32_t width, int32_t height, int32_t mips, int32_t format,
                                              int32_t access, bool unordered, int32_t slices)
 {
@@ -120,6 +132,12 @@ CVolumeTexture* CGraphicsDevice::CreateVolumeTexture(int32_t width, int32_t heig
     return CreateVolumeTextureEx(width, height, depth, mips, format, access, false);
 }
 
+CVolumeTexture* CGraphicsDevice::CreateVolumeTextureUnordered(int32_t width, int32_t height, int32_t depth,
+                                                              int32_t mips, int32_t format, int32_t access)
+{
+    return CreateVolumeTextureEx(width, height, depth, mips, format, access, true);
+}
+
 CVolumeTexture* CGraphicsDevice::CreateVolumeTextureEx(int32_t width, int32_t height, int32_t depth, int32_t mips,
                                                        int32_t format, int32_t access, bool unordered)
 {
@@ -176,6 +194,12 @@ CVolumeTexture* CGraphicsDevice::CreateVolumeTextureEx(int32_t width, int32_t he
 CCubeTexture* CGraphicsDevice::CreateCubeTexture(int32_t size, int32_t mips, int32_t format, int32_t access)
 {
     return CreateCubeTextureEx(size, 0, mips, format, access);
+}
+
+CCubeTexture* CGraphicsDevice::CreateCubeTextureArray(int32_t size, int32_t cubes, int32_t mips, int32_t format,
+                                                      int32_t access)
+{
+    return CreateCubeTextureEx(size, cubes, mips, format, access);
 }
 
 CCubeTexture* CGraphicsDevice::CreateCubeTextureEx(int32_t size, int32_t cubes, int32_t mips, int32_t format,

@@ -49,6 +49,9 @@ qmgl::CResource* CreateKind(qmgl::CGraphicsDevice* device, uint32_t kind, const 
     case 15: return device->CreateRenderTarget(16, 16, 1, 5, 0, false);
     case 16: return device->CreateRenderTargetArray(8, 8, 2, 1, 3, 0, false, true);
     case 17: return device->CreateTargetOnly(8, 8, 78, 0, false);
+    case 18: return device->CreateRenderTargetUnordered(8, 8, 2, 3, 0, false);
+    case 19: return device->CreateCubeRenderTargetArray(4, 2, 1, 0, 0, true);
+    case 20: return device->CreateTexture2DArrayUnordered(4, 4, 2, 2, 2, 0);
     default: {
         qmgl::CByteArrayInputStream stream;
         stream.Open(file.data(), 0, file.size());
@@ -57,7 +60,7 @@ qmgl::CResource* CreateKind(qmgl::CGraphicsDevice* device, uint32_t kind, const 
     }
 }
 
-constexpr uint32_t kKinds = 19;
+constexpr uint32_t kKinds = 22;
 
 TEST(VideoMemory, RandomCreateAndReleaseReturnsEveryCounterToZero)
 {
