@@ -153,7 +153,14 @@ bool ComputeShape(const TextureHeader& header, const ExtendedHeader& ext, uint32
     shape->depth = shape->kind == kTextureKindVolume ? 1u << Bits(word, 24, 4) : 1u;
     if (shape->kind == kTextureKindVolume)
         shape->count = shape->depth;
-    return true;
+    // The device holds no resource above 2 GiB; 32-bit pitches must not wrap either.
+    uint64_t total = 0;
+    for (uint32_t level = 0; level < shape->mips; ++level) {
+        const uint64_t images =
+            shape->kind == kTextureKindVolume ? Level(shape->depth, level) : uint64_t{shape->facesPerLevel};
+        total += G1TImageBytes(shape->format, Level(shape->width, level), Level(shape->height, level)) * images;
+    }
+    return total <= host::gpu::kMaxBufferBytes;
 }
 
 S_TEXTURE MakeRecord(const Shape& shape, const TextureHeader& header, const ExtendedHeader& ext)

@@ -411,6 +411,24 @@ TEST(G1TReader, DescriptionsFirstThenPixels)
     EXPECT_EQ(rig.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures), 0);
 }
 
+TEST(G1TReader, DescriptionsOfTexturesBeyondTheDeviceAreRefused)
+{
+    // 16384 x 16384 of 128-bit texels is 4 GiB: its byte counts do not fit 32 bits.
+    G1TTextureSpec huge = Texture2D(4, 16384, 16384, 14, 14, 1, 0);
+    G1TTextureSpec fits = Texture2D(4, 8192, 4096, 13, 12, 1, 0);
+    devicetest::DeviceRig rig;
+    for (const auto& [spec, valid] : {std::pair{huge, false}, std::pair{fits, true}}) {
+        const std::vector<uint8_t> file = G1TWriter().Texture(spec).Build();
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        qmgl::CTextureSet* set = nullptr;
+        rig.device->ReadG1TDescriptions(&set, &stream);
+        EXPECT_EQ(set != nullptr, valid) << spec.width;
+        if (set != nullptr)
+            set->ReleaseReference();
+    }
+}
+
 TEST(G1TReader, OffsetTableGapsMustCoverTheHeaders)
 {
     G1TTextureSpec a = Texture2D(kRgba8, 1, 1, 0, 0, 1, 4);
