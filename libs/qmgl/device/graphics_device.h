@@ -18,19 +18,43 @@
 #include "qmgl/device/device_hooks.h"
 #include "qmgl/device/device_param.h"
 #include "qmgl/device/display_list_context.h"
+#include "qmgl/device/pending_release_queue.h"
 
 namespace host::gpu {
+class Buffer;
 class Output;
 class Query;
 class Resource;
 class SamplerState;
+class ShaderResourceView;
+class Texture2D;
+class UnorderedAccessView;
 class View;
 enum class Format : uint32_t;
+struct BufferDesc;
+struct ShaderResourceViewDesc;
+struct SubresourceData;
+struct Texture2DDesc;
+struct UnorderedAccessViewDesc;
 }  // namespace host::gpu
 
 namespace qmgl {
 
+class CByteArrayInputStream;
+class CConstantBuffer;
 class CCriticalSectionObject;
+class CCubeTexture;
+class CGpuBuffer;
+class CIndexBuffer;
+class CTexture;
+class CTextureRecordBlock;
+class CTextureSet;
+class CVertexBuffer;
+class CVertexStream;
+class CVolumeTexture;
+struct S_G1T_HEADER;
+struct S_G1T_TEXTURE_DESC;
+struct S_TEXTURE;
 class CInputSignature;
 class CRenderTarget;
 class CVertexFormat;
@@ -195,6 +219,151 @@ public:
     // The texture hooks; replaced between frames only.
     S_DEVICE_HOOKS& Hooks() { return m_hooks; }
 
+    // --- buffers (graphics_device_buffers.cpp) -------------------------------------------
+    // Every creator returns the object with one reference, or null. Access 0
+    // static, 1 dynamic; GPU buffers take the access index 0-3 (only 1 counts
+    // as static). Each adds its size to a buffer counter; Destroy takes it off.
+    CVertexBuffer* CreateVertexBuffer(const void* data, uint64_t size, int32_t access);
+    CVertexBuffer* CreateStreamOutputBuffer(const void* data, uint64_t size, int32_t access);
+    CVertexBuffer* CreateVertexBufferEx(const void* data, uint64_t size, int32_t access, bool streamOutput);
+    CVertexBuffer* WrapVertexBuffer(host::gpu::Buffer* buffer, uint64_t size, bool dynamic, bool uncounted);
+    // Index formats 1 (16-bit) and 2 (32-bit).
+    CIndexBuffer* CreateIndexBuffer(const void* data, uint64_t size, int32_t indexFormat, int32_t access);
+    CGpuBuffer* CreateTypedBuffer(const void* data, uint64_t size, int32_t elementType, int32_t accessIndex,
+                                  uint32_t bindFlags, bool indirectArgs);
+    CGpuBuffer* CreateRawBuffer(const void* data, uint64_t size, int32_t accessIndex, uint32_t bindFlags,
+                                bool indirectArgs);
+    CGpuBuffer* CreateStructuredBuffer(const void* data, uint64_t size, uint32_t stride, int32_t accessIndex,
+                                       uint32_t bindFlags);
+    CGpuBuffer* CreateGpuBuffer(const host::gpu::BufferDesc& desc, const host::gpu::ShaderResourceViewDesc* shaderView,
+                                const host::gpu::UnorderedAccessViewDesc* unorderedView, const void* data,
+                                int32_t accessIndex);
+    CGpuBuffer* WrapGpuBuffer(host::gpu::Buffer* buffer, uint64_t size, int32_t accessIndex,
+                              const host::gpu::ShaderResourceViewDesc* shaderView,
+                              const host::gpu::UnorderedAccessViewDesc* unorderedView, bool uncounted);
+    CGpuBuffer* WrapTypedBuffer(CGpuBuffer* source, int32_t elementType, uint32_t bindFlags);
+    CConstantBuffer* CreateConstantBuffer(const void* data, uint64_t size);
+    CVertexStream* CreateVertexStream(uint32_t callerValue, uint32_t vertexCount, int32_t access);
+
+    // --- textures (graphics_device_textures.cpp, graphics_device_render_targets.cpp) -------
+    // Sizes in texels; formats are engine formats (0-124). Access 1 is
+    // dynamic. Each returns the object with one reference, or null.
+    CTexture* CreateTexture2D(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access);
+    CTexture* CreateTexture2DArray(int32_t width, int32_t height, int32_t slices, int32_t mips, int32_t format,
+                                   int32_t access);
+    CTexture* CreateTexture2DUnordered(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access);
+    CTexture* CreateTexture2DArrayUnordered(int32_t width, int32_t height, int32_t slices, int32_t mips,
+                                            int32_t format, int32_t access);
+    CTexture* CreateTexture2DEx(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access,
+                                bool unordered, int32_t slices);
+    CVolumeTexture* CreateVolumeTexture(int32_t width, int32_t height, int32_t depth, int32_t mips, int32_t format,
+                                        int32_t access);
+    CVolumeTexture* CreateVolumeTextureUnordered(int32_t width, int32_t height, int32_t depth, int32_t mips,
+                                                 int32_t format, int32_t access);
+    CVolumeTexture* CreateVolumeTextureEx(int32_t width, int32_t height, int32_t depth, int32_t mips,
+                                          int32_t format, int32_t access, bool unordered);
+    CCubeTexture* CreateCubeTexture(int32_t size, int32_t mips, int32_t format, int32_t access);
+    CCubeTexture* CreateCubeTextureArray(int32_t size, int32_t cubes, int32_t mips, int32_t format, int32_t access);
+    // Cubes of 0 or less: one plain cube.
+    CCubeTexture* CreateCubeTextureEx(int32_t size, int32_t cubes, int32_t mips, int32_t format, int32_t access);
+    CTexture* CreateRenderTarget(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t sampleIndex,
+                                 bool srgb);
+    CTexture* CreateRenderTargetArray(int32_t width, int32_t height, int32_t slices, int32_t mips, int32_t format,
+                                      int32_t sampleIndex, bool srgb, bool perSlice);
+    CTexture* CreateRenderTargetUnordered(int32_t width, int32_t height, int32_t mips, int32_t format,
+                                          int32_t sampleIndex, bool srgb);
+    CTexture* CreateRenderTargetArrayUnordered(int32_t width, int32_t height, int32_t slices, int32_t mips,
+                                               int32_t format, int32_t sampleIndex, bool srgb, bool perSlice);
+    CTexture* CreateRenderTargetEx(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t sampleIndex,
+                                   bool srgb, bool unordered, int32_t slices, bool perSlice, TargetPolicyHook policy,
+                                   void* policyUser);
+    CCubeTexture* CreateCubeRenderTarget(int32_t size, int32_t mips, int32_t format, int32_t sampleIndex, bool srgb);
+    CCubeTexture* CreateCubeRenderTargetArray(int32_t size, int32_t cubes, int32_t mips, int32_t format,
+                                              int32_t sampleIndex, bool srgb);
+    // Targets per cube, face and mip, then per cube and mip over all six faces.
+    CCubeTexture* CreateCubeRenderTargetEx(int32_t size, int32_t cubes, int32_t mips, int32_t format,
+                                           int32_t sampleIndex, bool srgb);
+    CRenderTarget* CreateTargetOnly(int32_t width, int32_t height, int32_t format, int32_t sampleIndex, bool srgb);
+    CRenderTarget* WrapTextureAsTarget(int32_t width, int32_t height, int32_t format, int32_t sampleIndex, bool srgb,
+                                       host::gpu::Resource* resource);
+    CTextureSet* CreateTextureSet(uint32_t count);
+    CTextureRecordBlock* CreateTextureRecordBlock(uint32_t count, uint64_t attributeBytes);
+    CTextureSet* CreateTextureSetWithRecords(uint32_t setCount, uint32_t recordCount, uint64_t attributeBytes);
+    CTextureSet* ShareTextureSet(CTextureSet* set);
+    // A 2D texture through the texture-creation hook; null on failure (reported).
+    host::gpu::Texture2D* CreateTexture2DResource(const host::gpu::Texture2DDesc& desc,
+                                                  const host::gpu::SubresourceData* initialData);
+
+    // --- views (graphics_device_views.cpp); null on failure (reported) ----------------------
+    host::gpu::ShaderResourceView* CreateShaderView(host::gpu::Resource* resource, host::gpu::Format format,
+                                                    uint32_t firstMip, uint32_t mipCount, bool array);
+    host::gpu::ShaderResourceView* CreateShaderViewFmt(host::gpu::Resource* resource, int32_t engineFormat,
+                                                       bool srgb, uint32_t mipCount, bool array);
+    host::gpu::ShaderResourceView* CreateCubeShaderView(host::gpu::Resource* resource, int32_t engineFormat,
+                                                        bool srgb, uint32_t mipCount, bool array);
+    host::gpu::ShaderResourceView* CreateVolumeShaderView(host::gpu::Resource* resource, int32_t engineFormat,
+                                                          bool srgb, uint32_t mipCount);
+    host::gpu::ShaderResourceView* CreateShaderViewOfRange(host::gpu::ShaderResourceView* view, uint32_t firstMip,
+                                                           uint32_t lastMip);
+    // A view of the same resource, dimension and mips as `view` in the
+    // engine format's linear or sRGB view format.
+    host::gpu::ShaderResourceView* CreateShaderViewLike(host::gpu::ShaderResourceView* view, int32_t engineFormat,
+                                                        bool srgb);
+    // Depth-stencil view for depth formats, render-target view otherwise.
+    host::gpu::View* CreateTargetView(host::gpu::Resource* resource, host::gpu::Format viewFormat,
+                                      int32_t engineFormat, uint32_t mip, uint32_t firstSlice, uint32_t sliceCount);
+    host::gpu::UnorderedAccessView* CreateUnorderedView(host::gpu::Resource* resource, host::gpu::Format format,
+                                                        uint32_t mip, uint32_t slices);
+    host::gpu::UnorderedAccessView* CreateVolumeUnorderedView(host::gpu::Resource* resource, int32_t engineFormat,
+                                                              uint32_t mip, uint32_t depth);
+
+    // --- texture files (g1t_reader.cpp) ---------------------------------------------------
+    bool ReadG1THeader(CByteArrayInputStream* stream, S_G1T_HEADER* header);
+    CTextureSet* CreateTextureFromG1T(CByteArrayInputStream* stream);
+    // Drops `dropLevels` top levels and clamps the largest side to 2^largestLog2.
+    CTextureSet* CreateTextureFromG1TLimited(CByteArrayInputStream* stream, uint32_t dropLevels,
+                                             uint32_t largestLog2);
+    void ReadG1TDescriptions(CTextureSet** out, CByteArrayInputStream* stream);
+    void ReadG1TDescriptionsLimited(CTextureSet** out, CByteArrayInputStream* stream, uint32_t dropLevels,
+                                    uint32_t largestLog2);
+    CTextureSet* UploadG1T(CTextureSet* set, CByteArrayInputStream* stream);
+    // Reads the images of `header`'s remaining levels for its slices (word
+    // bits 4-15 of `desc`) into entries level + (slice + *runningSlice) x
+    // levels, each in its own block of the texture-data allocator, after
+    // skipping the dropped levels. False on a short read or allocation
+    // failure (what this call allocated is freed again); *runningSlice
+    // advances by the slice count either way. The caller frees the images.
+    bool ReadTextureSurfaces(CByteArrayInputStream* stream, const S_TEXTURE& header, host::gpu::SubresourceData* entries,
+                             int32_t formatCode, const S_G1T_TEXTURE_DESC& desc, uint32_t* runningSlice);
+    // One 2D array from files of one array texture each, slices in file order.
+    CTextureSet* CreateTextureArrayFromG1T(CByteArrayInputStream* const* streams, uint32_t streamCount);
+    // Mode bit 0 parses the texture headers, bit 1 reads the pixel data.
+    bool LoadG1TTextures(CTextureSet* set, const uint32_t* offsets, CByteArrayInputStream* stream,
+                         uint32_t dropLevels, uint32_t largestLog2, const S_G1T_HEADER& header, uint32_t mode,
+                         uint32_t* processed);
+
+    // --- deferred release (render thread) ------------------------------------------------
+    // Queues an object whose count reached 0 for destruction at the next
+    // drain (ReleaseKind numbers); the present and shutdown drain.
+    void QueueRelease(int32_t kind, CResource* object);
+    void DrainPendingReleases();
+    uint32_t GetPendingReleaseCount() const { return m_pendingReleases.GetCount(); }
+
+    // --- format queries and hooks (graphics_device_formats.cpp) -------------------------------
+    bool IsFormatSupported(int32_t kind, int32_t engineFormat, int32_t sampleIndex, bool srgb);
+    bool IsFormatUsable(int32_t kind, int32_t engineFormat);
+    bool IsMultisampleSupported(int32_t engineFormat, int32_t sampleIndex, bool srgb);
+    bool IsIndexFormatSupported(int32_t indexFormat) const;
+    bool IsVertexElementTypeSupported(int32_t elementType) const;
+    // True when the hooks make a 32x32 texture of `engineFormat` that a
+    // shader view of `viewFormat`'s linear view format can read.
+    bool ProbeTextureHooks(int32_t engineFormat, int32_t viewFormat);
+    void ResetHooks();
+    void SetFormatHook(FormatHook hook, void* user);
+    void SetTargetPolicyHook(TargetPolicyHook hook, void* user);
+    void SetTextureCreateHook(TextureCreationHook hook, void* user);
+    void GetTargetPolicyHook(TargetPolicyHook* hook, void** user) const;
+
 private:
     CGraphicsDevice();
     ~CGraphicsDevice() override;
@@ -272,6 +441,8 @@ private:
     std::atomic<bool> m_fullscreen{false};
     std::atomic<bool> m_occluded{false};
     std::atomic<uint64_t> m_frameCount{0};
+
+    CPendingReleaseQueue m_pendingReleases;
 };
 
 }  // namespace qmgl

@@ -390,6 +390,10 @@ void CGraphicsDevice::SetTargetOutput(host::gpu::Output* output)
 void CGraphicsDevice::Shutdown()
 {
     EnterReferenceCountLock();
+    // Objects still waiting for their release go while the device that made
+    // them is alive.
+    m_pendingReleases.Drain();
+    m_pendingReleases.Free();
     ReleaseFrameResources();
     RemoveWindowHook();
     host::gpu::SwapChain* swapChain = m_swapChain;
