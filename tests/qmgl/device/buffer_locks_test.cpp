@@ -152,8 +152,10 @@ TEST(BufferLocks, GpuBuffersFollowTheirAccess)
     buffer->Unlock();
     EXPECT_EQ(buffer->GetBuffer()->GetData()[5], 0x55);
 
+    // A discard hands out undefined bytes: the lock writes all of them.
     EXPECT_EQ(buffer->Lock(&out, 3), 64u);
     EXPECT_EQ(buffer->GetLockState().staging, nullptr);
+    std::memcpy(out, original.data(), 64);
     buffer->Unlock();
 
     EXPECT_EQ(buffer->LockRange(&out, 1, 16, 0), 0u);
