@@ -320,8 +320,18 @@ void CCubeTexture::UnlockFace(uint32_t mip, uint32_t cube, uint32_t face)
 uint8_t* CVolumeTexture::LockMip(uint32_t mip, int32_t mode, const host::gpu::Box* box, uint32_t* rowPitch,
                                  uint32_t* depthPitch)
 {
-    if (mip >= m_record.MipCount())
+    if (mip >= m_record.MipCount() || m_record.resource == nullptr)
         return nullptr;
+    if (box != nullptr) {
+        // Only the box's origin places the pointer; it must lie inside the
+        // mip, or the pointer would leave the mapping.
+        const host::gpu::ResourceShape& shape = m_record.resource->Shape();
+        const uint32_t width = (shape.width >> mip) > 0 ? shape.width >> mip : 1;
+        const uint32_t height = (shape.height >> mip) > 0 ? shape.height >> mip : 1;
+        const uint32_t depth = (shape.depth >> mip) > 0 ? shape.depth >> mip : 1;
+        if (box->left >= width || box->top >= height || box->front >= depth)
+            return nullptr;
+    }
     uint32_t rows = 0;
     uint32_t slices = 0;
     uint8_t* data = LockSubresource(mip, mip, mip, mode, &rows, &slices);

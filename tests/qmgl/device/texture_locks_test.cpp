@@ -92,4 +92,45 @@ TEST(TextureLocks, DynamicDiscardMapsTheTextureItself)
     texture->ReleaseReference();
 }
 
+TEST(TextureLocks, VolumeBoxesAndCubeFacesStayInsideTheTexture)
+{
+    devicetest::DeviceRig rig;
+    // 8x4x4 volume, two mips: mip 1 is 4x2x2.
+    qmgl::CVolumeTexture* volume = rig.device->CreateVolumeTexture(8, 4, 4, 2, 0, 0);
+    ASSERT_NE(volume, nullptr);
+    struct Case {
+        const char* name;
+        host::gpu::Box box;
+        bool locks;
+    } cases[] = {
+        {"origin of mip 1", {0, 0, 0, 4, 2, 2}, true},
+        {"last texel", {3, 1, 1, 4, 2, 2}, true},
+        {"left past the width", {4, 0, 0, 4, 1, 1}, false},
+        {"top past the height", {0, 2, 0, 1, 3, 1}, false},
+        {"front past the depth", {0, 0, 2, 1, 1, 3}, false},
+    };
+    for (const Case& item : cases) {
+        uint32_t rows = 0;
+        uint32_t slices = 0;
+        uint8_t* bytes = volume->LockMip(1, 0, &item.box, &rows, &slices);
+        EXPECT_EQ(bytes != nullptr, item.locks) << item.name;
+        if (bytes != nullptr) {
+            bytes[0] = 1;  // inside the mapping (the sanitizer would object otherwise)
+            volume->UnlockMip(1);
+        }
+    }
+    volume->ReleaseReference();
+
+    qmgl::CCubeTexture* cube = rig.device->CreateCubeTexture(4, 1, 0, 0);
+    ASSERT_NE(cube, nullptr);
+    uint32_t pitch = 0;
+    EXPECT_EQ(cube->LockFace(0, 0, 6, 1, &pitch), nullptr);
+    EXPECT_EQ(cube->LockFace(1, 0, 0, 1, &pitch), nullptr);
+    EXPECT_EQ(cube->LockFace(0, 1, 0, 1, &pitch), nullptr);
+    uint8_t* face = cube->LockFace(0, 0, 5, 1, &pitch);
+    ASSERT_NE(face, nullptr);
+    cube->UnlockFace(0, 0, 5);
+    cube->ReleaseReference();
+}
+
 }  // namespace
