@@ -267,11 +267,13 @@ uint8_t* CTextureObject::LockSubresource(uint32_t subresource, uint32_t mapping,
         m_device->ReportError(result);
         return nullptr;
     }
+    host::gpu::MappedSubresource mapped;
+    m_device->EnterCpuAccess();
     // Write-only locks never read the old contents back.
     if (mode != 3)
         context->CopySubresourceRegion(staging, 0, 0, 0, 0, resource, subresource, nullptr);
-    host::gpu::MappedSubresource mapped;
     result = context->Map(staging, 0, MapTypeOfMode(mode), 0, &mapped);
+    m_device->LeaveCpuAccess();
     if (result < 0) {
         m_device->ReportError(result);
         staging->Release();
@@ -292,9 +294,11 @@ void CTextureObject::UnlockSubresource(uint32_t subresource, uint32_t mapping)
         return;
     host::gpu::Context* context = m_device->GetHostContext();
     host::gpu::Resource* staging = m_mappings[mapping].staging;
+    m_device->EnterCpuAccess();
     context->Unmap(staging, 0);
     if (m_mappings[mapping].mode != 0)
         context->CopySubresourceRegion(m_record.resource, subresource, 0, 0, 0, staging, 0, nullptr);
+    m_device->LeaveCpuAccess();
     staging->Release();
     m_mappings[mapping] = S_TEXTURE_MAPPING{};
 }

@@ -39,9 +39,7 @@ uint32_t CTexture::LockSubresource(uint8_t** out, uint32_t slice, uint32_t mip, 
         return mapped.rowPitch;
     }
     uint32_t rowPitch = 0;
-    m_device->EnterCpuAccess();
     *out = CTextureObject::LockSubresource(index, index, mip, mode, &rowPitch, nullptr);
-    m_device->LeaveCpuAccess();
     return *out != nullptr ? rowPitch : 0;
 }
 
@@ -50,13 +48,13 @@ void CTexture::UnlockSurface(uint32_t subresource)
     if (subresource >= m_mappingCount || m_record.resource == nullptr)
         return;
     S_TEXTURE_MAPPING& mapping = m_mappings[subresource];
-    m_device->EnterCpuAccess();
     if (mapping.staging != nullptr) {
         CTextureObject::UnlockSubresource(subresource, subresource);
     } else if (mapping.mode == 3) {
+        m_device->EnterCpuAccess();
         m_device->GetHostContext()->Unmap(m_record.resource, subresource);
+        m_device->LeaveCpuAccess();
     }
-    m_device->LeaveCpuAccess();
     mapping.mode = 0;
 }
 
