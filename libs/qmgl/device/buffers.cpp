@@ -65,6 +65,8 @@ CBufferObject::CBufferObject(CGraphicsDevice* device, host::gpu::Buffer* buffer,
 
 CBufferObject::~CBufferObject()
 {
+    if (m_cpuLock.staging != nullptr)
+        m_cpuLock.staging->Release();
     if (m_buffer != nullptr)
         m_buffer->Release();
 }
@@ -100,6 +102,8 @@ CVertexStream::CVertexStream(CGraphicsDevice* device, CVertexBuffer* vertexBuffe
 
 CVertexStream::~CVertexStream()
 {
+    if (m_staging != nullptr)
+        m_staging->Release();
     if (m_vertexBuffer != nullptr)
         m_vertexBuffer->ReleaseReference();
 }

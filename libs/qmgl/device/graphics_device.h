@@ -214,6 +214,10 @@ public:
     float GetGamma() const { return m_gamma; }
     // Reports a failing result code to the creation parameters' error sink.
     void ReportError(int32_t result) const;
+    // Around maps, unmaps and copies of CPU locks: hold the immediate
+    // context's lock when the settings ask for it (lockForCpuAccess).
+    void EnterCpuAccess();
+    void LeaveCpuAccess();
     void AddVideoMemory(VideoMemoryCounter counter, int64_t bytes);
     int64_t GetVideoMemory(VideoMemoryCounter counter) const;
     // The texture hooks; replaced between frames only.

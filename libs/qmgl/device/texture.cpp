@@ -267,11 +267,13 @@ uint8_t* CTextureObject::LockSubresource(uint32_t subresource, uint32_t mapping,
         m_device->ReportError(result);
         return nullptr;
     }
+    host::gpu::MappedSubresource mapped;
+    m_device->EnterCpuAccess();
     // Write-only locks never read the old contents back.
     if (mode != 3)
         context->CopySubresourceRegion(staging, 0, 0, 0, 0, resource, subresource, nullptr);
-    host::gpu::MappedSubresource mapped;
     result = context->Map(staging, 0, MapTypeOfMode(mode), 0, &mapped);
+    m_device->LeaveCpuAccess();
     if (result < 0) {
         m_device->ReportError(result);
         staging->Release();
@@ -292,9 +294,11 @@ void CTextureObject::UnlockSubresource(uint32_t subresource, uint32_t mapping)
         return;
     host::gpu::Context* context = m_device->GetHostContext();
     host::gpu::Resource* staging = m_mappings[mapping].staging;
+    m_device->EnterCpuAccess();
     context->Unmap(staging, 0);
     if (m_mappings[mapping].mode != 0)
         context->CopySubresourceRegion(m_record.resource, subresource, 0, 0, 0, staging, 0, nullptr);
+    m_device->LeaveCpuAccess();
     staging->Release();
     m_mappings[mapping] = S_TEXTURE_MAPPING{};
 }
@@ -320,8 +324,18 @@ void CCubeTexture::UnlockFace(uint32_t mip, uint32_t cube, uint32_t face)
 uint8_t* CVolumeTexture::LockMip(uint32_t mip, int32_t mode, const host::gpu::Box* box, uint32_t* rowPitch,
                                  uint32_t* depthPitch)
 {
-    if (mip >= m_record.MipCount())
+    if (mip >= m_record.MipCount() || m_record.resource == nullptr)
         return nullptr;
+    if (box != nullptr) {
+        // Only the box's origin places the pointer; it must lie inside the
+        // mip, or the pointer would leave the mapping.
+        const host::gpu::ResourceShape& shape = m_record.resource->Shape();
+        const uint32_t width = (shape.width >> mip) > 0 ? shape.width >> mip : 1;
+        const uint32_t height = (shape.height >> mip) > 0 ? shape.height >> mip : 1;
+        const uint32_t depth = (shape.depth >> mip) > 0 ? shape.depth >> mip : 1;
+        if (box->left >= width || box->top >= height || box->front >= depth)
+            return nullptr;
+    }
     uint32_t rows = 0;
     uint32_t slices = 0;
     uint8_t* data = LockSubresource(mip, mip, mip, mode, &rows, &slices);

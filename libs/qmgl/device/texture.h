@@ -159,13 +159,21 @@ protected:
     bool m_shared = false;
 };
 
-// 2D textures, 2D arrays and render targets.
+// 2D textures, 2D arrays and render targets. Locks (texture_locks.cpp): a
+// dynamic texture locked in mode 3 is mapped itself, every other lock goes
+// through a staging copy; slice and mip outside the texture are refused.
 class CTexture final : public CTextureObject {
 public:
     CTexture(CGraphicsDevice* device, const S_TEXTURE& record, bool dynamic)
         : CTextureObject(device, record, dynamic)
     {
     }
+    // Returns the row pitch, 0 on failure; *out the mapped bytes or null.
+    uint32_t LockSubresource(uint8_t** out, uint32_t slice, uint32_t mip, int32_t mode);
+    uint32_t LockSurface(uint8_t** out, uint32_t mip, int32_t mode) { return LockSubresource(out, 0, mip, mode); }
+    // `subresource` = mip + mips x slice.
+    void UnlockSurface(uint32_t subresource);
+    void UnlockSubresource(uint32_t slice, uint32_t mip);
 };
 
 // Cubes and cube arrays; subresource (mip, cube, face) locks through a staging copy.
