@@ -43,6 +43,7 @@ class CRenderTarget;
 class CVertexFormat;
 class IMemoryAllocator;
 class COutputStream;
+class CTextureObject;
 struct S_TEXTURE;
 struct S_RECT;
 struct S_TARGET_STACK_ENTRY;
@@ -344,6 +345,8 @@ public:
     bool Begin2D();
     void End2D();
     bool Is2D() const { return m_2dMode; }
+    // Draws the pending batch, if any.
+    void Flush2D() { FlushBatch(); }
     void Set2DScale(float sx, float sy);
     void Set2DColorScale(const float scale[4]);
     void Set2DVertexShader(CVertexProgram* shader);
@@ -351,17 +354,21 @@ public:
     void Set2DPixelShader(uint32_t index, CPixelProgram* override);
     void Set2DRenderState();
     uint32_t Get2DPixelShaderIndex() const { return m_2dPixelIndex; }
-    // Primitives in pixels, colours as 32-bit RGBA (red in bits 0-7). Quad
-    // corners go top-left, top-right, bottom-right, bottom-left.
+    // Primitives in pixels, colours as 32-bit RGBA (red in bits 0-7), z the
+    // depth. Quad corners go top-left, top-right, bottom-right, bottom-left;
+    // a rectangle is (left, top, right, bottom) with texture (u0, v0, u1, v1).
+    void AddLine(float x0, float y0, float x1, float y1, uint32_t colour, float z);
+    void AddRect(const float position[4], const float texture[4], uint32_t colour, float z);
+    void AddQuad(const float xy[8], const float uv[8], uint32_t colour, float z);
+    void AddQuadGouraud(const float xy[8], const float uv[8], const uint32_t colours[4], float z);
+    void AddTriangle(const float xy[6], const float uv[6], uint32_t colour, float z);
+    void AddTriangleGouraud(const float xy[6], const float uv[6], const uint32_t colours[3], float z);
+    // Shorthands at depth 0 with texture (0, 0)-(1, 1).
     void DrawLineI(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
-    void DrawLineF(float x0, float y0, float x1, float y1, uint32_t colour);
     void DrawRectI(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
     void DrawQuadI(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour);
-    // A quad with texture coordinates (u0, v0)-(u1, v1) at depth z.
     void DrawQuadF(float left, float top, float right, float bottom, float z, uint32_t colour, float u0, float v0,
                    float u1, float v1);
-    void DrawQuadCorners(const float xy[8], const uint32_t colours[4]);
-    void DrawTriangleF(const float xy[6], const uint32_t colours[3]);
     uint32_t Get2DBatchCount() const { return m_2dBatches; }
     uint32_t GetBatchVertexPosition() const { return m_batchVertexPos; }
     uint32_t GetBatchTopology() const { return m_batchTopology; }
@@ -374,6 +381,7 @@ public:
     bool PushTargetSetWithClear(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
                                 uint32_t flags, uint32_t colour, float depth, uint32_t stencil);
     void CopyTargetResource(CRenderTarget* destination, CRenderTarget* source);
+    void CopyTextureResource(CTextureObject* destination, CTextureObject* source);
     // Rectangles as left, top, right, bottom; null: the whole surface. Only
     // same-size, same-format copies are made (one region copy); others and
     // rectangles outside either surface copy nothing.

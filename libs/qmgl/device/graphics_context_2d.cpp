@@ -305,37 +305,77 @@ void CGraphicsContext::Set2DRenderState()
 
 // --- primitives --------------------------------------------------------------------------
 
-void CGraphicsContext::DrawLineF(float x0, float y0, float x1, float y1, uint32_t colour)
+void CGraphicsContext::AddLine(float x0, float y0, float x1, float y1, uint32_t colour, float z)
 {
     uint16_t* indices = nullptr;
     uint16_t first = 0;
     uint8_t* at = ReserveBatch(kTopologyLineList, 2, 0, &indices, &first);
     if (at == nullptr)
         return;
-    WriteVertex(at, x0, y0, 0.0f, colour, 0.0f, 0.0f);
-    WriteVertex(at + kVertexBytes2D, x1, y1, 0.0f, colour, 1.0f, 1.0f);
+    WriteVertex(at, x0, y0, z, colour, 0.0f, 0.0f);
+    WriteVertex(at + kVertexBytes2D, x1, y1, z, colour, 1.0f, 1.0f);
 }
 
-void CGraphicsContext::DrawLineI(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
-{
-    DrawLineF(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), colour);
-}
-
-void CGraphicsContext::DrawQuadF(float left, float top, float right, float bottom, float z, uint32_t colour, float u0,
-                                 float v0, float u1, float v1)
+void CGraphicsContext::AddQuadGouraud(const float xy[8], const float uv[8], const uint32_t colours[4], float z)
 {
     uint16_t* indices = nullptr;
     uint16_t first = 0;
     uint8_t* at = ReserveBatch(kTopologyTriangleList, 4, 6, &indices, &first);
     if (at == nullptr)
         return;
-    WriteVertex(at, left, top, z, colour, u0, v0);
-    WriteVertex(at + kVertexBytes2D, right, top, z, colour, u1, v0);
-    WriteVertex(at + 2 * kVertexBytes2D, right, bottom, z, colour, u1, v1);
-    WriteVertex(at + 3 * kVertexBytes2D, left, bottom, z, colour, u0, v1);
+    for (uint32_t n = 0; n < 4; ++n)
+        WriteVertex(at + n * kVertexBytes2D, xy[2 * n], xy[2 * n + 1], z, colours[n], uv[2 * n], uv[2 * n + 1]);
     const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
     for (uint32_t n = 0; n < 6; ++n)
         indices[n] = static_cast<uint16_t>(first + quad[n]);
+}
+
+void CGraphicsContext::AddQuad(const float xy[8], const float uv[8], uint32_t colour, float z)
+{
+    const uint32_t colours[4] = {colour, colour, colour, colour};
+    AddQuadGouraud(xy, uv, colours, z);
+}
+
+void CGraphicsContext::AddRect(const float position[4], const float texture[4], uint32_t colour, float z)
+{
+    const float l = position[0], t = position[1], r = position[2], b = position[3];
+    const float u0 = texture[0], v0 = texture[1], u1 = texture[2], v1 = texture[3];
+    const float xy[8] = {l, t, r, t, r, b, l, b};
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    AddQuad(xy, uv, colour, z);
+}
+
+void CGraphicsContext::AddTriangleGouraud(const float xy[6], const float uv[6], const uint32_t colours[3], float z)
+{
+    uint16_t* indices = nullptr;
+    uint16_t first = 0;
+    uint8_t* at = ReserveBatch(kTopologyTriangleList, 3, 3, &indices, &first);
+    if (at == nullptr)
+        return;
+    for (uint32_t n = 0; n < 3; ++n) {
+        WriteVertex(at + n * kVertexBytes2D, xy[2 * n], xy[2 * n + 1], z, colours[n], uv[2 * n], uv[2 * n + 1]);
+        indices[n] = static_cast<uint16_t>(first + n);
+    }
+}
+
+void CGraphicsContext::AddTriangle(const float xy[6], const float uv[6], uint32_t colour, float z)
+{
+    const uint32_t colours[3] = {colour, colour, colour};
+    AddTriangleGouraud(xy, uv, colours, z);
+}
+
+void CGraphicsContext::DrawLineI(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
+{
+    AddLine(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), colour,
+            0.0f);
+}
+
+void CGraphicsContext::DrawQuadF(float left, float top, float right, float bottom, float z, uint32_t colour, float u0,
+                                 float v0, float u1, float v1)
+{
+    const float position[4] = {left, top, right, bottom};
+    const float texture[4] = {u0, v0, u1, v1};
+    AddRect(position, texture, colour, z);
 }
 
 void CGraphicsContext::DrawQuadI(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour)
@@ -347,34 +387,6 @@ void CGraphicsContext::DrawQuadI(int32_t left, int32_t top, int32_t right, int32
 void CGraphicsContext::DrawRectI(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour)
 {
     DrawQuadI(x, y, x + width, y + height, colour);
-}
-
-void CGraphicsContext::DrawQuadCorners(const float xy[8], const uint32_t colours[4])
-{
-    uint16_t* indices = nullptr;
-    uint16_t first = 0;
-    uint8_t* at = ReserveBatch(kTopologyTriangleList, 4, 6, &indices, &first);
-    if (at == nullptr)
-        return;
-    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-    for (uint32_t n = 0; n < 4; ++n)
-        WriteVertex(at + n * kVertexBytes2D, xy[2 * n], xy[2 * n + 1], 0.0f, colours[n], uv[2 * n], uv[2 * n + 1]);
-    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
-    for (uint32_t n = 0; n < 6; ++n)
-        indices[n] = static_cast<uint16_t>(first + quad[n]);
-}
-
-void CGraphicsContext::DrawTriangleF(const float xy[6], const uint32_t colours[3])
-{
-    uint16_t* indices = nullptr;
-    uint16_t first = 0;
-    uint8_t* at = ReserveBatch(kTopologyTriangleList, 3, 3, &indices, &first);
-    if (at == nullptr)
-        return;
-    for (uint32_t n = 0; n < 3; ++n) {
-        WriteVertex(at + n * kVertexBytes2D, xy[2 * n], xy[2 * n + 1], 0.0f, colours[n], 0.0f, 0.0f);
-        indices[n] = static_cast<uint16_t>(first + n);
-    }
 }
 
 }  // namespace qmgl

@@ -20,8 +20,8 @@ TEST(Batch2D, QuadsAndTrianglesShareOneIndexedDrawAndLinesTheirOwn)
     r.device->DrawQuadI(0, 0, 10, 10, 0xFF0000FFu);
     r.device->DrawRectI(20, 20, 5, 5, 0xFF00FF00u);
     const float triangle[6] = {0, 0, 8, 0, 0, 8};
-    const uint32_t colours[3] = {~0u, ~0u, ~0u};
-    r.device->DrawTriangleF(triangle, colours);
+    const float uv[6] = {0, 0, 1, 0, 0, 1};
+    r.device->AddTriangle(triangle, uv, ~0u, 0.5f);
     EXPECT_EQ(r.Log().Count(Call::DrawIndexed), 0u) << "nothing is drawn while primitives of one kind arrive";
     EXPECT_EQ(r.VertexMaps().size(), 1u) << "one map per batch";
 
