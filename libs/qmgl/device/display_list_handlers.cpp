@@ -11,6 +11,7 @@
 #include "host/gpu/query.h"
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
+#include "qmgl/device/display_list_handlers_2d.h"
 #include "qmgl/device/graphics_context.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
@@ -52,9 +53,8 @@ Words Next(Words command, uint32_t)
 }
 
 // ---- scene and targets -------------------------------------------------------------------
-// Ending the scene, clears, blits, depth copies, the 2D batch and texture
-// binding records wait for the context operations they call; their words
-// are skipped.
+// Ending the scene, user primitives and primitive buffers wait for the
+// context operations they call; their words are skipped.
 Words Skip(CGraphicsContext&, Words command, uint32_t word) { return Next(command, word); }
 
 // The scene's own begin (target set, clear) waits for the context's scene
@@ -73,7 +73,9 @@ Words PushTargets(CGraphicsContext& context, Words command, uint32_t word)
     for (uint32_t n = 0; n < count && n < kMaxColorTargets; ++n)
         colors[n] = LoadPointer<CRenderTarget>(command + 6 + 2 * n);
     auto* depth = LoadPointer<CRenderTarget>(command + 4);
-    if (context.PushTargetSet(colors, depth, count, resetViewport) && !resetViewport) {
+    if (!context.PushTargetSet(colors, depth, count, resetViewport))
+        return Next(command, word);
+    if (!resetViewport) {
         Words rects = command + 6 + 2 * count;
         const S_VIEWPORT current = context.GetViewport(0);
         const S_VIEWPORT viewport{static_cast<int32_t>(rects[2]), static_cast<int32_t>(rects[3]),
@@ -83,6 +85,7 @@ Words PushTargets(CGraphicsContext& context, Words command, uint32_t word)
         context.SetScissorRect(S_RECT{static_cast<int32_t>(rects[4]), static_cast<int32_t>(rects[5]),
                                       static_cast<int32_t>(rects[6]), static_cast<int32_t>(rects[7])});
     }
+    context.Clear(command[1] >> 16 & 0xFF, command[2], F(command[3]), command[1] >> 24);
     return Next(command, word);
 }
 
@@ -415,25 +418,6 @@ Words SetConstantArray(CGraphicsContext& context, Words command, uint32_t word)
 }
 
 // ---- copies, markers, list control -------------------------------------------------------------------
-// Until the target copies exist, whole-resource copies go to the device.
-Words CopyTarget(CGraphicsContext& context, Words command, uint32_t)
-{
-    auto* destination = LoadPointer<CRenderTarget>(command + 1);
-    auto* source = LoadPointer<CRenderTarget>(command + 3);
-    if (destination != nullptr && source != nullptr && context.GetHostContext() != nullptr)
-        context.GetHostContext()->CopyResource(destination->GetTexture(), source->GetTexture());
-    return command + 5;
-}
-
-Words CopyTexture(CGraphicsContext& context, Words command, uint32_t)
-{
-    auto* destination = LoadPointer<host::gpu::Resource>(command + 1);
-    auto* source = LoadPointer<host::gpu::Resource>(command + 3);
-    if (destination != nullptr && source != nullptr && context.GetHostContext() != nullptr)
-        context.GetHostContext()->CopyResource(destination, source);
-    return command + 5;
-}
-
 Words EnableMarkers(CGraphicsContext& context, Words command, uint32_t word)
 {
     context.EnableMarkers(Flag(word));
@@ -560,7 +544,7 @@ const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     Skip,                  // 1 DL_END_SCENE
     PushTargets,           // 2
     PopTargets,            // 3
-    Skip,                  // 4 DL_CLEAR
+    dl2d::Clear,           // 4
     SetViewports,          // 5
     SetDepthWrite,         // 6
     SetWriteMask,          // 7
@@ -615,10 +599,11 @@ const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     SetConstants<0>, SetConstants<1>, SetConstants<2>, SetConstants<3>, SetConstants<4>, SetConstants<5>,  // 56-61
     SetConstantArray<0>, SetConstantArray<1>, SetConstantArray<2>, SetConstantArray<3>, SetConstantArray<4>,
     SetConstantArray<5>,   // 62-67
-    Skip, Skip, Skip, Skip, Skip,        // 68-72: 2D mode, its shaders, primitive buffers
-    Skip, Skip, Skip, Skip, Skip, Skip,  // 73-78: 2D primitives
-    Skip,                  // 79 DL_BLIT
-    CopyTarget,            // 80
+    dl2d::Begin2D, dl2d::End2D, dl2d::Set2DPixelShader, dl2d::Set2DVertexShader,  // 68-71
+    Skip,                  // 72 DL_DRAW_PRIMITIVE_BUFFER
+    dl2d::Quad, dl2d::QuadPoints, dl2d::QuadGouraud, dl2d::Triangle, dl2d::TriangleGouraud, dl2d::Line,  // 73-78
+    dl2d::Blit,            // 79
+    dl2d::CopyTarget,      // 80
     EnableMarkers,         // 81
     BeginMarker,           // 82
     EndMarker,             // 83
@@ -636,12 +621,12 @@ const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     SamplerAnisotropy,     // 95
     EndQuery,              // 96 DL_END_FENCE
     EndQuery,              // 97 DL_END_TIMESTAMP
-    Skip, Skip, Skip,      // 98-100: 2D scale, flush, colour scale
-    Skip,                  // 101 DL_SET_TEXTURE_VIEW
+    dl2d::Set2DScale, dl2d::Flush2D, dl2d::SetColorScale,  // 98-100
+    dl2d::SetTextureView,  // 101
     DrawIndexedInstancedIndirect,  // 102
     Query,                 // 103
-    Skip,                  // 104 DL_COPY_DEPTH
-    CopyTexture,           // 105
+    dl2d::CopyDepth,       // 104
+    dl2d::CopyTexture,     // 105
 };
 
 const uint32_t* ReplayDisplayList(CGraphicsContext& context, const uint32_t* begin, const uint32_t* end)

@@ -122,6 +122,7 @@ void CGraphicsContext::SetDefaultRenderState()
 
 CGraphicsContext::~CGraphicsContext()
 {
+    ReleaseBatchBuffers();
     if (m_lock != nullptr)
         CSafeResource::Release(m_lock);
     m_lock = nullptr;
@@ -165,11 +166,15 @@ bool CGraphicsContext::InitializeDeviceObjects(const S_CONTEXT_DESC& desc, uint3
     m_framesInFlight = framesInFlight;
     m_annotations = !desc.noAnnotationInterface && m_hostContext != nullptr && m_hostContext->QueryAnnotations() >= 0;
     m_contextDesc = desc;
-    return framesInFlight == 0 || CreateQueryPools(framesInFlight);
+    return (framesInFlight == 0 || CreateQueryPools(framesInFlight)) && CreateBatchBuffers(desc);
 }
 
 void CGraphicsContext::Release()
 {
+    ReleaseBatchBuffers();
+    m_2dMode = false;
+    m_2dVertexOverride = nullptr;
+    m_2dPixelOverride = nullptr;
     InvalidateBindings();
     FlushSamplerCache();
     FlushRasterizerCache();

@@ -25,6 +25,7 @@ namespace host::gpu {
 class BlendState;
 class Buffer;
 class Query;
+class Resource;
 struct PipelineStatisticsData;
 class Context;
 class DepthStencilState;
@@ -41,6 +42,9 @@ class CGraphicsDevice;
 class CRenderTarget;
 class CVertexFormat;
 class IMemoryAllocator;
+class COutputStream;
+class CTextureObject;
+struct S_TEXTURE;
 struct S_RECT;
 struct S_TARGET_STACK_ENTRY;
 struct S_VIEWPORT;
@@ -329,6 +333,76 @@ public:
     uint32_t GetViewportCount() const;
     int32_t GetTargetStackTop() const { return m_targetTop; }
 
+    // --- 2D batcher and 2D mode (graphics_context_2d.cpp) -----------------------------------
+    // Creates the dynamic 2D vertex and index buffers for vertexCapacity2D
+    // vertices (0: no batcher; 1-3 are refused). False when a creation fails.
+    bool CreateBatchBuffers(const S_CONTEXT_DESC& desc);
+    void ReleaseBatchBuffers();
+    bool MapBatchBuffers();
+    // Switches to the device's 2D programs and a pixel-space transform over
+    // viewport 0; End2D restores what Begin2D saved. Begin2D while in 2D mode
+    // succeeds without saving again.
+    bool Begin2D();
+    void End2D();
+    bool Is2D() const { return m_2dMode; }
+    // Draws the pending batch, if any.
+    void Flush2D() { FlushBatch(); }
+    void Set2DScale(float sx, float sy);
+    void Set2DColorScale(const float scale[4]);
+    void Set2DVertexShader(CVertexProgram* shader);
+    // Index 0-9; the override is used for index 5 (the caller's slot).
+    void Set2DPixelShader(uint32_t index, CPixelProgram* override);
+    void Set2DRenderState();
+    uint32_t Get2DPixelShaderIndex() const { return m_2dPixelIndex; }
+    // Primitives in pixels, colours as 32-bit RGBA (red in bits 0-7), z the
+    // depth. Quad corners go top-left, top-right, bottom-right, bottom-left;
+    // a rectangle is (left, top, right, bottom) with texture (u0, v0, u1, v1).
+    void AddLine(float x0, float y0, float x1, float y1, uint32_t colour, float z);
+    void AddRect(const float position[4], const float texture[4], uint32_t colour, float z);
+    void AddQuad(const float xy[8], const float uv[8], uint32_t colour, float z);
+    void AddQuadGouraud(const float xy[8], const float uv[8], const uint32_t colours[4], float z);
+    void AddTriangle(const float xy[6], const float uv[6], uint32_t colour, float z);
+    void AddTriangleGouraud(const float xy[6], const float uv[6], const uint32_t colours[3], float z);
+    // Shorthands at depth 0 with texture (0, 0)-(1, 1).
+    void DrawLineI(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
+    void DrawRectI(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+    void DrawQuadI(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour);
+    void DrawQuadF(float left, float top, float right, float bottom, float z, uint32_t colour, float u0, float v0,
+                   float u1, float v1);
+    uint32_t Get2DBatchCount() const { return m_2dBatches; }
+    uint32_t GetBatchVertexPosition() const { return m_batchVertexPos; }
+    uint32_t GetBatchTopology() const { return m_batchTopology; }
+    host::gpu::Buffer* GetBatchVertexBuffer() const { return m_batchVertexBuffer; }
+
+    // --- clears, copies and read-back (graphics_context_clears.cpp) -----------------------
+    // Flags: bits 0-3 colour, bit 4 depth, bit 5 stencil. Colour red in bits 0-7.
+    void Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil);
+    // Pushes as PushTargetSet with viewport reset and clears with Clear.
+    bool PushTargetSetWithClear(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
+                                uint32_t flags, uint32_t colour, float depth, uint32_t stencil);
+    void CopyTargetResource(CRenderTarget* destination, CRenderTarget* source);
+    void CopyTextureResource(CTextureObject* destination, CTextureObject* source);
+    // Rectangles as left, top, right, bottom; null: the whole surface. Only
+    // same-size, same-format copies are made (one region copy); others and
+    // rectangles outside either surface copy nothing.
+    bool CopyTargetRect(uint32_t colorIndex, const int32_t* sourceRect, CRenderTarget* destination,
+                        const int32_t* destinationRect);
+    bool CopyDepthRect(const int32_t* sourceRect, CRenderTarget* destination, const int32_t* destinationRect);
+    // Immediate context only: every row of colour target `colorIndex`, each
+    // written as bytesPerRow bytes (cut to the row pitch, padded with zeros).
+    // Returns bytesPerRow x height, or 0.
+    uint64_t ReadTargetPixels(COutputStream* stream, uint32_t colorIndex, uint32_t bytesPerRow);
+
+    // --- texture binding (graphics_context_textures.cpp) -----------------------------------
+    // The texture's selected view with its own sampler key; null unbinds
+    // (null view, default sampler). Stage and slot out of range change nothing.
+    void BindTexture(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
+    // The selected view only; the sampler slot is untouched.
+    void BindTextureView(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
+    // Clears every slot 0-15 of every stage that shows the resource.
+    void UnbindTexture(const host::gpu::Resource* resource);
+    void SetViewport(const S_VIEWPORT& viewport);
+
     // --- GPU queries and event markers -----------------------------------------------------
     // The timestamp and pipeline-statistics pools, one set per frame in
     // flight. False (holding nothing) when a creation fails.
@@ -353,8 +427,22 @@ public:
     void EndEvent();
 
 protected:
-    // Draws a pending 2D batch before a change that would apply to it.
-    void FlushBatch() {}
+    // Draws a pending 2D batch before a change that would apply to it (a
+    // mapped vertex pointer is the sign of a pending batch).
+    void FlushBatch()
+    {
+        if (m_batchVertices != nullptr)
+            DrawBatch();
+    }
+    void DrawBatch();
+    // Flushes when the topology changes or the buffers lack room (then both
+    // write positions return to 0, so the next map discards) and maps. Null
+    // when there is no batcher or a map fails.
+    uint8_t* ReserveBatch(uint32_t topology, uint32_t vertices, uint32_t indices, uint16_t** indexOut,
+                          uint16_t* firstVertex);
+    void ApplyViewportConstants();
+    // Clears a rectangle by drawing a quad; everything it changes returns.
+    void ClearByQuad(uint32_t flags, const float colour[4], float depth, uint32_t stencil);
     void ConstantCheck(uint32_t stage, const CShaderProgram* shader);
     void WriteClipPlanes(uint32_t stage, uint32_t handle, uint32_t count);
     // Copies bytes to the shadow at the handle's place and marks the slot
@@ -486,6 +574,39 @@ protected:
     uint32_t m_framesInFlight = 0;
     bool m_annotations = false;
     bool m_passGroup = false;
+
+    // 2D batcher: 24-byte vertices and 16-bit indices in two dynamic buffers.
+    host::gpu::Buffer* m_batchVertexBuffer = nullptr;
+    host::gpu::Buffer* m_batchIndexBuffer = nullptr;
+    uint8_t* m_batchVertices = nullptr;  // mapped while a batch is pending
+    uint16_t* m_batchIndices = nullptr;
+    uint32_t m_batchVertexCapacity = 0;
+    uint32_t m_batchIndexCapacity = 0;
+    uint32_t m_batchVertexPos = 0;
+    uint32_t m_batchVertexStart = 0;
+    uint32_t m_batchIndexPos = 0;
+    uint32_t m_batchIndexStart = 0;
+    uint32_t m_batchTopology = kTopologyTriangleList;  // before the first append: chosen by it
+    uint32_t m_2dBatches = 0;
+    float m_2dScale[2] = {1.0f, 1.0f};
+    float m_2dColorScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    CVertexProgram* m_2dVertexOverride = nullptr;
+    CPixelProgram* m_2dPixelOverride = nullptr;
+    uint32_t m_2dPixelIndex = 0;
+    bool m_2dMode = false;
+    // The 3D state Begin2D replaced.
+    struct Saved3D {
+        bool depthTest;
+        uint32_t cull;
+        VertexBufferSlot vertexBuffer;
+        uint32_t clipMask;
+        CVertexFormat* format;
+        host::gpu::Buffer* indexBuffer;
+        uint32_t indexFormat;
+        CVertexProgram* vertexShader;
+        CPixelProgram* pixelShader;
+    };
+    Saved3D m_saved3D{};
 };
 
 }  // namespace qmgl

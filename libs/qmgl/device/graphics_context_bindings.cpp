@@ -59,6 +59,8 @@ void CGraphicsContext::SetConstantBuffer(uint32_t stage, uint32_t slot, host::gp
 
 void CGraphicsContext::RestoreBindings()
 {
+    // The device left its buffers behind a command list: the next batch starts over.
+    m_batchVertexPos = m_batchVertexStart = m_batchIndexPos = m_batchIndexStart = 0;
     if (m_hostContext == nullptr)
         return;
     for (uint32_t stage = 0; stage < kShaderStages; ++stage) {

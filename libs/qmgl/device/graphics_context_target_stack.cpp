@@ -149,6 +149,7 @@ void CGraphicsContext::ApplyViewports()
                                       m_viewportSize[1] != 0.0f ? 1.0f / m_viewportSize[1] : 0.0f};
         WriteBytes(kStageGeometry, m_geometryShader->GetPointScaleHandle(), inverseSize, sizeof(inverseSize));
     }
+    ApplyViewportConstants();
     if (m_hostContext != nullptr) {
         m_hostContext->SetViewports(count, viewports);
         m_hostContext->SetScissorRects(count, rects);

@@ -12,6 +12,7 @@
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
 #include "qmgl/device/render_target.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/device/shader_program.h"
 
 namespace {
@@ -71,6 +72,8 @@ struct Objects {
     host::gpu::Ref<host::gpu::Query> statistics;
     CRenderTarget* target = nullptr;
     CRenderTarget* target2 = nullptr;
+    qmgl::CTexture* engineTexture = nullptr;
+    qmgl::CTexture* engineTexture2 = nullptr;
     CShaderProgram* programs[6] = {};
 
     explicit Objects(devicetest::DeviceRig& rig)
@@ -100,6 +103,10 @@ struct Objects {
         EXPECT_EQ(device.CreateQuery(queryDesc, statistics.Put()), host::gpu::kOk);
         target = rig.device->WrapRenderTarget(64, 32, 0, 0, false, texture.Get(), rtv.Get());
         target2 = rig.device->WrapRenderTarget(64, 32, 0, 0, false, texture2.Get(), rtv2.Get());
+        engineTexture = rig.device->CreateTexture2D(16, 16, 1, 0, 0);
+        engineTexture2 = rig.device->CreateTexture2D(16, 16, 1, 0, 0);
+        EXPECT_NE(engineTexture, nullptr);
+        EXPECT_NE(engineTexture2, nullptr);
         const testsupport::ShaderKind kinds[6] = {testsupport::ShaderKind::Vertex, testsupport::ShaderKind::Hull,
                                                   testsupport::ShaderKind::Domain, testsupport::ShaderKind::Geometry,
                                                   testsupport::ShaderKind::Pixel, testsupport::ShaderKind::Compute};
@@ -127,6 +134,10 @@ struct Objects {
         }
         if (target != nullptr)
             target->ReleaseReference();
+        for (qmgl::CTexture* made : {engineTexture, engineTexture2}) {
+            if (made != nullptr)
+                made->ReleaseReference();
+        }
         if (target2 != nullptr)
             target2->ReleaseReference();
     }
@@ -187,6 +198,8 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
     ASSERT_TRUE(context.AllocateConstantShadow(kStageVertex, 2, 0, 256));
     const uint32_t handle = PackConstantHandle(2, 16, 1);
     const float plane[4] = {1, 0, 0, 0};
+    qmgl::S_TEXTURE viewRecord{};
+    viewRecord.shaderView = objects.srv.Get();
     std::vector<Case> cases = {
         {DL_BEGIN_SCENE, Command(0, 0x0107, {0, Bits(1.0f)}), true, Call::SetSamplers, false},
         {DL_END_SCENE, Command(1, 0, {0}), false, Call::Draw, false},
@@ -196,7 +209,12 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
                                        {1, 2, 30, 20, 0, 0, 16, 16}),
          true, Call::SetViewports, false},
         {DL_POP_TARGETS, Command(3, 0, {0}), true, Call::SetRenderTargets, false},
-        {DL_CLEAR, Command(4, 1, {0, Bits(1.0f)}), false, Call::Draw, false},
+        // A push with clear flags clears the new set.
+        {DL_PUSH_TARGETS, WithPointers(Command(2, 0, {1 | 1 << 8 | 1 << 16, 0xFF0000FFu, Bits(1.0f)}),
+                                       {nullptr, objects.target2}),
+         true, Call::ClearRenderTargetView, false},
+        {DL_POP_TARGETS, Command(3, 0, {0}), true, Call::SetRenderTargets, false},
+        {DL_CLEAR, Command(4, 1, {0, Bits(1.0f)}), true, Call::ClearRenderTargetView, false},
         {DL_SET_VIEWPORTS, Command(5, 1, {0, 0, 32, 16, Bits(0.0f), Bits(1.0f)}), true, Call::SetViewports, false},
         {DL_SET_DEPTH_WRITE, Command(6, 0, {}), true, Call::SetDepthStencilState, true},
         {DL_SET_WRITE_MASK, Command(7, 0x0100, {}), true, Call::SetBlendState, true},
@@ -273,13 +291,14 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         {DL_SET_2D_PIXEL_SHADER, WithPointers(Command(70, 1, {}), {nullptr}), false, Call::Draw, false},
         {DL_SET_2D_VERTEX_SHADER, WithPointers(Command(71, 0, {}), {nullptr}), false, Call::Draw, false},
         {DL_DRAW_PRIMITIVE_BUFFER, WithPointers(Command(72, 0, {0, 4}), {nullptr}), false, Call::Draw, false},
-        {DL_QUAD, Command(73, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false, Call::Draw, false},
+        {DL_QUAD, Command(73, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true, Call::Map, false},  // the batch maps
         {DL_QUAD_POINTS, Zeros(74, 0, 18), false, Call::Draw, false},
         {DL_QUAD_GOURAUD, Zeros(75, 0, 21), false, Call::Draw, false},
         {DL_TRIANGLE, Zeros(76, 0, 14), false, Call::Draw, false},
         {DL_TRIANGLE_GOURAUD, Zeros(77, 0, 16), false, Call::Draw, false},
-        {DL_LINE, Zeros(78, 0, 6), false, Call::Draw, false},
-        {DL_BLIT, Zeros(79, 0, 10), false, Call::Draw, false},
+        {DL_LINE, Zeros(78, 0, 6), true, Call::Unmap, false},  // the quads and triangles go first
+        {DL_BLIT, WithPointers(Command(79, 0, {0, 0, 8, 8, 8, 8, 16, 16}), {objects.target2}), true,
+         Call::CopySubresourceRegion, false},
         {DL_COPY_TARGET, WithPointers(Command(80, 0, {}), {objects.target2, objects.target}), true, Call::CopyResource,
          false},
         {DL_ENABLE_MARKERS, Command(81, 1, {}), false, Call::Draw, false},
@@ -300,17 +319,27 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         {DL_SET_STAGE_SAMPLER_ANISOTROPY, Command(95, kStagePixel, {3}), true, Call::SetSamplers, false},
         {DL_END_FENCE, WithPointers(Command(96, 0, {}), {objects.event.Get()}), true, Call::EndQuery, false},
         {DL_END_TIMESTAMP, WithPointers(Command(97, 0, {}), {objects.event.Get()}), true, Call::EndQuery, false},
-        {DL_SET_2D_SCALE, Zeros(98, 0, 2), false, Call::Draw, false},
+        {DL_LINE, Zeros(78, 0, 6), true, Call::Map, false},
+        {DL_SET_2D_SCALE, Command(98, 0, {Bits(2.0f), Bits(1.0f)}), true, Call::Unmap, false},  // draws the line
+        {DL_SET_2D_SCALE, Command(98, 0, {Bits(2.0f), Bits(1.0f)}), false, Call::Draw, false},
+        {DL_LINE, Zeros(78, 0, 6), true, Call::Map, false},
+        {DL_FLUSH_2D, Zeros(99, 0, 0), true, Call::Unmap, false},
         {DL_FLUSH_2D, Zeros(99, 0, 0), false, Call::Draw, false},
-        {DL_SET_COLOR_SCALE, Zeros(100, 0, 4), false, Call::Draw, false},
-        {DL_SET_TEXTURE_VIEW, WithPointers(Command(101, kStagePixel, {}), {nullptr}), false, Call::Draw, false},
+        {DL_LINE, Zeros(78, 0, 6), true, Call::Map, false},
+        {DL_SET_COLOR_SCALE, Command(100, 0, {Bits(0.5f), Bits(0.5f), Bits(0.5f), Bits(0.5f)}), true, Call::Unmap,
+         false},
+        {DL_SET_TEXTURE_VIEW, WithPointers(Command(101, kStagePixel | 5 << 8, {}), {&viewRecord}), true,
+         Call::SetShaderResources, false},
+        {DL_SET_TEXTURE_VIEW, WithPointers(Command(101, kStagePixel | 5 << 8, {}), {&viewRecord}), false, Call::Draw,
+         false},
+        {DL_SET_TEXTURE_VIEW, WithPointers(Command(101, 6 | 5 << 8, {}), {&viewRecord}), false, Call::Draw, false},
         {DL_DRAW_INDEXED_INSTANCED_INDIRECT,
          WithPointers(Command(102, kTopologyTriangleList, {0}), {objects.arguments.Get()}), true,
          Call::DrawIndexedInstancedIndirect, false},
         {DL_QUERY, WithPointers(Command(103, 0, {}), {objects.statistics.Get()}), true, Call::BeginQuery, false},
         {DL_QUERY, WithPointers(Command(103, 0x8000, {}), {objects.statistics.Get()}), true, Call::EndQuery, false},
         {DL_COPY_DEPTH, Zeros(104, 0, 10), false, Call::Draw, false},
-        {DL_COPY_TEXTURE, WithPointers(Command(105, 0, {}), {objects.texture2.Get(), objects.texture.Get()}), true,
+        {DL_COPY_TEXTURE, WithPointers(Command(105, 0, {}), {objects.engineTexture2, objects.engineTexture}), true,
          Call::CopyResource, false},
     };
     for (uint32_t op = 0; op < 6; ++op) {

@@ -1,0 +1,90 @@
+// Binding of the engine's texture records: the selected (linear or sRGB)
+// shader view together with the record's own sampler key, the view alone,
+// and removal of a resource from every stage that shows it.
+#include "host/gpu/context.h"
+#include "host/gpu/resource.h"
+#include "host/gpu/view.h"
+#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/texture.h"
+
+namespace qmgl {
+
+namespace {
+
+host::gpu::ShaderResourceView* SelectedView(const S_TEXTURE& texture)
+{
+    return texture.IsSrgb() ? texture.srgbView : texture.shaderView;
+}
+
+uint64_t RecordSamplerKey(const S_TEXTURE& texture)
+{
+    return texture.sampler0 | static_cast<uint64_t>(texture.sampler1) << 16;
+}
+
+}  // namespace
+
+void CGraphicsContext::BindTexture(uint32_t stage, uint32_t slot, const S_TEXTURE* texture)
+{
+    // Sampler slots end at 16: a texture beyond them would have no sampler of its own.
+    if (stage >= kShaderStages || slot >= kSamplerSlots)
+        return;
+    StageBindings& bindings = m_stages[stage];
+    if (texture == nullptr) {
+        if (bindings.views[slot] != nullptr)
+            FlushBatch();
+        SetShaderResourceView(stage, slot, nullptr);
+        SetSamplerKey(stage, slot, kUnusedSamplerKey);
+        return;
+    }
+    host::gpu::ShaderResourceView* view = SelectedView(*texture);
+    if (view == nullptr)
+        return;
+    const uint64_t key = RecordSamplerKey(*texture);
+    if (key != bindings.samplerKeys[slot])
+        SetSamplerKey(stage, slot, key);
+    SetShaderResourceView(stage, slot, view);
+}
+
+void CGraphicsContext::BindTextureView(uint32_t stage, uint32_t slot, const S_TEXTURE* texture)
+{
+    if (stage >= kShaderStages || slot >= kShaderResourceSlots)
+        return;
+    SetShaderResourceView(stage, slot, texture != nullptr ? SelectedView(*texture) : nullptr);
+}
+
+void CGraphicsContext::UnbindTexture(const host::gpu::Resource* resource)
+{
+    if (resource == nullptr)
+        return;
+    for (uint32_t stage = 0; stage < kShaderStages; ++stage) {
+        for (uint32_t slot = 0; slot < kSamplerSlots; ++slot) {
+            host::gpu::ShaderResourceView* view = m_stages[stage].views[slot];
+            if (view == nullptr)
+                continue;
+            host::gpu::Resource* shown = nullptr;
+            view->GetResource(&shown);
+            if (shown != nullptr)
+                shown->Release();
+            if (shown != resource)
+                continue;
+            SetShaderResourceView(stage, slot, nullptr);
+            SetSamplerKey(stage, slot, kUnusedSamplerKey);
+        }
+    }
+}
+
+void CGraphicsContext::SetViewport(const S_VIEWPORT& viewport)
+{
+    SetViewports(1, &viewport);
+}
+
+void CGraphicsContext::CopyTextureResource(CTextureObject* destination, CTextureObject* source)
+{
+    if (destination == nullptr || source == nullptr || destination == source || m_hostContext == nullptr ||
+        destination->Record().resource == nullptr || source->Record().resource == nullptr)
+        return;
+    FlushBatch();
+    m_hostContext->CopyResource(destination->Record().resource, source->Record().resource);
+}
+
+}  // namespace qmgl
