@@ -114,6 +114,7 @@ void CGraphicsDevice::Destroy()
 {
     CGraphicsDevice* self = this;
     g_device.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    ReleaseDisplayLists();
     CGraphicsContext::Release();
     if (m_colorTarget != nullptr)
         m_colorTarget->ReleaseReference();
@@ -168,7 +169,7 @@ int64_t CGraphicsDevice::GetVideoMemory(VideoMemoryCounter counter) const
     return counter < kVideoMemoryCounterCount ? m_videoMemory[counter].load(std::memory_order_relaxed) : 0;
 }
 
-CGraphicsContext* CGraphicsDevice::CreateContext(bool unlisted)
+CGraphicsContext* CGraphicsDevice::CreateContext(bool unlisted, const S_CONTEXT_DESC* desc)
 {
     if (m_hostDevice == nullptr || m_deviceAllocator == nullptr)
         return nullptr;
@@ -198,7 +199,8 @@ CGraphicsContext* CGraphicsDevice::CreateContext(bool unlisted)
     }
     auto* stack = reinterpret_cast<S_TARGET_STACK_ENTRY*>(context + 1);
     ready = ready && context->Initialize(m_params.contextStateDesc, m_deviceAllocator, nullptr, stack) &&
-            context->InitializeDeviceObjects(m_displaySettings.contextDesc, m_displaySettings.framesInFlight);
+            context->InitializeDeviceObjects(desc != nullptr ? *desc : m_displaySettings.contextDesc,
+                                             m_displaySettings.framesInFlight);
     if (!ready) {
         CSafeResource::Release(context);
         return nullptr;

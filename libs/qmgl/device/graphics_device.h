@@ -29,6 +29,9 @@ namespace qmgl {
 
 class CCriticalSectionObject;
 class CInputSignature;
+class CThreadObject;
+struct S_DL_DISPATCHER;
+enum class FenceState : uint8_t;
 class CRenderTarget;
 class CVertexFormat;
 struct S_VERTEX_ELEMENT;
@@ -125,9 +128,36 @@ public:
 
     // --- contexts ----------------------------------------------------------------------
     // A context on a new deferred device context, linked at the end of the
-    // device's list unless `unlisted`; null on failure.
-    CGraphicsContext* CreateContext(bool unlisted);
+    // device's list unless `unlisted`, with `desc` (null: the display
+    // settings' description); null on failure.
+    CGraphicsContext* CreateContext(bool unlisted, const S_CONTEXT_DESC* desc = nullptr);
     void DestroyContext(CGraphicsContext* context);
+
+    // --- dispatcher, command lists and fences (graphics_device_dispatcher.cpp,
+    // graphics_device_fences.cpp; token layout in display_list_dispatcher.h) ------------
+    // Display-list storage, fence queries, the recording context and the
+    // dispatcher thread. False on any failure; what was made stays for
+    // ReleaseDisplayLists.
+    bool CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t framesInFlight);
+    // Ends and joins the dispatcher, then frees everything CreateDisplayLists made.
+    void ReleaseDisplayLists();
+    static uint32_t DispatcherThreadProc(CThreadObject* thread, void* device);
+    // Replays one job and fills its command-list slot.
+    void RunDisplayListJob(const S_DL_JOB& job);
+    // Executes fence-list entries [executed, upTo) on the immediate context;
+    // `final` ends the frame's fences. Ticks spent waiting go to `waitTicks`.
+    void ExecuteFrameCommandLists(uint32_t upTo, bool final, int64_t* waitTicks);
+    // 0 when the frame's fences are used up.
+    uint64_t IssueFence();
+    bool IsFenceDone(uint64_t token);
+    // True once the fence is done; false when it cannot be learnt (a query
+    // error, or a dispatcher that does not answer).
+    bool WaitFence(uint64_t token);
+    bool KickFence(uint64_t token) { return KickFenceEx(token, true); }
+    bool KickFenceEx(uint64_t token, bool flush);
+    bool KickListMarker(uint32_t token);
+    bool WaitListMarker(uint32_t token);
+    const S_DL_DISPATCHER* GetDispatcher() const { return m_dispatcher; }
 
     host::gpu::Device* GetHostDevice() const { return m_hostDevice; }
     IMemoryAllocator* GetDeviceAllocator() const { return m_deviceAllocator; }
@@ -152,6 +182,10 @@ private:
     Program* CreateStageShader(uint32_t stage, const void* bytecode, size_t length, uint64_t callerArea,
                                uint8_t** callerAreaOut);
     CInputSignature* AcquireInputSignature(const host::gpu::ShaderReflection& reflection);
+    FenceState QueryFence(uint64_t token);
+    // Waits with yields until `done`; false when the dispatcher is not running
+    // or the wait limit passes first.
+    bool WaitOnDispatcher(bool (*done)(void* argument), void* argument, int64_t* waitTicks);
 
     IMemoryAllocator* m_deviceAllocator = nullptr;
     S_GRAPHICS_DEVICE_PARAM m_params;
@@ -171,6 +205,7 @@ private:
     uint32_t m_constantBufferSizes[kShaderStages][kConstantBufferSlots] = {};
     std::atomic<int64_t> m_videoMemory[kVideoMemoryCounterCount] = {};
     S_DEVICE_HOOKS m_hooks;
+    S_DL_DISPATCHER* m_dispatcher = nullptr;          // from CreateDisplayLists
 };
 
 }  // namespace qmgl
