@@ -279,6 +279,21 @@ CVertexFormat* CGraphicsDevice::AcquireVertexFormat(const S_VERTEX_ELEMENT* elem
     return format;
 }
 
+CVertexFormat* CGraphicsDevice::AcquireVertexFormatExtended(const CVertexFormat* format,
+                                                            const S_VERTEX_ELEMENT* extra, uint32_t extraCount)
+{
+    if (format == nullptr || (extra == nullptr && extraCount > 0))
+        return nullptr;
+    const uint32_t base = format->GetElementCount();
+    if (base > kMaxVertexElements || extraCount > kMaxVertexElements - base)
+        return nullptr;
+    S_VERTEX_ELEMENT elements[kMaxVertexElements];
+    format->CopyElements(elements);
+    for (uint32_t n = 0; n < extraCount; ++n)
+        elements[base + n] = extra[n];
+    return AcquireVertexFormat(elements, base + extraCount);
+}
+
 void CGraphicsDevice::UnlinkVertexFormat(CVertexFormat* format)
 {
     m_deviceLock->Enter();

@@ -36,6 +36,18 @@ class CRenderTarget;
 class CVertexFormat;
 struct S_VERTEX_ELEMENT;
 
+// One stream-output element of a geometry shader (8 bytes, as stored).
+struct S_STREAM_OUTPUT_ELEMENT {
+    uint8_t stream;
+    uint8_t semantic;        // semantic code 0-13; 0 is the position
+    uint8_t semanticIndex;
+    uint8_t startComponent;
+    uint8_t componentCount;
+    uint8_t outputSlot;
+    uint8_t unused[2];
+};
+static_assert(sizeof(S_STREAM_OUTPUT_ELEMENT) == 8);
+
 // The five video-memory counters.
 enum VideoMemoryCounter : uint32_t {
     kVideoMemoryStaticTextures = 0,
@@ -110,6 +122,12 @@ public:
     CHullProgram* CreateHullShader(const void* bytecode, size_t length);
     CDomainProgram* CreateDomainShader(const void* bytecode, size_t length);
     CGeometryProgram* CreateGeometryShader(const void* bytecode, size_t length);
+    // Stream output described by `elements`; the rasterized stream is that of
+    // the last position element (none without one). Null for more than 64
+    // elements, an unknown semantic code or more than 4 strides.
+    CGeometryProgram* CreateGeometryShaderWithStreamOutput(const void* bytecode, size_t length,
+                                                           const S_STREAM_OUTPUT_ELEMENT* elements, uint32_t count,
+                                                           const uint32_t* strides, uint32_t strideCount);
     CPixelProgram* CreatePixelShader(const void* bytecode, size_t length);
     CComputeProgram* CreateComputeShader(const void* bytecode, size_t length);
     // The destroy operation of every stage program.
@@ -122,6 +140,9 @@ public:
     // A shared format with one more reference; null for more than 32 or
     // invalid descriptors, or when memory is short.
     CVertexFormat* AcquireVertexFormat(const S_VERTEX_ELEMENT* elements, uint32_t count);
+    // The format's descriptors followed by `extra`; null past 32 in all.
+    CVertexFormat* AcquireVertexFormatExtended(const CVertexFormat* format, const S_VERTEX_ELEMENT* extra,
+                                               uint32_t extraCount);
     void UnlinkVertexFormat(CVertexFormat* format);
     void UnlinkInputSignature(CInputSignature* signature);
     CCriticalSectionObject* GetDeviceLock() const { return m_deviceLock; }
@@ -178,6 +199,7 @@ private:
     template <class Program>
     Program* CreateShaderProgram(uint32_t stage, host::gpu::Shader* shader, const void* bytecode, size_t length,
                                  uint64_t callerArea, uint8_t** callerAreaOut);
+    void ResolveGeometryNames(CGeometryProgram* program);
     template <class Program>
     Program* CreateStageShader(uint32_t stage, const void* bytecode, size_t length, uint64_t callerArea,
                                uint8_t** callerAreaOut);
