@@ -180,6 +180,22 @@ public:
     bool WaitListMarker(uint32_t token);
     const S_DL_DISPATCHER* GetDispatcher() const { return m_dispatcher; }
 
+    // --- recording (graphics_device_recording.cpp): each compares with the
+    // recorded state and writes a command only on a change ------------------------------
+    // Floats differ when unequal or unordered.
+    void SetDepthBias(float slopeScale, float constantBias);
+    void SetAlphaToCoverage(bool enable);
+    void SetAntialiasedLine(bool enable);
+    // The default render state of the 2D and overlay passes.
+    void ResetRenderState();
+    void Set2DPixelShader(uint32_t index, CPixelProgram* shader);
+    uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
+    void RecordCallback(void (*function)(const struct S_DL_CALLBACK_RECORD& record, uint64_t argument),
+                        uint64_t argument);
+    // Once per column and frame: in the fence list (or the list itself in
+    // immediate mode) for the immediate context to end.
+    bool IssueGpuTimestamp(uint32_t column);
+
     host::gpu::Device* GetHostDevice() const { return m_hostDevice; }
     IMemoryAllocator* GetDeviceAllocator() const { return m_deviceAllocator; }
     const S_GRAPHICS_DEVICE_PARAM& GetCreationParams() const { return m_params; }
@@ -205,6 +221,9 @@ private:
                                uint8_t** callerAreaOut);
     CInputSignature* AcquireInputSignature(const host::gpu::ShaderReflection& reflection);
     FenceState QueryFence(uint64_t token);
+    // Runs the command on the recorded state and records it when that changed.
+    bool RecordStateCommand(const uint32_t* words, uint32_t count);
+    bool RecordCommand(const uint32_t* words, uint32_t count);
     // Waits with yields until `done`; false when the dispatcher is not running
     // or the wait limit passes first.
     bool WaitOnDispatcher(bool (*done)(void* argument), void* argument, int64_t* waitTicks);
@@ -228,6 +247,8 @@ private:
     std::atomic<int64_t> m_videoMemory[kVideoMemoryCounterCount] = {};
     S_DEVICE_HOOKS m_hooks;
     S_DL_DISPATCHER* m_dispatcher = nullptr;          // from CreateDisplayLists
+    uint32_t m_recorded2DPixelShader = 0;
+    CPixelProgram* m_recorded2DPixelOverride = nullptr;
 };
 
 }  // namespace qmgl
