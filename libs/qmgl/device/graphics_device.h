@@ -12,6 +12,7 @@
 // any thread. Everything else belongs to the render thread.
 #pragma once
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -192,6 +193,15 @@ public:
     uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
     void RecordCallback(void (*function)(const struct S_DL_CALLBACK_RECORD& record, uint64_t argument),
                         uint64_t argument);
+    // Markers: the context's own switch on the device, then the command for
+    // the recording context. False (nothing recorded) when markers cannot be had.
+    bool EnableMarkers(bool enable);
+    // False while markers are off. Texts are cut to 1,023 bytes.
+    bool BeginEvent(uint32_t colour, const char* text);
+    bool BeginEventV(uint32_t colour, const char* format, va_list arguments);
+    bool BeginEventColorF(uint32_t colour, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    bool BeginEventF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void EndEvent();
     // Once per column and frame: in the fence list (or the list itself in
     // immediate mode) for the immediate context to end.
     bool IssueGpuTimestamp(uint32_t column);

@@ -238,10 +238,10 @@ void CGraphicsDevice::ExecuteFrameCommandLists(uint32_t upTo, bool final, int64_
             break;
         case kFenceMarkerBegin:
             if (const auto* words = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(value)))
-                BeginEvent(words[0], reinterpret_cast<const char*>(words + 1));
+                CGraphicsContext::BeginEvent(words[0], reinterpret_cast<const char*>(words + 1));
             break;
         case kFenceMarkerEnd:
-            EndEvent();
+            CGraphicsContext::EndEvent();
             break;
         default:
             break;

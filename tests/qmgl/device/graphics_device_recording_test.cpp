@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "device_test_rig.h"
@@ -96,6 +97,28 @@ TEST(Recording, TimestampGoesThroughTheFenceListOncePerFrame)
     EXPECT_EQ(r.rig.Calls(Call::EndQuery), 0u);
     devicetest::EndFrame(device, 1);
     EXPECT_EQ(r.rig.Calls(Call::EndQuery), 1u);
+}
+
+TEST(Recording, MarkersReachTheImmediateContextInsideTheirCommandLists)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    EXPECT_FALSE(device.BeginEvent(0xFF00FF00, "off"));
+    EXPECT_TRUE(r.Recorded([&] { device.EndEvent(); }).empty());
+    ASSERT_TRUE(device.EnableMarkers(true));
+    // "pass 12" and its NUL fill two words; a text of 4n bytes takes n + 1.
+    const std::vector<uint32_t> words = r.Recorded([&] { EXPECT_TRUE(device.BeginEventF("pass %d", 12)); });
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0], MakeCommand(DL_BEGIN_MARKER, 2));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&words[2])), "pass 12");
+    EXPECT_EQ(r.Recorded([&] { device.BeginEvent(0, "four"); }).size(), 4u);
+    device.EndEvent();
+    device.EndEvent();
+    devicetest::EndFrame(device, 1);
+    std::vector<std::u16string> seen;
+    for (const host::gpu::MarkerRecord& marker : r.rig.hostContext->Markers())
+        seen.push_back(marker.kind == host::gpu::MarkerRecord::kBegin ? marker.text : u"end");
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"pass 12", u"four", u"end", u"end"}));
 }
 
 }  // namespace
