@@ -78,6 +78,28 @@ TEST(Dispatcher, ImmediateContextSeesTheRecordingOrderAcrossSegmentsWrapsAndFenc
     EXPECT_TRUE(rig.errors.codes.empty());
 }
 
+TEST(Dispatcher, FramesWithMidFrameWaitsKeepTheirOrder)
+{
+    DeviceRig rig;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(SmallDesc(), 2));
+    std::vector<int> expected;
+    uint32_t step = 0;
+    for (uint32_t frame = 0; frame < 12; ++frame) {
+        for (uint32_t n = 0; n < 30; ++n, ++step) {
+            RecordStep(*rig.device, step);
+            expected.push_back(static_cast<int>(step));
+            if (n == 13) {
+                // The wait executes the frame so far; the rest follows at its end.
+                EXPECT_TRUE(rig.device->WaitFence(rig.device->IssueFence())) << frame;
+                expected.push_back(-1);
+            }
+        }
+        EndFrame(*rig.device, frame + 1);
+    }
+    EXPECT_EQ(ImmediateSteps(rig), expected);
+    EXPECT_TRUE(rig.errors.codes.empty());
+}
+
 TEST(Dispatcher, ReleaseRunsQueuedJobsThenJoinsTheThread)
 {
     g_stepsReplayed.store(0);
