@@ -151,13 +151,17 @@ void Context::DoEnd(Query& query)
         break;
     }
     case QueryType::Timestamp: {
-        const auto now = static_cast<uint64_t>(host::os::QueryCounter());
+        GpuClock* clock = Core().Options().clock;
+        const uint64_t now = clock != nullptr ? clock->Now() : static_cast<uint64_t>(host::os::QueryCounter());
         std::memcpy(data, &now, sizeof now);
         break;
     }
     case QueryType::TimestampDisjoint: {
         TimestampDisjointData disjoint;
-        disjoint.frequency = static_cast<uint64_t>(host::os::QueryCounterFrequency());
+        GpuClock* clock = Core().Options().clock;
+        disjoint.frequency =
+            clock != nullptr ? clock->Frequency() : static_cast<uint64_t>(host::os::QueryCounterFrequency());
+        disjoint.disjoint = clock != nullptr && clock->Disjoint() ? 1 : 0;
         std::memcpy(data, &disjoint, sizeof disjoint);
         break;
     }

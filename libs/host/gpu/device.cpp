@@ -1,5 +1,6 @@
 #include "host/gpu/device.h"
 
+#include <mutex>
 #include <new>
 
 #include "host/gpu/context.h"
@@ -49,7 +50,26 @@ Result Create(DeviceCore& core, Call call, T** out, Make&& make)
     return record.result;
 }
 
+struct CreatedHook {
+    std::mutex lock;
+    DeviceCreatedHook hook = nullptr;
+    void* user = nullptr;
+};
+
+CreatedHook& Created()
+{
+    static CreatedHook created;
+    return created;
+}
+
 }  // namespace
+
+void SetDeviceCreatedHook(DeviceCreatedHook hook, void* user)
+{
+    std::lock_guard<std::mutex> hold(Created().lock);
+    Created().hook = hook;
+    Created().user = user;
+}
 
 Result CreateDevice(Adapter* adapter, DriverType driverType, uint32_t flags, const uint32_t* featureLevels,
                     uint32_t levelCount, Device** device, uint32_t* obtainedLevel, Context** immediate)
@@ -114,6 +134,15 @@ Result CreateDevice(Adapter* adapter, DriverType driverType, uint32_t flags, con
     SystemLog().Append(record);
     if (Failed(record.result))
         return record.result;
+    DeviceCreatedHook hook = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(Created().lock);
+        hook = Created().hook;
+        user = Created().user;
+    }
+    if (hook != nullptr)
+        hook(*made, user);
     if (obtainedLevel != nullptr)
         *obtainedLevel = level;
     if (immediate != nullptr)

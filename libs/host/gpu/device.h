@@ -140,6 +140,12 @@ private:
     uint32_t m_featureLevel;
 };
 
+// Called with every device CreateDevice makes, before the caller gets it, so
+// that a test can script failures of a device that the code under test makes.
+// Null (the default) calls nothing.
+using DeviceCreatedHook = void (*)(Device& device, void* user);
+void SetDeviceCreatedHook(DeviceCreatedHook hook, void* user);
+
 // Makes a device and its immediate context. `adapter` null takes the default
 // adapter, which then needs a driver type other than Unknown; an explicit
 // adapter needs Unknown. `featureLevels` null (or a count of 0) offers 11_0

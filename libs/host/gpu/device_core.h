@@ -17,11 +17,24 @@
 
 namespace host::gpu {
 
+// What the timestamp queries read, so that tests can script GPU time. Called
+// by whichever thread executes the work.
+class GpuClock {
+public:
+    virtual ~GpuClock() = default;
+    virtual uint64_t Now() = 0;
+    virtual uint64_t Frequency() = 0;
+    // True: the interval that a disjoint query closes now is not comparable.
+    virtual bool Disjoint() { return false; }
+};
+
 struct DeviceOptions {
     // False: contexts answer QueryAnnotations with kErrorNoInterface.
     bool annotations = true;
     // Largest sample count with one quality level on renderable formats.
     uint32_t maxSampleCount = 8;
+    // Null: the host's monotonic counter. Owned by the test; outlives the device.
+    GpuClock* clock = nullptr;
 };
 
 class DeviceCore final : public Object {

@@ -91,4 +91,16 @@ bool PresentSurface::ReadTexel(uint32_t x, uint32_t y, float rgba[4]) const
     return DecodeColor(m_format, m_pixels.data() + (uint64_t{y} * m_width + x) * bytes, rgba);
 }
 
+void PresentSurface::SetOccluded(bool occluded)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_occluded = occluded;
+}
+
+bool PresentSurface::IsOccluded() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_occluded;
+}
+
 }  // namespace host::gpu

@@ -24,6 +24,11 @@ public:
     void SetClientSize(uint32_t width, uint32_t height);
     void GetClientSize(uint32_t* width, uint32_t* height) const;
 
+    // Whether nothing of the window can be seen (minimised or hidden); a test
+    // present then answers kStatusOccluded.
+    void SetOccluded(bool occluded);
+    bool IsOccluded() const;
+
     // Copies subresource 0 of a back buffer (its first sample) and notes the interval.
     void Receive(Resource& backBuffer, uint32_t syncInterval);
 
@@ -50,6 +55,7 @@ private:
     std::vector<uint8_t> m_pixels;
     uint64_t m_presents = 0;
     uint32_t m_lastSyncInterval = 0;
+    bool m_occluded = false;
 };
 
 }  // namespace host::gpu

@@ -124,7 +124,7 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags)
     std::lock_guard<std::mutex> hold(m_lock);
     if ((flags & kPresentTest) != 0) {
         ++m_testPresents;
-        return kOk;
+        return m_surface->IsOccluded() ? kStatusOccluded : kOk;
     }
     // Every wait completes at once: the picture is there when Present returns.
     m_surface->Receive(*m_buffer, syncInterval);

@@ -65,6 +65,8 @@ public:
 
     // Buffer 0 with a reference for the caller.
     Result GetBuffer(uint32_t index, Texture2D** out);
+    // A test present (kPresentTest) shows nothing and answers kStatusOccluded
+    // while the window cannot be seen.
     Result Present(uint32_t syncInterval, uint32_t flags);
     // 0 / Unknown keep the current count, size (or take the window's) and format.
     Result ResizeBuffers(uint32_t bufferCount, uint32_t width, uint32_t height, Format format, uint32_t flags);

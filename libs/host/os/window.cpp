@@ -118,6 +118,7 @@ WindowHandle CreateNativeWindow(const WindowDesc& desc)
         window->outer = kDefaultWindowRect;
     window->visible = (desc.style & kStyleVisible) != 0;
     window->surface = surface;
+    window->surface->SetOccluded(!window->visible);
     UpdateSurfaceSize(*window);
     {
         std::lock_guard<std::mutex> hold(Lock());
@@ -158,6 +159,22 @@ bool DestroyNativeWindow(WindowHandle window)
     surface->Release();
     delete window;
     return true;
+}
+
+WindowProcedure SetWindowProcedure(WindowHandle window, WindowProcedure procedure)
+{
+    std::lock_guard<std::mutex> hold(Lock());
+    if (!IsListed(window) || procedure == nullptr)
+        return nullptr;
+    WindowProcedure previous = window->procedure;
+    window->procedure = procedure;
+    return previous;
+}
+
+WindowProcedure GetWindowProcedure(WindowHandle window)
+{
+    std::lock_guard<std::mutex> hold(Lock());
+    return IsListed(window) ? window->procedure : nullptr;
 }
 
 bool IsLiveWindow(WindowHandle window)
@@ -221,6 +238,11 @@ bool ShowNativeWindow(WindowHandle window, int32_t command)
             }
         }
     }
+    {
+        std::lock_guard<std::mutex> hold(Lock());
+        if (IsListed(window))
+            window->surface->SetOccluded(!window->visible || window->minimized);
+    }
     // A shown window takes the keyboard, as a newly shown top-level window does.
     if (command == kShowNormal || command == kShowRestore)
         SetForegroundWindow(window);
@@ -268,6 +290,7 @@ uint32_t SetWindowStyle(WindowHandle window, uint32_t style)
     const uint32_t old = window->style;
     window->style = style;
     window->visible = window->visible || (style & kStyleVisible) != 0;
+    window->surface->SetOccluded(!window->visible || window->minimized);
     UpdateSurfaceSize(*window);
     return old;
 }

@@ -29,6 +29,7 @@ enum WindowMessage : uint32_t {
     kMessageDestroy = 0x0002,
     kMessageSize = 0x0005,  // wParam: a SizeKind; lParam: client width | height << 16
     kMessageClose = 0x0010,
+    kMessageActivateApp = 0x001C,  // wParam: nonzero when the application becomes active
     kMessageQuit = 0x0012,  // never sent to a procedure; wParam: the exit code
     kMessageFirstPrivate = 0x0400,
 };
@@ -78,6 +79,12 @@ struct WindowDesc {
 // create message and answers it; null without a procedure, or when the
 // procedure answers -1 to the create message (the window is then destroyed).
 WindowHandle CreateNativeWindow(const WindowDesc& desc);
+
+// Replaces the window's procedure and answers the previous one; null (and
+// no change) for a handle that names no window or a null procedure.
+WindowProcedure SetWindowProcedure(WindowHandle window, WindowProcedure procedure);
+// The window's procedure, or null.
+WindowProcedure GetWindowProcedure(WindowHandle window);
 
 // Sends the destroy message, then forgets the window; its surface lives on
 // for whoever still holds a reference. False for a handle that names no window.

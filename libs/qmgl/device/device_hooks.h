@@ -40,12 +40,16 @@ using TargetPolicyHook = int32_t (*)(uint8_t* flag, const S_TARGET_DESC* desc, v
 using TextureCreationHook = int32_t (*)(host::gpu::Texture2D** out, const S_TEXTURE_CREATION_RECORD* record,
                                         void* user);
 
+// The default format hook: the engine format table (texture_format.h).
+int32_t DefaultFormatHook(S_TEXTURE_FORMATS* out, int32_t engineFormat, void* user);
+// The default target policy: shader-readable copies of 2D depth targets.
+int32_t DefaultTargetPolicyHook(uint8_t* flag, const S_TARGET_DESC* desc, void* user);
 // The default texture-creation hook: the device's own 2D texture creation.
 int32_t DefaultTextureCreationHook(host::gpu::Texture2D** out, const S_TEXTURE_CREATION_RECORD* record, void* user);
 
 struct S_DEVICE_HOOKS {
-    FormatHook format = nullptr;           // the engine format table's default comes with the creators
-    TargetPolicyHook targetPolicy = nullptr;
+    FormatHook format = DefaultFormatHook;
+    TargetPolicyHook targetPolicy = DefaultTargetPolicyHook;
     TextureCreationHook textureCreation = DefaultTextureCreationHook;
     void* formatUser = nullptr;
     void* targetPolicyUser = nullptr;

@@ -96,6 +96,7 @@ CGraphicsDevice* CGraphicsDevice::GetOrCreate(const S_GRAPHICS_DEVICE_PARAM* par
     device->m_params = copy;
     device->m_displaySettings = copy.displaySettings;
     device->m_deviceAllocator = allocator;
+    device->m_pendingReleases.SetAllocator(allocator);
     device->m_deviceLock = deviceLock;
     auto* stack = reinterpret_cast<S_TARGET_STACK_ENTRY*>(device + 1);
     if (!device->Initialize(copy.contextStateDesc, allocator, contextLock, stack)) {
@@ -114,25 +115,22 @@ void CGraphicsDevice::Destroy()
 {
     CGraphicsDevice* self = this;
     g_device.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    // The dispatcher ends before anything it replays on goes away.
     ReleaseDisplayLists();
-    CGraphicsContext::Release();
-    if (m_colorTarget != nullptr)
-        m_colorTarget->ReleaseReference();
-    if (m_depthTarget != nullptr)
-        m_depthTarget->ReleaseReference();
-    m_colorTarget = nullptr;
-    m_depthTarget = nullptr;
-    if (m_swapChain != nullptr)
-        m_swapChain->Release();
-    m_swapChain = nullptr;
-    if (m_hostDevice != nullptr)
-        m_hostDevice->Release();
-    m_hostDevice = nullptr;
-    IMemoryAllocator* allocator = m_deviceAllocator;
-    this->~CGraphicsDevice();
-    if (allocator != nullptr)
-        allocator->Free(this);
+    Shutdown();
 }
+
+void CGraphicsDevice::QueueRelease(int32_t kind, CResource* object)
+{
+    // Formats and signatures leave their lists at once, so nothing finds them meanwhile.
+    if (kind == kReleaseVertexFormat)
+        UnlinkVertexFormat(static_cast<CVertexFormat*>(object));
+    else if (kind == kReleaseInputSignature)
+        UnlinkInputSignature(static_cast<CInputSignature*>(object));
+    m_pendingReleases.Push(kind, object);
+}
+
+void CGraphicsDevice::DrainPendingReleases() { m_pendingReleases.Drain(); }
 
 bool CGraphicsDevice::UseHostDevice()
 {

@@ -19,16 +19,43 @@
 #include "qmgl/device/device_hooks.h"
 #include "qmgl/device/device_param.h"
 #include "qmgl/device/display_list_context.h"
+#include "qmgl/device/pending_release_queue.h"
 
 namespace host::gpu {
+class Buffer;
+class Output;
+class Query;
 class Resource;
+class SamplerState;
+class ShaderResourceView;
+class Texture2D;
+class UnorderedAccessView;
 class View;
 enum class Format : uint32_t;
+struct BufferDesc;
+struct ShaderResourceViewDesc;
+struct SubresourceData;
+struct Texture2DDesc;
+struct UnorderedAccessViewDesc;
 }  // namespace host::gpu
 
 namespace qmgl {
 
+class CByteArrayInputStream;
+class CConstantBuffer;
 class CCriticalSectionObject;
+class CCubeTexture;
+class CGpuBuffer;
+class CIndexBuffer;
+class CTexture;
+class CTextureRecordBlock;
+class CTextureSet;
+class CVertexBuffer;
+class CVertexStream;
+class CVolumeTexture;
+struct S_G1T_HEADER;
+struct S_G1T_TEXTURE_DESC;
+struct S_TEXTURE;
 class CInputSignature;
 class CThreadObject;
 struct S_DL_DISPATCHER;
@@ -84,8 +111,59 @@ public:
     // The process-wide device (no reference taken), or null.
     static CGraphicsDevice* GetProcessDevice();
 
-    // The device's shutdown, run by the last release.
+    // The device's shutdown, run by the last release (Shutdown).
     void Destroy() override;
+
+    // --- creation, frame resources and present (graphics_device_create.cpp,
+    //     graphics_device_swap_chain.cpp, graphics_device_present.cpp) ------------
+    // Makes (first call) or re-modes the device interface and swap chain, then
+    // builds everything that depends on the back buffer. Null settings apply
+    // the last applied ones again. Render thread only.
+    bool Create(S_DISPLAY_DESC desc, const S_DISPLAY_SETTINGS* settings);
+    // Releases what Create builds after the device and swap chain.
+    void ReleaseFrameResources();
+    // Ends the frame: presents with the sync interval and measures the CPU
+    // frame time; returns the tick count at its end.
+    uint64_t Present(const S_PRESENT_PARAM* param);
+    // Negative intervals become 0.
+    bool SetSyncInterval(int32_t interval);
+    // Begins the current slot's disjoint query and issues its begin timestamp.
+    void BeginGpuFrameTiming();
+    // Closes the current slot's timing and reads the oldest slot's GPU time.
+    void ReadGpuTimings();
+    // The window procedure installed by Create (creation flags bit 0).
+    static intptr_t WindowProcHook(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    // The target the game renders into, or null while there is none (before
+    // Create, or after a Create that failed): nothing may begin a scene then.
+    CRenderTarget* GetGameImage() const { return m_colorTarget; }
+    CRenderTarget* GetBackBufferTarget() const { return m_backBufferTarget; }
+    CRenderTarget* GetDepthTarget() const { return m_depthTarget; }
+    host::gpu::SwapChain* GetSwapChain() const { return m_swapChain; }
+    host::gpu::Output* GetTargetOutput() const { return m_targetOutput; }
+    const S_DISPLAY_SETTINGS& GetCurrentSettings() const { return m_displaySettings; }
+    float GetRefreshRate() const { return m_refreshRate; }
+    CVertexProgram* Get2DVertexShader() const { return m_2dVertexShader; }
+    CPixelProgram* Get2DPixelShader(uint32_t slot) const { return slot < 10 ? m_2dPixelShaders[slot] : nullptr; }
+    CVertexFormat* Get2DVertexFormat() const { return m_2dVertexFormat; }
+    host::gpu::SamplerState* Get2DSampler() const { return m_2dSampler; }
+    uint32_t Get2DViewportHandle() const { return m_2dViewportHandle; }
+    uint32_t Get2DColorScaleHandle() const { return m_2dColorScaleHandle; }
+    // Frame timing: milliseconds, and engine ticks inside the last Present.
+    float GetCpuFrameTime() const { return m_cpuFrameTime; }
+    float GetGpuFrameTime() const { return m_gpuFrameTime; }
+    uint64_t GetPresentTicks() const { return m_presentTicks; }
+    uint64_t GetLastPresentEnd() const { return m_lastPresentEnd; }
+    uint32_t GetGpuQueryIndex() const { return m_gpuQueryIndex; }
+    // Read from any thread: presents so far, whether the current settings ask
+    // for exclusive full screen, and whether the last test present found the
+    // output occluded.
+    uint64_t GetFrameCount() const { return m_frameCount.load(std::memory_order_relaxed); }
+    bool IsFullscreen() const { return m_fullscreen.load(std::memory_order_acquire); }
+    bool IsOccluded() const { return m_occluded.load(std::memory_order_relaxed); }
+    // The engine tick source Present measures with (null: the engine timer).
+    using TickSource = uint64_t (*)(void* user);
+    void SetTickSource(TickSource source, void* user, uint64_t tickRate);
 
     // Takes the host device and immediate context of the creation parameters
     // (the first step of creation when a host supplies its device). False
@@ -213,10 +291,159 @@ public:
     float GetGamma() const { return m_gamma; }
     // Reports a failing result code to the creation parameters' error sink.
     void ReportError(int32_t result) const;
+    // Around maps, unmaps and copies of CPU locks: hold the immediate
+    // context's lock when the settings ask for it (lockForCpuAccess).
+    void EnterCpuAccess();
+    void LeaveCpuAccess();
     void AddVideoMemory(VideoMemoryCounter counter, int64_t bytes);
     int64_t GetVideoMemory(VideoMemoryCounter counter) const;
     // The texture hooks; replaced between frames only.
     S_DEVICE_HOOKS& Hooks() { return m_hooks; }
+
+    // --- buffers (graphics_device_buffers.cpp) -------------------------------------------
+    // Every creator returns the object with one reference, or null. Access 0
+    // static, 1 dynamic; GPU buffers take the access index 0-3 (only 1 counts
+    // as static). Each adds its size to a buffer counter; Destroy takes it off.
+    CVertexBuffer* CreateVertexBuffer(const void* data, uint64_t size, int32_t access);
+    CVertexBuffer* CreateStreamOutputBuffer(const void* data, uint64_t size, int32_t access);
+    CVertexBuffer* CreateVertexBufferEx(const void* data, uint64_t size, int32_t access, bool streamOutput);
+    CVertexBuffer* WrapVertexBuffer(host::gpu::Buffer* buffer, uint64_t size, bool dynamic, bool uncounted);
+    // Index formats 1 (16-bit) and 2 (32-bit).
+    CIndexBuffer* CreateIndexBuffer(const void* data, uint64_t size, int32_t indexFormat, int32_t access);
+    CGpuBuffer* CreateTypedBuffer(const void* data, uint64_t size, int32_t elementType, int32_t accessIndex,
+                                  uint32_t bindFlags, bool indirectArgs);
+    CGpuBuffer* CreateRawBuffer(const void* data, uint64_t size, int32_t accessIndex, uint32_t bindFlags,
+                                bool indirectArgs);
+    CGpuBuffer* CreateStructuredBuffer(const void* data, uint64_t size, uint32_t stride, int32_t accessIndex,
+                                       uint32_t bindFlags);
+    CGpuBuffer* CreateGpuBuffer(const host::gpu::BufferDesc& desc, const host::gpu::ShaderResourceViewDesc* shaderView,
+                                const host::gpu::UnorderedAccessViewDesc* unorderedView, const void* data,
+                                int32_t accessIndex);
+    CGpuBuffer* WrapGpuBuffer(host::gpu::Buffer* buffer, uint64_t size, int32_t accessIndex,
+                              const host::gpu::ShaderResourceViewDesc* shaderView,
+                              const host::gpu::UnorderedAccessViewDesc* unorderedView, bool uncounted);
+    CGpuBuffer* WrapTypedBuffer(CGpuBuffer* source, int32_t elementType, uint32_t bindFlags);
+    CConstantBuffer* CreateConstantBuffer(const void* data, uint64_t size);
+    CVertexStream* CreateVertexStream(uint32_t callerValue, uint32_t vertexCount, int32_t access);
+
+    // --- textures (graphics_device_textures.cpp, graphics_device_render_targets.cpp) -------
+    // Sizes in texels; formats are engine formats (0-124). Access 1 is
+    // dynamic. Each returns the object with one reference, or null.
+    CTexture* CreateTexture2D(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access);
+    CTexture* CreateTexture2DArray(int32_t width, int32_t height, int32_t slices, int32_t mips, int32_t format,
+                                   int32_t access);
+    CTexture* CreateTexture2DUnordered(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access);
+    CTexture* CreateTexture2DArrayUnordered(int32_t width, int32_t height, int32_t slices, int32_t mips,
+                                            int32_t format, int32_t access);
+    CTexture* CreateTexture2DEx(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t access,
+                                bool unordered, int32_t slices);
+    CVolumeTexture* CreateVolumeTexture(int32_t width, int32_t height, int32_t depth, int32_t mips, int32_t format,
+                                        int32_t access);
+    CVolumeTexture* CreateVolumeTextureUnordered(int32_t width, int32_t height, int32_t depth, int32_t mips,
+                                                 int32_t format, int32_t access);
+    CVolumeTexture* CreateVolumeTextureEx(int32_t width, int32_t height, int32_t depth, int32_t mips,
+                                          int32_t format, int32_t access, bool unordered);
+    CCubeTexture* CreateCubeTexture(int32_t size, int32_t mips, int32_t format, int32_t access);
+    CCubeTexture* CreateCubeTextureArray(int32_t size, int32_t cubes, int32_t mips, int32_t format, int32_t access);
+    // Cubes of 0 or less: one plain cube.
+    CCubeTexture* CreateCubeTextureEx(int32_t size, int32_t cubes, int32_t mips, int32_t format, int32_t access);
+    CTexture* CreateRenderTarget(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t sampleIndex,
+                                 bool srgb);
+    CTexture* CreateRenderTargetArray(int32_t width, int32_t height, int32_t slices, int32_t mips, int32_t format,
+                                      int32_t sampleIndex, bool srgb, bool perSlice);
+    CTexture* CreateRenderTargetUnordered(int32_t width, int32_t height, int32_t mips, int32_t format,
+                                          int32_t sampleIndex, bool srgb);
+    CTexture* CreateRenderTargetArrayUnordered(int32_t width, int32_t height, int32_t slices, int32_t mips,
+                                               int32_t format, int32_t sampleIndex, bool srgb, bool perSlice);
+    CTexture* CreateRenderTargetEx(int32_t width, int32_t height, int32_t mips, int32_t format, int32_t sampleIndex,
+                                   bool srgb, bool unordered, int32_t slices, bool perSlice, TargetPolicyHook policy,
+                                   void* policyUser);
+    CCubeTexture* CreateCubeRenderTarget(int32_t size, int32_t mips, int32_t format, int32_t sampleIndex, bool srgb);
+    CCubeTexture* CreateCubeRenderTargetArray(int32_t size, int32_t cubes, int32_t mips, int32_t format,
+                                              int32_t sampleIndex, bool srgb);
+    // Targets per cube, face and mip, then per cube and mip over all six faces.
+    CCubeTexture* CreateCubeRenderTargetEx(int32_t size, int32_t cubes, int32_t mips, int32_t format,
+                                           int32_t sampleIndex, bool srgb);
+    CRenderTarget* CreateTargetOnly(int32_t width, int32_t height, int32_t format, int32_t sampleIndex, bool srgb);
+    CRenderTarget* WrapTextureAsTarget(int32_t width, int32_t height, int32_t format, int32_t sampleIndex, bool srgb,
+                                       host::gpu::Resource* resource);
+    CTextureSet* CreateTextureSet(uint32_t count);
+    CTextureRecordBlock* CreateTextureRecordBlock(uint32_t count, uint64_t attributeBytes);
+    CTextureSet* CreateTextureSetWithRecords(uint32_t setCount, uint32_t recordCount, uint64_t attributeBytes);
+    CTextureSet* ShareTextureSet(CTextureSet* set);
+    // A 2D texture through the texture-creation hook; null on failure (reported).
+    host::gpu::Texture2D* CreateTexture2DResource(const host::gpu::Texture2DDesc& desc,
+                                                  const host::gpu::SubresourceData* initialData);
+
+    // --- views (graphics_device_views.cpp); null on failure (reported) ----------------------
+    host::gpu::ShaderResourceView* CreateShaderView(host::gpu::Resource* resource, host::gpu::Format format,
+                                                    uint32_t firstMip, uint32_t mipCount, bool array);
+    host::gpu::ShaderResourceView* CreateShaderViewFmt(host::gpu::Resource* resource, int32_t engineFormat,
+                                                       bool srgb, uint32_t mipCount, bool array);
+    host::gpu::ShaderResourceView* CreateCubeShaderView(host::gpu::Resource* resource, int32_t engineFormat,
+                                                        bool srgb, uint32_t mipCount, bool array);
+    host::gpu::ShaderResourceView* CreateVolumeShaderView(host::gpu::Resource* resource, int32_t engineFormat,
+                                                          bool srgb, uint32_t mipCount);
+    host::gpu::ShaderResourceView* CreateShaderViewOfRange(host::gpu::ShaderResourceView* view, uint32_t firstMip,
+                                                           uint32_t lastMip);
+    // A view of the same resource, dimension and mips as `view` in the
+    // engine format's linear or sRGB view format.
+    host::gpu::ShaderResourceView* CreateShaderViewLike(host::gpu::ShaderResourceView* view, int32_t engineFormat,
+                                                        bool srgb);
+    // Depth-stencil view for depth formats, render-target view otherwise.
+    host::gpu::View* CreateTargetView(host::gpu::Resource* resource, host::gpu::Format viewFormat,
+                                      int32_t engineFormat, uint32_t mip, uint32_t firstSlice, uint32_t sliceCount);
+    host::gpu::UnorderedAccessView* CreateUnorderedView(host::gpu::Resource* resource, host::gpu::Format format,
+                                                        uint32_t mip, uint32_t slices);
+    host::gpu::UnorderedAccessView* CreateVolumeUnorderedView(host::gpu::Resource* resource, int32_t engineFormat,
+                                                              uint32_t mip, uint32_t depth);
+
+    // --- texture files (g1t_reader.cpp) ---------------------------------------------------
+    bool ReadG1THeader(CByteArrayInputStream* stream, S_G1T_HEADER* header);
+    CTextureSet* CreateTextureFromG1T(CByteArrayInputStream* stream);
+    // Drops `dropLevels` top levels and clamps the largest side to 2^largestLog2.
+    CTextureSet* CreateTextureFromG1TLimited(CByteArrayInputStream* stream, uint32_t dropLevels,
+                                             uint32_t largestLog2);
+    void ReadG1TDescriptions(CTextureSet** out, CByteArrayInputStream* stream);
+    void ReadG1TDescriptionsLimited(CTextureSet** out, CByteArrayInputStream* stream, uint32_t dropLevels,
+                                    uint32_t largestLog2);
+    CTextureSet* UploadG1T(CTextureSet* set, CByteArrayInputStream* stream);
+    // Reads the images of `header`'s remaining levels for its slices (word
+    // bits 4-15 of `desc`) into entries level + (slice + *runningSlice) x
+    // levels, each in its own block of the texture-data allocator, after
+    // skipping the dropped levels. False on a short read or allocation
+    // failure (what this call allocated is freed again); *runningSlice
+    // advances by the slice count either way. The caller frees the images.
+    bool ReadTextureSurfaces(CByteArrayInputStream* stream, const S_TEXTURE& header, host::gpu::SubresourceData* entries,
+                             int32_t formatCode, const S_G1T_TEXTURE_DESC& desc, uint32_t* runningSlice);
+    // One 2D array from files of one array texture each, slices in file order.
+    CTextureSet* CreateTextureArrayFromG1T(CByteArrayInputStream* const* streams, uint32_t streamCount);
+    // Mode bit 0 parses the texture headers, bit 1 reads the pixel data.
+    bool LoadG1TTextures(CTextureSet* set, const uint32_t* offsets, CByteArrayInputStream* stream,
+                         uint32_t dropLevels, uint32_t largestLog2, const S_G1T_HEADER& header, uint32_t mode,
+                         uint32_t* processed);
+
+    // --- deferred release (render thread) ------------------------------------------------
+    // Queues an object whose count reached 0 for destruction at the next
+    // drain (ReleaseKind numbers); the present and shutdown drain.
+    void QueueRelease(int32_t kind, CResource* object);
+    void DrainPendingReleases();
+    uint32_t GetPendingReleaseCount() const { return m_pendingReleases.GetCount(); }
+
+    // --- format queries and hooks (graphics_device_formats.cpp) -------------------------------
+    bool IsFormatSupported(int32_t kind, int32_t engineFormat, int32_t sampleIndex, bool srgb);
+    bool IsFormatUsable(int32_t kind, int32_t engineFormat);
+    bool IsMultisampleSupported(int32_t engineFormat, int32_t sampleIndex, bool srgb);
+    bool IsIndexFormatSupported(int32_t indexFormat) const;
+    bool IsVertexElementTypeSupported(int32_t elementType) const;
+    // True when the hooks make a 32x32 texture of `engineFormat` that a
+    // shader view of `viewFormat`'s linear view format can read.
+    bool ProbeTextureHooks(int32_t engineFormat, int32_t viewFormat);
+    void ResetHooks();
+    void SetFormatHook(FormatHook hook, void* user);
+    void SetTargetPolicyHook(TargetPolicyHook hook, void* user);
+    void SetTextureCreateHook(TextureCreationHook hook, void* user);
+    void GetTargetPolicyHook(TargetPolicyHook* hook, void** user) const;
 
 private:
     CGraphicsDevice();
@@ -237,6 +464,21 @@ private:
     // Waits with yields until `done`; false when the dispatcher is not running
     // or the wait limit passes first.
     bool WaitOnDispatcher(bool (*done)(void* argument), void* argument, int64_t* waitTicks);
+    bool CreateDeviceInterface();
+    bool CreateSwapChain(const S_DISPLAY_DESC& desc);
+    bool ReModeSwapChain(const S_DISPLAY_DESC& desc, const S_DISPLAY_SETTINGS& previous, int32_t width,
+                         int32_t height);
+    bool CreateFrameResources(const S_DISPLAY_DESC& desc, int32_t width, int32_t height);
+    bool CreateFrameTargets(const S_DISPLAY_DESC& desc, int32_t width, int32_t height);
+    bool CreateGpuTimingQueries();
+    bool Create2DObjects();
+    void ReleaseGpuTimingQueries();
+    void Shutdown();
+    // Takes over the caller's reference; releases the old output.
+    void SetTargetOutput(host::gpu::Output* output);
+    void InstallWindowHook();
+    void RemoveWindowHook();
+    uint64_t Ticks() const;
 
     IMemoryAllocator* m_deviceAllocator = nullptr;
     S_GRAPHICS_DEVICE_PARAM m_params;
@@ -259,6 +501,40 @@ private:
     S_DL_DISPATCHER* m_dispatcher = nullptr;          // from CreateDisplayLists
     uint32_t m_recorded2DPixelShader = 0;
     CPixelProgram* m_recorded2DPixelOverride = nullptr;
+
+    // Frame resources of Create (released by ReleaseFrameResources). The game
+    // image is m_colorTarget: the back-buffer target or the off-screen one.
+    host::gpu::Output* m_targetOutput = nullptr;      // one reference; changed under m_deviceLock
+    CRenderTarget* m_backBufferTarget = nullptr;
+    CRenderTarget* m_offscreenTarget = nullptr;
+    CRenderTarget* m_depthTargetObject = nullptr;     // depth as a render target
+    CVertexProgram* m_2dVertexShader = nullptr;
+    uint32_t m_2dViewportHandle = 0;
+    uint32_t m_2dColorScaleHandle = 0;
+    CPixelProgram* m_2dPixelShaders[10] = {};
+    CVertexFormat* m_2dVertexFormat = nullptr;
+    host::gpu::SamplerState* m_2dSampler = nullptr;
+    host::gpu::Query** m_gpuQueries = nullptr;        // begin, end, disjoint per frame in flight
+    uint32_t m_gpuQueryFrames = 0;
+    uint32_t m_gpuQueryIndex = 0;
+    void* m_hookedWindow = nullptr;
+    void* m_previousWindowProc = nullptr;             // null: no hook installed
+
+    // Timing (render thread).
+    TickSource m_tickSource = nullptr;
+    void* m_tickUser = nullptr;
+    uint64_t m_tickRate = 0;
+    uint64_t m_presentTicks = 0;
+    uint64_t m_lastPresentEnd = 0;
+    float m_cpuFrameTime = 0.0f;
+    float m_gpuFrameTime = 0.0f;
+    // Written by the render thread, read by the window hook on the main thread
+    // and by statistics readers.
+    std::atomic<bool> m_fullscreen{false};
+    std::atomic<bool> m_occluded{false};
+    std::atomic<uint64_t> m_frameCount{0};
+
+    CPendingReleaseQueue m_pendingReleases;
 };
 
 }  // namespace qmgl

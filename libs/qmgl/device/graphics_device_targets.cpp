@@ -63,8 +63,11 @@ CRenderTarget* CGraphicsDevice::WrapRenderTarget(int32_t width, int32_t height, 
     param.sampleIndex = sampleIndex;
     param.srgb = srgb;
     CRenderTarget* target = CRenderTarget::Make(block, param, m_deviceAllocator);
-    if (target != nullptr)
-        AddVideoMemory(kVideoMemoryDynamicTextures, static_cast<int64_t>(sizeof(CRenderTarget)));
+    if (target != nullptr) {
+        const int64_t size = CRenderTarget::MemorySize(width, height, engineFormat, sampleIndex, 1);
+        target->SetCounted(this, size);
+        AddVideoMemory(kVideoMemoryDynamicTextures, size);
+    }
     return target;
 }
 

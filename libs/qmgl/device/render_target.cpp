@@ -5,6 +5,8 @@
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture_format.h"
 
 namespace qmgl {
 
@@ -51,8 +53,27 @@ CRenderTarget::~CRenderTarget()
     }
 }
 
+void CRenderTarget::ReleaseOwned()
+{
+    m_owned = false;
+    ReleaseReference();
+}
+
+int64_t CRenderTarget::MemorySize(int32_t width, int32_t height, int32_t engineFormat, int32_t sampleIndex,
+                                  int32_t sliceCount)
+{
+    const int64_t slices = static_cast<int64_t>(sliceCount > 0 ? sliceCount : 1) << (sampleIndex & 3);
+    return static_cast<int64_t>(GetEngineFormatBits(engineFormat)) * width * height * slices / 8;
+}
+
 void CRenderTarget::Destroy()
 {
+    if (m_owned) {
+        SetReferenceCount(1);
+        return;
+    }
+    if (m_device != nullptr && m_countedSize != 0)
+        m_device->AddVideoMemory(kVideoMemoryDynamicTextures, -m_countedSize);
     IMemoryAllocator* owner = m_allocator;
     this->~CRenderTarget();
     if (owner != nullptr)

@@ -16,6 +16,7 @@ class View;
 
 namespace qmgl {
 
+class CGraphicsDevice;
 class IMemoryAllocator;
 
 struct S_RECT {
@@ -65,8 +66,23 @@ public:
     S_RECT* GetViewportStore() { return m_viewports; }
     S_RECT* GetScissorStore() { return m_scissors; }
 
-    // Releases the references and frees the object through its allocator.
+    // Releases the references and frees the object through its allocator;
+    // an object owned by a texture only comes back to a count of 1.
     void Destroy() override;
+    // Texture-owned targets live as long as their texture.
+    void SetOwned(bool owned) { m_owned = owned; }
+    bool IsOwned() const { return m_owned; }
+    // The owner's release: ends the ownership, then drops its reference.
+    void ReleaseOwned();
+    // Bytes the device counted for the object, taken off again by Destroy.
+    void SetCounted(CGraphicsDevice* device, int64_t bytes)
+    {
+        m_device = device;
+        m_countedSize = bytes;
+    }
+    // Bytes a target of this shape counts.
+    static int64_t MemorySize(int32_t width, int32_t height, int32_t engineFormat, int32_t sampleIndex,
+                              int32_t sliceCount);
 
 private:
     CRenderTarget() = default;
@@ -92,6 +108,9 @@ private:
     S_RECT m_scissors[kRenderTargetRects] = {};
     S_RECT m_viewports[kRenderTargetRects] = {};
     IMemoryAllocator* m_allocator = nullptr;
+    CGraphicsDevice* m_device = nullptr;
+    int64_t m_countedSize = 0;
+    bool m_owned = false;
 };
 
 }  // namespace qmgl

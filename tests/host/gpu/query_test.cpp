@@ -113,3 +113,71 @@ TEST(QueryTest, GetDataChecksItsArguments)
 }
 
 }  // namespace
+
+namespace {
+
+// A scripted GPU clock: timestamps read its value, the disjoint query its
+// frequency and flag.
+class StepClock final : public GpuClock {
+public:
+    uint64_t Now() override { return now += 250; }
+    uint64_t Frequency() override { return 1000; }
+    bool Disjoint() override { return disjoint; }
+    uint64_t now = 0;
+    bool disjoint = false;
+};
+
+TEST(QueryTest, TimestampsReadTheScriptedClock)
+{
+    StepClock clock;
+    SystemSetup setup = DefaultSystemSetup();
+    setup.device.clock = &clock;
+    SetSystemSetup(setup);
+    Device* made = nullptr;
+    Context* immediate = nullptr;
+    ASSERT_EQ(CreateDevice(nullptr, DriverType::Hardware, 0, nullptr, 0, &made, nullptr, &immediate), kOk);
+    Ref<Device> device = Ref<Device>::Adopt(made);
+    Ref<Context> context = Ref<Context>::Adopt(immediate);
+    Ref<Query> stamp = MakeQuery(*device, QueryType::Timestamp);
+    Ref<Query> disjoint = MakeQuery(*device, QueryType::TimestampDisjoint);
+
+    for (bool flag : {false, true}) {
+        clock.disjoint = flag;
+        context->Begin(disjoint.Get());
+        context->End(stamp.Get());
+        context->End(disjoint.Get());
+        uint64_t value = 0;
+        ASSERT_EQ(context->GetData(stamp.Get(), &value, sizeof value, 0), kOk);
+        EXPECT_EQ(value, clock.now);
+        TimestampDisjointData data;
+        ASSERT_EQ(context->GetData(disjoint.Get(), &data, sizeof data, 0), kOk);
+        EXPECT_EQ(data.frequency, 1000u);
+        EXPECT_EQ(data.disjoint, flag ? 1u : 0u);
+    }
+    ResetSystemSetup();
+}
+
+TEST(QueryTest, DeviceCreatedHookSeesEveryNewDeviceFirst)
+{
+    struct Seen {
+        int count = 0;
+    } seen;
+    SetDeviceCreatedHook(
+        [](Device& device, void* user) {
+            ++static_cast<Seen*>(user)->count;
+            device.Failures().Inject(Call::CreateQuery);
+        },
+        &seen);
+    TestDevice t;
+    SetDeviceCreatedHook(nullptr, nullptr);
+    EXPECT_EQ(seen.count, 1);
+    // The failure scripted by the hook reaches the caller's first query.
+    QueryDesc desc;
+    Query* query = nullptr;
+    EXPECT_EQ(t.device->CreateQuery(desc, &query), kErrorOutOfMemory);
+    EXPECT_EQ(query, nullptr);
+    TestDevice later;
+    EXPECT_EQ(seen.count, 1);
+}
+
+}  // namespace

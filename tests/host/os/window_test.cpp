@@ -129,6 +129,31 @@ TEST_F(WindowTest, LifeCycleSendsCreateSizeAndDestroyAndEndsTheHandle)
     EXPECT_EQ(os::SendWindowMessage(window, os::kMessageClose, 0, 0), 0);
 }
 
+TEST_F(WindowTest, AReplacedProcedureReceivesTheMessagesUntilPutBack)
+{
+    os::WindowHandle window = Make(os::kStylePopup, 0);
+    static int s_hooked = 0;
+    s_hooked = 0;
+    const os::WindowProcedure hook = [](os::WindowHandle, uint32_t, uintptr_t, intptr_t) -> intptr_t {
+        ++s_hooked;
+        return 7;
+    };
+    EXPECT_EQ(os::SetWindowProcedure(window, nullptr), nullptr) << "a null procedure is refused";
+    EXPECT_EQ(os::GetWindowProcedure(window), &RecordingProcedure);
+    EXPECT_EQ(os::SetWindowProcedure(window, hook), &RecordingProcedure);
+    g_received.clear();
+    EXPECT_EQ(os::SendWindowMessage(window, os::kMessageActivateApp, 1, 0), 7);
+    EXPECT_EQ(s_hooked, 1);
+    EXPECT_TRUE(g_received.empty());
+    EXPECT_EQ(os::SetWindowProcedure(window, &RecordingProcedure), hook);
+    os::SendWindowMessage(window, os::kMessageActivateApp, 1, 0);
+    EXPECT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(s_hooked, 1);
+    os::DestroyNativeWindow(window);
+    EXPECT_EQ(os::SetWindowProcedure(window, hook), nullptr) << "no window, no change";
+    EXPECT_EQ(os::GetWindowProcedure(window), nullptr);
+}
+
 TEST_F(WindowTest, CreationFailsWithoutAProcedureOrWhenTheProcedureRefuses)
 {
     os::WindowDesc desc;

@@ -1,0 +1,182 @@
+// The swap chain of the game window, the display refresh rate, and the
+// window hook that keeps exclusive full screen in step with activation.
+#include <new>
+
+#include "host/gpu/device.h"
+#include "host/gpu/display_setup.h"
+#include "host/gpu/factory.h"
+#include "host/gpu/output.h"
+#include "host/gpu/swap_chain.h"
+#include "host/os/window.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/thread_object.h"
+#include "qmgl/device/device_tags.h"
+#include "qmgl/device/frame_targets.h"
+#include "qmgl/device/graphics_device.h"
+
+namespace qmgl {
+namespace {
+
+// When neither the compositor nor the monitor can tell.
+constexpr host::gpu::Rational kFallbackRefresh{60, 1};
+// Display frequencies below this mean "the hardware's default".
+constexpr uint32_t kMinDisplayFrequency = 2;
+constexpr uint32_t kBufferUsage = host::gpu::kBufferUsageShaderInput | host::gpu::kBufferUsageRenderTargetOutput;
+
+intptr_t HookThunk(host::os::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    return CGraphicsDevice::WindowProcHook(window, message, wParam, lParam);
+}
+
+host::gpu::Rational MonitorRefresh(host::gpu::Output& output)
+{
+    host::gpu::MonitorSettings monitor;
+    output.GetMonitorSettings(&monitor);
+    host::gpu::DisplayMode wanted;
+    wanted.width = monitor.width;
+    wanted.height = monitor.height;
+    wanted.format = host::gpu::Format::R8G8B8A8Unorm;
+    if (monitor.displayFrequency >= kMinDisplayFrequency)
+        wanted.refreshRate = {monitor.displayFrequency, 1};
+    host::gpu::DisplayMode closest;
+    if (output.FindClosestMatchingMode(wanted, &closest, nullptr) >= 0)
+        return closest.refreshRate;
+    return kFallbackRefresh;
+}
+
+}  // namespace
+
+bool CGraphicsDevice::CreateSwapChain(const S_DISPLAY_DESC& desc)
+{
+    if (m_hostDevice == nullptr)
+        return false;
+    host::gpu::Adapter* adapter = nullptr;
+    int32_t result = m_hostDevice->GetAdapter(&adapter);
+    if (result < 0) {
+        ReportError(result);
+        return false;
+    }
+    host::gpu::Factory* factory = nullptr;
+    adapter->GetParent(&factory);
+    host::gpu::Output* output = nullptr;
+    result = adapter->EnumOutputs(0, &output);
+    adapter->Release();
+    auto fail = [&](int32_t code) {
+        if (code < 0)
+            ReportError(code);
+        if (output != nullptr)
+            output->Release();
+        factory->Release();
+        return false;
+    };
+    if (result < 0)
+        return fail(result);
+
+    host::gpu::Rational refresh;
+    if (host::gpu::GetCompositionTiming(&refresh) < 0)
+        refresh = MonitorRefresh(*output);
+
+    const host::gpu::Format format =
+        desc.srgb != 0 ? host::gpu::Format::B8G8R8A8UnormSrgb : host::gpu::Format::B8G8R8A8Unorm;
+    host::gpu::SwapChainDesc chain;
+    chain.bufferDesc.format = format;
+    if ((m_displaySettings.modeFlags & 1) != 0) {
+        const S_DISPLAY_MODE& mode = m_displaySettings.displayMode;
+        refresh = {mode.refreshNumerator, mode.refreshDenominator};
+        chain.bufferDesc.scanlineOrdering = mode.scanlineOrdering;
+        chain.bufferDesc.scaling = mode.scaling;
+    } else {
+        uint32_t count = 0;
+        result = output->GetDisplayModeList(format, 0, &count, nullptr);
+        if (result >= 0 && count > 0) {
+            const uint64_t bytes = sizeof(host::gpu::DisplayMode) * static_cast<uint64_t>(count);
+            void* storage = m_deviceAllocator->AllocateAlignedCleared(bytes, 16, &kDeviceTag);
+            if (storage == nullptr)
+                return fail(0);
+            auto* modes = new (storage) host::gpu::DisplayMode[count];
+            result = output->GetDisplayModeList(format, 0, &count, modes);
+            if (result >= 0) {
+                chain.bufferDesc.scanlineOrdering = modes[0].scanlineOrdering;
+                chain.bufferDesc.scaling = modes[0].scaling;
+            }
+            m_deviceAllocator->Free(storage);
+        }
+        // An output that cannot list its modes now (a remote session) still
+        // gets a swap chain, with no scanline order or scaling.
+        if (result < 0 && result != host::gpu::kErrorNotCurrentlyAvailable)
+            return fail(result);
+    }
+    output->Release();
+    output = nullptr;
+
+    chain.bufferDesc.width = static_cast<uint32_t>(m_displaySettings.width > 0 ? m_displaySettings.width : desc.width);
+    chain.bufferDesc.height =
+        static_cast<uint32_t>(m_displaySettings.height > 0 ? m_displaySettings.height : desc.height);
+    chain.bufferDesc.refreshRate = refresh;
+    chain.sampleDesc.count = SampleCountOfIndex(desc.multisampleIndex);
+    chain.sampleDesc.quality = GetMultisampleQuality(static_cast<uint32_t>(desc.multisampleIndex));
+    chain.bufferUsage = kBufferUsage;
+    chain.bufferCount = static_cast<uint32_t>(desc.bufferCount);
+    chain.outputWindow = m_displaySettings.window;
+    chain.windowed = m_displaySettings.windowed;
+    chain.swapEffect = host::gpu::SwapEffect::Discard;
+    chain.flags = m_displaySettings.swapChainFlags;
+    result = factory->CreateSwapChain(m_hostDevice, chain, &m_swapChain);
+    if (result < 0)
+        return fail(result);
+    // Full screen changes only through Create and the window hook.
+    factory->MakeWindowAssociation(m_displaySettings.window, host::gpu::kWindowNoAltEnter);
+    factory->Release();
+    // An unknown rate (0/0) reads as 0 Hz, never as a division by zero.
+    m_refreshRate = refresh.denominator != 0
+                        ? static_cast<float>(refresh.numerator) / static_cast<float>(refresh.denominator)
+                        : 0.0f;
+    return true;
+}
+
+void CGraphicsDevice::InstallWindowHook()
+{
+    void* window = m_params.hookWindow != nullptr ? m_params.hookWindow : m_displaySettings.window;
+    if (window == nullptr || m_previousWindowProc != nullptr)
+        return;
+    host::os::WindowProcedure previous =
+        host::os::SetWindowProcedure(static_cast<host::os::WindowHandle>(window), &HookThunk);
+    if (previous == nullptr)
+        return;
+    m_hookedWindow = window;
+    m_previousWindowProc = reinterpret_cast<void*>(previous);
+}
+
+void CGraphicsDevice::RemoveWindowHook()
+{
+    if (m_previousWindowProc == nullptr)
+        return;
+    host::os::SetWindowProcedure(static_cast<host::os::WindowHandle>(m_hookedWindow),
+                                 reinterpret_cast<host::os::WindowProcedure>(m_previousWindowProc));
+    m_previousWindowProc = nullptr;
+    m_hookedWindow = nullptr;
+}
+
+intptr_t CGraphicsDevice::WindowProcHook(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    auto* handle = static_cast<host::os::WindowHandle>(window);
+    CGraphicsDevice* device = GetProcessDevice();
+    if (device == nullptr || device->m_previousWindowProc == nullptr)
+        return host::os::DefaultWindowProcedure(handle, message, wParam, lParam);
+    if (message == host::os::kMessageActivateApp && (device->m_params.flags & 1) != 0 && device->IsFullscreen()) {
+        if ((wParam & 0xFFFF) != 0) {
+            host::os::ShowNativeWindow(handle, host::os::kShowRestore);
+            // The render thread may be replacing the output: hold it meanwhile.
+            device->m_deviceLock->Enter();
+            if (device->m_swapChain != nullptr)
+                device->m_swapChain->SetFullscreenState(true, device->m_targetOutput);
+            device->m_deviceLock->Leave();
+        } else {
+            host::os::ShowNativeWindow(handle, host::os::kShowMinimize);
+        }
+    }
+    auto previous = reinterpret_cast<host::os::WindowProcedure>(device->m_previousWindowProc);
+    return previous(handle, message, wParam, lParam);
+}
+
+}  // namespace qmgl
