@@ -71,7 +71,6 @@ struct S_DL_DISPATCHER {
     uint32_t frameSlot = 0;
     uint32_t frameSerial = 1;                       // never 0
     bool immediateMode = false;
-    bool gpuFrameTimingStarted = false;
     uint32_t abandonedLists = 0;                    // command lists given up waiting for
     uint32_t fenceErrors = 0;                       // GetData failures
 };

@@ -203,6 +203,9 @@ void CGraphicsDevice::ExecuteFrameCommandLists(uint32_t upTo, bool final, int64_
     if (upTo > m_fenceCount)
         upTo = m_fenceCount;
     ImmediateLock lock(upTo > m_fencesExecuted || final ? m_lock : nullptr);
+    const bool immediateMode = m_dispatcher != nullptr && m_dispatcher->immediateMode;
+    if (upTo > m_fencesExecuted && m_fencesExecuted == 0 && !immediateMode)
+        BeginGpuFrameTiming();
     for (uint32_t n = m_fencesExecuted; n < upTo; ++n) {
         S_DL_FENCE_ENTRY& entry = m_fences[n];
         const uint64_t value = entry.value.load(std::memory_order_acquire);
@@ -249,6 +252,8 @@ void CGraphicsDevice::ExecuteFrameCommandLists(uint32_t upTo, bool final, int64_
     }
     if (upTo > m_fencesExecuted)
         m_fencesExecuted = upTo;
+    if (final)
+        ReadGpuTimings();
     if (final && m_dispatcher != nullptr && m_dispatcher->frames > 0) {
         // Every fence of the frame is looked at once, then the next slot
         // starts with a new serial, so no token of this frame names its queries.
