@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/native_semaphore.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/display_list_opcodes.h"
 
@@ -137,6 +138,13 @@ bool CDisplayListContext::IsListMarkerPassed(uint32_t token) const
     return LoadWord(m_buffer + index) != kWrapSentinelPending;
 }
 
+bool CDisplayListContext::IsListMarkerSubmitted(uint32_t token) const
+{
+    if (IsListMarkerPassed(token))
+        return true;
+    return m_buffer + (token & kTokenIndexMask) < m_segmentStart;
+}
+
 bool CDisplayListContext::AppendFence(int32_t kind, uint64_t value)
 {
     // The last entry is kept for a command list: without it the frame's
@@ -202,6 +210,8 @@ void CDisplayListContext::Submit(bool withFence, bool forceWrap)
         ++m_malformedSegments;
 #endif
     m_jobsQueued.store(queued + 1, std::memory_order_release);
+    if (m_jobSignal != nullptr)
+        m_jobSignal->Release(1);
     m_segmentStart = m_write;
     if (wrap) {
         while (!IsListMarkerPassed(wrapToken))

@@ -19,6 +19,7 @@
 namespace qmgl {
 
 class IMemoryAllocator;
+class NativeSemaphore;
 
 // One entry of the job ring.
 struct S_DL_JOB {
@@ -76,6 +77,8 @@ public:
     // 0 when there is no room.
     uint32_t PlaceListMarker();
     bool IsListMarkerPassed(uint32_t token) const;
+    // False while the marker's sentinel lies in the segment not yet submitted.
+    bool IsListMarkerSubmitted(uint32_t token) const;
     // Appends to the fence list. False when it is full: the last entry is
     // kept for a command list, so a frame's closing submission always fits.
     bool AppendFence(int32_t kind, uint64_t value);
@@ -83,6 +86,8 @@ public:
     // --- dispatcher side -------------------------------------------------------------
     // The oldest queued job, if any; the ring slot is free again afterwards.
     bool TakeDisplayListJob(S_DL_JOB* job);
+    // Released once for every queued job (the dispatcher waits on it); null: nobody waits.
+    void SetJobSignal(NativeSemaphore* signal) { m_jobSignal = signal; }
 
     // --- state, for statistics and tests ---------------------------------------------
     const uint32_t* GetDisplayListBuffer() const { return m_buffer; }
@@ -100,7 +105,7 @@ public:
     // Segments that failed the submission check (test builds only; 0 elsewhere).
     uint32_t GetMalformedSegmentCount() const { return m_malformedSegments; }
 
-private:
+protected:
     uint32_t TokenOf(const uint32_t* sentinel) const;
     void Submit(bool withFence, bool forceWrap);
 
@@ -129,6 +134,7 @@ private:
     uint32_t m_ringFullWaits = 0;
     uint32_t m_commandLists = 0;
     uint32_t m_malformedSegments = 0;
+    NativeSemaphore* m_jobSignal = nullptr;
 };
 
 }  // namespace qmgl

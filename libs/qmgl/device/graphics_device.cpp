@@ -115,6 +115,8 @@ void CGraphicsDevice::Destroy()
 {
     CGraphicsDevice* self = this;
     g_device.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    // The dispatcher ends before anything it replays on goes away.
+    ReleaseDisplayLists();
     Shutdown();
 }
 
@@ -165,7 +167,7 @@ int64_t CGraphicsDevice::GetVideoMemory(VideoMemoryCounter counter) const
     return counter < kVideoMemoryCounterCount ? m_videoMemory[counter].load(std::memory_order_relaxed) : 0;
 }
 
-CGraphicsContext* CGraphicsDevice::CreateContext(bool unlisted)
+CGraphicsContext* CGraphicsDevice::CreateContext(bool unlisted, const S_CONTEXT_DESC* desc)
 {
     if (m_hostDevice == nullptr || m_deviceAllocator == nullptr)
         return nullptr;
@@ -195,7 +197,8 @@ CGraphicsContext* CGraphicsDevice::CreateContext(bool unlisted)
     }
     auto* stack = reinterpret_cast<S_TARGET_STACK_ENTRY*>(context + 1);
     ready = ready && context->Initialize(m_params.contextStateDesc, m_deviceAllocator, nullptr, stack) &&
-            context->InitializeDeviceObjects(m_displaySettings.contextDesc, m_displaySettings.framesInFlight);
+            context->InitializeDeviceObjects(desc != nullptr ? *desc : m_displaySettings.contextDesc,
+                                             m_displaySettings.framesInFlight);
     if (!ready) {
         CSafeResource::Release(context);
         return nullptr;
@@ -272,6 +275,21 @@ CVertexFormat* CGraphicsDevice::AcquireVertexFormat(const S_VERTEX_ELEMENT* elem
     m_vertexFormats = format;
     m_deviceLock->Leave();
     return format;
+}
+
+CVertexFormat* CGraphicsDevice::AcquireVertexFormatExtended(const CVertexFormat* format,
+                                                            const S_VERTEX_ELEMENT* extra, uint32_t extraCount)
+{
+    if (format == nullptr || (extra == nullptr && extraCount > 0))
+        return nullptr;
+    const uint32_t base = format->GetElementCount();
+    if (base > kMaxVertexElements || extraCount > kMaxVertexElements - base)
+        return nullptr;
+    S_VERTEX_ELEMENT elements[kMaxVertexElements];
+    format->CopyElements(elements);
+    for (uint32_t n = 0; n < extraCount; ++n)
+        elements[base + n] = extra[n];
+    return AcquireVertexFormat(elements, base + extraCount);
 }
 
 void CGraphicsDevice::UnlinkVertexFormat(CVertexFormat* format)

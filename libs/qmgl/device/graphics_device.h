@@ -12,6 +12,7 @@
 // any thread. Everything else belongs to the render thread.
 #pragma once
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -56,9 +57,24 @@ struct S_G1T_HEADER;
 struct S_G1T_TEXTURE_DESC;
 struct S_TEXTURE;
 class CInputSignature;
+class CThreadObject;
+struct S_DL_DISPATCHER;
+enum class FenceState : uint8_t;
 class CRenderTarget;
 class CVertexFormat;
 struct S_VERTEX_ELEMENT;
+
+// One stream-output element of a geometry shader (8 bytes, as stored).
+struct S_STREAM_OUTPUT_ELEMENT {
+    uint8_t stream;
+    uint8_t semantic;        // semantic code 0-13; 0 is the position
+    uint8_t semanticIndex;
+    uint8_t startComponent;
+    uint8_t componentCount;
+    uint8_t outputSlot;
+    uint8_t unused[2];
+};
+static_assert(sizeof(S_STREAM_OUTPUT_ELEMENT) == 8);
 
 // The five video-memory counters.
 enum VideoMemoryCounter : uint32_t {
@@ -185,6 +201,12 @@ public:
     CHullProgram* CreateHullShader(const void* bytecode, size_t length);
     CDomainProgram* CreateDomainShader(const void* bytecode, size_t length);
     CGeometryProgram* CreateGeometryShader(const void* bytecode, size_t length);
+    // Stream output described by `elements`; the rasterized stream is that of
+    // the last position element (none without one). Null for more than 64
+    // elements, an unknown semantic code or more than 4 strides.
+    CGeometryProgram* CreateGeometryShaderWithStreamOutput(const void* bytecode, size_t length,
+                                                           const S_STREAM_OUTPUT_ELEMENT* elements, uint32_t count,
+                                                           const uint32_t* strides, uint32_t strideCount);
     CPixelProgram* CreatePixelShader(const void* bytecode, size_t length);
     CComputeProgram* CreateComputeShader(const void* bytecode, size_t length);
     // The destroy operation of every stage program.
@@ -197,15 +219,70 @@ public:
     // A shared format with one more reference; null for more than 32 or
     // invalid descriptors, or when memory is short.
     CVertexFormat* AcquireVertexFormat(const S_VERTEX_ELEMENT* elements, uint32_t count);
+    // The format's descriptors followed by `extra`; null past 32 in all.
+    CVertexFormat* AcquireVertexFormatExtended(const CVertexFormat* format, const S_VERTEX_ELEMENT* extra,
+                                               uint32_t extraCount);
     void UnlinkVertexFormat(CVertexFormat* format);
     void UnlinkInputSignature(CInputSignature* signature);
     CCriticalSectionObject* GetDeviceLock() const { return m_deviceLock; }
 
     // --- contexts ----------------------------------------------------------------------
     // A context on a new deferred device context, linked at the end of the
-    // device's list unless `unlisted`; null on failure.
-    CGraphicsContext* CreateContext(bool unlisted);
+    // device's list unless `unlisted`, with `desc` (null: the display
+    // settings' description); null on failure.
+    CGraphicsContext* CreateContext(bool unlisted, const S_CONTEXT_DESC* desc = nullptr);
     void DestroyContext(CGraphicsContext* context);
+
+    // --- dispatcher, command lists and fences (graphics_device_dispatcher.cpp,
+    // graphics_device_fences.cpp; token layout in display_list_dispatcher.h) ------------
+    // Display-list storage, fence queries, the recording context and the
+    // dispatcher thread. False on any failure; what was made stays for
+    // ReleaseDisplayLists.
+    bool CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t framesInFlight);
+    // Ends and joins the dispatcher, then frees everything CreateDisplayLists made.
+    void ReleaseDisplayLists();
+    static uint32_t DispatcherThreadProc(CThreadObject* thread, void* device);
+    // Replays one job and fills its command-list slot.
+    void RunDisplayListJob(const S_DL_JOB& job);
+    // Executes fence-list entries [executed, upTo) on the immediate context;
+    // `final` ends the frame's fences. Ticks spent waiting go to `waitTicks`.
+    void ExecuteFrameCommandLists(uint32_t upTo, bool final, int64_t* waitTicks);
+    // 0 when the frame's fences are used up.
+    uint64_t IssueFence();
+    bool IsFenceDone(uint64_t token);
+    // True once the fence is done; false when it cannot be learnt (a query
+    // error, or a dispatcher that does not answer).
+    bool WaitFence(uint64_t token);
+    bool KickFence(uint64_t token) { return KickFenceEx(token, true); }
+    bool KickFenceEx(uint64_t token, bool flush);
+    bool KickListMarker(uint32_t token);
+    bool WaitListMarker(uint32_t token);
+    const S_DL_DISPATCHER* GetDispatcher() const { return m_dispatcher; }
+
+    // --- recording (graphics_device_recording.cpp): each compares with the
+    // recorded state and writes a command only on a change ------------------------------
+    // Floats differ when unequal or unordered.
+    void SetDepthBias(float slopeScale, float constantBias);
+    void SetAlphaToCoverage(bool enable);
+    void SetAntialiasedLine(bool enable);
+    // The default render state of the 2D and overlay passes.
+    void ResetRenderState();
+    void Set2DPixelShader(uint32_t index, CPixelProgram* shader);
+    uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
+    void RecordCallback(void (*function)(const struct S_DL_CALLBACK_RECORD& record, uint64_t argument),
+                        uint64_t argument);
+    // Markers: the context's own switch on the device, then the command for
+    // the recording context. False (nothing recorded) when markers cannot be had.
+    bool EnableMarkers(bool enable);
+    // False while markers are off. Texts are cut to 1,023 bytes.
+    bool BeginEvent(uint32_t colour, const char* text);
+    bool BeginEventV(uint32_t colour, const char* format, va_list arguments);
+    bool BeginEventColorF(uint32_t colour, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    bool BeginEventF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void EndEvent();
+    // Once per column and frame: in the fence list (or the list itself in
+    // immediate mode) for the immediate context to end.
+    bool IssueGpuTimestamp(uint32_t column);
 
     host::gpu::Device* GetHostDevice() const { return m_hostDevice; }
     IMemoryAllocator* GetDeviceAllocator() const { return m_deviceAllocator; }
@@ -375,10 +452,18 @@ private:
     template <class Program>
     Program* CreateShaderProgram(uint32_t stage, host::gpu::Shader* shader, const void* bytecode, size_t length,
                                  uint64_t callerArea, uint8_t** callerAreaOut);
+    void ResolveGeometryNames(CGeometryProgram* program);
     template <class Program>
     Program* CreateStageShader(uint32_t stage, const void* bytecode, size_t length, uint64_t callerArea,
                                uint8_t** callerAreaOut);
     CInputSignature* AcquireInputSignature(const host::gpu::ShaderReflection& reflection);
+    FenceState QueryFence(uint64_t token);
+    // Runs the command on the recorded state and records it when that changed.
+    bool RecordStateCommand(const uint32_t* words, uint32_t count);
+    bool RecordCommand(const uint32_t* words, uint32_t count);
+    // Waits with yields until `done`; false when the dispatcher is not running
+    // or the wait limit passes first.
+    bool WaitOnDispatcher(bool (*done)(void* argument), void* argument, int64_t* waitTicks);
     bool CreateDeviceInterface();
     bool CreateSwapChain(const S_DISPLAY_DESC& desc);
     bool ReModeSwapChain(const S_DISPLAY_DESC& desc, const S_DISPLAY_SETTINGS& previous, int32_t width,
@@ -413,6 +498,9 @@ private:
     uint32_t m_constantBufferSizes[kShaderStages][kConstantBufferSlots] = {};
     std::atomic<int64_t> m_videoMemory[kVideoMemoryCounterCount] = {};
     S_DEVICE_HOOKS m_hooks;
+    S_DL_DISPATCHER* m_dispatcher = nullptr;          // from CreateDisplayLists
+    uint32_t m_recorded2DPixelShader = 0;
+    CPixelProgram* m_recorded2DPixelOverride = nullptr;
 
     // Frame resources of Create (released by ReleaseFrameResources). The game
     // image is m_colorTarget: the back-buffer target or the off-screen one.

@@ -9,6 +9,7 @@
 #include "host/gpu/shader_reflection.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
+#include "qmgl/device/device_lookup.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/input_signature.h"
@@ -205,9 +206,8 @@ CDomainProgram* CGraphicsDevice::CreateDomainShader(const void* bytecode, size_t
     return program;
 }
 
-CGeometryProgram* CGraphicsDevice::CreateGeometryShader(const void* bytecode, size_t length)
+void CGraphicsDevice::ResolveGeometryNames(CGeometryProgram* program)
 {
-    auto* program = CreateStageShader<CGeometryProgram>(kStageGeometry, bytecode, length, 0, nullptr);
     if (program != nullptr) {
         program->m_pointSizeHandle = program->CShaderProgram::FindConstant("qmglPointSize");
         program->m_pointScaleHandle = program->CShaderProgram::FindConstant("qmglPointScale");
@@ -215,6 +215,53 @@ CGeometryProgram* CGraphicsDevice::CreateGeometryShader(const void* bytecode, si
         program->m_clipPlaneHandle = program->CShaderProgram::FindConstant("qsgClipPlane");
         program->m_clipPlaneCount = ClipPlaneCount(program->m_clipPlaneHandle);
     }
+}
+
+CGeometryProgram* CGraphicsDevice::CreateGeometryShader(const void* bytecode, size_t length)
+{
+    auto* program = CreateStageShader<CGeometryProgram>(kStageGeometry, bytecode, length, 0, nullptr);
+    ResolveGeometryNames(program);
+    return program;
+}
+
+CGeometryProgram* CGraphicsDevice::CreateGeometryShaderWithStreamOutput(const void* bytecode, size_t length,
+                                                                        const S_STREAM_OUTPUT_ELEMENT* elements,
+                                                                        uint32_t count, const uint32_t* strides,
+                                                                        uint32_t strideCount)
+{
+    if (m_hostDevice == nullptr || m_deviceAllocator == nullptr || bytecode == nullptr ||
+        (elements == nullptr && count > 0) || count > host::gpu::kMaxStreamOutputEntries ||
+        (strides == nullptr && strideCount > 0) || strideCount > host::gpu::kMaxStreamOutputStreams)
+        return nullptr;
+    host::gpu::StreamOutputEntry entries[host::gpu::kMaxStreamOutputEntries];
+    host::gpu::StreamOutputDesc desc;
+    desc.rasterizedStream = host::gpu::kNoRasterizedStream;
+    for (uint32_t n = 0; n < count; ++n) {
+        const S_STREAM_OUTPUT_ELEMENT& element = elements[n];
+        // The name table has 14 entries: any other code names nothing.
+        if (element.semantic >= kSemanticCount)
+            return nullptr;
+        entries[n].stream = element.stream;
+        entries[n].semanticName = GetSemanticName(element.semantic, true);
+        entries[n].semanticIndex = element.semanticIndex;
+        entries[n].startComponent = element.startComponent;
+        entries[n].componentCount = element.componentCount;
+        entries[n].outputSlot = element.outputSlot;
+        if (element.semantic == 0)
+            desc.rasterizedStream = element.stream;
+    }
+    desc.entries = entries;
+    desc.entryCount = count;
+    desc.bufferStrides = strides;
+    desc.strideCount = strideCount;
+    host::gpu::Shader* shader = nullptr;
+    const int32_t result = m_hostDevice->CreateGeometryShaderWithStreamOutput(bytecode, length, desc, &shader);
+    if (result < 0) {
+        ReportError(result);
+        return nullptr;
+    }
+    auto* program = CreateShaderProgram<CGeometryProgram>(kStageGeometry, shader, bytecode, length, 0, nullptr);
+    ResolveGeometryNames(program);
     return program;
 }
 

@@ -1,0 +1,317 @@
+// The dispatcher thread that turns display-list segments into command lists,
+// and the execution of the frame's fence list on the immediate context.
+#include <new>
+#include <thread>
+
+#include "host/gpu/command_list.h"
+#include "host/gpu/context.h"
+#include "host/gpu/device.h"
+#include "host/gpu/query.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/thread_object.h"
+#include "qmgl/device/device_tags.h"
+#include "qmgl/device/display_list_dispatcher.h"
+#include "qmgl/device/display_list_handlers.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/result_text.h"
+
+namespace qmgl {
+namespace {
+
+constexpr const char* kDispatcherThreadName = "SynergisticDispatcherTask";
+// The dispatcher's thread stack is never below this, so that the sanitizers fit.
+constexpr int32_t kMinDispatcherStack = 256 * 1024;
+
+// The immediate context's lock for one scope (absent on a context without one).
+class ImmediateLock {
+public:
+    explicit ImmediateLock(CCriticalSectionObject* lock) : m_lock(lock)
+    {
+        if (m_lock != nullptr)
+            m_lock->Enter();
+    }
+    ~ImmediateLock()
+    {
+        if (m_lock != nullptr)
+            m_lock->Leave();
+    }
+    ImmediateLock(const ImmediateLock&) = delete;
+    ImmediateLock& operator=(const ImmediateLock&) = delete;
+
+private:
+    CCriticalSectionObject* m_lock;
+};
+
+}  // namespace
+
+bool CGraphicsDevice::CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t framesInFlight)
+{
+    if (m_dispatcher != nullptr || m_hostDevice == nullptr || m_deviceAllocator == nullptr)
+        return false;
+    // The device keeps its query pools and markers but batches no 2D of its own.
+    S_CONTEXT_DESC own = desc;
+    own.vertexCapacity2D = 0;
+    if (!InitializeDeviceObjects(own, framesInFlight))
+        return false;
+    if (desc.fencesPerFrame < 0 || desc.fencesPerFrame > 256 || framesInFlight == 0 || framesInFlight > 256 ||
+        static_cast<uint32_t>(desc.fenceListCapacity) > kFenceTokenPositionLimit)
+        return false;
+    void* block = m_deviceAllocator->AllocateAlignedCleared(sizeof(S_DL_DISPATCHER), 16, &kDeviceTag);
+    if (block == nullptr)
+        return false;
+    m_dispatcher = new (block) S_DL_DISPATCHER;
+    S_DL_DISPATCHER& dispatcher = *m_dispatcher;
+    dispatcher.immediateMode = desc.immediateMode;
+    if (!CreateDisplayListStorage(m_deviceAllocator, desc))
+        return false;
+
+    if (desc.fencesPerFrame > 0) {
+        const uint64_t frames = framesInFlight;
+        const uint64_t fences = static_cast<uint64_t>(desc.fencesPerFrame);
+        const uint64_t tokens = desc.immediateMode ? frames * fences : 0;
+        const uint64_t size = sizeof(S_DL_FENCE_SET) * frames + sizeof(host::gpu::Query*) * frames * fences +
+                              sizeof(uint32_t) * tokens;
+        dispatcher.fenceBlock = m_deviceAllocator->AllocateAlignedCleared(size, 8, &kDeviceTag);
+        if (dispatcher.fenceBlock == nullptr)
+            return false;
+        dispatcher.fenceSets = static_cast<S_DL_FENCE_SET*>(dispatcher.fenceBlock);
+        auto* queries = reinterpret_cast<host::gpu::Query**>(dispatcher.fenceSets + frames);
+        auto* tokenSlots = reinterpret_cast<uint32_t*>(queries + frames * fences);
+        dispatcher.frames = framesInFlight;
+        dispatcher.fencesPerFrame = static_cast<uint32_t>(fences);
+        for (uint32_t frame = 0; frame < framesInFlight; ++frame) {
+            S_DL_FENCE_SET& set = dispatcher.fenceSets[frame];
+            set.queries = queries + frame * fences;
+            set.tokens = desc.immediateMode ? tokenSlots + frame * fences : nullptr;
+            for (uint32_t fence = 0; fence < fences; ++fence) {
+                host::gpu::QueryDesc queryDesc;
+                queryDesc.type = host::gpu::QueryType::Event;
+                const int32_t result = m_hostDevice->CreateQuery(queryDesc, &set.queries[fence]);
+                if (result < 0) {
+                    ReportError(result);
+                    return false;
+                }
+                SetDebugObjectNameF(set.queries[fence], "DLFence[%d][%d]", static_cast<int>(frame),
+                                    static_cast<int>(fence));
+            }
+        }
+    }
+    if (!dispatcher.semaphore.IsValid())
+        return false;
+
+    // The recording context has no timestamps or statistics of its own: the
+    // device ends those on the immediate context.
+    S_CONTEXT_DESC recordingDesc = desc;
+    recordingDesc.timestampsPerFrame = 0;
+    recordingDesc.pipelineStatisticsPerFrame = 0;
+    CGraphicsContext* recording = CreateContext(true, &recordingDesc);
+    if (recording == nullptr)
+        return false;
+    if (desc.immediateMode)
+        recording->AttachHostContext(m_hostContext);
+    SetRecordingContext(recording);
+    SetJobSignal(&dispatcher.semaphore);
+
+    CEngineContext* engine = GetEngineContext();
+    if (engine == nullptr)
+        return false;
+    const int32_t stack = desc.dispatcherStackSize > kMinDispatcherStack ? desc.dispatcherStackSize
+                                                                          : kMinDispatcherStack;
+    const int32_t priority = desc.dispatcherPriorityIndex >= 0 && desc.dispatcherPriorityIndex < kThreadPriorityCount
+                                 ? desc.dispatcherPriorityIndex
+                                 : 3;
+    dispatcher.thread = engine->CreateThread(&CGraphicsDevice::DispatcherThreadProc, this,
+                                             static_cast<uint32_t>(stack), priority, 0, kDispatcherThreadName);
+    if (dispatcher.thread == nullptr)
+        return false;
+    dispatcher.running.store(true, std::memory_order_release);
+    dispatcher.thread->Start();
+
+    BeginDisplayList(0);
+    return true;
+}
+
+uint32_t CGraphicsDevice::DispatcherThreadProc(CThreadObject*, void* argument)
+{
+    auto* device = static_cast<CGraphicsDevice*>(argument);
+    S_DL_DISPATCHER& dispatcher = *device->m_dispatcher;
+    for (;;) {
+        dispatcher.semaphore.Wait(kInfiniteWait);
+        S_DL_JOB job;
+        // A release without a queued job ends the thread.
+        if (!device->TakeDisplayListJob(&job))
+            break;
+        device->RunDisplayListJob(job);
+    }
+    dispatcher.running.store(false, std::memory_order_release);
+    return 0;
+}
+
+void CGraphicsDevice::RunDisplayListJob(const S_DL_JOB& job)
+{
+    if (job.context == nullptr)
+        return;
+    ReplayDisplayList(*job.context, job.begin, job.end);
+    if (job.fenceSlot == nullptr)
+        return;
+    uint64_t value = kFenceSlotNone;
+    host::gpu::Context* host = job.context->GetHostContext();
+    if (host != nullptr && !job.context->IsImmediate()) {
+        host::gpu::CommandList* list = nullptr;
+        const int32_t result = host->FinishCommandList(false, &list);
+        if (result < 0 || list == nullptr)
+            ReportError(result < 0 ? result : host::gpu::kErrorFail);
+        else
+            value = reinterpret_cast<uintptr_t>(list);
+    }
+    // A slot the render thread gave up on takes no list: it is dropped here.
+    uint64_t expected = kFenceSlotPending;
+    if (!job.fenceSlot->compare_exchange_strong(expected, value, std::memory_order_acq_rel) &&
+        value != kFenceSlotNone)
+        reinterpret_cast<host::gpu::CommandList*>(static_cast<uintptr_t>(value))->Release();
+}
+
+bool CGraphicsDevice::WaitOnDispatcher(bool (*done)(void* argument), void* argument, int64_t* waitTicks)
+{
+    if (done(argument))
+        return true;
+    const int64_t start = GetTimerTicks();
+    CEngineContext* engine = GetEngineContext();
+    const int64_t rate = engine != nullptr && engine->GetTickRate() > 0 ? engine->GetTickRate() : 1000;
+    const int64_t limit = rate / 1000 * kDispatcherWaitLimitMs;
+    bool finished = false;
+    for (;;) {
+        if (done(argument)) {
+            finished = true;
+            break;
+        }
+        // A dispatcher that has stopped will never get here.
+        const bool alive = m_dispatcher != nullptr && m_dispatcher->running.load(std::memory_order_acquire);
+        if (!alive || GetTimerTicks() - start > limit)
+            break;
+        std::this_thread::yield();
+    }
+    if (waitTicks != nullptr)
+        *waitTicks += GetTimerTicks() - start;
+    return finished;
+}
+
+void CGraphicsDevice::ExecuteFrameCommandLists(uint32_t upTo, bool final, int64_t* waitTicks)
+{
+    int64_t waited = 0;
+    if (upTo > m_fenceCount)
+        upTo = m_fenceCount;
+    ImmediateLock lock(upTo > m_fencesExecuted || final ? m_lock : nullptr);
+    const bool immediateMode = m_dispatcher != nullptr && m_dispatcher->immediateMode;
+    if (upTo > m_fencesExecuted && m_fencesExecuted == 0 && !immediateMode)
+        BeginGpuFrameTiming();
+    for (uint32_t n = m_fencesExecuted; n < upTo; ++n) {
+        S_DL_FENCE_ENTRY& entry = m_fences[n];
+        const uint64_t value = entry.value.load(std::memory_order_acquire);
+        auto* query = reinterpret_cast<host::gpu::Query*>(static_cast<uintptr_t>(value));
+        switch (entry.kind) {
+        case kFenceCommandList: {
+            auto slotFilled = [&entry] { return entry.value.load(std::memory_order_acquire) != kFenceSlotPending; };
+            const bool filled = WaitOnDispatcher(&CallThrough<decltype(slotFilled)>, &slotFilled, &waited);
+            uint64_t slot = entry.value.exchange(filled ? kFenceSlotPending : kFenceSlotAbandoned,
+                                                 std::memory_order_acq_rel);
+            if (!filled && slot == kFenceSlotPending) {
+                // The frame goes on without this work rather than hanging.
+                if (m_dispatcher != nullptr)
+                    ++m_dispatcher->abandonedLists;
+                ReportError(host::gpu::kErrorWasStillDrawing);
+            }
+            if (slot != kFenceSlotPending && slot != kFenceSlotNone && slot != kFenceSlotAbandoned) {
+                auto* list = reinterpret_cast<host::gpu::CommandList*>(static_cast<uintptr_t>(slot));
+                m_hostContext->ExecuteCommandList(list, false);
+                list->Release();
+            }
+            break;
+        }
+        case kFenceQuery:
+        case kFenceTimestamp:
+        case kFenceStatisticsEnd:
+            if (query != nullptr)
+                m_hostContext->End(query);
+            break;
+        case kFenceStatisticsBegin:
+            if (query != nullptr)
+                m_hostContext->Begin(query);
+            break;
+        case kFenceMarkerBegin:
+            if (const auto* words = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(value)))
+                CGraphicsContext::BeginEvent(words[0], reinterpret_cast<const char*>(words + 1));
+            break;
+        case kFenceMarkerEnd:
+            CGraphicsContext::EndEvent();
+            break;
+        default:
+            break;
+        }
+    }
+    if (upTo > m_fencesExecuted)
+        m_fencesExecuted = upTo;
+    if (final)
+        ReadGpuTimings();
+    if (final && m_dispatcher != nullptr && m_dispatcher->frames > 0) {
+        // Every fence of the frame is looked at once, then the next slot
+        // starts with a new serial, so no token of this frame names its queries.
+        S_DL_DISPATCHER& dispatcher = *m_dispatcher;
+        S_DL_FENCE_SET& set = dispatcher.fenceSets[dispatcher.frameSlot];
+        for (uint32_t n = 0; n < set.used && n < dispatcher.fencesPerFrame; ++n) {
+            uint32_t done = 0;
+            m_hostContext->GetData(set.queries[n], &done, sizeof(done), host::gpu::kGetDataDoNotFlush);
+        }
+        set.used = 0;
+        dispatcher.frameSlot = (dispatcher.frameSlot + 1) % dispatcher.frames;
+        dispatcher.frameSerial = dispatcher.frameSerial + 1 == 0 ? 1 : dispatcher.frameSerial + 1;
+        dispatcher.fenceSets[dispatcher.frameSlot].used = 0;
+    }
+    if (waitTicks != nullptr)
+        *waitTicks = waited;
+}
+
+void CGraphicsDevice::ReleaseDisplayLists()
+{
+    if (m_dispatcher == nullptr) {
+        ReleaseDisplayListStorage();
+        return;
+    }
+    S_DL_DISPATCHER& dispatcher = *m_dispatcher;
+    if (dispatcher.thread != nullptr) {
+        // Every queued job is run first; the release without a job then ends the loop.
+        SetJobSignal(nullptr);
+        dispatcher.semaphore.Release(1);
+        CThreadObject::Join(dispatcher.thread);
+        CSafeResource::Release(dispatcher.thread);
+        dispatcher.thread = nullptr;
+    }
+    SetJobSignal(nullptr);
+    for (uint32_t n = 0; n < m_fenceCount; ++n) {
+        const uint64_t slot = m_fences[n].value.load(std::memory_order_acquire);
+        if (m_fences[n].kind == kFenceCommandList && slot != kFenceSlotPending && slot != kFenceSlotNone &&
+            slot != kFenceSlotAbandoned)
+            reinterpret_cast<host::gpu::CommandList*>(static_cast<uintptr_t>(slot))->Release();
+    }
+    CGraphicsContext* recording = GetRecordingContext();
+    SetRecordingContext(nullptr);
+    ReleaseDisplayListStorage();
+    if (recording != nullptr && recording != this)
+        DestroyContext(recording);
+    if (dispatcher.fenceSets != nullptr) {
+        for (uint32_t frame = 0; frame < dispatcher.frames; ++frame) {
+            for (uint32_t fence = 0; fence < dispatcher.fencesPerFrame; ++fence) {
+                if (host::gpu::Query* query = dispatcher.fenceSets[frame].queries[fence])
+                    query->Release();
+            }
+        }
+    }
+    if (dispatcher.fenceBlock != nullptr)
+        m_deviceAllocator->Free(dispatcher.fenceBlock);
+    m_dispatcher->~S_DL_DISPATCHER();
+    m_deviceAllocator->Free(m_dispatcher);
+    m_dispatcher = nullptr;
+}
+
+}  // namespace qmgl

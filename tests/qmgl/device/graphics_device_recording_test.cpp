@@ -1,0 +1,124 @@
+// Recording operations of the device: commands only on a change, the recorded
+// state equal to what the recording context reaches by replaying them, and
+// GPU timestamps through the fence list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "device_test_rig.h"
+#include "dispatcher_test_rig.h"
+#include "qmgl/device/display_list_dispatcher.h"
+#include "qmgl/device/display_list_handlers.h"
+
+namespace {
+
+using namespace qmgl;
+using devicetest::DeviceRig;
+using host::gpu::Call;
+
+// A device with display lists whose dispatcher records what it replays.
+struct RecordingRig {
+    DeviceRig rig;
+    RecordingRig() { EXPECT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4)); }
+    CGraphicsDevice& Device() { return *rig.device; }
+    // Words written by `action`.
+    std::vector<uint32_t> Recorded(const std::function<void()>& action)
+    {
+        const uint32_t* from = Device().GetWritePosition();
+        action();
+        return std::vector<uint32_t>(from, Device().GetWritePosition());
+    }
+};
+
+TEST(Recording, RedundantSwitchesWriteNothing)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        size_t words;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"depth bias", [&] { device.SetDepthBias(1.5f, 2.0f); }, 3},
+        {"same depth bias", [&] { device.SetDepthBias(1.5f, 2.0f); }, 0},
+        {"unordered bias differs", [&] { device.SetDepthBias(nan, 2.0f); }, 3},
+        {"and differs again", [&] { device.SetDepthBias(nan, 2.0f); }, 3},
+        {"alpha to coverage", [&] { device.SetAlphaToCoverage(true); }, 1},
+        {"same alpha to coverage", [&] { device.SetAlphaToCoverage(true); }, 0},
+        {"antialiased line", [&] { device.SetAntialiasedLine(true); }, 1},
+        {"same antialiased line", [&] { device.SetAntialiasedLine(true); }, 0},
+        {"2D pixel shader", [&] { device.Set2DPixelShader(5, nullptr); }, 3},
+        {"same 2D pixel shader", [&] { device.Set2DPixelShader(5, nullptr); }, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> words = r.Recorded(c.action);
+        EXPECT_EQ(words.size(), c.words) << c.name;
+    }
+    EXPECT_EQ(device.GetRecorded2DPixelShaderIndex(), 5u);
+}
+
+TEST(Recording, ResetRenderStateRecordsOnlyWhatDiffersAndTheReplayMatches)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    const std::vector<uint32_t> first = r.Recorded([&] { device.ResetRenderState(); });
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(r.Recorded([&] { device.ResetRenderState(); }).empty());
+
+    // One switch away from the overlay state: only it comes back.
+    const uint32_t cullBack = MakeCommand(DL_SET_CULL_MODE, 2);
+    kDisplayListHandlers[DL_SET_CULL_MODE](device, &cullBack, cullBack);
+    EXPECT_EQ(r.Recorded([&] { device.ResetRenderState(); }), std::vector<uint32_t>{0x0001001Du});
+
+    // The recording context, after replaying the frame, holds the recorded state.
+    devicetest::EndFrame(device, 1);
+    const CGraphicsContext& replayed = *device.GetRecordingContext();
+    EXPECT_EQ(replayed.GetRasterizerKey(), device.GetRasterizerKey());
+    EXPECT_EQ(replayed.GetBlendKey(), device.GetBlendKey());
+    EXPECT_EQ(replayed.GetDepthStencilKey(), device.GetDepthStencilKey());
+}
+
+TEST(Recording, TimestampGoesThroughTheFenceListOncePerFrame)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    devicetest::RecordCallback(device, [](const S_DL_CALLBACK_RECORD&, uint64_t) {}, 0);
+    EXPECT_TRUE(device.IssueGpuTimestamp(3));
+    EXPECT_FALSE(device.IssueGpuTimestamp(3));
+    EXPECT_FALSE(device.IssueGpuTimestamp(1000));
+    ASSERT_EQ(device.GetFenceCount(), 2u);
+    EXPECT_EQ(device.GetFenceEntries()[0].kind, kFenceCommandList);
+    EXPECT_EQ(device.GetFenceEntries()[1].kind, kFenceTimestamp);
+    EXPECT_EQ(r.rig.Calls(Call::EndQuery), 0u);
+    devicetest::EndFrame(device, 1);
+    EXPECT_EQ(r.rig.Calls(Call::EndQuery), 1u);
+}
+
+TEST(Recording, MarkersReachTheImmediateContextInsideTheirCommandLists)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    EXPECT_FALSE(device.BeginEvent(0xFF00FF00, "off"));
+    EXPECT_TRUE(r.Recorded([&] { device.EndEvent(); }).empty());
+    ASSERT_TRUE(device.EnableMarkers(true));
+    // "pass 12" and its NUL fill two words; a text of 4n bytes takes n + 1.
+    const std::vector<uint32_t> words = r.Recorded([&] { EXPECT_TRUE(device.BeginEventF("pass %d", 12)); });
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0], MakeCommand(DL_BEGIN_MARKER, 2));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&words[2])), "pass 12");
+    EXPECT_EQ(r.Recorded([&] { device.BeginEvent(0, "four"); }).size(), 4u);
+    device.EndEvent();
+    device.EndEvent();
+    devicetest::EndFrame(device, 1);
+    std::vector<std::u16string> seen;
+    for (const host::gpu::MarkerRecord& marker : r.rig.hostContext->Markers())
+        seen.push_back(marker.kind == host::gpu::MarkerRecord::kBegin ? marker.text : u"end");
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"pass 12", u"four", u"end", u"end"}));
+}
+
+}  // namespace
