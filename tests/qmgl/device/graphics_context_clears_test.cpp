@@ -98,7 +98,9 @@ TEST(Clears, APartialClearDrawsOneQuadAndRestoresTheState)
     r.device->SetStencilFunction(qmgl::kCompareEqual, 7, 0x0F);
     r.device->SetDepthTest(true);
     r.device->SetAlphaTestEnable(true);
-    r.device->Set2DPixelShader(3, nullptr);
+    // The immediate context's own setter: the device's recorder of the same
+    // name writes the display list instead.
+    r.device->qmgl::CGraphicsContext::Set2DPixelShader(3, nullptr);
     const uint64_t blend = r.device->GetBlendKey();
     const uint64_t depthStencil = r.device->GetDepthStencilKey();
     const uint8_t* vertexConstants = r.device->GetConstantShadow(qmgl::kStageVertex, 0);
