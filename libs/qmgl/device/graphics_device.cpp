@@ -253,15 +253,20 @@ CVertexFormat* CGraphicsDevice::AcquireVertexFormat(const S_VERTEX_ELEMENT* elem
     if (!ValidateVertexElements(elements, count) || m_deviceAllocator == nullptr)
         return nullptr;
     const uint32_t hash = CVertexFormat::ComputeHash(elements, count);
+    // Lock order: the reference-count lock before the device lock, as the
+    // device's shutdown takes them.
+    EnterReferenceCountLock();
     m_deviceLock->Enter();
     for (CVertexFormat* format = m_vertexFormats; format != nullptr; format = format->next) {
         if (format->Matches(elements, count, hash)) {
             CSafeResource::AddRef(format);
             m_deviceLock->Leave();
+            LeaveReferenceCountLock();
             return format;
         }
     }
     m_deviceLock->Leave();
+    LeaveReferenceCountLock();
     void* block = m_deviceAllocator->AllocateAlignedCleared(CVertexFormat::GetSize(count), 16, &kDeviceTag);
     CVertexFormat* format = CVertexFormat::Make(block, elements, count, hash);
     if (format == nullptr) {

@@ -147,11 +147,15 @@ void CGraphicsDevice::DestroyShaderProgram(CShaderProgram* program)
 
 CInputSignature* CGraphicsDevice::AcquireInputSignature(const host::gpu::ShaderReflection& reflection)
 {
+    // Lock order: the reference-count lock before the device lock, as the
+    // device's shutdown takes them.
+    EnterReferenceCountLock();
     m_deviceLock->Enter();
     for (CInputSignature* signature = m_inputSignatures; signature != nullptr; signature = signature->next) {
         if (signature->IsSameSignature(reflection)) {
             CSafeResource::AddRef(signature);
             m_deviceLock->Leave();
+            LeaveReferenceCountLock();
             return signature;
         }
     }
@@ -166,6 +170,7 @@ CInputSignature* CGraphicsDevice::AcquireInputSignature(const host::gpu::ShaderR
         m_inputSignatures = signature;
     }
     m_deviceLock->Leave();
+    LeaveReferenceCountLock();
     return signature;
 }
 

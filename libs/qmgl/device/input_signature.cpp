@@ -193,6 +193,9 @@ InputLayout* CInputSignature::GetInputLayout(CGraphicsDevice& device, CVertexFor
 {
     if (format == nullptr || streamValues == nullptr)
         return nullptr;
+    // Lock order: the reference-count lock (AddCache takes a reference on the
+    // format) before the cache lock, as the device's shutdown takes them.
+    EnterReferenceCountLock();
     if (lock != nullptr)
         lock->Enter();
     S_INPUT_LAYOUT_CACHE* cache = FindCache(format, nullptr);
@@ -200,6 +203,7 @@ InputLayout* CInputSignature::GetInputLayout(CGraphicsDevice& device, CVertexFor
         cache = AddCache(format);
     if (lock != nullptr)
         lock->Leave();
+    LeaveReferenceCountLock();
     if (cache == nullptr)
         return nullptr;
     uint32_t slot = 0;
