@@ -201,6 +201,10 @@ public:
     std::vector<MarkerRecord> Markers() const;
 
 private:
+    // The two unordered-view clears: `values` are four words, encoded as
+    // integers or as a colour in the view's format.
+    void ClearUnorderedAccessView(Call call, UnorderedAccessView* view, const void* values, bool asColor);
+
     Context(DeviceCore& core, bool deferred);
 
     enum class Effect : uint8_t {

@@ -96,38 +96,18 @@ void Context::ClearDepthStencilView(DepthStencilView* view, uint32_t clearFlags,
 
 void Context::ClearUnorderedAccessViewUint(UnorderedAccessView* view, const uint32_t values[4])
 {
-    auto hold = Lock();
-    const CallRecord record = Record(Call::ClearUnorderedAccessViewUint, view != nullptr ? view->GetObjectId() : 0);
-    if (view == nullptr || values == nullptr) {
-        m_log.Append(record);
-        CountInvalid();
-        return;
-    }
-    std::vector<uint8_t> value;
-    if (IsWordView(*view)) {
-        value.resize(4);
-        std::memcpy(value.data(), &values[0], 4);
-    } else {
-        value.resize(GetFormatInfo(view->GetFormat()).bitsPerElement / 8);
-        if (!EncodeUint(view->GetFormat(), values, value.data())) {
-            m_log.Append(record);
-            CountInvalid();
-            return;
-        }
-    }
-    Ref<UnorderedAccessView> held(view);
-    Run(record, Effect::Work, [held, value](Context&) {
-        if (held->ResourcePointer()->GetDimension() == ResourceDimension::Buffer)
-            FillBufferView(*held, value.data(), static_cast<uint32_t>(value.size()));
-        else
-            FillView(*held, value.data(), static_cast<uint32_t>(value.size()));
-    });
+    ClearUnorderedAccessView(Call::ClearUnorderedAccessViewUint, view, values, false);
 }
 
 void Context::ClearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4])
 {
+    ClearUnorderedAccessView(Call::ClearUnorderedAccessViewFloat, view, values, true);
+}
+
+void Context::ClearUnorderedAccessView(Call call, UnorderedAccessView* view, const void* values, bool asColor)
+{
     auto hold = Lock();
-    const CallRecord record = Record(Call::ClearUnorderedAccessViewFloat, view != nullptr ? view->GetObjectId() : 0);
+    const CallRecord record = Record(call, view != nullptr ? view->GetObjectId() : 0);
     if (view == nullptr || values == nullptr) {
         m_log.Append(record);
         CountInvalid();
@@ -135,11 +115,15 @@ void Context::ClearUnorderedAccessViewFloat(UnorderedAccessView* view, const flo
     }
     std::vector<uint8_t> value;
     if (IsWordView(*view)) {
+        // Word views take the first value's bits as they stand.
         value.resize(4);
-        std::memcpy(value.data(), &values[0], 4);
+        std::memcpy(value.data(), values, 4);
     } else {
         value.resize(GetFormatInfo(view->GetFormat()).bitsPerElement / 8);
-        if (!EncodeColor(view->GetFormat(), values, value.data())) {
+        const bool encoded = asColor
+                                 ? EncodeColor(view->GetFormat(), static_cast<const float*>(values), value.data())
+                                 : EncodeUint(view->GetFormat(), static_cast<const uint32_t*>(values), value.data());
+        if (!encoded) {
             m_log.Append(record);
             CountInvalid();
             return;
