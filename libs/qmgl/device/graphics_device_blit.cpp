@@ -125,6 +125,15 @@ bool CGraphicsDevice::ResizeBackBuffer(int32_t srgb)
         return false;
     WaitForIdleBeforeResize(m_colorTarget == nullptr || m_colorTarget->IsSrgb() != wantSrgb);
 
+    // The contexts' binding shadows hold views without a reference, and a
+    // new list re-issues them: none may still name the view released here.
+    if (m_blitSourceTarget != nullptr) {
+        const host::gpu::Resource* shown = m_blitSourceTarget->GetTexture();
+        for (CGraphicsContext* context = this; context != nullptr; context = context->GetNextContext())
+            context->UnbindTexture(shown);
+        if (m_recordingContext != nullptr)
+            m_recordingContext->UnbindTexture(shown);
+    }
     ReleaseBlitSource();
     for (CRenderTarget** target : {&m_colorTarget, &m_offscreenTarget, &m_backBufferTarget}) {
         if (*target != nullptr)
