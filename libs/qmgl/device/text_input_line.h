@@ -16,6 +16,9 @@ class CTextConsole;
 // returns the cursor's alpha, c + 1 while the advanced count c is at most
 // 100, else 255.
 uint32_t AdvanceCursorBlink(uint8_t* counter, uint32_t refreshHz);
+// The process-wide counter Draw advances (render thread).
+uint8_t GetCursorBlink();
+void SetCursorBlink(uint8_t value);
 
 class CTextInputLine {
 public:

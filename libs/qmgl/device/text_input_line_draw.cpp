@@ -30,6 +30,10 @@ uint32_t AdvanceCursorBlink(uint8_t* counter, uint32_t refreshHz)
     return c <= kBlinkRise ? c + 1u : 255u;
 }
 
+uint8_t GetCursorBlink() { return g_cursorBlink; }
+
+void SetCursorBlink(uint8_t value) { g_cursorBlink = value; }
+
 void CTextInputLine::Draw(CTextConsole& console)
 {
     const uint32_t cursor = m_cursor <= m_length ? m_cursor : m_length;
