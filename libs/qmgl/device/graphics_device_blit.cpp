@@ -35,17 +35,6 @@ uint32_t FloatWord(float value)
     return word;
 }
 
-S_TEXTURE_FORMATS FormatsOf(CGraphicsDevice& device, int32_t engineFormat)
-{
-    S_TEXTURE_FORMATS formats{};
-    S_DEVICE_HOOKS& hooks = device.Hooks();
-    if (hooks.format != nullptr)
-        hooks.format(&formats, engineFormat, hooks.formatUser);
-    else
-        FrameFormatHook(&formats, engineFormat, nullptr);
-    return formats;
-}
-
 }  // namespace
 
 void CGraphicsDevice::ReleaseBlitSource()
@@ -143,7 +132,7 @@ bool CGraphicsDevice::ResizeBackBuffer(int32_t srgb)
 
     const int32_t width = m_displaySettings.width > 0 ? m_displaySettings.width : m_displayDesc.width;
     const int32_t height = m_displaySettings.height > 0 ? m_displaySettings.height : m_displayDesc.height;
-    const S_TEXTURE_FORMATS formats = FormatsOf(*this, m_displayDesc.colorFormat);
+    const S_TEXTURE_FORMATS formats = FrameFormatsOf(*this, m_displayDesc.colorFormat);
     int32_t result = m_swapChain->ResizeBuffers(static_cast<uint32_t>(m_displayDesc.bufferCount),
                                                 static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                                 wantSrgb ? formats.srgbTarget : formats.linearTarget,
