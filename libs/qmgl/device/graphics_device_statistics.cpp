@@ -180,14 +180,21 @@ void CGraphicsDevice::BuildStatisticsText()
 
     if (RecordOverlayBegin2D()) {
         PrintStatisticsText(*console, values);
-        if (m_hud != nullptr) {
+        // SetHud may run on another thread: the registry is held for the run.
+        EnterReferenceCountLock();
+        CHudRegistry* hud = m_hud;
+        if (hud != nullptr)
+            CSafeResource::AddRef(hud);
+        LeaveReferenceCountLock();
+        if (hud != nullptr) {
             S_HUD_KEYS keys;
             keys.active = m_hudActive;
             keys.modifiers = m_hudModifiers;
             keys.toggle = m_hudKeys[0];
             keys.next = m_hudKeys[1];
             keys.previous = m_hudKeys[2];
-            m_hud->Run(console, keys);
+            hud->Run(console, keys);
+            CSafeResource::Release(hud);
         }
         RecordOverlayEnd2D();
     }
