@@ -52,6 +52,22 @@ void ReleaseIndexBuffer(CIndexBuffer** buffer, uint32_t* primitives)
     *primitives = 0;
 }
 
+// Keeps `*buffer` holding the indices of at least `need` primitives of
+// `perPrimitive` indices each, rebuilt through `fill` when it holds fewer.
+template <class Fill>
+bool EnsureSharedIndices(CGraphicsDevice* device, CIndexBuffer** buffer, uint32_t* have, uint32_t need,
+                         uint32_t perPrimitive, Fill fill)
+{
+    if (*buffer != nullptr && *have >= need)
+        return true;
+    ReleaseIndexBuffer(buffer, have);
+    *buffer = BuildIndexBuffer(device, need * perPrimitive, fill);
+    if (*buffer == nullptr)
+        return false;
+    *have = need;
+    return true;
+}
+
 }  // namespace
 
 void CGraphicsContext::ReleasePrimitiveIndexBuffers()
@@ -102,20 +118,17 @@ void CGraphicsContext::DrawPrimitiveBuffer(CVertexStream* buffer, uint32_t start
         const uint32_t quads = count / 4;
         if (quads == 0 || quads > kMaxQuads)
             return;
-        if (m_quadIndexQuads < quads) {
-            ReleaseIndexBuffer(&m_quadIndexBuffer, &m_quadIndexQuads);
-            m_quadIndexBuffer = BuildIndexBuffer(device, quads * 6, [quads](uint16_t* at) {
-                for (uint32_t quad = 0; quad < quads; ++quad, at += 6) {
-                    const auto first = static_cast<uint16_t>(quad * 4);
-                    const uint16_t six[6] = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
-                                             first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)};
-                    std::memcpy(at, six, sizeof six);
-                }
-            });
-            if (m_quadIndexBuffer == nullptr)
-                return;
-            m_quadIndexQuads = quads;
-        }
+        const bool ready = EnsureSharedIndices(device, &m_quadIndexBuffer, &m_quadIndexQuads, quads, 6,
+                                               [quads](uint16_t* at) {
+            for (uint32_t quad = 0; quad < quads; ++quad, at += 6) {
+                const auto first = static_cast<uint16_t>(quad * 4);
+                const uint16_t six[6] = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
+                                         first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)};
+                std::memcpy(at, six, sizeof six);
+            }
+        });
+        if (!ready)
+            return;
         SetIndexBuffer(m_quadIndexBuffer->GetBuffer(), kIndexFormat16);
         if ((drawn = CommitDrawState(kTopologyTriangleList)))
             m_hostContext->DrawIndexed(quads * 6, 0, 0);
@@ -123,19 +136,16 @@ void CGraphicsContext::DrawPrimitiveBuffer(CVertexStream* buffer, uint32_t start
         if (count < 3 || count - 2 > kMaxFanTriangles)
             return;
         const uint32_t triangles = count - 2;
-        if (m_fanIndexTriangles < triangles) {
-            ReleaseIndexBuffer(&m_fanIndexBuffer, &m_fanIndexTriangles);
-            m_fanIndexBuffer = BuildIndexBuffer(device, triangles * 3, [triangles](uint16_t* at) {
-                for (uint32_t triangle = 0; triangle < triangles; ++triangle, at += 3) {
-                    at[0] = 0;
-                    at[1] = static_cast<uint16_t>(triangle + 1);
-                    at[2] = static_cast<uint16_t>(triangle + 2);
-                }
-            });
-            if (m_fanIndexBuffer == nullptr)
-                return;
-            m_fanIndexTriangles = triangles;
-        }
+        const bool ready = EnsureSharedIndices(device, &m_fanIndexBuffer, &m_fanIndexTriangles, triangles, 3,
+                                               [triangles](uint16_t* at) {
+            for (uint32_t triangle = 0; triangle < triangles; ++triangle, at += 3) {
+                at[0] = 0;
+                at[1] = static_cast<uint16_t>(triangle + 1);
+                at[2] = static_cast<uint16_t>(triangle + 2);
+            }
+        });
+        if (!ready)
+            return;
         SetIndexBuffer(m_fanIndexBuffer->GetBuffer(), kIndexFormat16);
         if ((drawn = CommitDrawState(kTopologyTriangleList)))
             m_hostContext->DrawIndexed(triangles * 3, 0, 0);

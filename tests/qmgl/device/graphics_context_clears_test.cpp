@@ -380,3 +380,49 @@ TEST(Clears, APartialClearOfTwoTargetsDrawsIntoEach)
 }
 
 }  // namespace
+
+namespace {
+
+// A per-slice target of an array addresses its own slice: read-back and the
+// region copy take the slice's subresource, not the target's number.
+TEST(Copies, PerSliceTargetsReadAndCopyTheirOwnSlice)
+{
+    Rig2D r(1024, 64, 32);
+    ASSERT_TRUE(r.created && r.pushed);
+    const int32_t format = r.device->GetBackBufferTarget()->GetEngineFormat();
+    qmgl::CTexture* array = r.device->CreateRenderTargetArray(64, 32, 3, 1, format, 0, false, true);
+    qmgl::CRenderTarget* plain = r.device->CreateTargetOnly(64, 32, format, 0, false);
+    ASSERT_TRUE(array != nullptr && plain != nullptr);
+    // Targets: one over all slices, then one per slice.
+    qmgl::CRenderTarget* slices[3] = {array->GetRenderTarget(1), array->GetRenderTarget(2), array->GetRenderTarget(3)};
+    // White, grey and green read the same in RGBA and BGRA order.
+    const uint32_t colours[3] = {0xFFFFFFFFu, 0xFF808080u, 0xFF00FF00u};
+    const std::vector<uint8_t> texels[3] = {{0xFF, 0xFF, 0xFF, 0xFF}, {0x80, 0x80, 0x80, 0xFF}, {0x00, 0xFF, 0x00, 0xFF}};
+    for (uint32_t n = 0; n < 3; ++n) {
+        ASSERT_NE(slices[n], nullptr);
+        ASSERT_TRUE(r.device->PushTargetSetWithClear(&slices[n], nullptr, 1, kColourBit, colours[n], 1.0f, 0));
+        r.device->PopTargets(0);
+    }
+    // The top-left texel read back through a target.
+    const auto firstTexel = [&r](qmgl::CRenderTarget* target) {
+        std::vector<uint8_t> texel;
+        if (!r.device->PushTargetSet(&target, nullptr, 1, true))
+            return texel;
+        ByteSink sink;
+        if (r.device->ReadTargetPixels(&sink, 0, 64 * 4) == 64u * 4 * 32)
+            texel.assign(sink.bytes.begin(), sink.bytes.begin() + 4);
+        r.device->PopTargets(0);
+        return texel;
+    };
+    for (uint32_t n = 0; n < 3; ++n)
+        EXPECT_EQ(firstTexel(slices[n]), texels[n]) << "slice " << n;
+
+    ASSERT_TRUE(r.device->PushTargetSet(&slices[2], nullptr, 1, true));
+    ASSERT_TRUE(r.device->CopyTargetRect(0, nullptr, plain, nullptr));
+    r.device->PopTargets(0);
+    EXPECT_EQ(firstTexel(plain), texels[2]);
+    plain->ReleaseReference();
+    array->ReleaseReference();
+}
+
+}  // namespace
