@@ -62,7 +62,10 @@ struct Saved2D {
 host::gpu::ShaderResourceView* CGraphicsContext::GetCopySourceView(CRenderTarget* source, bool depth, bool* array)
 {
     CGraphicsDevice* device = GetDevice();
-    host::gpu::Resource* resource = source->GetTexture();
+    // A depth target with a readable copy is read through the copy, which the
+    // copy brings up to date first; the depth resource may not be readable.
+    host::gpu::Resource* resource =
+        depth && source->GetCopyTexture() != nullptr ? source->GetCopyTexture() : source->GetTexture();
     if (device == nullptr || device->GetHostDevice() == nullptr || resource == nullptr ||
         resource->GetDimension() != host::gpu::ResourceDimension::Texture2D)
         return nullptr;

@@ -215,7 +215,7 @@ TEST(Copies, StretchedAndConvertingCopiesDrawOneQuadAndRestoreTheState)
     qmgl::CTexture* bound = r.device->CreateTexture2D(4, 4, 2, 0, 0);  // its own sampler key differs
     ASSERT_TRUE(half != nullptr && srgb != nullptr && bound != nullptr);
     const qmgl::S_VIEWPORT viewport{40, 20, 2, 3, 0.0f, 1.0f};
-    r.device->SetViewports(1, &viewport);
+    r.device->qmgl::CGraphicsContext::SetViewports(1, &viewport);
     r.device->BindTexture(qmgl::kStagePixel, 0, &bound->Record());
     r.device->SetBlendEnable(0, true);
     r.device->SetAlphaTestEnable(true);
@@ -253,7 +253,7 @@ TEST(Copies, StretchedAndConvertingCopiesDrawOneQuadAndRestoreTheState)
         // The back buffer's view is made once and then reused.
         EXPECT_LE(r.rig.hostDevice->Log().Count(Call::CreateShaderResourceView), viewsBefore + 1) << c.name;
 
-        EXPECT_EQ(r.device->GetRenderTarget(0), back) << c.name;
+        EXPECT_EQ(r.device->qmgl::CGraphicsContext::GetRenderTarget(0), back) << c.name;
         const qmgl::S_VIEWPORT after = r.device->GetViewport(0);
         EXPECT_EQ(after.width, 40) << c.name;
         EXPECT_EQ(after.x, 2) << c.name;
@@ -315,7 +315,8 @@ TEST(Copies, APartialDepthCopyDrawsAndRefreshesBothReadableCopies)
 {
     Rig2D r(1024, 64, 32);
     ASSERT_TRUE(r.created && r.pushed);
-    qmgl::CTexture* source = r.device->CreateRenderTarget(64, 32, 1, qmgl::kEngineFormatD24S8, 0, false);
+    // Two mips: the copy makes its own one-mip view of the readable copy.
+    qmgl::CTexture* source = r.device->CreateRenderTarget(64, 32, 2, qmgl::kEngineFormatD24S8, 0, false);
     qmgl::CTexture* destination = r.device->CreateRenderTarget(32, 16, 1, qmgl::kEngineFormatD24S8, 0, false);
     ASSERT_TRUE(source != nullptr && destination != nullptr);
     ASSERT_NE(destination->GetCopyTexture(), nullptr);
@@ -341,7 +342,10 @@ TEST(Copies, APartialDepthCopyDrawsAndRefreshesBothReadableCopies)
     EXPECT_EQ(r.device->qmgl::CGraphicsContext::GetDepthTarget(), source->GetRenderTarget(0));
     EXPECT_EQ(r.device->GetDepthStencilKey(), depthStencil);
     ASSERT_NE(source->GetRenderTarget(0)->GetShaderView(), nullptr);
-    EXPECT_EQ(source->GetRenderTarget(0)->GetShaderView()->GetFormat(), host::gpu::Format::R24UnormX8Typeless);
+    host::gpu::ShaderResourceView* view = source->GetRenderTarget(0)->GetShaderView();
+    EXPECT_EQ(view->GetFormat(), host::gpu::Format::R24UnormX8Typeless);
+    EXPECT_EQ(view->ResourcePointer(), source->GetCopyTexture());
+    EXPECT_EQ(view->GetDesc().mipLevels, 1u);
     r.device->PopTargets(0);
     destination->ReleaseReference();
     source->ReleaseReference();
@@ -358,7 +362,7 @@ TEST(Clears, APartialClearOfTwoTargetsDrawsIntoEach)
     ASSERT_NE(targets[1], nullptr);
     ASSERT_TRUE(r.device->PushTargetSet(targets, nullptr, 2, true));
     const qmgl::S_VIEWPORT viewport{16, 16, 4, 4, 0.0f, 1.0f};
-    r.device->SetViewports(1, &viewport);
+    r.device->qmgl::CGraphicsContext::SetViewports(1, &viewport);
     r.Log().Clear();
     r.device->Clear(kColourBit, 0xFF0000FFu, 1.0f, 0);
     EXPECT_EQ(r.Log().Count(Call::DrawIndexed), 2u);
@@ -397,7 +401,8 @@ TEST(Copies, PerSliceTargetsReadAndCopyTheirOwnSlice)
     qmgl::CRenderTarget* slices[3] = {array->GetRenderTarget(1), array->GetRenderTarget(2), array->GetRenderTarget(3)};
     // White, grey and green read the same in RGBA and BGRA order.
     const uint32_t colours[3] = {0xFFFFFFFFu, 0xFF808080u, 0xFF00FF00u};
-    const std::vector<uint8_t> texels[3] = {{0xFF, 0xFF, 0xFF, 0xFF}, {0x80, 0x80, 0x80, 0xFF}, {0x00, 0xFF, 0x00, 0xFF}};
+    const std::vector<uint8_t> texels[3] = {
+        {0xFF, 0xFF, 0xFF, 0xFF}, {0x80, 0x80, 0x80, 0xFF}, {0x00, 0xFF, 0x00, 0xFF}};
     for (uint32_t n = 0; n < 3; ++n) {
         ASSERT_NE(slices[n], nullptr);
         ASSERT_TRUE(r.device->PushTargetSetWithClear(&slices[n], nullptr, 1, kColourBit, colours[n], 1.0f, 0));

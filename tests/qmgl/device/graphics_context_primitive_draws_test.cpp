@@ -63,7 +63,8 @@ TEST(PrimitiveDraws, UserPrimitivesAppendToThe2DVertexBuffer)
         for (size_t n = 0; n < vertices.size(); ++n)
             vertices[n] = static_cast<uint8_t>(n * 7 + c.count);
         r.Log().Clear();
-        r.device->DrawUserPrimitives(qmgl::kTopologyTriangleList, c.count, vertices.data(), c.stride);
+        qmgl::CGraphicsContext& context = *r.device;
+        context.DrawUserPrimitives(qmgl::kTopologyTriangleList, c.count, vertices.data(), c.stride);
         const auto draws = r.Log().Entries(Call::Draw);
         if (!c.drawn) {
             EXPECT_TRUE(draws.empty()) << c.name;
