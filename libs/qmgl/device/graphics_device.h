@@ -371,6 +371,11 @@ public:
     CTextureRecordBlock* CreateTextureRecordBlock(uint32_t count, uint64_t attributeBytes);
     CTextureSet* CreateTextureSetWithRecords(uint32_t setCount, uint32_t recordCount, uint64_t attributeBytes);
     CTextureSet* ShareTextureSet(CTextureSet* set);
+    // A second object over the same resource, views, unordered views and copy
+    // texture, with a render-target object of its own per target of the
+    // source; marked shared and counted on no video-memory counter.
+    CTexture* CloneTexture(CTexture* source);
+    CCubeTexture* CloneCubeTexture(CCubeTexture* source);
     // A 2D texture through the texture-creation hook; null on failure (reported).
     host::gpu::Texture2D* CreateTexture2DResource(const host::gpu::Texture2DDesc& desc,
                                                   const host::gpu::SubresourceData* initialData);
