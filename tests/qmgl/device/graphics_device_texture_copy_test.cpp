@@ -112,9 +112,41 @@ TEST(DrawTextureToTarget, RecordsOnlyTheStateThatTheCachesDoNotHold)
     other.U32(69);
     EXPECT_EQ(r.Copy(r.second), other.Bytes());
 
+    // The same view with another sampler word binds again.
+    S_TEXTURE& record = r.second->Record();
+    const uint16_t sampler = record.sampler0;
+    record.sampler0 = static_cast<uint16_t>(sampler ^ 0x0100);
+    ByteWriter resampled;
+    resampled.U32(68);
+    Texture(resampled, record, true);
+    Quad(resampled);
+    resampled.U32(69);
+    EXPECT_EQ(r.Copy(r.second), resampled.Bytes());
+    record.sampler0 = sampler;
+
+    // Each copy's quad counts toward the draw countdown once.
+    const int32_t countdown = r.Device().GetDrawCountdown();
+    r.Copy(r.second);
+    EXPECT_EQ(r.Device().GetDrawCountdown(), countdown - 1);
+
     // None of the three settings is restored afterwards.
     EXPECT_EQ(r.Device().GetRecorded2DPixelShaderIndex(), 1u);
     EXPECT_EQ(r.Device().GetBlendKey() & 1ull << blend_key::kEnable, 0u);
+}
+
+TEST(DrawTextureToTarget, QuadCoversColourTargetZeroOfTheTopSet)
+{
+    CopyRig r;
+    r.PushDestination();
+    CRenderTarget* small = r.second->GetRenderTarget(0);  // 8x8, pushed over the 64x32 set
+    ASSERT_NE(r.Device().PushTargetStack(&small, nullptr, 1), nullptr);
+    const std::vector<uint8_t> words = r.Copy(r.first);
+    ASSERT_GE(words.size(), 12u * 4u);
+    ByteWriter quad;
+    quad.U32(73).F32(0.0f).F32(0.0f).F32(8.0f).F32(8.0f).F32(0.0f).F32(0.0f).F32(1.0f).F32(1.0f);
+    quad.U32(0xFFFFFFFF).F32(0.0f).U32(69);
+    EXPECT_EQ(std::vector<uint8_t>(words.end() - 12 * 4, words.end()), quad.Bytes());
+    r.Device().PopTargetStack();
 }
 
 TEST(DrawTextureToTarget, NoTextureBindsAnEmptySlotWithTheUnusedKey)
