@@ -39,8 +39,11 @@ constexpr uint32_t GhostTypeOfFlags(uint32_t flags) { return flags >> kTouchFlag
 // One entry's definition. A row of kind 0 ends the table.
 struct TouchEntryDef {
     int32_t kind;          // 1-30: the control and the tests; 0 ends the table
-    int32_t promptText;    // text id of the prompt while the entry is the candidate
-    int32_t promptMode;    // prompt mode; negative keeps the panel's mode
+    // The prompt while the entry is the candidate, passed to the prompt panel
+    // in this order: the panel's kind (3, 4 or 7 in the data), then its
+    // caption (negative keeps the panel's caption).
+    int32_t promptText;
+    int32_t promptMode;
     float time1;           // the three phase times (seconds) copied to the request
     float time2;
     float time3;
