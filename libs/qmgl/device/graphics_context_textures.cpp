@@ -11,20 +11,6 @@
 
 namespace qmgl {
 
-namespace {
-
-host::gpu::ShaderResourceView* SelectedView(const S_TEXTURE& texture)
-{
-    return texture.IsSrgb() ? texture.srgbView : texture.shaderView;
-}
-
-uint64_t RecordSamplerKey(const S_TEXTURE& texture)
-{
-    return texture.sampler0 | static_cast<uint64_t>(texture.sampler1) << 16;
-}
-
-}  // namespace
-
 void CGraphicsContext::BindTexture(uint32_t stage, uint32_t slot, const S_TEXTURE* texture)
 {
     // Sampler slots end at 16: a texture beyond them would have no sampler of its own.
@@ -38,7 +24,7 @@ void CGraphicsContext::BindTexture(uint32_t stage, uint32_t slot, const S_TEXTUR
         SetSamplerKey(stage, slot, kUnusedSamplerKey);
         return;
     }
-    host::gpu::ShaderResourceView* view = SelectedView(*texture);
+    host::gpu::ShaderResourceView* view = SelectedShaderView(*texture);
     if (view == nullptr)
         return;
     const uint64_t key = RecordSamplerKey(*texture);
@@ -106,7 +92,7 @@ void CGraphicsContext::BindTextureView(uint32_t stage, uint32_t slot, const S_TE
 {
     if (stage >= kShaderStages || slot >= kShaderResourceSlots)
         return;
-    SetShaderResourceView(stage, slot, texture != nullptr ? SelectedView(*texture) : nullptr);
+    SetShaderResourceView(stage, slot, texture != nullptr ? SelectedShaderView(*texture) : nullptr);
 }
 
 void CGraphicsContext::UnbindTexture(const host::gpu::Resource* resource)

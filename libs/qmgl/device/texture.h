@@ -77,6 +77,17 @@ constexpr uint16_t PackTextureDescription(int32_t format, uint32_t kind, uint32_
                                  ((mips & 31u) << 10) | (srgb ? 0x8000u : 0u));
 }
 
+// The view a binding shows: the sRGB view when the record selects it, else the linear one.
+inline host::gpu::ShaderResourceView* SelectedShaderView(const S_TEXTURE& texture)
+{
+    return texture.IsSrgb() ? texture.srgbView : texture.shaderView;
+}
+// The record's own sampler key (the two sampler words, zero-extended).
+inline uint64_t RecordSamplerKey(const S_TEXTURE& texture)
+{
+    return texture.sampler0 | static_cast<uint64_t>(texture.sampler1) << 16;
+}
+
 // Bytes a record counts: every mip of every slice (cubes: six faces), the
 // count shifted left by `sampleShift`; 0 for kinds 5-7.
 uint64_t TextureRecordMemorySize(const S_TEXTURE& record, uint32_t sampleShift = 0);
