@@ -49,6 +49,7 @@ class CGpuBuffer;
 class CIndexBuffer;
 class CTexture;
 class CTextureRecordBlock;
+class CTextureObject;
 class CTextureSet;
 class CVertexBuffer;
 class CVertexStream;
@@ -274,6 +275,12 @@ public:
     uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
     void RecordCallback(void (*function)(const struct S_DL_CALLBACK_RECORD& record, uint64_t argument),
                         uint64_t argument);
+    // Copies a whole texture, opaque, over colour target 0 of the recorded top
+    // set: 2D begin, 2D pixel program 1, blending of target 0 off, the texture
+    // in pixel slot 0 (null: none), one quad, 2D end. The program, the blend
+    // switch and the binding stay as set. Records nothing without a colour
+    // target 0 or a display list (graphics_device_texture_copy.cpp).
+    void DrawTextureToTarget(CTextureObject* texture);
     // Markers: the context's own switch on the device, then the command for
     // the recording context. False (nothing recorded) when markers cannot be had.
     bool EnableMarkers(bool enable);
@@ -434,6 +441,11 @@ public:
     CTextureRecordBlock* CreateTextureRecordBlock(uint32_t count, uint64_t attributeBytes);
     CTextureSet* CreateTextureSetWithRecords(uint32_t setCount, uint32_t recordCount, uint64_t attributeBytes);
     CTextureSet* ShareTextureSet(CTextureSet* set);
+    // A second object over the same resource, views, unordered views and copy
+    // texture, with a render-target object of its own per target of the
+    // source; marked shared and counted on no video-memory counter.
+    CTexture* CloneTexture(CTexture* source);
+    CCubeTexture* CloneCubeTexture(CCubeTexture* source);
     // A 2D texture through the texture-creation hook; null on failure (reported).
     host::gpu::Texture2D* CreateTexture2DResource(const host::gpu::Texture2DDesc& desc,
                                                   const host::gpu::SubresourceData* initialData);
