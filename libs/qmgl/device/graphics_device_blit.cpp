@@ -3,6 +3,7 @@
 // in place with another colour space, and the output's gamma ramp.
 #include <cstring>
 
+#include "host/gpu/context.h"
 #include "host/gpu/output.h"
 #include "host/gpu/resource.h"
 #include "host/gpu/swap_chain.h"
@@ -124,6 +125,10 @@ bool CGraphicsDevice::ResizeBackBuffer(int32_t srgb)
             m_recordingContext->UnbindTexture(shown);
     }
     ReleaseBlitSource();
+    // A popped last set stays bound on the device context, and the swap chain
+    // does not resize a buffer that is still bound anywhere.
+    if (m_hostContext != nullptr)
+        m_hostContext->SetRenderTargets(0, nullptr, nullptr);
     for (CRenderTarget** target : {&m_colorTarget, &m_offscreenTarget, &m_backBufferTarget}) {
         if (*target != nullptr)
             (*target)->ReleaseReference();

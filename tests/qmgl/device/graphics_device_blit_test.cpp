@@ -278,6 +278,24 @@ TEST(BackBufferResize, RebuildsTheTargetsInTheRequestedColourSpace)
     EXPECT_EQ(device.GetSwapChain()->GetDesc().bufferDesc.format, host::gpu::Format::B8G8R8A8UnormSrgb);
 }
 
+// A scene on the immediate context leaves its last set bound there after
+// the pop; the swap chain refuses to resize a buffer something still binds.
+TEST(BackBufferResize, SucceedsAfterTheImmediateContextDrewIntoTheBackBuffer)
+{
+    // No display lists: no command list executes in between to clear the
+    // immediate context's bindings.
+    DeviceCreationRig rig;
+    CGraphicsDevice* device = rig.Make();
+    ASSERT_TRUE(device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr));
+    CRenderTarget* back = device->GetBackBufferTarget();
+    ASSERT_TRUE(device->PushTargetSet(&back, nullptr, 1, true));
+    device->PopTargets(0);
+    EXPECT_TRUE(device->ResizeBackBuffer(0));
+    EXPECT_TRUE(rig.errors.codes.empty());
+    ASSERT_NE(device->GetGameImage(), nullptr);
+    EXPECT_FALSE(device->GetGameImage()->IsSrgb());
+}
+
 TEST(BackBufferResize, SameSizeDrawsIntoTheBackBuffer)
 {
     BlitRig r(1280, 720);
