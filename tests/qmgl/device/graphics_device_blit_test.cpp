@@ -334,6 +334,7 @@ TEST(GammaRamp, FillsEvenlySpacedPointsAndKeepsTheGammaOnFailure)
         {"all steps succeed", Call::SetGammaControl, false},
         {"capabilities fail", Call::GetGammaControlCapabilities, true},
         {"setting the control fails", Call::SetGammaControl, true},
+        {"no containing output", Call::GetContainingOutput, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +343,9 @@ TEST(GammaRamp, FillsEvenlySpacedPointsAndKeepsTheGammaOnFailure)
         DeviceCreationRig rig(setup);
         CGraphicsDevice* device = rig.Make();
         ASSERT_TRUE(device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr));
-        if (c.fails)
+        if (c.fails && c.failing == Call::GetContainingOutput)
+            rig.hostDevice->Failures().Inject(c.failing, host::gpu::kErrorInvalidCall);
+        else if (c.fails)
             host::gpu::SystemFailures().Inject(c.failing, host::gpu::kErrorInvalidCall);
         EXPECT_EQ(device->SetGammaRamp(2.0f), !c.fails);
         EXPECT_FLOAT_EQ(device->GetGamma(), 2.0f);
