@@ -281,7 +281,7 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         {DL_DRAW_INSTANCED_INDIRECT, WithPointers(Command(50, kTopologyTriangleList, {0}), {objects.arguments.Get()}),
          true, Call::DrawInstancedIndirect, false},
         {DL_DRAW_AUTO, Command(51, kTopologyPointList, {}), true, Call::DrawAuto, false},
-        {DL_DRAW_USER_PRIMITIVES, Command(52, kTopologyTriangleList | 12 << 8, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false,
+        {DL_DRAW_USER_PRIMITIVES, Command(52, kTopologyTriangleList | 12 << 8, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true,
          Call::Draw, false},
         {DL_BEGIN_PASS_GROUP, Command(53, 0, {}), false, Call::Draw, false},
         {DL_END_PASS_GROUP, Command(54, 0, {}), false, Call::Draw, false},
