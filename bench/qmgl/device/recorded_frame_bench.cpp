@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "device_bench_rig.h"
 #include "host/gpu/context.h"
 #include "host/gpu/display_setup.h"
 #include "host/os/window.h"
@@ -23,10 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kDrawsPerFrame = 5000;
 
-double Microseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::micro>(duration).count();
-}
+using devicebench::Microseconds;
 
 // An engine context, a headless window and a device made by Create at 1280 x 720.
 struct CreatedDevice {

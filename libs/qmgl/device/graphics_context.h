@@ -629,6 +629,8 @@ protected:
         CPixelProgram* pixelShader;
     };
     Saved3D m_saved3D{};
+    // The 3D state that 2D mode replaces, as it is now.
+    Saved3D Capture3DState() const;
 };
 
 }  // namespace qmgl

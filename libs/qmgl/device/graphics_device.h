@@ -546,6 +546,9 @@ private:
     // Runs the command on the recorded state and records it when that changed.
     bool RecordStateCommand(const uint32_t* words, uint32_t count);
     bool RecordCommand(const uint32_t* words, uint32_t count);
+    // A query end or begin in list order: in the list itself in immediate
+    // mode, else in the fence list behind a fenced submission.
+    bool RecordQueryPoint(int32_t fenceKind, uint32_t command, host::gpu::Query* query);
     // Records a drawing command and counts it toward the draw countdown.
     bool RecordDrawCommand(const uint32_t* words, uint32_t count);
     void RecordTexture(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view, uint64_t key,

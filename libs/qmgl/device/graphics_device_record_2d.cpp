@@ -14,13 +14,6 @@ namespace {
 // Cull mode 1 draws both faces.
 constexpr uint32_t kNoCulling = 1;
 
-uint32_t FloatWord(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof(word));
-    return word;
-}
-
 // Words of floats, integer positions converted first.
 template <class T>
 void StoreFloats(uint32_t* words, const T* values, uint32_t count)
@@ -28,6 +21,17 @@ void StoreFloats(uint32_t* words, const T* values, uint32_t count)
     for (uint32_t n = 0; n < count; ++n)
         words[n] = FloatWord(static_cast<float>(values[n]));
 }
+
+// Integer positions as the floats the float form of a primitive takes.
+template <uint32_t Count>
+struct Converted {
+    explicit Converted(const int32_t* positions)
+    {
+        for (uint32_t n = 0; n < Count; ++n)
+            values[n] = static_cast<float>(positions[n]);
+    }
+    float values[Count];
+};
 
 }  // namespace
 
@@ -41,15 +45,7 @@ bool CGraphicsDevice::RecordDrawCommand(const uint32_t* words, uint32_t count)
 
 bool CGraphicsDevice::Begin2D()
 {
-    m_saved3D = Saved3D{(m_depthStencilKey & depth_stencil_key::kDepthTest) != 0,
-                        m_cullMode,
-                        m_vertexBuffers[0],
-                        m_clipPlaneMask,
-                        m_vertexFormat,
-                        m_indexBuffer,
-                        m_indexFormat,
-                        m_vertexShader,
-                        m_pixelShader};
+    m_saved3D = Capture3DState();
     CGraphicsContext::SetDepthTest(false);
     CGraphicsContext::SetCullMode(kNoCulling);
     m_clipPlaneMask = 0;
@@ -102,10 +98,7 @@ void CGraphicsDevice::DrawQuad(const float position[4], const float texture[4], 
 
 void CGraphicsDevice::DrawQuadI(const int32_t position[4], const float texture[4], uint32_t colour, float depth)
 {
-    float converted[4];
-    for (uint32_t n = 0; n < 4; ++n)
-        converted[n] = static_cast<float>(position[n]);
-    DrawQuad(converted, texture, colour, depth);
+    DrawQuad(Converted<4>(position).values, texture, colour, depth);
 }
 
 void CGraphicsDevice::DrawQuadEx(const float corners[8], const float uv[8], uint32_t colour, float depth)
@@ -120,10 +113,7 @@ void CGraphicsDevice::DrawQuadEx(const float corners[8], const float uv[8], uint
 
 void CGraphicsDevice::DrawQuadExI(const int32_t corners[8], const float uv[8], uint32_t colour, float depth)
 {
-    float converted[8];
-    for (uint32_t n = 0; n < 8; ++n)
-        converted[n] = static_cast<float>(corners[n]);
-    DrawQuadEx(converted, uv, colour, depth);
+    DrawQuadEx(Converted<8>(corners).values, uv, colour, depth);
 }
 
 void CGraphicsDevice::DrawQuadGouraud(const float corners[8], const float uv[8], const uint32_t colours[4],
@@ -140,10 +130,7 @@ void CGraphicsDevice::DrawQuadGouraud(const float corners[8], const float uv[8],
 void CGraphicsDevice::DrawQuadGouraudI(const int32_t corners[8], const float uv[8], const uint32_t colours[4],
                                        float depth)
 {
-    float converted[8];
-    for (uint32_t n = 0; n < 8; ++n)
-        converted[n] = static_cast<float>(corners[n]);
-    DrawQuadGouraud(converted, uv, colours, depth);
+    DrawQuadGouraud(Converted<8>(corners).values, uv, colours, depth);
 }
 
 void CGraphicsDevice::DrawTriangle(const float positions[6], const float uv[6], uint32_t colour, float depth)
@@ -158,10 +145,7 @@ void CGraphicsDevice::DrawTriangle(const float positions[6], const float uv[6], 
 
 void CGraphicsDevice::DrawTriangleI(const int32_t positions[6], const float uv[6], uint32_t colour, float depth)
 {
-    float converted[6];
-    for (uint32_t n = 0; n < 6; ++n)
-        converted[n] = static_cast<float>(positions[n]);
-    DrawTriangle(converted, uv, colour, depth);
+    DrawTriangle(Converted<6>(positions).values, uv, colour, depth);
 }
 
 void CGraphicsDevice::DrawTriangleGouraud(const float positions[6], const float uv[6], const uint32_t colours[3],
@@ -178,10 +162,7 @@ void CGraphicsDevice::DrawTriangleGouraud(const float positions[6], const float 
 void CGraphicsDevice::DrawTriangleGouraudI(const int32_t positions[6], const float uv[6], const uint32_t colours[3],
                                            float depth)
 {
-    float converted[6];
-    for (uint32_t n = 0; n < 6; ++n)
-        converted[n] = static_cast<float>(positions[n]);
-    DrawTriangleGouraud(converted, uv, colours, depth);
+    DrawTriangleGouraud(Converted<6>(positions).values, uv, colours, depth);
 }
 
 void CGraphicsDevice::BlitToRenderTarget(uint32_t sourceIndex, const int32_t* sourceRect, CRenderTarget* destination,

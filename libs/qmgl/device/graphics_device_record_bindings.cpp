@@ -6,7 +6,6 @@
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
 #include "qmgl/device/buffers.h"
-#include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
@@ -15,6 +14,9 @@ namespace qmgl {
 namespace {
 
 constexpr uint32_t kQueryEnd = 1u << 31;
+// Query states of a column in a frame, as the context's pools keep them.
+constexpr uint8_t kQueryBegun = 1;
+constexpr uint8_t kQueryEnded = 2;
 constexpr uint32_t kVertexBufferPerInstance = 1u << 21;
 // Dimension kinds of a texture record.
 enum TextureKind : uint32_t { kKind2D = 0, kKindCube = 1, kKindVolume = 2, kKind2DArray = 3, kKindCubeArray = 4 };
@@ -211,18 +213,9 @@ bool CGraphicsDevice::BeginPipelineStatistics(uint32_t column)
     const uint32_t slot = m_queryFrame * m_statistics.count + column;
     if (m_statistics.states[slot] != 0)
         return false;
-    host::gpu::Query* query = m_statistics.queries[slot];
-    if (m_dispatcher != nullptr && m_dispatcher->immediateMode) {
-        uint32_t words[3] = {DL_QUERY, 0, 0};
-        StorePointer(words + 1, query);
-        if (!RecordCommand(words, 3))
-            return false;
-    } else {
-        SubmitDisplayList(true);
-        if (!AppendFence(kFenceStatisticsBegin, reinterpret_cast<uintptr_t>(query)))
-            return false;
-    }
-    m_statistics.states[slot] = 1;
+    if (!RecordQueryPoint(kFenceStatisticsBegin, DL_QUERY, m_statistics.queries[slot]))
+        return false;
+    m_statistics.states[slot] = kQueryBegun;
     return true;
 }
 
@@ -231,20 +224,11 @@ bool CGraphicsDevice::EndPipelineStatistics(uint32_t column)
     if (m_statistics.block == nullptr || column >= m_statistics.count)
         return false;
     const uint32_t slot = m_queryFrame * m_statistics.count + column;
-    if (m_statistics.states[slot] != 1)
+    if (m_statistics.states[slot] != kQueryBegun)
         return false;
-    host::gpu::Query* query = m_statistics.queries[slot];
-    if (m_dispatcher != nullptr && m_dispatcher->immediateMode) {
-        uint32_t words[3] = {DL_QUERY | kQueryEnd, 0, 0};
-        StorePointer(words + 1, query);
-        if (!RecordCommand(words, 3))
-            return false;
-    } else {
-        SubmitDisplayList(true);
-        if (!AppendFence(kFenceStatisticsEnd, reinterpret_cast<uintptr_t>(query)))
-            return false;
-    }
-    m_statistics.states[slot] = 3;
+    if (!RecordQueryPoint(kFenceStatisticsEnd, DL_QUERY | kQueryEnd, m_statistics.queries[slot]))
+        return false;
+    m_statistics.states[slot] = kQueryBegun | kQueryEnded;
     return true;
 }
 

@@ -16,13 +16,6 @@ namespace {
 // Bits 0-3 colour, 4 depth, 5 stencil.
 constexpr uint32_t kClearFlagBits = 0x3F;
 
-uint32_t FloatWord(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof(word));
-    return word;
-}
-
 void StoreRect(uint32_t* words, const S_RECT& rect)
 {
     words[0] = static_cast<uint32_t>(rect.x);
