@@ -104,12 +104,36 @@ void CDisplayListContext::BeginDisplayList(uint32_t index)
     m_drawCountdown = m_countdownReload;
     // The recording context starts from the render state recorded here.
     if (CGraphicsContext* target = m_recordingContext; target != nullptr && target != this) {
+        // A new recording context (after Create) starts from defaults, and
+        // recorders drop what equals the recorded state: everything goes over.
+        const uint64_t depth = m_depthStencilKey;
+        auto field = [](uint64_t key, uint32_t shift, uint32_t bits) {
+            return static_cast<uint32_t>(key >> shift) & ((1u << bits) - 1);
+        };
         target->SetFillMode(m_fillMode);
         target->SetCullMode(m_cullMode);
+        target->SetScissorEnable((m_rasterizerKey & rasterizer_key::kScissor) != 0);
+        target->SetMultisample(m_multisampleSwitch);
+        target->SetAntialiasedLine((m_rasterizerKey & rasterizer_key::kAntialiasedLines) != 0);
+        target->SetAlphaToCoverage((m_blendKey & blend_key::kAlphaToCoverage) != 0);
         target->SetDepthBiasEnable(m_depthBiasEnable);
         target->SetDepthBias(m_depthBiasSlope, m_depthBiasConstant);
-        for (uint32_t n = 0; n < kBlendTargets; ++n)
+        for (uint32_t n = 0; n < kBlendTargets; ++n) {
+            const uint32_t mask = field(m_blendKey, 4 * n, 4);
+            target->SetColorWriteMask(n, (mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+            target->SetBlendEnable(n, field(m_blendKey, blend_key::kEnable + n, 1) != 0);
             target->SetTargetBlendFunction(n, m_blendFunctions[n]);
+        }
+        target->SetDepthTest((depth & depth_stencil_key::kDepthTest) != 0);
+        target->SetDepthWrite((depth & depth_stencil_key::kDepthWrite) != 0);
+        target->SetDepthFunction(field(depth, depth_stencil_key::kDepthFunc, 3));
+        target->SetStencilEnable((depth & depth_stencil_key::kStencilTest) != 0);
+        target->SetStencilFunction(field(depth, depth_stencil_key::kFrontFunc, 3), m_stencilReference,
+                                   field(depth, depth_stencil_key::kReadMask, 8));
+        target->SetStencilOperations(field(depth, depth_stencil_key::kFrontFail, 3),
+                                     field(depth, depth_stencil_key::kFrontDepthFail, 3),
+                                     field(depth, depth_stencil_key::kFrontPass, 3));
+        target->SetStencilWriteMask(field(depth, depth_stencil_key::kWriteMask, 8));
         target->SetAlphaFunction(m_alphaFunction, m_alphaReference);
         target->SetAlphaTestEnable(m_alphaTestEnable);
         for (uint32_t n = 0; n < kMaxClipPlanes; ++n)

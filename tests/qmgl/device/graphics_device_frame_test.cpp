@@ -128,3 +128,26 @@ TEST(Frame, RepeatedDeviceObjectInitialisationKeepsOneSetOfQueries)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Frame, ANewRecordingContextStartsFromTheRecordedState)
+{
+    devicetest::FrameRig r;
+    ASSERT_TRUE(r.created);
+    qmgl::CGraphicsDevice& device = *r.device;
+    device.ResetRenderState();
+    device.SetAlphaToCoverage(true);
+    device.SetAntialiasedLine(true);
+    device.Present(nullptr);
+    // Create makes a new recording context; the recorders will drop
+    // whatever equals the recorded state, so it must start from it.
+    ASSERT_TRUE(device.Create(testsupport::MakeDisplayDesc(1280, 720), nullptr));
+    qmgl::CGraphicsContext& recording = r.Recording();
+    EXPECT_EQ(recording.GetBlendKey(), device.GetBlendKey());
+    EXPECT_EQ(recording.GetDepthStencilKey(), device.GetDepthStencilKey());
+    EXPECT_EQ(recording.GetRasterizerKey(), device.GetRasterizerKey());
+    EXPECT_NE(device.GetBlendKey(), 0u);
+}
+
+}  // namespace
