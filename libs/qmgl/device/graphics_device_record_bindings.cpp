@@ -71,8 +71,14 @@ void CGraphicsDevice::SetStageTextureAsFormat(uint32_t stage, uint32_t slot, S_T
     if (stage >= kShaderStages || slot >= kSamplerSlots || engineFormat < 0 || engineFormat >= kEngineFormatCount)
         return;
     if (texture->alternateFormat != engineFormat || texture->alternateView == nullptr) {
-        if (texture->alternateView != nullptr)
+        if (texture->alternateView != nullptr) {
+            // Commands not yet replayed may still name the old view: it goes
+            // only once the dispatcher has passed everything recorded so far.
+            const uint32_t marker = PlaceListMarker();
+            if (marker != 0 && !WaitListMarker(marker))
+                return;
             texture->alternateView->Release();
+        }
         texture->alternateView = nullptr;
         texture->alternateFormat = kNoAlternateFormat;
         host::gpu::ShaderResourceView* view = nullptr;

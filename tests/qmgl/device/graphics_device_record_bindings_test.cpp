@@ -173,3 +173,41 @@ TEST(RecordBindings, PipelineStatisticsGoThroughTheFenceListOncePerColumn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordBindings, TextureAsAnotherFormatMakesItsViewOnceAndRecordsNothingWithoutOne)
+{
+    FrameRig r;
+    CGraphicsDevice& device = *r.device;
+    CTexture* texture = device.CreateTexture2D(16, 16, 1, 1, 0);  // a BGRA colour texture
+    ASSERT_NE(texture, nullptr);
+    S_TEXTURE& record = texture->Record();
+    const uint64_t views = r.rig.hostDevice->Log().Count(Call::CreateShaderResourceView);
+    // Its own format: the plain binding.
+    std::vector<uint32_t> words = Recorded(device, [&] { device.SetStageTextureAsFormat(kStagePixel, 0, &record, 1); });
+    ASSERT_EQ(words.size(), 5u);
+    EXPECT_EQ(LoadPointer<host::gpu::ShaderResourceView>(&words[3]), record.shaderView);
+    // Another format of the same family: one view, kept on the record and reused.
+    words = Recorded(device, [&] { device.SetStageTextureAsFormat(kStagePixel, 1, &record, 10); });
+    ASSERT_EQ(words.size(), 5u);
+    ASSERT_NE(record.alternateView, nullptr);
+    EXPECT_EQ(record.alternateFormat, 10);
+    EXPECT_EQ(LoadPointer<host::gpu::ShaderResourceView>(&words[3]), record.alternateView);
+    device.SetStageTextureAsFormat(kStagePixel, 2, &record, 10);
+    EXPECT_EQ(r.rig.hostDevice->Log().Count(Call::CreateShaderResourceView), views + 1);
+    // A format the resource cannot be seen as: no view, nothing recorded.
+    // (The old view goes only after the dispatcher passed a list marker.)
+    words = Recorded(device, [&] { device.SetStageTextureAsFormat(kStagePixel, 3, &record, 2); });
+    for (size_t at = 0; at < words.size(); at += DisplayListCommandLength(&words[at], words.size() - at))
+        EXPECT_NE(CommandOpcode(words[at]), static_cast<uint32_t>(DL_SET_TEXTURE));
+    EXPECT_EQ(r.Recording().GetSamplerKey(kStagePixel, 3), kUnusedSamplerKey);
+    EXPECT_EQ(record.alternateView, nullptr);
+    EXPECT_EQ(record.alternateFormat, 125);
+    for (uint32_t slot = 0; slot < 3; ++slot)
+        device.SetPixelTexture(slot, nullptr);
+    r.Sync();
+    texture->ReleaseReference();
+}
+
+}  // namespace
