@@ -42,6 +42,7 @@ struct CreatedDevice {
         engine = CEngineContext::Create(block, kBlockSize, &params);
         host::gpu::ResetSystemSetup();
         host::os::WindowDesc windowDesc;
+        windowDesc.procedure = &host::os::DefaultWindowProcedure;
         windowDesc.title = "frame bench";
         windowDesc.rect = {0, 0, 1280, 720};
         window = host::os::CreateNativeWindow(windowDesc);
@@ -115,15 +116,20 @@ void BM_DirectFrameOnImmediateContext(benchmark::State& state)
     }
     CGraphicsDevice& device = *rig.device;
     CGraphicsContext& context = device;
+    double sceneUs = 0.0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         context.BeginScene(0x1F, 0, 1.0f, 0);
         for (uint32_t n = 0; n < kDrawsPerFrame; ++n) {
             context.SetAlphaToCoverage((n & 1) != 0);
             context.Draw(kTopologyTriangleList, 0, 3);
         }
         context.EndScene(0);
+        sceneUs += Microseconds(Clock::now() - start);
         device.Present(nullptr);
     }
+    // The render thread's time from the scene's begin to its end, as record_us above.
+    state.counters["scene_us"] = benchmark::Counter(sceneUs, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kDrawsPerFrame);
 }
 BENCHMARK(BM_DirectFrameOnImmediateContext)->Unit(benchmark::kMicrosecond)->UseRealTime();
