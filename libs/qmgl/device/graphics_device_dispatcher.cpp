@@ -130,6 +130,9 @@ bool CGraphicsDevice::CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t fr
     dispatcher.thread->Start();
 
     BeginDisplayList(0);
+    // The 2D programs recorded so far (a new recording context has the defaults).
+    recording->Set2DPixelShader(m_recorded2DPixelShader, m_recorded2DPixelOverride);
+    recording->Set2DVertexShader(m_2dVertexOverride);
     return true;
 }
 
@@ -156,6 +159,8 @@ void CGraphicsDevice::RunDisplayListJob(const S_DL_JOB& job)
     ReplayDisplayList(*job.context, job.begin, job.end);
     if (job.fenceSlot == nullptr)
         return;
+    // A pending 2D batch belongs to the command list that ends here.
+    job.context->Flush2D();
     uint64_t value = kFenceSlotNone;
     host::gpu::Context* host = job.context->GetHostContext();
     if (host != nullptr && !job.context->IsImmediate()) {

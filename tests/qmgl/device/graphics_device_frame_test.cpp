@@ -148,6 +148,31 @@ TEST(Frame, ANewRecordingContextStartsFromTheRecordedState)
     EXPECT_EQ(recording.GetDepthStencilKey(), device.GetDepthStencilKey());
     EXPECT_EQ(recording.GetRasterizerKey(), device.GetRasterizerKey());
     EXPECT_NE(device.GetBlendKey(), 0u);
+    EXPECT_EQ(recording.Get2DPixelShaderIndex(), device.GetRecorded2DPixelShaderIndex());
+    EXPECT_EQ(recording.Get2DPixelShaderIndex(), 4u);
+}
+
+TEST(Frame, APending2DBatchEndsWithItsCommandList)
+{
+    devicetest::FrameRig r;
+    ASSERT_TRUE(r.created);
+    qmgl::CGraphicsDevice& device = *r.device;
+    ASSERT_TRUE(device.BeginScene(0, 0, 1.0f, 0));
+    device.Begin2D();
+    const float rect[4] = {0, 0, 8, 8};
+    const float uv[4] = {0, 0, 1, 1};
+    device.DrawQuad(rect, uv, ~0u, 0.0f);
+    // A fenced submission in the middle of 2D mode ends the command list.
+    device.SubmitDisplayList(true);
+    r.ImmediateLog().Clear();
+    device.ExecuteFrameCommandLists(device.GetFenceCount(), false, nullptr);
+    bool drawn = false;
+    for (const host::gpu::CallRecord& draw : r.ImmediateLog().Entries(host::gpu::Call::DrawIndexed))
+        drawn = drawn || draw.replayed;
+    EXPECT_TRUE(drawn);
+    device.End2D();
+    device.EndScene(0);
+    device.Present(nullptr);
 }
 
 }  // namespace
