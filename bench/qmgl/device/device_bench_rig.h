@@ -1,6 +1,7 @@
 // An engine device on the GPU stand-in for the benchmarks: the engine
 // context in a heap block, a stand-in device, and the engine device over it.
 #pragma once
+#include <chrono>
 #include <cstdlib>
 
 #include "host/gpu/context.h"
@@ -9,6 +10,11 @@
 #include "qmgl/device/graphics_device.h"
 
 namespace devicebench {
+
+inline double Microseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double, std::micro>(duration).count();
+}
 
 struct BenchDevice {
     static constexpr uint64_t kBlockSize = 8 << 20;

@@ -18,10 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kDrawsPerFrame = 5000;
 
-double Microseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::micro>(duration).count();
-}
+using devicebench::Microseconds;
 
 void BM_FrameThroughDispatcher(benchmark::State& state)
 {

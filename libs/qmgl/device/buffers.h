@@ -175,10 +175,21 @@ public:
     int32_t GetLockMode() const { return m_lockMode; }
     // The CPU copy; returns the byte size. Callers fill it; the commit uploads it.
     uint64_t Lock(uint8_t** out, int32_t mode);
-    void Unlock() { m_lockMode = 4; }
+    // Every unlock counts as a change of the CPU copy.
+    void Unlock()
+    {
+        m_lockMode = 4;
+        ++m_changeCount;
+    }
+    // The recorder sends the CPU copy along while the two counts differ.
+    uint32_t GetChangeCount() const { return m_changeCount; }
+    uint32_t GetUploadedCount() const { return m_uploadedCount; }
+    void SetUploadedCount(uint32_t count) { m_uploadedCount = count; }
 
 private:
     uint8_t* m_cpuCopy;
+    uint32_t m_changeCount = 1;  // the cleared contents are not uploaded yet
+    uint32_t m_uploadedCount = 0;
     int32_t m_lockCount = 0;
     int32_t m_lockMode = 4;  // idle
 };

@@ -14,7 +14,7 @@ void CConsole2DTarget::DrawQuad(const S_TEXT_QUAD& quad)
     const float position[4] = {static_cast<float>(quad.x0), static_cast<float>(quad.y0), static_cast<float>(quad.x1),
                                static_cast<float>(quad.y1)};
     const float texture[4] = {quad.u0, quad.v0, quad.u1, quad.v1};
-    m_device.RecordOverlayQuad(position, texture, quad.colour, m_device.GetRecorded2DDepth());
+    m_device.DrawQuad(position, texture, quad.colour, m_device.GetRecorded2DDepth());
 }
 
 void CConsole2DTarget::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)

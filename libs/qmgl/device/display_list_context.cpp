@@ -1,11 +1,13 @@
 #include "qmgl/device/display_list_context.h"
 
+#include <chrono>
 #include <new>
 #include <thread>
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/native_semaphore.h"
 #include "qmgl/device/device_tags.h"
+#include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_opcodes.h"
 
 namespace qmgl {
@@ -90,6 +92,7 @@ void CDisplayListContext::ReleaseDisplayListStorage()
     m_fences = nullptr;
     m_ringEntries = m_fenceCapacity = m_fenceCount = m_fencesExecuted = 0;
     m_drawCountdown = -1;
+    m_pendingWrap = 0;
 }
 
 void CDisplayListContext::BeginDisplayList(uint32_t index)
@@ -101,12 +104,36 @@ void CDisplayListContext::BeginDisplayList(uint32_t index)
     m_drawCountdown = m_countdownReload;
     // The recording context starts from the render state recorded here.
     if (CGraphicsContext* target = m_recordingContext; target != nullptr && target != this) {
+        // A new recording context (after Create) starts from defaults, and
+        // recorders drop what equals the recorded state: everything goes over.
+        const uint64_t depth = m_depthStencilKey;
+        auto field = [](uint64_t key, uint32_t shift, uint32_t bits) {
+            return static_cast<uint32_t>(key >> shift) & ((1u << bits) - 1);
+        };
         target->SetFillMode(m_fillMode);
         target->SetCullMode(m_cullMode);
+        target->SetScissorEnable((m_rasterizerKey & rasterizer_key::kScissor) != 0);
+        target->SetMultisample(m_multisampleSwitch);
+        target->SetAntialiasedLine((m_rasterizerKey & rasterizer_key::kAntialiasedLines) != 0);
+        target->SetAlphaToCoverage((m_blendKey & blend_key::kAlphaToCoverage) != 0);
         target->SetDepthBiasEnable(m_depthBiasEnable);
         target->SetDepthBias(m_depthBiasSlope, m_depthBiasConstant);
-        for (uint32_t n = 0; n < kBlendTargets; ++n)
+        for (uint32_t n = 0; n < kBlendTargets; ++n) {
+            const uint32_t mask = field(m_blendKey, 4 * n, 4);
+            target->SetColorWriteMask(n, (mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+            target->SetBlendEnable(n, field(m_blendKey, blend_key::kEnable + n, 1) != 0);
             target->SetTargetBlendFunction(n, m_blendFunctions[n]);
+        }
+        target->SetDepthTest((depth & depth_stencil_key::kDepthTest) != 0);
+        target->SetDepthWrite((depth & depth_stencil_key::kDepthWrite) != 0);
+        target->SetDepthFunction(field(depth, depth_stencil_key::kDepthFunc, 3));
+        target->SetStencilEnable((depth & depth_stencil_key::kStencilTest) != 0);
+        target->SetStencilFunction(field(depth, depth_stencil_key::kFrontFunc, 3), m_stencilReference,
+                                   field(depth, depth_stencil_key::kReadMask, 8));
+        target->SetStencilOperations(field(depth, depth_stencil_key::kFrontFail, 3),
+                                     field(depth, depth_stencil_key::kFrontDepthFail, 3),
+                                     field(depth, depth_stencil_key::kFrontPass, 3));
+        target->SetStencilWriteMask(field(depth, depth_stencil_key::kWriteMask, 8));
         target->SetAlphaFunction(m_alphaFunction, m_alphaReference);
         target->SetAlphaTestEnable(m_alphaTestEnable);
         for (uint32_t n = 0; n < kMaxClipPlanes; ++n)
@@ -117,6 +144,7 @@ void CDisplayListContext::BeginDisplayList(uint32_t index)
     }
     m_fenceCount = 0;
     m_fencesExecuted = 0;
+    m_pendingWrap = 0;
     ++m_generation;
 }
 
@@ -163,22 +191,74 @@ void CDisplayListContext::SubmitDisplayList(bool withFence)
     Submit(withFence, false);
 }
 
-void CDisplayListContext::Submit(bool withFence, bool forceWrap)
+void CDisplayListContext::EndFrameCounters()
+{
+    m_lastSubmissions = m_submissions;
+    m_lastWraps = m_wraps;
+    m_lastRingFullWaits = m_ringFullWaits;
+    m_submissions = m_wraps = m_ringFullWaits = 0;
+}
+
+template <class Done>
+bool CDisplayListContext::WaitForDispatcher(Done done)
+{
+    if (done())
+        return true;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDispatcherWaitLimitMs);
+    for (;;) {
+        // A dispatcher that has stopped will never make room.
+        if (m_dispatcherRunning != nullptr && !m_dispatcherRunning->load(std::memory_order_acquire))
+            break;
+        if (std::chrono::steady_clock::now() > limit)
+            break;
+        std::this_thread::yield();
+        if (done())
+            return true;
+    }
+    ++m_stalledSubmissions;
+    OnSubmissionStalled();
+    return false;
+}
+
+bool CDisplayListContext::CompletePendingWrap(bool wait)
+{
+    if (m_pendingWrap == 0)
+        return true;
+    const uint32_t token = m_pendingWrap;
+    if (!IsListMarkerPassed(token) && (!wait || !WaitForDispatcher([this, token] { return IsListMarkerPassed(token); })))
+        return false;
+    m_pendingWrap = 0;
+    ++m_wraps;
+    m_segmentStart = m_write = m_listStart = m_buffer;
+    *m_write++ = DL_LIST_START;
+    return true;
+}
+
+bool CDisplayListContext::Submit(bool withFence, bool forceWrap)
 {
     // Without a context to replay on, no job could ever be run.
     if (m_buffer == nullptr || m_drawCountdown < 0 || m_recordingContext == nullptr)
-        return;
+        return false;
+    // A wrap the dispatcher had not passed: nothing was recorded since, and
+    // the list goes on at the buffer start once it has.
+    if (m_pendingWrap != 0)
+        return CompletePendingWrap(true);
     if (!forceWrap) {
         if (m_write == m_segmentStart && (!withFence || m_listStart == m_segmentStart))
-            return;
+            return true;
         // An empty command list is not made.
         if (withFence && m_write == m_listStart + 1 && *m_listStart == DL_LIST_START)
-            return;
+            return true;
     }
-    while (m_jobsQueued.load(std::memory_order_relaxed) - m_jobsTaken.load(std::memory_order_acquire) >=
-           m_ringEntries) {
+    auto ringHasRoom = [this] {
+        return m_jobsQueued.load(std::memory_order_relaxed) - m_jobsTaken.load(std::memory_order_acquire) <
+               m_ringEntries;
+    };
+    if (!ringHasRoom()) {
         ++m_ringFullWaits;
-        std::this_thread::yield();
+        // The segment stays recorded; a later submission hands it over.
+        if (!WaitForDispatcher(ringHasRoom))
+            return false;
     }
     if (m_segmentStart == m_listStart)
         ++m_commandLists;
@@ -213,20 +293,19 @@ void CDisplayListContext::Submit(bool withFence, bool forceWrap)
     if (m_jobSignal != nullptr)
         m_jobSignal->Release(1);
     m_segmentStart = m_write;
+    m_drawCountdown = m_countdownReload;
+    ++m_submissions;
     if (wrap) {
-        while (!IsListMarkerPassed(wrapToken))
-            std::this_thread::yield();
-        ++m_wraps;
-        m_segmentStart = m_write = m_buffer;
+        // Until the dispatcher passed the wrap, the buffer start may still be
+        // read: nothing is recorded then (ReserveCommand drops commands).
+        m_pendingWrap = wrapToken;
+        return CompletePendingWrap(true);
     }
     if (withFence) {
         m_listStart = m_write;
         *m_write++ = DL_LIST_START;
-    } else if (wrap) {
-        m_listStart = m_write;
     }
-    m_drawCountdown = m_countdownReload;
-    ++m_submissions;
+    return true;
 }
 
 uint32_t* CDisplayListContext::ReserveCommand(uint32_t words)
@@ -235,10 +314,23 @@ uint32_t* CDisplayListContext::ReserveCommand(uint32_t words)
         return nullptr;
     const uint64_t need = static_cast<uint64_t>(words) + kTailWords;
     // Room behind the list start after a wrap: the most a command can have.
-    if (need + 1 > static_cast<uint64_t>(m_bufferEnd - m_buffer))
+    if (need + 1 > static_cast<uint64_t>(m_bufferEnd - m_buffer)) {
+        ++m_droppedCommands;
         return nullptr;
-    if (need > static_cast<uint64_t>(m_bufferEnd - m_write))
-        Submit(true, true);
+    }
+    if (m_pendingWrap != 0 && !CompletePendingWrap(false)) {
+        ++m_droppedCommands;
+        return nullptr;
+    }
+    if (need > static_cast<uint64_t>(m_bufferEnd - m_write) && !Submit(true, true)) {
+        ++m_droppedCommands;
+        return nullptr;
+    }
+    // A forced wrap whose ring wait gave up leaves the write position where it was.
+    if (need > static_cast<uint64_t>(m_bufferEnd - m_write)) {
+        ++m_droppedCommands;
+        return nullptr;
+    }
     uint32_t* command = m_write;
     m_write += words;
     return command;
@@ -246,8 +338,9 @@ uint32_t* CDisplayListContext::ReserveCommand(uint32_t words)
 
 void CDisplayListContext::CountDrawCommand()
 {
-    if (m_drawCountdown > 0 && --m_drawCountdown == 0)
-        Submit(false, false);
+    // A submission that could not hand over tries again a budget later.
+    if (m_drawCountdown > 0 && --m_drawCountdown == 0 && !Submit(false, false))
+        m_drawCountdown = m_countdownReload;
 }
 
 uint32_t CDisplayListContext::PlaceListMarker()

@@ -88,6 +88,10 @@ public:
     bool TakeDisplayListJob(S_DL_JOB* job);
     // Released once for every queued job (the dispatcher waits on it); null: nobody waits.
     void SetJobSignal(NativeSemaphore* signal) { m_jobSignal = signal; }
+    // The consumer's running flag: a submission that waits for room in the
+    // ring or for a wrap gives up at once when it reads false. Null: the
+    // consumer is not known, and only the time limit bounds the wait.
+    void SetDispatcherRunning(const std::atomic<bool>* running) { m_dispatcherRunning = running; }
 
     // --- state, for statistics and tests ---------------------------------------------
     const uint32_t* GetDisplayListBuffer() const { return m_buffer; }
@@ -102,12 +106,32 @@ public:
     uint32_t GetWrapCount() const { return m_wraps; }
     uint32_t GetRingFullWaits() const { return m_ringFullWaits; }
     uint32_t GetCommandListCount() const { return m_commandLists; }
+    // Submissions that gave up waiting for the dispatcher (ring full or a
+    // wrap not passed), and commands dropped while a wrap was outstanding.
+    uint32_t GetStalledSubmissions() const { return m_stalledSubmissions; }
+    uint32_t GetDroppedCommands() const { return m_droppedCommands; }
+    // Moves the submission, wrap and ring-full-wait counters to their
+    // last-frame values and starts them at 0.
+    void EndFrameCounters();
+    uint32_t GetLastFrameSubmissions() const { return m_lastSubmissions; }
+    uint32_t GetLastFrameWraps() const { return m_lastWraps; }
+    uint32_t GetLastFrameRingFullWaits() const { return m_lastRingFullWaits; }
     // Segments that failed the submission check (test builds only; 0 elsewhere).
     uint32_t GetMalformedSegmentCount() const { return m_malformedSegments; }
 
 protected:
     uint32_t TokenOf(const uint32_t* sentinel) const;
-    void Submit(bool withFence, bool forceWrap);
+    // False when the segment could not be handed over (the dispatcher does
+    // not take jobs); what was recorded then stays for a later submission.
+    bool Submit(bool withFence, bool forceWrap);
+    // Waits with yields until `done` holds; false (reported through
+    // OnSubmissionStalled) when the consumer stopped or the limit passed.
+    template <class Done>
+    bool WaitForDispatcher(Done done);
+    // Finishes a wrap once the dispatcher passed its sentinel.
+    bool CompletePendingWrap(bool wait);
+    // Told when a submission gives up waiting for the dispatcher.
+    virtual void OnSubmissionStalled() {}
 
     IMemoryAllocator* m_listAllocator = nullptr;
     uint32_t m_listIndex = 0;
@@ -134,7 +158,16 @@ protected:
     uint32_t m_ringFullWaits = 0;
     uint32_t m_commandLists = 0;
     uint32_t m_malformedSegments = 0;
+    uint32_t m_stalledSubmissions = 0;
+    uint32_t m_droppedCommands = 0;
+    uint32_t m_lastSubmissions = 0;
+    uint32_t m_lastWraps = 0;
+    uint32_t m_lastRingFullWaits = 0;
+    // Token of a wrap the dispatcher has not passed yet (0: none): the
+    // buffer start may not be written over until it has.
+    uint32_t m_pendingWrap = 0;
     NativeSemaphore* m_jobSignal = nullptr;
+    const std::atomic<bool>* m_dispatcherRunning = nullptr;
 };
 
 }  // namespace qmgl

@@ -53,16 +53,20 @@ Words Next(Words command, uint32_t)
 }
 
 // ---- scene and targets -------------------------------------------------------------------
-// Ending the scene waits for the context operation it calls; its words are
-// skipped.
-Words Skip(CGraphicsContext&, Words command, uint32_t word) { return Next(command, word); }
 
-// The scene's own begin (target set, clear) waits for the context's scene
-// operation; the pixel samplers start from the default sampler.
-Words BeginScene(CGraphicsContext& context, Words command, uint32_t)
+// The pixel samplers start from the default sampler; the scene set is the
+// device's game image with its depth target, cleared as recorded.
+Words BeginScene(CGraphicsContext& context, Words command, uint32_t word)
 {
     context.BindDefaultSamplers(kStagePixel);
+    context.BeginScene(CommandArgLo(word), command[1], F(command[2]), CommandArgHi(word));
     return command + 3;
+}
+
+Words EndScene(CGraphicsContext& context, Words command, uint32_t)
+{
+    context.EndScene(command[1]);
+    return command + 2;
 }
 
 Words PushTargets(CGraphicsContext& context, Words command, uint32_t word)
@@ -330,6 +334,12 @@ Words SetConstantBuffer(CGraphicsContext& context, Words command, uint32_t word)
 }
 
 // ---- draws ------------------------------------------------------------------------------------------
+Words DrawUserPrimitives(CGraphicsContext& context, Words command, uint32_t word)
+{
+    context.DrawUserPrimitives(CommandArgLo(word), command[1], command + 2, CommandArgHi(word));
+    return Next(command, word);
+}
+
 Words Draw(CGraphicsContext& context, Words command, uint32_t word)
 {
     context.Draw(CommandArgument(word), command[1], command[2]);
@@ -541,7 +551,7 @@ Words Query(CGraphicsContext& context, Words command, uint32_t word)
 
 const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     BeginScene,            // 0
-    Skip,                  // 1 DL_END_SCENE
+    EndScene,              // 1
     PushTargets,           // 2
     PopTargets,            // 3
     dl2d::Clear,           // 4
@@ -592,7 +602,7 @@ const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     DrawInstanced,         // 49
     DrawInstancedIndirect, // 50
     DrawAuto,              // 51
-    dl2d::DrawUserPrimitives,  // 52 DL_DRAW_USER_PRIMITIVES
+    DrawUserPrimitives,    // 52
     BeginPassGroup,        // 53
     EndPassGroup,          // 54
     Dispatch,              // 55

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qmgl {
 
@@ -132,6 +133,14 @@ constexpr uint32_t CommandOpcode(uint32_t word) { return word & 0xFFFF; }
 constexpr uint32_t CommandArgument(uint32_t word) { return word >> 16; }
 constexpr uint32_t CommandArgLo(uint32_t word) { return word >> 16 & 0xFF; }
 constexpr uint32_t CommandArgHi(uint32_t word) { return word >> 24; }
+
+// A float payload word: its bit pattern.
+inline uint32_t FloatWord(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof(word));
+    return word;
+}
 
 // A pointer as two payload words, low word first.
 inline void StorePointer(uint32_t* words, const void* pointer)

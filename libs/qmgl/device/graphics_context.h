@@ -262,6 +262,8 @@ public:
     uint64_t GetDepthStencilKey() const { return m_depthStencilKey; }
     uint32_t GetDirtyFlags() const { return m_dirty; }
     uint32_t GetTopology() const { return m_topology; }
+    CVertexProgram* GetVertexShader() const { return m_vertexShader; }
+    CPixelProgram* GetPixelShader() const { return m_pixelShader; }
     float GetAlphaThreshold() const { return m_alphaThreshold; }
     uint32_t GetConstantDirtyMask(uint32_t stage) const { return stage < kShaderStages ? m_constantDirty[stage] : 0; }
     const uint8_t* GetConstantShadow(uint32_t stage, uint32_t slot) const;
@@ -297,8 +299,24 @@ public:
     void DrawIndexedInstancedIndirect(uint32_t topology, host::gpu::Buffer* arguments, uint32_t byteOffset);
     void DrawAuto(uint32_t topology);
     void Dispatch(uint32_t x, uint32_t y, uint32_t z);
+    // Copies count x stride bytes into the 2D vertex buffer (counted in
+    // 24-byte vertices) and draws them with the stride; nothing when they
+    // do not fit in it (graphics_context_user_primitives.cpp).
+    void DrawUserPrimitives(uint32_t topology, uint32_t count, const void* vertices, uint32_t stride);
     uint32_t GetDrawCallCount() const { return m_drawCalls; }
     uint32_t GetDispatchCount() const { return m_dispatches; }
+
+    // --- scene (graphics_context_scene.cpp) -----------------------------------------------
+    // Takes the context's lock until EndScene and pushes the device's game
+    // image with its depth target as a cleared set. False, with the lock left
+    // again, when there is no game image or the push is refused.
+    bool BeginScene(uint32_t clearFlags, uint32_t clearColour, float clearDepth, uint32_t clearStencil);
+    // Pops the scene set, unbinds slots 0-15 of every stage, closes the
+    // frame's counters and leaves the lock.
+    void EndScene(uint32_t popFlags);
+    uint32_t GetLastFrameDrawCalls() const { return m_lastDrawCalls; }
+    uint32_t GetLastFrame2DBatches() const { return m_last2DBatches; }
+    uint32_t GetLastFrameDispatches() const { return m_lastDispatches; }
 
     // --- render-target stack, viewports and scissors --------------------------------------
     // Pushes, binds, sets viewport and scissor and returns true; false (nothing
@@ -377,10 +395,7 @@ public:
     uint32_t GetBatchTopology() const { return m_batchTopology; }
     host::gpu::Buffer* GetBatchVertexBuffer() const { return m_batchVertexBuffer; }
 
-    // --- user primitives and primitive buffers (graphics_context_primitive_draws.cpp) ------
-    // Copies count x stride bytes of vertices into the 2D vertex buffer and
-    // draws them with that stride; nothing when they do not fit the buffer.
-    void DrawUserPrimitives(uint32_t topology, uint32_t count, const void* vertices, uint32_t stride);
+    // --- primitive buffers (graphics_context_primitive_draws.cpp) ------
     // Draws a stream of 24-byte vertices by its primitive type (the stream's
     // caller value): 6 quad list and 5 triangle fan through the context's
     // shared 16-bit index buffers (grown on demand), 7 quads drawn as a strip
@@ -586,6 +601,10 @@ protected:
     // Statistics of the current frame.
     uint32_t m_drawCalls = 0;
     uint32_t m_dispatches = 0;
+    uint32_t m_lastDrawCalls = 0;
+    uint32_t m_last2DBatches = 0;
+    uint32_t m_lastDispatches = 0;
+    bool m_inScene = false;
     // Depth range of each viewport.
     float m_viewportMinDepth[16] = {};
     float m_viewportMaxDepth[16] = {1.0f};
@@ -651,6 +670,8 @@ protected:
         CPixelProgram* pixelShader;
     };
     Saved3D m_saved3D{};
+    // The 3D state that 2D mode replaces, as it is now.
+    Saved3D Capture3DState() const;
 };
 
 }  // namespace qmgl

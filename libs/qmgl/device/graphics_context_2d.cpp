@@ -176,6 +176,19 @@ void CGraphicsContext::ApplyViewportConstants()
     WriteBytes(kStageVertex, device->Get2DColorScaleHandle(), m_2dColorScale, sizeof m_2dColorScale);
 }
 
+CGraphicsContext::Saved3D CGraphicsContext::Capture3DState() const
+{
+    return Saved3D{(m_depthStencilKey & depth_stencil_key::kDepthTest) != 0,
+                   m_cullMode,
+                   m_vertexBuffers[0],
+                   m_clipPlaneMask,
+                   m_vertexFormat,
+                   m_indexBuffer,
+                   m_indexFormat,
+                   m_vertexShader,
+                   m_pixelShader};
+}
+
 bool CGraphicsContext::Begin2D()
 {
     CGraphicsDevice* device = GetDevice();
@@ -183,15 +196,7 @@ bool CGraphicsContext::Begin2D()
         return false;
     if (m_2dMode)
         return true;
-    m_saved3D = Saved3D{(m_depthStencilKey & depth_stencil_key::kDepthTest) != 0,
-                        m_cullMode,
-                        m_vertexBuffers[0],
-                        m_clipPlaneMask,
-                        m_vertexFormat,
-                        m_indexBuffer,
-                        m_indexFormat,
-                        m_vertexShader,
-                        m_pixelShader};
+    m_saved3D = Capture3DState();
     SetDepthTest(false);
     SetCullMode(kCullNone);
     SetClipPlaneMask(0);

@@ -76,35 +76,6 @@ void CGraphicsContext::ReleasePrimitiveIndexBuffers()
     ReleaseIndexBuffer(&m_fanIndexBuffer, &m_fanIndexTriangles);
 }
 
-void CGraphicsContext::DrawUserPrimitives(uint32_t topology, uint32_t count, const void* vertices, uint32_t stride)
-{
-    const uint64_t bytes = uint64_t{count} * stride;
-    const uint64_t slots = (bytes + kSlotBytes - 1) / kSlotBytes;
-    if (m_batchVertexBuffer == nullptr || m_hostContext == nullptr || vertices == nullptr || bytes == 0 ||
-        slots > m_batchVertexCapacity)
-        return;
-    // The vertices share the 2D vertex buffer: what is pending there goes first.
-    FlushBatch();
-    uint32_t position = m_batchVertexPos;
-    if (position + slots > m_batchVertexCapacity)
-        position = 0;
-    host::gpu::MappedSubresource mapped;
-    const auto type = position == 0 ? host::gpu::MapType::WriteDiscard : host::gpu::MapType::WriteNoOverwrite;
-    const int32_t result = m_hostContext->Map(m_batchVertexBuffer, 0, type, 0, &mapped);
-    if (result < 0) {
-        if (CGraphicsDevice* device = GetDevice(); device != nullptr)
-            device->ReportError(result);
-        return;
-    }
-    std::memcpy(static_cast<uint8_t*>(mapped.data) + uint64_t{position} * kSlotBytes, vertices, bytes);
-    m_hostContext->Unmap(m_batchVertexBuffer, 0);
-    m_batchVertexPos = position + static_cast<uint32_t>(slots);
-    m_batchVertexStart = m_batchVertexPos;
-    SetVertexBuffer(0, m_batchVertexBuffer, stride, position * kSlotBytes, 1);
-    if (CommitDrawState(topology))
-        m_hostContext->Draw(count, 0);
-}
-
 void CGraphicsContext::DrawPrimitiveBuffer(CVertexStream* buffer, uint32_t start, uint32_t count)
 {
     CGraphicsDevice* device = GetDevice();

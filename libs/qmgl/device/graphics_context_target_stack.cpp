@@ -255,7 +255,9 @@ void CGraphicsContext::SetViewports(uint32_t count, const S_VIEWPORT* viewports)
         return;
     S_TARGET_STACK_ENTRY& entry = m_targetStack[m_targetTop];
     for (uint32_t n = 0; n < count; ++n) {
+        // Each viewport's scissor rectangle starts as the viewport itself.
         entry.viewports[n] = S_RECT{viewports[n].x, viewports[n].y, viewports[n].width, viewports[n].height};
+        entry.scissors[n] = entry.viewports[n];
         m_viewportMinDepth[n] = viewports[n].minDepth;
         m_viewportMaxDepth[n] = viewports[n].maxDepth;
     }

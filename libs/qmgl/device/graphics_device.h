@@ -67,6 +67,8 @@ struct S_VERTEX_ELEMENT;
 class CHudRegistry;
 class CTextConsole;
 struct S_STATISTICS_VALUES;
+struct S_RECT;
+struct S_VIEWPORT;
 
 // One stream-output element of a geometry shader (8 bytes, as stored).
 struct S_STREAM_OUTPUT_ELEMENT {
@@ -294,26 +296,19 @@ public:
     // immediate mode) for the immediate context to end.
     bool IssueGpuTimestamp(uint32_t column);
 
-    // --- overlay recorders (graphics_device_overlay_recorders.cpp): the few
-    // recorded operations the final blit, the statistics text and the console
-    // draw with. Each writes one command; the target stack is the recorded one.
-    // A one-colour-target set, viewport reset, no clear; false when refused.
-    bool RecordOverlayPush(CRenderTarget* colorTarget);
-    void RecordOverlayPop();
-    // False when the device has no 2D programs or the list has no room.
-    bool RecordOverlayBegin2D();
-    void RecordOverlayEnd2D();
-    // Position (left, top, right, bottom) and texture rectangles; counts as a draw.
-    void RecordOverlayQuad(const float position[4], const float texture[4], uint32_t colour, float depth);
+    // --- overlay recorders (graphics_device_overlay_recorders.cpp): what the
+    // statistics text and the console draw with beyond the general recorders.
+    // A line; counts as a draw.
     void RecordOverlayLine(float x0, float y0, float x1, float y1, uint32_t colour, float depth);
     // Pixel slot 0: recorded only when view or sampler key differ from what
-    // was last recorded there.
-    void RecordOverlayPixelTexture(host::gpu::ShaderResourceView* view, uint64_t samplerKey, const void* resource);
+    // is recorded there.
+    void RecordOverlayPixelTexture(host::gpu::ShaderResourceView* view, uint64_t samplerKey,
+                                   const host::gpu::Resource* resource);
     // Texture `row` of `set`, or none when the row is outside it.
     void RecordOverlayTextureFromList(CTextureSet* set, int32_t row);
-    host::gpu::ShaderResourceView* GetRecordedPixelView0() const { return m_recordedPixelView0; }
-    uint64_t GetRecordedPixelKey0() const { return m_recordedPixelKey0; }
-    // Every frame records its bindings anew.
+    host::gpu::ShaderResourceView* GetRecordedPixelView0() const;
+    uint64_t GetRecordedPixelKey0() const;
+    // Forgets what is recorded in pixel slot 0, so the next binding records.
     void ForgetRecordedOverlayTexture();
     // The depth the overlay quads are recorded at.
     float GetRecorded2DDepth() const { return 0.0f; }
@@ -353,6 +348,88 @@ public:
     bool GetPerfMarkerFunctions(int32_t (**begin)(uint32_t, const char16_t*), int32_t (**end)());
     // Dispatcher wait ticks of the frame, shown as the wait-finish time.
     void AddDispatcherWaitTicks(int64_t ticks) { m_dispatcherWaitTicks += ticks; }
+    // --- recording: scene, targets, viewports (graphics_device_record_targets.cpp) ---------
+    // These hide the context's immediate operations of the same names: call
+    // CGraphicsContext::X on the device for the immediate behaviour.
+    // False without a game image, when the adoption of bound targets fails
+    // or the recording stack is full; nothing is recorded then.
+    bool BeginScene(uint32_t clearFlags, uint32_t clearColour, float clearDepth, uint32_t clearStencil);
+    // Pops the scene set, closes the frame's counters, records the end,
+    // forgets the recorded bindings and submits with a fence.
+    void EndScene(uint32_t popFlags);
+    // False (nothing recorded) when the stack is full or the targets differ in shape.
+    bool PushRenderTargetSet(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
+                             bool resetViewport, uint32_t clearFlags, uint32_t clearColour, float clearDepth,
+                             uint32_t clearStencil);
+    // A null array or entry takes the colour target of the same index from the top set.
+    bool PushRenderTargets(CRenderTarget* const* colorTargets, uint32_t count, bool resetViewport, uint32_t clearFlags,
+                           uint32_t clearColour);
+    // A null depth target takes the current one.
+    bool PushRenderTargetsWithDepth(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
+                                    bool resetViewport, uint32_t clearFlags, uint32_t clearColour, float clearDepth,
+                                    uint32_t clearStencil);
+    bool PushDepthStencilTarget(CRenderTarget* depthTarget, bool resetViewport, uint32_t clearFlags, float clearDepth,
+                                uint32_t clearStencil);
+    void PopRenderTargets(uint32_t popFlags);
+    void SetScissorRect(const S_RECT& rect);
+    void SetScissorRects(uint32_t count, const S_RECT* rects);
+    void SetViewportAndScissor(const S_VIEWPORT& viewport);
+    void SetViewports(uint32_t count, const S_VIEWPORT* viewports);
+    // After a recorded clear: a clear of less than the whole first target
+    // draws a quad with the 2D programs, so the recorded shaders are forgotten.
+    void InvalidateShadersAfterClear(uint32_t clearFlags);
+    // The thread that began the last scene.
+    int32_t GetOwnerThread() const { return m_ownerThread; }
+
+    // --- recording: 2D mode, primitives, copies (graphics_device_record_2d.cpp) ---------------
+    // Always true: 2D mode is recorded even without the device's 2D programs.
+    bool Begin2D();
+    void End2D();
+    void Set2DVertexShader(CVertexProgram* shader);
+    void DrawQuad(const float position[4], const float texture[4], uint32_t colour, float depth);
+    void DrawQuadI(const int32_t position[4], const float texture[4], uint32_t colour, float depth);
+    // Corners top-left, top-right, bottom-left, bottom-right.
+    void DrawQuadEx(const float corners[8], const float uv[8], uint32_t colour, float depth);
+    void DrawQuadExI(const int32_t corners[8], const float uv[8], uint32_t colour, float depth);
+    void DrawQuadGouraud(const float corners[8], const float uv[8], const uint32_t colours[4], float depth);
+    void DrawQuadGouraudI(const int32_t corners[8], const float uv[8], const uint32_t colours[4], float depth);
+    void DrawTriangle(const float positions[6], const float uv[6], uint32_t colour, float depth);
+    void DrawTriangleI(const int32_t positions[6], const float uv[6], uint32_t colour, float depth);
+    void DrawTriangleGouraud(const float positions[6], const float uv[6], const uint32_t colours[3], float depth);
+    void DrawTriangleGouraudI(const int32_t positions[6], const float uv[6], const uint32_t colours[3], float depth);
+    // Rectangles left, top, right, bottom; null: the whole target.
+    void BlitToRenderTarget(uint32_t sourceIndex, const int32_t* sourceRect, CRenderTarget* destination,
+                            const int32_t* destinationRect);
+    void CopyDepth(const int32_t* sourceRect, CRenderTarget* destination, const int32_t* destinationRect);
+    // The vertices travel inside the list; no draw countdown. False when
+    // they can never fit in the list.
+    bool DrawUserPrimitives(uint32_t topology, uint32_t count, const void* vertices, uint32_t stride);
+
+    // --- recording: bindings and queries (graphics_device_record_bindings.cpp) ---------------
+    void SetStageTexture(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
+    void SetPixelTexture(uint32_t slot, const S_TEXTURE* texture);
+    // A view of the record in another engine format (made once and kept as
+    // the record's alternate view); nothing when it cannot be made.
+    void SetStageTextureAsFormat(uint32_t stage, uint32_t slot, S_TEXTURE* texture, int32_t engineFormat);
+    // Records an unbind for every stage and slot 0-15 that shows the resource.
+    void UnbindFromShaderInputs(const host::gpu::Resource* resource);
+    void BindVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset);
+    void BindIndexBuffer(CIndexBuffer* buffer);
+    void BindVertexFormat(CVertexFormat* format);
+    // Always records; the contents travel along when they changed since the last upload.
+    void SetConstantBuffer(uint32_t stage, uint32_t slot, CConstantBuffer* buffer);
+    // Only with an empty recording stack: unbinds what is recorded as bound.
+    bool RecordUnbindAll();
+    bool BeginPipelineStatistics(uint32_t column);
+    bool EndPipelineStatistics(uint32_t column);
+    uint32_t GetLastFrameRecordedDrawCalls() const { return m_lastRecordedDrawCalls; }
+    uint32_t GetLastFrameRecorded2DBatches() const { return m_lastRecorded2DBatches; }
+    uint32_t GetLastFrameRecordedDispatches() const { return m_lastRecordedDispatches; }
+    // Command-list waits of the last present, in engine ticks.
+    int64_t GetWaitFinishTicks() const { return m_waitFinishTicks; }
+    uint32_t GetLastFrameCommandLists() const { return m_lastCommandLists; }
+    uint64_t GetDisplayListUsage() const { return m_displayListUsage; }
+    uint64_t GetDisplayListUsagePeak() const { return m_displayListUsagePeak; }
 
     host::gpu::Device* GetHostDevice() const { return m_hostDevice; }
     IMemoryAllocator* GetDeviceAllocator() const { return m_deviceAllocator; }
@@ -533,9 +610,20 @@ private:
                                uint8_t** callerAreaOut);
     CInputSignature* AcquireInputSignature(const host::gpu::ShaderReflection& reflection);
     FenceState QueryFence(uint64_t token);
+    void OnSubmissionStalled() override;
     // Runs the command on the recorded state and records it when that changed.
     bool RecordStateCommand(const uint32_t* words, uint32_t count);
     bool RecordCommand(const uint32_t* words, uint32_t count);
+    // A query end or begin in list order: in the list itself in immediate
+    // mode, else in the fence list behind a fenced submission.
+    bool RecordQueryPoint(int32_t fenceKind, uint32_t command, host::gpu::Query* query);
+    // Records a drawing command and counts it toward the draw countdown.
+    bool RecordDrawCommand(const uint32_t* words, uint32_t count);
+    void RecordTexture(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view, uint64_t key,
+                       const host::gpu::Resource* resource);
+    bool PushRecordedSet(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
+                         bool resetViewport, uint32_t clearFlags, uint32_t clearColour, float clearDepth,
+                         uint32_t clearStencil);
     // Waits with yields until `done`; false when the dispatcher is not running
     // or the wait limit passes first.
     bool WaitOnDispatcher(bool (*done)(void* argument), void* argument, int64_t* waitTicks);
@@ -576,12 +664,7 @@ private:
     S_DL_DISPATCHER* m_dispatcher = nullptr;          // from CreateDisplayLists
     uint32_t m_recorded2DPixelShader = 0;
     CPixelProgram* m_recorded2DPixelOverride = nullptr;
-    CVertexProgram* m_recorded2DVertexOverride = nullptr;
     // Overlay recording: pixel slot 0 as last recorded, and the 2D flag.
-    host::gpu::ShaderResourceView* m_recordedPixelView0 = nullptr;
-    uint64_t m_recordedPixelKey0 = ~0ull;
-    const void* m_recordedPixelResource0 = nullptr;
-    bool m_recorded2DMode = false;
 
     // Final blit: bars on or off, and the off-screen image's shader view
     // (one reference) with the target it was made for.
@@ -606,6 +689,15 @@ private:
     int32_t (*m_perfBegin)(uint32_t, const char16_t*) = nullptr;
     int32_t (*m_perfEnd)() = nullptr;
     bool m_perfLoaded = false;
+    // Per stage and slot 0-15: the resource last recorded there.
+    const host::gpu::Resource* m_recordedTextures[kShaderStages][kSamplerSlots] = {};
+    uint32_t m_lastRecordedDrawCalls = 0;
+    uint32_t m_lastRecorded2DBatches = 0;
+    uint32_t m_lastRecordedDispatches = 0;
+    int64_t m_waitFinishTicks = 0;
+    uint32_t m_lastCommandLists = 0;
+    uint64_t m_displayListUsage = 0;
+    uint64_t m_displayListUsagePeak = 0;
 
     // Frame resources of Create (released by ReleaseFrameResources). The game
     // image is m_colorTarget: the back-buffer target or the off-screen one.

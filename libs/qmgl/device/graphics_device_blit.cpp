@@ -1,7 +1,6 @@
 // The end of the frame's picture: the off-screen game image drawn onto the
 // back buffer (aspect kept, black bars, gamma), rebuilding the back buffer
 // in place with another colour space, and the output's gamma ramp.
-#include <cstring>
 
 #include "host/gpu/context.h"
 #include "host/gpu/output.h"
@@ -29,12 +28,6 @@ constexpr uint32_t kAlphaTestOff = 0x00000017u;
 // The off-screen image's sampler: its texture record's default (clamp, linear, one level).
 constexpr uint64_t kImageSamplerKey = kDefaultSamplerWord0 | static_cast<uint64_t>(kDefaultSamplerWord1) << 16;
 
-uint32_t FloatWord(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof(word));
-    return word;
-}
 
 }  // namespace
 
@@ -42,7 +35,7 @@ void CGraphicsDevice::ReleaseBlitSource()
 {
     // A later view may be made at the same address: the recorded binding
     // must not take it for the one already recorded.
-    if (m_blitSourceView != nullptr && m_blitSourceView == m_recordedPixelView0)
+    if (m_blitSourceView != nullptr && m_blitSourceView == GetRecordedPixelView0())
         ForgetRecordedOverlayTexture();
     if (m_blitSourceView != nullptr)
         m_blitSourceView->Release();
@@ -63,9 +56,10 @@ void CGraphicsDevice::BlitToBackBuffer()
             return;
         m_blitSourceTarget = image;
     }
-    if (!RecordOverlayPush(m_backBufferTarget))
+    CRenderTarget* backBuffer = m_backBufferTarget;
+    if (!PushRenderTargetSet(&backBuffer, nullptr, 1, true, 0, 0, 1.0f, 0))
         return;
-    if (RecordOverlayBegin2D()) {
+    if (Begin2D()) {
         RecordStateCommand(&kBlendOffTarget0, 1);
         RecordStateCommand(&kAlphaTestOff, 1);
 
@@ -77,7 +71,7 @@ void CGraphicsDevice::BlitToBackBuffer()
                 for (const S_BLIT_RECT& bar : geometry.bars) {
                     const float position[4] = {static_cast<float>(bar.left), static_cast<float>(bar.top),
                                                static_cast<float>(bar.right), static_cast<float>(bar.bottom)};
-                    RecordOverlayQuad(position, kWholeTexture, kBarColour, 0.0f);
+                    DrawQuad(position, kWholeTexture, kBarColour, 0.0f);
                 }
             }
             CPixelProgram* gamma = m_2dPixelShaders[k2DGammaPixelShaderSlot];
@@ -90,11 +84,11 @@ void CGraphicsDevice::BlitToBackBuffer()
             }
             RecordOverlayPixelTexture(m_blitSourceView, kImageSamplerKey, image->GetTexture());
             const float picture[4] = {geometry.left, geometry.top, geometry.right, geometry.bottom};
-            RecordOverlayQuad(picture, kWholeTexture, kPictureColour, 0.0f);
+            DrawQuad(picture, kWholeTexture, kPictureColour, 0.0f);
         }
-        RecordOverlayEnd2D();
+        End2D();
     }
-    RecordOverlayPop();
+    PopRenderTargets(0);
 }
 
 bool CGraphicsDevice::WaitForIdleBeforeResize(bool srgbChanges)

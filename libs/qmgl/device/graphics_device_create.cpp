@@ -122,7 +122,11 @@ bool CGraphicsDevice::CreateFrameResources(const S_DISPLAY_DESC& desc, int32_t w
 {
     if (!CreateFrameTargets(desc, width, height) || !CreateGpuTimingQueries() || !Create2DObjects())
         return false;
-    for (CGraphicsContext* context = this; context != nullptr; context = context->GetNextContext()) {
+    // The device itself gets its display lists and dispatcher (which
+    // initialise its device objects without a 2D batcher of its own).
+    if (!CreateDisplayLists(m_displaySettings.contextDesc, m_displaySettings.framesInFlight))
+        return false;
+    for (CGraphicsContext* context = GetNextContext(); context != nullptr; context = context->GetNextContext()) {
         if (!context->InitializeDeviceObjects(m_displaySettings.contextDesc, m_displaySettings.framesInFlight))
             return false;
     }
@@ -352,6 +356,8 @@ void CGraphicsDevice::ReleaseGpuTimingQueries()
 
 void CGraphicsDevice::ReleaseFrameResources()
 {
+    // The dispatcher ends first: it may still replay on the recording context.
+    ReleaseDisplayLists();
     for (CGraphicsContext* context = this; context != nullptr; context = context->GetNextContext())
         context->Release();
     if (m_2dVertexShader != nullptr)

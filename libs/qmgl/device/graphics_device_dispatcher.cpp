@@ -112,6 +112,7 @@ bool CGraphicsDevice::CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t fr
         recording->AttachHostContext(m_hostContext);
     SetRecordingContext(recording);
     SetJobSignal(&dispatcher.semaphore);
+    SetDispatcherRunning(&dispatcher.running);
 
     CEngineContext* engine = GetEngineContext();
     if (engine == nullptr)
@@ -129,6 +130,9 @@ bool CGraphicsDevice::CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t fr
     dispatcher.thread->Start();
 
     BeginDisplayList(0);
+    // The 2D programs recorded so far (a new recording context has the defaults).
+    recording->Set2DPixelShader(m_recorded2DPixelShader, m_recorded2DPixelOverride);
+    recording->Set2DVertexShader(m_2dVertexOverride);
     return true;
 }
 
@@ -155,6 +159,8 @@ void CGraphicsDevice::RunDisplayListJob(const S_DL_JOB& job)
     ReplayDisplayList(*job.context, job.begin, job.end);
     if (job.fenceSlot == nullptr)
         return;
+    // A pending 2D batch belongs to the command list that ends here.
+    job.context->Flush2D();
     uint64_t value = kFenceSlotNone;
     host::gpu::Context* host = job.context->GetHostContext();
     if (host != nullptr && !job.context->IsImmediate()) {
@@ -170,6 +176,11 @@ void CGraphicsDevice::RunDisplayListJob(const S_DL_JOB& job)
     if (!job.fenceSlot->compare_exchange_strong(expected, value, std::memory_order_acq_rel) &&
         value != kFenceSlotNone)
         reinterpret_cast<host::gpu::CommandList*>(static_cast<uintptr_t>(value))->Release();
+}
+
+void CGraphicsDevice::OnSubmissionStalled()
+{
+    ReportError(host::gpu::kErrorWasStillDrawing);
 }
 
 bool CGraphicsDevice::WaitOnDispatcher(bool (*done)(void* argument), void* argument, int64_t* waitTicks)
@@ -288,6 +299,7 @@ void CGraphicsDevice::ReleaseDisplayLists()
         dispatcher.thread = nullptr;
     }
     SetJobSignal(nullptr);
+    SetDispatcherRunning(nullptr);
     for (uint32_t n = 0; n < m_fenceCount; ++n) {
         const uint64_t slot = m_fences[n].value.load(std::memory_order_acquire);
         if (m_fences[n].kind == kFenceCommandList && slot != kFenceSlotPending && slot != kFenceSlotNone &&
@@ -301,6 +313,9 @@ void CGraphicsDevice::ReleaseDisplayLists()
         DestroyContext(recording);
     if (dispatcher.fenceSets != nullptr) {
         for (uint32_t frame = 0; frame < dispatcher.frames; ++frame) {
+            // A creation that failed part-way left later frames without their arrays.
+            if (dispatcher.fenceSets[frame].queries == nullptr)
+                continue;
             for (uint32_t fence = 0; fence < dispatcher.fencesPerFrame; ++fence) {
                 if (host::gpu::Query* query = dispatcher.fenceSets[frame].queries[fence])
                     query->Release();

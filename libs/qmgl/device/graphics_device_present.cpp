@@ -58,6 +58,21 @@ bool CGraphicsDevice::SetSyncInterval(int32_t interval)
 uint64_t CGraphicsDevice::Present(const S_PRESENT_PARAM* param)
 {
     const uint64_t start = Ticks();
+    if (m_dispatcher != nullptr) {
+        // The frame's last segment, then every command list in order.
+        SubmitDisplayList(true);
+        int64_t waited = 0;
+        ExecuteFrameCommandLists(GetFenceCount(), true, &waited);
+        m_waitFinishTicks = waited;
+        m_lastCommandLists = m_commandLists;
+        m_commandLists = 0;
+        m_displayListUsage = static_cast<uint64_t>(m_bufferEnd - m_buffer) * 4 * GetLastFrameWraps() +
+                             static_cast<uint64_t>(m_write - m_buffer) * 4;
+        if (m_displayListUsage > m_displayListUsagePeak)
+            m_displayListUsagePeak = m_displayListUsage;
+        BeginDisplayList(0);
+    }
+    DrainPendingReleases();
     const S_PRESENT_PARAM& record = param != nullptr ? *param : m_params.defaultPresent;
     if (m_lock != nullptr)
         m_lock->Enter();

@@ -16,13 +16,6 @@ constexpr uint32_t kOverlayBlendFunction = 0x554400;
 // The overlay passes' 2D pixel shader.
 constexpr uint32_t kOverlay2DPixelShader = 4;
 
-uint32_t FloatWord(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof(word));
-    return word;
-}
-
 }  // namespace
 
 bool CGraphicsDevice::RecordCommand(const uint32_t* words, uint32_t count)
@@ -135,19 +128,21 @@ bool CGraphicsDevice::IssueGpuTimestamp(uint32_t column)
     const uint32_t slot = m_queryFrame * m_timestamps.count + column;
     if (m_timestamps.states[slot] != 0)
         return false;
-    host::gpu::Query* query = m_timestamps.queries[slot];
-    if (m_dispatcher != nullptr && m_dispatcher->immediateMode) {
-        uint32_t words[3] = {DL_END_TIMESTAMP, 0, 0};
-        StorePointer(words + 1, query);
-        if (!RecordCommand(words, 3))
-            return false;
-    } else {
-        SubmitDisplayList(true);
-        if (!AppendFence(kFenceTimestamp, reinterpret_cast<uintptr_t>(query)))
-            return false;
-    }
+    if (!RecordQueryPoint(kFenceTimestamp, DL_END_TIMESTAMP, m_timestamps.queries[slot]))
+        return false;
     m_timestamps.states[slot] = 1;
     return true;
+}
+
+bool CGraphicsDevice::RecordQueryPoint(int32_t fenceKind, uint32_t command, host::gpu::Query* query)
+{
+    if (m_dispatcher != nullptr && m_dispatcher->immediateMode) {
+        uint32_t words[3] = {command, 0, 0};
+        StorePointer(words + 1, query);
+        return RecordCommand(words, 3);
+    }
+    SubmitDisplayList(true);
+    return AppendFence(fenceKind, reinterpret_cast<uintptr_t>(query));
 }
 
 }  // namespace qmgl

@@ -157,7 +157,7 @@ void CGraphicsDevice::BuildStatisticsText()
     saved.depthBias = m_depthBiasEnable;
     saved.pixelShader = m_recorded2DPixelShader;
     saved.pixelOverride = m_recorded2DPixelOverride;
-    saved.vertexOverride = m_recorded2DVertexOverride;
+    saved.vertexOverride = m_2dVertexOverride;
 
     RecordStateCommand(&kTextStencilOff, 1);
     RecordStateCommand(&kTextAlphaTestOn, 1);
@@ -172,13 +172,9 @@ void CGraphicsDevice::BuildStatisticsText()
     RecordStateCommand(&kTextScissorOff, 1);
     RecordStateCommand(&kTextDepthBiasOff, 1);
     Set2DPixelShader(kText2DPixelShader, nullptr);
-    if (m_recorded2DVertexOverride != nullptr) {
-        const uint32_t words[3] = {DL_SET_2D_VERTEX_SHADER, 0, 0};
-        if (RecordCommand(words, 3))
-            m_recorded2DVertexOverride = nullptr;
-    }
+    Set2DVertexShader(nullptr);
 
-    if (RecordOverlayBegin2D()) {
+    if (Begin2D()) {
         PrintStatisticsText(*console, values);
         // SetHud may run on another thread: the registry is held for the run.
         EnterReferenceCountLock();
@@ -196,7 +192,7 @@ void CGraphicsDevice::BuildStatisticsText()
             hud->Run(console, keys);
             CSafeResource::Release(hud);
         }
-        RecordOverlayEnd2D();
+        End2D();
     }
 
     // Each switch is recorded only when the recorded value differs from the saved one.
@@ -226,12 +222,7 @@ void CGraphicsDevice::BuildStatisticsText()
     restore(BoolWord(DL_SET_DEPTH_BIAS_ENABLE, saved.depthBias));
     // The override comes back with the index: the caller's program of slot 5 stays selected.
     Set2DPixelShader(saved.pixelShader, saved.pixelOverride);
-    if (saved.vertexOverride != m_recorded2DVertexOverride) {
-        uint32_t words[3] = {DL_SET_2D_VERTEX_SHADER, 0, 0};
-        StorePointer(words + 1, saved.vertexOverride);
-        if (RecordCommand(words, 3))
-            m_recorded2DVertexOverride = saved.vertexOverride;
-    }
+    Set2DVertexShader(saved.vertexOverride);
 }
 
 }  // namespace qmgl

@@ -32,13 +32,19 @@ struct Rig2D {
         created = device != nullptr && device->Create(desc, nullptr);
         if (!created)
             return;
+        // The device records its own 2D; these tests run the context's 2D
+        // on the immediate context, which gets a batcher of its own here.
+        context = device;
+        qmgl::S_CONTEXT_DESC batch = device->GetContextDesc();
+        batch.vertexCapacity2D = vertexCapacity;
+        created = context->CreateBatchBuffers(batch);
         qmgl::CRenderTarget* target = device->GetBackBufferTarget();
-        pushed = device->PushTargetSet(&target, nullptr, 1, true);
+        pushed = context->PushTargetSet(&target, nullptr, 1, true);
     }
     ~Rig2D()
     {
         if (pushed)
-            device->PopTargets(0);
+            context->PopTargets(0);
         // Popping the last set leaves its target bound on the device context.
         if (device != nullptr && device->GetHostContext() != nullptr)
             device->GetHostContext()->ClearState();
@@ -49,7 +55,7 @@ struct Rig2D {
     {
         std::vector<uint32_t> types;
         for (const host::gpu::CallRecord& map : Log().Entries(Call::Map))
-            if (map.object == device->GetBatchVertexBuffer()->GetObjectId())
+            if (map.object == context->GetBatchVertexBuffer()->GetObjectId())
                 types.push_back(map.args[1]);
         return types;
     }
@@ -57,6 +63,8 @@ struct Rig2D {
 
     DeviceCreationRig rig;
     CGraphicsDevice* device = nullptr;
+    // The device as the immediate context: its own operations, not the recorders.
+    qmgl::CGraphicsContext* context = nullptr;
     bool created = false;
     bool pushed = false;
 };

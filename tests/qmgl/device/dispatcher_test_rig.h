@@ -19,6 +19,18 @@ inline void RecordCallback(qmgl::CGraphicsDevice& device, qmgl::DisplayListCallb
     device.CountDrawCommand();
 }
 
+// The display-list fields of `desc` as the dispatcher tests size them; Create
+// makes the device's display lists from them.
+inline void SetDispatcherFields(qmgl::S_CONTEXT_DESC& desc, int32_t listBytes, int32_t countdown)
+{
+    desc.displayListSize = listBytes;
+    desc.wrapThreshold = 256;
+    desc.drawCountdownReload = countdown;
+    desc.jobRingEntries = 8;
+    desc.fenceListCapacity = 128;
+    desc.fencesPerFrame = 8;
+}
+
 inline qmgl::S_CONTEXT_DESC DispatcherDesc(int32_t listBytes, int32_t countdown)
 {
     qmgl::S_CONTEXT_DESC desc;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <vector>
+
 #include "display_list_test_rig.h"
+#include "host/gpu/result.h"
 #include "qmgl/device/display_list_opcodes.h"
 
 namespace {
@@ -252,3 +256,92 @@ TEST(DisplayListBegin, RecordingContextTakesTheRecordedRenderState)
 }
 
 }  // namespace
+
+namespace {
+
+// A ring of 8 jobs filled by submissions that nobody takes.
+void FillRing(CGraphicsDevice& list)
+{
+    for (uint32_t n = 0; n < 8; ++n) {
+        RecordState(list, n);
+        list.SubmitDisplayList(false);
+    }
+    ASSERT_EQ(list.GetJobsQueued(), 8u);
+}
+
+}  // namespace
+
+TEST(DisplayListSubmit, FullRingWithAStoppedDispatcherGivesUpAtOnceAndKeepsTheSegment)
+{
+    ListRig rig(SmallListDesc(4096, 256));
+    CGraphicsDevice& list = rig.List();
+    std::atomic<bool> running{false};
+    list.SetDispatcherRunning(&running);
+    FillRing(list);
+    RecordState(list, 100);
+    const uint32_t* segment = list.GetSegmentStart();
+    list.SubmitDisplayList(true);
+    EXPECT_EQ(list.GetStalledSubmissions(), 1u);
+    EXPECT_EQ(list.GetRingFullWaits(), 1u);
+    EXPECT_EQ(rig.rig.errors.codes, std::vector<int32_t>{host::gpu::kErrorWasStillDrawing});
+    // Nothing was handed over or lost: the segment is still the open one.
+    EXPECT_EQ(list.GetJobsQueued(), 8u);
+    EXPECT_EQ(list.GetSegmentStart(), segment);
+    EXPECT_EQ(list.GetFenceCount(), 0u);
+    // Once jobs are taken, the next submission hands it over.
+    EXPECT_EQ(rig.Drain(), 8);
+    list.SubmitDisplayList(true);
+    EXPECT_EQ(list.GetJobsQueued(), 9u);
+    EXPECT_EQ(rig.Drain(), 1);
+    EXPECT_EQ(list.GetFenceCount(), 1u);
+    list.SetDispatcherRunning(nullptr);
+}
+
+TEST(DisplayListSubmit, WrapNotPassedByAStoppedDispatcherDropsRecordsUntilItIs)
+{
+    // 64 words, wrap threshold 32 words.
+    ListRig rig(SmallListDesc(256, 128));
+    CGraphicsDevice& list = rig.List();
+    std::atomic<bool> running{false};
+    list.SetDispatcherRunning(&running);
+    for (uint32_t n = 0; n < 20; ++n)
+        RecordState(list, n);
+    list.SubmitDisplayList(false);  // wraps: the job waits to be replayed
+    EXPECT_EQ(list.GetStalledSubmissions(), 1u);
+    EXPECT_EQ(list.GetWrapCount(), 0u);
+    // The buffer start may still be read: nothing is written over it.
+    const uint32_t* write = list.GetWritePosition();
+    EXPECT_EQ(list.ReserveCommand(2), nullptr);
+    EXPECT_EQ(list.GetWritePosition(), write);
+    EXPECT_EQ(list.GetDroppedCommands(), 1u);
+    // The replay passes the wrap; recording goes on at the buffer start.
+    EXPECT_EQ(rig.Drain(), 1);
+    uint32_t* words = list.ReserveCommand(2);
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words, list.GetDisplayListBuffer() + 1);
+    EXPECT_EQ(list.GetDisplayListBuffer()[0], static_cast<uint32_t>(DL_LIST_START));
+    EXPECT_EQ(list.GetWrapCount(), 1u);
+    words[0] = MakeCommand(DL_SET_CLIP_PLANE_MASK, 0);
+    words[1] = 0;
+    list.SetDispatcherRunning(nullptr);
+}
+
+TEST(DisplayListSubmit, DrawCountdownRetriesAfterAStalledSubmission)
+{
+    ListRig rig(SmallListDesc(4096, 256));
+    CGraphicsDevice& list = rig.List();
+    std::atomic<bool> running{false};
+    list.SetDispatcherRunning(&running);
+    FillRing(list);
+    for (int n = 0; n < 4; ++n)
+        RecordDraw(list);
+    EXPECT_EQ(list.GetStalledSubmissions(), 1u);
+    EXPECT_EQ(list.GetDrawCountdown(), 4);
+    EXPECT_EQ(rig.Drain(), 8);
+    for (int n = 0; n < 4; ++n)
+        RecordDraw(list);
+    EXPECT_EQ(list.GetJobsQueued(), 9u);
+    EXPECT_EQ(rig.Drain(), 1);
+    EXPECT_EQ(rig.RecordingLog().Count(host::gpu::Call::Draw), 8u);
+    list.SetDispatcherRunning(nullptr);
+}

@@ -14,10 +14,10 @@ TEST(Batch2D, QuadsAndTrianglesShareOneIndexedDrawAndLinesTheirOwn)
 {
     Rig2D r;
     ASSERT_TRUE(r.created && r.pushed);
-    ASSERT_TRUE(r.device->Begin2D());
+    ASSERT_TRUE(r.context->Begin2D());
     r.Log().Clear();
     const uint64_t drawsBefore = r.Valid();
-    r.device->DrawQuadI(0, 0, 10, 10, 0xFF0000FFu);
+    r.context->DrawQuadI(0, 0, 10, 10, 0xFF0000FFu);
     r.device->DrawRectI(20, 20, 5, 5, 0xFF00FF00u);
     const float triangle[6] = {0, 0, 8, 0, 0, 8};
     const float uv[6] = {0, 0, 1, 0, 0, 1};
@@ -31,7 +31,7 @@ TEST(Batch2D, QuadsAndTrianglesShareOneIndexedDrawAndLinesTheirOwn)
     EXPECT_EQ(indexed[0].args[0], 15u) << "two quads and a triangle";
     EXPECT_EQ(indexed[0].args[1], 0u);
 
-    r.device->End2D();  // draws the pending line
+    r.context->End2D();  // draws the pending line
     auto lines = r.Log().Entries(Call::Draw);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].args[0], 2u);
@@ -45,12 +45,12 @@ TEST(Batch2D, AFullBufferWrapsToTheStartAndTheNextMapDiscards)
 {
     Rig2D r(8);  // two quads
     ASSERT_TRUE(r.created && r.pushed);
-    ASSERT_TRUE(r.device->Begin2D());
+    ASSERT_TRUE(r.context->Begin2D());
     r.Log().Clear();
-    r.device->DrawQuadI(0, 0, 1, 1, ~0u);
-    r.device->DrawQuadI(0, 0, 2, 2, ~0u);
-    r.device->DrawQuadI(0, 0, 3, 3, ~0u);  // no room: the first two are drawn, then the buffers start over
-    r.device->End2D();
+    r.context->DrawQuadI(0, 0, 1, 1, ~0u);
+    r.context->DrawQuadI(0, 0, 2, 2, ~0u);
+    r.context->DrawQuadI(0, 0, 3, 3, ~0u);  // no room: the first two are drawn, then the buffers start over
+    r.context->End2D();
     auto draws = r.Log().Entries(Call::DrawIndexed);
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].args[0], 12u);
@@ -61,9 +61,9 @@ TEST(Batch2D, AFullBufferWrapsToTheStartAndTheNextMapDiscards)
 
     // After a flush that did not wrap, the next batch appends without discarding.
     r.Log().Clear();
-    ASSERT_TRUE(r.device->Begin2D());
-    r.device->DrawQuadI(0, 0, 1, 1, ~0u);
-    r.device->End2D();
+    ASSERT_TRUE(r.context->Begin2D());
+    r.context->DrawQuadI(0, 0, 1, 1, ~0u);
+    r.context->End2D();
     EXPECT_EQ(r.VertexMaps(), (std::vector<uint32_t>{static_cast<uint32_t>(host::gpu::MapType::WriteNoOverwrite)}));
 }
 
@@ -71,17 +71,17 @@ TEST(Batch2D, ASetterDrawsThePendingBatchWithTheOldStateFirst)
 {
     Rig2D r;
     ASSERT_TRUE(r.created && r.pushed);
-    ASSERT_TRUE(r.device->Begin2D());
-    r.device->DrawQuadI(0, 0, 10, 10, ~0u);
+    ASSERT_TRUE(r.context->Begin2D());
+    r.context->DrawQuadI(0, 0, 10, 10, ~0u);
     r.Log().Clear();
     const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     r.device->Set2DColorScale(half);
     EXPECT_EQ(r.Log().Count(Call::DrawIndexed), 1u);
     r.device->Set2DColorScale(half);  // unchanged: nothing to draw, nothing written
-    r.device->DrawQuadI(0, 0, 10, 10, ~0u);
+    r.context->DrawQuadI(0, 0, 10, 10, ~0u);
     r.device->SetDepthWrite(!(r.device->GetDepthStencilKey() & 2));
     EXPECT_EQ(r.Log().Count(Call::DrawIndexed), 2u);
-    r.device->End2D();
+    r.context->End2D();
 }
 
 TEST(Batch2D, TheViewportConstantMapsPixelsToClipSpace)
@@ -89,8 +89,8 @@ TEST(Batch2D, TheViewportConstantMapsPixelsToClipSpace)
     Rig2D r;
     ASSERT_TRUE(r.created && r.pushed);
     qmgl::S_VIEWPORT viewport{1280, 720, 0, 0, 0.0f, 1.0f};
-    r.device->SetViewports(1, &viewport);
-    ASSERT_TRUE(r.device->Begin2D());
+    r.context->SetViewports(1, &viewport);
+    ASSERT_TRUE(r.context->Begin2D());
     const uint32_t handle = r.device->Get2DViewportHandle();
     ASSERT_NE(handle, 0u);
     const uint8_t* shadow = r.device->GetConstantShadow(qmgl::kStageVertex, qmgl::ConstantHandleSlot(handle));
@@ -104,7 +104,7 @@ TEST(Batch2D, TheViewportConstantMapsPixelsToClipSpace)
     r.device->Set2DScale(2.0f, 1.0f);
     std::memcpy(value, shadow + qmgl::ConstantHandleOffset(handle), sizeof value);
     EXPECT_FLOAT_EQ(value[0], 4.0f / 1280.0f);
-    r.device->End2D();
+    r.context->End2D();
 }
 
 }  // namespace

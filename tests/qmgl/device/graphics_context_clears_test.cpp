@@ -80,8 +80,8 @@ TEST(Clears, TheViewportAndScissorChooseBetweenTheDeviceClearAndAQuad)
         Rig2D r(1024, 64, 32);
         ASSERT_TRUE(r.created && r.pushed);
         const qmgl::S_VIEWPORT viewport{c.viewport.width, c.viewport.height, c.viewport.x, c.viewport.y, 0.0f, 1.0f};
-        r.device->SetViewports(1, &viewport);
-        r.device->SetScissorRect(c.scissorRect);
+        r.context->SetViewports(1, &viewport);
+        r.context->SetScissorRect(c.scissorRect);
         r.device->SetScissorEnable(c.scissor);
         r.Log().Clear();
         r.device->Clear(kColourBit | kDepthBit, 0xFFFFFFFFu, 1.0f, 0);
@@ -95,7 +95,7 @@ TEST(Clears, APartialClearDrawsOneQuadAndRestoresTheState)
     Rig2D r(1024, 64, 32);
     ASSERT_TRUE(r.created && r.pushed);
     const qmgl::S_VIEWPORT viewport{16, 16, 4, 4, 0.0f, 1.0f};
-    r.device->SetViewports(1, &viewport);
+    r.context->SetViewports(1, &viewport);
     r.device->SetBlendEnable(0, true);
     r.device->SetStencilEnable(true);
     r.device->SetStencilFunction(qmgl::kCompareEqual, 7, 0x0F);

@@ -44,9 +44,9 @@ struct BlitRig {
         rig.params.displaySettings.width = windowWidth;
         rig.params.displaySettings.height = windowHeight;
         rig.params.displaySettings.windowed = windowed;
+        devicetest::SetDispatcherFields(rig.params.displaySettings.contextDesc, 1 << 16, 1000);
         device = rig.Make();
-        created = device != nullptr && device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr) &&
-                  device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 16, 1000), 4);
+        created = device != nullptr && device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr);
     }
     // The commands `action` records.
     template <class Action>
@@ -203,9 +203,9 @@ TEST(FinalBlit, RecordsNothingWithoutAnOffscreenImageOrWhenThePushFails)
         rig.params.contextStateDesc.targetStackDepth = 1;
         rig.params.displaySettings.width = 1920;
         rig.params.displaySettings.height = 1200;
+        devicetest::SetDispatcherFields(rig.params.displaySettings.contextDesc, 1 << 16, 1000);
         CGraphicsDevice* device = rig.Make();
         ASSERT_TRUE(device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr));
-        ASSERT_TRUE(device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 16, 1000), 4));
         CRenderTarget* image = device->GetGameImage();
         ASSERT_NE(device->PushTargetStack(&image, nullptr, 1), nullptr);
         const uint32_t* before = device->GetWritePosition();

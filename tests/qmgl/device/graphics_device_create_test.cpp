@@ -108,11 +108,12 @@ TEST(DeviceCreation, MakesTheBuilt2DObjectsAndLeavesSlotFiveEmpty)
     EXPECT_NE(device->Get2DVertexFormat(), nullptr);
     EXPECT_NE(device->Get2DSampler(), nullptr);
     // One begin, end and disjoint query per frame in flight, beside the
-    // immediate context's own query pools.
+    // immediate context's own query pools and the display lists' fences.
     const qmgl::S_CONTEXT_DESC& pools = device->GetContextDesc();
     const uint32_t contextQueries =
         4u * static_cast<uint32_t>(pools.timestampsPerFrame + pools.pipelineStatisticsPerFrame);
-    EXPECT_EQ(rig.hostDevice->Log().Count(Call::CreateQuery), 3u * 4u + contextQueries);
+    const uint32_t fenceQueries = 4u * static_cast<uint32_t>(pools.fencesPerFrame);
+    EXPECT_EQ(rig.hostDevice->Log().Count(Call::CreateQuery), 3u * 4u + contextQueries + fenceQueries);
 }
 
 TEST(DeviceCreation, NormalisesTheDescriptionItKeeps)

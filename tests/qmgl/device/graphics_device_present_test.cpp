@@ -207,10 +207,11 @@ TEST_F(GpuTiming, NamesItsQueriesPerFrame)
 {
     ASSERT_TRUE(device->Create(Desc(64, 32), nullptr));
     // Four frames in flight by default, three queries each, every one named;
-    // the immediate context's query pools are named alike.
+    // the immediate context's query pools and the display lists' fences are named alike.
     const qmgl::S_CONTEXT_DESC& pools = device->GetContextDesc();
     const uint32_t expected =
-        12u + 4u * static_cast<uint32_t>(pools.timestampsPerFrame + pools.pipelineStatisticsPerFrame);
+        12u + 4u * static_cast<uint32_t>(pools.timestampsPerFrame + pools.pipelineStatisticsPerFrame +
+                                         pools.fencesPerFrame);
     EXPECT_EQ(rig->hostDevice->Log().Count(Call::CreateQuery), expected);
     EXPECT_EQ(rig->hostDevice->Log().Count(Call::SetDebugName), expected);
 }

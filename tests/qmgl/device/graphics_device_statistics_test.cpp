@@ -31,9 +31,9 @@ struct StatisticsRig {
     {
         rig.params.displaySettings.width = 1920;
         rig.params.displaySettings.height = 1200;
+        devicetest::SetDispatcherFields(rig.params.displaySettings.contextDesc, 1 << 17, 100000);
         device = rig.Make();
-        created = device != nullptr && device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr) &&
-                  device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 17, 100000), 4);
+        created = device != nullptr && device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr);
     }
     DeviceCreationRig rig;
     CGraphicsDevice* device = nullptr;
@@ -156,7 +156,7 @@ TEST(StatisticsOutput, EachLevelPrintsItsLinesAndLeavesTheRecordedStateAsItWas)
     }
 }
 
-TEST(StatisticsOutput, AFailedBegin2DStillSwitchesAndRestoresButPrintsNothing)
+TEST(StatisticsOutput, WithoutTheDevice2DProgramsTheTextIsStill2DAndRestoresTheState)
 {
     devicetest::DeviceRig rig;  // a host device only: no 2D programs
     CGraphicsDevice& device = *rig.device;
@@ -170,10 +170,14 @@ TEST(StatisticsOutput, AFailedBegin2DStillSwitchesAndRestoresButPrintsNothing)
     const uint32_t* from = device.GetWritePosition();
     device.BuildStatisticsText();
     const uint32_t* to = device.GetWritePosition();
-    EXPECT_GT(to - from, 0);
-    EXPECT_TRUE(RecordedLines(from, to).empty());
-    for (const uint32_t* at = from; at < to; at += DisplayListCommandLength(at, static_cast<size_t>(to - at)))
-        EXPECT_NE(CommandOpcode(at[0]), DL_BEGIN_2D);
+    EXPECT_FALSE(RecordedLines(from, to).empty());
+    uint32_t begins = 0, ends = 0;
+    for (const uint32_t* at = from; at < to; at += DisplayListCommandLength(at, static_cast<size_t>(to - at))) {
+        begins += CommandOpcode(at[0]) == DL_BEGIN_2D;
+        ends += CommandOpcode(at[0]) == DL_END_2D;
+    }
+    EXPECT_EQ(begins, 1u);
+    EXPECT_EQ(ends, 1u);
     EXPECT_EQ(StateOf(device, device.GetRecorded2DPixelShaderIndex()), before);
 }
 
