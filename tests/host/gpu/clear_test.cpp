@@ -152,6 +152,34 @@ TEST(ClearTest, DepthClearsWriteTheRequestedParts)
     }
 }
 
+// A clear of one plane leaves the other plane's bits as they were.
+TEST(ClearTest, AClearOfOnePlaneKeepsTheOther)
+{
+    TestDevice t;
+    Texture2DDesc desc;
+    desc.width = 3;
+    desc.height = 2;
+    desc.format = Format::R32G8X24Typeless;
+    desc.bindFlags = kBindDepthStencil;
+    Texture2D* raw = nullptr;
+    ASSERT_EQ(t.device->CreateTexture2D(desc, nullptr, &raw), kOk);
+    Ref<Texture2D> texture = Ref<Texture2D>::Adopt(raw);
+    DepthStencilViewDesc viewDesc;
+    viewDesc.format = Format::D32FloatS8X24Uint;
+    viewDesc.dimension = ViewDimension::Texture2D;
+    DepthStencilView* view = nullptr;
+    ASSERT_EQ(t.device->CreateDepthStencilView(texture.Get(), &viewDesc, &view), kOk);
+    t.context->ClearDepthStencilView(view, kClearDepth | kClearStencil, 0.5f, 7);
+    t.context->ClearDepthStencilView(view, kClearDepth, 1.0f, 0);
+    t.context->ClearDepthStencilView(view, kClearStencil, 0.0f, 9);
+    view->Release();
+    const std::vector<uint8_t> texel = {0x00, 0x00, 0x80, 0x3F, 0x09, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 6; ++i)
+        expected.insert(expected.end(), texel.begin(), texel.end());
+    EXPECT_EQ(ReadBack(*t.device, *t.context, *texture, 0), expected);
+}
+
 TEST(ClearTest, UnorderedClearsFillWordsOrElements)
 {
     TestDevice t;
