@@ -38,16 +38,16 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
     m_presentInterval = qmgl::GetTimerTickRate() / kStandInRefreshRate;
     qmgl::IMemoryAllocator* arena = deviceArena != nullptr ? deviceArena
                                                            : System::get_graphics_allocator();
+    m_targetsOwner = arena != nullptr ? arena : (context != nullptr ? context->GetAllocator()
+                                                                     : nullptr);
     m_device = qmgl::CGraphicsDevice::GetOrCreate(&m_params, arena);
     if (m_device == nullptr)
         return;
     // A device without its swap chain and frame targets cannot draw: the
-    // renderer stays without targets.
+    // renderer stays without targets until a reconfiguration succeeds.
     if (!m_device->Create(m_mode, nullptr))
         return;
     m_deviceReady = true;
-    m_targetsOwner = arena != nullptr ? arena : (context != nullptr ? context->GetAllocator()
-                                                                     : nullptr);
     BuildTargets();
 }
 
