@@ -117,6 +117,34 @@ TEST(Renderer, AFrameClearsTheOutputAndPresentsItIntoTheWindow)
     surface->Release();
 }
 
+// A swap chain that cannot be resized leaves a renderer that cannot draw but
+// keeps the loop going; the next reconfiguration that succeeds draws again.
+TEST(Renderer, AFailedReconfigurationStopsDrawingUntilOneSucceeds)
+{
+    DeviceCreationRig rig;
+    Renderer renderer(nullptr, rig.window, &rig.allocator);
+    renderer.SetPresentInterval(0);
+    ASSERT_TRUE(renderer.CanDraw());
+    ASSERT_NE(rig.hostDevice, nullptr);
+    rig.hostDevice->Failures().Inject(host::gpu::Call::ResizeBuffers);
+
+    EXPECT_FALSE(renderer.ReconfigureSwapChain(1600, 900, 0, 0, nullptr));
+    EXPECT_FALSE(renderer.CanDraw());
+    renderer.SetViewport();
+    renderer.RestoreOutputTargets();
+    EXPECT_FALSE(renderer.ClearTarget(Graphics::kFrameClearMask, Graphics::kFrameClearColour, 1.0f, 0));
+    renderer.EndFrame();
+    renderer.PresentWithSound();
+
+    ASSERT_TRUE(renderer.ReconfigureSwapChain(1600, 900, 0, 0, nullptr));
+    renderer.Resize();
+    EXPECT_TRUE(renderer.CanDraw());
+    EXPECT_EQ(WidthOf(renderer.GetHdrSceneTarget()), 1600);
+    renderer.SetViewport();
+    EXPECT_TRUE(renderer.ClearTarget(Graphics::kFrameClearMask, Graphics::kFrameClearColour, 1.0f, 0));
+    renderer.EndFrame();
+}
+
 TEST(Renderer, WithoutADeviceNothingIsDrawnButTheLoopStillPresents)
 {
     DeviceCreationRig rig;
