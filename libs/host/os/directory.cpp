@@ -53,6 +53,8 @@ uint32_t FillEntry(const std::string& folder, const char* name, DirectoryEntry* 
 // The next entry of the search that matches its pattern; kErrorNoMoreFiles at the end.
 uint32_t NextMatch(Search* search, DirectoryEntry* entry)
 {
+    if (search->directory == nullptr)
+        return kErrorNoMoreFiles;  // a search for one named entry
     for (;;) {
         errno = 0;
         const dirent* found = readdir(search->directory);
@@ -105,16 +107,23 @@ uint32_t FindFirstEntry(const char* pattern, int64_t* search, DirectoryEntry* en
     const char* part = slash + 1;
     if (part[0] == 0)
         return kErrorFileNotFound;
-    if (!HasWildcard(part)) {
-        // One named entry: its status, without listing the directory.
-        bool isDirectory = false;
-        const uint32_t status = StatusTimes(AT_FDCWD, pattern, 0, nullptr, &isDirectory, nullptr);
-        if (status != kErrorNone)
-            return status;
-    }
     auto* state = new (std::nothrow) Search;
     if (state == nullptr)
         return kErrorNotEnoughMemory;
+    if (!HasWildcard(part)) {
+        // One named entry: its status, without listing the directory (a
+        // folder of thousands of files would make every look-up a scan).
+        bool isDirectory = false;
+        uint32_t status = StatusTimes(AT_FDCWD, pattern, 0, nullptr, &isDirectory, nullptr);
+        if (status == kErrorNone)
+            status = FillEntry(folder, part, entry);
+        if (status != kErrorNone) {
+            delete state;
+            return status;
+        }
+        *search = reinterpret_cast<intptr_t>(state);
+        return kErrorNone;
+    }
     state->directory = opendir(folder.c_str());
     if (state->directory == nullptr) {
         const int error = errno;
@@ -145,7 +154,8 @@ void FindCloseSearch(int64_t search)
     if (search == kNoSearch || search == 0)
         return;
     auto* state = reinterpret_cast<Search*>(static_cast<intptr_t>(search));
-    closedir(state->directory);
+    if (state->directory != nullptr)
+        closedir(state->directory);
     delete state;
 }
 

@@ -53,8 +53,8 @@ Words Next(Words command, uint32_t)
 }
 
 // ---- scene and targets -------------------------------------------------------------------
-// Ending the scene, user primitives and primitive buffers wait for the
-// context operations they call; their words are skipped.
+// Ending the scene waits for the context operation it calls; its words are
+// skipped.
 Words Skip(CGraphicsContext&, Words command, uint32_t word) { return Next(command, word); }
 
 // The scene's own begin (target set, clear) waits for the context's scene
@@ -592,7 +592,7 @@ const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     DrawInstanced,         // 49
     DrawInstancedIndirect, // 50
     DrawAuto,              // 51
-    Skip,                  // 52 DL_DRAW_USER_PRIMITIVES
+    dl2d::DrawUserPrimitives,  // 52 DL_DRAW_USER_PRIMITIVES
     BeginPassGroup,        // 53
     EndPassGroup,          // 54
     Dispatch,              // 55
@@ -600,7 +600,7 @@ const DisplayListHandler kDisplayListHandlers[kDisplayListOpcodeCount] = {
     SetConstantArray<0>, SetConstantArray<1>, SetConstantArray<2>, SetConstantArray<3>, SetConstantArray<4>,
     SetConstantArray<5>,   // 62-67
     dl2d::Begin2D, dl2d::End2D, dl2d::Set2DPixelShader, dl2d::Set2DVertexShader,  // 68-71
-    Skip,                  // 72 DL_DRAW_PRIMITIVE_BUFFER
+    dl2d::DrawPrimitiveBuffer,  // 72 DL_DRAW_PRIMITIVE_BUFFER
     dl2d::Quad, dl2d::QuadPoints, dl2d::QuadGouraud, dl2d::Triangle, dl2d::TriangleGouraud, dl2d::Line,  // 73-78
     dl2d::Blit,            // 79
     dl2d::CopyTarget,      // 80

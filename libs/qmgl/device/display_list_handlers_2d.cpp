@@ -171,4 +171,20 @@ Words SetColorScale(CGraphicsContext& context, Words command, uint32_t)
     return command + 5;
 }
 
+// The replay measured the inline vertices (count x stride bytes, padded to
+// words) against the segment before this runs.
+Words DrawUserPrimitives(CGraphicsContext& context, Words command, uint32_t word)
+{
+    const uint32_t count = command[1];
+    const uint32_t stride = CommandArgHi(word);
+    context.DrawUserPrimitives(CommandArgLo(word), count, command + 2, stride);
+    return command + 2 + (static_cast<uint64_t>(count) * stride + 3) / 4;
+}
+
+Words DrawPrimitiveBuffer(CGraphicsContext& context, Words command, uint32_t)
+{
+    context.DrawPrimitiveBuffer(LoadPointer<CVertexStream>(command + 3), command[1], command[2]);
+    return command + 5;
+}
+
 }  // namespace qmgl::dl2d

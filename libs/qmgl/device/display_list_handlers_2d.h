@@ -31,6 +31,8 @@ Words Line(CGraphicsContext& context, Words command, uint32_t word);
 Words Set2DScale(CGraphicsContext& context, Words command, uint32_t word);
 Words Flush2D(CGraphicsContext& context, Words command, uint32_t word);
 Words SetColorScale(CGraphicsContext& context, Words command, uint32_t word);
+Words DrawUserPrimitives(CGraphicsContext& context, Words command, uint32_t word);
+Words DrawPrimitiveBuffer(CGraphicsContext& context, Words command, uint32_t word);
 
 }  // namespace dl2d
 }  // namespace qmgl

@@ -54,17 +54,6 @@ constexpr uint64_t kDepthSetHigh = (1ull << (74 - 64)) | (1ull << (75 - 64)) | (
                                    (1ull << (79 - 64)) | (1ull << (108 - 64)) | (1ull << (109 - 64)) |
                                    (1ull << (110 - 64)) | (1ull << (121 - 64));
 
-S_TEXTURE_FORMATS FormatsOf(CGraphicsDevice& device, int32_t engineFormat)
-{
-    S_TEXTURE_FORMATS formats{};
-    S_DEVICE_HOOKS& hooks = device.Hooks();
-    if (hooks.format != nullptr)
-        hooks.format(&formats, engineFormat, hooks.formatUser);
-    else
-        FrameFormatHook(&formats, engineFormat, nullptr);
-    return formats;
-}
-
 host::gpu::Texture2D* CreateTexture(CGraphicsDevice& device, int32_t width, int32_t height, Format format,
                                     int32_t sampleIndex, uint32_t bindFlags)
 {
@@ -104,6 +93,17 @@ int32_t FrameFormatHook(S_TEXTURE_FORMATS* out, int32_t engineFormat, void*)
     return 0;
 }
 
+S_TEXTURE_FORMATS FrameFormatsOf(CGraphicsDevice& device, int32_t engineFormat)
+{
+    S_TEXTURE_FORMATS formats{};
+    S_DEVICE_HOOKS& hooks = device.Hooks();
+    if (hooks.format != nullptr)
+        hooks.format(&formats, engineFormat, hooks.formatUser);
+    else
+        FrameFormatHook(&formats, engineFormat, nullptr);
+    return formats;
+}
+
 bool IsDepthEngineFormat(int32_t engineFormat)
 {
     if (engineFormat < 0 || engineFormat >= 128)
@@ -124,7 +124,7 @@ CRenderTarget* WrapTextureAsFrameTarget(CGraphicsDevice& device, int32_t width, 
     host::gpu::Device* hostDevice = device.GetHostDevice();
     if (hostDevice == nullptr || texture == nullptr)
         return nullptr;
-    const S_TEXTURE_FORMATS formats = FormatsOf(device, engineFormat);
+    const S_TEXTURE_FORMATS formats = FrameFormatsOf(device, engineFormat);
     const Format viewFormat = srgb ? formats.srgbTarget : formats.linearTarget;
     if (viewFormat == Format::Unknown)
         return nullptr;
@@ -161,7 +161,7 @@ namespace {
 CRenderTarget* CreateWrappedTarget(CGraphicsDevice& device, int32_t width, int32_t height, int32_t engineFormat,
                                    int32_t sampleIndex, bool srgb, uint32_t bindFlags)
 {
-    const S_TEXTURE_FORMATS formats = FormatsOf(device, engineFormat);
+    const S_TEXTURE_FORMATS formats = FrameFormatsOf(device, engineFormat);
     host::gpu::Texture2D* texture = CreateTexture(device, width, height, formats.resource, sampleIndex, bindFlags);
     if (texture == nullptr)
         return nullptr;

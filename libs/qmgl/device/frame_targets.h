@@ -21,6 +21,9 @@ struct S_TEXTURE_FORMATS;
 // Formats of the colour (0, 1, 9, 10) and depth (5, 19, 20, 21, 78, 79, 108)
 // engine formats; Unknown for every other one. Returns 0.
 int32_t FrameFormatHook(S_TEXTURE_FORMATS* out, int32_t engineFormat, void* user);
+// The formats of an engine format through the device's format hook, or the
+// frame formats above while none is installed.
+S_TEXTURE_FORMATS FrameFormatsOf(CGraphicsDevice& device, int32_t engineFormat);
 // Engine formats that get depth-stencil views rather than render-target views.
 bool IsDepthEngineFormat(int32_t engineFormat);
 // Sample counts of the multisample index 0, 1, 2; 0 for any other index.

@@ -39,12 +39,15 @@ namespace qmgl {
 
 class CCriticalSectionObject;
 class CGraphicsDevice;
+class CIndexBuffer;
 class CRenderTarget;
+class CVertexStream;
 class CVertexFormat;
 class IMemoryAllocator;
 class COutputStream;
 class CTextureObject;
 struct S_TEXTURE;
+struct S_MATERIAL_TEXTURE;
 struct S_RECT;
 struct S_TARGET_STACK_ENTRY;
 struct S_VIEWPORT;
@@ -374,6 +377,22 @@ public:
     uint32_t GetBatchTopology() const { return m_batchTopology; }
     host::gpu::Buffer* GetBatchVertexBuffer() const { return m_batchVertexBuffer; }
 
+    // --- user primitives and primitive buffers (graphics_context_primitive_draws.cpp) ------
+    // Copies count x stride bytes of vertices into the 2D vertex buffer and
+    // draws them with that stride; nothing when they do not fit the buffer.
+    void DrawUserPrimitives(uint32_t topology, uint32_t count, const void* vertices, uint32_t stride);
+    // Draws a stream of 24-byte vertices by its primitive type (the stream's
+    // caller value): 6 quad list and 5 triangle fan through the context's
+    // shared 16-bit index buffers (grown on demand), 7 quads drawn as a strip
+    // of whole quads, 8 nothing, any other the engine topology of that
+    // value. `start` applies to the non-indexed draws. Counts as a 2D batch,
+    // not as a draw call.
+    void DrawPrimitiveBuffer(CVertexStream* buffer, uint32_t start, uint32_t count);
+    // The shared quad and fan index buffers (released with the batch buffers).
+    CIndexBuffer* GetQuadIndexBuffer() const { return m_quadIndexBuffer; }
+    CIndexBuffer* GetFanIndexBuffer() const { return m_fanIndexBuffer; }
+    void ReleasePrimitiveIndexBuffers();
+
     // --- clears, copies and read-back (graphics_context_clears.cpp) -----------------------
     // Flags: bits 0-3 colour, bit 4 depth, bit 5 stencil. Colour red in bits 0-7.
     void Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil);
@@ -382,9 +401,10 @@ public:
                                 uint32_t flags, uint32_t colour, float depth, uint32_t stencil);
     void CopyTargetResource(CRenderTarget* destination, CRenderTarget* source);
     void CopyTextureResource(CTextureObject* destination, CTextureObject* source);
-    // Rectangles as left, top, right, bottom; null: the whole surface. Only
-    // same-size, same-format copies are made (one region copy); others and
-    // rectangles outside either surface copy nothing.
+    // Rectangles as left, top, right, bottom; null: the whole surface.
+    // Same-size, same-format copies are one region copy (depth: whole
+    // surfaces only); the others draw a textured quad, linear-filtered when
+    // the sizes differ. Rectangles outside either surface copy nothing.
     bool CopyTargetRect(uint32_t colorIndex, const int32_t* sourceRect, CRenderTarget* destination,
                         const int32_t* destinationRect);
     bool CopyDepthRect(const int32_t* sourceRect, CRenderTarget* destination, const int32_t* destinationRect);
@@ -399,6 +419,14 @@ public:
     void BindTexture(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
     // The selected view only; the sampler slot is untouched.
     void BindTextureView(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
+    // Binds the texture through a view in engine format `format` with its
+    // own sampler key: its selected view when the format is its own, else
+    // its alternate view, made again (and kept in the record) when it was
+    // made for another format. A view that cannot be made binds nothing.
+    void BindTextureInFormat(uint32_t stage, uint32_t slot, S_TEXTURE* texture, int32_t format);
+    // Binds the material's texture with entry `view` of its view table in
+    // place of the linear view; nothing when there is no such entry.
+    void BindTextureWithView(uint32_t stage, uint32_t slot, const S_MATERIAL_TEXTURE* texture, uint32_t view);
     // Clears every slot 0-15 of every stage that shows the resource.
     void UnbindTexture(const host::gpu::Resource* resource);
     void SetViewport(const S_VIEWPORT& viewport);
@@ -410,6 +438,8 @@ public:
     void ReleaseQueryPools();
     // Ends timestamp `index` of the current frame, once per frame.
     bool IssueTimestamp(uint32_t index);
+    // The once-per-frame end of query column `column` of the current frame.
+    bool EndQueryOnce(uint32_t column) { return IssueTimestamp(column); }
     bool BeginPipelineStatistics(uint32_t index);
     bool EndPipelineStatistics(uint32_t index);
     // Moves to the oldest frame and reads its issued queries into the results.
@@ -443,6 +473,14 @@ protected:
     void ApplyViewportConstants();
     // Clears a rectangle by drawing a quad; everything it changes returns.
     void ClearByQuad(uint32_t flags, const float colour[4], float depth, uint32_t stencil);
+    // Stretching or format-changing rectangle copies, drawn as one textured
+    // quad into the pushed destination (graphics_context_stretch_copy.cpp);
+    // every state they change comes back. False when nothing was copied.
+    bool StretchCopy(CRenderTarget* source, const int32_t from[4], CRenderTarget* destination, const int32_t to[4],
+                     bool depth);
+    // The source's cached copy view, made again when its sRGB choice changed;
+    // null (reported) when it cannot be made. *array: a 2D-array view.
+    host::gpu::ShaderResourceView* GetCopySourceView(CRenderTarget* source, bool depth, bool* array);
     void ConstantCheck(uint32_t stage, const CShaderProgram* shader);
     void WriteClipPlanes(uint32_t stage, uint32_t handle, uint32_t count);
     // Copies bytes to the shadow at the handle's place and marks the slot
@@ -588,6 +626,12 @@ protected:
     uint32_t m_batchIndexStart = 0;
     uint32_t m_batchTopology = kTopologyTriangleList;  // before the first append: chosen by it
     uint32_t m_2dBatches = 0;
+    // Shared index buffers of primitive-buffer draws: quads as two triangles,
+    // fans as triangle lists; each holds the indices of that many primitives.
+    CIndexBuffer* m_quadIndexBuffer = nullptr;
+    uint32_t m_quadIndexQuads = 0;
+    CIndexBuffer* m_fanIndexBuffer = nullptr;
+    uint32_t m_fanIndexTriangles = 0;
     float m_2dScale[2] = {1.0f, 1.0f};
     float m_2dColorScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     CVertexProgram* m_2dVertexOverride = nullptr;

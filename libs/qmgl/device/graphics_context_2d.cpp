@@ -87,6 +87,7 @@ void CGraphicsContext::ReleaseBatchBuffers()
     }
     m_batchVertexCapacity = m_batchIndexCapacity = 0;
     m_batchVertexPos = m_batchVertexStart = m_batchIndexPos = m_batchIndexStart = 0;
+    ReleasePrimitiveIndexBuffers();
 }
 
 bool CGraphicsContext::MapBatchBuffers()

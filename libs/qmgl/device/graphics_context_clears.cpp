@@ -138,10 +138,25 @@ void CGraphicsContext::ClearByQuad(uint32_t flags, const float colour[4], float 
     uint32_t packed = 0;
     for (uint32_t n = 0; n < 4; ++n)
         packed |= static_cast<uint32_t>(colour[n] * 255.0f + 0.5f) << (8 * n);
-    const S_RECT& viewport = m_targetStack[m_targetTop].viewports[0];
-    DrawQuadF(0.0f, 0.0f, static_cast<float>(viewport.width), static_cast<float>(viewport.height), depth, packed,
-              0.0f, 0.0f, 1.0f, 1.0f);
-    FlushBatch();
+    const S_TARGET_STACK_ENTRY& entry = m_targetStack[m_targetTop];
+    const auto drawQuad = [&]() {
+        DrawQuadF(0.0f, 0.0f, static_cast<float>(entry.viewports[0].width),
+                  static_cast<float>(entry.viewports[0].height), depth, packed, 0.0f, 0.0f, 1.0f, 1.0f);
+        FlushBatch();
+    };
+    drawQuad();
+    // The 2D programs write the first target only: every further colour
+    // target gets the quad again, bound alone, with depth and stencil done.
+    if (entry.colorTargetCount > 1 && m_hostContext != nullptr) {
+        SetDepthTest(false);
+        SetStencilEnable(false);
+        for (int32_t n = 1; n < entry.colorTargetCount; ++n) {
+            auto* view = static_cast<host::gpu::RenderTargetView*>(entry.colorTargets[n]->GetTargetView());
+            m_hostContext->SetRenderTargets(1, &view, nullptr);
+            drawQuad();
+        }
+        BindTargets();
+    }
 
     Set2DPixelShader(pixelIndex, pixelOverride);
     SetAlphaTestEnable(alphaTest);
@@ -192,16 +207,14 @@ bool CGraphicsContext::CopyTargetRect(uint32_t colorIndex, const int32_t* source
     int32_t to[4];
     if (!ResolveRect(sourceRect, *source, from) || !ResolveRect(destinationRect, *destination, to))
         return false;
-    // Stretching and format conversion need the textured 2D program; only
-    // the direct copy is made here.
     if (from[2] - from[0] != to[2] - to[0] || from[3] - from[1] != to[3] - to[1] ||
         source->GetEngineFormat() != destination->GetEngineFormat() || source->IsSrgb() != destination->IsSrgb())
-        return false;
+        return StretchCopy(source, from, destination, to, false);
     const host::gpu::Box box{static_cast<uint32_t>(from[0]), static_cast<uint32_t>(from[1]), 0,
                              static_cast<uint32_t>(from[2]), static_cast<uint32_t>(from[3]), 1};
-    m_hostContext->CopySubresourceRegion(destination->GetTexture(), static_cast<uint32_t>(destination->GetSurfaceIndex()),
+    m_hostContext->CopySubresourceRegion(destination->GetTexture(), destination->GetSubresource(),
                                          static_cast<uint32_t>(to[0]), static_cast<uint32_t>(to[1]), 0,
-                                         source->GetTexture(), static_cast<uint32_t>(source->GetSurfaceIndex()), &box);
+                                         source->GetTexture(), source->GetSubresource(), &box);
     return true;
 }
 
@@ -216,15 +229,15 @@ bool CGraphicsContext::CopyDepthRect(const int32_t* sourceRect, CRenderTarget* d
     int32_t to[4];
     if (!ResolveRect(sourceRect, *source, from) || !ResolveRect(destinationRect, *destination, to))
         return false;
-    // Depth can only be copied whole between targets of one size and format.
+    // Only whole depth surfaces of one size and format take the region copy.
     const bool whole = from[0] == 0 && from[1] == 0 && from[2] == source->GetWidth() &&
                        from[3] == source->GetHeight() && to[0] == 0 && to[1] == 0 &&
                        to[2] == destination->GetWidth() && to[3] == destination->GetHeight();
     if (!whole || source->GetWidth() != destination->GetWidth() || source->GetHeight() != destination->GetHeight() ||
         source->GetEngineFormat() != destination->GetEngineFormat())
-        return false;
-    const uint32_t from0 = static_cast<uint32_t>(source->GetSurfaceIndex());
-    const uint32_t to0 = static_cast<uint32_t>(destination->GetSurfaceIndex());
+        return StretchCopy(source, from, destination, to, true);
+    const uint32_t from0 = source->GetSubresource();
+    const uint32_t to0 = destination->GetSubresource();
     m_hostContext->CopySubresourceRegion(destination->GetTexture(), to0, 0, 0, 0, source->GetTexture(), from0,
                                          nullptr);
     if (destination->GetCopyTexture() != nullptr)
@@ -256,7 +269,7 @@ uint64_t CGraphicsContext::ReadTargetPixels(COutputStream* stream, uint32_t colo
         return 0;
     }
     m_hostContext->CopySubresourceRegion(staging, 0, 0, 0, 0, target->GetTexture(),
-                                         static_cast<uint32_t>(target->GetSurfaceIndex()), nullptr);
+                                         target->GetSubresource(), nullptr);
     host::gpu::MappedSubresource mapped;
     result = m_hostContext->Map(staging, 0, host::gpu::MapType::Read, 0, &mapped);
     if (result < 0) {

@@ -206,7 +206,11 @@ bool CGraphicsContext::EnableMarkers(bool enable)
     if (enable && !m_annotations && m_markerBegin == nullptr) {
         host::gpu::ProfilerBeginEvent begin = nullptr;
         host::gpu::ProfilerEndEvent end = nullptr;
-        if (!host::gpu::GetProfilerEventFunctions(&begin, &end) || begin == nullptr || end == nullptr)
+        // The device keeps the pair once found, for every context.
+        CGraphicsDevice* device = GetDevice();
+        const bool found = device != nullptr ? device->GetPerfMarkerFunctions(&begin, &end)
+                                             : host::gpu::GetProfilerEventFunctions(&begin, &end);
+        if (!found || begin == nullptr || end == nullptr)
             return false;
         m_markerBegin = begin;
         m_markerEnd = end;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/gpu/context.h"
+#include "host/gpu/resource.h"
 #include "host/gpu/view.h"
 #include "qmgl/device/graphics_context.h"
 #include "qmgl/device/render_target.h"
@@ -231,9 +232,14 @@ void CGraphicsContext::PopTargets(uint32_t flags)
     CRenderTarget* depth = top.depthTarget;
     if ((flags & kPopCopyDepth) != 0 && depth != nullptr && depth->GetCopyTexture() != nullptr &&
         m_hostContext != nullptr) {
-        const auto subresource = static_cast<uint32_t>(depth->GetSurfaceIndex());
-        m_hostContext->CopySubresourceRegion(depth->GetCopyTexture(), subresource, 0, 0, 0, depth->GetTexture(),
-                                             subresource, nullptr);
+        // Every slice of an array target is brought up to date, not only the first.
+        const uint32_t mips = depth->GetTexture()->GetMipLevels();
+        const auto slices = static_cast<uint32_t>(depth->GetSliceCount());
+        for (uint32_t slice = 0; slice < slices; ++slice) {
+            const uint32_t subresource = slice * mips + depth->GetSubresource();
+            m_hostContext->CopySubresourceRegion(depth->GetCopyTexture(), subresource, 0, 0, 0, depth->GetTexture(),
+                                                 subresource, nullptr);
+        }
     }
     PopTargetStack();
     if (m_targetTop < 0)

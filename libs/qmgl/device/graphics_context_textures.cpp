@@ -5,23 +5,11 @@
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
 #include "qmgl/device/graphics_context.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/device/texture_format.h"
 
 namespace qmgl {
-
-namespace {
-
-host::gpu::ShaderResourceView* SelectedView(const S_TEXTURE& texture)
-{
-    return texture.IsSrgb() ? texture.srgbView : texture.shaderView;
-}
-
-uint64_t RecordSamplerKey(const S_TEXTURE& texture)
-{
-    return texture.sampler0 | static_cast<uint64_t>(texture.sampler1) << 16;
-}
-
-}  // namespace
 
 void CGraphicsContext::BindTexture(uint32_t stage, uint32_t slot, const S_TEXTURE* texture)
 {
@@ -36,7 +24,7 @@ void CGraphicsContext::BindTexture(uint32_t stage, uint32_t slot, const S_TEXTUR
         SetSamplerKey(stage, slot, kUnusedSamplerKey);
         return;
     }
-    host::gpu::ShaderResourceView* view = SelectedView(*texture);
+    host::gpu::ShaderResourceView* view = SelectedShaderView(*texture);
     if (view == nullptr)
         return;
     const uint64_t key = RecordSamplerKey(*texture);
@@ -45,11 +33,66 @@ void CGraphicsContext::BindTexture(uint32_t stage, uint32_t slot, const S_TEXTUR
     SetShaderResourceView(stage, slot, view);
 }
 
+void CGraphicsContext::BindTextureInFormat(uint32_t stage, uint32_t slot, S_TEXTURE* texture, int32_t format)
+{
+    if (texture == nullptr || format == texture->EngineFormat()) {
+        BindTexture(stage, slot, texture);
+        return;
+    }
+    if (stage >= kShaderStages || slot >= kSamplerSlots)
+        return;
+    if (texture->alternateFormat != format || texture->alternateView == nullptr) {
+        if (texture->alternateView != nullptr)
+            texture->alternateView->Release();
+        texture->alternateView = nullptr;
+        texture->alternateFormat = kNoAlternateFormat;
+        CGraphicsDevice* device = GetDevice();
+        if (device == nullptr || texture->resource == nullptr || !IsEngineFormatSupported(format))
+            return;
+        const bool srgb = texture->IsSrgb();
+        const uint32_t mips = texture->MipCount();
+        host::gpu::ShaderResourceView* view = nullptr;
+        switch (texture->Kind()) {
+        case kTextureKind2D: view = device->CreateShaderViewFmt(texture->resource, format, srgb, mips, false); break;
+        case kTextureKind2DArray:
+            view = device->CreateShaderViewFmt(texture->resource, format, srgb, mips, true);
+            break;
+        case kTextureKindCube: view = device->CreateCubeShaderView(texture->resource, format, srgb, mips, false); break;
+        case kTextureKindCubeArray:
+            view = device->CreateCubeShaderView(texture->resource, format, srgb, mips, true);
+            break;
+        case kTextureKindVolume: view = device->CreateVolumeShaderView(texture->resource, format, srgb, mips); break;
+        default: break;
+        }
+        if (view == nullptr)
+            return;
+        texture->alternateView = view;
+        texture->alternateFormat = static_cast<uint8_t>(format);
+    }
+    const uint64_t key = RecordSamplerKey(*texture);
+    if (key != m_stages[stage].samplerKeys[slot])
+        SetSamplerKey(stage, slot, key);
+    SetShaderResourceView(stage, slot, texture->alternateView);
+}
+
+void CGraphicsContext::BindTextureWithView(uint32_t stage, uint32_t slot, const S_MATERIAL_TEXTURE* texture,
+                                           uint32_t view)
+{
+    if (texture == nullptr || texture->views == nullptr || view >= texture->viewCount ||
+        texture->views[view] == nullptr)
+        return;
+    // A copy of the record carries the replacement, so the material's own
+    // linear view is never touched.
+    S_TEXTURE record = texture->record;
+    record.shaderView = texture->views[view];
+    BindTexture(stage, slot, &record);
+}
+
 void CGraphicsContext::BindTextureView(uint32_t stage, uint32_t slot, const S_TEXTURE* texture)
 {
     if (stage >= kShaderStages || slot >= kShaderResourceSlots)
         return;
-    SetShaderResourceView(stage, slot, texture != nullptr ? SelectedView(*texture) : nullptr);
+    SetShaderResourceView(stage, slot, texture != nullptr ? SelectedShaderView(*texture) : nullptr);
 }
 
 void CGraphicsContext::UnbindTexture(const host::gpu::Resource* resource)

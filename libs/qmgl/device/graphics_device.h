@@ -49,6 +49,7 @@ class CGpuBuffer;
 class CIndexBuffer;
 class CTexture;
 class CTextureRecordBlock;
+class CTextureObject;
 class CTextureSet;
 class CVertexBuffer;
 class CVertexStream;
@@ -63,6 +64,9 @@ enum class FenceState : uint8_t;
 class CRenderTarget;
 class CVertexFormat;
 struct S_VERTEX_ELEMENT;
+class CHudRegistry;
+class CTextConsole;
+struct S_STATISTICS_VALUES;
 
 // One stream-output element of a geometry shader (8 bytes, as stored).
 struct S_STREAM_OUTPUT_ELEMENT {
@@ -279,6 +283,12 @@ public:
     uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
     void RecordCallback(void (*function)(const struct S_DL_CALLBACK_RECORD& record, uint64_t argument),
                         uint64_t argument);
+    // Copies a whole texture, opaque, over colour target 0 of the recorded top
+    // set: 2D begin, 2D pixel program 1, blending of target 0 off, the texture
+    // in pixel slot 0 (null: none), one quad, 2D end. The program, the blend
+    // switch and the binding stay as set. Records nothing without a colour
+    // target 0 or a display list (graphics_device_texture_copy.cpp).
+    void DrawTextureToTarget(CTextureObject* texture);
     // Markers: the context's own switch on the device, then the command for
     // the recording context. False (nothing recorded) when markers cannot be had.
     bool EnableMarkers(bool enable);
@@ -291,6 +301,66 @@ public:
     // Once per column and frame: in the fence list (or the list itself in
     // immediate mode) for the immediate context to end.
     bool IssueGpuTimestamp(uint32_t column);
+
+    // --- overlay recorders (graphics_device_overlay_recorders.cpp): the few
+    // recorded operations the final blit, the statistics text and the console
+    // draw with. Each writes one command; the target stack is the recorded one.
+    // A one-colour-target set, viewport reset, no clear; false when refused.
+    bool RecordOverlayPush(CRenderTarget* colorTarget);
+    void RecordOverlayPop();
+    // False when the device has no 2D programs or the list has no room.
+    bool RecordOverlayBegin2D();
+    void RecordOverlayEnd2D();
+    // Position (left, top, right, bottom) and texture rectangles; counts as a draw.
+    void RecordOverlayQuad(const float position[4], const float texture[4], uint32_t colour, float depth);
+    void RecordOverlayLine(float x0, float y0, float x1, float y1, uint32_t colour, float depth);
+    // Pixel slot 0: recorded only when view or sampler key differ from what
+    // was last recorded there.
+    void RecordOverlayPixelTexture(host::gpu::ShaderResourceView* view, uint64_t samplerKey, const void* resource);
+    // Texture `row` of `set`, or none when the row is outside it.
+    void RecordOverlayTextureFromList(CTextureSet* set, int32_t row);
+    host::gpu::ShaderResourceView* GetRecordedPixelView0() const { return m_recordedPixelView0; }
+    uint64_t GetRecordedPixelKey0() const { return m_recordedPixelKey0; }
+    // Every frame records its bindings anew.
+    void ForgetRecordedOverlayTexture();
+    // The depth the overlay quads are recorded at.
+    float GetRecorded2DDepth() const { return 0.0f; }
+
+    // --- final blit, back-buffer resize and gamma (graphics_device_blit.cpp) ------------
+    // Records the off-screen game image onto the back buffer, aspect kept,
+    // between black bars (when drawing bars is on), through the gamma
+    // program. Nothing when the game image is the back buffer.
+    void BlitToBackBuffer();
+    // Rebuilds the back buffer (and the off-screen image) in place with a
+    // linear (0) or sRGB (1) format. On failure the device has no game image.
+    bool ResizeBackBuffer(int32_t srgb);
+    // Sets the output's ramp to pow(i / (n - 1), gamma); the gamma is kept
+    // as the device gamma even when a step fails.
+    bool SetGammaRamp(float gamma);
+    void SetDrawBars(bool draw) { m_drawBars = draw; }
+    bool GetDrawBars() const { return m_drawBars; }
+    // The view the blit reads the off-screen image through (made on first use).
+    host::gpu::ShaderResourceView* GetBlitSourceView() const { return m_blitSourceView; }
+
+    // --- statistics text, HUD and profiler markers (graphics_device_statistics.cpp) -------
+    // The console is not referenced; null stops the text.
+    void SetStatisticsOutput(CTextConsole* console, int32_t level);
+    void SetShowListInformation(bool show) { m_showListInformation = show; }
+    // Records the statistics text and the HUD line, with the text render
+    // state switched in and restored around them.
+    void BuildStatisticsText();
+    // What the text shows at this moment (also advances the statistics tick).
+    S_STATISTICS_VALUES GatherStatistics();
+    // Takes a reference on `hud` and releases the old one; null clears.
+    void SetHud(CHudRegistry* hud);
+    CHudRegistry* GetHud() const { return m_hud; }
+    // The keys the HUD line reads, as the platform input layer reports them.
+    void SetHudKeys(bool active, uint32_t modifiers, bool toggle, bool next, bool previous);
+    // The fallback profiler-event pair; false (tried again next call) while
+    // it cannot be had.
+    bool GetPerfMarkerFunctions(int32_t (**begin)(uint32_t, const char16_t*), int32_t (**end)());
+    // Dispatcher wait ticks of the frame, shown as the wait-finish time.
+    void AddDispatcherWaitTicks(int64_t ticks) { m_dispatcherWaitTicks += ticks; }
 
     host::gpu::Device* GetHostDevice() const { return m_hostDevice; }
     IMemoryAllocator* GetDeviceAllocator() const { return m_deviceAllocator; }
@@ -379,6 +449,11 @@ public:
     CTextureRecordBlock* CreateTextureRecordBlock(uint32_t count, uint64_t attributeBytes);
     CTextureSet* CreateTextureSetWithRecords(uint32_t setCount, uint32_t recordCount, uint64_t attributeBytes);
     CTextureSet* ShareTextureSet(CTextureSet* set);
+    // A second object over the same resource, views, unordered views and copy
+    // texture, with a render-target object of its own per target of the
+    // source; marked shared and counted on no video-memory counter.
+    CTexture* CloneTexture(CTexture* source);
+    CCubeTexture* CloneCubeTexture(CCubeTexture* source);
     // A 2D texture through the texture-creation hook; null on failure (reported).
     host::gpu::Texture2D* CreateTexture2DResource(const host::gpu::Texture2DDesc& desc,
                                                   const host::gpu::SubresourceData* initialData);
@@ -509,6 +584,36 @@ private:
     S_DL_DISPATCHER* m_dispatcher = nullptr;          // from CreateDisplayLists
     uint32_t m_recorded2DPixelShader = 0;
     CPixelProgram* m_recorded2DPixelOverride = nullptr;
+    CVertexProgram* m_recorded2DVertexOverride = nullptr;
+    // Overlay recording: pixel slot 0 as last recorded, and the 2D flag.
+    host::gpu::ShaderResourceView* m_recordedPixelView0 = nullptr;
+    uint64_t m_recordedPixelKey0 = ~0ull;
+    const void* m_recordedPixelResource0 = nullptr;
+    bool m_recorded2DMode = false;
+
+    // Final blit: bars on or off, and the off-screen image's shader view
+    // (one reference) with the target it was made for.
+    bool m_drawBars = false;
+    host::gpu::ShaderResourceView* m_blitSourceView = nullptr;
+    const CRenderTarget* m_blitSourceTarget = nullptr;
+    void ReleaseBlitSource();
+    bool WaitForIdleBeforeResize(bool srgbChanges);
+
+    // Statistics text and HUD (render thread; the HUD reference changes
+    // under the engine's reference-count lock).
+    CTextConsole* m_statisticsConsole = nullptr;
+    int32_t m_statisticsLevel = 0;
+    bool m_showListInformation = true;
+    uint64_t m_lastStatisticsTick = 0;
+    uint64_t m_listUsagePeak = 0;
+    int64_t m_dispatcherWaitTicks = 0;
+    CHudRegistry* m_hud = nullptr;
+    bool m_hudKeys[3] = {};
+    bool m_hudActive = false;
+    uint32_t m_hudModifiers = 0;
+    int32_t (*m_perfBegin)(uint32_t, const char16_t*) = nullptr;
+    int32_t (*m_perfEnd)() = nullptr;
+    bool m_perfLoaded = false;
 
     // Frame resources of Create (released by ReleaseFrameResources). The game
     // image is m_colorTarget: the back-buffer target or the off-screen one.

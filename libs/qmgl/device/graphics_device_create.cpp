@@ -369,6 +369,7 @@ void CGraphicsDevice::ReleaseFrameResources()
     m_2dVertexFormat = nullptr;
     ReleaseHost(m_2dSampler);
     ReleaseGpuTimingQueries();
+    ReleaseBlitSource();
     ReleaseTarget(m_colorTarget);
     ReleaseTarget(m_offscreenTarget);
     ReleaseTarget(m_depthTarget);

@@ -23,8 +23,9 @@ void ReleaseObject(Object* object)
         object->Release();
 }
 
-// A render-target object that lives as long as its texture.
-CRenderTarget* MakeOwnedTarget(IMemoryAllocator* allocator, const S_RENDER_TARGET_PARAM& param)
+}  // namespace
+
+CRenderTarget* MakeOwnedRenderTarget(IMemoryAllocator* allocator, const S_RENDER_TARGET_PARAM& param)
 {
     void* block = allocator->AllocateAlignedCleared(sizeof(CRenderTarget), 16, &kDeviceTag);
     CRenderTarget* target = CRenderTarget::Make(block, param, allocator);
@@ -32,8 +33,6 @@ CRenderTarget* MakeOwnedTarget(IMemoryAllocator* allocator, const S_RENDER_TARGE
         target->SetOwned(true);
     return target;
 }
-
-}  // namespace
 
 CTexture* CGraphicsDevice::CreateRenderTarget(int32_t width, int32_t height, int32_t mips, int32_t format,
                                               int32_t sampleIndex, bool srgb)
@@ -175,11 +174,15 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
         param.sliceCount = static_cast<int32_t>(count);
         param.copyTexture = copy;
         param.stencilView = stencil;
-        CRenderTarget* target = MakeOwnedTarget(m_deviceAllocator, param);
+        CRenderTarget* target = MakeOwnedRenderTarget(m_deviceAllocator, param);
         view->Release();
         ReleaseObject(stencil);
         if (target == nullptr)
             return false;
+        // A one-mip, one-slice target can be read back through the texture's
+        // view of its own sRGB choice.
+        if (index == 0 && mipCount == 1 && slices == 0)
+            target->SetShaderView(srgb ? texture->Record().srgbView : texture->Record().shaderView, srgb, false);
         texture->SetTarget(index, target);
         return true;
     };
@@ -293,7 +296,7 @@ CCubeTexture* CGraphicsDevice::CreateCubeRenderTargetEx(int32_t size, int32_t cu
         param.mip = static_cast<uint8_t>(mip);
         param.firstSlice = static_cast<int32_t>(firstSlice);
         param.sliceCount = static_cast<int32_t>(count);
-        CRenderTarget* target = MakeOwnedTarget(m_deviceAllocator, param);
+        CRenderTarget* target = MakeOwnedRenderTarget(m_deviceAllocator, param);
         view->Release();
         if (target == nullptr)
             return false;

@@ -21,6 +21,8 @@ public:
 
 constexpr uint32_t kFrameColour = 0xAF2FAF2Fu;
 constexpr uint32_t kValueColour = 0xAF5FAFAFu;
+// The overlay 2D pixel program the line is drawn with.
+constexpr uint32_t kHud2DPixelShader = 4;
 
 }  // namespace
 
@@ -175,6 +177,9 @@ void CHudRegistry::DrawHudLine(CTextConsole* console, const S_HUD_KEYS& keys)
                         entry->GetOwningDevice() == m_device;
     if (console == nullptr)
         return;
+    // The line is drawn with the overlay program, which stays selected.
+    if (console->GetTarget() != nullptr)
+        console->GetTarget()->Select2DPixelShader(kHud2DPixelShader);
     console->SetColor(kFrameColour);
     console->Print("-- QMGL HUD(");
     console->SetColor(kValueColour);

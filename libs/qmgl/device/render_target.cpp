@@ -47,10 +47,47 @@ CRenderTarget::~CRenderTarget()
 {
     for (host::gpu::Object* object :
          {static_cast<host::gpu::Object*>(m_texture), static_cast<host::gpu::Object*>(m_targetView),
-          static_cast<host::gpu::Object*>(m_copyTexture), static_cast<host::gpu::Object*>(m_stencilView)}) {
+          static_cast<host::gpu::Object*>(m_copyTexture), static_cast<host::gpu::Object*>(m_stencilView),
+          static_cast<host::gpu::Object*>(m_viewSlot)}) {
         if (object != nullptr)
             object->Release();
     }
+}
+
+void CRenderTarget::SetShaderView(host::gpu::ShaderResourceView* view, bool srgb, bool array)
+{
+    m_viewSrgb = srgb ? 1 : 0;
+    m_viewArray = array ? 1 : 0;
+    if (view != nullptr)
+        view->AddRef();
+    if (m_viewSlot != nullptr)
+        m_viewSlot->Release();
+    m_viewSlot = view;
+}
+
+uint32_t CRenderTarget::GetSubresource() const
+{
+    const uint32_t mips = m_texture != nullptr ? m_texture->GetMipLevels() : 1;
+    return static_cast<uint32_t>(m_firstSlice) * mips + m_mip;
+}
+
+S_RENDER_TARGET_PARAM CRenderTarget::GetParam() const
+{
+    S_RENDER_TARGET_PARAM param;
+    param.texture = m_texture;
+    param.targetView = m_targetView;
+    param.width = m_width;
+    param.height = m_height;
+    param.engineFormat = m_engineFormat;
+    param.sampleIndex = m_sampleIndex;
+    param.srgb = m_srgb != 0;
+    param.surfaceIndex = m_surfaceIndex;
+    param.mip = m_mip;
+    param.firstSlice = m_firstSlice;
+    param.sliceCount = m_sliceCount;
+    param.copyTexture = m_copyTexture;
+    param.stencilView = m_stencilView;
+    return param;
 }
 
 void CRenderTarget::ReleaseOwned()

@@ -61,6 +61,24 @@ public:
     int32_t GetSliceCount() const { return m_sliceCount; }
     int32_t GetSurfaceIndex() const { return m_surfaceIndex; }
     host::gpu::Resource* GetCopyTexture() const { return m_copyTexture; }
+    uint8_t GetMip() const { return m_mip; }
+    int32_t GetFirstSlice() const { return m_firstSlice; }
+    // The texture subresource of the target's mip in its first slice (the
+    // surface index numbers targets, which differs for per-slice targets).
+    uint32_t GetSubresource() const;
+    host::gpu::ShaderResourceView* GetStencilView() const { return m_stencilView; }
+    // The shader view through which stretching copies read the target, or
+    // null: a single-mip, single-slice target starts with its texture's view
+    // of its own sRGB choice; copies make and cache one for the others. The
+    // view remembers the sRGB choice and whether it is an array view.
+    host::gpu::ShaderResourceView* GetShaderView() const { return m_viewSlot; }
+    bool IsShaderViewSrgb() const { return m_viewSrgb != 0; }
+    bool IsShaderViewArray() const { return m_viewArray != 0; }
+    // Takes a reference on `view` and releases the one held before.
+    void SetShaderView(host::gpu::ShaderResourceView* view, bool srgb, bool array);
+    // The fields the object was made with, for a second object over the
+    // same views (a clone of its texture).
+    S_RENDER_TARGET_PARAM GetParam() const;
     // The target's own viewport and scissor rectangles, kept between pushes
     // on the immediate context.
     S_RECT* GetViewportStore() { return m_viewports; }
@@ -91,11 +109,12 @@ private:
     host::gpu::Resource* m_texture = nullptr;
     host::gpu::Resource* m_copyTexture = nullptr;
     host::gpu::View* m_targetView = nullptr;
-    host::gpu::View* m_viewSlot = nullptr;
+    host::gpu::ShaderResourceView* m_viewSlot = nullptr;
     host::gpu::ShaderResourceView* m_stencilView = nullptr;
     host::gpu::View* m_stencilViewSlot = nullptr;
     uint8_t m_srgb = 0;
-    uint8_t m_zero = 0;
+    uint8_t m_viewSrgb = 0;
+    uint8_t m_viewArray = 0;
     uint8_t m_mip = 0;
     int32_t m_surfaceIndex = 0;
     int32_t m_engineFormat = 0;

@@ -99,6 +99,15 @@ void CTextConsole::Print(const char* text)
         PutChar(*text);
 }
 
+void CTextConsole::Write(const char* text, uint32_t length)
+{
+    if (text == nullptr)
+        return;
+    BindFont();
+    for (uint32_t n = 0; n < length; ++n)
+        PutChar(text[n]);
+}
+
 void CTextConsole::PrintLine(const char* text)
 {
     Print(text);

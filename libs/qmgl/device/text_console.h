@@ -26,6 +26,16 @@ public:
     virtual void BindFontTexture(CTextureSet* set, int32_t row) = 0;
     // One screen quad at the current 2D depth.
     virtual void DrawQuad(const S_TEXT_QUAD& quad) = 0;
+    // A one-pixel line at the current 2D depth (the input line's cursor).
+    virtual void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
+    {
+        (void)x0, (void)y0, (void)x1, (void)y1, (void)colour;
+    }
+    // Selects a 2D pixel program by index (no override); returns the index
+    // selected before, so that a caller can put it back.
+    virtual uint32_t Select2DPixelShader(uint32_t index) { return index; }
+    // Whole hertz of the display, for the input line's cursor blink (0: unknown).
+    virtual uint32_t GetRefreshRate() const { return 0; }
 };
 
 class CTextConsole {
@@ -47,6 +57,8 @@ public:
     void PutChar(char character);
     void Print(const char* text);
     void PrintLine(const char* text);
+    // As Print, for `length` characters that need no terminator.
+    void Write(const char* text, uint32_t length);
     // Formats into 1,024 bytes; longer texts are cut at 1,023 characters.
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void SetColor(uint32_t printable) { m_printableColour = printable; }
@@ -77,6 +89,7 @@ public:
     int32_t GetOriginY() const { return m_originY; }
     int32_t GetCellWidth() const { return m_cellWidth; }
     int32_t GetCellHeight() const { return m_cellHeight; }
+    int32_t GetColumnsPerLine() const { return m_columnsPerLine; }
     uint32_t GetPrintableColour() const { return m_printableColour; }
     uint32_t GetOtherColour() const { return m_otherColour; }
     ITextConsoleTarget* GetTarget() const { return m_target; }

@@ -9,6 +9,17 @@
 
 namespace qmgl {
 
+class CTextConsole;
+
+// The cursor's blink: advances the wrapping one-byte `counter` by 188 / r
+// (r: the low 8 bits of the refresh rate in hertz; 0 counts as 60) and
+// returns the cursor's alpha, c + 1 while the advanced count c is at most
+// 100, else 255.
+uint32_t AdvanceCursorBlink(uint8_t* counter, uint32_t refreshHz);
+// The process-wide counter Draw advances (render thread).
+uint8_t GetCursorBlink();
+void SetCursorBlink(uint8_t value);
+
 class CTextInputLine {
 public:
     // The line without its newline, its length, the user data, and a value
@@ -29,6 +40,10 @@ public:
     uint32_t GetLength() const { return m_length; }
     uint32_t GetCursor() const { return m_cursor; }
     bool IsBlock() const { return m_showAsBlock; }
+    // Prints the text on `console` with the cursor at its place: a block
+    // (the character under it inverted while the blink is high) or a line
+    // at the cell's left edge. Advances the process-wide blink counter.
+    void Draw(CTextConsole& console);
     void SetBlock(bool block) { m_showAsBlock = block; }
 
 private:

@@ -62,10 +62,30 @@ struct S_TEXTURE {
     bool IsSrgb() const { return (packed & 0x8000u) != 0; }
 };
 
+// A material's texture: its record and, owned by the material, a table of
+// alternative shader views (null when the material has none) that binding
+// can put in place of the record's linear view.
+struct S_MATERIAL_TEXTURE {
+    S_TEXTURE record;
+    host::gpu::ShaderResourceView* const* views;
+    uint32_t viewCount;
+};
+
 constexpr uint16_t PackTextureDescription(int32_t format, uint32_t kind, uint32_t mips, bool srgb)
 {
     return static_cast<uint16_t>((static_cast<uint32_t>(format) & 0x7Fu) | ((kind & 7u) << 7) |
                                  ((mips & 31u) << 10) | (srgb ? 0x8000u : 0u));
+}
+
+// The view a binding shows: the sRGB view when the record selects it, else the linear one.
+inline host::gpu::ShaderResourceView* SelectedShaderView(const S_TEXTURE& texture)
+{
+    return texture.IsSrgb() ? texture.srgbView : texture.shaderView;
+}
+// The record's own sampler key (the two sampler words, zero-extended).
+inline uint64_t RecordSamplerKey(const S_TEXTURE& texture)
+{
+    return texture.sampler0 | static_cast<uint64_t>(texture.sampler1) << 16;
 }
 
 // Bytes a record counts: every mip of every slice (cubes: six faces), the
@@ -129,6 +149,9 @@ public:
     void SetTarget(uint32_t index, CRenderTarget* target) { m_targets[index] = target; }
     void SetUnorderedView(uint32_t mip, host::gpu::UnorderedAccessView* view) { m_unordered[mip] = view; }
     void SetCopyTexture(host::gpu::Resource* copy) { m_copyTexture = copy; }
+    // A clone shares its source's resources and counts no video memory.
+    void SetShared(bool shared) { m_shared = shared; }
+    S_LAYOUT GetLayout() const { return S_LAYOUT{m_mappingCount, m_targetCount, m_unorderedCount}; }
     void SetCounted(int64_t size, bool dynamic)
     {
         m_countedSize = size;

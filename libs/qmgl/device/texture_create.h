@@ -7,6 +7,9 @@
 
 namespace qmgl {
 
+class CRenderTarget;
+struct S_RENDER_TARGET_PARAM;
+
 // A record with the creators' defaults: clamp-linear sampler (linear mip
 // filter with mips), no alternate view.
 inline S_TEXTURE MakeTextureRecord(int32_t format, uint32_t kind, uint32_t width, uint32_t height, uint32_t count,
@@ -38,6 +41,10 @@ T* MakeTextureObject(IMemoryAllocator* allocator, CGraphicsDevice* device, S_TEX
     object->AttachArrays(sizeof(T), layout);
     return object;
 }
+
+// A render-target object that lives as long as its texture; null when the
+// allocator is out of memory.
+CRenderTarget* MakeOwnedRenderTarget(IMemoryAllocator* allocator, const S_RENDER_TARGET_PARAM& param);
 
 // Sizes the device accepts: 1-16,384 texels, 1-15 mips, up to 2,048 slices.
 bool IsTextureShapeValid(int32_t width, int32_t height, int32_t mips, int32_t slices);

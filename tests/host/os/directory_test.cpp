@@ -51,6 +51,14 @@ TEST(HostDirectoryTest, SearchesListMatchingEntriesThenReportTheEnd)
     EXPECT_EQ(entry.size, 0u);
     host::os::FindCloseSearch(search);
 
+    // A named entry is found without listing its folder and ends the search.
+    ASSERT_EQ(host::os::FindFirstEntry(temp.At("data/c.txt").c_str(), &search, &entry), 0u);
+    EXPECT_STREQ(entry.name, "c.txt");
+    EXPECT_FALSE(entry.isDirectory);
+    EXPECT_EQ(entry.size, 3u);
+    EXPECT_EQ(host::os::FindNextEntry(search, &entry), host::os::kErrorNoMoreFiles);
+    host::os::FindCloseSearch(search);
+
     EXPECT_EQ(host::os::FindFirstEntry(temp.At("data/*.none").c_str(), &search, &entry),
               host::os::kErrorFileNotFound);
     EXPECT_EQ(host::os::FindFirstEntry(temp.At("data/gone.bin").c_str(), &search, &entry),

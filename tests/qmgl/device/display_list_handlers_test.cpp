@@ -11,6 +11,7 @@
 #include "host/gpu/query.h"
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
+#include "qmgl/device/buffers.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/device/shader_program.h"
@@ -74,6 +75,7 @@ struct Objects {
     CRenderTarget* target2 = nullptr;
     qmgl::CTexture* engineTexture = nullptr;
     qmgl::CTexture* engineTexture2 = nullptr;
+    qmgl::CVertexStream* quadList = nullptr;  // primitive type 6 as its caller value
     CShaderProgram* programs[6] = {};
 
     explicit Objects(devicetest::DeviceRig& rig)
@@ -107,6 +109,8 @@ struct Objects {
         engineTexture2 = rig.device->CreateTexture2D(16, 16, 1, 0, 0);
         EXPECT_NE(engineTexture, nullptr);
         EXPECT_NE(engineTexture2, nullptr);
+        quadList = rig.device->CreateVertexStream(6, 8, 0);
+        EXPECT_NE(quadList, nullptr);
         const testsupport::ShaderKind kinds[6] = {testsupport::ShaderKind::Vertex, testsupport::ShaderKind::Hull,
                                                   testsupport::ShaderKind::Domain, testsupport::ShaderKind::Geometry,
                                                   testsupport::ShaderKind::Pixel, testsupport::ShaderKind::Compute};
@@ -140,6 +144,8 @@ struct Objects {
         }
         if (target2 != nullptr)
             target2->ReleaseReference();
+        if (quadList != nullptr)
+            quadList->ReleaseReference();
     }
     static host::gpu::Ref<host::gpu::Buffer> MakeBuffer(host::gpu::Device& device, uint32_t size, uint32_t bind,
                                                         host::gpu::Usage usage, uint32_t stride, uint32_t cpu,
@@ -281,7 +287,7 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         {DL_DRAW_INSTANCED_INDIRECT, WithPointers(Command(50, kTopologyTriangleList, {0}), {objects.arguments.Get()}),
          true, Call::DrawInstancedIndirect, false},
         {DL_DRAW_AUTO, Command(51, kTopologyPointList, {}), true, Call::DrawAuto, false},
-        {DL_DRAW_USER_PRIMITIVES, Command(52, kTopologyTriangleList | 12 << 8, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false,
+        {DL_DRAW_USER_PRIMITIVES, Command(52, kTopologyTriangleList | 12 << 8, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true,
          Call::Draw, false},
         {DL_BEGIN_PASS_GROUP, Command(53, 0, {}), false, Call::Draw, false},
         {DL_END_PASS_GROUP, Command(54, 0, {}), false, Call::Draw, false},
@@ -291,6 +297,8 @@ TEST(DisplayListHandlers, EveryOpcodeReturnsItsLengthAndReachesTheDevice)
         {DL_SET_2D_PIXEL_SHADER, WithPointers(Command(70, 1, {}), {nullptr}), false, Call::Draw, false},
         {DL_SET_2D_VERTEX_SHADER, WithPointers(Command(71, 0, {}), {nullptr}), false, Call::Draw, false},
         {DL_DRAW_PRIMITIVE_BUFFER, WithPointers(Command(72, 0, {0, 4}), {nullptr}), false, Call::Draw, false},
+        {DL_DRAW_PRIMITIVE_BUFFER, WithPointers(Command(72, 0, {0, 4}), {objects.quadList}), true, Call::DrawIndexed,
+         false},
         {DL_QUAD, Command(73, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true, Call::Map, false},  // the batch maps
         {DL_QUAD_POINTS, Zeros(74, 0, 18), false, Call::Draw, false},
         {DL_QUAD_GOURAUD, Zeros(75, 0, 21), false, Call::Draw, false},

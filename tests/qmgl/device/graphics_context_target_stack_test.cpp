@@ -7,6 +7,7 @@
 #include "host/gpu/view.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/texture.h"
 
 namespace {
 
@@ -198,6 +199,47 @@ TEST(TargetStack, TargetReadByAShaderIsUnboundFirst)
     EXPECT_EQ(state.Stage(host::gpu::ShaderStage::Vertex).resources[5].Get(), nullptr);
     EXPECT_EQ(context.GetSamplerKey(kStagePixel, 2), kUnusedSamplerKey);
     context.PopTargets(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A depth array target brings every slice of its readable copy up to date,
+// at subresource slice x mips + mip; a per-slice target only its own slice.
+TEST(TargetStack, PopWithDepthCopyRefreshesEverySliceOfTheTarget)
+{
+    devicetest::DeviceRig rig;
+    qmgl::CTexture* depth = rig.device->CreateRenderTargetArray(16, 16, 3, 2, kEngineFormatD24S8, 0, false, true);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(depth->GetCopyTexture(), nullptr);
+    struct Case {
+        const char* name;
+        uint32_t targetIndex;
+        std::vector<uint32_t> subresources;
+    };
+    // Targets: mips 0-1 over all slices, then per slice (slice-major, mip-minor).
+    const Case cases[] = {
+        {"mip 0, all slices", 0, {0, 2, 4}},
+        {"mip 1, all slices", 1, {1, 3, 5}},
+        {"slice 1, mip 0", 2 + 2, {2}},
+        {"slice 2, mip 1", 2 + 5, {5}},
+    };
+    for (const Case& c : cases) {
+        CRenderTarget* target = depth->GetRenderTarget(c.targetIndex);
+        ASSERT_NE(target, nullptr) << c.name;
+        ASSERT_TRUE(rig.device->PushDepthTarget(target, true)) << c.name;
+        rig.Log().Clear();
+        rig.device->PopTargets(kPopCopyDepth);
+        const auto copies = rig.Log().Entries(Call::CopySubresourceRegion);
+        ASSERT_EQ(copies.size(), c.subresources.size()) << c.name;
+        for (size_t n = 0; n < copies.size(); ++n) {
+            EXPECT_EQ(copies[n].object, depth->GetCopyTexture()->GetObjectId()) << c.name;
+            EXPECT_EQ(copies[n].args[0], c.subresources[n]) << c.name << " copy " << n;
+        }
+    }
+    rig.hostContext->ClearState();
+    depth->ReleaseReference();
 }
 
 }  // namespace

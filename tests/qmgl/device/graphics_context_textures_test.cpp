@@ -116,3 +116,76 @@ TEST(TextureBinding, IndicesOutsideTheirArraysChangeNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Binding in another format makes the alternate view once and keeps it in
+// the record; its own format binds the selected view; a format that has no
+// view binds nothing.
+TEST(TextureBinding, InAnotherFormatThroughTheAlternateView)
+{
+    devicetest::DeviceRig rig;
+    qmgl::CTexture* texture = rig.device->CreateTexture2D(8, 8, 2, 0, 0);  // R8G8B8A8
+    qmgl::CCubeTexture* cube = rig.device->CreateCubeTexture(8, 1, 0, 0);
+    ASSERT_TRUE(texture != nullptr && cube != nullptr);
+    qmgl::S_TEXTURE& record = texture->Record();
+    constexpr int32_t kUintFormat = 103;  // the same texels as R8G8B8A8_UINT
+    const uint64_t viewsBefore = rig.DeviceCalls(Call::CreateShaderResourceView);
+
+    rig.device->BindTextureInFormat(kStagePixel, 2, &record, kUintFormat);
+    ASSERT_NE(record.alternateView, nullptr);
+    EXPECT_EQ(record.alternateFormat, kUintFormat);
+    EXPECT_EQ(record.alternateView->GetFormat(), host::gpu::Format::R8G8B8A8Uint);
+    EXPECT_EQ(record.alternateView->GetDesc().mipLevels, 2u);
+    EXPECT_EQ(rig.hostContext->State().Stage(host::gpu::ShaderStage::Pixel).resources[2].Get(), record.alternateView);
+    EXPECT_EQ(rig.device->GetSamplerKey(kStagePixel, 2),
+              uint64_t{record.sampler0} | uint64_t{record.sampler1} << 16);
+    EXPECT_EQ(rig.DeviceCalls(Call::CreateShaderResourceView), viewsBefore + 1);
+
+    const uint64_t bindsBefore = rig.Calls(Call::SetShaderResources);
+    rig.device->BindTextureInFormat(kStagePixel, 2, &record, kUintFormat);
+    EXPECT_EQ(rig.DeviceCalls(Call::CreateShaderResourceView), viewsBefore + 1) << "the view is kept";
+    EXPECT_EQ(rig.Calls(Call::SetShaderResources), bindsBefore) << "already bound";
+
+    rig.device->BindTextureInFormat(kStagePixel, 2, &record, 0);
+    EXPECT_EQ(rig.hostContext->State().Stage(host::gpu::ShaderStage::Pixel).resources[2].Get(), record.shaderView);
+
+    // A format without a shader view releases the old alternate and binds nothing.
+    rig.device->BindTextureInFormat(kStagePixel, 3, &record, 14);
+    EXPECT_EQ(record.alternateView, nullptr);
+    EXPECT_EQ(record.alternateFormat, qmgl::kNoAlternateFormat);
+    EXPECT_EQ(rig.hostContext->State().Stage(host::gpu::ShaderStage::Pixel).resources[3].Get(), nullptr);
+
+    // A cube gets a cube view in the other format.
+    rig.device->BindTextureInFormat(kStagePixel, 4, &cube->Record(), kUintFormat);
+    ASSERT_NE(cube->Record().alternateView, nullptr);
+    EXPECT_EQ(cube->Record().alternateView->GetViewDimension(), host::gpu::ViewDimension::TextureCube);
+
+    rig.device->BindTexture(kStagePixel, 2, nullptr);
+    rig.device->BindTexture(kStagePixel, 4, nullptr);
+    texture->ReleaseReference();
+    cube->ReleaseReference();
+}
+
+// The material's view table replaces the linear view for one bind only.
+TEST(TextureBinding, WithAViewOfTheMaterialsTable)
+{
+    devicetest::DeviceRig rig;
+    Textures textures(*rig.hostDevice);
+    host::gpu::ShaderResourceView* table[3] = {nullptr, textures.views[1].Get(), nullptr};
+    qmgl::S_MATERIAL_TEXTURE material{textures.records[0], table, 3};
+    rig.device->BindTextureWithView(kStagePixel, 1, &material, 1);
+    EXPECT_EQ(rig.hostContext->State().Stage(host::gpu::ShaderStage::Pixel).resources[1].Get(),
+              textures.views[1].Get());
+    EXPECT_EQ(material.record.shaderView, textures.views[0].Get()) << "the record keeps its linear view";
+
+    const uint64_t binds = rig.Calls(Call::SetShaderResources);
+    for (uint32_t empty : {0u, 2u, 3u})
+        rig.device->BindTextureWithView(kStagePixel, 1, &material, empty);
+    qmgl::S_MATERIAL_TEXTURE noTable{textures.records[0], nullptr, 0};
+    rig.device->BindTextureWithView(kStagePixel, 1, &noTable, 0);
+    EXPECT_EQ(rig.Calls(Call::SetShaderResources), binds) << "empty entries bind nothing";
+    rig.device->BindTexture(kStagePixel, 1, nullptr);
+}
+
+}  // namespace

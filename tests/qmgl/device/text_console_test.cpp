@@ -3,20 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "console_test_target.h"
 #include "qmgl/device/hud_registry.h"
 #include "qmgl/device/text_console.h"
 #include "support/recording_allocator.h"
 
 namespace {
 
-// Records what a console draws; each quad turns back into a character cell.
-class RecordingTarget final : public qmgl::ITextConsoleTarget {
-public:
-    void BindFontTexture(qmgl::CTextureSet*, int32_t row) override { binds.push_back(row); }
-    void DrawQuad(const qmgl::S_TEXT_QUAD& quad) override { quads.push_back(quad); }
-    std::vector<int32_t> binds;
-    std::vector<qmgl::S_TEXT_QUAD> quads;
-};
+using devicetest::Lines;
+using devicetest::RecordingTarget;
 
 struct Cell {
     int32_t column;
@@ -137,24 +132,6 @@ TEST(TextConsole, LayoutOnlyConsoleCountsWithoutDrawing)
 }
 
 // --- HUD line ------------------------------------------------------------------------------
-
-// Turns the recorded quads back into text, one string per line.
-std::vector<std::string> Lines(const RecordingTarget& target)
-{
-    std::vector<std::string> lines;
-    for (const qmgl::S_TEXT_QUAD& quad : target.quads) {
-        const auto line = static_cast<size_t>(quad.y0 / 16);
-        if (lines.size() <= line)
-            lines.resize(line + 1);
-        const int32_t glyph =
-            static_cast<int32_t>(quad.v0 * 8.0f + 0.5f) * 16 + static_cast<int32_t>(quad.u0 * 16.0f + 0.5f);
-        const auto column = static_cast<size_t>(quad.x0 / 8);
-        if (lines[line].size() <= column)
-            lines[line].resize(column + 1, ' ');
-        lines[line][column] = static_cast<char>(glyph);
-    }
-    return lines;
-}
 
 class TestEntry final : public qmgl::CHudEntry {
 public:

@@ -227,6 +227,25 @@ int32_t CFileSystem::WaitForRequest(CHandle* handle)
     return kFileNotQueued;
 }
 
+int32_t CFileSystem::PostOpen(CHandle* handle, uint64_t value, int32_t priority, bool async,
+                              uint64_t* handleOut)
+{
+    int32_t result = PostRequest(handle, priority);
+    if (result != kFileOk) {
+        ReleaseHandle(handle, false);
+        return result;
+    }
+    if (!async) {
+        result = WaitForRequest(handle);
+        if (result != kFileOk) {
+            ReleaseHandle(handle, true);
+            return result;
+        }
+    }
+    *handleOut = value;
+    return kFileOk;
+}
+
 void CFileSystem::CompleteRequest(CHandle* handle, int32_t result)
 {
     ScopedCriticalSection guard(handle->lock);

@@ -88,20 +88,7 @@ int32_t CFileSystem::Open(const char16_t* path, uint32_t mode, int32_t priority,
         handle->state = kHandleOpening;
         handle->doneEvent.Reset();
     }
-    result = PostRequest(handle, priority);
-    if (result != kFileOk) {
-        ReleaseHandle(handle, false);
-        return result;
-    }
-    if (!async) {
-        result = WaitForRequest(handle);
-        if (result != kFileOk) {
-            ReleaseHandle(handle, true);
-            return result;
-        }
-    }
-    *handleOut = value;
-    return kFileOk;
+    return PostOpen(handle, value, priority, async, handleOut);
 }
 
 int32_t CFileSystem::OpenDevice(const char* path, uint32_t mode, int32_t priority,
@@ -161,20 +148,7 @@ int32_t CFileSystem::OpenDevice(const char16_t* path, uint32_t mode, int32_t pri
         handle->state = kHandleOpening;
         handle->doneEvent.Reset();
     }
-    result = PostRequest(handle, priority);
-    if (result != kFileOk) {
-        ReleaseHandle(handle, false);
-        return result;
-    }
-    if (!async) {
-        result = WaitForRequest(handle);
-        if (result != kFileOk) {
-            ReleaseHandle(handle, true);
-            return result;
-        }
-    }
-    *handleOut = value;
-    return kFileOk;
+    return PostOpen(handle, value, priority, async, handleOut);
 }
 
 int32_t CFileSystem::OpenRange(uint64_t value, uint64_t offset, uint64_t length, uint32_t mode,

@@ -162,20 +162,7 @@ int32_t CFileSystem::FindFirst(const char16_t* path, uint32_t mode, int32_t prio
         handle->state = kHandleOpening;
         handle->doneEvent.Reset();
     }
-    result = PostRequest(handle, priority);
-    if (result != kFileOk) {
-        ReleaseHandle(handle, false);
-        return result;
-    }
-    if (!async) {
-        result = WaitForRequest(handle);
-        if (result != kFileOk) {
-            ReleaseHandle(handle, true);
-            return result;
-        }
-    }
-    *handleOut = value;
-    return kFileOk;
+    return PostOpen(handle, value, priority, async, handleOut);
 }
 
 int32_t CFileSystem::FillMountListing(CHandle* handle, CMount* from, S_FILE_INFO* info)

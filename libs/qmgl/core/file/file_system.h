@@ -222,6 +222,10 @@ private:
     int32_t PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread = nullptr);
     void WaitForDone(CHandle* handle);
     int32_t WaitForRequest(CHandle* handle);
+    // Posts an open (or search) request already marked opening, waits for it
+    // unless `async`, and hands out `value`. A failure releases the handle.
+    int32_t PostOpen(CHandle* handle, uint64_t value, int32_t priority, bool async,
+                     uint64_t* handleOut);
     int32_t CloseLocked(uint64_t* value, bool noWait, bool search);
     int32_t CancelLocked(uint64_t value, bool noWait);
 
