@@ -283,6 +283,10 @@ void Application::Construct(LaunchState& launch)
         host::os::OutputDebugText(
             "running without a graphics device: nothing is drawn; close the window or press "
             "Ctrl-C to end\n");
+    else
+        host::os::OutputDebugText(
+            "the game is running and presents its frames; close the window or press Ctrl-C "
+            "to end\n");
 }
 
 void Application::Destroy()

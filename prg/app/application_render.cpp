@@ -165,24 +165,34 @@ void Application::LeaveUpdateLock()
     m_updateLock->Leave();
 }
 
-// The device, its swap chain and its outputs come with the graphics device:
-// until then there is nothing to wait for, find, reconfigure or resize.
+// Without a renderer (its allocation failed) there is no device: nothing to
+// wait for, find, reconfigure or resize.
 void Application::WaitForGpu()
 {
+    if (m_renderer != nullptr)
+        m_renderer->WaitForGpu();
 }
 
 void Application::FindOutput()
 {
+    if (m_renderer != nullptr)
+        m_renderer->FindOutput();
 }
 
 host::gpu::Format Application::GetSwapChainFormat()
 {
-    return host::gpu::Format::B8G8R8A8Unorm;
+    return m_renderer != nullptr ? m_renderer->GetSwapChainFormat()
+                                 : host::gpu::Format::B8G8R8A8UnormSrgb;
 }
 
 bool Application::ReconfigureSwapChain()
 {
-    return false;
+    if (m_renderer == nullptr)
+        return false;
+    const WindowDisplaySettings& settings = m_displaySettings;
+    return m_renderer->ReconfigureSwapChain(settings.backBuffer.width, settings.backBuffer.height,
+                                            settings.fullScreen.width, settings.fullScreen.height,
+                                            settings.windowed ? nullptr : &settings.exclusiveMode);
 }
 
 void Application::SetFullViewport()
@@ -193,19 +203,24 @@ void Application::SetFullViewport()
 
 bool Application::HasSwapChain()
 {
-    return false;
+    return m_renderer != nullptr && m_renderer->HasSwapChain();
 }
 
-void Application::ResizeSwapChainTarget(const host::gpu::DisplayMode& /*mode*/)
+void Application::ResizeSwapChainTarget(const host::gpu::DisplayMode& mode)
 {
+    if (m_renderer != nullptr)
+        m_renderer->ResizeSwapChainTarget(mode);
 }
 
+// The frame records carry no effect shader yet: nothing is sized by it.
 void Application::NotifyEffectShader(int32_t /*notification*/)
 {
 }
 
 void Application::NotifyListenersBefore()
 {
+    if (Graphics::DisplayResolution* registry = Graphics::DisplayResolution::GetInstance())
+        registry->NotifyResolutionChanging();
 }
 
 void Application::ResizeRendererTargets()
@@ -216,6 +231,8 @@ void Application::ResizeRendererTargets()
 
 void Application::NotifyListenersAfter()
 {
+    if (Graphics::DisplayResolution* registry = Graphics::DisplayResolution::GetInstance())
+        registry->NotifyResolutionChanged();
 }
 
 }  // namespace Game

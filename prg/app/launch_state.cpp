@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/path_roots.h"
 #include "app/share_features.h"
+#include "graphics/display_resolution.h"
 #include "host/os/debug_output.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
@@ -64,6 +65,9 @@ bool LaunchState::Initialize()
         host::os::OutputDebugText("the memory arenas could not be laid out\n");
         return false;
     }
+
+    // An empty listener registry for the graphics resources made from here on.
+    Graphics::DisplayResolution::Create();
 
     pathRootsArena = System::get_game_allocator();
     void* memory = pathRootsArena->Allocate(sizeof(PathRootMap), &qmgl::kDefaultTag);

@@ -4,12 +4,23 @@
 // requested value; the render thread takes a change once, between frames,
 // and resizes.
 //
+// The one instance (held by System::SingletonPtr) keeps the listeners that
+// rebuild size-dependent data around a change of the output size.
+//
 // Thread rules: requests come from the update thread, the changes are taken
 // on the render thread; every value is an atomic word, read and written whole.
+// Listeners register and unregister from any thread under the registry's spin
+// lock, which the two notification walks hold for their whole walk: a
+// listener's callback must not register or unregister listeners.
 #pragma once
 #include <cstdint>
+#include <list>
+
+#include "qmgl/core/spin_lock.h"
 
 namespace Graphics {
+
+class DisplayResolutionListener;
 
 struct ResolutionSize {
     int32_t width;
@@ -22,6 +33,26 @@ constexpr int32_t kDisplayModeCount = 3;
 
 class DisplayResolution {
 public:
+    DisplayResolution();
+    ~DisplayResolution();
+    DisplayResolution(const DisplayResolution&) = delete;
+    DisplayResolution& operator=(const DisplayResolution&) = delete;
+
+    // Main thread, at launch: builds the instance with an empty listener
+    // list, destroying an existing one first.
+    static void Create();
+    // The instance, or null before Create and after the invalidate event.
+    static DisplayResolution* GetInstance();
+
+    // Appends a listener; removes the first entry of one (nothing when absent).
+    void AddListener(DisplayResolutionListener* listener);
+    void RemoveListener(DisplayResolutionListener* listener);
+    // Calls every listener's OnResolutionChanging / OnResolutionChanged, in
+    // registration order.
+    void NotifyResolutionChanging();
+    void NotifyResolutionChanged();
+    int32_t GetListenerCount();
+
     // The table entry of an index; 1280x720 outside 0-7.
     static ResolutionSize GetTableSize(int32_t index);
     // Entries 0..7 that a screen of that size shows, as a bit mask.
@@ -59,6 +90,25 @@ public:
 
     // Everything back to its start value (tests).
     static void ResetForTests();
+
+private:
+    std::list<DisplayResolutionListener*> m_listeners;  // under m_lock
+    qmgl::CSpinLock m_lock;
+};
+
+// A graphics resource that rebuilds size-dependent data when the output size
+// changes. Construction registers it with the instance (when there is one),
+// destruction unregisters it (when the instance still exists).
+class DisplayResolutionListener {
+public:
+    DisplayResolutionListener();
+    virtual ~DisplayResolutionListener();
+    DisplayResolutionListener(const DisplayResolutionListener&) = delete;
+    DisplayResolutionListener& operator=(const DisplayResolutionListener&) = delete;
+
+    // Before the renderer's targets are rebuilt, and after.
+    virtual void OnResolutionChanging() {}
+    virtual void OnResolutionChanged() {}
 };
 
 }  // namespace Graphics

@@ -1,47 +1,169 @@
 #include "graphics/renderer.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
 
+#include "host/gpu/device.h"
+#include "host/gpu/display_setup.h"
+#include "host/gpu/factory.h"
+#include "host/gpu/output.h"
+#include "host/gpu/swap_chain.h"
+#include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/texture.h"
+#include "system/arenas.h"
 
 namespace Graphics {
 namespace {
 
-// The refresh rate a device-less present stands in for.
+// The refresh rate the present stands in for.
 constexpr int64_t kStandInRefreshRate = 60;
+constexpr int32_t kHalfTargetCount = 3;
+constexpr int32_t kGBufferCount = 3;
+constexpr int32_t kTranslucentBufferCount = 2;
 
 }  // namespace
 
-Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window)
-    : m_context(context), m_window(window)
+Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
+                   qmgl::IMemoryAllocator* deviceArena)
+    : m_mode(MakeDisplayModeRecord()), m_params(MakeDeviceParams(window)), m_context(context),
+      m_window(window)
 {
     m_presentInterval = qmgl::GetTimerTickRate() / kStandInRefreshRate;
+    qmgl::IMemoryAllocator* arena = deviceArena != nullptr ? deviceArena
+                                                           : System::get_graphics_allocator();
+    m_targetsOwner = arena != nullptr ? arena : (context != nullptr ? context->GetAllocator()
+                                                                     : nullptr);
+    m_device = qmgl::CGraphicsDevice::GetOrCreate(&m_params, arena);
+    if (m_device == nullptr)
+        return;
+    // A device without its swap chain and frame targets cannot draw: the
+    // renderer stays without targets until a reconfiguration succeeds.
+    if (!m_device->Create(m_mode, nullptr))
+        return;
+    m_deviceReady = true;
+    BuildTargets();
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer()
+{
+    ReleaseTargets();
+    if (m_output != nullptr)
+        m_output->Release();
+    m_output = nullptr;
+    if (m_device != nullptr) {
+        PopAllTargets();
+        qmgl::CSafeResource::Release(m_device);
+    }
+    m_device = nullptr;
+}
+
+bool Renderer::CanDraw() const
+{
+    return m_deviceReady && m_device != nullptr && m_device->GetGameImage() != nullptr;
+}
+
+void Renderer::BuildTargets()
+{
+    if (m_targetsOwner == nullptr)
+        return;
+    void* memory = m_targetsOwner->AllocateAlignedCleared(sizeof(ScreenTargets),
+                                                          alignof(ScreenTargets),
+                                                          &qmgl::kDefaultTag);
+    if (memory == nullptr)
+        return;
+    m_targets = ::new (memory) ScreenTargets();
+    m_targets->Create(m_device, m_mode.colorFormat, static_cast<float>(m_mode.width),
+                      static_cast<float>(m_mode.height), kScreenTargetQuality);
+}
+
+void Renderer::ReleaseTargets()
+{
+    if (m_targets == nullptr)
+        return;
+    m_targets->~ScreenTargets();
+    m_targetsOwner->Free(m_targets);
+    m_targets = nullptr;
+}
+
+void Renderer::Resize()
+{
+    if (m_targets == nullptr) {
+        if (CanDraw())
+            BuildTargets();
+        return;
+    }
+    m_targets->Release();
+    m_targets->Create(m_device, m_mode.colorFormat, static_cast<float>(m_mode.width),
+                      static_cast<float>(m_mode.height), kScreenTargetQuality);
+}
+
+// ---- the frame ----
+
+void Renderer::PushOutput()
+{
+    qmgl::CRenderTarget* image = m_device->GetGameImage();
+    m_device->PushTargetSet(&image, m_device->GetDepthTarget(), 1, true);
+}
+
+void Renderer::PopAllTargets()
+{
+    while (m_device->GetTargetStackTop() >= 0)
+        m_device->PopTargetStack();
+    m_device->UnbindOutputTargets();
+}
 
 void Renderer::SetViewport()
 {
+    if (!CanDraw())
+        return;
+    if (m_device->GetTargetStackTop() < 0)
+        PushOutput();
+    const qmgl::CRenderTarget* image = m_device->GetGameImage();
+    const qmgl::S_VIEWPORT full{image->GetWidth(), image->GetHeight(), 0, 0, 0.0f, 1.0f};
+    m_device->SetViewport(full);
 }
 
 void Renderer::RestoreOutputTargets()
 {
+    if (!CanDraw())
+        return;
+    const qmgl::CGraphicsContext& context = *m_device;
+    const bool onOutput = context.GetTargetStackTop() == 0 && context.GetRenderTargetCount() == 1 &&
+                          context.GetRenderTarget(0) == m_device->GetGameImage() &&
+                          context.GetDepthTarget() == m_device->GetDepthTarget();
+    if (onOutput)
+        return;
+    PopAllTargets();
+    PushOutput();
 }
 
-bool Renderer::ClearTarget(uint32_t /*mask*/, uint32_t /*colour*/, float /*depth*/,
-                           uint8_t /*stencil*/)
+bool Renderer::ClearTarget(uint32_t mask, uint32_t colour, float depth, uint8_t stencil)
 {
-    return CanDraw();
+    if (!CanDraw() || m_device->GetTargetStackTop() < 0)
+        return false;
+    m_device->Clear(mask, colour, depth, stencil);
+    return true;
 }
 
 void Renderer::EndFrame()
 {
+    if (m_device != nullptr)
+        PopAllTargets();
 }
 
 void Renderer::PresentWithSound()
 {
+    // The sound library has no engine to update yet.
     ++m_presents;
+    if (CanDraw())
+        m_device->Present(nullptr);
     if (m_presentInterval <= 0)
         return;
     const int64_t rate = qmgl::GetTimerTickRate();
@@ -54,8 +176,113 @@ void Renderer::PresentWithSound()
     m_lastPresent = qmgl::GetTimerTicks();
 }
 
-void Renderer::Resize()
+// ---- window changes ----
+
+void Renderer::WaitForGpu()
 {
+    if (m_device != nullptr)
+        m_device->WaitForGpu();
+}
+
+void Renderer::FindOutput()
+{
+    host::gpu::Device* device = m_device != nullptr ? m_device->GetHostDevice() : nullptr;
+    if (device == nullptr)
+        return;
+    host::gpu::Adapter* adapter = nullptr;
+    if (device->GetAdapter(&adapter) < 0 || adapter == nullptr)
+        return;
+    host::gpu::Output* output = nullptr;
+    if (adapter->EnumOutputs(0, &output) >= 0 && output != nullptr) {
+        if (m_output != nullptr)
+            m_output->Release();
+        m_output = output;
+    }
+    adapter->Release();
+}
+
+host::gpu::Format Renderer::GetSwapChainFormat() const
+{
+    return m_mode.srgb != 0 ? host::gpu::Format::B8G8R8A8UnormSrgb
+                            : host::gpu::Format::B8G8R8A8Unorm;
+}
+
+bool Renderer::ReconfigureSwapChain(int32_t width, int32_t height, int32_t outputWidth,
+                                    int32_t outputHeight, const host::gpu::DisplayMode* exclusive)
+{
+    if (m_device == nullptr || width <= 0 || height <= 0)
+        return false;
+    // No target set may name a frame target that Create is about to replace.
+    PopAllTargets();
+    m_mode.width = width;
+    m_mode.height = height;
+    m_mode.depthWidth = width;
+    m_mode.depthHeight = height;
+    qmgl::S_DISPLAY_SETTINGS settings = m_device->GetCurrentSettings();
+    settings.windowed = exclusive == nullptr;
+    settings.width = outputWidth > 0 ? outputWidth : width;
+    settings.height = outputHeight > 0 ? outputHeight : height;
+    // The output is the renderer's own reference: the device's may go away
+    // while Create replaces it.
+    settings.output = exclusive != nullptr ? m_output : nullptr;
+    settings.modeFlags = exclusive != nullptr ? (settings.modeFlags | 1u) : (settings.modeFlags & ~1u);
+    if (exclusive != nullptr) {
+        settings.displayMode.width = exclusive->width;
+        settings.displayMode.height = exclusive->height;
+        settings.displayMode.refreshNumerator = exclusive->refreshRate.numerator;
+        settings.displayMode.refreshDenominator = exclusive->refreshRate.denominator;
+        settings.displayMode.format = static_cast<uint32_t>(exclusive->format);
+        settings.displayMode.scanlineOrdering = exclusive->scanlineOrdering;
+        settings.displayMode.scaling = exclusive->scaling;
+    }
+    m_deviceReady = m_device->Create(m_mode, &settings);
+    return m_deviceReady;
+}
+
+bool Renderer::HasSwapChain() const
+{
+    return m_device != nullptr && m_device->GetSwapChain() != nullptr;
+}
+
+void Renderer::ResizeSwapChainTarget(const host::gpu::DisplayMode& mode)
+{
+    if (HasSwapChain()) {
+        const int32_t result = m_device->GetSwapChain()->ResizeTarget(mode);
+        if (result < 0)
+            m_device->ReportError(result);
+    }
+}
+
+// ---- screen targets ----
+
+qmgl::CTexture* Renderer::GetTarget(ScreenTargetId id) const
+{
+    return m_targets != nullptr ? m_targets->Get(id) : nullptr;
+}
+
+qmgl::CTexture* Renderer::GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const
+{
+    return i >= 0 && i < count ? GetTarget(static_cast<ScreenTargetId>(first + i)) : nullptr;
+}
+
+qmgl::CRenderTarget* Renderer::GetDepthStencil() const
+{
+    return m_device != nullptr ? m_device->GetDepthTarget() : nullptr;
+}
+
+qmgl::CTexture* Renderer::GetHalfTarget(int32_t i) const
+{
+    return GetIndexed(kHalfTarget0, kHalfTargetCount, i);
+}
+
+qmgl::CTexture* Renderer::GetGBuffer(int32_t i) const
+{
+    return GetIndexed(kGBuffer0, kGBufferCount, i);
+}
+
+qmgl::CTexture* Renderer::GetTranslucentBuffer(int32_t i) const
+{
+    return GetIndexed(kTranslucentBuffer0, kTranslucentBufferCount, i);
 }
 
 }  // namespace Graphics

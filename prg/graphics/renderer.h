@@ -1,22 +1,40 @@
 // Graphics::Renderer: the game's one rendering object, built by the
 // application on the render thread with the engine context and the main
-// window. It owns the graphics device, through which the application sets
-// the viewport, clears the back buffer, closes the frame and presents.
+// window. It creates the graphics device (device interface, swap chain and
+// window hook for its display mode record) and the set of screen targets
+// every pass reaches through it; Resize rebuilds that set at the record's
+// size. The application sets the viewport, clears the output, closes the
+// frame and presents through it.
 //
-// Until the graphics device exists the renderer is one "that cannot draw":
-// every clear fails (so no frame is drawn), closing does nothing, and a
-// present only holds the render loop to the display's refresh period, as a
-// present with vertical sync would, so that the loop does not spin.
+// When the device cannot be set up the renderer is one "that cannot draw":
+// it has no targets, every clear fails (so no frame is drawn), closing does
+// nothing and a present only holds the render loop to the display period.
+//
+// The software device does not wait for the display when it presents, so the
+// present itself holds the loop to 60 frames a second, as a present with
+// vertical sync would (SetPresentInterval(0) turns that off for tests).
 //
 // Thread rules: render thread only.
 #pragma once
 #include <cstdint>
 
+#include "graphics/renderer_device_params.h"
+#include "graphics/screen_targets.h"
 #include "host/os/foreground_window.h"
+
+namespace host::gpu {
+class Output;
+struct DisplayMode;
+enum class Format : uint32_t;
+}  // namespace host::gpu
 
 namespace qmgl {
 class CEngineContext;
-}
+class CGraphicsDevice;
+class CRenderTarget;
+class CTexture;
+class IMemoryAllocator;
+}  // namespace qmgl
 
 namespace Graphics {
 
@@ -27,27 +45,49 @@ constexpr uint32_t kFrameClearColour = 0xff000000;
 
 class Renderer {
 public:
-    Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window);
+    // `deviceArena` gives the device its memory (it must be thread-safe);
+    // null takes the graphics arena.
+    Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
+             qmgl::IMemoryAllocator* deviceArena = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // False while there is no graphics device: nothing can be drawn.
-    bool CanDraw() const { return false; }
+    // False while there is no usable device: nothing can be drawn.
+    bool CanDraw() const;
 
-    // The full viewport of the back buffer.
+    // The full viewport of the output.
     void SetViewport();
-    // Puts the device's render targets back to the back buffer when another
-    // target state is current or a target is pending.
+    // Makes the output (the game image with the device's depth target) the
+    // only target set when anything else is bound.
     void RestoreOutputTargets();
-    // False when the frame cannot be drawn.
+    // Clears the output; false when the frame cannot be drawn.
     bool ClearTarget(uint32_t mask, uint32_t colour, float depth, uint8_t stencil);
-    // Closes the frame's recording on the device.
+    // Closes the frame: every target set is popped.
     void EndFrame();
     // Updates the sound library's engine and presents the frame.
     void PresentWithSound();
-    // Rebuilds the size-dependent targets at the current output size.
+    // Rebuilds the screen targets at the mode record's size.
     void Resize();
+
+    // --- the window-change step's device operations ---
+    // Waits until the GPU has finished the submitted work.
+    void WaitForGpu();
+    // Keeps the first output of the device's adapter (for exclusive full
+    // screen); on failure the previous one stays.
+    void FindOutput();
+    host::gpu::Output* GetOutput() const { return m_output; }
+    // The swap chain's format for the mode record's colour and sRGB choice.
+    host::gpu::Format GetSwapChainFormat() const;
+    // Re-creates the swap chain and the frame resources for a back buffer of
+    // width x height shown in a window or surface of outputWidth x
+    // outputHeight; `exclusive` (null: windowed) is the display mode of
+    // exclusive full screen on the kept output. False on failure.
+    bool ReconfigureSwapChain(int32_t width, int32_t height, int32_t outputWidth,
+                              int32_t outputHeight, const host::gpu::DisplayMode* exclusive);
+    bool HasSwapChain() const;
+    // Asks the output for a display mode (exclusive full screen).
+    void ResizeSwapChainTarget(const host::gpu::DisplayMode& mode);
 
     // Ticks between two presents when nothing paces the loop (0: none). The
     // default is one period at 60 Hz of the engine timer.
@@ -56,10 +96,40 @@ public:
 
     qmgl::CEngineContext* GetEngineContext() const { return m_context; }
     host::os::WindowHandle GetWindow() const { return m_window; }
+    qmgl::CGraphicsDevice* GetDevice() const { return m_device; }
+    const DisplayModeRecord& GetMode() const { return m_mode; }
+
+    // --- screen targets (null when missing) ---
+    qmgl::CTexture* GetTarget(ScreenTargetId id) const;
+    // The device's own depth-stencil target.
+    qmgl::CRenderTarget* GetDepthStencil() const;
+    qmgl::CTexture* GetHalfTarget(int32_t i) const;
+    qmgl::CTexture* GetHdrSceneTarget() const { return GetTarget(kHdrSceneTarget); }
+    qmgl::CTexture* GetLdrSceneTarget() const { return GetTarget(kLdrSceneTarget); }
+    qmgl::CTexture* GetSecondSceneTarget() const { return GetTarget(kSecondSceneTarget); }
+    qmgl::CTexture* GetGBuffer(int32_t i) const;
+    qmgl::CTexture* GetScreenTarget() const { return GetTarget(kScreenTarget); }
+    qmgl::CTexture* GetTranslucentBuffer(int32_t i) const;
+    // There is no second screen: always null.
+    qmgl::CTexture* GetSecondScreenTarget() const { return nullptr; }
+    const ScreenTargets* GetScreenTargets() const { return m_targets; }
 
 private:
+    qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
+    void PushOutput();
+    void PopAllTargets();
+    void BuildTargets();
+    void ReleaseTargets();
+
+    DisplayModeRecord m_mode;
+    qmgl::S_GRAPHICS_DEVICE_PARAM m_params;
     qmgl::CEngineContext* m_context;
     host::os::WindowHandle m_window;
+    qmgl::CGraphicsDevice* m_device = nullptr;    // one reference
+    bool m_deviceReady = false;                   // Create succeeded
+    host::gpu::Output* m_output = nullptr;        // one reference
+    ScreenTargets* m_targets = nullptr;
+    qmgl::IMemoryAllocator* m_targetsOwner = nullptr;
     int64_t m_presentInterval = 0;
     int64_t m_lastPresent = 0;
     uint64_t m_presents = 0;

@@ -1,5 +1,6 @@
 // Clears of render-target, depth-stencil and unordered views: every texel the
 // view covers gets the value encoded in the view's format.
+#include <cstring>
 #include <vector>
 
 #include "host/gpu/color_codec.h"
@@ -47,6 +48,25 @@ void FillBufferView(const View& view, const uint8_t* element, uint32_t elementBy
         std::memcpy(base + offset, element, elementBytes);
 }
 
+// Writes the bits of `value` that `mask` selects into every texel of one
+// word's size, keeping the others.
+template <class Word>
+void MergeTexels(const View& view, const uint8_t* value, const uint8_t* mask)
+{
+    Word bits = 0;
+    Word keep = 0;
+    std::memcpy(&bits, value, sizeof bits);
+    std::memcpy(&keep, mask, sizeof keep);
+    bits &= keep;
+    keep = static_cast<Word>(~keep);
+    ForEachTexelRow(view, sizeof(Word), [&](uint8_t* at) {
+        Word texel = 0;
+        std::memcpy(&texel, at, sizeof texel);
+        texel = static_cast<Word>((texel & keep) | bits);
+        std::memcpy(at, &texel, sizeof texel);
+    });
+}
+
 // Raw and structured views clear 32-bit words; typed ones whole elements.
 bool IsWordView(const UnorderedAccessView& view)
 {
@@ -88,9 +108,34 @@ void Context::ClearDepthStencilView(DepthStencilView* view, uint32_t clearFlags,
         const Format format = held->GetFormat();
         const uint32_t bytes = GetFormatInfo(format).bitsPerElement / 8;
         const bool writeStencil = (clearFlags & kClearStencil) != 0 && HasFormatFlag(format, kFormatStencil);
-        ForEachTexelRow(*held, bytes, [&](uint8_t* texel) {
-            EncodeDepthStencil(format, (clearFlags & kClearDepth) != 0, depth, writeStencil, stencil, texel);
-        });
+        const bool writeDepth = (clearFlags & kClearDepth) != 0;
+        // Every texel gets the same bits: encode once over all-zero and
+        // all-one texels; the bits the two agree on are the written ones.
+        uint8_t zeros[16] = {};
+        uint8_t ones[16];
+        std::memset(ones, 0xFF, sizeof ones);
+        if (bytes == 0 || bytes > sizeof zeros ||
+            !EncodeDepthStencil(format, writeDepth, depth, writeStencil, stencil, zeros) ||
+            !EncodeDepthStencil(format, writeDepth, depth, writeStencil, stencil, ones))
+            return;
+        uint8_t written[16];
+        bool whole = true;
+        for (uint32_t i = 0; i < bytes; ++i) {
+            written[i] = static_cast<uint8_t>(~(zeros[i] ^ ones[i]));
+            whole = whole && written[i] == 0xFF;
+        }
+        if (whole) {
+            FillView(*held, zeros, bytes);
+        } else if (bytes == 8) {
+            MergeTexels<uint64_t>(*held, zeros, written);
+        } else if (bytes == 4) {
+            MergeTexels<uint32_t>(*held, zeros, written);
+        } else {
+            ForEachTexelRow(*held, bytes, [&](uint8_t* texel) {
+                for (uint32_t i = 0; i < bytes; ++i)
+                    texel[i] = static_cast<uint8_t>((texel[i] & ~written[i]) | (zeros[i] & written[i]));
+            });
+        }
     });
 }
 

@@ -1,7 +1,9 @@
 #include "host/gpu/resource.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "host/gpu/device_core.h"
@@ -97,12 +99,20 @@ Resource::~Resource()
     Core().AddResourceBytes(-static_cast<int64_t>(m_byteSize));
 }
 
+void Resource::FreeBytes::operator()(uint8_t* bytes) const
+{
+    std::free(bytes);
+}
+
 Result Resource::Allocate()
 {
     uint64_t byteSize = 0;
     if (!ComputeLayouts(m_shape, &m_layouts, &byteSize))
         return kErrorInvalidArg;
-    m_bytes.reset(new (std::nothrow) uint8_t[byteSize == 0 ? 1 : byteSize]());
+    // A size no allocation can have is refused before the narrowing.
+    if (byteSize > std::numeric_limits<size_t>::max())
+        return kErrorOutOfMemory;
+    m_bytes.reset(static_cast<uint8_t*>(std::calloc(byteSize == 0 ? 1 : static_cast<size_t>(byteSize), 1)));
     if (!m_bytes)
         return kErrorOutOfMemory;
     m_byteSize = byteSize;

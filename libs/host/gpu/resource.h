@@ -104,9 +104,15 @@ private:
     Result Allocate();
     void CopyInitialData(const SubresourceData* initialData);
 
+    // The bytes come zeroed from calloc: large resources then cost no
+    // writes until they are used.
+    struct FreeBytes {
+        void operator()(uint8_t* bytes) const;
+    };
+
     ResourceShape m_shape;
     std::vector<SubresourceLayout> m_layouts;
-    std::unique_ptr<uint8_t[]> m_bytes;
+    std::unique_ptr<uint8_t[], FreeBytes> m_bytes;
     uint64_t m_byteSize = 0;
     std::vector<uint8_t> m_mapped;
 };

@@ -133,6 +133,14 @@ public:
     uint64_t Present(const S_PRESENT_PARAM* param);
     // Negative intervals become 0.
     bool SetSyncInterval(int32_t interval);
+    // Issues a timestamp query and waits for its answer, so that everything
+    // submitted before has finished (graphics_device_idle.cpp). False
+    // without a device or when the query fails.
+    bool WaitForGpu();
+    // Unbinds every render target from the immediate context, so that no
+    // binding holds the back buffer while the swap chain is resized or the
+    // device shut down; the next push binds again.
+    void UnbindOutputTargets();
     // Begins the current slot's disjoint query and issues its begin timestamp.
     void BeginGpuFrameTiming();
     // Closes the current slot's timing and reads the oldest slot's GPU time.

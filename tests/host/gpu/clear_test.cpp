@@ -8,6 +8,32 @@ namespace {
 
 using namespace gputest;
 
+// A depth texture and a depth-stencil view of it; the view is null on failure.
+struct DepthSurface {
+    Ref<Texture2D> texture;
+    DepthStencilView* view = nullptr;
+};
+
+DepthSurface MakeDepthSurface(TestDevice& t, Format resource, Format view, uint32_t width, uint32_t height)
+{
+    DepthSurface surface;
+    Texture2DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = resource;
+    desc.bindFlags = kBindDepthStencil;
+    Texture2D* raw = nullptr;
+    if (t.device->CreateTexture2D(desc, nullptr, &raw) != kOk)
+        return surface;
+    surface.texture = Ref<Texture2D>::Adopt(raw);
+    DepthStencilViewDesc viewDesc;
+    viewDesc.format = view;
+    viewDesc.dimension = ViewDimension::Texture2D;
+    if (t.device->CreateDepthStencilView(surface.texture.Get(), &viewDesc, &surface.view) != kOk)
+        surface.view = nullptr;
+    return surface;
+}
+
 TEST(ClearTest, RenderTargetClearsWriteTheColourInTheViewFormat)
 {
     TestDevice t;
@@ -130,26 +156,32 @@ TEST(ClearTest, DepthClearsWriteTheRequestedParts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<uint32_t>(c.view) << " flags " << c.flags);
-        Texture2DDesc desc;
-        desc.width = 2;
-        desc.height = 2;
-        desc.format = c.resource;
-        desc.bindFlags = kBindDepthStencil;
-        Texture2D* raw = nullptr;
-        ASSERT_EQ(t.device->CreateTexture2D(desc, nullptr, &raw), kOk);
-        Ref<Texture2D> texture = Ref<Texture2D>::Adopt(raw);
-        DepthStencilViewDesc viewDesc;
-        viewDesc.format = c.view;
-        viewDesc.dimension = ViewDimension::Texture2D;
-        DepthStencilView* view = nullptr;
-        ASSERT_EQ(t.device->CreateDepthStencilView(texture.Get(), &viewDesc, &view), kOk);
-        t.context->ClearDepthStencilView(view, c.flags, 1.0f, 5);
-        view->Release();
+        DepthSurface surface = MakeDepthSurface(t, c.resource, c.view, 2, 2);
+        ASSERT_NE(surface.view, nullptr);
+        t.context->ClearDepthStencilView(surface.view, c.flags, 1.0f, 5);
+        surface.view->Release();
         std::vector<uint8_t> expected;
         for (int i = 0; i < 4; ++i)
             expected.insert(expected.end(), c.texel.begin(), c.texel.end());
-        EXPECT_EQ(ReadBack(*t.device, *t.context, *texture, 0), expected);
+        EXPECT_EQ(ReadBack(*t.device, *t.context, *surface.texture, 0), expected);
     }
+}
+
+// A clear of one plane leaves the other plane's bits as they were.
+TEST(ClearTest, AClearOfOnePlaneKeepsTheOther)
+{
+    TestDevice t;
+    DepthSurface surface = MakeDepthSurface(t, Format::R32G8X24Typeless, Format::D32FloatS8X24Uint, 3, 2);
+    ASSERT_NE(surface.view, nullptr);
+    t.context->ClearDepthStencilView(surface.view, kClearDepth | kClearStencil, 0.5f, 7);
+    t.context->ClearDepthStencilView(surface.view, kClearDepth, 1.0f, 0);
+    t.context->ClearDepthStencilView(surface.view, kClearStencil, 0.0f, 9);
+    surface.view->Release();
+    const std::vector<uint8_t> texel = {0x00, 0x00, 0x80, 0x3F, 0x09, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 6; ++i)
+        expected.insert(expected.end(), texel.begin(), texel.end());
+    EXPECT_EQ(ReadBack(*t.device, *t.context, *surface.texture, 0), expected);
 }
 
 TEST(ClearTest, UnorderedClearsFillWordsOrElements)

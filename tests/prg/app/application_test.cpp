@@ -6,7 +6,6 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "app/pause_manager.h"
@@ -30,8 +29,6 @@
 #include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "host/os/message_queue.h"
-#include "host/os/user_folder.h"
-#include "host/store/store_script.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
 #include "layout/map_string.h"
@@ -39,20 +36,16 @@
 #include "movie/movie_manager.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/script/script_allocator.h"
+#include "prg/app/launch_environment.h"
 #include "qmx/xml/xml_memory.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
-#include "support/scoped_environment.h"
-#include "support/temp_directory.h"
 #include "system/load_set_manager.h"
 #include "system/resource_loader.h"
 #include "system/resource_setup_queue.h"
 #include "system/vibrate_manager.h"
 
 namespace {
-
-using testsupport::ScopedEnvironment;
-using testsupport::TempDirectory;
 
 // What the test scenes and callbacks see, shared across the threads.
 struct Observed {
@@ -208,11 +201,7 @@ public:
     }
 };
 
-Game::SceneState* MakeTestScene(qmgl::IMemoryAllocator* arena)
-{
-    void* memory = arena->Allocate(sizeof(TestScene), &qmgl::kDefaultTag);
-    return memory != nullptr ? ::new (memory) TestScene() : nullptr;
-}
+constexpr auto MakeTestScene = &testsupport::MakeSceneIn<TestScene>;
 
 Game::SceneState* MakeNoScene(qmgl::IMemoryAllocator*)
 {
@@ -221,33 +210,19 @@ Game::SceneState* MakeNoScene(qmgl::IMemoryAllocator*)
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    ApplicationTest() : m_xdg("XDG_RUNTIME_DIR", m_runtime.Path().c_str())
-    {
-        chmod(m_runtime.Path().c_str(), 0700);
-    }
     void SetUp() override
     {
-        host::os::SetDocumentsFolderOverride(m_documents.Path().c_str());
-        host::store::ResetScript();
-        System::ResetPlatform();
-        Game::ResetWindowState();
-        host::os::ResetMessageQueue();
-        Graphics::DisplayResolution::ResetForTests();
+        m_launch.Enter();
         g_observed = &m_observed;
     }
     void TearDown() override
     {
         g_observed = nullptr;
-        System::ResetPlatform();
-        host::store::ResetScript();
-        host::os::SetDocumentsFolderOverride(nullptr);
-        host::os::ResetMessageQueue();
-        Game::ResetWindowState();
-        Graphics::DisplayResolution::ResetForTests();
+        m_launch.Leave();
     }
 
     // Runs the whole program with the application and returns WinMain's result.
-    int Run(Game::SceneState* (*firstScene)(qmgl::IMemoryAllocator*) = &MakeTestScene)
+    int Run(Game::SceneState* (*firstScene)(qmgl::IMemoryAllocator*) = MakeTestScene)
     {
         Game::ApplicationOptions options;
         options.firstScene = firstScene;
@@ -265,9 +240,7 @@ protected:
     }
 
     Observed m_observed;
-    TempDirectory m_runtime;
-    TempDirectory m_documents;
-    ScopedEnvironment m_xdg;
+    testsupport::LaunchEnvironment m_launch;
 };
 
 TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
@@ -350,9 +323,8 @@ TEST_F(ApplicationTest, TheUpdateSideNeverLeadsTheRenderSideByMoreThanOneRecord)
     EXPECT_GE(m_observed.discards.load(), kFrames - 3);
     EXPECT_LE(m_observed.discards.load(), kFrames);
     EXPECT_EQ(m_observed.destructions, 1);
-    // Without a graphics device every clear fails: no pass is drawn, but each
-    // record is still presented and handed back.
-    EXPECT_EQ(m_observed.drawnPasses.load(), 0);
+    // Both passes of every record are drawn, and each record is handed back.
+    EXPECT_EQ(m_observed.drawnPasses.load(), 2 * kFrames);
     EXPECT_EQ(m_observed.handedBack.load(), kFrames);
 }
 

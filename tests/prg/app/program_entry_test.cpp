@@ -5,27 +5,24 @@
 #include <atomic>
 #include <csignal>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "app/application_shell.h"
 #include "app/launch_state.h"
 #include "app/platform.h"
 #include "app/single_instance.h"
+#include "app/singleton_ptr.h"
 #include "app/window_state.h"
+#include "graphics/display_resolution.h"
 #include "host/os/message_queue.h"
 #include "host/os/single_instance_lock.h"
-#include "host/os/user_folder.h"
 #include "host/os/window.h"
 #include "host/store/store_script.h"
+#include "prg/app/launch_environment.h"
 #include "qmx/system/event.h"
-#include "support/scoped_environment.h"
-#include "support/temp_directory.h"
+#include "sound/sound_system.h"
 
 namespace {
-
-using testsupport::ScopedEnvironment;
-using testsupport::TempDirectory;
 
 // How the double's first render pass ends the game.
 enum class Ending {
@@ -52,6 +49,9 @@ public:
         windowAtStart = Game::GetMainWindow() != nullptr &&
                         host::os::IsLiveWindow(Game::GetMainWindow());
         lockHeldAtStart = Game::OwnsSingleInstanceMutex();
+        Graphics::DisplayResolution* registry = Graphics::DisplayResolution::GetInstance();
+        listenersAtStart = registry != nullptr ? registry->GetListenerCount() : -1;
+        soundSystemAtStart = System::SingletonPtr<Sound::SoundSystem>::Holder().Peek() != nullptr;
     }
     void StartUpdateThread() override
     {
@@ -96,6 +96,8 @@ public:
     std::vector<std::string> calls;
     bool windowAtStart = false;
     bool lockHeldAtStart = false;
+    int32_t listenersAtStart = -1;  // -1: no listener registry
+    bool soundSystemAtStart = false;
     bool stopSeen = false;
     bool stopSetAgain = false;
 
@@ -108,26 +110,8 @@ private:
 
 class ProgramEntryTest : public ::testing::Test {
 protected:
-    ProgramEntryTest() : m_xdg("XDG_RUNTIME_DIR", m_runtime.Path().c_str())
-    {
-        chmod(m_runtime.Path().c_str(), 0700);
-    }
-    void SetUp() override
-    {
-        host::os::SetDocumentsFolderOverride(m_documents.Path().c_str());
-        host::store::ResetScript();
-        System::ResetPlatform();
-        Game::ResetWindowState();
-        host::os::ResetMessageQueue();
-    }
-    void TearDown() override
-    {
-        System::ResetPlatform();
-        host::store::ResetScript();
-        host::os::SetDocumentsFolderOverride(nullptr);
-        host::os::ResetMessageQueue();
-        Game::ResetWindowState();
-    }
+    void SetUp() override { m_launch.Enter(); }
+    void TearDown() override { m_launch.Leave(); }
     static int Run(ScriptedApplication* application, uint32_t appDoneWait = Game::kAppDoneWaitMilliseconds)
     {
         Game::EntryOptions options;
@@ -136,9 +120,7 @@ protected:
         return Game::WinMain(options);
     }
 
-    TempDirectory m_runtime;
-    TempDirectory m_documents;
-    ScopedEnvironment m_xdg;
+    testsupport::LaunchEnvironment m_launch;
 };
 
 TEST_F(ProgramEntryTest, ASecondInstanceReturnsAtOnceWithoutAWindow)
@@ -152,6 +134,19 @@ TEST_F(ProgramEntryTest, ASecondInstanceReturnsAtOnceWithoutAWindow)
     EXPECT_EQ(Game::GetMainWindow(), nullptr);
     const std::vector<std::string> storeCalls = host::store::TakeCallLog();
     EXPECT_TRUE(storeCalls.empty()) << "the platform is not even started";
+}
+
+// A listener left from an earlier run must not be notified by this one.
+TEST_F(ProgramEntryTest, TheLaunchBuildsAnEmptyListenerRegistryAndTheSoundSystem)
+{
+    Graphics::DisplayResolution::Create();
+    Graphics::DisplayResolutionListener stale;
+    ASSERT_EQ(Graphics::DisplayResolution::GetInstance()->GetListenerCount(), 1);
+    ScriptedApplication application(Ending::MenuQuit);
+    ASSERT_EQ(Run(&application), 0);
+    EXPECT_EQ(application.listenersAtStart, 0);
+    EXPECT_TRUE(application.soundSystemAtStart);
+    System::InvalidateAllSingletons();
 }
 
 TEST_F(ProgramEntryTest, AFailedPlatformStartEndsTheProgramAndFreesTheLock)
