@@ -34,12 +34,7 @@ inline void SetDispatcherFields(qmgl::S_CONTEXT_DESC& desc, int32_t listBytes, i
 inline qmgl::S_CONTEXT_DESC DispatcherDesc(int32_t listBytes, int32_t countdown)
 {
     qmgl::S_CONTEXT_DESC desc;
-    desc.displayListSize = listBytes;
-    desc.wrapThreshold = 256;
-    desc.drawCountdownReload = countdown;
-    desc.jobRingEntries = 8;
-    desc.fenceListCapacity = 128;
-    desc.fencesPerFrame = 8;
+    SetDispatcherFields(desc, listBytes, countdown);
     return desc;
 }
 
