@@ -154,8 +154,13 @@ bool Renderer::ClearTarget(uint32_t mask, uint32_t colour, float depth, uint8_t 
 
 void Renderer::EndFrame()
 {
-    if (m_device != nullptr)
-        PopAllTargets();
+    if (m_device == nullptr)
+        return;
+    // When the game image is off-screen (a resolution other than the
+    // window's), the present's command lists carry it to the back buffer.
+    if (CanDraw())
+        m_device->BlitToBackBuffer();
+    PopAllTargets();
 }
 
 void Renderer::PresentWithSound()
