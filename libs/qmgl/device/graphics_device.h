@@ -57,6 +57,7 @@ class CVolumeTexture;
 struct S_G1T_HEADER;
 struct S_G1T_TEXTURE_DESC;
 struct S_TEXTURE;
+struct S_MATERIAL_TEXTURE;
 class CInputSignature;
 class CThreadObject;
 struct S_DL_DISPATCHER;
@@ -419,6 +420,9 @@ public:
     // A view of the record in another engine format (made once and kept as
     // the record's alternate view); nothing when it cannot be made.
     void SetStageTextureAsFormat(uint32_t stage, uint32_t slot, S_TEXTURE* texture, int32_t engineFormat);
+    // Entry `view` of the material's view table in place of the record's
+    // linear view; nothing without a table or such an entry.
+    void SetStageTextureWithView(uint32_t stage, uint32_t slot, const S_MATERIAL_TEXTURE* texture, uint32_t view);
     // Records an unbind for every stage and slot 0-15 that shows the resource.
     void UnbindFromShaderInputs(const host::gpu::Resource* resource);
     void BindVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset);

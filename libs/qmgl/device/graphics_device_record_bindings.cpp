@@ -52,6 +52,19 @@ void CGraphicsDevice::SetPixelTexture(uint32_t slot, const S_TEXTURE* texture)
     SetStageTexture(kStagePixel, slot, texture);
 }
 
+void CGraphicsDevice::SetStageTextureWithView(uint32_t stage, uint32_t slot, const S_MATERIAL_TEXTURE* texture,
+                                              uint32_t view)
+{
+    if (texture == nullptr || texture->views == nullptr || view >= texture->viewCount ||
+        texture->views[view] == nullptr)
+        return;
+    // A copy of the record carries the replacement: the material's own
+    // record is never changed, not even for the length of the call.
+    S_TEXTURE record = texture->record;
+    record.shaderView = texture->views[view];
+    SetStageTexture(stage, slot, &record);
+}
+
 void CGraphicsDevice::SetStageTextureAsFormat(uint32_t stage, uint32_t slot, S_TEXTURE* texture, int32_t engineFormat)
 {
     if (texture == nullptr || engineFormat == texture->EngineFormat()) {

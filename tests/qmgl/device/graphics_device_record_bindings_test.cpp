@@ -41,6 +41,10 @@ TEST(RecordBindings, BindingsEqualToTheRecordedOnesWriteNothing)
     // Another record that shares the first one's view and sampler key.
     S_TEXTURE twin = first->Record();
     twin.resource = second->Record().resource;
+    // A material whose view table holds the second texture's view at entry 1.
+    host::gpu::ShaderResourceView* const views[2] = {nullptr, second->Record().shaderView};
+    const S_MATERIAL_TEXTURE material{first->Record(), views, 2};
+    const S_MATERIAL_TEXTURE noTable{first->Record(), nullptr, 0};
     uint8_t vertices[64] = {};
     CVertexBuffer* buffer = device.CreateVertexBuffer(vertices, sizeof(vertices), 0);
     ASSERT_NE(buffer, nullptr);
@@ -57,6 +61,12 @@ TEST(RecordBindings, BindingsEqualToTheRecordedOnesWriteNothing)
         {"another stage", [&] { device.SetStageTexture(kStageVertex, 2, &second->Record()); }, 5},
         {"unbind", [&] { device.SetPixelTexture(2, nullptr); }, 5},
         {"unbind again", [&] { device.SetPixelTexture(2, nullptr); }, 0},
+        {"material view", [&] { device.SetStageTextureWithView(kStagePixel, 2, &material, 1); }, 5},
+        {"same material view", [&] { device.SetStageTextureWithView(kStagePixel, 2, &material, 1); }, 0},
+        {"empty table entry", [&] { device.SetStageTextureWithView(kStagePixel, 2, &material, 0); }, 0},
+        {"entry past the table", [&] { device.SetStageTextureWithView(kStagePixel, 2, &material, 2); }, 0},
+        {"no view table", [&] { device.SetStageTextureWithView(kStagePixel, 2, &noTable, 0); }, 0},
+        {"unbind the material", [&] { device.SetPixelTexture(2, nullptr); }, 5},
         {"slot past 15", [&] { device.SetPixelTexture(16, &first->Record()); }, 0},
         {"vertex buffer", [&] { device.BindVertexBuffer(1, buffer, 16, 0); }, 4},
         {"same vertex buffer", [&] { device.BindVertexBuffer(1, buffer, 16, 0); }, 0},
