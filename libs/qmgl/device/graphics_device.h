@@ -631,6 +631,9 @@ private:
     bool RecordQueryPoint(int32_t fenceKind, uint32_t command, host::gpu::Query* query);
     // Records a drawing command and counts it toward the draw countdown.
     bool RecordDrawCommand(const uint32_t* words, uint32_t count);
+    // A blit or depth copy: rectangles left, top, right, bottom (null: the whole target).
+    void RecordTargetCopy(uint32_t command, const CRenderTarget* source, const int32_t* sourceRect,
+                          CRenderTarget* destination, const int32_t* destinationRect);
     void RecordTexture(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view, uint64_t key,
                        const host::gpu::Resource* resource);
     bool PushRecordedSet(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,

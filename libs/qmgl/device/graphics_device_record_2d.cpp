@@ -165,13 +165,10 @@ void CGraphicsDevice::DrawTriangleGouraudI(const int32_t positions[6], const flo
     DrawTriangleGouraud(Converted<6>(positions).values, uv, colours, depth);
 }
 
-void CGraphicsDevice::BlitToRenderTarget(uint32_t sourceIndex, const int32_t* sourceRect, CRenderTarget* destination,
-                                         const int32_t* destinationRect)
+void CGraphicsDevice::RecordTargetCopy(uint32_t command, const CRenderTarget* source, const int32_t* sourceRect,
+                                       CRenderTarget* destination, const int32_t* destinationRect)
 {
-    CRenderTarget* source = GetRenderTarget(sourceIndex);
-    if (source == nullptr || destination == nullptr || sourceIndex > 0xFFFF)
-        return;
-    uint32_t words[11] = {MakeCommand(DL_BLIT, sourceIndex)};
+    uint32_t words[11] = {command};
     const int32_t wholeSource[4] = {0, 0, source->GetWidth(), source->GetHeight()};
     const int32_t wholeDestination[4] = {0, 0, destination->GetWidth(), destination->GetHeight()};
     std::memcpy(words + 1, sourceRect != nullptr ? sourceRect : wholeSource, 16);
@@ -180,18 +177,19 @@ void CGraphicsDevice::BlitToRenderTarget(uint32_t sourceIndex, const int32_t* so
     RecordDrawCommand(words, 11);
 }
 
+void CGraphicsDevice::BlitToRenderTarget(uint32_t sourceIndex, const int32_t* sourceRect, CRenderTarget* destination,
+                                         const int32_t* destinationRect)
+{
+    const CRenderTarget* source = GetRenderTarget(sourceIndex);
+    if (source != nullptr && destination != nullptr && sourceIndex <= 0xFFFF)
+        RecordTargetCopy(MakeCommand(DL_BLIT, sourceIndex), source, sourceRect, destination, destinationRect);
+}
+
 void CGraphicsDevice::CopyDepth(const int32_t* sourceRect, CRenderTarget* destination, const int32_t* destinationRect)
 {
-    CRenderTarget* source = CGraphicsContext::GetDepthTarget();
-    if (source == nullptr || destination == nullptr)
-        return;
-    uint32_t words[11] = {DL_COPY_DEPTH};
-    const int32_t wholeSource[4] = {0, 0, source->GetWidth(), source->GetHeight()};
-    const int32_t wholeDestination[4] = {0, 0, destination->GetWidth(), destination->GetHeight()};
-    std::memcpy(words + 1, sourceRect != nullptr ? sourceRect : wholeSource, 16);
-    std::memcpy(words + 5, destinationRect != nullptr ? destinationRect : wholeDestination, 16);
-    StorePointer(words + 9, destination);
-    RecordDrawCommand(words, 11);
+    const CRenderTarget* source = CGraphicsContext::GetDepthTarget();
+    if (source != nullptr && destination != nullptr)
+        RecordTargetCopy(DL_COPY_DEPTH, source, sourceRect, destination, destinationRect);
 }
 
 bool CGraphicsDevice::DrawUserPrimitives(uint32_t topology, uint32_t count, const void* vertices, uint32_t stride)
