@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/os/directory.h"
 #include "host/os/file.h"
 #include "host/os/virtual_drive.h"
+#include "bench_file.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
@@ -20,44 +20,18 @@
 namespace {
 
 constexpr uint64_t kFileSize = 256ull * 1024 * 1024;
-constexpr const char* kFolder = "/tmp";
 constexpr const char* kName = "qm_file_read_bench.bin";
 
 std::string FilePath()
 {
-    return std::string(kFolder) + "/" + kName;
+    return bench::BenchFilePath(kName);
 }
 
-void RemoveFile()
-{
-    host::os::DeleteFileAt(FilePath().c_str());
-}
-
-// Writes the file once per process and reads it through once, so that both
-// readers find it in the page cache.
 void PrepareFile()
 {
-    static const bool prepared = [] {
-        int64_t file = host::os::kNoFile;
-        if (host::os::OpenFile(FilePath().c_str(), host::os::kFileAccessRead | host::os::kFileAccessWrite,
-                               host::os::FileDisposition::CreateAlways, &file) != 0)
-            std::abort();
-        std::atexit(RemoveFile);
-        std::vector<uint8_t> block(8u << 20);
-        for (size_t i = 0; i < block.size(); ++i)
-            block[i] = static_cast<uint8_t>(i * 31);
-        for (uint64_t offset = 0; offset < kFileSize; offset += block.size()) {
-            uint64_t done = 0;
-            host::os::WriteFileAt(file, offset, block.data(), block.size(), &done);
-        }
-        for (uint64_t offset = 0; offset < kFileSize; offset += block.size()) {
-            uint64_t done = 0;
-            host::os::ReadFileAt(file, offset, block.data(), block.size(), &done);
-        }
-        host::os::CloseFile(file);
-        return true;
-    }();
-    (void)prepared;
+    static const bool prepared = bench::WriteBenchFile(kName, kFileSize);
+    if (!prepared)
+        std::abort();
 }
 
 void BM_ReadPread(benchmark::State& state)
@@ -93,7 +67,7 @@ public:
         params.fileSystem.mountCount = 1;
         m_context = qmgl::CEngineContext::Create(m_block.data(), m_block.size(), &params);
         char folder[1024] = {};
-        if (m_context != nullptr && host::os::HostToVirtualPath(kFolder, folder, sizeof(folder)) &&
+        if (m_context != nullptr && host::os::HostToVirtualPath(bench::kBenchFileFolder, folder, sizeof(folder)) &&
             m_context->GetFileSystem()->Mount(folder, "BENCH:") == qmgl::kFileOk)
             fs = m_context->GetFileSystem();
     }

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/os/directory.h"
-#include "host/os/file.h"
 #include "host/os/virtual_drive.h"
+#include "bench_file.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
@@ -23,37 +22,13 @@ namespace {
 constexpr uint64_t kFileSize = 4ull * 1024 * 1024;
 constexpr uint64_t kLookupSize = 64 * 1024;
 constexpr int32_t kCacheBytes = 8 * 1024 * 1024;
-constexpr const char* kFolder = "/tmp";
 constexpr const char* kName = "qm_read_cache_bench.bin";
-
-std::string FilePath()
-{
-    return std::string(kFolder) + "/" + kName;
-}
-
-void RemoveFile()
-{
-    host::os::DeleteFileAt(FilePath().c_str());
-}
 
 void PrepareFile()
 {
-    static const bool prepared = [] {
-        int64_t file = host::os::kNoFile;
-        if (host::os::OpenFile(FilePath().c_str(), host::os::kFileAccessRead | host::os::kFileAccessWrite,
-                               host::os::FileDisposition::CreateAlways, &file) != 0)
-            std::abort();
-        std::atexit(RemoveFile);
-        std::vector<uint8_t> bytes(kFileSize);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<uint8_t>(i * 31);
-        uint64_t done = 0;
-        host::os::WriteFileAt(file, 0, bytes.data(), bytes.size(), &done);
-        host::os::ReadFileAt(file, 0, bytes.data(), bytes.size(), &done);
-        host::os::CloseFile(file);
-        return true;
-    }();
-    (void)prepared;
+    static const bool prepared = bench::WriteBenchFile(kName, kFileSize);
+    if (!prepared)
+        std::abort();
 }
 
 class BenchFileSystem {
@@ -67,7 +42,7 @@ public:
         params.fileSystem.readCacheBytes = kCacheBytes;
         m_context = qmgl::CEngineContext::Create(m_block.data(), m_block.size(), &params);
         char folder[1024] = {};
-        if (m_context != nullptr && host::os::HostToVirtualPath(kFolder, folder, sizeof(folder)) &&
+        if (m_context != nullptr && host::os::HostToVirtualPath(bench::kBenchFileFolder, folder, sizeof(folder)) &&
             m_context->GetFileSystem()->Mount(folder, "BENCH:") == qmgl::kFileOk)
             fs = m_context->GetFileSystem();
     }
