@@ -296,6 +296,34 @@ TEST(BackBufferResize, SucceedsAfterTheImmediateContextDrewIntoTheBackBuffer)
     EXPECT_FALSE(device->GetGameImage()->IsSrgb());
 }
 
+// Commands recorded before the resize name the old back buffer and the old
+// blit view; they must be replayed before either goes, also when no fence
+// can be issued to wait on (none configured, or the frame's all used).
+TEST(BackBufferResize, WaitsForTheDispatcherWhenNoFenceCanBeIssued)
+{
+    for (const int32_t usedFences : {-1, 8}) {
+        DeviceCreationRig rig;
+        rig.params.displaySettings.width = 1920;
+        rig.params.displaySettings.height = 1200;
+        S_CONTEXT_DESC& desc = rig.params.displaySettings.contextDesc;
+        devicetest::SetDispatcherFields(desc, 1 << 16, 1000);
+        desc.fencesPerFrame = usedFences < 0 ? 0 : usedFences;
+        CGraphicsDevice* device = rig.Make();
+        ASSERT_TRUE(device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr)) << usedFences;
+        for (int32_t n = 0; n < usedFences; ++n)
+            ASSERT_NE(device->IssueFence(), 0u);
+        ASSERT_EQ(device->IssueFence(), 0u) << usedFences;
+        device->BlitToBackBuffer();
+        const uint32_t marker = device->PlaceListMarker();
+        ASSERT_NE(marker, 0u);
+        // The same colour space: no wait for the colour-space change.
+        ASSERT_TRUE(device->ResizeBackBuffer(device->GetDisplayDesc().srgb)) << usedFences;
+        EXPECT_TRUE(device->IsListMarkerPassed(marker)) << usedFences;
+        devicetest::EndFrame(*device, 1);
+        EXPECT_TRUE(rig.errors.codes.empty()) << usedFences;
+    }
+}
+
 TEST(BackBufferResize, SameSizeDrawsIntoTheBackBuffer)
 {
     BlitRig r(1280, 720);
