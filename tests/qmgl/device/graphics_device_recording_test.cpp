@@ -10,6 +10,7 @@
 
 #include "device_test_rig.h"
 #include "dispatcher_test_rig.h"
+#include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_handlers.h"
 
@@ -54,6 +55,8 @@ TEST(Recording, RedundantSwitchesWriteNothing)
         {"same antialiased line", [&] { device.SetAntialiasedLine(true); }, 0},
         {"2D pixel shader", [&] { device.Set2DPixelShader(5, nullptr); }, 3},
         {"same 2D pixel shader", [&] { device.Set2DPixelShader(5, nullptr); }, 0},
+        // The replay ignores an index past the slots: the recorded index stays.
+        {"2D pixel shader past the slots", [&] { device.Set2DPixelShader(k2DPixelShaderSlots, nullptr); }, 0},
     };
     for (const Case& c : cases) {
         const std::vector<uint32_t> words = r.Recorded(c.action);
