@@ -8,6 +8,7 @@
 #include "host/gpu/swap_chain.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
+#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace qmgl {
@@ -71,6 +72,11 @@ uint64_t CGraphicsDevice::Present(const S_PRESENT_PARAM* param)
         if (m_displayListUsage > m_displayListUsagePeak)
             m_displayListUsagePeak = m_displayListUsage;
         BeginDisplayList(0);
+        // The next frame's first command list is made on a deferred context
+        // that kept nothing of this one: its bindings and 2D batch start
+        // over, as at the start of every later command list.
+        if (uint32_t* start = ReserveCommand(1))
+            *start = DL_LIST_START;
     }
     DrainPendingReleases();
     const S_PRESENT_PARAM& record = param != nullptr ? *param : m_params.defaultPresent;

@@ -232,6 +232,23 @@ TEST(FinalBlit, ReplayDrawsTheBarsAndThePicture)
     EXPECT_FALSE(r.device->GetRecordingContext()->Is2D());
 }
 
+// The renderer records the blit alone, outside a scene, every frame. Each
+// frame's command list is made on a deferred context that kept nothing of
+// the last one: the later frames draw the picture as the first does.
+TEST(FinalBlit, DrawsThePictureInEveryFrame)
+{
+    BlitRig r(1920, 1200);
+    ASSERT_TRUE(r.created);
+    host::gpu::Context* immediate = r.device->GetHostContext();
+    for (uint32_t frame = 1; frame <= 3; ++frame) {
+        const uint64_t draws = immediate->GetStatistics().draws;
+        r.device->BlitToBackBuffer();
+        r.device->Present(nullptr);
+        EXPECT_EQ(immediate->GetStatistics().draws, draws + 1) << frame;
+    }
+    EXPECT_TRUE(r.rig.errors.codes.empty());
+}
+
 TEST(BackBufferResize, RebuildsTheTargetsInTheRequestedColourSpace)
 {
     BlitRig r(1920, 1200);
