@@ -232,21 +232,43 @@ TEST(FinalBlit, ReplayDrawsTheBarsAndThePicture)
     EXPECT_FALSE(r.device->GetRecordingContext()->Is2D());
 }
 
-// The renderer records the blit alone, outside a scene, every frame. Each
-// frame's command list is made on a deferred context that kept nothing of
-// the last one: the later frames draw the picture as the first does.
+// Each frame's command list is made on a deferred context that kept nothing
+// of the last one: the later frames draw the picture as the first does,
+// whichever way the frame records its blit.
 TEST(FinalBlit, DrawsThePictureInEveryFrame)
 {
-    BlitRig r(1920, 1200);
-    ASSERT_TRUE(r.created);
-    host::gpu::Context* immediate = r.device->GetHostContext();
-    for (uint32_t frame = 1; frame <= 3; ++frame) {
-        const uint64_t draws = immediate->GetStatistics().draws;
-        r.device->BlitToBackBuffer();
-        r.device->Present(nullptr);
-        EXPECT_EQ(immediate->GetStatistics().draws, draws + 1) << frame;
+    struct Case {
+        const char* name;
+        void (*frame)(CGraphicsDevice& device);
+    };
+    const Case cases[] = {
+        // The renderer: the blit alone, outside a scene.
+        {"blit alone", [](CGraphicsDevice& device) { device.BlitToBackBuffer(); }},
+        {"scene of the immediate context",
+         [](CGraphicsDevice& device) {
+             CGraphicsContext& immediate = device;
+             ASSERT_TRUE(immediate.BeginScene(1, 0, 1.0f, 0));
+             immediate.EndScene(0);
+         }},
+        {"recorded scene",
+         [](CGraphicsDevice& device) {
+             ASSERT_TRUE(device.BeginScene(1, 0, 1.0f, 0));
+             device.EndScene(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        BlitRig r(1920, 1200);
+        ASSERT_TRUE(r.created);
+        host::gpu::Context* immediate = r.device->GetHostContext();
+        for (uint32_t frame = 1; frame <= 3; ++frame) {
+            const uint64_t draws = immediate->GetStatistics().draws;
+            c.frame(*r.device);
+            r.device->Present(nullptr);
+            EXPECT_EQ(immediate->GetStatistics().draws, draws + 1) << c.name << ", frame " << frame;
+        }
+        EXPECT_EQ(r.device->GetTargetStackTop(), -1) << c.name;
+        EXPECT_TRUE(r.rig.errors.codes.empty()) << c.name;
     }
-    EXPECT_TRUE(r.rig.errors.codes.empty());
 }
 
 TEST(BackBufferResize, RebuildsTheTargetsInTheRequestedColourSpace)
