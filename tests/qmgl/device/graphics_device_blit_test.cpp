@@ -18,6 +18,7 @@
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
+#include "qmgl/device/texture.h"
 #include "support/device_creation_rig.h"
 
 namespace {
@@ -269,6 +270,29 @@ TEST(FinalBlit, DrawsThePictureInEveryFrame)
         EXPECT_EQ(r.device->GetTargetStackTop(), -1) << c.name;
         EXPECT_TRUE(r.rig.errors.codes.empty()) << c.name;
     }
+}
+
+// The renderer draws on the immediate context, and the present executes the
+// frame's command lists there, which leaves it with nothing bound: the next
+// frame's immediate bindings must reach it again.
+TEST(FinalBlit, TheImmediateContextBindsAgainAfterTheFrameCommandLists)
+{
+    BlitRig r(1920, 1200);
+    ASSERT_TRUE(r.created);
+    CGraphicsDevice& device = *r.device;
+    CGraphicsContext& immediate = device;
+    CTexture* texture = device.CreateTexture2D(16, 16, 1, 1, 0);
+    ASSERT_NE(texture, nullptr);
+    host::gpu::ShaderResourceView* view = texture->Record().shaderView;
+    const host::gpu::BoundState& bound = device.GetHostContext()->State();
+    for (uint32_t frame = 1; frame <= 2; ++frame) {
+        immediate.SetShaderResourceView(kStagePixel, 2, view);
+        EXPECT_EQ(bound.Stage(host::gpu::ShaderStage::Pixel).resources[2].Get(), view) << frame;
+        device.BlitToBackBuffer();
+        device.Present(nullptr);
+    }
+    immediate.SetShaderResourceView(kStagePixel, 2, nullptr);
+    texture->ReleaseReference();
 }
 
 TEST(BackBufferResize, RebuildsTheTargetsInTheRequestedColourSpace)
