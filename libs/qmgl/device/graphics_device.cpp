@@ -237,6 +237,15 @@ bool CGraphicsDevice::GrowConstantBufferSlot(uint32_t stage, uint32_t slot, uint
         if (!context->AllocateConstantShadow(stage, slot, old, capacity))
             return false;
     }
+    // The recording context is not in the list, and its replay writes the
+    // constants recorded for the new size: it grows too, once the dispatcher
+    // has passed everything recorded so far and no longer touches it.
+    CGraphicsContext* recording = GetRecordingContext();
+    if (recording != nullptr && recording != this) {
+        const uint32_t marker = m_dispatcher != nullptr ? PlaceListMarker() : 0;
+        if ((marker != 0 && !WaitListMarker(marker)) || !recording->AllocateConstantShadow(stage, slot, old, capacity))
+            return false;
+    }
     m_constantBufferSizes[stage][slot] = capacity;
     return true;
 }

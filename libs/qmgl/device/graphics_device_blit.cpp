@@ -99,7 +99,15 @@ bool CGraphicsDevice::WaitForIdleBeforeResize(bool srgbChanges)
             WaitListMarker(marker);
     }
     const uint64_t fence = IssueFence();
-    return fence == 0 || WaitFence(fence);
+    if (fence != 0)
+        return WaitFence(fence);
+    // No fence to wait on (none configured, or the frame's all used): the
+    // commands recorded so far, and the command lists made of them, still
+    // name the targets released next. They are handed over and executed.
+    const uint32_t marker = PlaceListMarker();
+    SubmitDisplayList(true);
+    ExecuteFrameCommandLists(GetFenceCount(), false, nullptr);
+    return marker == 0 || WaitListMarker(marker);
 }
 
 bool CGraphicsDevice::ResizeBackBuffer(int32_t srgb)

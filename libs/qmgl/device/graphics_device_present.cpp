@@ -1,5 +1,6 @@
 // The end of a frame: present with the sync interval, CPU frame timing, and
 // the GPU frame time read back from the oldest frame in flight.
+#include <cstring>
 #include <thread>
 
 #include "host/gpu/context.h"
@@ -8,6 +9,7 @@
 #include "host/gpu/swap_chain.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
+#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace qmgl {
@@ -70,7 +72,24 @@ uint64_t CGraphicsDevice::Present(const S_PRESENT_PARAM* param)
                              static_cast<uint64_t>(m_write - m_buffer) * 4;
         if (m_displayListUsage > m_displayListUsagePeak)
             m_displayListUsagePeak = m_displayListUsage;
+        // The command lists ran on the immediate context, which keeps nothing
+        // bound after them, and the next list is made on a deferred context
+        // that kept nothing either: the immediate context (whose shadow is
+        // also the recorded one) and the recording context forget their
+        // bindings alike, so both bind again what the next frame uses.
+        if (m_lastCommandLists > 0) {
+            CGraphicsContext::InvalidateBindings();
+            std::memset(m_recordedTextures, 0, sizeof(m_recordedTextures));
+            m_dirty |= kDirtyRasterizer | kDirtyBlend | kDirtyDepthStencil;
+            if (CGraphicsContext* recording = GetRecordingContext(); recording != nullptr && recording != this)
+                recording->InvalidateBindings();
+        }
         BeginDisplayList(0);
+        // The next frame's first command list is made on a deferred context
+        // that kept nothing of this one: its bindings and 2D batch start
+        // over, as at the start of every later command list.
+        if (uint32_t* start = ReserveCommand(1))
+            *start = DL_LIST_START;
     }
     DrainPendingReleases();
     const S_PRESENT_PARAM& record = param != nullptr ? *param : m_params.defaultPresent;

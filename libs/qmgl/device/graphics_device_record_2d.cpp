@@ -45,6 +45,13 @@ bool CGraphicsDevice::RecordDrawCommand(const uint32_t* words, uint32_t count)
 
 bool CGraphicsDevice::Begin2D()
 {
+    // Inside 2D mode the context keeps what it saved at the first begin, and
+    // outside it an end changes nothing: the recorded state does the same.
+    if (m_2dMode) {
+        const uint32_t word = DL_BEGIN_2D;
+        RecordCommand(&word, 1);
+        return true;
+    }
     m_saved3D = Capture3DState();
     CGraphicsContext::SetDepthTest(false);
     CGraphicsContext::SetCullMode(kNoCulling);
@@ -61,6 +68,11 @@ bool CGraphicsDevice::Begin2D()
 
 void CGraphicsDevice::End2D()
 {
+    const uint32_t word = DL_END_2D;
+    if (!m_2dMode) {
+        RecordCommand(&word, 1);
+        return;
+    }
     const Saved3D& saved = m_saved3D;
     CGraphicsContext::SetDepthTest(saved.depthTest);
     CGraphicsContext::SetCullMode(saved.cull);
@@ -71,7 +83,6 @@ void CGraphicsDevice::End2D()
     m_indexFormat = saved.indexFormat;
     m_vertexShader = nullptr;
     m_pixelShader = nullptr;
-    const uint32_t word = DL_END_2D;
     RecordCommand(&word, 1);
     m_2dMode = false;
 }

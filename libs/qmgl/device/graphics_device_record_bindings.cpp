@@ -75,6 +75,14 @@ void CGraphicsDevice::SetStageTextureAsFormat(uint32_t stage, uint32_t slot, S_T
         return;
     if (texture->alternateFormat != engineFormat || texture->alternateView == nullptr) {
         if (texture->alternateView != nullptr) {
+            // The recording context re-issues its bindings at each command
+            // list's start: no slot may keep the view that goes.
+            for (uint32_t held = 0; held < kShaderStages; ++held) {
+                for (uint32_t at = 0; at < kSamplerSlots; ++at) {
+                    if (m_stages[held].views[at] == texture->alternateView)
+                        RecordTexture(held, at, nullptr, kUnusedSamplerKey, nullptr);
+                }
+            }
             // Commands not yet replayed may still name the old view: it goes
             // only once the dispatcher has passed everything recorded so far.
             const uint32_t marker = PlaceListMarker();

@@ -4,6 +4,7 @@
 // same handler later) ends in the same state.
 #include <cstring>
 
+#include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_handlers.h"
 #include "qmgl/device/graphics_device.h"
@@ -103,7 +104,8 @@ void CGraphicsDevice::ResetRenderState()
 
 void CGraphicsDevice::Set2DPixelShader(uint32_t index, CPixelProgram* shader)
 {
-    if (index == m_recorded2DPixelShader && shader == m_recorded2DPixelOverride)
+    // The replay ignores an index past the slots; so does the recorded state.
+    if (index >= k2DPixelShaderSlots || (index == m_recorded2DPixelShader && shader == m_recorded2DPixelOverride))
         return;
     uint32_t words[3] = {MakeCommand(DL_SET_2D_PIXEL_SHADER, index), 0, 0};
     StorePointer(words + 1, shader);

@@ -18,6 +18,7 @@
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
+#include "qmgl/device/texture.h"
 #include "support/device_creation_rig.h"
 
 namespace {
@@ -232,6 +233,68 @@ TEST(FinalBlit, ReplayDrawsTheBarsAndThePicture)
     EXPECT_FALSE(r.device->GetRecordingContext()->Is2D());
 }
 
+// Each frame's command list is made on a deferred context that kept nothing
+// of the last one: the later frames draw the picture as the first does,
+// whichever way the frame records its blit.
+TEST(FinalBlit, DrawsThePictureInEveryFrame)
+{
+    struct Case {
+        const char* name;
+        void (*frame)(CGraphicsDevice& device);
+    };
+    const Case cases[] = {
+        // The renderer: the blit alone, outside a scene.
+        {"blit alone", [](CGraphicsDevice& device) { device.BlitToBackBuffer(); }},
+        {"scene of the immediate context",
+         [](CGraphicsDevice& device) {
+             CGraphicsContext& immediate = device;
+             ASSERT_TRUE(immediate.BeginScene(1, 0, 1.0f, 0));
+             immediate.EndScene(0);
+         }},
+        {"recorded scene",
+         [](CGraphicsDevice& device) {
+             ASSERT_TRUE(device.BeginScene(1, 0, 1.0f, 0));
+             device.EndScene(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        BlitRig r(1920, 1200);
+        ASSERT_TRUE(r.created);
+        host::gpu::Context* immediate = r.device->GetHostContext();
+        for (uint32_t frame = 1; frame <= 3; ++frame) {
+            const uint64_t draws = immediate->GetStatistics().draws;
+            c.frame(*r.device);
+            r.device->Present(nullptr);
+            EXPECT_EQ(immediate->GetStatistics().draws, draws + 1) << c.name << ", frame " << frame;
+        }
+        EXPECT_EQ(r.device->GetTargetStackTop(), -1) << c.name;
+        EXPECT_TRUE(r.rig.errors.codes.empty()) << c.name;
+    }
+}
+
+// The renderer draws on the immediate context, and the present executes the
+// frame's command lists there, which leaves it with nothing bound: the next
+// frame's immediate bindings must reach it again.
+TEST(FinalBlit, TheImmediateContextBindsAgainAfterTheFrameCommandLists)
+{
+    BlitRig r(1920, 1200);
+    ASSERT_TRUE(r.created);
+    CGraphicsDevice& device = *r.device;
+    CGraphicsContext& immediate = device;
+    CTexture* texture = device.CreateTexture2D(16, 16, 1, 1, 0);
+    ASSERT_NE(texture, nullptr);
+    host::gpu::ShaderResourceView* view = texture->Record().shaderView;
+    const host::gpu::BoundState& bound = device.GetHostContext()->State();
+    for (uint32_t frame = 1; frame <= 2; ++frame) {
+        immediate.SetShaderResourceView(kStagePixel, 2, view);
+        EXPECT_EQ(bound.Stage(host::gpu::ShaderStage::Pixel).resources[2].Get(), view) << frame;
+        device.BlitToBackBuffer();
+        device.Present(nullptr);
+    }
+    immediate.SetShaderResourceView(kStagePixel, 2, nullptr);
+    texture->ReleaseReference();
+}
+
 TEST(BackBufferResize, RebuildsTheTargetsInTheRequestedColourSpace)
 {
     BlitRig r(1920, 1200);
@@ -294,6 +357,34 @@ TEST(BackBufferResize, SucceedsAfterTheImmediateContextDrewIntoTheBackBuffer)
     EXPECT_TRUE(rig.errors.codes.empty());
     ASSERT_NE(device->GetGameImage(), nullptr);
     EXPECT_FALSE(device->GetGameImage()->IsSrgb());
+}
+
+// Commands recorded before the resize name the old back buffer and the old
+// blit view; they must be replayed before either goes, also when no fence
+// can be issued to wait on (none configured, or the frame's all used).
+TEST(BackBufferResize, WaitsForTheDispatcherWhenNoFenceCanBeIssued)
+{
+    for (const int32_t usedFences : {-1, 8}) {
+        DeviceCreationRig rig;
+        rig.params.displaySettings.width = 1920;
+        rig.params.displaySettings.height = 1200;
+        S_CONTEXT_DESC& desc = rig.params.displaySettings.contextDesc;
+        devicetest::SetDispatcherFields(desc, 1 << 16, 1000);
+        desc.fencesPerFrame = usedFences < 0 ? 0 : usedFences;
+        CGraphicsDevice* device = rig.Make();
+        ASSERT_TRUE(device->Create(testsupport::MakeDisplayDesc(1280, 720), nullptr)) << usedFences;
+        for (int32_t n = 0; n < usedFences; ++n)
+            ASSERT_NE(device->IssueFence(), 0u);
+        ASSERT_EQ(device->IssueFence(), 0u) << usedFences;
+        device->BlitToBackBuffer();
+        const uint32_t marker = device->PlaceListMarker();
+        ASSERT_NE(marker, 0u);
+        // The same colour space: no wait for the colour-space change.
+        ASSERT_TRUE(device->ResizeBackBuffer(device->GetDisplayDesc().srgb)) << usedFences;
+        EXPECT_TRUE(device->IsListMarkerPassed(marker)) << usedFences;
+        devicetest::EndFrame(*device, 1);
+        EXPECT_TRUE(rig.errors.codes.empty()) << usedFences;
+    }
 }
 
 TEST(BackBufferResize, SameSizeDrawsIntoTheBackBuffer)

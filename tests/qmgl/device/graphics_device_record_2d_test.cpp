@@ -187,3 +187,28 @@ TEST(Record2D, UserPrimitivesLargerThanThe2DBufferDrawNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The context keeps the 3D state it saved at the first begin and ends 2D
+// mode at the first end, whatever begins came between; the recorded state
+// follows it, so recorders that compare with it drop no needed command.
+TEST(Record2D, NestedBeginsAndAnEndOutside2DLeaveTheRecordedStateAsTheReplay)
+{
+    Rig2D r;
+    CGraphicsDevice& device = *r.frame.device;
+    device.ResetRenderState();  // depth test on among others
+    const uint64_t depth3D = device.GetDepthStencilKey();
+    device.Begin2D();
+    device.Begin2D();
+    device.End2D();
+    device.End2D();
+    r.frame.Sync();
+    CGraphicsContext& recording = r.frame.Recording();
+    EXPECT_FALSE(recording.Is2D());
+    EXPECT_FALSE(device.Is2D());
+    EXPECT_EQ(recording.GetDepthStencilKey(), depth3D);
+    EXPECT_EQ(device.GetDepthStencilKey(), depth3D);
+}
+
+}  // namespace

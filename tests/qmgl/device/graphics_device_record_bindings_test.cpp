@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "dispatcher_test_rig.h"
 #include "frame_test_rig.h"
+#include "host/gpu/view.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "host/gpu/context.h"
 #include "qmgl/device/buffers.h"
@@ -206,16 +208,60 @@ TEST(RecordBindings, TextureAsAnotherFormatMakesItsViewOnceAndRecordsNothingWith
     EXPECT_EQ(LoadPointer<host::gpu::ShaderResourceView>(&words[3]), record.alternateView);
     device.SetStageTextureAsFormat(kStagePixel, 2, &record, 10);
     EXPECT_EQ(r.rig.hostDevice->Log().Count(Call::CreateShaderResourceView), views + 1);
-    // A format the resource cannot be seen as: no view, nothing recorded.
-    // (The old view goes only after the dispatcher passed a list marker.)
+    // A format the resource cannot be seen as: no view, nothing bound at slot 3.
+    // (The old view goes only after the dispatcher passed a list marker, and
+    // the slots that held it, 1 and 2, are unbound first.)
     words = Recorded(device, [&] { device.SetStageTextureAsFormat(kStagePixel, 3, &record, 2); });
-    for (size_t at = 0; at < words.size(); at += DisplayListCommandLength(&words[at], words.size() - at))
-        EXPECT_NE(CommandOpcode(words[at]), static_cast<uint32_t>(DL_SET_TEXTURE));
+    std::vector<uint32_t> unbound;
+    for (size_t at = 0; at < words.size(); at += DisplayListCommandLength(&words[at], words.size() - at)) {
+        if (CommandOpcode(words[at]) != DL_SET_TEXTURE)
+            continue;
+        EXPECT_EQ(LoadPointer<host::gpu::ShaderResourceView>(&words[at + 3]), nullptr);
+        unbound.push_back(CommandArgHi(words[at]));
+    }
+    EXPECT_EQ(unbound, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(r.Recording().GetSamplerKey(kStagePixel, 3), kUnusedSamplerKey);
     EXPECT_EQ(record.alternateView, nullptr);
     EXPECT_EQ(record.alternateFormat, 125);
     for (uint32_t slot = 0; slot < 3; ++slot)
         device.SetPixelTexture(slot, nullptr);
+    r.Sync();
+    texture->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+// A view the texture gives up must leave the recorded bindings first: a new
+// command list starts by re-issuing what its context holds bound, and would
+// issue the freed view again.
+TEST(RecordBindings, AnAlternateViewGivenUpLeavesTheRecordedBindings)
+{
+    FrameRig r;
+    CGraphicsDevice& device = *r.device;
+    CTexture* texture = device.CreateTexture2D(16, 16, 1, 1, 0);  // a BGRA colour texture
+    ASSERT_NE(texture, nullptr);
+    S_TEXTURE& record = texture->Record();
+    device.SetStageTextureAsFormat(kStagePixel, 0, &record, 10);
+    ASSERT_NE(record.alternateView, nullptr);
+    const uint64_t oldId = record.alternateView->GetObjectId();
+    // A format the resource cannot be seen as: the old view goes, nothing new is bound.
+    device.SetStageTextureAsFormat(kStagePixel, 1, &record, 2);
+    ASSERT_EQ(record.alternateView, nullptr);
+    r.Sync();
+    EXPECT_EQ(device.GetSamplerKey(kStagePixel, 0), kUnusedSamplerKey);
+    EXPECT_EQ(r.Recording().GetSamplerKey(kStagePixel, 0), kUnusedSamplerKey);
+
+    r.RecordingLog().Clear();
+    device.SubmitDisplayList(true);
+    device.SetPixelTexture(3, &record);
+    devicetest::EndFrame(device, 1);
+    const auto issued = r.RecordingLog().Entries(Call::SetShaderResources);
+    EXPECT_FALSE(issued.empty());
+    for (const host::gpu::CallRecord& entry : issued)
+        EXPECT_NE(entry.object, oldId);
+    device.SetPixelTexture(3, nullptr);
     r.Sync();
     texture->ReleaseReference();
 }

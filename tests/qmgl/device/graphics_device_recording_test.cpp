@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "device_test_rig.h"
 #include "dispatcher_test_rig.h"
+#include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_handlers.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/shader_program.h"
 
 namespace {
 
@@ -54,6 +58,8 @@ TEST(Recording, RedundantSwitchesWriteNothing)
         {"same antialiased line", [&] { device.SetAntialiasedLine(true); }, 0},
         {"2D pixel shader", [&] { device.Set2DPixelShader(5, nullptr); }, 3},
         {"same 2D pixel shader", [&] { device.Set2DPixelShader(5, nullptr); }, 0},
+        // The replay ignores an index past the slots: the recorded index stays.
+        {"2D pixel shader past the slots", [&] { device.Set2DPixelShader(k2DPixelShaderSlots, nullptr); }, 0},
     };
     for (const Case& c : cases) {
         const std::vector<uint32_t> words = r.Recorded(c.action);
@@ -119,6 +125,45 @@ TEST(Recording, MarkersReachTheImmediateContextInsideTheirCommandLists)
     for (const host::gpu::MarkerRecord& marker : r.rig.hostContext->Markers())
         seen.push_back(marker.kind == host::gpu::MarkerRecord::kBegin ? marker.text : u"end");
     EXPECT_EQ(seen, (std::vector<std::u16string>{u"pass 12", u"four", u"end", u"end"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Shaders load after the display lists exist: a constant slot they grow must
+// grow on the recording context too, or the constants written through the
+// list are dropped by its replay.
+TEST(Recording, ConstantSlotsGrownLaterReachTheRecordingContext)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    using W = testsupport::ShaderContainerWriter;
+    W pixel(testsupport::ShaderKind::Pixel);
+    devicetest::AddConstantBuffer(pixel, "cbLate", 2048, 9, {W::Float4("vLate", 1024)});
+    const std::vector<uint8_t> bytes = pixel.Build();
+    CPixelProgram* shader = device.CreatePixelShader(bytes.data(), bytes.size());
+    ASSERT_NE(shader, nullptr);
+    CGraphicsContext& recording = *device.GetRecordingContext();
+    const uint32_t handle = shader->FindConstant("vLate");
+    ASSERT_NE(handle, 0u);
+
+    const float value[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    uint32_t* words = device.ReserveCommand(6);
+    ASSERT_NE(words, nullptr);
+    words[0] = MakeCommand(DL_SET_CONSTANTS_PS, 4);
+    words[1] = handle;
+    std::memcpy(words + 2, value, sizeof(value));
+    const uint32_t marker = device.PlaceListMarker();
+    ASSERT_NE(marker, 0u);
+    device.SubmitDisplayList(false);
+    ASSERT_TRUE(device.WaitListMarker(marker));
+
+    EXPECT_EQ(recording.GetConstantShadowSize(kStagePixel, 9), device.GetConstantBufferSize(kStagePixel, 9));
+    const uint8_t* shadow = recording.GetConstantShadow(kStagePixel, 9);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(std::memcmp(shadow + 1024, value, sizeof(value)), 0);
+    shader->ReleaseReference();
 }
 
 }  // namespace
