@@ -175,9 +175,10 @@ bool CDisplayListContext::IsListMarkerSubmitted(uint32_t token) const
 
 bool CDisplayListContext::AppendFence(int32_t kind, uint64_t value)
 {
-    // The last entry is kept for a command list: without it the frame's
-    // closing submission could not finish its command list.
-    const uint32_t limit = kind == kFenceCommandList ? m_fenceCapacity : m_fenceCapacity - 1;
+    // The last entry is kept for the frame's closing submission: without it
+    // the frame's last command list would stay open past the frame's end,
+    // never executed, while the next frame rewrites the buffer under it.
+    const uint32_t limit = kind == kFenceCommandList && m_closingSubmission ? m_fenceCapacity : m_fenceCapacity - 1;
     if (m_fences == nullptr || m_fenceCount >= limit)
         return false;
     S_DL_FENCE_ENTRY& entry = m_fences[m_fenceCount++];
@@ -189,6 +190,13 @@ bool CDisplayListContext::AppendFence(int32_t kind, uint64_t value)
 void CDisplayListContext::SubmitDisplayList(bool withFence)
 {
     Submit(withFence, false);
+}
+
+void CDisplayListContext::SubmitClosingDisplayList()
+{
+    m_closingSubmission = true;
+    Submit(true, false);
+    m_closingSubmission = false;
 }
 
 void CDisplayListContext::EndFrameCounters()

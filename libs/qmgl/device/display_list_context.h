@@ -65,6 +65,9 @@ public:
     // Hands the segment recorded since the last submission to the dispatcher;
     // with `withFence` the segment also ends the current command list.
     void SubmitDisplayList(bool withFence);
+    // The frame's closing submission: ends the command list with the fence
+    // entry kept for it, so the frame's end always executes every list.
+    void SubmitClosingDisplayList();
 
     // Room for one command of `words` words at the write position, which
     // advances past it; the caller fills the words. When the buffer end is
@@ -80,7 +83,7 @@ public:
     // False while the marker's sentinel lies in the segment not yet submitted.
     bool IsListMarkerSubmitted(uint32_t token) const;
     // Appends to the fence list. False when it is full: the last entry is
-    // kept for a command list, so a frame's closing submission always fits.
+    // kept for the frame's closing submission, so it always fits.
     bool AppendFence(int32_t kind, uint64_t value);
 
     // --- dispatcher side -------------------------------------------------------------
@@ -144,6 +147,7 @@ protected:
     int32_t m_drawCountdown = -1;
     S_DL_FENCE_ENTRY* m_fences = nullptr;
     uint32_t m_fenceCapacity = 0;
+    bool m_closingSubmission = false;  // SubmitClosingDisplayList is running
     uint32_t m_fenceCount = 0;
     uint32_t m_fencesExecuted = 0;
     S_DL_JOB* m_ring = nullptr;

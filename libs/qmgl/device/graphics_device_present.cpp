@@ -62,7 +62,7 @@ uint64_t CGraphicsDevice::Present(const S_PRESENT_PARAM* param)
     const uint64_t start = Ticks();
     if (m_dispatcher != nullptr) {
         // The frame's last segment, then every command list in order.
-        SubmitDisplayList(true);
+        SubmitClosingDisplayList();
         int64_t waited = 0;
         ExecuteFrameCommandLists(GetFenceCount(), true, &waited);
         m_waitFinishTicks = waited;

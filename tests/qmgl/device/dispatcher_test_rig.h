@@ -41,7 +41,7 @@ inline qmgl::S_CONTEXT_DESC DispatcherDesc(int32_t listBytes, int32_t countdown)
 // The closing segment, the whole fence list, and the next frame's list.
 inline void EndFrame(qmgl::CGraphicsDevice& device, uint32_t nextList, int64_t* waitTicks = nullptr)
 {
-    device.SubmitDisplayList(true);
+    device.SubmitClosingDisplayList();
     device.ExecuteFrameCommandLists(device.GetFenceCount(), true, waitTicks);
     device.BeginDisplayList(nextList);
 }

@@ -150,7 +150,7 @@ TEST(DisplayListMarkers, TokensPassWhenReplayedOrFromEarlierLists)
     EXPECT_TRUE(list.IsListMarkerPassed(pending));
 }
 
-TEST(DisplayListFences, FullFenceListKeepsItsLastEntryForACommandList)
+TEST(DisplayListFences, FullFenceListKeepsItsLastEntryForTheClosingSubmission)
 {
     S_CONTEXT_DESC desc = SmallListDesc(4096, 256);
     desc.fenceListCapacity = 3;
@@ -159,19 +159,23 @@ TEST(DisplayListFences, FullFenceListKeepsItsLastEntryForACommandList)
     EXPECT_TRUE(list.AppendFence(kFenceMarkerEnd, 0));
     EXPECT_TRUE(list.AppendFence(kFenceMarkerEnd, 0));
     EXPECT_FALSE(list.AppendFence(kFenceTimestamp, 0));
+    // A fenced submission within the frame leaves the last entry alone and
+    // keeps its command list open instead of writing past the list ...
     RecordState(list, 1);
     list.SubmitDisplayList(true);
-    EXPECT_EQ(list.GetFenceCount(), 3u);
-    // Full now: a fenced submission keeps its command list open instead of
-    // writing past the list.
+    EXPECT_EQ(list.GetFenceCount(), 2u);
+    // ... which the frame's closing submission ends with that entry.
     RecordState(list, 2);
-    list.SubmitDisplayList(true);
+    list.SubmitClosingDisplayList();
     EXPECT_EQ(list.GetFenceCount(), 3u);
     S_DL_JOB job;
     ASSERT_TRUE(list.TakeDisplayListJob(&job));
-    EXPECT_NE(job.fenceSlot, nullptr);
-    ASSERT_TRUE(list.TakeDisplayListJob(&job));
     EXPECT_EQ(job.fenceSlot, nullptr);
+    ASSERT_TRUE(list.TakeDisplayListJob(&job));
+    EXPECT_NE(job.fenceSlot, nullptr);
+    EXPECT_EQ(list.GetFenceCount(), 3u);
+    list.SubmitClosingDisplayList();  // full: nothing more is appended
+    EXPECT_EQ(list.GetFenceCount(), 3u);
 }
 
 TEST(DisplayListStorage, BadSizesAreRefused)

@@ -90,6 +90,32 @@ TEST(Frame, RecordedFrameRunsOnTheImmediateContextInRecordingOrder)
     EXPECT_TRUE(r.rig.errors.codes.empty());
 }
 
+TEST(Frame, AFrameThatFillsItsFenceListStillRunsEveryDrawAtThePresent)
+{
+    // Two entries: the wraps within the frame may take one and keep their
+    // command list open; the other is kept for the frame's closing list.
+    S_CONTEXT_DESC desc = WrappingListDesc();
+    desc.fenceListCapacity = 2;
+    desc.fencesPerFrame = 1;
+    FrameRig r(&desc);
+    ASSERT_TRUE(r.created);
+    CGraphicsDevice& device = *r.device;
+    for (uint32_t frame = 0; frame < 2; ++frame) {
+        r.ImmediateLog().Clear();
+        ASSERT_TRUE(device.BeginScene(0x1F, 0xFF000000, 1.0f, 0));
+        std::vector<uint32_t> expected;
+        for (uint32_t n = 0; n < kDraws; ++n) {
+            RecordDraw(device, n);
+            expected.push_back(n);
+        }
+        device.EndScene(0);
+        device.Present(nullptr);
+        EXPECT_GE(device.GetLastFrameWraps(), 3u) << frame;
+        EXPECT_EQ(ExecutedDrawStarts(r.ImmediateLog()), expected) << frame;
+    }
+    EXPECT_EQ(device.GetStalledSubmissions(), 0u);
+}
+
 TEST(Frame, CreateWiresTheDisplayListsAndShutdownEndsTheDispatcher)
 {
     FrameRig r;
