@@ -316,7 +316,6 @@ public:
     // Texture `row` of `set`, or none when the row is outside it.
     void RecordOverlayTextureFromList(CTextureSet* set, int32_t row);
     host::gpu::ShaderResourceView* GetRecordedPixelView0() const;
-    uint64_t GetRecordedPixelKey0() const;
     // Forgets what is recorded in pixel slot 0, so the next binding records.
     void ForgetRecordedOverlayTexture();
     // The depth the overlay quads are recorded at.
@@ -636,6 +635,9 @@ private:
                           CRenderTarget* destination, const int32_t* destinationRect);
     void RecordTexture(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view, uint64_t key,
                        const host::gpu::Resource* resource);
+    // Forgets every recorded binding and the per-stage texture record, so
+    // the next bindings are recorded again.
+    void ForgetRecordedBindings();
     bool PushRecordedSet(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
                          bool resetViewport, uint32_t clearFlags, uint32_t clearColour, float clearDepth,
                          uint32_t clearStencil);

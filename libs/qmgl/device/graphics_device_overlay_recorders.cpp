@@ -35,11 +35,6 @@ host::gpu::ShaderResourceView* CGraphicsDevice::GetRecordedPixelView0() const
     return m_stages[kStagePixel].views[0];
 }
 
-uint64_t CGraphicsDevice::GetRecordedPixelKey0() const
-{
-    return m_stages[kStagePixel].samplerKeys[0];
-}
-
 void CGraphicsDevice::ForgetRecordedOverlayTexture()
 {
     m_stages[kStagePixel].views[0] = nullptr;

@@ -1,6 +1,5 @@
 // The end of a frame: present with the sync interval, CPU frame timing, and
 // the GPU frame time read back from the oldest frame in flight.
-#include <cstring>
 #include <thread>
 
 #include "host/gpu/context.h"
@@ -78,8 +77,7 @@ uint64_t CGraphicsDevice::Present(const S_PRESENT_PARAM* param)
         // also the recorded one) and the recording context forget their
         // bindings alike, so both bind again what the next frame uses.
         if (m_lastCommandLists > 0) {
-            CGraphicsContext::InvalidateBindings();
-            std::memset(m_recordedTextures, 0, sizeof(m_recordedTextures));
+            ForgetRecordedBindings();
             m_dirty |= kDirtyRasterizer | kDirtyBlend | kDirtyDepthStencil;
             if (CGraphicsContext* recording = GetRecordingContext(); recording != nullptr && recording != this)
                 recording->InvalidateBindings();

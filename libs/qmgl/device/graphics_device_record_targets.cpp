@@ -68,9 +68,14 @@ void CGraphicsDevice::EndScene(uint32_t popFlags)
     const uint32_t words[2] = {DL_END_SCENE, popFlags};
     RecordCommand(words, 2);
     // Every frame records its bindings anew.
+    ForgetRecordedBindings();
+    SubmitDisplayList(true);
+}
+
+void CGraphicsDevice::ForgetRecordedBindings()
+{
     CGraphicsContext::InvalidateBindings();
     std::memset(m_recordedTextures, 0, sizeof(m_recordedTextures));
-    SubmitDisplayList(true);
 }
 
 bool CGraphicsDevice::PushRecordedSet(CRenderTarget* const* colorTargets, CRenderTarget* depthTarget, uint32_t count,
