@@ -13,9 +13,24 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
+
 namespace qmgl {
 
+struct CCollisionAabb;
+struct CCollisionBox;
 struct S_CONTACT;
+
+// The classification of a direction against a box's axes: the face bits of
+// the decisive axes and how many axes are nearly perpendicular to it.
+struct CBoxFeatureQuery {
+    uint32_t faceBits = 0;
+    uint64_t flatAxes = 0;
+    const CCollisionBox* shape = nullptr;
+
+    // Fills faceBits and flatAxes for the direction (kBoxFeatureDot decides).
+    void Classify(const Math::Vector4& direction);
+};
 
 namespace collision {
 
@@ -84,6 +99,8 @@ uint32_t OppositeBoxFace(uint32_t faceBits);
 // The two end vertices of an edge given by its two face bits (the free axis
 // gets its negative bit first); false unless exactly two axes are named.
 bool ExpandBoxEdge(uint32_t edgeBits, uint32_t* first, uint32_t* second);
+// The corners of an axis-aligned box for a list of vertex codes (w 1).
+void AabbCornersFromCodes(Math::Vector4* out, const CCollisionAabb& bounds, const uint32_t* codes, int count);
 // The second code of a box vertex feature: the neighbour along the axis of
 // the lowest bit when that bit is a negative face, else the code itself.
 uint32_t BoxVertexPartner(uint32_t vertexCode);

@@ -57,23 +57,6 @@ FeatureCode EdgeCode(FeatureCode code, uint32_t edgeBits)
     return Replace(code, kKindAndIndices, MakeFeature(kFeatureEdge, first, second));
 }
 
-// Face bits of the direction's decisive axes and the count of flat axes.
-uint32_t ClassifyDirection(const CCollisionBox& box, const Vector4& direction, int* flatAxes)
-{
-    uint32_t bits = 0;
-    *flatAxes = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float g = Dot3(box.axes[axis], direction);
-        if (g > kBoxFeatureDot)
-            bits |= PositiveBit(axis);
-        else if (g < -kBoxFeatureDot)
-            bits |= NegativeBit(axis);
-        else
-            ++*flatAxes;
-    }
-    return bits;
-}
-
 Vector4 BoxVertexWorld(const CCollisionBox& box, uint32_t code)
 {
     return Math::WithW(box.LocalToWorld(box.VertexLocalPosition(code)), 1.0f);
@@ -83,24 +66,55 @@ Vector4 BoxVertexWorld(const CCollisionBox& box, uint32_t code)
 
 // --- Box -----------------------------------------------------------------
 
+void CBoxFeatureQuery::Classify(const Vector4& direction)
+{
+    faceBits = 0;
+    flatAxes = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float g = Dot3(shape->axes[axis], direction);
+        if (g > kBoxFeatureDot)
+            faceBits |= PositiveBit(axis);
+        else if (g < -kBoxFeatureDot)
+            faceBits |= NegativeBit(axis);
+        else
+            ++flatAxes;
+    }
+}
+
+namespace collision {
+
+void AabbCornersFromCodes(Vector4* out, const CCollisionAabb& bounds, const uint32_t* codes, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Vector4 corner{0.0f, 0.0f, 0.0f, 1.0f};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (codes[i] & PositiveBit(axis))
+                Lane(corner, axis) = Lane(bounds.max, axis);
+            else if (codes[i] & NegativeBit(axis))
+                Lane(corner, axis) = Lane(bounds.min, axis);
+        }
+        out[i] = corner;
+    }
+}
+
+}  // namespace collision
+
 Vector4 CCollisionBox::VertexLocalPosition(uint32_t vertexCode) const
 {
     CCollisionAabb bounds{halfExtents, -halfExtents};
     bounds.EnsureNonEmpty();
-    Vector4 local{0.0f, 0.0f, 0.0f, 0.0f};
-    for (int axis = 0; axis < 3; ++axis) {
-        if (vertexCode & PositiveBit(axis))
-            Lane(local, axis) = Lane(bounds.max, axis);
-        else if (vertexCode & NegativeBit(axis))
-            Lane(local, axis) = Lane(bounds.min, axis);
-    }
-    return local;
+    Vector4 local;
+    AabbCornersFromCodes(&local, bounds, &vertexCode, 1);
+    return Math::WithW(local, 0.0f);
 }
 
 void CCollisionBox::GetContactFeature(uint64_t* code, const Vector4& point, const Vector4& normal) const
 {
-    int flatAxes = 0;
-    uint32_t bits = ClassifyDirection(*this, normal, &flatAxes);
+    CBoxFeatureQuery query;
+    query.shape = this;
+    query.Classify(normal);
+    uint32_t bits = query.faceBits;
+    int flatAxes = static_cast<int>(query.flatAxes);
     if (flatAxes == 3)
         return;
     if (flatAxes == 2) {
@@ -132,8 +146,11 @@ void CCollisionBox::GetContactFeature(uint64_t* code, const Vector4& point, cons
 
 int CCollisionBox::GetSupportFeature(Vector4 points[4], uint32_t codes[4], const Vector4& direction) const
 {
-    int flatAxes = 0;
-    const uint32_t bits = ClassifyDirection(*this, direction, &flatAxes);
+    CBoxFeatureQuery query;
+    query.shape = this;
+    query.Classify(direction);
+    const uint32_t bits = query.faceBits;
+    const uint64_t flatAxes = query.flatAxes;
     int count = 0;
     if (flatAxes == 2) {
         const uint32_t* face = BoxFaceVertices(bits);

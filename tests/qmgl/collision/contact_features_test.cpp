@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collision_test_util.h"
+#include "qmgl/collision/collision_aabb.h"
 #include "qmgl/collision/collision_contact.h"
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/contact_features.h"
@@ -186,6 +187,14 @@ TEST(FeatureCodes, BoxHelpers)
     EXPECT_FALSE(ExpandBoxEdge(8, &first, &second));
     EXPECT_EQ(BoxVertexPartner(7), 14u);
     EXPECT_EQ(BoxVertexPartner(56), 56u);
+
+    const CCollisionAabb bounds{Vector4{1, 2, 3, 0}, Vector4{-1, -2, -3, 0}};
+    const uint32_t codes[2] = {7, 8 | 2 | 32};
+    Vector4 corners[2];
+    AabbCornersFromCodes(corners, bounds, codes, 2);
+    EXPECT_TRUE(Near3(corners[0], Vector4{-1, -2, -3, 0}, 0.0f));
+    EXPECT_TRUE(Near3(corners[1], Vector4{1, -2, 3, 0}, 0.0f));
+    EXPECT_EQ(corners[1].w, 1.0f);
 }
 
 TEST(FeatureCodes, RoundShapes)

@@ -264,3 +264,29 @@ TEST(PointQueries, TriangleHelpers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PointQueries, CapsuleAndCylinderParts)
+{
+    CCollisionCapsule capsule = Axial<CCollisionCapsule>(2, 0.5f);
+    capsule.centre = Vector4{1, 1, 1, 1};
+    const CCollisionSegment segment = capsule.GetSegment();
+    EXPECT_TRUE(Near3(segment.p0, Vector4{1, -1, 1, 0}, 0.0f));
+    EXPECT_EQ(segment.p0.w, 0.0f);
+    EXPECT_TRUE(Near3(capsule.GetEndPoint(true), Vector4{1, 3, 1, 0}, 0.0f));
+    const CCollisionPlane top = capsule.GetCapPlane(true);
+    const CCollisionPlane bottom = capsule.GetCapPlane(false);
+    EXPECT_TRUE(Near3(top.plane, Vector4{0, 1, 0, 0}, 0.0f));
+    EXPECT_EQ(top.plane.w, -3.0f) << "y = 3";
+    EXPECT_TRUE(Near3(bottom.plane, Vector4{0, -1, 0, 0}, 0.0f));
+    EXPECT_EQ(bottom.plane.w, -1.0f) << "y = -1, facing down";
+    CCollisionSphere end;
+    EXPECT_EQ(capsule.GetEndSphere(&end, false), -1.0f);
+    EXPECT_TRUE(Near3(end.centre, Vector4{1, -1, 1, 0}, 0.0f));
+    EXPECT_EQ(end.centre.w, 0.0f);
+    EXPECT_EQ(end.radius, 0.5f);
+    EXPECT_EQ(capsule.GetEndSphere(&end, true), 1.0f);
+}
+
+}  // namespace
