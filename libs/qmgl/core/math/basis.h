@@ -24,6 +24,12 @@ void MakeBasisFromDirectionAndReference(Math::Matrix44* out, const Math::Vector4
 // vertical.
 void MakeBasisFromTwoDirections(Math::Matrix44* out, const Math::Vector4& a,
                                 const Math::Vector4& b);
+// The same basis under the name the touch and collision code use.
+inline void MakeBasisFromDirections(Math::Matrix44* out, const Math::Vector4& a,
+                                    const Math::Vector4& b)
+{
+    MakeBasisFromTwoDirections(out, a, b);
+}
 
 // Z from p towards a, X = up x Z, Y = Z x X, row 3 = p (w 1).
 void MakeLookAtMatrix(Math::Matrix44* out, const Math::Vector4& a, const Math::Vector4& p,

@@ -1,5 +1,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 
+#include <cmath>
+
 #include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/vector_ops.h"
 
@@ -112,7 +114,7 @@ Matrix44 MatrixRotationY(float angle)
 
 namespace qmgl {
 
-void Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m)
+bool Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m)
 {
     const Math::Vector4& r0 = m.r[0];
     const Math::Vector4& r1 = m.r[1];
@@ -122,8 +124,8 @@ void Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m)
     const float c01 = r1.z * r2.x - r1.x * r2.z;
     const float c02 = r1.x * r2.y - r1.y * r2.x;
     const float det = r0.x * c00 + r0.y * c01 + r0.z * c02;
-    if (det == 0.0f)
-        return;
+    if (det == 0.0f || !std::isfinite(det))
+        return false;
     const float c10 = r0.z * r2.y - r0.y * r2.z;
     const float c11 = r0.x * r2.z - r0.z * r2.x;
     const float c12 = r0.y * r2.x - r0.x * r2.y;
@@ -141,6 +143,7 @@ void Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m)
         -(t.x * result.r[0].y + t.y * result.r[1].y + t.z * result.r[2].y),
         -(t.x * result.r[0].z + t.y * result.r[1].z + t.z * result.r[2].z), 1.0f};
     *out = result;
+    return true;
 }
 
 }  // namespace qmgl

@@ -19,6 +19,11 @@ void MatrixPostTranslate(Matrix44* out, const Matrix44& m, const Vector4& p);
 
 // a * b: each row of a transformed by b, so a acts first.
 Matrix44 MatrixMultiply(Matrix44 a, const Matrix44& b);
+// The same product under the name the collision code uses.
+inline Matrix44 MultiplyMatrix44(Matrix44 a, const Matrix44& b)
+{
+    return MatrixMultiply(a, b);
+}
 
 // The rotation by `angle` radians about Y: rows (cos, 0, -sin, 0),
 // (0, 1, 0, 0), (sin, 0, cos, 0), (0, 0, 0, 1).
@@ -29,8 +34,19 @@ Matrix44 MatrixRotationY(float angle);
 namespace qmgl {
 
 // The inverse of an affine matrix: rows 0-2 the inverse of m's upper 3x3,
-// column 3 (0, 0, 0, 1), row 3 = -(m's row 3) * that inverse. When the 3x3
-// determinant is exactly 0, *out is left as it was.
-void Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m);
+// column 3 (0, 0, 0, 1), row 3 = -(m's row 3) * that inverse. False when the
+// 3x3 determinant is 0 or not finite; *out is then left as it was, so a
+// caller must test the result before it uses *out.
+[[nodiscard]] bool Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m);
 
 }  // namespace qmgl
+
+namespace Math {
+
+// Matrix34InverseAffine with the argument order of the collision code.
+[[nodiscard]] inline bool AffineInverse(const Matrix44& m, Matrix44* out)
+{
+    return qmgl::Matrix34InverseAffine(out, m);
+}
+
+}  // namespace Math

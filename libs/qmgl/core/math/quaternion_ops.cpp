@@ -31,6 +31,25 @@ float SlerpPolynomial(float x)
 
 }  // namespace
 
+Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b)
+{
+    return Quaternion{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                      a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+                      a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Quaternion QuaternionConjugate(const Quaternion& q)
+{
+    return Quaternion{-q.x, -q.y, -q.z, q.w};
+}
+
+Quaternion QuaternionNormalize(const Quaternion& q)
+{
+    const float length = std::sqrt(Vector4Dot(q, q));
+    return Quaternion{q.x / length, q.y / length, q.z / length, q.w / length};
+}
+
 void MatrixFromQuaternion(Matrix44* out, const Quaternion& q)
 {
     const float x = q.x;

@@ -7,6 +7,13 @@
 
 namespace Math {
 
+// The Hamilton product a * b (b applied first when rotating vectors).
+Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b);
+// (-x, -y, -z, w): the inverse of a unit quaternion.
+Quaternion QuaternionConjugate(const Quaternion& q);
+// All four lanes divided by the four-lane length.
+Quaternion QuaternionNormalize(const Quaternion& q);
+
 // Rotation rows of a unit quaternion, translation row (0, 0, 0, 1).
 void MatrixFromQuaternion(Matrix44* out, const Quaternion& q);
 

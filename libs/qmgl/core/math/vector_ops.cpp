@@ -1,6 +1,7 @@
 #include "qmgl/core/math/vector_ops.h"
 
 #include <cmath>
+#include <limits>
 
 #include "qmgl/core/math/math_constants.h"
 
@@ -21,6 +22,31 @@ void Vector3Normalize(Vector4* out, const Vector4& v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     *out = Vector4{v.x / length, v.y / length, v.z / length, v.w};
+}
+
+void Vector3NormalizeOrZero(Vector4* out, const Vector4& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length == 0.0f) {
+        *out = Vector4{0.0f, 0.0f, 0.0f, v.w};
+        return;
+    }
+    if (std::isinf(length)) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        *out = Vector4{nan, nan, nan, v.w};
+        return;
+    }
+    *out = Vector4{v.x / length, v.y / length, v.z / length, v.w};
+}
+
+void PlaneFromPoints(Vector4* out, const Vector4& a, const Vector4& b, const Vector4& c)
+{
+    const Vector4 ab{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
+    const Vector4 ac{a.x - c.x, a.y - c.y, a.z - c.z, 0.0f};
+    Vector4 normal;
+    Vector3NormalizeOrZero(&normal, Vector3Cross(ab, ac));
+    normal.w = -Vector3Dot(normal, a);
+    *out = normal;
 }
 
 Vector4 Vector4Transform(const Vector4& v, const Matrix44& m)

@@ -11,6 +11,15 @@ namespace Math {
 void Vector3NormalizeSafe(Vector4* out, const Vector4& v);
 // The same without the guard: a zero vector gives NaNs.
 void Vector3Normalize(Vector4* out, const Vector4& v);
+// x, y, z divided by their length, w copied, with no tolerance: a vector of
+// length 0 gives (0, 0, 0) and one of infinite length gives NaNs, so that a
+// degenerate input stays recognisable (the plane rule below relies on it).
+void Vector3NormalizeOrZero(Vector4* out, const Vector4& v);
+
+// The plane through three points: normal = Vector3NormalizeOrZero((a - b) x
+// (a - c)), the right-hand normal of a -> b -> c, and w = -normal . a.
+// Collinear points give a null normal, an infinite coordinate NaNs.
+void PlaneFromPoints(Vector4* out, const Vector4& a, const Vector4& b, const Vector4& c);
 
 // v * M = x*row0 + y*row1 + z*row2 + w*row3.
 Vector4 Vector4Transform(const Vector4& v, const Matrix44& m);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "math_test_util.h"
@@ -100,23 +101,45 @@ TEST(MatrixOps, AffineInverseUndoesThePlacement)
     for (int i = 0; i < 200; ++i) {
         const Matrix44 m = RandomAffine(random);
         Matrix44 inverse;
-        qmgl::Matrix34InverseAffine(&inverse, m);
+        ASSERT_TRUE(qmgl::Matrix34InverseAffine(&inverse, m));
         EXPECT_TRUE(Near(Math::MatrixMultiply(m, inverse), Math::IdentityMatrix(), 5e-5f)) << i;
         EXPECT_EQ(inverse.r[0].w, 0.0f);
         EXPECT_EQ(inverse.r[3].w, 1.0f);
     }
 }
 
-TEST(MatrixOps, AffineInverseOfASingularMatrixLeavesTheOutputAlone)
+TEST(MatrixOps, AffineInverseRefusesASingularOrNonFiniteMatrixAndLeavesTheOutputAlone)
 {
-    Matrix44 flat = Translation(1, 2, 3);
-    flat.r[2] = Vector4{0, 0, 0, 0};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vector4 row2;
+    } cases[] = {
+        {"zero row", Vector4{0, 0, 0, 0}},
+        {"NaN entry", Vector4{0, 0, nan, 0}},
+        {"infinite entry", Vector4{0, 0, inf, 0}},
+    };
+    for (const Case& c : cases) {
+        Matrix44 bad = Translation(1, 2, 3);
+        bad.r[2] = c.row2;
+        Matrix44 out;
+        for (Vector4& row : out.r)
+            row = Vector4{7, 7, 7, 7};
+        EXPECT_FALSE(qmgl::Matrix34InverseAffine(&out, bad)) << c.name;
+        EXPECT_FALSE(Math::AffineInverse(bad, &out)) << c.name;
+        for (const Vector4& row : out.r)
+            EXPECT_TRUE(Near(row, Vector4{7, 7, 7, 7}, 0.0f)) << c.name;
+    }
+}
+
+TEST(MatrixOps, AffineInverseUnderItsSecondNameInvertsATranslation)
+{
     Matrix44 out;
-    for (Vector4& row : out.r)
-        row = Vector4{7, 7, 7, 7};
-    qmgl::Matrix34InverseAffine(&out, flat);
-    for (const Vector4& row : out.r)
-        EXPECT_TRUE(Near(row, Vector4{7, 7, 7, 7}, 0.0f));
+    ASSERT_TRUE(Math::AffineInverse(Translation(1, 2, 3), &out));
+    EXPECT_TRUE(Near(out, Translation(-1, -2, -3), 0.0f));
+    ASSERT_TRUE(Math::AffineInverse(Math::IdentityMatrix(), &out));
+    EXPECT_TRUE(Near(out, Math::IdentityMatrix(), 0.0f));
 }
 
 TEST(MatrixOps, TransposeAndPostTranslateMayWorkInPlace)

@@ -171,3 +171,24 @@ TEST(QuaternionOps, BetweenVectorsTakesFromOntoTo)
 }
 
 }  // namespace
+
+TEST(QuaternionOps, ProductConjugateAndNormalizeComposeRotations)
+{
+    std::mt19937 random(5);
+    for (int i = 0; i < 50; ++i) {
+        const Math::Quaternion a = mathtest::RandomRotation(random);
+        const Math::Quaternion b = mathtest::RandomRotation(random);
+        const Math::Vector4 v = mathtest::RandomUnitVector(random);
+        // a * b turns by b first, then by a.
+        Math::Vector4 twice;
+        Math::QuaternionRotateVector(&twice, b, v);
+        Math::QuaternionRotateVector(&twice, a, twice);
+        Math::Vector4 once;
+        Math::QuaternionRotateVector(&once, Math::QuaternionMultiply(a, b), v);
+        EXPECT_TRUE(mathtest::Near(once, twice, 2e-6f)) << i;
+        const Math::Quaternion identity = Math::QuaternionMultiply(a, Math::QuaternionConjugate(a));
+        EXPECT_TRUE(mathtest::Near(identity, Math::Quaternion{0, 0, 0, 1}, 2e-6f)) << i;
+    }
+    const Math::Quaternion n = Math::QuaternionNormalize(Math::Quaternion{0, 0, 3, 4});
+    EXPECT_TRUE(mathtest::Near(n, Math::Quaternion{0, 0, 0.6f, 0.8f}, 1e-7f));
+}

@@ -1,0 +1,320 @@
+#include "shape_oracles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace shapeoracle {
+
+using Math::Vector4;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Vector4 Add(const Vector4& a, const Vector4& b)
+{
+    return Vector4{a.x + b.x, a.y + b.y, a.z + b.z, 0.0f};
+}
+
+Vector4 Sub(const Vector4& a, const Vector4& b)
+{
+    return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
+}
+
+Vector4 Mul(const Vector4& a, float s)
+{
+    return Vector4{a.x * s, a.y * s, a.z * s, 0.0f};
+}
+
+float Dot(const Vector4& a, const Vector4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+float Length(const Vector4& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+
+Vector4 Cross(const Vector4& a, const Vector4& b)
+{
+    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+// Two unit vectors perpendicular to the unit vector a and to each other.
+void Basis(const Vector4& a, Vector4* u, Vector4* v)
+{
+    const Vector4 helper = std::fabs(a.x) < 0.6f ? Vector4{1, 0, 0, 0} : Vector4{0, 1, 0, 0};
+    *u = Cross(a, helper);
+    *u = Mul(*u, 1.0f / Length(*u));
+    *v = Cross(a, *u);
+}
+
+// The distance from p to segment [a, b].
+float SegmentDistance(const Vector4& a, const Vector4& b, const Vector4& p)
+{
+    const Vector4 ab = Sub(b, a);
+    const double length2 = Dot(ab, ab);
+    double t = length2 > 0.0 ? double{Dot(Sub(p, a), ab)} / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Length(Sub(p, Add(a, Mul(ab, static_cast<float>(t)))));
+}
+
+// Box-space signed distance of p to the box {-h, h}.
+float LocalBoxDistance(const Vector4& local, const Vector4& h)
+{
+    const float q[3] = {std::fabs(local.x) - h.x, std::fabs(local.y) - h.y, std::fabs(local.z) - h.z};
+    float outside = 0.0f;
+    float inside = -1e30f;
+    for (float c : q) {
+        outside += std::max(c, 0.0f) * std::max(c, 0.0f);
+        inside = std::max(inside, c);
+    }
+    return std::sqrt(outside) + std::min(inside, 0.0f);
+}
+
+template <typename Shape>
+float Sdf(const Shape& shape, const Vector4& p)
+{
+    return SignedDistance(shape, p);
+}
+
+}  // namespace
+
+float SignedDistance(const qmgl::CCollisionBox& box, const Vector4& p)
+{
+    const Vector4 d = Sub(p, box.centre);
+    const Vector4 local{Dot(d, box.axes[0]), Dot(d, box.axes[1]), Dot(d, box.axes[2]), 0.0f};
+    return LocalBoxDistance(local, box.halfExtents);
+}
+
+float SignedDistance(const qmgl::CCollisionAabb& bounds, const Vector4& p)
+{
+    const Vector4 centre = Mul(Add(bounds.max, bounds.min), 0.5f);
+    return LocalBoxDistance(Sub(p, centre), Mul(Sub(bounds.max, bounds.min), 0.5f));
+}
+
+float SignedDistance(const qmgl::CCollisionSphere& sphere, const Vector4& p)
+{
+    return Length(Sub(p, sphere.centre)) - sphere.radius;
+}
+
+float SignedDistance(const qmgl::CCollisionCapsule& capsule, const Vector4& p)
+{
+    const Vector4 half = Mul(capsule.axis, capsule.halfLength);
+    return SegmentDistance(Sub(capsule.centre, half), Add(capsule.centre, half), p) - capsule.radius;
+}
+
+float SignedDistance(const qmgl::CCollisionCylinder& cylinder, const Vector4& p)
+{
+    const Vector4 d = Sub(p, cylinder.centre);
+    const float along = Dot(d, cylinder.axis);
+    const float radial = Length(Sub(d, Mul(cylinder.axis, along)));
+    const float qx = radial - cylinder.radius;
+    const float qy = std::fabs(along) - cylinder.halfLength;
+    const float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f);
+}
+
+float Distance(const qmgl::CCollisionTriangle& triangle, const Vector4& p)
+{
+    const Vector4& a = triangle.v[0];
+    const Vector4& b = triangle.v[1];
+    const Vector4& c = triangle.v[2];
+    float best = std::min({SegmentDistance(a, b, p), SegmentDistance(b, c, p), SegmentDistance(c, a, p)});
+    // The face: the projection, when its barycentric weights are all >= 0.
+    Vector4 n = Cross(Sub(b, a), Sub(c, a));
+    const float area2 = Length(n);
+    if (area2 > 0.0f) {
+        n = Mul(n, 1.0f / area2);
+        const float height = Dot(Sub(p, a), n);
+        const Vector4 q = Sub(p, Mul(n, height));
+        const float wa = Dot(Cross(Sub(b, q), Sub(c, q)), n);
+        const float wb = Dot(Cross(Sub(c, q), Sub(a, q)), n);
+        const float wc = Dot(Cross(Sub(a, q), Sub(b, q)), n);
+        if (wa >= 0.0f && wb >= 0.0f && wc >= 0.0f)
+            best = std::min(best, std::fabs(height));
+    }
+    return best;
+}
+
+float Distance(const qmgl::CCollisionSegment& segment, const Vector4& p)
+{
+    return SegmentDistance(segment.p0, segment.p1, p);
+}
+
+Points SurfaceSamples(const qmgl::CCollisionBox& box, int density)
+{
+    Points out;
+    const float h[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const int j = (axis + 1) % 3;
+        const int k = (axis + 2) % 3;
+        for (float sign : {-1.0f, 1.0f}) {
+            for (int a = 0; a <= density; ++a) {
+                for (int b = 0; b <= density; ++b) {
+                    float local[3];
+                    local[axis] = sign * h[axis];
+                    local[j] = h[j] * (2.0f * a / density - 1.0f);
+                    local[k] = h[k] * (2.0f * b / density - 1.0f);
+                    Vector4 p = box.centre;
+                    for (int i = 0; i < 3; ++i)
+                        p = Add(p, Mul(box.axes[i], local[i]));
+                    out.push_back(p);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+Points SurfaceSamples(const qmgl::CCollisionAabb& bounds, int density)
+{
+    qmgl::CCollisionBox box;
+    box.centre = Mul(Add(bounds.max, bounds.min), 0.5f);
+    box.halfExtents = Mul(Sub(bounds.max, bounds.min), 0.5f);
+    box.axes[0] = Vector4{1, 0, 0, 0};
+    box.axes[1] = Vector4{0, 1, 0, 0};
+    box.axes[2] = Vector4{0, 0, 1, 0};
+    return SurfaceSamples(box, density);
+}
+
+Points SurfaceSamples(const qmgl::CCollisionSphere& sphere, int density)
+{
+    Points out;
+    for (int a = 0; a <= density; ++a) {
+        const float theta = kPi * a / density;
+        for (int b = 0; b < 2 * density; ++b) {
+            const float phi = kPi * b / density;
+            const Vector4 d{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi), 0};
+            out.push_back(Add(sphere.centre, Mul(d, sphere.radius)));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Rings around the axis at the given axial positions and radii.
+void AddRing(Points* out, const qmgl::CCollisionAxialShape& shape, float along, float radius, int density)
+{
+    Vector4 u;
+    Vector4 v;
+    Basis(shape.axis, &u, &v);
+    const int steps = std::max(1, 2 * density);
+    for (int i = 0; i < steps; ++i) {
+        const float phi = 2.0f * kPi * i / steps;
+        const Vector4 radial = Add(Mul(u, std::cos(phi) * radius), Mul(v, std::sin(phi) * radius));
+        out->push_back(Add(Add(shape.centre, Mul(shape.axis, along)), radial));
+    }
+}
+
+}  // namespace
+
+Points SurfaceSamples(const qmgl::CCollisionCapsule& capsule, int density)
+{
+    Points out;
+    for (int i = 0; i <= density; ++i)
+        AddRing(&out, capsule, capsule.halfLength * (2.0f * i / density - 1.0f), capsule.radius, density);
+    for (int i = 0; i <= density; ++i) {
+        const float angle = 0.5f * kPi * i / density;  // 0 at the rim, pi/2 at the pole
+        const float rise = capsule.radius * std::sin(angle);
+        const float ring = capsule.radius * std::cos(angle);
+        AddRing(&out, capsule, capsule.halfLength + rise, ring, density);
+        AddRing(&out, capsule, -capsule.halfLength - rise, ring, density);
+    }
+    return out;
+}
+
+Points SurfaceSamples(const qmgl::CCollisionCylinder& cylinder, int density)
+{
+    Points out;
+    for (int i = 0; i <= density; ++i)
+        AddRing(&out, cylinder, cylinder.halfLength * (2.0f * i / density - 1.0f), cylinder.radius, density);
+    for (int i = 0; i <= density; ++i) {
+        const float ring = cylinder.radius * i / density;
+        AddRing(&out, cylinder, cylinder.halfLength, ring, density);
+        AddRing(&out, cylinder, -cylinder.halfLength, ring, density);
+    }
+    return out;
+}
+
+Points SurfaceSamples(const qmgl::CCollisionTriangle& triangle, int density)
+{
+    Points out;
+    for (int a = 0; a <= density; ++a) {
+        for (int b = 0; a + b <= density; ++b) {
+            const float u = static_cast<float>(a) / density;
+            const float v = static_cast<float>(b) / density;
+            out.push_back(Add(Add(Mul(triangle.v[0], 1.0f - u - v), Mul(triangle.v[1], u)), Mul(triangle.v[2], v)));
+        }
+    }
+    return out;
+}
+
+Points SurfaceSamples(const qmgl::CCollisionSegment& segment, int density)
+{
+    Points out;
+    for (int i = 0; i <= density; ++i) {
+        const float t = static_cast<float>(i) / density;
+        out.push_back(Add(Mul(segment.p0, 1.0f - t), Mul(segment.p1, t)));
+    }
+    return out;
+}
+
+float NearestSampleDistance(const Points& samples, const Vector4& p)
+{
+    float best = 1e30f;
+    for (const Vector4& s : samples)
+        best = std::min(best, Length(Sub(s, p)));
+    return best;
+}
+
+float MaxSampleDot(const Points& samples, const Vector4& direction)
+{
+    float best = -1e30f;
+    for (const Vector4& s : samples)
+        best = std::max(best, Dot(s, direction));
+    return best;
+}
+
+template <typename Shape>
+float BisectRayHit(const Shape& shape, const qmgl::CCollisionRay& ray, float maxT, float step, Vector4* normal)
+{
+    auto at = [&](float t) { return Add(ray.origin, Mul(ray.direction, t)); };
+    const bool startInside = Sdf(shape, ray.origin) <= 0.0f;
+    float lo = 0.0f;
+    float hi = -1.0f;
+    for (float t = step; t <= maxT + step; t += step) {
+        if ((Sdf(shape, at(t)) <= 0.0f) != startInside) {
+            hi = t;
+            break;
+        }
+        lo = t;
+    }
+    if (hi < 0.0f)
+        return -1.0f;
+    for (int i = 0; i < 60; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        if ((Sdf(shape, at(mid)) <= 0.0f) != startInside)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    const float t = 0.5f * (lo + hi);
+    const Vector4 p = at(t);
+    const float e = 1e-3f;
+    Vector4 g{Sdf(shape, Add(p, Vector4{e, 0, 0, 0})) - Sdf(shape, Sub(p, Vector4{e, 0, 0, 0})),
+              Sdf(shape, Add(p, Vector4{0, e, 0, 0})) - Sdf(shape, Sub(p, Vector4{0, e, 0, 0})),
+              Sdf(shape, Add(p, Vector4{0, 0, e, 0})) - Sdf(shape, Sub(p, Vector4{0, 0, e, 0})), 0.0f};
+    *normal = Mul(g, 1.0f / Length(g));
+    return t;
+}
+
+template float BisectRayHit(const qmgl::CCollisionBox&, const qmgl::CCollisionRay&, float, float, Vector4*);
+template float BisectRayHit(const qmgl::CCollisionSphere&, const qmgl::CCollisionRay&, float, float, Vector4*);
+template float BisectRayHit(const qmgl::CCollisionCapsule&, const qmgl::CCollisionRay&, float, float, Vector4*);
+template float BisectRayHit(const qmgl::CCollisionCylinder&, const qmgl::CCollisionRay&, float, float, Vector4*);
+template float BisectRayHit(const qmgl::CCollisionAabb&, const qmgl::CCollisionRay&, float, float, Vector4*);
+
+}  // namespace shapeoracle
