@@ -189,6 +189,11 @@ ListNode* CRectanglePacker::InsertCorner(uint32_t x, uint32_t y)
 
 void CRectanglePacker::AddCornerOnce(uint32_t x, uint32_t y)
 {
+    // A corner on or inside a placed rectangle could never take one (every
+    // candidate there overlaps it), nor one outside the area: such corners
+    // would only lengthen every later search.
+    if (x >= m_width || y >= m_height || Overlaps(x, y, 0, 0))
+        return;
     if (FindCorner(x, y) < 0)
         InsertCorner(x, y);
 }

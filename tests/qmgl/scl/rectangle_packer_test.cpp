@@ -93,7 +93,9 @@ TEST(RectanglePacker, FiveThousandRandomRectanglesNeverMeet)
     constexpr uint32_t kSide = 2048;
     ASSERT_TRUE(packer.Init(&heap, kSide, kSide, 4));
     std::mt19937 random(77);
-    std::uniform_int_distribution<uint32_t> size(1, 40);
+    // Large enough that the area fills before the end: the later calls run
+    // against a full area and must fail cleanly.
+    std::uniform_int_distribution<uint32_t> size(8, 64);
     std::vector<S_PACKED_RECT> given;
     int failures = 0;
     for (int i = 0; i < 5000; ++i) {
@@ -108,7 +110,8 @@ TEST(RectanglePacker, FiveThousandRandomRectanglesNeverMeet)
         ASSERT_EQ(r.height, h);
         given.push_back(r);
     }
-    EXPECT_GT(given.size(), 4000u);
+    EXPECT_GT(given.size(), 1000u);
+    EXPECT_GT(failures, 100);
     EXPECT_TRUE(PlacedSoundly(packer, kSide, kSide, given));
 }
 
