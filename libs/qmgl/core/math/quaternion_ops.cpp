@@ -108,6 +108,14 @@ void QuaternionFromEuler(Quaternion* out, const Vector4& angles)
                       cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
 }
 
+void MatrixFromEulerAngles(Matrix44* out, const Vector4& angles)
+{
+    // One definition of the Euler order: the matrix is that of the quaternion.
+    Quaternion q;
+    QuaternionFromEuler(&q, angles);
+    MatrixFromQuaternion(out, q);
+}
+
 void QuaternionRotateVector(Vector4* out, const Quaternion& q, const Vector4& v)
 {
     // v' = v + 2w (u x v) + 2 u x (u x v), u the vector part: q v q* expanded.

@@ -27,6 +27,11 @@ void QuaternionFromRotationRows(Quaternion* out, const Matrix44& m);
 // vector is turned about X first, then Y, then Z.
 void QuaternionFromEuler(Quaternion* out, const Vector4& angles);
 
+// The rotation matrix of the same Euler angles (radians): a row vector is
+// turned about X first, then Y, then Z, so the matrix is Rx * Ry * Rz.
+// Translation row (0, 0, 0, 1).
+void MatrixFromEulerAngles(Matrix44* out, const Vector4& angles);
+
 // x, y, z of q v q*; w copied from v.
 void QuaternionRotateVector(Vector4* out, const Quaternion& q, const Vector4& v);
 

@@ -98,6 +98,43 @@ TEST(QuaternionOps, EulerTurnsAboutXThenYThenZ)
     }
 }
 
+// Row-vector rotation about one axis by `a` radians.
+Matrix44 AxisRotation(int axis, float a)
+{
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    Matrix44 m{};
+    m.r[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (axis == 0) {
+        m.r[0] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+        m.r[1] = Vector4{0.0f, c, s, 0.0f};
+        m.r[2] = Vector4{0.0f, -s, c, 0.0f};
+    } else if (axis == 1) {
+        m.r[0] = Vector4{c, 0.0f, -s, 0.0f};
+        m.r[1] = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+        m.r[2] = Vector4{s, 0.0f, c, 0.0f};
+    } else {
+        m.r[0] = Vector4{c, s, 0.0f, 0.0f};
+        m.r[1] = Vector4{-s, c, 0.0f, 0.0f};
+        m.r[2] = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+    }
+    return m;
+}
+
+TEST(QuaternionOps, EulerMatrixIsRxTimesRyTimesRz)
+{
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> angle(-3.0f, 3.0f);
+    for (int i = 0; i < 500; ++i) {
+        const Vector4 angles{angle(random), angle(random), angle(random), 0.0f};
+        Matrix44 m;
+        Math::MatrixFromEulerAngles(&m, angles);
+        const Matrix44 expected = Math::MatrixMultiply(
+            Math::MatrixMultiply(AxisRotation(0, angles.x), AxisRotation(1, angles.y)), AxisRotation(2, angles.z));
+        ASSERT_TRUE(Near(m, expected, 1e-4f)) << i;  // the engine sine is a polynomial
+    }
+}
+
 TEST(QuaternionOps, SlerpEndsAndShortestArc)
 {
     std::mt19937 random(13);
