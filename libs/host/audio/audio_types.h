@@ -108,10 +108,11 @@ struct SourceBuffer {
     uint32_t flags = 0;
     uint32_t bytes = 0;
     const uint8_t* data = nullptr;
-    uint32_t loopCount = 0;  // extra plays of the whole buffer
+    uint32_t loopCount = 0;  // extra plays of the whole buffer; kLoopInfinite: for ever
     void* context = nullptr;
 };
 constexpr uint32_t kEndOfStream = 0x40;
+constexpr uint32_t kLoopInfinite = 255;
 
 struct VoiceState {
     void* currentContext = nullptr;

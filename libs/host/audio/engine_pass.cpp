@@ -75,7 +75,8 @@ void EngineState::FillSource(Voice::Impl& source)
         current.position += take;
         if (current.position >= frames) {
             if (current.loopsLeft > 0) {
-                --current.loopsLeft;
+                if (current.loopsLeft != kLoopInfinite)
+                    --current.loopsLeft;
                 current.position = 0;
             } else {
                 source.queue.pop_front();
