@@ -137,14 +137,13 @@ void* CQmslEngine::TakeEffectMemory(size_t size)
 
 int32_t CQmslEngine::Initialize(const QmslEngineConfig& config)
 {
+    // Worker lock before engine lock, the order every other path takes.
+    qmgl::ScopedCriticalSection workerHold(m_worker.Lock());
     qmgl::ScopedCriticalSection engineHold(m_lock);
     if (Started())
         return kQmslAlreadyStarted;
-    {
-        qmgl::ScopedCriticalSection workerHold(m_worker.Lock());
-        if (!m_worker.Start())
-            return kQmslPlatformFailed;
-    }
+    if (!m_worker.Start())
+        return kQmslPlatformFailed;
     m_config = config;
     m_cpuFeatures = ReadCpuFeatures();
     if ((m_cpuFeatures & kCpuSse2) == 0)
