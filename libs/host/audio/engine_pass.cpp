@@ -3,6 +3,7 @@
 // mastering voice's block goes to the sink.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "host/audio/effect_processor.h"
 #include "host/audio/engine_state.h"
@@ -24,19 +25,31 @@ void MixInto(const Voice::Impl& from, Send& send, Voice::Impl& target)
     const uint32_t destinations = target.inputChannels;
     if (send.matrix.size() != static_cast<size_t>(sources) * destinations)
         return;
-    float gains[kMaxChannels];
-    for (uint32_t s = 0; s < sources; ++s)
-        gains[s] = from.volume * (s < from.channelVolumes.size() ? from.channelVolumes[s] : 1.0f);
+    // Only the matrix entries that are not zero take part: most matrices are
+    // identities or fold a few channels.
+    struct Term {
+        uint32_t destination;
+        uint32_t source;
+        float coefficient;
+    };
+    // Kept per thread so a pass allocates only when a matrix grows.
+    thread_local std::vector<Term> terms;
+    terms.clear();
+    for (uint32_t d = 0; d < destinations; ++d) {
+        for (uint32_t s = 0; s < sources; ++s) {
+            const float entry = send.matrix[static_cast<size_t>(d) * sources + s];
+            if (entry == 0.0f)
+                continue;
+            const float gain =
+                from.volume * (s < from.channelVolumes.size() ? from.channelVolumes[s] : 1.0f);
+            terms.push_back({d, s, entry * gain});
+        }
+    }
     for (uint32_t frame = 0; frame < kPassFrames; ++frame) {
         const float* in = from.buffer.data() + static_cast<size_t>(frame) * sources;
         float* out = target.buffer.data() + static_cast<size_t>(frame) * destinations;
-        for (uint32_t d = 0; d < destinations; ++d) {
-            const float* row = send.matrix.data() + static_cast<size_t>(d) * sources;
-            float sum = 0.0f;
-            for (uint32_t s = 0; s < sources; ++s)
-                sum += row[s] * (in[s] * gains[s]);
-            out[d] += sum;
-        }
+        for (const Term& term : terms)
+            out[term.destination] += term.coefficient * in[term.source];
     }
     target.valid = true;
 }
