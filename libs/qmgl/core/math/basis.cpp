@@ -99,6 +99,20 @@ void MakeLookAtMatrixYUp(Math::Matrix44* out, const Vector4& a, const Vector4& p
     MakeLookAtMatrix(out, a, p, Math::UnitY());
 }
 
+void MakeLookToMatrixLH(Math::Matrix44* out, const Vector4& eye, const Vector4& direction,
+                        const Vector4& up)
+{
+    const Vector4 z = NormalizedSafe(Direction(direction));
+    const Vector4 x = NormalizedSafe(Vector3Cross(up, z));
+    const Vector4 y = Vector3Cross(z, x);
+    const Vector4 negativeEye{-eye.x, -eye.y, -eye.z, 0.0f};
+    out->r[0] = Vector4{x.x, y.x, z.x, 0.0f};
+    out->r[1] = Vector4{x.y, y.y, z.y, 0.0f};
+    out->r[2] = Vector4{x.z, y.z, z.z, 0.0f};
+    out->r[3] = Vector4{Vector3Dot(x, negativeEye), Vector3Dot(y, negativeEye),
+                        Vector3Dot(z, negativeEye), 1.0f};
+}
+
 void MakeAxisLockedLookAtMatrix(Math::Matrix44* out, const Vector4& a, const Vector4& p,
                                 const Vector4& axis)
 {

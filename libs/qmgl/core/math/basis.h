@@ -36,6 +36,13 @@ void MakeLookAtMatrix(Math::Matrix44* out, const Math::Vector4& a, const Math::V
                       const Math::Vector4& up);
 void MakeLookAtMatrixYUp(Math::Matrix44* out, const Math::Vector4& a, const Math::Vector4& p);
 
+// The left-handed view matrix looking from `eye` along `direction`: third
+// axis = normalised direction, first = normalised up x third, second =
+// third x first; the matrix holds them as columns (it maps world into view
+// space), and row 3 is -eye expressed in those axes (w 1).
+void MakeLookToMatrixLH(Math::Matrix44* out, const Math::Vector4& eye,
+                        const Math::Vector4& direction, const Math::Vector4& up);
+
 // Y = axis as given, X = axis x (a - p) normalised, Z = X x Y, row 3 = p.
 void MakeAxisLockedLookAtMatrix(Math::Matrix44* out, const Math::Vector4& a,
                                 const Math::Vector4& p, const Math::Vector4& axis);

@@ -112,3 +112,39 @@ TEST(Basis, ConeWeightRampsBetweenInnerAndOuter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Basis, LookToMatrixMapsTheWorldIntoALeftHandedView)
+{
+    using Math::Matrix44;
+    using Math::Vector4;
+    // A listener at (1, 2, 3) whose front is (0, 0, -1): it looks along
+    // -front = +z, up +y.
+    const Vector4 eye{1, 2, 3, 1};
+    Matrix44 view;
+    qmx::math::MakeLookToMatrixLH(&view, eye, Vector4{0, 0, 1, 0}, Vector4{0, 1, 0, 0});
+    // The eye itself lands on the origin.
+    EXPECT_TRUE(mathtest::Near(Math::Vector4Transform(eye, view), Vector4{0, 0, 0, 1}, 1e-6f));
+    // A point ten units ahead along front lies on -z, one to the right on +x,
+    // one above on +y.
+    EXPECT_TRUE(mathtest::Near(Math::Vector4Transform(Vector4{1, 2, -7, 1}, view),
+                               Vector4{0, 0, -10, 1}, 1e-5f));
+    EXPECT_TRUE(mathtest::Near(Math::Vector4Transform(Vector4{2, 2, 3, 1}, view),
+                               Vector4{1, 0, 0, 1}, 1e-6f));
+    EXPECT_TRUE(mathtest::Near(Math::Vector4Transform(Vector4{1, 3, 3, 1}, view),
+                               Vector4{0, 1, 0, 1}, 1e-6f));
+
+    // A turned listener: the direction is normalised and the axes stay
+    // orthonormal, so distances are kept.
+    qmx::math::MakeLookToMatrixLH(&view, eye, Vector4{3, 0, 4, 0}, Vector4{0, 2, 0, 0});
+    const Vector4 ahead = Math::Vector4Transform(Vector4{1 + 3, 2, 3 + 4, 1}, view);
+    EXPECT_TRUE(mathtest::Near(ahead, Vector4{0, 0, 5, 1}, 1e-5f));
+    const Vector4 right = Math::Vector4Transform(Vector4{1 + 4, 2, 3 - 3, 1}, view);
+    EXPECT_TRUE(mathtest::Near(right, Vector4{5, 0, 0, 1}, 1e-5f));
+    // Directions (w 0) are rotated, not moved.
+    EXPECT_TRUE(mathtest::Near(Math::Vector4Transform(Vector4{0, 1, 0, 0}, view),
+                               Vector4{0, 1, 0, 0}, 1e-6f));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// One processing pass: sources read their buffers, every voice runs its
+// effect chain and mixes into its sends in processing order, and the
+// mastering voice's block goes to the sink.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "host/audio/effect_processor.h"
+#include "host/audio/engine_state.h"
+
+namespace host::audio {
+namespace {
+
+size_t BufferSize(const Voice::Impl& impl)
+{
+    uint32_t widest = impl.inputChannels;
+    for (const ChainEntry& entry : impl.chain)
+        widest = std::max(widest, entry.outputChannels);
+    return static_cast<size_t>(widest) * kPassFrames;
+}
+
+void MixInto(const Voice::Impl& from, Send& send, Voice::Impl& target)
+{
+    const uint32_t sources = from.OutputChannels();
+    const uint32_t destinations = target.inputChannels;
+    if (send.matrix.size() != static_cast<size_t>(sources) * destinations)
+        return;
+    // Only the matrix entries that are not zero take part: most matrices are
+    // identities or fold a few channels.
+    struct Term {
+        uint32_t destination;
+        uint32_t source;
+        float coefficient;
+    };
+    // Kept per thread so a pass allocates only when a matrix grows.
+    thread_local std::vector<Term> terms;
+    terms.clear();
+    for (uint32_t d = 0; d < destinations; ++d) {
+        for (uint32_t s = 0; s < sources; ++s) {
+            const float entry = send.matrix[static_cast<size_t>(d) * sources + s];
+            if (entry == 0.0f)
+                continue;
+            const float gain =
+                from.volume * (s < from.channelVolumes.size() ? from.channelVolumes[s] : 1.0f);
+            terms.push_back({d, s, entry * gain});
+        }
+    }
+    for (uint32_t frame = 0; frame < kPassFrames; ++frame) {
+        const float* in = from.buffer.data() + static_cast<size_t>(frame) * sources;
+        float* out = target.buffer.data() + static_cast<size_t>(frame) * destinations;
+        for (const Term& term : terms)
+            out[term.destination] += term.coefficient * in[term.source];
+    }
+    target.valid = true;
+}
+
+}  // namespace
+
+void EngineState::FillSource(Voice::Impl& source)
+{
+    source.valid = false;
+    if (!source.started)
+        return;
+    const uint32_t channels = source.inputChannels;
+    const uint32_t frameBytes = channels * (source.format.bitsPerSample / 8);
+    uint32_t produced = 0;
+    while (produced < kPassFrames && !source.queue.empty()) {
+        QueuedBuffer& current = source.queue.front();
+        const uint32_t frames = current.buffer.bytes / frameBytes;
+        if (frames == 0) {
+            source.queue.pop_front();
+            continue;
+        }
+        const uint32_t take = std::min(frames - current.position, kPassFrames - produced);
+        const uint8_t* bytes = current.buffer.data + static_cast<size_t>(current.position) * frameBytes;
+        float* out = source.buffer.data() + static_cast<size_t>(produced) * channels;
+        const size_t count = static_cast<size_t>(take) * channels;
+        if (source.format.formatTag == kFormatFloat) {
+            std::memcpy(out, bytes, count * sizeof(float));
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                int16_t sample;
+                std::memcpy(&sample, bytes + i * 2, 2);
+                out[i] = static_cast<float>(sample) / 32768.0f;
+            }
+        }
+        produced += take;
+        current.position += take;
+        if (current.position >= frames) {
+            if (current.loopsLeft > 0) {
+                if (current.loopsLeft != kLoopInfinite)
+                    --current.loopsLeft;
+                current.position = 0;
+            } else {
+                source.queue.pop_front();
+            }
+        }
+    }
+    source.samplesPlayed += produced;
+    source.valid = produced > 0;
+}
+
+void EngineState::ProcessGraph()
+{
+    for (Voice* voice : voices) {
+        Voice::Impl& impl = *voice->m_impl;
+        const size_t size = BufferSize(impl);
+        if (impl.buffer.size() != size)
+            impl.buffer.assign(size, 0.0f);
+        else
+            std::fill(impl.buffer.begin(), impl.buffer.end(), 0.0f);
+        impl.valid = false;
+    }
+    for (Voice* voice : voices) {
+        Voice::Impl& impl = *voice->m_impl;
+        if (voice->Kind() == VoiceKind::Source)
+            FillSource(impl);
+        ProcessBuffer block;
+        block.data = impl.buffer.data();
+        block.validFrames = kPassFrames;
+        block.flags = impl.valid ? BufferFlags::Valid : BufferFlags::Silent;
+        for (ChainEntry& entry : impl.chain)
+            entry.effect->Process(block, entry.enabled);
+        impl.valid = block.flags == BufferFlags::Valid;
+
+        if (voice->Kind() == VoiceKind::Mastering) {
+            if (!memorySink)
+                continue;
+            const size_t count = static_cast<size_t>(kPassFrames) * impl.inputChannels;
+            if (sink.size() + count > kSinkCapacity)
+                continue;
+            const size_t start = sink.size();
+            sink.resize(start + count, 0.0f);
+            if (impl.valid) {
+                for (size_t i = 0; i < count; ++i)
+                    sink[start + i] = impl.buffer[i] * impl.volume *
+                                      impl.channelVolumes[i % impl.inputChannels];
+            }
+            continue;
+        }
+        if (!impl.valid)
+            continue;
+        for (Send& send : impl.sends)
+            MixInto(impl, send, *send.target->m_impl);
+    }
+}
+
+void EngineState::RunPass()
+{
+    {
+        std::lock_guard<std::mutex> hold(callbacksLock);
+        for (EngineCallback* callback : callbacks)
+            callback->OnProcessingPassStart();
+    }
+    {
+        std::lock_guard<std::mutex> hold(graph);
+        ProcessGraph();
+    }
+    passes.fetch_add(1, std::memory_order_acq_rel);
+    std::lock_guard<std::mutex> hold(callbacksLock);
+    for (EngineCallback* callback : callbacks)
+        callback->OnProcessingPassEnd();
+}
+
+}  // namespace host::audio
