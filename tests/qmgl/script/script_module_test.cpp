@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -348,6 +350,38 @@ TEST(ScriptModule, MalformedImagesAreRejected)
     // A code size that covers only the two leading words loads.
     Loaded minimal(allocator, build([](MuddWriter& w) { w.DeclareCodeSize(4); }));
     EXPECT_TRUE(minimal.loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the fuzz seeds of the program loader: run this test by name with
+// QM_SEED_DIR set to tests/corpus/script_program to regenerate them.
+TEST(ScriptModule, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("QM_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    MuddWriter abc;
+    abc.Function("abc", {0x0001, 0x0002});
+    MuddWriter odd;
+    odd.Prefix(1);
+    odd.Function("f", {7});
+    const struct {
+        const char* name;
+        std::vector<uint8_t> image;
+    } seeds[] = {
+        {"empty.mudd", MuddWriter().Build()},
+        {"abc.mudd", abc.Build()},
+        {"full.mudd", FullWriter().Build()},
+        {"odd_start.mudd", odd.Build()},
+    };
+    for (const auto& seed : seeds) {
+        std::FILE* file = std::fopen((std::string(folder) + "/" + seed.name).c_str(), "wb");
+        ASSERT_NE(file, nullptr) << seed.name;
+        std::fwrite(seed.image.data(), 1, seed.image.size(), file);
+        std::fclose(file);
+    }
 }
 
 }  // namespace
