@@ -30,6 +30,7 @@ namespace qmgl {
 
 class CScriptBuiltins;
 class CScriptByteBuffer;
+class CScriptGlobalSegment;
 class CScriptInputStream;
 class CScriptModule;
 
@@ -139,6 +140,11 @@ public:
     // Reads a u16 length and that many bytes into the scratch buffer and
     // terminates it; null when the length is not below 256 or the read is short.
     const char* ReadShortString(CScriptInputStream* stream);
+    // Writes the native fix-ups into `segment`: cell = first + cell index,
+    // which must be below `cellLimit` and the segment's cell count. Stops at
+    // the first one out of range (false); earlier cells stay written.
+    bool ApplyFixups(CScriptGlobalSegment* segment, uint16_t firstCell, uint32_t cellLimit) const;
+
     const S_SCRIPT_PROGRAM_HEADER* GetHeader() const { return m_header; }
     const S_SCRIPT_IMPORT_CELL* GetImports() const { return m_imports; }
     const CScriptBuiltins* GetMachine() const { return m_machine; }
