@@ -75,7 +75,7 @@ void ReadBack(const qmgl::CScriptModule& module)
             }
         }
     }
-    const qmgl::S_SCRIPT_CODE_VIEW code = module.GetHeader()->code;
+    const qmgl::CScriptCodeView code = module.GetHeader()->code;
     for (uint32_t position = code.first; position < code.end; ++position)
         g_sink = code.data[position];
 }

@@ -23,6 +23,7 @@
 
 #include "qmgl/script/script_array.h"
 #include "qmgl/script/script_cell.h"
+#include "qmgl/script/script_code_view.h"
 #include "qmgl/script/script_name_index.h"
 #include "qmgl/script/script_text_view.h"
 
@@ -40,14 +41,6 @@ constexpr uint16_t kScriptEnterOpcode = 53;
 constexpr uint32_t kScriptUnresolvedImport = 0xFFFFFFFFu;
 // Capacity of a module's scratch buffer.
 constexpr uint32_t kScriptScratchSize = 256;
-
-// A range of the image: positions counted from `data`.
-struct S_SCRIPT_CODE_VIEW {
-    const uint8_t* data;
-    uint32_t first;
-    uint32_t end;
-    uint32_t current;
-};
 
 struct S_SCRIPT_IMPORT_CELL {
     uint32_t value;  // kScriptUnresolvedImport, or the reference {u16 space, u16 cell}
@@ -70,8 +63,8 @@ struct S_SCRIPT_FIXUP {
 // One per loaded program, shared by every module created on top of it.
 struct S_SCRIPT_PROGRAM_HEADER {
     CScriptModule* owner;  // the module that loaded the program; lookups run on it
-    S_SCRIPT_CODE_VIEW cells;
-    S_SCRIPT_CODE_VIEW code;
+    CScriptCodeView cells;
+    CScriptCodeView code;
     const uint8_t* imageStart;
     uint32_t codeSize;
     uint64_t importStorageSize;

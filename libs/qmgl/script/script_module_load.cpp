@@ -206,8 +206,8 @@ bool CScriptModule::LoadCode(CScriptInputStream* stream, uint64_t start)
     const uint32_t codeFirst = cellsFirst + uint32_t{cellCount} * sizeof(S_SCRIPT_CELL);
     m_header->imageStart = image;
     m_header->cellCount = cellCount;
-    m_header->cells = S_SCRIPT_CODE_VIEW{image, cellsFirst, codeFirst, cellsFirst};
-    m_header->code = S_SCRIPT_CODE_VIEW{image, codeFirst, static_cast<uint32_t>(codeEnd), codeFirst};
+    m_header->cells.Init(image, cellsFirst, codeFirst);
+    m_header->code.Init(image, codeFirst, static_cast<uint32_t>(codeEnd));
     return true;
 }
 
