@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qmgl/core/file/output_stream.h"
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/script_input_stream.h"
 #include "qmgl/script/script_program.h"
@@ -170,6 +171,37 @@ TEST(ScriptModule, TheStampIsComparedUpToItsFirstZeroByte)
         EXPECT_EQ(allocator.FreeCount() - freesBefore, length == 129 ? 0 : 1) << int{length};
         qmgl::CScriptInputStream::Destroy(stream);
     }
+}
+
+// Keeps what is written, up to a limit.
+class LimitedOutput final : public qmgl::COutputStream {
+public:
+    explicit LimitedOutput(size_t limit) : m_limit(limit) {}
+    bool WriteByte(uint8_t byte) override
+    {
+        if (bytes.size() == m_limit)
+            return false;
+        bytes.push_back(byte);
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+
+private:
+    size_t m_limit;
+};
+
+TEST(ScriptModule, TheWrittenStampIsTheOneTheLoaderAccepts)
+{
+    LimitedOutput output(64);
+    ASSERT_TRUE(qmgl::CScriptProgram::WriteVersionStamp(nullptr, &output));
+    ASSERT_EQ(output.bytes.size(), qmgl::CScriptProgram::GetVersionStampSize());
+    const std::vector<uint8_t> image = MuddWriter().Build();
+    EXPECT_EQ(output.bytes, std::vector<uint8_t>(image.begin(), image.begin() + 25));
+    LimitedOutput full(10);
+    EXPECT_FALSE(qmgl::CScriptProgram::WriteVersionStamp(nullptr, &full));
+    CScriptTextView stamp;
+    ASSERT_TRUE(qmgl::CScriptProgram::GetVersionStamp(&stamp));
+    EXPECT_TRUE(stamp.Equals("2011-04-29T14:26:48+0900"));
 }
 
 TEST(ScriptModule, TablesAreReadIntoTheirAccessors)
