@@ -210,7 +210,7 @@ const Application::Step Application::kDestructionSteps[] = {
     {"character manager", [](Application&) { Character::ReleaseCharacterManager(); }},
     {"stage registry", [](Application&) { ReleaseStageRegistry(); }},
     {"shape-motion scheduler", [](Application&) { Character::ReleaseShapeMotionScheduler(); }},
-    {"script allocator", [](Application&) { qmgl::ClearScriptAllocator(); }},
+    {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
     {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
     {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }},

@@ -2,9 +2,12 @@
 
 #include <atomic>
 
+#include "qmgl/core/memory_allocator.h"
+
 namespace qmgl {
 namespace {
 
+// Written at start-up and shutdown only, while no script object is in use.
 std::atomic<IMemoryAllocator*> g_allocator{nullptr};
 
 }  // namespace
@@ -15,7 +18,7 @@ bool SetScriptAllocator(IMemoryAllocator* const& allocator)
     return allocator != nullptr;
 }
 
-void ClearScriptAllocator()
+void ResetScriptAllocator()
 {
     g_allocator.store(nullptr, std::memory_order_release);
 }
@@ -23,6 +26,33 @@ void ClearScriptAllocator()
 IMemoryAllocator* GetScriptAllocator()
 {
     return g_allocator.load(std::memory_order_acquire);
+}
+
+void* ScriptAllocate(uint64_t size)
+{
+    return ScriptAllocate(GetScriptAllocator(), size);
+}
+
+void ScriptFree(void* block)
+{
+    ScriptFree(GetScriptAllocator(), block);
+}
+
+void* ScriptAllocate(IMemoryAllocator* allocator, uint64_t size)
+{
+    return allocator != nullptr ? allocator->Allocate(size, &kScriptAllocationTag) : nullptr;
+}
+
+void* ScriptAllocateAligned(IMemoryAllocator* allocator, uint64_t size, uint64_t alignment)
+{
+    return allocator != nullptr ? allocator->AllocateAligned(size, alignment, &kScriptAllocationTag)
+                                : nullptr;
+}
+
+void ScriptFree(IMemoryAllocator* allocator, void* block)
+{
+    if (allocator != nullptr && block != nullptr)
+        allocator->Free(block);
 }
 
 }  // namespace qmgl
