@@ -1,5 +1,6 @@
 #include "qmgl/cloth/wind_grid_solver.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qmgl {
@@ -24,11 +25,16 @@ void ForInterior(const WindGridDimensions& d, Body&& body)
 
 void ClearWindBoundary(const WindGridDimensions& d, float* a)
 {
+    // Only the six faces are touched, so the cost grows with the surface.
     for (uint32_t z = 0; z < d.nz; ++z) {
+        const bool zFace = z == 0 || z + 1 == d.nz;
         for (uint32_t y = 0; y < d.ny; ++y) {
-            for (uint32_t x = 0; x < d.nx; ++x) {
-                if (x == 0 || y == 0 || z == 0 || x + 1 == d.nx || y + 1 == d.ny || z + 1 == d.nz)
-                    a[d.Index(x, y, z)] = 0.0f;
+            float* row = a + d.Index(0, y, z);
+            if (zFace || y == 0 || y + 1 == d.ny) {
+                std::fill(row, row + d.nx, 0.0f);
+            } else {
+                row[0] = 0.0f;
+                row[d.nx - 1] = 0.0f;
             }
         }
     }

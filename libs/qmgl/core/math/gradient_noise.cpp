@@ -101,6 +101,48 @@ float Lattice3(const NoisePermutationTable& p, float x, float y, float z)
     return Lerp(w, Lerp(v, x00, x10), Lerp(v, x01, x11));
 }
 
+// The rule as a constant, so each family's lattice compiles without a branch on it.
+template <int kDyLimit>
+float Lattice4(const NoisePermutationTable& p, float x, float y, float z, float w)
+{
+    const Axis a[4] = {Split(x), Split(y), Split(z), Split(w)};
+    const float f[4] = {a[0].fraction, a[1].fraction, a[2].fraction, a[3].fraction};
+    // Hashes level by level: a corner's hash shares its prefix with its neighbours'.
+    int h1[4];
+    for (int i = 0; i < 2; ++i) {
+        const int h0 = At(p, a[0].cell + i);
+        for (int j = 0; j < 2; ++j)
+            h1[i | (j << 1)] = At(p, h0 + a[1].cell + j);
+    }
+    int h2[8];
+    for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k < 2; ++k)
+            h2[c | (k << 2)] = At(p, h1[c] + a[2].cell + k);
+    }
+    // Corner terms indexed by bits (i, j, k, l) = corner offsets along x..w.
+    float term[16];
+#pragma GCC unroll 16
+    for (int corner = 0; corner < 16; ++corner) {
+        const int i = corner & 1;
+        const int j = (corner >> 1) & 1;
+        const int k = (corner >> 2) & 1;
+        const int l = (corner >> 3) & 1;
+        const uint8_t h = At(p, h2[corner & 7] + a[3].cell + l);
+        term[corner] = Gradient4(h, kDyLimit, f[0] - static_cast<float>(i), f[1] - static_cast<float>(j),
+                                 f[2] - static_cast<float>(k), f[3] - static_cast<float>(l));
+    }
+    // Blend along x, then y, then z, then w, the lower corner first.
+    const float s[4] = {Fade(f[0]), Fade(f[1]), Fade(f[2]), Fade(f[3])};
+#pragma GCC unroll 4
+    for (int axis = 0; axis < 4; ++axis) {
+        const int half = 8 >> axis;
+#pragma GCC unroll 8
+        for (int c = 0; c < half; ++c)
+            term[c] = Lerp(s[axis], term[2 * c], term[2 * c + 1]);
+    }
+    return term[0];
+}
+
 }  // namespace
 
 const NoisePermutationTable kNoisePermutation = {
@@ -147,7 +189,7 @@ float GradientNoise3(float x, float y, float z) { return Lattice3(kNoisePermutat
 
 float GradientNoise4(float x, float y, float z, float w)
 {
-    return LatticeNoise4(kNoisePermutation, NoiseGradient4Rule::kDyBelow16, x, y, z, w);
+    return Lattice4<16>(kNoisePermutation, x, y, z, w);
 }
 
 float GradientNoise3(const NoisePermutationTable& table, float x, float y, float z)
@@ -157,35 +199,12 @@ float GradientNoise3(const NoisePermutationTable& table, float x, float y, float
 
 float GradientNoise4(const NoisePermutationTable& table, float x, float y, float z, float w)
 {
-    return LatticeNoise4(table, NoiseGradient4Rule::kDyBelow12, x, y, z, w);
+    return Lattice4<12>(table, x, y, z, w);
 }
 
 float LatticeNoise4(const NoisePermutationTable& p, NoiseGradient4Rule rule, float x, float y, float z, float w)
 {
-    const int dyLimit = rule == NoiseGradient4Rule::kDyBelow16 ? 16 : 12;
-    const Axis a[4] = {Split(x), Split(y), Split(z), Split(w)};
-    const float f[4] = {a[0].fraction, a[1].fraction, a[2].fraction, a[3].fraction};
-    const float s[4] = {Fade(f[0]), Fade(f[1]), Fade(f[2]), Fade(f[3])};
-    // Corner terms indexed by bits (i, j, k, l) = corner offsets along x..w.
-    float term[16];
-    for (int corner = 0; corner < 16; ++corner) {
-        const int i = corner & 1;
-        const int j = (corner >> 1) & 1;
-        const int k = (corner >> 2) & 1;
-        const int l = (corner >> 3) & 1;
-        const int h0 = At(p, a[0].cell + i);
-        const int h1 = At(p, h0 + a[1].cell + j);
-        const int h2 = At(p, h1 + a[2].cell + k);
-        const uint8_t h = At(p, h2 + a[3].cell + l);
-        term[corner] = Gradient4(h, dyLimit, f[0] - static_cast<float>(i), f[1] - static_cast<float>(j),
-                                 f[2] - static_cast<float>(k), f[3] - static_cast<float>(l));
-    }
-    // Blend along x, then y, then z, then w, the lower corner first.
-    for (int axis = 0, count = 16; axis < 4; ++axis, count /= 2) {
-        for (int c = 0; c < count / 2; ++c)
-            term[c] = Lerp(s[axis], term[2 * c], term[2 * c + 1]);
-    }
-    return term[0];
+    return rule == NoiseGradient4Rule::kDyBelow16 ? Lattice4<16>(p, x, y, z, w) : Lattice4<12>(p, x, y, z, w);
 }
 
 float FractalNoise3(const NoisePermutationTable& table, float x, float y, float z, int octaves, float persistence)
