@@ -90,7 +90,11 @@ CWindGrid* CWindGrid::CreateFromData(IMemoryAllocator* allocator, const WindGrid
     return grid;
 }
 
-CWindGrid::~CWindGrid() { ReleaseArrays(); }
+CWindGrid::~CWindGrid()
+{
+    ReleaseArrays();
+    ReleaseDebugBuffers();
+}
 
 void CWindGrid::Destroy()
 {
@@ -106,9 +110,10 @@ void CWindGrid::ReleaseArrays()
     m_arrays = nullptr;
 }
 
-bool CWindGrid::Allocate()
+bool CWindGrid::Allocate(CGraphicsDevice* debugDevice)
 {
     ReleaseArrays();
+    ReleaseDebugBuffers();
     m_active = false;
     const uint64_t cells = m_dimensions.CellCount();
     if (cells > kMaximumCells)
@@ -116,10 +121,17 @@ bool CWindGrid::Allocate()
     m_arrays = static_cast<float*>(m_allocator->AllocateCleared(cells * kFloatsPerCell * sizeof(float), &kClothTag));
     m_placement = Identity();
     m_inverse = Identity();
-    return m_arrays != nullptr;
+    if (m_arrays == nullptr)
+        return false;
+    if (debugDevice != nullptr && !CreateDebugBuffers(debugDevice)) {
+        ReleaseArrays();
+        return false;
+    }
+    return true;
 }
 
-bool CWindGrid::InitFromData(const WindGridParameters& parameters, IWindGridPlacementProvider* provider)
+bool CWindGrid::InitFromData(const WindGridParameters& parameters, IWindGridPlacementProvider* provider,
+                             CGraphicsDevice* debugDevice)
 {
     m_provider = provider;
     m_providerIndex = parameters.providerIndex;
@@ -137,10 +149,10 @@ bool CWindGrid::InitFromData(const WindGridParameters& parameters, IWindGridPlac
     m_dimensions = WindGridDimensions{counts[0], counts[1], counts[2]};
     m_viscosity = parameters.viscosity;
     m_vorticity = parameters.vorticity;
-    return Allocate();
+    return Allocate(debugDevice);
 }
 
-bool CWindGrid::InitFromBox(const Math::Vector4& cornerA, const Math::Vector4& cornerB)
+bool CWindGrid::InitFromBox(const Math::Vector4& cornerA, const Math::Vector4& cornerB, CGraphicsDevice* debugDevice)
 {
     float edge = 0.0f;
     Math::Vector4 centre{};
@@ -158,7 +170,7 @@ bool CWindGrid::InitFromBox(const Math::Vector4& cornerA, const Math::Vector4& c
     }
     m_origin.w = m_farCorner.w = 1.0f;
     m_dimensions = WindGridDimensions{kBoxCells, kBoxCells, kBoxCells};
-    return Allocate();
+    return Allocate(debugDevice);
 }
 
 void CWindGrid::AddSource(const Math::Vector4& position, const Math::Vector4& velocity)

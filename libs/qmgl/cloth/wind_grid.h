@@ -15,6 +15,10 @@
 
 namespace qmgl {
 
+class CGraphicsDevice;
+class CIndexBuffer;
+class CVertexBuffer;
+class CVertexFormat;
 class IMemoryAllocator;
 
 // Supplies the grid's placement each step (grid space to world).
@@ -56,8 +60,23 @@ public:
     static CWindGrid* CreateFromData(IMemoryAllocator* allocator, const WindGridParameters& parameters,
                                      IWindGridPlacementProvider* provider);
 
-    bool InitFromData(const WindGridParameters& parameters, IWindGridPlacementProvider* provider);
-    bool InitFromBox(const Math::Vector4& cornerA, const Math::Vector4& cornerB);
+    // A debug device makes the debug line buffers too; failing that, the
+    // arrays are released again and the result is false.
+    bool InitFromData(const WindGridParameters& parameters, IWindGridPlacementProvider* provider,
+                      CGraphicsDevice* debugDevice = nullptr);
+    bool InitFromBox(const Math::Vector4& cornerA, const Math::Vector4& cornerB,
+                     CGraphicsDevice* debugDevice = nullptr);
+
+    // Debug lines (wind_grid_debug_lines.cpp): one line per cell from the
+    // cell's world position along its velocity, vertices 36 bytes apart
+    // (position float4, normal float4, colour), indices i and i + cell count.
+    static constexpr uint32_t kDebugVertexStride = 36;
+    bool HasDebugBuffers() const { return m_debugVertices != nullptr; }
+    // Rewrites the line vertices from the current velocities; nothing without buffers.
+    void UpdateDebugLines();
+    CVertexBuffer* GetDebugVertexBuffer() const { return m_debugVertices; }
+    CIndexBuffer* GetDebugIndexBuffer() const { return m_debugIndices; }
+    CVertexFormat* GetDebugVertexFormat() const { return m_debugFormat; }
 
     void SetActive(bool on) { m_active = on; }
     bool IsActive() const { return m_active; }
@@ -93,8 +112,10 @@ private:
     ~CWindGrid() override;
 
     uint64_t Offset(int array) const { return m_dimensions.CellCount() * static_cast<uint64_t>(array); }
-    bool Allocate();
+    bool Allocate(CGraphicsDevice* debugDevice);
     void ReleaseArrays();
+    bool CreateDebugBuffers(CGraphicsDevice* device);
+    void ReleaseDebugBuffers();
     void Fluid(float dt);
     void SplatSource(const Math::Vector4& position, const Math::Vector4& velocity);
     bool CellOf(const Math::Vector4& point, uint32_t cell[3], float fraction[3]) const;
@@ -115,6 +136,9 @@ private:
     float* m_arrays = nullptr;  // a0..a5 one cell count each, a6 four
     float m_viscosity = 0.0f;
     float m_vorticity = 0.0f;
+    CVertexFormat* m_debugFormat = nullptr;
+    CVertexBuffer* m_debugVertices = nullptr;
+    CIndexBuffer* m_debugIndices = nullptr;
 };
 
 }  // namespace qmgl

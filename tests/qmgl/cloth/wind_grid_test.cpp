@@ -7,6 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "qmgl/device/buffers.h"
+#include "qmgl/device/device_test_rig.h"
+#include "host/gpu/resource.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -233,6 +236,62 @@ TEST(WindGridSolver, RemovingDivergenceLowersItAsMuchAsLongRelaxation)
     EXPECT_LT(three, before * 0.9);
     EXPECT_LT(hundred, before);
     EXPECT_GT(before - three, 0.5 * (before - hundred));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindGridDebugLines, OneLinePerCellAlongTheVelocity)
+{
+    devicetest::DeviceRig rig;
+    testsupport::RecordingAllocator allocator;
+    WindGridParameters p;
+    p.cellCount[0] = 3;
+    p.cellCount[1] = 3;
+    p.cellCount[2] = 3;
+    p.boxSize[0] = p.boxSize[1] = p.boxSize[2] = 20.0f;
+    CWindGrid* grid = CWindGrid::Create(&allocator);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->InitFromData(p, nullptr, rig.device));
+    ASSERT_TRUE(grid->HasDebugBuffers());
+    const uint32_t cells = 27;
+    EXPECT_EQ(grid->GetDebugVertexBuffer()->GetSize(), 72u * cells);
+    const uint32_t* indices =
+        reinterpret_cast<const uint32_t*>(grid->GetDebugIndexBuffer()->GetBuffer()->GetData());
+    EXPECT_EQ(indices[2 * 5], 5u);
+    EXPECT_EQ(indices[2 * 5 + 1], 5u + cells);
+    // The centre cell (13) blows 40 along +z: full brightness, rising colour.
+    grid->Velocity(2)[13] = 40.0f;
+    grid->Velocity(0)[0] = -1.0e30f;  // far beyond full brightness: clamped, not overflowed
+    Math::Matrix44 m{};
+    m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
+    m.r[3].x = 100.0f;
+    grid->SetPlacement(m);
+    grid->UpdateDebugLines();
+    const uint8_t* vertices = grid->GetDebugVertexBuffer()->GetBuffer()->GetData();
+    const auto floatAt = [&](uint32_t vertex, int k) {
+        float f;
+        std::memcpy(&f, vertices + 36 * vertex + 4 * k, 4);
+        return f;
+    };
+    const auto colourAt = [&](uint32_t vertex) {
+        uint32_t c;
+        std::memcpy(&c, vertices + 36 * vertex + 32, 4);
+        return c;
+    };
+    EXPECT_EQ(floatAt(13, 0), 100.0f);  // centre (0, 0, 0) moved by the placement
+    EXPECT_EQ(floatAt(13, 2), 0.0f);
+    EXPECT_EQ(floatAt(13, 5), 1.0f);     // normal y
+    EXPECT_EQ(colourAt(13), 0xFF0000FFu);
+    EXPECT_EQ(floatAt(cells + 13, 2), 40.0f);
+    EXPECT_EQ(colourAt(cells + 13), 0xFF0000FFu);
+    EXPECT_EQ(colourAt(cells + 1), 0xFF00FFFFu);
+    EXPECT_EQ(colourAt(0), 0xFF0000FFu);
+    EXPECT_EQ(colourAt(1), 0u);
+    EXPECT_EQ(floatAt(0, 0), 90.0f);
+    EXPECT_EQ(grid->ReleaseReference(), 0u);
+    EXPECT_EQ(allocator.LiveCount(), 0);
 }
 
 }  // namespace
