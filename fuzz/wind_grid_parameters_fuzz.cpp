@@ -1,0 +1,75 @@
+// Fuzzes the wind grid's parameter block: the input is one block; the grid
+// made from it (when small enough to step quickly) is stepped and sampled,
+// so odd counts and sizes must neither index outside the arrays nor divide
+// by zero.
+//
+// Seeds (tests/corpus/wind_grid_parameters/), each {int32 total size, int32 0}
+// then the little-endian record: default.bin the whole 44-byte record (box
+// 200, counts 5, viscosity 0.01, vorticity 0.5); tiny_counts.bin box sizes
+// 0, -3 and 1e30 with counts 0, 1, 2; truncated.bin the first 17 bytes of
+// default.bin with its size word unchanged; header_only.bin the header alone.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "qmgl/cloth/wind_grid.h"
+#include "qmgl/core/memory_allocator.h"
+
+namespace {
+
+// Grids beyond this many cells are read but not stepped, to keep runs fast.
+constexpr uint64_t kSteppedCells = 4096;
+
+volatile float g_sink;
+
+class HeapAllocator final : public qmgl::IMemoryAllocator {
+public:
+    int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
+    int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
+    int64_t GetUsedSize() override { return 0; }
+    int64_t GetTotalSize() override { return INT64_MAX; }
+    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG*) override { return Aligned(16, size); }
+    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG*) override
+    {
+        return Aligned(alignment < 16 ? 16 : alignment, size);
+    }
+    void* Reallocate(void*, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
+    void* ReallocateAligned(void*, uint64_t, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
+    void Free(void* pointer) override { std::free(pointer); }
+    int32_t GetAllocationCount() override { return 0; }
+    int64_t GetPeakUsedSize() override { return 0; }
+    int64_t ResetPeakUsedSize() override { return 0; }
+    int64_t GetAllocationSize(void*) override { return 0; }
+    bool IsThreadSafe() override { return false; }
+    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void*) override { return nullptr; }
+
+private:
+    static void* Aligned(uint64_t alignment, uint64_t size)
+    {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qmgl::WindGridParameters parameters;
+    if (!qmgl::ReadWindGridParameters(data, size, &parameters))
+        return 0;
+    const uint64_t cells = uint64_t{parameters.cellCount[0]} * parameters.cellCount[1] * parameters.cellCount[2];
+    if (cells > kSteppedCells)
+        return 0;
+    HeapAllocator allocator;
+    qmgl::CWindGrid* grid = qmgl::CWindGrid::CreateFromData(&allocator, parameters, nullptr);
+    if (grid == nullptr)
+        return 0;
+    grid->SetActive(true);
+    grid->AddSource(Math::Vector4{0, 0, 0, 1}, Math::Vector4{3.0f, 1.0f, -2.0f, 0});
+    grid->Step(1.0f / 30.0f);
+    const Math::Vector4 v = grid->Sample(Math::Vector4{1.0f, -2.0f, 0.5f, 1.0f});
+    g_sink = v.x + v.y + v.z;
+    grid->ReleaseReference();
+    return 0;
+}
