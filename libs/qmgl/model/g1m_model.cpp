@@ -1,0 +1,202 @@
+#include "qmgl/model/g1m_model.h"
+
+#include <new>
+
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/buffers.h"
+#include "qmgl/device/vertex_format.h"
+#include "qmgl/model/g1m_read_context.h"
+
+namespace qmgl {
+namespace {
+
+// The joint-map table of records that no file filled: one map of one entry
+// {joint 0, 0, 0}, so that draw code always finds a palette.
+struct StaticJointMap {
+    uint32_t count = 1;
+    S_G1M_JOINT_MAP_ENTRY entry{0, 0, 0};
+};
+struct StaticJointMapTable {
+    uint32_t count = 1;
+    uint32_t reserved = 0;
+    S_G1M_JOINT_MAP* map = nullptr;
+};
+StaticJointMap s_staticJointMap;
+StaticJointMapTable s_staticJointMaps{1, 0, reinterpret_cast<S_G1M_JOINT_MAP*>(&s_staticJointMap)};
+
+constexpr uint32_t kPaletteRangeNone = 0xFFFFFFFFu;
+constexpr uint32_t kSecondKindJoint = 0x80000000u;  // joint-map entry bit of the second joint kind
+
+struct JointRange {
+    uint32_t minimum = kPaletteRangeNone;
+    uint32_t maximum = 0;
+    void Add(uint32_t joint)
+    {
+        if (joint < minimum)
+            minimum = joint;
+        if (joint > maximum)
+            maximum = joint;
+    }
+    uint32_t First() const { return minimum; }
+    uint32_t Range() const { return minimum == kPaletteRangeNone ? 0 : maximum - minimum + 1; }
+};
+
+}  // namespace
+
+CG1MModel* MakeG1MModelRecord(void* block, IMemoryAllocator* allocator)
+{
+    auto* model = new (block) CG1MModel();
+    model->m_allocator = allocator;
+    model->m_boundsMinimum[3] = 1.0f;
+    model->m_boundsMaximum[3] = 1.0f;
+    model->SetReferenceCount(1);
+    return model;
+}
+
+CG1MModel* CG1MModel::CreateEmpty(IMemoryAllocator* allocator)
+{
+    if (allocator == nullptr)
+        allocator = GetEngineContext() != nullptr ? GetEngineContext()->GetAllocator() : nullptr;
+    if (allocator == nullptr)
+        return nullptr;
+    const S_ALLOCATION_TAG tag{kG1MAllocationCategory, 0};
+    void* block = allocator->AllocateAlignedCleared(sizeof(CG1MModel), 16, &tag);
+    if (block == nullptr)
+        return nullptr;
+    CG1MModel* model = MakeG1MModelRecord(block, allocator);
+    model->m_jointMaps = reinterpret_cast<S_G1M_JOINT_MAP_TABLE*>(&s_staticJointMaps);
+    return model;
+}
+
+CG1MModel::~CG1MModel()
+{
+    ReleaseIndexBuffers();
+    ReleaseVertexBuffers();
+    ReleaseVertexLayouts();
+}
+
+void CG1MModel::ReleaseIndexBuffers()
+{
+    if (m_indexBuffers == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_indexBuffers->count; ++i) {
+        S_G1M_INDEX_BUFFER& entry = (*m_indexBuffers)[i];
+        if (entry.buffer != nullptr && entry.buffer->ReleaseReference() == 0)
+            entry.buffer = nullptr;
+    }
+}
+
+void CG1MModel::ReleaseVertexBuffers()
+{
+    if (m_vertexBuffers == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_vertexBuffers->count; ++i) {
+        S_G1M_BUFFER& entry = (*m_vertexBuffers)[i];
+        if (entry.buffer != nullptr && entry.buffer->ReleaseReference() == 0)
+            entry.buffer = nullptr;
+    }
+}
+
+void CG1MModel::ReleaseVertexLayouts()
+{
+    if (m_vertexLayouts == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_vertexLayouts->count; ++i) {
+        S_G1M_LAYOUT* layout = (*m_vertexLayouts)[i];
+        if (layout != nullptr && layout->format != nullptr) {
+            CSafeResource::Release(layout->format);
+            layout->format = nullptr;
+        }
+    }
+}
+
+void CG1MModel::Destroy()
+{
+    IMemoryAllocator* allocator = m_allocator;
+    this->~CG1MModel();
+    allocator->Free(this);
+}
+
+uint32_t CG1MModel::GetMaxInstanceCount() const
+{
+    uint32_t result = 0xFFFFFFFFu;
+    if (m_indexBuffers == nullptr)
+        return result;
+    for (uint32_t i = 0; i < m_indexBuffers->count; ++i) {
+        const CIndexBuffer* buffer = (*m_indexBuffers)[i].buffer;
+        const uint64_t count = buffer != nullptr ? buffer->GetIndexCount() : 0;
+        if (count == 0)
+            continue;
+        const uint64_t most = 0xFFFFFFFFull / count;
+        if (most < result)
+            result = static_cast<uint32_t>(most);
+    }
+    return result;
+}
+
+void CG1MModel::Finalize(uint32_t geometryVersion)
+{
+    if (m_meshGroups == nullptr)
+        return;
+    // The loader has checked every submesh and joint-map index against its table.
+    const bool oldPalette = geometryVersion <= G1MVersion("1400");
+    S_G1M_MESH_DIRECTORY& directory = *m_meshGroups;
+    for (uint32_t g = 0; g < directory.listCount[0]; ++g) {
+        S_G1M_MESH_GROUP& group = *directory.firstGroup[0][g];
+        uint32_t sum = 0;
+        int64_t previousMap = -1;
+        JointRange regular;
+        JointRange flagged;
+        const uint32_t entries = group.countA + group.countB;
+        for (uint32_t e = 0; e < entries; ++e) {
+            S_G1M_MESH& mesh = *group.Entries()[e];
+            mesh.paletteOffset = sum;
+            if (!oldPalette && mesh.kind == 3)
+                continue;
+            for (uint32_t s = 0; s < mesh.submeshCount; ++s) {
+                const S_G1M_SUBMESH& submesh = *(*m_submeshes)[mesh.Submeshes()[s]];
+                const uint32_t mapIndex = submesh.jointMapIndex;
+                const S_G1M_JOINT_MAP& map = *(*m_jointMaps)[mapIndex];
+                if (static_cast<int64_t>(mapIndex) != previousMap) {
+                    sum += map.count;
+                    previousMap = mapIndex;
+                } else if (s == 0) {
+                    // The entry starts on the map it shares with the entry before.
+                    mesh.paletteOffset = sum - map.count;
+                }
+                if (!oldPalette)
+                    continue;
+                for (uint32_t j = 0; j < map.count; ++j) {
+                    const uint32_t joint = map[j].joint;
+                    if ((joint & kSecondKindJoint) != 0)
+                        flagged.Add(joint & ~kSecondKindJoint);
+                    else
+                        regular.Add(joint);
+                }
+            }
+        }
+        group.paletteSize = sum;
+        if (oldPalette) {
+            group.paletteRanges[0] = regular.First();
+            group.paletteRanges[1] = regular.Range();
+            group.paletteRanges[2] = flagged.First();
+            group.paletteRanges[3] = flagged.Range();
+        }
+    }
+    for (uint32_t g = 0; g < directory.listCount[1] && g < directory.listCount[0]; ++g) {
+        S_G1M_MESH_GROUP& group = *directory.firstGroup[1][g];
+        const S_G1M_MESH_GROUP& pair = *directory.firstGroup[0][g];
+        group.paletteSize = pair.paletteSize;
+        const uint32_t pairEntries = pair.countA + pair.countB;
+        for (uint32_t e = 0; e < group.countA + group.countB; ++e) {
+            S_G1M_MESH& mesh = *group.Entries()[e];
+            // A pair index past the paired group's entries has no palette to share.
+            if (mesh.pairIndex < pairEntries)
+                mesh.paletteOffset = pair.Entries()[mesh.pairIndex]->paletteOffset;
+        }
+    }
+}
+
+}  // namespace qmgl
