@@ -1,5 +1,6 @@
 #include "qmgl/model/g1m_model.h"
 
+#include <cstring>
 #include <new>
 
 #include "qmgl/core/allocation_tag.h"
@@ -75,6 +76,8 @@ CG1MModel::~CG1MModel()
     ReleaseIndexBuffers();
     ReleaseVertexBuffers();
     ReleaseVertexLayouts();
+    if (m_source != nullptr)
+        m_source->ReleaseReference();
 }
 
 void CG1MModel::ReleaseIndexBuffers()
@@ -105,11 +108,96 @@ void CG1MModel::ReleaseVertexLayouts()
         return;
     for (uint32_t i = 0; i < m_vertexLayouts->count; ++i) {
         S_G1M_LAYOUT* layout = (*m_vertexLayouts)[i];
-        if (layout != nullptr && layout->format != nullptr) {
+        // A clone shares the table: the pointers stay for the other holders.
+        if (layout != nullptr && layout->format != nullptr)
             CSafeResource::Release(layout->format);
-            layout->format = nullptr;
+    }
+}
+
+CG1MModel* CG1MModel::Clone()
+{
+    const S_ALLOCATION_TAG tag{kG1MAllocationCategory, 0};
+    void* block = m_allocator->AllocateAlignedCleared(sizeof(CG1MModel), 16, &tag);
+    if (block == nullptr)
+        return nullptr;
+    CG1MModel* clone = MakeG1MModelRecord(block, m_allocator);
+    for (int i = 0; i < 4; ++i) {
+        clone->m_boundsMinimum[i] = m_boundsMinimum[i];
+        clone->m_boundsMaximum[i] = m_boundsMaximum[i];
+    }
+    clone->m_skeletons = m_skeletons;
+    clone->m_meshGroups = m_meshGroups;
+    clone->m_matrices = m_matrices;
+    clone->m_jointMaps = m_jointMaps;
+    clone->m_inputFormats = m_inputFormats;
+    clone->m_paramLists = m_paramLists;
+    clone->m_materials = m_materials;
+    clone->m_submeshes = m_submeshes;
+    clone->m_collisionShapeGroups = m_collisionShapeGroups;
+    for (int kind = 0; kind < 4; ++kind)
+        clone->m_cloth[kind] = m_cloth[kind];
+    clone->m_extra1 = m_extra1;
+    clone->m_extra2 = m_extra2;
+    clone->m_clothVertexSets = m_clothVertexSets;
+    clone->m_clothSets = m_clothSets;
+    clone->m_hairSets = m_hairSets;
+    clone->m_softBodies = m_softBodies;
+    clone->m_indexBuffers = m_indexBuffers;
+    clone->m_vertexBuffers = m_vertexBuffers;
+    if (m_indexBuffers != nullptr) {
+        for (uint32_t i = 0; i < m_indexBuffers->count; ++i) {
+            if ((*m_indexBuffers)[i].buffer != nullptr)
+                (*m_indexBuffers)[i].buffer->AddReference();
         }
     }
+    if (m_vertexBuffers != nullptr) {
+        for (uint32_t i = 0; i < m_vertexBuffers->count; ++i) {
+            if ((*m_vertexBuffers)[i].buffer != nullptr)
+                (*m_vertexBuffers)[i].buffer->AddReference();
+        }
+    }
+    clone->SetVertexLayouts(m_vertexLayouts);
+    clone->m_source = this;
+    AddReference();
+    return clone;
+}
+
+void CG1MModel::SetVertexLayouts(S_G1M_LAYOUT_TABLE* table)
+{
+    if (table != nullptr) {
+        for (uint32_t i = 0; i < table->count; ++i) {
+            if ((*table)[i] != nullptr && (*table)[i]->format != nullptr)
+                CSafeResource::AddRef((*table)[i]->format);
+        }
+    }
+    ReleaseVertexLayouts();
+    m_vertexLayouts = table;
+}
+
+namespace {
+
+template <typename Table>
+Table* CopyTable(const Table* table, uint64_t bytes, IMemoryAllocator* allocator)
+{
+    if (table == nullptr || allocator == nullptr)
+        return nullptr;
+    const S_ALLOCATION_TAG tag{kG1MAllocationCategory, 0};
+    void* copy = allocator->AllocateAligned(bytes, 16, &tag);
+    if (copy != nullptr)
+        std::memcpy(copy, table, bytes);
+    return static_cast<Table*>(copy);
+}
+
+}  // namespace
+
+S_G1M_MATRIX_TABLE* CG1MModel::CopyMatrices(const S_G1M_MATRIX_TABLE* table, IMemoryAllocator* allocator)
+{
+    return CopyTable(table, table != nullptr ? 16 + uint64_t{table->count} * 64 : 0, allocator);
+}
+
+S_G1M_MATERIAL_TABLE* CG1MModel::CopyMaterials(const S_G1M_MATERIAL_TABLE* table, IMemoryAllocator* allocator)
+{
+    return CopyTable(table, table != nullptr ? 8 + uint64_t{table->count} * sizeof(S_G1M_MATERIAL) : 0, allocator);
 }
 
 void CG1MModel::Destroy()

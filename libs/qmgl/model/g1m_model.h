@@ -26,6 +26,21 @@ public:
     // Releases the buffers and formats and frees the block.
     void Destroy() override;
 
+    // A record head of its own that shares this model's tables: it holds a
+    // reference on every buffer and vertex format and on this model. Cloth
+    // kind 5 and the collision blobs are not shared; capacity 1, no extra
+    // streams. Null when the allocation fails.
+    CG1MModel* Clone();
+
+    // Takes a reference on every format of `table` and releases those of the
+    // current table.
+    void SetVertexLayouts(S_G1M_LAYOUT_TABLE* table);
+
+    // Whole copies of a table from `allocator` (category 7); null when the
+    // allocation fails.
+    static S_G1M_MATRIX_TABLE* CopyMatrices(const S_G1M_MATRIX_TABLE* table, IMemoryAllocator* allocator);
+    static S_G1M_MATERIAL_TABLE* CopyMaterials(const S_G1M_MATERIAL_TABLE* table, IMemoryAllocator* allocator);
+
     // Computes every mesh entry's joint-palette offset and every group's
     // palette size (and, up to "1400", its joint ranges) after the last chunk.
     void Finalize(uint32_t geometryVersion);
@@ -48,6 +63,7 @@ public:
     const S_G1M_PARAM_LIST_TABLE* GetParamLists() const { return m_paramLists; }
     const S_G1M_MATERIAL_TABLE* GetMaterials() const { return m_materials; }
     const S_G1M_SUBMESH_TABLE* GetSubmeshes() const { return m_submeshes; }
+    const CG1MModel* GetSource() const { return m_source; }
     const uint8_t* GetCollisionShapeGroups() const { return m_collisionShapeGroups; }
     const uint8_t* GetCollisionBlobs() const { return m_collisionBlobs; }
     const uint8_t* GetExtra(uint32_t kind) const { return kind == 1 ? m_extra1 : kind == 2 ? m_extra2 : nullptr; }
@@ -73,6 +89,7 @@ private:
     void ReleaseVertexLayouts();
 
     IMemoryAllocator* m_allocator = nullptr;
+    CG1MModel* m_source = nullptr;  // the model whose tables a clone shares; one reference
     float m_boundsMinimum[4] = {};
     float m_boundsMaximum[4] = {};
     S_G1M_SKELETON_TABLE* m_skeletons = nullptr;

@@ -276,3 +276,56 @@ TEST(G1MLoader, StagingAndLockPathsFillTheSameBuffers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(G1MModel, CloneSharesTablesAndHoldsItsSource)
+{
+    LoadRig rig;
+    qmgl::CG1MModel* model = rig.Load(FullModel().Build());
+    ASSERT_NE(model, nullptr);
+    qmgl::CVertexBuffer* buffer = (*model->GetVertexBuffers())[0].buffer;
+    const int32_t bufferCount = buffer->GetReferenceCount();
+    qmgl::CG1MModel* clone = model->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(rig.allocator.LiveCount(), 2);
+    EXPECT_EQ(clone->GetSource(), model);
+    EXPECT_EQ(model->GetReferenceCount(), 2);
+    EXPECT_EQ(buffer->GetReferenceCount(), bufferCount + 1);
+    EXPECT_EQ(clone->GetMeshGroups(), model->GetMeshGroups());
+    EXPECT_EQ(clone->GetVertexLayouts(), model->GetVertexLayouts());
+    EXPECT_EQ(clone->GetCloth(4), model->GetCloth(4));
+    EXPECT_EQ(clone->GetSoftBodies(), model->GetSoftBodies());
+    EXPECT_EQ(clone->GetCloth(5), nullptr);
+    EXPECT_EQ(clone->GetCollisionBlobs(), nullptr);
+    EXPECT_EQ(clone->GetBoundsMinimum()[2], -3.0f);
+
+    // The source outlives its release while the clone holds it.
+    model->ReleaseReference();
+    EXPECT_EQ(rig.allocator.LiveCount(), 2);
+    EXPECT_EQ((*clone->GetVertexLayouts())[0]->format->GetReferenceCount(), 2);
+    clone->ReleaseReference();
+    rig.ExpectNothingLeft("clone and source released");
+}
+
+TEST(G1MModel, TableCopiesAreWhole)
+{
+    LoadRig rig;
+    qmgl::CG1MModel* model = rig.Load(FullModel().Build());
+    ASSERT_NE(model, nullptr);
+    testsupport::RecordingAllocator copies;
+    qmgl::S_G1M_MATRIX_TABLE* matrices = qmgl::CG1MModel::CopyMatrices(model->GetMatrices(), &copies);
+    qmgl::S_G1M_MATERIAL_TABLE* materials = qmgl::CG1MModel::CopyMaterials(model->GetMaterials(), &copies);
+    ASSERT_NE(matrices, nullptr);
+    ASSERT_NE(materials, nullptr);
+    EXPECT_EQ(copies.GetAllocationSize(matrices), 16 + 2 * 64);
+    EXPECT_EQ(std::memcmp(matrices, model->GetMatrices(), 16 + 2 * 64), 0);
+    EXPECT_EQ(std::memcmp(materials, model->GetMaterials(), 8 + 200), 0);
+    copies.Free(matrices);
+    copies.Free(materials);
+    copies.FailNext(1);
+    EXPECT_EQ(qmgl::CG1MModel::CopyMatrices(model->GetMatrices(), &copies), nullptr);
+    model->ReleaseReference();
+}
+
+}  // namespace
