@@ -264,7 +264,10 @@ CG1MModel* LoadG1MModel(CInputStream* stream, CGraphicsDevice* device, IMemoryAl
         allocator = GetEngineContext() != nullptr ? GetEngineContext()->GetAllocator() : nullptr;
     if (allocator == nullptr)
         return nullptr;
-    CG1MDefaultLoadCallbacks defaultCallbacks;
+    // The device keeps no staging allocator: buffer data is staged in blocks
+    // of the model's allocator, which spares the whole-buffer copy a lock of
+    // a static buffer makes.
+    CG1MDefaultLoadCallbacks defaultCallbacks(allocator);
     G1MReadContext context;
     context.stream = stream;
     context.device = device;

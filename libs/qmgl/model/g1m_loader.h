@@ -13,7 +13,8 @@ class IG1MLoadCallbacks;
 class CG1MModel;
 
 // Reads forward from the stream's position. A null allocator is the engine
-// context's; null callbacks are the default ones (no staging). Null on any
+// context's; null callbacks are the default ones, staging buffer data in
+// blocks of that allocator (freed before the load returns). Null on any
 // short read, bad magic or version, failed creation, or table that does not
 // fit; nothing is left allocated then.
 CG1MModel* LoadG1MModel(CInputStream* stream, CGraphicsDevice* device, IMemoryAllocator* allocator,

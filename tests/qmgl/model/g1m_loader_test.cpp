@@ -258,8 +258,10 @@ TEST(G1MLoader, StagingAndLockPathsFillTheSameBuffers)
     LoadRig rig;
     testsupport::RecordingAllocator staging;
     qmgl::CG1MDefaultLoadCallbacks withStaging(&staging);
+    qmgl::CG1MDefaultLoadCallbacks throughLocks(nullptr);
     const std::vector<uint8_t> file = FullModel().Build();
     for (qmgl::IG1MLoadCallbacks* callbacks : {static_cast<qmgl::IG1MLoadCallbacks*>(&withStaging),
+                                               static_cast<qmgl::IG1MLoadCallbacks*>(&throughLocks),
                                                static_cast<qmgl::IG1MLoadCallbacks*>(nullptr)}) {
         qmgl::CG1MModel* model = rig.Load(file, callbacks);
         ASSERT_NE(model, nullptr);
