@@ -73,6 +73,7 @@ TEST(G1MFailures, EveryFailedAllocationOrCreationLeavesNothing)
             if (model != nullptr) {
                 model->ReleaseReference();
                 EXPECT_EQ(allocator.LiveCount(), 0);
+                EXPECT_GT(k, 0u) << target;  // at least one failure was met
                 break;
             }
             ASSERT_EQ(allocator.LiveCount(), 0) << target << " at " << k;
