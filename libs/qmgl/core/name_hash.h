@@ -11,4 +11,10 @@ namespace qmgl {
 // after `count` characters, whichever comes first. Null text hashes to 0.
 uint32_t HashName(const char* text, uint32_t count);
 
+// The same hash under the name the model code uses.
+inline uint32_t HashNameX31(const char* text, uint32_t count)
+{
+    return HashName(text, count);
+}
+
 }  // namespace qmgl

@@ -24,8 +24,10 @@ TEST(NameHash, KnownValues)
         {"signed characters", "\xE9", 33, static_cast<uint32_t>(-23 - 23 * 31)},
         {"null text", nullptr, 33, 0u},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(qmgl::HashName(c.text, c.count), c.expected) << c.name;
+        EXPECT_EQ(qmgl::HashNameX31(c.text, c.count), c.expected) << c.name;
+    }
 }
 
 TEST(NameHash, StopsAtTheTerminatorWhateverFollows)
