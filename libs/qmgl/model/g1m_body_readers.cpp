@@ -1,5 +1,7 @@
 // Entry readers of the collision (COLL), extra (EXTR), soft-body (SOFT) and
-// hair (HAIR) chunks, and the dispatch of every entry-list chunk.
+// hair (HAIR) chunks, and the dispatch of every entry-list chunk. EXTR has
+// the entry-list shape too: a count, entries with kind words, then the rest
+// of the chunk skipped.
 #include <cmath>
 
 #include "qmgl/model/g1m_attachment_records.h"
@@ -96,7 +98,7 @@ int64_t ReadCollisionBlobs(G1MReadContext& context, uint32_t /*version*/)
     return static_cast<int64_t>(context.position - start);
 }
 
-int64_t ReadExtraKind1(G1MReadContext& context)
+int64_t ReadExtraKind1(G1MReadContext& context, uint32_t /*version*/)
 {
     CountedEntry entry;
     if (!BeginCounted(context, &entry))
@@ -121,19 +123,10 @@ int64_t ReadExtraKind1(G1MReadContext& context)
     return EndCounted(context, entry);
 }
 
-int64_t ReadExtraKind2(G1MReadContext& context)
+int64_t ReadExtraKind2(G1MReadContext& context, uint32_t /*version*/)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kExtraKind2RecordBytes);
-        if (table == nullptr || !context.Read(table + 8, uint64_t{entry.count} * kExtraKind2RecordBytes))
-            return -1;
-    }
-    context.Extra2() = table;
-    return EndCounted(context, entry);
+    return ReadCountedRecords(context, kExtraKind2RecordBytes, &context.Extra2(),
+                              [&](uint8_t* r) { return context.Read(r, kExtraKind2RecordBytes); });
 }
 
 // Soft-body layouts by version: header bytes and sub-record bytes in the file.
@@ -305,49 +298,34 @@ bool ReadSoftBody(G1MReadContext& context, uint8_t* r, uint32_t version)
     return true;
 }
 
+// An empty entry of either kind clears its list once the directory exists;
+// the first entry with records makes the directory.
+int64_t StoreSoftList(G1MReadContext& context, uint32_t list, uint8_t* table, int64_t consumed)
+{
+    if (consumed < 0)
+        return -1;
+    if (table != nullptr && SoftDirectory(context) == nullptr)
+        return -1;
+    if (context.SoftBodies() != nullptr)
+        context.SoftBodies()[list] = table;
+    return consumed;
+}
+
 int64_t ReadSoftBodies(G1MReadContext& context, uint32_t version)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
     uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        if (SoftDirectory(context) == nullptr)
-            return -1;
-        table = TakeRecordTable(context, entry.count, kSoftBodyRecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            if (!ReadSoftBody(context, table + 8 + uint64_t{i} * kSoftBodyRecordBytes, version))
-                return -1;
-        }
-    }
-    if (context.SoftBodies() != nullptr)
-        context.SoftBodies()[0] = table;
-    return EndCounted(context, entry);
+    const int64_t consumed = ReadCountedRecords(context, kSoftBodyRecordBytes, &table,
+                                                [&](uint8_t* r) { return ReadSoftBody(context, r, version); });
+    return StoreSoftList(context, 0, table, consumed);
 }
 
 int64_t ReadSoftBodyLinks(G1MReadContext& context, uint32_t /*version*/)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
     uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        if (SoftDirectory(context) == nullptr)
-            return -1;
-        table = TakeRecordTable(context, entry.count, kSoftBodyLinkRecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            uint8_t* r = table + 8 + uint64_t{i} * kSoftBodyLinkRecordBytes;
-            if (!context.Read(r, 20) || !ReadArrayForward(context, r, 24, Word(r, 16), 72))
-                return -1;
-        }
-    }
-    if (context.SoftBodies() != nullptr)
-        context.SoftBodies()[1] = table;
-    return EndCounted(context, entry);
+    const int64_t consumed = ReadCountedRecords(context, kSoftBodyLinkRecordBytes, &table, [&](uint8_t* r) {
+        return context.Read(r, 20) && ReadArrayForward(context, r, 24, Word(r, 16), 72);
+    });
+    return StoreSoftList(context, 1, table, consumed);
 }
 
 struct Vector3 {
@@ -430,40 +408,11 @@ int64_t ReadHairSets(G1MReadContext& context, uint32_t version)
 {
     if (version != G1MVersion("0100") && version != G1MVersion("1100") && version != G1MVersion("2100"))
         return -1;
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kHairSetRecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            if (!ReadHairSet(context, table + 8 + uint64_t{i} * kHairSetRecordBytes, version))
-                return -1;
-        }
-    }
-    context.HairSets() = table;
-    return EndCounted(context, entry);
+    return ReadCountedRecords(context, kHairSetRecordBytes, &context.HairSets(),
+                              [&](uint8_t* r) { return ReadHairSet(context, r, version); });
 }
 
 }  // namespace
-
-bool ReadG1MExtra(G1MReadContext& context, uint64_t chunkEnd, uint32_t /*version*/)
-{
-    uint32_t count = 0;
-    if (!context.ReadU32(&count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t kindWord = 0;
-        if (!context.ReadU32(&kindWord))
-            return false;
-        const uint32_t kind = kindWord & 0xFFFFu;
-        if ((kind == 1 && ReadExtraKind1(context) < 0) || (kind == 2 && ReadExtraKind2(context) < 0))
-            return false;
-    }
-    return context.SkipTo(chunkEnd);
-}
 
 G1MEntryReader FindG1MEntryReader(uint32_t magic, uint32_t kind)
 {
@@ -473,6 +422,8 @@ G1MEntryReader FindG1MEntryReader(uint32_t magic, uint32_t kind)
         return kind == 1 ? &ReadSoftBodies : kind == 2 ? &ReadSoftBodyLinks : nullptr;
     if (magic == G1MTag("HAIR"))
         return kind == 1 ? &ReadHairSets : nullptr;
+    if (magic == G1MTag("EXTR"))
+        return kind == 1 ? &ReadExtraKind1 : kind == 2 ? &ReadExtraKind2 : nullptr;
     return FindG1MClothReader(magic, kind);
 }
 

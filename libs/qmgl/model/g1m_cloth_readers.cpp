@@ -40,135 +40,92 @@ uint8_t* ReadParameterBlock(G1MReadContext& context, uint32_t minimum)
 
 int64_t ReadClothKind1(G1MReadContext& context, uint32_t version)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kClothKind1RecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            uint8_t* r = table + 8 + uint64_t{i} * kClothKind1RecordBytes;
-            if (!context.Read(r, ClothKind1HeaderBytes(version)) ||
-                !ReadArrayBackward(context, r, 120, Word(r, 4), 16) || !ReadArrayForward(context, r, 128, Word(r, 4), 24) ||
-                !ReadArrayBackward(context, r, 136, Word(r, 8), 48) ||
-                !ReadArrayForward(context, r, 144, uint64_t{Word(r, 12)} + Word(r, 16), 4) ||
-                !ReadArrayForward(context, r, 152, Word(r, 20), 4))
-                return -1;
-        }
-    }
-    context.Cloth(1) = table;
-    return EndCounted(context, entry);
+    return ReadCountedRecords(context, kClothKind1RecordBytes, &context.Cloth(1), [&](uint8_t* r) {
+        return context.Read(r, ClothKind1HeaderBytes(version)) && ReadArrayBackward(context, r, 120, Word(r, 4), 16) &&
+               ReadArrayForward(context, r, 128, Word(r, 4), 24) && ReadArrayBackward(context, r, 136, Word(r, 8), 48) &&
+               ReadArrayForward(context, r, 144, uint64_t{Word(r, 12)} + Word(r, 16), 4) &&
+               ReadArrayForward(context, r, 152, Word(r, 20), 4);
+    });
 }
 
 int64_t ReadClothKind2(G1MReadContext& context, uint32_t version)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kClothKind2RecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            uint8_t* r = table + 8 + uint64_t{i} * kClothKind2RecordBytes;
-            if (!context.Read(r, ClothKind2HeaderBytes(version)))
-                return -1;
-            // Three words moved to the end of the header in the newest layout.
-            if (version <= G1MVersion("7200"))
-                std::memcpy(r + 80, r + 28, 12);
-            if (!ReadArrayBackward(context, r, 96, Word(r, 8), 32) || !ReadArrayForward(context, r, 104, Word(r, 12), 4))
-                return -1;
-        }
+    return ReadCountedRecords(context, kClothKind2RecordBytes, &context.Cloth(2), [&](uint8_t* r) {
+        if (!context.Read(r, ClothKind2HeaderBytes(version)))
+            return false;
+        // Three words moved to the end of the header in the newest layout.
+        if (version <= G1MVersion("7200"))
+            std::memcpy(r + 80, r + 28, 12);
+        return ReadArrayBackward(context, r, 96, Word(r, 8), 32) && ReadArrayForward(context, r, 104, Word(r, 12), 4);
+    });
+}
+
+// Ranges {first, last} at `offset`: `count` read, or one over every node.
+bool ReadRanges(G1MReadContext& context, uint8_t* r, uint32_t offset, uint32_t count, uint32_t nodes)
+{
+    if (count != 0)
+        return ReadArrayForward(context, r, offset, count, 8);
+    uint8_t* range = context.TakeForward(8);
+    if (range == nullptr)
+        return false;
+    SetWord(range, 0, 0);
+    SetWord(range, 4, nodes - 1);
+    SetPointer(r, offset, range);
+    return true;
+}
+
+bool ReadClothKind3Record(G1MReadContext& context, uint8_t* r, uint32_t version)
+{
+    if (version <= G1MVersion("9200")) {
+        if (!context.Read(r, 216))
+            return false;
+        SetWord(r, 28, 0);
+    } else {
+        // The block must hold the 176 header bytes copied from it.
+        uint8_t* block = nullptr;
+        if (!context.Read(r, 40) || (block = ReadParameterBlock(context, 8 + 176)) == nullptr)
+            return false;
+        std::memcpy(r + 40, block + 8, 176);
+        SetPointer(r, 216, block);
     }
-    context.Cloth(2) = table;
-    return EndCounted(context, entry);
+    const uint32_t c1 = Word(r, 4);
+    return ReadArrayBackward(context, r, 224, c1, 16) && ReadArrayForward(context, r, 232, c1, 24) &&
+           ReadArrayBackward(context, r, 240, Word(r, 8), 48) && ReadArrayForward(context, r, 248, Word(r, 12), 4) &&
+           ReadRanges(context, r, 256, Word(r, 20), c1) && ReadArrayForward(context, r, 264, Word(r, 24), 12) &&
+           ReadArrayForward(context, r, 272, Word(r, 28), 8);
 }
 
 int64_t ReadClothKind3(G1MReadContext& context, uint32_t version)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kClothKind3RecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            uint8_t* r = table + 8 + uint64_t{i} * kClothKind3RecordBytes;
-            if (version <= G1MVersion("9200")) {
-                if (!context.Read(r, 216))
-                    return -1;
-                SetWord(r, 28, 0);
-            } else {
-                // The block must hold the 176 header bytes copied from it.
-                uint8_t* block = nullptr;
-                if (!context.Read(r, 40) || (block = ReadParameterBlock(context, 8 + 176)) == nullptr)
-                    return -1;
-                std::memcpy(r + 40, block + 8, 176);
-                SetPointer(r, 216, block);
-            }
-            const uint32_t c1 = Word(r, 4);
-            if (!ReadArrayBackward(context, r, 224, c1, 16) || !ReadArrayForward(context, r, 232, c1, 24) ||
-                !ReadArrayBackward(context, r, 240, Word(r, 8), 48) || !ReadArrayForward(context, r, 248, Word(r, 12), 4))
-                return -1;
-            if (Word(r, 20) != 0) {
-                if (!ReadArrayForward(context, r, 256, Word(r, 20), 8))
-                    return -1;
-            } else {
-                // No ranges: one range over every node.
-                uint8_t* range = context.TakeForward(8);
-                if (range == nullptr)
-                    return -1;
-                SetWord(range, 0, 0);
-                SetWord(range, 4, c1 - 1);
-                SetPointer(r, 256, range);
-            }
-            if (!ReadArrayForward(context, r, 264, Word(r, 24), 12) || !ReadArrayForward(context, r, 272, Word(r, 28), 8))
-                return -1;
-        }
+    return ReadCountedRecords(context, kClothKind3RecordBytes, &context.Cloth(3),
+                              [&](uint8_t* r) { return ReadClothKind3Record(context, r, version); });
+}
+
+bool ReadClothKind4Record(G1MReadContext& context, uint8_t* r, uint32_t version)
+{
+    if (!context.Read(r, version >= G1MVersion("1300") ? 40 : 20))
+        return false;
+    if (version <= G1MVersion("9200")) {
+        if (!context.Read(r + 40, 64))
+            return false;
+    } else {
+        // The block must hold the 64 parameter bytes copied from it.
+        uint8_t* block = ReadParameterBlock(context, 8 + 64);
+        if (block == nullptr)
+            return false;
+        std::memcpy(r + 40, block + 8, 64);
+        SetPointer(r, 104, block);
     }
-    context.Cloth(3) = table;
-    return EndCounted(context, entry);
+    const uint32_t n = Word(r, 8);
+    return ReadArrayForward(context, r, 112, n, 4) && ReadArrayForward(context, r, 120, n, 36) &&
+           ReadArrayForward(context, r, 128, Word(r, 4), 28) && ReadArrayForward(context, r, 136, Word(r, 12), 4) &&
+           ReadArrayForward(context, r, 144, Word(r, 16), 8) && ReadSizedItems(context, r, 152, Word(r, 20));
 }
 
 int64_t ReadClothKind4(G1MReadContext& context, uint32_t version)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kClothKind4RecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            uint8_t* r = table + 8 + uint64_t{i} * kClothKind4RecordBytes;
-            if (!context.Read(r, version >= G1MVersion("1300") ? 40 : 20))
-                return -1;
-            if (version <= G1MVersion("9200")) {
-                if (!context.Read(r + 40, 64))
-                    return -1;
-            } else {
-                // The block must hold the 64 parameter bytes copied from it.
-                uint8_t* block = ReadParameterBlock(context, 8 + 64);
-                if (block == nullptr)
-                    return -1;
-                std::memcpy(r + 40, block + 8, 64);
-                SetPointer(r, 104, block);
-            }
-            const uint32_t n = Word(r, 8);
-            if (!ReadArrayForward(context, r, 112, n, 4) || !ReadArrayForward(context, r, 120, n, 36) ||
-                !ReadArrayForward(context, r, 128, Word(r, 4), 28) || !ReadArrayForward(context, r, 136, Word(r, 12), 4) ||
-                !ReadArrayForward(context, r, 144, Word(r, 16), 8) || !ReadSizedItems(context, r, 152, Word(r, 20)))
-                return -1;
-        }
-    }
-    context.Cloth(4) = table;
-    return EndCounted(context, entry);
+    return ReadCountedRecords(context, kClothKind4RecordBytes, &context.Cloth(4),
+                              [&](uint8_t* r) { return ReadClothKind4Record(context, r, version); });
 }
 
 // 72-byte entries; files up to "2300" hold 36-byte ones whose first 24
@@ -244,91 +201,43 @@ bool ReadClothKind5Record(G1MReadContext& context, uint8_t* r, uint32_t version)
 
 int64_t ReadClothKind5(G1MReadContext& context, uint32_t version)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kClothKind5GroupBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t g = 0; g < entry.count; ++g) {
-            uint8_t* group = table + 8 + uint64_t{g} * kClothKind5GroupBytes;
-            if (!context.Read(group, 36))
-                return -1;
-            const uint32_t records = Word(group, 8);
-            uint8_t* list = nullptr;
-            if (records != 0) {
-                list = context.TakeForward(uint64_t{records} * kClothKind5RecordBytes);
-                if (list == nullptr)
-                    return -1;
-                for (uint32_t i = 0; i < records; ++i) {
-                    if (!ReadClothKind5Record(context, list + uint64_t{i} * kClothKind5RecordBytes, version))
-                        return -1;
-                }
+    return ReadCountedRecords(context, kClothKind5GroupBytes, &context.Cloth(5), [&](uint8_t* group) {
+        if (!context.Read(group, 36))
+            return false;
+        const uint32_t records = Word(group, 8);
+        uint8_t* list = nullptr;
+        if (records != 0) {
+            list = context.TakeForward(uint64_t{records} * kClothKind5RecordBytes);
+            if (list == nullptr)
+                return false;
+            for (uint32_t i = 0; i < records; ++i) {
+                if (!ReadClothKind5Record(context, list + uint64_t{i} * kClothKind5RecordBytes, version))
+                    return false;
             }
-            SetPointer(group, 40, list);
         }
-    }
-    context.Cloth(5) = table;
-    return EndCounted(context, entry);
+        SetPointer(group, 40, list);
+        return true;
+    });
 }
 
 int64_t ReadClothVertexSets(G1MReadContext& context, uint32_t version)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kClothVertexSetRecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            uint8_t* r = table + 8 + uint64_t{i} * kClothVertexSetRecordBytes;
-            if (!context.Read(r, version >= G1MVersion("1100") ? 116 : 100) ||
-                !ReadArrayBackward(context, r, 120, Word(r, 4), 16) || !ReadArrayForward(context, r, 128, Word(r, 4), 24) ||
-                !ReadArrayBackward(context, r, 136, Word(r, 8), 48) || !ReadArrayForward(context, r, 144, Word(r, 12), 4))
-                return -1;
-        }
-    }
-    context.ClothVertexSets() = table;
-    return EndCounted(context, entry);
+    return ReadCountedRecords(context, kClothVertexSetRecordBytes, &context.ClothVertexSets(), [&](uint8_t* r) {
+        return context.Read(r, version >= G1MVersion("1100") ? 116 : 100) &&
+               ReadArrayBackward(context, r, 120, Word(r, 4), 16) && ReadArrayForward(context, r, 128, Word(r, 4), 24) &&
+               ReadArrayBackward(context, r, 136, Word(r, 8), 48) && ReadArrayForward(context, r, 144, Word(r, 12), 4);
+    });
 }
 
 int64_t ReadClothSets(G1MReadContext& context, uint32_t /*version*/)
 {
-    CountedEntry entry;
-    if (!BeginCounted(context, &entry))
-        return -1;
-    uint8_t* table = nullptr;
-    if (entry.count != 0) {
-        table = TakeRecordTable(context, entry.count, kClothSetRecordBytes);
-        if (table == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < entry.count; ++i) {
-            uint8_t* r = table + 8 + uint64_t{i} * kClothSetRecordBytes;
-            if (!context.Read(r, 192) || !ReadArrayBackward(context, r, 192, Word(r, 4), 16) ||
-                !ReadArrayForward(context, r, 200, Word(r, 4), 32) || !ReadArrayForward(context, r, 208, Word(r, 4), 4) ||
-                !ReadArrayForward(context, r, 216, Word(r, 12), 4) || !ReadArrayForward(context, r, 224, Word(r, 16), 48) ||
-                !ReadArrayForward(context, r, 232, Word(r, 20), 16) || !ReadArrayBackward(context, r, 240, Word(r, 24), 1))
-                return -1;
-            if (Word(r, 28) != 0) {
-                if (!ReadArrayForward(context, r, 248, Word(r, 28), 8))
-                    return -1;
-            } else {
-                // No ranges: one range over every node.
-                uint8_t* range = context.TakeForward(8);
-                if (range == nullptr)
-                    return -1;
-                SetWord(range, 0, 0);
-                SetWord(range, 4, Word(r, 8) - 1);
-                SetPointer(r, 248, range);
-            }
-        }
-    }
-    context.ClothSets() = table;
-    return EndCounted(context, entry);
+    return ReadCountedRecords(context, kClothSetRecordBytes, &context.ClothSets(), [&](uint8_t* r) {
+        return context.Read(r, 192) && ReadArrayBackward(context, r, 192, Word(r, 4), 16) &&
+               ReadArrayForward(context, r, 200, Word(r, 4), 32) && ReadArrayForward(context, r, 208, Word(r, 4), 4) &&
+               ReadArrayForward(context, r, 216, Word(r, 12), 4) && ReadArrayForward(context, r, 224, Word(r, 16), 48) &&
+               ReadArrayForward(context, r, 232, Word(r, 20), 16) && ReadArrayBackward(context, r, 240, Word(r, 24), 1) &&
+               ReadRanges(context, r, 248, Word(r, 28), Word(r, 8));
+    });
 }
 
 }  // namespace

@@ -29,23 +29,12 @@ uint8_t* TakeRecordTable(G1MReadContext& context, uint32_t count, uint64_t recor
     return table;
 }
 
-bool ReadArrayForward(G1MReadContext& context, uint8_t* record, uint32_t offset, uint64_t count, uint64_t bytes)
+bool ReadArray(G1MReadContext& context, bool backward, uint8_t* record, uint32_t offset, uint64_t count,
+               uint64_t bytes)
 {
     uint8_t* array = nullptr;
     if (count != 0) {
-        array = context.TakeForward(count * bytes);
-        if (array == nullptr || !context.Read(array, count * bytes))
-            return false;
-    }
-    SetPointer(record, offset, array);
-    return true;
-}
-
-bool ReadArrayBackward(G1MReadContext& context, uint8_t* record, uint32_t offset, uint64_t count, uint64_t bytes)
-{
-    uint8_t* array = nullptr;
-    if (count != 0) {
-        array = context.TakeBackward(count * bytes);
+        array = backward ? context.TakeBackward(count * bytes) : context.TakeForward(count * bytes);
         if (array == nullptr || !context.Read(array, count * bytes))
             return false;
     }

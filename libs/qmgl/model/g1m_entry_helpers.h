@@ -25,8 +25,38 @@ uint8_t* TakeRecordTable(G1MReadContext& context, uint32_t count, uint64_t recor
 // `count` elements of `bytes` read from the stream to the forward or the
 // backward cursor, their address stored at `record` + `offset`; a count of 0
 // stores null. False on a short read or a full block.
-bool ReadArrayForward(G1MReadContext& context, uint8_t* record, uint32_t offset, uint64_t count, uint64_t bytes);
-bool ReadArrayBackward(G1MReadContext& context, uint8_t* record, uint32_t offset, uint64_t count, uint64_t bytes);
+bool ReadArray(G1MReadContext& context, bool backward, uint8_t* record, uint32_t offset, uint64_t count,
+               uint64_t bytes);
+inline bool ReadArrayForward(G1MReadContext& context, uint8_t* record, uint32_t offset, uint64_t count, uint64_t bytes)
+{
+    return ReadArray(context, false, record, offset, count, bytes);
+}
+inline bool ReadArrayBackward(G1MReadContext& context, uint8_t* record, uint32_t offset, uint64_t count, uint64_t bytes)
+{
+    return ReadArray(context, true, record, offset, count, bytes);
+}
+
+// The counted entry form: a forward table {N, N records of `recordBytes`},
+// each filled by `readRecord`(record) -> bool, stored in *table (null for
+// N = 0); then the rest of the entry is skipped. S - 4, or -1 on failure.
+template <typename ReadRecord>
+int64_t ReadCountedRecords(G1MReadContext& context, uint64_t recordBytes, uint8_t** table, ReadRecord readRecord)
+{
+    CountedEntry entry;
+    if (!BeginCounted(context, &entry))
+        return -1;
+    *table = nullptr;
+    if (entry.count != 0) {
+        *table = TakeRecordTable(context, entry.count, recordBytes);
+        if (*table == nullptr)
+            return -1;
+        for (uint32_t i = 0; i < entry.count; ++i) {
+            if (!readRecord(*table + 8 + uint64_t{i} * recordBytes))
+                return -1;
+        }
+    }
+    return EndCounted(context, entry);
+}
 
 // Items of 16 bytes on the backward cursor: 8 bytes read, whose 16-bit value
 // at 6 is the item's total size t, then a pointer to the t - 8 bytes that

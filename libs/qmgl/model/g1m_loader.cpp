@@ -100,8 +100,8 @@ uint64_t ComputeBlockBytes(const uint32_t (&words)[kSizeBodyWords])
 
 bool IsEntryListChunk(uint32_t magic)
 {
-    return magic == G1MTag("COLL") || magic == G1MTag("NUNO") || magic == G1MTag("NUNV") ||
-           magic == G1MTag("NUNS") || magic == G1MTag("SOFT") || magic == G1MTag("HAIR");
+    return magic == G1MTag("COLL") || magic == G1MTag("EXTR") || magic == G1MTag("NUNO") ||
+           magic == G1MTag("NUNV") || magic == G1MTag("NUNS") || magic == G1MTag("SOFT") || magic == G1MTag("HAIR");
 }
 
 // A 32-bit entry count, then entries each starting with a kind word; then
@@ -180,8 +180,6 @@ bool ReadChunks(G1MReadContext& context, uint32_t chunkCount, uint32_t* geometry
         } else if (magic == G1MTag("G1MG")) {
             *geometryVersion = version;
             ok = ReadG1MGeometry(context, version);
-        } else if (magic == G1MTag("EXTR")) {
-            ok = ReadG1MExtra(context, chunkEnd, version);
         } else if (IsEntryListChunk(magic)) {
             ok = ReadEntryList(context, magic, version, chunkEnd);
         } else {

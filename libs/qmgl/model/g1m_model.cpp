@@ -80,26 +80,31 @@ CG1MModel::~CG1MModel()
         m_source->ReleaseReference();
 }
 
-void CG1MModel::ReleaseIndexBuffers()
+namespace {
+
+// Plain counts: an entry whose count reaches 0 is destroyed and cleared.
+template <typename Table>
+void ReleaseBuffers(Table* table)
 {
-    if (m_indexBuffers == nullptr)
+    if (table == nullptr)
         return;
-    for (uint32_t i = 0; i < m_indexBuffers->count; ++i) {
-        S_G1M_INDEX_BUFFER& entry = (*m_indexBuffers)[i];
+    for (uint32_t i = 0; i < table->count; ++i) {
+        auto& entry = (*table)[i];
         if (entry.buffer != nullptr && entry.buffer->ReleaseReference() == 0)
             entry.buffer = nullptr;
     }
 }
 
+}  // namespace
+
+void CG1MModel::ReleaseIndexBuffers()
+{
+    ReleaseBuffers(m_indexBuffers);
+}
+
 void CG1MModel::ReleaseVertexBuffers()
 {
-    if (m_vertexBuffers == nullptr)
-        return;
-    for (uint32_t i = 0; i < m_vertexBuffers->count; ++i) {
-        S_G1M_BUFFER& entry = (*m_vertexBuffers)[i];
-        if (entry.buffer != nullptr && entry.buffer->ReleaseReference() == 0)
-            entry.buffer = nullptr;
-    }
+    ReleaseBuffers(m_vertexBuffers);
 }
 
 void CG1MModel::ReleaseVertexLayouts()

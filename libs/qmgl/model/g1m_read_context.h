@@ -80,7 +80,6 @@ CG1MModel* MakeG1MModelRecord(void* block, IMemoryAllocator* allocator);
 bool ReadG1MSkeleton(G1MReadContext& context);
 bool ReadG1MMatrices(G1MReadContext& context);
 bool ReadG1MGeometry(G1MReadContext& context, uint32_t version);
-bool ReadG1MExtra(G1MReadContext& context, uint64_t chunkEnd, uint32_t version);
 
 // Entry readers of the entry-list chunks: called after the kind word with
 // the chunk's version; the number of bytes consumed after the kind word, or

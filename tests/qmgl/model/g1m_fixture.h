@@ -4,6 +4,7 @@
 // so that single tests can vary one chunk. Header-only.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "support/byte_writer.h"
@@ -13,6 +14,20 @@ namespace g1mtest {
 
 using testsupport::ByteWriter;
 using testsupport::G1MCountedEntry;
+
+// A field of a loaded record, and a pointer stored in one.
+template <typename T>
+T At(const uint8_t* record, uint32_t offset)
+{
+    T value{};
+    std::memcpy(&value, record + offset, sizeof(T));
+    return value;
+}
+
+inline const uint8_t* Pointer(const uint8_t* record, uint32_t offset)
+{
+    return At<const uint8_t*>(record, offset);
+}
 
 inline ByteWriter Words(std::initializer_list<uint32_t> words)
 {

@@ -20,19 +20,6 @@ using namespace g1mtest;
 using testsupport::G1MEntryList;
 using testsupport::G1MWriter;
 
-template <typename T>
-T At(const uint8_t* record, uint32_t offset)
-{
-    T value{};
-    std::memcpy(&value, record + offset, sizeof(T));
-    return value;
-}
-
-const uint8_t* Pointer(const uint8_t* record, uint32_t offset)
-{
-    return At<const uint8_t*>(record, offset);
-}
-
 struct Case {
     std::string name;
     std::vector<uint8_t> file;
