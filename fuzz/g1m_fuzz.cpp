@@ -1,7 +1,8 @@
 // Fuzzes the G1M model loader on the GPU stand-in: the whole input is the
 // file. A loaded model's tables are walked (every count against its table,
-// every pointer touched), and releasing it must bring the engine allocator
-// and the stand-in's live objects back to where they were.
+// every pointer touched), and releasing it must free every block and bring
+// the engine allocator (the device's objects) and the stand-in's live
+// objects back to where they were.
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,6 +22,42 @@ void Check(bool condition)
     if (!condition)
         std::abort();
 }
+
+// Model blocks come from the C heap, one allocation each, so that the
+// sanitizer sees every byte outside a block.
+class HeapAllocator final : public qmgl::IMemoryAllocator {
+public:
+    int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
+    int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
+    int64_t GetUsedSize() override { return 0; }
+    int64_t GetTotalSize() override { return INT64_MAX; }
+    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override { return AllocateAligned(size, 16, tag); }
+    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG*) override
+    {
+        alignment = alignment < 16 ? 16 : alignment;
+        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+        if (block != nullptr)
+            ++m_live;
+        return block;
+    }
+    void* Reallocate(void*, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
+    void* ReallocateAligned(void*, uint64_t, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
+    void Free(void* pointer) override
+    {
+        if (pointer != nullptr)
+            --m_live;
+        std::free(pointer);
+    }
+    int32_t GetAllocationCount() override { return m_live; }
+    int64_t GetPeakUsedSize() override { return 0; }
+    int64_t ResetPeakUsedSize() override { return 0; }
+    int64_t GetAllocationSize(void*) override { return 0; }
+    bool IsThreadSafe() override { return false; }
+    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void*) override { return nullptr; }
+
+private:
+    int32_t m_live = 0;
+};
 
 struct Rig {
     qmgl::CGraphicsDevice* device = nullptr;
@@ -101,18 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Rig& rig = GetRig();
     Check(rig.device != nullptr);
-    qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
-    const int32_t allocationsBefore = allocator->GetAllocationCount();
+    static HeapAllocator heap;
+    qmgl::IMemoryAllocator* engineAllocator = qmgl::GetEngineContext()->GetAllocator();
+    const int32_t engineBefore = engineAllocator->GetAllocationCount();
     const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
 
     qmgl::CByteArrayInputStream stream;
     stream.Open(data, 0, size);
-    qmgl::CG1MModel* model = qmgl::LoadG1MModel(&stream, rig.device, nullptr, nullptr);
+    qmgl::CG1MModel* model = qmgl::LoadG1MModel(&stream, rig.device, &heap, nullptr);
     if (model != nullptr) {
         WalkModel(*model);
         model->ReleaseReference();
     }
-    Check(allocator->GetAllocationCount() == allocationsBefore);
+    Check(heap.GetAllocationCount() == 0);
+    Check(engineAllocator->GetAllocationCount() == engineBefore);
     Check(rig.hostDevice->LiveObjectCount() == liveBefore);
     return 0;
 }

@@ -14,6 +14,8 @@ namespace qmgl {
 namespace {
 
 constexpr int32_t kLockWriteDiscard = 3;  // write the whole buffer, nothing read back
+// The largest buffer the device makes: larger data is refused before it is staged.
+constexpr uint64_t kMaxBufferBytes = 1ull << 31;
 
 // Reads `size` bytes of buffer data and makes the buffer with `make`: from a
 // staging block, or made empty and filled through its lock.
@@ -22,6 +24,8 @@ Buffer* ReadBufferData(IMemoryAllocator* staging, uint64_t size, uint64_t* bytes
                        Make make)
 {
     *bytesRead = 0;
+    if (size == 0 || size > kMaxBufferBytes)
+        return nullptr;
     if (staging != nullptr) {
         const S_ALLOCATION_TAG tag{kG1MAllocationCategory, 0};
         void* block = staging->Allocate(size, &tag);

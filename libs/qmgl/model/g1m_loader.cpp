@@ -290,10 +290,12 @@ CG1MModel* LoadG1MModel(CInputStream* stream, CGraphicsDevice* device, IMemoryAl
         return nullptr;
     context.parameterBudget = sizes[kParameterBudgetWord];
 
-    // The backward cursor starts 16-byte aligned at the block's end.
-    const uint64_t blockBytes = (ComputeBlockBytes(sizes) + 15) / 16 * 16;
-    if (blockBytes > kMaxBlockBytes)
+    // Checked before rounding: a saturated size would wrap round to a tiny block.
+    const uint64_t wanted = ComputeBlockBytes(sizes);
+    if (wanted > kMaxBlockBytes)
         return nullptr;
+    // The backward cursor starts 16-byte aligned at the block's end.
+    const uint64_t blockBytes = (wanted + 15) / 16 * 16;
     const S_ALLOCATION_TAG tag{kG1MAllocationCategory, 0};
     auto* block = static_cast<uint8_t*>(allocator->AllocateAlignedCleared(blockBytes, 16, &tag));
     if (block == nullptr)

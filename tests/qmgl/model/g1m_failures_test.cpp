@@ -117,6 +117,8 @@ std::vector<BadCase> BadCases()
     std::vector<BadCase> cases;
     std::vector<uint8_t> exact = FullModel().ExactSizes().Build();
     cases.push_back({"size table smaller than the tables", exact});
+    cases.push_back({"size table past every limit",
+                     G1MWriter().SizeWord(1, 0xFFFFFFFFu).SizeWord(2, 0xFFFFFFFFu).SizeWord(3, 0xFFFFFFFFu).Build()});
     cases.push_back({"header size below 24", [] {
                          std::vector<uint8_t> file = G1MWriter().Build();
                          file[12] = 20;
