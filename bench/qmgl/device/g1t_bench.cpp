@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device_bench_rig.h"
+#include "../memcpy_reference.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/texture.h"
 
@@ -86,13 +87,7 @@ BENCHMARK(BM_G1TParseAndUpload)->Unit(benchmark::kMillisecond);
 // The reference: one copy of the same bytes into memory already allocated.
 void BM_MemcpyOfTheFile(benchmark::State& state)
 {
-    const std::vector<uint8_t>& file = File();
-    std::vector<uint8_t> target(file.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), file.data(), file.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+    qmglbench::RunMemcpyOfTheFile(state, File());
 }
 BENCHMARK(BM_MemcpyOfTheFile)->Unit(benchmark::kMillisecond);
 

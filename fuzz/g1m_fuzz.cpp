@@ -1,0 +1,157 @@
+// Fuzzes the G1M model loader on the GPU stand-in: the whole input is the
+// file. A loaded model's tables are walked (every count against its table,
+// every pointer touched), and releasing it must free every block and bring
+// the engine allocator (the device's objects) and the stand-in's live
+// objects back to where they were.
+#include <cstdint>
+#include <cstdlib>
+
+#include "host/gpu/context.h"
+#include "host/gpu/device.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/model/g1m_loader.h"
+#include "qmgl/model/g1m_model.h"
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Model blocks come from the C heap, one allocation each, so that the
+// sanitizer sees every byte outside a block.
+class HeapAllocator final : public qmgl::IMemoryAllocator {
+public:
+    int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
+    int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
+    int64_t GetUsedSize() override { return 0; }
+    int64_t GetTotalSize() override { return INT64_MAX; }
+    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override { return AllocateAligned(size, 16, tag); }
+    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG*) override
+    {
+        alignment = alignment < 16 ? 16 : alignment;
+        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+        if (block != nullptr)
+            ++m_live;
+        return block;
+    }
+    void* Reallocate(void*, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
+    void* ReallocateAligned(void*, uint64_t, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
+    void Free(void* pointer) override
+    {
+        if (pointer != nullptr)
+            --m_live;
+        std::free(pointer);
+    }
+    int32_t GetAllocationCount() override { return m_live; }
+    int64_t GetPeakUsedSize() override { return 0; }
+    int64_t ResetPeakUsedSize() override { return 0; }
+    int64_t GetAllocationSize(void*) override { return 0; }
+    bool IsThreadSafe() override { return false; }
+    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void*) override { return nullptr; }
+
+private:
+    int32_t m_live = 0;
+};
+
+struct Rig {
+    qmgl::CGraphicsDevice* device = nullptr;
+    host::gpu::Device* hostDevice = nullptr;
+};
+
+Rig& GetRig()
+{
+    static Rig rig = [] {
+        Rig made;
+        static uint8_t block[8 << 20];
+        qmgl::S_ENGINE_CONTEXT_PARAM engineParams;
+        engineParams.fileSystem.flags = 0;
+        qmgl::CEngineContext::Create(block, sizeof(block), &engineParams);
+        host::gpu::Context* immediate = nullptr;
+        host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &made.hostDevice, nullptr,
+                                &immediate);
+        qmgl::S_GRAPHICS_DEVICE_PARAM params;
+        params.hostDevice = made.hostDevice;
+        params.hostImmediateContext = immediate;
+        made.device = qmgl::CGraphicsDevice::GetOrCreate(&params, nullptr);
+        if (made.device != nullptr)
+            made.device->UseHostDevice();
+        return made;
+    }();
+    return rig;
+}
+
+// Every index the draw and pose code follows stays inside its table.
+void WalkModel(const qmgl::CG1MModel& model)
+{
+    uint64_t sum = 0;
+    if (const qmgl::S_G1M_SKELETON_TABLE* skeletons = model.GetSkeletons()) {
+        Check(skeletons->count <= 8);
+        for (uint32_t s = 0; s < skeletons->count; ++s) {
+            const qmgl::S_G1M_SKELETON_ENTRY& entry = (*skeletons)[s];
+            for (uint32_t j = 0; j < entry.header->jointCount; ++j) {
+                const auto parent = static_cast<uint32_t>(entry.joints[j].parent);
+                Check((parent & 0x80000000u) != 0 || parent < j);
+            }
+        }
+    }
+    const qmgl::S_G1M_SUBMESH_TABLE* submeshes = model.GetSubmeshes();
+    if (const qmgl::S_G1M_MESH_DIRECTORY* directory = model.GetMeshGroups()) {
+        Check(directory->listCount[0] + directory->listCount[1] == directory->groupCount);
+        for (uint32_t g = 0; g < directory->groupCount; ++g) {
+            const qmgl::S_G1M_MESH_GROUP& group = *directory->Groups()[g];
+            sum += group.paletteSize + group.skeleton->jointCount;
+            for (uint32_t e = 0; e < group.countA + group.countB; ++e) {
+                const qmgl::S_G1M_MESH& mesh = *group.Entries()[e];
+                for (uint32_t s = 0; s < mesh.submeshCount; ++s) {
+                    Check(submeshes != nullptr && mesh.Submeshes()[s] < submeshes->count);
+                    const qmgl::S_G1M_SUBMESH& submesh = *(*submeshes)[mesh.Submeshes()[s]];
+                    Check(submesh.jointMapIndex < model.GetJointMaps()->count);
+                    Check(submesh.layoutIndex < model.GetVertexLayouts()->count);
+                    Check(submesh.indexBufferIndex < model.GetIndexBuffers()->count);
+                    sum += submesh.rangeCount;
+                }
+            }
+        }
+    }
+    if (const qmgl::S_G1M_PARAM_LIST_TABLE* lists = model.GetParamLists()) {
+        for (uint32_t l = 0; l < lists->count; ++l) {
+            const qmgl::S_G1M_PARAM_LIST& list = *(*lists)[l];
+            for (uint32_t p = 0; p < list.count; ++p) {
+                sum += list[p].name[list[p].nameLength];  // the terminator is ours
+                if (list[p].dataSize != 0)
+                    sum += list[p].data[list[p].dataSize - 1];
+            }
+        }
+    }
+    Check(sum != 0xFFFFFFFFFFFFFFFFull);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Rig& rig = GetRig();
+    Check(rig.device != nullptr);
+    static HeapAllocator heap;
+    qmgl::IMemoryAllocator* engineAllocator = qmgl::GetEngineContext()->GetAllocator();
+    const int32_t engineBefore = engineAllocator->GetAllocationCount();
+    const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
+
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(data, 0, size);
+    qmgl::CG1MModel* model = qmgl::LoadG1MModel(&stream, rig.device, &heap, nullptr);
+    if (model != nullptr) {
+        WalkModel(*model);
+        model->ReleaseReference();
+    }
+    Check(heap.GetAllocationCount() == 0);
+    Check(engineAllocator->GetAllocationCount() == engineBefore);
+    Check(rig.hostDevice->LiveObjectCount() == liveBefore);
+    return 0;
+}

@@ -1,0 +1,23 @@
+#include "qmgl/core/name_hash.h"
+
+namespace qmgl {
+
+uint32_t HashName(const char* text, uint32_t count)
+{
+    if (text == nullptr)
+        return 0;
+    // Characters are signed: names with bytes of 0x80 and above hash as the
+    // content tools hashed them.
+    uint32_t hash = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(text[0])));
+    uint32_t weight = 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t character = static_cast<int8_t>(text[i]);
+        weight *= 31u;
+        hash += static_cast<uint32_t>(character) * weight;
+        if (character == 0)
+            break;
+    }
+    return hash;
+}
+
+}  // namespace qmgl

@@ -1,0 +1,119 @@
+// A loaded G1M model: one reference-counted record whose single memory block
+// holds every table of the model (skeletons, geometry, matrices and the data
+// of the collision, cloth, soft-body and hair attachments), with the GPU
+// buffers and vertex formats made while reading. Made only by LoadG1MModel
+// (g1m_loader.h) or CreateEmpty. Not thread-safe: a model is used from one
+// thread at a time.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/resource.h"
+#include "qmgl/model/g1m_records.h"
+
+namespace qmgl {
+
+class IMemoryAllocator;
+
+// The allocation category of model blocks.
+constexpr uint16_t kG1MAllocationCategory = 7;
+
+class CG1MModel final : public CResource {
+public:
+    // A record head of its own (no tables, the static one-entry joint map),
+    // count 1; null when the allocation fails.
+    static CG1MModel* CreateEmpty(IMemoryAllocator* allocator);
+
+    // Releases the buffers and formats and frees the block.
+    void Destroy() override;
+
+    // A record head of its own that shares this model's tables: it holds a
+    // reference on every buffer and vertex format and on this model. Cloth
+    // kind 5 and the collision blobs are not shared; capacity 1, no extra
+    // streams. Null when the allocation fails.
+    CG1MModel* Clone();
+
+    // Takes a reference on every format of `table` and releases those of the
+    // current table.
+    void SetVertexLayouts(S_G1M_LAYOUT_TABLE* table);
+
+    // Whole copies of a table from `allocator` (category 7); null when the
+    // allocation fails.
+    static S_G1M_MATRIX_TABLE* CopyMatrices(const S_G1M_MATRIX_TABLE* table, IMemoryAllocator* allocator);
+    static S_G1M_MATERIAL_TABLE* CopyMaterials(const S_G1M_MATERIAL_TABLE* table, IMemoryAllocator* allocator);
+
+    // Computes every mesh entry's joint-palette offset and every group's
+    // palette size (and, up to "1400", its joint ranges) after the last chunk.
+    void Finalize(uint32_t geometryVersion);
+
+    // The largest instance count every index buffer can address;
+    // 0xFFFFFFFF without index buffers.
+    uint32_t GetMaxInstanceCount() const;
+
+    IMemoryAllocator* GetAllocator() const { return m_allocator; }
+    const float* GetBoundsMinimum() const { return m_boundsMinimum; }
+    const float* GetBoundsMaximum() const { return m_boundsMaximum; }
+    const S_G1M_SKELETON_TABLE* GetSkeletons() const { return m_skeletons; }
+    const S_G1M_MESH_DIRECTORY* GetMeshGroups() const { return m_meshGroups; }
+    const S_G1M_INDEX_BUFFER_TABLE* GetIndexBuffers() const { return m_indexBuffers; }
+    const S_G1M_BUFFER_TABLE* GetVertexBuffers() const { return m_vertexBuffers; }
+    const S_G1M_LAYOUT_TABLE* GetVertexLayouts() const { return m_vertexLayouts; }
+    const S_G1M_MATRIX_TABLE* GetMatrices() const { return m_matrices; }
+    const S_G1M_JOINT_MAP_TABLE* GetJointMaps() const { return m_jointMaps; }
+    const S_G1M_INPUT_FORMAT_TABLE* GetInputFormats() const { return m_inputFormats; }
+    const S_G1M_PARAM_LIST_TABLE* GetParamLists() const { return m_paramLists; }
+    const S_G1M_MATERIAL_TABLE* GetMaterials() const { return m_materials; }
+    const S_G1M_SUBMESH_TABLE* GetSubmeshes() const { return m_submeshes; }
+    const CG1MModel* GetSource() const { return m_source; }
+    const uint8_t* GetCollisionShapeGroups() const { return m_collisionShapeGroups; }
+    const uint8_t* GetCollisionBlobs() const { return m_collisionBlobs; }
+    const uint8_t* GetExtra(uint32_t kind) const { return kind == 1 ? m_extra1 : kind == 2 ? m_extra2 : nullptr; }
+    // NUNO entry kinds 1-5.
+    const uint8_t* GetCloth(uint32_t kind) const { return kind >= 1 && kind <= 5 ? m_cloth[kind - 1] : nullptr; }
+    const uint8_t* GetClothVertexSets() const { return m_clothVertexSets; }
+    const uint8_t* GetClothSets() const { return m_clothSets; }
+    const uint8_t* GetHairSets() const { return m_hairSets; }
+    // The soft-body directory {kind-1 list, kind-2 list}; null without SOFT entries.
+    uint8_t* const* GetSoftBodies() const { return m_softBodies; }
+    int32_t GetExtraStreamState() const { return m_extraStreamState; }
+    uint16_t GetInstanceCapacity() const { return m_instanceCapacity; }
+
+private:
+    friend struct G1MReadContext;
+    friend CG1MModel* MakeG1MModelRecord(void* block, IMemoryAllocator* allocator);
+
+    CG1MModel() = default;
+    ~CG1MModel() override;
+    // Release what a table holds; a later chunk's table replaces an earlier one.
+    void ReleaseIndexBuffers();
+    void ReleaseVertexBuffers();
+    void ReleaseVertexLayouts();
+
+    IMemoryAllocator* m_allocator = nullptr;
+    CG1MModel* m_source = nullptr;  // the model whose tables a clone shares; one reference
+    float m_boundsMinimum[4] = {};
+    float m_boundsMaximum[4] = {};
+    S_G1M_SKELETON_TABLE* m_skeletons = nullptr;
+    S_G1M_MESH_DIRECTORY* m_meshGroups = nullptr;
+    S_G1M_INDEX_BUFFER_TABLE* m_indexBuffers = nullptr;
+    S_G1M_BUFFER_TABLE* m_vertexBuffers = nullptr;
+    S_G1M_LAYOUT_TABLE* m_vertexLayouts = nullptr;
+    S_G1M_MATRIX_TABLE* m_matrices = nullptr;
+    S_G1M_JOINT_MAP_TABLE* m_jointMaps = nullptr;
+    S_G1M_INPUT_FORMAT_TABLE* m_inputFormats = nullptr;
+    S_G1M_PARAM_LIST_TABLE* m_paramLists = nullptr;
+    S_G1M_MATERIAL_TABLE* m_materials = nullptr;
+    S_G1M_SUBMESH_TABLE* m_submeshes = nullptr;
+    uint8_t* m_collisionShapeGroups = nullptr;
+    uint8_t* m_collisionBlobs = nullptr;
+    uint8_t* m_extra1 = nullptr;
+    uint8_t* m_extra2 = nullptr;
+    uint8_t* m_cloth[5] = {};
+    uint8_t* m_clothVertexSets = nullptr;
+    uint8_t* m_clothSets = nullptr;
+    uint8_t* m_hairSets = nullptr;
+    uint8_t** m_softBodies = nullptr;  // two list pointers in the block
+    int32_t m_extraStreamState = -1;
+    uint16_t m_instanceCapacity = 1;
+};
+
+}  // namespace qmgl

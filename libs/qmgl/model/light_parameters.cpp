@@ -1,0 +1,65 @@
+#include "qmgl/model/light_parameters.h"
+
+#include <cmath>
+
+#include "qmgl/core/math/fast_trig.h"
+#include "qmgl/model/light_animation.h"
+
+namespace qmgl {
+namespace {
+
+// The cosine difference used when inner and outer cone agree: a hard but
+// finite edge.
+constexpr float kMinimumConeCosineGap = 1e-6f;
+
+float ClampTime(const CLightAnimation* evaluator, float t)
+{
+    if (!(t >= 0.0f))
+        return 0.0f;
+    return std::fmin(t, evaluator->GetLength());
+}
+
+}  // namespace
+
+void SetSpotLightCone(S_SPOT_LIGHT_CONE* record, float outerAngle, float innerAngle)
+{
+    record->outerAngle = outerAngle;
+    record->innerAngle = innerAngle;
+    const float cb = FastCos(innerAngle * 0.5f);
+    const float ca = FastCos(outerAngle * 0.5f);
+    float gap = cb - ca;
+    // Equal angles would divide by zero and put infinities in the light constants.
+    if (gap == 0.0f)
+        gap = kMinimumConeCosineGap;
+    record->scale = 1.0f / gap;
+    record->offset = record->scale * cb;
+}
+
+void SetLightAttenuation(S_LIGHT_ATTENUATION* record, float range, float valueAtRange)
+{
+    record->one = 1.0f;
+    record->zero = 0;
+    const float rangeSquared = range * range;
+    record->k = (1.0f - valueAtRange) / (rangeSquared * valueAtRange);
+    record->rangeSquared = rangeSquared;
+}
+
+void EvaluateDirectionTrackClamped(float* out, int32_t objectIndex, CLightAnimation* evaluator,
+                                   int32_t trackIndex, float t)
+{
+    evaluator->EvaluateDirectionTrack(objectIndex, out, trackIndex, ClampTime(evaluator, t));
+}
+
+void EvaluateMatrixTrackClamped(float* out, int32_t objectIndex, CLightAnimation* evaluator,
+                                int32_t trackIndex, float t)
+{
+    evaluator->EvaluateMatrixTrack(objectIndex, out, trackIndex, ClampTime(evaluator, t));
+}
+
+void EvaluateSpotTrackClamped(float* out, int32_t objectIndex, CLightAnimation* evaluator,
+                              int32_t trackIndex, float t)
+{
+    evaluator->EvaluateSpotTrack(objectIndex, out, trackIndex, ClampTime(evaluator, t));
+}
+
+}  // namespace qmgl

@@ -1,0 +1,88 @@
+#include "qmgl/model/light_parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "qmgl/core/math/fast_trig.h"
+#include "qmgl/model/light_animation.h"
+
+namespace {
+
+TEST(LightParameters, SpotLightConeFields)
+{
+    qmgl::S_SPOT_LIGHT_CONE cone{};
+    qmgl::SetSpotLightCone(&cone, 1.0f, 0.5f);
+    EXPECT_EQ(cone.outerAngle, 1.0f);
+    EXPECT_EQ(cone.innerAngle, 0.5f);
+    const float cb = qmgl::FastCos(0.25f);
+    const float ca = qmgl::FastCos(0.5f);
+    EXPECT_FLOAT_EQ(cone.scale, 1.0f / (cb - ca));
+    EXPECT_FLOAT_EQ(cone.offset, cone.scale * cb);
+}
+
+TEST(LightParameters, SpotLightConeWithEqualAnglesStaysFinite)
+{
+    qmgl::S_SPOT_LIGHT_CONE cone{};
+    qmgl::SetSpotLightCone(&cone, 0.8f, 0.8f);
+    EXPECT_TRUE(std::isfinite(cone.scale));
+    EXPECT_TRUE(std::isfinite(cone.offset));
+    EXPECT_GT(cone.scale, 0.0f);
+}
+
+TEST(LightParameters, AttenuationFallsToTheValueAtTheRange)
+{
+    qmgl::S_LIGHT_ATTENUATION attenuation{};
+    attenuation.zero = 0xFFFFFFFFu;
+    qmgl::SetLightAttenuation(&attenuation, 10.0f, 0.25f);
+    EXPECT_EQ(attenuation.one, 1.0f);
+    EXPECT_EQ(attenuation.zero, 0u);
+    EXPECT_FLOAT_EQ(attenuation.k, 0.75f / 25.0f);
+    EXPECT_EQ(attenuation.rangeSquared, 100.0f);
+    EXPECT_FLOAT_EQ(1.0f / (1.0f + attenuation.k * 100.0f), 0.25f);
+}
+
+// Records every call so that the clamped time can be checked.
+class FakeLightAnimation final : public qmgl::CLightAnimation {
+public:
+    struct Call {
+        char kind;
+        int32_t object;
+        float* out;
+        int32_t track;
+        float t;
+    };
+    float GetLength() const override { return 2.5f; }
+    void EvaluateDirectionTrack(int32_t o, float* out, int32_t k, float t) override { calls.push_back({'d', o, out, k, t}); }
+    void EvaluateMatrixTrack(int32_t o, float* out, int32_t k, float t) override { calls.push_back({'m', o, out, k, t}); }
+    void EvaluateSpotTrack(int32_t o, float* out, int32_t k, float t) override { calls.push_back({'s', o, out, k, t}); }
+    std::vector<Call> calls;
+};
+
+TEST(LightParameters, ClampedEvaluatorsClampToTheLength)
+{
+    struct Case {
+        float t;
+        float expected;
+    };
+    const Case cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {1.25f, 1.25f}, {2.5f, 2.5f}, {9.0f, 2.5f}, {NAN, 0.0f}};
+    for (const Case& c : cases) {
+        FakeLightAnimation fake;
+        float out[16] = {};
+        qmgl::EvaluateDirectionTrackClamped(out, 3, &fake, 7, c.t);
+        qmgl::EvaluateMatrixTrackClamped(out, 3, &fake, 7, c.t);
+        qmgl::EvaluateSpotTrackClamped(out, 3, &fake, 7, c.t);
+        ASSERT_EQ(fake.calls.size(), 3u);
+        const char kinds[] = {'d', 'm', 's'};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(fake.calls[i].kind, kinds[i]);
+            EXPECT_EQ(fake.calls[i].object, 3);
+            EXPECT_EQ(fake.calls[i].out, out);
+            EXPECT_EQ(fake.calls[i].track, 7);
+            EXPECT_EQ(fake.calls[i].t, c.expected) << "t = " << c.t;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Builds G1M model files for tests: the 24-byte header, the G1MF size chunk
+// and any further chunks in the order they are added. The G1MF words default
+// to 0 apart from word 8 (offset 32, a byte total) which gets room for every
+// table the content can make, and word 9 (the shader-parameter budget) which
+// gets 4096 bytes; tests that check the sizing set the words.
+//
+// Bodies are built with the helpers below (one skeleton, matrices, a
+// geometry chunk of sections with one mesh, counted entries of the
+// attachment chunks) or byte by byte on a ByteWriter.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/byte_writer.h"
+
+namespace testsupport {
+
+struct G1MChunk {
+    std::string tag;
+    std::string version;
+    ByteWriter body;
+    uint32_t sizeOverride = 0;  // 0: the real size
+};
+
+class G1MWriter {
+public:
+    G1MWriter& FileVersion(std::string_view version);
+    // Bytes between the 24-byte header and the first chunk.
+    G1MWriter& HeaderPadding(uint32_t bytes);
+    // Overrides the header's chunk count (default: G1MF plus every chunk added).
+    G1MWriter& ChunkCount(uint32_t count);
+    G1MWriter& SizeVersion(std::string_view version);
+    // Sets one 32-bit word of the G1MF body (index = body offset / 4).
+    G1MWriter& SizeWord(uint32_t index, uint32_t value);
+    // No automatic room: the G1MF words are exactly the ones set.
+    G1MWriter& ExactSizes();
+    G1MWriter& Chunk(std::string_view tag, std::string_view version, const ByteWriter& body, uint32_t sizeOverride = 0);
+
+    std::vector<uint8_t> Build() const;
+
+private:
+    std::string m_version = "3300";
+    std::string m_sizeVersion = "4300";
+    uint32_t m_headerPadding = 0;
+    int64_t m_chunkCount = -1;
+    bool m_exactSizes = false;
+    std::array<uint32_t, 99> m_sizeWords{};
+    std::vector<G1MChunk> m_chunks;
+};
+
+// Versions compare as the engine compares them (as little-endian words):
+// "9200" < "0300" < "0400" < "1400".
+std::string VersionKey(std::string_view version);
+
+// ---- bodies -----------------------------------------------------------------
+
+struct G1MJointSpec {
+    float scale[3] = {1, 1, 1};
+    int32_t parent = -1;
+    float rotation[4] = {0, 0, 0, 1};
+    float position[4] = {0, 0, 0, 1};
+};
+
+struct G1MSkeletonSpec {
+    uint32_t flags = 0;
+    std::vector<int16_t> ids;    // I entries
+    std::vector<int16_t> extra;  // X entries
+    uint32_t gapBytes = 0;       // between the padded id table and the joints
+    std::vector<G1MJointSpec> joints;
+};
+ByteWriter G1MSkeletonBody(const G1MSkeletonSpec& spec);
+
+ByteWriter G1MMatricesBody(const std::vector<std::array<float, 16>>& matrices);
+
+// A geometry chunk body: the header with bounds and the sections added.
+class G1MGeometryWriter {
+public:
+    G1MGeometryWriter& Bounds(const std::array<float, 3>& minimum, const std::array<float, 3>& maximum);
+    // A section of `kind` whose body is written as is.
+    G1MGeometryWriter& Section(uint32_t kind, const ByteWriter& body);
+    ByteWriter Build() const;
+
+private:
+    std::array<float, 6> m_bounds{};
+    std::vector<std::pair<uint32_t, ByteWriter>> m_sections;
+};
+
+// A complete model of one mesh in one geometry version: one input format,
+// one material, one parameter list {"fBW", "tex"}, one vertex buffer of
+// `vertexCount` 12-byte vertices, one layout, one joint map of two joints,
+// one index buffer of `indexCount` 16-bit indices, one submesh and one mesh
+// group (list 0) of one entry naming skeleton 0. Add a skeleton first.
+struct G1MOneMeshSpec {
+    std::string version = "4400";
+    uint32_t vertexCount = 3;
+    uint32_t indexCount = 3;
+    uint32_t usage = 0;
+};
+ByteWriter G1MOneMeshGeometry(const G1MOneMeshSpec& spec);
+
+// An entry-list chunk body: count, then the entries as given.
+ByteWriter G1MEntryList(const std::vector<ByteWriter>& entries);
+// A counted entry {kind, S, N, content}; S counts from the kind word.
+ByteWriter G1MCountedEntry(uint32_t kind, uint32_t count, const ByteWriter& content, uint32_t extraBytes = 0);
+
+}  // namespace testsupport
