@@ -74,6 +74,10 @@ std::vector<uint8_t> WriteShaderFile(const ShaderFileSpec& spec, ShaderFileLayou
         if (!IsQshl(layout))
             body.bytes.I16(pass.hull).I16(pass.domain).I16(pass.geometry).I16(pass.compute);
     }
+    // The library's 8-byte entries keep the 16-byte footprint, so that the
+    // rest of the body sits where it does in the other layouts.
+    if (IsQshl(layout))
+        body.bytes.Fill(8 * spec.passes.size());
 
     // Program tables, stage order; offsets relative to the program block.
     uint32_t blockSize = 0;
@@ -104,6 +108,7 @@ std::vector<uint8_t> WriteShaderFile(const ShaderFileSpec& spec, ShaderFileLayou
             body.bytes.CString(accessory.name).Align(4);
         }
     }
+    placed.accessoryTable = accessoryTable;
     uint32_t dataOffset = 0;
     if (!spec.dataBlock.empty()) {
         dataOffset = body.Here();

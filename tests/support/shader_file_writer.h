@@ -4,7 +4,8 @@
 //
 // The body is laid out at the same image offsets in every layout (image
 // offset = file offset + 256 - header size), so that one description loads
-// to the same image whichever layout carries it. Shifted offset fields are
+// to the same image whichever layout carries it (the library format's
+// 8-byte pass entries are padded to the 16-byte footprint). Shifted offset fields are
 // written as file offsets; the hull, domain, geometry and compute table
 // offsets, which a loader leaves as stored, are written as image offsets.
 // The program block follows the body; programs are opaque blobs (usually
@@ -87,6 +88,7 @@ struct ShaderFileLayoutInfo {
     uint32_t shift = 0;               // 256 - header size
     uint32_t passTable = 0;           // image offset of the pass entries in the body
     uint32_t programTables[6] = {};   // image offsets (0 when the stage has no program)
+    uint32_t accessoryTable = 0;      // 0 when there are no accessories
     std::vector<uint32_t> bindingLists;  // image offset of each list
     uint32_t programBlock = 0;        // image offset of the program block
     uint32_t programBlockSize = 0;
