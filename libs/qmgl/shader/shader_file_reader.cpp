@@ -150,7 +150,10 @@ bool HeaderExtentsFit(const S_SHADER_FILE_HEADER& header, const BodyRange& body,
         return false;
     if (header.defaultsOffset != 0 && !body.Holds(header.defaultsOffset, kDefaultsHeaderBytes))
         return false;
-    return header.nameOffset == 0 || body.Holds(header.nameOffset, 1);
+    // Without a name string the inline name must end inside its 32 bytes.
+    if (header.nameOffset == 0)
+        return std::memchr(header.name, 0, sizeof(header.name)) != nullptr;
+    return body.Holds(header.nameOffset, 1);
 }
 
 // Pass entries and their binding lists, before the conversion writes into

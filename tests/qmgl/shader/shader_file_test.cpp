@@ -437,12 +437,15 @@ TEST(ShaderFileFailures, OffsetsOutsideTheImageAreRefused)
         {"accessory entry past the body", info.accessoryTable - shift, 0x10000},
         {"option counts that wrap 32 bits", 72, 0x10000},
         {"pass count past the cap", 60, 0x40000000},
+        {"inline name without its end and no name string", 116, 0},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
         Patch32(bad, c.at, c.value);
         if (std::string(c.name) == "option counts that wrap 32 bits")
             Patch32(bad, 76, 0x10000);
+        if (std::string(c.name) == "inline name without its end and no name string")
+            std::memset(bad.data() + 16, 'n', 32);
         ExpectRefused(bad, c.name);
     }
 }
