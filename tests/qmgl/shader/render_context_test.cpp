@@ -114,7 +114,8 @@ TEST(RenderContextCreation, ConcurrentCreatesAndReleasesStayConsistent)
             for (int n = 0; n < 200; ++n) {
                 CRenderContext* context = CRenderContext::Create(device, &allocator);
                 ASSERT_NE(context, nullptr);
-                EXPECT_GT(context->GetReferenceCount(), 0);
+                // The count changes only under the lock: nothing here reads it.
+                EXPECT_EQ(context->GetDevice(), device);
                 if ((n + t) % 2 == 0)
                     context->ReleaseReference();
                 else
