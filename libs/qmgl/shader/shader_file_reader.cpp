@@ -41,6 +41,9 @@ constexpr uint32_t kLibraryPassBytes = 8;
 // counts would otherwise wrap.
 constexpr uint64_t kMaxImageBytes = 256ull << 20;
 constexpr uint64_t kMaxPassEntries = 1ull << 20;
+// Alignment of the tables read in place, and of the library's new pass table.
+constexpr uint32_t kTableAlignment = 4;
+constexpr uint64_t kLibraryTableAlignment = 16;
 // Bit of the parameter mask that a kind-1 file may not set.
 constexpr uint64_t kRefusedKindMaskBit = 1ull << 35;
 constexpr uint16_t kRefusedKind = 1;
@@ -134,14 +137,17 @@ bool HeaderExtentsFit(const S_SHADER_FILE_HEADER& header, const BodyRange& body,
         if (!body.Holds(offset, bytes))
             return false;
     }
+    // Shaders index the pass and program tables in place: they must be aligned.
     if (passEntries > 0 &&
-        !body.Holds(header.passTable, passEntries * (library ? kLibraryPassBytes : sizeof(S_SHADER_PASS))))
+        (header.passTable % kTableAlignment != 0 ||
+         !body.Holds(header.passTable, passEntries * (library ? kLibraryPassBytes : sizeof(S_SHADER_PASS)))))
         return false;
     uint32_t counts[kShaderFileStages];
     uint32_t tables[kShaderFileStages];
     ProgramTables(header, counts, tables);
     for (uint32_t n = 0; n < kShaderFileStages; ++n) {
-        if (counts[n] != 0 && !body.Holds(tables[n], static_cast<uint64_t>(counts[n]) * sizeof(S_SHADER_PROGRAM_ENTRY)))
+        if (counts[n] != 0 && (tables[n] % kTableAlignment != 0 ||
+                               !body.Holds(tables[n], static_cast<uint64_t>(counts[n]) * sizeof(S_SHADER_PROGRAM_ENTRY))))
             return false;
     }
     if (header.accessoryCount != 0 && !body.Holds(header.accessoryTable, 4ull * header.accessoryCount))
@@ -245,7 +251,8 @@ bool ConvertedImageFits(const uint8_t* image, const S_SHADER_FILE_HEADER& header
 void ConvertImage(uint8_t* image, S_SHADER_FILE_HEADER& header, const BodyRange& bodyRange, uint64_t passEntries,
                   uint32_t shift, bool library, uint32_t version)
 {
-    const uint32_t body = header.programBlockOffset;
+    const uint64_t body = (static_cast<uint64_t>(header.programBlockOffset) + kLibraryTableAlignment - 1) &
+                          ~(kLibraryTableAlignment - 1);
     uint8_t* oldTable = image + header.passTable;
     auto* passes = reinterpret_cast<S_SHADER_PASS*>(library ? image + body : oldTable);
     for (uint64_t n = 0; n < passEntries; ++n) {
@@ -267,15 +274,16 @@ void ConvertImage(uint8_t* image, S_SHADER_FILE_HEADER& header, const BodyRange&
             continue;
         }
         pass.bindingList = static_cast<uint32_t>(list);
+        // A mark may land on this very entry: work from the checked offset.
         uint16_t count;
-        std::memcpy(&count, image + pass.bindingList, sizeof(count));
+        std::memcpy(&count, image + list, sizeof(count));
         for (uint32_t e = 0; e < count; ++e) {
-            uint8_t* name = image + pass.bindingList + 4 + e * sizeof(S_PASS_BINDING_ENTRY) + 8;
+            uint8_t* name = image + list + 4 + e * sizeof(S_PASS_BINDING_ENTRY) + 8;
             Store32(name, Load32(name) | kShiftMark);
         }
     }
     if (library)
-        header.passTable = body;
+        header.passTable = static_cast<uint32_t>(body);
     std::memset(image + kReservedOnesBegin, 0xFF, kReservedOnesEnd - kReservedOnesBegin);
     for (uint64_t n = 0; n < passEntries; ++n) {
         const uint32_t list = passes[n].bindingList;
@@ -373,7 +381,10 @@ CShaderFile* CShaderFile::ReadImage(IShaderImageSource& source, IMemoryAllocator
     const uint64_t passEntries = PassEntryCountOf(header);
     if (passEntries > kMaxPassEntries)
         return nullptr;
-    const uint64_t imageSize = blockOffset + (library ? passEntries * sizeof(S_SHADER_PASS) : 0);
+    // A library file's converted pass table goes right behind the body,
+    // aligned for in-place use.
+    const uint64_t libraryTable = (blockOffset + kLibraryTableAlignment - 1) & ~(kLibraryTableAlignment - 1);
+    const uint64_t imageSize = library ? libraryTable + passEntries * sizeof(S_SHADER_PASS) : blockOffset;
     if (imageSize > kMaxImageBytes)
         return nullptr;
     const BodyRange body{blockOffset};

@@ -438,6 +438,8 @@ TEST(ShaderFileFailures, OffsetsOutsideTheImageAreRefused)
         {"option counts that wrap 32 bits", 72, 0x10000},
         {"pass count past the cap", 60, 0x40000000},
         {"inline name without its end and no name string", 116, 0},
+        {"pass table off its alignment", 148, info.passTable - shift + 2},
+        {"program table off its alignment", 152, info.programTables[0] - shift + 1},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
