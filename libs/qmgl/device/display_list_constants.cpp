@@ -4,6 +4,7 @@
 
 #include "qmgl/device/display_list_context.h"
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/shader_program.h"
 #include "qmgl/shader/shader_parameter_set.h"
 
 namespace qmgl {
@@ -147,26 +148,104 @@ bool EmitRegisterConstant(CDisplayListContext& list, const S_SHADER_PARAMETER& r
     return WriteArray(list, stage, destination, first, elementSize, count);
 }
 
+namespace {
+
+// One parameter's commands: vertex and pixel packed writes, then hull to
+// compute, packed at a location or by registers at a register location; the
+// dirty range is spent.
+void CommitParameter(S_SHADER_PARAMETER& record, CDisplayListContext& list)
+{
+    EmitPackedConstant(list, record, 0);
+    EmitPackedConstant(list, record, 1);
+    if (record.otherStageMask != 0) {
+        for (uint32_t stage = 2; stage < kParameterStages; ++stage) {
+            if (record.extraLocation[stage - 2] != 0)
+                EmitPackedConstant(list, record, stage);
+            else
+                EmitRegisterConstant(list, record, stage);
+        }
+    }
+    record.dirtyStart = 0;
+    record.dirtyLength = 0;
+}
+
+}  // namespace
+
 void CommitShaderParameters(CShaderParameterSet& set, CDisplayListContext& list, uint64_t mask)
 {
     const int32_t parameters = set.GetParameterCount() < 64 ? set.GetParameterCount() : 64;
     for (int32_t index = 0; index < parameters && (mask >> index) != 0; ++index) {
-        if ((mask >> index & 1) == 0)
-            continue;
-        S_SHADER_PARAMETER& record = set.Records()[index];
-        EmitPackedConstant(list, record, 0);
-        EmitPackedConstant(list, record, 1);
-        if (record.otherStageMask != 0) {
-            for (uint32_t stage = 2; stage < kParameterStages; ++stage) {
-                if (record.extraLocation[stage - 2] != 0)
-                    EmitPackedConstant(list, record, stage);
-                else
-                    EmitRegisterConstant(list, record, stage);
-            }
-        }
-        record.dirtyStart = 0;
-        record.dirtyLength = 0;
+        if ((mask >> index & 1) != 0)
+            CommitParameter(set.Records()[index], list);
     }
+}
+
+void CommitSelectedShaderParameters(CShaderParameterSet& set, CDisplayListContext& list, uint64_t mask,
+                                    const uint8_t* indices, uint32_t count)
+{
+    uint64_t remaining = mask;
+    for (uint32_t n = 0; n < count && remaining != 0; ++n) {
+        const int32_t index = indices[n];
+        const uint64_t bit = 1ull << (index & 63);
+        if (index >= set.GetParameterCount() || (remaining & bit) == 0)
+            continue;
+        remaining &= ~bit;
+        CommitParameter(set.Records()[index], list);
+    }
+}
+
+void EmitDirectRows(CDisplayListContext& list, const S_SHADER_PARAMETER& record, uint32_t count, const void* rows)
+{
+    constexpr uint32_t kRowBytes = 16;
+    for (uint32_t stage = 0; stage < kParameterStages; ++stage) {
+        if (stage >= 2 && record.otherStageMask == 0)
+            break;
+        uint32_t location = StageLocation(record, stage);
+        if (location == 0 && stage >= 2)
+            location = record.extraLocationKey[stage - 2];
+        if (location == 0)
+            continue;
+        const uint32_t program = StageElements(record, stage);
+        const uint32_t n = program < count ? program : count;
+        if (n != 0)
+            WriteArray(list, stage, location, static_cast<const uint8_t*>(rows), kRowBytes, n);
+    }
+}
+
+CShaderProgram* CDisplayListContext::GetRecordedProgram(uint32_t stage) const
+{
+    switch (stage) {
+    case kStageVertex: return m_vertexShader;
+    case kStageHull: return m_hullShader;
+    case kStageDomain: return m_domainShader;
+    case kStageGeometry: return m_geometryShader;
+    case kStagePixel: return m_pixelShader;
+    case kStageCompute: return m_computeShader;
+    default: return nullptr;
+    }
+}
+
+bool CDisplayListContext::RecordStageProgram(uint32_t stage, CShaderProgram* program)
+{
+    constexpr uint32_t kOpcodes[kShaderStages] = {DL_SET_VERTEX_SHADER, DL_SET_HULL_SHADER, DL_SET_DOMAIN_SHADER,
+                                                  DL_SET_GEOMETRY_SHADER, DL_SET_PIXEL_SHADER, DL_SET_COMPUTE_SHADER};
+    if (stage >= kShaderStages || (program != nullptr && program->GetStage() != stage) ||
+        GetRecordedProgram(stage) == program)
+        return false;
+    uint32_t* words = ReserveCommand(3);
+    if (words == nullptr)
+        return false;
+    words[0] = kOpcodes[stage];
+    StorePointer(words + 1, program);
+    switch (stage) {
+    case kStageVertex: m_vertexShader = static_cast<CVertexProgram*>(program); break;
+    case kStageHull: m_hullShader = static_cast<CHullProgram*>(program); break;
+    case kStageDomain: m_domainShader = static_cast<CDomainProgram*>(program); break;
+    case kStageGeometry: m_geometryShader = static_cast<CGeometryProgram*>(program); break;
+    case kStagePixel: m_pixelShader = static_cast<CPixelProgram*>(program); break;
+    default: m_computeShader = static_cast<CComputeProgram*>(program); break;
+    }
+    return true;
 }
 
 void CommitShaderParametersForStage(CShaderParameterSet& set, CDisplayListContext& list, uint64_t mask,

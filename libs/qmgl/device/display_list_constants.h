@@ -27,6 +27,14 @@ bool EmitRegisterConstant(CDisplayListContext& list, const S_SHADER_PARAMETER& r
 // compute the packed write at a location, else the register write at a
 // register location; then the parameter's dirty range is cleared.
 void CommitShaderParameters(CShaderParameterSet& set, CDisplayListContext& list, uint64_t mask);
+// The selectable form: the listed parameters in list order, each whose bit
+// is in `mask`, until no bit of the mask is left.
+void CommitSelectedShaderParameters(CShaderParameterSet& set, CDisplayListContext& list, uint64_t mask,
+                                    const uint8_t* indices, uint32_t count);
+// Array commands of `count` float4 rows for a parameter its owner sends
+// directly: one per stage that has a location (hull to compute: or a
+// register location), at most the program's element count each.
+void EmitDirectRows(CDisplayListContext& list, const S_SHADER_PARAMETER& record, uint32_t count, const void* rows);
 // The same for one stage and its packed location only.
 void CommitShaderParametersForStage(CShaderParameterSet& set, CDisplayListContext& list, uint64_t mask,
                                     uint32_t stage);

@@ -18,6 +18,7 @@
 
 namespace qmgl {
 
+class CShaderProgram;
 class IMemoryAllocator;
 class NativeSemaphore;
 
@@ -74,6 +75,14 @@ public:
     // near, the list is submitted and wrapped first. Null when there is no
     // list or the command can never fit: the caller drops the command.
     uint32_t* ReserveCommand(uint32_t words);
+    // The program command of a stage (ShaderStageIndex) binding `program`
+    // (null unbinds), recorded only when the recorded program of the stage
+    // differs; the recorded program follows. False when nothing was recorded
+    // (unchanged, a program of another stage, or no room).
+    // (display_list_constants.cpp)
+    bool RecordStageProgram(uint32_t stage, CShaderProgram* program);
+    // The program last recorded for a stage (forgotten with the bindings).
+    CShaderProgram* GetRecordedProgram(uint32_t stage) const;
     // Every drawing command counts down the budget that submits a segment.
     void CountDrawCommand();
     // A wrap command whose sentinel tells when the dispatcher passed here;

@@ -12,7 +12,10 @@
 
 namespace qmgl {
 
+class CDisplayListContext;
 class IMemoryAllocator;
+struct S_PROGRAM_BINDING_TABLE;
+struct S_PROGRAM_SET_BINDINGS;
 
 // Parameter value types; element sizes 0, 4, 8, 12, 16, 4, 4, 64 bytes.
 enum ShaderParameterType : int16_t {
@@ -87,18 +90,62 @@ struct S_SHADER_PARAMETER {
 };
 static_assert(sizeof(S_SHADER_PARAMETER) == 128, "parameter records are 128 bytes");
 
+// Writes through memory a caller bound are refused (false, nothing written,
+// nothing marked) when nothing is bound or the write would run past what was
+// bound; inline int and bool writes past the 16 inline bytes are refused too.
 class CShaderParameterSet {
 public:
+    // A set with `extraBytes` behind its records from `allocator` (the engine
+    // context's when null), reference count 1; null when allocation fails.
+    static CShaderParameterSet* Create(IMemoryAllocator* allocator, const S_SHADER_PARAMETER_TABLE* table,
+                                       uint64_t extraBytes);
     // Initialises a set placed in caller storage with room for the table's
     // parameters behind the header (SizeFor).
     void Init(const S_SHADER_PARAMETER_TABLE* table);
     static uint64_t SizeFor(const S_SHADER_PARAMETER_TABLE* table);
+    // Plain (unlocked) counts; the last release returns a created set to its
+    // allocator (a set in caller storage is never freed).
+    void AddReference() { ++m_referenceCount; }
+    void Release();
+
+    // Set-wide index of a name (outer table first, then the chained ones), or -1.
+    int32_t FindParameter(const char* name) const;
+    // The index OR (position within its table << 8), or 0xFFFFFFFF.
+    uint32_t FindParameterHandle(const char* name) const;
+
+    // Compare-and-set writes; see the class note for what is refused.
+    bool SetConstant(int32_t index, int32_t type, uint32_t count, const void* data);
+    bool SetFloatVector(int32_t index, int32_t type, const void* data);
+    bool SetVector4(int32_t index, float x, float y, float z, float w);
+    bool SetScalarRange(int32_t index, uint32_t first, uint32_t count, const void* words);
+    // Binds caller memory (null or size 0 unbinds); false for inline parameters.
+    bool SetValuePointer(int32_t index, const void* data, uint32_t size);
+    bool SetArrayPointer(int32_t index, const void* data, uint32_t size);
+    // A multi-buffered block: {bytes per buffer, -, current buffer, -} then the buffers.
+    bool SetBlockPointer(int32_t index, const void* block);
+    void MarkAllDirty();
+    void MarkDirtyRange(int32_t index, uint32_t first, uint32_t count);
+
+    // Maps the parameters onto a program's locations for one stage (0 vertex
+    // .. 5 compute); `first` is the set's first entry in the table.
+    void BindStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TABLE* table, uint32_t first, bool force);
+    // Register layout for hull to compute; `offsets` are the six running
+    // entry offsets, advanced past this set's entries.
+    void BindProgramSet(const S_PROGRAM_SET_BINDINGS* bindings, uint32_t offsets[kParameterStages],
+                        const bool force[kParameterStages]);
+    // Constant commands for every used parameter whose bit is in `mask`.
+    void Commit(CDisplayListContext& list, uint64_t mask);
+    // Array commands of `count` float4 rows for a parameter sent directly.
+    void UploadDirect(CDisplayListContext& list, int32_t index, uint32_t count, const void* rows) const;
 
     S_SHADER_PARAMETER* Records() { return reinterpret_cast<S_SHADER_PARAMETER*>(this + 1); }
     const S_SHADER_PARAMETER* Records() const { return reinterpret_cast<const S_SHADER_PARAMETER*>(this + 1); }
     int32_t GetParameterCount() const { return m_parameterCount; }
     // Inline data, or the bound data pointer (null when nothing is bound).
     static const uint8_t* ValueData(const S_SHADER_PARAMETER& record);
+    // Bytes a write may reach from ValueData: 16 inline, what was bound, 0 unbound.
+    static uint64_t WritableBytes(const S_SHADER_PARAMETER& record);
+    static uint64_t DirtyBit(int32_t index) { return 1ull << (static_cast<uint32_t>(index) & 63); }
 
     uint64_t m_dirtyMask = 0;
     uint64_t m_useMask = 0;
@@ -110,5 +157,33 @@ public:
     int32_t m_stageCounters[kParameterStages] = {};
 };
 static_assert(sizeof(CShaderParameterSet) % 16 == 0, "records behind the header stay 16-byte aligned");
+
+// A set whose enabled parameters alone take part in binding and committing;
+// the set itself follows this 64-byte selection header.
+class CSelectableParameterSet {
+public:
+    // Most parameters enabled at once.
+    static constexpr uint32_t kMaxListed = 52;
+
+    // Clears the header (nothing enabled), initialises the set behind it and
+    // returns the set. `storage` holds SizeFor(table) bytes, 16-byte aligned.
+    static CShaderParameterSet* Init(void* storage, const S_SHADER_PARAMETER_TABLE* table);
+    static uint64_t SizeFor(const S_SHADER_PARAMETER_TABLE* table);
+    CShaderParameterSet* Set() { return reinterpret_cast<CShaderParameterSet*>(this + 1); }
+    const CShaderParameterSet* Set() const { return reinterpret_cast<const CShaderParameterSet*>(this + 1); }
+
+    // Lists the mask's parameters (lowest first, at most kMaxListed) and
+    // renumbers their stage slots; a newly enabled one is bound fully next time.
+    void SetEnabledParameters(uint64_t mask);
+    void BindStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TABLE* table, uint32_t first, bool force);
+    void BindProgramSet(const S_PROGRAM_SET_BINDINGS* bindings, uint32_t offsets[kParameterStages],
+                        const bool force[kParameterStages]);
+    void Commit(CDisplayListContext& list, uint64_t mask);
+
+    uint64_t m_enabledMask = 0;
+    uint32_t m_listedCount = 0;
+    uint8_t m_indices[kMaxListed] = {};
+};
+static_assert(sizeof(CSelectableParameterSet) == 64, "the set follows a 64-byte selection header");
 
 }  // namespace qmgl

@@ -1,0 +1,164 @@
+// The render context: the one object through which every shader reaches the
+// device's constant buffers and program slots. It owns the engine's built-in
+// parameters in six sets (transform, material, light, eye, selectable, light
+// arrays), keeps the view of the current draw, rebinds every set when a
+// stage's program changes, and commits the changed, used parameters into the
+// device's display list before a draw.
+//
+// Thread rules: one instance per process. Create and the reference count
+// use the engine's reference-count lock and may be called from any thread;
+// everything else runs on the thread that records the display list.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/core/resource.h"
+#include "qmgl/model/camera_parameters.h"
+#include "qmgl/model/light_view.h"
+#include "qmgl/shader/shader_parameter_set.h"
+
+namespace qmgl {
+
+class CDisplayListContext;
+class CGraphicsDevice;
+struct S_PROGRAM_BINDING_TABLE;
+
+// Slots of the eleven set pointers.
+enum RenderContextSetSlot : uint32_t {
+    kSetTransform = 0,
+    kSetMaterial = 1,
+    kSetLight = 2,
+    kSetEye = 3,
+    kSetSelectable = 4,
+    kSetLightArray = 5,
+    kSetShaderOwn = 6,  // the current shader's set, then its four shared sets
+    kRenderContextSets = 11,
+};
+constexpr uint32_t kExternalSets = 5;
+constexpr uint32_t kInternalBoundSets = 5;  // transform .. selectable: bound to programs
+
+// Parameter indices of the built-in sets.
+enum TransformParameter : int32_t { kL2W = 0, kW2P = 1, kW2S = 2, kP2S = 3, kL2WPrev = 4 };
+enum SelectableParameter : int32_t {
+    kL2P = 0, kL2WT = 1, kSkin = 2, kBoneLoop = 3, kWeightMask = 4, kStageNum = 5, kTexIdx = 6, kTexBlend = 7,
+    kSM = 10, kDirLitCount = 19, kPointLitCount = 20, kSpotLitCount = 21, kHemiLitCount = 22, kSSLoop = 23,
+    kJitter = 24, kScat = 25, kSdPlane = 26, kTimer = 30, kWV = 35, kShadowFilter = 41,
+};
+enum LightArrayParameter : int32_t { kDirLit = 0, kPointLit = 1, kSpotLit = 2, kHemiLit = 3, kMainLit = 4 };
+constexpr uint32_t kL2WRows = 1536;
+// Texture blend rows: three for each of stages 1-7.
+constexpr uint32_t kTexBlendRows = 21;
+constexpr uint32_t kTextureStageModes = 8;
+
+// Caller-owned rows of the built-in parameters, inside the context.
+struct S_RENDER_CONTEXT_STORAGE {
+    Math::Matrix44 l2wt;
+    Math::Vector4 l2w[kL2WRows];
+    Math::Matrix44 l2p;
+    Math::Matrix44 w2p;
+    Math::Matrix44 w2s[4];
+    Math::Matrix44 p2s[4];
+    Math::Vector4 wv[4];
+    Math::Vector4 texIdx[2];
+    Math::Vector4 texBlend[kTexBlendRows];
+    Math::Vector4 scat[4];
+    Math::Vector4 wmask[2];
+};
+
+class CRenderContext final : public CSafeResource {
+public:
+    // The single instance with one more reference, built on first use from
+    // `allocator` (the engine context's when null); null when that fails.
+    static CRenderContext* Create(CGraphicsDevice* device, IMemoryAllocator* allocator);
+    // The last reference forgets the single instance in the same critical
+    // section that drops the count, so a concurrent Create never revives it.
+    uint32_t ReleaseReference() override;
+    void Destroy() override;
+
+    // Stage setters: rebind the sets when the stage's program changes (or
+    // its force flag is set) and record the program command when the
+    // device's recorded program differs. Null unbinds.
+    void SetVertexProgram(const S_PROGRAM_BINDING_TABLE* program) { SetStageProgram(0, program, true); }
+    void SetPixelProgram(const S_PROGRAM_BINDING_TABLE* program) { SetStageProgram(1, program, true); }
+    void SetHullProgram(const S_PROGRAM_BINDING_TABLE* program) { SetStageProgram(2, program, true); }
+    void SetDomainProgram(const S_PROGRAM_BINDING_TABLE* program) { SetStageProgram(3, program, true); }
+    void SetGeometryProgram(const S_PROGRAM_BINDING_TABLE* program) { SetStageProgram(4, program, true); }
+    void SetComputeProgram(const S_PROGRAM_BINDING_TABLE* program) { SetStageProgram(5, program, true); }
+    // The compute setter without the program command.
+    void BindComputeParameters(const S_PROGRAM_BINDING_TABLE* program) { SetStageProgram(5, program, false); }
+
+    // Makes a shader's own set and its four shared sets the external sets
+    // (a new set is marked for a full resend) and enables the selectable
+    // parameters of the shader file's mask. Null detaches everything.
+    void BindShader(const void* shader, CShaderParameterSet* const sets[kExternalSets], uint64_t parameterMask);
+    void SetParameterSet(uint32_t slot, CShaderParameterSet* set);
+    // Commits every changed, used parameter of all sets; dirty masks end at 0.
+    void ApplyParameters();
+
+    void SetView(const S_LIGHT_VIEW* view) { ApplyView(view, false); }
+    void SetViewWithScales(const S_LIGHT_VIEW* view) { ApplyView(view, true); }
+    void SetViewProjection(const Math::Matrix44& matrix);
+    // 0 none, 1 directional, 2 point, 3 spot; 4 counts as 0.
+    void SetMainLight(int32_t kind);
+    void UpdateDerivedTransforms();
+    void UpdateShadowDepthPlane();
+    void ApplyShadowFilterMode();
+    // A 12-byte header whose second 16-bit word is the stage count, then
+    // 12-byte stages whose third and fourth words are the colour and alpha modes.
+    void SetTextureStages(const void* stageList);
+
+    CShaderParameterSet* GetSet(uint32_t slot) const { return slot < kRenderContextSets ? m_sets[slot] : nullptr; }
+    CSelectableParameterSet* GetSelectable() const { return m_selectable; }
+    S_RENDER_CONTEXT_STORAGE& Storage() const { return *m_storage; }
+    const S_CAMERA& GetDefaultCamera() const { return m_defaultCamera; }
+    const S_LIGHT_VIEW* GetLightView() const { return m_lightView; }
+    const S_PROGRAM_BINDING_TABLE* GetProgram(uint32_t stage) const { return stage < 6 ? m_programs[stage] : nullptr; }
+    CGraphicsDevice* GetDevice() const { return m_device; }
+
+    // Fields the game and the shadow mappers write directly.
+    int32_t m_shadowFilterMode = 0;
+    int32_t m_defaultShadowLoopCount = 32;
+    float m_shadowDepthNear = 0.0f;
+    float m_shadowDepthFar = 0.0f;
+    int32_t m_additionalCounts[kLightKinds] = {};
+    const Math::Vector4* m_additionalRecords[kLightKinds] = {};
+    uint8_t m_fogEnabled = 1;
+    uint8_t m_lightsChanged = 0;
+    uint8_t m_hemisphereAmbient = 1;
+    int32_t m_fogMode = 0;
+    int32_t m_fogVariant = 0;
+    SFogBlock m_fog{};
+    uint8_t m_effectiveCounts[kLightKinds] = {};
+    uint16_t m_textureStageModes[kTextureStageModes][2] = {};
+
+private:
+    CRenderContext() = default;
+    ~CRenderContext() override = default;
+    void Initialise(CGraphicsDevice* device, IMemoryAllocator* allocator);
+    void SetStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TABLE* program, bool recordCommand);
+    void ApplyView(const S_LIGHT_VIEW* view, bool withScales);
+    // The count a light kind (0 directional, 1 point, 2 spot, 3 hemisphere)
+    // shows to the shaders: the view's and the additional lights, less the
+    // main light of that kind.
+    int32_t LightCount(uint32_t kind) const;
+    void WriteLightCount(uint32_t kind);
+    uint64_t DeviceProgram(uint32_t stage) const;
+
+    CGraphicsDevice* m_device = nullptr;
+    CDisplayListContext* m_list = nullptr;  // the device's display list
+    IMemoryAllocator* m_allocator = nullptr;
+    const void* m_currentShader = nullptr;
+    const S_PROGRAM_BINDING_TABLE* m_programs[kParameterStages] = {};
+    const S_LIGHT_VIEW* m_lightView = nullptr;
+    const S_LIGHT_VIEW* m_scaleView = nullptr;
+    CShaderParameterSet* m_sets[kRenderContextSets] = {};
+    CSelectableParameterSet* m_selectable = nullptr;
+    S_RENDER_CONTEXT_STORAGE* m_storage = nullptr;
+    int32_t m_mainLightKind = 0;
+    uint8_t m_force[kParameterStages] = {1, 1, 1, 1, 1, 1};
+    S_CAMERA m_defaultCamera{};
+    S_LIGHT_VIEW m_defaultLightView{};
+    // The six sets and the storage area follow the object in its block.
+};
+
+}  // namespace qmgl

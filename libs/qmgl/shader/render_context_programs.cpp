@@ -1,0 +1,104 @@
+// Stage programs, shader sets and the commit of the render context.
+#include "qmgl/device/display_list_context.h"
+#include "qmgl/device/shader_program.h"
+#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/render_context.h"
+
+namespace qmgl {
+namespace {
+
+// The device's number of a parameter-set stage (vertex, pixel, hull, domain,
+// geometry, compute).
+constexpr uint32_t DeviceStageOf(uint32_t stage)
+{
+    constexpr uint32_t kMap[kParameterStages] = {kStageVertex, kStagePixel,
+                                                 kStageHull,   kStageDomain, kStageGeometry, kStageCompute};
+    return kMap[stage];
+}
+
+uint64_t ProgramId(const S_PROGRAM_BINDING_TABLE* program) { return program != nullptr ? program->programId : 0; }
+
+}  // namespace
+
+uint64_t CRenderContext::DeviceProgram(uint32_t stage) const
+{
+    return reinterpret_cast<uintptr_t>(m_list->GetRecordedProgram(DeviceStageOf(stage)));
+}
+
+void CRenderContext::SetStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TABLE* program, bool recordCommand)
+{
+    const S_PROGRAM_BINDING_TABLE* current = m_programs[stage];
+    const bool force = m_force[stage] != 0 || DeviceProgram(stage) != ProgramId(current);
+    m_force[stage] = 0;
+    if (force || program != current) {
+        uint32_t first = 0;
+        for (uint32_t slot = 0; slot < kRenderContextSets; ++slot) {
+            if (slot == kSetLightArray || m_sets[slot] == nullptr)
+                continue;
+            if (slot == kSetSelectable)
+                m_selectable->BindStageProgram(stage, program, first, force);
+            else
+                m_sets[slot]->BindStageProgram(stage, program, first, force);
+            first += static_cast<uint32_t>(m_sets[slot]->m_stageCounters[stage]);
+        }
+    } else if (program == nullptr) {
+        uint32_t first = 0;
+        for (uint32_t slot = 0; slot < kInternalBoundSets; ++slot)
+            first += static_cast<uint32_t>(m_sets[slot]->m_stageCounters[stage]);
+        for (uint32_t slot = kSetShaderOwn; slot < kRenderContextSets; ++slot) {
+            if (m_sets[slot] != nullptr)
+                m_sets[slot]->BindStageProgram(stage, nullptr, first, false);
+        }
+    }
+    m_programs[stage] = program;
+    const uint64_t id = ProgramId(program);
+    if (recordCommand && DeviceProgram(stage) != id)
+        m_list->RecordStageProgram(DeviceStageOf(stage),
+                                   reinterpret_cast<CShaderProgram*>(static_cast<uintptr_t>(id)));
+}
+
+void CRenderContext::BindShader(const void* shader, CShaderParameterSet* const sets[kExternalSets],
+                                uint64_t parameterMask)
+{
+    if (shader == m_currentShader)
+        return;
+    for (uint32_t n = 0; n < kExternalSets; ++n) {
+        CShaderParameterSet* set = shader != nullptr && sets != nullptr ? sets[n] : nullptr;
+        SetParameterSet(kSetShaderOwn + n, set);
+    }
+    m_selectable->SetEnabledParameters(shader != nullptr ? parameterMask : 0);
+    m_currentShader = shader;
+}
+
+void CRenderContext::SetParameterSet(uint32_t slot, CShaderParameterSet* set)
+{
+    if (slot >= kRenderContextSets || m_sets[slot] == set)
+        return;
+    m_sets[slot] = set;
+    if (set != nullptr)
+        set->MarkAllDirty();
+}
+
+void CRenderContext::ApplyParameters()
+{
+    CShaderParameterSet& transform = *m_sets[kSetTransform];
+    constexpr uint64_t kDerivedUses = 1ull << kL2P | 1ull << kL2WT;
+    constexpr uint64_t kDerivedInputs = 1ull << kL2W | 1ull << kW2P | 1ull << kW2S;
+    if ((m_sets[kSetSelectable]->m_useMask & kDerivedUses) != 0 && (transform.m_dirtyMask & kDerivedInputs) != 0)
+        UpdateDerivedTransforms();
+    for (uint32_t slot = 0; slot < kRenderContextSets; ++slot) {
+        CShaderParameterSet* set = m_sets[slot];
+        if (slot == kSetLightArray || set == nullptr)
+            continue;
+        const uint64_t mask = set->m_useMask & set->m_dirtyMask;
+        if (mask != 0) {
+            if (slot == kSetSelectable)
+                m_selectable->Commit(*m_list, mask);
+            else
+                set->Commit(*m_list, mask);
+        }
+        set->m_dirtyMask = 0;
+    }
+}
+
+}  // namespace qmgl
