@@ -208,6 +208,36 @@ TEST(XmlDocument, DeepTextsAreRefusedBeforeTheParserRecurses)
     EXPECT_EQ(count, 20000);
 }
 
+// Constructs the parser reads differently from a plain markup scan: a
+// character reference runs to the next ';' across '<' and quotes, and a
+// comment's closer is looked for after its whole opener. Each prefix hid the
+// nesting that follows it; deep enough, that overflowed the parser's stack.
+TEST(XmlDocument, MarkupHiddenFromTheNestingScanIsRefused)
+{
+    const char* const hiding[] = {
+        "<a>&#x</x;>z",              // hexadecimal reference across an end tag
+        "<a>&#</x;>z",               // decimal reference across an end tag
+        "<a b=\"&#x\"/>;\">",        // reference across the closing quote
+        "<a><!--><![CDATA[-->",      // "<!-->" does not close the comment
+    };
+    CDocument document;
+    for (const char* prefix : hiding) {
+        for (const int depth : {100, 200000}) {
+            const std::string text = prefix + Nested(depth, "<a>", "</a>") + "</a>";
+            EXPECT_FALSE(document.Parse(text.c_str())) << prefix << " at depth " << depth + 1;
+            EXPECT_FALSE(document.FirstChildElement()) << prefix << " at depth " << depth + 1;
+        }
+    }
+
+    // Shallow, the same constructs parse as the parser reads them.
+    ASSERT_TRUE(document.Parse(("<a><!--><![CDATA[-->" + Nested(10, "<b>", "</b>") + "</a>").c_str()));
+    EXPECT_TRUE(document.FirstChildElement("a").FirstChildElement("b"));
+    ASSERT_TRUE(document.Parse("<a t=\"&#x41;&#66;&amp;\">&#x41;&#66;&lt;&#x;</a>"));
+    EXPECT_STREQ(document.FirstChildElement("a").GetAttribute("t"), "AB&");
+    ASSERT_TRUE(document.Parse("<a><!----><!-- <b> -->x</a>"));
+    EXPECT_FALSE(document.FirstChildElement("a").FirstChildElement());
+}
+
 TEST(XmlDocument, DeepBuiltTreesCopyPrintAndDieWithoutRecursion)
 {
     constexpr int kDepth = 200000;
