@@ -179,6 +179,12 @@ TEST(XmlDocument, DeepTextsAreRefusedBeforeTheParserRecurses)
     EXPECT_TRUE(document.Parse(Nested(CDocument::kMaximumDepth, "<a>", "</a>").c_str()));
     EXPECT_FALSE(document.Parse(Nested(CDocument::kMaximumDepth + 1, "<a>", "</a>").c_str()));
     EXPECT_FALSE(document.FirstChildElement());
+    // An empty element is a level of the tree too.
+    EXPECT_TRUE(document.Parse(Nested(CDocument::kMaximumDepth - 1, "<a>", "</a>").insert(
+                                   (CDocument::kMaximumDepth - 1) * 3, "<b/>").c_str()));
+    EXPECT_FALSE(document.Parse(Nested(CDocument::kMaximumDepth, "<a>", "</a>").insert(
+                                    CDocument::kMaximumDepth * 3, "<b/>").c_str()));
+    EXPECT_FALSE(document.FirstChildElement());
 
     // Deep enough to overflow any stack if it reached the parser, in forms
     // that hide their nesting from a careless scan.

@@ -219,8 +219,12 @@ bool IsNestingWithin(const char* text, int maximumDepth)
             const Tag tag = SkipStartTag(&p);
             if (tag == Tag::kError)
                 return false;
-            if (tag == Tag::kOpened && ++depth > maximumDepth)
+            // An empty element adds a level to the tree as well, though the
+            // parser does not go on inside it.
+            if (depth + 1 > maximumDepth)
                 return false;
+            if (tag == Tag::kOpened)
+                ++depth;
         } else {
             // "<!..." and anything else: an unknown node up to '>'.
             p = After(p + 1, ">");
