@@ -244,6 +244,21 @@ TEST(XmlDocument, MarkupHiddenFromTheNestingScanIsRefused)
     EXPECT_FALSE(document.FirstChildElement("a").FirstChildElement());
 }
 
+// Values that TinyXML's own printing wrote back wrongly: a literal "&#x"
+// went out unescaped (read back as a reference), and declaration values went
+// out raw (a quote ended the declaration early and lost the root).
+TEST(XmlDocument, PrintedValuesReadBackUnchanged)
+{
+    CDocument document;
+    ASSERT_TRUE(document.Parse("<?xml version='\">' ?><r a=\"&amp;#x41;\"><t>&amp;#x3C;b&gt;;</t></r>"));
+    const std::string printed = Print(document, "", "");
+    EXPECT_EQ(printed, "<?xml version='&quot;&gt;' ?><r a=\"&amp;#x41;\"><t>&amp;#x3C;b&gt;;</t></r>");
+    CDocument again;
+    ASSERT_TRUE(again.Parse(printed.c_str()));
+    EXPECT_STREQ(again.FirstChildElement("r").GetAttribute("a"), "&#x41;");
+    EXPECT_EQ(Print(again, "", ""), printed);
+}
+
 TEST(XmlDocument, DeepBuiltTreesCopyPrintAndDieWithoutRecursion)
 {
     constexpr int kDepth = 200000;
