@@ -97,11 +97,12 @@ void CheckPathHelpers(const std::vector<char16_t>& units)
     const char16_t* last = qmgl::FindLastPathChar(path, u'\\');
     Check((first == nullptr) == (last == nullptr) && (first == nullptr || first <= last));
 
-    // A pattern without wildcards matches its own text.
+    // A pattern without wildcards matches its own text (a pattern cut by a
+    // control character other than its 0 matches nothing).
     bool wild = false;
     for (int32_t i = 0; i < length; ++i)
         wild = wild || path[i] == u'*' || path[i] == u'?';
-    if (length > 0 && !wild)
+    if (length > 0 && !wild && path[length] == 0)
         Check(qmgl::MatchWildcard(path, path));
     qmgl::MatchWildcard(path, u"*");
     qmgl::MatchWildcard(u"RES:", path);
@@ -131,6 +132,14 @@ void CheckPathHelpers(const std::vector<char16_t>& units)
     Check(qmgl::FindFirstPathChar(replaced.data(), u'/') == nullptr);
 }
 
+std::string WithoutTrailingSlash(const char* path)
+{
+    std::string text = path;
+    if (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 // The drive mapping: what maps to a host path maps back to a drive path
 // that maps to the same host path, and full paths are already full.
 void CheckDrives(const char* text)
@@ -144,7 +153,9 @@ void CheckDrives(const char* text)
         Check(host[0] == '/' && std::strstr(host.data(), "/../") == nullptr);
         Check(host::os::HostToVirtualPath(host.data(), drivePath.data(), drivePath.size()));
         Check(host::os::VirtualToHostPath(drivePath.data(), hostAgain.data(), hostAgain.size()));
-        Check(std::strcmp(host.data(), hostAgain.data()) == 0);
+        // The same folder: a drive root comes back as "D:\", whose host
+        // path ends with the separator that "D:" lacks.
+        Check(WithoutTrailingSlash(host.data()) == WithoutTrailingSlash(hostAgain.data()));
     }
     if (host::os::HostToVirtualPath(text, drivePath.data(), drivePath.size()))
         Check(drivePath[1] == ':' && (drivePath[0] == 'C' || drivePath[0] == 'D'));
