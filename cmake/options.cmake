@@ -23,8 +23,14 @@ elseif(NOT QM_SANITIZE STREQUAL "none")
 endif()
 
 # Our own code builds warning-free; third-party headers come in as SYSTEM.
+# The fuzz build uses another compiler, whose extra warnings are shown but
+# must not stop fuzzing: the g++ builds keep the code warning-free.
 function(qm_strict target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(QM_FUZZ)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  endif()
 endfunction()
 
 # Every library globs its own folder, so that modules added side by side do

@@ -1,6 +1,7 @@
-// Fuzzes the parallel inflater's chunked stream reader. The input's first
-// four bytes choose the worker count, the decoded chunk size and the sizes
-// of the reads and skips; the rest is the chunked stream. Every piece read
+// Fuzzes the parallel inflater's chunked stream reader and its chunk
+// skipper. The input's first four bytes choose the worker count (and the
+// chunks to skip), the decoded chunk size and the sizes of the reads and
+// skips; the rest is the chunked stream. Every piece read
 // is checked against a reference decode of the same bytes, chunk by chunk
 // on this thread, as far as that reference is a well-formed stream: a read
 // never hands out bytes that are not there, never more than asked for, and
@@ -83,6 +84,33 @@ std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& bytes, uint32_t
     }
 }
 
+// SkipChunks against a walk of the length words: it passes `count` chunks
+// exactly, or names the first chunk it cannot pass (a short length word,
+// the end marker, a chunk cut short).
+void CheckSkipChunks(const std::vector<uint8_t>& bytes, int32_t count)
+{
+    int32_t expected = count;
+    uint64_t at = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const uint32_t length = LengthAt(bytes, at);
+        if (length == 0 || at + 4 + length > bytes.size()) {
+            expected = -i;
+            break;
+        }
+        at += 4 + uint64_t{length};
+    }
+    qmgl::CByteArrayInputStream source;
+    source.Open(bytes.data(), 0, bytes.size());
+    uint64_t consumed = ~uint64_t{0};
+    const int32_t result = qmgl::CParallelInflateStream::SkipChunks(count, &source, &consumed);
+    Check(result == expected);
+    Check(consumed <= bytes.size());
+    if (result >= 0)
+        Check(consumed == at && source.GetPosition() == at);
+    Check(qmgl::CParallelInflateStream::SkipChunks(count, nullptr, &consumed) == (count > 0 ? -1 : count));
+    Check(consumed == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -96,6 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint64_t skipSize = uint64_t{data[3]} * 11;
     const std::vector<uint8_t> bytes(data + kControlBytes, data + size);
     const std::vector<uint8_t> reference = ReferenceDecode(bytes, chunkSize);
+    // The worker count takes the low two bits of the first byte; the rest
+    // chooses how many chunks to pass (-1 to 62).
+    CheckSkipChunks(bytes, static_cast<int32_t>(data[0] >> 2) - 1);
 
     qmgl::CParallelInflateStream& stream = streams.stream[workers - 1];
     qmgl::CByteArrayInputStream source;

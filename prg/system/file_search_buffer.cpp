@@ -246,8 +246,11 @@ uint64_t CFileSearchBuffer::GetFileSize(const ContentFileRecord* record, bool as
 
 uint32_t CFileSearchBuffer::GetAlignedFileSize(const ContentFileRecord* record, bool askFileSystem)
 {
-    const uint32_t size = static_cast<uint32_t>(GetFileSize(record, askFileSystem));
-    return (size + (kFileAlignment - 1)) & ~(kFileAlignment - 1);
+    // Rounded in 64 bits: a size near 4 GiB or above answers 0 instead of
+    // wrapping to a small size that a caller would allocate and read into.
+    const uint64_t size = GetFileSize(record, askFileSystem);
+    const uint64_t aligned = (size + (kFileAlignment - 1)) & ~uint64_t{kFileAlignment - 1};
+    return aligned <= UINT32_MAX ? static_cast<uint32_t>(aligned) : 0;
 }
 
 uint64_t CFileSearchBuffer::GetEffectiveSize(const ContentFileRecord* record)

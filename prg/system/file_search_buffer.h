@@ -57,7 +57,8 @@ public:
     // Size of the record's file: the engine file system's answer when
     // `askFileSystem` is set and the query succeeds, else the recorded size.
     static uint64_t GetFileSize(const System::ContentFileRecord* record, bool askFileSystem);
-    // GetFileSize rounded up to kFileAlignment, in 32 bits.
+    // GetFileSize rounded up to kFileAlignment; 0 when that does not fit in
+    // 32 bits.
     static uint32_t GetAlignedFileSize(const System::ContentFileRecord* record,
                                        bool askFileSystem);
     // The extra size when info bit 30 is set, else GetFileSize(record, true).

@@ -56,8 +56,9 @@ void FindMergedRecord(const uint8_t* block, uint64_t bytes, uint32_t count, Inpu
 
 bool SameTexture(const Input& first, const Input& other)
 {
-    // Kind, format and log2 sizes; the explicit sizes too, as the images must match.
-    constexpr uint32_t kShapeBits = 0x0FFF7F0Fu;
+    // Kind, level count, format and log2 sizes; the explicit sizes too, as
+    // every file is read with the first one's layout.
+    constexpr uint32_t kShapeBits = 0x0FFF7FFFu;
     return (first.texture.word0 & kShapeBits) == (other.texture.word0 & kShapeBits) &&
            Bits(first.ext.word, 0, 4) == Bits(other.ext.word, 0, 4) &&
            Bits(first.ext.word, 24, 8) == Bits(other.ext.word, 24, 8) &&

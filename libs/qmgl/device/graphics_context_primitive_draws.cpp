@@ -16,7 +16,6 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kSlotBytes = 24;  // the 2D vertex buffer counts in 2D vertices
 constexpr uint32_t kIndexFormat16 = static_cast<uint32_t>(host::gpu::Format::R16Uint);
 constexpr int32_t kIndexBuffer16 = 1;
 constexpr int32_t kStaticAccess = 0;

@@ -239,10 +239,11 @@ bool CGraphicsContext::BeginEvent(uint32_t colour, const char* text)
 
 bool CGraphicsContext::BeginEventF(uint32_t colour, const char* format, ...)
 {
-    char text[kMarkerTextChars];
+    char text[kMarkerTextChars] = {};
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format != nullptr ? format : "", arguments);
+    if (format != nullptr)
+        std::vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
     return BeginEvent(colour, text);
 }

@@ -66,6 +66,8 @@ TEST_F(PathRootsTest, RootIsTheExecutablesFolderAndResItsBinaryFolder)
 TEST_F(PathRootsTest, PathsThatCannotBeMountedAreReported)
 {
     ASSERT_NE(m_context, nullptr);
+    // Only the start-up drive is mounted before.
+    const int32_t mounted = m_context->GetFileSystem()->GetMountCount();
     struct Case {
         const char* name;
         const char* path;
@@ -78,7 +80,7 @@ TEST_F(PathRootsTest, PathsThatCannotBeMountedAreReported)
     for (const Case& c : cases)
         EXPECT_FALSE(Game::SetUpPathRoots(m_context->GetFileSystem(), nullptr, c.path)) << c.name;
     EXPECT_FALSE(Game::SetUpPathRoots(nullptr, nullptr, "/opt/game/qrvn")) << "no file system";
-    EXPECT_EQ(m_context->GetFileSystem()->GetMountCount(), 0);
+    EXPECT_EQ(m_context->GetFileSystem()->GetMountCount(), mounted);
 }
 
 TEST_F(PathRootsTest, AUserFolderThatDoesNotFitStaysEmpty)

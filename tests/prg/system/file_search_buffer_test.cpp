@@ -188,12 +188,21 @@ TEST_F(FileSearchBufferTest, SizesComeFromTheTable)
         {"RES:/c.bin", "ARCHIVE00", -1, 0},
         {"RES:/d.bin", "ARCHIVE00", -1, 1},
         {"RES:/e.bin", "ARCHIVE00", -1, 0x100000001ull},
+        {"RES:/f.bin", "ARCHIVE00", -1, 0xFFFFF800ull},
+        {"RES:/g.bin", "ARCHIVE00", -1, 0xFFFFF801ull},
     });
     struct Case {
         uint32_t index;
         uint64_t size;
         uint32_t aligned;
-    } cases[] = {{0, 2079, 4096}, {1, 2048, 2048}, {2, 0, 0}, {3, 1, 2048}, {4, 0x100000001ull, 2048}};
+    } cases[] = {{0, 2079, 4096},
+                 {1, 2048, 2048},
+                 {2, 0, 0},
+                 {3, 1, 2048},
+                 // Sizes whose rounding does not fit in 32 bits answer 0.
+                 {4, 0x100000001ull, 0},
+                 {5, 0xFFFFF800ull, 0xFFFFF800u},
+                 {6, 0xFFFFF801ull, 0}};
     CFileSearchBuffer::Build();
     for (const Case& c : cases) {
         const ContentFileRecord* record = table.Record(c.index);

@@ -527,6 +527,11 @@ TEST(G1TReader, ArrayInputsMustMatch)
     G1TTextureSpec otherBias = a;
     otherBias.mipBias = 1.0f;
     G1TTextureSpec tooManyWords = ArrayTexture(1, 1, std::vector<uint32_t>(200, 8));
+    // A full second level (2x2 then 1x1): read with the first file's single
+    // level, its slices would be cut short.
+    G1TTextureSpec otherLevels = a;
+    otherLevels.mips = 2;
+    otherLevels.pixels = PatternBytes(16 + 4, 2);
     struct Case {
         const char* name;
         std::vector<uint8_t> second;
@@ -534,6 +539,7 @@ TEST(G1TReader, ArrayInputsMustMatch)
         {"format", G1TWriter().Texture(otherFormat).Build()},
         {"kind", G1TWriter().Texture(notArray).Build()},
         {"mip bias", G1TWriter().Texture(otherBias).Build()},
+        {"level count", G1TWriter().Texture(otherLevels).Build()},
         {"two textures", G1TWriter().Texture(a).Texture(a).Build()},
         {"merged record over 255 words", G1TWriter().Texture(tooManyWords).Build()},
     };

@@ -179,6 +179,12 @@ TEST(XmlDocument, DeepTextsAreRefusedBeforeTheParserRecurses)
     EXPECT_TRUE(document.Parse(Nested(CDocument::kMaximumDepth, "<a>", "</a>").c_str()));
     EXPECT_FALSE(document.Parse(Nested(CDocument::kMaximumDepth + 1, "<a>", "</a>").c_str()));
     EXPECT_FALSE(document.FirstChildElement());
+    // An empty element is a level of the tree too.
+    EXPECT_TRUE(document.Parse(Nested(CDocument::kMaximumDepth - 1, "<a>", "</a>").insert(
+                                   (CDocument::kMaximumDepth - 1) * 3, "<b/>").c_str()));
+    EXPECT_FALSE(document.Parse(Nested(CDocument::kMaximumDepth, "<a>", "</a>").insert(
+                                    CDocument::kMaximumDepth * 3, "<b/>").c_str()));
+    EXPECT_FALSE(document.FirstChildElement());
 
     // Deep enough to overflow any stack if it reached the parser, in forms
     // that hide their nesting from a careless scan.
@@ -206,6 +212,51 @@ TEST(XmlDocument, DeepTextsAreRefusedBeforeTheParserRecurses)
     for (CElement e = document.FirstChildElement().FirstChildElement("i"); e; e = e.NextSiblingElement("i"))
         ++count;
     EXPECT_EQ(count, 20000);
+}
+
+// Constructs the parser reads differently from a plain markup scan: a
+// character reference runs to the next ';' across '<' and quotes, and a
+// comment's closer is looked for after its whole opener. Each prefix hid the
+// nesting that follows it; deep enough, that overflowed the parser's stack.
+TEST(XmlDocument, MarkupHiddenFromTheNestingScanIsRefused)
+{
+    const char* const hiding[] = {
+        "<a>&#x</x;>z",              // hexadecimal reference across an end tag
+        "<a>&#</x;>z",               // decimal reference across an end tag
+        "<a b=\"&#x\"/>;\">",        // reference across the closing quote
+        "<a><!--><![CDATA[-->",      // "<!-->" does not close the comment
+    };
+    CDocument document;
+    for (const char* prefix : hiding) {
+        for (const int depth : {100, 200000}) {
+            const std::string text = prefix + Nested(depth, "<a>", "</a>") + "</a>";
+            EXPECT_FALSE(document.Parse(text.c_str())) << prefix << " at depth " << depth + 1;
+            EXPECT_FALSE(document.FirstChildElement()) << prefix << " at depth " << depth + 1;
+        }
+    }
+
+    // Shallow, the same constructs parse as the parser reads them.
+    ASSERT_TRUE(document.Parse(("<a><!--><![CDATA[-->" + Nested(10, "<b>", "</b>") + "</a>").c_str()));
+    EXPECT_TRUE(document.FirstChildElement("a").FirstChildElement("b"));
+    ASSERT_TRUE(document.Parse("<a t=\"&#x41;&#66;&amp;\">&#x41;&#66;&lt;&#x;</a>"));
+    EXPECT_STREQ(document.FirstChildElement("a").GetAttribute("t"), "AB&");
+    ASSERT_TRUE(document.Parse("<a><!----><!-- <b> -->x</a>"));
+    EXPECT_FALSE(document.FirstChildElement("a").FirstChildElement());
+}
+
+// Values that TinyXML's own printing wrote back wrongly: a literal "&#x"
+// went out unescaped (read back as a reference), and declaration values went
+// out raw (a quote ended the declaration early and lost the root).
+TEST(XmlDocument, PrintedValuesReadBackUnchanged)
+{
+    CDocument document;
+    ASSERT_TRUE(document.Parse("<?xml version='\">' ?><r a=\"&amp;#x41;\"><t>&amp;#x3C;b&gt;;</t></r>"));
+    const std::string printed = Print(document, "", "");
+    EXPECT_EQ(printed, "<?xml version='&quot;&gt;' ?><r a=\"&amp;#x41;\"><t>&amp;#x3C;b&gt;;</t></r>");
+    CDocument again;
+    ASSERT_TRUE(again.Parse(printed.c_str()));
+    EXPECT_STREQ(again.FirstChildElement("r").GetAttribute("a"), "&#x41;");
+    EXPECT_EQ(Print(again, "", ""), printed);
 }
 
 TEST(XmlDocument, DeepBuiltTreesCopyPrintAndDieWithoutRecursion)

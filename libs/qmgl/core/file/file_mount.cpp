@@ -1,4 +1,7 @@
 // Mounts and the current directory.
+#include <string>
+
+#include "host/os/executable_path.h"
 #include "host/os/virtual_drive.h"
 #include "qmgl/core/file/drive_thread.h"
 #include "qmgl/core/file/file_records.h"
@@ -156,6 +159,31 @@ int32_t CFileSystem::Mount(const char16_t* directory, const char16_t* name)
     if (!m_slashPaths && m_currentMount == nullptr)
         m_currentMount = mount;
     return kFileOk;
+}
+
+void CFileSystem::MountStartupDrive()
+{
+    // The program starts from its executable's folder: its drive path
+    // ("C:\opt\game") names the drive to mount and the directory to enter.
+    std::string executable;
+    if (!host::os::GetExecutablePath(&executable))
+        return;
+    const size_t separator = executable.find_last_of('/');
+    if (separator == std::string::npos)
+        return;
+    executable.resize(separator == 0 ? 1 : separator);
+    char folder[kHostPathCapacity];
+    if (!host::os::HostToVirtualPath(executable.c_str(), folder, sizeof(folder)) ||
+        folder[0] == 0 || folder[1] != ':')
+        return;
+    const char letter = folder[0];
+    const char drive[3] = {letter, ':', 0};
+    const char slashName[3] = {'/', letter, 0};
+    if (Mount(drive, m_slashPaths ? slashName : drive) != kFileOk)
+        return;
+    // In slash-path mode the drive's name replaces the letter and its colon.
+    const std::string current = m_slashPaths ? std::string(slashName) + (folder + 2) : std::string(folder);
+    SetCurrentDirectory(current.c_str());
 }
 
 int32_t CFileSystem::Unmount(const char* name)

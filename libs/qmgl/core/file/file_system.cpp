@@ -116,6 +116,8 @@ int32_t CFileSystem::Create(CFileSystem** out, const S_FILE_SYSTEM_PARAM* params
         fileSystem->~CFileSystem();
         return result;
     }
+    if ((params->flags & kFileSystemStartupDrive) != 0)
+        fileSystem->MountStartupDrive();
     *out = fileSystem;
     return kFileOk;
 }
@@ -200,7 +202,6 @@ int32_t CFileSystem::Initialize(const S_FILE_SYSTEM_PARAM& params)
     m_nativePaths = (params.flags & kFileSystemNativePaths) != 0;
     m_slashPaths = (params.flags & kFileSystemSlashPaths) != 0;
     m_state.store(1, std::memory_order_release);
-    // Bit 17 reserves its mount record but mounts nothing (see Create).
     return kFileOk;
 }
 

@@ -63,10 +63,12 @@ public:
     // *out is set to null, and to the object on success (0). A failed set-up
     // returns its code and leaves nothing behind.
     //
-    // Bit 17 (mount the drive of the start-up directory) is accepted and its
-    // mount record reserved, but no drive is mounted: such a mount would let
-    // any content path "C:/..." reach the whole host, and nothing needs it;
-    // paths without a mount name resolve against the first mount instead.
+    // Bit 17 mounts the drive the program starts from: the virtual drive that
+    // holds the executable's folder, under its drive name ("C:", or "/C" in
+    // slash-path mode), and makes that folder the current directory, so that
+    // paths without a mount name resolve against it. Either step may fail
+    // (the folder on no drive, no thread for the drive's kind) without
+    // failing the set-up.
     static int32_t Create(CFileSystem** out, const S_FILE_SYSTEM_PARAM* params, void* block,
                           uint32_t blockSize);
 
@@ -195,6 +197,7 @@ private:
     int32_t Initialize(const S_FILE_SYSTEM_PARAM& params);
     int32_t Shutdown();
     void TearDown();
+    void MountStartupDrive();
 
     // Mounts and resolution (file_mount.cpp, file_resolve.cpp).
     CMount* FindMount(const char16_t* name);

@@ -20,6 +20,62 @@ bool HoldsOnlyText(const TiXmlElement& element)
     return text != nullptr && first == element.LastChild() && !text->CDATA();
 }
 
+// TinyXML's escaping, except that every '&' is escaped: TinyXML passes a
+// value's "&#x..." through as it stands, so a value holding that text read
+// back as another character, or as a reference running across markup.
+void Encode(const std::string& value, std::string* out)
+{
+    for (const char c : value) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '&') {
+            *out += "&amp;";
+        } else if (c == '<') {
+            *out += "&lt;";
+        } else if (c == '>') {
+            *out += "&gt;";
+        } else if (c == '"') {
+            *out += "&quot;";
+        } else if (c == '\'') {
+            *out += "&apos;";
+        } else if (u < 32) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            const char reference[] = {'&', '#', 'x', kHex[u >> 4], kHex[u & 15], ';', 0};
+            *out += reference;
+        } else {
+            *out += c;
+        }
+    }
+}
+
+// name="value", or name='value' when the value holds a double quote, as
+// TinyXML prints attributes.
+void EncodeAttribute(const char* name, const std::string& value, std::string* out)
+{
+    const char quote = value.find('"') == std::string::npos ? '"' : '\'';
+    Encode(name, out);
+    *out += '=';
+    *out += quote;
+    Encode(value, out);
+    *out += quote;
+}
+
+// The declaration with its values escaped: TinyXML prints them raw, so a
+// quote, a '>' or a 0 from a reference broke the printed text.
+void EncodeDeclaration(const TiXmlDeclaration& declaration, std::string* out)
+{
+    *out += "<?xml ";
+    const char* const names[] = {"version", "encoding", "standalone"};
+    const char* const values[] = {declaration.Version(), declaration.Encoding(),
+                                  declaration.Standalone()};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i][0] == 0)
+            continue;
+        EncodeAttribute(names[i], values[i], out);
+        *out += ' ';
+    }
+    *out += "?>";
+}
+
 }  // namespace
 
 CPrinter::CPrinter(const char* indent, const char* lineBreak)
@@ -105,7 +161,7 @@ bool CPrinter::Print(const TiXmlNode* root)
             ok = ok && Append("<") && Append(element->Value());
             for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
                 scratch.clear();
-                a->Print(nullptr, 0, &scratch);
+                EncodeAttribute(a->Name(), a->ValueStr(), &scratch);
                 ok = ok && Append(" ") && Append(scratch.data(), scratch.size());
             }
             if (element->FirstChild() == nullptr) {
@@ -127,7 +183,7 @@ bool CPrinter::Print(const TiXmlNode* root)
                 lineBreak();
             } else {
                 scratch.clear();
-                TiXmlBase::EncodeString(text->ValueTStr(), &scratch);
+                Encode(text->ValueTStr(), &scratch);
                 if (!simpleText)
                     indent(depth);
                 ok = ok && Append(scratch.data(), scratch.size());
@@ -140,7 +196,7 @@ bool CPrinter::Print(const TiXmlNode* root)
             lineBreak();
         } else if (const TiXmlDeclaration* declaration = node->ToDeclaration()) {
             scratch.clear();
-            declaration->Print(nullptr, 0, &scratch);
+            EncodeDeclaration(*declaration, &scratch);
             indent(depth);
             ok = ok && Append(scratch.data(), scratch.size());
             lineBreak();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_system_fixture.h"
+#include "host/os/executable_path.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(FileSystemTest, CreateRefusesTooSmallBlocksAndBadParameters)
     }
     // The start-up drive bit brings its own mount record.
     EXPECT_EQ(CreateFileSystem(kFileSystemHddThread | kFileSystemStartupDrive, 2, 0), kFileOk);
-    EXPECT_EQ(fs->GetMountCount(), 0);
+    EXPECT_EQ(fs->GetMountCount(), 1);
 }
 
 TEST_F(FileSystemTest, TheContextsOwnFileSystemIsTheOnlyOne)
@@ -83,6 +84,71 @@ TEST_F(FileSystemTest, TheContextsOwnFileSystemIsTheOnlyOne)
     ASSERT_NE(context->GetFileSystem(), nullptr);
     EXPECT_EQ(CreateFileSystem(), kFileContextHasSystem);
     EXPECT_EQ(fs, nullptr);
+}
+
+// The executable's folder as a drive path ("C:\\work\\build\\tests").
+std::string ExecutableFolder()
+{
+    std::string executable;
+    EXPECT_TRUE(host::os::GetExecutablePath(&executable));
+    executable.resize(executable.find_last_of('/'));
+    char folder[4096] = {};
+    EXPECT_TRUE(host::os::HostToVirtualPath(executable.c_str(), folder, sizeof(folder)));
+    return folder;
+}
+
+TEST_F(FileSystemTest, TheStartupDriveMakesTheExecutablesFolderCurrent)
+{
+    const std::string folder = ExecutableFolder();
+    ASSERT_GE(folder.size(), 3u);
+    std::string withSlashes = folder.substr(2);
+    for (char& c : withSlashes)
+        c = c == '\\' ? '/' : c;
+    const std::string letter = folder.substr(0, 1);
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        std::string current;
+        std::string native;  // of "x.bin"
+    };
+    const Case cases[] = {
+        {"drive name", kAllDriveThreads | kFileSystemStartupDrive, letter + ":" + withSlashes,
+         folder + "\\x.bin"},
+        {"slash paths", kAllDriveThreads | kFileSystemStartupDrive | kFileSystemSlashPaths,
+         "/" + letter + withSlashes, folder + "\\x.bin"},
+        {"bit clear", kAllDriveThreads, "error -13", "error -6"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateFileSystem(c.flags, 4, 1), kFileOk) << c.what;
+        char current[4096] = {};
+        const int32_t length = fs->GetCurrentDirectory(current, sizeof(current));
+        EXPECT_EQ(length >= 0 ? std::string(current) : "error " + std::to_string(length), c.current)
+            << c.what;
+        EXPECT_EQ(Native("x.bin"), c.native) << c.what;
+        DestroyFileSystem();
+    }
+}
+
+TEST_F(FileSystemTest, ADefaultContextOpensFilesBesideTheExecutable)
+{
+    CSafeResource::Release(context);
+    const S_ENGINE_CONTEXT_PARAM defaults = CEngineContext::DefaultParams();
+    context = CEngineContext::Create(contextBlock.data(), contextBlock.size(), &defaults);
+    ASSERT_NE(context, nullptr);
+    CFileSystem* system = context->GetFileSystem();
+    ASSERT_NE(system, nullptr);
+    // The test program itself, by its bare name.
+    std::string executable;
+    ASSERT_TRUE(host::os::GetExecutablePath(&executable));
+    const std::string name = executable.substr(executable.find_last_of('/') + 1);
+    uint64_t handle = 0;
+    ASSERT_EQ(system->Open(name.c_str(), kFileModeRead, 2, &handle, nullptr, false), kFileOk);
+    char magic[4] = {};
+    uint64_t read = 0;
+    EXPECT_EQ(system->Read(handle, magic, sizeof(magic), &read, false), kFileOk);
+    EXPECT_EQ(read, sizeof(magic));
+    EXPECT_EQ(std::string(magic, sizeof(magic)), "\x7F" "ELF");
+    EXPECT_EQ(system->Close(&handle, false), kFileOk);
 }
 
 TEST_F(FileSystemTest, PathsResolveThroughTheirMount)
