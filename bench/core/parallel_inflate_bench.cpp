@@ -71,7 +71,8 @@ const ChunkedInput& Input()
 void BM_ParallelInflate(benchmark::State& state)
 {
     const ChunkedInput& input = Input();
-    if (bench::BenchContext::Get() == nullptr) {
+    const bench::ScopedContext context;
+    if (context.Get() == nullptr) {
         state.SkipWithError("no engine context");
         return;
     }

@@ -23,7 +23,7 @@ class BenchManager {
 public:
     explicit BenchManager(benchmark::State& state)
     {
-        qmgl::CEngineContext* context = bench::BenchContext::Get();
+        qmgl::CEngineContext* context = m_context.Get();
         if (context != nullptr) {
             qmx::task::S_MANAGER_PARAM param;
             param.allocator = context->GetAllocator();
@@ -47,6 +47,7 @@ public:
     bool IsValid() const { return m_manager != nullptr; }
 
 private:
+    bench::ScopedContext m_context;  // outlives the manager
     qmx::task::CManager* m_manager = nullptr;
 };
 
