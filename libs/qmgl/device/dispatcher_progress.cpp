@@ -1,0 +1,43 @@
+#include "qmgl/device/dispatcher_progress.h"
+
+#include <chrono>
+
+namespace qmgl {
+
+void CDispatcherProgress::Advance()
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_waiters.load(std::memory_order_relaxed) == 0)
+        return;
+    // Taking the lock orders the wake after a waiter's look at the
+    // condition, which it makes holding the lock.
+    { std::lock_guard<std::mutex> guard(m_mutex); }
+    m_advanced.notify_all();
+}
+
+bool CDispatcherProgress::WaitUntil(bool (*done)(void* argument), void* argument,
+                                    const std::atomic<bool>* running, uint32_t limitMs)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_waiters.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    bool finished = false;
+    for (;;) {
+        if (done(argument)) {
+            finished = true;
+            break;
+        }
+        // A dispatcher that has stopped will never get here.
+        if (running != nullptr && !running->load(std::memory_order_acquire))
+            break;
+        if (m_advanced.wait_until(lock, limit) == std::cv_status::timeout) {
+            finished = done(argument);
+            break;
+        }
+    }
+    m_waiters.fetch_sub(1, std::memory_order_relaxed);
+    return finished;
+}
+
+}  // namespace qmgl
