@@ -151,7 +151,39 @@ const SubresourceLayout* Resource::GetLayout(uint32_t subresource) const
 uint8_t* Resource::GetSubresourceData(uint32_t subresource)
 {
     const SubresourceLayout* layout = GetLayout(subresource);
+    if (layout == nullptr)
+        return nullptr;
+    NoteWrite();
+    return m_bytes.get() + layout->offset;
+}
+
+const uint8_t* Resource::GetSubresourceData(uint32_t subresource) const
+{
+    const SubresourceLayout* layout = GetLayout(subresource);
     return layout != nullptr ? m_bytes.get() + layout->offset : nullptr;
+}
+
+bool Resource::HoldsFill(const uint8_t* texel, uint32_t texelBytes) const
+{
+    if (texelBytes == 0 || texelBytes > 16 || m_fillBytes.load(std::memory_order_relaxed) != texelBytes ||
+        m_fillSerial.load(std::memory_order_relaxed) != GetWriteSerial())
+        return false;
+    uint64_t value[2] = {};
+    std::memcpy(value, texel, texelBytes);
+    return value[0] == m_fillValue[0].load(std::memory_order_relaxed) &&
+           value[1] == m_fillValue[1].load(std::memory_order_relaxed);
+}
+
+void Resource::NoteFill(const uint8_t* texel, uint32_t texelBytes)
+{
+    if (texelBytes == 0 || texelBytes > 16)
+        return;
+    uint64_t value[2] = {};
+    std::memcpy(value, texel, texelBytes);
+    m_fillValue[0].store(value[0], std::memory_order_relaxed);
+    m_fillValue[1].store(value[1], std::memory_order_relaxed);
+    m_fillBytes.store(texelBytes, std::memory_order_relaxed);
+    m_fillSerial.store(GetWriteSerial(), std::memory_order_relaxed);
 }
 
 Buffer* Resource::AsBuffer()
