@@ -173,7 +173,14 @@ void Context::ClearDepthStencilView(DepthStencilView* view, uint32_t clearFlags,
             written[i] = static_cast<uint8_t>(~(zeros[i] ^ ones[i]));
             whole = whole && written[i] == 0xFF;
         }
-        if (whole) {
+        // A resource holding one value throughout holds one value after the
+        // merge too: fill it with that (or leave it, when it is the same).
+        uint8_t current[16];
+        if (!whole && CoversWholeResource(*held) && held->ResourcePointer()->GetFill(current, bytes)) {
+            for (uint32_t i = 0; i < bytes; ++i)
+                current[i] = static_cast<uint8_t>((current[i] & ~written[i]) | (zeros[i] & written[i]));
+            FillView(*held, current, bytes);
+        } else if (whole) {
             FillView(*held, zeros, bytes);
         } else if (bytes == 8) {
             MergeTexels<uint64_t>(*held, zeros, written);

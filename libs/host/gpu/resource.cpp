@@ -7,6 +7,7 @@
 #include <new>
 
 #include "host/gpu/device_core.h"
+#include "host/gpu/format.h"
 #include "host/gpu/resource_validation.h"
 
 namespace host::gpu {
@@ -163,6 +164,17 @@ const uint8_t* Resource::GetSubresourceData(uint32_t subresource) const
     return layout != nullptr ? m_bytes.get() + layout->offset : nullptr;
 }
 
+bool Resource::GetFill(uint8_t* texel, uint32_t texelBytes) const
+{
+    if (texelBytes == 0 || texelBytes > 16 || m_fillBytes.load(std::memory_order_relaxed) != texelBytes ||
+        m_fillSerial.load(std::memory_order_relaxed) != GetWriteSerial())
+        return false;
+    const uint64_t value[2] = {m_fillValue[0].load(std::memory_order_relaxed),
+                               m_fillValue[1].load(std::memory_order_relaxed)};
+    std::memcpy(texel, value, texelBytes);
+    return true;
+}
+
 bool Resource::HoldsFill(const uint8_t* texel, uint32_t texelBytes) const
 {
     if (texelBytes == 0 || texelBytes > 16 || m_fillBytes.load(std::memory_order_relaxed) != texelBytes ||
@@ -225,6 +237,13 @@ Result Resource::AllocateAndFill(const SubresourceData* initialData)
     if (Failed(result))
         return result;
     CopyInitialData(initialData);
+    // Without initial data the bytes start zeroed: one value throughout.
+    const uint32_t texelBytes = GetFormatInfo(GetFormat()).bitsPerElement / 8u;
+    if (initialData == nullptr && GetSubresourceCount() == 1 && GetDimension() != ResourceDimension::Buffer &&
+        texelBytes != 0 && texelBytes <= 16 && GetFormatInfo(GetFormat()).blockSize == 1) {
+        const uint8_t zeros[16] = {};
+        NoteFill(zeros, texelBytes);
+    }
     return kOk;
 }
 

@@ -95,6 +95,9 @@ public:
     // same value), so that filling it again changes nothing.
     bool HoldsFill(const uint8_t* texel, uint32_t texelBytes) const;
     void NoteFill(const uint8_t* texel, uint32_t texelBytes);
+    // The value of that fill into `texel`, when the resource still holds one
+    // of `texelBytes` bytes.
+    bool GetFill(uint8_t* texel, uint32_t texelBytes) const;
 
     Buffer* AsBuffer();
     Texture1D* AsTexture1D();
