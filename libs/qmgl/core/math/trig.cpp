@@ -59,26 +59,30 @@ float Reduce(float angle, uint32_t* quadrant)
     return static_cast<float>(a - turns * double{kHalfPi});
 }
 
-float FlipSign(float value, uint32_t negative)
+uint32_t BitsOf(float value)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
-    bits ^= negative << 31;
-    std::memcpy(&value, &bits, sizeof(bits));
-    return value;
+    return bits;
 }
 
 // sin(q * quarter + r): the polynomial of the odd or even quadrant, negated
-// in the lower half of the turn.
+// in the lower half of the turn. Selected with masks, not branches: random
+// angles would mispredict every other one.
 float SineOf(uint32_t quadrant, float s, float c)
 {
-    return FlipSign((quadrant & 1u) != 0 ? c : s, quadrant >> 1);
+    const uint32_t odd = 0u - (quadrant & 1u);
+    uint32_t bits = (BitsOf(c) & odd) | (BitsOf(s) & ~odd);
+    bits ^= (quadrant & 2u) << 30;
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
 }
 
 // cos(q * quarter + r): a quarter turn ahead of the sine.
 float CosineOf(uint32_t quadrant, float s, float c)
 {
-    return SineOf((quadrant + 1u) & 3u, s, c);
+    return SineOf(quadrant + 1u, s, c);
 }
 
 }  // namespace
