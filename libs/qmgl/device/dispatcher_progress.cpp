@@ -6,8 +6,9 @@ namespace qmgl {
 
 void CDispatcherProgress::Advance()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_waiters.load(std::memory_order_relaxed) == 0)
+    // A read-modify-write reads the newest count: either it sees a waiter,
+    // or the waiter's own increment comes after it and acquires the step.
+    if (m_waiters.fetch_add(0, std::memory_order_acq_rel) == 0)
         return;
     // Taking the lock orders the wake after a waiter's look at the
     // condition, which it makes holding the lock.
@@ -20,8 +21,7 @@ bool CDispatcherProgress::WaitUntil(bool (*done)(void* argument), void* argument
 {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_waiters.fetch_add(1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_waiters.fetch_add(1, std::memory_order_acq_rel);
     bool finished = false;
     for (;;) {
         if (done(argument)) {

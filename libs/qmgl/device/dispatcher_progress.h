@@ -24,10 +24,10 @@ public:
                    uint32_t limitMs);
 
 private:
-    // A waiter counts itself in before its last look at the condition and
-    // the dispatcher reads the count after storing its step, both behind a
-    // full fence: either the look sees the step or the dispatcher sees the
-    // waiter and wakes it.
+    // A waiter counts itself in before its look at the condition and the
+    // dispatcher reads the count after storing its step, both by
+    // read-modify-write: either the look sees the step or the dispatcher
+    // sees the waiter and wakes it.
     std::atomic<uint32_t> m_waiters{0};
     std::mutex m_mutex;
     std::condition_variable m_advanced;
