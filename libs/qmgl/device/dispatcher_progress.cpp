@@ -10,9 +10,10 @@ void CDispatcherProgress::Advance()
     // or the waiter's own increment comes after it and acquires the step.
     if (m_waiters.fetch_add(0, std::memory_order_acq_rel) == 0)
         return;
-    // Taking the lock orders the wake after a waiter's look at the
-    // condition, which it makes holding the lock.
-    { std::lock_guard<std::mutex> guard(m_mutex); }
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_serial.fetch_add(1, std::memory_order_relaxed);
+    }
     m_advanced.notify_all();
 }
 
@@ -20,10 +21,12 @@ bool CDispatcherProgress::WaitUntil(bool (*done)(void* argument), void* argument
                                     const std::atomic<bool>* running, uint32_t limitMs)
 {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    std::unique_lock<std::mutex> lock(m_mutex);
     m_waiters.fetch_add(1, std::memory_order_acq_rel);
     bool finished = false;
     for (;;) {
+        // The condition is looked at without the lock: it may take locks of
+        // its own, which the caller may also hold around this wait.
+        const uint32_t seen = m_serial.load(std::memory_order_relaxed);
         if (done(argument)) {
             finished = true;
             break;
@@ -31,12 +34,15 @@ bool CDispatcherProgress::WaitUntil(bool (*done)(void* argument), void* argument
         // A dispatcher that has stopped will never get here.
         if (running != nullptr && !running->load(std::memory_order_acquire))
             break;
-        if (m_advanced.wait_until(lock, limit) == std::cv_status::timeout) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_advanced.wait_until(lock, limit,
+                                   [&] { return m_serial.load(std::memory_order_relaxed) != seen; })) {
+            lock.unlock();
             finished = done(argument);
             break;
         }
     }
-    m_waiters.fetch_sub(1, std::memory_order_relaxed);
+    m_waiters.fetch_sub(1, std::memory_order_acq_rel);
     return finished;
 }
 

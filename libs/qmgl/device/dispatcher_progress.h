@@ -29,6 +29,9 @@ private:
     // read-modify-write: either the look sees the step or the dispatcher
     // sees the waiter and wakes it.
     std::atomic<uint32_t> m_waiters{0};
+    // Announcements seen by waiters: bumped under the lock, so that a waiter
+    // that read it before its look sleeps only until the next one.
+    std::atomic<uint32_t> m_serial{0};
     std::mutex m_mutex;
     std::condition_variable m_advanced;
 };
