@@ -1,5 +1,6 @@
-// One engine context (no file system) for the benchmarks that start engine
-// threads; built on first use, released at exit.
+// An engine context owned by one benchmark: built when the benchmark starts,
+// released when it ends (also on an early return), so that no benchmark finds
+// another one's context, with another file system, left behind.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -8,28 +9,38 @@
 
 namespace bench {
 
-class BenchContext {
+class ScopedContext {
 public:
-    static qmgl::CEngineContext* Get()
-    {
-        static BenchContext instance;
-        return instance.m_context;
-    }
+    // No file system.
+    explicit ScopedContext(uint64_t blockSize = 4u << 20) : ScopedContext(NoFileSystem(), blockSize) {}
 
-private:
-    BenchContext()
+    ScopedContext(const qmgl::S_ENGINE_CONTEXT_PARAM& params, uint64_t blockSize) : m_block(blockSize)
     {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
+        // A context still alive would be handed back instead of a new one,
+        // with whatever file system it was built with: refuse to share it.
+        if (qmgl::GetEngineContext() != nullptr)
+            return;
         m_context = qmgl::CEngineContext::Create(m_block.data(), m_block.size(), &params);
     }
-    ~BenchContext()
+    ~ScopedContext()
     {
         if (m_context != nullptr)
             qmgl::CSafeResource::Release(m_context);
     }
+    ScopedContext(const ScopedContext&) = delete;
+    ScopedContext& operator=(const ScopedContext&) = delete;
 
-    std::vector<uint8_t> m_block = std::vector<uint8_t>(4u << 20);
+    qmgl::CEngineContext* Get() const { return m_context; }
+
+private:
+    static qmgl::S_ENGINE_CONTEXT_PARAM NoFileSystem()
+    {
+        qmgl::S_ENGINE_CONTEXT_PARAM params;
+        params.fileSystem.flags = 0;
+        return params;
+    }
+
+    std::vector<uint8_t> m_block;
     qmgl::CEngineContext* m_context = nullptr;
 };
 

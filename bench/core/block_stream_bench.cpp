@@ -1,4 +1,5 @@
-// Block-compressed reads against zlib's own uncompress() of the same blocks.
+// Block-compressed reads against zlib's own uncompress() of the same blocks
+// and against one inflate stream reset between the blocks.
 // The input is 32 MiB of text-like bytes cut into zlib blocks of 16,000
 // bytes. BM_UncompressBlocks inflates every block with uncompress(); the
 // decoder inflates the same bytes in memory (BM_DecodeBlocks), and the file
@@ -118,6 +119,37 @@ void BM_UncompressBlocks(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.data.size()));
 }
 
+// The fair reference of the decoder: one inflate stream for every block,
+// reset between them, as a decoder that knows its blocks would use zlib.
+void BM_InflateResetBlocks(benchmark::State& state)
+{
+    const Input& input = GetInput();
+    std::vector<uint8_t> out(input.data.size());
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        state.SkipWithError("inflateInit failed");
+        return;
+    }
+    for (auto _ : state) {
+        size_t at = 0;
+        for (const std::vector<uint8_t>& block : input.streams) {
+            inflateReset(&stream);
+            stream.next_in = const_cast<Bytef*>(block.data());
+            stream.avail_in = static_cast<uInt>(block.size());
+            stream.next_out = out.data() + at;
+            stream.avail_out = static_cast<uInt>(out.size() - at);
+            if (inflate(&stream, Z_FINISH) != Z_STREAM_END) {
+                state.SkipWithError("inflate failed");
+                break;
+            }
+            at = out.size() - stream.avail_out;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    inflateEnd(&stream);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.data.size()));
+}
+
 void BM_DecodeBlocks(benchmark::State& state)
 {
     const Input& input = GetInput();
@@ -185,5 +217,6 @@ void BM_SchedulerBlockRead(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_UncompressBlocks)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateResetBlocks)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeBlocks)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchedulerBlockRead)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,46 +1,31 @@
-// Sequential read of a 256 MiB file: the engine file system's asynchronous
+// Sequential read of a 64 MiB file: the engine file system's asynchronous
 // Read (posted, then waited for) against a plain positioned-read loop, both
-// with the same buffer size, on a page cache warmed before timing. The file
-// lives under /tmp and is deleted at exit.
+// with the same buffer size, on a page cache warmed before timing. Each benchmark
+// writes its own file under /tmp and deletes it when it ends.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "host/os/file.h"
-#include "host/os/virtual_drive.h"
-#include "bench_file.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/file_result.h"
-#include "qmgl/core/file/file_system.h"
-#include "qmgl/core/file/file_types.h"
+#include "bench_file_system.h"
 
 namespace {
 
-constexpr uint64_t kFileSize = 256ull * 1024 * 1024;
-constexpr const char* kName = "qm_file_read_bench.bin";
-
-std::string FilePath()
-{
-    return bench::BenchFilePath(kName);
-}
-
-void PrepareFile()
-{
-    static const bool prepared = bench::WriteBenchFile(kName, kFileSize);
-    if (!prepared)
-        std::abort();
-}
+constexpr uint64_t kFileSize = 64ull * 1024 * 1024;
+constexpr const char* kName = "qm_file_read_bench";
 
 void BM_ReadPread(benchmark::State& state)
 {
-    PrepareFile();
+    const bench::ScopedBenchFile source(kName, kFileSize);
+    if (!source.IsValid()) {
+        state.SkipWithError("no bench file");
+        return;
+    }
     const uint64_t bufferSize = static_cast<uint64_t>(state.range(0));
     std::vector<uint8_t> buffer(bufferSize);
     int64_t file = host::os::kNoFile;
-    if (host::os::OpenFile(FilePath().c_str(), host::os::kFileAccessRead,
+    if (host::os::OpenFile(source.Path().c_str(), host::os::kFileAccessRead,
                            host::os::FileDisposition::OpenExisting, &file) != 0) {
         state.SkipWithError("open failed");
         return;
@@ -48,7 +33,11 @@ void BM_ReadPread(benchmark::State& state)
     for (auto _ : state) {
         for (uint64_t offset = 0; offset < kFileSize; offset += bufferSize) {
             uint64_t done = 0;
-            host::os::ReadFileAt(file, offset, buffer.data(), bufferSize, &done);
+            if (host::os::ReadFileAt(file, offset, buffer.data(), bufferSize, &done) != 0 ||
+                done != bufferSize) {
+                state.SkipWithError("read failed");
+                break;
+            }
             benchmark::DoNotOptimize(buffer.data());
         }
     }
@@ -56,61 +45,28 @@ void BM_ReadPread(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 
-// The engine context and file system both asynchronous readers use.
-class BenchFileSystem {
-public:
-    BenchFileSystem()
-    {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = qmgl::kFileSystemHddThread;
-        params.fileSystem.fileCount = 4;
-        params.fileSystem.mountCount = 1;
-        m_context = qmgl::CEngineContext::Create(m_block.data(), m_block.size(), &params);
-        char folder[1024] = {};
-        if (m_context != nullptr && host::os::HostToVirtualPath(bench::kBenchFileFolder, folder, sizeof(folder)) &&
-            m_context->GetFileSystem()->Mount(folder, "BENCH:") == qmgl::kFileOk)
-            fs = m_context->GetFileSystem();
-    }
-    ~BenchFileSystem()
-    {
-        if (m_context != nullptr)
-            qmgl::CSafeResource::Release(m_context);
-    }
-    uint64_t Open()
-    {
-        uint64_t handle = 0;
-        if (fs == nullptr || fs->Open((std::string("BENCH:") + kName).c_str(), qmgl::kFileModeRead,
-                                      2, &handle, nullptr, false) != qmgl::kFileOk)
-            return 0;
-        return handle;
-    }
-
-    qmgl::CFileSystem* fs = nullptr;
-
-private:
-    std::vector<uint8_t> m_block = std::vector<uint8_t>(1u << 20);
-    qmgl::CEngineContext* m_context = nullptr;
-};
-
 // One request at a time: post a read, wait for it, post the next.
 void BM_ReadAsync(benchmark::State& state)
 {
-    PrepareFile();
-    const uint64_t bufferSize = static_cast<uint64_t>(state.range(0));
-    std::vector<uint8_t> buffer(bufferSize);
-    BenchFileSystem bench;
-    const uint64_t handle = bench.Open();
+    const bench::ScopedBenchFile source(kName, kFileSize);
+    bench::ScopedFileSystem bench(qmgl::kFileSystemHddThread, 0, 1u << 20);
+    const uint64_t handle = source.IsValid() ? bench.Open(source, qmgl::kFileModeRead) : 0;
     if (handle == 0) {
         state.SkipWithError("open failed");
         return;
     }
+    const uint64_t bufferSize = static_cast<uint64_t>(state.range(0));
+    std::vector<uint8_t> buffer(bufferSize);
     for (auto _ : state) {
         bench.fs->Seek(handle, 0, qmgl::kSeekBegin, nullptr, false);
         for (uint64_t offset = 0; offset < kFileSize; offset += bufferSize) {
             uint64_t count = 0;
-            bench.fs->Read(handle, buffer.data(), bufferSize, &count, true);
             int32_t done = 0;
-            bench.fs->Wait(handle, &done);
+            if (bench.fs->Read(handle, buffer.data(), bufferSize, &count, true) != qmgl::kFileOk ||
+                count != bufferSize || bench.fs->Wait(handle, &done) != qmgl::kFileOk) {
+                state.SkipWithError("read failed");
+                break;
+            }
             benchmark::DoNotOptimize(buffer.data());
         }
     }

@@ -13,14 +13,29 @@
 
 namespace {
 
+// Built before the benchmark's threads start and released after they end.
+bench::ScopedContext* g_context = nullptr;
 qmx::task::detail::CIndexQueue g_queue;
+
+void SetUpQueue(const benchmark::State& /*state*/)
+{
+    g_context = new bench::ScopedContext;
+    if (g_context->Get() != nullptr)
+        g_queue.Initialize(g_context->Get()->GetAllocator(), 128, sizeof(uint64_t));
+}
+
+void TearDownQueue(const benchmark::State& /*state*/)
+{
+    g_queue.Shutdown();
+    delete g_context;
+    g_context = nullptr;
+}
 
 void BM_IndexQueuePairs(benchmark::State& state)
 {
-    if (state.thread_index() == 0) {
-        qmgl::CEngineContext* context = bench::BenchContext::Get();
-        if (context == nullptr || !g_queue.Initialize(context->GetAllocator(), 128, sizeof(uint64_t)))
-            state.SkipWithError("no queue");
+    if (!g_queue.IsInitialized()) {
+        state.SkipWithError("no queue");
+        return;
     }
     uint64_t value = static_cast<uint64_t>(state.thread_index());
     for (auto _ : state) {
@@ -32,10 +47,8 @@ void BM_IndexQueuePairs(benchmark::State& state)
         benchmark::DoNotOptimize(value);
     }
     state.SetItemsProcessed(state.iterations());
-    if (state.thread_index() == 0)
-        g_queue.Shutdown();
 }
-BENCHMARK(BM_IndexQueuePairs)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK(BM_IndexQueuePairs)->Setup(SetUpQueue)->Teardown(TearDownQueue)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
 std::mutex g_mutex;
 std::deque<uint64_t> g_deque;

@@ -71,7 +71,8 @@ const ChunkedInput& Input()
 void BM_ParallelInflate(benchmark::State& state)
 {
     const ChunkedInput& input = Input();
-    if (bench::BenchContext::Get() == nullptr) {
+    const bench::ScopedContext context;
+    if (context.Get() == nullptr) {
         state.SkipWithError("no engine context");
         return;
     }
@@ -98,21 +99,33 @@ void BM_ParallelInflate(benchmark::State& state)
 }
 BENCHMARK(BM_ParallelInflate)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One inflate stream reset between chunks, as plain zlib code would decode them.
 void BM_ZlibSingleThread(benchmark::State& state)
 {
     const ChunkedInput& input = Input();
     std::vector<uint8_t> out(kDataSize);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        state.SkipWithError("inflateInit failed");
+        return;
+    }
     for (auto _ : state) {
         uint64_t total = 0;
         for (size_t i = 0; i < input.lengths.size(); ++i) {
-            uLongf length = kChunkSize;
-            if (uncompress(out.data() + total, &length, input.bytes.data() + input.offsets[i],
-                           input.lengths[i]) != Z_OK)
+            inflateReset(&stream);
+            stream.next_in = const_cast<Bytef*>(input.bytes.data() + input.offsets[i]);
+            stream.avail_in = input.lengths[i];
+            stream.next_out = out.data() + total;
+            stream.avail_out = kChunkSize;
+            if (inflate(&stream, Z_FINISH) != Z_STREAM_END) {
                 state.SkipWithError("inflate failed");
-            total += length;
+                break;
+            }
+            total += kChunkSize - stream.avail_out;
         }
         benchmark::DoNotOptimize(out.data());
     }
+    inflateEnd(&stream);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDataSize));
 }
 BENCHMARK(BM_ZlibSingleThread)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,16 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "host/os/virtual_drive.h"
-#include "bench_file.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/file_result.h"
-#include "qmgl/core/file/file_system.h"
-#include "qmgl/core/file/file_types.h"
+#include "bench_file_system.h"
 #include "qmgl/core/file/read_cache.h"
 
 namespace {
@@ -22,58 +15,18 @@ namespace {
 constexpr uint64_t kFileSize = 4ull * 1024 * 1024;
 constexpr uint64_t kLookupSize = 64 * 1024;
 constexpr int32_t kCacheBytes = 8 * 1024 * 1024;
-constexpr const char* kName = "qm_read_cache_bench.bin";
-
-void PrepareFile()
-{
-    static const bool prepared = bench::WriteBenchFile(kName, kFileSize);
-    if (!prepared)
-        std::abort();
-}
-
-class BenchFileSystem {
-public:
-    BenchFileSystem()
-    {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = qmgl::kFileSystemHddThread | qmgl::kFileSystemReadCache;
-        params.fileSystem.fileCount = 4;
-        params.fileSystem.mountCount = 1;
-        params.fileSystem.readCacheBytes = kCacheBytes;
-        m_context = qmgl::CEngineContext::Create(m_block.data(), m_block.size(), &params);
-        char folder[1024] = {};
-        if (m_context != nullptr && host::os::HostToVirtualPath(bench::kBenchFileFolder, folder, sizeof(folder)) &&
-            m_context->GetFileSystem()->Mount(folder, "BENCH:") == qmgl::kFileOk)
-            fs = m_context->GetFileSystem();
-    }
-    ~BenchFileSystem()
-    {
-        if (m_context != nullptr)
-            qmgl::CSafeResource::Release(m_context);
-    }
-    uint64_t Open(uint32_t mode)
-    {
-        uint64_t handle = 0;
-        if (fs == nullptr ||
-            fs->Open((std::string("BENCH:") + kName).c_str(), mode, 2, &handle, nullptr, false) != qmgl::kFileOk)
-            return 0;
-        return handle;
-    }
-
-    qmgl::CFileSystem* fs = nullptr;
-
-private:
-    std::vector<uint8_t> m_block = std::vector<uint8_t>(32u << 20);
-    qmgl::CEngineContext* m_context = nullptr;
-};
+constexpr const char* kName = "qm_read_cache_bench";
 
 void ReadAcross(benchmark::State& state, bool cached)
 {
     const uint64_t readSize = static_cast<uint64_t>(state.range(0));
-    PrepareFile();
-    BenchFileSystem bench;
+    const bench::ScopedBenchFile source(kName, kFileSize);
+    bench::ScopedFileSystem bench(qmgl::kFileSystemHddThread | qmgl::kFileSystemReadCache,
+                                  kCacheBytes, 32u << 20);
     const uint64_t handle =
-        bench.Open(qmgl::kFileModeRead | (cached ? qmgl::kFileModeReadCache : 0));
+        source.IsValid()
+            ? bench.Open(source, qmgl::kFileModeRead | (cached ? qmgl::kFileModeReadCache : 0))
+            : 0;
     if (handle == 0) {
         state.SkipWithError("open failed");
         return;
@@ -81,14 +34,20 @@ void ReadAcross(benchmark::State& state, bool cached)
     std::vector<uint8_t> buffer(kFileSize);
     uint64_t count = 0;
     // Fills the cache (or, for the plain reader, warms the same path).
-    bench.fs->ReadAt(handle, 0, buffer.data(), kFileSize, &count, false);
-    if (cached && bench.fs->GetReadCache()->GetUsedCount() == 0) {
+    if (bench.fs->ReadAt(handle, 0, buffer.data(), kFileSize, &count, false) != qmgl::kFileOk ||
+        (cached && bench.fs->GetReadCache()->GetUsedCount() == 0)) {
+        bench.fs->CloseAndWait(handle);
         state.SkipWithError("nothing cached");
         return;
     }
     for (auto _ : state) {
         for (uint64_t offset = 0; offset < kFileSize; offset += readSize) {
-            bench.fs->ReadAt(handle, offset, buffer.data() + offset, readSize, &count, false);
+            if (bench.fs->ReadAt(handle, offset, buffer.data() + offset, readSize, &count, false) !=
+                    qmgl::kFileOk ||
+                count != readSize) {
+                state.SkipWithError("read failed");
+                break;
+            }
             benchmark::DoNotOptimize(buffer.data());
         }
     }

@@ -1,6 +1,6 @@
 // The engine's polynomial sine and cosine against the C library's sinf and
-// cosf, on the same angles: within half a turn (argument 0) and within a few
-// turns (argument 1).
+// cosf, on the same angles: within half a turn (argument 0) and within
+// +-1,000 rad (argument 1).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +14,7 @@ namespace {
 std::vector<float> Angles(int64_t wide)
 {
     std::mt19937 random(3);
-    const float limit = wide != 0 ? 20.0f : 3.1415927f;
+    const float limit = wide != 0 ? 1000.0f : 3.1415927f;
     std::uniform_real_distribution<float> angle(-limit, limit);
     std::vector<float> angles(4096);
     for (float& a : angles)

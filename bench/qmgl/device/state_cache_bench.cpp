@@ -1,9 +1,11 @@
 // Look-up in a state cache holding 100 entries (the default limit) against
-// std::map on the same keys and the same order of look-ups.
+// std::map and std::unordered_map on the same keys and the same order of
+// look-ups.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <random>
 #include <vector>
 
@@ -74,5 +76,21 @@ void BM_StdMapFind100(benchmark::State& state)
         entry.second->Release();
 }
 BENCHMARK(BM_StdMapFind100);
+
+void BM_UnorderedMapFind100(benchmark::State& state)
+{
+    const Keys& keys = MakeKeys();
+    std::unordered_map<uint64_t, host::gpu::Object*> map;
+    for (uint64_t key : keys.stored)
+        map.emplace(key, new Dummy);
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(keys.lookups[next])->second);
+        next = (next + 1) % kLookups;
+    }
+    for (auto& entry : map)
+        entry.second->Release();
+}
+BENCHMARK(BM_UnorderedMapFind100);
 
 }  // namespace

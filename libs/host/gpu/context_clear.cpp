@@ -9,10 +9,10 @@
 namespace host::gpu {
 namespace {
 
-// Applies `texelFn(uint8_t* texel)` to every texel of the view's subresources
-// (for volumes, to its depth slices of the one mip).
-template <class TexelFn>
-void ForEachTexelRow(const View& view, uint32_t texelBytes, TexelFn&& texelFn)
+// Applies `rowFn(uint8_t* line, uint32_t width)` to every row of texels of
+// the view's subresources (for volumes, of its depth slices of the one mip).
+template <class RowFn>
+void ForEachRow(const View& view, RowFn&& rowFn)
 {
     Resource& resource = *view.ResourcePointer();
     const SubresourceRange& range = view.Range();
@@ -26,18 +26,67 @@ void ForEachTexelRow(const View& view, uint32_t texelBytes, TexelFn&& texelFn)
             const uint32_t firstZ = volume ? range.firstSlice : 0;
             const uint32_t depth = volume ? range.sliceCount : 1;
             for (uint32_t z = firstZ; z < firstZ + depth; ++z)
-                for (uint32_t row = 0; row < layout.rowCount; ++row) {
-                    uint8_t* line = base + uint64_t{z} * layout.depthPitch + uint64_t{row} * layout.rowPitch;
-                    for (uint32_t x = 0; x < layout.width; ++x)
-                        texelFn(line + uint64_t{x} * texelBytes);
-                }
+                for (uint32_t row = 0; row < layout.rowCount; ++row)
+                    rowFn(base + uint64_t{z} * layout.depthPitch + uint64_t{row} * layout.rowPitch, layout.width);
         }
     }
 }
 
+template <class TexelFn>
+void ForEachTexelRow(const View& view, uint32_t texelBytes, TexelFn&& texelFn)
+{
+    ForEachRow(view, [&](uint8_t* line, uint32_t width) {
+        for (uint32_t x = 0; x < width; ++x)
+            texelFn(line + uint64_t{x} * texelBytes);
+    });
+}
+
+// Fills a row with one texel value by doubling copies: whole runs of bytes,
+// not texel by texel.
+void FillRow(uint8_t* line, uint64_t bytes, const uint8_t* texel, uint32_t texelBytes)
+{
+    if (bytes < texelBytes)
+        return;
+    std::memcpy(line, texel, texelBytes);
+    for (uint64_t done = texelBytes; done < bytes;) {
+        const uint64_t run = done < bytes - done ? done : bytes - done;
+        std::memcpy(line + done, line, run);
+        done += run;
+    }
+}
+
+// Whether the view covers every byte of a resource of one subresource.
+bool CoversWholeResource(const View& view)
+{
+    const Resource& resource = *view.ResourcePointer();
+    const SubresourceRange& range = view.Range();
+    return resource.GetSubresourceCount() == 1 && resource.GetDimension() != ResourceDimension::Texture3D &&
+           range.firstMip == 0 && range.mipCount == 1 && range.firstSlice == 0 && range.sliceCount == 1;
+}
+
 void FillView(const View& view, const uint8_t* texel, uint32_t texelBytes)
 {
-    ForEachTexelRow(view, texelBytes, [&](uint8_t* at) { std::memcpy(at, texel, texelBytes); });
+    Resource& resource = *view.ResourcePointer();
+    const bool whole = CoversWholeResource(view);
+    // A resource still holding the same fill is left as it is, unwritten, so
+    // that a present of it can tell it has not changed.
+    if (whole && resource.HoldsFill(texel, texelBytes))
+        return;
+    const uint8_t* firstRow = nullptr;
+    uint64_t firstBytes = 0;
+    ForEachRow(view, [&](uint8_t* line, uint32_t texels) {
+        const uint64_t bytes = uint64_t{texels} * texelBytes;
+        // Later rows of the same width copy the first one whole.
+        if (firstRow != nullptr && bytes == firstBytes) {
+            std::memcpy(line, firstRow, bytes);
+            return;
+        }
+        FillRow(line, bytes, texel, texelBytes);
+        firstRow = line;
+        firstBytes = bytes;
+    });
+    if (whole)
+        resource.NoteFill(texel, texelBytes);
 }
 
 void FillBufferView(const View& view, const uint8_t* element, uint32_t elementBytes)
@@ -124,7 +173,14 @@ void Context::ClearDepthStencilView(DepthStencilView* view, uint32_t clearFlags,
             written[i] = static_cast<uint8_t>(~(zeros[i] ^ ones[i]));
             whole = whole && written[i] == 0xFF;
         }
-        if (whole) {
+        // A resource holding one value throughout holds one value after the
+        // merge too: fill it with that (or leave it, when it is the same).
+        uint8_t current[16];
+        if (!whole && CoversWholeResource(*held) && held->ResourcePointer()->GetFill(current, bytes)) {
+            for (uint32_t i = 0; i < bytes; ++i)
+                current[i] = static_cast<uint8_t>((current[i] & ~written[i]) | (zeros[i] & written[i]));
+            FillView(*held, current, bytes);
+        } else if (whole) {
             FillView(*held, zeros, bytes);
         } else if (bytes == 8) {
             MergeTexels<uint64_t>(*held, zeros, written);

@@ -34,14 +34,25 @@ void PresentSurface::Receive(Resource& backBuffer, uint32_t syncInterval)
         return;
     const Format format = backBuffer.GetFormat();
     const uint64_t rowBytes = RowBytes(format, layout->width);
+    const Resource& source = backBuffer;
+    const uint64_t serial = source.GetWriteSerial();
     std::lock_guard<std::mutex> hold(m_lock);
-    m_width = layout->width;
-    m_height = layout->height;
-    m_format = format;
-    m_pixels.resize(rowBytes * layout->rowCount);
-    const uint8_t* source = backBuffer.GetSubresourceData(0);
-    for (uint32_t row = 0; row < layout->rowCount; ++row)
-        std::memcpy(m_pixels.data() + row * rowBytes, source + uint64_t{row} * layout->rowPitch, rowBytes);
+    // The same buffer with nothing written since the last copy: the picture
+    // is already here.
+    const bool unchanged = m_sourceId == source.GetObjectId() && m_sourceSerial == serial &&
+                           m_width == layout->width && m_height == layout->height && m_format == format;
+    if (!unchanged) {
+        m_width = layout->width;
+        m_height = layout->height;
+        m_format = format;
+        m_pixels.resize(rowBytes * layout->rowCount);
+        const uint8_t* bytes = source.GetSubresourceData(0);
+        for (uint32_t row = 0; row < layout->rowCount; ++row)
+            std::memcpy(m_pixels.data() + row * rowBytes, bytes + uint64_t{row} * layout->rowPitch, rowBytes);
+        m_sourceId = source.GetObjectId();
+        m_sourceSerial = serial;
+        ++m_copies;
+    }
     ++m_presents;
     m_lastSyncInterval = syncInterval;
 }
@@ -68,6 +79,12 @@ uint64_t PresentSurface::PresentCount() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_presents;
+}
+
+uint64_t PresentSurface::CopyCount() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_copies;
 }
 
 uint32_t PresentSurface::LastSyncInterval() const

@@ -36,6 +36,8 @@ public:
     uint32_t Height() const;
     Format GetFormat() const;
     uint64_t PresentCount() const;
+    // Presents that copied the picture (the others found it unchanged).
+    uint64_t CopyCount() const;
     uint32_t LastSyncInterval() const;
     // The last picture, rows packed without padding (width x texel size).
     std::vector<uint8_t> ReadPixels() const;
@@ -54,6 +56,10 @@ private:
     Format m_format = Format::Unknown;
     std::vector<uint8_t> m_pixels;
     uint64_t m_presents = 0;
+    uint64_t m_copies = 0;
+    // The buffer the picture was copied from and its write serial then.
+    uint64_t m_sourceId = 0;
+    uint64_t m_sourceSerial = 0;
     uint32_t m_lastSyncInterval = 0;
     bool m_occluded = false;
 };

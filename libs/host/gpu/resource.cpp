@@ -7,6 +7,7 @@
 #include <new>
 
 #include "host/gpu/device_core.h"
+#include "host/gpu/format.h"
 #include "host/gpu/resource_validation.h"
 
 namespace host::gpu {
@@ -151,7 +152,50 @@ const SubresourceLayout* Resource::GetLayout(uint32_t subresource) const
 uint8_t* Resource::GetSubresourceData(uint32_t subresource)
 {
     const SubresourceLayout* layout = GetLayout(subresource);
+    if (layout == nullptr)
+        return nullptr;
+    NoteWrite();
+    return m_bytes.get() + layout->offset;
+}
+
+const uint8_t* Resource::GetSubresourceData(uint32_t subresource) const
+{
+    const SubresourceLayout* layout = GetLayout(subresource);
     return layout != nullptr ? m_bytes.get() + layout->offset : nullptr;
+}
+
+bool Resource::GetFill(uint8_t* texel, uint32_t texelBytes) const
+{
+    if (texelBytes == 0 || texelBytes > 16 || m_fillBytes.load(std::memory_order_relaxed) != texelBytes ||
+        m_fillSerial.load(std::memory_order_relaxed) != GetWriteSerial())
+        return false;
+    const uint64_t value[2] = {m_fillValue[0].load(std::memory_order_relaxed),
+                               m_fillValue[1].load(std::memory_order_relaxed)};
+    std::memcpy(texel, value, texelBytes);
+    return true;
+}
+
+bool Resource::HoldsFill(const uint8_t* texel, uint32_t texelBytes) const
+{
+    if (texelBytes == 0 || texelBytes > 16 || m_fillBytes.load(std::memory_order_relaxed) != texelBytes ||
+        m_fillSerial.load(std::memory_order_relaxed) != GetWriteSerial())
+        return false;
+    uint64_t value[2] = {};
+    std::memcpy(value, texel, texelBytes);
+    return value[0] == m_fillValue[0].load(std::memory_order_relaxed) &&
+           value[1] == m_fillValue[1].load(std::memory_order_relaxed);
+}
+
+void Resource::NoteFill(const uint8_t* texel, uint32_t texelBytes)
+{
+    if (texelBytes == 0 || texelBytes > 16)
+        return;
+    uint64_t value[2] = {};
+    std::memcpy(value, texel, texelBytes);
+    m_fillValue[0].store(value[0], std::memory_order_relaxed);
+    m_fillValue[1].store(value[1], std::memory_order_relaxed);
+    m_fillBytes.store(texelBytes, std::memory_order_relaxed);
+    m_fillSerial.store(GetWriteSerial(), std::memory_order_relaxed);
 }
 
 Buffer* Resource::AsBuffer()
@@ -193,6 +237,13 @@ Result Resource::AllocateAndFill(const SubresourceData* initialData)
     if (Failed(result))
         return result;
     CopyInitialData(initialData);
+    // Without initial data the bytes start zeroed: one value throughout.
+    const uint32_t texelBytes = GetFormatInfo(GetFormat()).bitsPerElement / 8u;
+    if (initialData == nullptr && GetSubresourceCount() == 1 && GetDimension() != ResourceDimension::Buffer &&
+        texelBytes != 0 && texelBytes <= 16 && GetFormatInfo(GetFormat()).blockSize == 1) {
+        const uint8_t zeros[16] = {};
+        NoteFill(zeros, texelBytes);
+    }
     return kOk;
 }
 

@@ -8,6 +8,7 @@
 // Thread rules: descriptions never change. The bytes are changed by the
 // immediate context (under its lock) and by whoever holds a mapped pointer.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,12 +72,32 @@ public:
     const SubresourceLayout* GetLayout(uint32_t subresource) const;
 
     // Host-side access to the bytes (CPU programs, tests, the stand-in
-    // itself). The engine goes through Map.
-    uint8_t* GetData() { return m_bytes.get(); }
+    // itself). The engine goes through Map. Taking writable bytes counts as
+    // a write (see GetWriteSerial); the const forms only read.
+    uint8_t* GetData()
+    {
+        NoteWrite();
+        return m_bytes.get();
+    }
     const uint8_t* GetData() const { return m_bytes.get(); }
     uint64_t GetByteSize() const { return m_byteSize; }
     // Start of a subresource's bytes, or null for an index out of range.
     uint8_t* GetSubresourceData(uint32_t subresource);
+    const uint8_t* GetSubresourceData(uint32_t subresource) const;
+
+    // Grows whenever writable bytes are handed out: a reader that copied the
+    // bytes at one serial need not copy them again while it is unchanged.
+    uint64_t GetWriteSerial() const { return m_writeSerial.load(std::memory_order_acquire); }
+    void NoteWrite() { m_writeSerial.fetch_add(1, std::memory_order_acq_rel); }
+
+    // A resource of one subresource filled whole with one texel value: true
+    // when it still holds that fill (nothing written since NoteFill with the
+    // same value), so that filling it again changes nothing.
+    bool HoldsFill(const uint8_t* texel, uint32_t texelBytes) const;
+    void NoteFill(const uint8_t* texel, uint32_t texelBytes);
+    // The value of that fill into `texel`, when the resource still holds one
+    // of `texelBytes` bytes.
+    bool GetFill(uint8_t* texel, uint32_t texelBytes) const;
 
     Buffer* AsBuffer();
     Texture1D* AsTexture1D();
@@ -115,6 +136,13 @@ private:
     std::unique_ptr<uint8_t[], FreeBytes> m_bytes;
     uint64_t m_byteSize = 0;
     std::vector<uint8_t> m_mapped;
+    std::atomic<uint64_t> m_writeSerial{1};
+    // The last whole fill: the serial it left and its value (up to 16 bytes).
+    // Clears run under the immediate context's lock; atomics keep readers
+    // on other contexts' threads well defined.
+    std::atomic<uint64_t> m_fillSerial{0};
+    std::atomic<uint64_t> m_fillValue[2] = {};
+    std::atomic<uint32_t> m_fillBytes{0};
 };
 
 class Buffer final : public Resource {

@@ -12,30 +12,59 @@ NativeSemaphore::NativeSemaphore(int32_t initialCount, int32_t maximumCount)
 {
 }
 
+bool NativeSemaphore::TryTake()
+{
+    int32_t count = m_count.load();
+    while (count > 0) {
+        if (m_count.compare_exchange_weak(count, count - 1))
+            return true;
+    }
+    return false;
+}
+
 bool NativeSemaphore::Release(int32_t count)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    if (!IsValid() || count <= 0 || count > m_maximum - m_count)
+    if (!IsValid() || count <= 0)
         return false;
-    m_count += count;
-    if (count == 1)
+    int32_t current = m_count.load();
+    do {
+        if (count > m_maximum - current)
+            return false;
+    } while (!m_count.compare_exchange_weak(current, current + count));
+    const int32_t sleepers = m_sleepers.load();
+    if (sleepers == 0)
+        return true;
+    // Taking the lock orders the wake after a sleeper's last try, which it
+    // makes holding the lock. Wake as many as there are new units: the
+    // others would only find them taken and sleep again.
+    { std::lock_guard<std::mutex> guard(m_mutex); }
+    const int32_t wake = count < sleepers ? count : sleepers;
+    for (int32_t i = 0; i < wake; ++i)
         m_available.notify_one();
-    else
-        m_available.notify_all();
     return true;
 }
 
 WaitResult NativeSemaphore::Wait(uint32_t milliseconds)
 {
-    std::unique_lock<std::mutex> guard(m_mutex);
-    const auto hasUnit = [this] { return m_count > 0; };
-    if (milliseconds == kInfiniteWait) {
-        m_available.wait(guard, hasUnit);
-    } else if (!m_available.wait_for(guard, std::chrono::milliseconds(milliseconds), hasUnit)) {
+    if (TryTake())
+        return WaitResult::Signaled;
+    if (milliseconds == 0 || !IsValid())
         return WaitResult::TimedOut;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> guard(m_mutex);
+    m_sleepers.fetch_add(1);
+    bool taken = TryTake();
+    while (!taken) {
+        if (milliseconds == kInfiniteWait) {
+            m_available.wait(guard);
+        } else if (m_available.wait_until(guard, limit) == std::cv_status::timeout) {
+            taken = TryTake();
+            break;
+        }
+        taken = TryTake();
     }
-    --m_count;
-    return WaitResult::Signaled;
+    m_sleepers.fetch_sub(1);
+    return taken ? WaitResult::Signaled : WaitResult::TimedOut;
 }
 
 }  // namespace qmgl

@@ -1,6 +1,9 @@
 // A counting semaphore with a maximum count: a release that would raise the
-// count above the maximum fails and changes nothing.
+// count above the maximum fails and changes nothing. Taking and adding units
+// while nobody sleeps is one atomic operation; the lock and the condition
+// are used only to sleep and to wake sleepers.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -26,9 +29,17 @@ public:
     WaitResult Wait(uint32_t milliseconds);
 
 private:
+    bool TryTake();
+
+    // Units: taken and added by compare-and-swap. A sleeper counts itself in
+    // `m_sleepers` (under the lock) before its last try, and a release reads
+    // the sleepers after adding its units, both sequentially consistent:
+    // either the try sees the units or the release sees the sleeper, takes
+    // the lock and wakes it.
+    std::atomic<int32_t> m_count;
+    std::atomic<int32_t> m_sleepers{0};
     std::mutex m_mutex;
     std::condition_variable m_available;
-    int32_t m_count;  // guarded by m_mutex
     const int32_t m_maximum;
 };
 

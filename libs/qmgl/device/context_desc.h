@@ -23,6 +23,9 @@ struct S_CONTEXT_DESC {
     int32_t jobRingEntries = 128;
     int32_t dispatcherPriorityIndex = 3;
     int32_t dispatcherStackSize = 0x10000;   // bytes
+    // How long the render thread waits for a dispatcher that does not move
+    // before it goes on without it (kDispatcherWaitLimitMs).
+    int32_t dispatcherWaitLimitMs = 5000;
     int32_t fencesPerFrame = 8;
     int32_t fenceListCapacity = 1024;        // entries
     bool markersThroughFenceList = false;

@@ -1,8 +1,6 @@
 #include "qmgl/device/display_list_context.h"
 
-#include <chrono>
 #include <new>
-#include <thread>
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/native_semaphore.h"
@@ -45,8 +43,9 @@ bool CDisplayListContext::CreateDisplayListStorage(IMemoryAllocator* allocator, 
     if (allocator == nullptr || desc.displayListSize < kMinListBytes || desc.displayListSize % 4 != 0 ||
         static_cast<uint64_t>(desc.displayListSize) / 4 > kTokenIndexMask || desc.wrapThreshold < 0 ||
         desc.wrapThreshold >= desc.displayListSize || desc.drawCountdownReload <= 0 || desc.jobRingEntries <= 0 ||
-        desc.fenceListCapacity <= 0)
+        desc.fenceListCapacity <= 0 || desc.dispatcherWaitLimitMs <= 0)
         return false;
+    m_dispatcherWaitLimitMs = static_cast<uint32_t>(desc.dispatcherWaitLimitMs);
     m_buffer = static_cast<uint32_t*>(allocator->AllocateAligned(static_cast<uint64_t>(desc.displayListSize), 16,
                                                                  &kDeviceTag));
     m_ring = static_cast<S_DL_JOB*>(allocator->AllocateAlignedCleared(
@@ -212,15 +211,12 @@ bool CDisplayListContext::WaitForDispatcher(Done done)
 {
     if (done())
         return true;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDispatcherWaitLimitMs);
-    for (;;) {
-        // A dispatcher that has stopped will never make room.
-        if (m_dispatcherRunning != nullptr && !m_dispatcherRunning->load(std::memory_order_acquire))
-            break;
-        if (std::chrono::steady_clock::now() > limit)
-            break;
-        std::this_thread::yield();
-        if (done())
+    // A dispatcher that has stopped will never make room.
+    if (m_dispatcherRunning == nullptr || m_dispatcherRunning->load(std::memory_order_acquire)) {
+        // Without a consumer's announcements the wait only ends at the limit.
+        static CDispatcherProgress silent;
+        CDispatcherProgress* progress = m_dispatcherProgress != nullptr ? m_dispatcherProgress : &silent;
+        if (progress->WaitUntil(&CallThrough<Done>, &done, m_dispatcherRunning, m_dispatcherWaitLimitMs))
             return true;
     }
     ++m_stalledSubmissions;

@@ -21,6 +21,7 @@ namespace qmgl {
 class CShaderProgram;
 class IMemoryAllocator;
 class NativeSemaphore;
+class CDispatcherProgress;
 
 // One entry of the job ring.
 struct S_DL_JOB {
@@ -104,6 +105,9 @@ public:
     // ring or for a wrap gives up at once when it reads false. Null: the
     // consumer is not known, and only the time limit bounds the wait.
     void SetDispatcherRunning(const std::atomic<bool>* running) { m_dispatcherRunning = running; }
+    // What the consumer announces its steps through: waits sleep on it. Null:
+    // a wait sleeps until its time limit.
+    void SetDispatcherProgress(CDispatcherProgress* progress) { m_dispatcherProgress = progress; }
 
     // --- state, for statistics and tests ---------------------------------------------
     const uint32_t* GetDisplayListBuffer() const { return m_buffer; }
@@ -136,7 +140,7 @@ protected:
     // False when the segment could not be handed over (the dispatcher does
     // not take jobs); what was recorded then stays for a later submission.
     bool Submit(bool withFence, bool forceWrap);
-    // Waits with yields until `done` holds; false (reported through
+    // Sleeps until `done` holds; false (reported through
     // OnSubmissionStalled) when the consumer stopped or the limit passed.
     template <class Done>
     bool WaitForDispatcher(Done done);
@@ -181,6 +185,8 @@ protected:
     uint32_t m_pendingWrap = 0;
     NativeSemaphore* m_jobSignal = nullptr;
     const std::atomic<bool>* m_dispatcherRunning = nullptr;
+    CDispatcherProgress* m_dispatcherProgress = nullptr;
+    uint32_t m_dispatcherWaitLimitMs = 0;  // from the description
 };
 
 }  // namespace qmgl

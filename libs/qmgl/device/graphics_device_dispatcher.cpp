@@ -1,7 +1,6 @@
 // The dispatcher thread that turns display-list segments into command lists,
 // and the execution of the frame's fence list on the immediate context.
 #include <new>
-#include <thread>
 
 #include "host/gpu/command_list.h"
 #include "host/gpu/context.h"
@@ -113,6 +112,7 @@ bool CGraphicsDevice::CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t fr
     SetRecordingContext(recording);
     SetJobSignal(&dispatcher.semaphore);
     SetDispatcherRunning(&dispatcher.running);
+    SetDispatcherProgress(&dispatcher.progress);
 
     CEngineContext* engine = GetEngineContext();
     if (engine == nullptr)
@@ -147,8 +147,10 @@ uint32_t CGraphicsDevice::DispatcherThreadProc(CThreadObject*, void* argument)
         if (!device->TakeDisplayListJob(&job))
             break;
         device->RunDisplayListJob(job);
+        dispatcher.progress.Advance();
     }
     dispatcher.running.store(false, std::memory_order_release);
+    dispatcher.progress.Advance();
     return 0;
 }
 
@@ -188,21 +190,10 @@ bool CGraphicsDevice::WaitOnDispatcher(bool (*done)(void* argument), void* argum
     if (done(argument))
         return true;
     const int64_t start = GetTimerTicks();
-    CEngineContext* engine = GetEngineContext();
-    const int64_t rate = engine != nullptr && engine->GetTickRate() > 0 ? engine->GetTickRate() : 1000;
-    const int64_t limit = rate / 1000 * kDispatcherWaitLimitMs;
-    bool finished = false;
-    for (;;) {
-        if (done(argument)) {
-            finished = true;
-            break;
-        }
-        // A dispatcher that has stopped will never get here.
-        const bool alive = m_dispatcher != nullptr && m_dispatcher->running.load(std::memory_order_acquire);
-        if (!alive || GetTimerTicks() - start > limit)
-            break;
-        std::this_thread::yield();
-    }
+    // A dispatcher that has stopped (or never started) will never get here.
+    const bool finished =
+        m_dispatcher != nullptr && m_dispatcher->running.load(std::memory_order_acquire) &&
+        m_dispatcher->progress.WaitUntil(done, argument, &m_dispatcher->running, m_dispatcherWaitLimitMs);
     if (waitTicks != nullptr)
         *waitTicks += GetTimerTicks() - start;
     return finished;
@@ -300,6 +291,7 @@ void CGraphicsDevice::ReleaseDisplayLists()
     }
     SetJobSignal(nullptr);
     SetDispatcherRunning(nullptr);
+    SetDispatcherProgress(nullptr);
     for (uint32_t n = 0; n < m_fenceCount; ++n) {
         const uint64_t slot = m_fences[n].value.load(std::memory_order_acquire);
         if (m_fences[n].kind == kFenceCommandList && slot != kFenceSlotPending && slot != kFenceSlotNone &&

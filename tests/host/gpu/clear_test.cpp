@@ -182,6 +182,20 @@ TEST(ClearTest, AClearOfOnePlaneKeepsTheOther)
     for (int i = 0; i < 6; ++i)
         expected.insert(expected.end(), texel.begin(), texel.end());
     EXPECT_EQ(ReadBack(*t.device, *t.context, *surface.texture, 0), expected);
+
+    // Texels that no longer hold one value: each keeps its own stencil.
+    DepthSurface mixed = MakeDepthSurface(t, Format::R32G8X24Typeless, Format::D32FloatS8X24Uint, 3, 2);
+    ASSERT_NE(mixed.view, nullptr);
+    t.context->ClearDepthStencilView(mixed.view, kClearDepth | kClearStencil, 0.5f, 7);
+    mixed.texture->GetSubresourceData(0)[4] = 3;  // the first texel's stencil
+    t.context->ClearDepthStencilView(mixed.view, kClearDepth, 1.0f, 0);
+    mixed.view->Release();
+    const std::vector<uint8_t> read = ReadBack(*t.device, *t.context, *mixed.texture, 0);
+    ASSERT_EQ(read.size(), 48u);
+    for (uint32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(read[i * 8 + 3], 0x3F) << i;
+        EXPECT_EQ(read[i * 8 + 4], i == 0 ? 3 : 7) << i;
+    }
 }
 
 TEST(ClearTest, UnorderedClearsFillWordsOrElements)

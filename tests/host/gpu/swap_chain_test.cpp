@@ -91,6 +91,45 @@ TEST(SwapChainTest, PresentCopiesTheBackBufferToTheWindowSurface)
     EXPECT_EQ(surface.ReadPixels()[0], 255) << "blue now";
 }
 
+// Idle frames clear to the same colour and present it again: the clear then
+// writes nothing and the present copies nothing; any write in between (a
+// clear to another colour, bytes handed out for writing) brings both back.
+TEST(SwapChainTest, AnUnchangedBackBufferIsNotCopiedAgain)
+{
+    SwapChainFixture f;
+    Ref<SwapChain> chain = f.Make(SwapChainFixture::Desc(4, 2));
+    const PresentSurface& surface = chain->Surface();
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    f.ClearBackBuffer(*chain, red);
+    ASSERT_EQ(chain->Present(1, 0), kOk);
+    EXPECT_EQ(surface.CopyCount(), 1u);
+    for (int frame = 0; frame < 3; ++frame) {
+        f.ClearBackBuffer(*chain, red);
+        ASSERT_EQ(chain->Present(1, 0), kOk);
+    }
+    EXPECT_EQ(surface.PresentCount(), 4u);
+    EXPECT_EQ(surface.CopyCount(), 1u) << "the same red was neither cleared nor copied again";
+
+    f.ClearBackBuffer(*chain, blue);
+    ASSERT_EQ(chain->Present(1, 0), kOk);
+    EXPECT_EQ(surface.CopyCount(), 2u);
+    EXPECT_EQ(surface.ReadPixels()[0], 255) << "blue";
+
+    // Bytes written behind the clear's back: the next clear to blue writes again.
+    Texture2D* buffer = nullptr;
+    ASSERT_EQ(chain->GetBuffer(0, &buffer), kOk);
+    buffer->GetSubresourceData(0)[0] = 7;
+    buffer->Release();
+    ASSERT_EQ(chain->Present(1, 0), kOk);
+    EXPECT_EQ(surface.CopyCount(), 3u);
+    EXPECT_EQ(surface.ReadPixels()[0], 7);
+    f.ClearBackBuffer(*chain, blue);
+    ASSERT_EQ(chain->Present(1, 0), kOk);
+    EXPECT_EQ(surface.CopyCount(), 4u);
+    EXPECT_EQ(surface.ReadPixels()[0], 255);
+}
+
 TEST(SwapChainTest, BuffersResizeOnlyWhenNobodyElseHoldsThem)
 {
     SwapChainFixture f;

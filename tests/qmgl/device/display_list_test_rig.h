@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device_test_rig.h"
+#include "qmgl/device/dispatcher_progress.h"
 #include "qmgl/device/display_list_context.h"
 #include "qmgl/device/display_list_handlers.h"
 
@@ -61,14 +62,20 @@ struct ListRig {
     }
 };
 
-// Replays jobs on its own thread until stopped.
+// Replays jobs on its own thread until stopped, announcing each one as the
+// device's dispatcher does, so that waits on it wake.
 class Dispatcher {
 public:
-    explicit Dispatcher(qmgl::CDisplayListContext& list) : m_list(list), m_thread([this] { Run(); }) {}
+    explicit Dispatcher(qmgl::CDisplayListContext& list) : m_list(list)
+    {
+        m_list.SetDispatcherProgress(&m_progress);
+        m_thread = std::thread([this] { Run(); });
+    }
     ~Dispatcher()
     {
         m_stop.store(true, std::memory_order_release);
         m_thread.join();
+        m_list.SetDispatcherProgress(nullptr);
     }
     std::vector<qmgl::S_DL_JOB> Jobs()
     {
@@ -100,10 +107,12 @@ private:
                 m_whole = m_whole && whole;
             }
             m_replayed.fetch_add(1, std::memory_order_acq_rel);
+            m_progress.Advance();
         }
     }
 
     qmgl::CDisplayListContext& m_list;
+    qmgl::CDispatcherProgress m_progress;
     std::atomic<bool> m_stop{false};
     std::atomic<size_t> m_replayed{0};
     std::mutex m_lock;

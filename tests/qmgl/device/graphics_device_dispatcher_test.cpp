@@ -13,6 +13,7 @@
 #include "host/gpu/failure_injector.h"
 #include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_handlers.h"
+#include "qmgl/core/native_event.h"
 
 namespace {
 
@@ -152,6 +153,43 @@ TEST(Dispatcher, WaitForADispatcherThatIsNotRunningEndsAndIsReported)
     ASSERT_TRUE(list.List().TakeDisplayListJob(&job));
     list.List().RunDisplayListJob(job);
     EXPECT_EQ(list.List().GetFenceEntries()[0].value.load(), kFenceSlotAbandoned);
+}
+
+// A recorded callback that holds the dispatcher in the middle of its job
+// until the test lets it go.
+NativeEvent* g_holdRelease = nullptr;
+
+void HoldDispatcher(const S_DL_CALLBACK_RECORD& /*record*/, uint64_t /*argument*/)
+{
+    g_holdRelease->Wait(kInfiniteWait);
+}
+
+TEST(Dispatcher, RunningDispatcherThatDoesNotMoveEndsTheWaitsAtTheLimitWithTheStallCounted)
+{
+    DeviceRig rig;
+    S_CONTEXT_DESC desc = SmallDesc();
+    desc.dispatcherWaitLimitMs = 20;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(desc, 4));
+    NativeEvent release(true, false);
+    g_holdRelease = &release;
+    devicetest::RecordCallback(*rig.device, &HoldDispatcher, 0);
+    const uint32_t marker = rig.device->PlaceListMarker();
+    // The marker is handed over but never passed: the wait gives up.
+    EXPECT_FALSE(rig.device->WaitListMarker(marker));
+    ASSERT_TRUE(rig.device->GetDispatcher()->running.load());
+    // Steps past the end of the buffer need the held segment's wrap to be
+    // passed (or a free job slot): that submission gives up too, counted.
+    for (uint32_t step = 0; step < 300 && rig.device->GetStalledSubmissions() == 0; ++step)
+        RecordStep(*rig.device, step);
+    EXPECT_GE(rig.device->GetStalledSubmissions(), 1u);
+    EXPECT_FALSE(rig.errors.codes.empty());
+    for (int32_t code : rig.errors.codes)
+        EXPECT_EQ(code, host::gpu::kErrorWasStillDrawing);
+    // Let go, the marker is passed and the frame ends.
+    release.Set();
+    EXPECT_TRUE(rig.device->WaitListMarker(marker));
+    EndFrame(*rig.device, 1);
+    g_holdRelease = nullptr;
 }
 
 TEST(Dispatcher, ExecutingUpToWhatIsExecutedDoesNothing)

@@ -32,7 +32,8 @@ TEST(IndexQueue, InitializeChecksCapacityAndPayload)
         {"dummy only", 1, 8, false},
         {"smallest useful", 2, 8, true},
         {"command payload", 128, 16, true},
-        {"payload too large", 128, 17, false},
+        {"pad record payload", 32, 128, true},
+        {"payload too large", 128, 129, false},
         {"no payload", 128, 0, false},
     };
     for (const Case& c : cases) {
@@ -55,7 +56,8 @@ TEST(IndexQueue, HoldsCapacityLessOneInOrderAndTheNextEnqueueWaitsForANode)
         queue.Enqueue(&command);
     }
     // Every node is now an entry or the dummy.
-    EXPECT_EQ(queue.PopFree(), queue.GetCapacity());
+    const Command refused{-1, 0};
+    EXPECT_FALSE(queue.TryEnqueue(&refused));
 
     std::atomic<bool> enqueued{false};
     std::thread late([&] {
@@ -157,6 +159,57 @@ TEST(IndexQueue, FourProducersAndFourConsumersKeepEveryElementExactlyOnce)
     }
     EXPECT_EQ(missing, 0u);
     EXPECT_EQ(repeated, 0u);
+    uint64_t rest = 0;
+    EXPECT_FALSE(queue.TryDequeue(&rest));
+}
+
+// Two nodes: every entry reuses the one free node, so each node goes round
+// the pool far more often than a 16-bit tag could tell apart, while two
+// producers and two consumers race on it (and sleep while it is taken).
+TEST(IndexQueue, OneNodeReusedPastSixtyFiveThousandTimesKeepsEveryEntry)
+{
+    constexpr uint64_t kPerProducer = 70000;  // 140,000 entries: 70,000 trips per node
+    testsupport::RecordingAllocator allocator;
+    CIndexQueue queue;
+    ASSERT_TRUE(queue.Initialize(&allocator, 2, sizeof(uint64_t)));
+    std::vector<std::vector<uint64_t>> seen(2);
+    std::vector<std::thread> threads;
+    for (uint64_t p = 0; p < 2; ++p) {
+        threads.emplace_back([&queue, p] {
+            for (uint64_t i = 0; i < kPerProducer; ++i) {
+                const uint64_t value = p << 32 | i;
+                queue.Enqueue(&value);
+            }
+        });
+    }
+    for (uint32_t c = 0; c < 2; ++c) {
+        threads.emplace_back([&, c] {
+            seen[c].reserve(kPerProducer);
+            for (uint64_t i = 0; i < kPerProducer; ++i) {
+                uint64_t value = 0;
+                queue.Dequeue(&value);
+                seen[c].push_back(value);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::vector<uint8_t> count(2 * kPerProducer, 0);
+    for (const std::vector<uint64_t>& taken : seen) {
+        int64_t last[2] = {-1, -1};
+        for (uint64_t value : taken) {
+            const uint64_t producer = value >> 32;
+            const uint64_t index = value & 0xFFFFFFFFu;
+            ASSERT_LT(producer, 2u);
+            ASSERT_LT(index, kPerProducer);
+            ++count[producer * kPerProducer + index];
+            ASSERT_GT(static_cast<int64_t>(index), last[producer]);
+            last[producer] = static_cast<int64_t>(index);
+        }
+    }
+    for (uint64_t i = 0; i < count.size(); ++i)
+        ASSERT_EQ(count[i], 1) << i;
     uint64_t rest = 0;
     EXPECT_FALSE(queue.TryDequeue(&rest));
 }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -11,13 +10,11 @@ namespace qmx::task::detail {
 
 namespace {
 
-constexpr uint32_t kIndexMask = 0xFFFFu;
-
-constexpr uint32_t IndexOf(uint32_t link) { return link & kIndexMask; }
-constexpr uint32_t TagOf(uint32_t link) { return link >> 16; }
-constexpr uint32_t MakeLink(uint32_t tag, uint32_t index)
+constexpr uint64_t IndexOf(uint64_t link) { return link & 0xFFFFFFFFu; }
+constexpr uint64_t TagOf(uint64_t link) { return link >> 32; }
+constexpr uint64_t MakeLink(uint64_t tag, uint64_t index)
 {
-    return ((tag & kIndexMask) << 16) | (index & kIndexMask);
+    return (tag << 32) | (index & 0xFFFFFFFFu);
 }
 
 }  // namespace
@@ -26,15 +23,22 @@ struct CIndexQueue::Node {
     // The queue link: successor index and a tag that grows on every change,
     // also across the node's trips through the pool, so that a thread still
     // holding an old view of this node fails its compare-and-swap.
-    std::atomic<uint32_t> next{0};
+    std::atomic<uint64_t> next{0};
     // The pool link, kept apart from the queue link so that a node back in
     // the pool never looks like a queue tail to a late enqueue.
-    std::atomic<uint32_t> freeNext{0};
-    // Written before the node is linked, read before the head moves past it.
-    // Relaxed words: a late reader may see a newer payload of a reused node,
-    // and then its compare-and-swap on the head fails and the copy is dropped.
-    std::atomic<uint64_t> payload[2] = {};
+    std::atomic<uint64_t> freeNext{0};
+
+    // The payload words follow the node. Written before the node is linked,
+    // read before the head moves past it. Relaxed words: a late reader may
+    // see a newer payload of a reused node, and then its compare-and-swap on
+    // the head fails and the copy is dropped.
+    std::atomic<uint64_t>* Payload() { return reinterpret_cast<std::atomic<uint64_t>*>(this + 1); }
 };
+
+CIndexQueue::Node& CIndexQueue::NodeAt(uint32_t index) const
+{
+    return *reinterpret_cast<Node*>(m_nodes + uint64_t{index} * m_stride);
+}
 
 bool CIndexQueue::Initialize(qmgl::IMemoryAllocator* allocator, uint32_t capacity,
                              uint32_t payloadSize)
@@ -43,18 +47,23 @@ bool CIndexQueue::Initialize(qmgl::IMemoryAllocator* allocator, uint32_t capacit
     if (allocator == nullptr || capacity < 2 || capacity > kMaximumCapacity || payloadSize == 0 ||
         payloadSize > kMaximumPayloadSize)
         return false;
-    void* memory = allocator->AllocateAligned(uint64_t{capacity} * sizeof(Node), alignof(Node),
-                                              &qmgl::kDefaultTag);
+    const uint32_t words = (payloadSize + 7) / 8;
+    const uint32_t stride = (static_cast<uint32_t>(sizeof(Node)) + words * 8 + kLineSize - 1) / kLineSize * kLineSize;
+    void* memory = allocator->AllocateAligned(uint64_t{capacity} * stride, kLineSize, &qmgl::kDefaultTag);
     if (memory == nullptr)
         return false;
-    m_nodes = static_cast<Node*>(memory);
+    m_nodes = static_cast<uint8_t*>(memory);
     m_capacity = capacity;
     m_payloadSize = payloadSize;
+    m_payloadWords = words;
+    m_stride = stride;
     m_allocator = allocator;
     m_freeHead.store(MakeLink(0, capacity), std::memory_order_relaxed);
     for (uint32_t i = 0; i < capacity; ++i) {
-        new (&m_nodes[i]) Node;
-        m_nodes[i].next.store(MakeLink(0, capacity), std::memory_order_relaxed);
+        Node* node = new (m_nodes + uint64_t{i} * stride) Node;
+        for (uint32_t w = 0; w < words; ++w)
+            new (&node->Payload()[w]) std::atomic<uint64_t>(0);
+        node->next.store(MakeLink(0, capacity), std::memory_order_relaxed);
         PushFree(i);
     }
     const uint32_t dummy = PopFree();
@@ -70,56 +79,65 @@ void CIndexQueue::Shutdown()
     if (m_nodes == nullptr)
         return;
     for (uint32_t i = 0; i < m_capacity; ++i)
-        m_nodes[i].~Node();
+        NodeAt(i).~Node();  // the payload words are trivially destroyed
     m_allocator->Free(m_nodes);
     m_nodes = nullptr;
     m_allocator = nullptr;
     m_capacity = 0;
     m_payloadSize = 0;
+    m_payloadWords = 0;
+    m_stride = 0;
 }
 
 uint32_t CIndexQueue::PopFree()
 {
+    uint64_t head = m_freeHead.load();
     for (;;) {
-        uint32_t head = m_freeHead.load();
         if (IndexOf(head) == m_capacity)
             return m_capacity;
-        const uint32_t next = IndexOf(m_nodes[IndexOf(head)].freeNext.load());
+        const uint64_t next = IndexOf(NodeAt(static_cast<uint32_t>(IndexOf(head))).freeNext.load(std::memory_order_relaxed));
         // Only a pop changes the tag: a node popped and pushed back between
         // the two reads leaves a different tag behind.
-        if (m_freeHead.compare_exchange_weak(head, MakeLink(TagOf(head) + 1, next)))
-            return IndexOf(head);
+        if (m_freeHead.compare_exchange_weak(head, MakeLink(TagOf(head) + 1, next),
+                                             std::memory_order_acquire))
+            return static_cast<uint32_t>(IndexOf(head));
     }
 }
 
 void CIndexQueue::PushFree(uint32_t index)
 {
-    uint32_t head = m_freeHead.load();
+    Node& node = NodeAt(index);
+    uint64_t head = m_freeHead.load(std::memory_order_relaxed);
     do {
-        m_nodes[index].freeNext.store(head);
+        node.freeNext.store(head, std::memory_order_relaxed);
     } while (!m_freeHead.compare_exchange_weak(head, MakeLink(TagOf(head), index)));
 }
 
-void CIndexQueue::Enqueue(const void* payload)
+void CIndexQueue::WakeSleepers()
 {
-    uint32_t index = PopFree();
-    while (index == m_capacity) {
-        std::this_thread::yield();
-        index = PopFree();
-    }
-    Node& node = m_nodes[index];
-    uint64_t words[2] = {};
+    if (m_sleepers.load() == 0)
+        return;
+    m_progress.fetch_add(1);
+    m_progress.notify_all();
+}
+
+void CIndexQueue::Link(uint32_t index, const void* payload)
+{
+    Node& node = NodeAt(index);
+    uint64_t words[kMaximumPayloadSize / 8];
     std::memcpy(words, payload, m_payloadSize);
-    node.payload[0].store(words[0], std::memory_order_relaxed);
-    node.payload[1].store(words[1], std::memory_order_relaxed);
-    const uint32_t old = node.next.load(std::memory_order_relaxed);
+    std::memset(reinterpret_cast<uint8_t*>(words) + m_payloadSize, 0, m_payloadWords * 8 - m_payloadSize);
+    std::atomic<uint64_t>* out = node.Payload();
+    for (uint32_t w = 0; w < m_payloadWords; ++w)
+        out[w].store(words[w], std::memory_order_relaxed);
+    const uint64_t old = node.next.load(std::memory_order_relaxed);
     node.next.store(MakeLink(TagOf(old) + 1, m_capacity), std::memory_order_relaxed);
 
-    uint32_t tail = 0;
+    uint64_t tail = 0;
     for (;;) {
         tail = m_tail.load();
-        Node& last = m_nodes[IndexOf(tail)];
-        uint32_t next = last.next.load();
+        Node& last = NodeAt(static_cast<uint32_t>(IndexOf(tail)));
+        uint64_t next = last.next.load();
         if (tail != m_tail.load())
             continue;
         if (IndexOf(next) == m_capacity) {
@@ -128,19 +146,48 @@ void CIndexQueue::Enqueue(const void* payload)
                 break;
         } else {
             // The tail lags behind a finished link: move it along and retry.
-            m_tail.compare_exchange_strong(tail, MakeLink(TagOf(tail) + 1, IndexOf(next)));
+            m_tail.compare_exchange_strong(tail, MakeLink(TagOf(tail) + 1, IndexOf(next)),
+                                           std::memory_order_acq_rel);
         }
     }
     // A failure means another thread has already moved the tail past us.
-    m_tail.compare_exchange_strong(tail, MakeLink(TagOf(tail) + 1, index));
+    m_tail.compare_exchange_strong(tail, MakeLink(TagOf(tail) + 1, index), std::memory_order_acq_rel);
+    WakeSleepers();
+}
+
+void CIndexQueue::Enqueue(const void* payload)
+{
+    uint32_t index = PopFree();
+    while (index == m_capacity) {
+        const uint32_t seen = m_progress.load();
+        m_sleepers.fetch_add(1);
+        index = PopFree();
+        if (index == m_capacity)
+            m_progress.wait(seen);
+        m_sleepers.fetch_sub(1);
+        if (index == m_capacity)
+            index = PopFree();
+    }
+    Link(index, payload);
+}
+
+bool CIndexQueue::TryEnqueue(const void* payload)
+{
+    if (m_nodes == nullptr)
+        return false;
+    const uint32_t index = PopFree();
+    if (index == m_capacity)
+        return false;
+    Link(index, payload);
+    return true;
 }
 
 bool CIndexQueue::TryDequeueOnce(void* payload, bool* empty)
 {
     *empty = false;
-    uint32_t head = m_head.load();
-    uint32_t tail = m_tail.load();
-    const uint32_t next = m_nodes[IndexOf(head)].next.load();
+    uint64_t head = m_head.load();
+    uint64_t tail = m_tail.load();
+    const uint64_t next = NodeAt(static_cast<uint32_t>(IndexOf(head))).next.load();
     if (head != m_head.load())
         return false;
     if (IndexOf(head) == IndexOf(tail)) {
@@ -148,24 +195,31 @@ bool CIndexQueue::TryDequeueOnce(void* payload, bool* empty)
             *empty = true;
             return false;
         }
-        m_tail.compare_exchange_strong(tail, MakeLink(TagOf(tail) + 1, IndexOf(next)));
+        m_tail.compare_exchange_strong(tail, MakeLink(TagOf(tail) + 1, IndexOf(next)),
+                                       std::memory_order_acq_rel);
         return false;
     }
     if (IndexOf(next) == m_capacity)
         return false;  // a view taken across a change of the head: look again
-    const Node& first = m_nodes[IndexOf(next)];
-    uint64_t words[2] = {first.payload[0].load(std::memory_order_relaxed),
-                         first.payload[1].load(std::memory_order_relaxed)};
-    if (!m_head.compare_exchange_strong(head, MakeLink(TagOf(head) + 1, IndexOf(next))))
+    Node& first = NodeAt(static_cast<uint32_t>(IndexOf(next)));
+    uint64_t words[kMaximumPayloadSize / 8];
+    const std::atomic<uint64_t>* in = first.Payload();
+    for (uint32_t w = 0; w < m_payloadWords; ++w)
+        words[w] = in[w].load(std::memory_order_relaxed);
+    if (!m_head.compare_exchange_strong(head, MakeLink(TagOf(head) + 1, IndexOf(next)),
+                                        std::memory_order_acq_rel))
         return false;
     std::memcpy(payload, words, m_payloadSize);
     // The old dummy goes back to the pool; the dequeued node is the new dummy.
-    PushFree(IndexOf(head));
+    PushFree(static_cast<uint32_t>(IndexOf(head)));
+    WakeSleepers();
     return true;
 }
 
 bool CIndexQueue::TryDequeue(void* payload)
 {
+    if (m_nodes == nullptr)
+        return false;
     bool empty = false;
     while (!TryDequeueOnce(payload, &empty)) {
         if (empty)
@@ -178,8 +232,18 @@ void CIndexQueue::Dequeue(void* payload)
 {
     bool empty = false;
     while (!TryDequeueOnce(payload, &empty)) {
+        if (!empty)
+            continue;
+        // Counted but not yet linked: sleep until an entry is linked.
+        const uint32_t seen = m_progress.load();
+        m_sleepers.fetch_add(1);
+        if (TryDequeueOnce(payload, &empty)) {
+            m_sleepers.fetch_sub(1);
+            return;
+        }
         if (empty)
-            std::this_thread::yield();  // counted but not yet linked
+            m_progress.wait(seen);
+        m_sleepers.fetch_sub(1);
     }
 }
 

@@ -135,8 +135,7 @@ bool CController::ProcessCommand()
         break;
     case kCommandRunBatch: {
         auto* batch = static_cast<S_TASK_BATCH*>(command.pointer);
-        for (uint32_t i = 0; i < batch->count; ++i)
-            DispatchTask(&batch->tasks[i]);
+        DispatchBatch(batch->tasks, batch->count);
         break;
     }
     case kCommandBarrier:
@@ -152,7 +151,7 @@ bool CController::ProcessCommand()
     return true;
 }
 
-void CController::DispatchTask(S_TASK* task)
+void CController::PrepareTask(S_TASK* task)
 {
     // Written only when they change, so that a record queued again while a
     // worker still reads it is not written under the worker.
@@ -160,6 +159,37 @@ void CController::DispatchTask(S_TASK* task)
         task->label = m_name;
     if (task->completionCounter != &m_completed)
         task->completionCounter = &m_completed;
+}
+
+void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
+{
+    if (m_workerCount == 0) {
+        for (uint32_t i = 0; i < count; ++i)
+            DispatchTask(&tasks[i]);
+        return;
+    }
+    // The tasks go into the queue as long as it has room and the workers
+    // hear of them together: one release for the run, which wakes only as
+    // many workers as there are tasks.
+    int32_t unannounced = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        S_TASK* task = &tasks[i];
+        PrepareTask(task);
+        if (!m_taskQueue.TryEnqueue(&task)) {
+            if (unannounced > 0)
+                m_workerSemaphore->Release(unannounced);
+            unannounced = 0;
+            m_taskQueue.Enqueue(&task);  // sleeps until a worker takes one
+        }
+        ++unannounced;
+    }
+    if (unannounced > 0)
+        m_workerSemaphore->Release(unannounced);
+}
+
+void CController::DispatchTask(S_TASK* task)
+{
+    PrepareTask(task);
     if (m_workerCount == 0) {
         // Without workers the controller runs the task itself, so that
         // barriers and WaitAll still come back.
@@ -190,6 +220,13 @@ void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
     m_commandSemaphore->Release(1);
 }
 
+bool CController::HasFinishedAll() const
+{
+    // Completed first, as in the idle test: never ahead of the submissions.
+    const uint32_t completed = m_completed.load(std::memory_order_acquire);
+    return completed == m_submitted.load(std::memory_order_relaxed);
+}
+
 bool CController::WaitForSync()
 {
     return m_syncNotify->Wait(0);
@@ -201,12 +238,12 @@ bool CController::TestAndResetIdle()
     // submitted count read after it is never the smaller one.
     const uint32_t completed = m_completed.load(std::memory_order_acquire);
     const uint32_t submitted = m_submitted.load(std::memory_order_acquire);
-    if (completed != submitted)
+    if (completed - m_idleCompleted != submitted - m_idleSubmitted)
         return false;
-    // Take away what was seen rather than storing 0, so that a task finishing
-    // right now is not lost.
-    m_completed.fetch_sub(completed, std::memory_order_relaxed);
-    m_submitted.fetch_sub(submitted, std::memory_order_relaxed);
+    // Remember what was seen rather than clearing the counts, so that a task
+    // finishing right now is not lost.
+    m_idleCompleted = completed;
+    m_idleSubmitted = submitted;
     return true;
 }
 

@@ -106,9 +106,14 @@ bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineC
 
 bool CWorkerThread::RunTask()
 {
-    if (!m_semaphore->Wait(0))
+    if (!m_holdsUnit && !m_semaphore->Wait(0))
         return true;
-    m_event->Reset();
+    m_holdsUnit = false;
+    // The event stays reset through a run of tasks taken back to back.
+    if (!m_busy) {
+        m_event->Reset();
+        m_busy = true;
+    }
     S_TASK* task = nullptr;
     m_taskQueue->Dequeue(&task);
     // Read before the function runs: the client may reuse the record as
@@ -120,6 +125,14 @@ bool CWorkerThread::RunTask()
         m_failedTasks.fetch_add(1, std::memory_order_relaxed);
     if (counter != nullptr)
         counter->fetch_add(1, std::memory_order_release);
+    // More work already queued: take it without going between tasks. A
+    // worker asked to stop takes nothing more, so that every unit meant for
+    // a stopping worker stays for it.
+    if (!IsStopRequested() && m_semaphore->TryWait()) {
+        m_holdsUnit = true;
+        return true;
+    }
+    m_busy = false;
     m_event->Set();
     return true;
 }

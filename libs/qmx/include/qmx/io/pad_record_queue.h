@@ -1,20 +1,19 @@
 // qmx::io::CPadRecordQueue: the lock-free queue that carries pad records
-// from the input thread to the update thread.
+// from the input thread to the update thread, built on the task system's
+// index queue.
 //
 // A fixed pool of nodes (32 as the pads build it), one of which is always the
 // queue's dummy, so at most nodeCount - 1 records wait at once; a record that
-// finds no free node is dropped. Links are 32-bit words: the node index in
-// the low 16 bits, a tag in the high 16 that every successful exchange
-// increments, so that a recycled node never satisfies a stale exchange.
+// finds no free node is dropped.
 //
 // Thread rules: one producer (Enqueue) and one consumer (Dequeue) at a time,
 // which may be different threads. Initialize and Finalize run while neither
 // is active.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 #include "qmx/io/hw_pad_record.h"
+#include "qmx/task/index_queue.h"
 
 namespace qmgl {
 class IMemoryAllocator;
@@ -42,26 +41,10 @@ public:
     // Consumer side: the oldest record; false when the queue is empty.
     bool Dequeue(S_HW_PAD_RECORD* record);
 
-    uint32_t GetNodeCount() const { return m_nodeCount; }
+    uint32_t GetNodeCount() const { return m_queue.GetCapacity(); }
 
 private:
-    struct Node {
-        std::atomic<uint32_t> link;  // queue successor, or free-list successor
-        S_HW_PAD_RECORD record;
-    };
-
-    uint32_t PopFree();
-    void PushFree(uint32_t index);
-
-    // Producer -> consumer: tail swings and node links (release on publish,
-    // acquire on read). Consumer -> producer: head and the free list.
-    std::atomic<uint32_t> m_head{0};
-    std::atomic<uint32_t> m_tail{0};
-    std::atomic<uint32_t> m_freeTop{0};
-    uint32_t m_null = 0;  // the "no node" index: the node count
-    uint32_t m_nodeCount = 0;
-    Node* m_nodes = nullptr;
-    qmgl::IMemoryAllocator* m_allocator = nullptr;
+    qmx::task::detail::CIndexQueue m_queue;
 };
 
 }  // namespace qmx::io

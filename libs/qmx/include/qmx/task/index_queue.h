@@ -1,15 +1,21 @@
 // A lock-free first-in-first-out queue over a fixed pool of nodes, for the
-// task system's command and task hand-offs. A dummy node sits at the front;
-// enqueue links at the tail, dequeue moves the head, and any thread helps a
-// lagging tail along. Links are 16-bit node indices packed with a 16-bit tag
-// into one 32-bit word, so every link changes with a single compare-and-swap
-// and a node that went back to the pool is not mistaken for its old self.
+// task system's command and task hand-offs and the pads' record hand-off. A
+// dummy node sits at the front; enqueue links at the tail, dequeue moves the
+// head, and any thread helps a lagging tail along. Links are 32-bit node
+// indices packed with a 32-bit tag into one 64-bit word, so every link
+// changes with a single compare-and-swap and a node that went back to the
+// pool is not mistaken for its old self (the tag would have to come round
+// 2^32 times between a thread's read and its compare-and-swap).
 //
-// Each node carries a payload of up to 16 bytes (the payload size is fixed at
-// Initialize). A queue of capacity n holds at most n - 1 entries.
+// Each node carries a payload of up to 128 bytes (the payload size is fixed
+// at Initialize) and fills whole cache lines of its own, so that threads
+// working on neighbouring nodes do not contend for one line. A queue of
+// capacity n holds at most n - 1 entries.
 //
-// Any number of threads may Enqueue, Dequeue and TryDequeue at once after
-// Initialize; Initialize and Shutdown run while no other thread uses the queue.
+// Any number of threads may Enqueue, TryEnqueue, Dequeue and TryDequeue at
+// once after Initialize; Initialize and Shutdown run while no other thread
+// uses the queue. The blocking calls sleep (they do not spin) until another
+// thread frees a node or links an entry.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -25,28 +31,31 @@ public:
     // Largest capacity: the index equal to the capacity means "no node".
     static constexpr uint32_t kMaximumCapacity = 65535;
     // Largest payload a node carries.
-    static constexpr uint32_t kMaximumPayloadSize = 16;
+    static constexpr uint32_t kMaximumPayloadSize = 128;
 
     CIndexQueue() = default;
     CIndexQueue(const CIndexQueue&) = delete;
     CIndexQueue& operator=(const CIndexQueue&) = delete;
     ~CIndexQueue() { Shutdown(); }
 
-    // Allocates `capacity` nodes (2 to 65,535) of `payloadSize` bytes (1 to 16).
-    // False, with nothing allocated, for values out of range or when the
-    // allocation fails.
+    // Allocates `capacity` nodes (2 to 65,535) of `payloadSize` bytes (1 to
+    // 128). False, with nothing allocated, for values out of range or when
+    // the allocation fails.
     bool Initialize(qmgl::IMemoryAllocator* allocator, uint32_t capacity, uint32_t payloadSize);
 
     // Frees the node array through its allocator; the queue is then empty.
     void Shutdown();
 
-    // Copies `payloadSize` bytes in. Never fails: waits (yielding) while
-    // every node is in use.
+    // Copies `payloadSize` bytes in. Never fails: sleeps while every node is
+    // in use, until a dequeue frees one.
     void Enqueue(const void* payload);
+
+    // Copies `payloadSize` bytes in; false at once when every node is in use.
+    bool TryEnqueue(const void* payload);
 
     // Copies the oldest entry out. The caller knows an entry is there or
     // about to be linked (it holds a unit of a semaphore counting entries):
-    // it yields while the queue looks empty.
+    // it sleeps while the queue looks empty, until an entry is linked.
     void Dequeue(void* payload);
 
     // Copies the oldest entry out; false at once when the queue is empty.
@@ -55,25 +64,42 @@ public:
     bool IsInitialized() const { return m_nodes != nullptr; }
     uint32_t GetCapacity() const { return m_capacity; }
 
-    // Pool operations: a free node's index or the capacity (no node).
-    uint32_t PopFree();
-    void PushFree(uint32_t index);
-
 private:
     struct Node;
 
+    Node& NodeAt(uint32_t index) const;
+    // Pool operations: a free node's index or the capacity (no node).
+    uint32_t PopFree();
+    void PushFree(uint32_t index);
+    void Link(uint32_t index, const void* payload);
     bool TryDequeueOnce(void* payload, bool* empty);
+    // Wakes the sleepers of Enqueue and Dequeue after a node was freed or an
+    // entry linked; costs one load when nobody sleeps.
+    void WakeSleepers();
 
-    // Every word below that other threads see is changed by compare-and-swap
-    // with full ordering: the payload is written before its node is linked
-    // and read before the head moves past it.
-    std::atomic<uint32_t> m_head{0};
-    std::atomic<uint32_t> m_tail{0};
+    static constexpr uint32_t kLineSize = 64;
+
+    // The three links other threads change, each on a line of its own. They
+    // change by compare-and-swap: the payload is written before its node is
+    // linked (released by the link's exchange) and read before the head moves
+    // past it; a node's pool link is written before the pool head's exchange
+    // releases it.
+    alignas(kLineSize) std::atomic<uint64_t> m_head{0};
+    alignas(kLineSize) std::atomic<uint64_t> m_tail{0};
+    alignas(kLineSize) std::atomic<uint64_t> m_freeHead{0};
+    // Sleepers: a count that a thread raises before it looks a last time and
+    // sleeps on `m_progress`; a thread that frees a node or links an entry
+    // bumps `m_progress` and wakes them when the count is not zero. Both
+    // sides use sequentially consistent operations, so either the sleeper's
+    // last look sees the change or the changer sees the sleeper.
+    alignas(kLineSize) std::atomic<uint32_t> m_sleepers{0};
+    std::atomic<uint32_t> m_progress{0};
     qmgl::IMemoryAllocator* m_allocator = nullptr;
+    uint8_t* m_nodes = nullptr;
     uint32_t m_capacity = 0;
     uint32_t m_payloadSize = 0;
-    Node* m_nodes = nullptr;
-    std::atomic<uint32_t> m_freeHead{0};
+    uint32_t m_payloadWords = 0;
+    uint32_t m_stride = 0;  // bytes from one node to the next: whole lines
 };
 
 }  // namespace qmx::task::detail

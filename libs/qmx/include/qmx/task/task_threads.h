@@ -85,10 +85,13 @@ public:
                     int32_t position);
     bool Step() override { return RunTask(); }
     // Takes one task and runs it. A task that fails is counted; the worker
-    // keeps serving, so that a failing task never shrinks the pool.
+    // keeps serving, so that a failing task never shrinks the pool. When
+    // another task is already queued the worker takes its unit at once and
+    // stays busy for the next call.
     bool RunTask();
 
-    // Set while the worker is between tasks.
+    // Set while the worker is between tasks (not while it holds a unit for
+    // its next task).
     system::CEvent* GetEvent() const { return m_event; }
     uint32_t GetFailedTaskCount() const { return m_failedTasks.load(std::memory_order_relaxed); }
 
@@ -97,6 +100,8 @@ private:
     system::CSemaphore* m_semaphore = nullptr;
     system::CEvent* m_event = nullptr;  // "qmx::task::Event", manual reset, initially set
     std::atomic<uint32_t> m_failedTasks{0};
+    bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
+    bool m_busy = false;       // the worker thread's own: the event is reset
 };
 
 struct S_CONTROLLER_PARAM {
@@ -128,6 +133,8 @@ public:
     void PostCommand(const S_COMMAND& command, uint32_t submittedTasks);
     // Blocks until the wait-all command queued before has been carried out.
     bool WaitForSync();
+    // Client side: every task submitted so far has finished.
+    bool HasFinishedAll() const;
     bool TestAndResetIdle();
 
     const S_COMMAND& GetBarrierCommand() const { return m_barrierCommand; }
@@ -141,7 +148,9 @@ public:
     uint32_t GetFailedTaskCount() const;
 
 private:
+    void PrepareTask(S_TASK* task);
     void DispatchTask(S_TASK* task);
+    void DispatchBatch(S_TASK* tasks, uint32_t count);
     void ExecuteBarrier();
     void StopWorkers();
 
@@ -157,10 +166,14 @@ private:
     S_COMMAND m_stopCommand{kCommandStop, nullptr};
     S_TASK m_notifyTask;
     S_TASK m_noOpTask;
-    // Tasks and commands submitted since the last idle test (client threads).
+    // Tasks and commands ever submitted (client threads); each command
+    // counts the tasks it brings (a barrier or wait-all its notify task).
     std::atomic<uint32_t> m_submitted{0};
-    // Tasks finished since the last idle test (workers, release).
+    // Tasks ever finished (workers, release); both counts wrap together.
     std::atomic<uint32_t> m_completed{0};
+    // Both counts at the last idle test that found the system idle (client side).
+    uint32_t m_idleSubmitted = 0;
+    uint32_t m_idleCompleted = 0;
     // Tasks that failed while run by the controller itself (no workers).
     std::atomic<uint32_t> m_inlineFailures{0};
     CIndexQueue m_commandQueue;  // S_COMMAND payloads, any thread -> controller
