@@ -45,14 +45,23 @@ void BM_ReadPread(benchmark::State& state)
         state.SkipWithError("open failed");
         return;
     }
+    // A failed or short read would time as a fast one: every read is checked.
+    bool failed = false;
     for (auto _ : state) {
-        for (uint64_t offset = 0; offset < kFileSize; offset += bufferSize) {
+        for (uint64_t offset = 0; offset < kFileSize && !failed; offset += bufferSize) {
             uint64_t done = 0;
-            host::os::ReadFileAt(file, offset, buffer.data(), bufferSize, &done);
+            failed = host::os::ReadFileAt(file, offset, buffer.data(), bufferSize, &done) != 0 ||
+                     done != bufferSize;
             benchmark::DoNotOptimize(buffer.data());
         }
+        if (failed)
+            break;
     }
     host::os::CloseFile(file);
+    if (failed) {
+        state.SkipWithError("a read failed");
+        return;
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 
@@ -104,17 +113,25 @@ void BM_ReadAsync(benchmark::State& state)
         state.SkipWithError("open failed");
         return;
     }
+    bool failed = false;
     for (auto _ : state) {
-        bench.fs->Seek(handle, 0, qmgl::kSeekBegin, nullptr, false);
-        for (uint64_t offset = 0; offset < kFileSize; offset += bufferSize) {
+        failed = bench.fs->Seek(handle, 0, qmgl::kSeekBegin, nullptr, false) != qmgl::kFileOk;
+        for (uint64_t offset = 0; offset < kFileSize && !failed; offset += bufferSize) {
             uint64_t count = 0;
-            bench.fs->Read(handle, buffer.data(), bufferSize, &count, true);
             int32_t done = 0;
-            bench.fs->Wait(handle, &done);
+            failed = bench.fs->Read(handle, buffer.data(), bufferSize, &count, true) != qmgl::kFileOk ||
+                     bench.fs->Wait(handle, &done) != qmgl::kFileOk ||
+                     done != static_cast<int32_t>(qmgl::kHandleReady) || count != bufferSize;
             benchmark::DoNotOptimize(buffer.data());
         }
+        if (failed)
+            break;
     }
     bench.fs->CloseAndWait(handle);
+    if (failed) {
+        state.SkipWithError("a read failed");
+        return;
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 

@@ -81,18 +81,34 @@ void ReadAcross(benchmark::State& state, bool cached)
     std::vector<uint8_t> buffer(kFileSize);
     uint64_t count = 0;
     // Fills the cache (or, for the plain reader, warms the same path).
-    bench.fs->ReadAt(handle, 0, buffer.data(), kFileSize, &count, false);
+    if (bench.fs->ReadAt(handle, 0, buffer.data(), kFileSize, &count, false) != qmgl::kFileOk ||
+        count != kFileSize) {
+        bench.fs->CloseAndWait(handle);
+        state.SkipWithError("the first read failed");
+        return;
+    }
     if (cached && bench.fs->GetReadCache()->GetUsedCount() == 0) {
+        bench.fs->CloseAndWait(handle);
         state.SkipWithError("nothing cached");
         return;
     }
+    // A failed or short read would time as a fast one: every read is checked.
+    bool failed = false;
     for (auto _ : state) {
-        for (uint64_t offset = 0; offset < kFileSize; offset += readSize) {
-            bench.fs->ReadAt(handle, offset, buffer.data() + offset, readSize, &count, false);
+        for (uint64_t offset = 0; offset < kFileSize && !failed; offset += readSize) {
+            failed = bench.fs->ReadAt(handle, offset, buffer.data() + offset, readSize, &count,
+                                      false) != qmgl::kFileOk ||
+                     count != readSize;
             benchmark::DoNotOptimize(buffer.data());
         }
+        if (failed)
+            break;
     }
     bench.fs->CloseAndWait(handle);
+    if (failed) {
+        state.SkipWithError("a read failed");
+        return;
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 
