@@ -157,6 +157,9 @@ public:
     CRenderTarget* GetDepthTarget() const { return m_depthTarget; }
     host::gpu::SwapChain* GetSwapChain() const { return m_swapChain; }
     host::gpu::Output* GetTargetOutput() const { return m_targetOutput; }
+    // The first output of the adapter the device runs on, with one reference
+    // for the caller; null without a device or output.
+    host::gpu::Output* FindFirstOutput();
     const S_DISPLAY_SETTINGS& GetCurrentSettings() const { return m_displaySettings; }
     float GetRefreshRate() const { return m_refreshRate; }
     CVertexProgram* Get2DVertexShader() const { return m_2dVertexShader; }
