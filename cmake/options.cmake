@@ -33,6 +33,25 @@ function(qm_strict target)
   endif()
 endfunction()
 
+# Unity builds: a target compiles its sources in batches of a few files,
+# which the shared headers and the template instances of a batch are
+# compiled once for (about a third of the CPU time, measured on both library
+# and test files). Files of one batch share one translation unit, so names
+# in anonymous namespaces and file-level using-directives must not clash
+# across the files of a target; a file that cannot share a batch is marked
+# with qm_no_unity(file). Off by default until every target builds this way.
+option(QM_UNITY "Compile each target in batches of files (unity build)" OFF)
+set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+function(qm_unity target)
+  if(QM_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+  endif()
+endfunction()
+function(qm_no_unity)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_SOURCE_DIR}/libs ${CMAKE_SOURCE_DIR}/prg
+                              ${CMAKE_SOURCE_DIR}/tests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # Every library globs its own folder, so that modules added side by side do
 # not all edit one list.
 function(qm_library name)
@@ -54,6 +73,7 @@ function(qm_library name)
   target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   qm_strict(${name})
+  qm_unity(${name})
 endfunction()
 
 # The sub-folders of `parent`, except those named in EXCEPT.

@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "app/boot_scene.h"
@@ -128,68 +130,85 @@ void ShutDownResourceLoaders()
 
 // In the order of the start-up; the names are what a step observer sees.
 const Application::Step Application::kConstructionSteps[] = {
-    {"scene", [](Application& a) { a.BuildScene(); }},
-    {"height-map hook", [](Application&) { qmgl::SetHeightMapHook(&LoadHeightMapSection); }},
-    {"collision system", [](Application& a) { a.CreateCollision(); }},
-    {"renderer", [](Application& a) { a.CreateRenderer(); }},
-    {"display output", [](Application& a) { a.FindDisplayOutput(); }},
-    {"system information", [](Application&) { qmx::system::CreateCpuInformation(); }},
-    {"achievements", [](Application&) { System::InitializeAchievements(); }},
-    {"input", [](Application& a) { a.CreateInput(); }},
-    {"vibration reset", [](Application&) { System::Vibrate::VibrateManager::GetInstance()->Reset(); }},
-    {"resource setup queue", [](Application& a) { System::ResourceSetupQueue::Create(a.m_context); }},
-    {"resource loaders", [](Application& a) { a.CreateResourceLoaders(); }},
-    {"load-set manager", [](Application&) { System::LoadSetManager::GetInstance(); }},
-    {"load-set id maps", [](Application&) { System::InitializeLoadSetIdHelper(); }},
-    {"save-data manager", [](Application&) { System::SaveDataManager::Create(); }},
+    {"scene", [](Application& a) { a.BuildScene(); return true; }},
+    {"height-map hook",
+     [](Application&) { qmgl::SetHeightMapHook(&LoadHeightMapSection); return true; }},
+    {"collision system", [](Application& a) { a.CreateCollision(); return true; }},
+    {"renderer", [](Application& a) { a.CreateRenderer(); return true; }},
+    {"display output", [](Application& a) { a.FindDisplayOutput(); return true; }},
+    {"system information", [](Application&) { qmx::system::CreateCpuInformation(); return true; }},
+    {"achievements", [](Application&) { System::InitializeAchievements(); return true; }},
+    {"input", [](Application& a) { a.CreateInput(); return true; }},
+    {"vibration reset",
+     [](Application&) { System::Vibrate::VibrateManager::GetInstance()->Reset(); return true; }},
+    {"resource setup queue",
+     [](Application& a) { System::ResourceSetupQueue::Create(a.m_context); return true; }},
+    {"resource loaders", [](Application& a) { a.CreateResourceLoaders(); return true; }},
+    {"load-set manager", [](Application&) { System::LoadSetManager::GetInstance(); return true; }},
+    {"load-set id maps", [](Application&) { System::InitializeLoadSetIdHelper(); return true; }},
+    {"save-data manager", [](Application&) { System::SaveDataManager::Create(); return true; }},
     {"story manager",
-     [](Application&) { Story::StoryManager::GetInstance()->InitializeEventScriptControl(); }},
-    {"costume data", [](Application&) { ::InitializeCostumeData(); }},
-    {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); }},
-    {"sound scene", [](Application&) { Sound::InitializeSoundScene(); }},
-    {"stream-set manager", [](Application& a) { Sound::InitializeStreamsetManager(a.m_context); }},
-    {"sound system", [](Application&) { Sound::InitializeSoundSystem(); }},
+     [](Application&) { Story::StoryManager::GetInstance()->InitializeEventScriptControl(); return true; }},
+    {"costume data", [](Application&) { ::InitializeCostumeData(); return true; }},
+    {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); return true; }},
+    {"sound scene", [](Application&) { Sound::InitializeSoundScene(); return true; }},
+    {"stream-set manager",
+     [](Application& a) { Sound::InitializeStreamsetManager(a.m_context); return true; }},
+    {"sound system", [](Application&) { Sound::InitializeSoundSystem(); return true; }},
     {"sound links",
      [](Application&) {
          Sound::LinkSoundSystem(Sound::SeResourceManager::GetInstance(),
                                 Sound::SoundSystem::GetInstance());
+         return true;
      }},
-    {"layout system", [](Application& a) { Layout::InitializeLayoutSystem(a.m_renderer); }},
-    {"layout manager", [](Application&) { Layout::CreateLayoutManager(); }},
-    {"layout input wait", [](Application&) { Layout::CreateInputWaitState(); }},
-    {"ik settings", [](Application&) { qmgl::SetIkSettings(System::get_motion_allocator()); }},
+    {"layout system",
+     [](Application& a) { Layout::InitializeLayoutSystem(a.m_renderer); return true; }},
+    {"layout manager", [](Application&) { Layout::CreateLayoutManager(); return true; }},
+    {"layout input wait", [](Application&) { Layout::CreateInputWaitState(); return true; }},
+    {"ik settings",
+     [](Application&) { qmgl::SetIkSettings(System::get_motion_allocator()); return true; }},
     {"script allocator",
      [](Application&) {
          qmgl::IMemoryAllocator* const game = System::get_game_allocator();
          qmgl::SetScriptAllocator(game);
+         return true;
      }},
-    {"photograph manager", [](Application&) { InitializePhotographManager(); }},
+    {"photograph manager", [](Application&) { InitializePhotographManager(); return true; }},
     {"shape-motion scheduler",
      [](Application& a) {
          Character::InitializeShapeMotionScheduler(a.m_context, kShapeMotionEntries, 0);
+         return true;
      }},
-    {"stage registry", [](Application&) { InitializeStageRegistry(); }},
-    {"character manager", [](Application&) { Character::CharacterManager::Initialize(); }},
-    {"item manager", [](Application&) { InitializeItemManager(); }},
+    {"stage registry", [](Application&) { InitializeStageRegistry(); return true; }},
+    {"character manager",
+     [](Application&) { Character::CharacterManager::Initialize(); return true; }},
+    {"item manager", [](Application&) { InitializeItemManager(); return true; }},
     {"movie manager",
      [](Application& a) {
          CreateMovieManager(a.m_context, a.m_renderer,
                             Sound::SoundSystem::GetInstance()->GetAudioEngine());
+         return true;
      }},
-    {"xml memory", [](Application& a) { a.CreateXmlMemory(); }},
-    {"effect system", [](Application& a) { Effect::CreateEffectSystem(a.m_renderer); }},
-    {"effect manager", [](Application&) { Effect::Manager::GetInstance()->LoadStageEffectData(); }},
-    {"weather state", [](Application&) { Environment::CreateWeatherState(); }},
-    {"map strings", [](Application&) { Map::InitializeMapString(); }},
-    {"frame locks", [](Application& a) { a.CreateFrameLocks(); }},
-    {"frame events", [](Application& a) { a.CreateFrameEvents(); }},
-    {"frame records", [](Application& a) { a.CreateFrameRecords(); }},
-    {"display resolution", [](Application&) { Graphics::DisplayResolution::Initialize(); }},
+    {"xml memory", [](Application& a) { return a.CreateXmlMemory(); }},
+    {"effect system",
+     [](Application& a) { Effect::CreateEffectSystem(a.m_renderer); return true; }},
+    {"effect manager",
+     [](Application&) { Effect::Manager::GetInstance()->LoadStageEffectData(); return true; }},
+    {"weather state", [](Application&) { Environment::CreateWeatherState(); return true; }},
+    {"map strings", [](Application&) { Map::InitializeMapString(); return true; }},
+    {"frame locks", [](Application& a) { return a.CreateFrameLocks(); }},
+    {"frame events", [](Application& a) { return a.CreateFrameEvents(); }},
+    {"frame records", [](Application& a) { return a.CreateFrameRecords(); }},
+    {"display resolution",
+     [](Application&) { Graphics::DisplayResolution::Initialize(); return true; }},
     {nullptr, nullptr},
 };
 
-// In the order of the shutdown.
-const Application::Step Application::kDestructionSteps[] = {
+// In the order of the shutdown. A step that undoes one start-up step bears
+// its name or names it in `undoes`; when a start-up is abandoned, only those
+// of the steps done run, together with the steps that undo none (they
+// release what the launch record gave or what is harmless to release twice).
+const Application::TeardownStep Application::kDestructionSteps[] = {
     {"arena owner", [](Application&) { System::ClaimUnguardedArenas(); }},
     {"weather state", [](Application&) { Environment::DestroyWeatherState(); }},
     {"effect manager",
@@ -201,7 +220,8 @@ const Application::Step Application::kDestructionSteps[] = {
      [](Application&) {
          if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())
              queue->PruneData();
-     }},
+     },
+     "resource setup queue"},
     {"effect system", [](Application&) { Effect::DestroyEffectSystem(); }},
     {"xml memory", [](Application&) { qmx::xml::ShutDownMemory(); }},
     {"movie manager", [](Application&) { ReleaseMovieManager(); }},
@@ -213,7 +233,7 @@ const Application::Step Application::kDestructionSteps[] = {
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
     {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
-    {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }},
+    {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }, "sound links"},
     {"sound system", [](Application&) { Sound::ShutdownSoundSystem(); }},
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
     {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
@@ -237,7 +257,8 @@ const Application::Step Application::kDestructionSteps[] = {
      [](Application&) {
          if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())
              queue->Flush();
-     }},
+     },
+     "resource setup queue"},
     {"input", [](Application&) { System::Input::Shutdown(); }},
     {"system information", [](Application&) { qmx::system::DestroyCpuInformation(); }},
     {"platform", [](Application&) { System::ShutdownPlatform(); }},
@@ -253,7 +274,7 @@ const Application::Step Application::kDestructionSteps[] = {
          ReleaseField(&a.m_stop);
      }},
     {"app done", [](Application& a) { a.SignalDone(); }},
-    {nullptr, nullptr},
+    {nullptr, nullptr, nullptr},
 };
 
 Application::Application() = default;
@@ -262,23 +283,56 @@ Application::Application(const ApplicationOptions& options) : m_options(options)
 
 Application::~Application() = default;
 
-void Application::RunSteps(const Step* steps)
+bool Application::Observe(const char* step)
 {
-    for (const Step* step = steps; step->name != nullptr; ++step) {
-        if (m_options.stepObserver != nullptr)
-            m_options.stepObserver(m_options.stepObserverContext, step->name);
+    return m_options.stepObserver == nullptr ||
+           m_options.stepObserver(m_options.stepObserverContext, step);
+}
+
+const Application::Step* Application::RunConstructionSteps()
+{
+    for (const Step* step = kConstructionSteps; step->name != nullptr; ++step) {
+        if (!Observe(step->name) || !step->run(*this))
+            return step;
+    }
+    return nullptr;
+}
+
+void Application::RunDestructionSteps(const Step* failed)
+{
+    for (const TeardownStep* step = kDestructionSteps; step->name != nullptr; ++step) {
+        if (failed != nullptr && !UndoesDoneStep(*step, failed))
+            continue;
+        Observe(step->name);
         step->run(*this);
     }
 }
 
-void Application::Construct(LaunchState& launch)
+bool Application::UndoesDoneStep(const TeardownStep& step, const Step* failed)
+{
+    const char* undoes = step.undoes != nullptr ? step.undoes : step.name;
+    for (const Step* done = kConstructionSteps; done->name != nullptr; ++done) {
+        if (std::strcmp(done->name, undoes) == 0)
+            return done < failed;
+    }
+    return true;  // undoes no start-up step
+}
+
+bool Application::Construct(LaunchState& launch)
 {
     m_appDone = Referenced(launch.appDone);
     if (m_appDone != nullptr)
         m_appDone->Reset();
     m_stop = Referenced(launch.stop);
     m_context = Referenced(launch.context);
-    RunSteps(kConstructionSteps);
+    if (const Step* failed = RunConstructionSteps()) {
+        char line[128];
+        std::snprintf(line, sizeof(line),
+                      "the game could not start: its start-up step \"%s\" failed\n", failed->name);
+        host::os::OutputDebugText(line);
+        RunDestructionSteps(failed);
+        return false;
+    }
     if (m_renderer == nullptr || !m_renderer->CanDraw())
         host::os::OutputDebugText(
             "running without a graphics device: nothing is drawn; close the window or press "
@@ -287,11 +341,12 @@ void Application::Construct(LaunchState& launch)
         host::os::OutputDebugText(
             "the game is running and presents its frames; close the window or press Ctrl-C "
             "to end\n");
+    return true;
 }
 
 void Application::Destroy()
 {
-    RunSteps(kDestructionSteps);
+    RunDestructionSteps(nullptr);
 }
 
 // ---- construction ----
@@ -351,30 +406,32 @@ void Application::CreateResourceLoaders()
     System::ResourceLoader::CreateLoaders(m_context);
 }
 
-void Application::CreateXmlMemory()
+bool Application::CreateXmlMemory()
 {
     qmx::xml::S_MEMORY_PARAM param;
     param.context = m_context;
     param.base = g_xmlMemory;
     param.size = kXmlMemorySize;
-    qmx::xml::InitializeMemory(&param);
+    return qmx::xml::InitializeMemory(&param);
 }
 
-void Application::CreateFrameLocks()
+bool Application::CreateFrameLocks()
 {
     if (m_context == nullptr)
-        return;
+        return false;
     m_frameLock = m_context->CreateCriticalSection();
     m_updateLock = m_context->CreateCriticalSection();
+    return m_frameLock != nullptr && m_updateLock != nullptr;
 }
 
-void Application::CreateFrameEvents()
+bool Application::CreateFrameEvents()
 {
     m_frameProduced = MakeFrameEvent(m_context, false, "frame produced");
     m_frameDone = MakeFrameEvent(m_context, true, "frame done");
+    return m_frameProduced != nullptr && m_frameDone != nullptr;
 }
 
-void Application::CreateFrameRecords()
+bool Application::CreateFrameRecords()
 {
     qmgl::IMemoryAllocator* arena = System::get_graphics_allocator();
     m_updateFrame = MakeFrame(arena);
@@ -383,6 +440,7 @@ void Application::CreateFrameRecords()
     m_sharedFrameOwner = m_sharedFrame != nullptr ? arena : nullptr;
     m_renderFrame = MakeFrame(arena);
     m_renderFrameOwner = m_renderFrame != nullptr ? arena : nullptr;
+    return m_updateFrame != nullptr && m_sharedFrame != nullptr && m_renderFrame != nullptr;
 }
 
 // ---- destruction ----

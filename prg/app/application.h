@@ -65,8 +65,10 @@ struct ApplicationOptions {
     // Builds the first scene from the game arena; null: the boot scene. A
     // null result stands for a failed allocation.
     SceneState* (*firstScene)(qmgl::IMemoryAllocator* arena) = nullptr;
-    // Told the name of every start-up and shutdown step as it begins.
-    void (*stepObserver)(void* context, const char* step) = nullptr;
+    // Told the name of every start-up and shutdown step as it begins. A
+    // false answer to a start-up step fails that step without running it
+    // (tests of an abandoned start-up); answers to shutdown steps are ignored.
+    bool (*stepObserver)(void* context, const char* step) = nullptr;
     void* stepObserverContext = nullptr;
     // Without a graphics device, whether the present holds the loop to 60
     // frames a second (tests run unpaced).
@@ -79,7 +81,7 @@ public:
     explicit Application(const ApplicationOptions& options);
     ~Application() override;
 
-    void Construct(LaunchState& launch) override;
+    bool Construct(LaunchState& launch) override;
     void StartUpdateThread() override;
     bool IsRunning() const override { return m_running.load(std::memory_order_acquire); }
     void RenderLoopPass() override;
@@ -96,13 +98,25 @@ public:
     uint64_t GetUpdatePassCount() const { return m_passes.load(std::memory_order_relaxed); }
 
 private:
+    // A start-up step answers false when what it builds could not be had.
     struct Step {
         const char* name;
+        bool (*run)(Application& application);
+    };
+    struct TeardownStep {
+        const char* name;
         void (*run)(Application& application);
+        const char* undoes = nullptr;  // the start-up step it undoes, when not its namesake
     };
     static const Step kConstructionSteps[];
-    static const Step kDestructionSteps[];
-    void RunSteps(const Step* steps);
+    static const TeardownStep kDestructionSteps[];
+    bool Observe(const char* step);
+    // The step that failed, or null when every step succeeded.
+    const Step* RunConstructionSteps();
+    // Every shutdown step; after a failed start-up (`failed` not null) only
+    // those that undo a step done before it or that undo none.
+    void RunDestructionSteps(const Step* failed);
+    static bool UndoesDoneStep(const TeardownStep& step, const Step* failed);
 
     void BuildScene();
     void CreateCollision();
@@ -110,10 +124,10 @@ private:
     void FindDisplayOutput();
     void CreateInput();
     void CreateResourceLoaders();
-    void CreateXmlMemory();
-    void CreateFrameLocks();
-    void CreateFrameEvents();
-    void CreateFrameRecords();
+    bool CreateXmlMemory();
+    bool CreateFrameLocks();
+    bool CreateFrameEvents();
+    bool CreateFrameRecords();
     void DestroyFrameRecords();
     void ReleaseEventsAndLocks();
     void DestroyRenderer();

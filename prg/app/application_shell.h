@@ -5,7 +5,7 @@
 // thread waits a bounded time.
 //
 // Thread rules: every call comes from the render thread, in the order
-// Construct, StartUpdateThread, RenderLoopPass (while IsRunning),
+// Construct (alone when it fails), StartUpdateThread, RenderLoopPass (while IsRunning),
 // JoinUpdateThread, Destroy. IsRunning is an atomic flag that the update
 // thread clears when its loop ends.
 #pragma once
@@ -20,7 +20,10 @@ public:
 
     // Builds the application object; takes references to the launch
     // record's app-done event (and resets it), stop event and engine context.
-    virtual void Construct(LaunchState& launch) = 0;
+    // False when the start-up failed: the application has then logged why in
+    // one line, undone what it built, released its references and set
+    // app-done, and no further call follows.
+    virtual bool Construct(LaunchState& launch) = 0;
 
     // Sets the running flag and starts "UpdateThread". When the thread
     // cannot be started the flag is cleared again, so no pass runs.

@@ -44,9 +44,15 @@ void ReleaseField(T** field)
 
 bool LaunchState::Initialize()
 {
-    IApplicationShell* const keep = application;
-    *this = LaunchState{};
-    application = keep;
+    // A fresh record but for the application it runs.
+    context = nullptr;
+    appDone = nullptr;
+    renderDone = nullptr;
+    stop = nullptr;
+    renderThread = nullptr;
+    pathRoots = nullptr;
+    pathRootsArena = nullptr;
+    startFailed.store(false, std::memory_order_relaxed);
     qmgl::SetLogMask(qmgl::GetLogMask() & ~kQuietLogLevels);
 
     void* block = System::ReserveEngineMemory();
@@ -120,7 +126,13 @@ void LaunchState::RunRenderThread()
         appDone->Set();
         return;
     }
-    app->Construct(*this);
+    if (!app->Construct(*this)) {
+        // The application has undone its start-up and set app-done; ending
+        // the pump lets the main thread finish with the failure.
+        startFailed.store(true, std::memory_order_release);
+        renderDone->Set();
+        return;
+    }
     qmx::system::CEvent* done = renderDone;
     qmgl::CSafeResource::AddRef(done);
     done->Reset();

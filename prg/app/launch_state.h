@@ -7,6 +7,7 @@
 // thread's body. The fields are written before the render thread starts and
 // only read afterwards.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace qmgl {
@@ -46,7 +47,8 @@ public:
 
     // The render thread's body: builds the application, runs it until its
     // update thread ends, sets render-done, then destroys the application
-    // (which sets app-done).
+    // (which sets app-done). When the application cannot be built it sets
+    // startFailed and render-done and runs nothing more.
     void RunRenderThread();
 
     qmgl::CEngineContext* context = nullptr;
@@ -57,6 +59,9 @@ public:
 
     PathRootMap* pathRoots = nullptr;
     qmgl::IMemoryAllocator* pathRootsArena = nullptr;
+    // Set by the render thread before render-done when the application's
+    // start-up failed; read by the main thread after the pump.
+    std::atomic<bool> startFailed{false};
     // The application the render thread runs; set before it starts. Not owned.
     IApplicationShell* application = nullptr;
 };

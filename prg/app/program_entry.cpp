@@ -96,7 +96,7 @@ int WinMain(const EntryOptions& options)
     System::ReleaseEngineMemory();
     // The application gives the lock back; this covers one that did not.
     CloseSingleInstanceMutex();
-    return 0;
+    return launch.startFailed.load(std::memory_order_acquire) ? kStartFailedExitCode : 0;
 }
 
 int WinMain()

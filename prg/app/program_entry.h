@@ -13,6 +13,9 @@ class IApplicationShell;
 constexpr uint32_t kAppDoneWaitMilliseconds = 5000;
 // The exit code of a process whose application never reported its end.
 constexpr int kAppDoneTimeoutExitCode = -1;
+// The exit code of a process whose application could not be started (it
+// printed the failed step).
+constexpr int kStartFailedExitCode = 1;
 
 struct EntryOptions {
     // The application the render thread runs; null: the game's application object.
@@ -23,7 +26,8 @@ struct EntryOptions {
 };
 
 // Runs the program and returns 0: also for a second instance (at once,
-// without a window) and for a start that fails. When the application does
+// without a window) and for a platform or launch that cannot start; an
+// application whose start-up fails gives kStartFailedExitCode. When the application does
 // not report its end in time the process ends at once with exit code -1.
 int WinMain(const EntryOptions& options);
 int WinMain();

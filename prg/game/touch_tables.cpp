@@ -1,8 +1,9 @@
 // Storage of the built-in touch tables. Every table is a static array in
 // writable memory, constant-initialised, so that it is complete before any
-// code runs. The rows of set 1 start as rows that offer nothing (a zero area
-// contains no point, and a definition row of kind 0 ends the table); the
-// stage content writes its entries into them at start-up.
+// code runs. The rows of set 1 are rows that offer nothing (a zero area
+// contains no point, and a definition row of kind 0 ends the table), so the
+// game's set is empty until something writes entries into it; nothing does
+// yet.
 #include "game/touch_tables.h"
 
 #include <array>

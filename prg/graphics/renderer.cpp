@@ -4,7 +4,6 @@
 #include <new>
 #include <thread>
 
-#include "host/gpu/device.h"
 #include "host/gpu/display_setup.h"
 #include "host/gpu/factory.h"
 #include "host/gpu/output.h"
@@ -191,19 +190,12 @@ void Renderer::WaitForGpu()
 
 void Renderer::FindOutput()
 {
-    host::gpu::Device* device = m_device != nullptr ? m_device->GetHostDevice() : nullptr;
-    if (device == nullptr)
+    host::gpu::Output* output = m_device != nullptr ? m_device->FindFirstOutput() : nullptr;
+    if (output == nullptr)
         return;
-    host::gpu::Adapter* adapter = nullptr;
-    if (device->GetAdapter(&adapter) < 0 || adapter == nullptr)
-        return;
-    host::gpu::Output* output = nullptr;
-    if (adapter->EnumOutputs(0, &output) >= 0 && output != nullptr) {
-        if (m_output != nullptr)
-            m_output->Release();
-        m_output = output;
-    }
-    adapter->Release();
+    if (m_output != nullptr)
+        m_output->Release();
+    m_output = output;
 }
 
 host::gpu::Format Renderer::GetSwapChainFormat() const

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "host/pad/backend.h"
 #include "menu/option_manager.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/input/input_device_param.h"
@@ -20,8 +19,8 @@ struct InputState {
     PadEntry* entries = nullptr;
     qmgl::IMemoryAllocator* entryAllocator = nullptr;
     uint32_t padCount = 0;
-    qmx::io::CHWInputManager* manager = nullptr;  // one reference held
-    host::pad::IDeviceSystem* deviceSystem = nullptr;
+    // One reference held; it owns the pads' device system.
+    qmx::io::CHWInputManager* manager = nullptr;
 };
 
 InputState g_input;
@@ -86,28 +85,17 @@ void ReleaseManager()
     g_input.manager = nullptr;
 }
 
-// Only once no device of it is left: after the manager.
-void ReleaseDeviceSystem()
-{
-    if (g_input.deviceSystem != nullptr)
-        g_input.deviceSystem->Release();
-    g_input.deviceSystem = nullptr;
-}
-
 }  // namespace
 
 bool Initialize(uint32_t padCount, qmgl::CEngineContext* engineContext, const DeviceSetup& setup)
 {
     // The earlier virtual pads are bound to the earlier manager's pads: they
-    // go first, then the manager, then its device system.
+    // go first, then the manager (with its device system).
     ReleaseEntries();
     ReleaseManager();
-    ReleaseDeviceSystem();
 
-    g_input.deviceSystem = host::pad::CreateDeviceSystem();
     qmgl::S_INPUT_DEVICE_PARAM deviceParam;
     deviceParam.window = setup.mainWindow;
-    deviceParam.deviceSystem = g_input.deviceSystem;
     deviceParam.cooperativeFlags = qmgl::kInputCooperativeFlags;
 
     qmx::io::S_HW_INPUT_MANAGER_PARAM managerParam;
@@ -119,6 +107,7 @@ bool Initialize(uint32_t padCount, qmgl::CEngineContext* engineContext, const De
     managerParam.threadReserved = 0;
     managerParam.deviceParam = &deviceParam;
     managerParam.noInputThread = setup.noInputThread;
+    managerParam.openHostDevices = true;
     g_input.manager = qmx::io::CHWInputManager::Create(&managerParam);
 
     if (setup.allocator == nullptr || padCount == 0)
@@ -143,7 +132,6 @@ void Shutdown()
 {
     ReleaseEntries();
     ReleaseManager();
-    ReleaseDeviceSystem();
 }
 
 void Update()

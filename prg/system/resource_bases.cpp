@@ -28,11 +28,32 @@ void DestructAndFree(R* resource)
 
 }  // namespace
 
-NonGraphicsResource::NonGraphicsResource(qmgl::IMemoryAllocator* allocator)
-    : m_allocator(allocator)
+template <class Self>
+DeferredResource<Self>::DeferredResource(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator)
 {
     TakeFirstReference(this);
 }
+
+template <class Self>
+bool DeferredResource<Self>::TryDestroy()
+{
+    if (!IsCancelled() && m_state.fetch_sub(1, std::memory_order_acq_rel) - 1 > 0)
+        return false;
+    DestructAndFree(static_cast<Self*>(this));
+    return true;
+}
+
+template <class Self>
+void DeferredResource<Self>::DestroyNow()
+{
+    while (!TryDestroy()) {
+    }
+}
+
+template class DeferredResource<NonGraphicsResource>;
+template class DeferredResource<GraphicsResource>;
+
+NonGraphicsResource::NonGraphicsResource(qmgl::IMemoryAllocator* allocator) : DeferredResource(allocator) {}
 
 NonGraphicsResource::~NonGraphicsResource() = default;
 
@@ -41,35 +62,12 @@ void NonGraphicsResource::Destroy()
     ResourceSetupQueue::PushDataDestroy(this);
 }
 
-bool NonGraphicsResource::TryDestroy()
-{
-    if (!IsCancelled() && m_state.fetch_sub(1, std::memory_order_acq_rel) - 1 > 0)
-        return false;
-    DestructAndFree(this);
-    return true;
-}
-
 bool NonGraphicsResource::TrySetup()
 {
-    if (IsCancelled())
-        return true;
-    if (--m_setupCountdown > 0)
-        return false;
-    Parse();
-    m_state.store(1, std::memory_order_release);
-    return true;
+    return SetupPass([this] { Parse(); });
 }
 
-void NonGraphicsResource::DestroyNow()
-{
-    while (!TryDestroy()) {
-    }
-}
-
-GraphicsResource::GraphicsResource(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator)
-{
-    TakeFirstReference(this);
-}
+GraphicsResource::GraphicsResource(qmgl::IMemoryAllocator* allocator) : DeferredResource(allocator) {}
 
 GraphicsResource::~GraphicsResource() = default;
 
@@ -78,29 +76,9 @@ void GraphicsResource::Destroy()
     ResourceSetupQueue::PushDestroy(this);
 }
 
-bool GraphicsResource::TryDestroy()
-{
-    if (!IsCancelled() && m_state.fetch_sub(1, std::memory_order_acq_rel) - 1 > 0)
-        return false;
-    DestructAndFree(this);
-    return true;
-}
-
 bool GraphicsResource::TrySetup(Graphics::Renderer* renderer)
 {
-    if (IsCancelled())
-        return true;
-    if (--m_setupCountdown > 0)
-        return false;
-    Parse(renderer);
-    m_state.store(1, std::memory_order_release);
-    return true;
-}
-
-void GraphicsResource::DestroyNow()
-{
-    while (!TryDestroy()) {
-    }
+    return SetupPass([this, renderer] { Parse(renderer); });
 }
 
 bool GraphicsResource::DestroyIfDerived()

@@ -43,24 +43,15 @@ constexpr int32_t kGraphicsPassCount = 4;
 // Passes a data resource waits: the next update step.
 constexpr int32_t kDataPassCount = 1;
 
-class NonGraphicsResource : public qmgl::CSafeResource {
+// What both bases share: the first reference, the state word, the two
+// countdowns, the cancelled flag and the queue links. `Self` is the base
+// class built on it (its Parse runs the set-up step).
+template <class Self>
+class DeferredResource : public qmgl::CSafeResource {
 public:
-    // `allocator`: the arena the parse step builds the products in. The new
-    // resource holds one reference.
-    explicit NonGraphicsResource(qmgl::IMemoryAllocator* allocator);
-    ~NonGraphicsResource() override;
-
-    // The last reference went: hand the resource to the setup queue.
-    void Destroy() override;
-    // Builds the products from the loaded image (update thread).
-    virtual void Parse() = 0;
-
     // One destroy pass: counts down and, at 0 (or at once when cancelled),
     // destructs the object and frees its memory. True when it is gone.
     bool TryDestroy();
-    // One set-up pass: counts down and, at 0, runs the parse step. True when
-    // the set-up is over (parsed, or dropped because cancelled).
-    bool TrySetup();
     // Destroy passes until the object is gone.
     void DestroyNow();
 
@@ -76,6 +67,26 @@ public:
     bool IsCancelled() const { return m_cancelled.load(std::memory_order_acquire); }
 
 protected:
+    // `allocator`: the arena the parse step builds the products in. The new
+    // resource holds one reference.
+    explicit DeferredResource(qmgl::IMemoryAllocator* allocator);
+    ~DeferredResource() override = default;
+
+    // One set-up pass: counts down and, at 0, runs `parse` and marks the
+    // resource set up. True when the set-up is over (parsed, or dropped
+    // because cancelled).
+    template <class Parse>
+    bool SetupPass(Parse&& parse)
+    {
+        if (IsCancelled())
+            return true;
+        if (--m_setupCountdown > 0)
+            return false;
+        parse();
+        m_state.store(1, std::memory_order_release);
+        return true;
+    }
+
     qmgl::IMemoryAllocator* m_allocator;
 
 private:
@@ -84,18 +95,30 @@ private:
     // Set up: the render or update thread publishes the products with the
     // store of 1, load sets on the update thread read it.
     std::atomic<int32_t> m_state{0};
-    // Written by the pusher under the data lock, then used only by the
-    // update side once it has seen the resource at the head under that lock.
+    // Written by the pusher under the side's lock, then used only by that
+    // side once it has seen the resource at the head under that lock.
     int32_t m_setupCountdown = 0;
-    // Set by the thread that cancels the load, read by the update side.
+    // Set by the thread that cancels the load, read by the resource's side.
     std::atomic<bool> m_cancelled{false};
-    // Queue links, owned by the setup queue under its data lock.
-    NonGraphicsResource* m_setupNext = nullptr;
-    NonGraphicsResource* m_destroyNext = nullptr;
+    // Queue links, owned by the setup queue under the side's lock.
+    Self* m_setupNext = nullptr;
+    Self* m_destroyNext = nullptr;
     bool m_inSetupQueue = false;
 };
 
-class GraphicsResource : public qmgl::CSafeResource {
+class NonGraphicsResource : public DeferredResource<NonGraphicsResource> {
+public:
+    explicit NonGraphicsResource(qmgl::IMemoryAllocator* allocator);
+    ~NonGraphicsResource() override;
+
+    // The last reference went: hand the resource to the setup queue.
+    void Destroy() override;
+    // Builds the products from the loaded image (update thread).
+    virtual void Parse() = 0;
+    bool TrySetup();
+};
+
+class GraphicsResource : public DeferredResource<GraphicsResource> {
 public:
     explicit GraphicsResource(qmgl::IMemoryAllocator* allocator);
     ~GraphicsResource() override;
@@ -107,32 +130,9 @@ public:
     // ahead of the final flush (effect data); null here.
     virtual GraphicsResource* AsDerived() { return nullptr; }
 
-    bool TryDestroy();
     bool TrySetup(Graphics::Renderer* renderer);
-    void DestroyNow();
     // Destroys the object at once when AsDerived answers non-null.
     bool DestroyIfDerived();
-
-    qmgl::IMemoryAllocator* GetAllocator() const { return m_allocator; }
-    int32_t GetState() const { return m_state.load(std::memory_order_acquire); }
-    bool IsSetUp() const { return GetState() != 0; }
-    int32_t GetSetupCountdown() const { return m_setupCountdown; }
-    void SetCancelled() { m_cancelled.store(true, std::memory_order_release); }
-    bool IsCancelled() const { return m_cancelled.load(std::memory_order_acquire); }
-
-protected:
-    qmgl::IMemoryAllocator* m_allocator;
-
-private:
-    friend class ResourceSetupQueue;
-
-    // As in NonGraphicsResource, with the render side and the render lock.
-    std::atomic<int32_t> m_state{0};
-    int32_t m_setupCountdown = 0;
-    std::atomic<bool> m_cancelled{false};
-    GraphicsResource* m_setupNext = nullptr;
-    GraphicsResource* m_destroyNext = nullptr;
-    bool m_inSetupQueue = false;
 };
 
 // Makes a resource in System::get_file_handle_allocator, where the setup

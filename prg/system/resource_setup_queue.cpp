@@ -37,7 +37,7 @@ struct ResourceSetupQueue::Storage {
     }
 };
 
-template <class R, R* R::*Next>
+template <class R, R* DeferredResource<R>::*Next>
 void ResourceSetupQueue::Chain<R, Next>::PushBack(R* resource)
 {
     resource->*Next = nullptr;
@@ -48,7 +48,7 @@ void ResourceSetupQueue::Chain<R, Next>::PushBack(R* resource)
     tail = resource;
 }
 
-template <class R, R* R::*Next>
+template <class R, R* DeferredResource<R>::*Next>
 R* ResourceSetupQueue::Chain<R, Next>::PopFront()
 {
     R* resource = head;
@@ -61,7 +61,7 @@ R* ResourceSetupQueue::Chain<R, Next>::PopFront()
     return resource;
 }
 
-template <class R, R* R::*Next>
+template <class R, R* DeferredResource<R>::*Next>
 void ResourceSetupQueue::Chain<R, Next>::SpliceFront(Chain& other)
 {
     if (other.Empty())
@@ -74,7 +74,7 @@ void ResourceSetupQueue::Chain<R, Next>::SpliceFront(Chain& other)
     other.tail = nullptr;
 }
 
-template <class R, R* R::*Next>
+template <class R, R* DeferredResource<R>::*Next>
 typename ResourceSetupQueue::Chain<R, Next> ResourceSetupQueue::Chain<R, Next>::TakeAll()
 {
     Chain taken = *this;
@@ -83,7 +83,7 @@ typename ResourceSetupQueue::Chain<R, Next> ResourceSetupQueue::Chain<R, Next>::
     return taken;
 }
 
-template <class R, R* R::*Next>
+template <class R, R* DeferredResource<R>::*Next>
 int32_t ResourceSetupQueue::Chain<R, Next>::Count() const
 {
     int32_t count = 0;

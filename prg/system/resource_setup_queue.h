@@ -74,7 +74,7 @@ public:
 
 private:
     // An intrusive queue through one link field of its resources.
-    template <class R, R* R::*Next>
+    template <class R, R* DeferredResource<R>::*Next>
     struct Chain {
         R* head = nullptr;
         R* tail = nullptr;
@@ -91,8 +91,8 @@ private:
 
     template <class R>
     struct Side {
-        Chain<R, &R::m_setupNext> setup;
-        Chain<R, &R::m_destroyNext> destroy;
+        Chain<R, &DeferredResource<R>::m_setupNext> setup;
+        Chain<R, &DeferredResource<R>::m_destroyNext> destroy;
     };
 
     struct Storage;

@@ -19,7 +19,9 @@ std::vector<ProfilerEvent>& Events()
     return events;
 }
 
-// The nesting depth the functions answer, as the originals do.
+// Begin answers the nesting level of the event it opens and End the level
+// left open after it (-1 when nothing was open), so that a caller can see
+// whether its begins and ends pair up.
 int32_t g_depth = 0;  // guarded by EventLock
 
 int32_t BeginEvent(uint32_t colour, const char16_t* name)

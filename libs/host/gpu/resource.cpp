@@ -18,16 +18,34 @@ uint64_t AlignUp(uint64_t value, uint64_t alignment)
     return (value + alignment - 1) / alignment * alignment;
 }
 
-// Creates a resource of type T after every check has passed.
+// Fills the fields every description shares, validates the shape (a
+// description's own check, `descValid`, after the shape's) and the initial
+// data, and creates a resource of type T through `make`.
 template <class T, class Desc>
-Result Finish(DeviceCore& core, const Desc& desc, const ResourceShape& shape,
-              const SubresourceData* initialData, T** out, T* (*make)(DeviceCore&, const Desc&,
-                                                                     const ResourceShape&))
+Result ValidateAndCreate(DeviceCore& core, const Desc& desc, ResourceShape shape, bool descValid,
+                         const SubresourceData* initialData, T** out,
+                         T* (*make)(DeviceCore&, const Desc&, const ResourceShape&))
 {
+    *out = nullptr;
+    shape.usage = desc.usage;
+    shape.bindFlags = desc.bindFlags;
+    shape.cpuAccessFlags = desc.cpuAccessFlags;
+    shape.miscFlags = desc.miscFlags;
+    Result result = ValidateUsage(shape, initialData != nullptr);
+    if (Succeeded(result))
+        result = shape.dimension == ResourceDimension::Buffer
+                     ? ValidateBufferShape(shape)
+                     : ValidateTextureShape(shape, core.Options().maxSampleCount);
+    if (Succeeded(result) && !descValid)
+        result = kErrorInvalidArg;
+    if (Succeeded(result))
+        result = ValidateInitialData(shape, initialData);
+    if (Failed(result))
+        return result;
     T* resource = make(core, desc, shape);
     if (resource == nullptr)
         return kErrorOutOfMemory;
-    const Result result = resource->AllocateAndFill(initialData);
+    result = resource->AllocateAndFill(initialData);
     if (Failed(result)) {
         resource->Release();
         return result;
@@ -255,26 +273,14 @@ Buffer::Buffer(DeviceCore& core, const BufferDesc& desc, const ResourceShape& sh
 Result Buffer::Create(DeviceCore& core, const BufferDesc& desc, const SubresourceData* initialData,
                       Buffer** out)
 {
-    *out = nullptr;
     ResourceShape shape;
     shape.dimension = ResourceDimension::Buffer;
     shape.width = desc.byteWidth;
-    shape.usage = desc.usage;
-    shape.bindFlags = desc.bindFlags;
-    shape.cpuAccessFlags = desc.cpuAccessFlags;
-    shape.miscFlags = desc.miscFlags;
     shape.structureByteStride = desc.structureByteStride;
-    Result result = ValidateUsage(shape, initialData != nullptr);
-    if (Succeeded(result))
-        result = ValidateBufferShape(shape);
-    if (Succeeded(result))
-        result = ValidateInitialData(shape, initialData);
-    if (Failed(result))
-        return result;
-    return Finish<Buffer, BufferDesc>(core, desc, shape, initialData, out,
-                                      [](DeviceCore& c, const BufferDesc& d, const ResourceShape& s) {
-                                          return new (std::nothrow) Buffer(c, d, s);
-                                      });
+    return ValidateAndCreate<Buffer, BufferDesc>(core, desc, shape, true, initialData, out,
+                                                 [](DeviceCore& c, const BufferDesc& d, const ResourceShape& s) {
+                                                     return new (std::nothrow) Buffer(c, d, s);
+                                                 });
 }
 
 Texture1D::Texture1D(DeviceCore& core, const Texture1DDesc& desc, const ResourceShape& shape)
@@ -286,26 +292,14 @@ Texture1D::Texture1D(DeviceCore& core, const Texture1DDesc& desc, const Resource
 Result Texture1D::Create(DeviceCore& core, const Texture1DDesc& desc,
                          const SubresourceData* initialData, Texture1D** out)
 {
-    *out = nullptr;
     ResourceShape shape;
     shape.dimension = ResourceDimension::Texture1D;
     shape.format = desc.format;
     shape.width = desc.width;
     shape.mipLevels = desc.mipLevels != 0 ? desc.mipLevels : FullMipCount(desc.width, 1, 1);
     shape.arraySize = desc.arraySize;
-    shape.usage = desc.usage;
-    shape.bindFlags = desc.bindFlags;
-    shape.cpuAccessFlags = desc.cpuAccessFlags;
-    shape.miscFlags = desc.miscFlags;
-    Result result = ValidateUsage(shape, initialData != nullptr);
-    if (Succeeded(result))
-        result = ValidateTextureShape(shape, core.Options().maxSampleCount);
-    if (Succeeded(result))
-        result = ValidateInitialData(shape, initialData);
-    if (Failed(result))
-        return result;
-    return Finish<Texture1D, Texture1DDesc>(
-        core, desc, shape, initialData, out,
+    return ValidateAndCreate<Texture1D, Texture1DDesc>(
+        core, desc, shape, true, initialData, out,
         [](DeviceCore& c, const Texture1DDesc& d, const ResourceShape& s) {
             return new (std::nothrow) Texture1D(c, d, s);
         });
@@ -320,7 +314,6 @@ Texture2D::Texture2D(DeviceCore& core, const Texture2DDesc& desc, const Resource
 Result Texture2D::Create(DeviceCore& core, const Texture2DDesc& desc,
                          const SubresourceData* initialData, Texture2D** out)
 {
-    *out = nullptr;
     ResourceShape shape;
     shape.dimension = ResourceDimension::Texture2D;
     shape.format = desc.format;
@@ -329,22 +322,9 @@ Result Texture2D::Create(DeviceCore& core, const Texture2DDesc& desc,
     shape.mipLevels = desc.mipLevels != 0 ? desc.mipLevels : FullMipCount(desc.width, desc.height, 1);
     shape.arraySize = desc.arraySize;
     shape.sampleCount = desc.sampleDesc.count;
-    shape.usage = desc.usage;
-    shape.bindFlags = desc.bindFlags;
-    shape.cpuAccessFlags = desc.cpuAccessFlags;
-    shape.miscFlags = desc.miscFlags;
-    Result result = ValidateUsage(shape, initialData != nullptr);
-    if (Succeeded(result))
-        result = ValidateTextureShape(shape, core.Options().maxSampleCount);
     // Every supported sample count has exactly one quality level.
-    if (Succeeded(result) && desc.sampleDesc.quality != 0)
-        result = kErrorInvalidArg;
-    if (Succeeded(result))
-        result = ValidateInitialData(shape, initialData);
-    if (Failed(result))
-        return result;
-    return Finish<Texture2D, Texture2DDesc>(
-        core, desc, shape, initialData, out,
+    return ValidateAndCreate<Texture2D, Texture2DDesc>(
+        core, desc, shape, desc.sampleDesc.quality == 0, initialData, out,
         [](DeviceCore& c, const Texture2DDesc& d, const ResourceShape& s) {
             return new (std::nothrow) Texture2D(c, d, s);
         });
@@ -359,7 +339,6 @@ Texture3D::Texture3D(DeviceCore& core, const Texture3DDesc& desc, const Resource
 Result Texture3D::Create(DeviceCore& core, const Texture3DDesc& desc,
                          const SubresourceData* initialData, Texture3D** out)
 {
-    *out = nullptr;
     ResourceShape shape;
     shape.dimension = ResourceDimension::Texture3D;
     shape.format = desc.format;
@@ -368,19 +347,8 @@ Result Texture3D::Create(DeviceCore& core, const Texture3DDesc& desc,
     shape.depth = desc.depth;
     shape.mipLevels =
         desc.mipLevels != 0 ? desc.mipLevels : FullMipCount(desc.width, desc.height, desc.depth);
-    shape.usage = desc.usage;
-    shape.bindFlags = desc.bindFlags;
-    shape.cpuAccessFlags = desc.cpuAccessFlags;
-    shape.miscFlags = desc.miscFlags;
-    Result result = ValidateUsage(shape, initialData != nullptr);
-    if (Succeeded(result))
-        result = ValidateTextureShape(shape, core.Options().maxSampleCount);
-    if (Succeeded(result))
-        result = ValidateInitialData(shape, initialData);
-    if (Failed(result))
-        return result;
-    return Finish<Texture3D, Texture3DDesc>(
-        core, desc, shape, initialData, out,
+    return ValidateAndCreate<Texture3D, Texture3DDesc>(
+        core, desc, shape, true, initialData, out,
         [](DeviceCore& c, const Texture3DDesc& d, const ResourceShape& s) {
             return new (std::nothrow) Texture3D(c, d, s);
         });

@@ -95,6 +95,30 @@ bool ResolveSlices(ViewDimension dimension, uint32_t first, uint32_t size, const
     return true;
 }
 
+// Views that write one level: level `mip`, and of a volume the depth
+// slices [first, first + *size) of that level, else the array slices; *size
+// becomes the resolved count of an array or volume view.
+bool ResolveWrittenLevel(ViewDimension dimension, uint32_t mip, uint32_t first, uint32_t* size,
+                         const Resource& resource, SubresourceRange* range)
+{
+    range->firstMip = mip;
+    range->mipCount = 1;
+    if (dimension == ViewDimension::Texture3D) {
+        uint32_t count = *size;
+        if (!ResolveRange(first, &count, std::max(resource.Shape().depth >> mip, 1u)))
+            return false;
+        *size = count;
+        range->firstSlice = first;
+        range->sliceCount = count;
+        return true;
+    }
+    if (!ResolveSlices(dimension, first, *size, resource, range))
+        return false;
+    if (IsArrayDimension(dimension))
+        *size = range->sliceCount;
+    return true;
+}
+
 // Buffer views: element size from the format, the structure stride or 4 for
 // raw views.
 bool ResolveBufferRange(const Resource& resource, Format format, bool raw, uint32_t first,
@@ -274,20 +298,9 @@ Result RenderTargetView::Create(DeviceCore& core, Resource& resource,
         !FormatFits(shape.format, desc.format, kFormatRenderable) || desc.mipSlice >= shape.mipLevels)
         return kErrorInvalidArg;
     SubresourceRange range;
-    range.firstMip = desc.mipSlice;
-    range.mipCount = 1;
-    if (desc.dimension == ViewDimension::Texture3D) {
-        uint32_t count = desc.arraySize;
-        if (!ResolveRange(desc.firstArraySlice, &count, std::max(shape.depth >> desc.mipSlice, 1u)))
-            return kErrorInvalidArg;
-        desc.arraySize = count;
-        range.firstSlice = desc.firstArraySlice;
-        range.sliceCount = count;
-    } else if (!ResolveSlices(desc.dimension, desc.firstArraySlice, desc.arraySize, resource, &range)) {
+    if (!ResolveWrittenLevel(desc.dimension, desc.mipSlice, desc.firstArraySlice, &desc.arraySize, resource,
+                             &range))
         return kErrorInvalidArg;
-    } else if (IsArrayDimension(desc.dimension)) {
-        desc.arraySize = range.sliceCount;
-    }
     return Publish(new (std::nothrow) RenderTargetView(core, resource, desc, range), out);
 }
 
@@ -324,12 +337,9 @@ Result DepthStencilView::Create(DeviceCore& core, Resource& resource,
     if ((desc.flags & kDsvReadOnlyStencil) != 0 && !HasFormatFlag(desc.format, kFormatStencil))
         return kErrorInvalidArg;
     SubresourceRange range;
-    range.firstMip = desc.mipSlice;
-    range.mipCount = 1;
-    if (!ResolveSlices(desc.dimension, desc.firstArraySlice, desc.arraySize, resource, &range))
+    if (!ResolveWrittenLevel(desc.dimension, desc.mipSlice, desc.firstArraySlice, &desc.arraySize, resource,
+                             &range))
         return kErrorInvalidArg;
-    if (IsArrayDimension(desc.dimension))
-        desc.arraySize = range.sliceCount;
     return Publish(new (std::nothrow) DepthStencilView(core, resource, desc, range), out);
 }
 
@@ -381,20 +391,9 @@ Result UnorderedAccessView::Create(DeviceCore& core, Resource& resource,
         !FormatFits(shape.format, desc.format, kFormatShaderRead | kFormatRenderable) ||
         desc.mipSlice >= shape.mipLevels)
         return kErrorInvalidArg;
-    range.firstMip = desc.mipSlice;
-    range.mipCount = 1;
-    if (desc.dimension == ViewDimension::Texture3D) {
-        uint32_t count = desc.arraySize;
-        if (!ResolveRange(desc.firstArraySlice, &count, std::max(shape.depth >> desc.mipSlice, 1u)))
-            return kErrorInvalidArg;
-        desc.arraySize = count;
-        range.firstSlice = desc.firstArraySlice;
-        range.sliceCount = count;
-    } else if (!ResolveSlices(desc.dimension, desc.firstArraySlice, desc.arraySize, resource, &range)) {
+    if (!ResolveWrittenLevel(desc.dimension, desc.mipSlice, desc.firstArraySlice, &desc.arraySize, resource,
+                             &range))
         return kErrorInvalidArg;
-    } else if (IsArrayDimension(desc.dimension)) {
-        desc.arraySize = range.sliceCount;
-    }
     return Publish(new (std::nothrow) UnorderedAccessView(core, resource, desc, range), out);
 }
 

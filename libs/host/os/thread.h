@@ -14,8 +14,9 @@ struct NativeThread;
 
 using ThreadProcedure = uint32_t (*)(void* argument);
 
-// The smallest stack a thread gets, whatever its creator asked: the
-// sanitizers need room the original sizes never planned for.
+// The smallest stack a thread gets, whatever its creator asked. Workers ask
+// for 16-64 KiB, which AddressSanitizer's padded frames overflow; a floor of
+// 256 KiB keeps the checked builds running and costs only address space.
 constexpr size_t kMinimumStackSize = 256 * 1024;
 
 // Starts `procedure(argument)` on a new thread. `niceDelta` is a best-effort

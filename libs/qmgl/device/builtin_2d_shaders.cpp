@@ -1,6 +1,7 @@
-// Generated shader containers of the 2D programs (see builtin_2d_shaders.h):
-// the resource definitions and signatures the device reflects, and the code
-// chunk the CPU programs of the GPU stand-in are registered for.
+// Shader containers of the 2D programs (see builtin_2d_shaders.h): the
+// resource definitions and signatures the device reflects, and the code
+// chunk the CPU programs of the GPU stand-in are registered for. Written
+// by tools/builtin_2d_shaders_gen.cpp; do not edit by hand.
 #include "qmgl/device/builtin_2d_shaders.h"
 
 namespace qmgl {

@@ -22,24 +22,8 @@ namespace {
 using namespace host::gpu;
 using namespace g1t;
 
-constexpr uint32_t kModeParse = 1;
-constexpr uint32_t kModeUpload = 2;
 // Bytes every listed texture takes at least: its offset entry and its header.
 constexpr uint64_t kMinBytesPerTexture = 4 + kG1TTextureHeaderBytes;
-
-// Reads the pixel data of one texture (after skipping its dropped levels)
-// and creates its resource and shader views into `record`.
-bool UploadTexture(CGraphicsDevice* device, CByteArrayInputStream* stream, const Shape& shape, S_TEXTURE* record)
-{
-    if (!IsEngineFormatSupported(shape.format) || !SkipDroppedLevels(stream, shape))
-        return false;
-    SubresourceData* entries = AllocateEntries(device, shape);
-    if (entries == nullptr)
-        return false;
-    const bool made = ReadImages(stream, shape, entries, 0, shape.facesPerLevel) && CreateFromImages(device, shape, entries, record);
-    FreeEntries(device, entries);
-    return made;
-}
 
 }  // namespace
 
@@ -221,27 +205,30 @@ bool CGraphicsDevice::LoadG1TTextures(CTextureSet* set, const uint32_t* offsets,
                 return false;
         }
         const uint32_t kind = Bits(textureHeader.word0, 0, 4);
-        if (kind <= kTextureKindCubeArray) {
-            Shape shape{};
-            const uint32_t drop = (mode & kModeParse) != 0 ? dropLevels : record->droppedLevels;
-            const uint32_t largest = (mode & kModeParse) != 0 ? largestLog2 : kNoTextureSizeLimit;
-            if (!ComputeShape(textureHeader, ext, drop, largest, &shape))
-                return false;
-            const S_TEXTURE parsed = MakeRecord(shape, textureHeader, ext);
-            if ((mode & kModeParse) != 0) {
-                ReleaseTextureViews(record);
-                *record = parsed;
-            } else if (record->packed != parsed.packed || record->width != parsed.width ||
-                       record->height != parsed.height || record->count != parsed.count) {
-                // The descriptions came from another file.
-                return false;
-            }
-            if ((mode & kModeUpload) != 0) {
-                if (!UploadTexture(this, stream, shape, record))
-                    return false;
-                countedSize += static_cast<int64_t>(TextureRecordMemorySize(*record));
-            }
+        // Kinds past the cube array hold nothing this device reads: the
+        // record stays as it is and nothing beyond the header is consumed.
+        bool loaded = true;
+        switch (kind) {
+        case kTextureKind2D:
+            loaded = LoadG1T2D(stream, textureHeader, ext, dropLevels, largestLog2, mode, record);
+            break;
+        case kTextureKindCube:
+        case kTextureKindCubeArray:
+            loaded = LoadG1TCube(stream, textureHeader, ext, dropLevels, largestLog2, mode, record);
+            break;
+        case kTextureKindVolume:
+            loaded = LoadG1TVolume(stream, textureHeader, ext, dropLevels, largestLog2, mode, record);
+            break;
+        case kTextureKind2DArray:
+            loaded = LoadG1TArray(stream, textureHeader, ext, dropLevels, largestLog2, mode, record);
+            break;
+        default:
+            break;
         }
+        if (!loaded)
+            return false;
+        if ((mode & kModeUpload) != 0 && kind <= kTextureKindCubeArray)
+            countedSize += static_cast<int64_t>(TextureRecordMemorySize(*record));
         const uint32_t attributeCount = Bits(textureHeader.word0, 28, 4);
         if (attributesRead && attributeCount != 0) {
             uint8_t* first = nullptr;

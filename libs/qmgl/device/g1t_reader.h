@@ -34,6 +34,16 @@ struct S_G1T_HEADER {
     uint32_t attributeBytes;  // 0 before "0050"
 };
 
+// A texture's 8-byte header as the file stores it: word0 holds the kind
+// (bits 0-3), the level count (4-7), the format (8-14), the log2 sizes
+// (16-19 width, 20-23 height, 24-27 depth) and the attribute record count
+// (28-31); word1 the sampler description and, in bits 28-31, whether an
+// extended header follows.
+struct S_G1T_TEXTURE_HEADER {
+    uint32_t word0;
+    uint32_t word1;
+};
+
 // A texture's extended description as the file stores it.
 struct S_G1T_TEXTURE_DESC {
     uint32_t size;     // bytes of the extended header

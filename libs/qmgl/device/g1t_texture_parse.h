@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/device/g1t_reader.h"
 #include "qmgl/device/texture.h"
 
 namespace qmgl {
@@ -23,19 +24,13 @@ constexpr uint32_t kLog2Limit2D = 14;      // 16,384 texels
 constexpr uint32_t kLog2LimitVolume = 11;  // 2,048 texels
 constexpr uint32_t kFacesPerCube = 6;
 constexpr uint32_t kSamplerComparisonIndex = 3;
+// Mode bits of the loaders: parse the headers into the records, read the
+// pixel data and create the resources.
+constexpr uint32_t kModeParse = 1;
+constexpr uint32_t kModeUpload = 2;
 
-struct TextureHeader {
-    uint32_t word0;  // kind, mips, format, log2 sizes, attribute record count
-    uint32_t word1;  // sampler description, extended-header flag
-};
-
-struct ExtendedHeader {
-    uint32_t size;
-    float mipBias;
-    uint32_t word;  // minimum level of detail, slice or cube count, sRGB
-    uint32_t width;
-    uint32_t height;
-};
+using TextureHeader = S_G1T_TEXTURE_HEADER;
+using ExtendedHeader = S_G1T_TEXTURE_DESC;
 
 // The file's top level and what remains after level reduction.
 struct Shape {

@@ -56,6 +56,7 @@ class CVertexStream;
 class CVolumeTexture;
 struct S_G1T_HEADER;
 struct S_G1T_TEXTURE_DESC;
+struct S_G1T_TEXTURE_HEADER;
 struct S_TEXTURE;
 struct S_MATERIAL_TEXTURE;
 class CInputSignature;
@@ -156,6 +157,9 @@ public:
     CRenderTarget* GetDepthTarget() const { return m_depthTarget; }
     host::gpu::SwapChain* GetSwapChain() const { return m_swapChain; }
     host::gpu::Output* GetTargetOutput() const { return m_targetOutput; }
+    // The first output of the adapter the device runs on, with one reference
+    // for the caller; null without a device or output.
+    host::gpu::Output* FindFirstOutput();
     const S_DISPLAY_SETTINGS& GetCurrentSettings() const { return m_displaySettings; }
     float GetRefreshRate() const { return m_refreshRate; }
     CVertexProgram* Get2DVertexShader() const { return m_2dVertexShader; }
@@ -581,6 +585,40 @@ public:
                              int32_t formatCode, const S_G1T_TEXTURE_DESC& desc, uint32_t* runningSlice);
     // One 2D array from files of one array texture each, slices in file order.
     CTextureSet* CreateTextureArrayFromG1T(CByteArrayInputStream* const* streams, uint32_t streamCount);
+    // Per-kind readers of one texture whose header (and extended header) has
+    // been read, the stream at its pixel data. Parse fills `record` from the
+    // headers after level reduction; upload reads the pixel data of the levels
+    // `record` keeps and creates its resource and shader views (the record
+    // must describe this texture); load runs either or both by mode bits as
+    // LoadG1TTextures does. False when the texture is not of the reader's
+    // kind, describes what the device cannot hold, or its data is short.
+    // Cube covers single cubes and cube arrays.
+    bool ParseG1T2D(const S_G1T_TEXTURE_HEADER& header, const S_G1T_TEXTURE_DESC& desc, uint32_t dropLevels,
+                    uint32_t largestLog2, S_TEXTURE* record);
+    bool UploadG1T2D(CByteArrayInputStream* stream, const S_G1T_TEXTURE_HEADER& header,
+                     const S_G1T_TEXTURE_DESC& desc, S_TEXTURE* record);
+    bool LoadG1T2D(CByteArrayInputStream* stream, const S_G1T_TEXTURE_HEADER& header, const S_G1T_TEXTURE_DESC& desc,
+                   uint32_t dropLevels, uint32_t largestLog2, uint32_t mode, S_TEXTURE* record);
+    bool ParseG1TCube(const S_G1T_TEXTURE_HEADER& header, const S_G1T_TEXTURE_DESC& desc, uint32_t dropLevels,
+                      uint32_t largestLog2, S_TEXTURE* record);
+    bool UploadG1TCube(CByteArrayInputStream* stream, const S_G1T_TEXTURE_HEADER& header,
+                       const S_G1T_TEXTURE_DESC& desc, S_TEXTURE* record);
+    bool LoadG1TCube(CByteArrayInputStream* stream, const S_G1T_TEXTURE_HEADER& header, const S_G1T_TEXTURE_DESC& desc,
+                     uint32_t dropLevels, uint32_t largestLog2, uint32_t mode, S_TEXTURE* record);
+    bool ParseG1TVolume(const S_G1T_TEXTURE_HEADER& header, const S_G1T_TEXTURE_DESC& desc, uint32_t dropLevels,
+                        uint32_t largestLog2, S_TEXTURE* record);
+    bool UploadG1TVolume(CByteArrayInputStream* stream, const S_G1T_TEXTURE_HEADER& header,
+                         const S_G1T_TEXTURE_DESC& desc, S_TEXTURE* record);
+    bool LoadG1TVolume(CByteArrayInputStream* stream, const S_G1T_TEXTURE_HEADER& header,
+                       const S_G1T_TEXTURE_DESC& desc, uint32_t dropLevels, uint32_t largestLog2, uint32_t mode,
+                       S_TEXTURE* record);
+    bool ParseG1TArray(const S_G1T_TEXTURE_HEADER& header, const S_G1T_TEXTURE_DESC& desc, uint32_t dropLevels,
+                       uint32_t largestLog2, S_TEXTURE* record);
+    bool UploadG1TArray(CByteArrayInputStream* stream, const S_G1T_TEXTURE_HEADER& header,
+                        const S_G1T_TEXTURE_DESC& desc, S_TEXTURE* record);
+    bool LoadG1TArray(CByteArrayInputStream* stream, const S_G1T_TEXTURE_HEADER& header,
+                      const S_G1T_TEXTURE_DESC& desc, uint32_t dropLevels, uint32_t largestLog2, uint32_t mode,
+                      S_TEXTURE* record);
     // Mode bit 0 parses the texture headers, bit 1 reads the pixel data.
     bool LoadG1TTextures(CTextureSet* set, const uint32_t* offsets, CByteArrayInputStream* stream,
                          uint32_t dropLevels, uint32_t largestLog2, const S_G1T_HEADER& header, uint32_t mode,

@@ -46,6 +46,20 @@ host::gpu::Rational MonitorRefresh(host::gpu::Output& output)
 
 }  // namespace
 
+host::gpu::Output* CGraphicsDevice::FindFirstOutput()
+{
+    if (m_hostDevice == nullptr)
+        return nullptr;
+    host::gpu::Adapter* adapter = nullptr;
+    if (m_hostDevice->GetAdapter(&adapter) < 0 || adapter == nullptr)
+        return nullptr;
+    host::gpu::Output* output = nullptr;
+    if (adapter->EnumOutputs(0, &output) < 0)
+        output = nullptr;
+    adapter->Release();
+    return output;
+}
+
 bool CGraphicsDevice::CreateSwapChain(const S_DISPLAY_DESC& desc)
 {
     if (m_hostDevice == nullptr)

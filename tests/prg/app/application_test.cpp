@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -54,6 +55,7 @@ struct Observed {
     std::vector<std::string> destruction;
     bool destroying = false;
     bool singletonsAliveAfterInvalidation = false;
+    std::string failStep;  // the start-up step the observer fails (empty: none)
 
     Game::Application* application = nullptr;
     int32_t framesToRun = 0;    // the scene ends the game after this many updates
@@ -93,7 +95,7 @@ Observed* g_observed = nullptr;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-void ObserveStep(void* context, const char* step)
+bool ObserveStep(void* context, const char* step)
 {
     auto* observed = static_cast<Observed*>(context);
     std::lock_guard<std::mutex> lock(observed->lock);
@@ -115,6 +117,42 @@ void ObserveStep(void* context, const char* step)
             System::SingletonPtr<Menu::OptionManager>::Holder().Peek() != nullptr;
     }
     (observed->destroying ? observed->destruction : observed->construction).push_back(step);
+    return observed->destroying || observed->failStep != step;
+}
+
+// What a start-up built and a shutdown left behind.
+std::vector<std::string> LeftOver()
+{
+    struct Released {
+        const char* name;
+        bool stillThere;
+    };
+    const Released released[] = {
+        {"collision system", qmgl::CCollisionSystem::GetInstance() != nullptr},
+        {"script allocator", qmgl::GetScriptAllocator() != nullptr},
+        {"xml memory", qmx::xml::IsMemoryReady()},
+        {"resource loaders", System::ResourceLoader::Get(0) != nullptr},
+        {"setup queue", System::ResourceSetupQueue::GetInstance() != nullptr},
+        {"costume data", IsCostumeDataReady()},
+        {"item manager", Game::IsItemManagerReady()},
+        {"stage registry", Game::IsStageRegistryReady()},
+        {"character manager", Character::CharacterManager::GetInstance() != nullptr},
+        {"post effects", Graphics::PostEffect::IsInitialized()},
+        {"layout manager", Layout::LayoutManager::GetInstance() != nullptr},
+        {"layout system", Layout::IsLayoutSystemReady()},
+        {"sound scene", Sound::IsSoundSceneReady()},
+        {"stream sets", Sound::IsStreamsetManagerReady()},
+        {"movie manager", MovieManager::GetInstance() != nullptr},
+        {"effect system", Effect::GetEffectSystemRenderer() != nullptr},
+        {"weather state", Game::Environment::GetWeatherState() != nullptr},
+        {"sound system", System::SingletonPtr<Sound::SoundSystem>::Holder().Peek() != nullptr},
+    };
+    std::vector<std::string> left;
+    for (const Released& r : released) {
+        if (r.stillThere)
+            left.push_back(r.name);
+    }
+    return left;
 }
 
 // Queued on every record the scene fills: checks on the render thread that
@@ -275,33 +313,52 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         << "the invalidate event destroys every manager";
     EXPECT_EQ(m_observed.destructions, 1) << "the scene is destroyed once";
 
-    // Everything the start-up built is gone again.
-    struct Released {
-        const char* name;
-        bool stillThere;
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{}) << "everything the start-up built is gone";
+}
+
+bool Contains(const std::vector<std::string>& steps, const char* step)
+{
+    return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
+
+// A failed start-up step stops the start-up, undoes exactly the steps done
+// (and the launch record's share), and the program ends with the failure's
+// exit code without running a pass.
+TEST_F(ApplicationTest, AFailedStartUpStepUndoesTheStepsDoneAndEndsTheProgram)
+{
+    struct Case {
+        const char* failStep;
+        const char* undone;     // a step done before it, whose undo must run
+        const char* notUndone;  // a step after it, whose undo must not run
     };
-    const Released released[] = {
-        {"collision system", qmgl::CCollisionSystem::GetInstance() != nullptr},
-        {"script allocator", qmgl::GetScriptAllocator() != nullptr},
-        {"xml memory", qmx::xml::IsMemoryReady()},
-        {"resource loaders", System::ResourceLoader::Get(0) != nullptr},
-        {"setup queue", System::ResourceSetupQueue::GetInstance() != nullptr},
-        {"costume data", IsCostumeDataReady()},
-        {"item manager", Game::IsItemManagerReady()},
-        {"stage registry", Game::IsStageRegistryReady()},
-        {"character manager", Character::CharacterManager::GetInstance() != nullptr},
-        {"post effects", Graphics::PostEffect::IsInitialized()},
-        {"layout manager", Layout::LayoutManager::GetInstance() != nullptr},
-        {"layout system", Layout::IsLayoutSystemReady()},
-        {"sound scene", Sound::IsSoundSceneReady()},
-        {"stream sets", Sound::IsStreamsetManagerReady()},
-        {"movie manager", MovieManager::GetInstance() != nullptr},
-        {"effect system", Effect::GetEffectSystemRenderer() != nullptr},
-        {"weather state", Game::Environment::GetWeatherState() != nullptr},
-        {"sound system", System::SingletonPtr<Sound::SoundSystem>::Holder().Peek() != nullptr},
+    const Case cases[] = {
+        {"collision system", "scene", "input"},
+        {"xml memory", "movie manager", "effect system"},
+        {"frame events", "weather state", "frame records"},
     };
-    for (const Released& r : released)
-        EXPECT_FALSE(r.stillThere) << r.name;
+    for (const Case& c : cases) {
+        Game::ResetWindowState();
+        m_observed.construction.clear();
+        m_observed.destruction.clear();
+        m_observed.destroying = false;
+        m_observed.destructions = 0;
+        m_observed.failStep = c.failStep;
+        EXPECT_EQ(Run(), Game::kStartFailedExitCode) << c.failStep;
+        ASSERT_FALSE(m_observed.construction.empty()) << c.failStep;
+        EXPECT_EQ(m_observed.construction.back(), c.failStep) << "the start-up stops there";
+        EXPECT_TRUE(Contains(m_observed.destruction, c.undone)) << c.failStep;
+        EXPECT_FALSE(Contains(m_observed.destruction, c.notUndone)) << c.failStep;
+        EXPECT_FALSE(Contains(m_observed.destruction, c.failStep)) << "it built nothing";
+        ASSERT_FALSE(m_observed.destruction.empty()) << c.failStep;
+        EXPECT_EQ(m_observed.destruction.back(), "app done") << c.failStep;
+        EXPECT_EQ(m_observed.updates, 0) << c.failStep;
+        EXPECT_EQ(m_observed.destructions, 1) << c.failStep << ": the scene was built and undone";
+        EXPECT_EQ(LeftOver(), std::vector<std::string>{}) << c.failStep;
+    }
+    m_observed.failStep.clear();
+    // Nothing of the failed runs holds the next one back.
+    m_observed.quitAtUpdate = 1;
+    EXPECT_EQ(Run(), 0);
 }
 
 TEST_F(ApplicationTest, TheUpdateSideNeverLeadsTheRenderSideByMoreThanOneRecord)

@@ -42,7 +42,7 @@ public:
     {
     }
 
-    void Construct(Game::LaunchState& launch) override
+    bool Construct(Game::LaunchState& launch) override
     {
         calls.push_back("Construct");
         m_launch = &launch;
@@ -52,6 +52,13 @@ public:
         Graphics::DisplayResolution* registry = Graphics::DisplayResolution::GetInstance();
         listenersAtStart = registry != nullptr ? registry->GetListenerCount() : -1;
         soundSystemAtStart = System::SingletonPtr<Sound::SoundSystem>::Holder().Peek() != nullptr;
+        if (!failStart)
+            return true;
+        // What a failed start-up leaves to the application: its own undo,
+        // the lock it gives back and app-done.
+        Game::CloseSingleInstanceMutex();
+        launch.appDone->Set();
+        return false;
     }
     void StartUpdateThread() override
     {
@@ -94,6 +101,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    bool failStart = false;
     bool windowAtStart = false;
     bool lockHeldAtStart = false;
     int32_t listenersAtStart = -1;  // -1: no listener registry
@@ -157,6 +165,17 @@ TEST_F(ProgramEntryTest, AFailedPlatformStartEndsTheProgramAndFreesTheLock)
     ScriptedApplication application(Ending::CloseWindow);
     EXPECT_EQ(Run(&application), 0);
     EXPECT_TRUE(application.calls.empty());
+    EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
+    host::os::SingleInstanceLock next;
+    EXPECT_EQ(next.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired);
+}
+
+TEST_F(ProgramEntryTest, AnApplicationThatCannotStartEndsTheProgramWithAFailure)
+{
+    ScriptedApplication application(Ending::CloseWindow);
+    application.failStart = true;
+    EXPECT_EQ(Run(&application), Game::kStartFailedExitCode);
+    EXPECT_EQ(application.calls, std::vector<std::string>{"Construct"}) << "no pass, no Destroy";
     EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
     host::os::SingleInstanceLock next;
     EXPECT_EQ(next.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired);

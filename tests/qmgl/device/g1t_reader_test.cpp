@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "host/gpu/resource.h"
@@ -554,6 +555,112 @@ TEST(G1TReader, ArrayInputsMustMatch)
         EXPECT_EQ(rig.device->CreateTextureArrayFromG1T(streams, 2), nullptr) << item.name;
     }
     EXPECT_EQ(rig.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The per-kind readers each take only their kind and, parse then upload,
+// give the record and pixels the whole-file reader gives.
+TEST(G1TReader, PerKindReadersTakeTheirKindAndMatchTheFileReader)
+{
+    using Parse = bool (qmgl::CGraphicsDevice::*)(const qmgl::S_G1T_TEXTURE_HEADER&,
+                                                  const qmgl::S_G1T_TEXTURE_DESC&, uint32_t, uint32_t,
+                                                  qmgl::S_TEXTURE*);
+    using Upload = bool (qmgl::CGraphicsDevice::*)(qmgl::CByteArrayInputStream*, const qmgl::S_G1T_TEXTURE_HEADER&,
+                                                   const qmgl::S_G1T_TEXTURE_DESC&, qmgl::S_TEXTURE*);
+    struct Reader {
+        const char* name;
+        Parse parse;
+        Upload upload;
+    };
+    const Reader readers[] = {
+        {"2D", &qmgl::CGraphicsDevice::ParseG1T2D, &qmgl::CGraphicsDevice::UploadG1T2D},
+        {"cube", &qmgl::CGraphicsDevice::ParseG1TCube, &qmgl::CGraphicsDevice::UploadG1TCube},
+        {"volume", &qmgl::CGraphicsDevice::ParseG1TVolume, &qmgl::CGraphicsDevice::UploadG1TVolume},
+        {"array", &qmgl::CGraphicsDevice::ParseG1TArray, &qmgl::CGraphicsDevice::UploadG1TArray},
+    };
+    G1TTextureSpec cube;
+    cube.kind = 1;
+    cube.format = kRgba8;
+    cube.log2Width = cube.log2Height = 2;
+    cube.pixels = PatternBytes(6 * 64, 3);
+    G1TTextureSpec cubeArray = cube;
+    cubeArray.kind = 4;
+    cubeArray.extended = true;
+    cubeArray.extendedWord = 2u << 4;
+    cubeArray.pixels = PatternBytes(12 * 64, 4);
+    G1TTextureSpec volume;
+    volume.kind = 2;
+    volume.format = kRgba8;
+    volume.log2Width = volume.log2Height = volume.log2Depth = 1;
+    volume.pixels = PatternBytes(2 * 16, 5);
+    G1TTextureSpec array = Texture2D(kRgba8, 2, 2, 1, 1, 1, 3 * 16);
+    array.kind = 3;
+    array.extendedWord = 3u << 4;
+    struct Case {
+        const char* name;
+        G1TTextureSpec spec;
+        size_t reader;  // index into readers
+    };
+    const Case cases[] = {
+        {"2D", Texture2D(kRgba8, 4, 2, 2, 1, 2, 32 + 8), 0},
+        {"cube", cube, 1},
+        {"cube array", cubeArray, 1},
+        {"volume", volume, 2},
+        {"2D array", array, 3},
+    };
+    devicetest::DeviceRig rig;
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> file = G1TWriter().Texture(c.spec).Build();
+        qmgl::CTextureSet* whole = Load(rig, file);
+        ASSERT_NE(whole, nullptr) << c.name;
+        const qmgl::S_TEXTURE& expected = *whole->GetTexture(0);
+
+        // The stream at the texture's header: read it as the file reader does.
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        qmgl::S_G1T_HEADER fileHeader{};
+        ASSERT_TRUE(rig.device->ReadG1THeader(&stream, &fileHeader)) << c.name;
+        ASSERT_EQ(stream.Skip(4), 4u);
+        uint8_t words[8] = {};
+        ASSERT_EQ(stream.Read(words, 0, 8), 8u);
+        qmgl::S_G1T_TEXTURE_HEADER header{};
+        std::memcpy(&header.word0, words, 4);
+        std::memcpy(&header.word1, words + 4, 4);
+        qmgl::S_G1T_TEXTURE_DESC desc{12, 0.0f, 0, 1u << c.spec.log2Width, 1u << c.spec.log2Height};
+        if (c.spec.extended) {
+            uint8_t ext[20] = {};
+            ASSERT_EQ(stream.Read(ext, 0, c.spec.extendedSize), c.spec.extendedSize);
+            std::memcpy(&desc.size, ext, 4);
+            std::memcpy(&desc.word, ext + 8, 4);
+            if (c.spec.extendedSize >= 20) {
+                std::memcpy(&desc.width, ext + 12, 4);
+                std::memcpy(&desc.height, ext + 16, 4);
+            }
+        }
+        for (size_t r = 0; r < std::size(readers); ++r) {
+            qmgl::S_TEXTURE record{};
+            const bool parsed = (rig.device->*readers[r].parse)(header, desc, 0, qmgl::kNoTextureSizeLimit,
+                                                                       &record);
+            EXPECT_EQ(parsed, r == c.reader) << c.name << " through the " << readers[r].name << " reader";
+            if (r != c.reader)
+                continue;
+            EXPECT_EQ(record.packed, expected.packed) << c.name;
+            EXPECT_EQ(record.width, expected.width) << c.name;
+            EXPECT_EQ(record.height, expected.height) << c.name;
+            EXPECT_EQ(record.count, expected.count) << c.name;
+            ASSERT_TRUE((rig.device->*readers[r].upload)(&stream, header, desc, &record)) << c.name;
+            ASSERT_NE(record.resource, nullptr) << c.name;
+            EXPECT_EQ(stream.GetPosition(), file.size()) << c.name << ": every image was read";
+            const uint32_t last = expected.resource->GetSubresourceCount() - 1;
+            EXPECT_EQ(SubresourceBytes(record.resource, last, 8), SubresourceBytes(expected.resource, last, 8))
+                << c.name;
+            qmgl::ReleaseTextureViews(&record);
+        }
+        whole->ReleaseReference();
+    }
 }
 
 }  // namespace

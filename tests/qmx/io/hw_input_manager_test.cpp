@@ -149,4 +149,25 @@ TEST(HWInputManager, PressedCodePrefersKeysOverMouseButtons)
     EXPECT_EQ(manager->GetPressedCode(1), -1);
 }
 
+// A manager that opens the host devices itself holds one device system for
+// its pads' life and gives it back with them.
+TEST(HWInputManager, OpenedHostDevicesLiveAsLongAsTheManager)
+{
+    InputEnvironment env;
+    qmgl::S_INPUT_DEVICE_PARAM devices;
+    devices.window = env.window;
+    devices.cooperativeFlags = qmgl::kInputCooperativeFlags;
+    S_HW_INPUT_MANAGER_PARAM param = ThreadedParam(env, 1, &devices);
+    param.noInputThread = true;
+    param.openHostDevices = true;
+    CHWInputManager* manager = CHWInputManager::Create(&param);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(env.backend.GetLiveDeviceSystemCount(), 1);
+    env.backend.SetKey(host::pad::kKeyI, true);  // row 29
+    manager->PollOnce();
+    EXPECT_EQ(manager->GetPressedCode(0), 29) << "the keyboard came from the opened system";
+    manager->ReleaseReference();
+    EXPECT_EQ(env.backend.GetLiveDeviceSystemCount(), 0);
+}
+
 }  // namespace

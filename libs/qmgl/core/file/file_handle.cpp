@@ -227,6 +227,14 @@ int32_t CFileSystem::WaitForRequest(CHandle* handle)
     return kFileNotQueued;
 }
 
+int32_t CFileSystem::PostAndWait(CHandle* handle, int32_t priority, bool async, CDriveThread* thread)
+{
+    const int32_t result = PostRequest(handle, priority, thread);
+    if (result != kFileOk || async)
+        return result;
+    return WaitForRequest(handle);
+}
+
 int32_t CFileSystem::PostOpen(CHandle* handle, uint64_t value, int32_t priority, bool async,
                               uint64_t* handleOut)
 {

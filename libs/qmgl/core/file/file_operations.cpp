@@ -56,6 +56,16 @@ int32_t EnsureDirectory(const char* hostPath)
 
 }  // namespace
 
+int32_t CFileSystem::ResolveHostPath(const char16_t* path, char* hostPath, char16_t* mirrorKey)
+{
+    char16_t native[kPathCapacity];
+    const int32_t result = ResolveNativeLocked(path, native, mirrorKey);
+    if (result != kFileOk)
+        return result;
+    return NativeToHostPath(native, hostPath, kHostPathCapacity) ? kFileOk
+                                                                 : PlatformErrorToResult(kPlatformPathNotFound);
+}
+
 int32_t CFileSystem::CreateDirectory(const char* path)
 {
     char16_t wide[kPathCapacity];
@@ -65,11 +75,8 @@ int32_t CFileSystem::CreateDirectory(const char* path)
 
 int32_t CFileSystem::CreateDirectory(const char16_t* path)
 {
-    char16_t native[kPathCapacity];
     char hostPath[kHostPathCapacity];
-    int32_t result = ResolveNativeLocked(path, native, nullptr);
-    if (result == kFileOk)
-        result = HostPathOf(native, hostPath);
+    const int32_t result = ResolveHostPath(path, hostPath, nullptr);
     return result != kFileOk ? result : EnsureDirectory(hostPath);
 }
 
@@ -136,11 +143,8 @@ int32_t CFileSystem::RemoveDirectory(const char* path)
 
 int32_t CFileSystem::RemoveDirectory(const char16_t* path)
 {
-    char16_t native[kPathCapacity];
     char hostPath[kHostPathCapacity];
-    int32_t result = ResolveNativeLocked(path, native, nullptr);
-    if (result == kFileOk)
-        result = HostPathOf(native, hostPath);
+    const int32_t result = ResolveHostPath(path, hostPath, nullptr);
     return result != kFileOk ? result
                              : PlatformErrorToResult(host::os::RemoveDirectoryAt(hostPath));
 }
@@ -155,14 +159,12 @@ int32_t CFileSystem::DeleteFile(const char* path)
 int32_t CFileSystem::DeleteFile(const char16_t* path)
 {
     char16_t mirrorKey[kCacheKeyCapacity];
-    char16_t native[kPathCapacity];
-    int32_t result = ResolveNativeLocked(path, native, mirrorKey);
+    char hostPath[kHostPathCapacity];
+    const int32_t result = ResolveHostPath(path, hostPath, mirrorKey);
     if (result != kFileOk)
         return result;
     MirrorDropFile(mirrorKey);
-    char hostPath[kHostPathCapacity];
-    result = HostPathOf(native, hostPath);
-    return result != kFileOk ? result : PlatformErrorToResult(host::os::DeleteFileAt(hostPath));
+    return PlatformErrorToResult(host::os::DeleteFileAt(hostPath));
 }
 
 int32_t CFileSystem::MoveFile(const char* path, const char* newPath)
@@ -178,21 +180,16 @@ int32_t CFileSystem::MoveFile(const char* path, const char* newPath)
 int32_t CFileSystem::MoveFile(const char16_t* path, const char16_t* newPath)
 {
     char16_t mirrorKey[kCacheKeyCapacity];
-    char16_t native[kPathCapacity];
-    char16_t nativeNew[kPathCapacity];
+    char hostPath[kHostPathCapacity];
+    char hostNew[kHostPathCapacity];
     // The target first: a move that cannot happen leaves the caches alone.
-    int32_t result = ResolveNativeLocked(newPath, nativeNew, nullptr);
+    int32_t result = ResolveHostPath(newPath, hostNew, nullptr);
     if (result == kFileOk)
-        result = ResolveNativeLocked(path, native, mirrorKey);
+        result = ResolveHostPath(path, hostPath, mirrorKey);
     if (result != kFileOk)
         return result;
     MirrorDropFile(mirrorKey);
-    char hostPath[kHostPathCapacity];
-    char hostNew[kHostPathCapacity];
-    result = HostPathOf(native, hostPath);
-    if (result == kFileOk)
-        result = HostPathOf(nativeNew, hostNew);
-    return result != kFileOk ? result : PlatformErrorToResult(host::os::MovePath(hostPath, hostNew));
+    return PlatformErrorToResult(host::os::MovePath(hostPath, hostNew));
 }
 
 int32_t CFileSystem::RenameFile(const char* path, const char* newName)

@@ -94,10 +94,7 @@ int32_t CFileSystem::PostTransfer(uint64_t value, bool write, bool atPosition, u
             handle->viaMirror = true;
         }
     }
-    const int32_t result = PostRequest(handle, priority, mirrorThread);
-    if (result != kFileOk || async)
-        return result;
-    return WaitForRequest(handle);
+    return PostAndWait(handle, priority, async, mirrorThread);
 }
 
 int32_t CFileSystem::Read(uint64_t handle, void* buffer, uint64_t count, uint64_t* readCount,
@@ -192,10 +189,7 @@ int32_t CFileSystem::Flush(uint64_t value, bool async)
         handle->doneEvent.Reset();
         priority = handle->priority;
     }
-    const int32_t result = PostRequest(handle, priority);
-    if (result != kFileOk || async)
-        return result;
-    return WaitForRequest(handle);
+    return PostAndWait(handle, priority, async);
 }
 
 }  // namespace qmgl

@@ -235,10 +235,7 @@ int32_t CFileSystem::FindNext(uint64_t value, S_FILE_INFO* info, bool async)
             return kFileNoMoreEntries;
         return FillMountListing(handle, mount->next, info);
     }
-    const int32_t result = PostRequest(handle, priority);
-    if (result != kFileOk || async)
-        return result;
-    return WaitForRequest(handle);
+    return PostAndWait(handle, priority, async);
 }
 
 int32_t CFileSystem::RunSearchOpenStep(CHandle* handle)

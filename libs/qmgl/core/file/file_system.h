@@ -210,6 +210,9 @@ private:
     // forgets the file and the key for MirrorDropFile is written (to be used
     // after the lock is left). kFileNotReady outside Initialize..Shutdown.
     int32_t ResolveNativeLocked(const char16_t* path, char16_t* native, char16_t* mirrorKey);
+    // ResolveNativeLocked, then the host path of the result (kHostPathCapacity
+    // bytes at `hostPath`): what every direct path operation starts with.
+    int32_t ResolveHostPath(const char16_t* path, char* hostPath, char16_t* mirrorKey);
     static int32_t BuildNativePath(CMount* mount, const char16_t* relative, char16_t* native);
     CDriveThread* ThreadForDriveRoot(const char16_t* path);
 
@@ -225,6 +228,9 @@ private:
     int32_t PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread = nullptr);
     void WaitForDone(CHandle* handle);
     int32_t WaitForRequest(CHandle* handle);
+    // Posts the handle's request and, unless `async`, waits for its result:
+    // the tail every request call shares.
+    int32_t PostAndWait(CHandle* handle, int32_t priority, bool async, CDriveThread* thread = nullptr);
     // Posts an open (or search) request already marked opening, waits for it
     // unless `async`, and hands out `value`. A failure releases the handle.
     int32_t PostOpen(CHandle* handle, uint64_t value, int32_t priority, bool async,

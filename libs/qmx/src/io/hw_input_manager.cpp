@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/os/clock.h"
+#include "host/pad/backend.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
@@ -28,6 +29,13 @@ CHWInputManager* CHWInputManager::Create(const S_HW_INPUT_MANAGER_PARAM* param)
         manager->Destroy();
         return nullptr;
     }
+    qmgl::S_INPUT_DEVICE_PARAM devices;
+    if (param->deviceParam != nullptr)
+        devices = *param->deviceParam;
+    if (param->openHostDevices) {
+        manager->m_deviceSystem = host::pad::CreateDeviceSystem();
+        devices.deviceSystem = manager->m_deviceSystem;
+    }
     if (param->padCount != 0) {
         manager->m_pads = static_cast<CHWPad**>(param->allocator->AllocateCleared(
             sizeof(CHWPad*) * param->padCount, &qmgl::kDefaultTag));
@@ -41,7 +49,8 @@ CHWInputManager* CHWInputManager::Create(const S_HW_INPUT_MANAGER_PARAM* param)
             padParam.allocator = param->allocator;
             padParam.engineContext = param->engineContext;
             padParam.index = i;
-            padParam.deviceParam = param->deviceParam;
+            padParam.deviceParam =
+                param->deviceParam != nullptr || param->openHostDevices ? &devices : nullptr;
             manager->m_pads[i] = CHWPad::Create(padParam);
             if (manager->m_pads[i] == nullptr) {
                 manager->Destroy();
@@ -153,6 +162,9 @@ void CHWInputManager::Destroy()
         qmgl::CSafeResource::Release(thread);
     }
     ReleasePads();
+    if (m_deviceSystem != nullptr)
+        m_deviceSystem->Release();
+    m_deviceSystem = nullptr;
     qmgl::IMemoryAllocator* allocator = m_allocator;
     this->~CHWInputManager();
     allocator->Free(this);

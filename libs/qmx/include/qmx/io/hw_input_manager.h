@@ -19,6 +19,10 @@ class CThreadObject;
 class IMemoryAllocator;
 }
 
+namespace host::pad {
+class IDeviceSystem;
+}
+
 namespace qmx::io {
 
 class CHWPad;
@@ -38,6 +42,10 @@ struct S_HW_INPUT_MANAGER_PARAM {
     const qmgl::S_INPUT_DEVICE_PARAM* deviceParam = nullptr;
     // No input thread: the owner calls PollOnce.
     bool noInputThread = false;
+    // The manager opens the host's pad device system for its pads (the
+    // deviceParam's system is then ignored) and releases it after them, so
+    // that its owner never reaches the host layer itself.
+    bool openHostDevices = false;
 };
 
 class CHWInputManagerBase {
@@ -88,6 +96,8 @@ private:
     // Owner -> input thread: cleared to make the thread leave its loop.
     std::atomic<qmgl::CThreadObject*> m_thread{nullptr};
     uint32_t m_pollPeriodMs = 0;
+    // Opened with openHostDevices; released after the pads.
+    host::pad::IDeviceSystem* m_deviceSystem = nullptr;
 };
 
 }  // namespace qmx::io

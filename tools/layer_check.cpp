@@ -1,0 +1,122 @@
+// Checks that no source file includes a header of a layer above its own:
+// host (libs/host) -> engine core (libs/qmgl/core with libs/qmx) -> the rest
+// of the engine (libs/qmgl, libs/qmsl) -> the game (prg). Every quoted
+// include of every file under those folders is placed by its first path
+// components; an include that climbs is reported with its file and line,
+// and the program exits 1. Run by CTest as "layers".
+//   layer_check SOURCE_ROOT
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Layer { kHost = 0, kCore = 1, kEngine = 2, kGame = 3 };
+const char* const kLayerNames[] = {"host", "engine core", "engine", "game"};
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The layer of a file by its path below the source root; -1 outside them.
+int LayerOfFile(const std::string& relative)
+{
+    if (StartsWith(relative, "libs/host/"))
+        return kHost;
+    if (StartsWith(relative, "libs/qmgl/core/") || StartsWith(relative, "libs/qmx/"))
+        return kCore;
+    if (StartsWith(relative, "libs/"))
+        return kEngine;
+    if (StartsWith(relative, "prg/"))
+        return kGame;
+    return -1;
+}
+
+// The layer of a quoted include path as the include roots resolve it; a
+// name without a folder is a neighbour in the file's own folder.
+int LayerOfInclude(const std::string& path, int ownLayer)
+{
+    if (path.find('/') == std::string::npos)
+        return ownLayer;
+    if (StartsWith(path, "host/"))
+        return kHost;
+    if (StartsWith(path, "qmgl/core/") || StartsWith(path, "qmx/"))
+        return kCore;
+    if (StartsWith(path, "qmgl/") || StartsWith(path, "qmsl/"))
+        return kEngine;
+    return kGame;  // the game's area folders: app/, system/, graphics/, ...
+}
+
+bool IsSource(const fs::path& path)
+{
+    const std::string ext = path.extension().string();
+    return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc" || ext == ".inl";
+}
+
+// The quoted path of an include line, or empty.
+std::string QuotedInclude(const std::string& line)
+{
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#')
+        return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+        return {};
+    const size_t open = line.find('"', at + 7);
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos)
+        return {};
+    return line.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: layer_check SOURCE_ROOT\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    int faults = 0;
+    size_t files = 0;
+    for (const char* top : {"libs", "prg"}) {
+        std::error_code error;
+        if (!fs::is_directory(root / top, error))
+            continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / top)) {
+            if (!entry.is_regular_file() || !IsSource(entry.path()))
+                continue;
+            const std::string relative = fs::relative(entry.path(), root).generic_string();
+            const int own = LayerOfFile(relative);
+            if (own < 0)
+                continue;
+            ++files;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                const std::string included = QuotedInclude(line);
+                if (included.empty())
+                    continue;
+                const int layer = LayerOfInclude(included, own);
+                if (layer > own) {
+                    std::fprintf(stderr, "%s:%d: the %s layer includes \"%s\" of the %s layer above it\n",
+                                 relative.c_str(), number, kLayerNames[own], included.c_str(),
+                                 kLayerNames[layer]);
+                    ++faults;
+                }
+            }
+        }
+    }
+    if (files == 0) {
+        std::fprintf(stderr, "layer_check: no sources under %s\n", root.string().c_str());
+        return 2;
+    }
+    std::printf("layer_check: %zu files, %d upward includes\n", files, faults);
+    return faults == 0 ? 0 : 1;
+}
