@@ -3,6 +3,7 @@
 // image) load as null with nothing left allocated.
 #include "qmgl/shader/shader_file.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -149,7 +150,8 @@ TEST(ShaderFileLayouts, LibraryFileGetsASixteenByteTableBehindTheBody)
 
     // In the body: the same bytes apart from the old table, offset 148 and the reserved bytes.
     std::vector<uint8_t> expected = current;
-    std::memset(expected.data() + 232, 0xFF, 20);
+    ASSERT_GE(expected.size(), 252u);
+    std::fill(expected.begin() + 232, expected.begin() + 252, uint8_t{0xFF});
     std::memcpy(expected.data() + 148, &body, 4);
     std::memcpy(expected.data() + info.passTable, image.data() + info.passTable, 64);
     EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + body), expected);
