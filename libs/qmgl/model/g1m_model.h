@@ -40,6 +40,12 @@ public:
     // allocation fails.
     static S_G1M_MATRIX_TABLE* CopyMatrices(const S_G1M_MATRIX_TABLE* table, IMemoryAllocator* allocator);
     static S_G1M_MATERIAL_TABLE* CopyMaterials(const S_G1M_MATERIAL_TABLE* table, IMemoryAllocator* allocator);
+    // The two-list directory in one allocation, each group with its entries.
+    // A list of c groups gets at least `extraLevels` + 1 (the last group
+    // repeated); an empty list stays empty, or with `fillMissing` takes
+    // copies of the other list's groups. List 0 comes first in the copy.
+    static S_G1M_MESH_DIRECTORY* CopyMeshGroups(const S_G1M_MESH_DIRECTORY* directory, IMemoryAllocator* allocator,
+                                                uint32_t extraLevels, bool fillMissing);
 
     // Computes every mesh entry's joint-palette offset and every group's
     // palette size (and, up to "1400", its joint ranges) after the last chunk.
