@@ -1,5 +1,6 @@
 // A whole copy of a mesh-group directory, optionally with more levels than
 // the model has: the last group of a list stands in for the missing ones.
+#include <cstdint>
 #include <cstring>
 
 #include "qmgl/core/allocation_tag.h"
@@ -92,7 +93,11 @@ S_G1M_MESH_DIRECTORY* CG1MModel::CopyMeshGroups(const S_G1M_MESH_DIRECTORY* dire
         // no time before its allocation fails.
         for (uint32_t g = 0; g < plan.sourceCount; ++g)
             bytes += GroupBytes(*plan.source[g]);
-        bytes += (plan.count - plan.sourceCount) * GroupBytes(*plan.source[plan.sourceCount - 1]);
+        const uint64_t repeats = plan.count - plan.sourceCount;
+        const uint64_t last = GroupBytes(*plan.source[plan.sourceCount - 1]);
+        if (repeats != 0 && last > (UINT64_MAX - bytes) / repeats)
+            return nullptr;
+        bytes += repeats * last;
     }
     const S_ALLOCATION_TAG tag{kG1MAllocationCategory, 0};
     auto* copy = static_cast<S_G1M_MESH_DIRECTORY*>(allocator->AllocateAlignedCleared(bytes, 16, &tag));
