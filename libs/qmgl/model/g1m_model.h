@@ -12,6 +12,7 @@
 
 namespace qmgl {
 
+class IG1MModelExtension;
 class IMemoryAllocator;
 
 // The allocation category of model blocks.
@@ -80,6 +81,10 @@ public:
     const uint8_t* GetHairSets() const { return m_hairSets; }
     // The soft-body directory {kind-1 list, kind-2 list}; null without SOFT entries.
     uint8_t* const* GetSoftBodies() const { return m_softBodies; }
+    // Attaches an object of the model's owner; a previous one is destroyed.
+    // The model destroys it with itself and hands it on to its clones.
+    void SetExtension(IG1MModelExtension* extension);
+    IG1MModelExtension* GetExtension() const { return m_extension; }
     int32_t GetExtraStreamState() const { return m_extraStreamState; }
     uint16_t GetInstanceCapacity() const { return m_instanceCapacity; }
 
@@ -118,6 +123,7 @@ private:
     uint8_t* m_clothSets = nullptr;
     uint8_t* m_hairSets = nullptr;
     uint8_t** m_softBodies = nullptr;  // two list pointers in the block
+    IG1MModelExtension* m_extension = nullptr;
     int32_t m_extraStreamState = -1;
     uint16_t m_instanceCapacity = 1;
 };
