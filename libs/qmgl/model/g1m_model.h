@@ -12,7 +12,9 @@
 
 namespace qmgl {
 
+class CGraphicsDevice;
 class IG1MModelExtension;
+struct S_VERTEX_ELEMENT;
 class IMemoryAllocator;
 
 // The allocation category of model blocks.
@@ -41,6 +43,24 @@ public:
     // allocation fails.
     static S_G1M_MATRIX_TABLE* CopyMatrices(const S_G1M_MATRIX_TABLE* table, IMemoryAllocator* allocator);
     static S_G1M_MATERIAL_TABLE* CopyMaterials(const S_G1M_MATERIAL_TABLE* table, IMemoryAllocator* allocator);
+    // A vertex-buffer table whose buffers are made anew on `device` from the
+    // contents of the source buffers (access 1). The Selected form makes
+    // anew only the buffers whose table index is listed and shares the
+    // others (one more reference). Null when the allocation or any buffer
+    // fails; nothing of the copy remains then.
+    static S_G1M_BUFFER_TABLE* CopyVertexBuffers(const S_G1M_BUFFER_TABLE* table, IMemoryAllocator* allocator,
+                                                 CGraphicsDevice* device);
+    static S_G1M_BUFFER_TABLE* CopyVertexBuffersSelected(const S_G1M_BUFFER_TABLE* table,
+                                                         IMemoryAllocator* allocator, CGraphicsDevice* device,
+                                                         const uint32_t* indices, uint32_t indexCount);
+    // A vertex-layout table in one allocation whose formats are the source
+    // formats' elements followed by `extra` (at most 32 in all); each holds
+    // one reference. Null when the allocation or any format fails.
+    static S_G1M_LAYOUT_TABLE* CopyVertexLayouts(const S_G1M_LAYOUT_TABLE* table, IMemoryAllocator* allocator,
+                                                 CGraphicsDevice* device, const S_VERTEX_ELEMENT* extra,
+                                                 uint32_t extraCount);
+    // Releases the formats of a table made by CopyVertexLayouts and frees it.
+    static void ReleaseVertexLayoutTable(S_G1M_LAYOUT_TABLE* table, IMemoryAllocator* allocator);
     // The two-list directory in one allocation, each group with its entries.
     // A list of c groups gets at least `extraLevels` + 1 (the last group
     // repeated); an empty list stays empty, or with `fillMissing` takes
