@@ -81,6 +81,7 @@ CG1MModel::~CG1MModel()
         m_source->ReleaseReference();
     if (m_extension != nullptr)
         m_extension->Destroy();
+    ReleaseVertexLayoutTable(m_ownedVertexLayouts, m_allocator);
 }
 
 void CG1MModel::SetExtension(IG1MModelExtension* extension)

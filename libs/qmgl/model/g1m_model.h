@@ -17,6 +17,9 @@ class IG1MModelExtension;
 struct S_VERTEX_ELEMENT;
 class IMemoryAllocator;
 
+// Per-instance vertex streams a model can receive.
+constexpr uint32_t kMaxExtraStreams = 4;
+
 // The allocation category of model blocks.
 constexpr uint16_t kG1MAllocationCategory = 7;
 
@@ -34,6 +37,19 @@ public:
     // kind 5 and the collision blobs are not shared; capacity 1, no extra
     // streams. Null when the allocation fails.
     CG1MModel* Clone();
+
+    // Lets the model take per-instance vertex streams after loading, once:
+    // the elements (streams 0-31) give up to four streams, in increasing
+    // stream number, each with the stride of its widest element; the index
+    // buffers are widened to `instanceCapacity` instances and every vertex
+    // format is made anew on `device` with the elements added. False when
+    // streams were added before, for more than four streams, for a layout
+    // that already uses one of the streams, or when the device fails; the
+    // model then keeps no extra streams. `flags` is reserved.
+    bool AddVertexStreams(CGraphicsDevice* device, const S_VERTEX_ELEMENT* elements, uint32_t elementCount,
+                          uint16_t instanceCapacity, uint32_t flags);
+    uint32_t GetExtraStreamCount() const { return m_extraStreamCount; }
+    uint16_t GetExtraStreamStride(uint32_t i) const { return i < kMaxExtraStreams ? m_extraStreamStrides[i] : 0; }
 
     // Takes a reference on every format of `table` and releases those of the
     // current table.
@@ -144,8 +160,11 @@ private:
     uint8_t* m_hairSets = nullptr;
     uint8_t** m_softBodies = nullptr;  // two list pointers in the block
     IG1MModelExtension* m_extension = nullptr;
-    int32_t m_extraStreamState = -1;
+    S_G1M_LAYOUT_TABLE* m_ownedVertexLayouts = nullptr;  // made by AddVertexStreams
+    int32_t m_extraStreamState = -1;  // -1: none; else one stream number per byte
+    uint16_t m_extraStreamStrides[kMaxExtraStreams] = {};
     uint16_t m_instanceCapacity = 1;
+    uint8_t m_extraStreamCount = 0;
 };
 
 }  // namespace qmgl
