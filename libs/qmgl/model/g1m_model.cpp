@@ -8,6 +8,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffers.h"
 #include "qmgl/device/vertex_format.h"
+#include "qmgl/model/g1m_model_extension.h"
 #include "qmgl/model/g1m_read_context.h"
 
 namespace qmgl {
@@ -78,6 +79,16 @@ CG1MModel::~CG1MModel()
     ReleaseVertexLayouts();
     if (m_source != nullptr)
         m_source->ReleaseReference();
+    if (m_extension != nullptr)
+        m_extension->Destroy();
+    ReleaseVertexLayoutTable(m_ownedVertexLayouts, m_allocator);
+}
+
+void CG1MModel::SetExtension(IG1MModelExtension* extension)
+{
+    if (m_extension != nullptr && m_extension != extension)
+        m_extension->Destroy();
+    m_extension = extension;
 }
 
 namespace {
@@ -162,6 +173,8 @@ CG1MModel* CG1MModel::Clone()
         }
     }
     clone->SetVertexLayouts(m_vertexLayouts);
+    if (m_extension != nullptr)
+        clone->m_extension = m_extension->HandOn(clone);
     clone->m_source = this;
     AddReference();
     return clone;

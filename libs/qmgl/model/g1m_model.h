@@ -12,7 +12,13 @@
 
 namespace qmgl {
 
+class CGraphicsDevice;
+class IG1MModelExtension;
+struct S_VERTEX_ELEMENT;
 class IMemoryAllocator;
+
+// Per-instance vertex streams a model can receive.
+constexpr uint32_t kMaxExtraStreams = 4;
 
 // The allocation category of model blocks.
 constexpr uint16_t kG1MAllocationCategory = 7;
@@ -32,6 +38,19 @@ public:
     // streams. Null when the allocation fails.
     CG1MModel* Clone();
 
+    // Lets the model take per-instance vertex streams after loading, once:
+    // the elements (streams 0-31) give up to four streams, in increasing
+    // stream number, each with the stride of its widest element; the index
+    // buffers are widened to `instanceCapacity` instances and every vertex
+    // format is made anew on `device` with the elements added. False when
+    // streams were added before, for more than four streams, for a layout
+    // that already uses one of the streams, or when the device fails; the
+    // model then keeps no extra streams. `flags` is reserved.
+    bool AddVertexStreams(CGraphicsDevice* device, const S_VERTEX_ELEMENT* elements, uint32_t elementCount,
+                          uint16_t instanceCapacity, uint32_t flags);
+    uint32_t GetExtraStreamCount() const { return m_extraStreamCount; }
+    uint16_t GetExtraStreamStride(uint32_t i) const { return i < kMaxExtraStreams ? m_extraStreamStrides[i] : 0; }
+
     // Takes a reference on every format of `table` and releases those of the
     // current table.
     void SetVertexLayouts(S_G1M_LAYOUT_TABLE* table);
@@ -40,6 +59,30 @@ public:
     // allocation fails.
     static S_G1M_MATRIX_TABLE* CopyMatrices(const S_G1M_MATRIX_TABLE* table, IMemoryAllocator* allocator);
     static S_G1M_MATERIAL_TABLE* CopyMaterials(const S_G1M_MATERIAL_TABLE* table, IMemoryAllocator* allocator);
+    // A vertex-buffer table whose buffers are made anew on `device` from the
+    // contents of the source buffers (access 1). The Selected form makes
+    // anew only the buffers whose table index is listed and shares the
+    // others (one more reference). Null when the allocation or any buffer
+    // fails; nothing of the copy remains then.
+    static S_G1M_BUFFER_TABLE* CopyVertexBuffers(const S_G1M_BUFFER_TABLE* table, IMemoryAllocator* allocator,
+                                                 CGraphicsDevice* device);
+    static S_G1M_BUFFER_TABLE* CopyVertexBuffersSelected(const S_G1M_BUFFER_TABLE* table,
+                                                         IMemoryAllocator* allocator, CGraphicsDevice* device,
+                                                         const uint32_t* indices, uint32_t indexCount);
+    // A vertex-layout table in one allocation whose formats are the source
+    // formats' elements followed by `extra` (at most 32 in all); each holds
+    // one reference. Null when the allocation or any format fails.
+    static S_G1M_LAYOUT_TABLE* CopyVertexLayouts(const S_G1M_LAYOUT_TABLE* table, IMemoryAllocator* allocator,
+                                                 CGraphicsDevice* device, const S_VERTEX_ELEMENT* extra,
+                                                 uint32_t extraCount);
+    // Releases the formats of a table made by CopyVertexLayouts and frees it.
+    static void ReleaseVertexLayoutTable(S_G1M_LAYOUT_TABLE* table, IMemoryAllocator* allocator);
+    // The two-list directory in one allocation, each group with its entries.
+    // A list of c groups gets at least `extraLevels` + 1 (the last group
+    // repeated); an empty list stays empty, or with `fillMissing` takes
+    // copies of the other list's groups. List 0 comes first in the copy.
+    static S_G1M_MESH_DIRECTORY* CopyMeshGroups(const S_G1M_MESH_DIRECTORY* directory, IMemoryAllocator* allocator,
+                                                uint32_t extraLevels, bool fillMissing);
 
     // Computes every mesh entry's joint-palette offset and every group's
     // palette size (and, up to "1400", its joint ranges) after the last chunk.
@@ -74,6 +117,10 @@ public:
     const uint8_t* GetHairSets() const { return m_hairSets; }
     // The soft-body directory {kind-1 list, kind-2 list}; null without SOFT entries.
     uint8_t* const* GetSoftBodies() const { return m_softBodies; }
+    // Attaches an object of the model's owner; a previous one is destroyed.
+    // The model destroys it with itself and hands it on to its clones.
+    void SetExtension(IG1MModelExtension* extension);
+    IG1MModelExtension* GetExtension() const { return m_extension; }
     int32_t GetExtraStreamState() const { return m_extraStreamState; }
     uint16_t GetInstanceCapacity() const { return m_instanceCapacity; }
 
@@ -112,8 +159,12 @@ private:
     uint8_t* m_clothSets = nullptr;
     uint8_t* m_hairSets = nullptr;
     uint8_t** m_softBodies = nullptr;  // two list pointers in the block
-    int32_t m_extraStreamState = -1;
+    IG1MModelExtension* m_extension = nullptr;
+    S_G1M_LAYOUT_TABLE* m_ownedVertexLayouts = nullptr;  // made by AddVertexStreams
+    int32_t m_extraStreamState = -1;  // -1: none; else one stream number per byte
+    uint16_t m_extraStreamStrides[kMaxExtraStreams] = {};
     uint16_t m_instanceCapacity = 1;
+    uint8_t m_extraStreamCount = 0;
 };
 
 }  // namespace qmgl

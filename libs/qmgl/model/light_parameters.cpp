@@ -12,6 +12,11 @@ namespace {
 // finite edge.
 constexpr float kMinimumConeCosineGap = 1e-6f;
 
+// Floors of the attenuation inputs: a zero range or a zero value at the range
+// would divide by zero; the floors give a finite, very fast fall-off instead.
+constexpr float kMinimumAttenuationRangeSquared = 1e-6f;
+constexpr float kMinimumAttenuationValue = 1e-6f;
+
 float ClampTime(const CLightAnimation* evaluator, float t)
 {
     if (!(t >= 0.0f))
@@ -40,7 +45,9 @@ void SetLightAttenuation(S_LIGHT_ATTENUATION* record, float range, float valueAt
     record->one = 1.0f;
     record->zero = 0;
     const float rangeSquared = range * range;
-    record->k = (1.0f - valueAtRange) / (rangeSquared * valueAtRange);
+    const float divisorRange = std::fmax(rangeSquared, kMinimumAttenuationRangeSquared);
+    const float divisorValue = std::fmax(valueAtRange, kMinimumAttenuationValue);
+    record->k = (1.0f - valueAtRange) / (divisorRange * divisorValue);
     record->rangeSquared = rangeSquared;
 }
 

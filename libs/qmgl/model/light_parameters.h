@@ -33,7 +33,8 @@ static_assert(sizeof(S_LIGHT_ATTENUATION) == 16);
 // soft edge) give a finite, very steep edge instead of a division by zero.
 void SetSpotLightCone(S_SPOT_LIGHT_CONE* record, float outerAngle, float innerAngle);
 
-// r > 0 and 0 < v <= 1.
+// r > 0 and 0 < v <= 1. A zero range or value gives a finite, very large k
+// (the light falls off almost at once) instead of a division by zero.
 void SetLightAttenuation(S_LIGHT_ATTENUATION* record, float range, float valueAtRange);
 
 // Evaluate the direction (4 floats), matrix (16 floats) or spot-light track

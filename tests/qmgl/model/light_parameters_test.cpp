@@ -43,6 +43,22 @@ TEST(LightParameters, AttenuationFallsToTheValueAtTheRange)
     EXPECT_FLOAT_EQ(1.0f / (1.0f + attenuation.k * 100.0f), 0.25f);
 }
 
+TEST(LightParameters, AttenuationWithZeroRangeOrValueStaysFinite)
+{
+    struct Case {
+        float range;
+        float value;
+    };
+    for (const Case c : {Case{0.0f, 0.5f}, Case{10.0f, 0.0f}, Case{0.0f, 0.0f}, Case{-0.0f, 0.25f}}) {
+        SCOPED_TRACE(testing::Message() << "r=" << c.range << " v=" << c.value);
+        qmgl::S_LIGHT_ATTENUATION attenuation{};
+        qmgl::SetLightAttenuation(&attenuation, c.range, c.value);
+        EXPECT_TRUE(std::isfinite(attenuation.k));
+        EXPECT_GT(attenuation.k, 1000.0f);  // falls off at once
+        EXPECT_EQ(attenuation.rangeSquared, c.range * c.range);
+    }
+}
+
 // Records every call so that the clamped time can be checked.
 class FakeLightAnimation final : public qmgl::CLightAnimation {
 public:
