@@ -286,6 +286,9 @@ public:
     void SetAntialiasedLine(bool enable);
     // The default render state of the 2D and overlay passes.
     void ResetRenderState();
+    // Runs one render-state command on the recorded state and records it
+    // when that changed; true when it was recorded.
+    bool RecordStateCommand(const uint32_t* words, uint32_t count);
     void Set2DPixelShader(uint32_t index, CPixelProgram* shader);
     uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
     void RecordCallback(void (*function)(const struct S_DL_CALLBACK_RECORD& record, uint64_t argument),
@@ -660,8 +663,6 @@ private:
     CInputSignature* AcquireInputSignature(const host::gpu::ShaderReflection& reflection);
     FenceState QueryFence(uint64_t token);
     void OnSubmissionStalled() override;
-    // Runs the command on the recorded state and records it when that changed.
-    bool RecordStateCommand(const uint32_t* words, uint32_t count);
     bool RecordCommand(const uint32_t* words, uint32_t count);
     // A query end or begin in list order: in the list itself in immediate
     // mode, else in the fence list behind a fenced submission.
