@@ -265,6 +265,13 @@ public:
     CVertexProgram* GetVertexShader() const { return m_vertexShader; }
     CPixelProgram* GetPixelShader() const { return m_pixelShader; }
     float GetAlphaThreshold() const { return m_alphaThreshold; }
+    // Engine-level render state: target 0..7's blend function (0 out of
+    // range), the cull mode, the alpha test switch, function and reference.
+    uint32_t GetBlendFunction(uint32_t target) const { return target < kBlendTargets ? m_blendFunctions[target] : 0; }
+    uint32_t GetCullMode() const { return m_cullMode; }
+    bool IsAlphaTestEnabled() const { return m_alphaTestEnable; }
+    uint32_t GetAlphaFunction() const { return m_alphaFunction; }
+    uint32_t GetAlphaReference() const { return m_alphaReference; }
     uint32_t GetConstantDirtyMask(uint32_t stage) const { return stage < kShaderStages ? m_constantDirty[stage] : 0; }
     const uint8_t* GetConstantShadow(uint32_t stage, uint32_t slot) const;
     uint32_t GetConstantShadowSize(uint32_t stage, uint32_t slot) const;

@@ -286,6 +286,11 @@ public:
     void SetAntialiasedLine(bool enable);
     // The default render state of the 2D and overlay passes.
     void ResetRenderState();
+    // Runs one render-state command on the recorded state and records it
+    // when that changed; true when it was recorded.
+    bool RecordStateCommand(const uint32_t* words, uint32_t count);
+    // Records a drawing command and counts it toward the draw countdown.
+    bool RecordDrawCommand(const uint32_t* words, uint32_t count);
     void Set2DPixelShader(uint32_t index, CPixelProgram* shader);
     uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
     void RecordCallback(void (*function)(const struct S_DL_CALLBACK_RECORD& record, uint64_t argument),
@@ -660,14 +665,10 @@ private:
     CInputSignature* AcquireInputSignature(const host::gpu::ShaderReflection& reflection);
     FenceState QueryFence(uint64_t token);
     void OnSubmissionStalled() override;
-    // Runs the command on the recorded state and records it when that changed.
-    bool RecordStateCommand(const uint32_t* words, uint32_t count);
     bool RecordCommand(const uint32_t* words, uint32_t count);
     // A query end or begin in list order: in the list itself in immediate
     // mode, else in the fence list behind a fenced submission.
     bool RecordQueryPoint(int32_t fenceKind, uint32_t command, host::gpu::Query* query);
-    // Records a drawing command and counts it toward the draw countdown.
-    bool RecordDrawCommand(const uint32_t* words, uint32_t count);
     // A blit or depth copy: rectangles left, top, right, bottom (null: the whole target).
     void RecordTargetCopy(uint32_t command, const CRenderTarget* source, const int32_t* sourceRect,
                           CRenderTarget* destination, const int32_t* destinationRect);
