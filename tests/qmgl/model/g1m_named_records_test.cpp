@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,8 +80,11 @@ TEST(G1MNamedRecords, NullTableTakesAtMostThirtyTwoRecords)
 {
     std::vector<std::string> names;
     std::vector<S_G1M_NAMED_RECORD> records;
-    for (uint32_t i = 0; i < 40; ++i)
-        names.push_back("n" + std::to_string(i));
+    for (uint32_t i = 0; i < 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "n%u", i);
+        names.emplace_back(name);
+    }
     for (uint32_t i = 0; i < 40; ++i)
         records.push_back(Named(i, i, names[i].c_str()));
     testsupport::RecordingAllocator allocator;
