@@ -1,8 +1,5 @@
 #include "qmgl/core/file/drive_thread.h"
 
-#include <thread>
-
-#include "host/os/clock.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/transfer_step.h"
@@ -29,11 +26,6 @@ constexpr DriveTuning kTuning[kDriveKindCount] = {
     {0x80000, 0x80000, 0x80000, 0x80000, 10, 10, kDriveCodeHdd, "QmglFsThread_Hdd"},
     {0x80000, 0x80000, 0x80000, 0x80000, 10, 10, kDriveCodeNw, "QmglFsThread_Nw"},
 };
-
-// How long an idle drive thread keeps looking for a new request before it
-// sleeps: a caller that reads in a loop usually posts its next request within
-// this time, and catching it here saves a wake-up, which costs far more.
-constexpr int64_t kIdleSpinNanoseconds = 50000;
 
 // The set-up record's priorities -2..2 are entries 1..5 of the engine's
 // thread priority table.
@@ -92,7 +84,6 @@ bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority)
         return false;
     Append(handle, priority);
     wakeEvent.Set();
-    postCount.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -121,24 +112,14 @@ int32_t CFileSystem::CDriveThread::Stop()
 uint32_t CFileSystem::CDriveThread::ThreadProcedure(CThreadObject* /*thread*/, void* argument)
 {
     auto* self = static_cast<CDriveThread*>(argument);
-    bool busy = false;
+    // An idle thread sleeps on its event: every post sets it, so no request
+    // waits, and a waiting thread leaves the core to the caller that posts.
     for (;;) {
-        if (!busy)
-            self->SpinForPost();
         self->wakeEvent.Wait(kInfiniteWait);
         if (!self->running.load(std::memory_order_acquire))
             return 0;
-        busy = self->RunTurn();
+        self->RunTurn();
     }
-}
-
-void CFileSystem::CDriveThread::SpinForPost()
-{
-    const uint32_t seen = postCount.load(std::memory_order_acquire);
-    const int64_t until = host::os::QueryCounter() + kIdleSpinNanoseconds;
-    while (postCount.load(std::memory_order_acquire) == seen &&
-           host::os::QueryCounter() < until)
-        std::this_thread::yield();
 }
 
 bool CFileSystem::CDriveThread::RunTurn()

@@ -66,16 +66,12 @@ public:
     uint64_t lastPosition = 0;
     CThreadObject* thread = nullptr;
     NativeEvent wakeEvent{false, false};
-    // Counts posts; an idle thread watches it for a moment before it sleeps.
-    // Written by Post after setting wakeEvent, read by the loop.
-    std::atomic<uint32_t> postCount{0};
     CHandle* queueHead[kFilePriorityCount] = {};
     CHandle* queueTail[kFilePriorityCount] = {};
     NativeCriticalSection lock;
 
 private:
     static uint32_t ThreadProcedure(CThreadObject* thread, void* argument);
-    void SpinForPost();
     // One step; true when requests are still queued.
     bool RunTurn();
     // The handle to move to its own drive thread after a mirrored read, or null.
