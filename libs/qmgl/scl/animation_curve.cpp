@@ -108,11 +108,11 @@ CAnimationCurve* CAnimationCurve::Clone(LayoutArena* arena, const CAnimationCurv
         return nullptr;
     curve->ReserveKeys(holder, source.GetKeyCount());
     for (uint32_t i = 0; i < source.GetKeyCount(); ++i) {
-        if (!IsFiniteKey(*source.m_keys.At(i))) {
+        // A clone without all of its keys would animate differently, silently.
+        if (!curve->Add(*source.m_keys.At(i))) {
             curve->ReleaseReference();
             return nullptr;
         }
-        curve->Add(*source.m_keys.At(i));
     }
     curve->m_endTime = source.m_endTime;
     curve->m_defaultValue = source.m_defaultValue;

@@ -59,7 +59,8 @@ public:
     // Appends a key; false when it is not finite or there is no room.
     bool Add(const S_ANIMATION_KEY& key);
     // A curve from `arena` with the source's storage kind, keys and limits;
-    // null when creation fails or a source key is not finite.
+    // null when creation fails or a key cannot be added (not finite, or no
+    // room for it).
     static CAnimationCurve* Clone(LayoutArena* arena, const CAnimationCurve& source, CAllocatorHolder* holder);
 
     // The value at `time`: time clamped to [0, end time], keys searched from
