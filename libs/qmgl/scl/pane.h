@@ -249,6 +249,8 @@ protected:
 private:
 
     void ComposeLocalMatrix();
+    // UpdateMatrixTree below this pane, `visible` its visibility in the tree.
+    void UpdateChildMatrices(bool visible);
     void KeepWorldFor(CPane* child);
     bool IsSelfOrAncestor(const CPane* pane) const;
     void DropLayoutCount();

@@ -35,7 +35,7 @@ enum Category : int32_t {
     kVisibility = 6,
 };
 
-bool Differs(float a, float b)
+bool OutsideEpsilon(float a, float b)
 {
     return !(std::fabs(a - b) <= kPaneEpsilon);
 }
@@ -174,7 +174,7 @@ void CPane::ApplyAnimatedValue(int32_t target, int32_t category, int32_t propert
                                                                                : m_translationFactor.z;
             Math::Vector4 t = GetTranslation();
             float* component = axis == 0 ? &t.x : axis == 1 ? &t.y : &t.z;
-            if (Differs(*component, v * factor)) {
+            if (OutsideEpsilon(*component, v * factor)) {
                 *component = v * factor;
                 m_localMatrix->r[3] = Math::Vector4{t.x, t.y, t.z, 1.0f};
                 m_flags |= kPaneTranslationDirty;
@@ -185,7 +185,7 @@ void CPane::ApplyAnimatedValue(int32_t target, int32_t category, int32_t propert
                             : property == kPropertyRotationX ? &m_rotation.x
                             : property == kPropertyRotationX + 1 ? &m_rotation.y
                                                                  : &m_rotation.z;
-            if (Differs(*stored, v)) {
+            if (OutsideEpsilon(*stored, v)) {
                 *stored = v;
                 m_flags = (m_flags & ~kPaneLocalComposed) | kPaneRotScaleDirty;
             }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint64_t kPaneAlignment = 16;
 
-uint64_t RoundUp(uint64_t value)
+uint64_t RoundToPaneAlignment(uint64_t value)
 {
     return (value + kPaneAlignment - 1) & ~(kPaneAlignment - 1);
 }
@@ -25,7 +25,7 @@ uint64_t StringBytes(const char* text)
 uint64_t GetPaneBlockSize(uint64_t objectSize, const char* name, const char* text)
 {
     const uint64_t nameBytes = name != nullptr ? StringBytes(name) : 1;
-    return RoundUp(objectSize) + 2 * sizeof(Math::Matrix44) + nameBytes + StringBytes(text);
+    return RoundToPaneAlignment(objectSize) + 2 * sizeof(Math::Matrix44) + nameBytes + StringBytes(text);
 }
 
 bool AllocatePaneBlock(LayoutArena* arena, uint64_t objectSize, const char* name, const char* text,
@@ -39,7 +39,7 @@ bool AllocatePaneBlock(LayoutArena* arena, uint64_t objectSize, const char* name
         return false;
     out->source = arena->mode;
     out->object = memory;
-    unsigned char* cursor = memory + RoundUp(objectSize);
+    unsigned char* cursor = memory + RoundToPaneAlignment(objectSize);
     out->world = reinterpret_cast<Math::Matrix44*>(cursor);
     out->local = out->world + 1;
     cursor += 2 * sizeof(Math::Matrix44);

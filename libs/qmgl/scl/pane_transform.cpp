@@ -27,7 +27,7 @@ bool AboutOne(float scale)
     return scale >= 1.0f - kPaneEpsilon && scale <= 1.0f + kPaneEpsilon;
 }
 
-Math::Matrix44 Translation(const Math::Vector4& offset)
+Math::Matrix44 TranslationMatrix(const Math::Vector4& offset)
 {
     Math::Matrix44 m = Math::IdentityMatrix();
     m.r[3] = Math::Vector4{offset.x, offset.y, offset.z, 1.0f};
@@ -183,7 +183,7 @@ int32_t CPane::UpdateMatrix(const Math::Matrix44* extra, bool skipParent)
             m_worldScaleX = m_parent->m_worldScaleX * m_scaleX;
             m_worldScaleY = m_parent->m_worldScaleY * m_scaleY;
             const Math::Matrix44 anchored =
-                Math::MatrixMultiply(*m_localMatrix, Translation(GetParentAnchorOffset(*m_parent, *this)));
+                Math::MatrixMultiply(*m_localMatrix, TranslationMatrix(GetParentAnchorOffset(*m_parent, *this)));
             world = Math::MatrixMultiply(anchored, *m_parent->m_worldMatrix);
             const Math::Vector4 parent = m_parent->m_worldMatrix->r[3];
             m_cachedParentTranslation = Math::Vector4{parent.x, parent.y, parent.z, 1.0f};
@@ -216,11 +216,20 @@ int32_t CPane::UpdateMatrix(const Math::Matrix44* extra, bool skipParent)
 void CPane::UpdateMatrixTree(const Math::Matrix44* extra, bool skipParent)
 {
     UpdateMatrix(extra, skipParent);
-    const bool visible = IsVisibleInTree();
-    for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
-        CPane* child = *m_children.At(i);
-        if (visible || (child->m_flags & kPaneWorldValid) == 0)
-            child->UpdateMatrixTree(nullptr, true);
+    UpdateChildMatrices(IsVisibleInTree());
+}
+
+void CPane::UpdateChildMatrices(bool visible)
+{
+    // Visibility is handed down instead of walking to the root for every pane.
+    CPane* const* children = m_children.Data();
+    const uint32_t count = m_children.GetCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        CPane* child = children[i];
+        if (visible || (child->m_flags & kPaneWorldValid) == 0) {
+            child->UpdateMatrix(nullptr, true);
+            child->UpdateChildMatrices(visible && (child->m_flags & kPaneHidden) == 0);
+        }
     }
 }
 
@@ -233,7 +242,7 @@ void CPane::KeepWorldFor(CPane* child)
         child->UpdateMatrix(nullptr, false);
 
     const Math::Matrix44 frame =
-        Math::MatrixMultiply(Translation(GetParentAnchorOffset(*this, *child)), *m_worldMatrix);
+        Math::MatrixMultiply(TranslationMatrix(GetParentAnchorOffset(*this, *child)), *m_worldMatrix);
     Math::Matrix44 local = Math::MatrixMultiply(*child->m_localMatrix, Math::MatrixInverse(nullptr, frame));
 
     float scales[4];

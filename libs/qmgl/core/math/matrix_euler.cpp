@@ -10,11 +10,11 @@ constexpr float kNearZero = 1.1920929e-5f;
 // |sin y| inside this band means y is +-90 degrees (x and z are then one axis).
 constexpr float kGimbalLow = 0.9999881f;
 constexpr float kGimbalHigh = 1.0000119f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kQuarterTurn = 1.5707964f;
 
 float SignedHalfPi(float sign)
 {
-    return sign < 0.0f ? -kHalfPi : kHalfPi;
+    return sign < 0.0f ? -kQuarterTurn : kQuarterTurn;
 }
 
 // atan2(y, x), or +-90 degrees by the sign of y when x is about 0.
