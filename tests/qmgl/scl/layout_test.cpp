@@ -88,6 +88,9 @@ TEST(Layout, APaneKeepsTheLayoutMemoryUntilItGoes)
     EXPECT_EQ(rig.layout->GetDependentCount(), 1);
     EXPECT_EQ(rig.layout->GetPaneCount(), 0u);
     EXPECT_GT(rig.heap.LiveCount(), 1);
+    // The list node went with the list.
+    EXPECT_EQ(kept->GetListNode(), nullptr);
+    EXPECT_EQ(kept->GetNextPane(), nullptr);
 
     kept->ReleaseReference();
     EXPECT_EQ(rig.heap.LiveCount(), 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "pane_test_kind.h"
 #include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/pane.h"
@@ -122,6 +124,29 @@ TEST(PaneAnimation, AppliedValuesLandInThePane)
         c.check(pane);
         pane->ReleaseReference();
     }
+}
+
+TEST(PaneAnimation, ValuesOutsideTheRangeAreDefined)
+{
+    PaneRig rig;
+    TestPane* pane = rig.Pane("pane");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Sizes and visibility convert to integers: NaN and huge values give
+    // 0 and hidden instead of an undefined conversion.
+    pane->ApplyAnimatedValue(0, 1, 8, nan);
+    EXPECT_EQ(pane->GetWidth(), 0);
+    pane->ApplyAnimatedValue(0, 1, 9, 1e300);
+    EXPECT_EQ(pane->GetHeight(), 0);
+    pane->ApplyAnimatedValue(0, 1, 9, 70000.0);
+    EXPECT_EQ(pane->GetHeight(), static_cast<int16_t>(70000 - 65536));
+    for (double value : {nan, 1e300, -1e300}) {
+        pane->SetVisible(true);
+        pane->ApplyAnimatedValue(0, 6, 54, value);
+        EXPECT_FALSE(pane->IsVisibleInTree()) << value;
+    }
+    pane->ApplyAnimatedValue(0, 2, 10, nan);
+    EXPECT_EQ(pane->m_state.alpha, 0);
+    pane->ReleaseReference();
 }
 
 TEST(PaneAnimation, DisabledCategoriesAndEmptyCurvesAreSkipped)

@@ -146,6 +146,21 @@ TEST(PaneTree, AddChildRefusesCyclesButAcceptsDuplicates)
     EXPECT_EQ(rig.heap.LiveCount(), 1);
 }
 
+TEST(PaneTree, AChildThatOutlivesItsParentForgetsIt)
+{
+    PaneRig rig;
+    TestPane* parent = rig.Pane("parent");
+    TestPane* child = rig.Pane("child");
+    ASSERT_TRUE(parent->AddChild(child, false));
+    parent->ReleaseReference();  // the child lives on with its own reference
+    EXPECT_EQ(child->GetParent(), nullptr);
+    // Walks up the tree must not reach the destroyed parent.
+    EXPECT_TRUE(child->IsVisibleInTree());
+    EXPECT_EQ(child->UpdateMatrix(nullptr, false), 1);
+    child->ReleaseReference();
+    EXPECT_EQ(rig.heap.LiveCount(), 1);
+}
+
 TEST(PaneTree, AFullPreparedBlockRefusesAChildWithoutTakingAReference)
 {
     PaneRig rig;
