@@ -15,11 +15,16 @@ using namespace collision;
 
 namespace {
 
-// The offset of a local coordinate inside its clamped cell: the remainder,
-// except that the far edge of the last cell counts as a full cell.
-float InCell(float local, float raw, int32_t cell, float cellSize)
+// The offset of a local coordinate from the lowest corner of its clamped
+// cell. Inside the grid it is the remainder by the cell size (a full cell on
+// the far edge of the last cell); outside it keeps growing, so that heights
+// there extrapolate the border triangle's plane. A plain remainder would
+// repeat the border cells' heights periodically beyond the far border and
+// more than a cell before the near one, and place the located triangle a
+// cell away from the point.
+float CellOffset(float local, int32_t cell, float cellSize)
 {
-    return raw == 0.0f && local > static_cast<float>(cell) * cellSize ? cellSize : raw;
+    return local - static_cast<float>(cell) * cellSize;
 }
 
 // The ground height at a map-local point with `bias` added to every sample
@@ -30,10 +35,8 @@ float GroundHeight(const CHeightMapResource& map, float localX, float localZ, fl
     int32_t row = 0;
     map.GetCellIndices(localX, localZ, &column, &row);
     const float cellSize = map.CellSize();
-    const float rawU = std::fmod(localX, cellSize);
-    const float rawV = std::fmod(localZ, cellSize);
-    const float u = InCell(localX, rawU, column, cellSize);
-    const float v = InCell(localZ, rawV, row, cellSize);
+    const float u = CellOffset(localX, column, cellSize);
+    const float v = CellOffset(localZ, row, cellSize);
     const int32_t width = map.CellsX() + 1;
     const uint32_t* low = map.Samples() + column + int64_t{row} * width;
     const uint32_t* high = low + width;
@@ -120,13 +123,11 @@ void CHeightMapQuery::Locate(float x, float z)
     GatherSamples(column, row);
     cellSize = map.CellSize();
     flag = static_cast<int32_t>(neighbourhood[5] & 0xFFu);
-    rawU = std::fmod(localX, cellSize);
-    rawV = std::fmod(localZ, cellSize);
-    const float u = InCell(localX, rawU, column, cellSize);
-    const float v = InCell(localZ, rawV, row, cellSize);
+    rawU = CellOffset(localX, column, cellSize);
+    rawV = CellOffset(localZ, row, cellSize);
     originX = x - (cellSize + rawU);
     originZ = z - (cellSize + rawV);
-    const S_CELL_CASE c = ChooseCellCase(flag, u, v, cellSize);
+    const S_CELL_CASE c = ChooseCellCase(flag, rawU, rawV, cellSize);
     triangleCase = c.triangleCase;
     uPrime = c.uPrime;
     vPrime = c.vPrime;
@@ -191,14 +192,20 @@ int CHeightMapQuery::GetNearbyTriangles(CCollisionTriangle out[18], float x, flo
         }
         return w;
     };
-    const Window wx = window(x + map.offsetX, cellSize, map.CellsX());
-    const Window wz = window(z + map.offsetZ, cellSize, map.CellsZ());
+    const float localX = x + map.offsetX;
+    const float localZ = z + map.offsetZ;
+    const Window wx = window(localX, cellSize, map.CellsX());
+    const Window wz = window(localZ, cellSize, map.CellsZ());
+    // The windows' shifts count from the neighbourhood placed by the
+    // remainders of the point's coordinates.
+    const float baseX = x - (cellSize + std::fmod(localX, cellSize));
+    const float baseZ = z - (cellSize + std::fmod(localZ, cellSize));
     int n = 0;
     for (int32_t j = wz.start; j <= wz.end; ++j) {
         for (int32_t i = wx.start; i <= wx.end; ++i, n += 2)
             GetCellTrianglePair(&out[n], &out[n + 1], i, j);
     }
-    Shift(out, n, static_cast<float>(wx.shift) * cellSize + originX, static_cast<float>(wz.shift) * cellSize + originZ);
+    Shift(out, n, static_cast<float>(wx.shift) * cellSize + baseX, static_cast<float>(wz.shift) * cellSize + baseZ);
     return n;
 }
 

@@ -28,7 +28,7 @@ struct CHeightMapQuery {
     Math::Vector4 triangle[3];   // under the point, world space, w 0
     float originX = 0.0f;        // world x of neighbourhood column 0
     float originZ = 0.0f;        // world z of neighbourhood row 0
-    float rawU = 0.0f;           // remainders of local x and z by cellSize
+    float rawU = 0.0f;           // local x and z less the located cell's corner
     float rawV = 0.0f;
     float uPrime = 0.0f;         // distances of the point from vertex A
     float vPrime = 0.0f;
