@@ -116,7 +116,13 @@ Vector4 CCollisionHeightMap::GetCentre() const
 {
     const CHeightMapResource& map = *resource;
     return Vector4{map.extentX * 0.5f - map.offsetX, (map.MaxHeight() + map.MinHeight()) * 0.5f - map.offsetY,
-                   map.extentZ * 0.5f - map.offsetZ, 0.0f};
+                   map.extentZ * 0.5f - map.offsetZ, 1.0f};
+}
+
+Vector4 CCollisionHeightMap::GetHalfSizes() const
+{
+    const CHeightMapResource& map = *resource;
+    return Vector4{map.extentX * 0.5f, (map.MaxHeight() - map.MinHeight()) * 0.5f, map.extentZ * 0.5f, 0.0f};
 }
 
 void CCollisionHeightMap::SetPosition(const Vector4& p)

@@ -48,8 +48,10 @@ struct CCollisionHeightMap {
 
     // Copies the resource's placement and size into the cache.
     void RefreshCache();
-    // (extentX / 2 - offsetX, (max + min) / 2 - offsetY, extentZ / 2 - offsetZ), w 0.
+    // (extentX / 2 - offsetX, (max + min) / 2 - offsetY, extentZ / 2 - offsetZ), w 1.
     Math::Vector4 GetCentre() const;
+    // (extentX / 2, (max - min) / 2, extentZ / 2), w 0.
+    Math::Vector4 GetHalfSizes() const;
     // Places the resource so that GetCentre returns p; refreshes the cache.
     void SetPosition(const Math::Vector4& p);
     void GetWorldAabb(CCollisionAabb* out) const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qmgl/collision/collision_aabb.h"
+#include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_height_map.h"
 #include "qmgl/collision/height_map_resource.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
@@ -164,6 +165,15 @@ TEST_F(HeightMapShape, SetPositionMovesEveryShapeOnTheResource)
     EXPECT_NEAR(got.x, 10.0f, 1e-5f);
     EXPECT_NEAR(got.y, -3.0f, 1e-5f);
     EXPECT_NEAR(got.z, 7.5f, 1e-5f);
+    EXPECT_EQ(got.w, 1.0f);
+    const Vector4 half = other.GetHalfSizes();
+    EXPECT_EQ(half.x, 2.0f);
+    EXPECT_EQ(half.y, 3.0f);
+    EXPECT_EQ(half.z, 3.0f);
+    qmgl::CCollisionBox box;
+    other.GetBoundingBox(&box);
+    EXPECT_NEAR(box.centre.x, 10.0f, 1e-5f);
+    EXPECT_EQ(box.halfExtents.y, 3.0f);
     EXPECT_EQ(m_shape.offsetX, m_map->offsetX);
     CCollisionAabb bounds;
     other.GetWorldAabb(&bounds);
