@@ -5,6 +5,7 @@
 // image beside a copy of its bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "qmgl/collision/collision_height_map.h"
 #include "qmgl/collision/collision_lines.h"
 #include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/collision_triangle.h"
 #include "qmgl/collision/height_map_resource.h"
 #include "qmgl/collision/shape_data_resources.h"
 
@@ -87,7 +89,15 @@ std::vector<uint8_t> SheetSection(std::vector<Vector4>* triangleCorners)
     uint32_t nextTriangle = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Rect r = nodes[i];
-        float bounds[8] = {float(r.x1), 2.0f, float(r.z1), 0, float(r.x0), -2.0f, float(r.z0), 0};
+        float top = -1e30f;
+        float bottom = 1e30f;
+        for (int z = r.z0; z <= r.z1; ++z) {
+            for (int x = r.x0; x <= r.x1; ++x) {
+                top = std::max(top, SheetHeight(float(x), float(z)));
+                bottom = std::min(bottom, SheetHeight(float(x), float(z)));
+            }
+        }
+        float bounds[8] = {float(r.x1), top, float(r.z1), 0, float(r.x0), bottom, float(r.z0), 0};
         uint32_t fields[4] = {childCount[i], childCount[i] ? childStart[i] - uint32_t(i) : 0, 0, 0};
         if (childCount[i] == 0) {
             fields[2] = 2;

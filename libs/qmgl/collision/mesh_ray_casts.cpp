@@ -60,10 +60,22 @@ CCollisionTriangle LeafTriangle(const S_MESH_TRAVERSAL& state, uint32_t i)
     return triangle;
 }
 
-bool BoundsMeetRay(const S_BVH_NODE& node, const CCollisionRay& ray)
+// The ray meets the node's bounds. For the nearest hit, a node that the
+// ray enters no nearer than the best hit so far is skipped: it can hold no
+// strictly nearer hit, so the answer is the same with fewer visits.
+bool BoundsMeetRay(const S_BVH_NODE& node, const S_MESH_RAY_QUERY& query, bool nearest)
 {
+    const CCollisionRay& ray = *query.ray;
     S_SLAB_HIT slab;
-    return node.bounds.RaySlab(&slab, ray);
+    if (!node.bounds.RaySlab(&slab, ray))
+        return false;
+    if (!nearest || query.hit == 0)
+        return true;
+    const Vector4& o = ray.origin;
+    const Vector4& high = node.bounds.max;
+    const Vector4& low = node.bounds.min;
+    const bool outside = o.x < low.x || o.x > high.x || o.y < low.y || o.y > high.y || o.z < low.z || o.z > high.z;
+    return !(outside && slab.t.x * slab.t.x > query.bestDistanceSquared);
 }
 
 // Tests a leaf's triangles; any-hit stops at the first.
@@ -93,7 +105,7 @@ bool TestLeaf(const S_MESH_TRAVERSAL& state, const S_BVH_NODE& leaf, S_MESH_RAY_
 
 int VisitNodeNearest(S_MESH_RAY_QUERY* query, const S_MESH_TRAVERSAL& state, const S_BVH_NODE& node)
 {
-    if (!BoundsMeetRay(node, *query->ray))
+    if (!BoundsMeetRay(node, *query, true))
         return kSkipNode;
     if (!node.IsLeaf())
         return kDescend;
@@ -103,7 +115,7 @@ int VisitNodeNearest(S_MESH_RAY_QUERY* query, const S_MESH_TRAVERSAL& state, con
 
 int VisitNodeAny(S_MESH_RAY_QUERY* query, const S_MESH_TRAVERSAL& state, const S_BVH_NODE& node)
 {
-    if (!BoundsMeetRay(node, *query->ray))
+    if (!BoundsMeetRay(node, *query, false))
         return kSkipNode;
     if (!node.IsLeaf())
         return kDescend;
