@@ -26,7 +26,7 @@ namespace {
 
 // A march takes at most this many samples: a map whose height range is
 // vast against its cell size would otherwise take for ever over one ray.
-constexpr int64_t kMaxMarchSamples = int64_t{1} << 20;
+constexpr int64_t kMaxMarchSamples = int64_t{1} << 18;
 // The clipping bounds reach this far above and below the height limits.
 constexpr float kBoundsMargin = 1.0f;
 
