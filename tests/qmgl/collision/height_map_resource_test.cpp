@@ -170,6 +170,10 @@ TEST_F(HeightMapShape, SetPositionMovesEveryShapeOnTheResource)
     EXPECT_EQ(half.x, 2.0f);
     EXPECT_EQ(half.y, 3.0f);
     EXPECT_EQ(half.z, 3.0f);
+    CCollisionAabb local;
+    other.GetLocalAabb(&local);
+    EXPECT_EQ(local.max.x, 4.0f);
+    EXPECT_EQ(local.min.y, -1.0f) << "local bounds do not move";
     qmgl::CCollisionBox box;
     other.GetBoundingBox(&box);
     EXPECT_NEAR(box.centre.x, 10.0f, 1e-5f);

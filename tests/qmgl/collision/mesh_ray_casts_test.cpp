@@ -287,4 +287,23 @@ TEST_F(HeightMapRays, LengthLimitsRisingAndHorizontalRays)
     EXPECT_FALSE(shape.RayCast(&point, &normal, away, nullptr));
 }
 
+TEST_F(HeightMapRays, AVastHeightRangeOverTinyCellsStillEnds)
+{
+    // Two million units of height over cells of a tenth: one sample per
+    // cell size would take twenty million steps down a vertical ray.
+    testsupport::HeightMapSpec spec;
+    spec.cellsX = 2;
+    spec.cellsZ = 2;
+    spec.cellSize = 0.1f;
+    spec.minHeight = -1e6f;
+    spec.maxHeight = 1e6f;
+    spec.samples.assign(9, testsupport::QuantiseHeight(0.0f, -1e6f, 1e6f) << 8);
+    Load(spec);
+    Vector4 point;
+    Vector4 normal;
+    ASSERT_TRUE(shape.RayCast(&point, &normal, collisiontest::Ray(0.13f, 2e6f, 0.07f, 0, -1, 0), nullptr));
+    EXPECT_NEAR(point.y, m_map->GetGroundHeight(0.13f, 0.07f), 1.0f);
+    EXPECT_TRUE(shape.IntersectsRay(collisiontest::Ray(0.13f, 2e6f, 0.07f, 0, -1, 0), nullptr));
+}
+
 }  // namespace
