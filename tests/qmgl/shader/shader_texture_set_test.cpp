@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/model/light_view.h"
+#include "qmgl/shader/shadow_mapper.h"
 #include "shader_test_rig.h"
 
 namespace {
@@ -206,6 +208,56 @@ TEST(ShaderInputFormat, DroppedColourBitsKeepTheEntry)
     rig.context->SetInputFormatConstants(0x100, colours);
     EXPECT_EQ(row(0), (std::vector<float>{1, 1, 1, 1})) << "bit 0 clear: the base colour";
     EXPECT_EQ(row(2), (std::vector<float>{0, 0, 0, 1})) << "cSpec from the colours";
+    shader->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qmgl;
+
+// A mapper that records who asked for its receiver constants.
+class CountingMapper final : public CShadowMapper {
+public:
+    void ApplyReceiverConstants(CShader* shader) override { receivers.push_back(shader); }
+    std::vector<CShader*> receivers;
+};
+
+TEST(ShaderShadows, TheViewsMapperWritesItsConstantsAndLendsItsTextures)
+{
+    shadertest::ShaderRig rig;
+    testsupport::ShaderFileSpec spec = SpecWithLayouts({Layout(0, 1)});
+    S_RENDER_STATE_OPTION state{};
+    state.shadowWord = 4;  // with a jitter sampler
+    state.shadowMode = 13;  // two shadow samplers
+    spec.optionCounts[kOptionRenderState] = 1;
+    spec.optionTables[kOptionRenderState] = testsupport::OptionTableBytes(std::vector<S_RENDER_STATE_OPTION>{state});
+    ASSERT_NE(rig.Load(spec), nullptr);
+    shadertest::TestShader* shader = rig.Make();
+    shadertest::TextureSetRig textures(rig.Device(), 4);
+    CountingMapper mapper;
+    mapper.SetShadowTexture(0, textures.Texture(1));
+    mapper.SetShadowTexture(1, textures.Texture(2));
+    mapper.SetJitterTexture(textures.Texture(3));
+    S_LIGHT_VIEW view{};
+    view.shadowMapper = &mapper;
+    rig.context->SetView(&view);
+
+    ASSERT_TRUE(shader->Begin());
+    EXPECT_EQ(mapper.receivers, std::vector<CShader*>{shader});
+    shader->SetTextureSet(shadertest::StageTextures(1), textures.set, 0);
+    ASSERT_TRUE(shader->BeginPass(0));
+    rig.recorded.Take();
+    shader->ApplyParameters();
+    EXPECT_EQ(shader->GetFirstShadowSampler(), 1);
+    EXPECT_EQ(shader->GetResourceSlot(0), textures.Texture(0));
+    EXPECT_EQ(shader->GetResourceSlot(1), textures.Texture(1));
+    EXPECT_EQ(shader->GetResourceSlot(2), textures.Texture(2));
+    EXPECT_EQ(shader->GetResourceSlot(3), textures.Texture(3)) << "the jitter texture behind the shadows";
+    EXPECT_EQ(testsupport::CommandsWithOpcode(rig.recorded.Take(), DL_SET_TEXTURE).size(), 4u);
+    EXPECT_EQ(shader->GetFlags() & kShaderSamplerLayout, 0u);
+    shader->End();
     shader->ReleaseReference();
 }
 
