@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include "shader_test_rig.h"
 
 namespace {
@@ -138,6 +142,53 @@ TEST(ShaderInitialize, WithoutAFileAndWithItsFirstOptionEntries)
               kShaderChoosePrograms | kShaderOptionsChanged | kShaderBindingsRebuilt);
     shader->ReleaseReference();
 
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the seeds of the shader fuzz target (tests/corpus/shader_object)
+// into the folder named by QM_WRITE_SHADER_OBJECT_SEEDS.
+TEST(ShaderObjectSeeds, WritesTheFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QM_WRITE_SHADER_OBJECT_SEEDS");
+    if (folder == nullptr)
+        GTEST_SKIP() << "QM_WRITE_SHADER_OBJECT_SEEDS is not set";
+    const uint32_t codes[6] = {0x41, 0x10041, 0, 0, 0, 0x100041};
+    ShaderFileSpec spec = ProfileSpec(codes);
+    spec.parameterMask = 0x3F;
+    S_RENDER_STATE_OPTION states[2] = {};
+    states[1].shadowWord = 4;
+    states[1].shadowMode = 14;
+    spec.optionCounts[0] = 2;
+    spec.optionTables[0] = testsupport::OptionTableBytes(std::vector<S_RENDER_STATE_OPTION>(states, states + 2));
+    S_TEXTURE_LAYOUT_OPTION layouts[2] = {};
+    layouts[0].stageCount = 2;
+    layouts[1].flags = 0x2A;
+    layouts[1].stageCount = 3;
+    spec.optionCounts[4] = 2;
+    spec.optionTables[4] = testsupport::OptionTableBytes(std::vector<S_TEXTURE_LAYOUT_OPTION>(layouts, layouts + 2));
+    spec.stateBlockSize = 4;
+    spec.optionCounts[6] = 2;
+    spec.optionTables[6] = {1, 1, 1, 1, 2, 2, 2, 2};
+    spec.bindingLists = {{1, {{9, 17, 2, 1, "sExtra"}, {5, 5, 0x41, 2, "sMirror"}}}};
+    spec.passes.resize(8, spec.passes[0]);
+    for (auto& pass : spec.passes)
+        pass.bindingList = 0;
+    testsupport::ShaderDefaultsEntry entry;
+    entry.name = "ownA";
+    entry.data = {1, 2, 3, 4};
+    entry.hasOptions = true;
+    entry.options = "near;far;";
+    spec.defaultsBlock = testsupport::WriteParameterDefaults(0x30303034, {entry});
+    const std::vector<uint8_t> bytes = testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
+    std::ofstream(std::string(folder) + "/options_bindings_defaults", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::vector<uint8_t> plain = testsupport::WriteShaderFile(ProfileSpec(codes),
+                                                                    testsupport::ShaderFileLayout::G2S0002);
+    std::ofstream(std::string(folder) + "/plain_0002", std::ios::binary)
+        .write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
 }
 
 }  // namespace
