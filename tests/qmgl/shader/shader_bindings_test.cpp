@@ -65,6 +65,8 @@ TEST(ShaderSamplerNames, StagesSpecialMapShadowsAndJitter)
         {"shadow mode 20 has no shadow samplers", 1, 0, 1, 20, {"sStage0", ""}, 1, 1, 1},
         {"a shadow mode beyond the table is refused", 1, 0, 1, 24, {"sStage0", ""}, 1, 1, 1},
         {"more stages than names are refused", 9, 0, 0, 0, {"", ""}, 9, 9, -1},
+        {"shadow names past the 16 slots are refused", 12, 0, 4, 15,
+         std::vector<std::string>(kShaderSamplerNames, ""), 17, 12, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
