@@ -5,6 +5,7 @@
 // Counters: display-list words per draw, layout matches per call.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -66,7 +67,11 @@ struct DrawRig {
         testsupport::ShaderContainerWriter writer(testsupport::ShaderKind::Vertex, 5, 0);
         std::vector<testsupport::ShaderVariableSpec> variables;
         for (uint32_t n = 0; n < kParameters; ++n) {
-            names.push_back("p" + std::to_string(n));
+            // Formatted into a buffer: the optimised build misreads the
+            // concatenation of short strings as an overlapping copy.
+            char name[16];
+            std::snprintf(name, sizeof(name), "p%u", n);
+            names.push_back(name);
             variables.push_back(testsupport::ShaderContainerWriter::Float4(names.back(), 16 * n));
         }
         writer.ConstantBuffer({"cb", 16 * kParameters, 0, 0, variables});
