@@ -207,6 +207,9 @@ public:
                                         const char* name);
     static int32_t RegisterBindingSecond(S_SHADER_BINDING_TABLE* table, int32_t id, int32_t sampler,
                                          int32_t constant, const char* name);
+    // Stages n, then "sSpMap" at index n (the slot the counts reserve for
+    // it; the first shadow name follows at n + 1), shadows, "sJitter", and
+    // the names of the current binding list.
     void BuildSamplerNames();
 
     // --- textures, input format, skinning ------------------------------------------------------------

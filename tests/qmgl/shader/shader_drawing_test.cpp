@@ -276,4 +276,35 @@ TEST(ShaderOptions, MatchSlotsSelectAndStateBlockMissesAreCounted)
     shader->ReleaseReference();
 }
 
+TEST(ShaderDrawing, SingleStageCommitsAndDiscardedChanges)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(TwoPassSpec()), nullptr);
+    TestShader* shader = rig.Make(&kOwnTable);
+    ASSERT_TRUE(shader->Begin());
+    ASSERT_TRUE(shader->BeginPass(0));
+    shader->ApplyParameters();
+    rig.recorded.Take();
+
+    // A change used by both stages reaches only the stage committed first.
+    const float b[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(shader->SetParameterByName("ownB", kParameterFloat4, 0, b));
+    rig.context->CommitVertexStage();
+    rig.context->CommitPixelStage();
+    const std::vector<DecodedCommand> commands = rig.recorded.Take();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].opcode, DL_SET_CONSTANTS_VS);
+    EXPECT_EQ(shader->GetOwnSet()->m_dirtyMask, 0u);
+
+    // A discarded change sends nothing, now or at the next commit.
+    const float c[4] = {5, 6, 7, 8};
+    ASSERT_TRUE(shader->SetParameterByName("ownC", kParameterFloat4, 0, c));
+    rig.context->DiscardParameterChanges();
+    shader->ApplyParameters();
+    EXPECT_EQ(rig.recorded.Take(), std::vector<DecodedCommand>{});
+    EXPECT_EQ(shader->GetOwnSet()->Records()[2].dirtyLength, 0);
+    shader->End();
+    shader->ReleaseReference();
+}
+
 }  // namespace
