@@ -117,6 +117,39 @@ TEST(ShaderTextureSet, StagesAndBoundElementsReachTheirSlots)
     shader->ReleaseReference();
 }
 
+TEST(ShaderTextureSet, PackedAssignmentTakesTheFormatStageAndTheMarkedElements)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(SpecWithLayouts({Layout(0, 3)})), nullptr);
+    TestShader* shader = rig.Make();
+    shader->SetFlags(shader->GetFlags() | kShaderPackedTextures);
+    TextureSetRig textures(rig.Device(), 4);
+    S_TEXTURE_SET_DESC desc{};
+    desc.elementCount = 4;
+    desc.specialMap = -1;
+    desc.elements[0] = {0, 0, 0, 4, 0, 0};  // format code 4: a stage of its own
+    desc.elements[1] = {1, 1, 0, 1, 0, 4};  // marked: second id 1 and b 4
+    desc.elements[2] = {2, 5, 0, 0, 0, 4};  // not marked
+    desc.elements[3] = {3, 2, 0, 1, 0, 4};
+    ASSERT_TRUE(shader->Begin());
+    EXPECT_TRUE(shader->SetTextureSet(desc, textures.set, 0));
+    ASSERT_TRUE(shader->BeginPass(0));
+    shader->ApplyParameters();
+    EXPECT_EQ(shader->GetAssignedStageCount(), 3u);
+    EXPECT_EQ(shader->GetResourceSlot(0), textures.Texture(0));
+    EXPECT_EQ(shader->GetResourceSlot(1), textures.Texture(1));
+    EXPECT_EQ(shader->GetResourceSlot(2), textures.Texture(3));
+    EXPECT_EQ(std::vector<float>(shader->GetTexIdx(), shader->GetTexIdx() + 3), (std::vector<float>{0, 1, 2}));
+    CShaderParameterSet& selectable = *rig.context->GetSet(kSetSelectable);
+    const float* stages = reinterpret_cast<const float*>(selectable.Records()[kStageNum].value);
+    EXPECT_EQ(stages[0], 3.0f);
+    const float* map = reinterpret_cast<const float*>(selectable.Records()[kSAMap].value);
+    EXPECT_EQ(std::vector<float>(map, map + 4), (std::vector<float>{-1.007874f, 1.9921875f, 0, 2.007874f}))
+        << "not halved for a newest pixel profile";
+    shader->End();
+    shader->ReleaseReference();
+}
+
 TEST(ShaderTextureSet, SkinningRowsAndTheSkinningMode)
 {
     ShaderRig rig;
