@@ -78,6 +78,9 @@ public:
     CTexture* GetCurrentTexture() const { return m_ring[0]; }
     // The most recently filled texture after a rotation.
     CTexture* GetLastTexture() const { return m_ring[kRingSize - 1]; }
+    // The texture the last pass filled: the last entry in rotation mode, the
+    // one texture in single-texture mode.
+    CTexture* GetFilledTexture() const { return m_singleTexture ? m_ring[0] : m_ring[kRingSize - 1]; }
     CTexture* GetQueueTexture(uint32_t entry) const { return entry >= 1 && entry <= 4 ? m_ring[entry] : nullptr; }
     CN1GFont* GetFont() const { return m_font; }
     uint32_t GetSubFont() const { return m_subFont; }
