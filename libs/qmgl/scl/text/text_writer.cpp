@@ -125,7 +125,7 @@ bool CTextWriter::SetParameters(const S_TEXT_PARAM& param)
                              param.scaleY);
     m_cellWidth = cell.width;
     m_cellHeight = cell.height;
-    m_currentFont = param.fontIndex;
+    m_currentFont = m_font != nullptr ? static_cast<int32_t>(m_font->ClampSubFont(param.fontIndex)) : param.fontIndex;
     m_writerKind = param.writerKind;
     m_engine.SetScriptKind(param.writerKind);
     return true;
@@ -384,13 +384,16 @@ bool CTextWriter::SetShadow(int32_t on)
 
 bool CTextWriter::SetFont(uint8_t font)
 {
-    m_currentFont = font;
+    // The command keeps the index as given; the writer's own characters
+    // take a sub-font the font has.
+    m_currentFont = m_font != nullptr ? static_cast<int32_t>(m_font->ClampSubFont(font)) : font;
     return Append(MakeValueCommand(kTextFont, font));
 }
 
 bool CTextWriter::ResetFont()
 {
-    m_currentFont = m_engine.GetParameters().fontIndex;
+    const uint8_t index = m_engine.GetParameters().fontIndex;
+    m_currentFont = m_font != nullptr ? static_cast<int32_t>(m_font->ClampSubFont(index)) : index;
     return Append(MakeTextCommand(kTextResetFont));
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -91,8 +90,8 @@ TEST(GlyphAtlas, RasterisesEachEncodingInsideItsCell)
     sub.glyphs.push_back(N1GGlyph{});
     // 'a': nibbles, width 3 (the low nibble of each row's second byte is spare).
     sub.glyphs.push_back(Glyph(0, 3, 2, {0x12, 0x3F, 0x45, 0x1F}));
-    // 'b': a run of 16 across the 12-pixel rows, then 8 of entry 5.
-    sub.glyphs.push_back(Glyph(1, 12, 2, {0xF3, 0x75}));
+    // 'b': a run of 16 across the end of its 10-pixel first row, then 4 of entry 5.
+    sub.glyphs.push_back(Glyph(1, 10, 2, {0xF3, 0x35}));
     // 'c': bytes.
     sub.glyphs.push_back(Glyph(2, 2, 1, {0x10, 0xFE}));
     sub.map[u'a'] = 1;
@@ -108,8 +107,8 @@ TEST(GlyphAtlas, RasterisesEachEncodingInsideItsCell)
     ASSERT_TRUE(atlas->Lock());
     EXPECT_FALSE(atlas->Lock());
     const S_GLYPH_SLOT* a = atlas->GetGlyphSlot(u'a');
-    const S_GLYPH_SLOT* b = atlas->GetGlyphSlot(u'b');  // 5 + 12 > 16: a new row
-    const S_GLYPH_SLOT* c = atlas->GetGlyphSlot(u'c');
+    const S_GLYPH_SLOT* b = atlas->GetGlyphSlot(u'b');  // 5 + 10 <= 16: same row
+    const S_GLYPH_SLOT* c = atlas->GetGlyphSlot(u'c');  // 16 + 2 > 16: a new row at x = border
     ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
     EXPECT_EQ(atlas->GetGlyphSlot(u'a'), a);
     atlas->Unlock();
@@ -118,31 +117,27 @@ TEST(GlyphAtlas, RasterisesEachEncodingInsideItsCell)
     EXPECT_FLOAT_EQ(a->top, 1.0f / 16);
     EXPECT_FLOAT_EQ(a->right, 4.0f / 16);
     EXPECT_FLOAT_EQ(a->bottom, 3.0f / 16);
-    // The second row starts at the first row's bottom plus the border, at x = border.
-    EXPECT_FLOAT_EQ(b->left, 1.0f / 16);
-    EXPECT_FLOAT_EQ(b->top, 4.0f / 16);
-    EXPECT_FLOAT_EQ(c->left, 14.0f / 16);
+    EXPECT_FLOAT_EQ(b->left, 5.0f / 16);
+    EXPECT_FLOAT_EQ(b->top, 1.0f / 16);
+    // The new row starts at the first row's bottom plus the border.
+    EXPECT_FLOAT_EQ(c->left, 1.0f / 16);
     EXPECT_FLOAT_EQ(c->top, 4.0f / 16);
 
     const auto px = r.Pixels(texture);
     const uint32_t P1 = kPalette[1], P2 = kPalette[2], P3 = kPalette[3], P4 = kPalette[4], P5 = kPalette[5];
-    // Nibbles: the cell, a zeroed border of one pixel around it, nothing beyond.
-    std::vector<uint32_t> row1(16, kFill);
-    std::copy_n(std::vector<uint32_t>{0, P1, P2, P3, 0}.begin(), 5, row1.begin());
-    EXPECT_EQ(px[1], row1);
-    EXPECT_EQ((std::vector<uint32_t>(px[2].begin(), px[2].begin() + 6)),
-              (std::vector<uint32_t>{0, P4, P5, P1, 0, kFill}));
-    // The rows above and below the cell (row 3 is also the next row's top border).
-    EXPECT_EQ((std::vector<uint32_t>(px[0].begin(), px[0].begin() + 6)),
-              (std::vector<uint32_t>{kFill, 0, 0, 0, 0, kFill}));
-    EXPECT_EQ((std::vector<uint32_t>(px[3].begin(), px[3].begin() + 5)), (std::vector<uint32_t>{kFill, 0, 0, 0, 0}));
-    // Runs: row 0 all entry 3, row 1 four of entry 3 and eight of entry 5.
-    EXPECT_EQ(std::vector<uint32_t>(px[4].begin() + 1, px[4].begin() + 13), std::vector<uint32_t>(12, P3));
-    EXPECT_EQ(std::vector<uint32_t>(px[5].begin() + 1, px[5].begin() + 13),
-              (std::vector<uint32_t>{P3, P3, P3, P3, P5, P5, P5, P5, P5, P5, P5, P5}));
+    // Cells with a zeroed border of one pixel around them; nothing else written.
+    EXPECT_EQ(px[1], (std::vector<uint32_t>{0, P1, P2, P3, 0, P3, P3, P3, P3, P3, P3, P3, P3, P3, P3, 0}));
+    EXPECT_EQ(px[2], (std::vector<uint32_t>{0, P4, P5, P1, 0, P3, P3, P3, P3, P3, P3, P5, P5, P5, P5, 0}));
+    for (const size_t y : {size_t{0}, size_t{3}}) {  // the border rows above and below
+        std::vector<uint32_t> border(16, 0);
+        border[0] = kFill;
+        EXPECT_EQ(px[y], border) << y;
+    }
     // Bytes go into all four channels.
-    EXPECT_EQ(px[4][14], 0x10101010u);
-    EXPECT_EQ(px[4][15], 0xFEFEFEFEu);
+    EXPECT_EQ((std::vector<uint32_t>(px[4].begin(), px[4].begin() + 5)),
+              (std::vector<uint32_t>{0, 0x10101010u, 0xFEFEFEFEu, 0, kFill}));
+    EXPECT_EQ(px[5][1], 0u);
+    EXPECT_EQ(px[6][1], kFill);
     atlas->ReleaseReference();
 }
 

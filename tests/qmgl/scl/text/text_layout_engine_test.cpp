@@ -154,6 +154,14 @@ TEST(TextLayoutEngine, LineStartAndKeepWholeRules)
         r.engine->SetJustWrapped(c.justWrapped);
         EXPECT_EQ(r.engine->PutChar(c.next, 0), c.result) << c.name;
     }
+    {
+        // U+00A0 in list B: dropped instead of carried.
+        EngineRig r;
+        r.Rules(u",", u"\u00A0", u"", u"");
+        r.Put(u"ab");
+        ASSERT_EQ(r.engine->NewLine(false), 0);
+        EXPECT_EQ(r.engine->PutChar(kNoBreakSpace, 0), kPutDropped);
+    }
     // With list A unset, U+00A0 is an ordinary character.
     EngineRig r;
     r.Put(u"a");

@@ -143,6 +143,27 @@ TEST(TextWriter, BreaksLinesByTheRules)
     }
 }
 
+TEST(TextWriter, FontIndicesStayBelowTheSubFontCount)
+{
+    S_TEXT_PARAM param;
+    param.fontIndex = 200;
+    WriterRig r(param);
+    EXPECT_EQ(r.writer->GetCurrentFont(), 1);
+    ASSERT_TRUE(r.writer->SetFont(0));
+    ASSERT_TRUE(r.Write(u"a"));
+    ASSERT_TRUE(r.writer->SetFont(9));
+    ASSERT_TRUE(r.Write(u"b"));
+    ASSERT_TRUE(r.writer->ResetFont());
+    ASSERT_TRUE(r.Write(u"c"));
+    std::vector<int32_t> fonts;
+    for (uint32_t n = 0; n < r.commands.GetCount(); ++n)
+        if (r.commands.At(n)->kind == kTextCharacter)
+            fonts.push_back(r.commands.At(n)->character.font);
+    EXPECT_EQ(fonts, (std::vector<int32_t>{0, 1, 1}));
+    // Sub-font 1 advances 20: "a" + "b" + "c" = 10 + 20 + 20.
+    EXPECT_EQ(r.writer->GetEngine().MeasureLine(), 50);
+}
+
 TEST(TextWriter, CommandsMirrorAndSurviveABacktrack)
 {
     WriterRig r(Param(1, 0), 40);
