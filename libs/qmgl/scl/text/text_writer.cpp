@@ -465,6 +465,8 @@ bool CTextWriter::HyphenPoint(int32_t font)
 
 bool CTextWriter::Rewind(ReplayStack* replay, int32_t* kind)
 {
+    if (m_output == nullptr)
+        return false;
     S_TEXT_LAYOUT_STEP step{};
     m_engine.Undo(&step);
     *kind = step.kind;

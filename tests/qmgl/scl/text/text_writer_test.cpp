@@ -166,24 +166,30 @@ TEST(TextWriter, FontIndicesStayBelowTheSubFontCount)
 
 TEST(TextWriter, CommandsMirrorAndSurviveABacktrack)
 {
-    WriterRig r(Param(1, 0), 40);
-    ASSERT_TRUE(r.Write(u"ab c"));
-    ASSERT_TRUE(r.writer->SetColor(0xFF0000FF));
-    ASSERT_TRUE(r.Write(u"d"));
-    const int16_t icon[2] = {6, 30};
-    ASSERT_TRUE(r.writer->PutBox(77, icon, 0, true));
-    ASSERT_TRUE(r.Write(u"e"));  // "cd", the colour and the box move down with the word
-    EXPECT_EQ(r.Text(), u"ab /c{6}d{14}e");
-    EXPECT_EQ(r.writer->GetStatus(), 5);
-    const S_TEXT_COMMAND* box = r.commands.At(r.commands.GetCount() - 2);
-    EXPECT_EQ(box->box.callback, 77u);
-    EXPECT_EQ(box->box.width, 6);
-    EXPECT_EQ(box->box.flags, 1u);
-    EXPECT_EQ(r.writer->GetColours()[2], 0xFF0000FFu);
-    r.writer->Finish(false);
-    ASSERT_EQ(r.writer->GetEngine().GetLineCount(), 2u);
-    EXPECT_EQ(r.writer->GetEngine().GetLine(1)->height, 34);  // the box: 30 - 16 + 16 + 4
-    EXPECT_EQ(r.writer->GetEngine().GetLine(1)->advanceTotal, 6);
+    // The box is scaled once, when first placed: a replay keeps its size.
+    for (const bool halved : {false, true}) {
+        WriterRig r(Param(1, 0), 40);
+        if (halved)
+            r.writer->SetSecondScale(0.5f, true);
+        ASSERT_TRUE(r.Write(u"ab c"));
+        ASSERT_TRUE(r.writer->SetColor(0xFF0000FF));
+        ASSERT_TRUE(r.Write(u"d"));
+        const int16_t icon[2] = {static_cast<int16_t>(halved ? 12 : 6), static_cast<int16_t>(halved ? 60 : 30)};
+        ASSERT_TRUE(r.writer->PutBox(77, icon, 0, true));
+        ASSERT_TRUE(r.Write(u"e"));  // "cd", the colour and the box move down with the word
+        EXPECT_EQ(r.Text(), u"ab /c{6}d{14}e") << halved;
+        EXPECT_EQ(r.writer->GetStatus(), 5);
+        const S_TEXT_COMMAND* box = r.commands.At(r.commands.GetCount() - 2);
+        EXPECT_EQ(box->box.callback, 77u);
+        EXPECT_EQ(box->box.width, 6) << halved;
+        EXPECT_EQ(box->box.height, 30) << halved;
+        EXPECT_EQ(box->box.flags, 1u);
+        EXPECT_EQ(r.writer->GetColours()[2], 0xFF0000FFu);
+        r.writer->Finish(false);
+        ASSERT_EQ(r.writer->GetEngine().GetLineCount(), 2u);
+        EXPECT_EQ(r.writer->GetEngine().GetLine(1)->height, 34);  // the box: 30 - 16 + 16 + 4
+        EXPECT_EQ(r.writer->GetEngine().GetLine(1)->advanceTotal, 6);
+    }
 }
 
 // Spans on a box 100 wide; base characters advance 10.
