@@ -192,6 +192,42 @@ TEST(TextWriter, CommandsMirrorAndSurviveABacktrack)
     }
 }
 
+// Whatever the text and the rules, the commands and the engine's lines agree:
+// one kind 1 per line break, one kind 0 per character on a line.
+TEST(TextWriter, CommandsAndLinesAgreeOnRandomTexts)
+{
+    const std::u16string alphabet = u"ab 12,(-\u00A0|";
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    int placed = 0;
+    for (int round = 0; round < 120; ++round) {
+        const int32_t wrapMode = static_cast<int32_t>(next(3));
+        const int32_t rules = static_cast<int32_t>(next(32));
+        WriterRig r(Param(wrapMode, rules), 20 + static_cast<int32_t>(next(60)));
+        std::u16string text;
+        for (uint32_t n = 0, length = 1 + next(40); n < length; ++n)
+            text += alphabet[next(static_cast<uint32_t>(alphabet.size()))];
+        if (!r.Write(text))
+            continue;  // a refused text only has to leave nothing behind
+        r.writer->Finish(false);
+        uint32_t breaks = 0, characters = 0, lineCharacters = 0;
+        for (uint32_t n = 0; n < r.commands.GetCount(); ++n) {
+            breaks += r.commands.At(n)->kind == kTextNewLine;
+            characters += r.commands.At(n)->kind == kTextCharacter;
+        }
+        const CTextLayoutEngine& engine = r.writer->GetEngine();
+        for (uint32_t n = 0; n < engine.GetLineCount(); ++n)
+            lineCharacters += static_cast<uint32_t>(engine.GetLine(n)->count);
+        ASSERT_EQ(engine.GetLineCount(), breaks + 1) << round;
+        ASSERT_EQ(lineCharacters, characters) << round;
+        ++placed;
+    }
+    EXPECT_GT(placed, 25);
+}
+
 // Spans on a box 100 wide; base characters advance 10.
 struct SpanRig : WriterRig {
     explicit SpanRig(S_TEXT_PARAM param = {}) : WriterRig(param, 100) {}
