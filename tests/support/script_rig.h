@@ -26,6 +26,8 @@ namespace testsupport {
 
 // Instructions a test script may run without yielding.
 constexpr uint64_t kTestStepBudget = 1000000;
+// Registered natives a test segment has room for beyond the program's list.
+constexpr uint64_t kTestNativeReserve = 8;
 
 class ScriptRig {
 public:
@@ -45,7 +47,8 @@ public:
             return;
         qmgl::S_SCRIPT_SEGMENT_PARAMETERS segmentParameters(program);
         segmentParameters.allocator = &allocator;
-        segmentParameters.nativeReserve = program->GetNameList3Count();
+        // Room for the natives the program lists and a few a test registers twice.
+        segmentParameters.nativeReserve = program->GetNameList3Count() + kTestNativeReserve;
         segmentParameters.extraCells = extraCells;
         if (!qmgl::CScriptSegment::Create(&segment, segmentParameters))
             return;
