@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -388,6 +390,46 @@ TEST(ScriptInterpreter, ReservedSlotsStartZeroedNotWithAnEarlierFramesCells)
     ASSERT_TRUE(rig.Run("main"));
     // The helper's result stays above the main frame's values; the new slot is empty.
     EXPECT_EQ(DescribeValues(rig.Body()), "i5 t0:0");
+}
+
+// Writes the seeds of the program-running fuzz target: run this test by name
+// with QM_SEED_DIR set to tests/corpus/script_run to regenerate them.
+TEST(ScriptInterpreter, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("QM_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    MuddWriter mix;
+    mix.BeginFunction("main");
+    AddCells(mix);
+    const MuddLabel loop = mix.NewLabel();
+    const MuddLabel done = mix.NewLabel();
+    mix.Enter({{3, 1}}).Jump(kOpLoop, done).Bind(loop).Scoped(kOpLoadScoped, 1, 0).Op(kOpPush0).Op(kOpGt);
+    mix.Jump(kOpLoopTest, done).Op(kOpMark).Scoped(kOpLoadScoped, 1, 0).Op(kOpPush1).Op(kOpSub);
+    mix.Scoped(kOpPushAddrScoped, 1, 0).Op(kOpAssign1).Op(kOpPushAddr, kArray).Op(kOpSpread);
+    mix.Op(kOpPushAddr, kStruct).Op(kOpLoadMember, 4).Op(kOpFloor).Op(kOpReserveSlots, 2).OpPair(kOpLoadSlot, kF, 1);
+    mix.Op(kOpMark).Op(kOpPush1).Op(kOpCallNative, kNoop).Op(kOpLoadFollow, kRefToX).Op(kOpYield);
+    mix.Jump(kOpJumpBack, loop).Bind(done).Op(kOpLeave).Op(kOpPushString, 0).Op(kOpReturn);
+
+    MuddWriter natives;
+    const uint16_t tick = natives.Name("tick");
+    natives.Symbol(tick, natives.Cell(MuddCell{0, 6}), 0).ListEntry(3, tick);
+    natives.BeginFunction("main");
+    natives.Op(kOpAssign, 0).Op(kOpMark).Op(kOpPush1).PushFloat(0.5f).Op(kOpCallNative, 0).Op(kOpRound).Op(kOpReturn);
+
+    const struct {
+        const char* name;
+        std::vector<uint8_t> image;
+    } seeds[] = {
+        {"factorial.mudd", Factorial().Build()},
+        {"mix.mudd", mix.Build()},
+        {"natives.mudd", natives.Build()},
+    };
+    for (const auto& seed : seeds) {
+        std::FILE* file = std::fopen((std::string(folder) + "/" + seed.name).c_str(), "wb");
+        ASSERT_NE(file, nullptr) << seed.name;
+        std::fwrite(seed.image.data(), 1, seed.image.size(), file);
+        std::fclose(file);
+    }
 }
 
 }  // namespace
