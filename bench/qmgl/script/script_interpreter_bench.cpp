@@ -25,8 +25,11 @@ constexpr int64_t kInstructionsPerIteration = 11;
 
 // Little-endian image writer: just enough for one function and one counter.
 struct Image {
+    Image() { bytes.reserve(kImageCapacity); }
+    // Room for the whole image up front (the image is about 150 bytes).
+    static constexpr size_t kImageCapacity = 512;
     std::vector<uint8_t> bytes;
-    void U8(uint8_t v) { bytes.push_back(v); }
+    void U8(uint8_t v) { bytes.insert(bytes.end(), 1, v); }
     void U16(uint16_t v) { U8(static_cast<uint8_t>(v)), U8(static_cast<uint8_t>(v >> 8)); }
     void U32(uint32_t v) { U16(static_cast<uint16_t>(v)), U16(static_cast<uint16_t>(v >> 16)); }
     void Text(const char* text) { bytes.insert(bytes.end(), text, text + std::strlen(text)); }
