@@ -243,6 +243,30 @@ TEST(ScriptContextBinding, BindAndRestartNeedAModuleAndASegment)
     const auto* call = static_cast<const qmgl::S_SCRIPT_CALL_RECORD*>(context->GetStack(qmgl::kScriptCallStack).elements);
     EXPECT_EQ(call->returnPosition, end);
     EXPECT_EQ(call->returnToHost, 1);
+
+    // Space 1 (no parent here) and spaces beyond the links resolve nothing.
+    qmgl::S_SCRIPT_CELL cell{};
+    for (uint16_t space : {1, 2, 0xFFFF}) {
+        const uint32_t reference = qmgl::MakeScriptAddress(space, 0);
+        EXPECT_FALSE(context->ResolveReference(reference, &cell)) << space;
+        EXPECT_FALSE(context->StoreReference(cell, reference)) << space;
+        EXPECT_FALSE(context->PushFrame(reference, 0)) << space;
+        EXPECT_EQ(context->GetString(reference), nullptr) << space;
+    }
+    uint16_t count = 9;
+    ASSERT_TRUE(context->PushInt(3));
+    EXPECT_TRUE(context->CountAboveMark(&count, 3));  // the depth is the mark plus 3
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(context->CountAboveMark(&count, 4));
+    // An operand read one byte short of the end fails and keeps the position.
+    const uint32_t position = context->GetState()->code.end - 1;
+    ASSERT_TRUE(context->SetProgramCounter(position));
+    uint16_t unit = 0;
+    EXPECT_FALSE(context->ReadOperand(&unit));
+    EXPECT_EQ(context->GetState()->code.current, position);
+    EXPECT_TRUE(context->SetProgramCounter(end));
+    EXPECT_TRUE(context->IsFinished());
+    EXPECT_FALSE(context->SetProgramCounter(end + 1));
     qmgl::CScriptExecutionContext::Destroy(context);
 }
 
