@@ -20,10 +20,10 @@ constexpr uint16_t kParentSpace = 1;
 bool CScriptExecutionContext::MakeRoom(EScriptStack stack)
 {
     const S_SCRIPT_STACK_PAIR& pair = *m_stacks[stack].pair;
-    if (pair.size < pair.capacity)
-        return true;
     if (pair.size >= kScriptMaximumDepth)
         return false;
+    if (pair.size < pair.capacity)
+        return true;
     return ReserveStack(stack, pair.capacity * 2 + 2);
 }
 

@@ -64,7 +64,45 @@ private:
     static uint64_t& Depth(C& c) { return c.m_state->stacks[kScriptValueStack].size; }
     static S_SCRIPT_CELL* Cells(C& c) { return c.Values(); }
 
-    static bool U16(C& c, uint16_t* value) { return c.ReadOperand(value); }
+    // Fast paths of the context's operations for the common case of the hot
+    // instructions (own space, room on the stack); the rest goes the general way.
+    static bool Resolve(C& c, uint32_t address, S_SCRIPT_CELL* cell)
+    {
+        if (ScriptAddressSpace(address) != 0 || c.m_segment == nullptr || c.m_segment->GetData() == nullptr)
+            return c.ResolveReference(address, cell);
+        const S_SCRIPT_SEGMENT_DATA& data = *c.m_segment->GetData();
+        if (ScriptAddressIndex(address) >= data.cellCount)
+            return false;
+        *cell = data.cells[ScriptAddressIndex(address)];
+        return true;
+    }
+    static bool Push(C& c, const S_SCRIPT_CELL& cell)
+    {
+        S_SCRIPT_STACK_PAIR& pair = c.m_state->stacks[kScriptValueStack];
+        if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
+            return c.PushCell(cell);
+        Cells(c)[pair.size++] = S_SCRIPT_CELL{cell.value, cell.type, 0};
+        return true;
+    }
+    static bool CurrentSpace(C& c, uint16_t* space)
+    {
+        const uint64_t frames = c.m_state->stacks[kScriptFrameStack].size;
+        if (frames == 0)
+            return false;
+        *space = static_cast<const S_SCRIPT_FRAME*>(c.m_stacks[kScriptFrameStack].elements)[frames - 1].space;
+        return true;
+    }
+    static bool Unassigned(C&) { return false; }
+
+    static bool U16(C& c, uint16_t* value)
+    {
+        CScriptCodeView& code = State(c).code;
+        if (uint64_t{code.current} + 2 > code.end)
+            return false;
+        std::memcpy(value, code.data + code.current, 2);
+        code.current += 2;
+        return true;
+    }
     static bool U32(C& c, uint32_t* value)
     {
         CScriptCodeView& code = State(c).code;
@@ -93,7 +131,7 @@ private:
     {
         uint64_t& depth = Depth(c);
         if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagAddress ||
-            !c.ResolveReference(Cells(c)[depth - 1].value, variable))
+            !Resolve(c, Cells(c)[depth - 1].value, variable))
             return false;
         *address = Cells(c)[depth - 1].value;
         --depth;
@@ -101,18 +139,18 @@ private:
     }
     static bool PushAddress(C& c, uint32_t address)
     {
-        return c.PushCell(S_SCRIPT_CELL{address, kScriptTagAddress, 0});
+        return Push(c, S_SCRIPT_CELL{address, kScriptTagAddress, 0});
     }
     static bool PushLoaded(C& c, const S_SCRIPT_CELL& variable, uint32_t address)
     {
         S_SCRIPT_CELL cell{};
-        return CScriptVariableCell::Load(variable, address, &cell) && c.PushCell(cell);
+        return CScriptVariableCell::Load(variable, address, &cell) && Push(c, cell);
     }
     static bool GlobalAddress(C& c, uint32_t* address)
     {
         uint16_t index = 0;
         uint16_t space = 0;
-        if (!U16(c, &index) || !c.GetCurrentSpace(&space))
+        if (!U16(c, &index) || !CurrentSpace(c, &space))
             return false;
         *address = MakeScriptAddress(space, index);
         return true;
@@ -145,7 +183,7 @@ private:
     static bool ResolveAndFollow(C& c, uint32_t address, S_SCRIPT_CELL* variable, uint32_t* finalAddress)
     {
         S_SCRIPT_CELL cell{};
-        return c.ResolveReference(address, &cell) &&
+        return Resolve(c, address, &cell) &&
                CScriptVariableCell::Follow(&c, cell, address, variable, finalAddress);
     }
     static bool Reserve(C& c, EScriptStack stack, uint64_t more)
@@ -178,12 +216,27 @@ private:
         if (!c.GetTopMark(&mark) || depth < uint64_t{mark} + 1)
             return false;
         --State(c).stacks[kScriptMarkStack].size;
-        if (depth - mark - 1 > 0 && !c.AssignOne(Cells(c)[depth - 1], Cells(c)[mark]))
-            return false;
+        if (depth - mark - 1 > 0) {
+            // AssignOne, with the fast resolution.
+            const S_SCRIPT_CELL& address = Cells(c)[depth - 1];
+            S_SCRIPT_CELL variable{};
+            uint16_t space = 0;
+            if (address.type != kScriptTagAddress || !Resolve(c, address.value, &variable) ||
+                !CurrentSpace(c, &space) ||
+                !CScriptVariableCell::Store(&variable, S_SCRIPT_STORE_RECORD{Cells(c)[mark], &c, address.value, space}))
+                return false;
+        }
         depth = mark;
         return true;
     }
-    static bool Mark(C& c) { return c.PushMark(static_cast<uint16_t>(Depth(c))); }
+    static bool Mark(C& c)
+    {
+        S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptMarkStack];
+        if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
+            return c.PushMark(static_cast<uint16_t>(Depth(c)));
+        static_cast<uint16_t*>(c.m_stacks[kScriptMarkStack].elements)[pair.size++] = static_cast<uint16_t>(Depth(c));
+        return true;
+    }
 
     // Arithmetic and logic, written over the left operand.
     template <EArithmetic kOp>
@@ -371,7 +424,7 @@ private:
             return false;
         if (value != kJumpOn)
             return true;
-        return JumpTo(c, State(c).code.current + offset) && c.PushCell(BoolCell(kJumpOn));
+        return JumpTo(c, State(c).code.current + offset) && Push(c, BoolCell(kJumpOn));
     }
     static bool Jump(C& c)
     {
@@ -443,7 +496,7 @@ private:
     static bool CallNativeAt(C& c, uint32_t address, uint16_t* nativeIndex)
     {
         S_SCRIPT_CELL variable{};
-        if (!c.ResolveReference(address, &variable) || variable.type != kScriptCellNativeFunction)
+        if (!Resolve(c, address, &variable) || variable.type != kScriptCellNativeFunction)
             return false;
         *nativeIndex = static_cast<uint16_t>(variable.value >> 16);
         return true;
@@ -460,7 +513,7 @@ private:
         uint32_t operand = 0;
         uint16_t space = 0;
         uint16_t nativeIndex = 0;
-        if (!U32(c, &operand) || !c.GetCurrentSpace(&space))
+        if (!U32(c, &operand) || !CurrentSpace(c, &space))
             return false;
         const uint32_t address = MakeScriptAddress(space, static_cast<uint16_t>(operand));
         if (!CallNativeAt(c, address, &nativeIndex))
@@ -485,7 +538,7 @@ private:
     {
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
-        return GlobalAddress(c, &address) && c.ResolveReference(address, &variable) &&
+        return GlobalAddress(c, &address) && Resolve(c, address, &variable) &&
                c.CallScript(variable, address);
     }
     template <bool kUnwind>
@@ -508,16 +561,16 @@ private:
     }
 
     // Pushes.
-    static bool PushFalse(C& c) { return c.PushCell(BoolCell(false)); }
-    static bool PushTrue(C& c) { return c.PushCell(BoolCell(true)); }
+    static bool PushFalse(C& c) { return Push(c, BoolCell(false)); }
+    static bool PushTrue(C& c) { return Push(c, BoolCell(true)); }
     template <uint16_t kTag>
     static bool PushWord(C& c)
     {
         uint32_t value = 0;
-        return U32(c, &value) && c.PushCell(S_SCRIPT_CELL{value, kTag, 0});
+        return U32(c, &value) && Push(c, S_SCRIPT_CELL{value, kTag, 0});
     }
     template <uint32_t kValue>
-    static bool PushConstant(C& c) { return c.PushCell(S_SCRIPT_CELL{kValue, kScriptTagInteger, 0}); }
+    static bool PushConstant(C& c) { return Push(c, S_SCRIPT_CELL{kValue, kScriptTagInteger, 0}); }
     template <uint16_t kTag>
     static bool PushWords(C& c)
     {
@@ -538,9 +591,9 @@ private:
     {
         uint16_t index = 0;
         uint16_t space = 0;
-        if (!U16(c, &index) || !c.GetCurrentSpace(&space) || space == 0xFFFF)
+        if (!U16(c, &index) || !CurrentSpace(c, &space) || space == 0xFFFF)
             return false;
-        return c.PushCell(S_SCRIPT_CELL{MakeScriptAddress(space, index), kScriptTagString, 0});
+        return Push(c, S_SCRIPT_CELL{MakeScriptAddress(space, index), kScriptTagString, 0});
     }
 
     // Scopes and slots.
@@ -570,7 +623,7 @@ private:
         if (!U16(c, &n))
             return false;
         const S_SCRIPT_CELL* slot = Slot(c, n);
-        return slot != nullptr && c.PushCell(*slot);
+        return slot != nullptr && Push(c, *slot);
     }
     static bool ReserveSlots(C& c)
     {
@@ -601,7 +654,7 @@ private:
     static bool LoadAt(C& c, uint32_t address)
     {
         S_SCRIPT_CELL variable{};
-        return c.ResolveReference(address, &variable) && PushLoaded(c, variable, address);
+        return Resolve(c, address, &variable) && PushLoaded(c, variable, address);
     }
     static bool CopyTopToSlot(C& c, uint16_t n)
     {
@@ -620,7 +673,7 @@ private:
     {
         uint32_t operand = 0;
         uint16_t space = 0;
-        if (!U32(c, &operand) || !c.GetCurrentSpace(&space))
+        if (!U32(c, &operand) || !CurrentSpace(c, &space))
             return false;
         return LoadAt(c, MakeScriptAddress(space, static_cast<uint16_t>(operand))) &&
                CopyTopToSlot(c, static_cast<uint16_t>(operand >> 16));
@@ -717,20 +770,20 @@ const CScriptInterpreter::Handler CScriptInterpreter::kTable[kOpcodeCount] = {
     &ShortCircuit<true>,              // 17 ORJUMP
     &Arithmetic<EArithmetic::kSub>,   // 18
     &Bitwise<EBitwise::kMod>,         // 19
-    nullptr,                          // 20
+    &Unassigned,                     // 20
     &PushFalse,                       // 21
     &PushTrue,                        // 22
-    nullptr,                          // 23
-    nullptr,                          // 24
+    &Unassigned,                     // 23
+    &Unassigned,                     // 24
     &CallAny,                         // 25 CALL
-    nullptr,                          // 26
+    &Unassigned,                     // 26
     &CallNative,                      // 27
     &CallNativeSlot,                  // 28
     &CallSlot,                        // 29
-    nullptr,                          // 30
+    &Unassigned,                     // 30
     &CallScript,                      // 31
-    nullptr,                          // 32
-    nullptr,                          // 33
+    &Unassigned,                     // 32
+    &Unassigned,                     // 33
     &Jump,                            // 34
     &JumpBack,                        // 35
     &JumpFalse,                       // 36
@@ -763,20 +816,20 @@ const CScriptInterpreter::Handler CScriptInterpreter::kTable[kOpcodeCount] = {
     &LoadScopedSlot,                  // 63
     &Followed<false, false>,          // 64 PUSHADDR_FOLLOW
     &Followed<false, true>,           // 65 LOAD_FOLLOW
-    nullptr,                          // 66
+    &Unassigned,                     // 66
     &Followed<true, false>,           // 67 PUSHADDR_SCOPED_FOLLOW
     &Followed<true, true>,            // 68 LOAD_SCOPED_FOLLOW
-    nullptr,                          // 69
-    nullptr,                          // 70
-    nullptr,                          // 71
-    nullptr,                          // 72
+    &Unassigned,                     // 69
+    &Unassigned,                     // 70
+    &Unassigned,                     // 71
+    &Unassigned,                     // 72
     &ElementOp<false>,                // 73 PUSHADDR_ELEMENT
     &ElementOp<true>,                 // 74 LOAD_ELEMENT
-    nullptr,                          // 75
+    &Unassigned,                     // 75
     &Spread,                          // 76
     &MemberOp<false>,                 // 77 PUSHADDR_MEMBER
     &MemberOp<true>,                  // 78 LOAD_MEMBER
-    nullptr,                          // 79
+    &Unassigned,                     // 79
     &PushSlot,                        // 80
     &ReserveSlots,                    // 81
     &Yield,                           // 82
@@ -835,8 +888,7 @@ bool CScriptExecutionContext::Run()
         std::memcpy(&opcode, code.data + code.current, sizeof(opcode));
         code.current += 2;
         const uint32_t slot = uint32_t{opcode} - 1;
-        if (slot >= kOpcodeCount || CScriptInterpreter::kTable[slot] == nullptr ||
-            !CScriptInterpreter::kTable[slot](*this))
+        if (slot >= kOpcodeCount || !CScriptInterpreter::kTable[slot](*this))
             break;
         if ((state.runFlags & kScriptFlagYield) != 0) {
             state.runFlags &= static_cast<uint8_t>(~kScriptFlagYield);
