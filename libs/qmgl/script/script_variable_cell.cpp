@@ -508,6 +508,33 @@ uint16_t CScriptVariableCell::StructMemberCount(CScriptExecutionContext* context
     return count;
 }
 
+bool CScriptVariableCell::VariableToHandle(CScriptExecutionContext* context, const S_SCRIPT_CELL& variable,
+                                           uint32_t address, CScriptVariable* handle)
+{
+    const CScriptVariable made(address, context);
+    bool written = true;
+    switch (variable.type) {
+    case kScriptCellInteger:
+        written = made.SetInt(static_cast<int32_t>(variable.value));
+        break;
+    case kScriptCellBoolean:
+        written = made.SetBool(static_cast<uint8_t>(variable.value));
+        break;
+    case kScriptCellFloat:
+        written = made.SetFloat(BitsFloat(variable.value));
+        break;
+    case kScriptCellArray:
+    case kScriptCellStructure:
+        break;
+    default:
+        return false;
+    }
+    if (!written)
+        return false;
+    *handle = made;
+    return true;
+}
+
 bool CScriptVariableCell::MatchesImport(CScriptExecutionContext* context, uint16_t expectedType,
                                         const S_SCRIPT_CELL& candidate, uint32_t address)
 {

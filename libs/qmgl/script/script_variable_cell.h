@@ -86,6 +86,10 @@ public:
                                   uint32_t address, CScriptVariable* variables);
     static uint16_t StructMemberCount(CScriptExecutionContext* context, const S_SCRIPT_CELL& structure,
                                       uint32_t address);
+    // A handle on the variable at `address`: scalars are written back through
+    // the handle's typed setter, arrays and structures only named; other types fail.
+    static bool VariableToHandle(CScriptExecutionContext* context, const S_SCRIPT_CELL& variable, uint32_t address,
+                                 CScriptVariable* handle);
     // The type test of import linking: the candidate (followed when it is a
     // reference) against the import's expected type.
     static bool MatchesImport(CScriptExecutionContext* context, uint16_t expectedType,

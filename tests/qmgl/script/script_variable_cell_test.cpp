@@ -290,6 +290,13 @@ TEST_F(VariableCellTest, ValueRecordsAndVariableHandlesCheckKinds)
     ASSERT_TRUE(address.GetVariable(&fromValue, rig.context));
     EXPECT_EQ(fromValue.GetKind(), qmgl::kScriptVariableArray);
     EXPECT_FALSE(aFloat.GetVariable(&fromValue, rig.context));
+    // A variable turned into a handle writes a scalar's value to the cell it names.
+    qmgl::CScriptVariable made;
+    ASSERT_TRUE(CScriptVariableCell::VariableToHandle(Context(), S_SCRIPT_CELL{11, 1, 0}, MakeScriptAddress(0, kInt), &made));
+    EXPECT_EQ(Cell(kInt).value, 11u);
+    EXPECT_FALSE(CScriptVariableCell::VariableToHandle(Context(), S_SCRIPT_CELL{11, 1, 0}, MakeScriptAddress(0, kFloat), &made));
+    EXPECT_TRUE(CScriptVariableCell::VariableToHandle(Context(), Cell(kArray), MakeScriptAddress(0, kArray), &made));
+    EXPECT_FALSE(CScriptVariableCell::VariableToHandle(Context(), Cell(kSlot), MakeScriptAddress(0, kSlot), &made));
 }
 
 }  // namespace
