@@ -1,6 +1,7 @@
 #include "qmgl/cloth/cloth_scratch_buffer.h"
 
 #include <algorithm>
+#include <new>
 
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/engine_context.h"
@@ -24,10 +25,13 @@ ClothScratchBuffer::~ClothScratchBuffer()
 
 ClothScratchBuffer* ClothScratchBuffer::GetInstance()
 {
-    static ClothScratchBuffer instance;  // the language guards the first creation
-    if (instance.m_references.fetch_add(1, std::memory_order_acq_rel) == 0 && instance.m_allocator == nullptr)
-        instance.m_allocator = EngineAllocator();
-    return &instance;
+    // Built once under the language's guard and never destroyed: a buffer
+    // still held at exit belongs to an allocator that may be gone by then.
+    alignas(ClothScratchBuffer) static unsigned char storage[sizeof(ClothScratchBuffer)];
+    static ClothScratchBuffer* const instance = new (storage) ClothScratchBuffer();
+    if (instance->m_references.fetch_add(1, std::memory_order_acq_rel) == 0 && instance->m_allocator == nullptr)
+        instance->m_allocator = EngineAllocator();
+    return instance;
 }
 
 bool ClothScratchBuffer::SetInstanceAllocator(IMemoryAllocator* allocator, uint32_t bytes)
