@@ -183,6 +183,50 @@ void CClothPart::ResetMotion()
     CaptureRootMatrix();
 }
 
+void CClothPart::UpdateFromSnapshot(float dt, const ClothPartSnapshot*)
+{
+    Update(dt);
+}
+
+void CClothPart::SolverStepFromSnapshot(float dt, const ClothPartSnapshot* snapshot)
+{
+    SolverStep(dt, snapshot != nullptr ? snapshot->ownerJoints : nullptr,
+               snapshot != nullptr ? snapshot->parentJoints : nullptr);
+}
+
+void CClothPart::SwapBuffers(int32_t) {}
+
+bool CClothPart::TakeSnapshot(const ClothModelLink& link)
+{
+    if (m_snapshotBuffers != 2 || m_snapshots[0] == nullptr)
+        return false;
+    Lock();
+    auto* snapshot = static_cast<ClothPartSnapshot*>(m_snapshots[m_snapshotIndex & 1]);
+    m_snapshotIndex ^= 1;
+    auto mapOf = [](const ClothModelLink* l, int32_t* mapCount, const int16_t** map, int32_t* joints) {
+        *mapCount = 0;
+        *map = nullptr;
+        *joints = 0;
+        if (l == nullptr || l->modelData == nullptr)
+            return;
+        *map = l->modelData->GetVariantJointMap(l->variant, mapCount);
+        *joints = l->modelData->GetVariantJointCount(l->variant);
+    };
+    snapshot->ownerJoints = link.jointMatrices;
+    snapshot->parentJoints = link.parent != nullptr ? link.parent->jointMatrices : nullptr;
+    mapOf(&link, &snapshot->ownerMapCount, &snapshot->ownerMap, &snapshot->ownerJointCount);
+    mapOf(link.parent, &snapshot->parentMapCount, &snapshot->parentMap, &snapshot->parentJointCount);
+    snapshot->root = m_attachment != nullptr ? m_attachment->GetMatrixPointer(m_rootJoint) : nullptr;
+    Math::Matrix44** shapes = snapshot->ShapeMatrices();
+    for (uint32_t i = 0; i < m_shapeCount; ++i) {
+        const ClothShapeInstance& shape = m_shapes[i];
+        shapes[i] = shape.attachment != nullptr ? shape.attachment->GetMatrixPointer(ClothShapeJoint(shape.source))
+                                                : nullptr;
+    }
+    Unlock();
+    return true;
+}
+
 void CClothPart::UpdateVariantMask()
 {
     auto markMissing = [this](uint32_t joint) {
@@ -288,10 +332,10 @@ void CClothPart::SetForceCallback(const ClothForceCallback& callback)
     SetFlags(ClothPartFlag::kForceCallback, callback.callback != nullptr);
 }
 
-void* CClothPart::FlipSnapshot()
+ClothPartSnapshot* CClothPart::FlipSnapshot()
 {
     Lock();
-    void* previous = m_snapshots[(m_snapshotIndex >> 1) & 1];
+    auto* previous = static_cast<ClothPartSnapshot*>(m_snapshots[(m_snapshotIndex >> 1) & 1]);
     m_snapshotIndex ^= 2;
     Unlock();
     return previous;

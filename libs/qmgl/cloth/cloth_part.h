@@ -38,6 +38,26 @@ struct ClothShapeInstance {
     ClothShapeHistory history;                // the pose of the previous step
 };
 
+// One snapshot buffer of a double-buffered part: where the joint matrices
+// and joint maps of an update were, so that a simulation thread can step on
+// them while the owner fills the next one. One matrix pointer per shape
+// follows the record.
+struct ClothPartSnapshot {
+    Math::Matrix44* ownerJoints;
+    Math::Matrix44* parentJoints;  // null without a parent model
+    int32_t ownerMapCount;
+    int32_t parentMapCount;
+    const int16_t* ownerMap;
+    const int16_t* parentMap;
+    int32_t ownerJointCount;
+    int32_t parentJointCount;
+    Math::Matrix44* root;          // the part's own root joint matrix
+    Math::Matrix44** ShapeMatrices() { return reinterpret_cast<Math::Matrix44**>(this + 1); }
+    Math::Matrix44* const* ShapeMatrices() const { return reinterpret_cast<Math::Matrix44* const*>(this + 1); }
+};
+
+struct ClothModelLink;
+
 // A per-node force callback and its user pointer.
 struct ClothForceCallback {
     void (*callback)(void* user, uint32_t node, Math::Vector4* force) = nullptr;
@@ -97,6 +117,11 @@ public:
     virtual void SetColliderList(CClothColliderList* list);
     // Reads the root joint again and clears the node motion.
     virtual void ResetMotion();
+    // The double-buffered forms: the update gets the snapshot it flipped to.
+    virtual void UpdateFromSnapshot(float dt, const ClothPartSnapshot* snapshot);
+    virtual void SolverStepFromSnapshot(float dt, const ClothPartSnapshot* snapshot);
+    // Exchanges the kind's two buffer pointers and keeps the value.
+    virtual void SwapBuffers(int32_t value);
 
     // Shapes.
     bool SetHold(int release);
@@ -130,8 +155,12 @@ public:
     void SetAccelerationScales(float linear, float angular);
     void SetStepDisplacementLimit(float value);
     void SetForceCallback(const ClothForceCallback& callback);
-    // Toggles bit 1 of the snapshot index; returns the previous buffer.
-    void* FlipSnapshot();
+    // Double-buffered parts only (false otherwise): fills the buffer named
+    // by bit 0 of the snapshot index from the link (joint matrices, variant
+    // joint maps, root and shape matrix pointers) and toggles that bit.
+    bool TakeSnapshot(const ClothModelLink& link);
+    // Toggles bit 1 of the snapshot index; returns the buffer it named.
+    ClothPartSnapshot* FlipSnapshot();
     void SetCollisionSwitch(uint32_t on) { m_collisionSwitch = on; }
 
     // The warm-up time of a reset: times the warm-up factor when a scaled

@@ -14,20 +14,7 @@ constexpr uint64_t kAlignment = 16;
 // a few collision groups).
 constexpr uint32_t kMaximumShapes = 1u << 16;
 
-// A snapshot buffer's header: owner and parent joint matrices, the two
-// joint-map counts, the two maps, the two joint counts and the root matrix
-// pointer; the shape matrix pointers follow.
-struct SnapshotHeader {
-    Math::Matrix44* ownerJoints;
-    Math::Matrix44* parentJoints;
-    int32_t ownerMapCount;
-    int32_t parentMapCount;
-    const int16_t* ownerMap;
-    const int16_t* parentMap;
-    int32_t ownerJointCount;
-    int32_t parentJointCount;
-    Math::Matrix44* root;
-};
+using SnapshotHeader = ClothPartSnapshot;
 
 inline uint64_t AlignUp(uint64_t v)
 {

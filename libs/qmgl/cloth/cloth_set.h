@@ -94,6 +94,16 @@ public:
     // Steps the lists in order and writes the results into the joint
     // matrices of the link's variant.
     void Update(float dt);
+    // The double-buffered form of Update: each part of lists 0-4 flips its
+    // snapshot first and steps on it; the write-back (lists 1 and 3) goes
+    // to the snapshot's joint matrices through the snapshot's joint map.
+    // Strand objects are not stepped.
+    void UpdateFromSnapshot(uint32_t variant, float dt);
+    // Every double-buffered part of lists 0-4 fills its next snapshot from
+    // the model link.
+    void TakeSnapshots();
+    // Lists 0, 2 and 4: each part exchanges its two buffers and keeps `value`.
+    void SwapBuffers(int32_t value);
     // Update in steps of 1/30 s while at least that much is left, then once
     // with the remainder.
     void Idle(float seconds);
@@ -151,6 +161,7 @@ private:
 
     bool PartRuns(const CClothPart* part, uint32_t variant) const;
     void WriteBackChain(const CClothPart* part, uint32_t variant);
+    static void WriteBack(const CClothPart* part, const int16_t* map, int32_t count, Math::Matrix44* joints);
     template <typename Visit>
     void ForEachPart(Visit visit) const;
 

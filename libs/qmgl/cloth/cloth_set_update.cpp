@@ -35,13 +35,9 @@ bool CClothSet::PartRuns(const CClothPart* part, uint32_t variant) const
     return part != nullptr && (part->GetVariantMask() & (1u << (variant % 32))) == 0;
 }
 
-void CClothSet::WriteBackChain(const CClothPart* part, uint32_t variant)
+void CClothSet::WriteBack(const CClothPart* part, const int16_t* map, int32_t count, Math::Matrix44* joints)
 {
-    if (m_link == nullptr || m_link->modelData == nullptr || m_link->jointMatrices == nullptr)
-        return;
-    int32_t count = 0;
-    const int16_t* map = m_link->modelData->GetVariantJointMap(variant, &count);
-    if (map == nullptr)
+    if (map == nullptr || joints == nullptr)
         return;
     for (uint32_t i = 0; i < part->GetOutputNodeCount(); ++i) {
         int32_t joint = -1;
@@ -52,8 +48,55 @@ void CClothSet::WriteBackChain(const CClothPart* part, uint32_t variant)
         // variant are left as they are.
         if (static_cast<uint32_t>(joint) >= static_cast<uint32_t>(count) || map[joint] < 0)
             continue;
-        m_link->jointMatrices[map[joint]] = Math::MatrixMultiply(node, part->GetRootMatrix());
+        joints[map[joint]] = Math::MatrixMultiply(node, part->GetRootMatrix());
     }
+}
+
+void CClothSet::WriteBackChain(const CClothPart* part, uint32_t variant)
+{
+    if (m_link == nullptr || m_link->modelData == nullptr)
+        return;
+    int32_t count = 0;
+    const int16_t* map = m_link->modelData->GetVariantJointMap(variant, &count);
+    WriteBack(part, map, count, m_link->jointMatrices);
+}
+
+void CClothSet::UpdateFromSnapshot(uint32_t variant, float dt)
+{
+    for (uint32_t list = 0; list < kSolverList; ++list) {
+        for (uint32_t i = 0; i < m_counts[list]; ++i) {
+            auto* part = static_cast<CClothPart*>(m_lists[list][i]);
+            if (!PartRuns(part, variant))
+                continue;
+            const ClothPartSnapshot* snapshot = part->FlipSnapshot();
+            part->UpdateFromSnapshot(dt, snapshot);
+            if ((list == kChainList || list == kJointSheetList) && snapshot != nullptr)
+                WriteBack(part, snapshot->ownerMap, snapshot->ownerMapCount, snapshot->ownerJoints);
+        }
+    }
+    if ((m_modeBits & kModeGpu) == 0) {
+        for (uint32_t i = 0; i < m_counts[kSolverList]; ++i) {
+            auto* part = static_cast<CClothPart*>(m_lists[kSolverList][i]);
+            if (PartRuns(part, variant))
+                part->SolverStepFromSnapshot(dt, part->FlipSnapshot());
+        }
+    }
+}
+
+void CClothSet::TakeSnapshots()
+{
+    if (m_link == nullptr)
+        return;
+    const ClothModelLink& link = *m_link;
+    ForEachPart([&link](CClothPart* p, uint32_t) { p->TakeSnapshot(link); });
+}
+
+void CClothSet::SwapBuffers(int32_t value)
+{
+    ForEachPart([value](CClothPart* p, uint32_t list) {
+        if (list == 0 || list == 2 || list == kSolverList)
+            p->SwapBuffers(value);
+    });
 }
 
 void CClothSet::Update(float dt)

@@ -123,6 +123,8 @@ public:
     // joint). Null with a count of 0 for a variant that does not exist.
     uint32_t GetVariantCount() const { return m_skeletons != nullptr ? m_skeletons->count : 0; }
     const int16_t* GetVariantJointMap(uint32_t variant, int32_t* count) const;
+    // The number of joints (local joint indices) of the variant; 0 for none.
+    int32_t GetVariantJointCount(uint32_t variant) const;
     // Whether a mesh entry of kind 1 (a cloth-bound entry) in a mesh group
     // of the variant's skeleton carries `reference` as its cloth reference.
     bool HasVariantClothReference(uint32_t variant, uint32_t reference) const;

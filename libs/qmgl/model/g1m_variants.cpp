@@ -21,6 +21,13 @@ const int16_t* CG1MModel::GetVariantJointMap(uint32_t variant, int32_t* count) c
     return skeleton->Ids();
 }
 
+int32_t CG1MModel::GetVariantJointCount(uint32_t variant) const
+{
+    if (variant >= GetVariantCount() || (*m_skeletons)[variant].header == nullptr)
+        return 0;
+    return (*m_skeletons)[variant].header->jointCount;
+}
+
 bool CG1MModel::HasVariantClothReference(uint32_t variant, uint32_t reference) const
 {
     if (variant >= GetVariantCount() || m_meshGroups == nullptr)

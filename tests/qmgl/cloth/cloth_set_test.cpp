@@ -262,6 +262,44 @@ TEST(ClothSet, ChainWriteBackGoesThroughTheVariantJointMap)
     CClothSet::Destroy(set);
 }
 
+TEST(ClothSet, SnapshotUpdatesWriteToTheJointsOfTheirSnapshot)
+{
+    ClothModelSpec spec;
+    spec.nuno1 = {{0, {}}};
+    spec.nuno2 = {{2, {}}};
+    SetRig rig(ClothModel(spec));
+    CClothSet* set = CClothSet::Create(&rig.link, &rig.attachment, &rig.allocator, 1, true, false, false,
+                                       clothtest::FakeCreators());
+    ASSERT_NE(set, nullptr);
+    FakePart* chain = rig.Part(set, 1, 0);
+    ASSERT_NE(chain->GetLock(), nullptr);
+    chain->nodes = {clothtest::FakeNode{2, Math::IdentityMatrix()}};
+    chain->nodes[0].matrix.r[3].y = 1.0f;
+
+    Math::Matrix44 later[4];
+    for (Math::Matrix44& m : later)
+        m = Math::IdentityMatrix();
+    set->TakeSnapshots();            // of the first joint array
+    rig.link.jointMatrices = later;  // the owner moves on
+    set->UpdateFromSnapshot(0, 0.25f);
+    EXPECT_FLOAT_EQ(rig.joints[2].r[3].y, 1.0f);
+    EXPECT_FLOAT_EQ(later[2].r[3].y, 0.0f);
+    EXPECT_EQ(chain->steps, std::vector<float>{0.25f});
+
+    set->TakeSnapshots();
+    chain->nodes[0].matrix.r[3].y = 2.0f;
+    set->UpdateFromSnapshot(0, 0.25f);
+    EXPECT_FLOAT_EQ(later[2].r[3].y, 2.0f);
+    EXPECT_FLOAT_EQ(rig.joints[2].r[3].y, 1.0f);
+    CClothSet::Destroy(set);
+
+    // Without double buffering there is nothing to snapshot.
+    set = rig.Create(false);
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(rig.Part(set, 1, 0)->TakeSnapshot(rig.link));
+    CClothSet::Destroy(set);
+}
+
 TEST(ClothSet, IdleStepsAThirtiethAtATimeThenTheRemainder)
 {
     ClothModelSpec spec;
