@@ -161,7 +161,8 @@ private:
 
     bool PartRuns(const CClothPart* part, uint32_t variant) const;
     void WriteBackChain(const CClothPart* part, uint32_t variant);
-    static void WriteBack(const CClothPart* part, const int16_t* map, int32_t count, Math::Matrix44* joints);
+    static void WriteBack(const CClothPart* part, const int16_t* map, int32_t count, int32_t jointCount,
+                          Math::Matrix44* joints);
     template <typename Visit>
     void ForEachPart(Visit visit) const;
 

@@ -35,7 +35,8 @@ bool CClothSet::PartRuns(const CClothPart* part, uint32_t variant) const
     return part != nullptr && (part->GetVariantMask() & (1u << (variant % 32))) == 0;
 }
 
-void CClothSet::WriteBack(const CClothPart* part, const int16_t* map, int32_t count, Math::Matrix44* joints)
+void CClothSet::WriteBack(const CClothPart* part, const int16_t* map, int32_t count, int32_t jointCount,
+                          Math::Matrix44* joints)
 {
     if (map == nullptr || joints == nullptr)
         return;
@@ -48,6 +49,10 @@ void CClothSet::WriteBack(const CClothPart* part, const int16_t* map, int32_t co
         // variant are left as they are.
         if (static_cast<uint32_t>(joint) >= static_cast<uint32_t>(count) || map[joint] < 0)
             continue;
+        // The map comes from the model file: an entry past the variant's
+        // joints would write past the joint matrices.
+        if (map[joint] >= jointCount)
+            continue;
         joints[map[joint]] = Math::MatrixMultiply(node, part->GetRootMatrix());
     }
 }
@@ -58,7 +63,7 @@ void CClothSet::WriteBackChain(const CClothPart* part, uint32_t variant)
         return;
     int32_t count = 0;
     const int16_t* map = m_link->modelData->GetVariantJointMap(variant, &count);
-    WriteBack(part, map, count, m_link->jointMatrices);
+    WriteBack(part, map, count, m_link->modelData->GetVariantJointCount(variant), m_link->jointMatrices);
 }
 
 void CClothSet::UpdateFromSnapshot(uint32_t variant, float dt)
@@ -71,7 +76,8 @@ void CClothSet::UpdateFromSnapshot(uint32_t variant, float dt)
             const ClothPartSnapshot* snapshot = part->FlipSnapshot();
             part->UpdateFromSnapshot(dt, snapshot);
             if ((list == kChainList || list == kJointSheetList) && snapshot != nullptr)
-                WriteBack(part, snapshot->ownerMap, snapshot->ownerMapCount, snapshot->ownerJoints);
+                WriteBack(part, snapshot->ownerMap, snapshot->ownerMapCount, snapshot->ownerJointCount,
+                          snapshot->ownerJoints);
         }
     }
     if ((m_modeBits & kModeGpu) == 0) {

@@ -36,15 +36,16 @@ struct ClothModelSpec {
     std::vector<std::vector<testsupport::G1MMeshReference>> references{{}, {}};
 };
 
-// Two skeleton variants: variant 0 maps joints 0-3 to 0-3; variant 1 lacks
-// joints 1 and 3 and maps joint 2 to local joint 1. Collision group 0 (id 1)
+// Two skeleton variants: variant 0 maps joints 0-3 to 0-3 (and joint 4 to a
+// local joint 9 it does not have); variant 1 lacks joints 1 and 3 and maps
+// joint 2 to local joint 1. Collision group 0 (id 1)
 // follows joint 3, group 1 (id 2) joint 0.
 std::vector<uint8_t> ClothModel(const ClothModelSpec& spec)
 {
     G1MWriter writer;
     writer.FileVersion("3300");
     testsupport::G1MSkeletonSpec variant0;
-    variant0.ids = {0, 1, 2, 3};
+    variant0.ids = {0, 1, 2, 3, 9};
     variant0.joints.resize(4);
     testsupport::G1MSkeletonSpec variant1;
     variant1.ids = {0, -1, 1, -1};
@@ -241,9 +242,10 @@ TEST(ClothSet, ChainWriteBackGoesThroughTheVariantJointMap)
         return n;
     };
     chain->nodes = {node(0, 1.0f), node(1, 2.0f), node(2, 3.0f), node(7, 4.0f),
-                    node(static_cast<int32_t>(0x80000002u), 5.0f)};
+                    node(static_cast<int32_t>(0x80000002u), 5.0f), node(4, 8.0f)};
     set->Update(1.0f / 30.0f);
-    // Joints 0, 1 and 2 map to themselves; 7 is past the map, bit 31 an attach point.
+    // Joints 0, 1 and 2 map to themselves; 7 is past the map, bit 31 an
+    // attach point, and joint 4 maps past the variant's four joints.
     EXPECT_FLOAT_EQ(rig.joints[0].r[3].y, 1.0f);
     EXPECT_FLOAT_EQ(rig.joints[0].r[3].x, 20.0f);  // the node times the root matrix
     EXPECT_FLOAT_EQ(rig.joints[1].r[3].y, 2.0f);
