@@ -196,6 +196,8 @@ void CClothPart::SolverStepFromSnapshot(float dt, const ClothPartSnapshot* snaps
 
 void CClothPart::SwapBuffers(int32_t) {}
 
+void CClothPart::WriteDebugText(IClothDebugWriter*) {}
+
 bool CClothPart::TakeSnapshot(const ClothModelLink& link)
 {
     if (m_snapshotBuffers != 2 || m_snapshots[0] == nullptr)

@@ -25,6 +25,7 @@ namespace qmgl {
 class CClothColliderList;
 class CClothSet;
 class CG1MModel;
+class IClothDebugWriter;
 class IModelAttachment;
 class NativeCriticalSection;
 
@@ -122,6 +123,8 @@ public:
     virtual void SolverStepFromSnapshot(float dt, const ClothPartSnapshot* snapshot);
     // Exchanges the kind's two buffer pointers and keeps the value.
     virtual void SwapBuffers(int32_t value);
+    // Solver-object parts write their debug record (cloth_debug_text.h).
+    virtual void WriteDebugText(IClothDebugWriter* writer);
 
     // Shapes.
     bool SetHold(int release);

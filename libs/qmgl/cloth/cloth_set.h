@@ -26,6 +26,7 @@ class CClothSet;
 class CG1MModel;
 class ClothScratchBuffer;
 class CResource;
+class IClothDebugWriter;
 class IClothStrandObject;
 class IMemoryAllocator;
 class IModelAttachment;
@@ -136,6 +137,8 @@ public:
     // Replaces the GPU solver reference.
     void SetGpuSolver(CResource* solver);
     void WriteJointOutputs(Math::Matrix44* jointMatrices);
+    // Solver-object parts, then strand objects, write their debug records.
+    void WriteDebugText(IClothDebugWriter* writer);
 
     // Scratch buffer use of the builds.
     void InitHeader();

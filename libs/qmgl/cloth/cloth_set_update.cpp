@@ -302,4 +302,17 @@ void CClothSet::WriteJointOutputs(Math::Matrix44* jointMatrices)
     }
 }
 
+void CClothSet::WriteDebugText(IClothDebugWriter* writer)
+{
+    if (writer == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_counts[kSolverList]; ++i) {
+        auto* part = static_cast<CClothPart*>(m_lists[kSolverList][i]);
+        if (part != nullptr)
+            part->WriteDebugText(writer);
+    }
+    ForEachStrand(m_lists[kStrandList], m_counts[kStrandList],
+                  [writer](IClothStrandObject* s) { s->WriteDebugText(writer); });
+}
+
 }  // namespace qmgl

@@ -12,6 +12,7 @@
 namespace qmgl {
 
 class CClothColliderList;
+class IClothDebugWriter;
 struct ClothForceCallback;
 
 class IClothStrandObject : public CResource {
@@ -28,6 +29,7 @@ public:
     // Takes a counted reference on the list, dropping any it held.
     virtual void SetColliderList(CClothColliderList* /*list*/) {}
     virtual void WriteJointOutputs(Math::Matrix44* /*jointMatrices*/) {}
+    virtual void WriteDebugText(IClothDebugWriter* /*writer*/) {}
 };
 
 }  // namespace qmgl

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "qmgl/cloth/cloth_collider_list.h"
+#include "qmgl/cloth/cloth_debug_text.h"
 #include "qmgl/cloth/cloth_fixed_step.h"
 #include "qmgl/cloth/cloth_global_overrides.h"
 #include "qmgl/cloth/cloth_parameters.h"
@@ -282,6 +285,49 @@ TEST(ClothParameters, DerivedValuesAndTheWetBlend)
     EXPECT_EQ(blended.windAttenuation, 0.0f);
     qmgl::BlendClothParameters(dry, wet, 0.5f, &blended);
     EXPECT_EQ(blended.constraintIterations, 7);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingDebugWriter final : public qmgl::IClothDebugWriter {
+public:
+    bool OpenRecord(uint32_t kind, const void*) override
+    {
+        lines.push_back("open " + std::to_string(kind));
+        return true;
+    }
+    void AddNumber(const char* name, int64_t value) override
+    {
+        lines.push_back(std::string(name) + "=" + std::to_string(value));
+    }
+    void AddString(const char* name, const char* value) override { lines.push_back(std::string(name) + "=" + value); }
+    void CloseRecord() override { lines.push_back("close"); }
+    std::vector<std::string> lines;
+};
+
+TEST(ClothDebugText, TheSolverPartRecordNamesItsGravityAxis)
+{
+    RecordingDebugWriter writer;
+    qmgl::ClothDebugSummary summary;
+    summary.nodeCount = 12;
+    summary.iterationCount = 3;
+    summary.distanceIterations = 2;
+    summary.bendIterations = 1;
+    summary.collisionIterations = 4;
+    summary.localGravity = 5;
+    qmgl::WriteClothDebugText(nullptr, true, nullptr, summary);
+    qmgl::WriteClothDebugText(&writer, false, nullptr, summary);
+    EXPECT_TRUE(writer.lines.empty());
+    qmgl::WriteClothDebugText(&writer, true, nullptr, summary);
+    const std::vector<std::string> expected = {"open 6", "NodeNum=12", "ConstraintIter=3", "DistConstraintCount=2",
+                                               "BendConstraintCount=1", "CollConstraintCount=4",
+                                               "LocalGravityDir=Z+", "close"};
+    EXPECT_EQ(writer.lines, expected);
+    const char* const names[] = {"INVALID", "X+", "X-", "Y+", "Y-", "Z+", "Z-", "INVALID"};
+    for (uint32_t code = 0; code < 8; ++code)
+        EXPECT_STREQ(qmgl::ClothGravityDirectionName(code), names[code]) << code;
 }
 
 }  // namespace
