@@ -253,11 +253,18 @@ void CClothPart::UpdateVariantMask()
     }
 }
 
-void CClothPart::CaptureRootMatrix()
+void CClothPart::CaptureRootMatrix(const ClothPartSnapshot* snapshot)
 {
     Math::Matrix44 m = Math::IdentityMatrix();
-    if (m_attachment != nullptr)
+    if (snapshot != nullptr && snapshot->root != nullptr) {
+        m = *snapshot->root;
+        m.r[0].w = 0.0f;
+        m.r[1].w = 0.0f;
+        m.r[2].w = 0.0f;
+        m.r[3].w = 1.0f;
+    } else if (m_attachment != nullptr) {
         m_attachment->GetMatrix(m_rootJoint, &m);
+    }
     m_rootMatrix = m;
     m_rootVelocity = Math::Vector4{};
     m_rootAngularVelocity = Math::Vector4{};

@@ -142,8 +142,10 @@ public:
     void RelocalizeShapes();
     void SetListedGroups(uint32_t count, const int32_t* groups);
 
-    // Root.
-    void CaptureRootMatrix();
+    // Root: reads the root joint's matrix (from the snapshot's root pointer,
+    // its fourth column forced to (0, 0, 0, 1), when one is given), clears
+    // the root motion, inverts it and raises the re-read flag.
+    void CaptureRootMatrix(const ClothPartSnapshot* snapshot = nullptr);
     void SetParentModel(CG1MModel* parentModelData);
     // Drops the parent model data (no reset, mask unchanged).
     void ClearParentModel();

@@ -223,6 +223,18 @@ TEST(ClothPart, DoubleBufferingTakesALockAndFlipsSnapshots)
     EXPECT_EQ(part->GetShapeCount(), 3u);
     part->CaptureRootMatrix();
     EXPECT_NE(part->GetFlags() & qmgl::ClothPartFlag::kRootCaptured, 0u);
+    EXPECT_FLOAT_EQ(part->GetRootInverse().r[3].x, 0.0f);  // root joint 0 of the fake: at the origin
+
+    // From a snapshot's root matrix, with its fourth column set right.
+    Math::Matrix44 root = Math::IdentityMatrix();
+    root.r[3] = Math::Vector4{4, 5, 6, 7};
+    root.r[0].w = 3.0f;
+    qmgl::ClothPartSnapshot snapshot{};
+    snapshot.root = &root;
+    part->CaptureRootMatrix(&snapshot);
+    EXPECT_FLOAT_EQ(part->GetRootMatrix().r[3].w, 1.0f);
+    EXPECT_FLOAT_EQ(part->GetRootMatrix().r[0].w, 0.0f);
+    EXPECT_FLOAT_EQ(part->GetRootInverse().r[3].y, -5.0f);
     part->ReleaseReference();
 }
 
