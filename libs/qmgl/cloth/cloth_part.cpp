@@ -219,7 +219,7 @@ bool CClothPart::TakeSnapshot(const ClothModelLink& link)
     mapOf(&link, &snapshot->ownerMapCount, &snapshot->ownerMap, &snapshot->ownerJointCount);
     mapOf(link.parent, &snapshot->parentMapCount, &snapshot->parentMap, &snapshot->parentJointCount);
     snapshot->root = m_attachment != nullptr ? m_attachment->GetMatrixPointer(m_rootJoint) : nullptr;
-    Math::Matrix44** shapes = snapshot->ShapeMatrices();
+    const Math::Matrix44** shapes = snapshot->ShapeMatrices();
     for (uint32_t i = 0; i < m_shapeCount; ++i) {
         const ClothShapeInstance& shape = m_shapes[i];
         shapes[i] = shape.attachment != nullptr ? shape.attachment->GetMatrixPointer(ClothShapeJoint(shape.source))

@@ -52,9 +52,12 @@ struct ClothPartSnapshot {
     const int16_t* parentMap;
     int32_t ownerJointCount;
     int32_t parentJointCount;
-    Math::Matrix44* root;          // the part's own root joint matrix
-    Math::Matrix44** ShapeMatrices() { return reinterpret_cast<Math::Matrix44**>(this + 1); }
-    Math::Matrix44* const* ShapeMatrices() const { return reinterpret_cast<Math::Matrix44* const*>(this + 1); }
+    const Math::Matrix44* root;    // the part's own root joint matrix
+    const Math::Matrix44** ShapeMatrices() { return reinterpret_cast<const Math::Matrix44**>(this + 1); }
+    const Math::Matrix44* const* ShapeMatrices() const
+    {
+        return reinterpret_cast<const Math::Matrix44* const*>(this + 1);
+    }
 };
 
 struct ClothModelLink;

@@ -1,11 +1,13 @@
-// Anything that exposes numbered 4x4 matrices that other things attach to:
-// the joints of a model object, a camera, effect and cutscene attachment
-// points. Indices are joint ids; an index with bit 31 set addresses the
-// model this one is attached to (an attach point). Matrices are row-major,
-// row vectors on the left.
+// The interface of anything that exposes numbered 4x4 matrices to which other
+// things attach: the joints of a model, the camera, a layout pane. Effects,
+// cloth and cutscene attachment points read matrices through it.
 //
-// Implementations decide their thread rules; the cloth code calls them on
-// the thread that owns the model object.
+// Matrices are row-major with row vectors (translation in row 3). What an
+// index means is the implementer's (a joint id for a model; ignored by
+// implementers that have one matrix).
+//
+// Thread rules: the implementer's; callers read on the thread that updates
+// the matrices.
 #pragma once
 #include <cstdint>
 
@@ -16,16 +18,17 @@ namespace qmgl {
 class IModelAttachment {
 public:
     virtual ~IModelAttachment() = default;
+
     // The current world matrix at the index.
-    virtual void GetMatrix(int32_t index, Math::Matrix44* out) = 0;
-    // Its inverse; out untouched when the matrix is singular.
-    virtual void GetInverseMatrix(int32_t index, Math::Matrix44* out) = 0;
-    // out = in x GetMatrix(index).
-    virtual void MultiplyMatrix(int32_t index, Math::Matrix44* out, const Math::Matrix44& in) = 0;
-    // The reference transform at the index (for a model, its rest pose).
-    virtual void GetTransform(int32_t index, Math::Matrix44* out) = 0;
-    // The stored matrix at the index, or null where nothing is stored.
-    virtual Math::Matrix44* GetMatrixPointer(int32_t index) = 0;
+    virtual void GetMatrix(int32_t index, Math::Matrix44* out) const = 0;
+    // Its inverse.
+    virtual void GetInverseMatrix(int32_t index, Math::Matrix44* out) const = 0;
+    // out = in x the matrix of GetMatrix.
+    virtual void MultiplyMatrix(int32_t index, Math::Matrix44* out, const Math::Matrix44& in) const = 0;
+    // The reference transform at the index (a model's rest pose).
+    virtual void GetTransform(int32_t index, Math::Matrix44* out) const = 0;
+    // The stored matrix, or null where nothing is stored.
+    virtual const Math::Matrix44* GetMatrixPointer(int32_t index) const = 0;
 };
 
 }  // namespace qmgl

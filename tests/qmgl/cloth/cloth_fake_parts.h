@@ -42,19 +42,19 @@ public:
         m.r[3].x = 10.0f * static_cast<float>(joint & 0xFFFF);
         return m;
     }
-    void GetMatrix(int32_t index, Math::Matrix44* out) override { *out = JointMatrix(index); }
-    void GetInverseMatrix(int32_t index, Math::Matrix44* out) override
+    void GetMatrix(int32_t index, Math::Matrix44* out) const override { *out = JointMatrix(index); }
+    void GetInverseMatrix(int32_t index, Math::Matrix44* out) const override
     {
         *out = JointMatrix(index);
         out->r[3].x = -out->r[3].x;
     }
-    void MultiplyMatrix(int32_t index, Math::Matrix44* out, const Math::Matrix44& in) override
+    void MultiplyMatrix(int32_t index, Math::Matrix44* out, const Math::Matrix44& in) const override
     {
         *out = in;
         out->r[3].x += JointMatrix(index).r[3].x;
     }
-    void GetTransform(int32_t index, Math::Matrix44* out) override { *out = JointMatrix(index); }
-    Math::Matrix44* GetMatrixPointer(int32_t) override { return nullptr; }
+    void GetTransform(int32_t index, Math::Matrix44* out) const override { *out = JointMatrix(index); }
+    const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
 };
 
 // A chain node the set writes back: a global joint id and a root-space matrix.
