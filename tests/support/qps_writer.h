@@ -18,6 +18,11 @@
 namespace testsupport {
 
 struct QpsParameterSpec {
+    QpsParameterSpec() = default;
+    QpsParameterSpec(std::string n, std::string s, uint32_t t, std::vector<uint8_t> v = {})
+        : name(std::move(n)), semantic(std::move(s)), type(t), value(std::move(v))
+    {
+    }
     std::string name;
     std::string semantic;
     uint32_t type = 25;        // four floats
@@ -35,6 +40,11 @@ struct QpsAnnotationSpec {
 };
 
 struct QpsTargetSpec {
+    QpsTargetSpec() = default;
+    QpsTargetSpec(std::string n, std::string s, uint32_t k, uint16_t size = 0xFFFF)
+        : name(std::move(n)), semantic(std::move(s)), kind(k), sizeIndex(size)
+    {
+    }
     std::string name;
     std::string semantic;
     uint32_t kind = 3;
@@ -54,6 +64,10 @@ struct QpsSizeSpec {
 
 // A sampler record and the sampler-state record of the same index.
 struct QpsSamplerSpec {
+    QpsSamplerSpec() = default;
+    QpsSamplerSpec(std::string n, std::string s, uint32_t from) : name(std::move(n)), semantic(std::move(s)), source(from)
+    {
+    }
     std::string name;
     std::string semantic;
     uint16_t samplerState = 0xFFFF;  // 0xFFFF: its own index
@@ -62,12 +76,18 @@ struct QpsSamplerSpec {
 };
 
 struct QpsPassSpec {
+    QpsPassSpec() = default;
+    QpsPassSpec(std::string n, uint16_t count, int32_t first = -1) : name(std::move(n)), entryCount(count), firstEntry(first)
+    {
+    }
     std::string name;
     uint16_t entryCount = 1;
     int32_t firstEntry = -1;  // -1: where the previous pass ends
 };
 
 struct QpsEntrySpec {
+    QpsEntrySpec() = default;
+    explicit QpsEntrySpec(std::string n, uint16_t state = 0xFFFF) : name(std::move(n)), entryState(state) {}
     std::string name;
     uint32_t vertexProgram = 0;
     uint32_t pixelShader = 0;
@@ -98,6 +118,11 @@ struct QpsRenderStateSpec {
 };
 
 struct QpsVertexProgramSpec {
+    QpsVertexProgramSpec() = default;
+    QpsVertexProgramSpec(uint32_t selector, int32_t k, std::vector<uint8_t> bytes)
+        : familySelector(selector), kind(k), code(std::move(bytes))
+    {
+    }
     uint32_t familySelector = 4;
     int32_t kind = 0;
     std::vector<uint8_t> code;
