@@ -361,3 +361,103 @@ TEST(PostEffectEntryDrawing, BlendOverrideLastsOneBegin)
 }
 
 }  // namespace
+
+namespace {
+
+// An entry of a kind-1 program whose state names a two-row texel-offset
+// table and a 1280 x 720 output with source margins of 2.
+struct OffsetRig {
+    postfxtest::SystemRig rig;
+    CPostEffectPackage* package = nullptr;
+    CPostEffectVertexProgram* program = nullptr;
+    CTexture* output = nullptr;
+    CTexture* source = nullptr;
+    CPostEffectTextureTable* table = nullptr;
+    CPostEffectFunctorDefault functor;
+
+    OffsetRig()
+    {
+        QpsWriter w("4100");
+        QpsParameterSpec offsets("g_vOffsets", "", 25, Floats({1, 2, 3, 4, 5, 6, 7, 8}));
+        offsets.elementCount = 2;
+        w.Parameter(offsets);
+        w.Size({});
+        w.Target({"Source", "", 3, 0});
+        w.Target({"Output", "", 3, 0});
+        w.Pass({"Main", 1});
+        QpsEntryStateSpec state;
+        state.target = 1;
+        state.source = 0;
+        state.texelOffsets = 0;
+        state.sourceMargin[0] = 2;
+        state.sourceMargin[1] = 2;
+        w.EntryState(state);
+        w.Entry(QpsEntrySpec("Blur", 0));
+        package = rig.Load(w.Build());
+        EXPECT_NE(package, nullptr);
+        const std::vector<uint8_t> vs = postfxtest::QuadVertexShader(true, true, 2);
+        program = rig.system->GetVertexProgram(4, 1, vs.data(), vs.size());
+        EXPECT_NE(program, nullptr);
+        package->SetEntryShaders(0, nullptr, program);
+        output = rig.Device().CreateRenderTarget(1280, 720, 1, 0, 0, false);
+        source = rig.Device().CreateTexture2D(100, 50, 1, 0, 0);
+        table = CPostEffectTextureTable::Create(&rig.rig.allocator, 2);
+        table->SetTexture(0, "Source", nullptr, source);
+        table->SetTexture(1, "Output", nullptr, output);
+        functor.SetReferenceCount(1);
+        functor.SetTextureTable(table);
+        functor.SetIndices(0, 0);
+    }
+    ~OffsetRig()
+    {
+        functor.SetTextureTable(nullptr);
+        table->ReleaseReference();
+        package->ReleaseReference();
+        program->ReleaseReference();
+        output->ReleaseReference();
+        source->ReleaseReference();
+    }
+};
+
+TEST(PostEffectEntryDrawing, TexelOffsetsAreScaledToTheTargetSize)
+{
+    OffsetRig r;
+    ASSERT_NE(r.package, nullptr);
+    // The default functor's target size is its output's.
+    int32_t width = 0, height = 0;
+    r.functor.GetTargetSize(&r.rig.Device(), r.package, &width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    ASSERT_TRUE(r.package->BeginDefaultEntry(&r.functor, 0, 0));
+    r.package->SetTargetSize(2, 4);
+    const float* offsets = r.program->GetOffsets();
+    EXPECT_EQ(std::vector<float>(offsets, offsets + 8), (std::vector<float>{0.5f, 0.5f, 1.5f, 1.0f, 2.5f, 1.5f, 3.5f, 2.0f}));
+    // The package's own value is not changed.
+    void* value = nullptr;
+    ASSERT_TRUE(r.package->GetParameterValue(0, &value, nullptr));
+    float first = 0;
+    std::memcpy(&first, value, 4);
+    EXPECT_EQ(first, 1.0f);
+
+    // Source margins widen the sampled rectangle of the 100 x 50 source.
+    r.package->SetRects(nullptr, nullptr);
+    const float* texParam = r.program->GetTexParam();
+    EXPECT_FLOAT_EQ(texParam[0], 104.0f / 100.0f);
+    EXPECT_FLOAT_EQ(texParam[1], 54.0f / 50.0f);
+    EXPECT_FLOAT_EQ(texParam[2], -0.02f);
+    EXPECT_FLOAT_EQ(texParam[3], -0.04f);
+
+    // The left half of the output from the left half of the source.
+    const float half[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+    const std::vector<DecodedCommand> recorded = r.rig.Recorded([&] { r.package->SetRectsNormalized(half); });
+    ASSERT_EQ(Opcodes(recorded), (std::vector<uint32_t>{DL_SET_SCISSOR_ENABLE, DL_SET_SCISSOR_RECTS}));
+    EXPECT_EQ(recorded[1].payload, (std::vector<uint32_t>{0, 0, 640, 720}));
+    // Source (-2, -2)..(52, 52) of 100 x 50 over destination 0..0.5 x 0..1.
+    EXPECT_FLOAT_EQ(texParam[0], (54.0f / 100.0f) / 0.5f);
+    EXPECT_FLOAT_EQ(texParam[1], 54.0f / 50.0f);
+    EXPECT_FLOAT_EQ(texParam[2], -0.02f);
+    EXPECT_FLOAT_EQ(texParam[3], -0.04f);
+    EXPECT_TRUE(r.package->EndEntry());
+}
+
+}  // namespace
