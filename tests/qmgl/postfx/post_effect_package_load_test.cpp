@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -371,6 +373,52 @@ TEST(PostEffectPackageQueries, TextsMustEndInsideTheTable)
     EXPECT_EQ(entry.name, nullptr);
     EXPECT_STREQ(package->GetText(0), "Pass");
     package->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+// The generator of the fuzz seeds in tests/corpus/qps: run with
+// QM_WRITE_QPS_SEEDS=<folder> to write them.
+TEST(PostEffectPackageSeeds, WritesTheFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QM_WRITE_QPS_SEEDS");
+    if (folder == nullptr)
+        GTEST_SKIP() << "QM_WRITE_QPS_SEEDS is not set";
+    QpsWriter wide = MakeWriter("4100");
+    wide.PixelShader(postfxtest::EntryPixelShader({{"g_vColor", 0}}, {{"smpScene", 0}}));
+    wide.VertexProgram({4, 0, postfxtest::QuadVertexShader(true, true, 0)});
+    wide.VertexProgram({0, 256, postfxtest::QuadVertexShader(true, true, 0)});
+    QpsWriter longPass("3100");
+    longPass.Parameter({"g_fValue", "", 21, Floats({1.0f})});
+    longPass.Target({"Input", "", 5});
+    longPass.Sampler({"smp", "", 0});
+    longPass.Pass({"Long", 40});
+    for (uint32_t e = 0; e < 40; ++e)
+        longPass.Entry(QpsEntrySpec("E"));
+    longPass.UseParameter(0, 0, {3, 31, 39});
+    longPass.UseSampler(0, 0, {0, 33});
+    QpsWriter bare("4100");
+    bare.Pass({"P", 1});
+    bare.Entry(QpsEntrySpec("E"));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } seeds[] = {
+        {"wide_with_shaders", wide.Build()},
+        {"narrow_masks", MakeWriter("3100").Build()},
+        {"long_pass_narrow", longPass.Build()},
+        {"bare", bare.Build()},
+    };
+    postfxtest::SystemRig rig;
+    for (const auto& seed : seeds) {
+        CPostEffectPackage* check = rig.Load(seed.bytes);
+        ASSERT_NE(check, nullptr) << seed.name;
+        check->ReleaseReference();
+        std::ofstream out(std::string(folder) + "/" + seed.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
+    }
 }
 
 }  // namespace
