@@ -375,11 +375,11 @@ struct OffsetRig {
     CPostEffectTextureTable* table = nullptr;
     CPostEffectFunctorDefault functor;
 
-    OffsetRig()
+    explicit OffsetRig(uint8_t elementCount = 2)
     {
         QpsWriter w("4100");
         QpsParameterSpec offsets("g_vOffsets", "", 25, Floats({1, 2, 3, 4, 5, 6, 7, 8}));
-        offsets.elementCount = 2;
+        offsets.elementCount = elementCount;
         w.Parameter(offsets);
         w.Size({});
         w.Target({"Source", "", 3, 0});
@@ -458,6 +458,18 @@ TEST(PostEffectEntryDrawing, TexelOffsetsAreScaledToTheTargetSize)
     EXPECT_FLOAT_EQ(texParam[2], -0.02f);
     EXPECT_FLOAT_EQ(texParam[3], -0.04f);
     EXPECT_TRUE(r.package->EndEntry());
+}
+
+// A table that claims more rows than its value holds hands over only the rows there are.
+TEST(PostEffectEntryDrawing, TexelOffsetRowsStopAtTheValue)
+{
+    OffsetRig r(16);
+    ASSERT_NE(r.package, nullptr);
+    ASSERT_TRUE(r.package->BeginDefaultEntry(&r.functor, 0, 0));
+    r.package->SetTargetSize(1, 1);
+    const float* offsets = r.program->GetOffsets();
+    EXPECT_EQ(std::vector<float>(offsets, offsets + 8), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+    r.package->EndEntry();
 }
 
 }  // namespace
