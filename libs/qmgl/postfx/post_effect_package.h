@@ -238,6 +238,8 @@ private:
     uint64_t ComputeUseListSize() const;
     void BuildUseLists();
     uint32_t EntryIndex(uint32_t pass, uint32_t entry) const;
+    // Copies `length` bytes into every parameter whose name (or semantic) hash matches.
+    bool WriteMatching(uint32_t hash, bool bySemantic, const void* bytes, uint32_t length);
     // The current functor's table texture for a render-target index, or null.
     CTexture* TableTexture(uint32_t target) const;
     void ReleaseOutputs();

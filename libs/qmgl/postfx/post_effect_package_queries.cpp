@@ -250,15 +250,15 @@ uint32_t CPostEffectPackage::CountRenderTargetsOfKind(uint32_t kind) const
     return count;
 }
 
-bool CPostEffectPackage::SetConstant(const char* name, const void* bytes, uint32_t length)
+bool CPostEffectPackage::WriteMatching(uint32_t hash, bool bySemantic, const void* bytes, uint32_t length)
 {
-    if (name == nullptr || bytes == nullptr)
+    if (bytes == nullptr)
         return false;
-    const uint32_t hash = HashPostEffectName(name);
     bool written = false;
     for (uint32_t n = 0; n < m_parameterCount; ++n) {
         const S_QPS_PARAMETER& parameter = m_parameters[n];
-        if (parameter.nameHash != hash || parameter.size < length || parameter.size == 0)
+        const uint32_t own = bySemantic ? parameter.semanticHash : parameter.nameHash;
+        if (own != hash || parameter.size < length || parameter.size == 0)
             continue;
         std::memcpy(m_parameterData + parameter.offset, bytes, length);
         written = true;
@@ -266,20 +266,14 @@ bool CPostEffectPackage::SetConstant(const char* name, const void* bytes, uint32
     return written;
 }
 
+bool CPostEffectPackage::SetConstant(const char* name, const void* bytes, uint32_t length)
+{
+    return name != nullptr && WriteMatching(HashPostEffectName(name), false, bytes, length);
+}
+
 bool CPostEffectPackage::SetConstantBySemantic(const char* semantic, const void* bytes, uint32_t length)
 {
-    if (semantic == nullptr || bytes == nullptr)
-        return false;
-    const uint32_t hash = HashPostEffectName(semantic);
-    bool written = false;
-    for (uint32_t n = 0; n < m_parameterCount; ++n) {
-        const S_QPS_PARAMETER& parameter = m_parameters[n];
-        if (parameter.semanticHash != hash || parameter.size < length || parameter.size == 0)
-            continue;
-        std::memcpy(m_parameterData + parameter.offset, bytes, length);
-        written = true;
-    }
-    return written;
+    return semantic != nullptr && WriteMatching(HashPostEffectName(semantic), true, bytes, length);
 }
 
 }  // namespace qmgl

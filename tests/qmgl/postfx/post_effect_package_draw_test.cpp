@@ -24,18 +24,12 @@ namespace {
 
 using namespace qmgl;
 using namespace testsupport;
+using postfxtest::Floats;
 using postfxtest::Opcodes;
 
 constexpr uint32_t kAdditive = MakeBlendFunction(0, 0, 1, 1, 1, 1);
 constexpr uint32_t kClearColour = 0xFF102030u;
 constexpr uint32_t kSamplerSlot = 3;
-
-std::vector<uint8_t> Floats(std::initializer_list<float> values)
-{
-    std::vector<uint8_t> bytes(values.size() * 4);
-    std::memcpy(bytes.data(), values.begin(), bytes.size());
-    return bytes;
-}
 
 // A node of a parameter set: a texture for render target `index`, or a
 // value for parameter `index`.

@@ -19,13 +19,7 @@ namespace {
 
 using namespace qmgl;
 using namespace testsupport;
-
-std::vector<uint8_t> Floats(std::initializer_list<float> values)
-{
-    std::vector<uint8_t> bytes(values.size() * 4);
-    std::memcpy(bytes.data(), values.begin(), bytes.size());
-    return bytes;
-}
+using postfxtest::Floats;
 
 void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
 void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { std::memcpy(&bytes[at], &value, 2); }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,6 +102,14 @@ struct SystemRig {
         return testsupport::DecodeDisplayList(from, Device().GetWritePosition());
     }
 };
+
+// The bytes of float values, as a parameter value.
+inline std::vector<uint8_t> Floats(std::initializer_list<float> values)
+{
+    std::vector<uint8_t> bytes(values.size() * 4);
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
 
 inline std::vector<uint32_t> Opcodes(const std::vector<testsupport::DecodedCommand>& commands)
 {
