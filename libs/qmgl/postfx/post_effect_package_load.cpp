@@ -120,6 +120,10 @@ bool CPostEffectPackage::Load(CByteArrayInputStream* stream)
     if (bodySize > stream->GetRemaining())
         return false;
     const bool widen = IsVersion13();
+    // Tables that cannot fit in the body fail before anything is allocated;
+    // the widening is then no larger than the narrow masks themselves.
+    if (ComputeSections(m_header, widen ? kQpsMaskEntryBytes13 : kQpsMaskEntryBytes14).end > bodySize)
+        return false;
     const uint64_t extra = widen ? (uint64_t{m_header.parameterCount} + m_header.samplerCount) *
                                        m_header.passCount * (kQpsMaskEntryBytes14 - kQpsMaskEntryBytes13)
                                  : 0;

@@ -188,6 +188,22 @@ TEST(PostEffectPackageLoad, HeaderAndSizeChecks)
     }
 }
 
+// Counts that name tables far larger than the file (here 4 GiB of masks to
+// widen) fail before the body is allocated: only the package object comes and goes.
+TEST(PostEffectPackageLoad, TablesBeyondTheBodyFailBeforeTheBodyIsAllocated)
+{
+    postfxtest::SystemRig rig;
+    QpsWriter w("3100");
+    w.Pass({"P", 1});
+    w.Entry(QpsEntrySpec("E"));
+    std::vector<uint8_t> bytes = w.Build();
+    Put16(bytes, QpsWriter::kParameterCountField, 0xFFFF);
+    Put16(bytes, QpsWriter::kPassCountField, 0xFFFF);
+    const int32_t frees = rig.rig.allocator.FreeCount();
+    EXPECT_EQ(rig.Load(bytes), nullptr);
+    EXPECT_EQ(rig.rig.allocator.FreeCount(), frees + 1);
+}
+
 TEST(PostEffectPackageLoad, EveryTruncationAndAllocationFailureLeavesNothing)
 {
     postfxtest::SystemRig rig;
