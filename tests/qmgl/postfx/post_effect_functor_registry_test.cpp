@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "postfx_test_rig.h"
+#include "qmgl/device/buffers.h"
+#include "qmgl/device/vertex_format.h"
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_functor_creator.h"
 #include "qmgl/postfx/post_effect_name.h"
@@ -195,6 +198,34 @@ TEST(PostEffectFunctorDefault, ExecuteStopsAtTheFirstFalse)
         EXPECT_EQ(functor.Execute(nullptr, nullptr, nullptr), c.result);
         EXPECT_EQ(log.steps, c.steps);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostEffectSystem, SharedQuadAndFailedCreation)
+{
+    postfxtest::SystemRig rig;
+    CVertexFormat* format = rig.system->GetQuadFormat();
+    ASSERT_NE(format, nullptr);
+    ASSERT_NE(rig.system->GetQuadBuffer(), nullptr);
+    ASSERT_EQ(format->GetElementCount(), 2u);
+    // Position, four floats at 0; texture coordinate, two floats at 16.
+    const uint8_t expected[16] = {0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 16, 0, 1, 0, 5, 0};
+    EXPECT_EQ(std::memcmp(format->GetElements(), expected, sizeof(expected)), 0);
+    EXPECT_EQ(rig.system->GetQuadBuffer()->GetSize(), 128u);
+
+    // A system that cannot be made, or whose quad cannot be made, is null
+    // and leaves nothing behind.
+    const int32_t live = rig.rig.allocator.LiveCount();
+    rig.rig.allocator.FailNext(1);
+    EXPECT_EQ(CPostEffectSystem::Create(&rig.rig.allocator, rig.rig.device), nullptr);
+    EXPECT_EQ(CPostEffectSystem::Create(&rig.rig.allocator, nullptr), nullptr);
+    EXPECT_EQ(rig.rig.allocator.LiveCount(), live);
+    rig.rig.allocator.FailAfter(1, 1);  // the system, then not its quad's format
+    EXPECT_EQ(CPostEffectSystem::Create(&rig.rig.allocator, rig.rig.device), nullptr);
+    EXPECT_EQ(rig.rig.allocator.LiveCount(), live);
 }
 
 }  // namespace
