@@ -466,4 +466,22 @@ TEST(PostEffectEntryDrawing, TexelOffsetRowsStopAtTheValue)
     r.package->EndEntry();
 }
 
+// Without a texture for the entry's target, the size is the device's output
+// size, or the package's override once one is set.
+TEST(PostEffectEntryDrawing, TargetSizeFallsBackToTheScreenSize)
+{
+    OffsetRig r;
+    ASSERT_NE(r.package, nullptr);
+    CPostEffectFunctorDefault tableless;
+    tableless.SetIndices(0, 0);
+    int32_t width = 0, height = 0;
+    tableless.GetTargetSize(&r.rig.Device(), r.package, &width, &height);
+    EXPECT_EQ(width, r.rig.Device().GetOutputWidth());
+    EXPECT_EQ(height, r.rig.Device().GetOutputHeight());
+    r.package->SetSizeOverride(320, 200);
+    tableless.GetTargetSize(&r.rig.Device(), r.package, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+}
+
 }  // namespace
