@@ -30,7 +30,9 @@
 #include "layout/layout_system.h"
 #include "layout/map_string.h"
 #include "movie/movie_manager.h"
+#include "qmgl/collision/collision_height_map.h"
 #include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/height_map_resource.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
@@ -115,10 +117,11 @@ void DestroyFrame(Graphics::RenderFrame** frame, qmgl::IMemoryAllocator** owner)
     *owner = nullptr;
 }
 
-// The terrain reader's height-map sections have no loader yet.
-qmgl::CResource* LoadHeightMapSection(const void* /*data*/, uint64_t /*size*/)
+// The terrain reader's height-map sections: QHM_ images loaded from the
+// engine context's allocator (null when refused).
+qmgl::CResource* LoadHeightMapSection(const void* data, uint64_t size)
 {
-    return nullptr;
+    return qmgl::CCollisionHeightMap::Load(data, size, nullptr);
 }
 
 void ShutDownResourceLoaders()

@@ -106,4 +106,40 @@ ByteWriter G1MEntryList(const std::vector<ByteWriter>& entries);
 // A counted entry {kind, S, N, content}; S counts from the kind word.
 ByteWriter G1MCountedEntry(uint32_t kind, uint32_t count, const ByteWriter& content, uint32_t extraBytes = 0);
 
+// ---- cloth and collision attachments ------------------------------------------
+
+// A COLL kind-1 shape: its type, the joint id it follows and its local
+// matrix (rows 0-2 the axes, row 3 the position). The extents are written
+// as the axis lengths, so the loaded matrix is the one given.
+struct G1MCollisionShapeSpec {
+    uint32_t type = 0;
+    int32_t joint = 0;
+    std::array<float, 16> local{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+struct G1MCollisionGroupSpec {
+    uint32_t id = 1;
+    std::vector<G1MCollisionShapeSpec> shapes;
+};
+// The COLL kind-1 entry (112-byte shapes: a "1300" or later chunk).
+ByteWriter G1MCollisionGroupsEntry(const std::vector<G1MCollisionGroupSpec>& groups);
+
+// A cloth entry of the smallest form: the root joint id in word 0, every
+// count 0 except the collision group list (NUNO kind 3 only: count at 12,
+// the indices after the header).
+struct G1MClothPartSpec {
+    int32_t rootJoint = 0;
+    std::vector<int32_t> groups;
+};
+// A NUNO entry of `kind` 1-5 in the layouts of a "6200" chunk.
+ByteWriter G1MClothEntry(uint32_t kind, const std::vector<G1MClothPartSpec>& parts);
+// The NUNV kind-1 entry of a "1100" chunk and the NUNS kind-1 entry.
+ByteWriter G1MClothVertexSetEntry(const std::vector<G1MClothPartSpec>& parts);
+ByteWriter G1MClothSetEntry(const std::vector<G1MClothPartSpec>& parts);
+
+// A "4400" geometry chunk of one mesh group per skeleton (group i names
+// skeleton i), each holding mesh entries {kind, cloth reference} without
+// submeshes: the cloth references of the skeleton variants.
+using G1MMeshReference = std::pair<uint16_t, uint16_t>;
+ByteWriter G1MClothReferenceGeometry(const std::vector<std::vector<G1MMeshReference>>& perSkeleton);
+
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include "support/mudd_writer.h"
 
+#include <cstring>
+
 #include "support/byte_writer.h"
 
 namespace testsupport {
@@ -83,15 +85,83 @@ MuddWriter& MuddWriter::Code(uint16_t unit)
 
 uint16_t MuddWriter::Function(std::string_view name, const std::vector<uint16_t>& units)
 {
-    const uint16_t nameIndex = Name(name);
-    const uint16_t cell = Cell(MuddCell{});
-    Symbol(nameIndex, cell, kFunctionKind);
-    // Entries are placed after the code so far, once the tables are final.
-    const uint32_t codeBefore = static_cast<uint32_t>(m_code.size()) * 2;
-    SetCell(cell, MuddCell{CodeOffset() + codeBefore, kFunctionCell, 0});
+    const uint16_t cell = BeginFunction(name);
     for (uint16_t unit : units)
         Code(unit);
     return cell;
+}
+
+uint16_t MuddWriter::BeginFunction(std::string_view name)
+{
+    const uint16_t nameIndex = Name(name);
+    const uint16_t cell = Cell(MuddCell{0, kFunctionCell, 0});
+    Symbol(nameIndex, cell, kFunctionKind);
+    // The entry's position is known once the tables are final: at Build.
+    m_entries.emplace_back(cell, static_cast<uint32_t>(m_code.size()));
+    return cell;
+}
+
+MuddWriter& MuddWriter::Op(uint16_t opcode)
+{
+    return Code(opcode);
+}
+
+MuddWriter& MuddWriter::Op(uint16_t opcode, uint16_t operand)
+{
+    return Code(opcode).Code(operand);
+}
+
+MuddWriter& MuddWriter::Op32(uint16_t opcode, uint32_t operand)
+{
+    return Code(opcode).Code(static_cast<uint16_t>(operand)).Code(static_cast<uint16_t>(operand >> 16));
+}
+
+MuddWriter& MuddWriter::PushFloat(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return Op32(kOpPushFloat, bits);
+}
+
+MuddWriter& MuddWriter::LoadScopedSlot(uint16_t depth, uint16_t cell, uint16_t slot)
+{
+    return Scoped(kOpLoadScopedSlot, depth, cell).Code(slot);
+}
+
+MuddWriter& MuddWriter::Words(uint16_t opcode, const std::vector<uint32_t>& words)
+{
+    Op(opcode, static_cast<uint16_t>(words.size()));
+    for (uint32_t word : words)
+        Code(static_cast<uint16_t>(word)).Code(static_cast<uint16_t>(word >> 16));
+    return *this;
+}
+
+MuddWriter& MuddWriter::Enter(const std::vector<MuddCell>& cells)
+{
+    Op(kOpEnter, static_cast<uint16_t>(cells.size()));
+    for (const MuddCell& cell : cells) {
+        Code(static_cast<uint16_t>(cell.value)).Code(static_cast<uint16_t>(cell.value >> 16));
+        Code(cell.type).Code(cell.auxiliary);
+    }
+    return *this;
+}
+
+MuddLabel MuddWriter::NewLabel()
+{
+    m_labels.push_back(-1);
+    return MuddLabel{static_cast<uint32_t>(m_labels.size() - 1)};
+}
+
+MuddWriter& MuddWriter::Bind(MuddLabel label)
+{
+    m_labels[label.id] = static_cast<int64_t>(m_code.size());
+    return *this;
+}
+
+MuddWriter& MuddWriter::Jump(uint16_t opcode, MuddLabel target)
+{
+    m_jumps.push_back(JumpFixup{static_cast<uint32_t>(m_code.size()) + 1, target.id, opcode == kOpJumpBack});
+    return Op32(opcode, 0);
 }
 
 MuddWriter& MuddWriter::Prefix(uint32_t bytes)
@@ -161,9 +231,21 @@ std::vector<uint8_t> MuddWriter::Build() const
     if (((out.Size() - m_prefix) & 1) != 0)
         out.U8(0);
     out.U16(kEnter).U16(static_cast<uint16_t>(m_cells.size()));
-    for (const MuddCell& cell : m_cells)
+    std::vector<MuddCell> cells = m_cells;
+    for (const auto& [cell, unit] : m_entries)
+        cells[cell].value = CodeOffset() + 2 * unit;
+    for (const MuddCell& cell : cells)
         out.U32(cell.value).U16(cell.type).U16(cell.auxiliary);
-    for (uint16_t unit : m_code)
+    // Offsets count bytes from the end of the jump's operand.
+    std::vector<uint16_t> code = m_code;
+    for (const JumpFixup& jump : m_jumps) {
+        const int64_t after = int64_t{jump.operandUnit} + 2;
+        const int64_t target = m_labels[jump.label];
+        const uint32_t offset = static_cast<uint32_t>(2 * (jump.backward ? after - target : target - after));
+        code[jump.operandUnit] = static_cast<uint16_t>(offset);
+        code[jump.operandUnit + 1] = static_cast<uint16_t>(offset >> 16);
+    }
+    for (uint16_t unit : code)
         out.U16(unit);
     return out.Take();
 }

@@ -217,4 +217,39 @@ std::vector<uint8_t> WriteShaderFile(const ShaderFileSpec& spec, ShaderFileLayou
     return file.Take();
 }
 
+std::vector<uint8_t> WriteParameterDefaults(uint32_t version, const std::vector<ShaderDefaultsEntry>& entries)
+{
+    constexpr uint32_t kHeaderBytes = 24;
+    ByteWriter bytes;
+    bytes.U32(0).U32(version).U32(static_cast<uint32_t>(entries.size())).U32(0).U32(0).U32(kHeaderBytes);
+    const size_t table = bytes.Size();
+    std::vector<size_t> slots;
+    for (size_t n = 0; n < entries.size(); ++n)
+        slots.push_back(bytes.Placeholder32());
+    for (size_t n = 0; n < entries.size(); ++n) {
+        const ShaderDefaultsEntry& entry = entries[n];
+        bytes.Align(4);
+        const size_t at = bytes.Size();
+        bytes.Patch32(slots[n], static_cast<uint32_t>(at - table));
+        bytes.U32(entry.flags).U32(entry.type).U32(entry.count).U32(0);
+        const size_t nameField = bytes.Placeholder32();
+        bytes.Fill(12);
+        const size_t dataField = bytes.Placeholder32();
+        const size_t optionsField = bytes.Placeholder32();
+        bytes.Patch32(nameField, static_cast<uint32_t>(bytes.Size() - at));
+        bytes.CString(entry.name).Align(4);
+        if (entry.hasData) {
+            bytes.Patch32(dataField, static_cast<uint32_t>(bytes.Size() - at));
+            for (float value : entry.data)
+                bytes.F32(value);
+        }
+        if (entry.hasOptions) {
+            bytes.Patch32(optionsField, static_cast<uint32_t>(bytes.Size() - at));
+            bytes.CString(entry.options);
+        }
+    }
+    bytes.Align(4);
+    return bytes.Take();
+}
+
 }  // namespace testsupport

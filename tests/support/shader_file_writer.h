@@ -12,6 +12,7 @@
 // from ShaderContainerWriter).
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,5 +98,34 @@ struct ShaderFileLayoutInfo {
 
 std::vector<uint8_t> WriteShaderFile(const ShaderFileSpec& spec, ShaderFileLayout layout,
                                      ShaderFileLayoutInfo* info = nullptr);
+
+// The bytes of an option table (or the state blocks) from records laid out
+// as the file holds them: render-state, skinning, input-format, texture-layout
+// entries, 32-bit option masks, 4-byte variation codes.
+template <class Entry>
+std::vector<uint8_t> OptionTableBytes(const std::vector<Entry>& entries)
+{
+    std::vector<uint8_t> bytes(entries.size() * sizeof(Entry));
+    if (!entries.empty())
+        std::memcpy(bytes.data(), entries.data(), bytes.size());
+    return bytes;
+}
+
+// One entry of a parameter defaults block.
+struct ShaderDefaultsEntry {
+    uint32_t flags = 0;  // bit 3: skip
+    uint32_t type = 4;
+    uint32_t count = 0;
+    std::string name;
+    bool hasData = true;
+    std::vector<float> data;
+    bool hasOptions = false;
+    std::string options;  // names separated by ";"
+};
+
+// A defaults block: {0, version, count, 0, 0, table offset}, the table of
+// entry offsets (from the table), then the 40-byte entries, each followed by
+// its name, data and option string (offsets from the entry).
+std::vector<uint8_t> WriteParameterDefaults(uint32_t version, const std::vector<ShaderDefaultsEntry>& entries);
 
 }  // namespace testsupport

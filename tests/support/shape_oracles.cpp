@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace shapeoracle {
 
@@ -316,5 +318,122 @@ template float BisectRayHit(const qmgl::CCollisionSphere&, const qmgl::CCollisio
 template float BisectRayHit(const qmgl::CCollisionCapsule&, const qmgl::CCollisionRay&, float, float, Vector4*);
 template float BisectRayHit(const qmgl::CCollisionCylinder&, const qmgl::CCollisionRay&, float, float, Vector4*);
 template float BisectRayHit(const qmgl::CCollisionAabb&, const qmgl::CCollisionRay&, float, float, Vector4*);
+
+
+float NearestRayHit(const Triangles& triangles, const qmgl::CCollisionRay& ray, bool cullBackFaces, Vector4* normal)
+{
+    double best = -1.0;
+    for (const qmgl::CCollisionTriangle& t : triangles) {
+        const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        double a[3], b[3], c[3];
+        for (int i = 0; i < 3; ++i) {
+            a[i] = i == 0 ? t.v[0].x : i == 1 ? t.v[0].y : t.v[0].z;
+            b[i] = i == 0 ? t.v[1].x : i == 1 ? t.v[1].y : t.v[1].z;
+            c[i] = i == 0 ? t.v[2].x : i == 1 ? t.v[2].y : t.v[2].z;
+        }
+        const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const double den = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+        if (den == 0.0 || (cullBackFaces && den > 0.0))
+            continue;
+        const double w[3] = {o[0] - a[0], o[1] - a[1], o[2] - a[2]};
+        const double tt = -(n[0] * w[0] + n[1] * w[1] + n[2] * w[2]) / den;
+        if (tt < 0.0)
+            continue;
+        const double q[3] = {w[1] * d[2] - w[2] * d[1], w[2] * d[0] - w[0] * d[2], w[0] * d[1] - w[1] * d[0]};
+        const double u = -(e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / den;
+        const double v = (e1[0] * q[0] + e1[1] * q[1] + e1[2] * q[2]) / den;
+        if (u < 0.0 || v < 0.0 || u + v > 1.0)
+            continue;
+        if (best < 0.0 || tt < best) {
+            best = tt;
+            const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            *normal = Vector4{static_cast<float>(n[0] / length), static_cast<float>(n[1] / length),
+                              static_cast<float>(n[2] / length), 0.0f};
+        }
+    }
+    return static_cast<float>(best);
+}
+
+float LargestPlaneDistance(const Triangles& faces, const Vector4& p)
+{
+    float largest = -1e30f;
+    for (const qmgl::CCollisionTriangle& t : faces) {
+        Vector4 n = Cross(Sub(t.v[1], t.v[0]), Sub(t.v[2], t.v[0]));
+        n = Mul(n, 1.0f / Length(n));
+        largest = std::max(largest, Dot(Sub(p, t.v[0]), n));
+    }
+    return largest;
+}
+
+float Distance(const Triangles& triangles, const Vector4& p)
+{
+    float best = 1e30f;
+    for (const qmgl::CCollisionTriangle& t : triangles)
+        best = std::min(best, Distance(t, p));
+    return best;
+}
+
+HeightGrid HeightGrid::FromImage(const std::vector<uint8_t>& image)
+{
+    HeightGrid grid;
+    uint16_t cells[2];
+    float limits[3];
+    std::memcpy(cells, image.data() + 16, 4);
+    std::memcpy(limits, image.data() + 20, 12);
+    grid.cellsX = cells[0];
+    grid.cellsZ = cells[1];
+    grid.cellSize = limits[0];
+    const float step = (limits[2] - limits[1]) * 5.960465e-8f;
+    for (size_t i = 32; i + 4 <= image.size(); i += 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, image.data() + i, 4);
+        grid.heights.push_back(static_cast<float>(word >> 8) * step + limits[1]);
+        grid.flags.push_back(static_cast<int>(word & 0xFF));
+    }
+    return grid;
+}
+
+Triangles HeightGrid::LocalTriangles() const
+{
+    Triangles out;
+    for (int r = 0; r < cellsZ; ++r) {
+        for (int c = 0; c < cellsX; ++c) {
+            const auto at = [&](int i, int j) {
+                return Vector4{(c + i) * cellSize, Height(c + i, r + j), (r + j) * cellSize, 0.0f};
+            };
+            qmgl::CCollisionTriangle first;
+            qmgl::CCollisionTriangle second;
+            if (flags[static_cast<size_t>(c + r * (cellsX + 1))] == 0) {
+                first.v[0] = at(0, 0), first.v[1] = at(0, 1), first.v[2] = at(1, 0);
+                second.v[0] = at(1, 1), second.v[1] = at(1, 0), second.v[2] = at(0, 1);
+            } else {
+                first.v[0] = at(0, 1), first.v[1] = at(1, 1), first.v[2] = at(0, 0);
+                second.v[0] = at(1, 0), second.v[1] = at(0, 0), second.v[2] = at(1, 1);
+            }
+            out.push_back(first);
+            out.push_back(second);
+        }
+    }
+    return out;
+}
+
+float HeightGrid::GroundHeight(float localX, float localZ) const
+{
+    for (const qmgl::CCollisionTriangle& t : LocalTriangles()) {
+        // Barycentric weights of the point in the triangle's X-Z projection.
+        const double ax = t.v[0].x, az = t.v[0].z, bx = t.v[1].x, bz = t.v[1].z, cx = t.v[2].x, cz = t.v[2].z;
+        const double det = (bx - ax) * (cz - az) - (cx - ax) * (bz - az);
+        const double wb = ((localX - ax) * (cz - az) - (cx - ax) * (localZ - az)) / det;
+        const double wc = ((bx - ax) * (localZ - az) - (localX - ax) * (bz - az)) / det;
+        const double wa = 1.0 - wb - wc;
+        constexpr double kEdge = -1e-6;
+        if (wa >= kEdge && wb >= kEdge && wc >= kEdge)
+            return static_cast<float>(wa * t.v[0].y + wb * t.v[1].y + wc * t.v[2].y);
+    }
+    return std::numeric_limits<float>::quiet_NaN();
+}
 
 }  // namespace shapeoracle

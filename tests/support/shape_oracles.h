@@ -4,6 +4,8 @@
 // independent of the shape routines they check: they read only the records'
 // fields.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "qmgl/collision/collision_aabb.h"
@@ -45,6 +47,38 @@ float MaxSampleDot(const Points& samples, const Math::Vector4& direction);
 // sign from the origin's, found by marching in `step`s and bisecting; a
 // negative result when it never changes. The normal is the signed
 // distance's numeric gradient there.
+// --- Triangle sets: meshes, polyhedra and height maps. ---
+using Triangles = std::vector<qmgl::CCollisionTriangle>;
+
+// The nearest two-sided hit of the ray over every triangle (in double
+// precision), or a negative value; the normal is the triangle's right-hand
+// unit normal. With `cullBackFaces` triangles facing along the ray are
+// skipped.
+float NearestRayHit(const Triangles& triangles, const qmgl::CCollisionRay& ray, bool cullBackFaces,
+                    Math::Vector4* normal);
+// The largest signed distance of p from the faces' planes: <= 0 inside a
+// convex shape of outward faces.
+float LargestPlaneDistance(const Triangles& faces, const Math::Vector4& p);
+// The distance from p to the nearest triangle.
+float Distance(const Triangles& triangles, const Math::Vector4& p);
+
+// A height map decoded from its image bytes, independently of the engine.
+struct HeightGrid {
+    int cellsX = 0;
+    int cellsZ = 0;
+    float cellSize = 0.0f;
+    std::vector<float> heights;  // local, row by row
+    std::vector<int> flags;
+
+    static HeightGrid FromImage(const std::vector<uint8_t>& image);
+    float Height(int c, int r) const { return heights[static_cast<size_t>(c + r * (cellsX + 1))]; }
+    // Both triangles of every cell, local space, in the split the flag gives.
+    Triangles LocalTriangles() const;
+    // The height of the triangle whose X-Z projection holds the local point,
+    // found by searching every triangle; NaN outside the grid.
+    float GroundHeight(float localX, float localZ) const;
+};
+
 template <typename Shape>
 float BisectRayHit(const Shape& shape, const qmgl::CCollisionRay& ray, float maxT, float step,
                    Math::Vector4* normal);

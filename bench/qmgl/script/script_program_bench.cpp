@@ -15,34 +15,10 @@
 #include "qmgl/script/script_input_stream.h"
 #include "qmgl/script/script_module.h"
 #include "qmgl/script/script_name_index.h"
+#include "counting_allocator.h"
 
 namespace {
 
-// A heap allocator that counts its allocations.
-class CountingAllocator final : public qmgl::IMemoryAllocator {
-public:
-    int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
-    int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
-    int64_t GetUsedSize() override { return 0; }
-    int64_t GetTotalSize() override { return INT64_MAX; }
-    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override { return AllocateAligned(size, 16, tag); }
-    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG*) override
-    {
-        ++allocations;
-        return std::aligned_alloc(alignment, (size + alignment) / alignment * alignment);
-    }
-    void* Reallocate(void*, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
-    void* ReallocateAligned(void*, uint64_t, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
-    void Free(void* pointer) override { std::free(pointer); }
-    int32_t GetAllocationCount() override { return 0; }
-    int64_t GetPeakUsedSize() override { return 0; }
-    int64_t ResetPeakUsedSize() override { return 0; }
-    int64_t GetAllocationSize(void*) override { return 0; }
-    bool IsThreadSafe() override { return false; }
-    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void*) override { return nullptr; }
-
-    int64_t allocations = 0;
-};
 
 std::vector<std::string> MakeNames(int64_t count)
 {
@@ -69,7 +45,7 @@ struct NameSet {
 void BM_NameIndexBuild(benchmark::State& state)
 {
     NameSet set(state.range(0));
-    CountingAllocator allocator;
+    benchsupport::CountingAllocator allocator;
     std::vector<qmgl::S_SCRIPT_SYMBOL> symbols;
     for (auto _ : state) {
         symbols = set.symbols;
@@ -101,7 +77,7 @@ BENCHMARK(BM_UnorderedMapBuild)->Arg(1000)->Arg(10000);
 void BM_NameIndexLookup(benchmark::State& state)
 {
     NameSet set(state.range(0));
-    CountingAllocator allocator;
+    benchsupport::CountingAllocator allocator;
     qmgl::CScriptNameIndex index(&allocator);
     index.Build(set.symbols.data(), set.symbols.size(), set.names.data(), set.names.size());
     for (auto _ : state) {
@@ -188,7 +164,7 @@ std::vector<uint8_t> MakeImage()
 void BM_Load64KiB(benchmark::State& state)
 {
     const std::vector<uint8_t> image = MakeImage();
-    CountingAllocator allocator;
+    benchsupport::CountingAllocator allocator;
     qmgl::CScriptBuiltins* machine = qmgl::CScriptBuiltins::Create(&allocator);
     qmgl::S_SCRIPT_MODULE_RECORD record;
     record.allocator = &allocator;

@@ -18,12 +18,25 @@
 
 namespace qmgl {
 
+struct CCollisionBox;
+struct CCollisionRay;
+struct CCollisionTriangle;
+struct S_RAY_OPTIONS;
+struct S_SUPPORT_FEATURE;
+
 // A reference-counted holder of one shape data block. The collision system
 // makes and owns them; the shape records only read the block.
 class CCollisionShapeData : public CResource {
 public:
+    // What a block was checked to be. The queries that walk a block's
+    // arrays without checking each index (containment, support, the ray
+    // casts) work only on a block checked as their kind and answer as for an
+    // empty shape otherwise.
+    enum class Checked : uint8_t { None, Polyhedron, Mesh };
+
     const uint8_t* GetBlock() const { return m_block; }
     uint64_t GetBlockSize() const { return m_blockSize; }
+    Checked GetChecked() const { return m_checked; }
 
 protected:
     void SetBlock(const uint8_t* block, uint64_t size)
@@ -31,10 +44,12 @@ protected:
         m_block = block;
         m_blockSize = size;
     }
+    void SetChecked(Checked checked) { m_checked = checked; }
 
 private:
     const uint8_t* m_block = nullptr;
     uint64_t m_blockSize = 0;
+    Checked m_checked = Checked::None;
 };
 
 // Node of a mesh's bounding-volume tree (48 bytes). A node with childCount
@@ -90,20 +105,72 @@ struct CCollisionPlacedShape {
                          uint64_t code, bool polyhedron) const;
 };
 
+// A convex polyhedron of outward-facing triangles. The queries below work
+// on a block checked as a polyhedron (CPolyhedronResource) and a matrix that
+// can be inverted; otherwise the shape counts as empty: it contains nothing,
+// has no ray hit, and its support and closest points are its position.
 struct CCollisionPolyhedron : CCollisionPlacedShape {
     int GetFeaturePoints(Math::Vector4 points[4], uint16_t indices[4], Math::Vector4* normal, float* radius,
                          uint64_t code) const
     {
         return CCollisionPlacedShape::GetFeaturePoints(points, indices, normal, radius, code, true);
     }
+
+    // Inside or on the surface (only a positive plane distance is outside).
+    bool ContainsPoint(const Math::Vector4& p) const;
+    // The nearest surface point (w 0), also for a point inside; the face's
+    // index when asked. With octant tables only the point's octant's faces
+    // count; an octant without faces gives the nearest vertex.
+    Math::Vector4 ClosestPoint(const Math::Vector4& p, uint64_t* faceIndex = nullptr) const;
+    // The support vertex in the world (w 0), the first on ties.
+    Math::Vector4 SupportPoint(const Math::Vector4& direction) const;
+    // 3 points (a face), 2 (an edge) or 1 (a vertex); 0 for an empty shape.
+    int GetSupportFeature(S_SUPPORT_FEATURE* out, const Math::Vector4& direction) const;
+    int GetSupportFeatureIndexed(S_SUPPORT_FEATURE* out, uint32_t indices[3], const Math::Vector4& direction) const;
+    // The three vertices with the largest dot products in shape space, in
+    // descending order (w 0); returns how many (at most 3).
+    int GetTopSupportVertices(Math::Vector4 out[3], const Math::Vector4& direction) const;
+
+    // Bounds of a checked block's vertices enlarged by 1.001 about their
+    // centre; false (nothing written) for a block not checked as a polyhedron.
+    static bool ComputeAabb(const CCollisionShapeData* data, CCollisionAabb* out);
+    void GetLocalBounds(CCollisionAabb* out) const;
+    void GetBoundingBox(CCollisionBox* out) const;
+    void GetWorldBounds(CCollisionAabb* out) const;
+    void GetHalfExtents(Math::Vector4* out) const;
+    void Scale(const Math::Vector4& factors);
+    void Rotate(const Math::Quaternion& q);
+    Math::Quaternion GetOrientation() const;
+    // The record copied with a private copy of its block (count 1), from the
+    // source resource's allocator; without data when that fails.
+    static void Copy(const CCollisionPolyhedron& source, CCollisionPolyhedron* out);
+
+    // From inside the exit face, from outside the entry face.
+    bool RayCast(Math::Vector4* point, Math::Vector4* normal, const CCollisionRay& ray,
+                 const S_RAY_OPTIONS* options = nullptr) const;
+    bool IntersectsRay(const CCollisionRay& ray) const;
 };
 
+// A triangle mesh with a bounding-volume tree. The ray casts work on a
+// block checked as a mesh (CMeshResource) and a matrix that can be
+// inverted, and report no hit otherwise.
 struct CCollisionMesh : CCollisionPlacedShape {
     int GetFeaturePoints(Math::Vector4 points[4], uint16_t indices[4], Math::Vector4* normal, float* radius,
                          uint64_t code) const
     {
         return CCollisionPlacedShape::GetFeaturePoints(points, indices, normal, radius, code, false);
     }
+
+    // The nearest hit (two-sided; with the options' cull byte, triangles
+    // facing along the ray are skipped) and its triangle's normal.
+    bool RayCast(Math::Vector4* point, Math::Vector4* normal, const CCollisionRay& ray,
+                 const S_RAY_OPTIONS* options) const;
+    // Any hit; `cullBackFaces` may be null.
+    bool IntersectsRay(const CCollisionRay& ray, const uint8_t* cullBackFaces) const;
+    // The triangle of three vertex numbers of a checked block, with its
+    // plane; with `flip` the second and third vertices are swapped.
+    static void GetTriangle(const CCollisionShapeData* data, CCollisionTriangle* out, const uint16_t indices[3],
+                            bool flip);
 };
 
 static_assert(sizeof(CCollisionPolyhedron) == 112, "matrix, bounds, scale, flip, data");

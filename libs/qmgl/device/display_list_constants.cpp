@@ -273,4 +273,24 @@ void ClearShaderParameterRanges(CShaderParameterSet& set, uint64_t mask)
     }
 }
 
+bool CDisplayListContext::RecordBeginPassGroup()
+{
+    uint32_t* words = ReserveCommand(1);
+    if (words == nullptr)
+        return false;
+    words[0] = DL_BEGIN_PASS_GROUP;
+    BeginPassGroup();
+    return true;
+}
+
+bool CDisplayListContext::RecordEndPassGroup()
+{
+    uint32_t* words = ReserveCommand(1);
+    if (words == nullptr)
+        return false;
+    words[0] = DL_END_PASS_GROUP;
+    EndPassGroup();
+    return true;
+}
+
 }  // namespace qmgl

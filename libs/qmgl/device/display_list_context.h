@@ -86,6 +86,16 @@ public:
     CShaderProgram* GetRecordedProgram(uint32_t stage) const;
     // Every drawing command counts down the budget that submits a segment.
     void CountDrawCommand();
+    // Commands 53 and 54 around passes that belong together; the recording
+    // side's pass-group flag follows what was recorded (the handlers set the
+    // replaying context's own). False when the list had no room.
+    // (display_list_constants.cpp)
+    bool RecordBeginPassGroup();
+    bool RecordEndPassGroup();
+    // The display-list mode flag that shaders compare their texture layout
+    // with; set by whoever switches the recording mode.
+    bool GetDisplayListModeFlag() const { return m_displayListModeFlag; }
+    void SetDisplayListModeFlag(bool on) { m_displayListModeFlag = on; }
     // A wrap command whose sentinel tells when the dispatcher passed here;
     // 0 when there is no room.
     uint32_t PlaceListMarker();
@@ -187,6 +197,7 @@ protected:
     const std::atomic<bool>* m_dispatcherRunning = nullptr;
     CDispatcherProgress* m_dispatcherProgress = nullptr;
     uint32_t m_dispatcherWaitLimitMs = 0;  // from the description
+    bool m_displayListModeFlag = false;
 };
 
 }  // namespace qmgl

@@ -455,6 +455,9 @@ public:
     IMemoryAllocator* GetDeviceAllocator() const { return m_deviceAllocator; }
     const S_GRAPHICS_DEVICE_PARAM& GetCreationParams() const { return m_params; }
     const S_DISPLAY_DESC& GetDisplayDesc() const { return m_displayDesc; }
+    // The output size frames are drawn at: the applied display description's.
+    int32_t GetOutputWidth() const { return m_displayDesc.width; }
+    int32_t GetOutputHeight() const { return m_displayDesc.height; }
     float GetGamma() const { return m_gamma; }
     // Reports a failing result code to the creation parameters' error sink.
     void ReportError(int32_t result) const;

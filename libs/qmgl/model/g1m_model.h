@@ -117,6 +117,17 @@ public:
     const uint8_t* GetHairSets() const { return m_hairSets; }
     // The soft-body directory {kind-1 list, kind-2 list}; null without SOFT entries.
     uint8_t* const* GetSoftBodies() const { return m_softBodies; }
+    // Skeleton variants, as the cloth code sees them: variant i is skeleton
+    // i; its joint map is the skeleton's id table (global joint id -> the
+    // variant's local joint index, negative where the variant lacks the
+    // joint). Null with a count of 0 for a variant that does not exist.
+    uint32_t GetVariantCount() const { return m_skeletons != nullptr ? m_skeletons->count : 0; }
+    const int16_t* GetVariantJointMap(uint32_t variant, int32_t* count) const;
+    // The number of joints (local joint indices) of the variant; 0 for none.
+    int32_t GetVariantJointCount(uint32_t variant) const;
+    // Whether a mesh entry of kind 1 (a cloth-bound entry) in a mesh group
+    // of the variant's skeleton carries `reference` as its cloth reference.
+    bool HasVariantClothReference(uint32_t variant, uint32_t reference) const;
     // Attaches an object of the model's owner; a previous one is destroyed.
     // The model destroys it with itself and hands it on to its clones.
     void SetExtension(IG1MModelExtension* extension);

@@ -22,7 +22,7 @@ CScriptModule::CScriptModule(const S_SCRIPT_MODULE_RECORD& record)
       m_spareImports(m_symbols.GetAllocator()),
       m_fixups(m_symbols.GetAllocator())
 {
-    for (CScriptArray<uint16_t>& list : m_lists)
+    for (CScriptVector<uint16_t>& list : m_lists)
         list.SetAllocator(m_symbols.GetAllocator());
 }
 
@@ -97,20 +97,20 @@ const CScriptModule* CScriptModule::Owner() const
     return module;
 }
 
-const CScriptArray<uint16_t>* CScriptModule::List(int list) const
+const CScriptVector<uint16_t>* CScriptModule::List(int list) const
 {
     return list >= 1 && list <= 3 ? &m_lists[list - 1] : nullptr;
 }
 
 uint64_t CScriptModule::GetNameListCount(int list) const
 {
-    const CScriptArray<uint16_t>* entries = List(list);
+    const CScriptVector<uint16_t>* entries = List(list);
     return entries != nullptr ? entries->Size() : 0;
 }
 
 void CScriptModule::GetNameList(int list, CScriptTextView* views) const
 {
-    const CScriptArray<uint16_t>* entries = List(list);
+    const CScriptVector<uint16_t>* entries = List(list);
     if (entries == nullptr)
         return;
     for (uint64_t i = 0; i < entries->Size(); ++i) {

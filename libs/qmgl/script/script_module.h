@@ -21,7 +21,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/script/script_array.h"
+#include "qmgl/script/script_vector.h"
 #include "qmgl/script/script_cell.h"
 #include "qmgl/script/script_code_view.h"
 #include "qmgl/script/script_name_index.h"
@@ -155,12 +155,12 @@ private:
     ~CScriptModule();
     bool SetUp(const S_SCRIPT_MODULE_RECORD& record);
     const CScriptModule* Owner() const;
-    const CScriptArray<uint16_t>* List(int list) const;
+    const CScriptVector<uint16_t>* List(int list) const;
 
     bool LoadNames(CScriptInputStream* stream, uint64_t start);
     bool LoadSymbols(CScriptInputStream* stream);
     bool LoadImports(CScriptInputStream* stream);
-    bool LoadNameList(CScriptInputStream* stream, CScriptArray<uint16_t>* list);
+    bool LoadNameList(CScriptInputStream* stream, CScriptVector<uint16_t>* list);
     bool LoadFixups(CScriptInputStream* stream);
     bool LoadStrings(CScriptInputStream* stream, uint64_t start);
     bool LoadCode(CScriptInputStream* stream, uint64_t start);
@@ -169,15 +169,15 @@ private:
     S_SCRIPT_PROGRAM_HEADER* m_header = nullptr;
     S_SCRIPT_IMPORT_CELL* m_imports = nullptr;
     S_SCRIPT_STRING* m_strings = nullptr;
-    CScriptArray<S_SCRIPT_SYMBOL> m_symbols;
-    CScriptArray<S_SCRIPT_NAME> m_names;
+    CScriptVector<S_SCRIPT_SYMBOL> m_symbols;
+    CScriptVector<S_SCRIPT_NAME> m_names;
     CScriptNameIndex m_index;
     char* m_scratch = nullptr;
     uint32_t m_scratchLength = 0;
-    CScriptArray<uint16_t> m_lists[3];
-    CScriptArray<uint16_t> m_unresolvedImports;
-    CScriptArray<uint16_t> m_spareImports;
-    CScriptArray<S_SCRIPT_FIXUP> m_fixups;
+    CScriptVector<uint16_t> m_lists[3];
+    CScriptVector<uint16_t> m_unresolvedImports;
+    CScriptVector<uint16_t> m_spareImports;
+    CScriptVector<S_SCRIPT_FIXUP> m_fixups;
     const CScriptByteBuffer* m_source = nullptr;
     const CScriptBuiltins* m_machine = nullptr;
     uint8_t m_flags = 0;  // bit 0: the program header is shared

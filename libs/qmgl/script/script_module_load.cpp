@@ -116,7 +116,7 @@ bool CScriptModule::LoadImports(CScriptInputStream* stream)
     return true;
 }
 
-bool CScriptModule::LoadNameList(CScriptInputStream* stream, CScriptArray<uint16_t>* list)
+bool CScriptModule::LoadNameList(CScriptInputStream* stream, CScriptVector<uint16_t>* list)
 {
     uint16_t count = 0;
     if (!stream->ReadU16(&count))

@@ -33,7 +33,7 @@ bool CScriptModule::FindFunction(CScriptTextView name, uint32_t hash, CScriptSym
     if (!owner->FindSymbol(name, hash, &symbol) || symbol.kind != kScriptSymbolFunction ||
         symbol.cellIndex >= owner->m_header->cellCount)
         return false;
-    *function = CScriptSymbol{0, 0, symbol.cellIndex};
+    *function = CScriptSymbol{0, 0, symbol.cellIndex, 1};
     return true;
 }
 

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/script/script_array.h"
+#include "qmgl/script/script_vector.h"
 #include "qmgl/script/script_text_view.h"
 
 namespace qmgl {
@@ -52,7 +52,7 @@ public:
 
 private:
     uint32_t m_mask = 0;
-    CScriptArray<S_SCRIPT_SYMBOL*> m_buckets;
+    CScriptVector<S_SCRIPT_SYMBOL*> m_buckets;
 };
 
 }  // namespace qmgl

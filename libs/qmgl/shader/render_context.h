@@ -21,6 +21,7 @@ namespace qmgl {
 
 class CDisplayListContext;
 class CGraphicsDevice;
+class CShader;
 struct S_PROGRAM_BINDING_TABLE;
 
 // Slots of the eleven set pointers.
@@ -41,7 +42,7 @@ constexpr uint32_t kInternalBoundSets = 5;  // transform .. selectable: bound to
 enum TransformParameter : int32_t { kL2W = 0, kW2P = 1, kW2S = 2, kP2S = 3, kL2WPrev = 4 };
 enum SelectableParameter : int32_t {
     kL2P = 0, kL2WT = 1, kSkin = 2, kBoneLoop = 3, kWeightMask = 4, kStageNum = 5, kTexIdx = 6, kTexBlend = 7,
-    kSM = 10, kDirLitCount = 19, kPointLitCount = 20, kSpotLitCount = 21, kHemiLitCount = 22, kSSLoop = 23,
+    kSpMap = 8, kSAMap = 9, kSM = 10, kMatIdx = 11, kDirLitCount = 19, kPointLitCount = 20, kSpotLitCount = 21, kHemiLitCount = 22, kSSLoop = 23,
     kJitter = 24, kScat = 25, kSdPlane = 26, kTimer = 30, kWV = 35, kShadowFilter = 41,
 };
 enum LightArrayParameter : int32_t { kDirLit = 0, kPointLit = 1, kSpotLit = 2, kHemiLit = 3, kMainLit = 4 };
@@ -94,6 +95,38 @@ public:
     void SetParameterSet(uint32_t slot, CShaderParameterSet* set);
     // Commits every changed, used parameter of all sets; dirty masks end at 0.
     void ApplyParameters();
+    // Forgets the changes of every set that a bound program uses, sending
+    // nothing (render_context_shader.cpp).
+    void DiscardParameterChanges();
+    // Commits the changed, used parameters for one stage only and clears the
+    // dirty masks: a later commit of another stage no longer sees them.
+    void CommitVertexStage() { CommitStage(0); }
+    void CommitPixelStage() { CommitStage(1); }
+    void CommitHullStage() { CommitStage(2); }
+    void CommitDomainStage() { CommitStage(3); }
+    void CommitGeometryStage() { CommitStage(4); }
+    void CommitComputeStage() { CommitStage(5); }
+    const void* GetCurrentShader() const { return m_currentShader; }
+
+    // The constant layout of a shader's program of one stage (0 vertex ..
+    // 5 compute): the context's four fixed sets, the selectable parameters
+    // the shader's file selects, then the shader's own and shared sets.
+    int32_t GetStageBase(uint32_t stage, const CShader* shader) const;
+    int32_t GetStageTotal(uint32_t stage, const CShader* shader) const;
+    // Fills the context's part of a new table from entry 0; false when the
+    // table is too short.
+    bool BindContextSets(uint32_t stage, S_PROGRAM_BINDING_TABLE* table, const CShader* shader) const;
+
+    // The material sources of a vertex input format and its colours
+    // (diffuse, ambient, specular, emissive; float4 each, or null).
+    void SetInputFormatConstants(uint32_t value, const float* colours);
+    // "nBLoop", "bSkin" and the "wmask" row of a skinning mode.
+    void SetSkinningMode(uint32_t mode);
+    // The "mL2W" rows a draw sends; the pending dirty range is cut to them.
+    void SetWorldRowCount(uint32_t rows);
+    // The light constants of the shader's light block are rebuilt here; the
+    // light-constant module fills this in (render_context_shader.cpp).
+    void UpdateLightParameters(const uint32_t lightBlock[4]);
 
     void SetView(const S_LIGHT_VIEW* view) { ApplyView(view, false); }
     void SetViewWithScales(const S_LIGHT_VIEW* view) { ApplyView(view, true); }
@@ -130,12 +163,22 @@ public:
     SFogBlock m_fog{};
     uint8_t m_effectiveCounts[kLightKinds] = {};
     uint16_t m_textureStageModes[kTextureStageModes][2] = {};
+    // The light selection of the current shader's render state.
+    int32_t m_lightSelection = 0;
+    // Input-format state: the last format value, the base material colour
+    // and the colours the diffuse and ambient inputs were last given.
+    uint32_t m_inputFormat = 0;
+    Math::Vector4 m_baseMaterialColour{1, 1, 1, 1};
+    Math::Vector4 m_diffuseInput{1, 1, 1, 1};
+    Math::Vector4 m_ambientInput{1, 1, 1, 1};
+    uint32_t m_skinningMode = 0;
 
 private:
     CRenderContext() = default;
     ~CRenderContext() override = default;
     void Initialise(CGraphicsDevice* device, IMemoryAllocator* allocator);
     void SetStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TABLE* program, bool recordCommand);
+    void CommitStage(uint32_t stage);
     void ApplyView(const S_LIGHT_VIEW* view, bool withScales);
     // The count a light kind (0 directional, 1 point, 2 spot, 3 hemisphere)
     // shows to the shaders: the view's and the additional lights, less the

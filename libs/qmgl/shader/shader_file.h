@@ -28,6 +28,11 @@ class CPixelProgram;
 class CShaderProgram;
 class CVertexProgram;
 class IMemoryAllocator;
+struct S_INPUT_FORMAT_OPTION;
+struct S_RENDER_STATE_OPTION;
+struct S_SKINNING_OPTION;
+struct S_TEXTURE_LAYOUT_OPTION;
+struct S_VARIATION_OPTION;
 
 // Where a reader takes the file's bytes from: the bytes read, fewer at the end.
 class IShaderImageSource {
@@ -152,6 +157,19 @@ public:
     const S_SHADER_PASS* GetProgram(const uint32_t indices[kShaderOptionDimensions]) const;
     const S_SHADER_PASS* GetPassEntries() const;
     uint32_t GetProgramCount(uint32_t stage) const;
+
+    // The entries of an option dimension (6: the state blocks), or null when
+    // the dimension has none or its table does not lie inside the image.
+    // (shader_file_options.cpp)
+    const uint8_t* GetOptionTable(uint32_t dimension) const;
+    // The matchers of the dimensions over the file's tables: the best
+    // entry for the key (-1 for an empty table) and the exact flag.
+    int32_t FindRenderState(const S_RENDER_STATE_OPTION& key, bool* exact) const;
+    int32_t FindOptionMask(uint32_t key, bool* exact) const;
+    int32_t FindSkinning(const S_SKINNING_OPTION& key, bool* exact) const;
+    int32_t FindInputFormat(const S_INPUT_FORMAT_OPTION& key, bool* exact) const;
+    int32_t FindTextureLayout(const S_TEXTURE_LAYOUT_OPTION& key, bool* exact) const;
+    int32_t FindVariation(const S_VARIATION_OPTION& key, bool* exact) const;
 
     // A device program with one reference for the caller, or null (index out
     // of range, no storage, a failed read or creation).

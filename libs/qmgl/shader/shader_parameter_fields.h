@@ -24,6 +24,10 @@ inline int16_t& StageSlot(S_SHADER_PARAMETER& r, uint32_t s)
 {
     return s < 2 ? r.stageSlot[s] : r.extraStageSlot[s - 2];
 }
+inline int16_t StageSlot(const S_SHADER_PARAMETER& r, uint32_t s)
+{
+    return s < 2 ? r.stageSlot[s] : r.extraStageSlot[s - 2];
+}
 inline uint32_t StageLocation(const S_SHADER_PARAMETER& r, uint32_t s)
 {
     return s < 2 ? r.location[s] : r.extraLocation[s - 2];

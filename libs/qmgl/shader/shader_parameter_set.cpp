@@ -158,6 +158,23 @@ uint32_t CShaderParameterSet::FindParameterHandle(const char* name) const
     return Lookup(m_table, name, &index, &position) ? index | position << 8 : 0xFFFFFFFFu;
 }
 
+const char* CShaderParameterSet::GetParameterName(int32_t index) const
+{
+    const S_SHADER_PARAMETER_DESC* desc = FindDescription(m_table, index);
+    return desc != nullptr ? desc->name : nullptr;
+}
+
+int32_t CShaderParameterSet::FindParameterAtPosition(uint32_t position, const char* name) const
+{
+    if (name == nullptr)
+        return -1;
+    for (const S_SHADER_PARAMETER_TABLE* table = m_table; table != nullptr; table = table->next) {
+        if (position < table->count && std::strcmp(table->entries[position].name, name) == 0)
+            return static_cast<int32_t>(table->firstIndex + position);
+    }
+    return -1;
+}
+
 bool CShaderParameterSet::SetValuePointer(int32_t index, const void* data, uint32_t size)
 {
     return BindMemory(*this, index, size != 0 ? static_cast<const uint8_t*>(data) : nullptr, size,

@@ -112,6 +112,11 @@ public:
     int32_t FindParameter(const char* name) const;
     // The index OR (position within its table << 8), or 0xFFFFFFFF.
     uint32_t FindParameterHandle(const char* name) const;
+    // The name of a set-wide index, or null.
+    const char* GetParameterName(int32_t index) const;
+    // The index of the parameter at `position` of one of the chained tables
+    // whose name is `name`, or -1.
+    int32_t FindParameterAtPosition(uint32_t position, const char* name) const;
 
     // Compare-and-set writes; see the class note for what is refused.
     bool SetConstant(int32_t index, int32_t type, uint32_t count, const void* data);

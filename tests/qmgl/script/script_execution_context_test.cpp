@@ -82,9 +82,13 @@ TEST_F(ScriptExecutionContextTest, TheBuiltinTableAnswersItsFifteenSlots)
     EXPECT_EQ(function, nullptr);
     EXPECT_FALSE(machine->Get(&function, 15));
     EXPECT_FALSE(machine->Get(&function, -1));
-    machine->SetSlot(15, [](qmgl::CScriptContext*) -> uint16_t { return 0; });
-    EXPECT_TRUE(machine->Get(&function, 14));
-    EXPECT_EQ(function, nullptr);
+    const qmgl::ScriptNativeFunction ignored = [](qmgl::CScriptContext*) -> uint16_t { return 0; };
+    machine->SetSlot(15, ignored);
+    for (int32_t slot = 1; slot < 15; ++slot) {
+        EXPECT_TRUE(machine->Get(&function, slot));
+        EXPECT_NE(function, nullptr) << "slot " << slot;
+        EXPECT_NE(function, ignored) << "slot " << slot;
+    }
 }
 
 TEST_F(ScriptExecutionContextTest, ABorrowedStateIsUsedAndLeftAlone)

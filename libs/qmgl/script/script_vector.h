@@ -12,15 +12,15 @@
 namespace qmgl {
 
 template <class T>
-class CScriptArray {
+class CScriptVector {
     static_assert(std::is_trivially_copyable_v<T>, "records are moved with memcpy");
 
 public:
-    CScriptArray() = default;
-    explicit CScriptArray(IMemoryAllocator* allocator) : m_allocator(allocator) {}
-    CScriptArray(const CScriptArray&) = delete;
-    CScriptArray& operator=(const CScriptArray&) = delete;
-    ~CScriptArray() { Release(); }
+    CScriptVector() = default;
+    explicit CScriptVector(IMemoryAllocator* allocator) : m_allocator(allocator) {}
+    CScriptVector(const CScriptVector&) = delete;
+    CScriptVector& operator=(const CScriptVector&) = delete;
+    ~CScriptVector() { Release(); }
 
     void SetAllocator(IMemoryAllocator* allocator) { m_allocator = allocator; }
     IMemoryAllocator* GetAllocator() const { return m_allocator; }
@@ -59,7 +59,7 @@ public:
         m_count = 0;
         m_capacity = 0;
     }
-    void Swap(CScriptArray& other)
+    void Swap(CScriptVector& other)
     {
         std::swap(m_allocator, other.m_allocator);
         std::swap(m_data, other.m_data);

@@ -1,0 +1,153 @@
+#include "qmgl/postfx/post_effect_draw_list.h"
+
+#include <new>
+
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/device/state_keys.h"
+#include "qmgl/postfx/post_effect_functor.h"
+
+namespace qmgl {
+namespace {
+
+constexpr uint32_t kBlendTargets = 8;
+
+// The render state a pass may change, as the device has it recorded.
+struct S_SAVED_STATE {
+    bool blendEnable[kBlendTargets];
+    uint32_t blendFunction[kBlendTargets];
+    bool alphaTest;
+    uint32_t alphaFunction, alphaReference;
+    bool depthWrite, depthTest, scissor;
+    uint32_t depthFunction;
+    bool hasTargets;
+    S_RECT scissorRect;
+};
+
+S_SAVED_STATE Save(const CGraphicsDevice& device)
+{
+    S_SAVED_STATE state{};
+    for (uint32_t t = 0; t < kBlendTargets; ++t) {
+        state.blendEnable[t] = (device.GetBlendKey() >> (blend_key::kEnable + t) & 1u) != 0;
+        state.blendFunction[t] = device.GetBlendFunction(t);
+    }
+    state.alphaTest = device.IsAlphaTestEnabled();
+    state.alphaFunction = device.GetAlphaFunction();
+    state.alphaReference = device.GetAlphaReference();
+    const uint64_t depth = device.GetDepthStencilKey();
+    state.depthWrite = (depth & depth_stencil_key::kDepthWrite) != 0;
+    state.depthTest = (depth & depth_stencil_key::kDepthTest) != 0;
+    state.depthFunction = static_cast<uint32_t>(depth >> depth_stencil_key::kDepthFunc & 7u);
+    state.scissor = (device.GetRasterizerKey() & rasterizer_key::kScissor) != 0;
+    state.hasTargets = device.GetTargetStackTop() >= 0;
+    state.scissorRect = device.GetScissorRect(0);
+    return state;
+}
+
+void Switch(CGraphicsDevice* device, uint32_t opcode, uint32_t argument)
+{
+    const uint32_t word = MakeCommand(opcode, argument);
+    device->RecordStateCommand(&word, 1);
+}
+
+// Records back every state that differs from what was saved.
+void Restore(CGraphicsDevice* device, const S_SAVED_STATE& saved)
+{
+    const S_SAVED_STATE now = Save(*device);
+    for (uint32_t t = 0; t < kBlendTargets; ++t) {
+        if (now.blendEnable[t] != saved.blendEnable[t])
+            Switch(device, DL_SET_BLEND_ENABLE, t | (saved.blendEnable[t] ? 1u : 0u) << 8);
+    }
+    for (uint32_t t = 0; t < kBlendTargets; ++t) {
+        if (device->GetBlendFunction(t) == saved.blendFunction[t])
+            continue;
+        const uint32_t words[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, t), saved.blendFunction[t]};
+        device->RecordStateCommand(words, 2);
+    }
+    if (now.alphaTest != saved.alphaTest)
+        Switch(device, DL_SET_ALPHA_TEST, saved.alphaTest ? 1 : 0);
+    if (now.alphaFunction != saved.alphaFunction || now.alphaReference != saved.alphaReference)
+        Switch(device, DL_SET_ALPHA_FUNCTION, (saved.alphaFunction & 0xFF) | (saved.alphaReference & 0xFF) << 8);
+    if (now.depthWrite != saved.depthWrite)
+        Switch(device, DL_SET_DEPTH_WRITE, saved.depthWrite ? 1 : 0);
+    if (now.depthTest != saved.depthTest)
+        Switch(device, DL_SET_DEPTH_TEST, saved.depthTest ? 1 : 0);
+    if (now.depthFunction != saved.depthFunction)
+        Switch(device, DL_SET_DEPTH_FUNCTION, saved.depthFunction);
+    if (now.scissor != saved.scissor)
+        Switch(device, DL_SET_SCISSOR_ENABLE, saved.scissor ? 1 : 0);
+    const S_RECT& a = now.scissorRect;
+    const S_RECT& b = saved.scissorRect;
+    if (saved.hasTargets && now.hasTargets && (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height))
+        device->SetScissorRect(b);
+}
+
+}  // namespace
+
+uint64_t CPostEffectDrawList::ByteSize(uint32_t capacity)
+{
+    return sizeof(CPostEffectDrawList) + uint64_t{capacity} * sizeof(CPostEffectFunctor*);
+}
+
+CPostEffectDrawList* CPostEffectDrawList::Construct(void* memory, uint32_t capacity, uint32_t count,
+                                                    IMemoryAllocator* owner)
+{
+    if (memory == nullptr || count > capacity)
+        return nullptr;
+    auto** elements = reinterpret_cast<CPostEffectFunctor**>(static_cast<uint8_t*>(memory) + sizeof(CPostEffectDrawList));
+    for (uint32_t n = 0; n < capacity; ++n)
+        elements[n] = nullptr;
+    auto* list = new (memory) CPostEffectDrawList(owner, capacity, count, elements);
+    list->SetReferenceCount(1);
+    return list;
+}
+
+CPostEffectDrawList::~CPostEffectDrawList()
+{
+    for (uint32_t n = 0; n < m_count; ++n)
+        SetElement(n, nullptr);
+}
+
+void CPostEffectDrawList::Destroy()
+{
+    IMemoryAllocator* owner = m_owner;
+    this->~CPostEffectDrawList();
+    if (owner != nullptr)
+        owner->Free(this);
+}
+
+bool CPostEffectDrawList::SetElement(uint32_t index, CPostEffectFunctor* functor)
+{
+    if (index >= m_count)
+        return false;
+    if (functor != nullptr)
+        functor->AddReference();
+    if (m_elements[index] != nullptr)
+        m_elements[index]->ReleaseReference();
+    m_elements[index] = functor;
+    return true;
+}
+
+bool CPostEffectDrawList::Draw(CPostEffectParameterSet* parameters, CGraphicsDevice* device,
+                               CPostEffectPackage* package)
+{
+    if (m_count == 0 || device == nullptr)
+        return true;
+    CSafeResource::AddRef(device);
+    const S_SAVED_STATE saved = Save(*device);
+    if (saved.depthWrite)
+        Switch(device, DL_SET_DEPTH_WRITE, 0);
+    if (saved.depthTest)
+        Switch(device, DL_SET_DEPTH_TEST, 0);
+    for (uint32_t n = 0; n < m_count; ++n) {
+        if (m_elements[n] != nullptr)
+            m_elements[n]->Execute(parameters, device, package);
+    }
+    Restore(device, saved);
+    CSafeResource::Release(device);
+    return true;
+}
+
+}  // namespace qmgl

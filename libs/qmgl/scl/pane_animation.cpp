@@ -1,0 +1,232 @@
+// Animation tracks of a pane: binding curves to animated properties and
+// writing sampled values into the pane.
+#include <cmath>
+
+#include "qmgl/scl/animation_curve.h"
+#include "qmgl/scl/pane.h"
+
+namespace qmgl::scl {
+namespace {
+
+// Property ids of the values the pane base writes itself.
+constexpr int32_t kPropertyTranslationX = 0;
+constexpr int32_t kPropertyRotationX = 3;
+constexpr int32_t kPropertyScaleX = 6;
+constexpr int32_t kPropertyScaleY = 7;
+constexpr int32_t kPropertyWidth = 8;
+constexpr int32_t kPropertyAlpha = 10;
+constexpr int32_t kPropertyAlphaByte5 = 11;
+constexpr int32_t kPropertyFirstCorner = 20;
+constexpr int32_t kPropertyFirstTextureTransform = 36;
+constexpr int32_t kPropertyFirstPattern = 51;
+constexpr int32_t kPropertyFloatPairFirst = 55;
+// Texture-transform properties per texture map.
+constexpr int32_t kTextureTransformStride = 5;
+// Visibility values are thresholded with this bias, never interpolated.
+constexpr double kVisibilityBias = 1.1920929e-5;
+
+enum Category : int32_t {
+    kTransform = 0,
+    kSize = 1,
+    kMaterial = 2,
+    kVertexColour = 3,
+    kTextureTransform = 4,
+    kTexturePattern = 5,
+    kVisibility = 6,
+};
+
+bool OutsideEpsilon(float a, float b)
+{
+    return !(std::fabs(a - b) <= kPaneEpsilon);
+}
+
+// A value of 0-1 as a colour byte, clamped.
+uint8_t ToByte(double value)
+{
+    const double scaled = value * 255.0;
+    if (scaled >= 255.0)
+        return 255;
+    return scaled > 0.0 ? static_cast<uint8_t>(scaled) : 0;
+}
+
+// A size truncated towards 0 and held in 16 bits; NaN and values outside
+// 32 bits give 0 instead of an undefined conversion.
+int16_t ToSize(double value)
+{
+    if (!(value > -2147483648.0 && value < 2147483648.0))
+        return 0;
+    return static_cast<int16_t>(static_cast<int32_t>(value));
+}
+
+uint32_t ReplaceChannel(uint32_t colour, int32_t channel, uint8_t value)
+{
+    const uint32_t shift = static_cast<uint32_t>(channel & 3) * 8;
+    return (colour & ~(0xFFu << shift)) | (static_cast<uint32_t>(value) << shift);
+}
+
+// Whether one track passes the enables.
+bool IsEnabled(const S_ANIMATION_ENABLES& enables, int32_t category, int32_t property)
+{
+    switch (category) {
+    case kTransform:
+    case kSize:
+    case kMaterial:
+    case kVertexColour:
+        return enables.categories[category];
+    case kTextureTransform:
+        if (property >= kPropertyFloatPairFirst)
+            return enables.textureTransforms[3];
+        return enables.textureTransforms[(property - kPropertyFirstTextureTransform) / kTextureTransformStride];
+    case kTexturePattern:
+        return enables.texturePatterns[property - kPropertyFirstPattern];
+    case kVisibility:
+        return enables.visibility;
+    default:
+        return category >= 7 && category <= 10 && enables.laterCategories[category - 7];
+    }
+}
+
+}  // namespace
+
+S_ANIMATION_ENABLES S_ANIMATION_ENABLES::All()
+{
+    S_ANIMATION_ENABLES all{};
+    for (bool& on : all.categories)
+        on = true;
+    for (bool& on : all.textureTransforms)
+        on = true;
+    for (bool& on : all.texturePatterns)
+        on = true;
+    all.visibility = true;
+    all.subAnimations = true;
+    all.firstItem = 0;
+    all.lastItem = 9999;
+    for (bool& on : all.laterCategories)
+        on = true;
+    return all;
+}
+
+bool CPane::BindCurve(int32_t property, CAnimationCurve* curve, bool replace, int32_t target)
+{
+    // The kind arrives as a signed byte from the package: a value outside
+    // the property table would index past it.
+    const int32_t category = GetPropertyCategory(property);
+    if (curve == nullptr || category < 0 || !HasAnimationTarget(target, category))
+        return false;
+    if (!replace && FindBinding(target, property) != nullptr)
+        return false;
+    curve->AddReference();
+    return SetBinding(target, property, curve);
+}
+
+bool CPane::SetBinding(int32_t target, int32_t property, CAnimationCurve* curve)
+{
+    for (uint32_t i = m_tracks.GetCount(); i-- > 0;) {
+        S_ANIMATION_TRACK& track = *m_tracks.At(i);
+        if (track.target != target || track.property != property)
+            continue;
+        CAnimationCurve* old = track.curve;
+        track.curve = curve;
+        if (old != nullptr)
+            old->ReleaseReference();
+        return true;
+    }
+    const S_ANIMATION_TRACK track{curve, target, static_cast<int16_t>(property), 0};
+    if (m_tracks.Add(track))
+        return true;
+    // No room: the reference handed in would otherwise never be dropped.
+    if (curve != nullptr)
+        curve->ReleaseReference();
+    return false;
+}
+
+const S_ANIMATION_TRACK* CPane::FindBinding(int32_t target, int32_t property) const
+{
+    for (uint32_t i = m_tracks.GetCount(); i-- > 0;) {
+        const S_ANIMATION_TRACK* track = m_tracks.At(i);
+        if (track->target == target && track->property == property)
+            return track;
+    }
+    return nullptr;
+}
+
+void CPane::ApplyAnimation(float frame, const S_ANIMATION_ENABLES& enables)
+{
+    for (uint32_t i = 0; i < m_tracks.GetCount(); ++i) {
+        const S_ANIMATION_TRACK track = *m_tracks.At(i);
+        const int32_t category = GetPropertyCategory(track.property);
+        if (category < 0 || !IsEnabled(enables, category, track.property))
+            continue;
+        if (track.curve == nullptr || track.curve->GetKeyCount() == 0)
+            continue;
+        ApplyAnimatedValue(track.target, category, track.property, track.curve->Sample(frame));
+    }
+}
+
+void CPane::ApplyAnimatedValue(int32_t target, int32_t category, int32_t property, double value)
+{
+    const auto v = static_cast<float>(value);
+    switch (category) {
+    case kTransform:
+        if (property < kPropertyRotationX) {
+            const int32_t axis = property - kPropertyTranslationX;
+            const float factor = axis == 0 ? m_translationFactor.x : axis == 1 ? m_translationFactor.y
+                                                                               : m_translationFactor.z;
+            Math::Vector4 t = GetTranslation();
+            float* component = axis == 0 ? &t.x : axis == 1 ? &t.y : &t.z;
+            if (OutsideEpsilon(*component, v * factor)) {
+                *component = v * factor;
+                m_localMatrix->r[3] = Math::Vector4{t.x, t.y, t.z, 1.0f};
+                m_flags |= kPaneTranslationDirty;
+            }
+        } else {
+            float* stored = property == kPropertyScaleX   ? &m_scaleX
+                            : property == kPropertyScaleY ? &m_scaleY
+                            : property == kPropertyRotationX ? &m_rotation.x
+                            : property == kPropertyRotationX + 1 ? &m_rotation.y
+                                                                 : &m_rotation.z;
+            if (OutsideEpsilon(*stored, v)) {
+                *stored = v;
+                m_flags = (m_flags & ~kPaneLocalComposed) | kPaneRotScaleDirty;
+            }
+        }
+        break;
+    case kSize:
+        if (property == kPropertyWidth)
+            m_width = ToSize(static_cast<double>(m_baseWidth) * value);
+        else
+            m_height = ToSize(static_cast<double>(m_baseHeight) * value);
+        break;
+    case kMaterial:
+        if (property == kPropertyAlpha || property == kPropertyAlphaByte5) {
+            if (SRenderState* state = GetAlphaRecord(target)) {
+                if (property == kPropertyAlpha)
+                    state->alpha = ToByte(value);
+                else
+                    state->byte5 = ToByte(value);
+            }
+        }
+        // Colour pairs and scalars belong to kinds whose records come later.
+        break;
+    case kVertexColour: {
+        const int32_t corner = (property - kPropertyFirstCorner) / 4;
+        const int32_t channel = (property - kPropertyFirstCorner) % 4;
+        SetVertexColor(corner, ReplaceChannel(GetVertexColor(corner), channel, ToByte(value)));
+        break;
+    }
+    case kVisibility: {
+        const double biased = value + kVisibilityBias;
+        // Out-of-range values count as hidden rather than converting undefinedly.
+        const bool shown = biased >= 1.0 && biased < 4294967296.0 &&
+                           (static_cast<uint64_t>(biased) & 0xFF) != 0;
+        SetFlags(kPaneHidden, !shown);
+        break;
+    }
+    default:
+        // Texture transforms, patterns and the per-kind values live in kind
+        // records; the base has none.
+        break;
+    }
+}
+
+}  // namespace qmgl::scl

@@ -1,0 +1,526 @@
+#include "qmgl/scl/text/text_layout_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/text/n1g_font.h"
+#include "qmgl/scl/text/text_metrics.h"
+
+namespace qmgl::scl {
+namespace {
+
+int32_t RoundHalfAway(float value)
+{
+    return static_cast<int32_t>(std::round(value));
+}
+
+}  // namespace
+
+bool IsDigitChar(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsWordChar(char16_t c)
+{
+    return (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0xC0 && c <= 0x17E) ||
+           (c >= 0x400 && c <= 0x52F) || (c >= 0x2DE0 && c <= 0x2DFF) || (c >= 0xA640 && c <= 0xA69F) ||
+           c == 0x22 || c == 0x27 || c == 0x2E;
+}
+
+CTextLayoutEngine::CTextLayoutEngine() = default;
+
+CTextLayoutEngine::~CTextLayoutEngine()
+{
+    ReleaseAll();
+}
+
+bool CTextLayoutEngine::Contains(const IVector<char16_t>* list, char16_t c)
+{
+    if (list == nullptr)
+        return false;
+    for (uint32_t n = 0; n < list->GetCount(); ++n)
+        if (*list->At(n) == c)
+            return true;
+    return false;
+}
+
+S_TEXT_LINE* CTextLayoutEngine::NewLineRecord() const
+{
+    IMemoryAllocator* allocator = m_holder != nullptr ? m_holder->GetAllocator() : nullptr;
+    if (allocator == nullptr)
+        return nullptr;
+    void* block = allocator->Allocate(sizeof(S_TEXT_LINE), &kLayoutTag);
+    if (block != nullptr)
+        std::memset(block, 0, sizeof(S_TEXT_LINE));
+    return static_cast<S_TEXT_LINE*>(block);
+}
+
+void CTextLayoutEngine::FreeLineRecord(S_TEXT_LINE* line) const
+{
+    if (line != nullptr && m_holder != nullptr && m_holder->GetAllocator() != nullptr)
+        m_holder->GetAllocator()->Free(line);
+}
+
+void CTextLayoutEngine::ReserveHistories()
+{
+    m_steps.Release();
+    m_states.Release();
+    m_steps.Reserve(kReserve);
+    m_states.Reserve(kReserve);
+    m_states.Push(S_STATE{kRunNone, kSeedLineHeight, 0});
+}
+
+bool CTextLayoutEngine::Init(CAllocatorHolder* holder, CN1GFont* font)
+{
+    ReleaseAll();
+    CAllocatorHolder::Retain(holder);
+    m_holder = holder;
+    m_lines.SetHolder(holder);
+    m_steps.SetAllocator(holder);
+    m_states.SetAllocator(holder);
+    m_lines.Reserve(kReserve);
+    m_font = font;
+    ReserveHistories();
+    m_current = NewLineRecord();
+    return m_current != nullptr;
+}
+
+void CTextLayoutEngine::FreeFinishedLines()
+{
+    for (uint32_t n = 0; n < m_lines.GetCount(); ++n)
+        FreeLineRecord(*m_lines.At(n));
+    m_lines.Clear();
+}
+
+void CTextLayoutEngine::ClearBuffer()
+{
+    std::memset(m_units, 0, sizeof(m_units));
+    std::memset(m_fonts, 0, sizeof(m_fonts));
+}
+
+void CTextLayoutEngine::Reset()
+{
+    FreeFinishedLines();
+    m_count = 0;
+    m_advanceTotal = 0;
+    ClearBuffer();
+    m_param = S_TEXT_PARAM{};
+    m_boxWidth = 0;
+    m_boxHeight = 0;
+    m_defaultFont = 0;
+    m_noStart = m_dropAtStart = m_noEnd = m_hanging = nullptr;
+    if (m_current != nullptr)
+        std::memset(m_current, 0, sizeof(*m_current));
+    ReserveHistories();
+    m_runClass = kRunNone;
+    m_hangingAllowed = false;
+    m_hangingReserve = 0;
+    m_scriptKind = 0;
+    m_justWrapped = false;
+}
+
+void CTextLayoutEngine::ReleaseAll()
+{
+    FreeFinishedLines();
+    FreeLineRecord(m_current);
+    m_current = nullptr;
+    m_lines.Release();
+    m_steps.Release();
+    m_states.Release();
+    m_count = 0;
+    m_advanceTotal = 0;
+    CAllocatorHolder* holder = m_holder;
+    m_holder = nullptr;
+    m_lines.SetHolder(nullptr);
+    m_steps.SetAllocator(nullptr);
+    m_states.SetAllocator(nullptr);
+    if (holder != nullptr)
+        CAllocatorHolder::Drop(holder);
+    m_cellWidth = 16.0f;
+    m_cellHeight = 16.0f;
+}
+
+void CTextLayoutEngine::ApplyRuleSwitches()
+{
+    const int32_t rules = m_param.ruleSwitches;
+    m_lineStartRule = (rules & kRuleLineStart) != 0;
+    m_lineEndRule = (rules & kRuleLineEnd) != 0;
+    m_keepNumbers = (rules & kRuleKeepNumbers) != 0;
+    m_keepWords = (rules & kRuleKeepWords) != 0 || m_param.wrapMode == kWrapKeepWords;
+    m_hangingAllowed = (rules & kRuleHanging) != 0 && (m_param.wrapMode == 0 || m_param.wrapMode == 1);
+}
+
+void CTextLayoutEngine::SetParameters(const S_TEXT_PARAM& param)
+{
+    m_param = param;
+    // The index selects a sub-font of the font, never a word past its table.
+    m_defaultFont = m_font != nullptr ? m_font->ClampSubFont(param.fontIndex) : 0;
+    const S_CELL_SIZE cell = GetReferenceCellSize(m_font, m_defaultFont, param.scaleX, param.scaleY);
+    m_cellWidth = cell.width;
+    m_cellHeight = cell.height;
+    const int32_t height = GetFontLineHeight(m_font, m_defaultFont, param.scaleY, param.lineSpacing);
+    m_defaultLineHeight = static_cast<uint16_t>(height);
+    m_lineHeight = m_defaultLineHeight;
+    ApplyRuleSwitches();
+}
+
+void CTextLayoutEngine::SetBox(int32_t width, int32_t height)
+{
+    m_boxWidth = width - static_cast<int32_t>(m_param.indent);
+    m_boxHeight = height;
+}
+
+void CTextLayoutEngine::SetBreakRules(const IVector<char16_t>* noStart, const IVector<char16_t>* dropAtStart,
+                                      const IVector<char16_t>* noEnd, const IVector<char16_t>* hanging)
+{
+    m_noStart = noStart;
+    m_dropAtStart = dropAtStart;
+    m_noEnd = noEnd;
+    m_hanging = hanging;
+    uint32_t widest = 0;
+    if (hanging != nullptr && m_font != nullptr)
+        for (uint32_t n = 0; n < hanging->GetCount(); ++n)
+            widest = std::max<uint32_t>(widest, m_font->GetGlyph(m_defaultFont, *hanging->At(n)).width);
+    m_hangingReserve = static_cast<uint16_t>(static_cast<float>(widest) * m_param.scaleX);
+}
+
+int32_t CTextLayoutEngine::MeasureUnits(const char16_t* units, const int32_t* fonts) const
+{
+    return MeasureText(units, fonts, m_font, m_param.scaleX, m_param.charSpacing, m_secondScale, m_secondScaleOn);
+}
+
+int32_t CTextLayoutEngine::MeasureLine() const
+{
+    return m_advanceTotal + MeasureUnits(m_units, m_fonts);
+}
+
+bool CTextLayoutEngine::HistoryEndsWithLineBreak() const
+{
+    const S_TEXT_LAYOUT_STEP* last = const_cast<prvt::S_SCL_STACK_EX<S_TEXT_LAYOUT_STEP>&>(m_steps).Peek();
+    return last == nullptr || last->kind == kStepLineBreak;
+}
+
+int32_t CTextLayoutEngine::CheckKeepNumbers(char16_t c) const
+{
+    return m_keepNumbers && m_runClass == kRunDigits && HistoryEndsWithLineBreak() && IsDigitChar(c) ? kPutKeepWhole
+                                                                                                     : kPutPlaced;
+}
+
+int32_t CTextLayoutEngine::CheckKeepWords(char16_t c) const
+{
+    return m_keepWords && m_runClass == kRunWord && HistoryEndsWithLineBreak() && IsWordChar(c) ? kPutKeepWhole
+                                                                                                : kPutPlaced;
+}
+
+int32_t CTextLayoutEngine::CheckLineStart(char16_t c) const
+{
+    if (m_noStart == nullptr || !HistoryEndsWithLineBreak() || m_lines.GetCount() == 0)
+        return kPutPlaced;
+    if (c == kNoBreakSpace || (m_lineStartRule && m_justWrapped && Contains(m_noStart, c)))
+        return Contains(m_dropAtStart, c) ? kPutDropped : kPutCarry;
+    return kPutPlaced;
+}
+
+int32_t CTextLayoutEngine::TestFit(char16_t c, int32_t font, int32_t* width)
+{
+    const bool alone = m_count == 0;
+    m_units[m_count] = c;
+    m_fonts[m_count] = font;
+    const int32_t measured = MeasureLine();
+    m_units[m_count] = 0;
+    m_fonts[m_count] = 0;
+    if (width != nullptr)
+        *width = measured;
+    const int32_t reserve = m_hangingAllowed ? m_hangingReserve : 0;
+    if (alone)
+        return m_boxWidth - reserve < measured ? kPutTooWide : kPutPlaced;
+    if (m_param.wrapMode == kWrapNoLimit)
+        return kPutPlaced;
+    if (!m_hangingAllowed)
+        return measured > m_boxWidth ? kPutWrap : kPutPlaced;
+    if (measured > m_boxWidth - reserve && !Contains(m_hanging, c))
+        return kPutWrap;
+    return kPutPlaced;
+}
+
+uint16_t CTextLayoutEngine::GetCharHeight(char16_t c) const
+{
+    if (m_param.fixedLineHeight != 0 || m_font == nullptr)
+        return m_defaultLineHeight;
+    const S_N1G_GLYPH glyph = m_font->GetGlyph(m_defaultFont, c);
+    if (glyph.height - glyph.top <= m_param.lineSpacing)
+        return m_defaultLineHeight;
+    return static_cast<uint16_t>(GetGlyphLineHeight(m_font, m_defaultFont, c, m_param.scaleY, m_param.lineSpacing));
+}
+
+void CTextLayoutEngine::PushStep(const S_TEXT_LAYOUT_STEP& step)
+{
+    m_steps.Push(step);
+    m_states.Push(S_STATE{m_runClass, m_lineHeight, m_extraAbove});
+}
+
+int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
+{
+    int32_t result = CheckKeepNumbers(c);
+    if (result == kPutPlaced)
+        result = CheckKeepWords(c);
+    if (result == kPutPlaced)
+        result = CheckLineStart(c);
+    if (result != kPutPlaced)
+        return result;
+    // The line buffer is fixed: a line never takes a 1,025th code unit.
+    if (m_count >= static_cast<int32_t>(kLineCapacity))
+        return kPutTooWide;
+    int32_t width = 0;
+    result = TestFit(c, font, &width);
+    if (result != kPutPlaced)
+        return result;
+    m_units[m_count] = c;
+    m_fonts[m_count] = font;
+    ++m_count;
+    m_lineHeight = std::max(m_lineHeight, GetCharHeight(c));
+    m_current->width = static_cast<uint16_t>(width);
+
+    const bool digit = IsDigitChar(c);
+    const bool word = IsWordChar(c);
+    switch (m_runClass) {
+    case kRunNone: m_runClass = digit ? kRunDigits : word ? kRunWord : kRunNone; break;
+    case kRunDigits: m_runClass = digit ? kRunDigits : word ? kRunWord : kRunNone; break;
+    default: m_runClass = digit || word ? kRunWord : kRunNone; break;
+    }
+    S_TEXT_LAYOUT_STEP step{};
+    step.kind = kStepCharacter;
+    step.code = c;
+    step.font = font;
+    PushStep(step);
+    m_justWrapped = false;
+    return kPutPlaced;
+}
+
+bool CTextLayoutEngine::AddAdvance(int32_t width)
+{
+    m_advanceTotal += width;
+    const int32_t measured = MeasureLine();
+    if (m_param.wrapMode != kWrapNoLimit && measured > m_boxWidth) {
+        m_advanceTotal -= width;
+        return false;
+    }
+    m_current->width = static_cast<uint16_t>(measured);
+    m_current->advanceTotal = static_cast<uint16_t>(m_current->advanceTotal + width);
+    return true;
+}
+
+bool CTextLayoutEngine::Advance(int32_t width)
+{
+    if (!AddAdvance(width))
+        return false;
+    m_runClass = kRunNone;
+    S_TEXT_LAYOUT_STEP step{};
+    step.kind = kStepAdvance;
+    step.width = width;
+    // A snapshot with every step keeps the two histories in step for Undo.
+    PushStep(step);
+    return true;
+}
+
+uint16_t CTextLayoutEngine::GetBoxExtraAbove(uint16_t height, uint8_t alignment) const
+{
+    if (height == 0 || static_cast<float>(height) <= m_cellHeight)
+        return 0;
+    const float over = static_cast<float>(height) - m_cellHeight;
+    if (alignment == 2)
+        return static_cast<uint16_t>(static_cast<int32_t>(over) + 4);
+    if (alignment == 1)
+        return static_cast<uint16_t>(RoundHalfAway(0.5f * over) + 4);
+    return 0;
+}
+
+uint16_t CTextLayoutEngine::GetBoxLineHeight(uint16_t height, uint8_t alignment) const
+{
+    if (height == 0 || static_cast<float>(height) <= m_cellHeight)
+        return 0;
+    const float over = static_cast<float>(height) - m_cellHeight;
+    if (alignment == 0)
+        return static_cast<uint16_t>(static_cast<int32_t>(over + m_defaultLineHeight) + 4);
+    if (alignment == 1)
+        return static_cast<uint16_t>(RoundHalfAway(0.5f * over) + 4 + m_defaultLineHeight);
+    return 0;
+}
+
+bool CTextLayoutEngine::PutBox(uint16_t width, uint16_t height, uint8_t alignment, bool affectsHeight)
+{
+    if (!AddAdvance(width))
+        return false;
+    if (affectsHeight) {
+        m_extraAbove = std::max(m_extraAbove, GetBoxExtraAbove(height, alignment));
+        m_lineHeight = std::max(m_lineHeight, GetBoxLineHeight(height, alignment));
+    }
+    m_runClass = kRunNone;
+    S_TEXT_LAYOUT_STEP step{};
+    step.kind = kStepBox;
+    step.width = width;
+    step.height = height;
+    step.alignment = alignment;
+    step.affectsHeight = affectsHeight ? 1 : 0;
+    PushStep(step);
+    return true;
+}
+
+int32_t CTextLayoutEngine::CanBreakAfterLast() const
+{
+    if (m_count == 0)
+        return kPutPlaced;
+    const char16_t last = m_units[m_count - 1];
+    if (last == kNoBreakSpace || (m_lineEndRule && Contains(m_noEnd, last)))
+        return kPutNoBreak;
+    return kPutPlaced;
+}
+
+int32_t CTextLayoutEngine::NewLine(bool forced)
+{
+    if (!forced && CanBreakAfterLast() != kPutPlaced)
+        return kPutNoBreak;
+    S_TEXT_LINE* fresh = NewLineRecord();
+    if (fresh == nullptr || !m_lines.Add(m_current)) {
+        FreeLineRecord(fresh);
+        return kPutNoBreak;
+    }
+    m_current->count = static_cast<int16_t>(m_count);
+    m_current->height = m_lineHeight;
+    m_current->extraAbove = m_extraAbove;
+    m_current = fresh;
+    m_count = 0;
+    m_advanceTotal = 0;
+    ClearBuffer();
+    if (forced)
+        m_runClass = kRunNone;
+    S_TEXT_LAYOUT_STEP step{};
+    step.kind = kStepLineBreak;
+    PushStep(step);
+    m_lineHeight = m_defaultLineHeight;
+    m_extraAbove = 0;
+    return kPutPlaced;
+}
+
+void CTextLayoutEngine::PushHyphenPoint()
+{
+    S_TEXT_LAYOUT_STEP step{};
+    step.kind = kStepHyphen;
+    PushStep(step);
+}
+
+bool CTextLayoutEngine::Undo(S_TEXT_LAYOUT_STEP* out)
+{
+    S_TEXT_LAYOUT_STEP step{};
+    if (!m_steps.Pop(&step)) {
+        if (out != nullptr)
+            *out = step;
+        return true;
+    }
+    switch (step.kind) {
+    case kStepCharacter:
+        if (m_count > 0) {
+            --m_count;
+            m_units[m_count] = 0;
+            m_fonts[m_count] = 0;
+        }
+        m_current->width = static_cast<uint16_t>(MeasureLine());
+        break;
+    case kStepAdvance:
+    case kStepBox:
+        m_advanceTotal -= step.width;
+        m_current->advanceTotal = static_cast<uint16_t>(m_current->advanceTotal - step.width);
+        m_current->width = static_cast<uint16_t>(MeasureLine());
+        break;
+    case kStepLineBreak: {
+        S_TEXT_LINE* previous = nullptr;
+        if (!m_lines.RemoveLast(&previous) || previous == nullptr)
+            break;
+        *m_current = *previous;
+        FreeLineRecord(previous);
+        m_count = std::clamp<int32_t>(m_current->count, 0, kLineCapacity);
+        m_advanceTotal = m_current->advanceTotal;
+        ClearBuffer();
+        // The line's characters are the last `count` character steps.
+        int32_t position = m_count;
+        for (uint32_t n = m_steps.GetCount(); n > 0 && position > 0; --n) {
+            const S_TEXT_LAYOUT_STEP* earlier = m_steps.At(n - 1);
+            if (earlier->kind != kStepCharacter)
+                continue;
+            --position;
+            m_units[position] = earlier->code;
+            m_fonts[position] = earlier->font;
+        }
+        break;
+    }
+    default: break;
+    }
+    S_STATE state{};
+    if (m_states.GetCount() > 1)
+        m_states.Pop(&state);
+    const S_STATE* top = m_states.Peek();
+    if (top != nullptr) {
+        m_runClass = top->runClass;
+        m_lineHeight = top->lineHeight;
+        m_extraAbove = top->extraAbove;
+    }
+    if (out != nullptr)
+        *out = step;
+    return true;
+}
+
+void CTextLayoutEngine::AlignLines()
+{
+    const uint32_t count = m_lines.GetCount();
+    int32_t total = 0;
+    uint32_t widest = 0;
+    for (uint32_t n = 0; n < count; ++n) {
+        const S_TEXT_LINE* line = GetLine(n);
+        total += line->height + line->extraAbove;
+        if (line->width > GetLine(widest)->width)
+            widest = n;
+    }
+    const uint32_t vertical = m_param.alignment & 0x0Fu;
+    const uint32_t horizontal = m_param.alignment >> 4;
+    const int32_t spacing = m_param.lineSpacing;
+    int32_t acc = 0;
+    for (uint32_t n = 0; n < count; ++n) {
+        S_TEXT_LINE* line = *m_lines.At(n);
+        const int32_t extra = line->extraAbove;
+        switch (vertical) {
+        case 0: line->y = acc + extra; break;
+        case 1:
+            line->y = acc + extra - static_cast<int32_t>(-0.5f * static_cast<float>(spacing + m_boxHeight - total));
+            break;
+        case 2: line->y = m_boxHeight - 1 + extra + spacing - total + acc; break;
+        default: line->y = acc; break;
+        }
+        switch (horizontal) {
+        case 0: line->x = 0; break;
+        case 1: line->x = static_cast<int32_t>(0.5f * static_cast<float>(m_boxWidth - line->width)); break;
+        case 2: line->x = m_boxWidth - line->width - 1; break;
+        default: line->x = 0; break;
+        }
+        acc += line->height + extra;
+    }
+    if (m_param.alignToWidest == 0 || count == 0)
+        return;
+    const S_TEXT_LINE* wide = GetLine(widest);
+    for (uint32_t n = 0; n < count; ++n) {
+        if (n == widest)
+            continue;
+        S_TEXT_LINE* line = *m_lines.At(n);
+        switch (m_param.alignToWidest) {
+        case 1: line->x = wide->x; break;
+        case 2: line->x = static_cast<int32_t>(0.5f * static_cast<float>(wide->width - line->width) + wide->x); break;
+        case 3: line->x = wide->width - line->width + wide->x; break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace qmgl::scl

@@ -1,0 +1,902 @@
+// The interpreter: a stack machine over 16-bit code units with a dense
+// dispatch table. Every operand, jump target, stack index, slot and address
+// is checked before use, so that a malformed program stops its context
+// instead of reading or writing outside what it owns.
+#include <cmath>
+#include <cstring>
+
+#include "qmgl/script/script_execution_context.h"
+#include "qmgl/script/script_global_segment.h"
+#include "qmgl/script/script_variable_cell.h"
+
+namespace qmgl {
+namespace {
+
+// Opcodes are 1 to 82; the table holds one entry per number.
+constexpr uint32_t kOpcodeCount = 82;
+// Float division refuses divisors below this in magnitude (the float nearest 1e-7).
+constexpr float kMinimumDivisor = 1e-7f;
+
+S_SCRIPT_CELL BoolCell(bool value)
+{
+    return S_SCRIPT_CELL{value ? 1u : 0u, kScriptTagBoolean, 0};
+}
+
+float AsFloat(uint32_t bits)
+{
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Truncation with explicit range tests: NaN and values outside the 32-bit
+// range give the most negative integer, never an undefined conversion.
+int32_t FloatToInt(float value)
+{
+    if (!(value >= -2147483648.0f && value < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+enum class EArithmetic { kAdd, kSub, kMul, kDiv };
+enum class EBitwise { kAnd, kOr, kXor, kMod };
+enum class EOrder { kGt, kGe, kLt, kLe };
+enum class ERounding { kCeil, kFloor, kRound };
+
+}  // namespace
+
+class CScriptInterpreter {
+public:
+    using Handler = bool (*)(CScriptExecutionContext& c);
+    static const Handler kTable[kOpcodeCount];
+
+private:
+    using C = CScriptExecutionContext;
+
+    static S_SCRIPT_CONTEXT_STATE& State(C& c) { return *c.m_state; }
+    static uint64_t& Depth(C& c) { return c.m_state->stacks[kScriptValueStack].size; }
+    static S_SCRIPT_CELL* Cells(C& c) { return c.Values(); }
+
+    // Fast paths of the context's operations for the common case of the hot
+    // instructions (own space, room on the stack); the rest goes the general way.
+    static bool Resolve(C& c, uint32_t address, S_SCRIPT_CELL* cell)
+    {
+        if (ScriptAddressSpace(address) != 0 || c.m_segment == nullptr || c.m_segment->GetData() == nullptr)
+            return c.ResolveReference(address, cell);
+        const S_SCRIPT_SEGMENT_DATA& data = *c.m_segment->GetData();
+        if (ScriptAddressIndex(address) >= data.cellCount)
+            return false;
+        *cell = data.cells[ScriptAddressIndex(address)];
+        return true;
+    }
+    static bool Push(C& c, const S_SCRIPT_CELL& cell)
+    {
+        S_SCRIPT_STACK_PAIR& pair = c.m_state->stacks[kScriptValueStack];
+        if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
+            return c.PushCell(cell);
+        Cells(c)[pair.size++] = S_SCRIPT_CELL{cell.value, cell.type, 0};
+        return true;
+    }
+    static bool CurrentSpace(C& c, uint16_t* space)
+    {
+        const uint64_t frames = c.m_state->stacks[kScriptFrameStack].size;
+        if (frames == 0)
+            return false;
+        *space = static_cast<const S_SCRIPT_FRAME*>(c.m_stacks[kScriptFrameStack].elements)[frames - 1].space;
+        return true;
+    }
+    static bool Unassigned(C&) { return false; }
+
+    static bool U16(C& c, uint16_t* value)
+    {
+        CScriptCodeView& code = State(c).code;
+        if (uint64_t{code.current} + 2 > code.end)
+            return false;
+        std::memcpy(value, code.data + code.current, 2);
+        code.current += 2;
+        return true;
+    }
+    static bool U32(C& c, uint32_t* value)
+    {
+        CScriptCodeView& code = State(c).code;
+        if (uint64_t{code.current} + 4 > code.end)
+            return false;
+        uint16_t low = 0;
+        uint16_t high = 0;
+        std::memcpy(&low, code.data + code.current, 2);
+        std::memcpy(&high, code.data + code.current + 2, 2);
+        *value = uint32_t{low} | (uint32_t{high} << 16);
+        code.current += 4;
+        return true;
+    }
+    static bool JumpTo(C& c, uint32_t target) { return c.SetProgramCounter(target); }
+    static bool PopBool(C& c, bool* value)
+    {
+        uint64_t& depth = Depth(c);
+        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagBoolean)
+            return false;
+        *value = (Cells(c)[depth - 1].value & 0xFF) != 0;
+        --depth;
+        return true;
+    }
+    // Pops an address cell once it has resolved.
+    static bool PopAddress(C& c, uint32_t* address, S_SCRIPT_CELL* variable)
+    {
+        uint64_t& depth = Depth(c);
+        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagAddress ||
+            !Resolve(c, Cells(c)[depth - 1].value, variable))
+            return false;
+        *address = Cells(c)[depth - 1].value;
+        --depth;
+        return true;
+    }
+    static bool PushAddress(C& c, uint32_t address)
+    {
+        return Push(c, S_SCRIPT_CELL{address, kScriptTagAddress, 0});
+    }
+    static bool PushLoaded(C& c, const S_SCRIPT_CELL& variable, uint32_t address)
+    {
+        S_SCRIPT_CELL cell{};
+        return CScriptVariableCell::Load(variable, address, &cell) && Push(c, cell);
+    }
+    static bool GlobalAddress(C& c, uint32_t* address)
+    {
+        uint16_t index = 0;
+        uint16_t space = 0;
+        if (!U16(c, &index) || !CurrentSpace(c, &space))
+            return false;
+        *address = MakeScriptAddress(space, index);
+        return true;
+    }
+    // Operand {low unit d, high unit s}: cell s of the d-th innermost scope.
+    static bool ScopedAddress(C& c, uint32_t* address)
+    {
+        uint32_t operand = 0;
+        if (!U32(c, &operand))
+            return false;
+        const uint32_t d = operand & 0xFFFF;
+        const uint32_t s = operand >> 16;
+        const uint64_t depth = c.GetDepth(kScriptScopeStack);
+        if (d < 1 || d > depth)
+            return false;
+        const auto* scopes = static_cast<const S_SCRIPT_SCOPE_RECORD*>(c.m_stacks[kScriptScopeStack].elements);
+        const S_SCRIPT_SCOPE_RECORD& scope = scopes[depth - d];
+        if (s >= scope.cellCount)
+            return false;
+        *address = MakeScriptAddress(0, static_cast<uint16_t>(scope.firstCell + s));
+        return true;
+    }
+    static S_SCRIPT_CELL* Slot(C& c, uint16_t n)
+    {
+        const uint64_t index = uint64_t{State(c).slotBase} + n;
+        if (index >= c.GetDepth(kScriptSlotStack))
+            return nullptr;
+        return static_cast<S_SCRIPT_CELL*>(c.m_stacks[kScriptSlotStack].elements) + index;
+    }
+    static bool ResolveAndFollow(C& c, uint32_t address, S_SCRIPT_CELL* variable, uint32_t* finalAddress)
+    {
+        S_SCRIPT_CELL cell{};
+        return Resolve(c, address, &cell) &&
+               CScriptVariableCell::Follow(&c, cell, address, variable, finalAddress);
+    }
+    static bool Reserve(C& c, EScriptStack stack, uint64_t more)
+    {
+        const uint64_t wanted = c.GetDepth(stack) + more;
+        if (wanted > kScriptMaximumDepth)
+            return false;
+        return wanted <= c.m_state->stacks[stack].capacity || c.ReserveCells(stack, wanted);
+    }
+    static bool PopLoop(C& c, S_SCRIPT_LOOP_RECORD* record)
+    {
+        const void* top = c.TopElement(kScriptLoopStack);
+        if (top == nullptr)
+            return false;
+        std::memcpy(record, top, sizeof(*record));
+        --State(c).stacks[kScriptLoopStack].size;
+        return true;
+    }
+
+    // Stores.
+    static bool Assign(C& c)
+    {
+        uint16_t n = 0;
+        return U16(c, &n) && c.Assign(n);
+    }
+    static bool Assign1(C& c)
+    {
+        uint16_t mark = 0;
+        uint64_t& depth = Depth(c);
+        if (!c.GetTopMark(&mark) || depth < uint64_t{mark} + 1)
+            return false;
+        --State(c).stacks[kScriptMarkStack].size;
+        if (depth - mark - 1 > 0) {
+            // AssignOne, with the fast resolution.
+            const S_SCRIPT_CELL& address = Cells(c)[depth - 1];
+            S_SCRIPT_CELL variable{};
+            uint16_t space = 0;
+            if (address.type != kScriptTagAddress || !Resolve(c, address.value, &variable) ||
+                !CurrentSpace(c, &space) ||
+                !CScriptVariableCell::Store(&variable, S_SCRIPT_STORE_RECORD{Cells(c)[mark], &c, address.value, space}))
+                return false;
+        }
+        depth = mark;
+        return true;
+    }
+    static bool Mark(C& c)
+    {
+        S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptMarkStack];
+        if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
+            return c.PushMark(static_cast<uint16_t>(Depth(c)));
+        static_cast<uint16_t*>(c.m_stacks[kScriptMarkStack].elements)[pair.size++] = static_cast<uint16_t>(Depth(c));
+        return true;
+    }
+
+    // Arithmetic and logic, written over the left operand.
+    template <EArithmetic kOp>
+    static bool Arithmetic(C& c)
+    {
+        uint64_t& depth = Depth(c);
+        if (depth < 2)
+            return false;
+        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
+        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
+        if (left.type == kScriptTagInteger) {
+            if (right.type != kScriptTagInteger)
+                return false;
+            const uint32_t a = left.value;
+            const uint32_t b = right.value;
+            switch (kOp) {
+            case EArithmetic::kAdd: left.value = a + b; break;
+            case EArithmetic::kSub: left.value = a - b; break;
+            case EArithmetic::kMul: left.value = a * b; break;
+            case EArithmetic::kDiv:
+                if (b == 0)
+                    return false;
+                // The one quotient that does not fit wraps to itself.
+                if (a == 0x80000000u && b == 0xFFFFFFFFu)
+                    left.value = a;
+                else
+                    left.value = static_cast<uint32_t>(static_cast<int32_t>(a) / static_cast<int32_t>(b));
+                break;
+            }
+        } else if (left.type == kScriptTagFloat) {
+            if (right.type != kScriptTagFloat)
+                return false;
+            const float a = AsFloat(left.value);
+            const float b = AsFloat(right.value);
+            float result = 0.0f;
+            switch (kOp) {
+            case EArithmetic::kAdd: result = a + b; break;
+            case EArithmetic::kSub: result = a - b; break;
+            case EArithmetic::kMul: result = a * b; break;
+            case EArithmetic::kDiv:
+                if (std::fabs(b) < kMinimumDivisor)
+                    return false;
+                result = a / b;
+                break;
+            }
+            left.value = FloatBits(result);
+        } else {
+            return false;
+        }
+        --depth;
+        return true;
+    }
+    template <EBitwise kOp>
+    static bool Bitwise(C& c)
+    {
+        uint64_t& depth = Depth(c);
+        if (depth < 2)
+            return false;
+        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
+        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
+        if (left.type != kScriptTagInteger || right.type != kScriptTagInteger)
+            return false;
+        switch (kOp) {
+        case EBitwise::kAnd: left.value &= right.value; break;
+        case EBitwise::kOr: left.value |= right.value; break;
+        case EBitwise::kXor: left.value ^= right.value; break;
+        case EBitwise::kMod:
+            if (right.value == 0)
+                return false;
+            // -2147483648 % -1 is 0; computed apart, since the division overflows.
+            if (right.value == 0xFFFFFFFFu)
+                left.value = 0;
+            else
+                left.value = static_cast<uint32_t>(static_cast<int32_t>(left.value) %
+                                                   static_cast<int32_t>(right.value));
+            break;
+        }
+        --depth;
+        return true;
+    }
+    template <bool kEqual>
+    static bool Equality(C& c)
+    {
+        uint64_t& depth = Depth(c);
+        if (depth < 2)
+            return false;
+        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
+        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
+        bool equal = false;
+        if (right.type != left.type)
+            return false;
+        if (left.type == kScriptTagInteger)
+            equal = left.value == right.value;
+        else if (left.type == kScriptTagFloat)
+            equal = AsFloat(left.value) == AsFloat(right.value);
+        else if (left.type == kScriptTagBoolean)
+            equal = (left.value & 0xFF) == (right.value & 0xFF);
+        else
+            return false;
+        left = BoolCell(equal == kEqual);
+        --depth;
+        return true;
+    }
+    template <EOrder kOp>
+    static bool Order(C& c)
+    {
+        uint64_t& depth = Depth(c);
+        if (depth < 2)
+            return false;
+        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
+        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
+        if (right.type != left.type)
+            return false;
+        bool result = false;
+        if (left.type == kScriptTagInteger) {
+            const int32_t a = static_cast<int32_t>(left.value);
+            const int32_t b = static_cast<int32_t>(right.value);
+            result = kOp == EOrder::kGt ? a > b : kOp == EOrder::kGe ? a >= b : kOp == EOrder::kLt ? a < b : a <= b;
+        } else if (left.type == kScriptTagFloat) {
+            const float a = AsFloat(left.value);
+            const float b = AsFloat(right.value);
+            result = kOp == EOrder::kGt ? a > b : kOp == EOrder::kGe ? a >= b : kOp == EOrder::kLt ? a < b : a <= b;
+        } else {
+            return false;
+        }
+        left = BoolCell(result);
+        --depth;
+        return true;
+    }
+    template <ERounding kOp>
+    static bool Rounding(C& c)
+    {
+        const uint64_t depth = Depth(c);
+        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagFloat)
+            return false;
+        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
+        const float value = AsFloat(top.value);
+        const float rounded = kOp == ERounding::kCeil    ? std::ceil(value)
+                              : kOp == ERounding::kFloor ? std::floor(value)
+                                                         : std::floor(value + 0.5f);
+        top.value = static_cast<uint32_t>(FloatToInt(rounded));
+        top.type = kScriptTagInteger;
+        return true;
+    }
+    static bool Neg(C& c)
+    {
+        const uint64_t depth = Depth(c);
+        if (depth == 0)
+            return false;
+        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
+        if (top.type == kScriptTagInteger)
+            top.value = 0u - top.value;
+        else if (top.type == kScriptTagFloat)
+            top.value ^= 0x80000000u;
+        else
+            return false;
+        return true;
+    }
+    static bool Not(C& c)
+    {
+        const uint64_t depth = Depth(c);
+        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagBoolean)
+            return false;
+        Cells(c)[depth - 1] = BoolCell((Cells(c)[depth - 1].value & 0xFF) == 0);
+        return true;
+    }
+    static bool IntToFloat(C& c)
+    {
+        const uint64_t depth = Depth(c);
+        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagInteger)
+            return false;
+        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
+        top.value = FloatBits(static_cast<float>(static_cast<int32_t>(top.value)));
+        top.type = kScriptTagFloat;
+        return true;
+    }
+
+    // Jumps.
+    template <bool kJumpOn>
+    static bool ShortCircuit(C& c)
+    {
+        uint32_t offset = 0;
+        bool value = false;
+        if (!U32(c, &offset) || !PopBool(c, &value))
+            return false;
+        if (value != kJumpOn)
+            return true;
+        return JumpTo(c, State(c).code.current + offset) && Push(c, BoolCell(kJumpOn));
+    }
+    static bool Jump(C& c)
+    {
+        uint32_t offset = 0;
+        return U32(c, &offset) && JumpTo(c, State(c).code.current + offset);
+    }
+    static bool JumpBack(C& c)
+    {
+        uint32_t offset = 0;
+        return U32(c, &offset) && JumpTo(c, State(c).code.current - offset);
+    }
+    static bool JumpFalse(C& c)
+    {
+        uint32_t offset = 0;
+        bool value = false;
+        if (!U32(c, &offset) || !PopBool(c, &value))
+            return false;
+        return value || JumpTo(c, State(c).code.current + offset);
+    }
+    static bool Loop(C& c)
+    {
+        uint32_t offset = 0;
+        if (!U32(c, &offset))
+            return false;
+        const S_SCRIPT_LOOP_RECORD record{static_cast<uint16_t>(c.GetDepth(kScriptScopeStack)),
+                                          State(c).code.current + offset};
+        return c.PushElement(kScriptLoopStack, &record);
+    }
+    static bool LoopTest(C& c)
+    {
+        uint32_t offset = 0;
+        bool value = false;
+        if (!U32(c, &offset) || !PopBool(c, &value))
+            return false;
+        if (value)
+            return true;
+        uint64_t& loops = State(c).stacks[kScriptLoopStack].size;
+        if (loops > 0)
+            --loops;
+        return JumpTo(c, State(c).code.current + offset);
+    }
+    static bool Break(C& c)
+    {
+        S_SCRIPT_LOOP_RECORD record{};
+        return PopLoop(c, &record) && JumpTo(c, record.targetPosition);
+    }
+    static bool BreakUnwind(C& c)
+    {
+        S_SCRIPT_LOOP_RECORD record{};
+        if (!PopLoop(c, &record))
+            return false;
+        const uint64_t scopes = c.GetDepth(kScriptScopeStack);
+        return scopes > record.scopeDepth && c.LeaveScopes(scopes - record.scopeDepth) &&
+               JumpTo(c, record.targetPosition);
+    }
+
+    // Calls and returns.
+    static bool CallAny(C& c)
+    {
+        uint32_t address = 0;
+        S_SCRIPT_CELL variable{};
+        uint32_t finalAddress = 0;
+        if (!GlobalAddress(c, &address) || !ResolveAndFollow(c, address, &variable, &finalAddress))
+            return false;
+        if (variable.type == kScriptCellNativeFunction)
+            return c.CallNative(ScriptAddressSpace(finalAddress), static_cast<uint16_t>(variable.value >> 16));
+        return c.CallScript(variable, finalAddress);
+    }
+    static bool CallNativeAt(C& c, uint32_t address, uint16_t* nativeIndex)
+    {
+        S_SCRIPT_CELL variable{};
+        if (!Resolve(c, address, &variable) || variable.type != kScriptCellNativeFunction)
+            return false;
+        *nativeIndex = static_cast<uint16_t>(variable.value >> 16);
+        return true;
+    }
+    static bool CallNative(C& c)
+    {
+        uint32_t address = 0;
+        uint16_t nativeIndex = 0;
+        return GlobalAddress(c, &address) && CallNativeAt(c, address, &nativeIndex) &&
+               c.CallNative(ScriptAddressSpace(address), nativeIndex);
+    }
+    static bool CallNativeSlot(C& c)
+    {
+        uint32_t operand = 0;
+        uint16_t space = 0;
+        uint16_t nativeIndex = 0;
+        if (!U32(c, &operand) || !CurrentSpace(c, &space))
+            return false;
+        const uint32_t address = MakeScriptAddress(space, static_cast<uint16_t>(operand));
+        if (!CallNativeAt(c, address, &nativeIndex))
+            return false;
+        S_SCRIPT_CELL* slot = Slot(c, static_cast<uint16_t>(operand >> 16));
+        if (slot == nullptr)
+            return false;
+        *slot = S_SCRIPT_CELL{MakeScriptAddress(space, nativeIndex), kScriptTagNative, 0};
+        return c.CallNative(space, nativeIndex);
+    }
+    static bool CallSlot(C& c)
+    {
+        uint16_t n = 0;
+        if (!U16(c, &n))
+            return false;
+        const S_SCRIPT_CELL* slot = Slot(c, n);
+        if (slot == nullptr || slot->type != kScriptTagNative)
+            return false;
+        return c.CallNative(ScriptAddressSpace(slot->value), ScriptAddressIndex(slot->value));
+    }
+    static bool CallScript(C& c)
+    {
+        uint32_t address = 0;
+        S_SCRIPT_CELL variable{};
+        return GlobalAddress(c, &address) && Resolve(c, address, &variable) &&
+               c.CallScript(variable, address);
+    }
+    template <bool kUnwind>
+    static bool Return(C& c)
+    {
+        uint16_t mark = 0;
+        const void* top = c.TopElement(kScriptCallStack);
+        if (!c.GetTopMark(&mark) || mark > Depth(c) || top == nullptr)
+            return false;
+        S_SCRIPT_CALL_RECORD record{};
+        std::memcpy(&record, top, sizeof(record));
+        --State(c).stacks[kScriptMarkStack].size;
+        --State(c).stacks[kScriptCallStack].size;
+        if (kUnwind) {
+            const uint64_t scopes = c.GetDepth(kScriptScopeStack);
+            if (scopes <= record.scopeDepth || !c.LeaveScopes(scopes - record.scopeDepth))
+                return false;
+        }
+        return c.Return(record);
+    }
+
+    // Pushes.
+    static bool PushFalse(C& c) { return Push(c, BoolCell(false)); }
+    static bool PushTrue(C& c) { return Push(c, BoolCell(true)); }
+    template <uint16_t kTag>
+    static bool PushWord(C& c)
+    {
+        uint32_t value = 0;
+        return U32(c, &value) && Push(c, S_SCRIPT_CELL{value, kTag, 0});
+    }
+    template <uint32_t kValue>
+    static bool PushConstant(C& c) { return Push(c, S_SCRIPT_CELL{kValue, kScriptTagInteger, 0}); }
+    template <uint16_t kTag>
+    static bool PushWords(C& c)
+    {
+        uint16_t n = 0;
+        if (!U16(c, &n))
+            return false;
+        CScriptCodeView& code = State(c).code;
+        if (uint64_t{code.current} + 4ull * n > code.end || !Reserve(c, kScriptValueStack, n))
+            return false;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t value = 0;
+            U32(c, &value);
+            Cells(c)[Depth(c)++] = S_SCRIPT_CELL{value, kTag, 0};
+        }
+        return true;
+    }
+    static bool PushString(C& c)
+    {
+        uint16_t index = 0;
+        uint16_t space = 0;
+        if (!U16(c, &index) || !CurrentSpace(c, &space) || space == 0xFFFF)
+            return false;
+        return Push(c, S_SCRIPT_CELL{MakeScriptAddress(space, index), kScriptTagString, 0});
+    }
+
+    // Scopes and slots.
+    static bool Leave(C& c) { return c.LeaveScopes(1); }
+    static bool Enter(C& c)
+    {
+        uint16_t n = 0;
+        if (!U16(c, &n))
+            return false;
+        S_SCRIPT_CONTEXT_STATE& state = State(c);
+        CScriptCodeView& code = state.code;
+        const uint64_t bytes = uint64_t{n} * sizeof(S_SCRIPT_CELL);
+        S_SCRIPT_CELL* cells = c.m_segment != nullptr ? c.m_segment->GetCellRange(state.scopeBase, n) : nullptr;
+        if (cells == nullptr || uint64_t{code.current} + bytes > code.end)
+            return false;
+        if (n > 0)
+            std::memcpy(cells, code.data + code.current, bytes);
+        code.current += static_cast<uint32_t>(bytes);
+        if (!c.PushScope(S_SCRIPT_SCOPE_RECORD{state.scopeBase, n, code.current}))
+            return false;
+        state.scopeBase = static_cast<uint16_t>(state.scopeBase + n);
+        return true;
+    }
+    static bool PushSlot(C& c)
+    {
+        uint16_t n = 0;
+        if (!U16(c, &n))
+            return false;
+        const S_SCRIPT_CELL* slot = Slot(c, n);
+        return slot != nullptr && Push(c, *slot);
+    }
+    static bool ReserveSlots(C& c)
+    {
+        uint16_t n = 0;
+        if (!U16(c, &n) || c.GetDepth(kScriptFrameStack) == 0 || !Reserve(c, kScriptSlotStack, n))
+            return false;
+        // New slots start zeroed, so a script that reads one early sees no
+        // stale cell of an earlier frame.
+        uint64_t& slots = State(c).stacks[kScriptSlotStack].size;
+        if (n > 0)
+            std::memset(static_cast<S_SCRIPT_CELL*>(c.m_stacks[kScriptSlotStack].elements) + slots, 0,
+                    n * sizeof(S_SCRIPT_CELL));
+        slots += n;
+        return true;
+    }
+    static bool Yield(C& c)
+    {
+        State(c).runFlags |= kScriptFlagYield;
+        return true;
+    }
+
+    // Addresses and loads.
+    static bool PushAddr(C& c)
+    {
+        uint32_t address = 0;
+        return GlobalAddress(c, &address) && PushAddress(c, address);
+    }
+    static bool LoadAt(C& c, uint32_t address)
+    {
+        S_SCRIPT_CELL variable{};
+        return Resolve(c, address, &variable) && PushLoaded(c, variable, address);
+    }
+    static bool CopyTopToSlot(C& c, uint16_t n)
+    {
+        S_SCRIPT_CELL* slot = Slot(c, n);
+        if (slot == nullptr)
+            return false;
+        *slot = Cells(c)[Depth(c) - 1];
+        return true;
+    }
+    static bool Load(C& c)
+    {
+        uint32_t address = 0;
+        return GlobalAddress(c, &address) && LoadAt(c, address);
+    }
+    static bool LoadSlot(C& c)
+    {
+        uint32_t operand = 0;
+        uint16_t space = 0;
+        if (!U32(c, &operand) || !CurrentSpace(c, &space))
+            return false;
+        return LoadAt(c, MakeScriptAddress(space, static_cast<uint16_t>(operand))) &&
+               CopyTopToSlot(c, static_cast<uint16_t>(operand >> 16));
+    }
+    static bool PushAddrScoped(C& c)
+    {
+        uint32_t address = 0;
+        return ScopedAddress(c, &address) && PushAddress(c, address);
+    }
+    static bool LoadScoped(C& c)
+    {
+        uint32_t address = 0;
+        return ScopedAddress(c, &address) && LoadAt(c, address);
+    }
+    static bool LoadScopedSlot(C& c)
+    {
+        uint32_t address = 0;
+        uint16_t n = 0;
+        return ScopedAddress(c, &address) && U16(c, &n) && LoadAt(c, address) && CopyTopToSlot(c, n);
+    }
+    template <bool kScoped, bool kLoad>
+    static bool Followed(C& c)
+    {
+        uint32_t address = 0;
+        S_SCRIPT_CELL variable{};
+        uint32_t finalAddress = 0;
+        if (!(kScoped ? ScopedAddress(c, &address) : GlobalAddress(c, &address)) ||
+            !ResolveAndFollow(c, address, &variable, &finalAddress))
+            return false;
+        return kLoad ? PushLoaded(c, variable, finalAddress) : PushAddress(c, finalAddress);
+    }
+    template <bool kLoad>
+    static bool ElementOp(C& c)
+    {
+        uint64_t& depth = Depth(c);
+        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagInteger)
+            return false;
+        const uint16_t index = static_cast<uint16_t>(Cells(c)[depth - 1].value);
+        --depth;
+        uint32_t arrayAddress = 0;
+        S_SCRIPT_CELL array{};
+        uint32_t address = 0;
+        if (!PopAddress(c, &arrayAddress, &array) ||
+            !CScriptVariableCell::ElementAddress(array, arrayAddress, index, &address))
+            return false;
+        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
+    }
+    template <bool kLoad>
+    static bool MemberOp(C& c)
+    {
+        uint16_t offset = 0;
+        uint32_t structAddress = 0;
+        S_SCRIPT_CELL structure{};
+        uint32_t address = 0;
+        if (!U16(c, &offset) || !PopAddress(c, &structAddress, &structure) ||
+            !CScriptVariableCell::MemberAddress(structure, structAddress, offset, &address))
+            return false;
+        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
+    }
+    static bool Spread(C& c)
+    {
+        uint32_t address = 0;
+        S_SCRIPT_CELL array{};
+        uint16_t count = 0;
+        if (!PopAddress(c, &address, &array) || !CScriptVariableCell::GetArrayCount(array, &count) ||
+            !Reserve(c, kScriptValueStack, count))
+            return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t index = static_cast<uint16_t>(ScriptAddressIndex(address) + 1 + i);
+            Cells(c)[Depth(c)++] = S_SCRIPT_CELL{MakeScriptAddress(ScriptAddressSpace(address), index),
+                                                 kScriptTagAddress, 0};
+        }
+        return true;
+    }
+};
+
+const CScriptInterpreter::Handler CScriptInterpreter::kTable[kOpcodeCount] = {
+    &Assign,                          // 1
+    &Assign1,                         // 2
+    &Mark,                            // 3
+    &Arithmetic<EArithmetic::kAdd>,   // 4
+    &ShortCircuit<false>,             // 5 ANDJUMP
+    &Bitwise<EBitwise::kAnd>,         // 6
+    &Bitwise<EBitwise::kOr>,          // 7
+    &Bitwise<EBitwise::kXor>,         // 8
+    &Arithmetic<EArithmetic::kDiv>,   // 9
+    &Equality<true>,                  // 10 EQ
+    &Order<EOrder::kGt>,              // 11
+    &Order<EOrder::kGe>,              // 12
+    &Order<EOrder::kLt>,              // 13
+    &Order<EOrder::kLe>,              // 14
+    &Arithmetic<EArithmetic::kMul>,   // 15
+    &Equality<false>,                 // 16 NE
+    &ShortCircuit<true>,              // 17 ORJUMP
+    &Arithmetic<EArithmetic::kSub>,   // 18
+    &Bitwise<EBitwise::kMod>,         // 19
+    &Unassigned,                     // 20
+    &PushFalse,                       // 21
+    &PushTrue,                        // 22
+    &Unassigned,                     // 23
+    &Unassigned,                     // 24
+    &CallAny,                         // 25 CALL
+    &Unassigned,                     // 26
+    &CallNative,                      // 27
+    &CallNativeSlot,                  // 28
+    &CallSlot,                        // 29
+    &Unassigned,                     // 30
+    &CallScript,                      // 31
+    &Unassigned,                     // 32
+    &Unassigned,                     // 33
+    &Jump,                            // 34
+    &JumpBack,                        // 35
+    &JumpFalse,                       // 36
+    &Break,                           // 37
+    &BreakUnwind,                     // 38
+    &Return<false>,                   // 39
+    &Return<true>,                    // 40
+    &PushWord<kScriptTagInteger>,     // 41 PUSHINT
+    &PushConstant<0>,                 // 42
+    &PushConstant<1>,                 // 43
+    &PushWords<kScriptTagInteger>,    // 44 PUSHINTS
+    &PushWord<kScriptTagFloat>,       // 45 PUSHFLOAT
+    &PushWords<kScriptTagFloat>,      // 46 PUSHFLOATS
+    &PushString,                      // 47
+    &Loop,                            // 48
+    &LoopTest,                        // 49
+    &Neg,                             // 50
+    &Not,                             // 51
+    &Leave,                           // 52
+    &Enter,                           // 53
+    &IntToFloat,                      // 54 ITOF
+    &Rounding<ERounding::kCeil>,      // 55
+    &Rounding<ERounding::kFloor>,     // 56
+    &Rounding<ERounding::kRound>,     // 57
+    &PushAddr,                        // 58
+    &Load,                            // 59
+    &LoadSlot,                        // 60
+    &PushAddrScoped,                  // 61
+    &LoadScoped,                      // 62
+    &LoadScopedSlot,                  // 63
+    &Followed<false, false>,          // 64 PUSHADDR_FOLLOW
+    &Followed<false, true>,           // 65 LOAD_FOLLOW
+    &Unassigned,                     // 66
+    &Followed<true, false>,           // 67 PUSHADDR_SCOPED_FOLLOW
+    &Followed<true, true>,            // 68 LOAD_SCOPED_FOLLOW
+    &Unassigned,                     // 69
+    &Unassigned,                     // 70
+    &Unassigned,                     // 71
+    &Unassigned,                     // 72
+    &ElementOp<false>,                // 73 PUSHADDR_ELEMENT
+    &ElementOp<true>,                 // 74 LOAD_ELEMENT
+    &Unassigned,                     // 75
+    &Spread,                          // 76
+    &MemberOp<false>,                 // 77 PUSHADDR_MEMBER
+    &MemberOp<true>,                  // 78 LOAD_MEMBER
+    &Unassigned,                     // 79
+    &PushSlot,                        // 80
+    &ReserveSlots,                    // 81
+    &Yield,                           // 82
+};
+
+bool CScriptExecutionContext::LeaveScopes(uint64_t count)
+{
+    const uint64_t depth = GetDepth(kScriptScopeStack);
+    if (count == 0 || depth < count)
+        return false;
+    const auto* scopes = static_cast<const S_SCRIPT_SCOPE_RECORD*>(m_stacks[kScriptScopeStack].elements);
+    // Cells of the left scopes keep their values; the next ENTER overwrites them.
+    m_state->scopeBase = scopes[depth - count].firstCell;
+    m_state->stacks[kScriptScopeStack].size = depth - count;
+    return true;
+}
+
+bool CScriptExecutionContext::Return(const S_SCRIPT_CALL_RECORD& record)
+{
+    S_SCRIPT_STACK_PAIR* stacks = m_state->stacks;
+    if (stacks[kScriptLoopStack].size < record.loopDepth || stacks[kScriptFrameStack].size < 2)
+        return false;
+    stacks[kScriptLoopStack].size = record.loopDepth;
+    --stacks[kScriptFrameStack].size;
+    S_SCRIPT_FRAME frame{};
+    GetTopFrame(&frame);
+    if (!SelectCode(frame.space) || stacks[kScriptSlotStack].size < m_state->slotBase)
+        return false;
+    stacks[kScriptSlotStack].size = m_state->slotBase;
+    m_state->slotBase = frame.slotBase;
+    if (!SetProgramCounter(record.returnPosition))
+        return false;
+    if (record.returnToHost != 0)
+        m_state->runFlags |= kScriptFlagYield;
+    return true;
+}
+
+bool CScriptExecutionContext::Run()
+{
+    S_SCRIPT_CONTEXT_STATE& state = *m_state;
+    if ((state.runFlags & kScriptFlagStopped) != 0)
+        return false;
+    if (state.code.current == state.code.end)
+        return true;
+    state.suspendReason = 0;
+    state.runFlags &= static_cast<uint8_t>(~kScriptFlagYield);
+    const uint64_t budget = m_stepBudget;
+    uint64_t steps = 0;
+    for (;;) {
+        CScriptCodeView& code = state.code;
+        // The budget stops a script that loops without yielding, as a failure.
+        if (uint64_t{code.current} + 2 > code.end || (budget != 0 && steps == budget))
+            break;
+        ++steps;
+        uint16_t opcode = 0;
+        std::memcpy(&opcode, code.data + code.current, sizeof(opcode));
+        code.current += 2;
+        const uint32_t slot = uint32_t{opcode} - 1;
+        if (slot >= kOpcodeCount || !CScriptInterpreter::kTable[slot](*this))
+            break;
+        if ((state.runFlags & kScriptFlagYield) != 0) {
+            state.runFlags &= static_cast<uint8_t>(~kScriptFlagYield);
+            return true;
+        }
+    }
+    state.runFlags |= kScriptFlagStopped;
+    return false;
+}
+
+}  // namespace qmgl

@@ -1,0 +1,90 @@
+// The seeds of the collision shape fuzz target are made by the writers
+// here: this test checks that the files in tests/corpus/collision_shape are
+// what the writers make, and rewrites them when QM_WRITE_CORPUS is set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/collision_writer.h"
+
+namespace {
+
+using Math::Vector4;
+
+testsupport::NamedBytes Seeds()
+{
+    testsupport::NamedBytes seeds;
+    std::vector<float> heights;
+    std::vector<uint8_t> flags;
+    for (int i = 0; i < 5 * 4; ++i) {
+        heights.push_back(0.25f * static_cast<float>((i * 7) % 5));
+        flags.push_back(static_cast<uint8_t>(i % 3));
+    }
+    seeds.emplace_back("height_map_4x3", testsupport::HeightMapImage(testsupport::HeightMapFromHeights(4, 3, 1.5f, heights, flags)));
+    testsupport::HeightMapSpec flat;
+    flat.minHeight = flat.maxHeight = 2.0f;
+    seeds.emplace_back("height_map_flat_one_cell", testsupport::HeightMapImage(flat));
+
+    testsupport::MeshSpec mesh;
+    for (int i = 0; i < 10; ++i)
+        mesh.vertices.push_back(Vector4{static_cast<float>(i / 2), 0.1f * static_cast<float>(i % 3), static_cast<float>(i % 2), 0});
+    for (int i = 0; i < 8; ++i)
+        mesh.triangles.push_back({static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)});
+    testsupport::BuildMeshTree(&mesh, 2, 2);
+    seeds.emplace_back("mesh_binary_tree", testsupport::MeshBlock(mesh));
+    testsupport::BuildMeshTree(&mesh, 1, 8);
+    seeds.emplace_back("mesh_wide_tree", testsupport::MeshBlock(mesh));
+
+    testsupport::PolyhedronSpec cube = testsupport::CubePolyhedron(0.5f);
+    seeds.emplace_back("polyhedron_cube", testsupport::PolyhedronBlock(cube));
+    testsupport::PolyhedronSpec ico = testsupport::IcosahedronPolyhedron();
+    ico.computeOctants = true;
+    seeds.emplace_back("polyhedron_icosahedron_octants", testsupport::PolyhedronBlock(ico));
+    // One refused block of each kind, so that the checks are fuzzed too.
+    seeds.emplace_back("refused_height_map", testsupport::HostileHeightMaps().front().second);
+    seeds.emplace_back("refused_mesh", testsupport::HostileMeshBlocks(mesh).back().second);
+    seeds.emplace_back("refused_polyhedron", testsupport::HostilePolyhedronBlocks(cube).front().second);
+    return seeds;
+}
+
+std::filesystem::path SeedFolder()
+{
+    const std::filesystem::path beside =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "corpus" / "collision_shape";
+    if (beside.is_absolute() && std::filesystem::is_directory(beside.parent_path()))
+        return beside;
+    for (std::filesystem::path p = std::filesystem::current_path(); !p.empty(); p = p.parent_path()) {
+        if (std::filesystem::is_directory(p / "tests" / "corpus"))
+            return p / "tests" / "corpus" / "collision_shape";
+        if (p == p.parent_path())
+            break;
+    }
+    return beside;
+}
+
+TEST(CollisionCorpus, SeedsAreWhatTheWritersMake)
+{
+    const std::filesystem::path folder = SeedFolder();
+    const bool write = std::getenv("QM_WRITE_CORPUS") != nullptr;
+    if (write)
+        std::filesystem::create_directories(folder);
+    for (const auto& seed : Seeds()) {
+        const std::filesystem::path path = folder / seed.first;
+        if (write) {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(seed.second.data()), static_cast<std::streamsize>(seed.second.size()));
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << path;
+        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(stored, seed.second) << seed.first;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The seeds of the font-stream fuzz target are made by the stream writer
+// here: this test checks that the files in tests/corpus/n1g_font are what
+// the writer makes, and rewrites them when QM_WRITE_CORPUS is set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/n1g_writer.h"
+
+namespace {
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
+{
+    using testsupport::N1GGlyph;
+    using testsupport::N1GWriter;
+    testsupport::N1GSubFont sub;
+    sub.glyphs.push_back(N1GGlyph{});
+    N1GGlyph nibbles;
+    nibbles.encoding = 0;
+    nibbles.width = 3;
+    nibbles.height = 2;
+    nibbles.bitmap = {0x12, 0x30, 0x45, 0x60};
+    N1GGlyph runs;
+    runs.encoding = 1;
+    runs.width = 10;
+    runs.height = 2;
+    runs.bitmap = {0xF3, 0x35};
+    sub.glyphs.push_back(nibbles);
+    sub.glyphs.push_back(runs);
+    sub.glyphs.push_back(testsupport::SolidGlyph(4, 4, 5, 0x80));
+    sub.map[u'a'] = 1;
+    sub.map[u'b'] = 2;
+    sub.map[u'c'] = 3;
+    sub.map[0x3042] = 3;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    seeds.emplace_back("header_only", N1GWriter().Build());
+    seeds.emplace_back("three_encodings", N1GWriter().Palette({0, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000}).SubFont(sub).Build());
+    return seeds;
+}
+
+std::filesystem::path SeedFolder()
+{
+    const std::filesystem::path beside = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()
+                                             .parent_path() / "corpus" / "n1g_font";
+    if (beside.is_absolute() && std::filesystem::is_directory(beside))
+        return beside;
+    for (std::filesystem::path p = std::filesystem::current_path(); !p.empty(); p = p.parent_path()) {
+        if (std::filesystem::is_directory(p / "tests" / "corpus" / "n1g_font"))
+            return p / "tests" / "corpus" / "n1g_font";
+        if (p == p.parent_path())
+            break;
+    }
+    return beside;
+}
+
+TEST(N1GCorpus, SeedsAreWhatTheWriterMakes)
+{
+    const std::filesystem::path folder = SeedFolder();
+    const bool write = std::getenv("QM_WRITE_CORPUS") != nullptr;
+    if (write)
+        std::filesystem::create_directories(folder);
+    for (const auto& seed : Seeds()) {
+        const std::filesystem::path path = folder / seed.first;
+        if (write) {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(seed.second.data()), static_cast<std::streamsize>(seed.second.size()));
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << path;
+        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(stored, seed.second) << seed.first;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// The text layout engine, as tables of cases: fitting and wrapping, the
+// line-start and keep-whole rules, boxes and line heights, undo, and line
+// placement.
+#include "qmgl/scl/text/text_layout_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/scl_array.h"
+#include "qmgl/scl/text/text_metrics.h"
+#include "support/recording_allocator.h"
+#include "text_font_fixture.h"
+
+namespace {
+
+using namespace qmgl::scl;
+
+// Checks, after every other member is gone, that nothing is left allocated.
+struct LeakCheck {
+    testsupport::RecordingAllocator* allocator;
+    ~LeakCheck() { EXPECT_EQ(allocator->LiveCount(), 0); }
+};
+
+struct EngineRig {
+    testsupport::RecordingAllocator allocator;
+    LeakCheck leaks{&allocator};
+    CAllocatorHolder* holder = CAllocatorHolder::Create(&allocator, &allocator);
+    CN1GFont* font = texttest::LoadTestFont(&allocator);
+    CTextLayoutEngine* engine = new CTextLayoutEngine();
+    prvt::S_SCL_ARRAY_EX<char16_t> noStart, dropAtStart, noEnd, hanging;
+
+    explicit EngineRig(S_TEXT_PARAM param = {}, int32_t boxWidth = 100, int32_t boxHeight = 100)
+    {
+        for (auto* list : {&noStart, &dropAtStart, &noEnd, &hanging}) {
+            list->SetAllocator(holder);
+            list->Reserve(8);
+        }
+        EXPECT_TRUE(engine->Init(holder, font));
+        engine->SetParameters(param);
+        engine->SetBox(boxWidth, boxHeight);
+    }
+    ~EngineRig()
+    {
+        delete engine;
+        for (auto* list : {&noStart, &dropAtStart, &noEnd, &hanging})
+            list->Release();
+        font->ReleaseReference();
+        CAllocatorHolder::Drop(holder);
+    }
+    void Rules(const std::u16string& a, const std::u16string& b, const std::u16string& c, const std::u16string& d)
+    {
+        const std::u16string* texts[] = {&a, &b, &c, &d};
+        prvt::S_SCL_ARRAY_EX<char16_t>* lists[] = {&noStart, &dropAtStart, &noEnd, &hanging};
+        for (int n = 0; n < 4; ++n)
+            for (char16_t ch : *texts[n])
+                lists[n]->Add(ch);
+        engine->SetBreakRules(&noStart, &dropAtStart, &noEnd, &hanging);
+    }
+    std::vector<int32_t> Put(const std::u16string& text)
+    {
+        std::vector<int32_t> results;
+        for (char16_t c : text)
+            results.push_back(engine->PutChar(c, 0));
+        return results;
+    }
+};
+
+S_TEXT_PARAM Param(int32_t wrapMode = 0, int32_t rules = 0)
+{
+    S_TEXT_PARAM param;
+    param.wrapMode = wrapMode;
+    param.ruleSwitches = rules;
+    return param;
+}
+
+TEST(TextLayoutEngine, ClassifiesDigitsAndWordCharacters)
+{
+    struct Case {
+        char16_t c;
+        bool digit;
+        bool word;
+    };
+    const Case cases[] = {{u'0', true, false}, {u'9', true, false}, {u'a', false, true}, {u'Z', false, true},
+                          {u'\u00D7', false, true}, {u'\u00F7', false, true}, {u'\u00BF', false, false},
+                          {u'\u0410', false, true}, {u'\u052F', false, true}, {u'\u2DE0', false, true},
+                          {u'\uA69F', false, true}, {u'"', false, true}, {u'\'', false, true},
+                          {u'.', false, true}, {u',', false, false}, {u' ', false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsDigitChar(c.c), c.digit) << int{c.c};
+        EXPECT_EQ(IsWordChar(c.c), c.word) << int{c.c};
+    }
+}
+
+TEST(TextLayoutEngine, FitsCharactersByWrapMode)
+{
+    struct Case {
+        const char* name;
+        int32_t wrapMode;
+        int32_t rules;
+        int32_t boxWidth;
+        std::u16string hanging;
+        std::u16string text;
+        std::vector<int32_t> results;
+    };
+    const Case cases[] = {
+        {"wraps past the box", 0, 0, 25, u"", u"abc", {0, 0, 1}},
+        {"exactly the box fits", 0, 0, 30, u"", u"abc", {0, 0, 0}},
+        {"wrap mode 2 only tests the first character", 2, 0, 25, u"", u"abcd", {0, 0, 0, 0}},
+        {"a first character wider than the box", 2, 0, 5, u"", u"a", {2}},
+        {"hanging characters may pass the reserve", 0, kRuleHanging, 30, u",", u"ab,c", {0, 0, 0, 1}},
+        {"the reserve narrows the box for others", 0, kRuleHanging, 30, u",", u"abc", {0, 0, 1}},
+        {"hanging is off in wrap mode 2", 2, kRuleHanging, 30, u",", u"abcd", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EngineRig r(Param(c.wrapMode, c.rules), c.boxWidth);
+        r.Rules(u"", u"", u"", c.hanging);
+        EXPECT_EQ(r.Put(c.text), c.results) << c.name;
+    }
+}
+
+TEST(TextLayoutEngine, LineStartAndKeepWholeRules)
+{
+    struct Case {
+        const char* name;
+        int32_t rules;
+        std::u16string first;  // written, then an unforced break (the writer's automatic one)
+        bool justWrapped;
+        char16_t next;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"no-start character after a wrap: carry", kRuleLineStart, u"ab", true, u',', kPutCarry},
+        {"no-start character of list B: dropped", kRuleLineStart, u"ab", true, u' ', kPutDropped},
+        {"after a break that was no wrap: placed", kRuleLineStart, u"ab", false, u',', kPutPlaced},
+        {"rule off: placed", 0, u"ab", true, u',', kPutPlaced},
+        {"U+00A0 at a line start with every rule off", 0, u"ab", false, kNoBreakSpace, kPutCarry},
+        {"a word that would be split", kRuleKeepWords, u"ab", false, u'c', kPutKeepWhole},
+        {"keep words through wrap mode 1", 0, u"ab", false, u'c', kPutKeepWhole},
+        {"a word after a space is fine", kRuleKeepWords, u"a ", false, u'c', kPutPlaced},
+        {"a number that would be split", kRuleKeepNumbers, u"12", false, u'3', kPutKeepWhole},
+        {"a letter after a number is not", kRuleKeepNumbers, u"12", false, u'c', kPutPlaced},
+    };
+    for (const Case& c : cases) {
+        const bool wrapOne = std::string(c.name).find("wrap mode 1") != std::string::npos;
+        EngineRig r(Param(wrapOne ? 1 : 0, c.rules));
+        r.Rules(u", ", u" ", u"", u"");
+        r.Put(c.first);
+        ASSERT_EQ(r.engine->NewLine(false), 0) << c.name;
+        if (std::string(c.name).find("word") != std::string::npos || std::string(c.name).find("number") != std::string::npos)
+            r.engine->SetRunClass(c.first == u"12" ? kRunDigits : (c.first == u"a " ? kRunNone : kRunWord));
+        r.engine->SetJustWrapped(c.justWrapped);
+        EXPECT_EQ(r.engine->PutChar(c.next, 0), c.result) << c.name;
+    }
+    {
+        // U+00A0 in list B: dropped instead of carried.
+        EngineRig r;
+        r.Rules(u",", u"\u00A0", u"", u"");
+        r.Put(u"ab");
+        ASSERT_EQ(r.engine->NewLine(false), 0);
+        EXPECT_EQ(r.engine->PutChar(kNoBreakSpace, 0), kPutDropped);
+    }
+    // With list A unset, U+00A0 is an ordinary character.
+    EngineRig r;
+    r.Put(u"a");
+    r.engine->NewLine(true);
+    EXPECT_EQ(r.engine->PutChar(kNoBreakSpace, 0), kPutPlaced);
+}
+
+TEST(TextLayoutEngine, LinesMayNotEndAfterNoBreakCharacters)
+{
+    EngineRig r(Param(0, kRuleLineEnd));
+    r.Rules(u"", u"", u"(", u"");
+    r.Put(u"a\u00A0");
+    EXPECT_EQ(r.engine->NewLine(false), kPutNoBreak);
+    EXPECT_EQ(r.engine->NewLine(true), kPutPlaced);
+    r.Put(u"b(");
+    EXPECT_EQ(r.engine->CanBreakAfterLast(), kPutNoBreak);
+    EXPECT_EQ(r.engine->NewLine(false), kPutNoBreak);
+    r.Put(u"c");
+    EXPECT_EQ(r.engine->NewLine(false), kPutPlaced);
+    EXPECT_EQ(r.engine->GetLineCount(), 2u);
+    EXPECT_EQ(r.engine->GetLine(1)->count, 3);
+}
+
+TEST(TextLayoutEngine, BoxesAndTallGlyphsSetTheLineHeight)
+{
+    struct Case {
+        const char* name;
+        uint16_t height;
+        uint8_t alignment;
+        bool affects;
+        uint16_t lineHeight;
+        uint16_t extraAbove;
+    };
+    // Reference cell 16, default line height 16.
+    const Case cases[] = {
+        {"height 0", 0, 0, true, 16, 0},
+        {"as tall as the cell", 16, 1, true, 16, 0},
+        {"as tall as the cell, bottom", 16, 2, true, 16, 0},
+        {"taller, top aligned", 30, 0, true, 34, 0},
+        {"taller, centred", 30, 1, true, 27, 11},
+        {"taller, bottom aligned", 30, 2, true, 16, 18},
+        {"taller, not affecting", 30, 2, false, 16, 0},
+    };
+    for (const Case& c : cases) {
+        EngineRig r;
+        ASSERT_TRUE(r.engine->PutBox(8, c.height, c.alignment, c.affects)) << c.name;
+        EXPECT_EQ(r.engine->GetLineHeight(), c.lineHeight) << c.name;
+        EXPECT_EQ(r.engine->GetExtraAbove(), c.extraAbove) << c.name;
+        EXPECT_EQ(r.engine->GetCurrentLine()->advanceTotal, 8) << c.name;
+    }
+    EngineRig r;
+    EXPECT_EQ(r.engine->GetCharHeight(u'a'), 16);
+    EXPECT_EQ(r.engine->GetCharHeight(u'\u25A0'), 44);  // 30 + (30 - 16)
+    r.Put(u"a\u25A0");
+    EXPECT_EQ(r.engine->GetLineHeight(), 44);
+    EXPECT_FALSE(r.engine->PutBox(200, 0, 0, true));    // wider than what is left
+}
+
+TEST(TextLayoutEngine, UndoTakesStepsBackAcrossLines)
+{
+    EngineRig r(Param(), 100);
+    r.Put(u"ab");
+    ASSERT_TRUE(r.engine->Advance(7));
+    ASSERT_EQ(r.engine->NewLine(false), 0);
+    r.Put(u"\u25A0c");
+    EXPECT_EQ(r.engine->GetLineHeight(), 44);
+
+    S_TEXT_LAYOUT_STEP step{};
+    ASSERT_TRUE(r.engine->Undo(&step));
+    EXPECT_EQ(step.kind, kStepCharacter);
+    EXPECT_EQ(step.code, u'c');
+    EXPECT_EQ(r.engine->MeasureLine(), 10);
+    r.engine->Undo(&step);
+    r.engine->Undo(&step);
+    EXPECT_EQ(step.kind, kStepLineBreak);
+    // The first line is open again, with its characters and advance.
+    EXPECT_EQ(r.engine->GetLineCount(), 0u);
+    EXPECT_EQ(r.engine->GetCount(), 2);
+    EXPECT_EQ(r.engine->GetLastChar(), u'b');
+    EXPECT_EQ(r.engine->MeasureLine(), 27);
+    r.engine->Undo(&step);
+    EXPECT_EQ(step.kind, kStepAdvance);
+    EXPECT_EQ(step.width, 7);
+    r.engine->Undo(&step);
+    r.engine->Undo(&step);
+    EXPECT_TRUE(r.engine->IsHistoryEmpty());
+    // Everything undone: the seeded line height, not the font's.
+    EXPECT_EQ(r.engine->GetLineHeight(), 12);
+    EXPECT_TRUE(r.engine->Undo(&step));  // empty: nothing changes
+    EXPECT_EQ(r.engine->GetCount(), 0);
+}
+
+TEST(TextLayoutEngine, RefusesThe1025thCodeUnitOfALine)
+{
+    EngineRig r(Param(kWrapNoLimit), 100);
+    for (uint32_t n = 0; n < CTextLayoutEngine::kLineCapacity; ++n)
+        ASSERT_EQ(r.engine->PutChar(u'.', 0), kPutPlaced) << n;
+    EXPECT_EQ(r.engine->PutChar(u'.', 0), kPutTooWide);
+    EXPECT_EQ(r.engine->GetCount(), 1024);
+    EXPECT_EQ(r.engine->NewLine(true), 0);
+    EXPECT_EQ(r.engine->PutChar(u'.', 0), kPutPlaced);
+}
+
+TEST(TextLayoutEngine, AlignsLines)
+{
+    struct Case {
+        const char* name;
+        uint8_t alignment;
+        uint8_t alignToWidest;
+        int32_t boxHeight;
+        std::vector<std::pair<int32_t, int32_t>> xy;  // per line
+    };
+    // Lines "abc" (30), "abcde" (50), "abcde" (50), "a" (10); height 16 each; box 100 wide.
+    const Case cases[] = {
+        {"top left", 0x00, 0, 100, {{0, 0}, {0, 16}, {0, 32}, {0, 48}}},
+        {"centre", 0x10, 0, 100, {{35, 0}, {25, 16}, {25, 32}, {45, 48}}},
+        {"right", 0x20, 0, 100, {{69, 0}, {49, 16}, {49, 32}, {89, 48}}},
+        {"bottom", 0x02, 0, 100, {{0, 35}, {0, 51}, {0, 67}, {0, 83}}},
+        {"middle", 0x01, 0, 100, {{0, 18}, {0, 34}, {0, 50}, {0, 66}}},
+        {"middle, taller than the box", 0x01, 0, 20, {{0, -22}, {0, -6}, {0, 10}, {0, 26}}},
+        {"right edges follow the first widest line", 0x10, 3, 100, {{45, 0}, {25, 16}, {25, 32}, {65, 48}}},
+        {"left edges follow the widest", 0x20, 1, 100, {{49, 0}, {49, 16}, {49, 32}, {49, 48}}},
+        {"centres follow the widest", 0x00, 2, 100, {{10, 0}, {0, 16}, {0, 32}, {20, 48}}},
+    };
+    for (const Case& c : cases) {
+        S_TEXT_PARAM param;
+        param.alignment = c.alignment;
+        param.alignToWidest = c.alignToWidest;
+        EngineRig r(param, 100, c.boxHeight);
+        for (const char16_t* line : {u"abc", u"abcde", u"abcde", u"a"}) {
+            r.Put(line);
+            r.engine->NewLine(true);
+        }
+        r.engine->AlignLines();
+        std::vector<std::pair<int32_t, int32_t>> xy;
+        for (uint32_t n = 0; n < r.engine->GetLineCount(); ++n)
+            xy.emplace_back(r.engine->GetLine(n)->x, r.engine->GetLine(n)->y);
+        EXPECT_EQ(xy, c.xy) << c.name;
+    }
+}
+
+TEST(TextLayoutEngine, MeasuresWithSpacingSecondScaleAndSubFonts)
+{
+    EngineRig r;
+    CN1GFont* font = r.font;
+    const int32_t fonts[] = {0, 1, 0, 0};
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        float scaleX;
+        int32_t spacing;
+        float second;
+        bool on;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {"plain", u"abc", 1.0f, 0, 1.0f, false, 40},
+        {"spacing between characters", u"abc", 1.0f, 3, 1.0f, false, 46},
+        {"scale truncates per character", u"abc", 0.55f, 0, 1.0f, false, 21},
+        {"second scale", u"abc", 1.0f, 0, 0.5f, true, 40},
+        {"second scale rounds the sum", u"a", 0.75f, 0, 0.7f, true, 7},
+        {"empty", u"", 1.0f, 3, 1.0f, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MeasureText(c.text, fonts, font, c.scaleX, c.spacing, c.second, c.on), c.width) << c.name;
+    const int32_t bad[] = {0, 5};
+    EXPECT_EQ(MeasureText(u"ab", bad, font, 1.0f, 3, 1.0f, false), 2);
+    EXPECT_EQ(MeasureTextCeil(u"abc", fonts, font, 0.55f, 0, 1.0f, false), 22);
+    EXPECT_EQ(GetFontLineHeight(font, 0, 1.5f, 2), 26);
+    EXPECT_EQ(GetGlyphLineHeight(font, 0, u'\u25A0', 0.5f, 1), 23);
+    EXPECT_EQ(CountTextLines(u"a\r\nb\nc\r"), 4);
+    EXPECT_EQ(CountTextLines(u""), 1);
+    const uint8_t bytes[] = {0x00, 0x01, 0x02, 0x10, 0x11, 0x12, 0x20, 0x21, 0x22, 0x33};
+    const int32_t codes[] = {5, 1, 6, 3, 0, 4, 7, 2, 8, 0};
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(GetAlignmentCode(bytes[n]), codes[n]) << n;
+}
+
+}  // namespace

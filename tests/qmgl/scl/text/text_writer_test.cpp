@@ -1,0 +1,370 @@
+// The text writer on a test font, checked on the command lists it writes:
+// wraps, the line-start rule, words kept whole, hyphen points, boxes, and
+// the tagged spans that Finish resolves.
+#include "qmgl/scl/text/text_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/scl_array.h"
+#include "qmgl/scl/scl_list.h"
+#include "qmgl/scl/text/text_spans.h"
+#include "support/recording_allocator.h"
+#include "text_font_fixture.h"
+
+namespace {
+
+using namespace qmgl::scl;
+
+struct LeakCheck {
+    testsupport::RecordingAllocator* allocator;
+    ~LeakCheck() { EXPECT_EQ(allocator->LiveCount(), 0); }
+};
+
+struct WriterRig {
+    testsupport::RecordingAllocator allocator;
+    LeakCheck leaks{&allocator};
+    CAllocatorHolder* holder = CAllocatorHolder::Create(&allocator, &allocator);
+    CN1GFont* font = texttest::LoadTestFont(&allocator);
+    prvt::S_SCL_ARRAY_EX<char16_t> noStart, dropAtStart, noEnd, hanging;
+    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND> commands;
+    prvt::S_SCL_ARRAY_EX<uint8_t> payload;
+    CTextWriter* writer = CTextWriter::Create(&allocator);
+
+    explicit WriterRig(S_TEXT_PARAM param = {}, int32_t boxWidth = 100)
+    {
+        for (auto* list : {&noStart, &dropAtStart, &noEnd, &hanging}) {
+            list->SetAllocator(holder);
+            list->Reserve(8);
+        }
+        // A space may neither begin a line nor be carried: it is dropped there.
+        noStart.Add(u' ');
+        noStart.Add(u',');
+        dropAtStart.Add(u' ');
+        noEnd.Add(u'(');
+        commands.SetHolder(holder);
+        commands.Reserve(64);
+        payload.SetAllocator(holder);
+        payload.Reserve(64);
+        EXPECT_TRUE(writer->Init(holder, font, &noStart, &dropAtStart, &noEnd, &hanging));
+        writer->SetOutput(&commands, &payload);
+        writer->SetParameters(param);
+        writer->SetBox(boxWidth, 100);
+        writer->Begin();
+    }
+    ~WriterRig()
+    {
+        CTextWriter::Delete(writer, &allocator);
+        commands.Release();
+        commands.SetHolder(nullptr);
+        payload.Release();
+        for (auto* list : {&noStart, &dropAtStart, &noEnd, &hanging})
+            list->Release();
+        font->ReleaseReference();
+        CAllocatorHolder::Drop(holder);
+    }
+    // '|' is a hyphen point, '\n' a forced break.
+    bool Write(const std::u16string& text)
+    {
+        for (char16_t c : text) {
+            const bool ok = c == u'|' ? writer->HyphenPoint(-1) : c == u'\n' ? writer->NewLine(true)
+                                                                              : writer->PutChar(c, -1);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+    // The command list as text: characters as themselves, kind 1 as '/',
+    // any other kind as {kind}.
+    std::u16string Text() const
+    {
+        std::u16string text;
+        for (uint32_t n = 0; n < commands.GetCount(); ++n) {
+            const S_TEXT_COMMAND* command = commands.At(n);
+            if (command->kind == kTextCharacter)
+                text += static_cast<char16_t>(command->character.code);
+            else if (command->kind == kTextNewLine)
+                text += u'/';
+            else
+                for (char c : "{" + std::to_string(command->kind) + "}")
+                    text += static_cast<char16_t>(c);
+        }
+        return text;
+    }
+};
+
+S_TEXT_PARAM Param(int32_t wrapMode, int32_t rules)
+{
+    S_TEXT_PARAM param;
+    param.wrapMode = wrapMode;
+    param.ruleSwitches = rules;
+    return param;
+}
+
+TEST(TextWriter, BreaksLinesByTheRules)
+{
+    struct Case {
+        const char* name;
+        int32_t wrapMode;
+        int32_t rules;
+        int32_t boxWidth;
+        std::u16string text;
+        bool ok;
+        std::u16string commands;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"a wrap", 0, 0, 30, u"abcd", true, u"abc/d", 1},
+        {"a space of lists A and B vanishes at a wrapped line start", 0, kRuleLineStart, 30, u"abc def", true,
+         u"abc/def", 3},
+        {"after a forced break it stays", 0, kRuleLineStart, 40, u"abc\n def", true, u"abc/ def", 0},
+        {"a no-start character takes the one before it along", 0, kRuleLineStart, 30, u"abc,d", true, u"ab/c,d",
+         2},
+        {"the break moves back past a no-end character", 0, kRuleLineEnd, 30, u"ab(c", true, u"ab/(c", 4},
+        {"a word moves whole", 1, 0, 40, u"ab cde", true, u"ab /cde", 5},
+        {"a number moves whole", 0, kRuleKeepNumbers, 40, u"ab 123", true, u"ab /123", 6},
+        {"an over-long word fails under keep-words", 1, 0, 30, u"abcd", false, u"", 5},
+        {"a hyphen point breaks with '-'", 1, 0, 50, u"abc|def", true, u"abc-/def", 5},
+        {"an unused hyphen point leaves nothing", 1, 0, 100, u"abc|def", true, u"abcdef", 0},
+        {"a character wider than the box fails", 0, 0, 5, u"a", false, u"", 0},
+    };
+    for (const Case& c : cases) {
+        WriterRig r(Param(c.wrapMode, c.rules), c.boxWidth);
+        EXPECT_EQ(r.Write(c.text), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(r.Text(), c.commands) << c.name;
+        }
+        EXPECT_EQ(r.writer->GetStatus(), c.status) << c.name;
+        r.writer->Finish(true);
+        EXPECT_FALSE(r.writer->IsBusy());
+    }
+}
+
+TEST(TextWriter, FontIndicesStayBelowTheSubFontCount)
+{
+    S_TEXT_PARAM param;
+    param.fontIndex = 200;
+    WriterRig r(param);
+    EXPECT_EQ(r.writer->GetCurrentFont(), 1);
+    ASSERT_TRUE(r.writer->SetFont(0));
+    ASSERT_TRUE(r.Write(u"a"));
+    ASSERT_TRUE(r.writer->SetFont(9));
+    ASSERT_TRUE(r.Write(u"b"));
+    ASSERT_TRUE(r.writer->ResetFont());
+    ASSERT_TRUE(r.Write(u"c"));
+    std::vector<int32_t> fonts;
+    for (uint32_t n = 0; n < r.commands.GetCount(); ++n)
+        if (r.commands.At(n)->kind == kTextCharacter)
+            fonts.push_back(r.commands.At(n)->character.font);
+    EXPECT_EQ(fonts, (std::vector<int32_t>{0, 1, 1}));
+    // Sub-font 1 advances 20: "a" + "b" + "c" = 10 + 20 + 20.
+    EXPECT_EQ(r.writer->GetEngine().MeasureLine(), 50);
+}
+
+TEST(TextWriter, CommandsMirrorAndSurviveABacktrack)
+{
+    // The box is scaled once, when first placed: a replay keeps its size.
+    for (const bool halved : {false, true}) {
+        WriterRig r(Param(1, 0), 40);
+        if (halved)
+            r.writer->SetSecondScale(0.5f, true);
+        ASSERT_TRUE(r.Write(u"ab c"));
+        ASSERT_TRUE(r.writer->SetColor(0xFF0000FF));
+        ASSERT_TRUE(r.Write(u"d"));
+        const int16_t icon[2] = {static_cast<int16_t>(halved ? 12 : 6), static_cast<int16_t>(halved ? 60 : 30)};
+        ASSERT_TRUE(r.writer->PutBox(77, icon, 0, true));
+        ASSERT_TRUE(r.Write(u"e"));  // "cd", the colour and the box move down with the word
+        EXPECT_EQ(r.Text(), u"ab /c{6}d{14}e") << halved;
+        EXPECT_EQ(r.writer->GetStatus(), 5);
+        const S_TEXT_COMMAND* box = r.commands.At(r.commands.GetCount() - 2);
+        EXPECT_EQ(box->box.callback, 77u);
+        EXPECT_EQ(box->box.width, 6) << halved;
+        EXPECT_EQ(box->box.height, 30) << halved;
+        EXPECT_EQ(box->box.flags, 1u);
+        EXPECT_EQ(r.writer->GetColours()[2], 0xFF0000FFu);
+        r.writer->Finish(false);
+        ASSERT_EQ(r.writer->GetEngine().GetLineCount(), 2u);
+        EXPECT_EQ(r.writer->GetEngine().GetLine(1)->height, 34);  // the box: 30 - 16 + 16 + 4
+        EXPECT_EQ(r.writer->GetEngine().GetLine(1)->advanceTotal, 6);
+    }
+}
+
+// Whatever the text and the rules, the commands and the engine's lines agree:
+// one kind 1 per line break, one kind 0 per character on a line.
+TEST(TextWriter, CommandsAndLinesAgreeOnRandomTexts)
+{
+    const std::u16string alphabet = u"ab 12,(-\u00A0|";
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    int placed = 0;
+    for (int round = 0; round < 120; ++round) {
+        const int32_t wrapMode = static_cast<int32_t>(next(3));
+        const int32_t rules = static_cast<int32_t>(next(32));
+        WriterRig r(Param(wrapMode, rules), 20 + static_cast<int32_t>(next(60)));
+        std::u16string text;
+        for (uint32_t n = 0, length = 1 + next(40); n < length; ++n)
+            text += alphabet[next(static_cast<uint32_t>(alphabet.size()))];
+        if (!r.Write(text))
+            continue;  // a refused text only has to leave nothing behind
+        r.writer->Finish(false);
+        uint32_t breaks = 0, characters = 0, lineCharacters = 0;
+        for (uint32_t n = 0; n < r.commands.GetCount(); ++n) {
+            breaks += r.commands.At(n)->kind == kTextNewLine;
+            characters += r.commands.At(n)->kind == kTextCharacter;
+        }
+        const CTextLayoutEngine& engine = r.writer->GetEngine();
+        for (uint32_t n = 0; n < engine.GetLineCount(); ++n)
+            lineCharacters += static_cast<uint32_t>(engine.GetLine(n)->count);
+        ASSERT_EQ(engine.GetLineCount(), breaks + 1) << round;
+        ASSERT_EQ(lineCharacters, characters) << round;
+        ++placed;
+    }
+    EXPECT_GT(placed, 25);
+}
+
+// Spans on a box 100 wide; base characters advance 10.
+struct SpanRig : WriterRig {
+    explicit SpanRig(S_TEXT_PARAM param = {}) : WriterRig(param, 100) {}
+    std::vector<S_TEXT_COMMAND> All() const
+    {
+        std::vector<S_TEXT_COMMAND> all;
+        for (uint32_t n = 0; n < commands.GetCount(); ++n)
+            all.push_back(*commands.At(n));
+        return all;
+    }
+};
+
+TEST(TextSpans, RubySpreadsAShortReadingAndCentresALongOne)
+{
+    struct Case {
+        const char* name;
+        std::u16string reading;
+        float rubyScale;
+        std::vector<float> shifts;  // the relative x moves in front of the reading's characters
+    };
+    const Case cases[] = {
+        {"one character: equal gaps around it", u"x", 0.5f, {7.0f}},
+        {"two characters: gaps of 10/3 with the fraction carried", u"xy", 0.5f, {3.0f, 3.0f}},
+        {"longer than the base: centred, shifted left", u"xyzw", 1.0f, {-10.0f}},
+    };
+    for (const Case& c : cases) {
+        S_TEXT_PARAM param;
+        param.rubyScaleX = c.rubyScale;
+        SpanRig r(param);
+        ASSERT_TRUE(r.writer->BeginTag(kTagRuby, nullptr));
+        ASSERT_TRUE(r.Write(u"ab"));
+        ASSERT_TRUE(r.writer->EndTagWithText(kTagRuby, c.reading.c_str()));
+        r.writer->Finish(true);
+        const std::vector<S_TEXT_COMMAND> all = r.All();
+        // push, up by the ruby line height, begin ruby, ..., end ruby, pop, then the span.
+        ASSERT_GE(all.size(), 5u) << c.name;
+        EXPECT_EQ(all[0].kind, kTextPushPosition);
+        EXPECT_EQ(all[1].kind, kTextSetPosition);
+        EXPECT_EQ(all[1].position.relative, 1);
+        EXPECT_EQ(all[1].position.y, -16.0f);
+        EXPECT_EQ(all[2].kind, kTextBeginRuby);
+        std::vector<float> shifts;
+        std::u16string reading;
+        size_t n = 3;
+        for (; all[n].kind != kTextEndRuby; ++n) {
+            if (all[n].kind == kTextSetPosition)
+                shifts.push_back(all[n].position.x);
+            else if (all[n].kind == kTextCharacter)
+                reading += static_cast<char16_t>(all[n].character.code);
+        }
+        EXPECT_EQ(shifts, c.shifts) << c.name;
+        EXPECT_EQ(reading, c.reading) << c.name;
+        EXPECT_EQ(all[n + 1].kind, kTextPopPosition);
+        EXPECT_EQ(all[n + 2].kind, kTextBeginTag);
+    }
+}
+
+TEST(TextSpans, BackgroundColourNeedsFourComponents)
+{
+    struct Case {
+        const char16_t* text;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {u"255,0,16,128", 0x801000FFu},
+        {u"255,0,16", 0u},
+        {u"1,2,3,256", 0u},
+        {u"1,2,3,4,5", 0u},
+        {u"0012,2,3,4", 0x04030200u | 1u},  // digits past the third are not read
+    };
+    for (const Case& c : cases) {
+        SpanRig r;
+        ASSERT_TRUE(r.writer->BeginTag(kTagBackgroundColour, c.text));
+        ASSERT_TRUE(r.Write(u"abc"));
+        ASSERT_TRUE(r.writer->EndTag(kTagBackgroundColour));
+        r.writer->Finish(true);
+        const std::vector<S_TEXT_COMMAND> all = r.All();
+        ASSERT_EQ(all[0].kind, kTextFillRect);
+        EXPECT_EQ(all[0].rect.colour, c.colour);
+        EXPECT_EQ(all[0].rect.right, 30);
+        EXPECT_EQ(all[0].rect.bottom, 16);
+    }
+}
+
+TEST(TextSpans, ACentredSpanStartsAtOneXAndThePenReturns)
+{
+    for (const char16_t* before : {u"a", u"aaaa"}) {
+        SpanRig r;
+        ASSERT_TRUE(r.Write(before));
+        ASSERT_TRUE(r.writer->BeginTag(kTagCenter, nullptr));
+        ASSERT_TRUE(r.Write(u"bc"));
+        ASSERT_TRUE(r.writer->EndTag(kTagCenter));
+        ASSERT_TRUE(r.Write(u"d"));
+        r.writer->Finish(true);
+        EXPECT_EQ(r.Text(), std::u16string(before) + u"{4}{3}{30}bc{5}{31}d");
+        const S_TEXT_COMMAND move = r.All()[std::u16string(before).size() + 1];
+        EXPECT_EQ(move.position.x, 40.0f);  // (100 - 20) / 2
+        EXPECT_EQ(move.position.xGiven, 1);
+        EXPECT_EQ(move.position.yGiven, 0);
+        EXPECT_EQ(move.position.relative, 0);
+    }
+}
+
+TEST(TextSpans, CrossingOrUnopenedTagsStopResolution)
+{
+    {
+        SpanRig r;
+        r.writer->BeginTag(kTagLeft, nullptr);
+        r.Write(u"a");
+        r.writer->BeginTag(kTagRuby, nullptr);
+        r.Write(u"b");
+        r.writer->EndTag(kTagLeft);
+        r.writer->EndTagWithText(kTagRuby, u"x");
+        r.writer->Finish(true);
+        EXPECT_EQ(r.Text(), u"{30}a{30}b{31}{31}");
+    }
+    {
+        SpanRig r;
+        r.writer->BeginTag(kTagRight, nullptr);
+        r.Write(u"a");
+        r.writer->EndTag(kTagRight);
+        r.writer->EndTag(kTagLeft);  // nothing open: the right span is not resolved either
+        r.writer->Finish(true);
+        EXPECT_EQ(r.Text(), u"{30}a{31}{31}");
+    }
+    {
+        // Nested spans resolve inside out; the user span stays as written.
+        SpanRig r;
+        r.writer->BeginTag(kTagUser, nullptr);
+        r.writer->BeginTag(kTagRight, nullptr);
+        r.Write(u"ab");
+        r.writer->EndTag(kTagRight);
+        r.writer->EndTag(kTagUser);
+        r.writer->Finish(true);
+        EXPECT_EQ(r.Text(), u"{30}{4}{3}{30}ab{5}{31}{31}");
+        EXPECT_EQ(r.All()[2].position.x, 80.0f);
+    }
+}
+
+}  // namespace

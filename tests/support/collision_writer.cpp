@@ -1,0 +1,470 @@
+#include "support/collision_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+#include "support/byte_writer.h"
+
+namespace testsupport {
+
+using Math::Vector4;
+
+namespace {
+
+constexpr uint32_t kPolyhedronVersion = 51;
+constexpr uint32_t kMeshVersion = 1;
+
+float Lane(const Vector4& v, int i)
+{
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+
+void PutVertex(ByteWriter* w, const Vector4& v)
+{
+    w->F32(v.x).F32(v.y).F32(v.z).F32(1.0f);
+}
+
+bool SharesOctant(const Vector4& v, int octant)
+{
+    for (int i = 0; i < 3; ++i) {
+        const bool positive = (octant >> i) & 1;
+        if ((positive && Lane(v, i) > 0.0f) || (!positive && Lane(v, i) < 0.0f))
+            return true;
+    }
+    return false;
+}
+
+Vector4 FaceNormal(const PolyhedronSpec& spec, const std::array<uint16_t, 3>& t)
+{
+    const Vector4& a = spec.vertices[t[0]];
+    const Vector4& b = spec.vertices[t[1]];
+    const Vector4& c = spec.vertices[t[2]];
+    const Vector4 u{a.x - b.x, a.y - b.y, a.z - b.z, 0};
+    const Vector4 v{a.x - c.x, a.y - c.y, a.z - c.z, 0};
+    return Vector4{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x, 0};
+}
+
+// Turns every triangle of a shape around the origin outward.
+void OrientOutward(PolyhedronSpec* spec)
+{
+    for (auto& t : spec->triangles) {
+        const Vector4 n = FaceNormal(*spec, t);
+        const Vector4& a = spec->vertices[t[0]];
+        if (n.x * a.x + n.y * a.y + n.z * a.z < 0.0f)
+            std::swap(t[1], t[2]);
+    }
+}
+
+}  // namespace
+
+void PatchBytes32(std::vector<uint8_t>* bytes, size_t at, uint32_t value)
+{
+    std::memcpy(bytes->data() + at, &value, 4);
+}
+
+void PatchBytes16(std::vector<uint8_t>* bytes, size_t at, uint16_t value)
+{
+    std::memcpy(bytes->data() + at, &value, 2);
+}
+
+uint32_t ReadBytes32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+// --- Height maps -----------------------------------------------------------
+
+std::vector<uint8_t> HeightMapImage(const HeightMapSpec& spec)
+{
+    const uint64_t count = (uint64_t{spec.cellsX} + 1) * (uint64_t{spec.cellsZ} + 1);
+    ByteWriter w;
+    w.Magic("QHM_").Chars("0100").U32(spec.reserved);
+    w.U32(spec.fileSize != 0 ? spec.fileSize : static_cast<uint32_t>(count * 4 + 32));
+    w.U16(spec.cellsX).U16(spec.cellsZ).F32(spec.cellSize).F32(spec.minHeight).F32(spec.maxHeight);
+    for (uint64_t i = 0; i < count; ++i)
+        w.U32(i < spec.samples.size() ? spec.samples[i] : 0);
+    return w.Take();
+}
+
+uint32_t QuantiseHeight(float h, float minHeight, float maxHeight)
+{
+    if (maxHeight == minHeight)
+        return 0;
+    return static_cast<uint32_t>((h - minHeight) / (maxHeight - minHeight) * 16777215.0f);
+}
+
+HeightMapSpec HeightMapFromHeights(uint16_t cellsX, uint16_t cellsZ, float cellSize, const std::vector<float>& heights,
+                                   const std::vector<uint8_t>& flags)
+{
+    HeightMapSpec spec;
+    spec.cellsX = cellsX;
+    spec.cellsZ = cellsZ;
+    spec.cellSize = cellSize;
+    spec.minHeight = *std::min_element(heights.begin(), heights.end());
+    spec.maxHeight = *std::max_element(heights.begin(), heights.end());
+    for (size_t i = 0; i < heights.size(); ++i) {
+        const uint32_t flag = i < flags.size() ? flags[i] : 0;
+        spec.samples.push_back(QuantiseHeight(heights[i], spec.minHeight, spec.maxHeight) << 8 | flag);
+    }
+    return spec;
+}
+
+NamedBytes HostileHeightMaps()
+{
+    HeightMapSpec good;
+    good.cellsX = 2;
+    good.cellsZ = 3;
+    const std::vector<uint8_t> base = HeightMapImage(good);
+    NamedBytes out;
+    const auto patched = [&](const char* name, size_t at, uint32_t value, bool sixteen = false) {
+        std::vector<uint8_t> bytes = base;
+        if (sixteen)
+            PatchBytes16(&bytes, at, static_cast<uint16_t>(value));
+        else
+            PatchBytes32(&bytes, at, value);
+        out.emplace_back(name, bytes);
+    };
+    const auto floatBits = [](float f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, 4);
+        return bits;
+    };
+    patched("wrong_magic", 0, 0x514D485Eu);
+    patched("wrong_version", 4, 0x30303230u);
+    patched("size_one_more", 12, static_cast<uint32_t>(base.size() + 1));
+    patched("size_one_less", 12, static_cast<uint32_t>(base.size() - 1));
+    patched("no_cells_x", 16, 0, true);
+    patched("no_cells_z", 18, 0, true);
+    patched("cell_size_zero", 20, 0);
+    patched("cell_size_negative", 20, floatBits(-1.0f));
+    patched("cell_size_nan", 20, floatBits(std::numeric_limits<float>::quiet_NaN()));
+    patched("cell_size_infinite", 20, floatBits(std::numeric_limits<float>::infinity()));
+    patched("min_height_infinite", 24, floatBits(-std::numeric_limits<float>::infinity()));
+    patched("max_height_nan", 28, floatBits(std::numeric_limits<float>::quiet_NaN()));
+    patched("extent_overflows", 20, floatBits(3e38f));
+    {
+        // 65535 x 65535 cells: the size in 32 bits wraps round to 32.
+        std::vector<uint8_t> bytes = base;
+        PatchBytes16(&bytes, 16, 65535);
+        PatchBytes16(&bytes, 18, 65535);
+        PatchBytes32(&bytes, 12, 32);
+        out.emplace_back("size_wraps_in_32_bits", bytes);
+    }
+    {
+        out.emplace_back("image_shorter_than_its_size", std::vector<uint8_t>(base.begin(), base.end() - 4));
+    }
+    out.emplace_back("header_cut_short", std::vector<uint8_t>(base.begin(), base.begin() + 20));
+    return out;
+}
+
+// --- Meshes ------------------------------------------------------------------
+
+std::vector<uint8_t> MeshBlock(const MeshSpec& spec)
+{
+    ByteWriter w;
+    w.Chars("_BVH").U32(kMeshVersion).U32(0);
+    const size_t sizeField = w.Placeholder32();
+    w.U32(0);
+    const size_t nodeField = w.Placeholder32();
+    w.U32(static_cast<uint32_t>(spec.triangles.size()));
+    const size_t triangleField = w.Placeholder32();
+    w.U32(0);
+    const size_t vertexField = w.Placeholder32();
+    w.U32(0);  // planes: filled by the loader when asked
+    w.Align(16);
+    w.PatchHere(nodeField);
+    for (const BvhNodeSpec& n : spec.nodes) {
+        w.F32(n.max.x).F32(n.max.y).F32(n.max.z).F32(0).F32(n.min.x).F32(n.min.y).F32(n.min.z).F32(0);
+        w.U32(n.childCount).U32(n.firstChild).U32(n.triangleCount).U32(n.firstTriangle);
+    }
+    w.PatchHere(triangleField);
+    for (const auto& t : spec.triangles)
+        w.U16(t[0]).U16(t[1]).U16(t[2]);
+    w.Align(16);
+    w.PatchHere(vertexField);
+    for (const Vector4& v : spec.vertices)
+        PutVertex(&w, v);
+    w.PatchHere(sizeField);
+    return w.Take();
+}
+
+void BuildMeshTree(MeshSpec* spec, uint32_t leafSize, uint32_t fanout)
+{
+    const auto centroid = [&](const std::array<uint16_t, 3>& t, int axis) {
+        return Lane(spec->vertices[t[0]], axis) + Lane(spec->vertices[t[1]], axis) + Lane(spec->vertices[t[2]], axis);
+    };
+    spec->nodes.assign(1, BvhNodeSpec{});
+    struct Work {
+        uint32_t node;
+        uint32_t begin;
+        uint32_t end;
+    };
+    std::vector<Work> stack{{0, 0, static_cast<uint32_t>(spec->triangles.size())}};
+    while (!stack.empty()) {
+        const Work work = stack.back();
+        stack.pop_back();
+        Vector4 high{-1e30f, -1e30f, -1e30f, 0};
+        Vector4 low{1e30f, 1e30f, 1e30f, 0};
+        for (uint32_t i = work.begin; i < work.end; ++i) {
+            for (uint16_t k : spec->triangles[i]) {
+                const Vector4& v = spec->vertices[k];
+                high = Vector4{std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z), 0};
+                low = Vector4{std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z), 0};
+            }
+        }
+        spec->nodes[work.node].max = high;
+        spec->nodes[work.node].min = low;
+        const uint32_t count = work.end - work.begin;
+        if (count <= leafSize) {
+            spec->nodes[work.node].triangleCount = count;
+            spec->nodes[work.node].firstTriangle = work.begin;
+            continue;
+        }
+        int axis = 0;
+        for (int i = 1; i < 3; ++i) {
+            if (Lane(high, i) - Lane(low, i) > Lane(high, axis) - Lane(low, axis))
+                axis = i;
+        }
+        std::sort(spec->triangles.begin() + work.begin, spec->triangles.begin() + work.end,
+                  [&](const auto& a, const auto& b) { return centroid(a, axis) < centroid(b, axis); });
+        const uint32_t parts = std::min(fanout, count);
+        const uint32_t first = static_cast<uint32_t>(spec->nodes.size());
+        spec->nodes[work.node].childCount = parts;
+        spec->nodes[work.node].firstChild = first - work.node;
+        spec->nodes.resize(first + parts);
+        for (uint32_t k = 0; k < parts; ++k)
+            stack.push_back({first + k, work.begin + count * k / parts, work.begin + count * (k + 1) / parts});
+    }
+}
+
+NamedBytes HostileMeshBlocks(const MeshSpec& spec)
+{
+    const std::vector<uint8_t> base = MeshBlock(spec);
+    const uint32_t nodeOffset = ReadBytes32(base, kMeshNodeOffsetField);
+    NamedBytes out;
+    const auto patched = [&](const char* name, size_t at, uint32_t value) {
+        std::vector<uint8_t> bytes = base;
+        PatchBytes32(&bytes, at, value);
+        out.emplace_back(name, bytes);
+    };
+    const auto node = [&](uint32_t index, uint32_t field) { return nodeOffset + 48 * index + 32 + 4 * field; };
+    patched("node_array_past_the_block", kMeshNodeOffsetField, static_cast<uint32_t>(base.size()));
+    patched("triangle_count_too_large", kMeshTriangleCountField, 0x20000000u);
+    patched("triangle_array_past_the_block", kMeshTriangleOffsetField, static_cast<uint32_t>(base.size() - 2));
+    patched("vertex_array_past_the_section", kMeshVertexOffsetField, static_cast<uint32_t>(base.size() + 16));
+    patched("section_size_beyond_the_block", 12, static_cast<uint32_t>(base.size() + 1));
+    patched("root_with_nine_children", node(0, 0), 9);
+    patched("inner_node_pointing_at_itself", node(0, 1), 0);
+    patched("child_past_the_node_array", node(0, 1), 0x10000000u);
+    {
+        // A vertex number beyond the vertices of the section.
+        std::vector<uint8_t> bytes = base;
+        PatchBytes16(&bytes, ReadBytes32(base, kMeshTriangleOffsetField) + 2,
+                     static_cast<uint16_t>(spec.vertices.size()));
+        out.emplace_back("vertex_index_beyond_the_count", bytes);
+    }
+    // The first leaf's triangles run past the triangle count.
+    for (uint32_t i = 0; i < spec.nodes.size(); ++i) {
+        if (spec.nodes[i].childCount == 0) {
+            patched("leaf_triangles_past_the_count", node(i, 3), static_cast<uint32_t>(spec.triangles.size()));
+            break;
+        }
+    }
+    {
+        // Two children that are one node: it has two parents.
+        std::vector<uint8_t> bytes = base;
+        if (spec.nodes.size() > 2 && spec.nodes[0].childCount >= 2) {
+            PatchBytes32(&bytes, node(1, 0), spec.nodes[0].childCount);
+            PatchBytes32(&bytes, node(1, 1), spec.nodes[0].firstChild);
+            out.emplace_back("node_with_two_parents", bytes);
+        }
+    }
+    {
+        // A chain of single children deeper than the traversal allows.
+        MeshSpec chain;
+        chain.vertices = {Vector4{0, 0, 0, 0}, Vector4{1, 0, 0, 0}, Vector4{0, 0, 1, 0}};
+        chain.triangles = {{0, 1, 2}};
+        for (int i = 0; i < 80; ++i) {
+            BvhNodeSpec n;
+            n.max = Vector4{1, 0, 1, 0};
+            n.childCount = i < 79 ? 1 : 0;
+            n.firstChild = i < 79 ? 1 : 0;
+            n.triangleCount = i < 79 ? 0 : 1;
+            chain.nodes.push_back(n);
+        }
+        out.emplace_back("tree_too_deep", MeshBlock(chain));
+    }
+    out.emplace_back("header_cut_short", std::vector<uint8_t>(base.begin(), base.begin() + 40));
+    return out;
+}
+
+// --- Polyhedra -----------------------------------------------------------------
+
+std::vector<uint8_t> PolyhedronBlock(const PolyhedronSpec& input)
+{
+    PolyhedronSpec spec = input;
+    if (spec.computeOctants) {
+        spec.hasFaceOctants = true;
+        for (int o = 0; o < 8; ++o) {
+            spec.vertexOctants[o].clear();
+            spec.faceOctants[o].clear();
+            for (size_t v = 0; v < spec.vertices.size(); ++v) {
+                if (SharesOctant(spec.vertices[v], o))
+                    spec.vertexOctants[o].push_back(static_cast<uint16_t>(v));
+            }
+            for (size_t t = 0; t < spec.triangles.size(); ++t) {
+                if (SharesOctant(FaceNormal(spec, spec.triangles[t]), o))
+                    spec.faceOctants[o].push_back(static_cast<uint16_t>(t));
+            }
+        }
+    }
+    ByteWriter w;
+    w.Chars("_PLH").U32(kPolyhedronVersion).U32(0);
+    const size_t sizeField = w.Placeholder32();
+    w.U32(static_cast<uint32_t>(spec.triangles.size()));
+    const size_t triangleField = w.Placeholder32();
+    w.U32(static_cast<uint32_t>(spec.vertices.size()));
+    const size_t vertexField = w.Size();
+    w.U16(0);
+    const size_t faceField = w.Size();
+    w.U16(0);
+    const size_t octantField = w.Size();
+    w.Fill(32);
+    w.PatchHere(triangleField);
+    for (const auto& t : spec.triangles)
+        w.U16(t[0]).U16(t[1]).U16(t[2]);
+    w.Align(16);
+    w.Patch16(vertexField, static_cast<uint16_t>(w.Size()));
+    for (const Vector4& v : spec.vertices)
+        PutVertex(&w, v);
+    for (int o = 0; o < 8; ++o) {
+        w.Patch16(octantField + 4 * o, static_cast<uint16_t>(w.Size()));
+        w.Patch16(octantField + 4 * o + 2, static_cast<uint16_t>(spec.vertexOctants[o].size()));
+        for (uint16_t v : spec.vertexOctants[o])
+            w.U16(v);
+    }
+    if (spec.hasFaceOctants) {
+        w.Align(4);
+        const size_t table = w.Size();
+        w.Patch16(faceField, static_cast<uint16_t>(table));
+        w.Fill(32);
+        for (int o = 0; o < 8; ++o) {
+            w.Patch16(table + 4 * o, static_cast<uint16_t>(w.Size() - table));
+            w.Patch16(table + 4 * o + 2, static_cast<uint16_t>(spec.faceOctants[o].size()));
+            for (uint16_t t : spec.faceOctants[o])
+                w.U16(t);
+        }
+    }
+    w.PatchHere(sizeField);
+    return w.Take();
+}
+
+NamedBytes HostilePolyhedronBlocks(const PolyhedronSpec& spec)
+{
+    PolyhedronSpec withLists = spec;
+    withLists.computeOctants = true;
+    const std::vector<uint8_t> base = PolyhedronBlock(withLists);
+    const uint16_t table = static_cast<uint16_t>(base[kPolyhedronFaceTableField] | base[kPolyhedronFaceTableField + 1] << 8);
+    NamedBytes out;
+    const auto patched = [&](const char* name, size_t at, uint32_t value, bool sixteen) {
+        std::vector<uint8_t> bytes = base;
+        if (sixteen)
+            PatchBytes16(&bytes, at, static_cast<uint16_t>(value));
+        else
+            PatchBytes32(&bytes, at, value);
+        out.emplace_back(name, bytes);
+    };
+    const uint32_t size = static_cast<uint32_t>(base.size());
+    patched("no_vertices", kPolyhedronVertexCountField, 0, false);
+    patched("vertex_count_past_the_block", kPolyhedronVertexCountField, 4000, false);
+    patched("vertex_array_past_the_block", kPolyhedronVertexOffsetField, size - 8, true);
+    patched("triangle_count_past_the_block", kPolyhedronTriangleCountField, 20000, false);
+    patched("triangle_array_past_the_block", kPolyhedronTriangleOffsetField, size, false);
+    patched("vertex_index_beyond_the_count", 64 + 2, static_cast<uint32_t>(spec.vertices.size()), true);
+    patched("vertex_octant_list_past_the_block", kPolyhedronVertexOctantsField + 4 * 3, size - 2, true);
+    patched("vertex_octant_count_past_the_block", kPolyhedronVertexOctantsField + 4 * 5 + 2, 40000, true);
+    {
+        std::vector<uint8_t> bytes = base;
+        const uint16_t list = static_cast<uint16_t>(bytes[kPolyhedronVertexOctantsField] |
+                                                    bytes[kPolyhedronVertexOctantsField + 1] << 8);
+        PatchBytes16(&bytes, list, static_cast<uint16_t>(spec.vertices.size()));
+        out.emplace_back("vertex_octant_entry_beyond_the_count", bytes);
+    }
+    patched("face_table_past_the_block", kPolyhedronFaceTableField, size - 16, true);
+    patched("face_octant_list_past_the_block", table + 4 * 2, size, true);
+    {
+        std::vector<uint8_t> bytes = base;
+        const uint16_t list = static_cast<uint16_t>(table + (bytes[table] | bytes[table + 1] << 8));
+        PatchBytes16(&bytes, list, static_cast<uint16_t>(spec.triangles.size()));
+        out.emplace_back("face_octant_entry_beyond_the_count", bytes);
+    }
+    {
+        std::vector<uint8_t> bytes = base;
+        bytes.insert(bytes.end(), 70000 - base.size(), uint8_t{0});
+        out.emplace_back("block_larger_than_a_section", bytes);
+    }
+    out.emplace_back("header_cut_short", std::vector<uint8_t>(base.begin(), base.begin() + 60));
+    return out;
+}
+
+PolyhedronSpec CubePolyhedron(float half)
+{
+    PolyhedronSpec spec;
+    for (int i = 0; i < 8; ++i)
+        spec.vertices.push_back(Vector4{i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half, 0});
+    // Two triangles per face: corners whose bit `axis` equals `side`.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            std::vector<uint16_t> corners;
+            for (int i = 0; i < 8; ++i) {
+                if (((i >> axis) & 1) == side)
+                    corners.push_back(static_cast<uint16_t>(i));
+            }
+            // corners 0, 1, 3, 2 go round the face.
+            spec.triangles.push_back({corners[0], corners[1], corners[3]});
+            spec.triangles.push_back({corners[0], corners[3], corners[2]});
+        }
+    }
+    OrientOutward(&spec);
+    return spec;
+}
+
+PolyhedronSpec IcosahedronPolyhedron()
+{
+    PolyhedronSpec spec;
+    const float phi = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    const float s = 1.0f / std::sqrt(1.0f + phi * phi);
+    for (float a : {-1.0f, 1.0f}) {
+        for (float b : {-phi, phi}) {
+            spec.vertices.push_back(Vector4{0, a * s, b * s, 0});
+            spec.vertices.push_back(Vector4{a * s, b * s, 0, 0});
+            spec.vertices.push_back(Vector4{b * s, 0, a * s, 0});
+        }
+    }
+    // Faces: the triples of vertices that are pairwise one edge apart.
+    const float edge = 2.0f * s;
+    const auto adjacent = [&](size_t i, size_t j) {
+        const Vector4& a = spec.vertices[i];
+        const Vector4& b = spec.vertices[j];
+        const float d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+        return std::fabs(d - edge) < 1e-3f;
+    };
+    const size_t n = spec.vertices.size();
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
+            for (size_t k = j + 1; k < n; ++k) {
+                if (adjacent(i, j) && adjacent(j, k) && adjacent(i, k))
+                    spec.triangles.push_back({static_cast<uint16_t>(i), static_cast<uint16_t>(j), static_cast<uint16_t>(k)});
+            }
+        }
+    }
+    OrientOutward(&spec);
+    return spec;
+}
+
+}  // namespace testsupport

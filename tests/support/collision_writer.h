@@ -1,0 +1,113 @@
+// Builds collision fixtures byte by byte: QHM_ height-map images, "_BVH"
+// mesh sections with their 48-byte tree nodes, and "_PLH" polyhedron blocks
+// with vertex- and face-octant lists; and hostile variants of each, whose
+// counts, offsets or sizes lie.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qmgl/core/math/math_types.h"
+
+namespace testsupport {
+
+using NamedBytes = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// --- Height maps ---
+
+struct HeightMapSpec {
+    uint16_t cellsX = 1;
+    uint16_t cellsZ = 1;
+    float cellSize = 1.0f;
+    float minHeight = 0.0f;
+    float maxHeight = 1.0f;
+    uint32_t reserved = 0;
+    // (cellsX + 1) * (cellsZ + 1) words row by row: q << 8 | flag. Missing
+    // words are written as 0.
+    std::vector<uint32_t> samples;
+    // The file size field; 0 writes the right one.
+    uint32_t fileSize = 0;
+};
+
+std::vector<uint8_t> HeightMapImage(const HeightMapSpec& spec);
+// truncate((h - min) / (max - min) * 16777215), as writers quantise.
+uint32_t QuantiseHeight(float h, float minHeight, float maxHeight);
+// A spec from heights (row by row) and per-sample flag bytes (empty: 0);
+// the limits are the smallest and largest height unless given.
+HeightMapSpec HeightMapFromHeights(uint16_t cellsX, uint16_t cellsZ, float cellSize, const std::vector<float>& heights,
+                                   const std::vector<uint8_t>& flags);
+// Refused images, each named by what is wrong with it.
+NamedBytes HostileHeightMaps();
+
+// --- Meshes ---
+
+struct BvhNodeSpec {
+    Math::Vector4 max;
+    Math::Vector4 min;
+    uint32_t childCount = 0;
+    uint32_t firstChild = 0;
+    uint32_t triangleCount = 0;
+    uint32_t firstTriangle = 0;
+};
+
+struct MeshSpec {
+    std::vector<Math::Vector4> vertices;
+    std::vector<std::array<uint16_t, 3>> triangles;
+    std::vector<BvhNodeSpec> nodes;  // node 0 is the root
+};
+
+// Header, nodes, triangles and, last, the vertices (the block has no vertex
+// count: they run to the section's end). The plane offset field is 0.
+std::vector<uint8_t> MeshBlock(const MeshSpec& spec);
+// A tree over the triangles: split at the median centroid along the
+// widest axis into `fanout` parts (2 to 8) until at most `leafSize`
+// triangles remain. Reorders the spec's triangles to the leaves' order.
+void BuildMeshTree(MeshSpec* spec, uint32_t leafSize, uint32_t fanout);
+// Refused variants of a valid block built from `spec` (which has a tree).
+NamedBytes HostileMeshBlocks(const MeshSpec& spec);
+
+// Offsets of the mesh block's fields.
+constexpr uint32_t kMeshNodeOffsetField = 20;
+constexpr uint32_t kMeshTriangleCountField = 24;
+constexpr uint32_t kMeshTriangleOffsetField = 28;
+constexpr uint32_t kMeshVertexOffsetField = 36;
+constexpr uint32_t kMeshPlaneOffsetField = 40;
+
+// --- Polyhedra ---
+
+struct PolyhedronSpec {
+    std::vector<Math::Vector4> vertices;
+    std::vector<std::array<uint16_t, 3>> triangles;  // outward-facing
+    // Lists per octant; empty vectors for none. With `computeOctants` the
+    // writer fills both from the geometry (for a shape around the origin:
+    // a face or vertex is listed for every octant with which it shares the
+    // sign of some component).
+    bool computeOctants = false;
+    std::array<std::vector<uint16_t>, 8> vertexOctants;
+    std::array<std::vector<uint16_t>, 8> faceOctants;
+    bool hasFaceOctants = false;
+};
+
+std::vector<uint8_t> PolyhedronBlock(const PolyhedronSpec& spec);
+// Refused variants of a valid block built from `spec` (with octant lists).
+NamedBytes HostilePolyhedronBlocks(const PolyhedronSpec& spec);
+
+// Unit cube about the origin (12 triangles), and an icosahedron of radius 1.
+PolyhedronSpec CubePolyhedron(float half);
+PolyhedronSpec IcosahedronPolyhedron();
+
+// Offsets of the polyhedron block's fields.
+constexpr uint32_t kPolyhedronTriangleCountField = 16;
+constexpr uint32_t kPolyhedronTriangleOffsetField = 20;
+constexpr uint32_t kPolyhedronVertexCountField = 24;
+constexpr uint32_t kPolyhedronVertexOffsetField = 28;
+constexpr uint32_t kPolyhedronFaceTableField = 30;
+constexpr uint32_t kPolyhedronVertexOctantsField = 32;
+
+void PatchBytes32(std::vector<uint8_t>* bytes, size_t at, uint32_t value);
+void PatchBytes16(std::vector<uint8_t>* bytes, size_t at, uint16_t value);
+uint32_t ReadBytes32(const std::vector<uint8_t>& bytes, size_t at);
+
+}  // namespace testsupport

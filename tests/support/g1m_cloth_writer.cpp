@@ -1,0 +1,115 @@
+// The cloth and collision pieces of the G1M writer: COLL groups, the NUNO,
+// NUNV and NUNS entries in their smallest forms, and the mesh groups that
+// carry the variants' cloth references.
+#include <cmath>
+
+#include "support/g1m_writer.h"
+
+namespace testsupport {
+namespace {
+
+constexpr uint32_t kKind1HeaderBytes = 116;  // "5200" and later
+constexpr uint32_t kKind2HeaderBytes = 80;   // "4200" to "7200"
+constexpr uint32_t kKind3HeaderBytes = 216;  // up to "9200": the whole header in the file
+constexpr uint32_t kKind4HeaderBytes = 84;   // before "1300": 20 header and 64 parameter bytes
+constexpr uint32_t kKind5GroupBytes = 36;
+constexpr uint32_t kVertexSetHeaderBytes = 116;
+constexpr uint32_t kSetHeaderBytes = 192;
+
+ByteWriter Header(uint32_t bytes, const G1MClothPartSpec& part)
+{
+    ByteWriter out;
+    out.I32(part.rootJoint);
+    out.Fill(bytes - 4);
+    return out;
+}
+
+ByteWriter Counted(uint32_t kind, const std::vector<ByteWriter>& records)
+{
+    ByteWriter content;
+    for (const ByteWriter& r : records)
+        content.Bytes(r.Data(), r.Size());
+    return G1MCountedEntry(kind, static_cast<uint32_t>(records.size()), content);
+}
+
+}  // namespace
+
+ByteWriter G1MCollisionGroupsEntry(const std::vector<G1MCollisionGroupSpec>& groups)
+{
+    ByteWriter e;
+    e.U32(1).U32(0).U32(static_cast<uint32_t>(groups.size()));
+    for (const G1MCollisionGroupSpec& group : groups) {
+        e.U32(group.id).U32(static_cast<uint32_t>(group.shapes.size()));
+        for (const G1MCollisionShapeSpec& shape : group.shapes) {
+            e.U32(shape.type).I32(shape.joint).Fill(8);
+            for (int k = 0; k < 3; ++k) {
+                const float* row = &shape.local[4 * k];
+                e.F32(std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]));
+            }
+            e.Fill(4);
+            for (float v : shape.local)
+                e.F32(v);
+            e.U16(0xFFFF).U16(0xFFFF).Fill(12);
+        }
+    }
+    return e;
+}
+
+ByteWriter G1MClothEntry(uint32_t kind, const std::vector<G1MClothPartSpec>& parts)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MClothPartSpec& part : parts) {
+        switch (kind) {
+        case 1: records.push_back(Header(kKind1HeaderBytes, part)); break;
+        case 2: records.push_back(Header(kKind2HeaderBytes, part)); break;
+        case 3: {
+            ByteWriter r;
+            r.I32(part.rootJoint).U32(0).U32(0).U32(static_cast<uint32_t>(part.groups.size()));
+            r.Fill(kKind3HeaderBytes - 16);
+            for (int32_t g : part.groups)
+                r.I32(g);
+            records.push_back(std::move(r));
+            break;
+        }
+        case 4: records.push_back(Header(kKind4HeaderBytes, part)); break;
+        default: records.push_back(Header(kKind5GroupBytes, part)); break;
+        }
+    }
+    return Counted(kind, records);
+}
+
+ByteWriter G1MClothVertexSetEntry(const std::vector<G1MClothPartSpec>& parts)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MClothPartSpec& part : parts)
+        records.push_back(Header(kVertexSetHeaderBytes, part));
+    return Counted(1, records);
+}
+
+ByteWriter G1MClothSetEntry(const std::vector<G1MClothPartSpec>& parts)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MClothPartSpec& part : parts) {
+        ByteWriter r = Header(kSetHeaderBytes, part);
+        records.push_back(std::move(r));
+    }
+    return Counted(1, records);
+}
+
+ByteWriter G1MClothReferenceGeometry(const std::vector<std::vector<G1MMeshReference>>& perSkeleton)
+{
+    ByteWriter groups;
+    groups.U32(static_cast<uint32_t>(perSkeleton.size()));
+    for (size_t g = 0; g < perSkeleton.size(); ++g) {
+        const auto& entries = perSkeleton[g];
+        groups.U32(static_cast<uint32_t>(g)).U32(0).U32(0).U32(static_cast<uint32_t>(entries.size())).U32(0);
+        groups.U32(0).U32(0).U32(0).U32(0);  // palette ranges of the long form
+        for (const G1MMeshReference& entry : entries)
+            groups.Chars("ClothMeshShader_").U16(entry.first).U8(0).U8(0).U16(entry.second).U16(0).U32(0);
+    }
+    G1MGeometryWriter geometry;
+    geometry.Section(9, groups);
+    return geometry.Build();
+}
+
+}  // namespace testsupport
