@@ -33,14 +33,16 @@ function(qm_strict target)
   endif()
 endfunction()
 
-# Unity builds: a target compiles its sources in batches of a few files,
+# Unity builds: a library compiles its sources in batches of a few files,
 # which the shared headers and the template instances of a batch are
-# compiled once for (about a third of the CPU time, measured on both library
-# and test files). Files of one batch share one translation unit, so names
-# in anonymous namespaces and file-level using-directives must not clash
-# across the files of a target; a file that cannot share a batch is marked
-# with qm_no_unity(file). Off by default until every target builds this way.
-option(QM_UNITY "Compile each target in batches of files (unity build)" OFF)
+# compiled once for (it cuts the libraries' compile time by more than half).
+# Files of one batch share one translation unit, so names in anonymous
+# namespaces and file-level using-directives must not clash across the files
+# of a library; since batches shift as files are added, prefer file-specific
+# names for file-local helpers. A file that cannot share a batch is marked
+# with qm_no_unity(file). Test programs compile file by file: their fixtures
+# use common names on purpose.
+option(QM_UNITY "Compile each library in batches of files (unity build)" ON)
 set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 function(qm_unity target)
   if(QM_UNITY)

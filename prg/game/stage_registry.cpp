@@ -5,23 +5,23 @@
 namespace Game {
 namespace {
 
-std::atomic<bool> g_ready{false};
+std::atomic<bool> g_stagesReady{false};
 
 }  // namespace
 
 void InitializeStageRegistry()
 {
-    g_ready.store(true, std::memory_order_release);
+    g_stagesReady.store(true, std::memory_order_release);
 }
 
 void ReleaseStageRegistry()
 {
-    g_ready.store(false, std::memory_order_release);
+    g_stagesReady.store(false, std::memory_order_release);
 }
 
 bool IsStageRegistryReady()
 {
-    return g_ready.load(std::memory_order_acquire);
+    return g_stagesReady.load(std::memory_order_acquire);
 }
 
 }  // namespace Game

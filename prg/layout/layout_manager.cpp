@@ -5,7 +5,7 @@
 namespace Layout {
 namespace {
 
-LayoutManager g_manager;
+LayoutManager g_layoutManager;
 std::atomic<LayoutManager*> g_instance{nullptr};
 
 }  // namespace
@@ -17,8 +17,8 @@ LayoutManager* LayoutManager::GetInstance()
 
 void CreateLayoutManager()
 {
-    g_manager = LayoutManager();
-    g_instance.store(&g_manager, std::memory_order_release);
+    g_layoutManager = LayoutManager();
+    g_instance.store(&g_layoutManager, std::memory_order_release);
 }
 
 void ReleaseLayoutManager()

@@ -2,7 +2,7 @@
 
 namespace {
 
-MovieManager g_manager;
+MovieManager g_movieManager;
 std::atomic<MovieManager*> g_instance{nullptr};
 
 }  // namespace
@@ -25,8 +25,8 @@ void MovieManager::HoldActiveFor(uint32_t renderSteps)
 void CreateMovieManager(qmgl::CEngineContext* /*context*/, Graphics::Renderer* /*renderer*/,
                         void* /*audioEngine*/)
 {
-    g_manager.HoldActiveFor(0);
-    g_instance.store(&g_manager, std::memory_order_release);
+    g_movieManager.HoldActiveFor(0);
+    g_instance.store(&g_movieManager, std::memory_order_release);
 }
 
 void ReleaseMovieManager()

@@ -72,7 +72,7 @@ constexpr int32_t kLastClaimedArena = System::kArenaSpare;
 
 // The published manager: written by set-up and teardown on the main thread,
 // read by the accessors on every thread (after the start-up hand-over).
-std::atomic<AllocatorManager*> g_manager{nullptr};
+std::atomic<AllocatorManager*> g_allocatorManager{nullptr};
 
 // The manager's static storage. Its exit-time destructor tears down a
 // manager that is still published.
@@ -226,31 +226,31 @@ bool InitializeArenas(qmgl::CEngineContext* context, const ArenaSizing& sizing)
 {
     DestroyArenas();
     auto* manager = ::new (static_cast<void*>(Storage().bytes)) AllocatorManager(context, sizing);
-    g_manager.store(manager, std::memory_order_release);
+    g_allocatorManager.store(manager, std::memory_order_release);
     return manager->IsComplete();
 }
 
 void DestroyArenas()
 {
-    AllocatorManager* manager = g_manager.exchange(nullptr, std::memory_order_acq_rel);
+    AllocatorManager* manager = g_allocatorManager.exchange(nullptr, std::memory_order_acq_rel);
     if (manager != nullptr)
         manager->~AllocatorManager();
 }
 
 bool AreArenasInitialized()
 {
-    return g_manager.load(std::memory_order_acquire) != nullptr;
+    return g_allocatorManager.load(std::memory_order_acquire) != nullptr;
 }
 
 void ClaimUnguardedArenas()
 {
-    if (AllocatorManager* manager = g_manager.load(std::memory_order_acquire))
+    if (AllocatorManager* manager = g_allocatorManager.load(std::memory_order_acquire))
         manager->ClaimUnguarded();
 }
 
 qmgl::IMemoryAllocator* GetArena(ArenaIndex index)
 {
-    AllocatorManager* manager = g_manager.load(std::memory_order_acquire);
+    AllocatorManager* manager = g_allocatorManager.load(std::memory_order_acquire);
     if (manager == nullptr || index < 0 || index >= kArenaCount)
         return nullptr;
     return manager->GetArena(index);
@@ -258,7 +258,7 @@ qmgl::IMemoryAllocator* GetArena(ArenaIndex index)
 
 bool GetArenaRegionState(int32_t region, ArenaRegionState* state)
 {
-    AllocatorManager* manager = g_manager.load(std::memory_order_acquire);
+    AllocatorManager* manager = g_allocatorManager.load(std::memory_order_acquire);
     if (manager == nullptr || region < 0 || region >= kArenaRegionCount || state == nullptr)
         return false;
     const AllocatorManager::Cursor& cursor = manager->GetCursor(region);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace System;
 
-constexpr int32_t kNone = static_cast<int32_t>(kNoFileIndex);
+constexpr int32_t kNoEntry = static_cast<int32_t>(kNoFileIndex);
 
 const int32_t kCommonSlots[5] = {kSlotMotionPackage, kSlotEffectData, kSlotTexture,
                                  kSlotFirstCommonData, kSlotSecondCommonData};
@@ -27,7 +27,7 @@ CommonLoadSet::CommonLoadSet(int32_t index, int32_t instance, int32_t motionPack
 }
 
 CommonLoadSet::CommonLoadSet(int32_t index, int32_t instance)
-    : CommonLoadSet(index, instance, kNone, kNone, kNone, kNone, kNone)
+    : CommonLoadSet(index, instance, kNoEntry, kNoEntry, kNoEntry, kNoEntry, kNoEntry)
 {
 }
 

@@ -184,6 +184,10 @@ void Context::DoEnd(Query& query)
 
 Result Context::GetData(Query* query, void* data, uint32_t size, uint32_t flags)
 {
+    // The wait happens before the context lock is taken: the list that
+    // answers the query is executed under that lock.
+    if ((flags & kGetDataWait) != 0 && query != nullptr && !m_deferred)
+        query->WaitWhilePending();
     auto hold = Lock();
     CallRecord record = Record(Call::GetData, query != nullptr ? query->GetObjectId() : 0, size, flags);
     Result result = Core().Failures().Check(Call::GetData);

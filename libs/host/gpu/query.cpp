@@ -52,11 +52,20 @@ void Query::OnEndRecorded()
 
 void Query::OnEnd(const void* data)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    std::memcpy(m_data, data, GetDataSize());
-    m_building = false;
-    m_awaitingExecution = false;
-    m_ready = true;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::memcpy(m_data, data, GetDataSize());
+        m_building = false;
+        m_awaitingExecution = false;
+        m_ready = true;
+    }
+    m_answered.notify_all();
+}
+
+void Query::WaitWhilePending()
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_answered.wait(hold, [this] { return !m_awaitingExecution; });
 }
 
 bool Query::IsBuilding() const

@@ -6,6 +6,7 @@
 // Thread rules: contexts update a query under its own lock; any thread may
 // ask GetData through the immediate context.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -29,6 +30,10 @@ struct QueryDesc {
 
 enum GetDataFlag : uint32_t {
     kGetDataDoNotFlush = 0x1,
+    // This layer's own: sleep until a query ended in a command list has been
+    // executed, instead of answering kFalse. Callers that would otherwise
+    // poll use it so the thread executing the list gets the core.
+    kGetDataWait = 0x100,
 };
 
 struct TimestampDisjointData {
@@ -77,12 +82,15 @@ public:
     bool IsBuilding() const;
     // kOk with the data, kFalse while pending, kErrorInvalidCall when never issued.
     Result Read(void* data, uint32_t size);
+    // Sleeps while an End recorded into a command list awaits execution.
+    void WaitWhilePending();
 
 private:
     Query(DeviceCore& core, const QueryDesc& desc);
 
     QueryDesc m_desc;
     mutable std::mutex m_lock;
+    std::condition_variable m_answered;
     bool m_building = false;
     bool m_awaitingExecution = false;
     bool m_ready = false;

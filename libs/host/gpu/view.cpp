@@ -149,7 +149,7 @@ bool ResolveBufferRange(const Resource& resource, Format format, bool raw, uint3
 }
 
 template <class T>
-Result Publish(T* view, T** out)
+Result PublishView(T* view, T** out)
 {
     if (view == nullptr)
         return kErrorOutOfMemory;
@@ -233,7 +233,7 @@ Result ShaderResourceView::Create(DeviceCore& core, Resource& resource,
             return kErrorInvalidArg;
         if (!ResolveBufferRange(resource, desc.format, raw, desc.firstElement, desc.elementCount, &range))
             return kErrorInvalidArg;
-        return Publish(new (std::nothrow) ShaderResourceView(core, resource, desc, range), out);
+        return PublishView(new (std::nothrow) ShaderResourceView(core, resource, desc, range), out);
     }
 
     if (!IsTextureDimensionOf(desc.dimension, resource) ||
@@ -266,7 +266,7 @@ Result ShaderResourceView::Create(DeviceCore& core, Resource& resource,
     } else if (IsArrayDimension(desc.dimension)) {
         desc.arraySize = range.sliceCount;
     }
-    return Publish(new (std::nothrow) ShaderResourceView(core, resource, desc, range), out);
+    return PublishView(new (std::nothrow) ShaderResourceView(core, resource, desc, range), out);
 }
 
 // --- render-target views ------------------------------------------------------
@@ -301,7 +301,7 @@ Result RenderTargetView::Create(DeviceCore& core, Resource& resource,
     if (!ResolveWrittenLevel(desc.dimension, desc.mipSlice, desc.firstArraySlice, &desc.arraySize, resource,
                              &range))
         return kErrorInvalidArg;
-    return Publish(new (std::nothrow) RenderTargetView(core, resource, desc, range), out);
+    return PublishView(new (std::nothrow) RenderTargetView(core, resource, desc, range), out);
 }
 
 // --- depth-stencil views ------------------------------------------------------
@@ -340,7 +340,7 @@ Result DepthStencilView::Create(DeviceCore& core, Resource& resource,
     if (!ResolveWrittenLevel(desc.dimension, desc.mipSlice, desc.firstArraySlice, &desc.arraySize, resource,
                              &range))
         return kErrorInvalidArg;
-    return Publish(new (std::nothrow) DepthStencilView(core, resource, desc, range), out);
+    return PublishView(new (std::nothrow) DepthStencilView(core, resource, desc, range), out);
 }
 
 // --- unordered-access views ---------------------------------------------------
@@ -383,7 +383,7 @@ Result UnorderedAccessView::Create(DeviceCore& core, Resource& resource,
             ((desc.bufferFlags & (kBufferViewAppend | kBufferViewCounter)) != 0 && !structured) ||
             !ResolveBufferRange(resource, desc.format, raw, desc.firstElement, desc.elementCount, &range))
             return kErrorInvalidArg;
-        return Publish(new (std::nothrow) UnorderedAccessView(core, resource, desc, range), out);
+        return PublishView(new (std::nothrow) UnorderedAccessView(core, resource, desc, range), out);
     }
     if (desc.dimension == ViewDimension::Texture2DMs || desc.dimension == ViewDimension::Texture2DMsArray ||
         desc.dimension == ViewDimension::TextureCube || desc.dimension == ViewDimension::TextureCubeArray ||
@@ -394,7 +394,7 @@ Result UnorderedAccessView::Create(DeviceCore& core, Resource& resource,
     if (!ResolveWrittenLevel(desc.dimension, desc.mipSlice, desc.firstArraySlice, &desc.arraySize, resource,
                              &range))
         return kErrorInvalidArg;
-    return Publish(new (std::nothrow) UnorderedAccessView(core, resource, desc, range), out);
+    return PublishView(new (std::nothrow) UnorderedAccessView(core, resource, desc, range), out);
 }
 
 }  // namespace host::gpu

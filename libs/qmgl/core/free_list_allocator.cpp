@@ -26,7 +26,7 @@ namespace {
 
 constexpr int64_t kBaseHeaderSize = 32;
 
-uint64_t RoundUp(uint64_t value, uint64_t alignment)
+uint64_t RoundUpTo(uint64_t value, uint64_t alignment)
 {
     return (value + alignment - 1) & ~(alignment - 1);
 }
@@ -37,7 +37,7 @@ void CMemoryAllocator::Initialize(void* base, uint64_t size, uint32_t alignmentS
                                   uint32_t minimumShift, uint32_t classCount)
 {
     m_alignment = uint64_t{1} << alignmentShift;
-    m_headerSize = static_cast<int64_t>(RoundUp(kBaseHeaderSize, m_alignment));
+    m_headerSize = static_cast<int64_t>(RoundUpTo(kBaseHeaderSize, m_alignment));
     m_classShift = static_cast<int32_t>(std::max(alignmentShift, minimumShift));
     m_classCount = static_cast<int32_t>(std::max<uint32_t>(classCount, 1));
     m_used = 0;
@@ -47,7 +47,7 @@ void CMemoryAllocator::Initialize(void* base, uint64_t size, uint32_t alignmentS
     m_classHeads = static_cast<BlockHeader**>(base);
 
     const uintptr_t start = reinterpret_cast<uintptr_t>(base);
-    const uintptr_t first = RoundUp(start + 8 * static_cast<uint64_t>(m_classCount), m_alignment);
+    const uintptr_t first = RoundUpTo(start + 8 * static_cast<uint64_t>(m_classCount), m_alignment);
     const uintptr_t limit = start + size;
     const uint64_t total = limit > first ? ((limit - first) & ~(m_alignment - 1)) : 0;
     m_firstBlock = reinterpret_cast<unsigned char*>(first);
@@ -166,7 +166,7 @@ int64_t CMemoryAllocator::RoundedSize(uint64_t size) const
     // Sizes beyond the range can never fit; keep the arithmetic in range.
     if (size > static_cast<uint64_t>(m_totalSize))
         return -1;
-    return static_cast<int64_t>(RoundUp(size, m_alignment));
+    return static_cast<int64_t>(RoundUpTo(size, m_alignment));
 }
 
 void* CMemoryAllocator::Allocate(uint64_t size, const S_ALLOCATION_TAG* tag)
@@ -207,14 +207,14 @@ void* CMemoryAllocator::AllocateAligned(uint64_t size, uint64_t alignment,
             if (block->size < rounded)
                 continue;
             const uintptr_t payload = reinterpret_cast<uintptr_t>(block) + m_headerSize;
-            uintptr_t aligned = RoundUp(payload, alignment);
+            uintptr_t aligned = RoundUpTo(payload, alignment);
             int64_t gap = static_cast<int64_t>(aligned - payload);
             if (gap > 0 && gap <= m_headerSize) {
                 // The gap must hold a free block of its own with a payload of
                 // at least one unit: a gap of exactly one header would leave
                 // a block of size 0, which reads as neither free nor live and
                 // never merges again.
-                aligned = RoundUp(payload + m_headerSize + m_alignment, alignment);
+                aligned = RoundUpTo(payload + m_headerSize + m_alignment, alignment);
                 gap = static_cast<int64_t>(aligned - payload);
             }
             if (block->size - gap < m_headerSize + rounded)

@@ -16,7 +16,7 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kIndexFormat16 = static_cast<uint32_t>(host::gpu::Format::R16Uint);
+constexpr uint32_t kPrimitiveIndexFormat16 = static_cast<uint32_t>(host::gpu::Format::R16Uint);
 constexpr int32_t kIndexBuffer16 = 1;
 constexpr int32_t kStaticAccess = 0;
 // Primitive types of a primitive buffer beyond the engine topologies.
@@ -99,7 +99,7 @@ void CGraphicsContext::DrawPrimitiveBuffer(CVertexStream* buffer, uint32_t start
         });
         if (!ready)
             return;
-        SetIndexBuffer(m_quadIndexBuffer->GetBuffer(), kIndexFormat16);
+        SetIndexBuffer(m_quadIndexBuffer->GetBuffer(), kPrimitiveIndexFormat16);
         if ((drawn = CommitDrawState(kTopologyTriangleList)))
             m_hostContext->DrawIndexed(quads * 6, 0, 0);
     } else if (type == kPrimitiveTriangleFan) {
@@ -116,7 +116,7 @@ void CGraphicsContext::DrawPrimitiveBuffer(CVertexStream* buffer, uint32_t start
         });
         if (!ready)
             return;
-        SetIndexBuffer(m_fanIndexBuffer->GetBuffer(), kIndexFormat16);
+        SetIndexBuffer(m_fanIndexBuffer->GetBuffer(), kPrimitiveIndexFormat16);
         if ((drawn = CommitDrawState(kTopologyTriangleList)))
             m_hostContext->DrawIndexed(triangles * 3, 0, 0);
     } else if (type == kPrimitiveQuadStrip) {

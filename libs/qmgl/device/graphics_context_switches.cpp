@@ -11,7 +11,7 @@ uint64_t WithBit(uint64_t key, uint64_t bit, bool on)
     return on ? key | bit : key & ~bit;
 }
 
-uint64_t WithField(uint64_t key, uint32_t shift, uint32_t width, uint64_t value)
+uint64_t WithSwitchField(uint64_t key, uint32_t shift, uint32_t width, uint64_t value)
 {
     const uint64_t mask = ((1ull << width) - 1) << shift;
     return (key & ~mask) | (value << shift & mask);
@@ -68,7 +68,7 @@ void CGraphicsContext::SetColorWriteMask(uint32_t target, bool red, bool green, 
     if (target >= kBlendTargets)
         return;
     const uint64_t mask = (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u);
-    const uint64_t next = WithField(m_blendKey, 4 * target, 4, mask);
+    const uint64_t next = WithSwitchField(m_blendKey, 4 * target, 4, mask);
     if (next == m_blendKey)
         return;
     FlushBatch();
@@ -78,7 +78,7 @@ void CGraphicsContext::SetColorWriteMask(uint32_t target, bool red, bool green, 
 
 void CGraphicsContext::SetDepthFunction(uint32_t function)
 {
-    const uint64_t next = WithField(m_depthStencilKey, depth_stencil_key::kDepthFunc, 3, function & 7);
+    const uint64_t next = WithSwitchField(m_depthStencilKey, depth_stencil_key::kDepthFunc, 3, function & 7);
     if (function > kCompareAlways || next == m_depthStencilKey)
         return;
     FlushBatch();
@@ -90,9 +90,9 @@ void CGraphicsContext::SetStencilFunction(uint32_t function, uint32_t reference,
 {
     if (function > kCompareAlways)
         return;
-    uint64_t next = WithField(m_depthStencilKey, depth_stencil_key::kFrontFunc, 3, function);
-    next = WithField(next, depth_stencil_key::kBackFunc, 3, function);
-    next = WithField(next, depth_stencil_key::kReadMask, 8, readMask & 0xFF);
+    uint64_t next = WithSwitchField(m_depthStencilKey, depth_stencil_key::kFrontFunc, 3, function);
+    next = WithSwitchField(next, depth_stencil_key::kBackFunc, 3, function);
+    next = WithSwitchField(next, depth_stencil_key::kReadMask, 8, readMask & 0xFF);
     if (next == m_depthStencilKey && (reference & 0xFF) == m_stencilReference)
         return;
     FlushBatch();
@@ -108,12 +108,12 @@ void CGraphicsContext::SetStencilOperations(uint32_t fail, uint32_t depthFail, u
     if (fail > kLastStencilOperation || depthFail > kLastStencilOperation || pass > kLastStencilOperation)
         return;
     uint64_t next = m_depthStencilKey;
-    next = WithField(next, depth_stencil_key::kFrontFail, 3, fail);
-    next = WithField(next, depth_stencil_key::kFrontDepthFail, 3, depthFail);
-    next = WithField(next, depth_stencil_key::kFrontPass, 3, pass);
-    next = WithField(next, depth_stencil_key::kBackFail, 3, fail);
-    next = WithField(next, depth_stencil_key::kBackDepthFail, 3, depthFail);
-    next = WithField(next, depth_stencil_key::kBackPass, 3, pass);
+    next = WithSwitchField(next, depth_stencil_key::kFrontFail, 3, fail);
+    next = WithSwitchField(next, depth_stencil_key::kFrontDepthFail, 3, depthFail);
+    next = WithSwitchField(next, depth_stencil_key::kFrontPass, 3, pass);
+    next = WithSwitchField(next, depth_stencil_key::kBackFail, 3, fail);
+    next = WithSwitchField(next, depth_stencil_key::kBackDepthFail, 3, depthFail);
+    next = WithSwitchField(next, depth_stencil_key::kBackPass, 3, pass);
     if (next == m_depthStencilKey)
         return;
     FlushBatch();
@@ -123,7 +123,7 @@ void CGraphicsContext::SetStencilOperations(uint32_t fail, uint32_t depthFail, u
 
 void CGraphicsContext::SetStencilWriteMask(uint32_t mask)
 {
-    const uint64_t next = WithField(m_depthStencilKey, depth_stencil_key::kWriteMask, 8, mask & 0xFF);
+    const uint64_t next = WithSwitchField(m_depthStencilKey, depth_stencil_key::kWriteMask, 8, mask & 0xFF);
     if (next == m_depthStencilKey)
         return;
     FlushBatch();

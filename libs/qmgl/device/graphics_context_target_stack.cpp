@@ -12,7 +12,7 @@
 namespace qmgl {
 namespace {
 
-host::gpu::ShaderStage HostStage(uint32_t stage)
+host::gpu::ShaderStage HostShaderStage(uint32_t stage)
 {
     return static_cast<host::gpu::ShaderStage>(stage);
 }
@@ -103,7 +103,7 @@ void CGraphicsContext::BindTargets()
                 SetShaderResourceView(stage, slot, nullptr);
                 m_stages[stage].samplerKeys[slot] = kUnusedSamplerKey;
                 if (m_hostContext != nullptr)
-                    m_hostContext->SetSamplers(HostStage(stage), slot, 1, &m_defaultSampler);
+                    m_hostContext->SetSamplers(HostShaderStage(stage), slot, 1, &m_defaultSampler);
                 break;
             }
         }

@@ -1,8 +1,6 @@
 // The device between frames: waiting for the GPU to finish what was
 // submitted (a timestamp query issued after the work answers only once the
 // work before it is done), and letting go of the bound output targets.
-#include <thread>
-
 #include "host/gpu/context.h"
 #include "host/gpu/device.h"
 #include "host/gpu/query.h"
@@ -26,16 +24,8 @@ bool CGraphicsDevice::WaitForGpu()
     }
     m_hostContext->End(query);
     m_hostContext->Flush();
-    bool done = false;
-    for (;;) {
-        // Only a success is an answer: an error (a lost device) ends the wait.
-        const int32_t result = m_hostContext->GetData(query, nullptr, 0, 0);
-        if (result != host::gpu::kFalse) {
-            done = result == host::gpu::kOk;
-            break;
-        }
-        std::this_thread::yield();
-    }
+    // Only a success is an answer: an error (a lost device) ends the wait.
+    const bool done = m_hostContext->GetData(query, nullptr, 0, host::gpu::kGetDataWait) == host::gpu::kOk;
     query->Release();
     return done;
 }

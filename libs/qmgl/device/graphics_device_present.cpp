@@ -1,7 +1,5 @@
 // The end of a frame: present with the sync interval, CPU frame timing, and
 // the GPU frame time read back from the oldest frame in flight.
-#include <thread>
-
 #include "host/gpu/context.h"
 #include "host/gpu/query.h"
 #include "host/gpu/result.h"
@@ -19,21 +17,16 @@ constexpr uint32_t kBeginQuery = 0;
 constexpr uint32_t kEndQuery = 1;
 constexpr uint32_t kDisjointQuery = 2;
 
-// Polls until the query has an answer. Only a success is an answer: an error
-// (a query never issued, a lost device) does not count as finished.
+// Sleeps until the query has an answer. Only a success is an answer: an
+// error (a query never issued, a lost device) does not count as finished.
 bool WaitForQuery(host::gpu::Context& context, host::gpu::Query* query)
 {
-    for (;;) {
-        const int32_t result = context.GetData(query, nullptr, 0, 0);
-        if (result != host::gpu::kFalse)
-            return result == host::gpu::kOk;
-        std::this_thread::yield();
-    }
+    return context.GetData(query, nullptr, 0, host::gpu::kGetDataWait) == host::gpu::kOk;
 }
 
 bool ReadQuery(host::gpu::Context& context, host::gpu::Query* query, void* data, uint32_t size)
 {
-    return WaitForQuery(context, query) && context.GetData(query, data, size, 0) == host::gpu::kOk;
+    return context.GetData(query, data, size, host::gpu::kGetDataWait) == host::gpu::kOk;
 }
 
 }  // namespace

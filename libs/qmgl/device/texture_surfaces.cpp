@@ -10,7 +10,7 @@
 namespace qmgl {
 namespace {
 
-uint64_t Half(uint64_t size) { return size > 1 ? size / 2 : 1; }
+uint64_t HalfExtent(uint64_t size) { return size > 1 ? size / 2 : 1; }
 
 }  // namespace
 
@@ -34,8 +34,8 @@ bool CGraphicsDevice::ReadTextureSurfaces(CByteArrayInputStream* stream, const S
         if (stream->Skip(slices * G1TImageBytes(formatCode, width, height)) !=
             slices * G1TImageBytes(formatCode, width, height))
             return false;
-        width = Half(width);
-        height = Half(height);
+        width = HalfExtent(width);
+        height = HalfExtent(height);
     }
     const uint32_t levels = header.MipCount();
     uint64_t made = 0;
@@ -57,8 +57,8 @@ bool CGraphicsDevice::ReadTextureSurfaces(CByteArrayInputStream* stream, const S
             entry.slicePitch = static_cast<uint32_t>(size);
             ++made;
         }
-        width = Half(width);
-        height = Half(height);
+        width = HalfExtent(width);
+        height = HalfExtent(height);
     }
     if (complete)
         return true;

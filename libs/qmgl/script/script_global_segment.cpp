@@ -12,7 +12,7 @@ namespace {
 // Alignment of the cell array.
 constexpr uint64_t kCellAlignment = 128;
 // Alignment of a fixed segment's header block.
-constexpr uint64_t kBlockAlignment = 16;
+constexpr uint64_t kSegmentBlockAlignment = 16;
 // Cell counts are 16-bit.
 constexpr uint32_t kMaximumCells = 0xFFFF;
 // Native indices of registered natives start after the built-ins.
@@ -69,8 +69,8 @@ bool CScriptGlobalSegment::InitStorage(uint32_t cellCount, uint64_t reserve, boo
         if (reserve > (UINT32_MAX - sizeof(S_SCRIPT_SEGMENT_DATA)) / sizeof(ScriptNativeFunction))
             return false;
         const uint64_t size = (sizeof(S_SCRIPT_SEGMENT_DATA) + reserve * sizeof(ScriptNativeFunction) +
-                               kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-        void* block = ScriptAllocateAligned(m_allocator, size, kBlockAlignment);
+                               kSegmentBlockAlignment - 1) / kSegmentBlockAlignment * kSegmentBlockAlignment;
+        void* block = ScriptAllocateAligned(m_allocator, size, kSegmentBlockAlignment);
         if (block == nullptr)
             return false;
         m_data = static_cast<S_SCRIPT_SEGMENT_DATA*>(block);

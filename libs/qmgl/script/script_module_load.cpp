@@ -10,11 +10,11 @@
 namespace qmgl {
 namespace {
 
-constexpr uint64_t kStorageAlignment = 16;
+constexpr uint64_t kLoadStorageAlignment = 16;
 
 uint64_t RoundedStorage(uint64_t size)
 {
-    return (size + kStorageAlignment - 1) / kStorageAlignment * kStorageAlignment;
+    return (size + kLoadStorageAlignment - 1) / kLoadStorageAlignment * kLoadStorageAlignment;
 }
 
 // Skips the terminator byte of a name or a string. Its text is handed out as
@@ -93,7 +93,7 @@ bool CScriptModule::LoadImports(CScriptInputStream* stream)
     m_header->importCount = count;
     const uint64_t size = RoundedStorage(uint64_t{count} * sizeof(S_SCRIPT_IMPORT_CELL));
     ScriptFree(m_allocator, m_imports);
-    m_imports = static_cast<S_SCRIPT_IMPORT_CELL*>(ScriptAllocateAligned(m_allocator, size, kStorageAlignment));
+    m_imports = static_cast<S_SCRIPT_IMPORT_CELL*>(ScriptAllocateAligned(m_allocator, size, kLoadStorageAlignment));
     if (m_imports == nullptr) {
         m_header->importCount = 0;
         return false;
@@ -159,7 +159,7 @@ bool CScriptModule::LoadStrings(CScriptInputStream* stream, uint64_t /*start*/)
     const uint64_t size = RoundedStorage(uint64_t{count} * sizeof(S_SCRIPT_STRING));
     ScriptFree(m_allocator, m_strings);
     m_header->stringCount = 0;
-    m_strings = static_cast<S_SCRIPT_STRING*>(ScriptAllocateAligned(m_allocator, size, kStorageAlignment));
+    m_strings = static_cast<S_SCRIPT_STRING*>(ScriptAllocateAligned(m_allocator, size, kLoadStorageAlignment));
     if (m_strings == nullptr)
         return false;
     m_header->stringStorageSize = size;

@@ -25,8 +25,8 @@ constexpr float kMinLevel = 1e-5f;
 constexpr float kSilentDb = -100.0f;
 // Never handed out as an operation set: 0 commits at once, all ones is reserved.
 constexpr uint32_t kReservedSet = 0xFFFFFFFFu;
-constexpr float kReverbUnitScale = 0.8f;
-constexpr uint32_t kReverbChannels = 6;
+constexpr float kMixReverbUnitScale = 0.8f;
+constexpr uint32_t kMixReverbChannels = 6;
 
 bool InRange(float value, float low, float high)
 {
@@ -450,12 +450,12 @@ int32_t CQmslEngine::SetReverb(const QmslReverbSettings* settings, float level)
         m_reverbSettings = previous;
         return kQmslPlatformFailed;
     }
-    m_reverbUnitLevel = level * kReverbUnitScale;
+    m_reverbUnitLevel = level * kMixReverbUnitScale;
     const float unit = m_reverbEnabled ? m_reverbUnitLevel : 0.0f;
-    const float volumes[kReverbChannels] = {unit, unit, unit, unit, unit, unit};
+    const float volumes[kMixReverbChannels] = {unit, unit, unit, unit, unit, unit};
     for (host::audio::Voice* voice : m_reverb)
         if (voice != nullptr)
-            voice->SetChannelVolumes(kReverbChannels, volumes, set);
+            voice->SetChannelVolumes(kMixReverbChannels, volumes, set);
     m_audio->CommitChanges(set);
     m_reverbLevel = level;
     return kQmslOk;
@@ -478,10 +478,10 @@ int32_t CQmslEngine::EnableReverb(bool enable)
         return kQmslMissing;
     m_reverbEnabled = enable ? 1 : 0;
     const float unit = enable ? m_reverbUnitLevel : 0.0f;
-    const float volumes[kReverbChannels] = {unit, unit, unit, unit, unit, unit};
-    if (host::audio::Succeeded(m_reverb[0]->SetChannelVolumes(kReverbChannels, volumes)) &&
+    const float volumes[kMixReverbChannels] = {unit, unit, unit, unit, unit, unit};
+    if (host::audio::Succeeded(m_reverb[0]->SetChannelVolumes(kMixReverbChannels, volumes)) &&
         m_reverb[1] != nullptr)
-        m_reverb[1]->SetChannelVolumes(kReverbChannels, volumes);
+        m_reverb[1]->SetChannelVolumes(kMixReverbChannels, volumes);
     for (host::audio::Voice* voice : m_reverb) {
         if (voice == nullptr)
             continue;

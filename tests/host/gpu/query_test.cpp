@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "gpu_test_support.h"
 #include "host/os/clock.h"
 
@@ -80,6 +82,35 @@ TEST(QueryTest, QueriesEndedInACommandListArePendingUntilItRuns)
     list->Release();
     EXPECT_EQ(t.context->GetData(fence.Get(), &done, sizeof done, kGetDataDoNotFlush), kOk);
     EXPECT_EQ(done, 1u);
+}
+
+TEST(QueryTest, AWaitingReadSleepsUntilAnotherThreadRunsTheList)
+{
+    TestDevice t;
+    Context* made = nullptr;
+    ASSERT_EQ(t.device->CreateDeferredContext(0, &made), kOk);
+    Ref<Context> deferred = Ref<Context>::Adopt(made);
+    Ref<Query> fence = MakeQuery(*t.device, QueryType::Event);
+    deferred->End(fence.Get());
+    CommandList* list = nullptr;
+    ASSERT_EQ(deferred->FinishCommandList(false, &list), kOk);
+
+    // The waiter must not hold the context while it sleeps, or the list
+    // that answers it could never run.
+    uint32_t done = 0;
+    Result waited = kFalse;
+    std::thread waiter([&] { waited = t.context->GetData(fence.Get(), &done, sizeof done, kGetDataWait); });
+    t.context->ExecuteCommandList(list, false);
+    list->Release();
+    waiter.join();
+    EXPECT_EQ(waited, kOk);
+    EXPECT_EQ(done, 1u);
+
+    // Answered, never issued and deferred-context reads do not wait.
+    EXPECT_EQ(t.context->GetData(fence.Get(), nullptr, 0, kGetDataWait), kOk);
+    Ref<Query> never = MakeQuery(*t.device, QueryType::Event);
+    EXPECT_EQ(t.context->GetData(never.Get(), nullptr, 0, kGetDataWait), kErrorInvalidCall);
+    EXPECT_EQ(deferred->GetData(fence.Get(), nullptr, 0, kGetDataWait), kErrorInvalidCall);
 }
 
 TEST(QueryTest, GetDataChecksItsArguments)

@@ -8,7 +8,7 @@
 namespace qmgl {
 namespace {
 
-CFileSystem* CurrentFileSystem()
+CFileSystem* OutputFileSystem()
 {
     CEngineContext* context = GetEngineContext();
     return context != nullptr ? context->GetFileSystem() : nullptr;
@@ -20,7 +20,7 @@ void CFileOutputStream::Close()
 {
     if (m_handle == 0)
         return;
-    if (CFileSystem* fileSystem = CurrentFileSystem())
+    if (CFileSystem* fileSystem = OutputFileSystem())
         fileSystem->CloseAndWait(m_handle);
     m_handle = 0;
 }
@@ -32,7 +32,7 @@ bool CFileOutputStream::WriteByte(uint8_t byte)
 
 uint64_t CFileOutputStream::Write(const void* data, uint64_t offset, uint64_t count)
 {
-    CFileSystem* fileSystem = CurrentFileSystem();
+    CFileSystem* fileSystem = OutputFileSystem();
     if (fileSystem == nullptr || m_handle == 0 || data == nullptr)
         return 0;
     const auto* bytes = static_cast<const uint8_t*>(data) + offset;
@@ -46,7 +46,7 @@ uint64_t CFileOutputStream::Write(const void* data, uint64_t offset, uint64_t co
 bool CFileOutputStream::Open(const char* path, uint32_t extraMode, int32_t priority, void* owner)
 {
     Close();
-    CFileSystem* fileSystem = CurrentFileSystem();
+    CFileSystem* fileSystem = OutputFileSystem();
     if (fileSystem == nullptr)
         return false;
     uint64_t handle = 0;

@@ -11,7 +11,7 @@
 namespace qmgl {
 namespace {
 
-bool IsSeparator(char16_t c)
+bool IsPathSeparator(char16_t c)
 {
     return c == u'/' || c == u'\\';
 }
@@ -52,7 +52,7 @@ int32_t CFileSystem::Resolve(const char16_t* path, char16_t separator, CMount** 
         if (found == nullptr)
             return kFileBadPath;
         int32_t result = kFileOk;
-        if (IsSeparator(rest[0])) {
+        if (IsPathSeparator(rest[0])) {
             result = JoinPath(u"", rest + 1, relative, kPathCapacity, separator);
         } else {
             ScopedCriticalSection guard(found->lock);
@@ -100,7 +100,7 @@ int32_t CFileSystem::Resolve(const char16_t* path, char16_t separator, CMount** 
             ++length;
         if (length == 0 || candidate->name[length] != 0)
             continue;
-        if (full[length] != 0 && !IsSeparator(full[length]))
+        if (full[length] != 0 && !IsPathSeparator(full[length]))
             continue;
         if (CopyPathWithSeparator(full + length, relative, kPathCapacity, separator) != kFileOk)
             return kFileTextTooLong;

@@ -18,7 +18,7 @@ namespace {
 // The platform's error for an access mode that asks for nothing.
 constexpr uint32_t kPlatformBadArguments = 160;
 // The platform's error for a path that names no drive directory.
-constexpr uint32_t kPlatformPathNotFound = 3;
+constexpr uint32_t kStepPathNotFound = 3;
 
 // Takes the native file out of the record after an I/O error, so that every
 // later request on it answers -28, and closes it.
@@ -76,7 +76,7 @@ int32_t CFileSystem::RunOpenStep(CHandle* handle)
                                       : host::os::FileDisposition::CreateAlways;
     char hostPath[kHostPathCapacity];
     if (!NativeToHostPath(native, hostPath, sizeof(hostPath)))
-        return PlatformErrorToResult(kPlatformPathNotFound);
+        return PlatformErrorToResult(kStepPathNotFound);
     int64_t descriptor = host::os::kNoFile;
     uint32_t error = host::os::OpenFile(hostPath, access, disposition, &descriptor);
     if (error != 0)

@@ -29,7 +29,7 @@ constexpr int32_t kEnded = 40;
 constexpr uint64_t kWorkerRecordSize = 64;
 constexpr uint64_t kBlockSpare = 128;
 constexpr uint64_t kBufferAlignment = 16;
-constexpr uint32_t kLengthWordSize = 4;
+constexpr uint32_t kStreamLengthWordSize = 4;
 constexpr const char* kWorkerName = "zlib_worker";
 
 inline constexpr S_ALLOCATION_TAG kInflaterTag{kTagCategoryInflater, 0};
@@ -259,8 +259,8 @@ bool CParallelInflateStream::Open(CInputStream* source, uint32_t decodedChunkSiz
         return false;
     // A source handed in again is the caller's fresh one: it is not closed.
     Detach(source != m_source);
-    uint8_t word[kLengthWordSize];
-    if (source->Read(word, 0, kLengthWordSize) != kLengthWordSize)
+    uint8_t word[kStreamLengthWordSize];
+    if (source->Read(word, 0, kStreamLengthWordSize) != kStreamLengthWordSize)
         return false;
     m_source = source;
     m_chunkSize = decodedChunkSize;
@@ -315,7 +315,7 @@ uint32_t CParallelInflateStream::StartChunk(CWorker* worker, uint32_t length)
     worker->outputCapacity = m_chunkSize;
     // A chunk that cannot be whole in the input buffer, or that the source
     // cuts short, is met as a failed chunk when the reader gets to it.
-    const uint64_t wanted = uint64_t{length} + kLengthWordSize;
+    const uint64_t wanted = uint64_t{length} + kStreamLengthWordSize;
     if (wanted > m_inputCapacity || m_source->Read(worker->input, 0, wanted) != wanted) {
         worker->failed = 1;
         return 0;
@@ -379,7 +379,7 @@ uint64_t CParallelInflateStream::SkipInSource(uint64_t chunks)
     CWorker* scratch = &m_workers[m_current];
     uint64_t passed = 0;
     for (uint64_t i = 0; i < chunks && m_nextLength != 0; ++i) {
-        const uint64_t wanted = uint64_t{m_nextLength} + kLengthWordSize;
+        const uint64_t wanted = uint64_t{m_nextLength} + kStreamLengthWordSize;
         if (wanted > m_inputCapacity || m_source->Read(scratch->input, 0, wanted) != wanted) {
             m_failed = true;
             m_nextLength = 0;

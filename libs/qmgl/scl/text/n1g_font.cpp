@@ -14,7 +14,7 @@ constexpr S_ALLOCATION_TAG kFontTag{kTagCategoryFont, 0};
 constexpr char kMagic[4] = {'_', 'N', '1', 'G'};
 constexpr char kVersion[4] = {'0', '0', '0', '0'};
 // The object sits in front of the copy; the copy starts 16-byte aligned.
-constexpr uint64_t kObjectSpace = (sizeof(CN1GFont) + 15) & ~uint64_t{15};
+constexpr uint64_t kFontObjectSpace = (sizeof(CN1GFont) + 15) & ~uint64_t{15};
 
 uint32_t LoadU32(const uint8_t* bytes)
 {
@@ -158,12 +158,12 @@ CN1GFont* LoadN1GFont(CInputStream* stream, IMemoryAllocator* allocator)
         total < kN1GHeaderSize + 4ull * subFonts + uint64_t{kN1GPaletteSize} * palettes || bitmapOffset > total)
         return nullptr;
 
-    void* block = allocator->AllocateAligned(kObjectSpace + total, 16, &kFontTag);
+    void* block = allocator->AllocateAligned(kFontObjectSpace + total, 16, &kFontTag);
     if (block == nullptr)
         return nullptr;
     CN1GFont* font = new (block) CN1GFont();
     font->m_allocator = allocator;
-    font->m_stream = static_cast<uint8_t*>(block) + kObjectSpace;
+    font->m_stream = static_cast<uint8_t*>(block) + kFontObjectSpace;
     font->m_streamSize = total;
     std::memcpy(font->m_stream, header, kN1GHeaderSize);
     if (total > kN1GHeaderSize && stream->Read(font->m_stream, kN1GHeaderSize, total - kN1GHeaderSize) !=

@@ -12,7 +12,7 @@
 namespace qmgl::scl {
 namespace {
 
-constexpr S_ALLOCATION_TAG kWriterTag{kTagCategoryTextWriter, 0};
+constexpr S_ALLOCATION_TAG kTextWriterTag{kTagCategoryTextWriter, 0};
 
 }  // namespace
 
@@ -20,7 +20,7 @@ CTextWriter* CTextWriter::Create(IMemoryAllocator* allocator)
 {
     if (allocator == nullptr)
         return nullptr;
-    void* block = allocator->AllocateAligned(sizeof(CTextWriter), alignof(CTextWriter), &kWriterTag);
+    void* block = allocator->AllocateAligned(sizeof(CTextWriter), alignof(CTextWriter), &kTextWriterTag);
     return block != nullptr ? new (block) CTextWriter() : nullptr;
 }
 

@@ -11,12 +11,12 @@ namespace {
 using detail::InBlock;
 using detail::ReadU32;
 
-constexpr uint64_t kMagicOffset = 8;
+constexpr uint64_t kIndexMagicOffset = 8;
 constexpr uint64_t kSlotCountOffset = 16;
 constexpr uint64_t kValuesFlagOffset = 20;
 constexpr uint64_t kSlotSize = 8;
 // On a home slot: the chain of this hash starts here.
-constexpr uint32_t kChainHeadBit = 0x80000000u;
+constexpr uint32_t kIndexChainHeadBit = 0x80000000u;
 
 // The answer of every lookup that finds nothing.
 const uint32_t g_notFound = 0;
@@ -73,7 +73,7 @@ NameIndexTable NameIndexTable::FromData(const void* block, uint64_t size)
     const uint8_t* bytes = static_cast<const uint8_t*>(block);
     if (bytes == nullptr || size < kHeaderSize || reinterpret_cast<uintptr_t>(bytes) % 4 != 0)
         return table;
-    if (ReadU32(bytes + kMagicOffset) != kMagic)
+    if (ReadU32(bytes + kIndexMagicOffset) != kMagic)
         return table;
     const uint64_t slotCount = ReadU32(bytes + kSlotCountOffset);
     const bool hasValues = ReadU32(bytes + kValuesFlagOffset) != 0;
@@ -96,13 +96,13 @@ NameIndexTable::Result NameIndexTable::Find(const NameIndexTable& table, const N
     const uint32_t hash = math::MurmurHash2Name(name.characters, name.length);
     const uint32_t home = hash % n;
     const uint32_t homeLink = SlotLink(table, home);
-    if ((homeLink & kChainHeadBit) == 0)
+    if ((homeLink & kIndexChainHeadBit) == 0)
         return NotFound();
     if (compare.function(compare.context, SlotEntry(table, home), name))
         return Found(table, home);
     // A chain visits each slot at most once; more steps than slots means a
     // cycle in a malformed block, which ends the walk.
-    uint32_t slot = homeLink & ~kChainHeadBit;
+    uint32_t slot = homeLink & ~kIndexChainHeadBit;
     for (uint32_t steps = 0; slot < n && steps < n; ++steps) {
         if (compare.function(compare.context, SlotEntry(table, slot), name))
             return Found(table, slot);
