@@ -1,0 +1,406 @@
+#include "qmsl/voicepool/element_voice.h"
+
+#include <cmath>
+#include <new>
+#include <numbers>
+
+#include "host/audio/engine.h"
+#include "host/audio/voice.h"
+#include "qmsl/engine/engine.h"
+
+namespace qmsl {
+namespace {
+
+using host::audio::kErrorFail;
+using host::audio::kErrorInvalidArg;
+using host::audio::kErrorNotInitialized;
+using host::audio::kFalse;
+using host::audio::kOk;
+using host::audio::Result;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfPower = 0.70710677f;  // equal-power share of two speakers
+// The filter's Q: a flat (Butterworth) low-pass.
+constexpr float kLowPassQ = 0.70710677f;
+// A cut-off at the Nyquist rate means no filter.
+constexpr uint32_t kCutoffOff = 24000;
+constexpr float kFilterRate = 48000.0f;
+// Already-initialised result of EnsureOwnVoice.
+constexpr Result kErrorAlreadyInitialized = host::audio::MakeResult(0x800401F1u);
+
+enum Bus : uint32_t { kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR };
+
+// The bus of a one-speaker placement and its (left, right) share; false for
+// a mask that is not one speaker.
+bool SpeakerOf(uint32_t mask, uint32_t* bus, float* left, float* right)
+{
+    struct Row {
+        uint32_t mask;
+        uint32_t bus;
+        float left;
+        float right;
+    };
+    static constexpr Row kRows[] = {
+        {host::audio::kSpeakerFrontLeft, kFL, 1, 0},
+        {host::audio::kSpeakerFrontRight, kFR, 0, 1},
+        {host::audio::kSpeakerFrontCenter, kFC, kHalfPower, kHalfPower},
+        {host::audio::kSpeakerLowFrequency, kLFE, 0, 0},
+        {host::audio::kSpeakerSideLeft, kSL, 1, 0},
+        {host::audio::kSpeakerSideRight, kSR, 0, 1},
+        {host::audio::kSpeakerBackLeft, kBL, 1, 0},
+        {host::audio::kSpeakerBackRight, kBR, 0, 1},
+    };
+    for (const Row& row : kRows) {
+        if (row.mask == mask) {
+            *bus = row.bus;
+            *left = row.left;
+            *right = row.right;
+            return true;
+        }
+    }
+    return false;
+}
+
+Result PassThroughOrLowPass(uint32_t cutoff, BiquadCoefficients* out)
+{
+    if (cutoff == 0) {
+        *out = BiquadCoefficients{};
+        out->b0 = 1.0f;
+        return kOk;
+    }
+    return MakeLowPass(static_cast<float>(cutoff) / kFilterRate, kLowPassQ, out) ? kOk : kFalse;
+}
+
+}  // namespace
+
+CQmslElementVoice::~CQmslElementVoice()
+{
+    DestroyAll();
+}
+
+QmslBiquadFilterAPO* CQmslElementVoice::Filter(uint32_t slot)
+{
+    return std::launder(reinterpret_cast<QmslBiquadFilterAPO*>(m_filterStorage[slot]));
+}
+
+void CQmslElementVoice::DropFilter(uint32_t slot)
+{
+    if (m_filterBuilt[slot]) {
+        Filter(slot)->Release();  // the last reference runs the destructor
+        m_filterBuilt[slot] = false;
+    }
+}
+
+Result CQmslElementVoice::CreateElementSourceVoice(host::audio::SourceVoice** out,
+                                                   CQmslEngine* engine,
+                                                   const host::audio::WaveFormat* format,
+                                                   uint32_t flags, float maxFrequencyRatio,
+                                                   host::audio::VoiceCallback* callback,
+                                                   uint32_t filterSlot)
+{
+    if (out == nullptr || engine == nullptr || format == nullptr)
+        return kErrorInvalidArg;
+    if (format->channels != 1)
+        return kErrorFail;
+    m_pitch = 0.0f;
+    DropFilter(filterSlot);
+    new (m_filterStorage[filterSlot]) QmslBiquadFilterAPO(engine->CpuFeatures());
+    m_filterBuilt[filterSlot] = true;
+    host::audio::EffectDescriptor effect;
+    effect.effect = Filter(filterSlot);
+    effect.initialState = true;
+    effect.outputChannels = 1;
+    const host::audio::EffectChain chain{1, &effect};
+    host::audio::Engine* audio = engine->AudioEngine();
+    if (audio == nullptr) {
+        DropFilter(filterSlot);
+        return kErrorNotInitialized;
+    }
+    const host::audio::SendList sends{m_sendCount, m_sends};
+    const Result result = audio->CreateSourceVoice(out, *format, flags & ~kVoiceUseFilter,
+                                                   maxFrequencyRatio, callback, &sends, &chain);
+    if (host::audio::Failed(result)) {
+        DropFilter(filterSlot);
+        return result;
+    }
+    m_placement = format->formatTag == host::audio::kFormatExtensible ? format->channelMask : 0;
+    if (maxFrequencyRatio < 1.0f)
+        m_pitch = std::log2(maxFrequencyRatio);
+    return kOk;
+}
+
+Result CQmslElementVoice::EnsureOwnVoice(CQmslEngine* engine, const host::audio::WaveFormat* format,
+                                         uint32_t flags, float maxFrequencyRatio,
+                                         host::audio::VoiceCallback* callback, uint32_t selector)
+{
+    if (m_own != nullptr)
+        return kErrorAlreadyInitialized;
+    if (format == nullptr || engine == nullptr)
+        return kErrorInvalidArg;
+    if (format->channels != 1)
+        return kErrorFail;
+    if (format->formatTag != host::audio::kFormatPcm &&
+        format->formatTag != host::audio::kFormatAdpcm &&
+        format->formatTag != host::audio::kFormatFloat)
+        return kFalse;
+    m_sendCount = engine->GetSendTargets(m_sends, selector);
+    const Result result =
+        CreateElementSourceVoice(&m_own, engine, format, flags, maxFrequencyRatio, callback, 0);
+    if (host::audio::Succeeded(result)) {
+        m_ownTag = format->formatTag;
+        m_ownSelector = static_cast<uint8_t>(selector);
+        m_ownStarted = false;
+    }
+    return result;
+}
+
+Result CQmslElementVoice::PrepareElementVoice(CQmslEngine* engine,
+                                              const host::audio::WaveFormat* format,
+                                              uint32_t placement, float lfeLevel,
+                                              uint32_t selector, uint32_t flags,
+                                              float maxFrequencyRatio,
+                                              host::audio::VoiceCallback* callback,
+                                              uint32_t operationSet)
+{
+    if (format == nullptr)
+        return kErrorInvalidArg;
+    if (m_own != nullptr && m_ownTag == format->formatTag) {
+        Result result = m_own->SetSourceSampleRate(format->sampleRate);
+        if (host::audio::Failed(result))
+            return result;
+        if (selector != m_ownSelector) {
+            m_sendCount = engine->GetSendTargets(m_sends, selector);
+            const host::audio::SendList sends{m_sendCount, m_sends};
+            result = m_own->SetOutputVoices(&sends);
+            if (host::audio::Failed(result))
+                return result;
+            m_ownSelector = static_cast<uint8_t>(selector);
+        }
+        host::audio::VoiceState state;
+        m_own->GetState(&state);
+        m_samplesAtTake = state.samplesPlayed;
+        m_current = m_own;
+    } else {
+        m_sendCount = engine->GetSendTargets(m_sends, selector);
+        const Result result = CreateElementSourceVoice(&m_temporary, engine, format, flags,
+                                                       maxFrequencyRatio, callback, 1);
+        if (host::audio::Failed(result))
+            return result;
+        m_samplesAtTake = 0;
+        m_current = m_temporary;
+    }
+    m_lfeLevel = lfeLevel;
+    m_placement = placement;
+    m_pan = 0.0f;
+    m_sendLevel = 0.0f;
+    if (m_sendCount > 1) {
+        float gains[2];
+        m_current->GetOutputMatrix(m_sends[1].output, 1, 2, gains);
+        m_panLeft = gains[0];
+        m_panRight = gains[1];
+    }
+    Result result = m_placement != 0 ? PlaceOnSpeaker(operationSet) : SetPan(0.0f, operationSet);
+    if (host::audio::Failed(result))
+        return result;
+    if (m_sendCount > 2)
+        SetSend2Full(operationSet);
+    m_cutoff = 0;
+    PassThroughOrLowPass(0, &m_filterBlock);
+    return m_current->SetEffectParameters(0, &m_filterBlock, sizeof(m_filterBlock),
+                                          operationSet);
+}
+
+void CQmslElementVoice::ReleaseElementVoice()
+{
+    m_current = nullptr;
+    if (m_own != nullptr) {
+        m_own->Stop(0, 0);
+        m_own->FlushSourceBuffers();
+        m_ownStarted = false;
+    }
+    if (m_temporary != nullptr) {
+        m_temporary->DestroyVoice();
+        m_temporary = nullptr;
+        DropFilter(1);
+    }
+}
+
+void CQmslElementVoice::DestroyAll()
+{
+    ReleaseElementVoice();
+    if (m_own != nullptr) {
+        m_own->DestroyVoice();
+        m_own = nullptr;
+    }
+    DropFilter(0);
+    DropFilter(1);
+}
+
+Result CQmslElementVoice::SetLowPass(uint32_t cutoffHz, uint32_t operationSet)
+{
+    if (m_current == nullptr)
+        return kFalse;
+    const uint32_t cutoff = cutoffHz >= kCutoffOff ? 0 : cutoffHz;
+    if (cutoff == m_cutoff)
+        return kOk;
+    BiquadCoefficients block;
+    if (PassThroughOrLowPass(cutoff, &block) != kOk)
+        return kFalse;
+    m_cutoff = cutoff;
+    m_filterBlock = block;
+    return m_current->SetEffectParameters(0, &m_filterBlock, sizeof(m_filterBlock), operationSet);
+}
+
+Result CQmslElementVoice::SetFilterParams(uint32_t index, const BiquadCoefficients& block)
+{
+    if (index != 0 || m_current == nullptr)
+        return kFalse;
+    m_filterBlock = block;
+    return m_current->SetEffectParameters(0, &m_filterBlock, sizeof(m_filterBlock), 0);
+}
+
+Result CQmslElementVoice::ApplySend1(uint32_t operationSet)
+{
+    if (m_current == nullptr || m_sendCount < 2)
+        return kOk;
+    const float matrix[2] = {m_sendLevel * m_panLeft, m_sendLevel * m_panRight};
+    return m_current->SetOutputMatrix(m_sends[1].output, 1, 2, matrix, operationSet);
+}
+
+Result CQmslElementVoice::SetSend0Matrix(const float* matrix, uint32_t operationSet)
+{
+    if (m_current == nullptr || m_sendCount < 1)
+        return kFalse;
+    return m_current->SetOutputMatrix(m_sends[0].output, 1, kSpeakerBusChannels, matrix,
+                                      operationSet);
+}
+
+Result CQmslElementVoice::PlaceOnSpeaker(uint32_t operationSet)
+{
+    uint32_t bus;
+    float left, right;
+    if (!SpeakerOf(m_placement, &bus, &left, &right))
+        return kOk;  // not one speaker: nothing to place
+    float matrix[kSpeakerBusChannels] = {};
+    matrix[bus] = bus == kLFE ? m_lfeLevel : 1.0f;
+    m_panLeft = left;
+    m_panRight = right;
+    const Result result = SetSend0Matrix(matrix, operationSet);
+    if (host::audio::Failed(result))
+        return result;
+    return ApplySend1(operationSet);
+}
+
+Result CQmslElementVoice::Place(uint32_t operationSet)
+{
+    return m_placement != 0 ? PlaceOnSpeaker(operationSet) : SetPan(0.0f, operationSet);
+}
+
+Result CQmslElementVoice::SetPan(float pan, uint32_t operationSet)
+{
+    if (m_placement != 0)
+        return kFalse;
+    m_pan = pan;
+    const float theta = (pan + 1.0f) * kPi / 4.0f;
+    m_panLeft = std::cos(theta);
+    m_panRight = std::sin(theta);
+    float matrix[kSpeakerBusChannels] = {};
+    matrix[kFL] = m_panLeft;
+    matrix[kFR] = m_panRight;
+    const Result result = SetSend0Matrix(matrix, operationSet);
+    if (host::audio::Failed(result))
+        return result;
+    return ApplySend1(operationSet);
+}
+
+Result CQmslElementVoice::ApplyAngles(float x, float y, float spread, bool threeFront,
+                                      bool spreadMode, uint32_t operationSet)
+{
+    if (m_placement != 0)
+        return kFalse;
+    const float theta = (x + 1.0f) * kPi / 4.0f;
+    const float left = std::cos(theta);
+    const float right = std::sin(theta);
+    m_panLeft = left;
+    m_panRight = right;
+    const float front = std::cos((y + 1.0f) * kPi / 4.0f);
+    const float back = std::sin((y + 1.0f) * kPi / 4.0f);
+    float matrix[kSpeakerBusChannels] = {};
+    const bool centred = spreadMode ? spread > 0.0f : threeFront;
+    if (!centred) {
+        matrix[kFL] = front * left;
+        matrix[kFR] = front * right;
+    } else if (x > 0.0f) {
+        const float s = std::sin(x * kPi / 2.0f);
+        const float c = std::cos(x * kPi / 2.0f);
+        if (!spreadMode || spread >= 1.0f) {
+            matrix[kFR] = front * s;
+            matrix[kFC] = front * c;
+        } else {
+            const float phi = spread * kPi / 2.0f;
+            matrix[kFL] = front * left * std::cos(phi);
+            matrix[kFR] = front * std::sqrt((std::sin(phi) * s) * (std::sin(phi) * s) +
+                                            (std::cos(phi) * right) * (std::cos(phi) * right));
+            matrix[kFC] = front * c * std::sin(phi);
+        }
+    } else {
+        const float s = std::sin(x * kPi / 2.0f + kPi / 2.0f);
+        const float c = std::cos(x * kPi / 2.0f + kPi / 2.0f);
+        if (!spreadMode) {
+            matrix[kFL] = front * c;
+            matrix[kFC] = front * s;
+        } else if (spread >= 1.0f) {
+            matrix[kFL] = front * c;
+            matrix[kFC] = front * s;
+        } else {
+            const float phi = spread * kPi / 2.0f;
+            matrix[kFL] = front * std::sqrt((std::sin(phi) * c) * (std::sin(phi) * c) +
+                                            (std::cos(phi) * left) * (std::cos(phi) * left));
+            matrix[kFR] = front * right * std::cos(phi);
+            matrix[kFC] = front * s * std::sin(phi);
+        }
+    }
+    matrix[kLFE] = m_lfeLevel;
+    matrix[kSL] = back * left;
+    matrix[kSR] = back * right;
+    const Result result = SetSend0Matrix(matrix, operationSet);
+    if (host::audio::Failed(result))
+        return result;
+    return ApplySend1(operationSet);
+}
+
+Result CQmslElementVoice::SetPan2D(float x, float y, bool threeFront, uint32_t operationSet)
+{
+    return ApplyAngles(x, y, 0.0f, threeFront, false, operationSet);
+}
+
+Result CQmslElementVoice::SetPanSpread(float x, float y, float spread, uint32_t operationSet)
+{
+    return ApplyAngles(x, y, spread, false, true, operationSet);
+}
+
+Result CQmslElementVoice::SetPitch(float octaves, uint32_t operationSet)
+{
+    if (m_current == nullptr)
+        return kFalse;
+    const Result result = m_current->SetFrequencyRatio(std::exp2(octaves), operationSet);
+    if (host::audio::Succeeded(result))
+        m_pitch = octaves;
+    return result;
+}
+
+Result CQmslElementVoice::SetSendLevel(float level, uint32_t operationSet)
+{
+    m_sendLevel = level;
+    return ApplySend1(operationSet);
+}
+
+Result CQmslElementVoice::SetSend2Full(uint32_t operationSet)
+{
+    if (m_current == nullptr || m_sendCount < 3)
+        return kFalse;
+    const float full = 1.0f;
+    return m_current->SetOutputMatrix(m_sends[2].output, 1, 1, &full, operationSet);
+}
+
+}  // namespace qmsl
