@@ -135,6 +135,8 @@ public:
                                   uint32_t mask);
 
     uint32_t ActiveInstances() const { return m_active.count; }
+    // The active instances, oldest first (tests and diagnostics).
+    const CQmslSoundInstance* OldestInstance() const { return m_active.head; }
     uint32_t FreeElements() const { return m_freeElements.count; }
     uint32_t InstanceCount() const { return m_instanceCount; }
     CQmslEngine* Engine() const { return m_engine; }
