@@ -164,7 +164,9 @@ Result CQmslElementVoice::PrepareElementVoice(CQmslEngine* engine,
 {
     if (format == nullptr)
         return kErrorInvalidArg;
-    if (m_own != nullptr && m_ownTag == format->formatTag) {
+    // The own voice is mono: a wave of more channels is refused below rather
+    // than played through it at the wrong length.
+    if (m_own != nullptr && m_ownTag == format->formatTag && format->channels == 1) {
         Result result = m_own->SetSourceSampleRate(format->sampleRate);
         if (host::audio::Failed(result))
             return result;
