@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -223,6 +225,62 @@ TEST(WaveBank, AbsentCuesHaveNoRecord)
     EXPECT_EQ(BankCue(bank.header.data(), 0), nullptr);
     EXPECT_NE(BankCue(bank.header.data(), 1), nullptr);
     EXPECT_EQ(BankCue(bank.header.data(), 2), nullptr);
+}
+
+}  // namespace
+}  // namespace qmsl
+
+namespace qmsl {
+namespace {
+
+// The generator of the fuzz seeds in tests/corpus/wave_bank: run with
+// QM_WRITE_WAVE_BANK_SEEDS=<folder> to write them. Each seed is
+// {u32 header size, header block, data block}.
+TEST(WaveBankSeeds, WritesTheFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QM_WRITE_WAVE_BANK_SEEDS");
+    if (folder == nullptr)
+        GTEST_SKIP() << "QM_WRITE_WAVE_BANK_SEEDS is not set";
+    BankSpec named = TwoCueBank();
+    named.cues[0].flags = kCueLoop | kCueVariations | 0x2000;
+    named.cues[0].elements[1].flags = kElementLoop;
+    named.cues[0].elements[1].loopStart = 8;
+    named.cues[1].elements[0].delay = 20;
+    named.cues[1].fadeInBase = 10;
+    BankSpec strided;
+    BankCueSpec cue;
+    cue.stride = 80;
+    cue.elements = {PcmElement(32, 5), PcmElement(32, 6)};
+    cue.elements[1].placement = 0x10;
+    strided.cues = {cue, BankCueSpec{}};
+    strided.cues[1].absent = true;
+    BankSpec adpcm;
+    std::vector<int16_t> ramp(200);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int16_t>(i * 50);
+    const auto encoded = testsupport::EncodeAdpcmMono(ramp, 36);
+    testsupport::BankElementSpec element;
+    element.codec = 1;
+    element.blockAlign = encoded.blockAlign;
+    element.samplesPerBlock = encoded.samplesPerBlock;
+    element.data = encoded.bytes;
+    BankCueSpec adpcmCue;
+    adpcmCue.elements = {element};
+    adpcm.cues = {adpcmCue};
+    const struct {
+        const char* name;
+        const BankSpec* spec;
+    } seeds[] = {{"named_two_cues", &named}, {"strided_elements", &strided}, {"adpcm", &adpcm}};
+    for (const auto& seed : seeds) {
+        const BuiltBank bank = BuildWaveBank(*seed.spec);
+        ASSERT_EQ(CheckWaveBank(Record(bank)), kQmslOk) << seed.name;
+        testsupport::ByteWriter w;
+        w.U32(static_cast<uint32_t>(bank.header.size()));
+        w.Bytes(bank.header.data(), bank.header.size());
+        w.Bytes(bank.data.data(), bank.data.size());
+        std::ofstream out(std::string(folder) + "/" + seed.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(w.Data()), static_cast<std::streamsize>(w.Size()));
+    }
 }
 
 }  // namespace
