@@ -161,6 +161,9 @@ public:
 
     // For tests and the benchmark.
     const CQmslVoicePoolCore& Core() const { return m_core; }
+    // The core itself, for single-threaded measurements that drive it
+    // directly; callers hold no other pool operation meanwhile.
+    CQmslVoicePoolCore& CoreForBenchmarks() { return m_core; }
     uint32_t FreeSlots2D() const { return m_free2D.count; }
     uint32_t FreeSlots3D() const { return m_free3D.count; }
     uint32_t ActiveSlots() const { return m_activeSlots.count; }
