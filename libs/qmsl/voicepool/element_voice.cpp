@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <new>
-#include <numbers>
 
 #include "host/audio/engine.h"
 #include "host/audio/voice.h"
 #include "qmsl/engine/engine.h"
+#include "qmsl/voicepool/pan_matrix.h"
 
 namespace qmsl {
 namespace {
@@ -18,8 +18,6 @@ using host::audio::kFalse;
 using host::audio::kOk;
 using host::audio::Result;
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kHalfPower = 0.70710677f;  // equal-power share of two speakers
 // The filter's Q: a flat (Butterworth) low-pass.
 constexpr float kLowPassQ = 0.70710677f;
 // A cut-off at the Nyquist rate means no filter.
@@ -27,39 +25,8 @@ constexpr uint32_t kCutoffOff = 24000;
 constexpr float kFilterRate = 48000.0f;
 // Already-initialised result of EnsureOwnVoice.
 constexpr Result kErrorAlreadyInitialized = host::audio::MakeResult(0x800401F1u);
-
-enum Bus : uint32_t { kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR };
-
-// The bus of a one-speaker placement and its (left, right) share; false for
-// a mask that is not one speaker.
-bool SpeakerOf(uint32_t mask, uint32_t* bus, float* left, float* right)
-{
-    struct Row {
-        uint32_t mask;
-        uint32_t bus;
-        float left;
-        float right;
-    };
-    static constexpr Row kRows[] = {
-        {host::audio::kSpeakerFrontLeft, kFL, 1, 0},
-        {host::audio::kSpeakerFrontRight, kFR, 0, 1},
-        {host::audio::kSpeakerFrontCenter, kFC, kHalfPower, kHalfPower},
-        {host::audio::kSpeakerLowFrequency, kLFE, 0, 0},
-        {host::audio::kSpeakerSideLeft, kSL, 1, 0},
-        {host::audio::kSpeakerSideRight, kSR, 0, 1},
-        {host::audio::kSpeakerBackLeft, kBL, 1, 0},
-        {host::audio::kSpeakerBackRight, kBR, 0, 1},
-    };
-    for (const Row& row : kRows) {
-        if (row.mask == mask) {
-            *bus = row.bus;
-            *left = row.left;
-            *right = row.right;
-            return true;
-        }
-    }
-    return false;
-}
+// The LFE bus of send 0.
+constexpr uint32_t kBusLfe = 3;
 
 Result PassThroughOrLowPass(uint32_t cutoff, BiquadCoefficients* out)
 {
@@ -281,10 +248,10 @@ Result CQmslElementVoice::PlaceOnSpeaker(uint32_t operationSet)
 {
     uint32_t bus;
     float left, right;
-    if (!SpeakerOf(m_placement, &bus, &left, &right))
+    if (!SpeakerBus(m_placement, &bus, &left, &right))
         return kOk;  // not one speaker: nothing to place
     float matrix[kSpeakerBusChannels] = {};
-    matrix[bus] = bus == kLFE ? m_lfeLevel : 1.0f;
+    matrix[bus] = bus == kBusLfe ? m_lfeLevel : 1.0f;
     m_panLeft = left;
     m_panRight = right;
     const Result result = SetSend0Matrix(matrix, operationSet);
@@ -298,87 +265,36 @@ Result CQmslElementVoice::Place(uint32_t operationSet)
     return m_placement != 0 ? PlaceOnSpeaker(operationSet) : SetPan(0.0f, operationSet);
 }
 
+Result CQmslElementVoice::ApplyPan(const PanResult& pan, uint32_t operationSet)
+{
+    m_panLeft = pan.left;
+    m_panRight = pan.right;
+    const Result result = SetSend0Matrix(pan.matrix, operationSet);
+    if (host::audio::Failed(result))
+        return result;
+    return ApplySend1(operationSet);
+}
+
 Result CQmslElementVoice::SetPan(float pan, uint32_t operationSet)
 {
     if (m_placement != 0)
         return kFalse;
     m_pan = pan;
-    const float theta = (pan + 1.0f) * kPi / 4.0f;
-    m_panLeft = std::cos(theta);
-    m_panRight = std::sin(theta);
-    float matrix[kSpeakerBusChannels] = {};
-    matrix[kFL] = m_panLeft;
-    matrix[kFR] = m_panRight;
-    const Result result = SetSend0Matrix(matrix, operationSet);
-    if (host::audio::Failed(result))
-        return result;
-    return ApplySend1(operationSet);
-}
-
-Result CQmslElementVoice::ApplyAngles(float x, float y, float spread, bool threeFront,
-                                      bool spreadMode, uint32_t operationSet)
-{
-    if (m_placement != 0)
-        return kFalse;
-    const float theta = (x + 1.0f) * kPi / 4.0f;
-    const float left = std::cos(theta);
-    const float right = std::sin(theta);
-    m_panLeft = left;
-    m_panRight = right;
-    const float front = std::cos((y + 1.0f) * kPi / 4.0f);
-    const float back = std::sin((y + 1.0f) * kPi / 4.0f);
-    float matrix[kSpeakerBusChannels] = {};
-    const bool centred = spreadMode ? spread > 0.0f : threeFront;
-    if (!centred) {
-        matrix[kFL] = front * left;
-        matrix[kFR] = front * right;
-    } else if (x > 0.0f) {
-        const float s = std::sin(x * kPi / 2.0f);
-        const float c = std::cos(x * kPi / 2.0f);
-        if (!spreadMode || spread >= 1.0f) {
-            matrix[kFR] = front * s;
-            matrix[kFC] = front * c;
-        } else {
-            const float phi = spread * kPi / 2.0f;
-            matrix[kFL] = front * left * std::cos(phi);
-            matrix[kFR] = front * std::sqrt((std::sin(phi) * s) * (std::sin(phi) * s) +
-                                            (std::cos(phi) * right) * (std::cos(phi) * right));
-            matrix[kFC] = front * c * std::sin(phi);
-        }
-    } else {
-        const float s = std::sin(x * kPi / 2.0f + kPi / 2.0f);
-        const float c = std::cos(x * kPi / 2.0f + kPi / 2.0f);
-        if (!spreadMode) {
-            matrix[kFL] = front * c;
-            matrix[kFC] = front * s;
-        } else if (spread >= 1.0f) {
-            matrix[kFL] = front * c;
-            matrix[kFC] = front * s;
-        } else {
-            const float phi = spread * kPi / 2.0f;
-            matrix[kFL] = front * std::sqrt((std::sin(phi) * c) * (std::sin(phi) * c) +
-                                            (std::cos(phi) * left) * (std::cos(phi) * left));
-            matrix[kFR] = front * right * std::cos(phi);
-            matrix[kFC] = front * s * std::sin(phi);
-        }
-    }
-    matrix[kLFE] = m_lfeLevel;
-    matrix[kSL] = back * left;
-    matrix[kSR] = back * right;
-    const Result result = SetSend0Matrix(matrix, operationSet);
-    if (host::audio::Failed(result))
-        return result;
-    return ApplySend1(operationSet);
+    return ApplyPan(PanFront(pan), operationSet);
 }
 
 Result CQmslElementVoice::SetPan2D(float x, float y, bool threeFront, uint32_t operationSet)
 {
-    return ApplyAngles(x, y, 0.0f, threeFront, false, operationSet);
+    if (m_placement != 0)
+        return kFalse;
+    return ApplyPan(PanAngles(x, y, threeFront, m_lfeLevel), operationSet);
 }
 
 Result CQmslElementVoice::SetPanSpread(float x, float y, float spread, uint32_t operationSet)
 {
-    return ApplyAngles(x, y, spread, false, true, operationSet);
+    if (m_placement != 0)
+        return kFalse;
+    return ApplyPan(PanSpread(x, y, spread, m_lfeLevel), operationSet);
 }
 
 Result CQmslElementVoice::SetPitch(float octaves, uint32_t operationSet)

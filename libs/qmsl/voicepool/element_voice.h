@@ -23,6 +23,7 @@ class VoiceCallback;
 namespace qmsl {
 
 class CQmslEngine;
+struct PanResult;
 
 // Voice flag that asks for a built-in filter; the embedded biquad replaces it.
 constexpr uint32_t kVoiceUseFilter = 0x8;
@@ -80,8 +81,7 @@ public:
 private:
     host::audio::Result PlaceOnSpeaker(uint32_t operationSet);
     host::audio::Result ApplySend1(uint32_t operationSet);
-    host::audio::Result ApplyAngles(float x, float y, float spread, bool threeFront,
-                                    bool spreadMode, uint32_t operationSet);
+    host::audio::Result ApplyPan(const PanResult& pan, uint32_t operationSet);
     QmslBiquadFilterAPO* Filter(uint32_t slot);
     void DropFilter(uint32_t slot);
 
