@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -400,7 +401,9 @@ int32_t CQmslVoicePoolCore::GetCueDuration(uint32_t row, uint32_t slot, uint32_t
     const uint8_t* record = BankCue(static_cast<const uint8_t*>(target->bank.header), cue);
     if (record == nullptr)
         return kQmslBadArgument;
-    *outMs = static_cast<int32_t>(CueDuration(record) * 1000.0f);
+    // Up to 2^32 frames at 1 Hz do not fit 32-bit milliseconds: saturate.
+    const float ms = CueDuration(record) * 1000.0f;
+    *outMs = ms >= 2147483520.0f ? INT32_MAX : static_cast<int32_t>(ms);
     return kQmslOk;
 }
 

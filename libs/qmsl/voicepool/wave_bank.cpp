@@ -1,6 +1,8 @@
 #include "qmsl/voicepool/wave_bank.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "qmsl/engine/engine_types.h"
 
@@ -23,9 +25,27 @@ uint64_t ElementOffset(const uint8_t* cue, uint64_t cueOffset, uint32_t i)
     return cueOffset + kCueHeadBytes + uint64_t{kElementBytes} * i;
 }
 
+// Offsets of an element's float fields: volume and range, pitch and range,
+// pan x and y.
+constexpr uint32_t kElementFloats[] = {32, 36, 40, 44, 48, 52};
+// Offsets of a cue's float fields: minimum and maximum distance, low-pass factor.
+constexpr uint32_t kCueFloats[] = {8, 12, 16};
+
+bool FiniteAt(const uint8_t* record, const uint32_t* offsets, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(ReadF32(record + offsets[i])))
+            return false;
+    return true;
+}
+
 int32_t CheckElement(const uint8_t* element, uint64_t dataSize)
 {
     if (ElementRate(element) == 0)
+        return kQmslBadArgument;
+    // A NaN or infinite gain, pitch or pan would reach the mix and silence
+    // every other sound on the bus.
+    if (!FiniteAt(element, kElementFloats, std::size(kElementFloats)))
         return kQmslBadArgument;
     // An ADPCM element without block values would divide by zero when its
     // format or duration is worked out.
@@ -68,7 +88,7 @@ int32_t CheckWaveBank(const QmslBankRecord& bank)
     const uint64_t size = bank.headerSize;
     if (header == nullptr || size < 4 || std::memcmp(header, kBankMagic, 4) != 0)
         return kQmslNotWaveBank;
-    if (size < kWaveBankHeaderBytes)
+    if (size < kWaveBankHeaderBytes || !std::isfinite(ReadF32(header + 12)))
         return kQmslBadArgument;
     const uint32_t cues = BankCueCount(header);
     if (!Inside(kWaveBankHeaderBytes, uint64_t{4} * cues, size))
@@ -80,6 +100,8 @@ int32_t CheckWaveBank(const QmslBankRecord& bank)
         if (!Inside(cueOffset, kCueHeadBytes, size))
             return kQmslBadArgument;
         const uint8_t* cue = header + cueOffset;
+        if (!FiniteAt(cue, kCueFloats, std::size(kCueFloats)))
+            return kQmslBadArgument;
         const uint32_t elements = cue[3];
         if (elements > 0 && (ReadU16(cue) & kCueStridedElements) &&
             !Inside(cueOffset + kCueHeadBytes, 4, size))

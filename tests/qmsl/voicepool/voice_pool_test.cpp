@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "host/audio/device_system.h"
@@ -275,6 +276,14 @@ TEST_F(VoicePool, CueQueriesAnswerFromTheBank)
     ASSERT_EQ(rig.pool->GetCueDuration(0, 1, 0, 0, &ms), kQmslOk);
     EXPECT_EQ(ms, 2000);
     EXPECT_EQ(rig.pool->GetCueDuration(0, 1, 1, 0, &ms), kQmslBadArgument);
+
+    // The longest possible cue saturates instead of overflowing.
+    BankSpec huge = qmsltest::SimpleBank({1});
+    huge.cues[0].elements[0].frames = 0xFFFFFFFEu;
+    huge.cues[0].elements[0].sampleRate = 1;
+    ASSERT_EQ(rig.Load(1, 1, huge), kQmslOk);
+    ASSERT_EQ(rig.pool->GetCueDuration(1, 1, 0, 0, &ms), kQmslOk);
+    EXPECT_EQ(ms, INT32_MAX);
 
     uint8_t pairs[] = {0, 9, 1, 9, 2, 9, 3, 9};
     ASSERT_EQ(rig.pool->QueryCues(0, 1, pairs, 4), kQmslOk);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -186,6 +187,13 @@ TEST(WaveBank, InconsistentBanksAreRefused)
              s.cues[0].elements[0].frames = 0;
          },
          nullptr, kQmslBadArgument},
+        {"NaN element volume", [](BankSpec& s) { s.cues[1].elements[0].volume = NAN; }, nullptr,
+         kQmslBadArgument},
+        {"infinite pan", [](BankSpec& s) { s.cues[0].elements[1].panY = INFINITY; }, nullptr,
+         kQmslBadArgument},
+        {"NaN cue distance", [](BankSpec& s) { s.cues[0].maxDistance = NAN; }, nullptr,
+         kQmslBadArgument},
+        {"NaN bank volume", [](BankSpec& s) { s.volume = NAN; }, nullptr, kQmslBadArgument},
         {"name table past the block", nullptr,
          [](BuiltBank& b) {
              const uint32_t far = static_cast<uint32_t>(b.header.size() - 8);
