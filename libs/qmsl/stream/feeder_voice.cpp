@@ -8,6 +8,7 @@
 #include "host/audio/engine.h"
 #include "host/audio/voice.h"
 #include "qmsl/engine/engine.h"
+#include "qmsl/engine/output_matrix.h"
 #include "qmsl/voicepool/element_voice.h"
 #include "qmsl/voicepool/pan_matrix.h"
 
@@ -21,26 +22,11 @@ using host::audio::kFalse;
 using host::audio::kOk;
 using host::audio::Result;
 
-constexpr float kHalfPower = 0.70710677f;
+constexpr float kHalfPower = kFoldLevel;
 constexpr float kFilterQ = 0.70710677f;
 constexpr float kFilterRate = 48000.0f;
 
 enum Bus : uint32_t { kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR };
-
-// The mask a channel count implies when a stream gives none.
-uint32_t DefaultMask(uint32_t channels)
-{
-    switch (channels) {
-    case 2: return 0x3;
-    case 3: return 0xB;
-    case 4: return 0x33;
-    case 5: return 0x607;
-    case 6: return 0x60F;
-    case 7: return 0x70F;
-    case 8: return 0x63F;
-    default: return 0;
-    }
-}
 
 // The mask of the default (Ogg Vorbis) channel order, 0 for counts it does
 // not cover.
@@ -207,7 +193,7 @@ void CQmslFeederVoice::BuildBaseRouting()
         return;
     }
     if (m_layers == 1) {
-        const uint32_t mask = m_channelMask != 0 ? m_channelMask : DefaultMask(n);
+        const uint32_t mask = m_channelMask != 0 ? m_channelMask : DefaultSpeakerMask(n);
         // Back speakers stand in for missing sides.
         const bool backsAsSides = (mask & 0x30) == 0x30 && (mask & 0x600) == 0;
         uint32_t channel = 0;

@@ -162,45 +162,36 @@ void CQmslVoicePool::CancelBankChanges(uint32_t row, uint32_t slot)
             s->changes = 0;
 }
 
-int32_t CQmslVoicePool::LoadBank(uint32_t row, uint32_t slot, const QmslBankRecord* bank)
+template <typename Work>
+int32_t CQmslVoicePool::RunBankJob(uint32_t row, uint32_t slot, Work work)
 {
     Hold worker(m_engine->WorkerLock());
     Hold pool(m_lock);
     CancelBankChanges(row, slot);
+    // The core's bank tables change on the engine's worker, never during an
+    // engine update.
     struct Job {
-        CQmslVoicePoolCore* core;
-        uint32_t row, slot;
-        const QmslBankRecord* bank;
+        Work* work;
         int32_t result;
-    } job{&m_core, row, slot, bank, kQmslOk};
+    } job{&work, kQmslOk};
     m_engine->SyncCall(
         [](void* argument) {
             auto* j = static_cast<Job*>(argument);
-            j->result = j->core->LoadBank(j->row, j->slot, j->bank);
+            j->result = (*j->work)();
         },
         &job);
     ReleaseSweep();
     return job.result;
 }
 
+int32_t CQmslVoicePool::LoadBank(uint32_t row, uint32_t slot, const QmslBankRecord* bank)
+{
+    return RunBankJob(row, slot, [&] { return m_core.LoadBank(row, slot, bank); });
+}
+
 int32_t CQmslVoicePool::UnloadBank(uint32_t row, uint32_t slot)
 {
-    Hold worker(m_engine->WorkerLock());
-    Hold pool(m_lock);
-    CancelBankChanges(row, slot);
-    struct Job {
-        CQmslVoicePoolCore* core;
-        uint32_t row, slot;
-        int32_t result;
-    } job{&m_core, row, slot, kQmslOk};
-    m_engine->SyncCall(
-        [](void* argument) {
-            auto* j = static_cast<Job*>(argument);
-            j->result = j->core->UnloadBank(j->row, j->slot);
-        },
-        &job);
-    ReleaseSweep();
-    return job.result;
+    return RunBankJob(row, slot, [&] { return m_core.UnloadBank(row, slot); });
 }
 
 int32_t CQmslVoicePool::GetBankData(uint32_t row, uint32_t slot, const void** header,

@@ -178,6 +178,8 @@ private:
     QmslVoiceSlot* Take(bool positional, uint32_t* outHandle);
     void ReleaseSweep();
     void CancelBankChanges(uint32_t row, uint32_t slot);
+    template <typename Work>
+    int32_t RunBankJob(uint32_t row, uint32_t slot, Work work);
     void FillInfo(const QmslVoiceSlot& slot, QmslVoiceInfo* out, bool full) const;
     template <typename F>
     void ForEachActive(F&& f);

@@ -67,18 +67,12 @@ QmslVoiceSlot* CQmslVoicePool::Take(bool positional, uint32_t* outHandle)
     return slot;
 }
 
-int32_t CQmslVoicePool::Play(uint32_t flags, const QmslVoicePlayParams& params,
-                             uint32_t* outHandle)
+namespace {
+
+// The fields both play records share, in the slot's parameter area.
+template <typename Record>
+void WriteCommon(QmslVoiceParams& p, uint32_t flags, const Record& params)
 {
-    if (outHandle != nullptr)
-        *outHandle = 0;
-    if ((flags & kFlagGain) && !InRange(params.gain, 0.0f, kMaxGain))
-        return kQmslBadArgument;
-    Hold pool(m_lock);
-    QmslVoiceSlot* slot = Take(false, outHandle);
-    if (slot == nullptr)
-        return kQmslNoFreeSlot;
-    QmslVoiceParams& p = slot->params;
     p.playFlags = flags;
     p.row = params.row;
     p.bank = params.bank;
@@ -92,7 +86,23 @@ int32_t CQmslVoicePool::Play(uint32_t flags, const QmslVoicePlayParams& params,
     p.startWord = params.startWord;
     p.selector = params.selector;
     p.variation = params.variation;
-    p.position[0] = params.pan;
+}
+
+}  // namespace
+
+int32_t CQmslVoicePool::Play(uint32_t flags, const QmslVoicePlayParams& params,
+                             uint32_t* outHandle)
+{
+    if (outHandle != nullptr)
+        *outHandle = 0;
+    if ((flags & kFlagGain) && !InRange(params.gain, 0.0f, kMaxGain))
+        return kQmslBadArgument;
+    Hold pool(m_lock);
+    QmslVoiceSlot* slot = Take(false, outHandle);
+    if (slot == nullptr)
+        return kQmslNoFreeSlot;
+    WriteCommon(slot->params, flags, params);
+    slot->params.position[0] = params.pan;
     return kQmslOk;
 }
 
@@ -115,19 +125,7 @@ int32_t CQmslVoicePool::Play3D(uint32_t flags, const QmslVoicePlayParams3D& para
     if (slot == nullptr)
         return kQmslNoFreeSlot;
     QmslVoiceParams& p = slot->params;
-    p.playFlags = flags;
-    p.row = params.row;
-    p.bank = params.bank;
-    p.cue = params.cue;
-    p.note = params.note;
-    p.volume = params.volume;
-    p.pitch = params.pitch;
-    p.gain = (flags & kFlagGain) ? params.gain : 1.0f;
-    p.cutoff = params.cutoff;
-    p.groupMask = params.groupMask;
-    p.startWord = params.startWord;
-    p.selector = params.selector;
-    p.variation = params.variation;
+    WriteCommon(p, flags, params);
     std::memcpy(p.position, params.position, sizeof(p.position));
     std::memcpy(p.velocity, params.velocity, sizeof(p.velocity));
     p.minDistance = params.minDistance;
