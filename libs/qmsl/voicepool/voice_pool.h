@@ -161,8 +161,8 @@ public:
 
     // For tests and the benchmark.
     const CQmslVoicePoolCore& Core() const { return m_core; }
-    // The core itself, for single-threaded measurements that drive it
-    // directly; callers hold no other pool operation meanwhile.
+    // The core itself, for single-threaded tests and measurements that drive
+    // it directly; no other pool operation may run meanwhile.
     CQmslVoicePoolCore& CoreForBenchmarks() { return m_core; }
     uint32_t FreeSlots2D() const { return m_free2D.count; }
     uint32_t FreeSlots3D() const { return m_free3D.count; }

@@ -120,6 +120,9 @@ public:
     static void ResetSlot(QmslVoiceSlot* slot);
     // 256 when a play stays pending behind a pause, else 0.
     uint32_t ProcessSlot(QmslVoiceSlot* slot);
+    // Plays the area's cue: 0 (also when the cue's own limits refuse it),
+    // -5 for a missing bank or cue, -4 when no instance or element is free.
+    int32_t PlayCue(QmslVoiceParams& params, bool positional);
     void Update();
     void GetSoundingSlots(uint8_t* out, uint32_t length, uint32_t first) const;
 
@@ -144,7 +147,6 @@ public:
 private:
     struct InitJob;
     QmslBankSlot* Slot(uint32_t row, uint32_t slot) const;
-    int32_t PlayCue(QmslVoiceParams& params, bool positional);
     void ApplyChanges(const QmslVoiceParams& params, uint16_t changes);
     void StopCue(const QmslVoiceParams& params, uint32_t mode, uint32_t fade);
     void FreeInstance(CQmslSoundInstance* instance);

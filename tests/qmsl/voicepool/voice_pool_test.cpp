@@ -309,7 +309,14 @@ TEST_F(VoicePool, CueQueriesAnswerFromTheBank)
     ASSERT_EQ(rig.pool->GetCueInfoWide(0, 1, 2, 0, &wide), kQmslOk);
     EXPECT_EQ(wide.name[0], 0) << "bytes above 0x7F do not convert yet";
 
-    // A play of the absent cue starts nothing.
+    // A play of the absent cue is refused and starts nothing.
+    QmslVoiceParams area;
+    area.bank = 1;
+    area.cue = 1;
+    EXPECT_EQ(rig.pool->CoreForBenchmarks().PlayCue(area, false), kQmslBadArgument);
+    area.cue = 0;
+    area.bank = 0;
+    EXPECT_EQ(rig.pool->CoreForBenchmarks().PlayCue(area, false), kQmslBadArgument) << "empty slot";
     uint32_t handle = 0;
     ASSERT_EQ(rig.pool->Play(0, Cue(1, 0, 1), &handle), kQmslOk);
     rig.Frame();
