@@ -203,7 +203,6 @@ void CQmslSoundInstance::PrepareElementForWave(CQmslSoundElement* e, CQmslEngine
             format.extraSize = 0;
         }
     }
-    e->callback.element = e;
     const Result result = e->voice.PrepareElementVoice(
         engine, &format, placement, static_cast<float>(record[30]) * 0.01f, selector,
         kVoiceUseFilter, kMaxFrequencyRatio, &e->callback, operationSet);
