@@ -86,7 +86,9 @@ CQmslVoicePool::~CQmslVoicePool()
 
 int32_t CQmslVoicePool::Init(const QmslVoicePoolConfig& config, uint8_t* memory)
 {
+    // Registering takes the engine lock, which comes before the pool lock.
     Hold worker(m_engine->WorkerLock());
+    Hold engine(m_engine->EngineLock());
     Hold pool(m_lock);
     const uint32_t total = config.slots2D + config.slots3D;
     if (memory == nullptr || config.rows == 0 || config.bankSlotsPerRow == 0 ||
@@ -252,6 +254,10 @@ int32_t CQmslVoicePool::SetMasterGain(float gain, uint32_t fadeMs)
 
 int32_t CQmslVoicePool::SetMasterMute(bool mute)
 {
+    // The mute runs on the engine's worker: its lock comes first, or a
+    // caller holding the engine lock would wait for an update that waits
+    // for the engine lock.
+    Hold worker(m_engine->WorkerLock());
     Hold engine(m_engine->EngineLock());
     Hold pool(m_lock);
     m_core.SetMasterMute(mute);

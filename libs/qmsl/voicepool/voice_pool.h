@@ -7,8 +7,9 @@
 // UnloadBank and SetMasterGain run through the engine's worker.
 //
 // Thread rules: any thread may call any operation. Lock order: worker lock,
-// engine lock, enumeration lock, pool lock. Voice enumeration goes through
-// QmslVoiceEnumerator, which holds the pool lock for its lifetime.
+// engine lock, pool lock. Voice enumeration goes through
+// QmslVoiceEnumerator, which holds the pool lock for its lifetime (one
+// enumerator per thread at a time).
 #pragma once
 #include <cstdint>
 
@@ -199,7 +200,8 @@ private:
     QmslList<QmslVoiceSlot> m_free2D;
     QmslList<QmslVoiceSlot> m_free3D;
     QmslList<QmslVoiceSlot> m_activeSlots;
-    qmgl::NativeCriticalSection m_enumLock;  // taken before the pool lock
+    // Enumeration state, guarded by the pool lock that the enumerating
+    // thread holds from Begin to End.
     bool m_enumerating = false;
     QmslVoiceSlot* m_cursor = nullptr;
     QmslVoiceSlot* m_slots = nullptr;

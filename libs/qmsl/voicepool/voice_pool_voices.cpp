@@ -522,9 +522,11 @@ void CQmslVoicePool::ReleaseSweep()
     }
 }
 
+// The pool lock alone guards the enumeration: it is held from Begin to End,
+// so a second lock taken inside it (as a separate enumeration lock would be
+// by Next) could only invert the lock order and deadlock against Begin.
 bool CQmslVoicePool::BeginVoiceEnum()
 {
-    Hold enumeration(m_enumLock);
     m_lock.Enter();
     m_cursor = m_activeSlots.head;
     if (m_cursor == nullptr) {
@@ -537,7 +539,6 @@ bool CQmslVoicePool::BeginVoiceEnum()
 
 int32_t CQmslVoicePool::NextVoiceInfo(QmslVoiceInfo* out)
 {
-    Hold enumeration(m_enumLock);
     if (!m_enumerating || m_cursor == nullptr || out == nullptr)
         return 0;
     FillInfo(*m_cursor, out, false);
@@ -547,7 +548,6 @@ int32_t CQmslVoicePool::NextVoiceInfo(QmslVoiceInfo* out)
 
 void CQmslVoicePool::EndVoiceEnum()
 {
-    Hold enumeration(m_enumLock);
     if (!m_enumerating)
         return;
     m_enumerating = false;
