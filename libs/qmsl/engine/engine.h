@@ -165,6 +165,9 @@ public:
     // started, which outlives every registered object.
     host::audio::Engine* AudioEngine() const { return m_audio; }
     const ListenerRecord& Positioner() const { return m_positioner; }
+    // Grows each time the update prepares the listener (worker thread), so
+    // that emitters can skip a 3D calculation whose inputs did not change.
+    uint32_t ListenerVersion() const { return m_listenerVersion; }
     int32_t EffectIndex(QmslEffectSlot slot) const { return m_effectIndex[slot]; }
     uint32_t CpuFeatures() const { return m_cpuFeatures; }
 
@@ -205,6 +208,7 @@ private:
 
     int32_t m_effectIndex[kEffectSlotCount];
     ListenerRecord m_positioner;
+    uint32_t m_listenerVersion = 0;  // worker thread, under the engine lock
     qmgl::NativeCriticalSection m_lock;  // the engine lock
     QmslEngineConfig m_config;
     QmslListener m_listener;

@@ -1,6 +1,7 @@
 #include "qmsl/voicepool/element_voice.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "host/audio/engine.h"
@@ -27,6 +28,12 @@ constexpr float kFilterRate = 48000.0f;
 constexpr Result kErrorAlreadyInitialized = host::audio::MakeResult(0x800401F1u);
 // The LFE bus of send 0.
 constexpr uint32_t kBusLfe = 3;
+// Values last sent to the current voice.
+constexpr uint32_t kSentVolume = 1;
+constexpr uint32_t kSentRatio = 2;
+constexpr uint32_t kSentSend0 = 4;
+constexpr uint32_t kSentSend1 = 8;
+constexpr uint32_t kSentSpread = 16;  // the matrices came from the place in m_sentSpread
 
 Result PassThroughOrLowPass(uint32_t cutoff, BiquadCoefficients* out)
 {
@@ -158,6 +165,7 @@ Result CQmslElementVoice::PrepareElementVoice(CQmslEngine* engine,
         m_samplesAtTake = 0;
         m_current = m_temporary;
     }
+    m_sent = 0;
     m_lfeLevel = lfeLevel;
     m_placement = placement;
     m_pan = 0.0f;
@@ -182,6 +190,7 @@ Result CQmslElementVoice::PrepareElementVoice(CQmslEngine* engine,
 void CQmslElementVoice::ReleaseElementVoice()
 {
     m_current = nullptr;
+    m_sent = 0;
     if (m_own != nullptr) {
         m_own->Stop(0, 0);
         m_own->FlushSourceBuffers();
@@ -233,15 +242,59 @@ Result CQmslElementVoice::ApplySend1(uint32_t operationSet)
     if (m_current == nullptr || m_sendCount < 2)
         return kOk;
     const float matrix[2] = {m_sendLevel * m_panLeft, m_sendLevel * m_panRight};
-    return m_current->SetOutputMatrix(m_sends[1].output, 1, 2, matrix, operationSet);
+    if ((m_sent & kSentSend1) && std::memcmp(matrix, m_sentSend1, sizeof(matrix)) == 0)
+        return kOk;
+    const Result result =
+        m_current->SetOutputMatrix(m_sends[1].output, 1, 2, matrix, operationSet);
+    if (host::audio::Succeeded(result)) {
+        std::memcpy(m_sentSend1, matrix, sizeof(matrix));
+        m_sent |= kSentSend1;
+    }
+    return result;
 }
 
 Result CQmslElementVoice::SetSend0Matrix(const float* matrix, uint32_t operationSet)
 {
     if (m_current == nullptr || m_sendCount < 1)
         return kFalse;
-    return m_current->SetOutputMatrix(m_sends[0].output, 1, kSpeakerBusChannels, matrix,
-                                      operationSet);
+    m_sent &= ~kSentSpread;  // SetPanSpread marks it again when the matrix is its own
+    if ((m_sent & kSentSend0) && std::memcmp(matrix, m_sentSend0, sizeof(m_sentSend0)) == 0)
+        return kOk;
+    const Result result = m_current->SetOutputMatrix(m_sends[0].output, 1, kSpeakerBusChannels,
+                                                     matrix, operationSet);
+    if (host::audio::Succeeded(result)) {
+        std::memcpy(m_sentSend0, matrix, sizeof(m_sentSend0));
+        m_sent |= kSentSend0;
+    }
+    return result;
+}
+
+Result CQmslElementVoice::SetVolume(float volume, uint32_t operationSet)
+{
+    if (m_current == nullptr)
+        return kFalse;
+    if ((m_sent & kSentVolume) && volume == m_sentVolume)
+        return kOk;
+    const Result result = m_current->SetVolume(volume, operationSet);
+    if (host::audio::Succeeded(result)) {
+        m_sentVolume = volume;
+        m_sent |= kSentVolume;
+    }
+    return result;
+}
+
+Result CQmslElementVoice::SetRatio(float ratio, uint32_t operationSet)
+{
+    if (m_current == nullptr)
+        return kFalse;
+    if ((m_sent & kSentRatio) && ratio == m_sentRatio)
+        return kOk;
+    const Result result = m_current->SetFrequencyRatio(ratio, operationSet);
+    if (host::audio::Succeeded(result)) {
+        m_sentRatio = ratio;
+        m_sent |= kSentRatio;
+    }
+    return result;
 }
 
 Result CQmslElementVoice::PlaceOnSpeaker(uint32_t operationSet)
@@ -294,7 +347,17 @@ Result CQmslElementVoice::SetPanSpread(float x, float y, float spread, uint32_t 
 {
     if (m_placement != 0)
         return kFalse;
-    return ApplyPan(PanSpread(x, y, spread, m_lfeLevel), operationSet);
+    // Positional voices ask every update; an unchanged place needs no new
+    // matrices (their trigonometry is most of an update's cost).
+    const float place[3] = {x, y, spread};
+    if ((m_sent & kSentSpread) && std::memcmp(place, m_sentSpread, sizeof(place)) == 0)
+        return kOk;
+    const Result result = ApplyPan(PanSpread(x, y, spread, m_lfeLevel), operationSet);
+    if (host::audio::Succeeded(result)) {
+        std::memcpy(m_sentSpread, place, sizeof(place));
+        m_sent |= kSentSpread;
+    }
+    return result;
 }
 
 Result CQmslElementVoice::SetPitch(float octaves, uint32_t operationSet)

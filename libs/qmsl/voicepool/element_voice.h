@@ -63,6 +63,11 @@ public:
     host::audio::Result SetPan2D(float x, float y, bool threeFront, uint32_t operationSet = 0);
     host::audio::Result SetPanSpread(float x, float y, float spread, uint32_t operationSet = 0);
     host::audio::Result SetPitch(float octaves, uint32_t operationSet = 0);
+    // The current voice's volume and frequency ratio; a value equal to the
+    // one last given is not sent again (positional voices are refreshed at
+    // every update, most of them unchanged).
+    host::audio::Result SetVolume(float volume, uint32_t operationSet = 0);
+    host::audio::Result SetRatio(float ratio, uint32_t operationSet = 0);
     host::audio::Result SetSendLevel(float level, uint32_t operationSet = 0);
     host::audio::Result SetSend2Full(uint32_t operationSet = 0);
     host::audio::Result Place(uint32_t operationSet = 0);
@@ -108,6 +113,13 @@ private:
     float m_panRight = 0.0f;
     host::audio::SendDescriptor m_sends[3] = {};
     uint32_t m_sendCount = 0;
+    // What was last sent to the current voice; cleared when it changes.
+    uint32_t m_sent = 0;  // kSent... bits: which values below were sent
+    float m_sentVolume = 0.0f;
+    float m_sentRatio = 0.0f;
+    float m_sentSend0[kSpeakerBusChannels] = {};
+    float m_sentSend1[2] = {};
+    float m_sentSpread[3] = {};  // x, y, spread of the last SetPanSpread
 };
 
 }  // namespace qmsl

@@ -54,6 +54,7 @@ Result CQmslSoundInstance::StartInstance(RandomState* random, uint32_t elementMa
                                          bool isPositional, uint8_t outputSelector)
 {
     groupGain = bank.rowGain;
+    emitterDirty = true;
     key = request.Key();
     positional = isPositional;
     volume = request.volume;
@@ -261,7 +262,7 @@ void CQmslSoundInstance::StartElement(CQmslSoundElement* e, uint32_t now, uint32
         e->fadeTo = 1.0f;
         e->fadeGain = 0.0f;
         e->fadeDuration = fadeIn;
-        voice->SetVolume(0.0f, operationSet);
+        e->voice.SetVolume(0.0f, operationSet);
     } else {
         e->fadeFrom = e->fadeTo = e->fadeGain = 1.0f;
         e->fadeDuration = 0;
@@ -319,8 +320,7 @@ void CQmslSoundInstance::SetGroupGain(float gain, uint32_t operationSet)
         return;
     flags &= static_cast<uint16_t>(~kInstanceVolume);
     for (CQmslSoundElement* e = elements.head; e != nullptr; e = e->listNext)
-        if (host::audio::SourceVoice* voice = e->voice.Current())
-            voice->SetVolume(ElementVolume(e), operationSet);
+        e->voice.SetVolume(ElementVolume(e), operationSet);  // nothing without a voice
 }
 
 void CQmslSoundInstance::FreezeFade(CQmslSoundElement* e, uint32_t now)
@@ -349,8 +349,8 @@ void CQmslSoundInstance::ApplyParameters(CQmslSoundElement* e, uint16_t changes,
     if (source == nullptr)
         return;
     if (positional) {
-        source->SetVolume(ElementVolume(e), operationSet);
-        source->SetFrequencyRatio(pitchRatio * pitchFactor3D * e->pitchRatio, operationSet);
+        voice.SetVolume(ElementVolume(e), operationSet);
+        voice.SetRatio(pitchRatio * pitchFactor3D * e->pitchRatio, operationSet);
         float x, y;
         if (autoPan) {
             x = panX3D;
@@ -366,9 +366,9 @@ void CQmslSoundInstance::ApplyParameters(CQmslSoundElement* e, uint16_t changes,
         return;
     }
     if (changes & kInstanceVolume)
-        source->SetVolume(ElementVolume(e), operationSet);
+        voice.SetVolume(ElementVolume(e), operationSet);
     if (changes & kInstancePitch)
-        source->SetFrequencyRatio(pitchRatio * e->pitchRatio, operationSet);
+        voice.SetRatio(pitchRatio * e->pitchRatio, operationSet);
     if (changes & kInstancePan) {
         const float x = std::clamp((e->ignorePan ? 0.0f : pan) + e->panX, -1.0f, 1.0f);
         if (e->panY != 0.0f || e->spread != 0.0f)
@@ -384,14 +384,19 @@ void CQmslSoundInstance::ApplyParameters(CQmslSoundElement* e, uint16_t changes,
 }
 
 void CQmslSoundInstance::UpdateInstance(CQmslEngine* engine, uint32_t now,
-                                        const ListenerRecord* listener, uint32_t operationSet)
+                                        const ListenerRecord* listener, uint32_t version,
+                                        uint32_t operationSet)
 {
     if ((flags & kInstanceStart) && !(flags & kInstanceStop)) {
         for (CQmslSoundElement* e = elements.head; e != nullptr; e = e->listNext)
             if (e->state == kElementInitialised)
                 PrepareElementForWave(e, engine, operationSet);
     }
-    if (positional && listener != nullptr) {
+    // The calculation depends only on the emitter and the listener: the
+    // sweep's second update of a frame finds both unchanged.
+    if (positional && listener != nullptr && (emitterDirty || version != listenerVersion)) {
+        emitterDirty = false;
+        listenerVersion = version;
         Compute3D(&emitter, *listener);
         volumeFactor3D = emitter.gain;
         pitchFactor3D = emitter.doppler;

@@ -106,8 +106,9 @@ public:
     host::audio::Result StartInstance(RandomState* random, uint32_t elementMask,
                                       const QmslInstanceBank& bank, const QmslVoiceParams& request,
                                       uint8_t rowId, bool positional, uint8_t selector);
+    // `listenerVersion` identifies the listener's state (CQmslEngine::ListenerVersion).
     void UpdateInstance(CQmslEngine* engine, uint32_t now, const ListenerRecord* listener,
-                        uint32_t operationSet);
+                        uint32_t listenerVersion, uint32_t operationSet);
     void SetGroupGain(float gain, uint32_t operationSet);
     void StopAllElements();
     void StopElement(CQmslSoundElement* element);
@@ -123,6 +124,10 @@ public:
     float panY3D = 0.0f;
     uint32_t cutoff3D = 0;
     bool autoPan = false;
+    // Set when the emitter changes; with the listener version it decides
+    // whether the 3D calculation must run again.
+    bool emitterDirty = true;
+    uint32_t listenerVersion = 0;
     uint32_t fadeIn = 0;
     uint32_t fadeOut = 0;
     uint8_t rowId = 0;

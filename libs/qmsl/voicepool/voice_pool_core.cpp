@@ -207,7 +207,7 @@ bool CQmslVoicePoolCore::StopSlotInstances(uint32_t row, uint32_t slot, uint32_t
         found = true;
         i->flags |= kInstanceStop;
         i->fadeOut = 0;
-        i->UpdateInstance(m_engine, now, &m_engine->Positioner(), 0);
+        i->UpdateInstance(m_engine, now, &m_engine->Positioner(), m_engine->ListenerVersion(), 0);
     }
     return found;
 }

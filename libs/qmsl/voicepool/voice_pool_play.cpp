@@ -208,6 +208,7 @@ int32_t CQmslVoicePoolCore::PlayCue(QmslVoiceParams& params, bool positional)
             instance->emitter.minDistance = params.minDistance;
             instance->emitter.maxDistance = params.maxDistance;
         }
+        instance->emitterDirty = true;
     }
     instance->flags |= kInstanceStart;
     return kQmslOk;
@@ -243,6 +244,8 @@ void CQmslVoicePoolCore::ApplyChanges(const QmslVoiceParams& params, uint16_t ch
             i->emitter.minDistance = params.minDistance;
             i->emitter.maxDistance = params.maxDistance;
         }
+        if (changes & (kChangePosition | kChangeVelocity | kChangeDistances))
+            i->emitterDirty = true;
         if (changes & kChangePause)
             i->flags = static_cast<uint16_t>((i->flags & ~kInstanceResume) | kInstancePause);
         if (changes & kChangeResume)
@@ -287,7 +290,8 @@ void CQmslVoicePoolCore::Sweep(uint32_t now, uint32_t operationSet)
         m_rows[r].activeCount = 0;
     for (CQmslSoundInstance* i = m_active.head; i != nullptr;) {
         CQmslSoundInstance* next = i->listNext;
-        i->UpdateInstance(m_engine, now, &m_engine->Positioner(), operationSet);
+        i->UpdateInstance(m_engine, now, &m_engine->Positioner(), m_engine->ListenerVersion(),
+                          operationSet);
         if (!i->Sounding()) {
             FreeInstance(i);
         } else if (m_rows[i->rowId].activeCount < 255) {
@@ -317,7 +321,7 @@ void CQmslVoicePoolCore::Update()
     }
     const uint32_t set = m_engine->TakeOperationSet();
     for (CQmslSoundInstance* i = m_active.head; i != nullptr; i = i->listNext)
-        i->UpdateInstance(m_engine, now, &m_engine->Positioner(), set);
+        i->UpdateInstance(m_engine, now, &m_engine->Positioner(), m_engine->ListenerVersion(), set);
     Sweep(now, set);
     if (host::audio::Engine* audio = m_engine->AudioEngine())
         audio->CommitChanges(set);
