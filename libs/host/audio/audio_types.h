@@ -21,7 +21,19 @@ constexpr uint32_t kCommitAll = 0;
 
 // Format tags.
 constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatAdpcm = 2;  // MS-ADPCM, 4 bits per sample
 constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;  // `subFormat` says what the samples are
+
+// Lowest and highest source rate a source voice accepts.
+constexpr uint32_t kMinSourceRate = 1000;
+constexpr uint32_t kMaxSourceRate = 200000;
+// Coefficient pairs of an MS-ADPCM format.
+constexpr uint32_t kAdpcmCoefficientPairs = 7;
+
+// The sub-format of extensible integer PCM, byte for byte.
+constexpr uint8_t kSubFormatPcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                       0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 struct WaveFormat {
     uint16_t formatTag = kFormatFloat;
@@ -29,6 +41,15 @@ struct WaveFormat {
     uint32_t sampleRate = kSampleRate;
     uint16_t bitsPerSample = 32;
     uint32_t channelMask = 0;  // speaker bits; 0 = unspecified
+    // The fields of the wider format records; a plain format leaves them 0.
+    uint16_t blockAlign = 0;
+    uint32_t averageBytesPerSecond = 0;
+    uint16_t extraSize = 0;
+    uint16_t validBitsPerSample = 0;  // extensible
+    uint8_t subFormat[16] = {};       // extensible
+    uint16_t samplesPerBlock = 0;     // MS-ADPCM
+    uint16_t coefficientCount = 0;    // MS-ADPCM
+    int16_t coefficients[kAdpcmCoefficientPairs][2] = {};
 };
 
 // Speaker bits of a channel mask.
@@ -103,12 +124,17 @@ struct EffectChain {
 };
 
 // A buffer of source samples; the caller keeps the bytes alive until the
-// voice has played them or was flushed.
+// voice has played them or was flushed. Frames count from the buffer's
+// start; a length of 0 means "to the end of the buffer".
 struct SourceBuffer {
     uint32_t flags = 0;
     uint32_t bytes = 0;
     const uint8_t* data = nullptr;
-    uint32_t loopCount = 0;  // extra plays of the whole buffer; kLoopInfinite: for ever
+    uint32_t playBegin = 0;
+    uint32_t playLength = 0;
+    uint32_t loopBegin = 0;
+    uint32_t loopLength = 0;
+    uint32_t loopCount = 0;  // extra plays of the loop region; kLoopInfinite: for ever
     void* context = nullptr;
 };
 constexpr uint32_t kEndOfStream = 0x40;

@@ -204,10 +204,7 @@ Result Engine::CreateSourceVoice(SourceVoice** out, const WaveFormat& format, ui
     const Result injected = Failures().Check(AudioCall::CreateSourceVoice);
     if (Failed(injected))
         return injected;
-    const bool pcm16 = format.formatTag == kFormatPcm && format.bitsPerSample == 16;
-    const bool float32 = format.formatTag == kFormatFloat && format.bitsPerSample == 32;
-    if ((!pcm16 && !float32) || format.channels == 0 || format.channels > kMaxChannels ||
-        format.sampleRate != kSampleRate)
+    if (!IsPlayableFormat(format))
         return kErrorInvalidArg;
     std::lock_guard<std::mutex> hold(m_state->graph);
     auto* voice = new SourceVoice(this, format, flags);
@@ -324,6 +321,8 @@ Result Engine::CommitChanges(uint32_t operationSet)
         return injected;
     std::lock_guard<std::mutex> hold(m_state->graph);
     m_state->Log(AudioCall::CommitChanges, nullptr, operationSet);
+    if (operationSet != kCommitAll)
+        ++m_state->committedSets;
     auto& pending = m_state->pending;
     std::vector<EngineState::Pending> kept;
     for (EngineState::Pending& entry : pending) {
@@ -334,6 +333,12 @@ Result Engine::CommitChanges(uint32_t operationSet)
     }
     pending.swap(kept);
     return kOk;
+}
+
+uint64_t Engine::CommittedSetCount() const
+{
+    std::lock_guard<std::mutex> hold(m_state->graph);
+    return m_state->committedSets;
 }
 
 void Engine::GetPerformanceData(PerformanceData* out) const

@@ -32,8 +32,13 @@ protected:
     ~EngineCallback() = default;
 };
 
-// Stored with a source voice; this stand-in does not call it.
+// Told when a source voice has played a buffer flagged kEndOfStream to its
+// end. Runs on the pass thread under the graph lock: it must not call the
+// engine or a voice.
 class VoiceCallback {
+public:
+    virtual void OnStreamEnd() {}
+
 protected:
     ~VoiceCallback() = default;
 };
@@ -70,6 +75,8 @@ public:
     void StopEngine();
     bool IsRunning() const;
     Result CommitChanges(uint32_t operationSet);
+    // CommitChanges calls with an operation set other than kCommitAll so far.
+    uint64_t CommittedSetCount() const;
     void GetPerformanceData(PerformanceData* out) const;
     void SetDebugConfiguration(uint32_t level);
 

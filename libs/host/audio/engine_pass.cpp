@@ -56,46 +56,46 @@ void MixInto(const Voice::Impl& from, Send& send, Voice::Impl& target)
 
 }  // namespace
 
+void EngineState::EndBuffer(Voice::Impl& source)
+{
+    const bool endOfStream = (source.queue.front().buffer.flags & kEndOfStream) != 0;
+    source.queue.pop_front();
+    if (endOfStream && source.callback != nullptr)
+        source.callback->OnStreamEnd();
+}
+
 void EngineState::FillSource(Voice::Impl& source)
 {
     source.valid = false;
     if (!source.started)
         return;
     const uint32_t channels = source.inputChannels;
-    const uint32_t frameBytes = channels * (source.format.bitsPerSample / 8);
     uint32_t produced = 0;
     while (produced < kPassFrames && !source.queue.empty()) {
         QueuedBuffer& current = source.queue.front();
-        const uint32_t frames = current.buffer.bytes / frameBytes;
-        if (frames == 0) {
-            source.queue.pop_front();
-            continue;
-        }
-        const uint32_t take = std::min(frames - current.position, kPassFrames - produced);
-        const uint8_t* bytes = current.buffer.data + static_cast<size_t>(current.position) * frameBytes;
-        float* out = source.buffer.data() + static_cast<size_t>(produced) * channels;
-        const size_t count = static_cast<size_t>(take) * channels;
-        if (source.format.formatTag == kFormatFloat) {
-            std::memcpy(out, bytes, count * sizeof(float));
-        } else {
-            for (size_t i = 0; i < count; ++i) {
-                int16_t sample;
-                std::memcpy(&sample, bytes + i * 2, 2);
-                out[i] = static_cast<float>(sample) / 32768.0f;
-            }
-        }
-        produced += take;
-        current.position += take;
-        if (current.position >= frames) {
-            if (current.loopsLeft > 0) {
+        const bool looping = current.loopsLeft > 0;
+        const uint32_t end = looping ? current.loopEnd : current.playEnd;
+        if (current.position >= end) {
+            if (looping) {
                 if (current.loopsLeft != kLoopInfinite)
                     --current.loopsLeft;
-                current.position = 0;
-            } else {
-                source.queue.pop_front();
+                current.position = current.buffer.loopBegin;
+                continue;
             }
+            EndBuffer(source);
+            continue;
         }
+        const uint32_t take = std::min(end - current.position, kPassFrames - produced);
+        float* out = source.buffer.data() + static_cast<size_t>(produced) * channels;
+        ReadFrames(source.format, current.buffer.data, current.position, take, out,
+                   &source.adpcm);
+        produced += take;
+        current.position += take;
     }
+    // A buffer that ended exactly at the pass boundary reports its end now.
+    while (!source.queue.empty() && source.queue.front().loopsLeft == 0 &&
+           source.queue.front().position >= source.queue.front().playEnd)
+        EndBuffer(source);
     source.samplesPlayed += produced;
     source.valid = produced > 0;
 }

@@ -12,6 +12,7 @@
 
 #include "host/audio/engine.h"
 #include "host/audio/failures.h"
+#include "host/audio/source_format.h"
 #include "host/audio/voice.h"
 
 namespace host::audio {
@@ -33,7 +34,9 @@ struct Send {
 
 struct QueuedBuffer {
     SourceBuffer buffer;
-    uint32_t position;  // frames played of the current loop
+    uint32_t position;  // the next frame to play, from the buffer's start
+    uint32_t playEnd;   // frame after the last one to play
+    uint32_t loopEnd;   // frame after the loop region
     uint32_t loopsLeft;
 };
 
@@ -53,6 +56,7 @@ struct Voice::Impl {
     uint64_t samplesPlayed = 0;
     float frequencyRatio = 1.0f;
     VoiceCallback* callback = nullptr;
+    AdpcmBlockCache adpcm;
 
     uint32_t OutputChannels() const
     {
@@ -86,6 +90,7 @@ public:
     // Set by Initialize and StartEngine, cleared by StopEngine; read by passes.
     std::atomic<bool> running{false};
     std::atomic<uint64_t> passes{0};
+    uint64_t committedSets = 0;  // guarded by graph
 
     // The mixer thread (threaded mode).
     std::thread mixer;
@@ -108,6 +113,7 @@ public:
 private:
     void ProcessGraph();
     static void FillSource(Voice::Impl& source);
+    static void EndBuffer(Voice::Impl& source);
 };
 
 // Checks a chain for `inputChannels` and builds its entries (adding

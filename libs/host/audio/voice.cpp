@@ -382,7 +382,21 @@ Result SourceVoice::SubmitSourceBuffer(const SourceBuffer* buffer)
         return kErrorInvalidArg;
     EngineState& state = m_engine->State();
     Lock hold(state.graph);
-    m_impl->queue.push_back({*buffer, 0, buffer->loopCount});
+    // Regions are checked in 64 bits: begin + length must stay inside.
+    const uint64_t frames = FramesInBytes(m_impl->format, buffer->bytes);
+    const uint64_t playEnd =
+        buffer->playLength == 0 ? frames : uint64_t{buffer->playBegin} + buffer->playLength;
+    if (frames == 0 || buffer->playBegin >= frames || playEnd > frames)
+        return kErrorInvalidArg;
+    uint64_t loopEnd = playEnd;
+    if (buffer->loopCount > 0) {
+        loopEnd = buffer->loopLength == 0 ? frames
+                                          : uint64_t{buffer->loopBegin} + buffer->loopLength;
+        if (buffer->loopBegin >= loopEnd || loopEnd > frames)
+            return kErrorInvalidArg;
+    }
+    m_impl->queue.push_back({*buffer, buffer->playBegin, static_cast<uint32_t>(playEnd),
+                             static_cast<uint32_t>(loopEnd), buffer->loopCount});
     return kOk;
 }
 
@@ -390,9 +404,13 @@ Result SourceVoice::FlushSourceBuffers()
 {
     EngineState& state = m_engine->State();
     Lock hold(state.graph);
-    // The buffer being played finishes; the rest are dropped.
+    // A started voice finishes the buffer it plays; a stopped one drops all.
     if (!m_impl->queue.empty())
-        m_impl->queue.resize(m_impl->queue.front().position > 0 ? 1 : 0);
+        m_impl->queue.resize(m_impl->started && m_impl->queue.front().position >
+                                                    m_impl->queue.front().buffer.playBegin
+                                 ? 1
+                                 : 0);
+    m_impl->adpcm.block = nullptr;
     return kOk;
 }
 
@@ -425,6 +443,22 @@ void SourceVoice::GetFrequencyRatio(float* ratio) const
 {
     Lock hold(m_engine->State().graph);
     *ratio = m_impl->frequencyRatio;
+}
+
+Result SourceVoice::SetSourceSampleRate(uint32_t rate)
+{
+    if (rate < kMinSourceRate || rate > kMaxSourceRate)
+        return kErrorInvalidArg;
+    Lock hold(m_engine->State().graph);
+    if (!m_impl->queue.empty())
+        return kErrorInvalidCall;  // only between buffers
+    m_impl->format.sampleRate = rate;
+    return kOk;
+}
+
+const WaveFormat& SourceVoice::Format() const
+{
+    return m_impl->format;
 }
 
 }  // namespace host::audio

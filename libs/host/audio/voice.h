@@ -80,6 +80,10 @@ public:
     // Stored; this stand-in plays every voice at ratio 1.
     Result SetFrequencyRatio(float ratio, uint32_t operationSet = kCommitNow);
     void GetFrequencyRatio(float* ratio) const;
+    // Stored like the ratio: samples play one per device frame whatever the
+    // source rate.
+    Result SetSourceSampleRate(uint32_t rate);
+    const WaveFormat& Format() const;
 
 private:
     friend class Engine;

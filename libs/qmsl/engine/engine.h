@@ -71,6 +71,10 @@ public:
     int32_t Update(uint32_t flags);
     // Runs job(argument) on this engine's worker (the voice pool's jobs).
     void SyncCall(QmslJob job, void* argument);
+    // For registered objects whose operations take the worker lock, then
+    // the engine lock, before their own.
+    qmgl::NativeCriticalSection& WorkerLock() { return m_worker.Lock(); }
+    qmgl::NativeCriticalSection& EngineLock() { return m_lock; }
 
     // Registration.
     int32_t AttachVoicePool(CQmslVoicePool* pool);
@@ -141,7 +145,29 @@ public:
 
     // Library time and the positioner, for the library's voices and streams.
     uint32_t EngineTimeMs() const;
+    uint32_t PassCounter() const { return m_callback.PassCounter(); }
+    // Blocks until a pass after `seen` has ended or `timeoutMs` have passed;
+    // true when a pass ended.
+    bool WaitForPassAfter(uint32_t seen, uint32_t timeoutMs)
+    {
+        return m_callback.WaitForPassAfter(seen, timeoutMs);
+    }
+    // True once no further passes will come: the device was lost or the
+    // graph is gone. Lock-free, for waits that must not hang.
+    bool PassesHalted() const
+    {
+        return m_running.load(std::memory_order_acquire) == 0 ||
+               m_criticalError.load(std::memory_order_acquire) != 0;
+    }
+    // A fresh operation set (never 0 or the reserved value).
+    uint32_t TakeOperationSet() { return NextOperationSet(); }
+    // The audio engine without a new reference; valid while the engine is
+    // started, which outlives every registered object.
+    host::audio::Engine* AudioEngine() const { return m_audio; }
     const ListenerRecord& Positioner() const { return m_positioner; }
+    // Grows each time the update prepares the listener (worker thread), so
+    // that emitters can skip a 3D calculation whose inputs did not change.
+    uint32_t ListenerVersion() const { return m_listenerVersion; }
     int32_t EffectIndex(QmslEffectSlot slot) const { return m_effectIndex[slot]; }
     uint32_t CpuFeatures() const { return m_cpuFeatures; }
 
@@ -182,6 +208,7 @@ private:
 
     int32_t m_effectIndex[kEffectSlotCount];
     ListenerRecord m_positioner;
+    uint32_t m_listenerVersion = 0;  // worker thread, under the engine lock
     qmgl::NativeCriticalSection m_lock;  // the engine lock
     QmslEngineConfig m_config;
     QmslListener m_listener;

@@ -1,5 +1,7 @@
 #include "qmsl/engine/engine_callback.h"
 
+#include <chrono>
+
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -37,6 +39,14 @@ void QmslEngineCallback::WaitForPassAfter(uint32_t seen)
 {
     std::unique_lock<std::mutex> hold(m_lock);
     m_passEnded.wait(hold, [&] { return m_passCounter.load(std::memory_order_relaxed) != seen; });
+}
+
+bool QmslEngineCallback::WaitForPassAfter(uint32_t seen, uint32_t timeoutMs)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    return m_passEnded.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
+        return m_passCounter.load(std::memory_order_relaxed) != seen;
+    });
 }
 
 }  // namespace qmsl

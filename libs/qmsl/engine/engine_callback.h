@@ -25,6 +25,8 @@ public:
     uint32_t PassCounter() const { return m_passCounter.load(std::memory_order_acquire); }
     // Blocks until the pass counter differs from `seen`.
     void WaitForPassAfter(uint32_t seen);
+    // The same, for at most `timeoutMs`; true when the counter moved.
+    bool WaitForPassAfter(uint32_t seen, uint32_t timeoutMs);
 
     void Initialize() { m_initialized = true; }
     void Uninitialize() { m_initialized = false; }

@@ -268,6 +268,7 @@ int32_t CQmslEngine::RunUpdate(uint32_t flags)
             m_listenerDirty = 0;
         }
         UpdateListener(&m_positioner);
+        ++m_listenerVersion;
     }
     if ((flags & 1u) && m_voicePool != nullptr && hooks.voicePoolCommit != nullptr)
         hooks.voicePoolCommit(m_voicePool);

@@ -1,6 +1,6 @@
 // The update steps the engine runs for the objects registered in its slots.
-// The voice pool, stream players and stream voice pool bring their own
-// steps when they exist; until then (and in tests) a hook table stands in.
+// The voice pool's steps are the default; the stream players and stream
+// voice pool bring theirs when they exist. Tests may replace the table.
 //
 // Thread rules: the steps run on the engine's worker under the engine lock.
 // Set the hooks while no engine updates.
@@ -22,7 +22,7 @@ struct QmslRegisteredUpdateHooks {
     void (*streamVoicePoolCommit)(CQmslStreamVoicePool* pool) = nullptr;
 };
 
-// Null restores the empty steps.
+// Null restores the default steps.
 void SetRegisteredUpdateHooks(const QmslRegisteredUpdateHooks* hooks);
 const QmslRegisteredUpdateHooks& RegisteredUpdateHooks();
 

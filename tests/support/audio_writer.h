@@ -1,0 +1,109 @@
+// Audio fixtures: 16-bit PCM and MS-ADPCM sample data, RIFF WAVE files with
+// an optional "smpl" loop, and wave banks ("QWB2" header block with cue
+// table, cue records, 72-byte element records and an optional "HDDB" name
+// table, plus the data block). Every field can be set, so tests can also
+// build banks whose offsets and sizes are inconsistent.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+std::vector<uint8_t> Pcm16Bytes(const std::vector<int16_t>& samples);
+
+// MS-ADPCM with predictor 0 and the standard step adaptation, one channel;
+// the last block is padded with silence.
+struct AdpcmData {
+    std::vector<uint8_t> bytes;
+    uint16_t blockAlign = 0;
+    uint16_t samplesPerBlock = 0;
+};
+AdpcmData EncodeAdpcmMono(const std::vector<int16_t>& samples, uint16_t blockAlign);
+
+struct WaveFileSpec {
+    uint16_t channels = 1;
+    uint32_t sampleRate = 48000;
+    std::vector<int16_t> samples;  // interleaved
+    bool loop = false;
+    uint32_t loopStart = 0;
+    uint32_t loopEnd = 0;  // last frame of the loop
+};
+std::vector<uint8_t> WriteWaveFile(const WaveFileSpec& spec);
+
+// Sentinel for "work it out from the samples".
+constexpr uint32_t kAuto = 0xFFFFFFFFu;
+
+struct BankElementSpec {
+    uint32_t sampleRate = 48000;
+    uint32_t codec = 0;  // 0 PCM16, 1 MS-ADPCM
+    uint32_t channels = 1;
+    uint16_t blockAlign = 0;
+    uint16_t samplesPerBlock = 0;
+    uint32_t placement = 0;
+    std::vector<uint8_t> data;     // appended to the data block
+    uint32_t frames = kAuto;       // PCM: bytes / 2 / channels
+    uint32_t dataOffset = kAuto;   // where `data` landed
+    uint32_t dataBytes = kAuto;    // data.size()
+    uint32_t loopStart = 0;
+    uint8_t flags = 0;
+    uint8_t variationIndex = 0;
+    uint8_t lfePercent = 0;
+    uint8_t sendPercent = 0;
+    float volume = 1.0f;
+    float volumeRange = 0.0f;
+    float pitch = 0.0f;
+    float pitchRange = 0.0f;
+    float panX = 0.0f;
+    float panY = 0.0f;
+    uint32_t cutoff = 0;
+    uint32_t cutoffRange = 0;
+    uint32_t delay = 0;
+    uint32_t delayRange = 0;
+};
+
+struct BankCueSpec {
+    bool absent = false;  // cue offset 0
+    uint16_t flags = 0;
+    uint8_t priority = 0;
+    uint8_t instanceLimit = 0;
+    uint8_t groupId = 0;
+    uint8_t groupLimit = 0;
+    uint8_t variationCount = 0;
+    float minDistance = 1.0f;
+    float maxDistance = 100.0f;
+    float lowPassFactor = 0.0f;
+    uint32_t lengthBase = 0, lengthRange = 0;
+    uint32_t fadeInBase = 0, fadeInRange = 0;
+    uint32_t fadeOutBase = 0, fadeOutRange = 0;
+    // Non-zero: flag bit 14 is set and the element table starts `tableOffset`
+    // bytes into the cue record with this stride.
+    uint16_t stride = 0;
+    uint16_t tableOffset = 48;
+    std::vector<BankElementSpec> elements;
+    std::string name;  // empty: no name
+};
+
+struct BankSpec {
+    uint8_t priorityBias = 0;
+    float volume = 1.0f;
+    uint32_t outputCode = 0;
+    bool nameTable = false;
+    std::string nameMagic = "HDDB";
+    uint32_t cueCount = kAuto;  // cues.size()
+    std::vector<BankCueSpec> cues;
+};
+
+struct BuiltBank {
+    std::vector<uint8_t> header;
+    std::vector<uint8_t> data;
+    // Offset of each cue record in the header (0 for absent cues).
+    std::vector<uint32_t> cueOffsets;
+    uint32_t nameTableOffset = 0;
+};
+BuiltBank BuildWaveBank(const BankSpec& spec);
+
+// A one-channel PCM element of `frames` frames of `value`.
+BankElementSpec PcmElement(uint32_t frames, int16_t value, uint32_t rate = 48000);
+
+}  // namespace testsupport
