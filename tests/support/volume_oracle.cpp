@@ -1,6 +1,7 @@
 #include "support/volume_oracle.h"
 
 #include <cmath>
+#include <random>
 
 namespace volumeoracle {
 
@@ -71,6 +72,30 @@ Points IntersectionVertices(const qmgl::CConvexVolume& a, const qmgl::CConvexVol
                     out.push_back({float(x[0]), float(x[1]), float(x[2]), 1.0f});
             }
         }
+    }
+    return out;
+}
+
+std::vector<Math::Matrix44> RandomUprightBoxes(unsigned seed, int count, float minX, float maxX, float minY,
+                                               float maxY, float minZ, float maxZ, float maxHalfSize)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> x(minX, maxX);
+    std::uniform_real_distribution<float> y(minY, maxY);
+    std::uniform_real_distribution<float> z(minZ, maxZ);
+    std::uniform_real_distribution<float> h(0.3f, maxHalfSize);
+    std::uniform_real_distribution<float> a(0.0f, 3.0f);
+    std::vector<Math::Matrix44> out;
+    for (int i = 0; i < count; ++i) {
+        const float t = a(rng);
+        const float c = std::cos(t), s = std::sin(t);
+        const float hx = h(rng), hy = h(rng), hz = h(rng);
+        Math::Matrix44 m;
+        m.r[0] = {c * hx, 0, -s * hx, 0};
+        m.r[1] = {0, hy, 0, 0};
+        m.r[2] = {s * hz, 0, c * hz, 0};
+        m.r[3] = {x(rng), y(rng), z(rng), 1};
+        out.push_back(m);
     }
     return out;
 }

@@ -17,6 +17,11 @@ using Points = std::vector<Math::Vector4>;
 Points IntersectionVertices(const qmgl::CConvexVolume& a, const qmgl::CConvexVolume& b, double slack = 1e-4,
                             double mergeDistance = 1e-4);
 
+// `count` oriented boxes turned about the vertical, with half sizes in
+// [0.3, 2] and centres uniform in the given ranges, from a fixed seed.
+std::vector<Math::Matrix44> RandomUprightBoxes(unsigned seed, int count, float minX, float maxX, float minY,
+                                               float maxY, float minZ, float maxZ, float maxHalfSize = 2.0f);
+
 // The bounds of a point set (the empty bounds for no points).
 qmgl::CBounds BoundsOf(const Math::Vector4* points, std::size_t count);
 

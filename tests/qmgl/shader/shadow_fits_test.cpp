@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/shader/shadow_view.h"
+#include "support/volume_oracle.h"
 
 namespace qmgl {
 namespace {
@@ -35,25 +35,7 @@ S_SHADOW_VIEW Camera()
 
 std::vector<Matrix44> Casters(uint32_t seed, int count)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> x(-6.0f, 6.0f);
-    std::uniform_real_distribution<float> y(0.0f, 8.0f);
-    std::uniform_real_distribution<float> z(3.0f, 30.0f);
-    std::uniform_real_distribution<float> h(0.3f, 2.0f);
-    std::uniform_real_distribution<float> a(0.0f, 3.0f);
-    std::vector<Matrix44> out;
-    for (int i = 0; i < count; ++i) {
-        const float t = a(rng);
-        const float c = std::cos(t), s = std::sin(t);
-        const float hx = h(rng), hy = h(rng), hz = h(rng);
-        Matrix44 m;
-        m.r[0] = {c * hx, 0, -s * hx, 0};
-        m.r[1] = {0, hy, 0, 0};
-        m.r[2] = {s * hz, 0, c * hz, 0};
-        m.r[3] = {x(rng), y(rng), z(rng), 1};
-        out.push_back(m);
-    }
-    return out;
+    return volumeoracle::RandomUprightBoxes(seed, count, -6.0f, 6.0f, 0.0f, 8.0f, 3.0f, 30.0f);
 }
 
 // Every visible caster point, through `out` with divide, lands in the map.
