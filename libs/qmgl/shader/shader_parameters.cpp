@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kDefaultsVersion4 = 0x30303034;  // "0004"
 constexpr uint32_t kDefaultsVersion5 = 0x30303035;  // "0005"
-constexpr uint32_t kDefaultsEntryBytes = 40;
+constexpr uint32_t kParameterDefaultsEntryBytes = 40;
 constexpr uint32_t kSkipEntry = 1u << 3;
 // Converted values are staged here: 16 float4 rows, 4 matrices or 64 integers.
 constexpr uint32_t kStagingBytes = 256;

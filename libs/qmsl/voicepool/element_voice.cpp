@@ -23,7 +23,7 @@ using host::audio::Result;
 constexpr float kLowPassQ = 0.70710677f;
 // A cut-off at the Nyquist rate means no filter.
 constexpr uint32_t kCutoffOff = 24000;
-constexpr float kFilterRate = 48000.0f;
+constexpr float kElementFilterRate = 48000.0f;
 // Already-initialised result of EnsureOwnVoice.
 constexpr Result kErrorAlreadyInitialized = host::audio::MakeResult(0x800401F1u);
 // The LFE bus of send 0.
@@ -42,7 +42,7 @@ Result PassThroughOrLowPass(uint32_t cutoff, BiquadCoefficients* out)
         out->b0 = 1.0f;
         return kOk;
     }
-    return MakeLowPass(static_cast<float>(cutoff) / kFilterRate, kLowPassQ, out) ? kOk : kFalse;
+    return MakeLowPass(static_cast<float>(cutoff) / kElementFilterRate, kLowPassQ, out) ? kOk : kFalse;
 }
 
 }  // namespace
