@@ -182,7 +182,7 @@ bool CScriptExecutionContext::ResolveReference(uint32_t reference, S_SCRIPT_CELL
         segment = m_parent != nullptr ? m_parent->m_segment : nullptr;
         break;
     default:
-        return false;  // no module is linked
+        return m_module != nullptr && m_module->ResolveLinkedCell(reference, cell);
     }
     const S_SCRIPT_CELL* found = segment != nullptr ? segment->GetCellRange(ScriptAddressIndex(reference), 1) : nullptr;
     if (found == nullptr)
@@ -204,6 +204,8 @@ bool CScriptExecutionContext::ResolveReferenceFrom(uint16_t origin, uint32_t ref
         resolved = ResolveReference(reference, cell);
     else if (origin == kParentSpace)
         resolved = m_parent != nullptr && m_parent->ResolveReference(reference, cell);
+    else
+        return m_module != nullptr && m_module->ResolveLinkedReference(origin, reference, cell, space);
     if (!resolved)
         return false;
     *space = ScriptAddressSpace(reference);
@@ -213,6 +215,8 @@ bool CScriptExecutionContext::ResolveReferenceFrom(uint16_t origin, uint32_t ref
 bool CScriptExecutionContext::ResolveImport(uint16_t space, uint16_t importIndex, S_SCRIPT_CELL* cell,
                                             uint32_t* address) const
 {
+    if (space >= kScriptFirstLinkSpace)
+        return m_module != nullptr && m_module->ResolveImport(space, importIndex, cell, address);
     const CScriptExecutionContext* owner = space == kOwnSpace ? this : space == kParentSpace ? m_parent : nullptr;
     if (owner == nullptr || owner->m_module == nullptr || owner->m_module->GetHeader() == nullptr ||
         importIndex >= owner->m_module->GetHeader()->importCount)
@@ -235,7 +239,7 @@ bool CScriptExecutionContext::StoreReference(const S_SCRIPT_CELL& cell, uint32_t
         segment = m_parent != nullptr ? m_parent->m_segment : nullptr;
         break;
     default:
-        return false;
+        return m_module != nullptr && m_module->StoreLinkedCell(cell, reference);
     }
     return segment != nullptr && segment->SetCell(cell, ScriptAddressIndex(reference));
 }
@@ -285,6 +289,10 @@ bool CScriptExecutionContext::FindVariableValue(const CScriptVariableKey& key, S
 
 const S_SCRIPT_STRING* CScriptExecutionContext::GetStringRecord(uint32_t reference) const
 {
+    if (ScriptAddressSpace(reference) >= kScriptFirstLinkSpace)
+        return m_module != nullptr ? m_module->GetLinkedString(ScriptAddressSpace(reference),
+                                                               ScriptAddressIndex(reference))
+                                   : nullptr;
     const CScriptExecutionContext* owner =
         ScriptAddressSpace(reference) == kOwnSpace ? this
         : ScriptAddressSpace(reference) == kParentSpace ? m_parent : nullptr;
@@ -301,6 +309,13 @@ const char* CScriptExecutionContext::GetString(uint32_t reference) const
 
 bool CScriptExecutionContext::GetCodeView(uint16_t space, CScriptCodeView* view) const
 {
+    if (space >= kScriptFirstLinkSpace) {
+        CScriptCodeView linked;
+        if (m_module == nullptr || !m_module->GetLinkedCodeView(space, &linked))
+            return false;
+        view->Init(linked.data, linked.first, linked.end);
+        return true;
+    }
     const CScriptExecutionContext* owner = space == kOwnSpace ? this : space == kParentSpace ? m_parent : nullptr;
     if (owner == nullptr || owner->m_module == nullptr || owner->m_module->GetHeader() == nullptr)
         return false;
@@ -311,6 +326,8 @@ bool CScriptExecutionContext::GetCodeView(uint16_t space, CScriptCodeView* view)
 
 CScriptExecutionContext* CScriptExecutionContext::GetContextForSpace(uint16_t space)
 {
+    if (space >= kScriptFirstLinkSpace)
+        return m_module != nullptr ? m_module->GetLinkedContext(space) : nullptr;
     return space == kOwnSpace ? this : space == kParentSpace ? m_parent : nullptr;
 }
 
@@ -319,6 +336,8 @@ CScriptDebugInfo* CScriptExecutionContext::GetDebugInfoForCurrentSpace() const
     uint16_t space = 0;
     if (!GetCurrentSpace(&space))
         return nullptr;
+    if (space >= kScriptFirstLinkSpace)
+        return m_module != nullptr ? m_module->GetLinkedDebugInfo(space) : nullptr;
     const CScriptExecutionContext* owner = space == kOwnSpace ? this : space == kParentSpace ? m_parent : nullptr;
     return owner != nullptr ? owner->m_debugInfo : nullptr;
 }
