@@ -2,6 +2,7 @@
 // code views and value pushes of an execution context.
 #include <cstring>
 
+#include "qmgl/script/script_debug_info.h"
 #include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/script_global_segment.h"
 #include "qmgl/script/script_module.h"
@@ -407,9 +408,18 @@ void CScriptExecutionContext::UpdateSourcePosition()
 {
     // Without debug information there is no position to look up; the file
     // index and line keep their values (0xFFFF and 0: no line).
-    if (GetDebugInfoForCurrentSpace() == nullptr || m_state->code.current == m_lastLookedUpPosition)
+    const CScriptDebugInfo* info = GetDebugInfoForCurrentSpace();
+    if (info == nullptr || m_state->code.current == m_lastLookedUpPosition)
         return;
     m_lastLookedUpPosition = m_state->code.current;
+    S_SCRIPT_LINE_ENTRY entry{m_lastLookedUpPosition, 0xFFFF, 0};
+    if (!info->FindPosition(&entry, m_lastLookedUpPosition))
+        return;
+    m_sourceFileIndex = entry.fileIndex;
+    m_sourceLine = entry.line;
+    const CScriptTextView file = info->GetFileName(entry.fileIndex);
+    m_sourceFile = file.GetText();
+    m_sourceFileLength = file.GetLength();
 }
 
 }  // namespace qmgl
