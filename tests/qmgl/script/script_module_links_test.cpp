@@ -113,6 +113,29 @@ TEST(ScriptModuleLinks, ImportReadsAndWritesTheLinkedProgramsCell)
     EXPECT_EQ(exporter.Cell(Exporter::kG).type, qmgl::kScriptCellInteger);
 }
 
+// Calling an imported script function runs the other program's code in this
+// context: its frame is in space 2, so its own globals resolve through the link.
+TEST(ScriptModuleLinks, ImportedFunctionRunsWithTheLinkedProgramsGlobals)
+{
+    MuddWriter exported = Exporter::Build();
+    exported.BeginFunction("twice");
+    exported.Op(kOpLoad, Exporter::kG).Op32(kOpPushInt, 2).Op(kOpMul).Op(kOpReturn);
+    ScriptRig exporter(exported);
+    MuddWriter calling;
+    calling.BeginFunction("main");
+    const uint16_t external = calling.Cell(MuddCell{0, qmgl::kScriptCellExternal});
+    calling.Op(kOpMark).Op(kOpCall, external).Op(kOpYield);
+    calling.Import(calling.Name("twice"), qmgl::kScriptCellNativeFunction);
+    ScriptRig importer(calling, 32, kGrowable);
+    ASSERT_TRUE(exporter.built && importer.built);
+    ASSERT_TRUE(ModuleOf(importer)->LinkImports(&exporter.Body()));
+    ASSERT_TRUE(importer.Run("main"));
+    EXPECT_EQ(DescribeValues(importer.Body()), "i14");
+    uint16_t space = 0;
+    ASSERT_TRUE(importer.Body().GetCurrentSpace(&space));
+    EXPECT_EQ(space, 0) << "the return selected the own code again";
+}
+
 TEST(ScriptModuleLinks, LinkingTwiceReusesTheLinkRecord)
 {
     ScriptRig exporter(Exporter::Build());
