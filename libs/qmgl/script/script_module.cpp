@@ -35,6 +35,7 @@ CScriptModule::CScriptModule(const S_SCRIPT_MODULE_RECORD& record)
 
 CScriptModule::~CScriptModule()
 {
+    m_pageCache.Release();
     ScriptFree(m_allocator, m_scratch);
     if ((m_flags & 1) == 0) {
         if (m_header != nullptr && m_header->linksGrowable != 0) {

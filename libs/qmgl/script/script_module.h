@@ -26,6 +26,7 @@
 #include "qmgl/script/script_cell.h"
 #include "qmgl/script/script_code_view.h"
 #include "qmgl/script/script_name_index.h"
+#include "qmgl/script/script_page_cache.h"
 #include "qmgl/script/script_text_view.h"
 
 namespace qmgl {
@@ -259,6 +260,7 @@ private:
     const CScriptByteBuffer* m_source = nullptr;
     const CScriptBuiltins* m_machine = nullptr;
     uint8_t m_flags = 0;  // bit 0: the program header is shared
+    CScriptPageCache m_pageCache;  // never created in this system; released with the module
 };
 
 }  // namespace qmgl
