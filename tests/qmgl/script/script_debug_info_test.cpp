@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qmgl/script/script_debug.h"
 #include "qmgl/script/script_debug_info.h"
 #include "qmgl/script/script_input_stream.h"
 #include "support/debug_stream_writer.h"
@@ -282,14 +283,24 @@ TEST(ScriptDebugInfo, ContextReportsTheSourcePositionOfItsProgramCounter)
     ASSERT_TRUE(rig.built);
     ASSERT_TRUE(rig.Run("main"));
     const uint32_t position = rig.Body().GetState()->code.current;
-    Loaded loaded(DebugStreamWriter().File("other.scr").File("dir/main.scr").Line(position, 1, 42));
-    ASSERT_NE(loaded.info, nullptr);
+    const std::vector<uint8_t> bytes =
+        DebugStreamWriter().File("other.scr").File("dir/main.scr").Line(position, 1, 42).Build();
+    qmgl::CScriptMemoryInputStream* input =
+        qmgl::CScriptMemoryInputStream::Create(qmgl::S_SCRIPT_STREAM_RECORD{&rig.allocator, bytes.data(), bytes.size()});
+    EXPECT_EQ(qmgl::CScriptDebug::Create(&rig.allocator, nullptr), nullptr);
+    qmgl::CScriptDebug* debug = qmgl::CScriptDebug::Create(&rig.allocator, input);
+    qmgl::CScriptInputStream::Destroy(input);
+    ASSERT_NE(debug, nullptr);
+    ASSERT_NE(debug->Get(), nullptr);
+
     EXPECT_EQ(rig.context->GetSourceLine(), 0) << "no debug information attached yet";
-    rig.Body().SetDebugInfo(loaded.info);
+    rig.context->SetDebugInfo(debug);
     EXPECT_EQ(rig.context->GetSourceLine(), 42);
     EXPECT_EQ(rig.Body().GetSourceFileIndex(), 1);
     EXPECT_EQ(Text(rig.context->GetSourceFile()), "dir/main.scr");
-    rig.Body().SetDebugInfo(nullptr);
+    rig.context->SetDebugInfo(nullptr);
+    EXPECT_EQ(rig.Body().GetDebugInfo(), nullptr);
+    qmgl::CScriptDebug::Destroy(debug);
 }
 
 // Writes the reader's fuzz seeds: QM_SEED_DIR=tests/corpus/script_debug_info.
