@@ -29,15 +29,27 @@ constexpr uint64_t kTestStepBudget = 1000000;
 // Registered natives a test segment has room for beyond the program's list.
 constexpr uint64_t kTestNativeReserve = 8;
 
+// How the rig's program keeps its link table: fixed with these capacities
+// (the default, with none), or growable.
+struct ScriptRigLinks {
+    uint64_t linkCapacity = 0;
+    uint64_t spaceMapCapacity = 0;
+    uint8_t growable = 0;
+};
+
 class ScriptRig {
 public:
-    explicit ScriptRig(const MuddWriter& writer, uint16_t extraCells = 32) : image(writer.Build())
+    explicit ScriptRig(const MuddWriter& writer, uint16_t extraCells = 32, const ScriptRigLinks& links = {})
+        : image(writer.Build())
     {
         machine = qmgl::CScriptMachine::Create(qmgl::S_SCRIPT_MACHINE_PARAMETERS(&allocator));
         if (machine == nullptr)
             return;
         qmgl::S_SCRIPT_PROGRAM_PARAMETERS programParameters(machine);
         programParameters.allocator = &allocator;
+        programParameters.reserved[0] = links.linkCapacity;
+        programParameters.reserved[1] = links.spaceMapCapacity;
+        programParameters.growable = links.growable;
         program = qmgl::CScriptProgram::Create(programParameters);
         qmgl::CScriptMemoryInputStream* stream = qmgl::CScriptMemoryInputStream::Create(
             qmgl::S_SCRIPT_STREAM_RECORD{&allocator, image.data(), image.size()});

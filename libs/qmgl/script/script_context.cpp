@@ -3,6 +3,7 @@
 #include <new>
 
 #include "qmgl/script/script_allocator.h"
+#include "qmgl/script/script_debug.h"
 #include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/script_machine.h"
 #include "qmgl/script/script_program.h"
@@ -412,6 +413,12 @@ uint16_t CScriptContext::GetSourceLine()
         return 0;
     m_body->UpdateSourcePosition();
     return m_body->GetSourceLine();
+}
+
+void CScriptContext::SetDebugInfo(const CScriptDebug* debug)
+{
+    if (m_body != nullptr)
+        m_body->SetDebugInfo(debug != nullptr ? debug->Get() : nullptr);
 }
 
 void CScriptContext::SetTraceFlag(bool enabled)

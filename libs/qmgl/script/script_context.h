@@ -18,6 +18,7 @@
 
 namespace qmgl {
 
+class CScriptDebug;
 class CScriptExecutionContext;
 class CScriptMachine;
 class CScriptProgram;
@@ -134,6 +135,8 @@ public:
     // Source positions come from debug information; without it there is no line.
     CScriptTextView GetSourceFile();
     uint16_t GetSourceLine();
+    // Attaches the handle's debug information, or none without a handle.
+    void SetDebugInfo(const CScriptDebug* debug);
     // Entry points kept for hosts that call them; they do nothing.
     CScriptTextView GetErrorText() const { return CScriptTextView(); }
     void SetTraceFlag(bool enabled);

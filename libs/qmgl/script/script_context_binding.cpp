@@ -142,7 +142,7 @@ bool CScriptExecutionContext::GetNative(uint16_t space, uint16_t nativeIndex, Sc
         return GetOwnNative(nativeIndex, function);
     if (space == 1)
         return m_parent != nullptr && m_parent->GetOwnNative(nativeIndex, function);
-    return false;  // no module is linked
+    return m_module != nullptr && m_module->GetLinkedNative(space, nativeIndex, function);
 }
 
 bool CScriptExecutionContext::CallNative(uint16_t space, uint16_t nativeIndex)

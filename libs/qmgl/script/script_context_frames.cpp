@@ -2,6 +2,7 @@
 // code views and value pushes of an execution context.
 #include <cstring>
 
+#include "qmgl/script/script_debug_info.h"
 #include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/script_global_segment.h"
 #include "qmgl/script/script_module.h"
@@ -182,7 +183,7 @@ bool CScriptExecutionContext::ResolveReference(uint32_t reference, S_SCRIPT_CELL
         segment = m_parent != nullptr ? m_parent->m_segment : nullptr;
         break;
     default:
-        return false;  // no module is linked
+        return m_module != nullptr && m_module->ResolveLinkedCell(reference, cell);
     }
     const S_SCRIPT_CELL* found = segment != nullptr ? segment->GetCellRange(ScriptAddressIndex(reference), 1) : nullptr;
     if (found == nullptr)
@@ -204,6 +205,8 @@ bool CScriptExecutionContext::ResolveReferenceFrom(uint16_t origin, uint32_t ref
         resolved = ResolveReference(reference, cell);
     else if (origin == kParentSpace)
         resolved = m_parent != nullptr && m_parent->ResolveReference(reference, cell);
+    else
+        return m_module != nullptr && m_module->ResolveLinkedReference(origin, reference, cell, space);
     if (!resolved)
         return false;
     *space = ScriptAddressSpace(reference);
@@ -213,6 +216,8 @@ bool CScriptExecutionContext::ResolveReferenceFrom(uint16_t origin, uint32_t ref
 bool CScriptExecutionContext::ResolveImport(uint16_t space, uint16_t importIndex, S_SCRIPT_CELL* cell,
                                             uint32_t* address) const
 {
+    if (space >= kScriptFirstLinkSpace)
+        return m_module != nullptr && m_module->ResolveImport(space, importIndex, cell, address);
     const CScriptExecutionContext* owner = space == kOwnSpace ? this : space == kParentSpace ? m_parent : nullptr;
     if (owner == nullptr || owner->m_module == nullptr || owner->m_module->GetHeader() == nullptr ||
         importIndex >= owner->m_module->GetHeader()->importCount)
@@ -235,7 +240,7 @@ bool CScriptExecutionContext::StoreReference(const S_SCRIPT_CELL& cell, uint32_t
         segment = m_parent != nullptr ? m_parent->m_segment : nullptr;
         break;
     default:
-        return false;
+        return m_module != nullptr && m_module->StoreLinkedCell(cell, reference);
     }
     return segment != nullptr && segment->SetCell(cell, ScriptAddressIndex(reference));
 }
@@ -285,6 +290,10 @@ bool CScriptExecutionContext::FindVariableValue(const CScriptVariableKey& key, S
 
 const S_SCRIPT_STRING* CScriptExecutionContext::GetStringRecord(uint32_t reference) const
 {
+    if (ScriptAddressSpace(reference) >= kScriptFirstLinkSpace)
+        return m_module != nullptr ? m_module->GetLinkedString(ScriptAddressSpace(reference),
+                                                               ScriptAddressIndex(reference))
+                                   : nullptr;
     const CScriptExecutionContext* owner =
         ScriptAddressSpace(reference) == kOwnSpace ? this
         : ScriptAddressSpace(reference) == kParentSpace ? m_parent : nullptr;
@@ -301,6 +310,13 @@ const char* CScriptExecutionContext::GetString(uint32_t reference) const
 
 bool CScriptExecutionContext::GetCodeView(uint16_t space, CScriptCodeView* view) const
 {
+    if (space >= kScriptFirstLinkSpace) {
+        CScriptCodeView linked;
+        if (m_module == nullptr || !m_module->GetLinkedCodeView(space, &linked))
+            return false;
+        view->Init(linked.data, linked.first, linked.end);
+        return true;
+    }
     const CScriptExecutionContext* owner = space == kOwnSpace ? this : space == kParentSpace ? m_parent : nullptr;
     if (owner == nullptr || owner->m_module == nullptr || owner->m_module->GetHeader() == nullptr)
         return false;
@@ -311,6 +327,8 @@ bool CScriptExecutionContext::GetCodeView(uint16_t space, CScriptCodeView* view)
 
 CScriptExecutionContext* CScriptExecutionContext::GetContextForSpace(uint16_t space)
 {
+    if (space >= kScriptFirstLinkSpace)
+        return m_module != nullptr ? m_module->GetLinkedContext(space) : nullptr;
     return space == kOwnSpace ? this : space == kParentSpace ? m_parent : nullptr;
 }
 
@@ -319,6 +337,8 @@ CScriptDebugInfo* CScriptExecutionContext::GetDebugInfoForCurrentSpace() const
     uint16_t space = 0;
     if (!GetCurrentSpace(&space))
         return nullptr;
+    if (space >= kScriptFirstLinkSpace)
+        return m_module != nullptr ? m_module->GetLinkedDebugInfo(space) : nullptr;
     const CScriptExecutionContext* owner = space == kOwnSpace ? this : space == kParentSpace ? m_parent : nullptr;
     return owner != nullptr ? owner->m_debugInfo : nullptr;
 }
@@ -388,9 +408,18 @@ void CScriptExecutionContext::UpdateSourcePosition()
 {
     // Without debug information there is no position to look up; the file
     // index and line keep their values (0xFFFF and 0: no line).
-    if (GetDebugInfoForCurrentSpace() == nullptr || m_state->code.current == m_lastLookedUpPosition)
+    const CScriptDebugInfo* info = GetDebugInfoForCurrentSpace();
+    if (info == nullptr || m_state->code.current == m_lastLookedUpPosition)
         return;
     m_lastLookedUpPosition = m_state->code.current;
+    S_SCRIPT_LINE_ENTRY entry{m_lastLookedUpPosition, 0xFFFF, 0};
+    if (!info->FindPosition(&entry, m_lastLookedUpPosition))
+        return;
+    m_sourceFileIndex = entry.fileIndex;
+    m_sourceLine = entry.line;
+    const CScriptTextView file = info->GetFileName(entry.fileIndex);
+    m_sourceFile = file.GetText();
+    m_sourceFileLength = file.GetLength();
 }
 
 }  // namespace qmgl

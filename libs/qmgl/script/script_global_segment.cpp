@@ -150,7 +150,7 @@ void CScriptGlobalSegment::Release()
         ScriptFree(m_allocator, m_data);
     }
     m_data = nullptr;
-    m_pageCache = nullptr;
+    m_pageCache.Release();
 }
 
 void CScriptGlobalSegment::Destroy(CScriptGlobalSegment* segment)

@@ -12,6 +12,7 @@
 
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/script_cell.h"
+#include "qmgl/script/script_page_cache.h"
 
 namespace qmgl {
 
@@ -92,7 +93,7 @@ private:
     ScriptNativeFunction* m_natives = nullptr;     // count and capacity live in m_data
     IMemoryAllocator* m_nativeAllocator = nullptr; // none: the table cannot grow
     const CScriptBuiltins* m_builtins = nullptr;
-    void* m_pageCache = nullptr;                   // never created in this system
+    CScriptPageCache m_pageCache;                  // never created in this system
     uint32_t m_flags = 0;
 };
 

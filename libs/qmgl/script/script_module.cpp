@@ -10,6 +10,13 @@ namespace {
 
 // Alignment of the header block and of the import and string storage.
 constexpr uint64_t kStorageAlignment = 16;
+// Space-map entries a module can hold; keeps the header block's size in 32 bits.
+constexpr uint64_t kMaximumSpaceMap = 0x1000000;
+
+uint64_t RoundedStorage(uint64_t size)
+{
+    return (size + kStorageAlignment - 1) / kStorageAlignment * kStorageAlignment;
+}
 
 }  // namespace
 
@@ -28,8 +35,13 @@ CScriptModule::CScriptModule(const S_SCRIPT_MODULE_RECORD& record)
 
 CScriptModule::~CScriptModule()
 {
+    m_pageCache.Release();
     ScriptFree(m_allocator, m_scratch);
     if ((m_flags & 1) == 0) {
+        if (m_header != nullptr && m_header->linksGrowable != 0) {
+            ScriptFree(m_allocator, m_header->links);
+            ScriptFree(m_allocator, m_header->spaceMap);
+        }
         ScriptFree(m_allocator, m_imports);
         ScriptFree(m_allocator, m_strings);
         ScriptFree(m_allocator, m_header);
@@ -69,19 +81,30 @@ bool CScriptModule::SetUp(const S_SCRIPT_MODULE_RECORD& record)
         m_imports = record.sharedImports;
         m_strings = record.sharedStrings;
     } else {
-        // The link records and the space map join the header's block with
-        // the linking code; until then the block holds the header alone, in
-        // both the growable and the fixed mode.
-        const uint64_t size = (sizeof(S_SCRIPT_PROGRAM_HEADER) + kStorageAlignment - 1) /
-                              kStorageAlignment * kStorageAlignment;
-        m_header = static_cast<S_SCRIPT_PROGRAM_HEADER*>(ScriptAllocateAligned(m_allocator, size, kStorageAlignment));
-        if (m_header == nullptr)
+        // Fixed: one block holding the header, room for the link records and
+        // the space map (rounded to 4 bytes); growable: the header alone, the
+        // link arrays grow apart from it.
+        const bool growable = (record.growable & 1) != 0;
+        if (record.linkCapacity > kScriptMaximumLinks || record.spaceMapCapacity > kMaximumSpaceMap)
             return false;
+        const uint64_t headerSize = RoundedStorage(sizeof(S_SCRIPT_PROGRAM_HEADER));
+        const uint64_t linkBytes = growable ? 0 : record.linkCapacity * sizeof(S_SCRIPT_LINK_RECORD);
+        const uint64_t mapBytes = growable ? 0 : (record.spaceMapCapacity * sizeof(uint16_t) + 3) / 4 * 4;
+        const uint64_t size = RoundedStorage(headerSize + linkBytes + mapBytes);
+        auto* block = static_cast<uint8_t*>(ScriptAllocateAligned(m_allocator, size, kStorageAlignment));
+        if (block == nullptr)
+            return false;
+        m_header = reinterpret_cast<S_SCRIPT_PROGRAM_HEADER*>(block);
         *m_header = S_SCRIPT_PROGRAM_HEADER{};
         m_header->owner = this;
         m_header->linkCapacity = record.linkCapacity;
         m_header->spaceMapCapacity = record.spaceMapCapacity;
         m_header->blockSize = static_cast<uint32_t>(size);
+        m_header->linksGrowable = growable ? 1 : 0;
+        if (!growable) {
+            m_header->links = reinterpret_cast<S_SCRIPT_LINK_RECORD*>(block + headerSize);
+            m_header->spaceMap = reinterpret_cast<uint16_t*>(block + headerSize + linkBytes);
+        }
     }
     m_scratch = static_cast<char*>(ScriptAllocate(m_allocator, kScriptScratchSize));
     m_scratchLength = 0;

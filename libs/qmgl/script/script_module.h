@@ -21,16 +21,20 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/script/script_builtins.h"
 #include "qmgl/script/script_vector.h"
 #include "qmgl/script/script_cell.h"
 #include "qmgl/script/script_code_view.h"
 #include "qmgl/script/script_name_index.h"
+#include "qmgl/script/script_page_cache.h"
 #include "qmgl/script/script_text_view.h"
 
 namespace qmgl {
 
 class CScriptBuiltins;
 class CScriptByteBuffer;
+class CScriptDebugInfo;
+class CScriptExecutionContext;
 class CScriptGlobalSegment;
 class CScriptInputStream;
 class CScriptModule;
@@ -41,6 +45,13 @@ constexpr uint16_t kScriptEnterOpcode = 53;
 constexpr uint32_t kScriptUnresolvedImport = 0xFFFFFFFFu;
 // Capacity of a module's scratch buffer.
 constexpr uint32_t kScriptScratchSize = 256;
+// The first space number that names a link record; 0 and 1 are the own and
+// the parent context's.
+constexpr uint16_t kScriptFirstLinkSpace = 2;
+// The answer of the link operations that give out a space number when there is none.
+constexpr uint16_t kScriptNoLinkSpace = 0xFFFF;
+// Link records a module can hold: spaces 2 to 0xFFFE, 0xFFFF means none.
+constexpr uint64_t kScriptMaximumLinks = 0xFFFD;
 
 struct S_SCRIPT_IMPORT_CELL {
     uint32_t value;  // kScriptUnresolvedImport, or the reference {u16 space, u16 cell}
@@ -60,6 +71,14 @@ struct S_SCRIPT_FIXUP {
     uint16_t cellIndex;
 };
 
+// One per linked execution context; the record at position k is space k + 2.
+struct S_SCRIPT_LINK_RECORD {
+    CScriptCodeView code;  // the linked context's module's code, copied when linked
+    CScriptExecutionContext* context;
+    CScriptGlobalSegment* segment;  // the linked context's own globals
+    uint16_t base;  // where this link's spaces start in the space map
+};
+
 // One per loaded program, shared by every module created on top of it.
 struct S_SCRIPT_PROGRAM_HEADER {
     CScriptModule* owner;  // the module that loaded the program; lookups run on it
@@ -75,6 +94,13 @@ struct S_SCRIPT_PROGRAM_HEADER {
     uint64_t linkCapacity;
     uint64_t spaceMapCapacity;
     uint32_t blockSize;
+    // The link table and the space map: in the header's block for a fixed
+    // module (never growing), separate arrays for a growable one.
+    S_SCRIPT_LINK_RECORD* links;
+    uint64_t linkCount;
+    uint16_t* spaceMap;
+    uint64_t spaceMapCount;
+    uint8_t linksGrowable;
 };
 
 struct S_SCRIPT_MODULE_RECORD {
@@ -138,6 +164,55 @@ public:
     // the first one out of range (false); earlier cells stay written.
     bool ApplyFixups(CScriptGlobalSegment* segment, uint16_t firstCell, uint32_t cellLimit) const;
 
+    // Linking imports against other running programs. A linked execution
+    // context must outlive every module linked to it (and its segment and
+    // module must stay): link records are only ever appended and keep raw
+    // pointers, nothing tracks their lifetime.
+    //
+    // Resolves every import by name (with the name's stored hash) against
+    // the program bound to `context`; an import the other program lacks is
+    // left on the unresolved list. False when `context` is not bound, no link
+    // record can be made, or a found symbol fails its cell or type check (the
+    // imports written before that stay, the unresolved list is unchanged).
+    bool LinkImports(CScriptExecutionContext* context);
+    // The space of `context`'s link record, adding it (and the links of its
+    // module) when absent; kScriptNoLinkSpace when the tables cannot take them,
+    // in which case they are left as they were.
+    uint16_t FindOrAddLink(CScriptExecutionContext* context);
+    // Adds the link records of `other` that this module lacks and maps
+    // `other`'s spaces into this module's numbering. All or nothing: false
+    // (tables unchanged) when a record or map entry does not fit.
+    bool MergeLinks(const CScriptModule* other);
+    // The space of the record with the same context; kScriptNoLinkSpace when absent.
+    uint16_t GetLinkSpace(const S_SCRIPT_LINK_RECORD& record) const;
+    // Makes the link table and the space map equal to the source's.
+    bool CopyLinks(const CScriptModule* source);
+    uint64_t GetLinkCount() const { return m_header->linkCount; }
+    uint64_t GetSpaceMapSize() const { return m_header->spaceMapCount; }
+    // Entry i of the space map; kScriptNoLinkSpace beyond it.
+    uint16_t GetSpaceMapEntry(uint64_t index) const;
+
+    // Every operation below taking a link space fails (false, null) for
+    // spaces below 2 and spaces not below 2 + the link count.
+    bool ResolveLinkedCell(uint32_t reference, S_SCRIPT_CELL* cell) const;
+    bool StoreLinkedCell(const S_SCRIPT_CELL& cell, uint32_t reference);
+    // A reference found in link `linkSpace`'s program: {0, i} that link's
+    // cell, {1, i} its context's parent's, {s >= 2, i} renumbered through the
+    // space map. `space` receives the space the cell lies in, in this
+    // module's numbering (the link space itself for 0 and 1).
+    bool ResolveLinkedReference(uint16_t linkSpace, uint32_t reference, S_SCRIPT_CELL* cell, uint16_t* space) const;
+    // The target of an own import, or of import `importIndex` of the link's
+    // program (renumbered); false when out of range or unresolved.
+    bool ResolveImport(uint16_t importIndex, S_SCRIPT_CELL* cell, uint32_t* address) const;
+    bool ResolveImport(uint16_t linkSpace, uint16_t importIndex, S_SCRIPT_CELL* cell, uint32_t* address) const;
+    bool GetLinkedNative(uint16_t linkSpace, uint16_t nativeIndex, ScriptNativeFunction* function) const;
+    const S_SCRIPT_STRING* GetLinkedString(uint16_t linkSpace, uint32_t stringIndex) const;
+    bool GetLinkedCodeView(uint16_t linkSpace, CScriptCodeView* view) const;
+    bool GetLinkRecord(uint16_t linkSpace, S_SCRIPT_LINK_RECORD* record) const;
+    CScriptExecutionContext* GetLinkedContext(uint16_t linkSpace) const;
+    CScriptModule* GetLinkedModule(uint16_t linkSpace) const;
+    CScriptDebugInfo* GetLinkedDebugInfo(uint16_t linkSpace) const;
+
     const S_SCRIPT_PROGRAM_HEADER* GetHeader() const { return m_header; }
     const S_SCRIPT_IMPORT_CELL* GetImports() const { return m_imports; }
     const CScriptBuiltins* GetMachine() const { return m_machine; }
@@ -156,6 +231,10 @@ private:
     bool SetUp(const S_SCRIPT_MODULE_RECORD& record);
     const CScriptModule* Owner() const;
     const CScriptVector<uint16_t>* List(int list) const;
+    const S_SCRIPT_LINK_RECORD* Link(uint16_t linkSpace) const;
+    bool AppendLink(const S_SCRIPT_LINK_RECORD& record);
+    bool AppendSpace(uint16_t space);
+    bool MergeLinksFrom(const CScriptModule* other);
 
     bool LoadNames(CScriptInputStream* stream, uint64_t start);
     bool LoadSymbols(CScriptInputStream* stream);
@@ -181,6 +260,7 @@ private:
     const CScriptByteBuffer* m_source = nullptr;
     const CScriptBuiltins* m_machine = nullptr;
     uint8_t m_flags = 0;  // bit 0: the program header is shared
+    CScriptPageCache m_pageCache;  // never created in this system; released with the module
 };
 
 }  // namespace qmgl
