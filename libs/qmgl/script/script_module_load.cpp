@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint64_t kLoadStorageAlignment = 16;
 
-uint64_t RoundedStorage(uint64_t size)
+uint64_t LoadRoundedStorage(uint64_t size)
 {
     return (size + kLoadStorageAlignment - 1) / kLoadStorageAlignment * kLoadStorageAlignment;
 }
@@ -91,7 +91,7 @@ bool CScriptModule::LoadImports(CScriptInputStream* stream)
     if (!stream->ReadU16(&count))
         return false;
     m_header->importCount = count;
-    const uint64_t size = RoundedStorage(uint64_t{count} * sizeof(S_SCRIPT_IMPORT_CELL));
+    const uint64_t size = LoadRoundedStorage(uint64_t{count} * sizeof(S_SCRIPT_IMPORT_CELL));
     ScriptFree(m_allocator, m_imports);
     m_imports = static_cast<S_SCRIPT_IMPORT_CELL*>(ScriptAllocateAligned(m_allocator, size, kLoadStorageAlignment));
     if (m_imports == nullptr) {
@@ -156,7 +156,7 @@ bool CScriptModule::LoadStrings(CScriptInputStream* stream, uint64_t /*start*/)
     uint16_t count = 0;
     if (!stream->ReadU16(&count))
         return false;
-    const uint64_t size = RoundedStorage(uint64_t{count} * sizeof(S_SCRIPT_STRING));
+    const uint64_t size = LoadRoundedStorage(uint64_t{count} * sizeof(S_SCRIPT_STRING));
     ScriptFree(m_allocator, m_strings);
     m_header->stringCount = 0;
     m_strings = static_cast<S_SCRIPT_STRING*>(ScriptAllocateAligned(m_allocator, size, kLoadStorageAlignment));

@@ -24,7 +24,7 @@ Vector4 Lerp(const Vector4& a, const Vector4& b, float t)
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)};
 }
 
-float Dot3(const Vector4& a, const Vector4& b)
+float VolumeDot3(const Vector4& a, const Vector4& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -36,13 +36,13 @@ float Dot4(const Vector4& a, const Vector4& b)
 
 Vector4 PlaneThrough(Vector4 n, const Vector4& point)
 {
-    n.w = -Dot3(n, point);
+    n.w = -VolumeDot3(n, point);
     return n;
 }
 
-Vector4 Normalised3(Vector4 v)
+Vector4 VolumeNormalised3(Vector4 v)
 {
-    const float len = std::sqrt(Dot3(v, v));
+    const float len = std::sqrt(VolumeDot3(v, v));
     if (len > 0.0f) {
         v.x /= len;
         v.y /= len;
@@ -292,7 +292,7 @@ void BuildFrustumPlanes(CConvexVolume* volume, const Matrix44& box)
 {
     GetOrientedBoxCorners(volume->corners, box);
     for (int axis = 0; axis < 3; ++axis) {
-        Vector4 n = Normalised3(box.r[axis]);
+        Vector4 n = VolumeNormalised3(box.r[axis]);
         n.w = 0.0f;
         const Vector4 neg{-n.x, -n.y, -n.z, 0.0f};
         volume->planes[2 * axis] = PlaneThrough(n, volume->corners[0]);
@@ -314,7 +314,7 @@ void BuildPerspectiveVolume(CConvexVolume* volume, const Vector4& eye, const Vec
     auto side = [&](float tan, const Vector4& axis, float sign) {
         Vector4 n{tan * forward.x + sign * axis.x, tan * forward.y + sign * axis.y, tan * forward.z + sign * axis.z,
                   0.0f};
-        return PlaneThrough(Normalised3(n), eye);
+        return PlaneThrough(VolumeNormalised3(n), eye);
     };
     volume->planes[0] = side(tanX, right, 1.0f);
     volume->planes[1] = side(tanX, right, -1.0f);
@@ -337,7 +337,7 @@ void BuildProjectedBoxVolume(CConvexVolume* volume, const Vector4& min, const Ve
     }
     for (Vector4& p : volume->planes) {
         p = Math::Vector4Transform(p, n);
-        const float len2 = Dot3(p, p);
+        const float len2 = VolumeDot3(p, p);
         if (!IsShadowTiny(len2)) {
             const float len = std::sqrt(len2);
             p = {p.x / len, p.y / len, p.z / len, p.w / len};
@@ -440,7 +440,7 @@ int ClassifyOrientedBox(const Vector4& plane, const Matrix44& box)
 {
     const float d = Dot4(plane, box.r[3]);
     const float r =
-        std::fabs(Dot3(plane, box.r[0])) + std::fabs(Dot3(plane, box.r[1])) + std::fabs(Dot3(plane, box.r[2]));
+        std::fabs(VolumeDot3(plane, box.r[0])) + std::fabs(VolumeDot3(plane, box.r[1])) + std::fabs(VolumeDot3(plane, box.r[2]));
     if (r > std::fabs(d))
         return 2;
     return d < 0.0f ? 1 : 0;
@@ -470,8 +470,8 @@ void TransformBoxToAABB(CBounds* out, const Matrix44& box, const Matrix44& m, co
     const Vector4 c = Math::Vector4Transform(t, m);
     float e[3];
     for (int k = 0; k < 3; ++k) {
-        e[k] = std::fabs(Dot3(box.r[0], r.r[k])) + std::fabs(Dot3(box.r[1], r.r[k])) +
-               std::fabs(Dot3(box.r[2], r.r[k]));
+        e[k] = std::fabs(VolumeDot3(box.r[0], r.r[k])) + std::fabs(VolumeDot3(box.r[1], r.r[k])) +
+               std::fabs(VolumeDot3(box.r[2], r.r[k]));
     }
     out->min = {c.x - e[0], c.y - e[1], c.z - e[2], 1.0f};
     out->max = {c.x + e[0], c.y + e[1], c.z + e[2], 1.0f};
