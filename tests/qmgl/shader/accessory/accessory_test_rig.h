@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "qmgl/core/name_hash.h"
@@ -142,7 +143,8 @@ using DecoratedShader = qmgl::CShaderDecorator<LoggingShader>;
 // the chain's shared sets first, then `shared`. Null when sizing, the chain
 // or the shared sets fail (nothing is left allocated); *initialized gets
 // Initialize's answer.
-inline DecoratedShader* MakeDecorated(shadertest::ShaderRig& rig, Log* log, bool* initialized = nullptr,
+template <class Decorated = DecoratedShader>
+Decorated* MakeDecorated(shadertest::ShaderRig& rig, Log* log, bool* initialized = nullptr,
                                       std::vector<qmgl::CShaderParameterSet*> shared = {})
 {
     auto align = [](uint64_t n) { return (n + 15) & ~15ull; };
@@ -151,7 +153,10 @@ inline DecoratedShader* MakeDecorated(shadertest::ShaderRig& rig, Log* log, bool
     uint32_t parameterCount = 0;
     if (!qmgl::ComputeAccessorySize(file, &chainBytes, &parameterCount))
         return nullptr;
-    uint64_t bytes = DecoratedShader::ChainOffset() + chainBytes;
+    uint64_t bytes = Decorated::ChainOffset() + chainBytes;
+    // The own set holds the accessories' parameters (the class has none).
+    const uint64_t setAt = bytes;
+    bytes += align(sizeof(qmgl::CShaderParameterSet) + sizeof(qmgl::S_SHADER_PARAMETER) * parameterCount);
     uint64_t arrays[6] = {};
     for (uint32_t stage = 0; stage < 6; ++stage) {
         arrays[stage] = bytes;
@@ -161,18 +166,18 @@ inline DecoratedShader* MakeDecorated(shadertest::ShaderRig& rig, Log* log, bool
     bytes += align(2ull * file->GetHeader().stateBlockSize);
     auto* block = static_cast<uint8_t*>(rig.allocator.AllocateAligned(bytes, 16, &qmgl::kShaderTag));
     std::memset(block, 0, bytes);
-    auto* shader = new (block) DecoratedShader;
-    shader->log = log;
+    auto* shader = new (block) Decorated;
+    if constexpr (std::is_base_of_v<LoggingShader, Decorated>)
+        shader->log = log;
     // Before Initialize the shader knows no allocator: the block goes back by hand.
     auto drop = [&] {
-        shader->~DecoratedShader();
+        shader->~Decorated();
         rig.allocator.Free(block);
         return nullptr;
     };
     if (!shader->CreateChain(file))
         return drop();
     const qmgl::S_SHADER_PARAMETER_TABLE* ownTable = qmgl::CShaderAccessory::BindChainParameters(shader->GetChain(), nullptr);
-    EXPECT_EQ(ownTable, nullptr) << "the mocks add no parameter table";
     qmgl::CShaderParameterSet* sets[4] = {};
     uint32_t setCount = 0;
     if (!qmgl::GatherSharedSets(shader->GetChain(), &rig.allocator, static_cast<uint32_t>(shared.size()), shared.data(),
@@ -181,8 +186,8 @@ inline DecoratedShader* MakeDecorated(shadertest::ShaderRig& rig, Log* log, bool
     qmgl::S_PROGRAM_BINDING_TABLE** programs[6];
     for (uint32_t stage = 0; stage < 6; ++stage)
         programs[stage] = reinterpret_cast<qmgl::S_PROGRAM_BINDING_TABLE**>(block + arrays[stage]);
-    const bool ok = shader->Initialize(rig.Device(), &rig.allocator, file, nullptr, nullptr, setCount, sets, programs,
-                                       block + blocksAt, rig.context);
+    const bool ok = shader->Initialize(rig.Device(), &rig.allocator, file, ownTable != nullptr ? block + setAt : nullptr,
+                                       ownTable, setCount, sets, programs, block + blocksAt, rig.context);
     if (initialized != nullptr)
         *initialized = ok;
     else
