@@ -263,6 +263,13 @@ public:
     // Null for a slot not assigned since the last SetTextureSet: see IsSlotAssigned.
     const S_TEXTURE* GetResourceSlot(uint32_t slot) const;
     bool IsSlotAssigned(uint32_t slot) const;
+    // Puts a texture into a sampler slot for the next texture commands (the
+    // accessories' placements); slots outside 0-15 are skipped.
+    void SetResourceSlot(int32_t slot, const S_TEXTURE* texture)
+    {
+        if (slot >= 0 && slot < static_cast<int32_t>(kShaderTextureSlots))
+            m_resourceSlots[slot] = texture;
+    }
     const float* GetTexIdx() const { return m_texIdx; }
     const S_TEXTURE_SET_DESC& GetTextureSet() const { return m_textureSet; }
     CTextureSet* GetBoundTextures() const { return m_boundTextures; }
