@@ -260,6 +260,8 @@ public:
     int32_t GetShadowSamplerCount() const { return m_shadowSamplerCount; }
     int32_t GetSamplerCount() const { return m_samplerCount; }
     const S_SHADER_BINDING_TABLE& GetBindingTable() const { return m_bindingTable; }
+    // The current pass binding list in the file image (checked at load), or null.
+    const uint8_t* GetBindingList() const { return m_bindingList; }
     // Null for a slot not assigned since the last SetTextureSet: see IsSlotAssigned.
     const S_TEXTURE* GetResourceSlot(uint32_t slot) const;
     bool IsSlotAssigned(uint32_t slot) const;
