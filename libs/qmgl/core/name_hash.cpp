@@ -20,4 +20,14 @@ uint32_t HashName(const char* text, uint32_t count)
     return hash;
 }
 
+uint32_t HashNameX27(const char* text)
+{
+    uint32_t hash = 0;
+    if (text == nullptr)
+        return hash;
+    for (; *text != 0; ++text)
+        hash = hash * 27u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*text)));
+    return hash;
+}
+
 }  // namespace qmgl

@@ -1,6 +1,8 @@
 // The engine's x31 name hash: shader slots, shader classes, mesh shader names
 // and post-effect names are all looked up by it. The layout system's name
-// hash is a different function (it has no leading c0 term).
+// hash is a different function (it has no leading c0 term). The x27 hash
+// below names shader accessories and their attributes; none of the three
+// stands in for another.
 #pragma once
 #include <cstdint>
 
@@ -16,5 +18,11 @@ inline uint32_t HashNameX31(const char* text, uint32_t count)
 {
     return HashName(text, count);
 }
+
+// h = h * 27 + c over the signed 8-bit characters up to the terminating 0,
+// in 32-bit wrap-around arithmetic ("a" -> 97, "ab" -> 2717). The empty name
+// and null text hash to 0. Accessory creators, accessory entries and their
+// attributes are named by it.
+uint32_t HashNameX27(const char* text);
 
 }  // namespace qmgl

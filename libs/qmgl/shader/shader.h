@@ -260,9 +260,18 @@ public:
     int32_t GetShadowSamplerCount() const { return m_shadowSamplerCount; }
     int32_t GetSamplerCount() const { return m_samplerCount; }
     const S_SHADER_BINDING_TABLE& GetBindingTable() const { return m_bindingTable; }
+    // The current pass binding list in the file image (checked at load), or null.
+    const uint8_t* GetBindingList() const { return m_bindingList; }
     // Null for a slot not assigned since the last SetTextureSet: see IsSlotAssigned.
     const S_TEXTURE* GetResourceSlot(uint32_t slot) const;
     bool IsSlotAssigned(uint32_t slot) const;
+    // Puts a texture into a sampler slot for the next texture commands (the
+    // accessories' placements); slots outside 0-15 are skipped.
+    void SetResourceSlot(int32_t slot, const S_TEXTURE* texture)
+    {
+        if (slot >= 0 && slot < static_cast<int32_t>(kShaderTextureSlots))
+            m_resourceSlots[slot] = texture;
+    }
     const float* GetTexIdx() const { return m_texIdx; }
     const S_TEXTURE_SET_DESC& GetTextureSet() const { return m_textureSet; }
     CTextureSet* GetBoundTextures() const { return m_boundTextures; }

@@ -54,4 +54,26 @@ TEST(NameHash, WrapsAroundOnLongNames)
     EXPECT_EQ(qmgl::HashName(text, 33), qmgl::HashName("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgXYZ", 33));
 }
 
+TEST(NameHash, X27KnownValuesAndACollision)
+{
+    struct Case {
+        const char* text;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"a", 97u},
+        {"ab", 2717u},  // 97 * 27 + 98
+        {"bG", 2717u},  // 98 * 27 + 71: the same hash as "ab"
+        {"", 0u},
+        {nullptr, 0u},
+        // 0xE9 is -23 as a signed character.
+        {"\xE9", static_cast<uint32_t>(-23)},
+        {"a\xE9", 97u * 27u - 23u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qmgl::HashNameX27(c.text), c.expected) << (c.text != nullptr ? c.text : "(null)");
+    // Never the x31 hash under another name.
+    EXPECT_NE(qmgl::HashNameX27("a"), qmgl::HashName("a", 33));
+}
+
 }  // namespace
