@@ -128,6 +128,25 @@ public:
     // light-constant module fills this in (render_context_shader.cpp).
     void UpdateLightParameters(const uint32_t lightBlock[4]);
 
+    // Lights that light sets add on top of the view (render_context_lights.cpp):
+    // stores a kind's list (count 0 removes it), rewrites its count and marks
+    // its light array. Kinds: 0 directional, 1 point, 2 spot, 3 hemisphere.
+    void SetAdditionalLights(uint32_t kind, uint32_t count, const Math::Vector4* records);
+    void SetAdditionalDirectionalLights(uint32_t count, const Math::Vector4* records) { SetAdditionalLights(0, count, records); }
+    void SetAdditionalPointLights(uint32_t count, const Math::Vector4* records) { SetAdditionalLights(1, count, records); }
+    void SetAdditionalSpotLights(uint32_t count, const Math::Vector4* records) { SetAdditionalLights(2, count, records); }
+    void SetAdditionalHemisphereLights(uint32_t count, const Math::Vector4* records) { SetAdditionalLights(3, count, records); }
+    // The view's records of a kind changed from `first` on (`count` records):
+    // rebinds them, widens the dirty range and rewrites the count.
+    void BaseLightsChanged(uint32_t kind, uint32_t first, uint32_t count);
+    void DirectionalLightsChanged(uint32_t first, uint32_t count) { BaseLightsChanged(0, first, count); }
+    void PointLightsChanged(uint32_t first, uint32_t count) { BaseLightsChanged(1, first, count); }
+    void SpotLightsChanged(uint32_t first, uint32_t count) { BaseLightsChanged(2, first, count); }
+    void HemisphereLightsChanged(uint32_t first, uint32_t count) { BaseLightsChanged(3, first, count); }
+    // The ambient colour of the light block (compare-and-set); raises the
+    // lights-changed flag either way.
+    void PushAmbient(const Math::Vector4& ambient);
+
     void SetView(const S_LIGHT_VIEW* view) { ApplyView(view, false); }
     void SetViewWithScales(const S_LIGHT_VIEW* view) { ApplyView(view, true); }
     void SetViewProjection(const Math::Matrix44& matrix);
