@@ -51,6 +51,23 @@ constexpr uint32_t kL2WRows = 1536;
 constexpr uint32_t kTexBlendRows = 21;
 constexpr uint32_t kTextureStageModes = 8;
 
+// The light arrays of one build: rows of each array in the order "litDir",
+// "litPos", "litCol", "litAmb", "litAtt", "litCos", "litOcc", at their
+// declared capacities, and the number of rows of each that are sent.
+constexpr uint32_t kLightConstantArrays = 7;
+constexpr uint32_t kLightConstantCapacity[kLightConstantArrays] = {24, 16, 32, 24, 16, 8, 6};
+struct S_LIGHT_CONSTANT_ROWS {
+    Math::Vector4 dir[24];
+    Math::Vector4 pos[16];
+    Math::Vector4 col[32];
+    Math::Vector4 amb[24];
+    Math::Vector4 att[16];
+    Math::Vector4 cos[8];
+    Math::Vector4 occ[6];
+    uint32_t rowCounts[kLightConstantArrays];
+    uint32_t limits[kLightKinds];  // the limits after clamping
+};
+
 // Caller-owned rows of the built-in parameters, inside the context.
 struct S_RENDER_CONTEXT_STORAGE {
     Math::Matrix44 l2wt;
@@ -124,9 +141,17 @@ public:
     void SetSkinningMode(uint32_t mode);
     // The "mL2W" rows a draw sends; the pending dirty range is cut to them.
     void SetWorldRowCount(uint32_t rows);
-    // The light constants of the shader's light block are rebuilt here; the
-    // light-constant module fills this in (render_context_shader.cpp).
+    // Rebuilds the seven light arrays ("litDir" .. "litOcc") for the shader's
+    // light limits (directional, point, spot, hemisphere slots) and sends the
+    // used, changed ones straight into the display list
+    // (render_context_light_constants.cpp). The Build form transforms
+    // directions and positions by `transform` and, with `normalize`, makes
+    // every direction unit length. Limits are cut so every array fits.
     void UpdateLightParameters(const uint32_t lightBlock[4]);
+    void BuildLightConstants(const uint32_t lightBlock[4], const Math::Matrix44& transform, int32_t normalize);
+    // The rows those two send, built without sending (also for tests).
+    void BuildLightRows(const uint32_t lightBlock[4], const Math::Matrix44* transform, int32_t normalize,
+                        S_LIGHT_CONSTANT_ROWS* out);
 
     // Lights that light sets add on top of the view (render_context_lights.cpp):
     // stores a kind's list (count 0 removes it), rewrites its count and marks
