@@ -107,7 +107,9 @@ void RunWriter(benchmark::State& state)
             qmgl::WriteInstance64ToResource({0, 0}, &node, m, nullptr);
         benchmark::ClobberMemory();
     }
-    if (memory[Bytes * kInstances - Bytes] == 0 && state.iterations() >= kInstances)
+    float last = 0.0f;
+    std::memcpy(&last, memory.data() + Bytes * (kInstances - 1), sizeof(last));
+    if (last != 1.0f && state.iterations() >= kInstances)
         state.SkipWithError("records not written");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     set->ReleaseReference();
