@@ -326,4 +326,42 @@ void CInstanceStreamSet::SetResource(CResource* resource, uint8_t* data, uint64_
     m_resourceBytes = bytes;
 }
 
+CStreamBufferSet* CStreamBufferSet::Create(uint8_t streamCount, IMemoryAllocator* allocator)
+{
+    allocator = OrDefault(allocator);
+    if (allocator == nullptr)
+        return nullptr;
+    const S_ALLOCATION_TAG tag{kInstanceStreamAllocationCategory, 0};
+    void* block = allocator->AllocateAlignedCleared(sizeof(CStreamBufferSet), 16, &tag);
+    if (block == nullptr)
+        return nullptr;
+    auto* set = new (block) CStreamBufferSet(allocator, streamCount);
+    set->SetReferenceCount(1);
+    return set;
+}
+
+void CStreamBufferSet::SetBuffer(uint32_t frame, uint32_t stream, CVertexBuffer* buffer)
+{
+    CVertexBuffer*& slot = m_buffers[frame % kInstanceFrames][stream % kInstanceStreams];
+    if (buffer != nullptr)
+        buffer->AddReference();
+    if (slot != nullptr)
+        slot->ReleaseReference();
+    slot = buffer;
+}
+
+void CStreamBufferSet::Destroy()
+{
+    for (auto& frame : m_buffers) {
+        for (CVertexBuffer*& buffer : frame) {
+            if (buffer != nullptr)
+                buffer->ReleaseReference();
+            buffer = nullptr;
+        }
+    }
+    IMemoryAllocator* allocator = m_allocator;
+    this->~CStreamBufferSet();
+    allocator->Free(this);
+}
+
 }  // namespace qmgl

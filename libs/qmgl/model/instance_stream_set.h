@@ -136,6 +136,25 @@ private:
     uint8_t m_dirty[kInstanceFrames][kInstanceStreams] = {};
 };
 
+// A plain set of per-frame stream buffers: twelve buffer references (3
+// frames x 4 streams) and a stream count; Destroy releases the references.
+class CStreamBufferSet final : public CResource {
+public:
+    // An empty set with reference count 1, or null.
+    static CStreamBufferSet* Create(uint8_t streamCount, IMemoryAllocator* allocator);
+    void Destroy() override;
+    // Holds a reference on `buffer` (null allowed) in the frame's stream slot.
+    void SetBuffer(uint32_t frame, uint32_t stream, CVertexBuffer* buffer);
+    CVertexBuffer* GetBuffer(uint32_t frame, uint32_t stream) const { return m_buffers[frame % kInstanceFrames][stream % kInstanceStreams]; }
+    uint8_t GetStreamCount() const { return m_streamCount; }
+
+private:
+    CStreamBufferSet(IMemoryAllocator* allocator, uint8_t streamCount) : m_allocator(allocator), m_streamCount(streamCount) {}
+    IMemoryAllocator* m_allocator;
+    CVertexBuffer* m_buffers[kInstanceFrames][kInstanceStreams] = {};
+    uint8_t m_streamCount;
+};
+
 // Hands the node the range after the set's earlier nodes: offset[0] = the
 // set's total, offset[i] = offset[i-1] + counter[i-1]; the total moves past
 // offset[15] + counter[15]. False when the node's range passes 65,535 or

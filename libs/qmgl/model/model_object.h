@@ -129,7 +129,6 @@ public:
 private:
     CExpressionResource* m_expression1 = nullptr;  // one reference
     CExpressionResource* m_expression2 = nullptr;  // one reference
-    uint8_t m_expressionBlock[24] = {};
 };
 
 }  // namespace qmgl

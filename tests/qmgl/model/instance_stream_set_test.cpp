@@ -232,6 +232,26 @@ TEST(InstanceStreamSet, FailuresReleaseEverythingMade)
     EXPECT_EQ(rig.device.allocator.LiveCount(), blocks);
 }
 
+TEST(InstanceStreamSet, StreamBufferSetReleasesItsTwelveReferences)
+{
+    StreamRig rig;
+    CInstanceStreamSet* source = rig.Make(0);
+    qmgl::CStreamBufferSet* set = qmgl::CStreamBufferSet::Create(2, &rig.device.allocator);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetStreamCount(), 2);
+    qmgl::CVertexBuffer* buffer = source->GetBuffer(0, 0);
+    for (uint32_t frame = 0; frame < 3; ++frame)
+        set->SetBuffer(frame, 0, buffer);
+    EXPECT_EQ(buffer->GetReferenceCount(), 6);
+    set->SetBuffer(2, 0, nullptr);
+    EXPECT_EQ(buffer->GetReferenceCount(), 5);
+    set->ReleaseReference();
+    EXPECT_EQ(buffer->GetReferenceCount(), 3);
+    source->ReleaseReference();
+    rig.device.allocator.FailNext(1);
+    EXPECT_EQ(qmgl::CStreamBufferSet::Create(1, &rig.device.allocator), nullptr);
+}
+
 TEST(InstanceStreamSet, ElementBuilders)
 {
     qmgl::S_INSTANCE_ELEMENT elements[4];
