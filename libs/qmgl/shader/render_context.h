@@ -51,6 +51,23 @@ constexpr uint32_t kL2WRows = 1536;
 constexpr uint32_t kTexBlendRows = 21;
 constexpr uint32_t kTextureStageModes = 8;
 
+// The light arrays of one build: rows of each array in the order "litDir",
+// "litPos", "litCol", "litAmb", "litAtt", "litCos", "litOcc", at their
+// declared capacities, and the number of rows of each that are sent.
+constexpr uint32_t kLightConstantArrays = 7;
+constexpr uint32_t kLightConstantCapacity[kLightConstantArrays] = {24, 16, 32, 24, 16, 8, 6};
+struct S_LIGHT_CONSTANT_ROWS {
+    Math::Vector4 dir[24];
+    Math::Vector4 pos[16];
+    Math::Vector4 col[32];
+    Math::Vector4 amb[24];
+    Math::Vector4 att[16];
+    Math::Vector4 cos[8];
+    Math::Vector4 occ[6];
+    uint32_t rowCounts[kLightConstantArrays];
+    uint32_t limits[kLightKinds];  // the limits after clamping
+};
+
 // Caller-owned rows of the built-in parameters, inside the context.
 struct S_RENDER_CONTEXT_STORAGE {
     Math::Matrix44 l2wt;
@@ -124,9 +141,36 @@ public:
     void SetSkinningMode(uint32_t mode);
     // The "mL2W" rows a draw sends; the pending dirty range is cut to them.
     void SetWorldRowCount(uint32_t rows);
-    // The light constants of the shader's light block are rebuilt here; the
-    // light-constant module fills this in (render_context_shader.cpp).
+    // Rebuilds the seven light arrays ("litDir" .. "litOcc") for the shader's
+    // light limits (directional, point, spot, hemisphere slots) and sends the
+    // used, changed ones straight into the display list
+    // (render_context_light_constants.cpp). The Build form transforms
+    // directions and positions by `transform` and, with `normalize`, makes
+    // every direction unit length. Limits are cut so every array fits.
     void UpdateLightParameters(const uint32_t lightBlock[4]);
+    void BuildLightConstants(const uint32_t lightBlock[4], const Math::Matrix44& transform, int32_t normalize);
+    // The rows those two send, built without sending (also for tests).
+    void BuildLightRows(const uint32_t lightBlock[4], const Math::Matrix44* transform, int32_t normalize,
+                        S_LIGHT_CONSTANT_ROWS* out);
+
+    // Lights that light sets add on top of the view (render_context_lights.cpp):
+    // stores a kind's list (count 0 removes it), rewrites its count and marks
+    // its light array. Kinds: 0 directional, 1 point, 2 spot, 3 hemisphere.
+    void SetAdditionalLights(uint32_t kind, uint32_t count, const Math::Vector4* records);
+    void SetAdditionalDirectionalLights(uint32_t count, const Math::Vector4* records) { SetAdditionalLights(0, count, records); }
+    void SetAdditionalPointLights(uint32_t count, const Math::Vector4* records) { SetAdditionalLights(1, count, records); }
+    void SetAdditionalSpotLights(uint32_t count, const Math::Vector4* records) { SetAdditionalLights(2, count, records); }
+    void SetAdditionalHemisphereLights(uint32_t count, const Math::Vector4* records) { SetAdditionalLights(3, count, records); }
+    // The view's records of a kind changed from `first` on (`count` records):
+    // rebinds them, widens the dirty range and rewrites the count.
+    void BaseLightsChanged(uint32_t kind, uint32_t first, uint32_t count);
+    void DirectionalLightsChanged(uint32_t first, uint32_t count) { BaseLightsChanged(0, first, count); }
+    void PointLightsChanged(uint32_t first, uint32_t count) { BaseLightsChanged(1, first, count); }
+    void SpotLightsChanged(uint32_t first, uint32_t count) { BaseLightsChanged(2, first, count); }
+    void HemisphereLightsChanged(uint32_t first, uint32_t count) { BaseLightsChanged(3, first, count); }
+    // The ambient colour of the light block (compare-and-set); raises the
+    // lights-changed flag either way.
+    void PushAmbient(const Math::Vector4& ambient);
 
     void SetView(const S_LIGHT_VIEW* view) { ApplyView(view, false); }
     void SetViewWithScales(const S_LIGHT_VIEW* view) { ApplyView(view, true); }

@@ -202,6 +202,4 @@ void CRenderContext::SetWorldRowCount(uint32_t rows)
     }
 }
 
-void CRenderContext::UpdateLightParameters(const uint32_t*) {}
-
 }  // namespace qmgl

@@ -1,0 +1,134 @@
+// A placed instance of a loaded model: its model data, the world matrices
+// of its joints, the model it is attached to, its light set and two further
+// resources, answering the attachment interface for its joints. Indices are
+// joint ids; bit 31 set addresses the attach parent's skeleton instead.
+//
+// Every lookup stays inside the skeleton: an id the skeleton does not map
+// writes nothing from GetMatrix, GetInverseMatrix and MultiplyMatrix,
+// answers null from GetMatrixPointer and the identity from GetTransform,
+// whose walk up the parents is bounded by the joint count.
+//
+// Not locked: the owner updates and reads it on one thread. The owner
+// constructs it in place, hands it the joint matrices and the world matrix
+// pointer, and releases it through ReleaseResources.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/core/resource.h"
+#include "qmgl/model/model_attachment.h"
+
+namespace qmgl {
+
+class CG1MModel;
+class CG1AAnimation;
+class CLightSet;
+class CInstanceStreamSet;
+class CShader;
+struct S_G1M_JOINT;
+
+// The model object's instance data.
+struct S_MODEL_OBJECT {
+    int32_t skeletonIndex = 0;
+    int32_t drawValue = 0;
+    CG1MModel* modelData = nullptr;        // one reference
+    Math::Matrix44* jointMatrices = nullptr;  // one world matrix per joint index
+    S_MODEL_OBJECT* attachParent = nullptr;
+    CLightSet* lightSet = nullptr;          // one reference
+    CResource* resourceA = nullptr;         // one reference
+    CInstanceStreamSet* resourceB = nullptr;  // one reference
+};
+
+// scale x rotation (quaternion) with the position in row 3.
+void ComposeMatrix34(Math::Matrix44* out, const float scale[3], const float rotation[4], const float position[3]);
+
+class CModelObject : public IModelAttachment, public S_MODEL_OBJECT {
+public:
+    CModelObject() = default;
+    CModelObject(const CModelObject&) = delete;
+    CModelObject& operator=(const CModelObject&) = delete;
+    ~CModelObject() override = default;
+
+    void GetMatrix(int32_t index, Math::Matrix44* out) const override;
+    // Writes nothing when the matrix's 3x3 determinant is 0.
+    void GetInverseMatrix(int32_t index, Math::Matrix44* out) const override;
+    void MultiplyMatrix(int32_t index, Math::Matrix44* out, const Math::Matrix44& in) const override;
+    // The joint's rest pose in model space, followed into the parent
+    // model's space when attached.
+    void GetTransform(int32_t index, Math::Matrix44* out) const override;
+    const Math::Matrix44* GetMatrixPointer(int32_t index) const override;
+    // Releases every held resource, clears the world matrix and the parent.
+    virtual void ReleaseResources();
+
+    // ReleaseResources, then holds the four (a reference on each non-null one).
+    void SetResources(CG1MModel* modelData, CResource* resourceA, CLightSet* lightSet, CInstanceStreamSet* resourceB);
+    void SetModelData(CG1MModel* modelData);
+    void SetLightSet(CLightSet* lightSet);
+    void SetResourceA(CResource* resource);
+    void SetResourceB(CInstanceStreamSet* resource);
+    void SetAuxiliary(CResource* auxiliary);
+    CResource* GetAuxiliary() const { return m_auxiliary; }
+
+    // Bounds of the translation rows from `first` to the last joint; the
+    // fourth components are the first matrix's.
+    void ComputeJointBounds(Math::Vector4* min, Math::Vector4* max, int32_t first) const;
+    // True when every joint id of the animation's group `skeletonIndex` is
+    // in the model's skeleton of that index.
+    bool SupportsAnimation(int32_t skeletonIndex, const CG1AAnimation* animation) const;
+
+    // The joint index of an id in a model's skeleton, or -1.
+    static int32_t MapJointId(const S_MODEL_OBJECT* model, int32_t id);
+
+    void* m_drawPointer = nullptr;
+    Math::Vector4* m_palette = nullptr;
+    Math::Vector4* m_jointDistanceWeights = nullptr;
+    uint8_t m_flags[4] = {};  // [1] propagation mode, [2] palette mode
+    int32_t m_attachJointId = -1;
+    Math::Matrix44* m_worldMatrix = nullptr;
+
+protected:
+    CResource* m_auxiliary = nullptr;  // one reference
+
+private:
+    const Math::Matrix44* Lookup(int32_t index) const;
+};
+
+// What a facial-expression resource hands the shaders: its data and a
+// count (the data are sent only while the count is positive).
+class CExpressionResource : public CResource {
+public:
+    const void* GetData() const { return m_data; }
+    int32_t GetCount() const { return m_count; }
+    void SetData(const void* data, int32_t count)
+    {
+        m_data = data;
+        m_count = count;
+    }
+
+private:
+    const void* m_data = nullptr;
+    int32_t m_count = 0;
+};
+
+// A model object with two expression resources for facial animation.
+class CExpressiveModelObject : public CModelObject {
+public:
+    // Releases both expression resources, then the model object's.
+    void ReleaseResources() override;
+    void SetExpressionResource1(CExpressionResource* resource);
+    void SetExpressionResource2(CExpressionResource* resource);
+    CExpressionResource* GetExpressionResource1() const { return m_expression1; }
+    CExpressionResource* GetExpressionResource2() const { return m_expression2; }
+    // Sends the shader accessory event 17 with expression resource 1 and its
+    // data (null unless the resource is set and its count is positive).
+    void NotifyShader(CShader* shader) const;
+
+    // The event the shader's accessories receive.
+    static constexpr int32_t kExpressionEvent = 17;
+
+private:
+    CExpressionResource* m_expression1 = nullptr;  // one reference
+    CExpressionResource* m_expression2 = nullptr;  // one reference
+};
+
+}  // namespace qmgl
