@@ -22,7 +22,9 @@ CTexturePart* CTexturePart::Make(IMemoryAllocator* owner, const char* name, cons
     if (owner == nullptr || corners == nullptr)
         return nullptr;
     // The inverse mapping divides by these two extents.
-    if (!(corners[kU1] != corners[kU0]) || !(corners[kV2] != corners[kV0]))
+    const float extentU = corners[kU1] - corners[kU0];
+    const float extentV = corners[kV2] - corners[kV0];
+    if (!std::isfinite(extentU) || !std::isfinite(extentV) || extentU == 0.0f || extentV == 0.0f)
         return nullptr;
     const char* text = name != nullptr ? name : "";
     const uint64_t length = std::strlen(text);

@@ -23,7 +23,8 @@ public:
     // From a plain texture record (no count held) or from a counted texture
     // (one count taken). `corners` holds four (u, v) pairs. Count 1; null
     // when the allocation fails or the rectangle is degenerate (corner 1 on
-    // corner 0's u, or corner 2 on its v): such a part could not be unmapped.
+    // corner 0's u, corner 2 on its v, or
+    // an extent that is not finite): such a part could not be unmapped.
     static CTexturePart* Create(IMemoryAllocator* owner, const char* name, const S_TEXTURE* record,
                                 const float corners[8]);
     static CTexturePart* Create(IMemoryAllocator* owner, const char* name, CTextureObject* texture,
