@@ -41,6 +41,7 @@ class CAnimationResource;
 class CPane;
 class CPaneGroup;
 class CTexturePart;
+struct S_PANE_CREATE_PARAMS;
 
 // Per-layout sums of the panes' draw-resource counts.
 struct S_DRAW_RESOURCE_COUNTS {
@@ -142,6 +143,36 @@ public:
     // first, keeping the order of panes with equal keys.
     void UpdatePanes(const Math::Vector4* viewPoint, float elapsed);
     void SetDepthSort(bool on);
+
+    // ---- factories (layout_factories.cpp) ----
+    // Each answers null, creating and appending nothing, when the container
+    // it appends to is full or a lookup or creation fails. Made objects come
+    // from the object allocator; the layout holds the only count on panes,
+    // groups, resources and instances it makes, while render targets given
+    // out carry a count for the caller.
+    CPane* CreatePane(const char* name, int32_t kind, const S_PANE_CREATE_PARAMS& params, uint32_t childCapacity);
+    CPane* CreatePaneSized(const char* name, int32_t kind, uint16_t width, uint16_t height, uint32_t childCapacity);
+    // A copy of `source` (of this layout) placed right after it in the pane list.
+    CPane* ClonePane(const char* name, const CPane* source);
+    // A group with room for `paneCount` panes; its index is its position.
+    CPaneGroup* CreateGroup(const char* name, uint32_t paneCount);
+    CAnimationResource* CreateAnimationResource(const char* name, int32_t index, int32_t argument);
+    CAnimationResource* FindAnimationResource(const char* name) const;
+    CPaneGroup* FindGroup(const char* name) const;
+    CAnimation* CreatePaneAnimation(const char* resourceName, const char* paneName);
+    CAnimation* CreateGroupAnimation(const char* resourceName, const char* groupName);
+    CAnimation* CreateLayoutAnimation(const char* resourceName);
+    CAnimation* CreateNamedPanesAnimation(const char* resourceName, const char* const* paneNames, uint32_t count);
+    // The first kept target of this size and mip count (one count more), or
+    // a new one (sRGB view selected) appended to the eight target slots.
+    CTexture* GetRenderTarget(int32_t width, int32_t height, int32_t mipLevels);
+    // Drops the layout's count on `texture` and forgets it; unknown ones are ignored.
+    void RemoveRenderTarget(CTexture* texture);
+    uint32_t GetRenderTargetCount() const { return m_renderTargets.GetCount(); }
+    // Apply of every instance, each followed by its Advance(step): a pass
+    // applies the frame the previous pass reached.
+    void AdvanceAnimations(float step);
+    void ApplyAnimations();
     void GetDrawResourceCounts(S_DRAW_RESOURCE_COUNTS* out) const;
 
     int32_t GetScreenWidth() const { return m_screenWidth; }
@@ -172,6 +203,7 @@ private:
     ~CLayout() override;
 
     void ReleaseContainers();
+    CAnimation* AddAnimationFor(const char* resourceName, CPane* const* panes, uint32_t count);
 
     prvt::S_SCL_LIST_EX<CPane*> m_panes;
     prvt::S_SCL_ARRAY_EX<S_RESOURCE_ENTRY> m_dictionary;
