@@ -198,6 +198,7 @@ protected:
     void Free() override;
 
 private:
+    friend class CLayoutFactory;
     CLayout(CLayoutMemoryBlock* block, IMemoryAllocator* allocator, CGraphicsDevice* device, CResource* package,
             int32_t packageMode, bool dynamic);
     ~CLayout() override;
