@@ -173,6 +173,8 @@ public:
     // applies the frame the previous pass reached.
     void AdvanceAnimations(float step);
     void ApplyAnimations();
+    // Every track of every pane, in list order, sampled at `frame`.
+    void ApplyAnimationToAll(float frame);
     void GetDrawResourceCounts(S_DRAW_RESOURCE_COUNTS* out) const;
 
     int32_t GetScreenWidth() const { return m_screenWidth; }

@@ -209,4 +209,11 @@ void CLayout::ApplyAnimations()
         (*m_animations.At(i))->Apply();
 }
 
+void CLayout::ApplyAnimationToAll(float frame)
+{
+    const S_ANIMATION_ENABLES all = S_ANIMATION_ENABLES::All();
+    for (CPane* pane = GetRootPane(); pane != nullptr; pane = pane->GetNextPane())
+        pane->ApplyAnimation(frame, all);
+}
+
 }  // namespace qmgl::scl

@@ -158,9 +158,7 @@ CLayout* CLayoutFactory::Clone(const S_LAYOUT_FACTORY* factory, const CLayout* s
     if (ok) {
         for (int i = 0; i < 16; ++i)
             clone->m_settings[i] = source->m_settings[i];
-        const S_ANIMATION_ENABLES all = S_ANIMATION_ENABLES::All();
-        for (CPane* copy : copies)
-            copy->ApplyAnimation(0.0f, all);
+        clone->ApplyAnimationToAll(0.0f);
         clone->UpdatePanes(nullptr, kCloneUpdateStep);
     }
     CAllocatorHolder::Drop(holder);
