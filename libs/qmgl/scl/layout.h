@@ -108,6 +108,13 @@ public:
     const S_RESOURCE_ENTRY* GetResourceEntry(uint32_t index) const;
     // The value slot of the entry named `name`, null when none.
     S_RESOURCE_VALUE* FindResource(const char* name) const;
+    // Queries that answer only for values this layout owns (null / 0 else).
+    // The texture of a kind-1 value, or of a kind-2 part when allowPart.
+    CTextureObject* GetResourceTexture(const S_RESOURCE_VALUE* value, bool allowPart) const;
+    // Pixel size: the record's of kinds 0 and 1, the part's own of kind 2.
+    void GetResourceSize(uint32_t* width, uint32_t* height, const S_RESOURCE_VALUE* value) const;
+    // The first entry without a value, null when every entry has one.
+    const S_RESOURCE_ENTRY* GetFirstUnboundResource() const;
 
     // ---- storage and lists (layout_storage.cpp) ----
     // Bytes of the carved block of a static layout, without its eight

@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "qmgl/scl/layout.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/scl/pane.h"
+#include "qmgl/scl/texture_part.h"
 
 namespace qmgl::scl {
 namespace {
@@ -124,6 +126,47 @@ S_RESOURCE_VALUE* CLayout::BindTexturePart(const char* name, CTexturePart* part,
     S_RESOURCE_VALUE* slot = BindResource(name, source, nullptr, replace);
     source.Release();
     return slot;
+}
+
+CTextureObject* CLayout::GetResourceTexture(const S_RESOURCE_VALUE* value, bool allowPart) const
+{
+    if (value == nullptr || value->owner != this || value->object == nullptr)
+        return nullptr;
+    if (value->kind == kValueTexture)
+        return static_cast<CTextureObject*>(static_cast<CResource*>(value->object));
+    if (value->kind == kValueTexturePart && allowPart)
+        return value->AsTexturePart()->GetTexture();
+    return nullptr;
+}
+
+void CLayout::GetResourceSize(uint32_t* width, uint32_t* height, const S_RESOURCE_VALUE* value) const
+{
+    *width = 0;
+    *height = 0;
+    if (value == nullptr || value->owner != this || value->object == nullptr)
+        return;
+    if (value->kind == kValueTexturePart) {
+        int32_t w = 0;
+        int32_t h = 0;
+        value->AsTexturePart()->GetPixelSize(&w, &h);
+        *width = static_cast<uint32_t>(w);
+        *height = static_cast<uint32_t>(h);
+        return;
+    }
+    if (const S_TEXTURE* record = value->GetTextureRecord()) {
+        *width = record->width;
+        *height = record->height;
+    }
+}
+
+const S_RESOURCE_ENTRY* CLayout::GetFirstUnboundResource() const
+{
+    for (uint32_t i = 0; i < m_dictionary.GetCount(); ++i) {
+        const S_RESOURCE_ENTRY* entry = m_dictionary.At(i);
+        if (entry->value->kind == kValueNone)
+            return entry;
+    }
+    return nullptr;
 }
 
 }  // namespace qmgl::scl

@@ -196,3 +196,56 @@ TEST(LayoutResources, DescriptorsAndNamesAreStoredVerbatim)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayoutResources, QueriesAnswerOnlyForOwnValues)
+{
+    // The texture and the part's heap outlive the layouts that count on them.
+    scltest::FakeTexture sheet(256, 128);
+    testsupport::RecordingAllocator partHeap;
+    DictionaryRig rig;
+    DictionaryRig other;
+    const float corners[8] = {0, 0, 0.5f, 0, 0, 1, 0.5f, 1};
+    qmgl::scl::CTexturePart* part = qmgl::scl::CTexturePart::Create(&partHeap, "half", &sheet.texture, corners);
+    qmgl::S_TEXTURE record = scltest::MakeTextureRecord(40, 30);
+    void* raw = &record;
+    S_RESOURCE_VALUE* texture = rig.layout->BindTexture("t", &sheet.texture, false);
+    S_RESOURCE_VALUE* halfPart = rig.layout->BindTexturePart("p", part, false);
+    S_RESOURCE_VALUE* pointer = rig.layout->BindPointer("r", &raw, false);
+    S_RESOURCE_VALUE* foreign = other.layout->BindTexture("t", &sheet.texture, false);
+    S_RESOURCE_VALUE* pending = rig.Placeholder("later");
+
+    struct Case {
+        const char* name;
+        const S_RESOURCE_VALUE* value;
+        uint32_t width;
+        uint32_t height;
+        const qmgl::CTextureObject* texture;
+        const qmgl::CTextureObject* withPart;
+    };
+    const Case cases[] = {
+        {"texture", texture, 256, 128, &sheet.texture, &sheet.texture},
+        {"part", halfPart, 128, 128, nullptr, &sheet.texture},
+        {"plain record", pointer, 40, 30, nullptr, nullptr},
+        {"another layout's value", foreign, 0, 0, nullptr, nullptr},
+        {"placeholder", pending, 0, 0, nullptr, nullptr},
+        {"null", nullptr, 0, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t width = 7;
+        uint32_t height = 7;
+        rig.layout->GetResourceSize(&width, &height, c.value);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(rig.layout->GetResourceTexture(c.value, false), c.texture);
+        EXPECT_EQ(rig.layout->GetResourceTexture(c.value, true), c.withPart);
+    }
+    ASSERT_NE(rig.layout->GetFirstUnboundResource(), nullptr);
+    EXPECT_STREQ(rig.layout->GetFirstUnboundResource()->name, "later");
+    EXPECT_EQ(other.layout->GetFirstUnboundResource(), nullptr);
+    part->ReleaseReference();
+}
+
+}  // namespace
