@@ -75,16 +75,9 @@ CLayout::~CLayout()
 
 void CLayout::Clear()
 {
-    // Panes still referenced elsewhere stay; they keep the layout's memory.
-    while (m_panes.GetCount() != 0) {
-        CPane* pane = nullptr;
-        m_panes.RemoveLast(&pane);
-        if (pane != nullptr) {
-            pane->SetListNode(nullptr);
-            pane->ReleaseReference();
-        }
-    }
-    m_panes.Release();
+    // Panes and groups still referenced elsewhere stay; they keep the
+    // layout's memory.
+    ReleaseContainers();
     if (m_package != nullptr) {
         CResource* package = m_package;
         m_package = nullptr;

@@ -18,17 +18,30 @@
 
 #include "qmgl/scl/layout_arena.h"
 #include "qmgl/scl/layout_resource.h"
+#include "qmgl/scl/resource_value.h"
+#include "qmgl/scl/scl_array.h"
 #include "qmgl/scl/scl_list.h"
 
 namespace qmgl {
 class CGraphicsDevice;
+class CTexture;
+class CTextureObject;
 class IMemoryAllocator;
 }  // namespace qmgl
+
+namespace Math {
+struct Vector4;
+}
 
 namespace qmgl::scl {
 
 class CAllocatorHolder;
+class CAnimation;
+class CAnimationResource;
 class CPane;
+class CPaneGroup;
+class CTexturePart;
+struct S_PANE_CREATE_PARAMS;
 
 // Per-layout sums of the panes' draw-resource counts.
 struct S_DRAW_RESOURCE_COUNTS {
@@ -72,6 +85,103 @@ public:
     CPane* FindPaneByNameHash(uint32_t hash) const;
     // True when every dictionary entry has a value.
     bool AreResourcesBound() const { return m_unresolvedCount == 0; }
+
+    // ---- resource dictionary (layout_resources.cpp) ----
+    // Binds `source` to the entry `name` (compared whole), making the entry
+    // when there is none and the dictionary has room. A source without a
+    // value makes a placeholder (unresolved entry). An entry that has a value
+    // is rebound only with `replace` (panes hear OnResourceReplaced first; the
+    // slot keeps its address and index). Binding the last placeholder calls
+    // OnResourcesBound on every pane, once. Answers the entry's value slot;
+    // null, changing nothing, for a name of 64 or more characters, a bound
+    // entry without replace, a valueless source for an existing entry, or a
+    // full dictionary. `descriptor` (40 bytes) is copied when given.
+    S_RESOURCE_VALUE* BindResource(const char* name, const S_RESOURCE_SOURCE& source, const void* descriptor,
+                                   bool replace);
+    // Binds the pointer read at `address` (uncounted). It must be a device
+    // texture record (qmgl::S_TEXTURE): drawing and size queries read it so.
+    S_RESOURCE_VALUE* BindPointer(const char* name, void* const* address, bool replace);
+    S_RESOURCE_VALUE* BindTexture(const char* name, CTextureObject* texture, bool replace);
+    S_RESOURCE_VALUE* BindTexturePart(const char* name, CTexturePart* part, bool replace);
+    uint32_t GetDictionaryCount() const { return m_dictionary.GetCount(); }
+    uint32_t GetDictionaryCapacity() const { return m_dictionary.GetCapacity(); }
+    const S_RESOURCE_ENTRY* GetResourceEntry(uint32_t index) const;
+    // The value slot of the entry named `name`, null when none.
+    S_RESOURCE_VALUE* FindResource(const char* name) const;
+    // Queries that answer only for values this layout owns (null / 0 else).
+    // The texture of a kind-1 value, or of a kind-2 part when allowPart.
+    CTextureObject* GetResourceTexture(const S_RESOURCE_VALUE* value, bool allowPart) const;
+    // Pixel size: the record's of kinds 0 and 1, the part's own of kind 2.
+    void GetResourceSize(uint32_t* width, uint32_t* height, const S_RESOURCE_VALUE* value) const;
+    // The first entry without a value, null when every entry has one.
+    const S_RESOURCE_ENTRY* GetFirstUnboundResource() const;
+
+    // ---- storage and lists (layout_storage.cpp) ----
+    // Bytes of the carved block of a static layout, without its eight
+    // render-target pointers.
+    static uint64_t StorageSize(uint32_t entries, uint32_t panes, uint32_t groups, uint32_t animationResources);
+    // Sizes every container once. Dynamic layouts let them grow in `holder`;
+    // static ones carve them from one block of the first holder with room
+    // (`holder`, then the global fallback). False when no holder has room or
+    // an allocation fails: the layout is then unusable for building.
+    bool ReserveStorage(CAllocatorHolder* holder, uint32_t entries, uint32_t panes, uint32_t groups,
+                        uint32_t animationResources);
+    // Puts `pane` directly before or after `reference` in draw order; the
+    // pane option flag is left as it is. False when the list is full or the
+    // reference is not in this layout.
+    bool InsertPane(CPane* reference, CPane* pane, bool after);
+    // Appends an animation instance (taking a count), growing the array by
+    // 10 when full. False when it cannot grow.
+    bool AddAnimation(CAnimation* animation);
+    uint32_t GetAnimationCount() const { return m_animations.GetCount(); }
+    CAnimation* GetAnimation(uint32_t index) const { return *m_animations.At(index); }
+    // Appends a group (taking a count) and gives it its index; false when full.
+    bool AddGroup(CPaneGroup* group);
+    uint32_t GetGroupCount() const { return m_groups.GetCount(); }
+    CPaneGroup* GetGroup(uint32_t index) const { return *m_groups.At(index); }
+    uint32_t GetGroupCapacity() const { return m_groups.GetCapacity(); }
+    // Appends an animation resource (taking a count); false when full.
+    bool AddAnimationResource(CAnimationResource* resource);
+    uint32_t GetAnimationResourceCount() const { return m_animationResources.GetCount(); }
+    CAnimationResource* GetAnimationResource(uint32_t index) const { return *m_animationResources.At(index); }
+    uint32_t GetPaneCapacity() const { return m_panes.GetCapacity(); }
+    // Matrices, then per-update state of every root pane in list order;
+    // with depth sort on, the list is then ordered by depth key, deepest
+    // first, keeping the order of panes with equal keys.
+    void UpdatePanes(const Math::Vector4* viewPoint, float elapsed);
+    void SetDepthSort(bool on);
+
+    // ---- factories (layout_factories.cpp) ----
+    // Each answers null, creating and appending nothing, when the container
+    // it appends to is full or a lookup or creation fails. Made objects come
+    // from the object allocator; the layout holds the only count on panes,
+    // groups, resources and instances it makes, while render targets given
+    // out carry a count for the caller.
+    CPane* CreatePane(const char* name, int32_t kind, const S_PANE_CREATE_PARAMS& params, uint32_t childCapacity);
+    CPane* CreatePaneSized(const char* name, int32_t kind, uint16_t width, uint16_t height, uint32_t childCapacity);
+    // A copy of `source` (of this layout) placed right after it in the pane list.
+    CPane* ClonePane(const char* name, const CPane* source);
+    // A group with room for `paneCount` panes; its index is its position.
+    CPaneGroup* CreateGroup(const char* name, uint32_t paneCount);
+    CAnimationResource* CreateAnimationResource(const char* name, int32_t index, int32_t argument);
+    CAnimationResource* FindAnimationResource(const char* name) const;
+    CPaneGroup* FindGroup(const char* name) const;
+    CAnimation* CreatePaneAnimation(const char* resourceName, const char* paneName);
+    CAnimation* CreateGroupAnimation(const char* resourceName, const char* groupName);
+    CAnimation* CreateLayoutAnimation(const char* resourceName);
+    CAnimation* CreateNamedPanesAnimation(const char* resourceName, const char* const* paneNames, uint32_t count);
+    // The first kept target of this size and mip count (one count more), or
+    // a new one (sRGB view selected) appended to the eight target slots.
+    CTexture* GetRenderTarget(int32_t width, int32_t height, int32_t mipLevels);
+    // Drops the layout's count on `texture` and forgets it; unknown ones are ignored.
+    void RemoveRenderTarget(CTexture* texture);
+    uint32_t GetRenderTargetCount() const { return m_renderTargets.GetCount(); }
+    // Apply of every instance, each followed by its Advance(step): a pass
+    // applies the frame the previous pass reached.
+    void AdvanceAnimations(float step);
+    void ApplyAnimations();
+    // Every track of every pane, in list order, sampled at `frame`.
+    void ApplyAnimationToAll(float frame);
     void GetDrawResourceCounts(S_DRAW_RESOURCE_COUNTS* out) const;
 
     int32_t GetScreenWidth() const { return m_screenWidth; }
@@ -97,11 +207,23 @@ protected:
     void Free() override;
 
 private:
+    friend class CLayoutFactory;
     CLayout(CLayoutMemoryBlock* block, IMemoryAllocator* allocator, CGraphicsDevice* device, CResource* package,
             int32_t packageMode, bool dynamic);
     ~CLayout() override;
 
+    void ReleaseContainers();
+    CAnimation* AddAnimationFor(const char* resourceName, CPane* const* panes, uint32_t count);
+
     prvt::S_SCL_LIST_EX<CPane*> m_panes;
+    prvt::S_SCL_ARRAY_EX<S_RESOURCE_ENTRY> m_dictionary;
+    prvt::S_SCL_LIST_EX<S_RESOURCE_VALUE> m_valueSlots;
+    prvt::S_SCL_ARRAY_EX<CAnimationResource*> m_animationResources;  // counted
+    prvt::S_SCL_ARRAY_EX<CPaneGroup*> m_groups;                      // counted
+    prvt::S_SCL_ARRAY_EX<CAnimation*> m_animations;                  // counted
+    prvt::S_SCL_ARRAY_EX<CTexture*> m_renderTargets;                 // counted
+    void* m_storageBlock = nullptr;                // the carved block of static storage
+    CAllocatorHolder* m_storageBlockHolder = nullptr;  // counted: where that block goes back
     LayoutArena m_objectAllocator;
     CAllocatorHolder* m_storageHolder = nullptr;  // counted
     CLayoutMemoryBlock* m_arenaBlock = nullptr;   // counted: the block the layout lives in

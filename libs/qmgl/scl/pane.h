@@ -179,6 +179,11 @@ public:
     const S_ANIMATION_TRACK* GetTrack(uint32_t index) const { return m_tracks.At(index); }
     // Samples every enabled track that has keys at `frame` and writes the values.
     void ApplyAnimation(float frame, const S_ANIMATION_ENABLES& enables);
+    // Copies the source's tracks for `target` of every property both panes
+    // accept: sharing the curve (one count more) or cloning it into this
+    // pane's layout. An existing track stays unless `replace`. True when at
+    // least one track was copied; false at once when a clone fails.
+    bool CopyBindings(const CPane& source, bool replace, bool share, int32_t target);
     // Writes one animated value into the pane.
     void ApplyAnimatedValue(int32_t target, int32_t category, int32_t property, double value);
 

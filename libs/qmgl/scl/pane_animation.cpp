@@ -1,8 +1,10 @@
 // Animation tracks of a pane: binding curves to animated properties and
 // writing sampled values into the pane.
 #include <cmath>
+#include <cstring>
 
 #include "qmgl/scl/animation_curve.h"
+#include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane.h"
 
 namespace qmgl::scl {
@@ -20,6 +22,15 @@ constexpr int32_t kPropertyFirstCorner = 20;
 constexpr int32_t kPropertyFirstTextureTransform = 36;
 constexpr int32_t kPropertyFirstPattern = 51;
 constexpr int32_t kPropertyFloatPairFirst = 55;
+constexpr int32_t kPropertyFirstPairColour = 12;
+constexpr int32_t kPropertyScalar = 57;
+constexpr int32_t kPropertyFirstSetColour = 58;
+// The kind records behind categories 8 and 9, by slot number.
+constexpr int32_t kEffectRecordSlot = 28;
+constexpr int32_t kFilterRecordSlot = 30;
+constexpr int32_t kCategoryEffect = 8;
+constexpr int32_t kCategoryFilter = 9;
+constexpr int32_t kCategoryPairValue = 10;
 // Texture-transform properties per texture map.
 constexpr int32_t kTextureTransformStride = 5;
 // Visibility values are thresholded with this bias, never interpolated.
@@ -33,7 +44,15 @@ enum Category : int32_t {
     kTextureTransform = 4,
     kTexturePattern = 5,
     kVisibility = 6,
+    kColourSet = 7,
 };
+
+// Writes `value` into the float that follows the first 32-bit word of a kind record.
+void WriteSecondField(void* record, float value)
+{
+    if (record != nullptr)
+        std::memcpy(static_cast<unsigned char*>(record) + sizeof(uint32_t), &value, sizeof(value));
+}
 
 bool OutsideEpsilon(float a, float b)
 {
@@ -206,7 +225,16 @@ void CPane::ApplyAnimatedValue(int32_t target, int32_t category, int32_t propert
                     state->byte5 = ToByte(value);
             }
         }
-        // Colour pairs and scalars belong to kinds whose records come later.
+        if (property == kPropertyScalar) {
+            if (float* scalar = GetScalarRecord(target))
+                *scalar = v;
+        } else if (property >= kPropertyFirstPairColour && property < kPropertyFirstPairColour + 8) {
+            if (SShaderParameters* pair = GetColorPairRecord(target)) {
+                const int32_t index = (property - kPropertyFirstPairColour) / 4;
+                pair->colours[index] =
+                    ReplaceChannel(pair->colours[index], (property - kPropertyFirstPairColour) % 4, ToByte(value));
+            }
+        }
         break;
     case kVertexColour: {
         const int32_t corner = (property - kPropertyFirstCorner) / 4;
@@ -222,11 +250,63 @@ void CPane::ApplyAnimatedValue(int32_t target, int32_t category, int32_t propert
         SetFlags(kPaneHidden, !shown);
         break;
     }
+    case kTextureTransform:
+        if (property >= kPropertyFloatPairFirst) {
+            if (float* pair = GetFloatPairRecord(target))
+                pair[property - kPropertyFloatPairFirst] = v;
+        }
+        // Texture-map transforms belong to the kinds' texture maps.
+        break;
+    case kColourSet:
+        // The colour set is the pane's, whatever the target.
+        if (uint32_t* set = GetColorSetRecord(0)) {
+            const int32_t index = (property - kPropertyFirstSetColour) / 4;
+            set[index] = ReplaceChannel(set[index], (property - kPropertyFirstSetColour) % 4, ToByte(value));
+            OnColorChanged();
+        }
+        break;
+    case kCategoryEffect:
+        WriteSecondField(GetKindRecord(kEffectRecordSlot, target), v);
+        break;
+    case kCategoryFilter:
+        WriteSecondField(GetKindRecord(kFilterRecordSlot, target), v);
+        break;
+    case kCategoryPairValue:
+        if (SShaderParameters* pair = GetColorPairRecord(target))
+            pair->value = v;
+        break;
     default:
-        // Texture transforms, patterns and the per-kind values live in kind
-        // records; the base has none.
+        // Texture patterns act through the kinds' texture slots.
         break;
     }
+}
+
+bool CPane::CopyBindings(const CPane& source, bool replace, bool share, int32_t target)
+{
+    bool copied = false;
+    for (int32_t property = 0; property < kPropertyCount; ++property) {
+        const int32_t category = GetPropertyCategory(property);
+        if (!HasAnimationTarget(target, category) || !source.HasAnimationTarget(target, category))
+            continue;
+        const S_ANIMATION_TRACK* track = source.FindBinding(target, property);
+        if (track == nullptr || track->curve == nullptr)
+            continue;
+        if (!replace && FindBinding(target, property) != nullptr)
+            continue;
+        CAnimationCurve* curve = track->curve;
+        if (share) {
+            curve->AddReference();
+        } else {
+            if (m_layout == nullptr)
+                return false;
+            curve = CAnimationCurve::Clone(m_layout->GetObjectAllocator(), *track->curve, m_layout->GetStorageHolder());
+            if (curve == nullptr)
+                return false;
+        }
+        if (SetBinding(target, property, curve))
+            copied = true;
+    }
+    return copied;
 }
 
 }  // namespace qmgl::scl

@@ -47,6 +47,13 @@ struct S_ANIMATION_TRACK {
 };
 static_assert(sizeof(S_ANIMATION_TRACK) == 16, "tracks are 16 bytes in a pane's storage block");
 
+// The colour-pair record of a pane material: two packed colours (channel n
+// is byte n of the little-endian word) and the float animated after them.
+struct SShaderParameters {
+    uint32_t colours[2];
+    float value;
+};
+
 // The render-state record of a pane material; byte 6 is the pane's own alpha.
 struct SRenderState {
     uint32_t blendWord = 0x00554400;

@@ -1,7 +1,7 @@
 // A small pane kind for the pane, layout and factory tests: a size, four
 // corner colours and one material with a render state (the alpha record).
 // It accepts transform, size, material, vertex-colour and visibility curves
-// for material 0, and counts its destructions.
+// for material 0, and counts its destructions and resource notifications.
 #pragma once
 #include <cstdint>
 #include <new>
@@ -79,6 +79,12 @@ public:
     {
         return target == 0 && (category <= 3 || category == 6);
     }
+    void OnResourcesBound() override { ++m_boundCalls; }
+    void OnResourceReplaced(void* oldSlot, void* /*newSource*/) override
+    {
+        ++m_replacedCalls;
+        m_lastReplaced = oldSlot;
+    }
     int32_t GetQuadCount() const override { return 1; }
     uint64_t GetVertexBytes() const override { return 160; }
     uint64_t GetDrawRecordBytes() const override { return 24; }
@@ -86,6 +92,9 @@ public:
 
     qmgl::scl::SRenderState m_state;
     uint32_t m_colours[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    int32_t m_boundCalls = 0;
+    int32_t m_replacedCalls = 0;
+    void* m_lastReplaced = nullptr;
 };
 
 // A heap that records every block, a holder over it and an arena that

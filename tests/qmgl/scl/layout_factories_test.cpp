@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "pane_test_kind.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/scl/animation.h"
+#include "qmgl/scl/animation_curve.h"
+#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/pane_group.h"
+#include "qmgl/scl/pane_set_animation.h"
+#include "support/device_creation_rig.h"
+
+namespace {
+
+using qmgl::scl::CLayout;
+
+struct FactoryRig {
+    explicit FactoryRig(qmgl::CGraphicsDevice* device = nullptr, uint32_t panes = 2)
+    {
+        holder = qmgl::scl::CAllocatorHolder::Create(&heap, &heap);
+        layout = CLayout::Create(&heap, device, nullptr, 0, 16384, true);
+        EXPECT_TRUE(layout->ReserveStorage(holder, 0, panes, 1, 2));
+    }
+    ~FactoryRig()
+    {
+        if (layout != nullptr)
+            layout->ReleaseReference();
+        qmgl::scl::CAllocatorHolder::Drop(holder);
+    }
+    FactoryRig(const FactoryRig&) = delete;
+    FactoryRig& operator=(const FactoryRig&) = delete;
+
+    testsupport::RecordingAllocator heap;
+    qmgl::scl::CAllocatorHolder* holder = nullptr;
+    CLayout* layout = nullptr;
+};
+
+TEST(LayoutFactories, CreatePaneStopsAtAFullPaneList)
+{
+    scltest::TestKindScope kind;
+    FactoryRig rig;
+    qmgl::scl::CPane* a = rig.layout->CreatePaneSized("a", scltest::kTestKind, 40, 30, 2);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetWidth(), 40);
+    EXPECT_EQ(a->GetLayout(), rig.layout);
+    EXPECT_EQ(a->GetReferenceCount(), 1);  // the layout's
+    qmgl::scl::CPane* copy = rig.layout->ClonePane("copy", a);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(a->GetNextPane(), copy);
+    EXPECT_EQ(copy->GetWidth(), 40);
+
+    const int32_t live = rig.heap.LiveCount();
+    EXPECT_EQ(rig.layout->CreatePaneSized("b", scltest::kTestKind, 1, 1, 0), nullptr);
+    EXPECT_EQ(rig.layout->ClonePane("c", a), nullptr);
+    EXPECT_EQ(rig.layout->GetPaneCount(), 2u);
+    EXPECT_EQ(rig.heap.LiveCount(), live);
+    EXPECT_EQ(rig.layout->FindPane("b"), nullptr);
+}
+
+TEST(LayoutFactories, AnimationsFindTheirResourcePaneAndGroup)
+{
+    scltest::TestKindScope kind;
+    FactoryRig rig;
+    qmgl::scl::CPane* pane = rig.layout->CreatePaneSized("p", scltest::kTestKind, 10, 10, 0);
+    qmgl::scl::CPaneGroup* group = rig.layout->CreateGroup("g", 1);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(rig.layout->CreateGroup("full", 1), nullptr);
+    group->AddPane(pane);
+    qmgl::scl::CAnimationResource* resource = rig.layout->CreateAnimationResource("slide", 3, 0);
+    ASSERT_NE(resource, nullptr);
+    resource->SetFrameRange(0, 10);
+
+    EXPECT_EQ(rig.layout->CreatePaneAnimation("slide", "nobody"), nullptr);
+    EXPECT_EQ(rig.layout->CreatePaneAnimation("none", "p"), nullptr);
+    EXPECT_EQ(rig.layout->CreateGroupAnimation("slide", "nogroup"), nullptr);
+    EXPECT_EQ(rig.layout->GetAnimationCount(), 0u);
+
+    qmgl::scl::CAnimation* byPane = rig.layout->CreatePaneAnimation("slide", "p");
+    qmgl::scl::CAnimation* byGroup = rig.layout->CreateGroupAnimation("slide", "g");
+    qmgl::scl::CAnimation* whole = rig.layout->CreateLayoutAnimation("slide");
+    const char* names[] = {"p", "missing"};
+    qmgl::scl::CAnimation* named = rig.layout->CreateNamedPanesAnimation("slide", names, 2);
+    ASSERT_NE(byPane, nullptr);
+    ASSERT_NE(byGroup, nullptr);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(rig.layout->GetAnimationCount(), 4u);
+    EXPECT_EQ(byPane->GetId(), 3);
+    EXPECT_FLOAT_EQ(byPane->GetLastFrame(), 10.0f);
+    EXPECT_EQ(static_cast<qmgl::scl::CPaneSetAnimation*>(named)->GetPaneCount(), 1u);
+    EXPECT_EQ(static_cast<qmgl::scl::CPaneSetAnimation*>(byGroup)->GetPane(0), pane);
+}
+
+TEST(LayoutFactories, AdvanceAnimationsAppliesBeforeItAdvances)
+{
+    scltest::TestKindScope kind;
+    FactoryRig rig;
+    qmgl::scl::CPane* pane = rig.layout->CreatePaneSized("p", scltest::kTestKind, 10, 10, 0);
+    pane->PrepareStorage(0, 1, rig.holder);
+    // Translation X follows the frame: key 0 at 0, key 10 at 10, linear.
+    qmgl::scl::CAnimationCurve* curve = qmgl::scl::CAnimationCurve::Create(rig.layout->GetObjectAllocator(), true);
+    ASSERT_NE(curve, nullptr);
+    curve->ReserveKeys(rig.holder, 2);
+    for (float time : {0.0f, 10.0f}) {
+        qmgl::scl::S_ANIMATION_KEY key{};
+        key.time = time;
+        key.outValue = time;
+        key.inValue = time;
+        key.kind = qmgl::scl::kSegmentLinear;
+        ASSERT_TRUE(curve->Add(key));
+    }
+    curve->SetEndTime(10.0f);
+    curve->SetLimits(-1000.0f, 1000.0f);
+    ASSERT_TRUE(pane->BindCurve(0, curve, false, 0));
+    curve->ReleaseReference();
+    qmgl::scl::CAnimationResource* resource = rig.layout->CreateAnimationResource("move", 0, 0);
+    resource->SetFrameRange(0, 10);
+    qmgl::scl::CAnimation* animation = rig.layout->CreatePaneAnimation("move", "p");
+    ASSERT_NE(animation, nullptr);
+    animation->Play(0, 1.0f, true);
+
+    const float expected[] = {0.0f, 1.0f, 2.0f};
+    for (float x : expected) {
+        rig.layout->AdvanceAnimations(0.0f);
+        EXPECT_FLOAT_EQ(pane->GetTranslation().x, x);
+    }
+    EXPECT_FLOAT_EQ(animation->GetFrame(), 3.0f);
+    rig.layout->ApplyAnimations();
+    EXPECT_FLOAT_EQ(pane->GetTranslation().x, 3.0f);
+}
+
+TEST(LayoutFactories, RenderTargetsAreSharedBySizeAndMips)
+{
+    testsupport::DeviceCreationRig device;
+    ASSERT_NE(device.Make(), nullptr);
+    ASSERT_TRUE(device.device->Create(testsupport::MakeDisplayDesc(320, 240), nullptr));
+    {
+        FactoryRig rig(device.device);
+        qmgl::CTexture* first = rig.layout->GetRenderTarget(256, 256, 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetReferenceCount(), 2);  // the layout's and the caller's
+        EXPECT_EQ(rig.layout->GetRenderTarget(256, 256, 1), first);
+        EXPECT_EQ(first->GetReferenceCount(), 3);
+        qmgl::CTexture* second = rig.layout->GetRenderTarget(256, 128, 1);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(rig.layout->GetRenderTargetCount(), 2u);
+        rig.layout->RemoveRenderTarget(second);
+        EXPECT_EQ(rig.layout->GetRenderTargetCount(), 1u);
+        EXPECT_EQ(second->GetReferenceCount(), 1);
+        second->ReleaseReference();
+        first->ReleaseReference();
+        first->ReleaseReference();
+        EXPECT_EQ(first->GetReferenceCount(), 1);
+    }
+}
+
+}  // namespace
