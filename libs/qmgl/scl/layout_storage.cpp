@@ -25,7 +25,7 @@ constexpr uint32_t kAnimationGrowth = 10;
 using PaneList = prvt::S_SCL_LIST_EX<CPane*>;
 using ValueList = prvt::S_SCL_LIST_EX<S_RESOURCE_VALUE>;
 
-CPane* PaneOf(prvt::ListNode* node)
+CPane* StoredPaneOf(prvt::ListNode* node)
 {
     return node != nullptr ? *PaneList::ValueOf(node) : nullptr;
 }
@@ -168,7 +168,7 @@ void CLayout::SetDepthSort(bool on)
 void CLayout::UpdatePanes(const Math::Vector4* viewPoint, float elapsed)
 {
     for (prvt::ListNode* node = m_panes.First(); node != nullptr; node = m_panes.Next(node)) {
-        CPane* pane = PaneOf(node);
+        CPane* pane = StoredPaneOf(node);
         if (pane == nullptr || pane->GetParent() != nullptr)
             continue;
         pane->UpdateMatrixTree(nullptr, true);
@@ -185,7 +185,7 @@ void CLayout::UpdatePanes(const Math::Vector4* viewPoint, float elapsed)
     panes.reserve(m_panes.GetCount());
     for (prvt::ListNode* node = m_panes.First(); node != nullptr; node = m_panes.Next(node)) {
         nodes.push_back(node);
-        panes.push_back(PaneOf(node));
+        panes.push_back(StoredPaneOf(node));
     }
     std::stable_sort(panes.begin(), panes.end(), [](const CPane* a, const CPane* b) {
         if (a == nullptr || b == nullptr)

@@ -20,7 +20,7 @@ namespace qmgl::scl {
 namespace {
 
 constexpr S_ALLOCATION_TAG kWriterTag{kTagCategoryFont, 0};
-constexpr uint64_t kObjectSpace = (sizeof(CTextQuadWriter) + 15) & ~uint64_t{15};
+constexpr uint64_t kQuadWriterObjectSpace = (sizeof(CTextQuadWriter) + 15) & ~uint64_t{15};
 // The 2D pixel-shader slot that takes a caller's program.
 constexpr uint32_t kCallerPixelShaderSlot = 5;
 constexpr char16_t kLineFeed = 10;
@@ -30,7 +30,7 @@ int32_t Scaled(int32_t value, float scale)
     return static_cast<int32_t>(static_cast<float>(value) * scale);
 }
 
-int32_t RoundHalfAway(float value)
+int32_t QuadRoundHalfAway(float value)
 {
     return static_cast<int32_t>(std::round(value));
 }
@@ -56,13 +56,13 @@ CTextQuadWriter* CTextQuadWriter::Create(uint32_t capacity, IMemoryAllocator* al
     allocator = DefaultAllocator(allocator);
     if (allocator == nullptr)
         return nullptr;
-    void* block = allocator->AllocateAligned(kObjectSpace + uint64_t{capacity} * sizeof(S_TEXT_QUAD), 16, &kWriterTag);
+    void* block = allocator->AllocateAligned(kQuadWriterObjectSpace + uint64_t{capacity} * sizeof(S_TEXT_QUAD), 16, &kWriterTag);
     if (block == nullptr)
         return nullptr;
     CTextQuadWriter* writer = new (block) CTextQuadWriter();
     writer->m_allocator = allocator;
     writer->m_capacity = capacity;
-    writer->m_quads = reinterpret_cast<S_TEXT_QUAD*>(static_cast<uint8_t*>(block) + kObjectSpace);
+    writer->m_quads = reinterpret_cast<S_TEXT_QUAD*>(static_cast<uint8_t*>(block) + kQuadWriterObjectSpace);
     writer->SetReferenceCount(1);
     return writer;
 }
@@ -425,8 +425,8 @@ void CTextQuadWriter::DrawAligned(uint32_t first, uint32_t count, int32_t offset
     BeginDraw(device);
     for (uint64_t n = first; n < end; ++n) {
         const S_TEXT_QUAD& quad = m_quads[n];
-        const int32_t newLeft = RoundHalfAway(static_cast<float>(quad.left - boxLeft) * fx + x0 + offsetX);
-        const int32_t newTop = RoundHalfAway(static_cast<float>(quad.top - boxTop) * fy + y0 + offsetY);
+        const int32_t newLeft = QuadRoundHalfAway(static_cast<float>(quad.left - boxLeft) * fx + x0 + offsetX);
+        const int32_t newTop = QuadRoundHalfAway(static_cast<float>(quad.top - boxTop) * fy + y0 + offsetY);
         DrawQuad(device, quad, newLeft, newTop);
     }
 }

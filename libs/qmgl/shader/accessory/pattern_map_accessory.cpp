@@ -18,13 +18,13 @@ constexpr uint16_t kPatternBinding = 7;
 
 // Stage bits: vertex, pixel, domain, geometry.
 constexpr uint8_t kMatrixStages = 27;
-constexpr uint8_t kPixel = 2;
+constexpr uint8_t kPatternPixel = 2;
 enum PatternParameter : int32_t { kW2Pt, kPtn, kPtnPlSub, kPtn1, kPatternParameterCount };
 const S_SHADER_PARAMETER_DESC kPatternParameters[kPatternParameterCount] = {
     {"mW2Pt", kMatrixStages, kParameterMatrix, 0},
-    {"fPtn", kPixel, kParameterFloat, 0},
-    {"fPtnPlSub", kPixel, kParameterFloat4, 2},
-    {"fPtn1", kPixel, kParameterFloat2, 0},
+    {"fPtn", kPatternPixel, kParameterFloat, 0},
+    {"fPtnPlSub", kPatternPixel, kParameterFloat4, 2},
+    {"fPtn1", kPatternPixel, kParameterFloat2, 0},
 };
 
 constexpr uint32_t kBindingListHeader = 4;

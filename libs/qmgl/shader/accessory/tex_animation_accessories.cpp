@@ -55,8 +55,8 @@ struct S_BINDING_LIST_ENTRY {
     int16_t sampler;
     int16_t constant;
 };
-constexpr uint32_t kBindingListHeader = 4;
-constexpr uint32_t kBindingListEntry = 12;
+constexpr uint32_t kAnimationBindingListHeader = 4;
+constexpr uint32_t kAnimationBindingListEntry = 12;
 
 uint16_t ListCount(const uint8_t* list)
 {
@@ -69,7 +69,7 @@ uint16_t ListCount(const uint8_t* list)
 S_BINDING_LIST_ENTRY ListEntry(const uint8_t* list, uint32_t n)
 {
     S_BINDING_LIST_ENTRY entry;
-    std::memcpy(&entry, list + kBindingListHeader + n * kBindingListEntry, sizeof(entry));
+    std::memcpy(&entry, list + kAnimationBindingListHeader + n * kAnimationBindingListEntry, sizeof(entry));
     return entry;
 }
 
