@@ -253,3 +253,20 @@ TEST(CollisionSystemTest, ObjectLockReleasesWithAStoreAndReportsADoubleRelease)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CollisionSystemTest, ObjectsLeftInThePoolAtDestroyAreReported)
+{
+    EngineContextScope context;
+    RecordingAllocator arena;
+    CCollisionSystem* system = CCollisionSystem::Create(&arena, 1, nullptr, 4, 0, nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(system->CreateSphere(Vector4{}, 1.0f), nullptr);  // never released: a caller's fault
+    const uint64_t failures = qmgl::GetDebugFailureCount();
+    system->ReleaseReference();
+    EXPECT_EQ(qmgl::GetDebugFailureCount(), failures + 1);
+    EXPECT_EQ(arena.LiveCount(), 0) << "the blocks still go back";
+}
+
+}  // namespace
