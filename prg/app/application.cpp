@@ -55,7 +55,7 @@
 namespace Game {
 namespace {
 
-// The engine collision system: object kinds and object capacity.
+// The engine collision system: room for 4 worlds, pool blocks of 3000 objects.
 constexpr int32_t kCollisionObjectKinds = 4;
 constexpr int32_t kCollisionObjectCapacity = 3000;
 // Room for the shape-motion scheduler's posted jobs.
@@ -270,7 +270,12 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"scene", [](Application& a) { a.m_scene.Clear(); }},
     {"frame records", [](Application& a) { a.DestroyFrameRecords(); }},
     {"events and locks", [](Application& a) { a.ReleaseEventsAndLocks(); }},
-    {"collision system", [](Application& a) { ReleaseField(&a.m_collision); }},
+    {"collision system", [](Application& a) {
+         qmgl::CCollisionSystem* collision = a.m_collision;
+         a.m_collision = nullptr;
+         if (collision != nullptr)
+             collision->ReleaseReference();
+     }},
     {"renderer", [](Application& a) { a.DestroyRenderer(); }},
     {"engine context", [](Application& a) {
          ReleaseField(&a.m_context);
@@ -367,7 +372,7 @@ void Application::BuildScene()
 
 void Application::CreateCollision()
 {
-    m_collision = qmgl::CreateCollisionSystem(System::get_collision_allocator(),
+    m_collision = qmgl::CCollisionSystem::Create(System::get_collision_allocator(),
                                               kCollisionObjectKinds, nullptr,
                                               kCollisionObjectCapacity, 0, nullptr);
 }

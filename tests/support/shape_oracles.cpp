@@ -436,4 +436,19 @@ float HeightGrid::GroundHeight(float localX, float localZ) const
     return std::numeric_limits<float>::quiet_NaN();
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> StrictOverlapPairs(const std::vector<qmgl::CCollisionAabb>& boxes)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const qmgl::CCollisionAabb& a = boxes[i];
+            const qmgl::CCollisionAabb& b = boxes[j];
+            if (a.max.x > b.min.x && b.max.x > a.min.x && a.max.y > b.min.y && b.max.y > a.min.y &&
+                a.max.z > b.min.z && b.max.z > a.min.z)
+                pairs.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
+        }
+    }
+    return pairs;
+}
+
 }  // namespace shapeoracle

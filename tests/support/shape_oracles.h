@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "qmgl/collision/collision_aabb.h"
@@ -82,5 +83,11 @@ struct HeightGrid {
 template <typename Shape>
 float BisectRayHit(const Shape& shape, const qmgl::CCollisionRay& ray, float maxT, float step,
                    Math::Vector4* normal);
+
+// --- Broad phase ---
+// Every pair (i, j), i < j, whose boxes overlap strictly on x, y and z (the
+// max of each above the min of the other; touching boxes do not pair), by
+// testing all pairs.
+std::vector<std::pair<uint32_t, uint32_t>> StrictOverlapPairs(const std::vector<qmgl::CCollisionAabb>& boxes);
 
 }  // namespace shapeoracle

@@ -1,46 +1,118 @@
 // qmgl::CCollisionSystem: the engine's collision system, one per process,
-// shared by reference count. What exists so far is its creation and release;
-// worlds and shapes come with the collision world.
+// shared by reference count. It owns the pool of collision objects, makes
+// them with the per-type creators, and keeps the list of collision worlds.
 //
-// Thread rules: created and released on the render thread while the
-// application is built and torn down.
+// Thread rules: created and released on one thread (the render thread in the
+// game) inside the engine context's reference-count lock. Objects are
+// created and released on one thread at a time unless SetThreadSafe(1) puts
+// the pool under the system lock. The world list is always under that lock.
 #pragma once
 #include <cstdint>
 
+#include "qmgl/collision/collision_object_pool.h"
+#include "qmgl/collision/collision_spin_lock.h"
+#include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 
 namespace qmgl {
 
+class CCollisionObject;
+class CCollisionWorld;
 class IMemoryAllocator;
+struct CCollisionBox;
+struct CCollisionHeightMap;
+struct CCollisionMesh;
+struct CCollisionPolyhedron;
+struct CCollisionTriangle;
+struct S_COLLISION_WORLD_DESC;
+struct S_ENGINE_CONTEXT_PARAM;
 
-class CCollisionSystem final : public CSafeResource {
+// What the engine passes to Create; any field may be null.
+struct S_COLLISION_ENGINE_PARAM {
+    IMemoryAllocator* allocator = nullptr;               // for the engine context
+    const S_ENGINE_CONTEXT_PARAM* contextParams = nullptr;
+    class CCollisionSystem* system = nullptr;            // adopted when set
+};
+
+class CCollisionSystem final : public CResource {
 public:
-    // The live system, or null.
+    // The system with one reference for the caller. Null when one already
+    // exists (unless `params` carries it: it is adopted and referenced),
+    // when an allocator is not thread-safe, or when memory runs out.
+    // `worldCapacity` is the first size of the world list (at least 1),
+    // `objectsPerBlock` the slots of each pool block; with `parallel` 0 every
+    // world runs its steps and job lists on the calling thread.
+    static CCollisionSystem* Create(IMemoryAllocator* allocator, uint64_t worldCapacity,
+                                    const S_COLLISION_ENGINE_PARAM* params, uint64_t objectsPerBlock,
+                                    uint8_t parallel, IMemoryAllocator* secondaryAllocator);
     static CCollisionSystem* GetInstance();
+    static bool Exists() { return GetInstance() != nullptr; }
+    // Bytes in use in categories 17 and 28; 0 without a system.
+    static int64_t GetMemoryUsed();
 
-    int32_t GetObjectKinds() const { return m_objectKinds; }
-    int32_t GetObjectCapacity() const { return m_objectCapacity; }
+    // Creators: one reference for the caller; null when the pool has no slot.
+    CCollisionObject* CreateBox(const CCollisionBox& box);
+    CCollisionObject* CreateSphere(const Math::Vector4& centre, float radius);
+    CCollisionObject* CreateCylinder(const Math::Vector4& centre, const Math::Vector4& axis, float halfLength,
+                                     float radius);
+    CCollisionObject* CreateCapsule(const Math::Vector4& centre, const Math::Vector4& axis, float halfLength,
+                                    float radius);
+    CCollisionObject* CreateTriangle(const CCollisionTriangle& triangle);
+    // The record's resource reference passes to the object.
+    CCollisionObject* CreatePolyhedron(const CCollisionPolyhedron& record);
+    CCollisionObject* CreateMesh(const CCollisionMesh& record);
+    CCollisionObject* CreateHeightMap(const CCollisionHeightMap& record);
+    // Same type, shape, rotation and filter bits; one more reference on the
+    // shape's resource; in no world.
+    CCollisionObject* CloneObject(const CCollisionObject* object);
+
+    // A new world appended to the list; the caller's reference.
+    CCollisionWorld* CreateWorld(uint64_t minimumCount, const S_COLLISION_WORLD_DESC* desc);
+    // Takes the world out of the list (order kept); true also when absent.
+    bool RemoveWorld(CCollisionWorld* world);
+    uint64_t GetWorldCount() const { return m_worldCount; }
+
+    IMemoryAllocator* GetAllocator() const { return m_allocator; }
+    IMemoryAllocator* GetSecondaryAllocator() const { return m_secondaryAllocator; }
+    bool IsParallel() const { return m_parallel != 0; }
+    void SetThreadSafe(uint8_t flag) { m_threadSafe = flag; }
+    void SetComputeMeshPlanes(uint8_t flag) { m_computeMeshPlanes = flag; }
+    bool ComputesMeshPlanes() const { return m_computeMeshPlanes != 0; }
+
+    // 4, 5, ... 15, then 0xFFFF until ResetIndices.
+    uint64_t AllocateIndex();
+    void ResetIndices();
+
+    bool InitPool(uint64_t objectsPerBlock);
+    const CCollisionObjectPool& GetPool() const { return m_pool; }
+
+    // Memory services of the worlds (category 17, alignment 16).
+    void Free(void* block);
+    void* Realloc(void* block, uint64_t size);
+    bool GrowPointerArray(void*** array, uint64_t* capacity, uint64_t newCapacity);
 
     void Destroy() override;
 
 private:
-    friend CCollisionSystem* CreateCollisionSystem(IMemoryAllocator*, int32_t, const void*,
-                                                   int32_t, uint32_t, IMemoryAllocator*);
-    CCollisionSystem() = default;
+    friend class CCollisionObject;
+    CCollisionSystem(IMemoryAllocator* allocator, IMemoryAllocator* secondaryAllocator);
     ~CCollisionSystem() override = default;
 
-    IMemoryAllocator* m_allocator = nullptr;
-    int32_t m_objectKinds = 0;
-    int32_t m_objectCapacity = 0;
-};
+    CCollisionObject* NewObject(uint8_t type, const void* record, uint32_t recordSize);
+    void ReturnSlot(CCollisionObject* object);
 
-// Creates the collision system from `allocator` (or, when one lives, takes
-// one more reference to it); one reference for the caller. Null when the
-// allocator is null or has no room. The parameter record, flags and second
-// arena are those of the engine's creation call; unused so far.
-CCollisionSystem* CreateCollisionSystem(IMemoryAllocator* allocator, int32_t objectKinds,
-                                        const void* parameters, int32_t objectCapacity,
-                                        uint32_t flags, IMemoryAllocator* secondAllocator);
+    uint64_t m_worldCount = 0;
+    uint64_t m_worldCapacity = 0;
+    CCollisionWorld** m_worlds = nullptr;
+    CCollisionObjectPool m_pool;
+    IMemoryAllocator* m_allocator = nullptr;
+    IMemoryAllocator* m_secondaryAllocator = nullptr;
+    CCollisionSpinLock m_lock;
+    uint64_t m_indexCounter = 3;
+    uint8_t m_parallel = 0;
+    uint8_t m_threadSafe = 0;
+    uint8_t m_computeMeshPlanes = 0;
+};
 
 // The collision data reader's hook for height-map sections: given the
 // section's bytes, it returns the loaded height map (a resource) or null.

@@ -114,6 +114,22 @@ Matrix44 MatrixRotationY(float angle)
 
 namespace qmgl {
 
+void ComposeMatrix34(Math::Matrix44* out, const Math::Vector4& scale, const Math::Quaternion& q,
+                     const Math::Vector4& translation)
+{
+    const float x = q.x;
+    const float y = q.y;
+    const float z = q.z;
+    const float w = q.w;
+    out->r[0] = Math::Vector4{scale.x * (1 - 2 * y * y - 2 * z * z), scale.x * (2 * x * y + 2 * z * w),
+                              scale.x * (2 * x * z - 2 * y * w), 0.0f};
+    out->r[1] = Math::Vector4{scale.y * (2 * x * y - 2 * z * w), scale.y * (1 - 2 * x * x - 2 * z * z),
+                              scale.y * (2 * y * z + 2 * x * w), 0.0f};
+    out->r[2] = Math::Vector4{scale.z * (2 * x * z + 2 * y * w), scale.z * (2 * y * z - 2 * x * w),
+                              scale.z * (1 - 2 * x * x - 2 * y * y), 0.0f};
+    out->r[3] = Math::Vector4{translation.x, translation.y, translation.z, 1.0f};
+}
+
 bool Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m)
 {
     const Math::Vector4& r0 = m.r[0];

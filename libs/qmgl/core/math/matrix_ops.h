@@ -39,6 +39,12 @@ namespace qmgl {
 // caller must test the result before it uses *out.
 [[nodiscard]] bool Matrix34InverseAffine(Math::Matrix44* out, const Math::Matrix44& m);
 
+// The affine matrix that scales by `scale`, then rotates by the unit
+// quaternion `rotation`, then moves by `translation` (row 3 = translation
+// with w 1; rows 0-2 the rotation rows times the scale, w 0).
+void ComposeMatrix34(Math::Matrix44* out, const Math::Vector4& scale, const Math::Quaternion& rotation,
+                     const Math::Vector4& translation);
+
 }  // namespace qmgl
 
 namespace Math {

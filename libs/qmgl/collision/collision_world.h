@@ -1,0 +1,188 @@
+// qmgl::CCollisionWorld: the unit in which collision objects meet. Game code
+// makes a world through CCollisionSystem::CreateWorld, adds and removes
+// objects, and per update runs Update (broad phase, pair listeners, pair
+// tests on the job runners) and then DispatchEvents.
+//
+// The broad phase is the threaded one (collision_world_mt.h); asking for the
+// tree broad phase (useTree) makes creation fail until that one exists.
+// The overlap and contact tests are injectable job functions; by default
+// they report no contact.
+//
+// Thread rules: add, remove, lookup and UpdateBroadPhase are serialised by
+// the registry lock; Update, DispatchEvents and the listener lists by the
+// step lock. Objects may be changed (and so queued) from any thread between
+// steps, never while Update runs; adding or removing objects while Update
+// runs on another thread is not supported.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/collision/collision_job_runner.h"
+#include "qmgl/collision/collision_spin_lock.h"
+#include "qmgl/collision/collision_world_mt.h"
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/core/resource.h"
+
+namespace qmgl {
+
+class CCollisionCallback;
+class CCollisionObject;
+class CCollisionSystem;
+class CCriticalSectionObject;
+class ICollisionExecutor;
+class IMemoryAllocator;
+
+struct S_COLLISION_WORLD_DESC {
+    uint64_t capacity = 32;      // raised to the minimum count
+    uint64_t growth = 0;         // 0: capacity
+    uint64_t jobCapacity = 0;    // 0: capacity
+    uint64_t jobGrowth = 0;      // 0: jobCapacity
+    IMemoryAllocator* implementationAllocator = nullptr;  // null: the system's
+    IMemoryAllocator* jobAllocator = nullptr;             // null: the system's
+    uint64_t stripCount = 8;
+    uint64_t stripCount2 = 4;
+    uint32_t reserved1 = 3;
+    uint32_t reserved2 = 3;
+    uint32_t reserved3 = 0;
+    uint32_t reserved4 = 0;
+    uint8_t useTree = 0;
+};
+
+struct S_COLLISION_LISTENER {
+    CCollisionCallback* callback = nullptr;
+    uint32_t mode = 0;  // 0: both match, 1: either, 2: they differ
+    uint16_t id = 0;
+    uint16_t zero = 0;
+    uint64_t mask = 0;  // 1 << (id mod 32)
+};
+
+// What a pair listener receives (through the callable's argument 0).
+struct S_COLLISION_PAIR_QUERY {
+    CCollisionObject* a;
+    CCollisionObject* b;
+    uint64_t reserved;
+    int64_t kind;  // -1 undecided, 0 overlap test, 1 contact test
+};
+
+// A record of job runner 0 (80 bytes).
+struct S_COLLISION_PAIR_JOB {
+    CCollisionObject* a;
+    CCollisionObject* b;
+    uint64_t reserved;
+    int64_t kind;
+    Math::Vector4 pointA;
+    Math::Vector4 pointB;
+    uint8_t result;
+    float normal[3];
+};
+static_assert(sizeof(S_COLLISION_PAIR_JOB) == 80, "runner 0 stride");
+
+// Runner 1 records are 320 bytes: the objects, two input words, then the
+// contact result the job fills (its has-contacts byte is the result).
+constexpr uint64_t kCollisionExtendedJobStride = 320;
+
+// The test kinds of a pair.
+constexpr int64_t kPairKindUndecided = -1;
+constexpr int64_t kPairKindOverlap = 0;
+constexpr int64_t kPairKindContact = 1;
+
+// The job functions of the pair tests.
+void SetCollisionPairJobFunctions(CollisionJobFunction overlap, CollisionJobFunction contact);
+
+class CCollisionWorld final : public CResource {
+public:
+    // Objects a world can hold: pair keys carry slots in 16 bits.
+    static constexpr uint64_t kMaxObjects = 65536;
+    // Storage for a listener callable copied while it runs.
+    static constexpr uint64_t kCallableStorage = 64;
+
+    static CCollisionWorld* Create(CCollisionSystem* system, uint64_t minimumCount,
+                                   const S_COLLISION_WORLD_DESC* desc);
+    void Destroy() override;
+
+    bool AddObject(CCollisionObject* object);
+    void RemoveObject(CCollisionObject* object);
+    bool ContainsObject(CCollisionObject* object);
+    // Stops at the first 0 answer.
+    void ForEachObject(CCollisionCallback* callback);
+    void QueueObject(CCollisionObject* object);
+    void QueueObjectAt(uint64_t slot);
+    void QueueAllObjects(uint8_t flag);
+    void Clear();
+    bool IsDirty() const { return m_dirty != 0; }
+    bool IsThreaded() const { return m_threaded != nullptr; }
+    uint64_t GetCandidatePairCount() const { return m_threaded->CountPairs(); }
+    uint64_t GetObjectCount() const { return m_objects.count; }
+    CCollisionObject* GetObject(uint64_t slot) const { return m_objects.objects[slot]; }
+    const S_COLLISION_WORLD_DESC& GetSettings() const { return m_settings; }
+    CCollisionWorldMT* GetThreaded() const { return m_threaded; }
+    // Pairs the last step could not record (full lists, no scratch memory).
+    uint64_t GetDroppedPairs() const { return m_droppedPairs; }
+
+    // list 0: pair listeners, 1: contact listeners. An entry with the same
+    // id is replaced. False only when the list cannot grow.
+    bool AddListener(uint16_t id, uint32_t list, uint32_t mode, CCollisionCallback* callback);
+    bool MergePairQuery(const S_COLLISION_PAIR_QUERY& query);
+
+    // The game passes (true, true, true, true, false, null, null, 0, false).
+    bool Update(bool runPairJobsParallel, bool runExtendedJobsParallel, bool stepParallel, bool resetJobs,
+                bool filterPairsWithTasks, ICollisionExecutor* executor, const CCollisionAabb* regions,
+                uint32_t regionCount, bool regionsOnly);
+    bool UpdateBroadPhase(bool parallel, ICollisionExecutor* executor, const CCollisionAabb* regions,
+                          uint32_t regionCount, bool regionsOnly);
+    // Walks the finished records of both runners.
+    bool DispatchEvents(bool useTasks, ICollisionExecutor* executor);
+
+    bool QueuePairTest(const S_COLLISION_PAIR_QUERY& pair);
+    bool QueueExtendedTest(const void* record, CollisionJobFunction function);
+    bool PostPairJob(const void* record, CollisionJobFunction function);
+    bool PostExtendedJob(const void* record, CollisionJobFunction function);
+    bool RunPairJobs(ICollisionExecutor* executor);
+    bool RunExtendedJobs(ICollisionExecutor* executor);
+    // The next finished record of runner 0 or 1 and its contact data.
+    bool NextUnclaimedPairJob(void** contactData, void** record);
+    bool NextUnclaimedExtendedJob(void** contactData, void** record);
+
+    CCollisionJobRunner& GetRunner(uint32_t n) { return n == 0 ? m_pairJobs : m_extendedJobs; }
+    void ResetJobs(uint32_t n) { GetRunner(n).ResetCount(); }
+    uint64_t GetJobCount(uint32_t n) { return GetRunner(n).GetCount(); }
+    bool AreJobsDone(uint32_t n) { return GetRunner(n).IsDone(); }
+    void BeginJobIteration(uint32_t n) { GetRunner(n).ResetCursor(); }
+    void RunJobsSerial(uint32_t n) { GetRunner(n).RunSerial(); }
+
+private:
+    struct S_LISTENER_LIST {
+        uint64_t reserved = 0;
+        uint64_t count = 0;
+        uint64_t capacity = 0;
+        S_COLLISION_LISTENER* entries = nullptr;
+    };
+
+    CCollisionWorld(CCollisionSystem* system, const S_COLLISION_WORLD_DESC& settings);
+    ~CCollisionWorld() override;
+    bool Initialize();
+    bool SetListener(S_LISTENER_LIST* list, const S_COLLISION_LISTENER& entry);
+    void DetachAll();
+    bool RunRunner(CCollisionJobRunner* runner, bool parallel, ICollisionExecutor* executor);
+    bool QueuePairs();
+    static bool ListenerApplies(const S_COLLISION_LISTENER& listener, const CCollisionObject* a,
+                                const CCollisionObject* b);
+
+    CCollisionSystem* m_system;
+    IMemoryAllocator* m_primary = nullptr;
+    IMemoryAllocator* m_secondary = nullptr;
+    CCollisionWorldMT* m_threaded = nullptr;
+    CCriticalSectionObject* m_registryLock = nullptr;
+    S_COLLISION_OBJECT_VECTOR m_objects;
+    CCollisionSpinLock m_stepLock;
+    CCollisionJobRunner m_pairJobs;
+    CCollisionJobRunner m_extendedJobs;
+    S_LISTENER_LIST m_pairListeners;
+    S_LISTENER_LIST m_contactListeners;
+    S_COLLISION_WORLD_DESC m_settings;
+    S_COLLISION_PAIR_QUERY m_currentPair{nullptr, nullptr, 0, kPairKindUndecided};
+    CCollisionSpinLock m_objectLock;
+    uint8_t m_dirty = 1;
+    uint64_t m_droppedPairs = 0;
+};
+
+}  // namespace qmgl
