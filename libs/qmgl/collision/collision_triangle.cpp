@@ -15,7 +15,7 @@ using namespace collision;
 
 namespace {
 
-Vector4 Centroid(const CCollisionTriangle& t)
+Vector4 TriangleCentroid(const CCollisionTriangle& t)
 {
     return (t.v[0] + t.v[1] + t.v[2]) * (1.0f / 3.0f);
 }
@@ -174,7 +174,7 @@ void CCollisionTriangle::Translate(const Vector4& offset)
 
 void CCollisionTriangle::Scale(const Vector4& factors)
 {
-    const Vector4 c = Centroid(*this);
+    const Vector4 c = TriangleCentroid(*this);
     for (Vector4& vertex : v) {
         const Vector4 scaled = c + Math::MultiplyLanes(vertex - c, factors);
         vertex = Math::WithW(scaled, vertex.w);
@@ -184,7 +184,7 @@ void CCollisionTriangle::Scale(const Vector4& factors)
 
 Math::Quaternion CCollisionTriangle::GetOrientation() const
 {
-    const Vector4 c = Centroid(*this);
+    const Vector4 c = TriangleCentroid(*this);
     const Vector4 z = Normalized3(v[0] - c);
     const Vector4 y = Math::WithW(plane.plane, 0.0f);
     const Vector4 x = Cross3(y, z);
@@ -197,7 +197,7 @@ void CCollisionTriangle::Rotate(const Math::Quaternion& q)
     const Math::Quaternion r = Math::QuaternionMultiply(q, Math::QuaternionConjugate(q0));
     Math::Matrix44 rotation;
     Math::MatrixFromQuaternion(&rotation, r);
-    const Vector4 c = Centroid(*this);
+    const Vector4 c = TriangleCentroid(*this);
     for (Vector4& vertex : v)
         vertex = Math::WithW(c + Rotate3(vertex - c, rotation), vertex.w);
     UpdatePlane();

@@ -12,7 +12,7 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kQueriesPerFrame = 3;
+constexpr uint32_t kTimingQueriesPerFrame = 3;
 constexpr uint32_t kBeginQuery = 0;
 constexpr uint32_t kEndQuery = 1;
 constexpr uint32_t kDisjointQuery = 2;
@@ -115,7 +115,7 @@ void CGraphicsDevice::BeginGpuFrameTiming()
 {
     if (m_gpuQueries == nullptr || m_hostContext == nullptr)
         return;
-    host::gpu::Query** slot = m_gpuQueries + m_gpuQueryIndex * kQueriesPerFrame;
+    host::gpu::Query** slot = m_gpuQueries + m_gpuQueryIndex * kTimingQueriesPerFrame;
     m_hostContext->Begin(slot[kDisjointQuery]);
     m_hostContext->End(slot[kBeginQuery]);
 }
@@ -125,12 +125,12 @@ void CGraphicsDevice::ReadGpuTimings()
     if (m_gpuQueries == nullptr || m_hostContext == nullptr || m_gpuQueryFrames == 0)
         return;
     host::gpu::Context& context = *m_hostContext;
-    host::gpu::Query** current = m_gpuQueries + m_gpuQueryIndex * kQueriesPerFrame;
+    host::gpu::Query** current = m_gpuQueries + m_gpuQueryIndex * kTimingQueriesPerFrame;
     context.End(current[kEndQuery]);
     context.End(current[kDisjointQuery]);
 
     m_gpuQueryIndex = (m_gpuQueryIndex + 1) % m_gpuQueryFrames;
-    host::gpu::Query** oldest = m_gpuQueries + m_gpuQueryIndex * kQueriesPerFrame;
+    host::gpu::Query** oldest = m_gpuQueries + m_gpuQueryIndex * kTimingQueriesPerFrame;
     host::gpu::TimestampDisjointData disjoint;
     const bool valid = ReadQuery(context, oldest[kDisjointQuery], &disjoint, sizeof disjoint) &&
                        disjoint.disjoint == 0 && disjoint.frequency != 0;

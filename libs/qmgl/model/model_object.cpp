@@ -105,13 +105,9 @@ void Drop(T*& slot)
 
 void ComposeMatrix34(Math::Matrix44* out, const float scale[3], const float rotation[4], const float position[3])
 {
-    Math::Matrix44 r;
-    Math::MatrixFromQuaternion(&r, Math::Vector4{rotation[0], rotation[1], rotation[2], rotation[3]});
-    const float* s = scale;
-    out->r[0] = Math::Vector4{r.r[0].x * s[0], r.r[0].y * s[0], r.r[0].z * s[0], 0.0f};
-    out->r[1] = Math::Vector4{r.r[1].x * s[1], r.r[1].y * s[1], r.r[1].z * s[1], 0.0f};
-    out->r[2] = Math::Vector4{r.r[2].x * s[2], r.r[2].y * s[2], r.r[2].z * s[2], 0.0f};
-    out->r[3] = Math::Vector4{position[0], position[1], position[2], 1.0f};
+    ComposeMatrix34(out, Math::Vector4{scale[0], scale[1], scale[2], 0.0f},
+                    Math::Quaternion{rotation[0], rotation[1], rotation[2], rotation[3]},
+                    Math::Vector4{position[0], position[1], position[2], 1.0f});
 }
 
 int32_t CModelObject::MapJointId(const S_MODEL_OBJECT* model, int32_t id)
