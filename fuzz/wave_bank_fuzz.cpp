@@ -76,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // Exact-size copies, so that any read past a block is caught.
     std::vector<uint8_t> header(data + 4, data + 4 + headerSize);
-    std::vector<uint8_t> waves(data + 4 + headerSize, data + size);
-    if (waves.empty())
-        waves.push_back(0);
+    // An empty wave block still gets one byte, so its pointer is not null.
+    const std::vector<uint8_t> waves = size > 4 + uint64_t{headerSize}
+                                           ? std::vector<uint8_t>(data + 4 + headerSize, data + size)
+                                           : std::vector<uint8_t>(1, 0);
     Rig& rig = TheRig();
     qmsl::QmslBankRecord record;
     record.header = header.empty() ? nullptr : header.data();
