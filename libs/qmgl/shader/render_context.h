@@ -190,6 +190,9 @@ public:
     const S_CAMERA& GetDefaultCamera() const { return m_defaultCamera; }
     const S_LIGHT_VIEW* GetLightView() const { return m_lightView; }
     const S_PROGRAM_BINDING_TABLE* GetProgram(uint32_t stage) const { return stage < 6 ? m_programs[stage] : nullptr; }
+    // A shader going away frees the program tables the stages may still point
+    // at: the stages forget them, and the next binding binds afresh.
+    void ForgetStagePrograms();
     CGraphicsDevice* GetDevice() const { return m_device; }
 
     // Fields the game and the shadow mappers write directly.

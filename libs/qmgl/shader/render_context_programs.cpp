@@ -25,6 +25,14 @@ uint64_t CRenderContext::DeviceProgram(uint32_t stage) const
     return reinterpret_cast<uintptr_t>(m_list->GetRecordedProgram(DeviceStageOf(stage)));
 }
 
+void CRenderContext::ForgetStagePrograms()
+{
+    for (uint32_t stage = 0; stage < 6; ++stage) {
+        m_programs[stage] = nullptr;
+        m_force[stage] = 1;
+    }
+}
+
 void CRenderContext::SetStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TABLE* program, bool recordCommand)
 {
     const S_PROGRAM_BINDING_TABLE* current = m_programs[stage];

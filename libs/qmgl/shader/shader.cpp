@@ -166,6 +166,8 @@ bool CShader::Initialize(CGraphicsDevice* device, IMemoryAllocator* allocator, C
 
 CShader::~CShader()
 {
+    if (m_context != nullptr)
+        m_context->ForgetStagePrograms();
     if (m_file != nullptr) {
         CShader::ReleasePrograms();
         m_file->ReleaseReference();

@@ -113,6 +113,27 @@ TEST(ShaderDrawing, AnIdenticalSecondDrawRecordsNothing)
     shader->ReleaseReference();
 }
 
+TEST(ShaderDrawing, AShaderDrawsAfterAnotherOneWasDestroyed)
+{
+    // The first shader's program tables go with it; the context must not
+    // read them when the second shader binds its own.
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(TwoPassSpec()), nullptr);
+    TextureSetRig textures(rig.Device(), 2);
+    const S_TEXTURE_SET_DESC desc = shadertest::StageTextures(1);
+    TestShader* first = rig.Make(&kOwnTable);
+    Draw(*first, desc, textures.set);
+    first->ReleaseReference();
+    rig.recorded.Take();
+
+    TestShader* second = rig.Make(&kOwnTable);
+    Draw(*second, desc, textures.set);
+    const std::vector<DecodedCommand> drawn = rig.recorded.Take();
+    EXPECT_EQ(Count(drawn, DL_SET_VERTEX_SHADER, DL_SET_VERTEX_SHADER), 1);
+    EXPECT_EQ(Count(drawn, DL_SET_PIXEL_SHADER, DL_SET_PIXEL_SHADER), 1);
+    second->ReleaseReference();
+}
+
 TEST(ShaderDrawing, ComputePassesShareOnePassGroup)
 {
     ShaderRig rig;
