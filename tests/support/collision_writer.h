@@ -63,7 +63,7 @@ struct MeshSpec {
 std::vector<uint8_t> MeshBlock(const MeshSpec& spec);
 // A tree over the triangles: split at the median centroid along the
 // widest axis into `fanout` parts (2 to 8) until at most `leafSize`
-// triangles remain. Reorders the spec's triangles to the leaves' order.
+// triangles remain. Reorders the mesh's triangles to the leaves' order.
 void BuildMeshTree(MeshSpec* spec, uint32_t leafSize, uint32_t fanout);
 // Refused variants of a valid block built from `spec` (which has a tree).
 NamedBytes HostileMeshBlocks(const MeshSpec& spec);
