@@ -3,14 +3,11 @@
 // and rewrites them when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/g1a_writer.h"
+#include "support/seed_corpus.h"
 
 namespace g1acorpus {
 
@@ -47,39 +44,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
     return seeds;
 }
 
-std::filesystem::path G1ASeedFolder()
-{
-    const std::filesystem::path beside =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "corpus" / "g1a";
-    if (beside.is_absolute() && std::filesystem::is_directory(beside))
-        return beside;
-    for (std::filesystem::path p = std::filesystem::current_path(); !p.empty(); p = p.parent_path()) {
-        if (std::filesystem::is_directory(p / "tests" / "corpus" / "g1a"))
-            return p / "tests" / "corpus" / "g1a";
-        if (p == p.parent_path())
-            break;
-    }
-    return beside;
-}
-
 TEST(G1ACorpus, SeedsAreWhatTheWriterMakes)
 {
-    const std::filesystem::path folder = G1ASeedFolder();
-    const bool write = std::getenv("QM_WRITE_CORPUS") != nullptr;
-    if (write)
-        std::filesystem::create_directories(folder);
-    for (const auto& seed : Seeds()) {
-        const std::filesystem::path path = folder / seed.first;
-        if (write) {
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.second.data()), static_cast<std::streamsize>(seed.second.size()));
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in.good()) << path;
-        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, seed.second) << seed.first;
-    }
+    testsupport::CheckOrWriteSeedCorpus("g1a", Seeds());
 }
 
 }  // namespace g1acorpus

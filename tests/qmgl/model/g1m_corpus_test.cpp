@@ -3,14 +3,11 @@
 // rewrites them when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "qmgl/model/g1m_fixture.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -34,41 +31,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
     return seeds;
 }
 
-// The seed folder: beside this source, or found from the working directory
-// up (the build tree lies inside the source tree).
-std::filesystem::path SeedFolder()
-{
-    const std::filesystem::path beside =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "corpus" / "g1m";
-    if (beside.is_absolute() && std::filesystem::is_directory(beside))
-        return beside;
-    for (std::filesystem::path p = std::filesystem::current_path(); !p.empty(); p = p.parent_path()) {
-        if (std::filesystem::is_directory(p / "tests" / "corpus" / "g1m"))
-            return p / "tests" / "corpus" / "g1m";
-        if (p == p.parent_path())
-            break;
-    }
-    return beside;
-}
-
 TEST(G1MCorpus, SeedsAreWhatTheWritersMake)
 {
-    const std::filesystem::path folder = SeedFolder();
-    const bool write = std::getenv("QM_WRITE_CORPUS") != nullptr;
-    if (write)
-        std::filesystem::create_directories(folder);
-    for (const auto& seed : Seeds()) {
-        const std::filesystem::path path = folder / seed.first;
-        if (write) {
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.second.data()), static_cast<std::streamsize>(seed.second.size()));
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in.good()) << path;
-        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, seed.second) << seed.first;
-    }
+    testsupport::CheckOrWriteSeedCorpus("g1m", Seeds());
 }
 
 }  // namespace

@@ -3,14 +3,11 @@
 // the writer makes, and rewrites them when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/n1g_writer.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -43,39 +40,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
     return seeds;
 }
 
-std::filesystem::path SeedFolder()
-{
-    const std::filesystem::path beside = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()
-                                             .parent_path() / "corpus" / "n1g_font";
-    if (beside.is_absolute() && std::filesystem::is_directory(beside))
-        return beside;
-    for (std::filesystem::path p = std::filesystem::current_path(); !p.empty(); p = p.parent_path()) {
-        if (std::filesystem::is_directory(p / "tests" / "corpus" / "n1g_font"))
-            return p / "tests" / "corpus" / "n1g_font";
-        if (p == p.parent_path())
-            break;
-    }
-    return beside;
-}
-
 TEST(N1GCorpus, SeedsAreWhatTheWriterMakes)
 {
-    const std::filesystem::path folder = SeedFolder();
-    const bool write = std::getenv("QM_WRITE_CORPUS") != nullptr;
-    if (write)
-        std::filesystem::create_directories(folder);
-    for (const auto& seed : Seeds()) {
-        const std::filesystem::path path = folder / seed.first;
-        if (write) {
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.second.data()), static_cast<std::streamsize>(seed.second.size()));
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in.good()) << path;
-        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, seed.second) << seed.first;
-    }
+    testsupport::CheckOrWriteSeedCorpus("n1g_font", Seeds());
 }
 
 }  // namespace
