@@ -207,6 +207,7 @@ public:
     uint32_t GetEntryStateCount() const { return m_entryStateCount; }
     const S_QPS_PARAMETER* GetParameterRecord(uint32_t index) const;
     const S_QPS_RENDER_TARGET* GetRenderTargetRecord(uint32_t index) const;
+    const S_QPS_SIZE* GetSizeRecord(uint32_t index) const;
     const S_QPS_PASS* GetPassRecord(uint32_t index) const;
     const S_QPS_ENTRY* GetEntryRecord(uint32_t index) const;
     const S_QPS_ENTRY_STATE* GetEntryStateRecord(uint32_t index) const;
