@@ -28,6 +28,9 @@ constexpr float kSampleLimit = 0.9f;
 constexpr float kPassGrowth = 8.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kFullTurn = 6.2831855f;
+// Lines a package may ask for: each is three full-target passes, and a
+// count from the file must not turn into an endless frame.
+constexpr int32_t kMaxStarLines = 64;
 // The grey all streak colours fade toward.
 constexpr float kStarGrey = 0.63f;
 
@@ -153,8 +156,10 @@ bool CPostEffectStarFunctorBase::DrawPass(CPostEffectParameterSet* parameters, C
 
 void CPostEffectFunctorRenderStar::SetArguments(const float* arguments)
 {
-    const int32_t count = TruncateArgument(arguments[0]);
-    // A negative count would run billions of lines.
+    int32_t count = TruncateArgument(arguments[0]);
+    // A negative count would run billions of lines; a huge one is cut.
+    if (count > kMaxStarLines)
+        count = kMaxStarLines;
     if (count > 0) {
         m_maxLineCount = static_cast<uint32_t>(count);
         m_lineCount = static_cast<uint32_t>(count);

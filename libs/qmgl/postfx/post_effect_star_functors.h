@@ -61,7 +61,8 @@ class CPostEffectFunctorRenderStar : public CPostEffectStarFunctorBase {
 public:
     bool Execute(CPostEffectParameterSet* parameters, CGraphicsDevice* device, CPostEffectPackage* package) override;
     // Argument 0 (when not 0) sets both the line count and its maximum; a
-    // negative count is refused. Argument 1 is the source id.
+    // negative count is refused and one above 64 is cut to 64. Argument 1
+    // is the source id.
     void SetArguments(const float* arguments) override;
 
     uint32_t GetLineCount() const { return m_lineCount; }

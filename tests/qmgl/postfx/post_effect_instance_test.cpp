@@ -14,6 +14,7 @@
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/post_effect_vertex_program.h"
 #include "support/qps_writer.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -256,6 +257,23 @@ TEST(PostEffectInstance, AMissingPoolTargetFailsTheLoad)
     const int32_t live = r.rig.rig.allocator.LiveCount();
     EXPECT_EQ(r.Load(MainWriter().Build()), nullptr);
     EXPECT_EQ(r.rig.rig.allocator.LiveCount(), live);
+}
+
+// The fuzz seed that reaches the instance path: a package whose passes name
+// several engine functors, with a shader section.
+TEST(PostEffectInstanceSeeds, MatchTheWriters)
+{
+    QpsWriter w = MainWriter();
+    w.Pass({"Functors", 3});
+    w.EntryState(FunctorState("PostEffectFunctorMRT", 1, {2, 2}));
+    w.EntryState(FunctorState("PostEffectFunctorRenderLensFlare", 1, {0}));
+    w.EntryState(FunctorState("PostEffectFunctorRenderStar", 1, {2, 0}));
+    for (uint16_t n = 0; n < 3; ++n)
+        w.Entry(QpsEntrySpec("F" + std::to_string(n), static_cast<uint16_t>(2 + n)));
+    const std::vector<uint8_t> bytes = w.Build();
+    InstanceRig r;
+    ASSERT_NE(r.Load(bytes), nullptr);
+    CheckOrWriteSeedCorpus("qps", {{"instance_functors", bytes}});
 }
 
 }  // namespace

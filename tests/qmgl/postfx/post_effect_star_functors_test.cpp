@@ -184,6 +184,9 @@ TEST(PostEffectStarFunctor, LineCountRules)
     star.SetArguments(negative);
     EXPECT_EQ(star.GetLineCount(), 4u);
     EXPECT_EQ(star.GetMaxLineCount(), 4u);
+    const float huge[4] = {4e9f, 0, 0, 0};
+    star.SetArguments(huge);
+    EXPECT_EQ(star.GetLineCount(), 64u);
 }
 
 TEST(PostEffectStarFunctor, WrongTypesOrRangesAndAMissingConstantFail)
