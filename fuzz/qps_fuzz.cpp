@@ -151,7 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         package->BindShaderNames();
         package->ReleaseReference();
     }
-    RunInstance(device, data, size);
     Check(allocator->GetAllocationCount() == before);
+    // The device keeps what it caches for the programs it saw (input
+    // layouts), so the instance path is run twice and the second run must
+    // leave the count where the first left it.
+    RunInstance(device, data, size);
+    const int32_t warmed = allocator->GetAllocationCount();
+    RunInstance(device, data, size);
+    Check(allocator->GetAllocationCount() == warmed);
     return 0;
 }
