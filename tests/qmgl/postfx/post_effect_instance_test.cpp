@@ -259,6 +259,57 @@ TEST(PostEffectInstance, AMissingPoolTargetFailsTheLoad)
     EXPECT_EQ(r.rig.rig.allocator.LiveCount(), live);
 }
 
+TEST(PostEffectInstance, ResizeReacquiresTargetsAtTheNewSizeAndNotifiesFunctors)
+{
+    InstanceRig r;
+    QpsWriter w = SceneWriter();
+    w.Target({"Bright", "", 3, 0});  // screen sized
+    w.Target({"Streak", "", 3, 0});
+    w.Pass({"Main", 1});
+    w.EntryState(FunctorState("PostEffectFunctorRenderAnamorphicStar", 2, {1}));
+    w.Entry(QpsEntrySpec("Star", 0));
+    w.PixelShader(InstanceRig::PixelShader());
+    w.VertexProgram({4, 2, postfxtest::QuadVertexShader(true, true, 4)});
+    const int32_t size[2] = {320, 180};
+    CPostEffectInstance* instance = r.Load(w.Build(), size);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(r.Table(instance, 1)->Record().width, 320);
+    // Argument 0 only sums what the functors answer: the star's work-texture count.
+    EXPECT_EQ(r.rig.system->SumNotify(instance), 2);
+    EXPECT_EQ(r.rig.system->Resize(instance, 0, 640, 360, 0), 2);
+    EXPECT_EQ(r.Table(instance, 1)->Record().width, 320);
+    EXPECT_EQ(r.rig.system->Resize(instance, 1, 640, 360, 0), 0);
+    EXPECT_EQ(r.Table(instance, 1)->Record().width, 640);
+    EXPECT_EQ(r.Table(instance, 2)->Record().height, 360);
+    EXPECT_TRUE(r.rig.system->AllNotifyZero(instance, 1, 0));
+    EXPECT_FALSE(r.rig.system->AllNotifyZero(instance, 0, 0));
+}
+
+TEST(PostEffectInstance, RearmClearsRaisesTheClearOfClearOnceEntriesOnly)
+{
+    InstanceRig r;
+    QpsWriter w = SceneWriter();
+    w.Target({"Work", "", 3, 1});
+    w.Pass({"Main", 2});
+    QpsEntryStateSpec once = FunctorState("PostEffectFunctorDefault", 1);
+    once.clear = 1;
+    once.clearOnce = 1;
+    w.EntryState(once);
+    w.EntryState(FunctorState("PostEffectFunctorDefault", 1));
+    w.Entry(QpsEntrySpec("Once", 0));
+    w.Entry(QpsEntrySpec("Plain", 1));
+    w.PixelShader(InstanceRig::PixelShader());
+    w.VertexProgram({4, 0, postfxtest::QuadVertexShader(true, true, 0)});
+    CPostEffectInstance* instance = r.Load(w.Build());
+    ASSERT_NE(instance, nullptr);
+    CPostEffectPackage* package = instance->GetPackage();
+    ASSERT_TRUE(instance->Run(r.scene, 0, nullptr));
+    EXPECT_EQ(package->GetEntryState(0)->clear, 0);  // cleared once
+    instance->RearmClears();
+    EXPECT_EQ(package->GetEntryState(0)->clear, 1);
+    EXPECT_EQ(package->GetEntryState(1)->clear, 0);
+}
+
 // The fuzz seed that reaches the instance path: a package whose passes name
 // several engine functors, with a shader section.
 TEST(PostEffectInstanceSeeds, MatchTheWriters)
