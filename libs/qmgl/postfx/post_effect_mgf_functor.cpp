@@ -87,16 +87,19 @@ bool CPostEffectFunctorMGF::Initialize(CPostEffectInstance*, CPostEffectPackage*
     CTexture* like = GetTableTexture(this, b[1]);
     CTexture* levelResult = like != nullptr ? AcquireFromPool(pool, like->Record().width, like->Record().height, like)
                                             : nullptr;
+    // A failed request is reported: the level's steps would draw with null textures.
+    if (like != nullptr && levelResult == nullptr)
+        return false;
     set(m_steps[3], GetTableTexture(this, a[2]), levelResult);
     Drop(levelResult);
     set(m_steps[kFinalRecord], nullptr, GetTableTexture(this, b[2]));
-    // Every texture level 0 needs must exist, or its steps would draw without one.
-    if (m_steps[0].output == nullptr || m_steps[3].output == nullptr || m_steps[kFinalRecord].output == nullptr)
-        return false;
 
     for (uint32_t level = 1; level < kGlareLevels; ++level) {
         CTexture* p = m_steps[4 * (level - 1)].output;
         CTexture* q = m_steps[4 * (level - 1)].input;
+        // A package without the own output has nothing to halve.
+        if (p == nullptr)
+            break;
         const int32_t w = (p->Record().width - 2) >> 1;
         const int32_t h = (p->Record().height - 2) >> 1;
         if (w <= 0 || h <= 0)
@@ -115,7 +118,6 @@ bool CPostEffectFunctorMGF::Initialize(CPostEffectInstance*, CPostEffectPackage*
         Drop(c);
         Drop(e);
         Drop(g);
-        // A failed request is reported: the level's steps would draw with null textures.
         if (!made)
             return false;
     }
