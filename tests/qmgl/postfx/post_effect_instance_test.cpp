@@ -310,6 +310,27 @@ TEST(PostEffectInstance, RearmClearsRaisesTheClearOfClearOnceEntriesOnly)
     EXPECT_EQ(package->GetEntryState(1)->clear, 0);
 }
 
+TEST(PostEffectSystem, PushTargetsCheckedTakesOnlyRenderTargets)
+{
+    InstanceRig r;
+    CTexture* plain = r.Device().CreateTexture2D(16, 16, 1, 0, 0);
+    CTexture* target = r.Device().CreateRenderTarget(16, 16, 1, 0, 0, false);
+    CTexture* none = nullptr;
+    CTexture* mixed[2] = {target, plain};
+    CPostEffectSystem* system = r.rig.system;
+    EXPECT_FALSE(system->PushTargetsChecked(&target, 0, true, 0, 0));
+    EXPECT_FALSE(system->PushTargetsChecked(&none, 1, true, 0, 0));
+    EXPECT_FALSE(system->PushTargetsChecked(mixed, 2, true, 0, 0));
+    const auto recorded = r.rig.Recorded([&] {
+        EXPECT_TRUE(system->PushTargetsChecked(&target, 1, true, 15, 0));
+        r.Device().PopRenderTargets(1);
+    });
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.front().opcode, static_cast<uint32_t>(DL_PUSH_TARGETS));
+    plain->ReleaseReference();
+    target->ReleaseReference();
+}
+
 // The fuzz seed that reaches the instance path: a package whose passes name
 // several engine functors, with a shader section.
 TEST(PostEffectInstanceSeeds, MatchTheWriters)
