@@ -1,7 +1,9 @@
 // Fuzzes the post-effect package reader on the GPU stand-in: the whole input
 // is the file. A package that loads answers every query by index and by
-// name, and each entry of each pass is drawn without shaders or outputs;
-// every object the reader made must be released again.
+// name, and each entry of each pass is drawn without shaders or outputs.
+// The same bytes are then loaded as an instance (shader section, render
+// targets from a pool, the engine's functors), given a parameter set and
+// run pass by pass. Every object the readers made must be released again.
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,7 +14,12 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/postfx/post_effect_functor.h"
+#include "qmgl/postfx/post_effect_instance.h"
 #include "qmgl/postfx/post_effect_package.h"
+#include "qmgl/postfx/post_effect_parameter_set.h"
+#include "qmgl/postfx/post_effect_system.h"
+#include "qmgl/postfx/post_effect_target_pool.h"
+#include "qmgl/device/texture.h"
 
 namespace {
 
@@ -99,6 +106,34 @@ void Draw(qmgl::CPostEffectPackage* package)
     Check(functor.GetReferenceCount() == 1);
 }
 
+// The system, its pool and a scene image live for one input, so that what
+// they cache is released with them.
+void RunInstance(qmgl::CGraphicsDevice* device, const uint8_t* data, size_t size)
+{
+    qmgl::CPostEffectSystem* system = qmgl::CPostEffectSystem::Create(nullptr, device);
+    Check(system != nullptr);
+    qmgl::CPostEffectTargetPool* pool = qmgl::CPostEffectTargetPool::Create(nullptr, device, 8);
+    qmgl::CTexture* scene = device->CreateRenderTarget(32, 32, 1, 0, 0, false);
+    Check(pool != nullptr && scene != nullptr);
+    system->SetTargetPool(pool);
+    pool->Register(scene, 0);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(data, 0, size);
+    const int32_t sizeOverride[2] = {64, 48};
+    qmgl::CPostEffectInstance* instance = system->LoadInstance(&stream, sizeOverride);
+    if (instance != nullptr) {
+        qmgl::CPostEffectParameterSet* set = instance->CreateParameterSet(64);
+        for (int32_t pass = 0; pass < instance->GetPassCount() && pass < 4; ++pass)
+            instance->Run(scene, static_cast<uint32_t>(pass), set);
+        if (set != nullptr)
+            set->ReleaseReference();
+        instance->ReleaseReference();
+    }
+    scene->ReleaseReference();
+    pool->ReleaseReference();
+    system->ReleaseReference();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -117,5 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         package->ReleaseReference();
     }
     Check(allocator->GetAllocationCount() == before);
+    // The device keeps what it caches for the programs it saw (input
+    // layouts), so the instance path is run twice and the second run must
+    // leave the count where the first left it.
+    RunInstance(device, data, size);
+    const int32_t warmed = allocator->GetAllocationCount();
+    RunInstance(device, data, size);
+    Check(allocator->GetAllocationCount() == warmed);
     return 0;
 }

@@ -207,6 +207,7 @@ public:
     uint32_t GetEntryStateCount() const { return m_entryStateCount; }
     const S_QPS_PARAMETER* GetParameterRecord(uint32_t index) const;
     const S_QPS_RENDER_TARGET* GetRenderTargetRecord(uint32_t index) const;
+    const S_QPS_SIZE* GetSizeRecord(uint32_t index) const;
     const S_QPS_PASS* GetPassRecord(uint32_t index) const;
     const S_QPS_ENTRY* GetEntryRecord(uint32_t index) const;
     const S_QPS_ENTRY_STATE* GetEntryStateRecord(uint32_t index) const;
@@ -217,6 +218,10 @@ public:
     const S_QPS_MASK* GetSamplerMask(uint32_t pass, uint32_t sampler) const;
     // The texture bound for a render target, or null.
     S_TEXTURE* GetBinding(uint32_t target) const;
+    // Binds `texture` for a render target; false for a target the package lacks.
+    bool SetBinding(uint32_t target, S_TEXTURE* texture);
+    // The entry index of entry `entry` of pass `pass`, or UINT32_MAX.
+    uint32_t GetEntryIndex(uint32_t pass, uint32_t entry) const { return EntryIndex(pass, entry); }
     int32_t GetCurrentEntry() const { return m_currentEntry; }
     uint32_t GetBoundOutputCount() const { return m_boundCount; }
     CPostEffectFunctor* GetCurrentFunctor() const { return m_currentFunctor; }

@@ -48,6 +48,19 @@ const S_QPS_RENDER_TARGET* CPostEffectPackage::GetRenderTargetRecord(uint32_t in
     return index < m_targetCount ? &m_targets[index] : nullptr;
 }
 
+bool CPostEffectPackage::SetBinding(uint32_t target, S_TEXTURE* texture)
+{
+    if (m_bindings == nullptr || target >= m_targetCount)
+        return false;
+    m_bindings[target] = texture;
+    return true;
+}
+
+const S_QPS_SIZE* CPostEffectPackage::GetSizeRecord(uint32_t index) const
+{
+    return index < m_sizeCount ? &m_sizes[index] : nullptr;
+}
+
 const S_QPS_PASS* CPostEffectPackage::GetPassRecord(uint32_t index) const
 {
     return index < m_passCount ? &m_passes[index] : nullptr;

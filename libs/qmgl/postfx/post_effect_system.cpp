@@ -11,13 +11,14 @@
 #include "qmgl/postfx/post_effect_functor_creator.h"
 #include "qmgl/postfx/post_effect_name.h"
 #include "qmgl/postfx/post_effect_tags.h"
+#include "qmgl/postfx/post_effect_engine_creators.h"
+#include "qmgl/postfx/post_effect_target_pool.h"
 
 namespace qmgl {
 namespace {
 
-// The engine's own functor classes, in registration order.
-CPostEffectFunctorCreator<CPostEffectFunctorDefault> s_defaultCreator("PostEffectFunctorDefault");
-IPostEffectFunctorCreator* const kEngineCreators[] = {&s_defaultCreator};
+// The process's system: the first one made, until it is destroyed.
+CPostEffectSystem* s_singleton = nullptr;
 
 // Four vertices {x, y, z, w, u, v, 0, 0} drawn as one strip.
 constexpr float kQuadVertices[4][8] = {
@@ -64,7 +65,21 @@ CPostEffectSystem* CPostEffectSystem::Create(IMemoryAllocator* allocator, CGraph
         system->ReleaseReference();
         return nullptr;
     }
+    if (s_singleton == nullptr)
+        s_singleton = system;
     return system;
+}
+
+CPostEffectSystem* CPostEffectSystem::GetInstance(IMemoryAllocator* allocator, CGraphicsDevice* device)
+{
+    if (s_singleton != nullptr)
+        return s_singleton;
+    return Create(allocator, device);
+}
+
+CPostEffectSystem* CPostEffectSystem::GetSingleton()
+{
+    return s_singleton;
 }
 
 bool CPostEffectSystem::Initialize()
@@ -72,15 +87,18 @@ bool CPostEffectSystem::Initialize()
     m_quadFormat = m_device->AcquireVertexFormat(kQuadElements, 2);
     if (m_quadFormat != nullptr)
         m_quadBuffer = m_device->CreateVertexBuffer(kQuadVertices, sizeof(kQuadVertices), 0);
-    for (IPostEffectFunctorCreator* creator : kEngineCreators)
+    for (IPostEffectFunctorCreator* creator : GetEngineFunctorCreators())
         AddCreator(creator);
     return m_quadFormat != nullptr && m_quadBuffer != nullptr;
 }
 
 void CPostEffectSystem::Destroy()
 {
-    for (IPostEffectFunctorCreator* creator : kEngineCreators)
+    for (IPostEffectFunctorCreator* creator : GetEngineFunctorCreators())
         creator->SetNext(nullptr);
+    SetTargetPool(nullptr);
+    if (s_singleton == this)
+        s_singleton = nullptr;
     for (CPostEffectVertexProgram*& program : m_programs) {
         if (program != nullptr)
             program->ReleaseReference();

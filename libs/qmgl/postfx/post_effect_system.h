@@ -1,10 +1,15 @@
 // The engine's post-effect service: the registry of functor creators and
 // what every package shares, the full-screen quad and the two families of
 // shared vertex programs (family A for selector 4, family B for selectors
-// 0-3, nine kinds each).
+// 0-3, nine kinds each). It loads packages into instances, acquires their
+// render targets from the render-target pool and reads their shaders.
 //
-// Thread rules: made, used and destroyed on the render thread; the device
-// reference is taken under the engine's reference-count lock.
+// One system is the process's (the first one made); instances and
+// parameter sets find the registry and the pool through it.
+//
+// Thread rules: made, used and destroyed on the render thread (loading may
+// run on the resource thread while nothing else uses the system); the
+// device reference is taken under the engine's reference-count lock.
 #pragma once
 #include <cstdint>
 
@@ -13,8 +18,14 @@
 
 namespace qmgl {
 
+class CByteArrayInputStream;
 class CGraphicsDevice;
 class CPostEffectFunctor;
+class CPostEffectInstance;
+class CPostEffectPackage;
+class CPostEffectParameterSet;
+class CPostEffectTargetPool;
+class CTexture;
 class CVertexBuffer;
 class CVertexFormat;
 class IMemoryAllocator;
@@ -29,14 +40,54 @@ class CPostEffectSystem final : public CResource {
 public:
     // A system with one reference whose Initialize ran (null allocator: the
     // engine context's); null when memory is short or the quad cannot be made.
+    // The first one becomes the process's system.
     static CPostEffectSystem* Create(IMemoryAllocator* allocator, CGraphicsDevice* device);
+    // The process's system, made by the first call (whose caller owns that
+    // reference); later calls add no reference.
+    static CPostEffectSystem* GetInstance(IMemoryAllocator* allocator, CGraphicsDevice* device);
+    static CPostEffectSystem* GetSingleton();
 
     // Builds the shared quad and registers the engine's creators (either
     // way); returns whether the quad was built.
     bool Initialize();
-    // Unlinks the engine's creators, releases the cached programs, the quad
-    // and the device, then frees the object.
+    // Unlinks the engine's creators, releases the cached programs, the quad,
+    // the pool and the device, then frees the object.
     void Destroy() override;
+
+    // --- packages and instances (post_effect_system_load.cpp) --------------------------
+    // An instance read from the stream with its targets set up and its
+    // shaders read; null, with everything released, on any failure.
+    CPostEffectInstance* LoadInstance(CByteArrayInputStream* stream, const int32_t* sizeOverride);
+    CPostEffectInstance* CloneInstance(CPostEffectInstance* existing, const int32_t* sizeOverride);
+    // Reads the shader section into the package's entries through a scratch
+    // block of `scratchBytes` bytes; false when a blob is short or larger
+    // than the scratch, a program cannot be made, or a record is refused.
+    bool LoadShaders(CPostEffectPackage* package, CByteArrayInputStream* stream, uint8_t* scratch,
+                     uint64_t scratchBytes, void** objects);
+
+    // --- render targets (post_effect_system_targets.cpp) --------------------------------
+    // Takes a reference on the pool (null allowed) and releases the old one.
+    void SetTargetPool(CPostEffectTargetPool* pool);
+    CPostEffectTargetPool* GetTargetPool() const { return m_pool; }
+    bool SetUpTargets(CPostEffectInstance* instance);
+    // False for a set made for another instance.
+    bool SetUpInstance(CPostEffectInstance* instance, CPostEffectParameterSet* parameters);
+    // Render target `index` of the instance's package, sized from its size
+    // record and the screen size, with a reference for the caller; or null.
+    CTexture* AcquireTarget(CPostEffectInstance* instance, uint32_t index);
+    CTexture* AcquireTargetSized(CPostEffectInstance* instance, uint32_t index, int32_t width, int32_t height);
+    // Stores the size as the package's override and acquires the targets
+    // again; false when one failed (the others are still acquired).
+    bool ReacquireTargets(CPostEffectInstance* instance, int32_t width, int32_t height);
+    int32_t SumNotify(CPostEffectInstance* instance);
+    bool AllNotifyZero(CPostEffectInstance* instance, int32_t argument, int32_t value);
+    int32_t Resize(CPostEffectInstance* instance, int32_t argument, int32_t width, int32_t height, int32_t value);
+    void BeginTargetUse();
+    void EndTargetUse();
+    // Pushes `count` render targets after checking that each exists and can
+    // be drawn into; false otherwise or when the device refuses.
+    bool PushTargetsChecked(CTexture* const* outputs, uint32_t count, bool setViewport, uint32_t clearFlags,
+                            uint32_t clearColour);
 
     // Appends a creator at the end of the registry; one already listed is
     // left where it is.
@@ -78,6 +129,7 @@ private:
     CPostEffectVertexProgram* m_programs[kPostEffectProgramSlots] = {};  // one reference each
     CVertexBuffer* m_quadBuffer = nullptr;          // one reference
     CVertexFormat* m_quadFormat = nullptr;          // one reference
+    CPostEffectTargetPool* m_pool = nullptr;        // one reference, or null
 };
 
 }  // namespace qmgl

@@ -110,9 +110,10 @@ TEST(PostEffectRegistry, EveryNameResolvesToItsOwnCreator)
         rig.system->AddCreator(creators.back());
     }
     alignas(16) uint8_t memory[sizeof(TaggedFunctor)];
-    // The engine's own default creator was registered first and answers its
-    // name before the test's creator of the same name.
-    for (size_t n = 1; n < kNameCount; ++n) {
+    // The engine's twelve creators were registered first and answer their
+    // names before the test's creators of the same names.
+    constexpr size_t kEngineNames = 12;
+    for (size_t n = kEngineNames; n < kNameCount; ++n) {
         SCOPED_TRACE(kRegisteredNames[n]);
         EXPECT_EQ(rig.system->GetFunctorSize(kRegisteredNames[n]), sizeof(TaggedFunctor));
         uint64_t size = 99;
@@ -134,12 +135,16 @@ TEST(PostEffectRegistry, AddCreatorAppendsOnceAndUnknownNamesFail)
     NumberedCreator first("TestFunctorA", 1), second("TestFunctorB", 2);
     IPostEffectFunctorCreator* head = rig.system->GetFirstCreator();
     ASSERT_NE(head, nullptr);
-    EXPECT_EQ(head->GetNext(), nullptr);
+    IPostEffectFunctorCreator* last = head;
+    int engineCreators = 1;
+    for (; last->GetNext() != nullptr; last = last->GetNext())
+        ++engineCreators;
+    EXPECT_EQ(engineCreators, 12);
     rig.system->AddCreator(&first);
     rig.system->AddCreator(&second);
     rig.system->AddCreator(&first);  // already listed: no change
     rig.system->AddCreator(head);
-    EXPECT_EQ(head->GetNext(), &first);
+    EXPECT_EQ(last->GetNext(), &first);
     EXPECT_EQ(first.GetNext(), &second);
     EXPECT_EQ(second.GetNext(), nullptr);
 

@@ -18,6 +18,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/postfx/post_effect_system.h"
+#include "qmgl/postfx/post_effect_target_pool.h"
 #include "support/display_list_decoder.h"
 #include "support/shader_container_writer.h"
 
@@ -80,10 +81,23 @@ struct SystemRig {
     ~SystemRig() { Release(); }
     void Release()
     {
+        if (pool != nullptr)
+            pool->ReleaseReference();
+        pool = nullptr;
         if (system != nullptr)
             system->ReleaseReference();
         system = nullptr;
     }
+    // Gives the system a render-target pool of `capacity` places.
+    qmgl::CPostEffectTargetPool* UsePool(int32_t capacity = 64)
+    {
+        if (pool == nullptr) {
+            pool = qmgl::CPostEffectTargetPool::Create(&rig.allocator, rig.device, capacity);
+            system->SetTargetPool(pool);
+        }
+        return pool;
+    }
+    qmgl::CPostEffectTargetPool* pool = nullptr;
     qmgl::CGraphicsDevice& Device() { return *rig.device; }
 
     // A package read from `bytes` with the rig's allocator, or null.
