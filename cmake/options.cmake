@@ -42,6 +42,9 @@ endfunction()
 # names for file-local helpers. A file that cannot share a batch is marked
 # with qm_no_unity(file). Test programs compile file by file: their fixtures
 # use common names on purpose.
+# Test programs precompile GoogleTest and the common standard headers.
+# Turn it off to check that every test file includes what it uses.
+option(QM_TEST_PCH "Precompile the headers every test file uses" ON)
 option(QM_UNITY "Compile each library in batches of files (unity build)" ON)
 set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 function(qm_unity target)
