@@ -25,6 +25,7 @@ class CG1AAnimation;
 class CLightSet;
 class CInstanceStreamSet;
 class CShader;
+class CModelAuxiliary;
 struct S_G1M_JOINT;
 
 // The model object's instance data.
@@ -66,8 +67,15 @@ public:
     void SetLightSet(CLightSet* lightSet);
     void SetResourceA(CResource* resource);
     void SetResourceB(CInstanceStreamSet* resource);
-    void SetAuxiliary(CResource* auxiliary);
-    CResource* GetAuxiliary() const { return m_auxiliary; }
+    void SetAuxiliary(CModelAuxiliary* auxiliary);
+    CModelAuxiliary* GetAuxiliary() const { return m_auxiliary; }
+    // With an auxiliary resource set: the model data becomes the
+    // auxiliary's copy of it (ApplyAuxiliary), or the model the copy came
+    // from (RevertAuxiliary). The model data stays when the auxiliary has
+    // nothing to give. UpdateAuxiliary lets it animate the textures.
+    void ApplyAuxiliary(int32_t argument);
+    void RevertAuxiliary();
+    void UpdateAuxiliary(int32_t frame);
 
     // Bounds of the translation rows from `first` to the last joint; the
     // fourth components are the first matrix's.
@@ -75,6 +83,10 @@ public:
     // True when every joint id of the animation's group `skeletonIndex` is
     // in the model's skeleton of that index.
     bool SupportsAnimation(int32_t skeletonIndex, const CG1AAnimation* animation) const;
+    // True when every joint named by the joint maps of the mesh groups of
+    // list `setIndex` (0 or 1; bit 31, the joint's kind, ignored) is below
+    // `paletteCount`. False without model data or palette.
+    bool ValidateJointReferences(int32_t setIndex, const Math::Matrix44* palette, uint32_t paletteCount) const;
 
     // The joint index of an id in a model's skeleton, or -1.
     static int32_t MapJointId(const S_MODEL_OBJECT* model, int32_t id);
@@ -87,7 +99,7 @@ public:
     Math::Matrix44* m_worldMatrix = nullptr;
 
 protected:
-    CResource* m_auxiliary = nullptr;  // one reference
+    CModelAuxiliary* m_auxiliary = nullptr;  // one reference
 
 private:
     const Math::Matrix44* Lookup(int32_t index) const;
