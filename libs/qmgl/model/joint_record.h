@@ -32,4 +32,15 @@ void InitJointRecord(S_POSE_JOINT* record);
 // rotation product normalised, the scales multiplied.
 void ComposeJointRecord(S_POSE_JOINT* out, const S_POSE_JOINT& parent, const S_POSE_JOINT& local);
 
+// Rotation rows from q / |q|^2 (so a quaternion that is not unit still
+// gives a rotation), each scaled by the scale's lane, row 3 the translation
+// with 1.0.
+void MatrixFromJoint(Math::Matrix44* out, const Math::Quaternion& rotation, const Math::Vector4& scale,
+                     const Math::Vector4& translation);
+// The matrix of the slerp of two rotations and the lerps of two scales and
+// two translations, all by one weight.
+void ComposeJointMatrix(Math::Matrix44* out, const Math::Quaternion& q0, const Math::Quaternion& q1,
+                        const Math::Vector4& s0, const Math::Vector4& s1, const Math::Vector4& t0,
+                        const Math::Vector4& t1, float weight);
+
 }  // namespace qmgl

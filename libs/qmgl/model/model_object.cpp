@@ -283,15 +283,17 @@ bool CModelObject::SupportsAnimation(int32_t skeleton, const CG1AAnimation* anim
 void CExpressiveModelObject::ReleaseResources()
 {
     Drop(m_expression1);
-    Drop(m_expression2);
+    Drop(m_poseAnimation);
     CModelObject::ReleaseResources();
 }
 
 void CExpressiveModelObject::SetExpressionResource1(CExpressionResource* resource) { Hold(m_expression1, resource); }
 
-void CExpressiveModelObject::SetExpressionResource2(CExpressionResource* resource)
+void CExpressiveModelObject::SetPoseAnimation(CPAC0Animation* animation)
 {
-    Hold(m_expression2, resource);
+    Hold(m_poseAnimation, animation);
+    if (animation != nullptr)
+        animation->InitCursors(m_poseCursors);
 }
 
 void CExpressiveModelObject::NotifyShader(CShader* shader) const

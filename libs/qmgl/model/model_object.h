@@ -17,6 +17,7 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/model/model_attachment.h"
+#include "qmgl/model/pac0_animation.h"
 
 namespace qmgl {
 
@@ -122,15 +123,19 @@ private:
     int32_t m_count = 0;
 };
 
-// A model object with two expression resources for facial animation.
+// A model object with two expression resources for facial animation: the
+// one the shaders are told about, and a pose-key clip with its three
+// channel cursors.
 class CExpressiveModelObject : public CModelObject {
 public:
     // Releases both expression resources, then the model object's.
     void ReleaseResources() override;
     void SetExpressionResource1(CExpressionResource* resource);
-    void SetExpressionResource2(CExpressionResource* resource);
     CExpressionResource* GetExpressionResource1() const { return m_expression1; }
-    CExpressionResource* GetExpressionResource2() const { return m_expression2; }
+    // Holds the clip (null allowed); a clip's cursors start at its first keys.
+    void SetPoseAnimation(CPAC0Animation* animation);
+    CPAC0Animation* GetPoseAnimation() const { return m_poseAnimation; }
+    S_PAC0_CURSOR* GetPoseCursors() { return m_poseCursors; }
     // Sends the shader accessory event 17 with expression resource 1 and its
     // data (null unless the resource is set and its count is positive).
     void NotifyShader(CShader* shader) const;
@@ -140,7 +145,8 @@ public:
 
 private:
     CExpressionResource* m_expression1 = nullptr;  // one reference
-    CExpressionResource* m_expression2 = nullptr;  // one reference
+    CPAC0Animation* m_poseAnimation = nullptr;     // one reference
+    S_PAC0_CURSOR m_poseCursors[kPAC0ChannelCount] = {};
 };
 
 }  // namespace qmgl
