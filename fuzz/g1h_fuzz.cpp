@@ -1,0 +1,79 @@
+// Fuzzes the G1H container reader on the GPU stand-in: the whole input is
+// the file, read without a base model (the embedded G1M files are the G1M
+// target's subject). A loaded container's sets are walked and, released,
+// must give back every block and every stand-in object.
+#include <cstdint>
+#include <cstdlib>
+
+#include "host/gpu/context.h"
+#include "host/gpu/device.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/model/g1h_resource.h"
+#include "qmgl/model/morph_set.h"
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+struct G1HRig {
+    qmgl::CGraphicsDevice* device = nullptr;
+    host::gpu::Device* hostDevice = nullptr;
+};
+
+G1HRig& GetG1HRig()
+{
+    static G1HRig rig = [] {
+        G1HRig made;
+        static uint8_t block[16 << 20];
+        qmgl::S_ENGINE_CONTEXT_PARAM engineParams;
+        engineParams.fileSystem.flags = 0;
+        qmgl::CEngineContext::Create(block, sizeof(block), &engineParams);
+        host::gpu::Context* immediate = nullptr;
+        host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &made.hostDevice, nullptr,
+                                &immediate);
+        qmgl::S_GRAPHICS_DEVICE_PARAM params;
+        params.hostDevice = made.hostDevice;
+        params.hostImmediateContext = immediate;
+        made.device = qmgl::CGraphicsDevice::GetOrCreate(&params, nullptr);
+        if (made.device != nullptr)
+            made.device->UseHostDevice();
+        return made;
+    }();
+    return rig;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    G1HRig& rig = GetG1HRig();
+    Check(rig.device != nullptr);
+    qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
+    const int32_t before = allocator->GetAllocationCount();
+    const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(data, 0, size);
+    qmgl::CG1HResource* resource = qmgl::LoadG1H(&stream, nullptr, rig.device, allocator, nullptr, false);
+    if (resource != nullptr) {
+        Check(resource->GetEntryCount() <= static_cast<int32_t>(qmgl::kG1HMaxEntries));
+        for (int32_t i = 0; i < resource->GetEntryCount(); ++i) {
+            const qmgl::CMorphSet* set = resource->GetEntry(i);
+            for (int32_t t = 0; t < set->GetTargetCount(); ++t) {
+                const qmgl::S_MORPH_STREAMS* target = set->GetTarget(t);
+                if (target->positionCount > 0)
+                    Check(target->positions[target->positionCount - 1].w == 0.0f);
+            }
+        }
+        resource->ReleaseReference();
+    }
+    Check(allocator->GetAllocationCount() == before);
+    Check(rig.hostDevice->LiveObjectCount() == liveBefore);
+    return 0;
+}
