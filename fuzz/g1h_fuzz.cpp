@@ -5,55 +5,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host/gpu/context.h"
-#include "host/gpu/device.h"
-#include "qmgl/core/engine_context.h"
+#include "fuzz_engine_allocator.h"
+#include "fuzz_gpu_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/graphics_device.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/morph_set.h"
 
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-struct G1HRig {
-    qmgl::CGraphicsDevice* device = nullptr;
-    host::gpu::Device* hostDevice = nullptr;
-};
-
-G1HRig& GetG1HRig()
-{
-    static G1HRig rig = [] {
-        G1HRig made;
-        static uint8_t block[16 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM engineParams;
-        engineParams.fileSystem.flags = 0;
-        qmgl::CEngineContext::Create(block, sizeof(block), &engineParams);
-        host::gpu::Context* immediate = nullptr;
-        host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &made.hostDevice, nullptr,
-                                &immediate);
-        qmgl::S_GRAPHICS_DEVICE_PARAM params;
-        params.hostDevice = made.hostDevice;
-        params.hostImmediateContext = immediate;
-        made.device = qmgl::CGraphicsDevice::GetOrCreate(&params, nullptr);
-        if (made.device != nullptr)
-            made.device->UseHostDevice();
-        return made;
-    }();
-    return rig;
-}
-
-}  // namespace
+using fuzzsupport::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    G1HRig& rig = GetG1HRig();
+    fuzzsupport::GpuRig& rig = fuzzsupport::GetGpuRig();
     Check(rig.device != nullptr);
     qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
     const int32_t before = allocator->GetAllocationCount();

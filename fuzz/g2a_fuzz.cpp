@@ -6,36 +6,15 @@
 #include <cstdlib>
 #include <limits>
 
-#include "qmgl/core/engine_context.h"
+#include "fuzz_engine_allocator.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/g2a_animation.h"
 
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-qmgl::IMemoryAllocator* Allocator()
-{
-    static qmgl::IMemoryAllocator* allocator = [] {
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr ? context->GetAllocator() : nullptr;
-    }();
-    return allocator;
-}
-
-}  // namespace
+using fuzzsupport::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = Allocator();
+    qmgl::IMemoryAllocator* allocator = fuzzsupport::EngineAllocator();
     Check(allocator != nullptr);
     const int32_t before = allocator->GetAllocationCount();
     qmgl::CByteArrayInputStream stream;

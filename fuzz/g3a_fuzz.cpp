@@ -6,29 +6,20 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qmgl/core/engine_context.h"
+#include "fuzz_engine_allocator.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/g3a_animation.h"
 #include "qmgl/model/g3a_blocks.h"
 
-namespace {
+using fuzzsupport::Check;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 qmgl::IMemoryAllocator* Allocator()
 {
+    // The table lives for the whole run, outside the per-input count.
     static qmgl::IMemoryAllocator* allocator = [] {
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        qmgl::IMemoryAllocator* made = context != nullptr ? context->GetAllocator() : nullptr;
-        // The table lives for the whole run, outside the per-input count.
+        qmgl::IMemoryAllocator* made = fuzzsupport::EngineAllocator();
         if (made != nullptr)
             qmgl::BuildG3ACosineTable(made);
         return made;

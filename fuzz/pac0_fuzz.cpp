@@ -6,31 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qmgl/core/engine_context.h"
+#include "fuzz_engine_allocator.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/pac0_animation.h"
 
+using fuzzsupport::Check;
+
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-qmgl::IMemoryAllocator* Allocator()
-{
-    static qmgl::IMemoryAllocator* allocator = [] {
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr ? context->GetAllocator() : nullptr;
-    }();
-    return allocator;
-}
 
 // Two poses of kind 13 and one of kind 12, two records each (ids 0 and 1).
 struct Library {
@@ -59,7 +42,7 @@ struct Library {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = Allocator();
+    qmgl::IMemoryAllocator* allocator = fuzzsupport::EngineAllocator();
     Check(allocator != nullptr);
     static const Library library;
     const int32_t before = allocator->GetAllocationCount();
