@@ -20,7 +20,8 @@ std::vector<uint8_t> BuildG1H(const G1HSpec& spec)
         ByteWriter entry;
         entry.Chars(e.magic).Chars("0100");
         entry.U32(e.usedSizeOverride >= 0 ? uint32_t(e.usedSizeOverride) : used);
-        entry.U16(0).U16(e.layoutIndex).U32(static_cast<uint32_t>(e.targets.size()));
+        entry.U16(0).U16(e.layoutIndex);
+        entry.U32(e.targetCountOverride >= 0 ? uint32_t(e.targetCountOverride) : uint32_t(e.targets.size()));
         entry.Bytes(body.Bytes().data(), body.Size());
         entry.Fill(e.trailingBytes, 0xEE);
         entries.push_back(entry);

@@ -14,6 +14,7 @@ struct G1HEntrySpec {
     uint32_t trailingBytes = 0;                 // after the used part
     int64_t usedSizeOverride = -1;
     std::string magic = "PH1G";
+    int64_t targetCountOverride = -1;  // the header's count only
 };
 
 struct G1HSpec {

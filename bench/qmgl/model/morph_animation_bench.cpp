@@ -118,19 +118,20 @@ void BM_G2AUnpackedCubic(benchmark::State& state)
     for (auto _ : state) {
         const int32_t position = Position(i++);
         const int32_t frame = position >> 16;
-        int32_t k = 0;
-        while (k + 1 < int32_t(kKeys.size()) && kKeys[size_t(k + 1)] <= frame)
-            ++k;
-        const int32_t start = kKeys[size_t(k)];
-        const int32_t end = k + 1 < int32_t(kKeys.size()) ? kKeys[size_t(k + 1)] : kFrames;
-        const float u = float(position - start * 65536) / float((end - start) * 65536);
         for (int32_t j = 0; j < kJoints; ++j) {
             float v[3][3];
-            for (int32_t c = 0; c < 3; ++c)
-                for (int32_t l = 0; l < 3; ++l) {
-                    const auto& t = data.unpacked[size_t(j)][size_t(c)][size_t(k)];
+            // Each curve finds its own segment, as each has its own keys.
+            for (int32_t c = 0; c < 3; ++c) {
+                int32_t k = 0;
+                while (k + 1 < int32_t(kKeys.size()) && kKeys[size_t(k + 1)] <= frame)
+                    ++k;
+                const int32_t start = kKeys[size_t(k)];
+                const int32_t end = k + 1 < int32_t(kKeys.size()) ? kKeys[size_t(k + 1)] : kFrames;
+                const float u = float(position - start * 65536) / float((end - start) * 65536);
+                const auto& t = data.unpacked[size_t(j)][size_t(c)][size_t(k)];
+                for (int32_t l = 0; l < 3; ++l)
                     v[c][l] = ((t[3][l] * u + t[2][l]) * u + t[1][l]) * u + t[0][l];
-                }
+            }
             qmgl::S_JOINT_RECORD& r = out[size_t(j)];
             r.rotation = qmgl::RotationVectorToQuaternion(Math::Vector4{v[0][0], v[0][1], v[0][2], 0});
             r.position = Math::Vector4{v[1][0], v[1][1], v[1][2], 1.0f};

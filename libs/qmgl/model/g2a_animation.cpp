@@ -37,6 +37,17 @@ uint32_t G2AWord(const uint8_t* at)
     return v;
 }
 
+// 2^(e - 15) for the 4-bit exponent of a packed term.
+constexpr float kG2ATermScales[16] = {
+    1.0f / 32768, 1.0f / 16384, 1.0f / 8192, 1.0f / 4096, 1.0f / 2048, 1.0f / 1024, 1.0f / 512, 1.0f / 256,
+    1.0f / 128,   1.0f / 64,    1.0f / 32,   1.0f / 16,   1.0f / 8,    1.0f / 4,    1.0f / 2,   1.0f};
+
+// A 20-bit two's-complement field in the low bits.
+int32_t G2AField(uint64_t bits)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(bits) & 0xFFFFFu) ^ 0x80000u) - 0x80000;
+}
+
 // Bytes of a curve of n keys: the 8-byte head and the keys padded to 4.
 uint64_t G2ACurveBytes(uint32_t keys) { return 4 * (2 + uint64_t{(keys + 1) / 2}); }
 
@@ -93,12 +104,8 @@ int32_t ClassifyG2AVersion(uint32_t versionWord)
 
 float DecodeG2ATerm(uint64_t word, int32_t component)
 {
-    const int32_t exponent = static_cast<int32_t>(word >> 60);
     const uint32_t shift = component == 0 ? 40 : (component == 1 ? 20 : 0);
-    uint32_t bits = static_cast<uint32_t>((word >> shift) & 0xFFFFF);
-    // 20-bit two's complement.
-    const int32_t value = static_cast<int32_t>(bits ^ 0x80000u) - 0x80000;
-    return std::ldexp(static_cast<float>(value), exponent - 15);
+    return static_cast<float>(G2AField(word >> shift)) * kG2ATermScales[word >> 60];
 }
 
 void CG2AAnimation::Destroy()
@@ -156,16 +163,20 @@ void CG2AAnimation::EvaluateCurveAt(float out[3], uint32_t curveOffset, int32_t 
     }
     const uint32_t end = k + 1 < keys ? G2AHalf(curve + 8 + 2 * (k + 1)) : m_frameCount;
     // The loader keeps end above start.
-    const float u = static_cast<float>(static_cast<double>(position) - double(start) * 65536.0) /
-                    static_cast<float>(double(end - start) * 65536.0);
+    const float u = static_cast<float>(int64_t{position} - int64_t{start} * 65536) /
+                    static_cast<float>(int64_t{end - start} * 65536);
     const uint64_t* terms = m_records + 4 * uint64_t{first + k};
-    for (int32_t c = 0; c < 3; ++c) {
-        const float c0 = DecodeG2ATerm(terms[0], c);
-        const float c1 = DecodeG2ATerm(terms[1], c);
-        const float c2 = DecodeG2ATerm(terms[2], c);
-        const float c3 = DecodeG2ATerm(terms[3], c);
-        out[c] = ((c3 * u + c2) * u + c1) * u + c0;
+    // One scale per word, three fields each: constant, linear, quadratic, cubic.
+    float c[4][3];
+    for (int32_t t = 0; t < 4; ++t) {
+        const uint64_t word = terms[t];
+        const float scale = kG2ATermScales[word >> 60];
+        c[t][0] = static_cast<float>(G2AField(word >> 40)) * scale;
+        c[t][1] = static_cast<float>(G2AField(word >> 20)) * scale;
+        c[t][2] = static_cast<float>(G2AField(word)) * scale;
     }
+    for (int32_t lane = 0; lane < 3; ++lane)
+        out[lane] = ((c[3][lane] * u + c[2][lane]) * u + c[1][lane]) * u + c[0][lane];
 }
 
 bool CG2AAnimation::SampleEntry(S_SAMPLE* out, int32_t entry, int32_t position) const

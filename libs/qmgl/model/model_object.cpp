@@ -10,6 +10,7 @@
 #include "qmgl/model/instance_stream_set.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/model/model_auxiliary.h"
+#include "qmgl/model/morph_set.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {
@@ -283,11 +284,21 @@ bool CModelObject::SupportsAnimation(int32_t skeleton, const CG1AAnimation* anim
 void CExpressiveModelObject::ReleaseResources()
 {
     Drop(m_expression1);
+    Drop(m_morphSet);
     Drop(m_poseAnimation);
     CModelObject::ReleaseResources();
 }
 
 void CExpressiveModelObject::SetExpressionResource1(CExpressionResource* resource) { Hold(m_expression1, resource); }
+
+void CExpressiveModelObject::SetResources(CG1MModel* newModelData, CResource* newResourceA, CLightSet* newLightSet,
+                                          CInstanceStreamSet* newResourceB, CMorphSet* morphSet)
+{
+    CModelObject::SetResources(newModelData, newResourceA, newLightSet, newResourceB);
+    SetMorphSet(morphSet);
+}
+
+void CExpressiveModelObject::SetMorphSet(CMorphSet* morphSet) { Hold(m_morphSet, morphSet); }
 
 void CExpressiveModelObject::SetPoseAnimation(CPAC0Animation* animation)
 {

@@ -27,6 +27,7 @@ class CLightSet;
 class CInstanceStreamSet;
 class CShader;
 class CModelAuxiliary;
+class CMorphSet;
 struct S_G1M_JOINT;
 
 // The model object's instance data.
@@ -128,10 +129,17 @@ private:
 // channel cursors.
 class CExpressiveModelObject : public CModelObject {
 public:
-    // Releases both expression resources, then the model object's.
+    // Releases the expression resource, the morph set and the clip, then
+    // the model object's.
     void ReleaseResources() override;
     void SetExpressionResource1(CExpressionResource* resource);
     CExpressionResource* GetExpressionResource1() const { return m_expression1; }
+    // The model object's SetResources, then SetMorphSet.
+    void SetResources(CG1MModel* modelData, CResource* resourceA, CLightSet* lightSet, CInstanceStreamSet* resourceB,
+                      CMorphSet* morphSet);
+    using CModelObject::SetResources;
+    void SetMorphSet(CMorphSet* morphSet);
+    CMorphSet* GetMorphSet() const { return m_morphSet; }
     // Holds the clip (null allowed); a clip's cursors start at its first keys.
     void SetPoseAnimation(CPAC0Animation* animation);
     CPAC0Animation* GetPoseAnimation() const { return m_poseAnimation; }
@@ -145,6 +153,7 @@ public:
 
 private:
     CExpressionResource* m_expression1 = nullptr;  // one reference
+    CMorphSet* m_morphSet = nullptr;               // one reference
     CPAC0Animation* m_poseAnimation = nullptr;     // one reference
     S_PAC0_CURSOR m_poseCursors[kPAC0ChannelCount] = {};
 };

@@ -209,18 +209,37 @@ void CMorphSet::Deform(uint8_t* vertices, uint64_t vertexCount, uint32_t stride,
 {
     if (m_base == nullptr || vertices == nullptr || weightCount < m_targetCount)
         return;
+    // The targets that take part, found once: those with the stream and a
+    // weight outside the negligible band.
+    constexpr int32_t kMaxActive = kMorphMaxTargets;
+    const Math::Vector4* positions[kMaxActive];
+    const Math::Vector4* normals[kMaxActive];
+    float positionWeights[kMaxActive];
+    float normalWeights[kMaxActive];
+    int32_t positionCount = 0;
+    int32_t normalCount = 0;
+    for (int32_t t = 0; t < m_targetCount && t < kMaxActive; ++t) {
+        const S_MORPH_STREAMS& target = m_targets[t];
+        if (Negligible(weights[t]))
+            continue;
+        if ((target.flags & kMorphHasPositions) != 0 && target.positionCount != 0) {
+            positions[positionCount] = target.positions;
+            positionWeights[positionCount++] = weights[t];
+        }
+        if ((target.flags & kMorphHasNormals) != 0 && target.normalCount != 0) {
+            normals[normalCount] = target.normals;
+            normalWeights[normalCount++] = weights[t];
+        }
+    }
     if (m_positionOffset >= 0 && (m_base->flags & kMorphHasPositions) != 0) {
         const uint64_t n = vertexCount < m_base->positionCount ? vertexCount : m_base->positionCount;
         for (uint64_t v = 0; v < n; ++v) {
             Math::Vector4 p = m_base->positions[v];
-            for (int32_t t = 0; t < m_targetCount; ++t) {
-                const S_MORPH_STREAMS& target = m_targets[t];
-                if ((target.flags & kMorphHasPositions) == 0 || target.positionCount == 0 || Negligible(weights[t]))
-                    continue;
-                const Math::Vector4& d = target.positions[v];
-                p.x += weights[t] * d.x;
-                p.y += weights[t] * d.y;
-                p.z += weights[t] * d.z;
+            for (int32_t k = 0; k < positionCount; ++k) {
+                const Math::Vector4& d = positions[k][v];
+                p.x += positionWeights[k] * d.x;
+                p.y += positionWeights[k] * d.y;
+                p.z += positionWeights[k] * d.z;
             }
             const float xyz[3] = {p.x, p.y, p.z};
             std::memcpy(vertices + v * stride + static_cast<uint32_t>(m_positionOffset), xyz, sizeof(xyz));
@@ -231,14 +250,11 @@ void CMorphSet::Deform(uint8_t* vertices, uint64_t vertexCount, uint32_t stride,
         for (uint64_t v = 0; v < n; ++v) {
             const Math::Vector4& b = m_base->normals[v];
             Math::Vector4 nrm = b;
-            for (int32_t t = 0; t < m_targetCount; ++t) {
-                const S_MORPH_STREAMS& target = m_targets[t];
-                if ((target.flags & kMorphHasNormals) == 0 || target.normalCount == 0 || Negligible(weights[t]))
-                    continue;
-                const Math::Vector4& d = target.normals[v];
-                nrm.x += weights[t] * (d.x - b.x);
-                nrm.y += weights[t] * (d.y - b.y);
-                nrm.z += weights[t] * (d.z - b.z);
+            for (int32_t k = 0; k < normalCount; ++k) {
+                const Math::Vector4& d = normals[k][v];
+                nrm.x += normalWeights[k] * (d.x - b.x);
+                nrm.y += normalWeights[k] * (d.y - b.y);
+                nrm.z += normalWeights[k] * (d.z - b.z);
             }
             const float length = std::sqrt(nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z);
             const float k = length > 0.0f ? 1.0f / length : 0.0f;
@@ -275,6 +291,8 @@ CMorphSet* LoadMorphSet(CInputStream* stream, const S_G1HP_HEADER& header, CG1MM
     if (stream == nullptr || allocator == nullptr)
         return nullptr;
     const uint32_t n = header.targetWord & 0xFFFF;
+    if (n > static_cast<uint32_t>(kMorphMaxTargets))
+        return nullptr;
     if (stream->Skip(4 * uint64_t{n}) != 4 * uint64_t{n})
         return nullptr;
     const S_ALLOCATION_TAG tag{kMorphAllocationCategory, 0};

@@ -3,7 +3,8 @@
 // positions (offsets from the base) and normals (absolute) read from a G1M
 // model of its own, and deforms mapped vertex data by weights on the CPU.
 //
-// Checks the format cannot make: a target model without vertex layout 0, a
+// Checks the format cannot make: more than kMorphMaxTargets targets, a
+// target model without vertex layout 0, a
 // base layout index outside the base model, or a target whose vertex count
 // differs from the base's is refused (load or bind fails); a weight list
 // shorter than the targets deforms nothing.
@@ -27,6 +28,8 @@ class IMemoryAllocator;
 constexpr int32_t kMorphAllocationCategory = 7;
 // Weights within this of 0 are skipped by the CPU path.
 constexpr float kMorphWeightEpsilon = 1.1920929e-03f;
+// Targets one set may hold (the deformation keeps its active list on the stack).
+constexpr int32_t kMorphMaxTargets = 1024;
 constexpr uint32_t kMorphHasPositions = 1;
 constexpr uint32_t kMorphHasNormals = 2;
 

@@ -257,10 +257,9 @@ void CPose::GetLocalJointsWithParents(const int32_t* joints, const int32_t* pare
 {
     // The remembered parents go back in reverse order, so that a joint
     // listed twice ends under the parent it had before the call.
-    constexpr int32_t kInline = 64;
-    int32_t saved[kInline];
-    if (count > kInline)
-        count = kInline;
+    int32_t saved[kMaxTemporaryParents];
+    if (count > kMaxTemporaryParents)
+        count = kMaxTemporaryParents;
     for (int32_t k = 0; k < count; ++k) {
         saved[k] = ValidJoint(joints[k]) ? m_parents[joints[k]] : -1;
         SetParent(joints[k], parents[k]);

@@ -23,6 +23,7 @@ class IMemoryAllocator;
 constexpr int32_t kPoseAllocationCategory = 18;
 // Below this length a blended or offset rotation is taken as degenerate.
 constexpr float kPoseRotationEpsilon = 1.1920929e-05f;
+constexpr int32_t kMaxTemporaryParents = 64;
 
 class CPose final : public CResource {
 public:
@@ -57,7 +58,8 @@ public:
     // it in its own chain, or an index is out of range.
     bool SetParent(int32_t joint, int32_t parent);
     // GetLocalJoints with joints temporarily reparented; the parents are
-    // exactly as before afterwards.
+    // exactly as before afterwards. At most kMaxTemporaryParents pairs are
+    // taken (the remembered parents live on the stack).
     void GetLocalJointsWithParent(int32_t joint, int32_t parent, S_JOINT_RECORD* buffer);
     void GetLocalJointsWithParents(const int32_t* joints, const int32_t* parents, int32_t count,
                                    S_JOINT_RECORD* buffer);

@@ -12,6 +12,7 @@
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g2a_animation.h"
+#include "qmgl/model/model_object.h"
 #include "qmgl/model/morph_instance.h"
 #include "qmgl/model/morph_set.h"
 #include "support/g1h_writer.h"
@@ -196,6 +197,15 @@ TEST(MorphTargets, InstancesSwapDeformedCopiesIntoTheModel)
     EXPECT_EQ(instance->FindSet(resource->GetEntry(0)), 0);
     EXPECT_EQ(instance->FindSet(nullptr), -1);
 
+    // An expressive model object holds a set and lets it go with its resources.
+    qmgl::CExpressiveModelObject object;
+    qmgl::CMorphSet* set = resource->GetEntry(0);
+    object.SetResources(rig.base, nullptr, nullptr, nullptr, set);
+    EXPECT_EQ(set->GetReferenceCount(), 2);
+    object.ReleaseResources();
+    EXPECT_EQ(set->GetReferenceCount(), 1);
+    EXPECT_EQ(object.GetMorphSet(), nullptr);
+
     EXPECT_EQ(instance->DetachFromModel(clone), rig.base);
     instance->ReleaseReference();
     resource->ReleaseReference();
@@ -247,6 +257,7 @@ TEST(MorphTargets, BrokenContainersAndMismatchedTargetsAreRefused)
         {"entry magic", [](G1HSpec& s) { s.entries[0].magic = "PH2G"; }},
         {"version 3200", [](G1HSpec& s) { s.version = "3200"; }},
         {"layout index past the base", [](G1HSpec& s) { s.entries[0].layoutIndex = 1; }},
+        {"more targets than a set holds", [](G1HSpec& s) { s.entries[0].targetCountOverride = 1025; }},
         {"a target of another vertex count", [](G1HSpec& s) {
              const float up[3] = {0, 0, 1};
              s.entries[0].targets[1] = MeshFile(0, 0, true, up, kVertices + 1);
