@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host/gpu/context.h"
+#include "fuzz_gpu_rig.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
@@ -59,33 +59,6 @@ private:
     int32_t m_live = 0;
 };
 
-struct Rig {
-    qmgl::CGraphicsDevice* device = nullptr;
-    host::gpu::Device* hostDevice = nullptr;
-};
-
-Rig& GetRig()
-{
-    static Rig rig = [] {
-        Rig made;
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM engineParams;
-        engineParams.fileSystem.flags = 0;
-        qmgl::CEngineContext::Create(block, sizeof(block), &engineParams);
-        host::gpu::Context* immediate = nullptr;
-        host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &made.hostDevice, nullptr,
-                                &immediate);
-        qmgl::S_GRAPHICS_DEVICE_PARAM params;
-        params.hostDevice = made.hostDevice;
-        params.hostImmediateContext = immediate;
-        made.device = qmgl::CGraphicsDevice::GetOrCreate(&params, nullptr);
-        if (made.device != nullptr)
-            made.device->UseHostDevice();
-        return made;
-    }();
-    return rig;
-}
-
 // Every index the draw and pose code follows stays inside its table.
 void WalkModel(const qmgl::CG1MModel& model)
 {
@@ -136,7 +109,7 @@ void WalkModel(const qmgl::CG1MModel& model)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Rig& rig = GetRig();
+    fuzzsupport::GpuRig& rig = fuzzsupport::GetGpuRig();
     Check(rig.device != nullptr);
     static HeapAllocator heap;
     qmgl::IMemoryAllocator* engineAllocator = qmgl::GetEngineContext()->GetAllocator();

@@ -199,17 +199,27 @@ ByteWriter G1MOneMeshGeometry(const G1MOneMeshSpec& spec)
     geometry.Section(3, params);
 
     const bool shortHeaders = VersionKey(spec.version) <= VersionKey("0400");
+    const bool withNormals = !spec.positionsAndNormals.empty();
+    const uint32_t vertexCount = withNormals ? static_cast<uint32_t>(spec.positionsAndNormals.size()) : spec.vertexCount;
     ByteWriter buffers;
-    buffers.U32(1).U32(0).U32(12).U32(spec.vertexCount);
+    buffers.U32(1).U32(0).U32(withNormals ? 24 : 12).U32(vertexCount);
     if (!shortHeaders)
         buffers.U32(spec.usage);
-    for (uint32_t v = 0; v < spec.vertexCount; ++v)
-        buffers.F32(static_cast<float>(v)).F32(0).F32(1);
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        if (withNormals) {
+            for (float f : spec.positionsAndNormals[v])
+                buffers.F32(f);
+        } else {
+            buffers.F32(static_cast<float>(v)).F32(0).F32(1);
+        }
+    }
     geometry.Section(4, buffers);
 
     ByteWriter layouts;
-    layouts.U32(1).U32(1).U32(0).U32(1);
+    layouts.U32(1).U32(1).U32(0).U32(withNormals ? 2 : 1);
     layouts.I16(0).I16(0).U8(2).U8(0).U8(0).U8(0);  // position, three floats
+    if (withNormals)
+        layouts.I16(0).I16(12).U8(2).U8(0).U8(3).U8(0);  // normal, three floats
     geometry.Section(5, layouts);
 
     ByteWriter maps;
@@ -221,7 +231,7 @@ ByteWriter G1MOneMeshGeometry(const G1MOneMeshSpec& spec)
     if (!shortHeaders)
         indices.U32(spec.usage);
     for (uint32_t i = 0; i < spec.indexCount; ++i)
-        indices.U16(static_cast<uint16_t>(i % (spec.vertexCount == 0 ? 1 : spec.vertexCount)));
+        indices.U16(static_cast<uint16_t>(i % (vertexCount == 0 ? 1 : vertexCount)));
     indices.Align(4);
     geometry.Section(7, indices);
 

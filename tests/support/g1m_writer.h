@@ -98,6 +98,10 @@ struct G1MOneMeshSpec {
     uint32_t vertexCount = 3;
     uint32_t indexCount = 3;
     uint32_t usage = 0;
+    // When set: these vertices (position x, y, z, normal x, y, z) in one
+    // 24-byte stream with a position and a normal element, in place of the
+    // positions (v, 0, 1); vertexCount is then their number.
+    std::vector<std::array<float, 6>> positionsAndNormals;
 };
 ByteWriter G1MOneMeshGeometry(const G1MOneMeshSpec& spec);
 

@@ -99,6 +99,12 @@ public:
     const S_G1M_MESH_DIRECTORY* GetMeshGroups() const { return m_meshGroups; }
     const S_G1M_INDEX_BUFFER_TABLE* GetIndexBuffers() const { return m_indexBuffers; }
     const S_G1M_BUFFER_TABLE* GetVertexBuffers() const { return m_vertexBuffers; }
+    // For the morph code, which swaps deformed buffers into the table and
+    // gives a clone a table of private copies. The caller keeps the buffers'
+    // references right: the model releases the buffers of the table it holds
+    // when destroyed.
+    S_G1M_BUFFER_TABLE* GetVertexBufferTable() { return m_vertexBuffers; }
+    void ReplaceVertexBufferTable(S_G1M_BUFFER_TABLE* table) { m_vertexBuffers = table; }
     const S_G1M_LAYOUT_TABLE* GetVertexLayouts() const { return m_vertexLayouts; }
     const S_G1M_MATRIX_TABLE* GetMatrices() const { return m_matrices; }
     const S_G1M_JOINT_MAP_TABLE* GetJointMaps() const { return m_jointMaps; }

@@ -9,6 +9,8 @@
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/instance_stream_set.h"
 #include "qmgl/model/light_set.h"
+#include "qmgl/model/model_auxiliary.h"
+#include "qmgl/model/morph_set.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {
@@ -184,7 +186,69 @@ void CModelObject::SetModelData(CG1MModel* value) { Hold(modelData, value); }
 void CModelObject::SetLightSet(CLightSet* value) { Hold(lightSet, value); }
 void CModelObject::SetResourceA(CResource* value) { Hold(resourceA, value); }
 void CModelObject::SetResourceB(CInstanceStreamSet* value) { Hold(resourceB, value); }
-void CModelObject::SetAuxiliary(CResource* value) { Hold(m_auxiliary, value); }
+void CModelObject::SetAuxiliary(CModelAuxiliary* value) { Hold(m_auxiliary, value); }
+
+void CModelObject::ApplyAuxiliary(int32_t argument)
+{
+    if (m_auxiliary == nullptr)
+        return;
+    CG1MModel* copy = m_auxiliary->Apply(modelData, argument);
+    if (copy == nullptr)
+        return;
+    // The copy arrives with the reference this object keeps.
+    Drop(modelData);
+    modelData = copy;
+}
+
+void CModelObject::RevertAuxiliary()
+{
+    if (m_auxiliary == nullptr || modelData == nullptr)
+        return;
+    CG1MModel* copy = modelData;
+    // Revert takes over this object's reference on the copy.
+    CG1MModel* source = m_auxiliary->Revert(copy);
+    if (source == nullptr)
+        return;
+    modelData = source;
+}
+
+void CModelObject::UpdateAuxiliary(int32_t frame)
+{
+    if (m_auxiliary != nullptr)
+        m_auxiliary->UpdateFrame(modelData, frame);
+}
+
+bool CModelObject::ValidateJointReferences(int32_t setIndex, const Math::Matrix44* palette, uint32_t paletteCount) const
+{
+    if (modelData == nullptr || palette == nullptr || setIndex < 0 || setIndex > 1)
+        return false;
+    const S_G1M_MESH_DIRECTORY* directory = modelData->GetMeshGroups();
+    const S_G1M_SUBMESH_TABLE* submeshes = modelData->GetSubmeshes();
+    const S_G1M_JOINT_MAP_TABLE* maps = modelData->GetJointMaps();
+    if (directory == nullptr || directory->firstGroup[setIndex] == nullptr)
+        return true;
+    for (uint32_t g = 0; g < directory->listCount[setIndex]; ++g) {
+        const S_G1M_MESH_GROUP* group = directory->firstGroup[setIndex][g];
+        for (uint32_t e = 0; e < group->countA + group->countB; ++e) {
+            const S_G1M_MESH* mesh = group->Entries()[e];
+            for (uint32_t k = 0; k < mesh->submeshCount; ++k) {
+                // The reader checked every index below; a table missing here
+                // means the mesh names no joints.
+                if (submeshes == nullptr || maps == nullptr || mesh->Submeshes()[k] >= submeshes->count)
+                    continue;
+                const uint32_t mapIndex = (*submeshes)[mesh->Submeshes()[k]]->jointMapIndex;
+                if (mapIndex >= maps->count)
+                    continue;
+                const S_G1M_JOINT_MAP& map = *(*maps)[mapIndex];
+                for (uint32_t j = 0; j < map.count; ++j) {
+                    if ((map[j].joint & ~kAttachParentBit) >= paletteCount)
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
+}
 
 void CModelObject::ComputeJointBounds(Math::Vector4* min, Math::Vector4* max, int32_t first) const
 {
@@ -220,15 +284,27 @@ bool CModelObject::SupportsAnimation(int32_t skeleton, const CG1AAnimation* anim
 void CExpressiveModelObject::ReleaseResources()
 {
     Drop(m_expression1);
-    Drop(m_expression2);
+    Drop(m_morphSet);
+    Drop(m_poseAnimation);
     CModelObject::ReleaseResources();
 }
 
 void CExpressiveModelObject::SetExpressionResource1(CExpressionResource* resource) { Hold(m_expression1, resource); }
 
-void CExpressiveModelObject::SetExpressionResource2(CExpressionResource* resource)
+void CExpressiveModelObject::SetResources(CG1MModel* newModelData, CResource* newResourceA, CLightSet* newLightSet,
+                                          CInstanceStreamSet* newResourceB, CMorphSet* morphSet)
 {
-    Hold(m_expression2, resource);
+    CModelObject::SetResources(newModelData, newResourceA, newLightSet, newResourceB);
+    SetMorphSet(morphSet);
+}
+
+void CExpressiveModelObject::SetMorphSet(CMorphSet* morphSet) { Hold(m_morphSet, morphSet); }
+
+void CExpressiveModelObject::SetPoseAnimation(CPAC0Animation* animation)
+{
+    Hold(m_poseAnimation, animation);
+    if (animation != nullptr)
+        animation->InitCursors(m_poseCursors);
 }
 
 void CExpressiveModelObject::NotifyShader(CShader* shader) const

@@ -17,6 +17,7 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/model/model_attachment.h"
+#include "qmgl/model/pac0_animation.h"
 
 namespace qmgl {
 
@@ -25,6 +26,8 @@ class CG1AAnimation;
 class CLightSet;
 class CInstanceStreamSet;
 class CShader;
+class CModelAuxiliary;
+class CMorphSet;
 struct S_G1M_JOINT;
 
 // The model object's instance data.
@@ -66,8 +69,15 @@ public:
     void SetLightSet(CLightSet* lightSet);
     void SetResourceA(CResource* resource);
     void SetResourceB(CInstanceStreamSet* resource);
-    void SetAuxiliary(CResource* auxiliary);
-    CResource* GetAuxiliary() const { return m_auxiliary; }
+    void SetAuxiliary(CModelAuxiliary* auxiliary);
+    CModelAuxiliary* GetAuxiliary() const { return m_auxiliary; }
+    // With an auxiliary resource set: the model data becomes the
+    // auxiliary's copy of it (ApplyAuxiliary), or the model the copy came
+    // from (RevertAuxiliary). The model data stays when the auxiliary has
+    // nothing to give. UpdateAuxiliary lets it animate the textures.
+    void ApplyAuxiliary(int32_t argument);
+    void RevertAuxiliary();
+    void UpdateAuxiliary(int32_t frame);
 
     // Bounds of the translation rows from `first` to the last joint; the
     // fourth components are the first matrix's.
@@ -75,6 +85,10 @@ public:
     // True when every joint id of the animation's group `skeletonIndex` is
     // in the model's skeleton of that index.
     bool SupportsAnimation(int32_t skeletonIndex, const CG1AAnimation* animation) const;
+    // True when every joint named by the joint maps of the mesh groups of
+    // list `setIndex` (0 or 1; bit 31, the joint's kind, ignored) is below
+    // `paletteCount`. False without model data or palette.
+    bool ValidateJointReferences(int32_t setIndex, const Math::Matrix44* palette, uint32_t paletteCount) const;
 
     // The joint index of an id in a model's skeleton, or -1.
     static int32_t MapJointId(const S_MODEL_OBJECT* model, int32_t id);
@@ -87,7 +101,7 @@ public:
     Math::Matrix44* m_worldMatrix = nullptr;
 
 protected:
-    CResource* m_auxiliary = nullptr;  // one reference
+    CModelAuxiliary* m_auxiliary = nullptr;  // one reference
 
 private:
     const Math::Matrix44* Lookup(int32_t index) const;
@@ -110,15 +124,26 @@ private:
     int32_t m_count = 0;
 };
 
-// A model object with two expression resources for facial animation.
+// A model object with two expression resources for facial animation: the
+// one the shaders are told about, and a pose-key clip with its three
+// channel cursors.
 class CExpressiveModelObject : public CModelObject {
 public:
-    // Releases both expression resources, then the model object's.
+    // Releases the expression resource, the morph set and the clip, then
+    // the model object's.
     void ReleaseResources() override;
     void SetExpressionResource1(CExpressionResource* resource);
-    void SetExpressionResource2(CExpressionResource* resource);
     CExpressionResource* GetExpressionResource1() const { return m_expression1; }
-    CExpressionResource* GetExpressionResource2() const { return m_expression2; }
+    // The model object's SetResources, then SetMorphSet.
+    void SetResources(CG1MModel* modelData, CResource* resourceA, CLightSet* lightSet, CInstanceStreamSet* resourceB,
+                      CMorphSet* morphSet);
+    using CModelObject::SetResources;
+    void SetMorphSet(CMorphSet* morphSet);
+    CMorphSet* GetMorphSet() const { return m_morphSet; }
+    // Holds the clip (null allowed); a clip's cursors start at its first keys.
+    void SetPoseAnimation(CPAC0Animation* animation);
+    CPAC0Animation* GetPoseAnimation() const { return m_poseAnimation; }
+    S_PAC0_CURSOR* GetPoseCursors() { return m_poseCursors; }
     // Sends the shader accessory event 17 with expression resource 1 and its
     // data (null unless the resource is set and its count is positive).
     void NotifyShader(CShader* shader) const;
@@ -128,7 +153,9 @@ public:
 
 private:
     CExpressionResource* m_expression1 = nullptr;  // one reference
-    CExpressionResource* m_expression2 = nullptr;  // one reference
+    CMorphSet* m_morphSet = nullptr;               // one reference
+    CPAC0Animation* m_poseAnimation = nullptr;     // one reference
+    S_PAC0_CURSOR m_poseCursors[kPAC0ChannelCount] = {};
 };
 
 }  // namespace qmgl
