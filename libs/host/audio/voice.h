@@ -74,6 +74,11 @@ public:
     Result Start(uint32_t flags = 0, uint32_t operationSet = kCommitNow);
     Result Stop(uint32_t flags = 0, uint32_t operationSet = kCommitNow);
     Result SubmitSourceBuffer(const SourceBuffer* buffer);
+    // An xWMA buffer of `packetCount` packets with their cumulative decoded
+    // bytes; it plays as silence for the frames the table gives.
+    Result SubmitSourceBuffer(const SourceBuffer* buffer, const uint32_t* decodedCumulative,
+                              uint32_t packetCount);
+    void GetWmaCounters(WmaCounters* out) const;
     Result FlushSourceBuffers();
     Result Discontinuity();
     void GetState(VoiceState* out) const;
@@ -88,6 +93,7 @@ public:
 private:
     friend class Engine;
     friend class EngineState;
+    Result Queue(const SourceBuffer* buffer, uint64_t frames);
     SourceVoice(Engine* engine, const WaveFormat& format, uint32_t flags);
 };
 

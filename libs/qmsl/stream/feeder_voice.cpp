@@ -73,6 +73,26 @@ void CQmslFeederVoice::DestroyFeederVoice()
     DropFilters();
 }
 
+Result CQmslFeederVoice::SubmitBuffer(const host::audio::SourceBuffer& buffer,
+                                      const uint32_t* decodedCumulative, uint32_t packetCount)
+{
+    if (m_voice == nullptr)
+        return kFalse;
+    const Result result = decodedCumulative != nullptr
+                              ? m_voice->SubmitSourceBuffer(&buffer, decodedCumulative, packetCount)
+                              : m_voice->SubmitSourceBuffer(&buffer);
+    if (host::audio::Succeeded(result) && m_log != nullptr) {
+        FeederSubmission entry;
+        entry.buffer = buffer;
+        entry.packetCount = packetCount;
+        entry.decodedBytes = decodedCumulative != nullptr && packetCount > 0
+                                 ? decodedCumulative[packetCount - 1]
+                                 : 0;
+        m_log->push_back(entry);
+    }
+    return result;
+}
+
 Result CQmslFeederVoice::CreateFeederVoice(CQmslEngine* engine, const QmslFeederVoiceParams& p,
                                            uint32_t operationSet)
 {
