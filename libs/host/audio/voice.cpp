@@ -386,7 +386,7 @@ Result SourceVoice::SubmitSourceBuffer(const SourceBuffer* buffer)
 }
 
 Result SourceVoice::SubmitSourceBuffer(const SourceBuffer* buffer,
-                                       const uint32_t* decodedCumulative, uint32_t packetCount)
+                                       const void* decodedCumulative, uint32_t packetCount)
 {
     if (buffer == nullptr || buffer->data == nullptr || buffer->bytes == 0 ||
         decodedCumulative == nullptr || packetCount == 0 || !IsWma(m_impl->format))
@@ -397,7 +397,9 @@ Result SourceVoice::SubmitSourceBuffer(const SourceBuffer* buffer,
     EngineState& state = m_engine->State();
     Lock hold(state.graph);
     const uint32_t frameBytes = m_impl->format.channels * (m_impl->format.bitsPerSample / 8u);
-    const uint32_t decoded = decodedCumulative[packetCount - 1];
+    uint32_t decoded = 0;
+    std::memcpy(&decoded, static_cast<const uint8_t*>(decodedCumulative) + (packetCount - 1) * 4u,
+                sizeof(decoded));
     const uint64_t frames = decoded / frameBytes;
     const Result result = Queue(buffer, frames);
     if (result == kOk) {

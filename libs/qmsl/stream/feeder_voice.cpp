@@ -74,7 +74,7 @@ void CQmslFeederVoice::DestroyFeederVoice()
 }
 
 Result CQmslFeederVoice::SubmitBuffer(const host::audio::SourceBuffer& buffer,
-                                      const uint32_t* decodedCumulative, uint32_t packetCount)
+                                      const void* decodedCumulative, uint32_t packetCount)
 {
     if (m_voice == nullptr)
         return kFalse;
@@ -85,9 +85,10 @@ Result CQmslFeederVoice::SubmitBuffer(const host::audio::SourceBuffer& buffer,
         FeederSubmission entry;
         entry.buffer = buffer;
         entry.packetCount = packetCount;
-        entry.decodedBytes = decodedCumulative != nullptr && packetCount > 0
-                                 ? decodedCumulative[packetCount - 1]
-                                 : 0;
+        if (decodedCumulative != nullptr && packetCount > 0)
+            std::memcpy(&entry.decodedBytes,
+                        static_cast<const uint8_t*>(decodedCumulative) + (packetCount - 1) * 4u,
+                        sizeof(entry.decodedBytes));
         m_log->push_back(entry);
     }
     return result;

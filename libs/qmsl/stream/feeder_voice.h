@@ -81,9 +81,10 @@ public:
     host::audio::Result SetSend0Matrix(const float* matrix, uint32_t operationSet);
 
     // Hands one buffer to the source voice (for xWMA with its cumulative
-    // decoded-bytes table of `packetCount` entries). kFalse without a voice.
+    // decoded-bytes table of `packetCount` 32-bit entries, at any
+    // alignment). kFalse without a voice.
     host::audio::Result SubmitBuffer(const host::audio::SourceBuffer& buffer,
-                                     const uint32_t* decodedCumulative = nullptr,
+                                     const void* decodedCumulative = nullptr,
                                      uint32_t packetCount = 0);
     // Every accepted submission is appended to `log` (null: none is kept);
     // tests read what the stream sources submitted.

@@ -28,6 +28,10 @@ constexpr uint8_t kSubTypePcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0
 constexpr uint8_t kSubTypeFloat[16] = {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                        0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
+// RIFF header (id, size, form) and chunk header (id, size).
+constexpr uint32_t kRiffHeaderBytes = 12;
+constexpr uint32_t kChunkHeaderBytes = 8;
+
 // The most bytes of a "fmt " chunk the sources read.
 constexpr uint32_t kMaxFormatBytes = 40;
 // Source rates the sources accept.

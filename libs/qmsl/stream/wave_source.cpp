@@ -19,9 +19,6 @@ using host::audio::Result;
 
 namespace {
 
-// RIFF header: id, size, form.
-constexpr uint32_t kRiffHeaderBytes = 12;
-constexpr uint32_t kChunkHeaderBytes = 8;
 // The part of a "smpl" chunk that is read: the fixed fields and one loop.
 constexpr uint32_t kSamplerBytes = 60;
 // The extra size of an extensible format.
