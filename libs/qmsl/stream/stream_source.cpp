@@ -145,6 +145,8 @@ uint32_t CQmslStreamSource::DecodeStep()
     const int64_t produced = Produce(m_ring + write, room);
 
     qmgl::ScopedCriticalSection hold(m_lock);
+    if (m_produced != nullptr)
+        m_produced->Set();
     if (produced < 0) {
         // A failed read or decode ends the stream here rather than being
         // asked for again and again.
@@ -248,12 +250,15 @@ bool CQmslStreamSource::StartDecodeThread()
         return true;
     // Signalled at once, so the first step runs without a wake.
     m_event = new qmgl::NativeEvent(false, true);
+    m_produced = new qmgl::NativeEvent(false, false);
     m_stop.store(0, std::memory_order_release);
     m_thread = host::os::StartThread(&CQmslStreamSource::DecodeThreadMain, this,
                                      kDecodeThreadStack, 0);
     if (m_thread == nullptr) {
         delete m_event;
         m_event = nullptr;
+        delete m_produced;
+        m_produced = nullptr;
         return false;
     }
     return true;
@@ -272,8 +277,18 @@ void CQmslStreamSource::StopDecodeThread()
         qmgl::ScopedCriticalSection hold(m_lock);
         delete m_event;
         m_event = nullptr;
+        delete m_produced;
+        m_produced = nullptr;
     }
     m_state.store(kBufferStopped, std::memory_order_release);
+}
+
+bool CQmslStreamSource::WaitForData(uint32_t milliseconds)
+{
+    // Only the feeder's thread waits here, and only it stops the thread.
+    if (m_thread == nullptr || m_produced == nullptr)
+        return false;
+    return m_produced->Wait(milliseconds) == qmgl::WaitResult::Signaled;
 }
 
 uint32_t CQmslStreamSource::DecodeThreadMain(void* argument)

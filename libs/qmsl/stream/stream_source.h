@@ -142,6 +142,9 @@ protected:
     void ForgetRing();
     // The consumer's take of exactly `count` bytes; false on underrun.
     bool TakeBytes(uint8_t* destination, uint32_t count);
+    // Blocks until the producer adds bytes or finishes, at most
+    // `milliseconds`; false at once without a decode thread.
+    bool WaitForData(uint32_t milliseconds);
     // The file use taken by Open and dropped by Close.
     void HoldFile(CQmslStrFile* file);
     void DropFile();
@@ -168,6 +171,9 @@ protected:
     const uint32_t m_lentSize;
     host::os::NativeThread* m_thread = nullptr;
     qmgl::NativeEvent* m_event = nullptr;
+    // Auto-reset; set by the producer after each step that added bytes or
+    // finished, for a consumer waiting on an underrun.
+    qmgl::NativeEvent* m_produced = nullptr;
     // Written by StopDecodeThread without the lock, read by the thread under it.
     std::atomic<uint32_t> m_stop{0};
     uint8_t* m_ring = nullptr;
