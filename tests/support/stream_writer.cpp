@@ -82,3 +82,44 @@ std::vector<uint8_t> CountingPcm16(uint32_t frames, uint16_t channels)
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+std::vector<uint8_t> WriteQmac(const QmacSpec& spec)
+{
+    constexpr uint32_t kAutoValue = 0xFFFFFFFFu;
+    auto pick = [](uint32_t value, uint64_t automatic) {
+        return value != kAutoValue ? value : static_cast<uint32_t>(automatic);
+    };
+    ByteWriter table;
+    ByteWriter data;
+    for (uint32_t p = 0; p < spec.packets; ++p) {
+        for (uint32_t s = 0; s < spec.streams; ++s) {
+            const uint32_t size = 8 + (p + s) % 3;
+            table.U32(size);
+            data.U32(p).U8(static_cast<uint8_t>(s)).Fill(size - 5, 0xEE);
+        }
+    }
+    const uint32_t tableOffset = pick(spec.tableOffset, 64);
+    const uint32_t dataOffset = pick(spec.dataOffset, 64 + table.Size());
+    const uint16_t channelField =
+        spec.channelField != 0xFFFF
+            ? spec.channelField
+            : static_cast<uint16_t>(spec.version >= 0x01010000
+                                        ? (spec.streams << 8) | spec.channelsPerStream
+                                        : spec.channelsPerStream);
+    ByteWriter w;
+    w.Chars("QMAC").U32(spec.version);
+    w.U32(pick(spec.containerSize, 64 + table.Size() + data.Size()));
+    w.U32(dataOffset).U32(pick(spec.dataSize, data.Size())).U32(spec.flags).U32(spec.coreRate);
+    w.U32(pick(spec.totalSamples, uint64_t{spec.packets} * 1024));
+    w.U16(channelField).U16(spec.samplesPerFrame).U16(spec.leading).U16(spec.trailing);
+    w.U32(spec.loopStartPacket).U32(spec.loopEndPacket).U16(spec.loopStartOffset)
+        .U16(spec.loopEndTrim).U32(0);
+    w.U32(tableOffset).U32(pick(spec.tableEntries, uint64_t{spec.packets} * spec.streams));
+    w.Bytes(table.Data(), table.Size());
+    w.Bytes(data.Data(), data.Size());
+    return w.Take();
+}
+
+}  // namespace testsupport

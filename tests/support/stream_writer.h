@@ -48,3 +48,35 @@ RiffChunk DecodedSizeChunk(const std::vector<uint32_t>& cumulative);
 std::vector<uint8_t> CountingPcm16(uint32_t frames, uint16_t channels);
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// A "QMAC" container: the 64-byte header, the packet table at byte 64 and
+// the packets behind it. Packet (p, s) holds p (32 bits) and s (8 bits)
+// and is 8 + (p + s) mod 3 bytes long. Every header field can be set.
+struct QmacSpec {
+    uint32_t version = 0x01010000;
+    uint32_t streams = 1;
+    uint32_t channelsPerStream = 2;
+    uint32_t flags = 0;  // bit 0 SBR, bit 1 loop
+    uint32_t coreRate = 48000;
+    uint32_t packets = 4;  // per stream
+    uint16_t leading = 0;
+    uint16_t trailing = 0;
+    uint32_t loopStartPacket = 0;
+    uint32_t loopEndPacket = 0;
+    uint16_t loopStartOffset = 0;
+    uint16_t loopEndTrim = 0;
+    // 0xFFFFFFFF (0xFFFF): the consistent value.
+    uint32_t containerSize = 0xFFFFFFFFu;
+    uint32_t dataOffset = 0xFFFFFFFFu;
+    uint32_t dataSize = 0xFFFFFFFFu;
+    uint32_t totalSamples = 0xFFFFFFFFu;
+    uint32_t tableOffset = 0xFFFFFFFFu;
+    uint32_t tableEntries = 0xFFFFFFFFu;
+    uint16_t channelField = 0xFFFF;
+    uint16_t samplesPerFrame = 1024;
+};
+std::vector<uint8_t> WriteQmac(const QmacSpec& spec);
+
+}  // namespace testsupport

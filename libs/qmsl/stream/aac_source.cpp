@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/os/clock.h"
 #include "qmsl/stream/aac_decoder.h"
 #include "qmsl/stream/feeder_voice.h"
 #include "qmsl/stream/str_file.h"
@@ -422,7 +423,8 @@ Result CQmslAacSource::DecodeBuffer(uint8_t* destination, uint32_t destinationBy
                                     bool loopAllowed, uint32_t* count, bool* passes, bool* ends)
 {
     *count = 0;
-    for (uint32_t waited = 0;;) {
+    int64_t deadline = -1;
+    for (;;) {
         int32_t fed = kFed;
         while ((fed = Feed(loopAllowed)) == kFed) {
         }
@@ -444,11 +446,18 @@ Result CQmslAacSource::DecodeBuffer(uint8_t* destination, uint32_t destinationBy
             if (fed == kNoPackets)
                 return kFalse;
             if (fed == kRingShort) {
-                // The decode thread delivers; a thread that cannot (or none)
-                // ends the wait after a bound instead of for ever.
-                if (waited >= kAacDataWaitMs || !WaitForData(kAacDataWaitMs - waited))
-                    return m_thread != nullptr ? kErrorFail : kFalse;
-                waited += 1;
+                if (m_thread == nullptr)
+                    return kFalse;  // driven step by step: the caller decodes
+                // A finished producer brings no more bytes; a stuck one is
+                // given a bound instead of a wait for ever.
+                if (GetBufferState() == kBufferFinished)
+                    return kErrorFail;
+                const int64_t now = host::os::MonotonicMilliseconds();
+                if (deadline < 0)
+                    deadline = now + kAacDataWaitMs;
+                if (now >= deadline)
+                    return kErrorFail;
+                WaitForData(static_cast<uint32_t>(deadline - now));
             }
             continue;
         }
