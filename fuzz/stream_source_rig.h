@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/audio/device_system.h"
+#include "host/audio/voice.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/stream/feeder_voice.h"
 #include "qmsl/stream/str_file.h"
@@ -119,6 +120,9 @@ inline void PlayThrough(qmsl::CQmslStreamSource& source, qmsl::CQmslStrFile& fil
     source.GetBufferedFraction();
     source.Stop();
     source.Close();
+    // The voice never plays here: drop what was queued, so the queue does
+    // not grow from input to input.
+    voice.Voice()->FlushSourceBuffers();
 }
 
 // Runs `Source` over the input as a memory file and as a disk file with a
