@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qmsl/stream/feeder_voice.h"
+#include "qmsl/stream/riff_walk.h"
 #include "qmsl/stream/str_file.h"
 #include "qmsl/stream/stream_bytes.h"
 
@@ -114,57 +115,66 @@ Result CQmslWaveSource::ParseFormat(const uint8_t* raw)
     return kOk;
 }
 
-Result CQmslWaveSource::Open(CQmslStrFile* file, uint64_t offset)
-{
-    Close();
-    if (file == nullptr || !file->IsOpen())
-        return kErrorFail;
-    HoldFile(file);
-    uint8_t header[kRiffHeaderBytes];
-    if (file->Read(header, sizeof(header), offset, nullptr) != kStrFileOk)
-        return kErrorFail;
-    if (!IsId(header, "RIFF") || !IsId(header + 8, "WAVE"))
-        return kErrorUnsupportedType;
-    const uint32_t riffSize = ReadLe32(header + 4);
-    if (riffSize <= 4)
-        return kErrorFail;
-    // The walk runs in 64 bits and never past the file's end.
-    const uint64_t fileSize = file->GetSize();
-    const uint64_t end = std::min<uint64_t>(offset + riffSize + 8, fileSize);
-    uint8_t raw[kMaxFormatBytes] = {};
+namespace {
+
+// What the chunk walk of a WAVE file collects.
+struct WaveChunks {
+    CQmslStrFile* file = nullptr;
+    uint8_t format[kMaxFormatBytes] = {};
     uint8_t sampler[kSamplerBytes] = {};
     bool haveFormat = false;
     bool haveSampler = false;
     bool haveData = false;
     uint64_t dataOffset = 0;
     uint32_t dataBytes = 0;
-    for (uint64_t at = offset + kRiffHeaderBytes; at + kChunkHeaderBytes <= end;) {
-        uint8_t chunk[kChunkHeaderBytes];
-        if (file->Read(chunk, sizeof(chunk), at, nullptr) != kStrFileOk)
+};
+
+Result VisitWaveChunk(void* context, const uint8_t* id, uint64_t payload, uint32_t size)
+{
+    auto* chunks = static_cast<WaveChunks*>(context);
+    if (IsId(id, "fmt ")) {
+        if (chunks->haveFormat || size > kMaxFormatBytes)
             return kErrorFail;
-        const uint32_t size = ReadLe32(chunk + 4);
-        const uint64_t payload = at + kChunkHeaderBytes;
-        if (IsId(chunk, "fmt ")) {
-            if (haveFormat || size > kMaxFormatBytes)
-                return kErrorFail;
-            std::memset(raw, 0, sizeof(raw));
-            if (file->Read(raw, size, payload, nullptr) != kStrFileOk)
-                return kErrorFail;
-            haveFormat = true;
-        } else if (IsId(chunk, "data")) {
-            dataOffset = payload;
-            dataBytes = size;
-            haveData = true;
-            break;
-        } else if (IsId(chunk, "smpl")) {
-            if (haveSampler || size < kSamplerBytes)
-                return kErrorFail;
-            if (file->Read(sampler, kSamplerBytes, payload, nullptr) != kStrFileOk)
-                return kErrorFail;
-            haveSampler = true;
-        }
-        at = payload + size + (size & 1u);
+        std::memset(chunks->format, 0, sizeof(chunks->format));
+        if (chunks->file->Read(chunks->format, size, payload, nullptr) != kStrFileOk)
+            return kErrorFail;
+        chunks->haveFormat = true;
+    } else if (IsId(id, "data")) {
+        // Chunks after the samples are not looked at.
+        chunks->dataOffset = payload;
+        chunks->dataBytes = size;
+        chunks->haveData = true;
+        return kRiffStop;
+    } else if (IsId(id, "smpl")) {
+        if (chunks->haveSampler || size < kSamplerBytes)
+            return kErrorFail;
+        if (chunks->file->Read(chunks->sampler, kSamplerBytes, payload, nullptr) != kStrFileOk)
+            return kErrorFail;
+        chunks->haveSampler = true;
     }
+    return kRiffContinue;
+}
+
+}  // namespace
+
+Result CQmslWaveSource::Open(CQmslStrFile* file, uint64_t offset)
+{
+    Close();
+    if (file == nullptr || !file->IsOpen())
+        return kErrorFail;
+    HoldFile(file);
+    WaveChunks chunks;
+    chunks.file = file;
+    const Result walked = WalkRiffChunks(file, offset, "WAVE", &VisitWaveChunk, &chunks);
+    if (walked != kOk)
+        return walked;
+    const uint64_t fileSize = file->GetSize();
+    const bool haveFormat = chunks.haveFormat, haveSampler = chunks.haveSampler,
+               haveData = chunks.haveData;
+    const uint64_t dataOffset = chunks.dataOffset;
+    const uint32_t dataBytes = chunks.dataBytes;
+    const uint8_t* raw = chunks.format;
+    const uint8_t* sampler = chunks.sampler;
     if (!haveFormat || !haveData)
         return kErrorFail;
     // Samples the file does not hold are refused rather than read as noise.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qmsl/stream/feeder_voice.h"
+#include "qmsl/stream/riff_walk.h"
 #include "qmsl/stream/str_file.h"
 #include "qmsl/stream/stream_bytes.h"
 
@@ -45,53 +46,61 @@ uint32_t CQmslXwmaSource::Entry(uint32_t index) const
     return ReadLe32(m_table + uint64_t{index} * 4);
 }
 
+namespace {
+
+// What the chunk walk of an XWMA file collects.
+struct XwmaChunks {
+    CQmslStrFile* file = nullptr;
+    uint8_t format[kMaxFormatBytes] = {};
+    bool haveFormat = false, haveTable = false, haveData = false;
+    uint64_t tableOffset = 0, dataOffset = 0;
+    uint32_t tableBytes = 0, dataBytes = 0;
+};
+
+Result VisitXwmaChunk(void* context, const uint8_t* id, uint64_t payload, uint32_t size)
+{
+    auto* chunks = static_cast<XwmaChunks*>(context);
+    if (IsId(id, "fmt ")) {
+        if (chunks->haveFormat || size > kMaxFormatBytes)
+            return kErrorFail;
+        std::memset(chunks->format, 0, sizeof(chunks->format));
+        if (chunks->file->Read(chunks->format, size, payload, nullptr) != kStrFileOk)
+            return kErrorFail;
+        chunks->haveFormat = true;
+    } else if (IsId(id, "dpds")) {
+        if (chunks->haveTable || size < 4 || size % 4 != 0)
+            return kErrorFail;
+        chunks->tableOffset = payload;
+        chunks->tableBytes = size;
+        chunks->haveTable = true;
+    } else if (IsId(id, "data")) {
+        chunks->dataOffset = payload;
+        chunks->dataBytes = size;
+        chunks->haveData = true;
+        return kRiffStop;  // a table after the packets is not found
+    }
+    return kRiffContinue;
+}
+
+}  // namespace
+
 Result CQmslXwmaSource::Open(CQmslStrFile* file, uint64_t offset)
 {
     Close();
     if (file == nullptr || !file->IsOpen())
         return kErrorFail;
     HoldFile(file);
-    uint8_t header[kRiffHeaderBytes];
-    if (file->Read(header, sizeof(header), offset, nullptr) != kStrFileOk)
-        return kErrorFail;
-    if (!IsId(header, "RIFF") || !IsId(header + 8, "XWMA"))
-        return kErrorUnsupportedType;
-    const uint32_t riffSize = ReadLe32(header + 4);
-    if (riffSize <= 4)
-        return kErrorFail;
+    XwmaChunks chunks;
+    chunks.file = file;
+    const Result walked = WalkRiffChunks(file, offset, "XWMA", &VisitXwmaChunk, &chunks);
+    if (walked != kOk)
+        return walked;
     const uint64_t fileSize = file->GetSize();
-    const uint64_t end = std::min<uint64_t>(offset + riffSize + 8, fileSize);
-    uint8_t raw[kMaxFormatBytes] = {};
-    bool haveFormat = false, haveTable = false, haveData = false;
-    uint64_t tableOffset = 0, dataOffset = 0;
-    uint32_t tableBytes = 0, dataBytes = 0;
-    for (uint64_t at = offset + kRiffHeaderBytes; at + kChunkHeaderBytes <= end;) {
-        uint8_t chunk[kChunkHeaderBytes];
-        if (file->Read(chunk, sizeof(chunk), at, nullptr) != kStrFileOk)
-            return kErrorFail;
-        const uint32_t size = ReadLe32(chunk + 4);
-        const uint64_t payload = at + kChunkHeaderBytes;
-        if (IsId(chunk, "fmt ")) {
-            if (haveFormat || size > kMaxFormatBytes)
-                return kErrorFail;
-            std::memset(raw, 0, sizeof(raw));
-            if (file->Read(raw, size, payload, nullptr) != kStrFileOk)
-                return kErrorFail;
-            haveFormat = true;
-        } else if (IsId(chunk, "dpds")) {
-            if (haveTable || size < 4 || size % 4 != 0)
-                return kErrorFail;
-            tableOffset = payload;
-            tableBytes = size;
-            haveTable = true;
-        } else if (IsId(chunk, "data")) {
-            dataOffset = payload;
-            dataBytes = size;
-            haveData = true;
-            break;
-        }
-        at = payload + size + (size & 1u);
-    }
+    const bool haveFormat = chunks.haveFormat, haveTable = chunks.haveTable,
+               haveData = chunks.haveData;
+    const uint64_t tableOffset = chunks.tableOffset, dataOffset = chunks.dataOffset;
+    const uint32_t tableBytes = chunks.tableBytes, dataBytes = chunks.dataBytes;
+    const uint8_t* raw = chunks.format;
     if (!haveFormat || !haveTable || !haveData)
         return kErrorFail;
 
