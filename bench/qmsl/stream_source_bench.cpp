@@ -180,43 +180,11 @@ void BM_VorbisDecodeStep(benchmark::State& state)
 }
 BENCHMARK(BM_VorbisDecodeStep)->Unit(benchmark::kMillisecond);
 
-struct MemoryOgg {
-    const std::vector<uint8_t>* bytes;
-    size_t position = 0;
-};
-
-size_t MemoryRead(void* buffer, size_t size, size_t count, void* source)
-{
-    auto* ogg = static_cast<MemoryOgg*>(source);
-    const size_t n = std::min(size * count, ogg->bytes->size() - ogg->position);
-    std::memcpy(buffer, ogg->bytes->data() + ogg->position, n);
-    ogg->position += n;
-    return n;
-}
-
-int MemorySeek(void* source, ogg_int64_t offset, int whence)
-{
-    auto* ogg = static_cast<MemoryOgg*>(source);
-    const int64_t base = whence == SEEK_SET ? 0
-                         : whence == SEEK_CUR ? static_cast<int64_t>(ogg->position)
-                                              : static_cast<int64_t>(ogg->bytes->size());
-    if (base + offset < 0 || base + offset > static_cast<int64_t>(ogg->bytes->size()))
-        return -1;
-    ogg->position = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long MemoryTell(void* source)
-{
-    return static_cast<long>(static_cast<MemoryOgg*>(source)->position);
-}
-
 void BM_VorbisOvRead(benchmark::State& state)
 {
-    MemoryOgg source{&Ogg()};
+    testsupport::MemoryOgg source{&Ogg()};
     OggVorbis_File file;
-    const ov_callbacks callbacks = {&MemoryRead, &MemorySeek, nullptr, &MemoryTell};
-    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) < 0) {
+    if (!testsupport::OpenMemoryOgg(&source, &file)) {
         state.SkipWithError("open failed");
         return;
     }

@@ -2,13 +2,42 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "qmsl/stream/qovs_format.h"
 #include "support/byte_writer.h"
 
 namespace testsupport {
 namespace {
+
+size_t MemoryRead(void* buffer, size_t size, size_t count, void* source)
+{
+    auto* ogg = static_cast<MemoryOgg*>(source);
+    const size_t n = std::min(size * count, ogg->bytes->size() - ogg->position);
+    std::memcpy(buffer, ogg->bytes->data() + ogg->position, n);
+    ogg->position += n;
+    return n;
+}
+
+int MemorySeek(void* source, ogg_int64_t offset, int whence)
+{
+    auto* ogg = static_cast<MemoryOgg*>(source);
+    const int64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? static_cast<int64_t>(ogg->position)
+                                              : static_cast<int64_t>(ogg->bytes->size());
+    if (base + offset < 0 || base + offset > static_cast<int64_t>(ogg->bytes->size()))
+        return -1;
+    ogg->position = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long MemoryTell(void* source)
+{
+    return static_cast<long>(static_cast<MemoryOgg*>(source)->position);
+}
 
 void AppendPage(const ogg_page& page, std::vector<uint8_t>* out)
 {
@@ -85,6 +114,27 @@ std::vector<uint8_t> EncodeVorbis(const VorbisSpec& spec)
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return out;
+}
+
+bool OpenMemoryOgg(MemoryOgg* source, OggVorbis_File* file)
+{
+    const ov_callbacks callbacks = {&MemoryRead, &MemorySeek, nullptr, &MemoryTell};
+    return ov_open_callbacks(source, file, nullptr, 0, callbacks) >= 0;
+}
+
+std::vector<uint8_t> DecodeVorbisPcm(const std::vector<uint8_t>& ogg)
+{
+    MemoryOgg source{&ogg};
+    OggVorbis_File file;
+    std::vector<uint8_t> pcm;
+    if (!OpenMemoryOgg(&source, &file))
+        return pcm;
+    char buffer[4096];
+    int section = 0;
+    for (long got; (got = ov_read(&file, buffer, sizeof(buffer), 0, 2, 1, &section)) > 0;)
+        pcm.insert(pcm.end(), buffer, buffer + got);
+    ov_clear(&file);
+    return pcm;
 }
 
 std::vector<uint8_t> WrapQovs(const std::vector<uint8_t>& ogg, const QovsSpec& spec)

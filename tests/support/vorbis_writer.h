@@ -2,6 +2,8 @@
 // any channel count with user comments, and the "QOVS" wrapping (header
 // and scrambled first payload bytes) the sound library reads.
 #pragma once
+#include <vorbis/vorbisfile.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,5 +28,16 @@ struct QovsSpec {
 };
 // The 32-byte header followed by the stream, its first bytes scrambled.
 std::vector<uint8_t> WrapQovs(const std::vector<uint8_t>& ogg, const QovsSpec& spec);
+
+// Plain vorbisfile over bytes in memory: the reference decode the sources
+// are compared with. The bytes must outlive the open file.
+struct MemoryOgg {
+    const std::vector<uint8_t>* bytes = nullptr;
+    size_t position = 0;
+};
+// ov_open_callbacks over `source`; false when the stream does not open.
+bool OpenMemoryOgg(MemoryOgg* source, OggVorbis_File* file);
+// Every PCM byte of the stream as a plain ov_read loop gives them.
+std::vector<uint8_t> DecodeVorbisPcm(const std::vector<uint8_t>& ogg);
 
 }  // namespace testsupport

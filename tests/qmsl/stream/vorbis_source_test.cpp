@@ -22,52 +22,6 @@ using testsupport::QovsSpec;
 using testsupport::VorbisSpec;
 using testsupport::WrapQovs;
 
-// Plain ov_read over bytes in memory: the reference decode.
-struct MemoryOgg {
-    const std::vector<uint8_t>* bytes;
-    size_t position = 0;
-};
-
-size_t MemoryRead(void* buffer, size_t size, size_t count, void* source)
-{
-    auto* ogg = static_cast<MemoryOgg*>(source);
-    const size_t n = std::min(size * count, ogg->bytes->size() - ogg->position);
-    std::memcpy(buffer, ogg->bytes->data() + ogg->position, n);
-    ogg->position += n;
-    return n;
-}
-
-int MemorySeek(void* source, ogg_int64_t offset, int whence)
-{
-    auto* ogg = static_cast<MemoryOgg*>(source);
-    const int64_t base = whence == SEEK_SET ? 0
-                         : whence == SEEK_CUR ? static_cast<int64_t>(ogg->position)
-                                              : static_cast<int64_t>(ogg->bytes->size());
-    ogg->position = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long MemoryTell(void* source)
-{
-    return static_cast<long>(static_cast<MemoryOgg*>(source)->position);
-}
-
-std::vector<uint8_t> ReferencePcm(const std::vector<uint8_t>& ogg)
-{
-    MemoryOgg source{&ogg};
-    OggVorbis_File file;
-    const ov_callbacks callbacks = {&MemoryRead, &MemorySeek, nullptr, &MemoryTell};
-    std::vector<uint8_t> pcm;
-    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) < 0)
-        return pcm;
-    char buffer[4096];
-    int section = 0;
-    for (long got; (got = ov_read(&file, buffer, sizeof(buffer), 0, 2, 1, &section)) > 0;)
-        pcm.insert(pcm.end(), buffer, buffer + got);
-    ov_clear(&file);
-    return pcm;
-}
-
 // Submits until the stream ends, collecting every byte submitted.
 std::vector<uint8_t> PlayThrough(CQmslVorbisSource& source, qmsltest::FeederRig& rig,
                                  uint32_t destinationBytes, int32_t loops, bool manual)
@@ -98,7 +52,7 @@ TEST(VorbisSource, RingDecodesWhatAPlainReadLoopDecodes)
     spec.frames = 20000;
     const std::vector<uint8_t> ogg = EncodeVorbis(spec);
     ASSERT_FALSE(ogg.empty());
-    const std::vector<uint8_t> reference = ReferencePcm(ogg);
+    const std::vector<uint8_t> reference = testsupport::DecodeVorbisPcm(ogg);
     ASSERT_EQ(reference.size(), 20000u * 4);
     for (const bool wrapped : {false, true}) {
         const std::vector<uint8_t> bytes = wrapped ? WrapQovs(ogg, {0, 0, kQovsNoLoop, 0}) : ogg;
@@ -126,7 +80,7 @@ TEST(VorbisSource, DirectDecodeCutsAtTheLoopEnd)
     spec.frames = 4800;
     spec.comments = {"LOOP=1000"};
     const std::vector<uint8_t> ogg = EncodeVorbis(spec);
-    const std::vector<uint8_t> reference = ReferencePcm(ogg);
+    const std::vector<uint8_t> reference = testsupport::DecodeVorbisPcm(ogg);
     CQmslStrFile memory;
     ASSERT_EQ(memory.OpenMemory(ogg.data(), static_cast<uint32_t>(ogg.size()), nullptr), 0);
     qmsltest::FeederRig rig(qmsltest::Pcm16Format(2, 48000));
