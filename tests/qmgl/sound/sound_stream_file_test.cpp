@@ -169,6 +169,26 @@ TEST_F(SoundStreamFileTest, HandleStatesTranslate)
     EXPECT_EQ(file.GetStatus(), kStrFileStatusNone);
 }
 
+// A read that fails leaves the handle in its failed state until the failure
+// is acknowledged.
+TEST_F(SoundStreamFileTest, FailedRequestIsUncollectedUntilAcknowledged)
+{
+    CSoundStreamFile file;
+    ASSERT_EQ(file.Open("RES:a.bin", nullptr), kStrFileOk);
+    const uint64_t handle = file.GetAsyncHandle();
+    ASSERT_EQ(host::os::TruncateFile(temp.At("a.bin").c_str(), 4), 0u);
+    char buffer[4] = {};
+    EXPECT_EQ(file.Read(buffer, 4, 8, nullptr), kStrFileReadFailed);
+    int32_t result = 0;
+    EXPECT_EQ(SoundFileGetHandleState(Fs(), handle, &result), kSoundHandleUncollected);
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(SoundFileGetHandleStatus(Fs(), handle), kSoundHandleEndedWithError);
+    EXPECT_EQ(file.GetStatus(), kStrFileStatusFailed);
+    EXPECT_EQ(SoundFileAcknowledgeHandle(Fs(), handle), 0);
+    EXPECT_EQ(SoundFileGetHandleStatus(Fs(), handle), kSoundHandleIdle);
+    file.Close(nullptr);
+}
+
 TEST_F(SoundStreamFileTest, AdoptedHandlesAreDetachedNotClosed)
 {
     uint64_t handle = 0;
