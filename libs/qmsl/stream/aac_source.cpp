@@ -542,8 +542,10 @@ Result CQmslAacSource::SubmitNext(CQmslFeederVoice* voice, uint8_t* destination,
     if (host::audio::Failed(result))
         record->state = 0;
     if (!ends) {
-        // Keep the decoders' input full for the next buffer.
-        while (Feed(loops != 0 && !(passes && loops == 1)) == kFed) {
+        // Keep the decoders' input full for the next buffer, with the loops
+        // it will have.
+        const bool nextLoopAllowed = loopsLeft != nullptr && *loopsLeft != 0;
+        while (Feed(nextLoopAllowed) == kFed) {
         }
     }
     return result;
