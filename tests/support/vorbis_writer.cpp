@@ -2,6 +2,10 @@
 
 #include <vorbis/vorbisenc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -52,8 +56,17 @@ std::vector<uint8_t> EncodeVorbis(const VorbisSpec& spec)
     std::vector<uint8_t> out;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, static_cast<long>(spec.channels),
-                               static_cast<long>(spec.sampleRate), 0.1f) != 0) {
+#if defined(__SANITIZE_ADDRESS__)
+    // libvorbisenc's set-up for more than eight channels keeps blocks that
+    // vorbis_info_clear never frees: the library's leak, not ours.
+    __lsan_disable();
+#endif
+    const int initialised = vorbis_encode_init_vbr(&info, static_cast<long>(spec.channels),
+                                                   static_cast<long>(spec.sampleRate), 0.1f);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    if (initialised != 0) {
         vorbis_info_clear(&info);
         return out;
     }
