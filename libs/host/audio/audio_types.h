@@ -23,6 +23,8 @@ constexpr uint32_t kCommitAll = 0;
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatAdpcm = 2;  // MS-ADPCM, 4 bits per sample
 constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatWma2 = 0x161;     // xWMA: the voice decodes the packets
+constexpr uint16_t kFormatWmaPro = 0x162;   // xWMA, WMA Pro packets
 constexpr uint16_t kFormatExtensible = 0xFFFE;  // `subFormat` says what the samples are
 
 // Lowest and highest source rate a source voice accepts.
@@ -139,6 +141,15 @@ struct SourceBuffer {
 };
 constexpr uint32_t kEndOfStream = 0x40;
 constexpr uint32_t kLoopInfinite = 255;
+
+// What xWMA buffers a source voice was given. No WMA decoder exists here:
+// the packets play as silence, and these counts show what was asked.
+struct WmaCounters {
+    uint32_t buffers = 0;
+    uint64_t playBegin = 0;     // sum of the buffers' PlayBegin
+    uint64_t playLength = 0;    // sum of the frames each buffer plays
+    uint64_t decodedBytes = 0;  // sum of each buffer's last cumulative table entry
+};
 
 struct VoiceState {
     void* currentContext = nullptr;

@@ -57,6 +57,7 @@ struct Voice::Impl {
     float frequencyRatio = 1.0f;
     VoiceCallback* callback = nullptr;
     AdpcmBlockCache adpcm;
+    WmaCounters wma;
 
     uint32_t OutputChannels() const
     {

@@ -77,11 +77,19 @@ void DecodeAdpcmBlock(const WaveFormat& format, const uint8_t* block, int16_t* o
 
 }  // namespace
 
+bool IsWma(const WaveFormat& format)
+{
+    return format.formatTag == kFormatWma2 || format.formatTag == kFormatWmaPro;
+}
+
 bool IsPlayableFormat(const WaveFormat& format)
 {
     if (format.channels == 0 || format.channels > kMaxChannels ||
         format.sampleRate < kMinSourceRate || format.sampleRate > kMaxSourceRate)
         return false;
+    if (IsWma(format))
+        return format.channels <= 6 && format.blockAlign > 0 && format.bitsPerSample >= 8 &&
+               format.bitsPerSample % 8 == 0;
     if (format.formatTag == kFormatFloat)
         return format.bitsPerSample == 32;
     return IsPcm16(format) || IsAdpcm(format);
@@ -89,6 +97,8 @@ bool IsPlayableFormat(const WaveFormat& format)
 
 uint32_t FramesInBytes(const WaveFormat& format, uint32_t bytes)
 {
+    if (IsWma(format))
+        return 0;  // only the packet table knows
     if (format.formatTag == kFormatAdpcm) {
         const uint64_t frames = static_cast<uint64_t>(bytes / format.blockAlign) *
                                 format.samplesPerBlock;
@@ -101,6 +111,10 @@ void ReadFrames(const WaveFormat& format, const uint8_t* data, uint32_t firstFra
                 uint32_t count, float* out, AdpcmBlockCache* cache)
 {
     const uint32_t channels = format.channels;
+    if (IsWma(format)) {
+        std::fill(out, out + static_cast<size_t>(count) * channels, 0.0f);
+        return;
+    }
     if (format.formatTag == kFormatFloat) {
         std::memcpy(out, data + static_cast<size_t>(firstFrame) * channels * 4,
                     static_cast<size_t>(count) * channels * sizeof(float));

@@ -9,6 +9,9 @@
 
 namespace host::audio {
 
+// The xWMA tags: packets the stand-in plays as silence.
+bool IsWma(const WaveFormat& format);
+
 // True when a source voice can be made for the format.
 bool IsPlayableFormat(const WaveFormat& format);
 

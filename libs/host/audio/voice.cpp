@@ -382,8 +382,46 @@ Result SourceVoice::SubmitSourceBuffer(const SourceBuffer* buffer)
         return kErrorInvalidArg;
     EngineState& state = m_engine->State();
     Lock hold(state.graph);
+    return Queue(buffer, FramesInBytes(m_impl->format, buffer->bytes));
+}
+
+Result SourceVoice::SubmitSourceBuffer(const SourceBuffer* buffer,
+                                       const void* decodedCumulative, uint32_t packetCount)
+{
+    if (buffer == nullptr || buffer->data == nullptr || buffer->bytes == 0 ||
+        decodedCumulative == nullptr || packetCount == 0 || !IsWma(m_impl->format))
+        return kErrorInvalidArg;
+    // Each packet is one block; the table must cover the buffer's packets.
+    if (uint64_t{packetCount} * m_impl->format.blockAlign > buffer->bytes)
+        return kErrorInvalidArg;
+    EngineState& state = m_engine->State();
+    Lock hold(state.graph);
+    const uint32_t frameBytes = m_impl->format.channels * (m_impl->format.bitsPerSample / 8u);
+    uint32_t decoded = 0;
+    std::memcpy(&decoded, static_cast<const uint8_t*>(decodedCumulative) + (packetCount - 1) * 4u,
+                sizeof(decoded));
+    const uint64_t frames = decoded / frameBytes;
+    const Result result = Queue(buffer, frames);
+    if (result == kOk) {
+        WmaCounters& wma = m_impl->wma;
+        ++wma.buffers;
+        wma.playBegin += buffer->playBegin;
+        wma.playLength += buffer->playLength == 0 ? frames - buffer->playBegin : buffer->playLength;
+        wma.decodedBytes += decoded;
+    }
+    return result;
+}
+
+void SourceVoice::GetWmaCounters(WmaCounters* out) const
+{
+    EngineState& state = m_engine->State();
+    Lock hold(state.graph);
+    *out = m_impl->wma;
+}
+
+Result SourceVoice::Queue(const SourceBuffer* buffer, uint64_t frames)
+{
     // Regions are checked in 64 bits: begin + length must stay inside.
-    const uint64_t frames = FramesInBytes(m_impl->format, buffer->bytes);
     const uint64_t playEnd =
         buffer->playLength == 0 ? frames : uint64_t{buffer->playBegin} + buffer->playLength;
     if (frames == 0 || buffer->playBegin >= frames || playEnd > frames)

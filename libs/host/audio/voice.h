@@ -74,6 +74,13 @@ public:
     Result Start(uint32_t flags = 0, uint32_t operationSet = kCommitNow);
     Result Stop(uint32_t flags = 0, uint32_t operationSet = kCommitNow);
     Result SubmitSourceBuffer(const SourceBuffer* buffer);
+    // An xWMA buffer of `packetCount` packets with their table of cumulative
+    // decoded bytes (32-bit words in the machine's order, at any alignment:
+    // tables are often read straight from a file); it plays as silence for
+    // the frames the table gives.
+    Result SubmitSourceBuffer(const SourceBuffer* buffer, const void* decodedCumulative,
+                              uint32_t packetCount);
+    void GetWmaCounters(WmaCounters* out) const;
     Result FlushSourceBuffers();
     Result Discontinuity();
     void GetState(VoiceState* out) const;
@@ -88,6 +95,7 @@ public:
 private:
     friend class Engine;
     friend class EngineState;
+    Result Queue(const SourceBuffer* buffer, uint64_t frames);
     SourceVoice(Engine* engine, const WaveFormat& format, uint32_t flags);
 };
 

@@ -73,6 +73,27 @@ void CQmslFeederVoice::DestroyFeederVoice()
     DropFilters();
 }
 
+Result CQmslFeederVoice::SubmitBuffer(const host::audio::SourceBuffer& buffer,
+                                      const void* decodedCumulative, uint32_t packetCount)
+{
+    if (m_voice == nullptr)
+        return kFalse;
+    const Result result = decodedCumulative != nullptr
+                              ? m_voice->SubmitSourceBuffer(&buffer, decodedCumulative, packetCount)
+                              : m_voice->SubmitSourceBuffer(&buffer);
+    if (host::audio::Succeeded(result) && m_log != nullptr) {
+        FeederSubmission entry;
+        entry.buffer = buffer;
+        entry.packetCount = packetCount;
+        if (decodedCumulative != nullptr && packetCount > 0)
+            std::memcpy(&entry.decodedBytes,
+                        static_cast<const uint8_t*>(decodedCumulative) + (packetCount - 1) * 4u,
+                        sizeof(entry.decodedBytes));
+        m_log->push_back(entry);
+    }
+    return result;
+}
+
 Result CQmslFeederVoice::CreateFeederVoice(CQmslEngine* engine, const QmslFeederVoiceParams& p,
                                            uint32_t operationSet)
 {

@@ -10,6 +10,7 @@
 // caller's operation set.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "host/audio/audio_types.h"
 #include "host/audio/result.h"
@@ -43,6 +44,14 @@ struct QmslFeederVoiceParams {
     bool meter = false;
 };
 
+// One buffer a stream source handed to the voice: the buffer as submitted
+// and, for xWMA packets, the decoded bytes of the one-entry packet table.
+struct FeederSubmission {
+    host::audio::SourceBuffer buffer;
+    uint32_t packetCount = 0;
+    uint32_t decodedBytes = 0;
+};
+
 class CQmslFeederVoice {
 public:
     CQmslFeederVoice() = default;
@@ -71,6 +80,16 @@ public:
     host::audio::Result Place(uint32_t operationSet);
     host::audio::Result SetSend0Matrix(const float* matrix, uint32_t operationSet);
 
+    // Hands one buffer to the source voice (for xWMA with its cumulative
+    // decoded-bytes table of `packetCount` 32-bit entries, at any
+    // alignment). kFalse without a voice.
+    host::audio::Result SubmitBuffer(const host::audio::SourceBuffer& buffer,
+                                     const void* decodedCumulative = nullptr,
+                                     uint32_t packetCount = 0);
+    // Every accepted submission is appended to `log` (null: none is kept);
+    // tests read what the stream sources submitted.
+    void SetSubmissionLog(std::vector<FeederSubmission>* log) { m_log = log; }
+
     host::audio::SourceVoice* Voice() const { return m_voice; }
     uint32_t Channels() const { return m_channels; }
     uint32_t ChannelMask() const { return m_channelMask; }
@@ -93,6 +112,7 @@ private:
     bool m_filterBuilt[2] = {false, false};
     BiquadCoefficients m_filterBlocks[2] = {};
     host::audio::SourceVoice* m_voice = nullptr;
+    std::vector<FeederSubmission>* m_log = nullptr;
     uint32_t m_channels = 0;
     uint32_t m_channelMask = 0;
     uint32_t m_layers = 1;

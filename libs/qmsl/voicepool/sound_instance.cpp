@@ -20,9 +20,6 @@ constexpr float kMaxFrequencyRatio = 4.0f;
 constexpr float kPitchClampOctaves = 2.0f;
 // A fade that ends below this gain ends its element.
 constexpr float kSilentGain = 0.00001f;
-// The placement codes that name the side speakers, and the LFE bit.
-constexpr uint32_t kPlaceSideLeft = 0x10;
-constexpr uint32_t kPlaceSideRight = 0x20;
 
 uint32_t RandomRange(RandomState* random, uint32_t range)
 {

@@ -17,9 +17,6 @@ constexpr uint16_t kAdpcmExtraBytes = 32;
 // The standard MS-ADPCM predictor pairs.
 constexpr int16_t kAdpcmCoefficients[7][2] = {{256, 0},  {512, -256}, {0, 0},    {192, 64},
                                               {240, 0}, {460, -208}, {392, -232}};
-// Placement codes that name the side speakers.
-constexpr uint32_t kPlaceSideLeft = 0x10;
-constexpr uint32_t kPlaceSideRight = 0x20;
 
 }  // namespace
 

@@ -9,6 +9,10 @@ struct WaveFormat;
 
 namespace qmsl {
 
+// Placement codes of an element that name the side speakers.
+constexpr uint32_t kPlaceSideLeft = 0x10;
+constexpr uint32_t kPlaceSideRight = 0x20;
+
 // 16-bit PCM with the element's channels and rate. False only for a null
 // pointer.
 bool BuildPcmFormat(const uint8_t* element, host::audio::WaveFormat* out);

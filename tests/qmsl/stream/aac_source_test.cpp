@@ -1,0 +1,451 @@
+#include "qmsl/stream/aac_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "qmsl/stream/aac_decoder.h"
+#include "stream_file_rig.h"
+#include "support/stream_writer.h"
+
+namespace qmsl {
+namespace {
+
+using host::audio::kErrorFail;
+using host::audio::kFalse;
+using host::audio::kOk;
+using host::audio::Result;
+using testsupport::QmacSpec;
+using testsupport::WriteQmac;
+
+// The sample the fake decoder gives for output frame t (counted from the
+// first sample of the stream, encoder delay included) of stream s, channel c.
+int16_t FakeSample(uint64_t t, uint32_t s, uint32_t c)
+{
+    return static_cast<int16_t>((t * 4 + s * 2 + c) & 0x7FFF);
+}
+
+struct FakeLog {
+    std::vector<std::vector<uint8_t>> userData;
+    std::vector<uint32_t> outputMasks;
+    std::vector<uint32_t> packetsFed;  // packet numbers in the order fed (stream 0)
+    int made = 0;
+    int destroyed = 0;
+};
+
+// Turns each packet into 1,024 frames per core sample step (2,048 with SBR)
+// of FakeSample values; holds one packet at a time, like a real decoder
+// that takes input only when its output was collected.
+class FakeDecoder final : public IAacDecoder {
+public:
+    explicit FakeDecoder(FakeLog* log) : m_log(log) {}
+    Result SetInputType(const AacInputType& type) override
+    {
+        m_inputRate = type.sampleRate;
+        m_log->userData.emplace_back(type.userData, type.userData + type.userDataBytes);
+        return kOk;
+    }
+    Result SetOutputType(uint32_t rate, uint32_t channels, uint32_t mask) override
+    {
+        m_multiplier = rate / m_inputRate;
+        m_channels = channels;
+        m_log->outputMasks.push_back(mask);
+        return kOk;
+    }
+    bool AcceptsInput() override { return !m_pending; }
+    Result ProcessInput(const uint8_t* packet, uint32_t bytes, int64_t, int64_t) override
+    {
+        if (bytes < 5 || m_pending)
+            return kErrorFail;
+        uint32_t p = 0;
+        std::memcpy(&p, packet, 4);
+        const uint32_t s = packet[4];
+        if (s == 0)
+            m_log->packetsFed.push_back(p);
+        const uint32_t frames = 1024 * m_multiplier;
+        m_pcm.resize(static_cast<size_t>(frames) * m_channels);
+        for (uint32_t j = 0; j < frames; ++j)
+            for (uint32_t c = 0; c < m_channels; ++c)
+                m_pcm[static_cast<size_t>(j) * m_channels + c] =
+                    FakeSample(uint64_t{p} * frames + j, s, c);
+        m_pending = true;
+        return kOk;
+    }
+    Result ProcessOutput(const uint8_t** pcm, uint32_t* bytes) override
+    {
+        if (!m_pending)
+            return kFalse;
+        m_pending = false;
+        *pcm = reinterpret_cast<const uint8_t*>(m_pcm.data());
+        *bytes = static_cast<uint32_t>(m_pcm.size() * 2);
+        return kOk;
+    }
+    void Drain() override {}
+
+private:
+    FakeLog* m_log;
+    uint32_t m_inputRate = 1;
+    uint32_t m_multiplier = 1;
+    uint32_t m_channels = 0;
+    bool m_pending = false;
+    std::vector<int16_t> m_pcm;
+};
+
+IAacDecoder* MakeFake(void* user)
+{
+    auto* log = static_cast<FakeLog*>(user);
+    ++log->made;
+    return new FakeDecoder(log);
+}
+
+void DestroyFake(IAacDecoder* decoder, void* user)
+{
+    ++static_cast<FakeLog*>(user)->destroyed;
+    delete decoder;
+}
+
+class AacSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetAacDecoderFactory({&MakeFake, &DestroyFake, &log}); }
+    void TearDown() override { SetAacDecoderFactory({}); }
+    FakeLog log;
+};
+
+// Plays to the end, checking every frame of every stream against the fake
+// decoder's values: output position P plays stream frame leading x m + P.
+struct Played {
+    std::vector<uint32_t> positions;  // the output position of each frame played
+    std::vector<uint8_t> flags;
+    std::vector<uint32_t> frames;
+};
+
+Played PlayAll(CQmslAacSource& source, qmsltest::FeederRig& rig, int32_t loops, bool manual,
+               uint32_t leadingOutput, uint32_t channelsPerStream)
+{
+    Played played;
+    const uint32_t blockAlign = source.GetBlockAlign();
+    std::vector<uint8_t> destination(4096 * blockAlign);
+    StreamBufferRecord record;
+    uint32_t position = source.GetStartFrame();
+    for (int guard = 0; guard < 200; ++guard) {
+        if (manual)
+            while (source.DecodeStep() != 0) {
+            }
+        const Result result = source.SubmitNext(&rig.voice, destination.data(),
+                                                static_cast<uint32_t>(destination.size()), &record, &loops);
+        if (result == kFalse && manual)
+            continue;
+        EXPECT_EQ(result, kOk) << guard;
+        if (result != kOk)
+            break;
+        played.flags.push_back(record.flags);
+        played.frames.push_back(record.frames);
+        for (uint32_t i = 0; i < record.frames; ++i) {
+            played.positions.push_back(position);
+            for (uint32_t s = 0; s < source.GetLayerCount(); ++s)
+                for (uint32_t c = 0; c < channelsPerStream; ++c) {
+                    int16_t value = 0;
+                    std::memcpy(&value, destination.data() + i * blockAlign + (s * channelsPerStream + c) * 2, 2);
+                    if (value != FakeSample(leadingOutput + position, s, c)) {
+                        ADD_FAILURE() << "position " << position << " stream " << s << " channel " << c;
+                        return played;
+                    }
+                }
+            ++position;
+        }
+        position = record.endPosition;
+        if (record.flags & kRecordEndsStream)
+            break;
+    }
+    return played;
+}
+
+TEST_F(AacSourceTest, LeadingSamplesAreDroppedSampleExactly)
+{
+    struct Case {
+        const char* name;
+        uint16_t leading;
+        uint32_t flags;
+        uint32_t nextPacket;
+        uint32_t discard;
+        uint32_t firstFrames;
+    };
+    const Case cases[] = {
+        {"pre-roll from the packet before", 2112, 0, 1, 1088, 960},
+        {"inside packet 0, no pre-roll", 500, 0, 0, 500, 524},
+        {"with SBR every position doubles", 2112, 1, 1, 2176, 1920},
+    };
+    for (const Case& c : cases) {
+        QmacSpec spec;
+        spec.packets = 6;
+        spec.leading = c.leading;
+        spec.flags = c.flags;
+        spec.coreRate = c.flags ? 24000 : 48000;
+        const std::vector<uint8_t> bytes = WriteQmac(spec);
+        CQmslStrFile memory;
+        ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+        qmsltest::FeederRig rig(qmsltest::Pcm16Format(2, 48000));
+        ASSERT_EQ(rig.created, kOk);
+        CQmslAacSource source(nullptr, 0);
+        ASSERT_EQ(source.Open(&memory, 0), kOk) << c.name;
+        const uint32_t m = c.flags ? 2 : 1;
+        EXPECT_EQ(source.GetTotalFrames(), m * (6 * 1024u - c.leading)) << c.name;
+        ASSERT_EQ(source.Start(0, ~0u), kOk) << c.name;
+        EXPECT_EQ(source.GetNextPacket(), c.nextPacket) << c.name;
+        EXPECT_EQ(source.GetDiscard(), c.discard) << c.name;
+        const Played played = PlayAll(source, rig, 0, false, m * c.leading, 2);
+        ASSERT_FALSE(played.frames.empty()) << c.name;
+        EXPECT_EQ(played.frames[0], c.firstFrames) << c.name;
+        EXPECT_EQ(played.positions.size(), source.GetTotalFrames()) << c.name;
+        EXPECT_EQ(played.flags.back(), kRecordEndsStream) << c.name;
+    }
+}
+
+TEST_F(AacSourceTest, StartInsideTheStreamKeepsPositionsExact)
+{
+    QmacSpec spec;
+    spec.packets = 6;
+    spec.leading = 300;
+    const std::vector<uint8_t> bytes = WriteQmac(spec);
+    CQmslStrFile memory;
+    ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+    qmsltest::FeederRig rig(qmsltest::Pcm16Format(2, 48000));
+    CQmslAacSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&memory, 0), kOk);
+    ASSERT_EQ(source.Start(3000, ~0u), kOk);
+    EXPECT_EQ(source.GetStartFrame(), 3000u);
+    EXPECT_EQ(source.GetNextPacket(), 2u);  // x = 3300 in packet 3, pre-roll from 2
+    const Played played = PlayAll(source, rig, 0, false, 300, 2);
+    ASSERT_FALSE(played.positions.empty());
+    EXPECT_EQ(played.positions.front(), 3000u);
+    EXPECT_EQ(played.positions.back(), source.GetTotalFrames() - 1);
+}
+
+// Loop start packet 2 with offset 200, end packet 5 trimmed by 300, after a
+// delay of 100: the loop is [2148, 5744) and the stream ends at its end.
+TEST_F(AacSourceTest, LoopSeamsRestartWithTheOffset)
+{
+    QmacSpec spec;
+    spec.packets = 8;
+    spec.leading = 100;
+    spec.flags = 2;
+    spec.loopStartPacket = 2;
+    spec.loopStartOffset = 200;
+    spec.loopEndPacket = 5;
+    spec.loopEndTrim = 300;
+    const std::vector<uint8_t> bytes = WriteQmac(spec);
+    for (int way = 0; way < 3; ++way) {  // memory, manual ring, threaded ring
+        log.packetsFed.clear();
+        qmsltest::DiskFile disk(bytes);
+        CQmslStrFile memory;
+        ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+        std::vector<uint8_t> lent(8 * 4 + kAacRingReserve);
+        qmsltest::FeederRig rig(qmsltest::Pcm16Format(2, 48000));
+        CQmslAacSource source(lent.data(), static_cast<uint32_t>(lent.size()));
+        source.SetManualDecode(way == 1);
+        ASSERT_EQ(source.Open(way == 0 ? static_cast<CQmslStrFile*>(&memory) : &disk, 0), kOk);
+        EXPECT_EQ(source.GetLoopStart(), 2148u);
+        EXPECT_EQ(source.GetLoopLength(), 3596u);
+        EXPECT_EQ(source.GetTotalFrames(), 5744u);
+        EXPECT_EQ(source.GetPacketsPerStream(), 6u);  // cut behind the loop end packet
+        ASSERT_EQ(source.Start(0, ~0u), kOk) << way;
+        const Played played = PlayAll(source, rig, 2, way == 1, 100, 2);
+        std::vector<uint32_t> expected;
+        for (uint32_t p = 0; p < 5744; ++p)
+            expected.push_back(p);
+        for (int loop = 0; loop < 2; ++loop)
+            for (uint32_t p = 2148; p < 5744; ++p)
+                expected.push_back(p);
+        EXPECT_TRUE(played.positions == expected) << "way " << way << ": " << played.positions.size();
+        int passes = 0;
+        for (uint8_t f : played.flags)
+            passes += (f & kRecordPassesLoop) ? 1 : 0;
+        EXPECT_EQ(passes, 2) << way;
+        ASSERT_FALSE(log.packetsFed.empty());
+        // The restart packet goes in before the loop start packet, as pre-roll.
+        EXPECT_EQ(log.packetsFed[6], 1u) << way;
+    }
+}
+
+TEST_F(AacSourceTest, EndTrimOfAPacketOrMoreDropsWholePackets)
+{
+    QmacSpec spec;
+    spec.packets = 6;
+    spec.trailing = 1500;
+    const std::vector<uint8_t> bytes = WriteQmac(spec);
+    CQmslStrFile memory;
+    ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+    qmsltest::FeederRig rig(qmsltest::Pcm16Format(2, 48000));
+    CQmslAacSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&memory, 0), kOk);
+    EXPECT_EQ(source.GetPacketsPerStream(), 5u);
+    EXPECT_EQ(source.GetTotalFrames(), 6 * 1024u - 1500);
+    ASSERT_EQ(source.Start(0, ~0u), kOk);
+    const Played played = PlayAll(source, rig, 0, false, 0, 2);
+    EXPECT_EQ(played.positions.size(), 6 * 1024u - 1500);
+    for (uint32_t p : log.packetsFed)
+        EXPECT_LT(p, 5u);
+}
+
+TEST_F(AacSourceTest, LayersInterleaveAndMasksFollowTheStreams)
+{
+    QmacSpec two;
+    two.streams = 2;
+    two.channelsPerStream = 2;
+    two.packets = 3;
+    const std::vector<uint8_t> bytes = WriteQmac(two);
+    CQmslStrFile memory;
+    ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+    host::audio::WaveFormat four = qmsltest::Pcm16Format(4, 48000);
+    four.formatTag = host::audio::kFormatExtensible;
+    std::memcpy(four.subFormat, host::audio::kSubFormatPcm, 16);
+    qmsltest::FeederRig rig(four);
+    ASSERT_EQ(rig.created, kOk);
+    CQmslAacSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&memory, 0), kOk);
+    EXPECT_EQ(source.GetChannels(), 4u);
+    EXPECT_EQ(source.GetLayerCount(), 2u);
+    EXPECT_EQ(source.GetFormat()->channelMask, 0u);
+    EXPECT_EQ(source.GetFormat()->formatTag, host::audio::kFormatExtensible);
+    ASSERT_EQ(source.Start(0, ~0u), kOk);
+    EXPECT_EQ(log.made, 2);
+    const Played played = PlayAll(source, rig, 0, false, 0, 2);  // checks both streams' frames
+    EXPECT_EQ(played.positions.size(), 3 * 1024u);
+    source.Stop();
+    EXPECT_EQ(log.destroyed, 2);
+
+    QmacSpec one;
+    one.channelsPerStream = 4;
+    const std::vector<uint8_t> quad = WriteQmac(one);
+    CQmslStrFile quadFile;
+    ASSERT_EQ(quadFile.OpenMemory(quad.data(), static_cast<uint32_t>(quad.size()), nullptr), 0);
+    CQmslAacSource single(nullptr, 0);
+    ASSERT_EQ(single.Open(&quadFile, 0), kOk);
+    EXPECT_EQ(single.GetFormat()->channelMask, 0x603u);
+    log.outputMasks.clear();
+    ASSERT_EQ(single.Start(0, ~0u), kOk);
+    ASSERT_EQ(log.outputMasks.size(), 1u);
+    EXPECT_EQ(log.outputMasks[0], 0x107u);
+}
+
+TEST_F(AacSourceTest, HeadersAreCheckedBeforeUse)
+{
+    auto with = [](auto change) {
+        QmacSpec spec;
+        spec.packets = 4;
+        change(spec);
+        return WriteQmac(spec);
+    };
+    std::vector<uint8_t> notQmac = with([](QmacSpec&) {});
+    notQmac[1] = 'X';
+    std::vector<uint8_t> bigPacket = with([](QmacSpec&) {});
+    const uint32_t huge = 20000;
+    std::memcpy(bigPacket.data() + 64, &huge, 4);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        host::audio::Result result;
+    };
+    const Case cases[] = {
+        {"good", with([](QmacSpec&) {}), kOk},
+        {"old version, channel field 0x0102", with([](QmacSpec& s) { s.version = 0x01000000; s.channelField = 0x0102; }), kErrorUnexpected},
+        {"old version, two channels", with([](QmacSpec& s) { s.version = 0x01000000; }), kOk},
+        {"container past the file", with([](QmacSpec& s) { s.containerSize = 100000; }), kErrorUnexpected},
+        {"data past the container", with([](QmacSpec& s) { s.dataSize = 100000; }), kErrorUnexpected},
+        {"frame of 960", with([](QmacSpec& s) { s.samplesPerFrame = 960; }), kErrorUnexpected},
+        {"seven streams", with([](QmacSpec& s) { s.channelField = 0x0702; }), kErrorUnexpected},
+        {"no channels", with([](QmacSpec& s) { s.channelField = 0x0100; }), kErrorUnexpected},
+        {"all leading and trailing", with([](QmacSpec& s) { s.leading = 2048; s.trailing = 2048; }), kErrorUnexpected},
+        {"table inside the header", with([](QmacSpec& s) { s.tableOffset = 60; }), kErrorUnexpected},
+        {"no entries", with([](QmacSpec& s) { s.tableEntries = 0; }), kErrorUnexpected},
+        {"entries against total", with([](QmacSpec& s) { s.totalSamples = 5000; }), kErrorUnexpected},
+        {"entries not per stream", with([](QmacSpec& s) { s.streams = 2; s.tableEntries = 7; s.totalSamples = 4096; }), kErrorUnexpected},
+        {"table past the container", with([](QmacSpec& s) { s.tableOffset = 200; }), kErrorUnexpected},
+        {"packets larger than the data", with([](QmacSpec& s) { s.dataSize = 20; }), kErrorUnexpected},
+        {"packet larger than the feed takes", bigPacket, kErrorUnexpected},
+        {"loop end before start", with([](QmacSpec& s) { s.flags = 2; s.loopStartPacket = 2; s.loopEndPacket = 1; }), kErrorUnexpected},
+        {"loop start in the delay", with([](QmacSpec& s) { s.flags = 2; s.leading = 1500; s.loopStartPacket = 1; s.loopEndPacket = 3; }), kErrorUnexpected},
+        {"loop end past the packets", with([](QmacSpec& s) { s.flags = 2; s.loopEndPacket = 4; }), kErrorUnexpected},
+        {"loop trimmed away", with([](QmacSpec& s) { s.flags = 2; s.loopStartPacket = 1; s.loopEndPacket = 1; s.loopStartOffset = 600; s.loopEndTrim = 500; }), kErrorUnexpected},
+        {"loop of one sample", with([](QmacSpec& s) { s.flags = 2; s.loopStartPacket = 0; s.loopEndPacket = 0; s.loopEndTrim = 1023; }), kOk},
+        {"rate 0", with([](QmacSpec& s) { s.coreRate = 0; }), kErrorUnexpected},
+        {"not QMAC", notQmac, kErrorUnsupportedType},
+    };
+    for (const Case& c : cases) {
+        CQmslStrFile file;
+        ASSERT_EQ(file.OpenMemory(c.file.data(), static_cast<uint32_t>(c.file.size()), nullptr), 0);
+        CQmslAacSource source(nullptr, 0);
+        EXPECT_EQ(source.Open(&file, 0), c.result) << c.name;
+    }
+    const std::vector<uint8_t> good = with([](QmacSpec&) {});
+    CQmslStrFile file;
+    ASSERT_EQ(file.OpenMemory(good.data(), static_cast<uint32_t>(good.size()), nullptr), 0);
+    CQmslAacSource source(nullptr, 0);
+    EXPECT_EQ(source.Open(&file, good.size() + 1), kErrorUnexpected);  // container past the end
+    EXPECT_TRUE(IsAacStream(good.data(), 64));
+    EXPECT_FALSE(IsAacStream(good.data(), 63));
+}
+
+TEST_F(AacSourceTest, WithoutADecoderStartFails)
+{
+    SetAacDecoderFactory({});
+    const std::vector<uint8_t> bytes = WriteQmac({});
+    CQmslStrFile memory;
+    ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+    CQmslAacSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&memory, 0), kOk);
+    EXPECT_EQ(source.Start(0, ~0u), kErrorFail);
+    // A file-backed source without a lent buffer has no table.
+    qmsltest::DiskFile disk(bytes);
+    SetAacDecoderFactory({&MakeFake, &DestroyFake, &log});
+    CQmslAacSource noTable(nullptr, 0);
+    ASSERT_EQ(noTable.Open(&disk, 0), kOk);
+    EXPECT_EQ(noTable.Start(0, ~0u), kErrorFail);
+    std::vector<uint8_t> small(4 * 4 + kAacRingReserve - 1);
+    CQmslAacSource tooSmall(small.data(), static_cast<uint32_t>(small.size()));
+    EXPECT_EQ(tooSmall.Open(&disk, 0), kErrorFail);
+}
+
+// The decode thread cannot deliver after a failed read: SubmitNext gives up
+// instead of waiting for ever.
+TEST_F(AacSourceTest, FailedReadEndsTheWaitForPackets)
+{
+    QmacSpec spec;
+    spec.packets = 40;
+    const std::vector<uint8_t> bytes = WriteQmac(spec);
+    qmsltest::DiskFile disk(bytes);
+    std::vector<uint8_t> lent(40 * 4 + kAacRingReserve);
+    qmsltest::FeederRig rig(qmsltest::Pcm16Format(2, 48000));
+    CQmslAacSource source(lent.data(), static_cast<uint32_t>(lent.size()));
+    ASSERT_EQ(source.Open(&disk, 0), kOk);
+    disk.failFrom.store(disk.reads.load());
+    ASSERT_EQ(source.Start(0, ~0u), kOk);
+    std::vector<uint8_t> destination(4096 * 4);
+    StreamBufferRecord record;
+    int32_t loops = 0;
+    EXPECT_EQ(source.SubmitNext(&rig.voice, destination.data(),
+                                static_cast<uint32_t>(destination.size()), &record, &loops),
+              kErrorFail);
+}
+
+TEST(AacUserData, AudioSpecificConfigBytes)
+{
+    uint8_t out[17];
+    ASSERT_EQ(BuildAacUserData(48000, 48000, 2, out), 14u);
+    const uint8_t plain[14] = {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x90};
+    EXPECT_EQ(std::memcmp(out, plain, 14), 0);
+    ASSERT_EQ(BuildAacUserData(24000, 48000, 2, out), 17u);
+    const uint8_t sbr[5] = {0x13, 0x10, 0x56, 0xE5, 0x98};
+    EXPECT_EQ(std::memcmp(out + 12, sbr, 5), 0);
+    ASSERT_EQ(BuildAacUserData(44100, 44100, 8, out), 14u);
+    EXPECT_EQ(out[12], 0x12);  // object type 2, index 4
+    EXPECT_EQ(out[13], 0x38);  // ... index 4, configuration 7
+    EXPECT_EQ(BuildAacUserData(12345, 12345, 2, out), 0u);
+    EXPECT_EQ(BuildAacUserData(48000, 48000, 7, out), 0u);
+    EXPECT_EQ(BuildAacUserData(24000, 47000, 2, out), 0u);
+}
+
+}  // namespace
+}  // namespace qmsl
