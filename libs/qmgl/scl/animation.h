@@ -17,7 +17,7 @@
 namespace qmgl::scl {
 
 class CAllocatorHolder;
-class CAnimationResource;
+class CAnimationData;
 
 class CAnimation : public CResource {
 public:
@@ -33,7 +33,7 @@ public:
     // Counts on the holder and the resource; the frame starts on `first`.
     // `owner` (may be null) is where Destroy returns the memory, with `ownerMode`.
     CAnimation(const LayoutArena* owner, int32_t ownerMode, CAllocatorHolder* holder, int32_t id,
-               CAnimationResource* resource, float first, float last);
+               CAnimationData* resource, float first, float last);
     ~CAnimation() override;
 
     void Destroy() override;
@@ -62,7 +62,7 @@ public:
     float GetFirstFrame() const { return m_firstFrame; }
     float GetLastFrame() const { return m_lastFrame; }
     int32_t GetId() const { return m_id; }
-    CAnimationResource* GetResource() const { return m_resource; }
+    CAnimationData* GetResource() const { return m_resource; }
 
 private:
     int32_t m_id = -1;
@@ -76,7 +76,7 @@ private:
     float m_firstFrame = 0.0f;
     float m_lastFrame = 0.0f;
     float m_rate = 1.0f;
-    CAnimationResource* m_resource = nullptr;  // counted
+    CAnimationData* m_resource = nullptr;  // counted
 };
 
 }  // namespace qmgl::scl

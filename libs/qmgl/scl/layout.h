@@ -37,7 +37,7 @@ namespace qmgl::scl {
 
 class CAllocatorHolder;
 class CAnimation;
-class CAnimationResource;
+class CAnimationData;
 class CPane;
 class CPaneGroup;
 class CTexturePart;
@@ -141,9 +141,9 @@ public:
     CPaneGroup* GetGroup(uint32_t index) const { return *m_groups.At(index); }
     uint32_t GetGroupCapacity() const { return m_groups.GetCapacity(); }
     // Appends an animation resource (taking a count); false when full.
-    bool AddAnimationResource(CAnimationResource* resource);
+    bool AddAnimationResource(CAnimationData* resource);
     uint32_t GetAnimationResourceCount() const { return m_animationResources.GetCount(); }
-    CAnimationResource* GetAnimationResource(uint32_t index) const { return *m_animationResources.At(index); }
+    CAnimationData* GetAnimationResource(uint32_t index) const { return *m_animationResources.At(index); }
     uint32_t GetPaneCapacity() const { return m_panes.GetCapacity(); }
     // Matrices, then per-update state of every root pane in list order;
     // with depth sort on, the list is then ordered by depth key, deepest
@@ -163,8 +163,8 @@ public:
     CPane* ClonePane(const char* name, const CPane* source);
     // A group with room for `paneCount` panes; its index is its position.
     CPaneGroup* CreateGroup(const char* name, uint32_t paneCount);
-    CAnimationResource* CreateAnimationResource(const char* name, int32_t index, int32_t argument);
-    CAnimationResource* FindAnimationResource(const char* name) const;
+    CAnimationData* CreateAnimationResource(const char* name, int32_t index, int32_t argument);
+    CAnimationData* FindAnimationResource(const char* name) const;
     CPaneGroup* FindGroup(const char* name) const;
     CAnimation* CreatePaneAnimation(const char* resourceName, const char* paneName);
     CAnimation* CreateGroupAnimation(const char* resourceName, const char* groupName);
@@ -218,7 +218,7 @@ private:
     prvt::S_SCL_LIST_EX<CPane*> m_panes;
     prvt::S_SCL_ARRAY_EX<S_RESOURCE_ENTRY> m_dictionary;
     prvt::S_SCL_LIST_EX<S_RESOURCE_VALUE> m_valueSlots;
-    prvt::S_SCL_ARRAY_EX<CAnimationResource*> m_animationResources;  // counted
+    prvt::S_SCL_ARRAY_EX<CAnimationData*> m_animationResources;  // counted
     prvt::S_SCL_ARRAY_EX<CPaneGroup*> m_groups;                      // counted
     prvt::S_SCL_ARRAY_EX<CAnimation*> m_animations;                  // counted
     prvt::S_SCL_ARRAY_EX<CTexture*> m_renderTargets;                 // counted

@@ -6,7 +6,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/animation.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/pane_factory.h"
@@ -73,12 +73,12 @@ CPaneGroup* CLayout::CreateGroup(const char* name, uint32_t paneCount)
     return added ? group : nullptr;
 }
 
-CAnimationResource* CLayout::CreateAnimationResource(const char* name, int32_t index, int32_t argument)
+CAnimationData* CLayout::CreateAnimationResource(const char* name, int32_t index, int32_t argument)
 {
     if (m_animationResources.GetCount() >= m_animationResources.GetCapacity())
         return nullptr;
-    CAnimationResource* resource =
-        CAnimationResource::Create(&m_objectAllocator, m_storageHolder, name, index, argument);
+    CAnimationData* resource =
+        CAnimationData::Create(&m_objectAllocator, m_storageHolder, name, index, argument);
     if (resource == nullptr)
         return nullptr;
     const bool added = AddAnimationResource(resource);
@@ -86,10 +86,10 @@ CAnimationResource* CLayout::CreateAnimationResource(const char* name, int32_t i
     return added ? resource : nullptr;
 }
 
-CAnimationResource* CLayout::FindAnimationResource(const char* name) const
+CAnimationData* CLayout::FindAnimationResource(const char* name) const
 {
     for (uint32_t i = 0; i < m_animationResources.GetCount(); ++i) {
-        CAnimationResource* resource = *m_animationResources.At(i);
+        CAnimationData* resource = *m_animationResources.At(i);
         if (resource != nullptr && resource->HasName(name))
             return resource;
     }
@@ -108,7 +108,7 @@ CPaneGroup* CLayout::FindGroup(const char* name) const
 
 CAnimation* CLayout::AddAnimationFor(const char* resourceName, CPane* const* panes, uint32_t count)
 {
-    CAnimationResource* resource = FindAnimationResource(resourceName);
+    CAnimationData* resource = FindAnimationResource(resourceName);
     if (resource == nullptr)
         return nullptr;
     CAnimation* animation = CreateAnimationFor(&m_objectAllocator, m_storageHolder, resource, panes, count);

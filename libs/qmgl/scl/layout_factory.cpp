@@ -4,7 +4,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/pane_factory.h"
@@ -132,8 +132,8 @@ CLayout* CLayoutFactory::Clone(const S_LAYOUT_FACTORY* factory, const CLayout* s
             ok = copy->AddPane(copyOf(group->GetPane(j)));
     }
     for (uint32_t i = 0; ok && i < source->m_animationResources.GetCount(); ++i) {
-        const CAnimationResource* resource = *source->m_animationResources.At(i);
-        CAnimationResource* copy =
+        const CAnimationData* resource = *source->m_animationResources.At(i);
+        CAnimationData* copy =
             clone->CreateAnimationResource(resource->GetName(), resource->GetIndex(), resource->GetArgument());
         ok = copy != nullptr;
         if (!ok)
