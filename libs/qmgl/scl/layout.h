@@ -195,6 +195,32 @@ public:
     void SetPaneOption(int32_t option);
     int32_t GetPaneOption() const { return m_paneOption; }
     uint32_t GetLayoutFlags() const { return m_layoutFlags; }
+    // Package settings the layout keeps and copies with a clone without
+    // reading them: point A (values 0-3) and point B (4-7), each ending in
+    // 1.0, vector C (8-11, bit patterns), settings values 0, 1 and 2 (12-14).
+    static constexpr uint32_t kSettingValueCount = 16;
+    void SetSettingValue(uint32_t index, float value)
+    {
+        if (index < kSettingValueCount)
+            m_settings[index] = value;
+    }
+    float GetSettingValue(uint32_t index) const { return index < kSettingValueCount ? m_settings[index] : 0.0f; }
+    // The screen offset and the offset the layout started with.
+    void SetScreenOffset(int32_t x, int32_t y, bool initialToo)
+    {
+        m_settingWords[0] = static_cast<uint32_t>(x);
+        m_settingWords[1] = static_cast<uint32_t>(y);
+        if (initialToo) {
+            m_initialScreenOffset[0] = x;
+            m_initialScreenOffset[1] = y;
+        }
+    }
+    int32_t GetScreenOffsetX() const { return static_cast<int32_t>(m_settingWords[0]); }
+    int32_t GetScreenOffsetY() const { return static_cast<int32_t>(m_settingWords[1]); }
+    int32_t GetInitialScreenOffsetX() const { return m_initialScreenOffset[0]; }
+    int32_t GetInitialScreenOffsetY() const { return m_initialScreenOffset[1]; }
+    void SetSettingsSwitch(uint8_t on) { m_settingsSwitch = on; }
+    uint8_t GetSettingsSwitch() const { return m_settingsSwitch; }
     int32_t GetPackageMode() const { return m_packageMode; }
     CGraphicsDevice* GetDevice() const { return m_device; }
     CResource* GetPackage() const { return m_package; }
@@ -235,7 +261,9 @@ private:
     int32_t m_paneOption = 1;
     int32_t m_screenWidth = 0;
     int32_t m_screenHeight = 0;
-    uint32_t m_settingWords[2] = {};
+    uint32_t m_settingWords[2] = {};  // the screen offset
+    int32_t m_initialScreenOffset[2] = {};
+    uint8_t m_settingsSwitch = 0;
     float m_settings[16] = {};  // copied with a layout instance; two vectors end in 1.0
     uint32_t m_layoutFlags = 0;
 };

@@ -87,6 +87,9 @@ CLayout* CLayoutFactory::Clone(const S_LAYOUT_FACTORY* factory, const CLayout* s
         clone->SetDepthSort((source->m_layoutFlags & CLayout::kFlagDepthSort) != 0);
         clone->m_settingWords[0] = source->m_settingWords[0];
         clone->m_settingWords[1] = source->m_settingWords[1];
+        clone->m_initialScreenOffset[0] = source->m_initialScreenOffset[0];
+        clone->m_initialScreenOffset[1] = source->m_initialScreenOffset[1];
+        clone->m_settingsSwitch = source->m_settingsSwitch;
         clone->m_screenWidth = source->m_screenWidth;
         clone->m_screenHeight = source->m_screenHeight;
     }
