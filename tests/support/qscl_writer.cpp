@@ -78,15 +78,21 @@ QsclBytes QsclSection::Build() const
     for (const QsclBytes& record : records)
         recordArea.Bytes(record.data(), record.size());
     ByteWriter dict;
-    for (const Entry& entry : dictionary) {
+    for (size_t e = 0; e < dictionary.size(); ++e) {
+        const Entry& entry = dictionary[e];
         dict.U32(entry.kind).U32(0).U32(static_cast<uint32_t>(entry.items.size()));
         uint32_t offset = 0;
-        for (const QsclBytes& item : entry.items) {
-            dict.U32(offset);
-            offset += 4 + static_cast<uint32_t>(item.size());
+        for (size_t i = 0; i < entry.items.size(); ++i) {
+            const bool skewed = e == 0 && i + 1 == entry.items.size();
+            dict.U32(offset + (skewed ? lastItemOffsetSkew : 0));
+            offset += 4 + static_cast<uint32_t>(entry.items[i].size());
         }
-        for (const QsclBytes& item : entry.items)
-            dict.U32(static_cast<uint32_t>(item.size())).Bytes(item.data(), item.size());
+        for (size_t i = 0; i < entry.items.size(); ++i) {
+            const QsclBytes& item = entry.items[i];
+            const bool overridden = e == 0 && i == 0 && firstItemLengthOverride >= 0;
+            dict.U32(overridden ? static_cast<uint32_t>(firstItemLengthOverride) : static_cast<uint32_t>(item.size()));
+            dict.Bytes(item.data(), item.size());
+        }
     }
     const auto area = static_cast<uint32_t>(recordArea.Size());
     const auto rest = static_cast<uint32_t>(data.size() + dict.Size());

@@ -63,6 +63,8 @@ public:
     int64_t dictionaryOffsetOverride = -1;
     int64_t recordCountOverride = -1;
     int64_t dictionaryCountOverride = -1;
+    uint32_t lastItemOffsetSkew = 0;      // added to the first entry's last item offset
+    int64_t firstItemLengthOverride = -1;  // the first entry's first item length word
 };
 
 class QsclWriter {

@@ -350,10 +350,10 @@ bool CQSCLFileReader::ReadVertexHandles()
 {
     const uint32_t count = m_file.GetSection().recordCount;
     for (uint32_t i = 0; i < count; ++i) {
-        // A short record fails the section: read as zeros it would silently
-        // bind handle 0 of pane 0.
+        // A short record fails the section: read with a zero tail it would
+        // silently bind a vertex of pane 0.
         uint8_t record[kVertexHandleSize];
-        if (!m_file.ReadRecord(i, record, sizeof(record)))
+        if (m_file.GetRecordSize() != kVertexHandleSize || !m_file.ReadRecord(i, record, sizeof(record)))
             return false;
         // Only mesh panes have vertex animators, and no pane of this layout
         // can be one (the factory makes none yet): every record is skipped

@@ -63,6 +63,11 @@ public:
     // reads with a zero tail). False for no section, no records, an index
     // past the count, or a record longer than `capacity`.
     bool ReadRecord(uint32_t index, void* buffer, uint32_t capacity) const;
+    // Bytes of one stored record (0 without records).
+    uint32_t GetRecordSize() const
+    {
+        return m_section.recordCount != 0 ? m_section.recordAreaSize / m_section.recordCount : 0;
+    }
     // `size` bytes at `offset` of the data area; false outside the body.
     bool ReadData(uint64_t offset, void* buffer, uint64_t size) const;
     // True when [offset, offset + size) of the data area lies in the body.
