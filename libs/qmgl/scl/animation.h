@@ -64,7 +64,14 @@ public:
     int32_t GetId() const { return m_id; }
     CAnimationData* GetResource() const { return m_resource; }
 
+protected:
+    // Bits 0x80 and above belong to the instance kinds: replaces them all.
+    void SetKindBits(uint32_t bits) { m_flags = (m_flags & kBaseBits) | (bits & ~kBaseBits); }
+    void ClearFlags(uint32_t mask) { m_flags &= ~mask; }
+
 private:
+    static constexpr uint32_t kBaseBits = 0x7F;
+
     int32_t m_id = -1;
     LayoutArena m_owner;  // uncounted copy
     bool m_hasOwner = false;

@@ -166,8 +166,15 @@ public:
     CAnimationData* CreateAnimationResource(const char* name, int32_t index, int32_t argument);
     CAnimationData* FindAnimationResource(const char* name) const;
     CPaneGroup* FindGroup(const char* name) const;
+    // Bindings of the record named `resourceName` (animation_bindings.h):
+    // on one pane, on one group, on the groups the record lists, and on the
+    // groups named in `groupNames` (names of no group are skipped).
     CAnimation* CreatePaneAnimation(const char* resourceName, const char* paneName);
     CAnimation* CreateGroupAnimation(const char* resourceName, const char* groupName);
+    CAnimation* CreateAnimation(const char* resourceName);
+    CAnimation* CreateGroupsAnimation(const char* resourceName, const char* const* groupNames, int32_t count);
+    // Instances over every pane of the layout, or over the named panes,
+    // applying the record's whole range at every Apply.
     CAnimation* CreateLayoutAnimation(const char* resourceName);
     CAnimation* CreateNamedPanesAnimation(const char* resourceName, const char* const* paneNames, uint32_t count);
     // The first kept target of this size and mip count (one count more), or
@@ -240,6 +247,8 @@ private:
 
     void ReleaseContainers();
     CAnimation* AddAnimationFor(const char* resourceName, CPane* const* panes, uint32_t count);
+    // Adds a new binding (dropping the creator's count); null for null or when the list is full.
+    CAnimation* AddBinding(CAnimation* binding);
 
     prvt::S_SCL_LIST_EX<CPane*> m_panes;
     prvt::S_SCL_ARRAY_EX<S_RESOURCE_ENTRY> m_dictionary;

@@ -6,6 +6,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/animation.h"
+#include "qmgl/scl/animation_bindings.h"
 #include "qmgl/scl/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane.h"
@@ -119,21 +120,48 @@ CAnimation* CLayout::AddAnimationFor(const char* resourceName, CPane* const* pan
     return added ? animation : nullptr;
 }
 
+CAnimation* CLayout::AddBinding(CAnimation* binding)
+{
+    if (binding == nullptr)
+        return nullptr;
+    const bool added = AddAnimation(binding);
+    binding->ReleaseReference();
+    return added ? binding : nullptr;
+}
+
 CAnimation* CLayout::CreatePaneAnimation(const char* resourceName, const char* paneName)
 {
+    CAnimationData* record = FindAnimationResource(resourceName);
     CPane* pane = FindPane(paneName);
-    return pane != nullptr ? AddAnimationFor(resourceName, &pane, 1) : nullptr;
+    if (record == nullptr || pane == nullptr)
+        return nullptr;
+    return AddBinding(CPaneAnimation::Create(&m_objectAllocator, m_storageHolder, record, pane));
 }
 
 CAnimation* CLayout::CreateGroupAnimation(const char* resourceName, const char* groupName)
 {
+    CAnimationData* record = FindAnimationResource(resourceName);
     CPaneGroup* group = FindGroup(groupName);
-    if (group == nullptr)
+    if (record == nullptr || group == nullptr)
         return nullptr;
-    std::vector<CPane*> panes;
-    for (uint32_t i = 0; i < group->GetPaneCount(); ++i)
-        panes.push_back(group->GetPane(i));
-    return AddAnimationFor(resourceName, panes.data(), static_cast<uint32_t>(panes.size()));
+    return AddBinding(CGroupAnimation::Create(&m_objectAllocator, m_storageHolder, record, group));
+}
+
+CAnimation* CLayout::CreateAnimation(const char* resourceName)
+{
+    CAnimationData* record = FindAnimationResource(resourceName);
+    if (record == nullptr)
+        return nullptr;
+    return AddBinding(CMultiGroupAnimation::CreateFromRecord(&m_objectAllocator, m_storageHolder, record));
+}
+
+CAnimation* CLayout::CreateGroupsAnimation(const char* resourceName, const char* const* groupNames, int32_t count)
+{
+    CAnimationData* record = FindAnimationResource(resourceName);
+    if (record == nullptr)
+        return nullptr;
+    return AddBinding(
+        CMultiGroupAnimation::CreateFromNames(&m_objectAllocator, m_storageHolder, record, this, groupNames, count));
 }
 
 CAnimation* CLayout::CreateLayoutAnimation(const char* resourceName)

@@ -4,6 +4,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/animation.h"
+#include "qmgl/scl/animation_bindings.h"
 #include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/animation_resource.h"
 #include "qmgl/scl/layout.h"
@@ -86,10 +87,15 @@ TEST(LayoutFactories, AnimationsFindTheirResourcePaneAndGroup)
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(rig.layout->GetAnimationCount(), 4u);
-    EXPECT_EQ(byPane->GetId(), 3);
+    // Pane and group bindings carry their binding kind as id; the
+    // layout-wide and named forms carry the record's index.
+    EXPECT_EQ(byPane->GetId(), qmgl::scl::kBindingPane);
+    EXPECT_EQ(byGroup->GetId(), qmgl::scl::kBindingGroup);
+    EXPECT_EQ(whole->GetId(), 3);
     EXPECT_FLOAT_EQ(byPane->GetLastFrame(), 10.0f);
     EXPECT_EQ(static_cast<qmgl::scl::CPaneSetAnimation*>(named)->GetPaneCount(), 1u);
-    EXPECT_EQ(static_cast<qmgl::scl::CPaneSetAnimation*>(byGroup)->GetPane(0), pane);
+    EXPECT_EQ(static_cast<qmgl::scl::CPaneAnimation*>(byPane)->GetPane(), pane);
+    EXPECT_EQ(static_cast<qmgl::scl::CGroupAnimation*>(byGroup)->GetGroup(), group);
 }
 
 TEST(LayoutFactories, AdvanceAnimationsAppliesBeforeItAdvances)
