@@ -180,6 +180,15 @@ public:
     // The first kept target of this size and mip count (one count more), or
     // a new one (sRGB view selected) appended to the eight target slots.
     CTexture* GetRenderTarget(int32_t width, int32_t height, int32_t mipLevels);
+    // Targets of the screen size (SetScreenSize): a plain texture and a
+    // half-size target (halves rounded towards 0), neither kept, each with
+    // its creation count for the caller; and a full-size target with
+    // `mipLevels` kept among the eight target slots (one count more, for the
+    // caller). Null without a device, when creation fails, or for a full
+    // slot list.
+    CTexture* CreateScreenTexture();
+    CTexture* CreateHalfScreenTarget();
+    CTexture* CreateScreenTarget(int32_t mipLevels);
     // Drops the layout's count on `texture` and forgets it; unknown ones are ignored.
     void RemoveRenderTarget(CTexture* texture);
     uint32_t GetRenderTargetCount() const { return m_renderTargets.GetCount(); }

@@ -20,6 +20,8 @@ namespace {
 // The colour format of layout render targets, and the view they are drawn through.
 constexpr int32_t kTargetFormat = 1;
 constexpr uint32_t kTargetSrgbView = 1;
+// The format of the plain screen-size texture.
+constexpr int32_t kScreenTextureFormat = 108;
 
 }  // namespace
 
@@ -205,6 +207,39 @@ CTexture* CLayout::GetRenderTarget(int32_t width, int32_t height, int32_t mipLev
         return nullptr;
     }
     // One count stays with the list; the one made with the texture goes to the caller.
+    texture->AddReference();
+    return texture;
+}
+
+CTexture* CLayout::CreateScreenTexture()
+{
+    if (m_device == nullptr)
+        return nullptr;
+    return m_device->CreateRenderTarget(m_screenWidth, m_screenHeight, 1, kScreenTextureFormat, 0, false);
+}
+
+CTexture* CLayout::CreateHalfScreenTarget()
+{
+    if (m_device == nullptr)
+        return nullptr;
+    CTexture* texture = m_device->CreateRenderTarget(m_screenWidth / 2, m_screenHeight / 2, 1, kTargetFormat, 0, true);
+    if (texture != nullptr)
+        texture->SelectShaderView(kTargetSrgbView);
+    return texture;
+}
+
+CTexture* CLayout::CreateScreenTarget(int32_t mipLevels)
+{
+    if (m_device == nullptr || m_renderTargets.GetCount() >= m_renderTargets.GetCapacity())
+        return nullptr;
+    CTexture* texture = m_device->CreateRenderTarget(m_screenWidth, m_screenHeight, mipLevels, kTargetFormat, 0, true);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SelectShaderView(kTargetSrgbView);
+    if (!m_renderTargets.Add(texture)) {
+        texture->ReleaseReference();
+        return nullptr;
+    }
     texture->AddReference();
     return texture;
 }

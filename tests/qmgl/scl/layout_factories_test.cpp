@@ -162,4 +162,35 @@ TEST(LayoutFactories, RenderTargetsAreSharedBySizeAndMips)
     }
 }
 
+TEST(LayoutFactories, ScreenTargetsTakeTheScreenSize)
+{
+    testsupport::DeviceCreationRig device;
+    ASSERT_NE(device.Make(), nullptr);
+    ASSERT_TRUE(device.device->Create(testsupport::MakeDisplayDesc(320, 240), nullptr));
+    {
+        FactoryRig rig(device.device);
+        rig.layout->SetScreenSize(641, 361);
+        qmgl::CTexture* plain = rig.layout->CreateScreenTexture();
+        qmgl::CTexture* half = rig.layout->CreateHalfScreenTarget();
+        qmgl::CTexture* full = rig.layout->CreateScreenTarget(2);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(half, nullptr);
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(plain->Record().width, 641);
+        EXPECT_EQ(half->Record().width, 320);
+        EXPECT_EQ(half->Record().height, 180);
+        EXPECT_EQ(full->Record().height, 361);
+        EXPECT_EQ(full->Record().MipCount(), 2u);
+        // Only the full-size target is kept, and found again by size.
+        EXPECT_EQ(rig.layout->GetRenderTargetCount(), 1u);
+        EXPECT_EQ(plain->GetReferenceCount(), 1);
+        EXPECT_EQ(full->GetReferenceCount(), 2);
+        EXPECT_EQ(rig.layout->GetRenderTarget(641, 361, 2), full);
+        full->ReleaseReference();
+        full->ReleaseReference();
+        plain->ReleaseReference();
+        half->ReleaseReference();
+    }
+}
+
 }  // namespace
