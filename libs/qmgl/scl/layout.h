@@ -256,6 +256,8 @@ private:
 
     void ReleaseContainers();
     CAnimation* AddAnimationFor(const char* resourceName, CPane* const* panes, uint32_t count);
+    // A new target appended to the target slots, with a count for the caller.
+    CTexture* CreateKeptTarget(int32_t width, int32_t height, int32_t mipLevels);
     // Adds a new binding (dropping the creator's count); null for null or when the list is full.
     CAnimation* AddBinding(CAnimation* binding);
 

@@ -196,6 +196,11 @@ CTexture* CLayout::GetRenderTarget(int32_t width, int32_t height, int32_t mipLev
             return texture;
         }
     }
+    return CreateKeptTarget(width, height, mipLevels);
+}
+
+CTexture* CLayout::CreateKeptTarget(int32_t width, int32_t height, int32_t mipLevels)
+{
     if (m_device == nullptr || m_renderTargets.GetCount() >= m_renderTargets.GetCapacity())
         return nullptr;
     CTexture* texture = m_device->CreateRenderTarget(width, height, mipLevels, kTargetFormat, 0, true);
@@ -230,18 +235,7 @@ CTexture* CLayout::CreateHalfScreenTarget()
 
 CTexture* CLayout::CreateScreenTarget(int32_t mipLevels)
 {
-    if (m_device == nullptr || m_renderTargets.GetCount() >= m_renderTargets.GetCapacity())
-        return nullptr;
-    CTexture* texture = m_device->CreateRenderTarget(m_screenWidth, m_screenHeight, mipLevels, kTargetFormat, 0, true);
-    if (texture == nullptr)
-        return nullptr;
-    texture->SelectShaderView(kTargetSrgbView);
-    if (!m_renderTargets.Add(texture)) {
-        texture->ReleaseReference();
-        return nullptr;
-    }
-    texture->AddReference();
-    return texture;
+    return CreateKeptTarget(m_screenWidth, m_screenHeight, mipLevels);
 }
 
 void CLayout::RemoveRenderTarget(CTexture* texture)
