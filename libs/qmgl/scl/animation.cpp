@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation_data.h"
 
 namespace qmgl::scl {
 namespace {
@@ -29,7 +29,7 @@ int32_t Truncate(float value)
 }  // namespace
 
 CAnimation::CAnimation(const LayoutArena* owner, int32_t ownerMode, CAllocatorHolder* holder, int32_t id,
-                       CAnimationResource* resource, float first, float last)
+                       CAnimationData* resource, float first, float last)
 {
     CAnimation::Reset();
     if (owner != nullptr) {

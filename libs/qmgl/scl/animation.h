@@ -17,7 +17,7 @@
 namespace qmgl::scl {
 
 class CAllocatorHolder;
-class CAnimationResource;
+class CAnimationData;
 
 class CAnimation : public CResource {
 public:
@@ -33,7 +33,7 @@ public:
     // Counts on the holder and the resource; the frame starts on `first`.
     // `owner` (may be null) is where Destroy returns the memory, with `ownerMode`.
     CAnimation(const LayoutArena* owner, int32_t ownerMode, CAllocatorHolder* holder, int32_t id,
-               CAnimationResource* resource, float first, float last);
+               CAnimationData* resource, float first, float last);
     ~CAnimation() override;
 
     void Destroy() override;
@@ -62,9 +62,16 @@ public:
     float GetFirstFrame() const { return m_firstFrame; }
     float GetLastFrame() const { return m_lastFrame; }
     int32_t GetId() const { return m_id; }
-    CAnimationResource* GetResource() const { return m_resource; }
+    CAnimationData* GetResource() const { return m_resource; }
+
+protected:
+    // Bits 0x80 and above belong to the instance kinds: replaces them all.
+    void SetKindBits(uint32_t bits) { m_flags = (m_flags & kBaseBits) | (bits & ~kBaseBits); }
+    void ClearFlags(uint32_t mask) { m_flags &= ~mask; }
 
 private:
+    static constexpr uint32_t kBaseBits = 0x7F;
+
     int32_t m_id = -1;
     LayoutArena m_owner;  // uncounted copy
     bool m_hasOwner = false;
@@ -76,7 +83,7 @@ private:
     float m_firstFrame = 0.0f;
     float m_lastFrame = 0.0f;
     float m_rate = 1.0f;
-    CAnimationResource* m_resource = nullptr;  // counted
+    CAnimationData* m_resource = nullptr;  // counted
 };
 
 }  // namespace qmgl::scl

@@ -37,7 +37,7 @@ namespace qmgl::scl {
 
 class CAllocatorHolder;
 class CAnimation;
-class CAnimationResource;
+class CAnimationData;
 class CPane;
 class CPaneGroup;
 class CTexturePart;
@@ -141,9 +141,9 @@ public:
     CPaneGroup* GetGroup(uint32_t index) const { return *m_groups.At(index); }
     uint32_t GetGroupCapacity() const { return m_groups.GetCapacity(); }
     // Appends an animation resource (taking a count); false when full.
-    bool AddAnimationResource(CAnimationResource* resource);
+    bool AddAnimationResource(CAnimationData* resource);
     uint32_t GetAnimationResourceCount() const { return m_animationResources.GetCount(); }
-    CAnimationResource* GetAnimationResource(uint32_t index) const { return *m_animationResources.At(index); }
+    CAnimationData* GetAnimationResource(uint32_t index) const { return *m_animationResources.At(index); }
     uint32_t GetPaneCapacity() const { return m_panes.GetCapacity(); }
     // Matrices, then per-update state of every root pane in list order;
     // with depth sort on, the list is then ordered by depth key, deepest
@@ -163,16 +163,32 @@ public:
     CPane* ClonePane(const char* name, const CPane* source);
     // A group with room for `paneCount` panes; its index is its position.
     CPaneGroup* CreateGroup(const char* name, uint32_t paneCount);
-    CAnimationResource* CreateAnimationResource(const char* name, int32_t index, int32_t argument);
-    CAnimationResource* FindAnimationResource(const char* name) const;
+    CAnimationData* CreateAnimationResource(const char* name, int32_t index, int32_t argument);
+    CAnimationData* FindAnimationResource(const char* name) const;
     CPaneGroup* FindGroup(const char* name) const;
+    // Bindings of the record named `resourceName` (animation_bindings.h):
+    // on one pane, on one group, on the groups the record lists, and on the
+    // groups named in `groupNames` (names of no group are skipped).
     CAnimation* CreatePaneAnimation(const char* resourceName, const char* paneName);
     CAnimation* CreateGroupAnimation(const char* resourceName, const char* groupName);
+    CAnimation* CreateAnimation(const char* resourceName);
+    CAnimation* CreateGroupsAnimation(const char* resourceName, const char* const* groupNames, int32_t count);
+    // Instances over every pane of the layout, or over the named panes,
+    // applying the record's whole range at every Apply.
     CAnimation* CreateLayoutAnimation(const char* resourceName);
     CAnimation* CreateNamedPanesAnimation(const char* resourceName, const char* const* paneNames, uint32_t count);
     // The first kept target of this size and mip count (one count more), or
     // a new one (sRGB view selected) appended to the eight target slots.
     CTexture* GetRenderTarget(int32_t width, int32_t height, int32_t mipLevels);
+    // Targets of the screen size (SetScreenSize): a plain texture and a
+    // half-size target (halves rounded towards 0), neither kept, each with
+    // its creation count for the caller; and a full-size target with
+    // `mipLevels` kept among the eight target slots (one count more, for the
+    // caller). Null without a device, when creation fails, or for a full
+    // slot list.
+    CTexture* CreateScreenTexture();
+    CTexture* CreateHalfScreenTarget();
+    CTexture* CreateScreenTarget(int32_t mipLevels);
     // Drops the layout's count on `texture` and forgets it; unknown ones are ignored.
     void RemoveRenderTarget(CTexture* texture);
     uint32_t GetRenderTargetCount() const { return m_renderTargets.GetCount(); }
@@ -195,6 +211,32 @@ public:
     void SetPaneOption(int32_t option);
     int32_t GetPaneOption() const { return m_paneOption; }
     uint32_t GetLayoutFlags() const { return m_layoutFlags; }
+    // Package settings the layout keeps and copies with a clone without
+    // reading them: point A (values 0-3) and point B (4-7), each ending in
+    // 1.0, vector C (8-11, bit patterns), settings values 0, 1 and 2 (12-14).
+    static constexpr uint32_t kSettingValueCount = 16;
+    void SetSettingValue(uint32_t index, float value)
+    {
+        if (index < kSettingValueCount)
+            m_settings[index] = value;
+    }
+    float GetSettingValue(uint32_t index) const { return index < kSettingValueCount ? m_settings[index] : 0.0f; }
+    // The screen offset and the offset the layout started with.
+    void SetScreenOffset(int32_t x, int32_t y, bool initialToo)
+    {
+        m_settingWords[0] = static_cast<uint32_t>(x);
+        m_settingWords[1] = static_cast<uint32_t>(y);
+        if (initialToo) {
+            m_initialScreenOffset[0] = x;
+            m_initialScreenOffset[1] = y;
+        }
+    }
+    int32_t GetScreenOffsetX() const { return static_cast<int32_t>(m_settingWords[0]); }
+    int32_t GetScreenOffsetY() const { return static_cast<int32_t>(m_settingWords[1]); }
+    int32_t GetInitialScreenOffsetX() const { return m_initialScreenOffset[0]; }
+    int32_t GetInitialScreenOffsetY() const { return m_initialScreenOffset[1]; }
+    void SetSettingsSwitch(uint8_t on) { m_settingsSwitch = on; }
+    uint8_t GetSettingsSwitch() const { return m_settingsSwitch; }
     int32_t GetPackageMode() const { return m_packageMode; }
     CGraphicsDevice* GetDevice() const { return m_device; }
     CResource* GetPackage() const { return m_package; }
@@ -214,11 +256,15 @@ private:
 
     void ReleaseContainers();
     CAnimation* AddAnimationFor(const char* resourceName, CPane* const* panes, uint32_t count);
+    // A new target appended to the target slots, with a count for the caller.
+    CTexture* CreateKeptTarget(int32_t width, int32_t height, int32_t mipLevels);
+    // Adds a new binding (dropping the creator's count); null for null or when the list is full.
+    CAnimation* AddBinding(CAnimation* binding);
 
     prvt::S_SCL_LIST_EX<CPane*> m_panes;
     prvt::S_SCL_ARRAY_EX<S_RESOURCE_ENTRY> m_dictionary;
     prvt::S_SCL_LIST_EX<S_RESOURCE_VALUE> m_valueSlots;
-    prvt::S_SCL_ARRAY_EX<CAnimationResource*> m_animationResources;  // counted
+    prvt::S_SCL_ARRAY_EX<CAnimationData*> m_animationResources;  // counted
     prvt::S_SCL_ARRAY_EX<CPaneGroup*> m_groups;                      // counted
     prvt::S_SCL_ARRAY_EX<CAnimation*> m_animations;                  // counted
     prvt::S_SCL_ARRAY_EX<CTexture*> m_renderTargets;                 // counted
@@ -235,7 +281,9 @@ private:
     int32_t m_paneOption = 1;
     int32_t m_screenWidth = 0;
     int32_t m_screenHeight = 0;
-    uint32_t m_settingWords[2] = {};
+    uint32_t m_settingWords[2] = {};  // the screen offset
+    int32_t m_initialScreenOffset[2] = {};
+    uint8_t m_settingsSwitch = 0;
     float m_settings[16] = {};  // copied with a layout instance; two vectors end in 1.0
     uint32_t m_layoutFlags = 0;
 };

@@ -6,7 +6,8 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/animation.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation_bindings.h"
+#include "qmgl/scl/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/pane_factory.h"
@@ -19,6 +20,8 @@ namespace {
 // The colour format of layout render targets, and the view they are drawn through.
 constexpr int32_t kTargetFormat = 1;
 constexpr uint32_t kTargetSrgbView = 1;
+// The format of the plain screen-size texture.
+constexpr int32_t kScreenTextureFormat = 108;
 
 }  // namespace
 
@@ -73,12 +76,12 @@ CPaneGroup* CLayout::CreateGroup(const char* name, uint32_t paneCount)
     return added ? group : nullptr;
 }
 
-CAnimationResource* CLayout::CreateAnimationResource(const char* name, int32_t index, int32_t argument)
+CAnimationData* CLayout::CreateAnimationResource(const char* name, int32_t index, int32_t argument)
 {
     if (m_animationResources.GetCount() >= m_animationResources.GetCapacity())
         return nullptr;
-    CAnimationResource* resource =
-        CAnimationResource::Create(&m_objectAllocator, m_storageHolder, name, index, argument);
+    CAnimationData* resource =
+        CAnimationData::Create(&m_objectAllocator, m_storageHolder, name, index, argument);
     if (resource == nullptr)
         return nullptr;
     const bool added = AddAnimationResource(resource);
@@ -86,10 +89,10 @@ CAnimationResource* CLayout::CreateAnimationResource(const char* name, int32_t i
     return added ? resource : nullptr;
 }
 
-CAnimationResource* CLayout::FindAnimationResource(const char* name) const
+CAnimationData* CLayout::FindAnimationResource(const char* name) const
 {
     for (uint32_t i = 0; i < m_animationResources.GetCount(); ++i) {
-        CAnimationResource* resource = *m_animationResources.At(i);
+        CAnimationData* resource = *m_animationResources.At(i);
         if (resource != nullptr && resource->HasName(name))
             return resource;
     }
@@ -108,7 +111,7 @@ CPaneGroup* CLayout::FindGroup(const char* name) const
 
 CAnimation* CLayout::AddAnimationFor(const char* resourceName, CPane* const* panes, uint32_t count)
 {
-    CAnimationResource* resource = FindAnimationResource(resourceName);
+    CAnimationData* resource = FindAnimationResource(resourceName);
     if (resource == nullptr)
         return nullptr;
     CAnimation* animation = CreateAnimationFor(&m_objectAllocator, m_storageHolder, resource, panes, count);
@@ -119,21 +122,48 @@ CAnimation* CLayout::AddAnimationFor(const char* resourceName, CPane* const* pan
     return added ? animation : nullptr;
 }
 
+CAnimation* CLayout::AddBinding(CAnimation* binding)
+{
+    if (binding == nullptr)
+        return nullptr;
+    const bool added = AddAnimation(binding);
+    binding->ReleaseReference();
+    return added ? binding : nullptr;
+}
+
 CAnimation* CLayout::CreatePaneAnimation(const char* resourceName, const char* paneName)
 {
+    CAnimationData* record = FindAnimationResource(resourceName);
     CPane* pane = FindPane(paneName);
-    return pane != nullptr ? AddAnimationFor(resourceName, &pane, 1) : nullptr;
+    if (record == nullptr || pane == nullptr)
+        return nullptr;
+    return AddBinding(CPaneAnimation::Create(&m_objectAllocator, m_storageHolder, record, pane));
 }
 
 CAnimation* CLayout::CreateGroupAnimation(const char* resourceName, const char* groupName)
 {
+    CAnimationData* record = FindAnimationResource(resourceName);
     CPaneGroup* group = FindGroup(groupName);
-    if (group == nullptr)
+    if (record == nullptr || group == nullptr)
         return nullptr;
-    std::vector<CPane*> panes;
-    for (uint32_t i = 0; i < group->GetPaneCount(); ++i)
-        panes.push_back(group->GetPane(i));
-    return AddAnimationFor(resourceName, panes.data(), static_cast<uint32_t>(panes.size()));
+    return AddBinding(CGroupAnimation::Create(&m_objectAllocator, m_storageHolder, record, group));
+}
+
+CAnimation* CLayout::CreateAnimation(const char* resourceName)
+{
+    CAnimationData* record = FindAnimationResource(resourceName);
+    if (record == nullptr)
+        return nullptr;
+    return AddBinding(CMultiGroupAnimation::CreateFromRecord(&m_objectAllocator, m_storageHolder, record));
+}
+
+CAnimation* CLayout::CreateGroupsAnimation(const char* resourceName, const char* const* groupNames, int32_t count)
+{
+    CAnimationData* record = FindAnimationResource(resourceName);
+    if (record == nullptr)
+        return nullptr;
+    return AddBinding(
+        CMultiGroupAnimation::CreateFromNames(&m_objectAllocator, m_storageHolder, record, this, groupNames, count));
 }
 
 CAnimation* CLayout::CreateLayoutAnimation(const char* resourceName)
@@ -166,6 +196,11 @@ CTexture* CLayout::GetRenderTarget(int32_t width, int32_t height, int32_t mipLev
             return texture;
         }
     }
+    return CreateKeptTarget(width, height, mipLevels);
+}
+
+CTexture* CLayout::CreateKeptTarget(int32_t width, int32_t height, int32_t mipLevels)
+{
     if (m_device == nullptr || m_renderTargets.GetCount() >= m_renderTargets.GetCapacity())
         return nullptr;
     CTexture* texture = m_device->CreateRenderTarget(width, height, mipLevels, kTargetFormat, 0, true);
@@ -179,6 +214,28 @@ CTexture* CLayout::GetRenderTarget(int32_t width, int32_t height, int32_t mipLev
     // One count stays with the list; the one made with the texture goes to the caller.
     texture->AddReference();
     return texture;
+}
+
+CTexture* CLayout::CreateScreenTexture()
+{
+    if (m_device == nullptr)
+        return nullptr;
+    return m_device->CreateRenderTarget(m_screenWidth, m_screenHeight, 1, kScreenTextureFormat, 0, false);
+}
+
+CTexture* CLayout::CreateHalfScreenTarget()
+{
+    if (m_device == nullptr)
+        return nullptr;
+    CTexture* texture = m_device->CreateRenderTarget(m_screenWidth / 2, m_screenHeight / 2, 1, kTargetFormat, 0, true);
+    if (texture != nullptr)
+        texture->SelectShaderView(kTargetSrgbView);
+    return texture;
+}
+
+CTexture* CLayout::CreateScreenTarget(int32_t mipLevels)
+{
+    return CreateKeptTarget(m_screenWidth, m_screenHeight, mipLevels);
 }
 
 void CLayout::RemoveRenderTarget(CTexture* texture)

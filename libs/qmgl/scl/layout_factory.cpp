@@ -4,7 +4,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/pane_factory.h"
@@ -87,6 +87,9 @@ CLayout* CLayoutFactory::Clone(const S_LAYOUT_FACTORY* factory, const CLayout* s
         clone->SetDepthSort((source->m_layoutFlags & CLayout::kFlagDepthSort) != 0);
         clone->m_settingWords[0] = source->m_settingWords[0];
         clone->m_settingWords[1] = source->m_settingWords[1];
+        clone->m_initialScreenOffset[0] = source->m_initialScreenOffset[0];
+        clone->m_initialScreenOffset[1] = source->m_initialScreenOffset[1];
+        clone->m_settingsSwitch = source->m_settingsSwitch;
         clone->m_screenWidth = source->m_screenWidth;
         clone->m_screenHeight = source->m_screenHeight;
     }
@@ -132,8 +135,8 @@ CLayout* CLayoutFactory::Clone(const S_LAYOUT_FACTORY* factory, const CLayout* s
             ok = copy->AddPane(copyOf(group->GetPane(j)));
     }
     for (uint32_t i = 0; ok && i < source->m_animationResources.GetCount(); ++i) {
-        const CAnimationResource* resource = *source->m_animationResources.At(i);
-        CAnimationResource* copy =
+        const CAnimationData* resource = *source->m_animationResources.At(i);
+        CAnimationData* copy =
             clone->CreateAnimationResource(resource->GetName(), resource->GetIndex(), resource->GetArgument());
         ok = copy != nullptr;
         if (!ok)

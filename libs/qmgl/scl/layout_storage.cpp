@@ -7,7 +7,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/animation.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_values.h"
 #include "qmgl/scl/pane.h"
@@ -90,7 +90,7 @@ bool CLayout::ReserveStorage(CAllocatorHolder* holder, uint32_t entries, uint32_
         cursor += uint64_t{entries} * ValueList::NodeSize();
         m_panes.AttachNodes(cursor, panes);
         cursor += uint64_t{panes} * PaneList::NodeSize();
-        m_animationResources.Attach(reinterpret_cast<CAnimationResource**>(cursor), animationResources);
+        m_animationResources.Attach(reinterpret_cast<CAnimationData**>(cursor), animationResources);
         cursor += uint64_t{animationResources} * sizeof(void*);
         m_groups.Attach(reinterpret_cast<CPaneGroup**>(cursor), groups);
         cursor += uint64_t{groups} * sizeof(void*);
@@ -148,7 +148,7 @@ bool CLayout::AddGroup(CPaneGroup* group)
     return true;
 }
 
-bool CLayout::AddAnimationResource(CAnimationResource* resource)
+bool CLayout::AddAnimationResource(CAnimationData* resource)
 {
     if (resource == nullptr || m_animationResources.GetCount() >= m_animationResources.GetCapacity() ||
         !m_animationResources.Add(resource))
@@ -214,7 +214,7 @@ void CLayout::ReleaseContainers()
     }
     m_panes.Release();
     for (uint32_t i = 0; i < m_animationResources.GetCount(); ++i) {
-        if (CAnimationResource* resource = *m_animationResources.At(i))
+        if (CAnimationData* resource = *m_animationResources.At(i))
             resource->ReleaseGroups();
     }
     ReleaseCounted(&m_animationResources);

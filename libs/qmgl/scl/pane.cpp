@@ -406,13 +406,7 @@ bool CPane::HasAnimationTarget(int32_t /*target*/, int32_t /*category*/) const
     return false;
 }
 
-void CPane::OnParameterChanged(const char* /*name*/, void* /*record*/) {}
-
-void CPane::OnResourcesBound() {}
-
 void CPane::OnAddedToLayout() {}
-
-void CPane::OnResourceReplaced(void* /*oldSlot*/, void* /*newSource*/) {}
 
 void SetPaneAlpha(CPane* pane, uint8_t alpha)
 {

@@ -35,6 +35,8 @@ namespace qmgl::scl {
 
 class CLayout;
 class CTextureSlot;
+class CTexturePart;
+struct S_RESOURCE_VALUE;
 struct SShaderParameters;
 
 namespace prvt {
@@ -239,10 +241,22 @@ public:
     // kPaneStorageReady. False when the block cannot be had or the storage
     // was prepared before.
     virtual bool PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder);
+    // Texture notices (pane_texture_notices.cpp). A texture slot's change
+    // arrives as "TextureHandle" or "TextureHandleByID" with an
+    // S_TEXTURE_HANDLE_NOTICE (names compared whole); coordinates are moved
+    // out of an old texture part and into a new one. Ignored while
+    // kPaneParameterNotify is clear or the indices are out of range.
     virtual void OnParameterChanged(const char* name, void* record);
+    // Maps the coordinates of every map whose texture is a part into it.
     virtual void OnResourcesBound();
     virtual void OnAddedToLayout();
+    // Before `oldSlot` (an S_RESOURCE_VALUE) takes `newSource` (an
+    // S_RESOURCE_SOURCE): maps showing it leave an old part and enter a new one.
     virtual void OnResourceReplaced(void* oldSlot, void* newSource);
+    // Unmaps the coordinates of map `texture` of `material` from `old` when
+    // it is a texture part, then maps them into `current` when it is one.
+    void RemapTexCoords(const S_RESOURCE_VALUE* current, const S_RESOURCE_VALUE* old, int32_t texture,
+                        int32_t material);
     // The common reset of construction and destruction; a self-owned pane
     // first releases its children, tracks, storage block and layout count.
     virtual void ReleaseContents();
@@ -259,6 +273,8 @@ private:
     void KeepWorldFor(CPane* child);
     bool IsSelfOrAncestor(const CPane* pane) const;
     void DropLayoutCount();
+    // Maps (or with `unmap` unmaps) every corner of map `texture` of `material` through `part`.
+    void MapTexCoordsThrough(const CTexturePart* part, bool unmap, int32_t texture, int32_t material);
 
     prvt::S_SCL_ARRAY_EX<CPane*> m_children;
     prvt::S_SCL_ARRAY_EX<S_ANIMATION_TRACK> m_tracks;

@@ -2,10 +2,12 @@
 // writing sampled values into the pane.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane.h"
+#include "qmgl/scl/texture_map.h"
 
 namespace qmgl::scl {
 namespace {
@@ -33,6 +35,8 @@ constexpr int32_t kCategoryFilter = 9;
 constexpr int32_t kCategoryPairValue = 10;
 // Texture-transform properties per texture map.
 constexpr int32_t kTextureTransformStride = 5;
+// The kind record slot of the sub-animation list.
+constexpr int32_t kSubAnimationSlot = 45;
 // Visibility values are thresholded with this bias, never interpolated.
 constexpr double kVisibilityBias = 1.1920929e-5;
 
@@ -103,6 +107,36 @@ bool IsEnabled(const S_ANIMATION_ENABLES& enables, int32_t category, int32_t pro
     default:
         return category >= 7 && category <= 10 && enables.laterCategories[category - 7];
     }
+}
+
+// Texture-map transforms: per map d, properties 36 + 5d translate U, 37 + 5d
+// translate V, 38 + 5d scale U, 39 + 5d scale V, 40 + 5d rotation.
+void ApplyTextureTransform(CPane* pane, int32_t target, int32_t property, float value)
+{
+    const int32_t offset = property - kPropertyFirstTextureTransform;
+    CTextureSlot* slot = pane->GetTextureSlot(offset / kTextureTransformStride, target);
+    S_TEXTURE_MAP* map = slot != nullptr ? slot->GetMap() : nullptr;
+    if (map == nullptr)
+        return;
+    switch (offset % kTextureTransformStride) {
+    case 0: map->translate[0] = value; break;
+    case 1: map->translate[1] = value; break;
+    case 2: map->scale[0] = value; break;
+    case 3: map->scale[1] = value; break;
+    default: map->rotate[2] = value; break;
+    }
+}
+
+// Pattern switching: the value picks a pattern of the map's slot. A value
+// outside the pattern list (or NaN) is ignored rather than converted.
+void ApplyTexturePattern(CPane* pane, int32_t target, int32_t property, double value)
+{
+    CTextureSlot* slot = pane->GetTextureSlot(property - kPropertyFirstPattern, target);
+    if (slot == nullptr || !(value >= 0.0 && value < static_cast<double>(slot->GetPatternCount())))
+        return;
+    S_RESOURCE_VALUE* pattern = slot->GetPattern(static_cast<uint32_t>(value));
+    if (pattern != slot->GetTextureHandle())
+        slot->SetTextureHandle(pattern, 0, 0);
 }
 
 }  // namespace
@@ -180,6 +214,21 @@ void CPane::ApplyAnimation(float frame, const S_ANIMATION_ENABLES& enables)
             continue;
         ApplyAnimatedValue(track.target, category, track.property, track.curve->Sample(frame));
     }
+    if (!enables.subAnimations)
+        return;
+    auto* list = static_cast<ISubAnimationList*>(GetKindRecord(kSubAnimationSlot, 0));
+    const uint32_t count = list != nullptr ? list->GetSubAnimationCount() : 0;
+    if (count == 0)
+        return;
+    int64_t first = enables.firstItem < 0 ? 0 : enables.firstItem;
+    int64_t last = enables.lastItem < 0 ? 0 : enables.lastItem;
+    if (first > last)
+        std::swap(first, last);
+    const int64_t end = last + 1 < int64_t{count} ? last + 1 : int64_t{count};
+    for (int64_t i = first; i < end; ++i) {
+        list->SelectSubAnimation(static_cast<uint32_t>(i));
+        list->ApplySubAnimation(frame);
+    }
 }
 
 void CPane::ApplyAnimatedValue(int32_t target, int32_t category, int32_t property, double value)
@@ -254,8 +303,9 @@ void CPane::ApplyAnimatedValue(int32_t target, int32_t category, int32_t propert
         if (property >= kPropertyFloatPairFirst) {
             if (float* pair = GetFloatPairRecord(target))
                 pair[property - kPropertyFloatPairFirst] = v;
+            break;
         }
-        // Texture-map transforms belong to the kinds' texture maps.
+        ApplyTextureTransform(this, target, property, v);
         break;
     case kColourSet:
         // The colour set is the pane's, whatever the target.
@@ -275,8 +325,10 @@ void CPane::ApplyAnimatedValue(int32_t target, int32_t category, int32_t propert
         if (SShaderParameters* pair = GetColorPairRecord(target))
             pair->value = v;
         break;
+    case kTexturePattern:
+        ApplyTexturePattern(this, target, property, value);
+        break;
     default:
-        // Texture patterns act through the kinds' texture slots.
         break;
     }
 }

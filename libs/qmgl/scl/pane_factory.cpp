@@ -1,5 +1,7 @@
 #include "qmgl/scl/pane_factory.h"
 
+#include "qmgl/scl/null_pane.h"
+
 #include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/pane.h"
 
@@ -17,7 +19,11 @@ constexpr uint32_t kCopiedFlags = kPaneInheritAlpha | kPaneBlendOff | kPaneHidde
 // Bits of the mask word a duplicate takes over (bit 1: drawn through a mask).
 constexpr uint32_t kCopiedMaskBits = 0x3;
 
-S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount];
+// Kinds whose classes exist register here; the others stay empty and the
+// factory refuses them.
+S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
+    {&CNullPane::CreateForFactory, nullptr, &CNullPane::CopyKindData},
+};
 
 const S_PANE_KIND_ENTRY* EntryOf(int32_t kind)
 {

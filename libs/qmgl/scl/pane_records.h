@@ -64,6 +64,16 @@ struct SRenderState {
 };
 static_assert(sizeof(SRenderState) == 8, "render states are copied as 8 bytes");
 
+// The sub-animation list a kind may return from GetKindRecord(45, 0): each
+// entry is selected and then given the frame.
+class ISubAnimationList {
+public:
+    virtual ~ISubAnimationList() = default;
+    virtual uint32_t GetSubAnimationCount() const = 0;
+    virtual void SelectSubAnimation(uint32_t index) = 0;
+    virtual void ApplySubAnimation(float frame) = 0;
+};
+
 // Which properties one animation application writes. Categories 4 and 5 run
 // when any of their own enables is set.
 struct S_ANIMATION_ENABLES {

@@ -3,13 +3,13 @@
 #include <new>
 
 #include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation_data.h"
 #include "qmgl/scl/pane.h"
 
 namespace qmgl::scl {
 
 CPaneSetAnimation::CPaneSetAnimation(const LayoutArena* owner, int32_t ownerMode, CAllocatorHolder* holder,
-                                     CAnimationResource* resource)
+                                     CAnimationData* resource)
     : CAnimation(owner, ownerMode, holder, resource != nullptr ? resource->GetIndex() : -1, resource,
                  resource != nullptr ? resource->GetFirstFrame() : 0.0f,
                  resource != nullptr ? resource->GetLastFrame() : 0.0f)
@@ -46,7 +46,7 @@ bool CPaneSetAnimation::AddPane(CPane* pane)
     return true;
 }
 
-CAnimation* CreateAnimationFor(LayoutArena* owner, CAllocatorHolder* holder, CAnimationResource* resource,
+CAnimation* CreateAnimationFor(LayoutArena* owner, CAllocatorHolder* holder, CAnimationData* resource,
                                CPane* const* panes, uint32_t count)
 {
     if (owner == nullptr || resource == nullptr)

@@ -14,13 +14,13 @@
 namespace qmgl::scl {
 
 class CAllocatorHolder;
-class CAnimationResource;
+class CAnimationData;
 class CPane;
 
 class CPaneSetAnimation final : public CAnimation {
 public:
     CPaneSetAnimation(const LayoutArena* owner, int32_t ownerMode, CAllocatorHolder* holder,
-                      CAnimationResource* resource);
+                      CAnimationData* resource);
     ~CPaneSetAnimation() override;
 
     void Apply() override;
@@ -36,7 +36,7 @@ private:
 // An instance of `resource` over `count` panes (null entries skipped), from
 // `owner`, playing the resource's full range, with count 1. Null when the
 // owner has no memory or a pane cannot be added.
-CAnimation* CreateAnimationFor(LayoutArena* owner, CAllocatorHolder* holder, CAnimationResource* resource,
+CAnimation* CreateAnimationFor(LayoutArena* owner, CAllocatorHolder* holder, CAnimationData* resource,
                                CPane* const* panes, uint32_t count);
 
 }  // namespace qmgl::scl

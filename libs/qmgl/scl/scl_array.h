@@ -146,6 +146,8 @@ public:
 
     // Makes `holder` the array's allocator; refused (false) while the array
     // owns a block, which lives in the old holder's allocator.
+    // The preferred holder of the allocator reference (null when none).
+    CAllocatorHolder* GetAllocatorHolder() const { return m_storage.allocator.GetHolder(); }
     bool SetAllocator(CAllocatorHolder* holder)
     {
         if (m_mode == kArrayAttached || (m_mode == kArrayOwned && m_storage.data != nullptr))

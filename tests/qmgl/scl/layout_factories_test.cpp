@@ -4,6 +4,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/animation.h"
+#include "qmgl/scl/animation_bindings.h"
 #include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/animation_resource.h"
 #include "qmgl/scl/layout.h"
@@ -86,10 +87,15 @@ TEST(LayoutFactories, AnimationsFindTheirResourcePaneAndGroup)
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(rig.layout->GetAnimationCount(), 4u);
-    EXPECT_EQ(byPane->GetId(), 3);
+    // Pane and group bindings carry their binding kind as id; the
+    // layout-wide and named forms carry the record's index.
+    EXPECT_EQ(byPane->GetId(), qmgl::scl::kBindingPane);
+    EXPECT_EQ(byGroup->GetId(), qmgl::scl::kBindingGroup);
+    EXPECT_EQ(whole->GetId(), 3);
     EXPECT_FLOAT_EQ(byPane->GetLastFrame(), 10.0f);
     EXPECT_EQ(static_cast<qmgl::scl::CPaneSetAnimation*>(named)->GetPaneCount(), 1u);
-    EXPECT_EQ(static_cast<qmgl::scl::CPaneSetAnimation*>(byGroup)->GetPane(0), pane);
+    EXPECT_EQ(static_cast<qmgl::scl::CPaneAnimation*>(byPane)->GetPane(), pane);
+    EXPECT_EQ(static_cast<qmgl::scl::CGroupAnimation*>(byGroup)->GetGroup(), group);
 }
 
 TEST(LayoutFactories, AdvanceAnimationsAppliesBeforeItAdvances)
@@ -153,6 +159,37 @@ TEST(LayoutFactories, RenderTargetsAreSharedBySizeAndMips)
         first->ReleaseReference();
         first->ReleaseReference();
         EXPECT_EQ(first->GetReferenceCount(), 1);
+    }
+}
+
+TEST(LayoutFactories, ScreenTargetsTakeTheScreenSize)
+{
+    testsupport::DeviceCreationRig device;
+    ASSERT_NE(device.Make(), nullptr);
+    ASSERT_TRUE(device.device->Create(testsupport::MakeDisplayDesc(320, 240), nullptr));
+    {
+        FactoryRig rig(device.device);
+        rig.layout->SetScreenSize(641, 361);
+        qmgl::CTexture* plain = rig.layout->CreateScreenTexture();
+        qmgl::CTexture* half = rig.layout->CreateHalfScreenTarget();
+        qmgl::CTexture* full = rig.layout->CreateScreenTarget(2);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(half, nullptr);
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(plain->Record().width, 641);
+        EXPECT_EQ(half->Record().width, 320);
+        EXPECT_EQ(half->Record().height, 180);
+        EXPECT_EQ(full->Record().height, 361);
+        EXPECT_EQ(full->Record().MipCount(), 2u);
+        // Only the full-size target is kept, and found again by size.
+        EXPECT_EQ(rig.layout->GetRenderTargetCount(), 1u);
+        EXPECT_EQ(plain->GetReferenceCount(), 1);
+        EXPECT_EQ(full->GetReferenceCount(), 2);
+        EXPECT_EQ(rig.layout->GetRenderTarget(641, 361, 2), full);
+        full->ReleaseReference();
+        full->ReleaseReference();
+        plain->ReleaseReference();
+        half->ReleaseReference();
     }
 }
 

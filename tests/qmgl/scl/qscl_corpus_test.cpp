@@ -1,0 +1,23 @@
+// The seeds of the layout package fuzz target.
+#include <gtest/gtest.h>
+
+#include "support/qscl_writer.h"
+#include "support/seed_corpus.h"
+
+namespace {
+
+testsupport::SeedFiles Seeds()
+{
+    testsupport::SeedFiles seeds;
+    seeds.emplace_back("three_panes", testsupport::QsclSamplePackage(3, 2, 2, 6));
+    seeds.emplace_back("one_pane_no_curves", testsupport::QsclSamplePackage(1, 0, 1, 4));
+    seeds.emplace_back("eight_panes", testsupport::QsclSamplePackage(8, 6, 3, 21));
+    return seeds;
+}
+
+TEST(QsclCorpus, SeedsAreWhatTheWriterMakes)
+{
+    testsupport::CheckOrWriteSeedCorpus("qscl", Seeds());
+}
+
+}  // namespace
