@@ -20,7 +20,6 @@
 namespace qmgl {
 namespace {
 
-constexpr float kGravity = -980.0f;               // world up times this, in units per second squared
 constexpr float kStepDisplacementUnits = 1000.0f; // SetStepDisplacementLimit stores value x 1000
 constexpr uint32_t kTopBit = 0x80000000u;         // joint ids of the parent model
 
@@ -64,7 +63,7 @@ void CClothPart::Construct(uint32_t totalSize, uint32_t objectSize, CClothSet* s
     m_rootJoint = rootJoint;
     m_kindWord = 2;
     m_collisionSwitch = 1;
-    m_gravity = *GetWorldUpVector() * kGravity;
+    m_gravity = *GetWorldUpVector() * kClothGravity;
     m_externalForce = Math::Vector4{};
     m_attachment = attachment;
     m_modelData = modelData;

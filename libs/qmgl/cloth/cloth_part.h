@@ -143,6 +143,11 @@ public:
     bool HasShape(const uint8_t* source, IModelAttachment* attachment) { return FindShape(source, attachment) != nullptr; }
     bool HasActiveCollision() const;
     void RelocalizeShapes();
+    // Every instance of `oldSource` takes `newSource` (a shape record of the
+    // same layout) as its source, its part-space matrix re-expressed from
+    // the old local matrix to the new one (a type 3 local matrix is inverted
+    // as a rigid basis, others by the general affine inverse).
+    void RebindShapeSource(const uint8_t* oldSource, const uint8_t* newSource);
     void SetListedGroups(uint32_t count, const int32_t* groups);
 
     // Root: reads the root joint's matrix (from the snapshot's root pointer,
