@@ -28,6 +28,7 @@ class CG1MModel;
 class IClothDebugWriter;
 class IModelAttachment;
 class NativeCriticalSection;
+struct ClothRootMotion;
 
 // One shape the part collides with.
 struct ClothShapeInstance {
@@ -154,6 +155,20 @@ public:
     // its fourth column forced to (0, 0, 0, 1), when one is given), clears
     // the root motion, inverts it and raises the re-read flag.
     void CaptureRootMatrix(const ClothPartSnapshot* snapshot = nullptr);
+    // The root motion of one simulated step of dt seconds (inverseDt =
+    // 1 / dt) in root space, with the root history advanced. False when the
+    // root moved too violently to follow (the teleport test; the caller then
+    // resets); *restarted tells that the root history was restarted.
+    bool ComputeRootMotion(ClothRootMotion* motion, float dt, float inverseDt, const ClothPartSnapshot* snapshot,
+                           bool* restarted);
+    // Tracks the root of a part that does not simulate this update: the
+    // velocities follow the root over dt (when dt > 0).
+    void FollowRoot(float dt, const ClothPartSnapshot* snapshot);
+    // One step record per shape instance, in list order, for an update of
+    // `span` seconds run as `steps` sub-steps (factor 1 / steps, contact
+    // value steps / span); a disabled instance's record carries -1.
+    void GatherCollisionShapes(uint32_t count, ClothShapeStep* records, float span, uint32_t steps,
+                               const ClothPartSnapshot* snapshot);
     void SetParentModel(CG1MModel* parentModelData);
     // Drops the parent model data (no reset, mask unchanged).
     void ClearParentModel();
@@ -187,7 +202,11 @@ public:
     int32_t GetRootJoint() const { return m_rootJoint; }
     const Math::Matrix44& GetRootMatrix() const { return m_rootMatrix; }
     const Math::Matrix44& GetRootInverse() const { return m_rootInverse; }
+    const Math::Vector4& GetRootVelocity() const { return m_rootVelocity; }
+    const Math::Vector4& GetRootAngularVelocity() const { return m_rootAngularVelocity; }
     const Math::Vector4& GetGravity() const { return m_gravity; }
+    void SetGravity(const Math::Vector4& gravity) { m_gravity = gravity; }
+    void SetMotionScale(float scale) { m_motionScale = scale; }
     const Math::Vector4& GetExternalForce() const { return m_externalForce; }
     uint32_t GetShapeCount() const { return m_shapeCount; }
     uint32_t GetShapeCapacity() const { return m_shapeCapacity; }
@@ -230,6 +249,8 @@ private:
     bool ListedGroup(uint32_t i, struct ClothShapeGroupView* out) const;
     void Lock() const;
     void Unlock() const;
+    Math::Matrix44 ReadRootMatrix(const ClothPartSnapshot* snapshot) const;
+    void StoreRoot(const Math::Matrix44& m);
 
     uint32_t m_totalSize = 0;
     uint32_t m_variantMask = 0;
