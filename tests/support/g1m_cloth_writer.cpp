@@ -78,6 +78,28 @@ ByteWriter G1MClothEntry(uint32_t kind, const std::vector<G1MClothPartSpec>& par
     return Counted(kind, records);
 }
 
+ByteWriter G1MRodChainEntry(const std::vector<G1MRodChainSpec>& chains)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MRodChainSpec& c : chains) {
+        ByteWriter r;
+        const auto count = static_cast<uint32_t>(c.nodes.size());
+        r.I32(c.rootJoint).I32(c.tipJoint).U32(count).U32(static_cast<uint32_t>(c.groups.size()));
+        r.F32(c.gravityScale).F32(c.drag).F32(c.anchorStiffness);
+        r.F32(c.stiffness[0]).F32(c.stiffness[1]).F32(c.stiffness[2]);
+        r.F32(c.stretchLimit).F32(c.friction).F32(c.rateFactor);
+        r.U8(c.rateMultiplier).U8(c.keepRelations).U8(0).U8(c.anchorBits);
+        r.F32(c.warmUpTime).F32(c.warmUpStep).F32(c.noiseAmplitude).F32(c.noiseScale).F32(c.windAttenuation);
+        r.Fill(kKind2HeaderBytes - 76);
+        for (const G1MRodNodeSpec& node : c.nodes)
+            r.I32(node.joint).Fill(12).F32(node.restLength).F32(node.widthA).F32(node.widthB).Fill(4);
+        for (int32_t g : c.groups)
+            r.I32(g);
+        records.push_back(std::move(r));
+    }
+    return Counted(2, records);
+}
+
 ByteWriter G1MClothVertexSetEntry(const std::vector<G1MClothPartSpec>& parts)
 {
     std::vector<ByteWriter> records;

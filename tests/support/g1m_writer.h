@@ -132,6 +132,36 @@ struct G1MClothPartSpec {
 };
 // A NUNO entry of `kind` 1-5 in the layouts of a "6200" chunk.
 ByteWriter G1MClothEntry(uint32_t kind, const std::vector<G1MClothPartSpec>& parts);
+// A full rod chain (NUNO kind 2) entry of a "6200" chunk: the 80-byte
+// header, the 32-byte node descriptors and the collision group indices.
+struct G1MRodNodeSpec {
+    int32_t joint = 0;
+    float restLength = 10.0f;
+    float widthA = 1.0f;
+    float widthB = 1.0f;
+};
+struct G1MRodChainSpec {
+    int32_t rootJoint = 0;
+    int32_t tipJoint = -1;
+    float gravityScale = 1.0f;
+    float drag = 0.01f;
+    float anchorStiffness = 0.0f;
+    float stiffness[3] = {1.0f, 1.0f, 1.0f};
+    float stretchLimit = 1.2f;
+    float friction = 1.0f;
+    float rateFactor = 1.0f;
+    uint8_t rateMultiplier = 60;
+    uint8_t keepRelations = 1;
+    uint8_t anchorBits = 0;
+    float warmUpTime = 0.0f;
+    float warmUpStep = 0.0f;
+    float noiseAmplitude = 0.0f;
+    float noiseScale = 1.0f;
+    float windAttenuation = 0.0f;
+    std::vector<G1MRodNodeSpec> nodes;
+    std::vector<int32_t> groups;
+};
+ByteWriter G1MRodChainEntry(const std::vector<G1MRodChainSpec>& chains);
 // The NUNV kind-1 entry of a "1100" chunk and the NUNS kind-1 entry.
 ByteWriter G1MClothVertexSetEntry(const std::vector<G1MClothPartSpec>& parts);
 ByteWriter G1MClothSetEntry(const std::vector<G1MClothPartSpec>& parts);

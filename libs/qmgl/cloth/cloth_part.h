@@ -238,6 +238,12 @@ protected:
     void Construct(uint32_t totalSize, uint32_t objectSize, CClothSet* set, CG1MModel* modelData,
                    IModelAttachment* attachment, int32_t rootJoint, CG1MModel* parentModelData,
                    bool doubleBuffering);
+    // Sets the bit of every variant (of the parent model for ids with bit
+    // 31) whose joint map lacks the joint or maps it to -1.
+    void MarkVariantsLackingJoint(uint32_t joint);
+    // The part lock, where the part has one.
+    void Lock() const;
+    void Unlock() const;
 
 private:
     bool AddShape(const uint8_t* source, IModelAttachment* attachment, ClothShapeInstance** added);
@@ -247,8 +253,6 @@ private:
     template <typename Match>
     void RemoveShapes(Match match);
     bool ListedGroup(uint32_t i, struct ClothShapeGroupView* out) const;
-    void Lock() const;
-    void Unlock() const;
     Math::Matrix44 ReadRootMatrix(const ClothPartSnapshot* snapshot) const;
     void StoreRoot(const Math::Matrix44& m);
 

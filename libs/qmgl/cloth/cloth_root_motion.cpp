@@ -16,20 +16,20 @@
 namespace qmgl {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kSmallAngleTrace = 2.478f;   // trace + 1 above it: the tangent form is accurate
-constexpr float kHalfTurnTrace = 1e-6f;      // trace + 1 below it: a half turn
-constexpr float kNoAxisLengthSq = 1e-6f;     // a half turn whose axis cannot be read
+constexpr float kRootPi = 3.14159265f;
+constexpr float kRootSmallAngleTrace = 2.478f;   // trace + 1 above it: the tangent form is accurate
+constexpr float kRootHalfTurnTrace = 1e-6f;      // trace + 1 below it: a half turn
+constexpr float kRootNoAxisLengthSq = 1e-6f;     // a half turn whose axis cannot be read
 
 // v's three lanes turned by the 3x3 part of m (row vector), lane 3 given.
-Math::Vector4 Turn(const Math::Vector4& v, const Math::Matrix44& m, float w)
+Math::Vector4 RootTurn(const Math::Vector4& v, const Math::Matrix44& m, float w)
 {
     return Math::Vector4{v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x,
                          v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y,
                          v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z, w};
 }
 
-float LengthSq3(const Math::Vector4& v)
+float RootLengthSq3(const Math::Vector4& v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
 }
@@ -40,17 +40,17 @@ void RotationVectorFromMatrix(Math::Vector4* out, const Math::Matrix44& m)
 {
     const float s = m.r[0].x + m.r[1].y + m.r[2].z + 1.0f;
     const Math::Vector4 e{m.r[1].z - m.r[2].y, m.r[2].x - m.r[0].z, m.r[0].y - m.r[1].x, 0.0f};
-    if (s >= kSmallAngleTrace) {
+    if (s >= kRootSmallAngleTrace) {
         *out = e * (2.0f / s);
-    } else if (s >= kHalfTurnTrace) {
+    } else if (s >= kRootHalfTurnTrace) {
         const float root = std::sqrt(s);
-        *out = e * ((kPi - root) / std::sqrt((4.0f - s) * s));
+        *out = e * ((kRootPi - root) / std::sqrt((4.0f - s) * s));
     } else {
-        const float lengthSq = LengthSq3(e);
-        if (lengthSq <= kNoAxisLengthSq)
-            *out = Math::Vector4{kPi, 0.0f, 0.0f, 0.0f};
+        const float lengthSq = RootLengthSq3(e);
+        if (lengthSq <= kRootNoAxisLengthSq)
+            *out = Math::Vector4{kRootPi, 0.0f, 0.0f, 0.0f};
         else
-            *out = e * (kPi / std::sqrt(lengthSq));
+            *out = e * (kRootPi / std::sqrt(lengthSq));
     }
     out->w = 0.0f;
 }
@@ -105,8 +105,8 @@ bool CClothPart::ComputeRootMotion(ClothRootMotion* motion, float dt, float inve
         a = Math::Vector4{};
         b = Math::Vector4{};
     } else {
-        const float qa = LengthSq3(a);
-        const float qb = LengthSq3(b);
+        const float qa = RootLengthSq3(a);
+        const float qb = RootLengthSq3(b);
         const ClothGlobalOverrides& global = GetClothGlobalOverrides();
         float limits[2];
         bool test = true;
@@ -145,14 +145,14 @@ bool CClothPart::ComputeRootMotion(ClothRootMotion* motion, float dt, float inve
 
     const Math::Matrix44& inverse = m_rootInverse;
     const ClothGlobalOverrides& global = GetClothGlobalOverrides();
-    motion->velocity = Turn(oldVelocity, inverse, oldVelocity.w);
-    motion->acceleration = Turn(a, inverse, a.w);
-    motion->angularVelocity = Turn(oldAngularVelocity, inverse, oldAngularVelocity.w);
-    motion->angularAcceleration = Turn(b, inverse, b.w);
-    motion->gravity = Turn(m_gravity - a, inverse, m_gravity.w - a.w);
+    motion->velocity = RootTurn(oldVelocity, inverse, oldVelocity.w);
+    motion->acceleration = RootTurn(a, inverse, a.w);
+    motion->angularVelocity = RootTurn(oldAngularVelocity, inverse, oldAngularVelocity.w);
+    motion->angularAcceleration = RootTurn(b, inverse, b.w);
+    motion->gravity = RootTurn(m_gravity - a, inverse, m_gravity.w - a.w);
     const Math::Vector4 wind{m_externalForce.x + global.windOffset[0], m_externalForce.y + global.windOffset[1],
                              m_externalForce.z + global.windOffset[2], m_externalForce.w};
-    motion->wind = Turn(wind, inverse, m_externalForce.w);
+    motion->wind = RootTurn(wind, inverse, m_externalForce.w);
     return true;
 }
 
@@ -191,6 +191,7 @@ void CClothPart::GatherCollisionShapes(uint32_t count, ClothShapeStep* records, 
             shape.attachment->MultiplyMatrix(ClothShapeJoint(shape.source), &world, local);
         ClothShapeStep::WriteInstance(&shape.history, shape.enabled != 0, k, factor, contact, world, &records[i],
                                       ClothShapeType(shape.source), m_rootInverse);
+        records[i].BeginSubSteps(k);
     }
 }
 

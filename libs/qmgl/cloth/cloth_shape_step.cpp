@@ -129,6 +129,18 @@ bool ClothShapeStep::Place(const Matrix44& worldMatrix)
     return true;
 }
 
+void ClothShapeStep::BeginSubSteps(uint32_t steps)
+{
+    currentHalf = 0;
+    StoreHalf(this, 1, previousPose);
+    StoreHalf(this, 0, previousPose);
+    finalMatrix = currentPose;
+    for (int i = 0; i < 3; ++i)
+        rotationIncrement[i] = rotationStep.r[i];
+    translationIncrement = translationStep;
+    subStepsLeft = static_cast<int32_t>(steps);
+}
+
 void ClothShapeStep::Advance()
 {
     const int old = currentHalf & 1;
