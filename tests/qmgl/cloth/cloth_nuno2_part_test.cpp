@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -50,7 +51,8 @@ public:
 
 // A skeleton of the root (joint 0) and `count` chain joints 1..count: the
 // first at the root, each later one 10 units along +x from its parent.
-std::vector<uint8_t> ChainModel(const std::vector<G1MRodChainSpec>& chains, int count = 5)
+std::vector<uint8_t> ChainModel(const std::vector<G1MRodChainSpec>& chains, int count = 5,
+                                const std::vector<testsupport::G1MCollisionGroupSpec>& groups = {})
 {
     testsupport::G1MWriter writer;
     writer.FileVersion("3300");
@@ -62,6 +64,8 @@ std::vector<uint8_t> ChainModel(const std::vector<G1MRodChainSpec>& chains, int 
         skeleton.joints[i].position[0] = i >= 2 ? 10.0f : 0.0f;
     }
     writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
+    if (!groups.empty())
+        writer.Chunk("COLL", "1300", testsupport::G1MEntryList({testsupport::G1MCollisionGroupsEntry(groups)}));
     writer.Chunk("NUNO", "6200", testsupport::G1MEntryList({testsupport::G1MRodChainEntry(chains)}));
     return writer.Build();
 }
@@ -251,6 +255,43 @@ TEST(ClothNuno2Part, BendingSpringsHoldTheRestShape)
         part->ReleaseReference();
     }
     EXPECT_GT(endY[1], endY[0] + 5.0f);
+}
+
+TEST(ClothNuno2Part, AFallingChainDoesNotPassThroughASphere)
+{
+    // A sphere of radius 12 at (25, -25, 0) on the root joint, in the way of
+    // the chain as it swings down from the horizontal.
+    constexpr float kRadius = 12.0f;
+    const Math::Vector4 centre{25.0f, -25.0f, 0.0f, 1.0f};
+    testsupport::G1MCollisionGroupSpec group;
+    group.id = 1;
+    testsupport::G1MCollisionShapeSpec sphere;
+    sphere.type = 0;
+    sphere.joint = 0;
+    sphere.local = {kRadius, 0, 0, 0, 0, kRadius, 0, 0, 0, 0, kRadius, 0, centre.x, centre.y, centre.z, 1};
+    group.shapes.push_back(sphere);
+    G1MRodChainSpec spec = Chain();
+    spec.groups = {0};
+    spec.friction = 0.5f;
+    spec.drag = 0.1f;
+    ChainRig rig(ChainModel({spec}, 5, {group}));
+    ASSERT_NE(rig.model, nullptr);
+    CClothNuno2Part* part = rig.Create();
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->GetShapeCount(), 1u);
+    float nearest = 1e30f;
+    for (int step = 0; step < 240; ++step) {
+        part->Update(kDt);
+        for (uint32_t i = 1; i <= 5; ++i) {
+            const Math::Vector4 p = i < 5 ? part->GetNodes()[i].Position() : part->GetEndPoint();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+            const float distance = Length3(p - centre);
+            nearest = std::min(nearest, distance);
+            ASSERT_GT(distance, kRadius - 0.05f) << "step " << step << " end " << i;
+        }
+    }
+    EXPECT_LT(nearest, kRadius + 1.0f);  // the chain did reach the sphere
+    part->ReleaseReference();
 }
 
 TEST(ClothNuno2Part, StepsFollowTheRateWithTheAccumulator)
