@@ -15,6 +15,7 @@
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/cloth_shape_step.h"
 #include "qmgl/cloth/cloth_tags.h"
+#include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/gradient_noise.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -67,37 +68,9 @@ uint64_t RodAlignUp(uint64_t v)
     return (v + kRodAlign - 1) / kRodAlign * kRodAlign;
 }
 
-template <typename T>
-T RodRead(const uint8_t* entry, uint32_t offset)
-{
-    T v;
-    std::memcpy(&v, entry + offset, sizeof(T));
-    return v;
-}
 
-float RodDot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
-Vector4 RodCross3(const Vector4& a, const Vector4& b)
-{
-    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
 
-// v's three lanes turned by m's 3x3 part (row vector), lane 3 0.
-Vector4 RodTurn(const Vector4& v, const Matrix44& m)
-{
-    return Vector4{v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x, v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y,
-                   v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z, 0.0f};
-}
-
-Vector4 RodTransformPoint(const Vector4& p, const Matrix44& m)
-{
-    Vector4 out = RodTurn(p, m) + m.r[3];
-    out.w = 1.0f;
-    return out;
-}
 
 float RodDefaultNoise(float x, float y, float z)
 {
@@ -114,20 +87,20 @@ bool RodComputeLayout(const uint8_t* entry, RodLayout* out)
 {
     if (entry == nullptr)
         return false;
-    const uint32_t n = RodRead<uint32_t>(entry, kRodNodeCount);
-    const float rate = RodRead<float>(entry, kRodRateFactor) * static_cast<float>(entry[kRodRateMultiplier]);
-    const ChainNodeDesc* desc = RodRead<const ChainNodeDesc*>(entry, kRodDescriptors);
-    const uint32_t groups = RodRead<uint32_t>(entry, kRodGroupCount);
+    const uint32_t n = clothmath::ReadField<uint32_t>(entry, kRodNodeCount);
+    const float rate = clothmath::ReadField<float>(entry, kRodRateFactor) * static_cast<float>(entry[kRodRateMultiplier]);
+    const ChainNodeDesc* desc = clothmath::ReadField<const ChainNodeDesc*>(entry, kRodDescriptors);
+    const uint32_t groups = clothmath::ReadField<uint32_t>(entry, kRodGroupCount);
     // The node count, the descriptors and the rate come from the file: a
     // chain without nodes, or a rate of 0, would index before its nodes or
     // divide by zero.
     if (n == 0 || n > CClothNuno2Part::kMaximumNodes || desc == nullptr || !(rate > 0.0f) || !std::isfinite(rate) ||
-        (groups != 0 && RodRead<const int32_t*>(entry, kRodGroups) == nullptr))
+        (groups != 0 && clothmath::ReadField<const int32_t*>(entry, kRodGroups) == nullptr))
         return false;
     out->keepRelations = entry[kRodKeepRelations] != 0 && n > 1;
-    out->hasTip = RodRead<int32_t>(entry, kRodTipJoint) != -1;
+    out->hasTip = clothmath::ReadField<int32_t>(entry, kRodTipJoint) != -1;
     // No anchors at a first rest length of 0: their damping would divide by it.
-    const bool anchors = RodRead<float>(entry, kRodAnchorStiffness) > 0.0f && desc[0].restLength > 0.0f;
+    const bool anchors = clothmath::ReadField<float>(entry, kRodAnchorStiffness) > 0.0f && desc[0].restLength > 0.0f;
     out->anchorCount = anchors ? static_cast<uint32_t>(std::popcount(entry[kRodAnchorBitsByte] & 0x0Fu)) : 0;
     out->nodes = RodAlignUp(sizeof(CClothNuno2Part));
     out->relations = out->nodes + uint64_t{n} * sizeof(ChainNode);
@@ -164,8 +137,8 @@ CClothPart* CClothNuno2Part::Create(CClothSet* set, const uint8_t* entry, CG1MMo
     uint64_t own = 0;
     if (set == nullptr || !ComputeOwnSize(entry, &own))
         return nullptr;
-    const uint64_t trailing = ComputeShapeBlockSize(modelData, RodRead<uint32_t>(entry, kRodGroupCount),
-                                                    RodRead<const int32_t*>(entry, kRodGroups),
+    const uint64_t trailing = ComputeShapeBlockSize(modelData, clothmath::ReadField<uint32_t>(entry, kRodGroupCount),
+                                                    clothmath::ReadField<const int32_t*>(entry, kRodGroups),
                                                     static_cast<uint32_t>(std::max(extraShapeSlots, 0)),
                                                     doubleBuffering);
     const uint64_t total = own + trailing;
@@ -191,23 +164,23 @@ bool CClothNuno2Part::Build(uint32_t totalSize, uint32_t ownSize, CClothSet* set
                             const uint8_t* entry, IModelAttachment* attachment, CG1MModel* parentModelData,
                             bool doubleBuffering)
 {
-    Construct(totalSize, ownSize, set, modelData, attachment, RodRead<int32_t>(entry, 0), parentModelData,
+    Construct(totalSize, ownSize, set, modelData, attachment, clothmath::ReadField<int32_t>(entry, 0), parentModelData,
               doubleBuffering);
     RodLayout layout;
     (void)RodComputeLayout(entry, &layout);
     m_entry = entry;
-    m_nodeCount = RodRead<uint32_t>(entry, kRodNodeCount);
-    m_rate = RodRead<float>(entry, kRodRateFactor) * static_cast<float>(entry[kRodRateMultiplier]);
+    m_nodeCount = clothmath::ReadField<uint32_t>(entry, kRodNodeCount);
+    m_rate = clothmath::ReadField<float>(entry, kRodRateFactor) * static_cast<float>(entry[kRodRateMultiplier]);
     m_accumulator = 0.0f;
-    m_warmUpTime = RodRead<float>(entry, kRodWarmUpTime);
-    m_warmUpStep = RodRead<float>(entry, kRodWarmUpStep);
-    m_drag = RodRead<float>(entry, kRodDrag) * kRodDragRate;
-    m_friction = RodRead<float>(entry, kRodFriction);
-    m_stretchLimit = RodRead<float>(entry, kRodStretchLimit);
-    m_noiseAmplitude = RodRead<float>(entry, kRodNoiseAmplitude);
-    m_noiseScale = RodRead<float>(entry, kRodNoiseScale);
-    m_windAttenuation = RodRead<float>(entry, kRodWindAttenuation);
-    m_tipJoint = RodRead<int32_t>(entry, kRodTipJoint);
+    m_warmUpTime = clothmath::ReadField<float>(entry, kRodWarmUpTime);
+    m_warmUpStep = clothmath::ReadField<float>(entry, kRodWarmUpStep);
+    m_drag = clothmath::ReadField<float>(entry, kRodDrag) * kRodDragRate;
+    m_friction = clothmath::ReadField<float>(entry, kRodFriction);
+    m_stretchLimit = clothmath::ReadField<float>(entry, kRodStretchLimit);
+    m_noiseAmplitude = clothmath::ReadField<float>(entry, kRodNoiseAmplitude);
+    m_noiseScale = clothmath::ReadField<float>(entry, kRodNoiseScale);
+    m_windAttenuation = clothmath::ReadField<float>(entry, kRodWindAttenuation);
+    m_tipJoint = clothmath::ReadField<int32_t>(entry, kRodTipJoint);
     m_simulatedTime = 0.0f;
     m_noise = &RodDefaultNoise;
     auto* base = reinterpret_cast<uint8_t*>(this);
@@ -215,7 +188,7 @@ bool CClothNuno2Part::Build(uint32_t totalSize, uint32_t ownSize, CClothSet* set
     m_restRelations = layout.keepRelations ? reinterpret_cast<Matrix44*>(base + layout.relations) : nullptr;
     m_tipMatrix = layout.hasTip ? reinterpret_cast<Matrix44*>(base + layout.tip) : nullptr;
     m_anchors = reinterpret_cast<ChainAnchor*>(base + layout.anchors);
-    SetListedGroups(RodRead<uint32_t>(entry, kRodGroupCount), RodRead<const int32_t*>(entry, kRodGroups));
+    SetListedGroups(clothmath::ReadField<uint32_t>(entry, kRodGroupCount), clothmath::ReadField<const int32_t*>(entry, kRodGroups));
 
     if (!ChainInitNodes(m_nodes, entry, modelData, m_drag))
         return false;
@@ -223,12 +196,12 @@ bool CClothNuno2Part::Build(uint32_t totalSize, uint32_t ownSize, CClothSet* set
         for (uint32_t i = 0; i + 1 < m_nodeCount; ++i)
             m_restRelations[i] = Math::MatrixMultiply(m_nodes[i].frame, m_nodes[i + 1].inverseFrame);
     }
-    SetGravity(Math::WithW(*GetWorldUpVector() * (RodRead<float>(entry, kRodGravityScale) * kClothGravity), 0.0f));
+    SetGravity(Math::WithW(*GetWorldUpVector() * (clothmath::ReadField<float>(entry, kRodGravityScale) * kClothGravity), 0.0f));
 
     m_anchorCount = 0;
     if (layout.anchorCount != 0) {
         const ChainNode& first = m_nodes[0];
-        const float k = RodRead<float>(entry, kRodAnchorStiffness) * kRodAnchorStiffnessUnits /
+        const float k = clothmath::ReadField<float>(entry, kRodAnchorStiffness) * kRodAnchorStiffnessUnits /
                         (first.inverseMass * first.restLength);
         const float d = std::sqrt(k / (4.0f * first.inverseMass));
         const Vector4 p = first.Position();
@@ -271,7 +244,7 @@ void CClothNuno2Part::UpdateVariantMask()
     CClothPart::UpdateVariantMask();
     if (m_tipJoint != -1)
         MarkVariantsLackingJoint(static_cast<uint32_t>(m_tipJoint));
-    const ChainNodeDesc* desc = RodRead<const ChainNodeDesc*>(m_entry, kRodDescriptors);
+    const ChainNodeDesc* desc = clothmath::ReadField<const ChainNodeDesc*>(m_entry, kRodDescriptors);
     for (uint32_t i = 0; i < m_nodeCount; ++i)
         MarkVariantsLackingJoint(static_cast<uint32_t>(desc[i].joint));
 }
@@ -347,7 +320,7 @@ Vector4 CClothNuno2Part::TipTargetPoint(const ClothPartSnapshot* snapshot) const
 {
     Matrix44 joint = Math::IdentityMatrix();
     (void)JointMatrix(m_tipJoint, snapshot, &joint);
-    return RodTransformPoint(RodTransformPoint(m_tipMatrix->r[3], joint), GetRootInverse());
+    return clothmath::TransformPoint(clothmath::TransformPoint(m_tipMatrix->r[3], joint), GetRootInverse());
 }
 
 void CClothNuno2Part::FollowTip(float t, const ClothPartSnapshot* snapshot)
@@ -377,15 +350,15 @@ void CClothNuno2Part::FollowTip(float t, const ClothPartSnapshot* snapshot)
         limit = GetTeleportLinearLimit();
     else
         test = false;
-    if (test && RodDot3(a, a) > limit)
+    if (test && clothmath::Dot3(a, a) > limit)
         RequestReset();
 }
 
 void CClothNuno2Part::ComputeForces(ChainForce* forces, const ClothRootMotion& motion, const Vector4& wind)
 {
     const Matrix44& root = GetRootMatrix();
-    const Vector4 offset = RodTurn(wind, root) * -m_simulatedTime;
-    const bool modulate = RodDot3(wind, wind) > kRodCalmWindSq && m_noiseAmplitude > 0.0f;
+    const Vector4 offset = clothmath::Turn(wind, root) * -m_simulatedTime;
+    const bool modulate = clothmath::Dot3(wind, wind) > kRodCalmWindSq && m_noiseAmplitude > 0.0f;
     const ClothForceCallback& callback = GetForceCallback();
     const bool callbackOn = (GetFlags() & ClothPartFlag::kForceCallback) != 0 && callback.callback != nullptr;
     const Vector4& w = motion.angularVelocity;
@@ -393,7 +366,7 @@ void CClothNuno2Part::ComputeForces(ChainForce* forces, const ClothRootMotion& m
         const ChainNode& node = m_nodes[i];
         Vector4 windHere = wind;
         if (modulate) {
-            const Vector4 p = (RodTransformPoint(node.Position(), root) + offset) * (m_noiseScale * kRodNoiseScaleUnits);
+            const Vector4 p = (clothmath::TransformPoint(node.Position(), root) + offset) * (m_noiseScale * kRodNoiseScaleUnits);
             const float noise = m_noise(p.x, p.y, p.z);
             // A negative value never turns the wind around.
             const float amplitude = noise < 0.0f ? std::min(m_noiseAmplitude, 1.0f) : m_noiseAmplitude;
@@ -402,16 +375,16 @@ void CClothNuno2Part::ComputeForces(ChainForce* forces, const ClothRootMotion& m
         if (callbackOn) {
             Vector4 force{};
             callback.callback(callback.user, i, &force);
-            windHere = windHere + RodTurn(force, GetRootInverse());
+            windHere = windHere + clothmath::Turn(force, GetRootInverse());
         }
         const Vector4 c = node.End();
         const Vector4 v = node.endVelocity;
-        const Vector4 q = motion.gravity - RodCross3(motion.angularAcceleration, c) - RodCross3(w, RodCross3(w, c)) -
-                          RodCross3(w, v) * 2.0f;
+        const Vector4 q = motion.gravity - clothmath::Cross3(motion.angularAcceleration, c) - clothmath::Cross3(w, clothmath::Cross3(w, c)) -
+                          clothmath::Cross3(w, v) * 2.0f;
         const Vector4 inertial = q * (1.0f / node.inverseMass);
-        const Vector4 r = motion.velocity + RodCross3(w, c) + v - windHere;
-        const float ry = RodDot3(r, node.frame.r[1]);
-        const float rz = RodDot3(r, node.frame.r[2]);
+        const Vector4 r = motion.velocity + clothmath::Cross3(w, c) + v - windHere;
+        const float ry = clothmath::Dot3(r, node.frame.r[1]);
+        const float rz = clothmath::Dot3(r, node.frame.r[2]);
         const Vector4 drag = (node.frame.r[1] * (node.widthB * ry) + node.frame.r[2] * (node.widthA * rz)) * m_drag;
         forces[i].force = Math::WithW(inertial - drag, 0.0f);
         forces[i].twistTorque = 0.0f;
@@ -424,13 +397,13 @@ void CClothNuno2Part::AnchorForces(ChainForce* forces) const
         const ChainAnchor& anchor = m_anchors[a];
         const ChainNode& node = m_nodes[anchor.node];
         const Vector4 d = Math::WithW(node.End() - anchor.position, 0.0f);
-        const float lengthSq = RodDot3(d, d);
+        const float lengthSq = clothmath::Dot3(d, d);
         // Anchors only push outward; at the anchor itself there is no direction.
         if (!(anchor.restDistance * anchor.restDistance > lengthSq) || lengthSq <= 0.0f)
             continue;
         const float s = std::sqrt(lengthSq);
         const Vector4 n = d * (1.0f / s);
-        const float f = (anchor.restDistance - s) * anchor.stiffness - RodDot3(n, node.endVelocity) * anchor.damping;
+        const float f = (anchor.restDistance - s) * anchor.stiffness - clothmath::Dot3(n, node.endVelocity) * anchor.damping;
         forces[anchor.node].force = forces[anchor.node].force + n * f;
     }
 }
@@ -562,7 +535,7 @@ void CClothNuno2Part::Reset(const ClothPartSnapshot* snapshot, bool scaleWarmUp)
         RelocalizeShapes();
         SetFlags(ClothPartFlag::kResetRequest, false);
     }
-    const ChainNodeDesc* desc = RodRead<const ChainNodeDesc*>(m_entry, kRodDescriptors);
+    const ChainNodeDesc* desc = clothmath::ReadField<const ChainNodeDesc*>(m_entry, kRodDescriptors);
     const CG1MModel* model = GetModelData();
     for (uint32_t i = 0; i < m_nodeCount; ++i) {
         ChainNode& node = m_nodes[i];

@@ -216,6 +216,9 @@ public:
     float GetTeleportLinearLimit() const { return m_teleportLimits[0]; }
     float GetTeleportAngularLimit() const { return m_teleportLimits[1]; }
     float GetAccelerationLinearScale() const { return m_accelerationScales[0]; }
+    // The depth-profile scale of the sheet kinds (0: no profile applies).
+    float GetAccelerationScale() const { return m_accelerationScale; }
+    void SetAccelerationScale(float scale) { m_accelerationScale = scale; }
     float GetAccelerationAngularScale() const { return m_accelerationScales[1]; }
     float GetStepDisplacementLimit() const { return m_stepDisplacementLimit; }
     float GetMotionScale() const { return m_motionScale; }

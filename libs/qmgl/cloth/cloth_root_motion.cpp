@@ -9,6 +9,7 @@
 #include "qmgl/cloth/cloth_global_overrides.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_shape_source.h"
+#include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/model_attachment.h"
@@ -21,13 +22,6 @@ constexpr float kRootSmallAngleTrace = 2.478f;   // trace + 1 above it: the tang
 constexpr float kRootHalfTurnTrace = 1e-6f;      // trace + 1 below it: a half turn
 constexpr float kRootNoAxisLengthSq = 1e-6f;     // a half turn whose axis cannot be read
 
-// v's three lanes turned by the 3x3 part of m (row vector), lane 3 given.
-Math::Vector4 RootTurn(const Math::Vector4& v, const Math::Matrix44& m, float w)
-{
-    return Math::Vector4{v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x,
-                         v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y,
-                         v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z, w};
-}
 
 float RootLengthSq3(const Math::Vector4& v)
 {
@@ -145,14 +139,14 @@ bool CClothPart::ComputeRootMotion(ClothRootMotion* motion, float dt, float inve
 
     const Math::Matrix44& inverse = m_rootInverse;
     const ClothGlobalOverrides& global = GetClothGlobalOverrides();
-    motion->velocity = RootTurn(oldVelocity, inverse, oldVelocity.w);
-    motion->acceleration = RootTurn(a, inverse, a.w);
-    motion->angularVelocity = RootTurn(oldAngularVelocity, inverse, oldAngularVelocity.w);
-    motion->angularAcceleration = RootTurn(b, inverse, b.w);
-    motion->gravity = RootTurn(m_gravity - a, inverse, m_gravity.w - a.w);
+    motion->velocity = Math::WithW(clothmath::Turn(oldVelocity, inverse), oldVelocity.w);
+    motion->acceleration = Math::WithW(clothmath::Turn(a, inverse), a.w);
+    motion->angularVelocity = Math::WithW(clothmath::Turn(oldAngularVelocity, inverse), oldAngularVelocity.w);
+    motion->angularAcceleration = Math::WithW(clothmath::Turn(b, inverse), b.w);
+    motion->gravity = Math::WithW(clothmath::Turn(m_gravity - a, inverse), m_gravity.w - a.w);
     const Math::Vector4 wind{m_externalForce.x + global.windOffset[0], m_externalForce.y + global.windOffset[1],
                              m_externalForce.z + global.windOffset[2], m_externalForce.w};
-    motion->wind = RootTurn(wind, inverse, m_externalForce.w);
+    motion->wind = Math::WithW(clothmath::Turn(wind, inverse), m_externalForce.w);
     return true;
 }
 

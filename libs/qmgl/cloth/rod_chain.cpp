@@ -11,6 +11,7 @@
 #include "qmgl/cloth/cloth_root_motion.h"
 #include "qmgl/cloth/cloth_shape_step.h"
 #include "qmgl/cloth/cloth_swept_contacts.h"
+#include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
@@ -36,15 +37,7 @@ constexpr uint32_t kChainEntryStiffness = 28;         // twist, bend y, bend z t
 constexpr uint32_t kChainEntryRootStiffness = 80;     // the same at the root
 constexpr uint32_t kChainEntryDescriptors = 96;
 
-float ChainDot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
-Vector4 ChainCross3(const Vector4& a, const Vector4& b)
-{
-    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
 
 Vector4 ChainDirection3(const Vector4& v)
 {
@@ -70,14 +63,14 @@ const ChainNodeDesc* ChainDescriptors(const uint8_t* entry)
 Vector4 ChainAngularVelocity(const ChainNode& node, const Vector4& startVelocity)
 {
     const float length = std::max(node.currentLength, kChainMinimumAimLength);
-    Vector4 w = ChainCross3(node.Direction(), node.endVelocity - startVelocity) * (1.0f / length);
+    Vector4 w = clothmath::Cross3(node.Direction(), node.endVelocity - startVelocity) * (1.0f / length);
     return w + ChainDirection3(node.Direction()) * node.twistRate;
 }
 
 // v in the node's local axes.
 Vector4 ChainToLocal(const ChainNode& node, const Vector4& v)
 {
-    return Vector4{ChainDot3(v, node.frame.r[0]), ChainDot3(v, node.frame.r[1]), ChainDot3(v, node.frame.r[2]), 0.0f};
+    return Vector4{clothmath::Dot3(v, node.frame.r[0]), clothmath::Dot3(v, node.frame.r[1]), clothmath::Dot3(v, node.frame.r[2]), 0.0f};
 }
 
 // A restoring torque in the node's local axes from a rotation error and a
@@ -109,7 +102,7 @@ void RigidInverse(Matrix44* out, const Matrix44& m)
     r.r[1] = Vector4{m.r[0].y, m.r[1].y, m.r[2].y, 0.0f};
     r.r[2] = Vector4{m.r[0].z, m.r[1].z, m.r[2].z, 0.0f};
     const Vector4& t = m.r[3];
-    r.r[3] = Vector4{-ChainDot3(t, m.r[0]), -ChainDot3(t, m.r[1]), -ChainDot3(t, m.r[2]), 1.0f};
+    r.r[3] = Vector4{-clothmath::Dot3(t, m.r[0]), -clothmath::Dot3(t, m.r[1]), -clothmath::Dot3(t, m.r[2]), 1.0f};
     *out = r;
 }
 
@@ -136,7 +129,7 @@ Vector4 ChainNode::End() const
 void ChainNode::AimAt(const Vector4& target)
 {
     const Vector4 d = ChainDirection3(target - Position());
-    const float s = std::max(std::sqrt(ChainDot3(d, d)), kChainMinimumAimLength);
+    const float s = std::max(std::sqrt(clothmath::Dot3(d, d)), kChainMinimumAimLength);
     const Vector4 x = d * (1.0f / s);
     Math::Quaternion q;
     Math::QuaternionBetweenVectors(&q, ChainDirection3(frame.r[0]), x);
@@ -245,7 +238,7 @@ void ChainBendTwistSprings(uint32_t n, ChainForce* forces, const ChainNode* node
             forces[i - 1].twistTorque -= torque.x;
         const Vector4 bend = node.frame.r[1] * torque.y + node.frame.r[2] * torque.z;
         // A couple on the segment: its end one way, its start the other.
-        const Vector4 couple = ChainCross3(bend, node.Direction()) * 2.0f;
+        const Vector4 couple = clothmath::Cross3(bend, node.Direction()) * 2.0f;
         forces[i].force = forces[i].force + couple;
         if (i > 0)
             forces[i - 1].force = forces[i - 1].force - couple;
@@ -269,7 +262,7 @@ void ChainTipSpring(uint32_t n, ChainForce* forces, const ChainNode* nodes, floa
         return;  // the bending share goes to the preceding segment's end
     const Vector4 bend = last.frame.r[1] * torque.y + last.frame.r[2] * torque.z;
     // With the end held, turning the segment moves its start the other way.
-    forces[n - 2].force = forces[n - 2].force - ChainCross3(bend, last.Direction()) * 2.0f;
+    forces[n - 2].force = forces[n - 2].force - clothmath::Cross3(bend, last.Direction()) * 2.0f;
 }
 
 void ChainRestoreLengths(uint32_t n, ChainNode* nodes, float h, const Vector4& e)
@@ -284,7 +277,7 @@ void ChainRestoreLengths(uint32_t n, ChainNode* nodes, float h, const Vector4& e
         ChainNode& node = nodes[i];
         const Vector4 end = i + 1 < n ? nodes[i + 1].Position() : e;
         Vector4 d = ChainDirection3(end - node.Position());
-        const float lengthSq = ChainDot3(d, d);
+        const float lengthSq = clothmath::Dot3(d, d);
         d = lengthSq < kChainShortSegmentSq ? ChainDirection3(node.Direction()) : d * (1.0f / std::sqrt(lengthSq));
         const Vector4 restored = start + d * node.restLength;
         node.endVelocity = ChainDirection3(restored - end) * (1.0f / h);
@@ -307,9 +300,9 @@ void ChainSolveAlongSegments(uint32_t n, ChainNode* nodes, const Vector4* d, con
     for (uint32_t i = 0; i < n; ++i) {
         const float wi = weight(i);
         const float wp = i > 0 ? weight(i - 1) : 0.0f;
-        rows[i].a = i > 0 ? -wp * ChainDot3(d[i - 1], d[i]) : 0.0f;
+        rows[i].a = i > 0 ? -wp * clothmath::Dot3(d[i - 1], d[i]) : 0.0f;
         rows[i].b = wi + wp;
-        rows[i].c = i + 1 < n ? -wi * ChainDot3(d[i + 1], d[i]) : 0.0f;
+        rows[i].c = i + 1 < n ? -wi * clothmath::Dot3(d[i + 1], d[i]) : 0.0f;
         rows[i].y = rhs[i];
     }
     if (!SolveTridiagonal(rows, n))
@@ -335,7 +328,7 @@ void ChainSolveLengths(uint32_t n, ChainNode* nodes, float h, Vector4* vectors, 
         const ChainNode& node = nodes[i];
         const Vector4 predicted =
             ChainDirection3(node.Direction()) * node.currentLength + (node.endVelocity - ChainStartVelocity(nodes, i)) * h;
-        const float length = std::sqrt(ChainDot3(predicted, predicted));
+        const float length = std::sqrt(clothmath::Dot3(predicted, predicted));
         vectors[i] = length > kChainMinimumAimLength ? ChainDirection3(predicted) * (1.0f / length)
                                                 : ChainDirection3(node.Direction());
         rhs[i] = node.restLength - length;
@@ -351,7 +344,7 @@ void ChainRemoveAxialVelocities(uint32_t n, ChainNode* nodes, Vector4* vectors, 
         if (tip)
             return;
         // A single free segment only loses a velocity that would shorten it.
-        const float axial = ChainDot3(nodes[0].endVelocity, nodes[0].Direction());
+        const float axial = clothmath::Dot3(nodes[0].endVelocity, nodes[0].Direction());
         if (axial < 0.0f)
             nodes[0].endVelocity = nodes[0].endVelocity - ChainDirection3(nodes[0].Direction()) * axial;
         return;
@@ -360,7 +353,7 @@ void ChainRemoveAxialVelocities(uint32_t n, ChainNode* nodes, Vector4* vectors, 
     auto* rhs = reinterpret_cast<float*>(rows + n);
     for (uint32_t i = 0; i < n; ++i) {
         vectors[i] = ChainDirection3(nodes[i].Direction());
-        rhs[i] = -ChainDot3(nodes[i].endVelocity - ChainStartVelocity(nodes, i), vectors[i]);
+        rhs[i] = -clothmath::Dot3(nodes[i].endVelocity - ChainStartVelocity(nodes, i), vectors[i]);
     }
     ChainSolveAlongSegments(n, nodes, vectors, rhs, tip, rows, 1.0f);
 }
@@ -369,7 +362,7 @@ void ChainAdvance(uint32_t n, ChainNode* nodes, float h, Vector4* e, bool tip, f
 {
     auto limit = [&](const ChainNode& node, Vector4 t) {
         const Vector4 d = ChainDirection3(t - node.Position());
-        const float length = std::sqrt(ChainDot3(d, d));
+        const float length = std::sqrt(clothmath::Dot3(d, d));
         const float most = stretchLimit * node.restLength;
         if (length > most && length > 0.0f)
             t = node.Position() + d * (most / length);
@@ -402,23 +395,23 @@ void ChainOrthonormalize(uint32_t n, ChainNode* nodes)
     for (uint32_t i = 0; i < n; ++i) {
         Matrix44& f = nodes[i].frame;
         Vector4 x = ChainDirection3(f.r[0]);
-        const float lx = std::sqrt(ChainDot3(x, x));
+        const float lx = std::sqrt(clothmath::Dot3(x, x));
         if (lx <= 0.0f)
             continue;  // a frame without a direction cannot be repaired here
         x = x * (1.0f / lx);
-        Vector4 y = ChainCross3(f.r[2], x);
-        float ly = std::sqrt(ChainDot3(y, y));
+        Vector4 y = clothmath::Cross3(f.r[2], x);
+        float ly = std::sqrt(clothmath::Dot3(y, y));
         if (ly <= 0.0f) {
             // z ran parallel to x: rebuild from y instead.
-            Vector4 z = ChainCross3(x, f.r[1]);
-            const float lz = std::sqrt(ChainDot3(z, z));
+            Vector4 z = clothmath::Cross3(x, f.r[1]);
+            const float lz = std::sqrt(clothmath::Dot3(z, z));
             if (lz <= 0.0f)
                 continue;
-            y = ChainCross3(z * (1.0f / lz), x);
-            ly = std::sqrt(ChainDot3(y, y));
+            y = clothmath::Cross3(z * (1.0f / lz), x);
+            ly = std::sqrt(clothmath::Dot3(y, y));
         }
         y = y * (1.0f / ly);
-        const Vector4 z = ChainCross3(x, y);
+        const Vector4 z = clothmath::Cross3(x, y);
         f.r[0] = x;
         f.r[1] = y;
         f.r[2] = z;

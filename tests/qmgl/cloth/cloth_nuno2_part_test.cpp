@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "cloth_fake_parts.h"
 #include "qmgl/cloth/cloth_scratch_buffer.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
@@ -31,23 +32,6 @@ using testsupport::G1MRodNodeSpec;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class JointAttachment final : public qmgl::IModelAttachment {
-public:
-    std::map<int32_t, Math::Matrix44> joints;
-    Math::Matrix44 Joint(int32_t i) const
-    {
-        auto it = joints.find(i);
-        return it != joints.end() ? it->second : Math::IdentityMatrix();
-    }
-    void GetMatrix(int32_t i, Math::Matrix44* out) const override { *out = Joint(i); }
-    void GetInverseMatrix(int32_t, Math::Matrix44* out) const override { *out = Math::IdentityMatrix(); }
-    void MultiplyMatrix(int32_t i, Math::Matrix44* out, const Math::Matrix44& in) const override
-    {
-        *out = Math::MatrixMultiply(in, Joint(i));
-    }
-    void GetTransform(int32_t i, Math::Matrix44* out) const override { *out = Joint(i); }
-    const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
-};
 
 // A skeleton of the root (joint 0) and `count` chain joints 1..count: the
 // first at the root, each later one 10 units along +x from its parent.
@@ -84,7 +68,7 @@ struct ChainRig {
     testsupport::RecordingAllocator allocator;
     alignas(16) unsigned char storage[sizeof(qmgl::CClothSet)];
     qmgl::CClothSet* set = nullptr;
-    JointAttachment attachment;
+    clothtest::ScriptedAttachment attachment;
     qmgl::CG1MModel* model = nullptr;
 
     explicit ChainRig(const std::vector<uint8_t>& file)
@@ -409,7 +393,7 @@ TEST(ClothNuno2Part, TruncatedModelsLoadOrNotButNeverBuildPastTheirData)
             auto* set = new (storage) qmgl::CClothSet();
             set->Construct();
             set->SetAllocator(&allocator);
-            JointAttachment attachment;
+            clothtest::ScriptedAttachment attachment;
             qmgl::CClothPart* part =
                 CClothNuno2Part::Create(set, model->GetCloth(2) + 8, model, &attachment, nullptr, 0, false);
             if (part != nullptr) {

@@ -25,25 +25,7 @@ namespace Flag = qmgl::ClothPartFlag;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// Joint matrices the test moves by hand (identity for joints never set).
-class ScriptedAttachment final : public qmgl::IModelAttachment {
-public:
-    std::map<int32_t, Math::Matrix44> joints;
 
-    Math::Matrix44 Joint(int32_t index) const
-    {
-        auto it = joints.find(index);
-        return it != joints.end() ? it->second : Math::IdentityMatrix();
-    }
-    void GetMatrix(int32_t index, Math::Matrix44* out) const override { *out = Joint(index); }
-    void GetInverseMatrix(int32_t, Math::Matrix44* out) const override { *out = Math::IdentityMatrix(); }
-    void MultiplyMatrix(int32_t index, Math::Matrix44* out, const Math::Matrix44& in) const override
-    {
-        *out = Math::MatrixMultiply(in, Joint(index));
-    }
-    void GetTransform(int32_t index, Math::Matrix44* out) const override { *out = Joint(index); }
-    const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
-};
 
 Math::Matrix44 Translation(float x, float y, float z)
 {
@@ -68,7 +50,7 @@ struct RootRig {
     testsupport::RecordingAllocator allocator;
     alignas(16) unsigned char storage[sizeof(qmgl::CClothSet)];
     qmgl::CClothSet* set = nullptr;
-    ScriptedAttachment attachment;
+    clothtest::ScriptedAttachment attachment;
     FakePart* part = nullptr;
     qmgl::ClothGlobalOverrides savedGlobals = qmgl::GetClothGlobalOverrides();
 
