@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "cloth_fake_parts.h"
+#include "cloth_kind_rig.h"
 #include "qmgl/cloth/cloth_scratch_buffer.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
@@ -62,31 +62,8 @@ G1MRodChainSpec Chain(int nodes = 5)
     return spec;
 }
 
-struct ChainRig {
-    testsupport::EngineContextScope engine;
-    testsupport::RecordingAllocator modelAllocator;
-    testsupport::RecordingAllocator allocator;
-    alignas(16) unsigned char storage[sizeof(qmgl::CClothSet)];
-    qmgl::CClothSet* set = nullptr;
-    clothtest::ScriptedAttachment attachment;
-    qmgl::CG1MModel* model = nullptr;
-
-    explicit ChainRig(const std::vector<uint8_t>& file)
-    {
-        set = new (storage) qmgl::CClothSet();
-        set->Construct();
-        set->SetAllocator(&allocator);
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        model = qmgl::LoadG1MModel(&stream, nullptr, &modelAllocator, nullptr);
-    }
-    ~ChainRig()
-    {
-        set->Release();
-        if (model != nullptr)
-            model->ReleaseReference();
-        EXPECT_EQ(allocator.LiveCount(), 0);
-    }
+struct ChainRig : clothtest::KindRig {
+    using KindRig::KindRig;
     const uint8_t* Entry(uint32_t i = 0) const { return model->GetCloth(2) + 8 + uint64_t{i} * 112; }
     CClothNuno2Part* Create(uint32_t i = 0)
     {

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "cloth_fake_parts.h"
+#include "cloth_kind_rig.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/cloth_sheet_helpers.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
@@ -86,31 +86,8 @@ std::vector<uint8_t> SheetModel(const std::vector<G1MVertexSheetSpec>& sheets)
     return writer.Build();
 }
 
-struct SheetRig {
-    testsupport::EngineContextScope engine;
-    testsupport::RecordingAllocator modelAllocator;
-    testsupport::RecordingAllocator allocator;
-    alignas(16) unsigned char storage[sizeof(qmgl::CClothSet)];
-    qmgl::CClothSet* set = nullptr;
-    clothtest::ScriptedAttachment attachment;
-    qmgl::CG1MModel* model = nullptr;
-
-    explicit SheetRig(const std::vector<uint8_t>& file)
-    {
-        set = new (storage) qmgl::CClothSet();
-        set->Construct();
-        set->SetAllocator(&allocator);
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        model = qmgl::LoadG1MModel(&stream, nullptr, &modelAllocator, nullptr);
-    }
-    ~SheetRig()
-    {
-        set->Release();
-        if (model != nullptr)
-            model->ReleaseReference();
-        EXPECT_EQ(allocator.LiveCount(), 0);
-    }
+struct SheetRig : clothtest::KindRig {
+    using KindRig::KindRig;
     const uint8_t* Entry(uint32_t i = 0) const { return model->GetClothVertexSets() + 8 + uint64_t{i} * 152; }
     CClothNunvPart* Create(uint32_t i = 0)
     {
