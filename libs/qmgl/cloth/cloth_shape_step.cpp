@@ -146,7 +146,10 @@ void ClothShapeStep::Advance()
     const int old = currentHalf & 1;
     const int next = old ^ 1;
     Matrix44 m;
-    if (subStepsLeft == 1) {
+    // Past its last sub-step (a part that collides in several iterations of
+    // one step advances the shape again) the shape stays at its final pose
+    // rather than moving on beyond it.
+    if (subStepsLeft <= 1) {
         m = finalMatrix;
     } else {
         const Matrix44& w = world[old];
@@ -154,7 +157,8 @@ void ClothShapeStep::Advance()
             m.r[i] = RotateRow(w.r[i], rotationIncrement);
         m.r[3] = w.r[3] + translationIncrement;
     }
-    --subStepsLeft;
+    if (subStepsLeft > 0)
+        --subStepsLeft;
     currentHalf = next;
     StoreHalf(this, next, m);
 }

@@ -89,7 +89,8 @@ struct ClothShapeStep {
     void BeginSubSteps(uint32_t steps);
 
     // Moves the shape to its next sub-step: flips the halves; the new current
-    // world matrix is the final matrix when one sub-step was left, else the
+    // world matrix is the final matrix when at most one sub-step was left
+    // (so that advancing past the last sub-step holds the shape), else the
     // old one with rows 0-2 times the rotation increment and row 3 plus the
     // translation increment. A singular matrix keeps that half's old inverse.
     void Advance();
