@@ -78,6 +78,71 @@ ByteWriter G1MClothEntry(uint32_t kind, const std::vector<G1MClothPartSpec>& par
     return Counted(kind, records);
 }
 
+ByteWriter G1MRodChainEntry(const std::vector<G1MRodChainSpec>& chains)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MRodChainSpec& c : chains) {
+        ByteWriter r;
+        const auto count = static_cast<uint32_t>(c.nodes.size());
+        r.I32(c.rootJoint).I32(c.tipJoint).U32(count).U32(static_cast<uint32_t>(c.groups.size()));
+        r.F32(c.gravityScale).F32(c.drag).F32(c.anchorStiffness);
+        r.F32(c.stiffness[0]).F32(c.stiffness[1]).F32(c.stiffness[2]);
+        r.F32(c.stretchLimit).F32(c.friction).F32(c.rateFactor);
+        r.U8(c.rateMultiplier).U8(c.keepRelations).U8(0).U8(c.anchorBits);
+        r.F32(c.warmUpTime).F32(c.warmUpStep).F32(c.noiseAmplitude).F32(c.noiseScale).F32(c.windAttenuation);
+        r.Fill(kKind2HeaderBytes - 76);
+        for (const G1MRodNodeSpec& node : c.nodes)
+            r.I32(node.joint).Fill(12).F32(node.restLength).F32(node.widthA).F32(node.widthB).Fill(4);
+        for (int32_t g : c.groups)
+            r.I32(g);
+        records.push_back(std::move(r));
+    }
+    return Counted(2, records);
+}
+
+ByteWriter G1MVertexSheetEntry(const std::vector<G1MVertexSheetSpec>& sheets)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MVertexSheetSpec& sheet : sheets) {
+        ByteWriter r;
+        r.I32(sheet.rootJoint).U32(static_cast<uint32_t>(sheet.rest.size())).U32(sheet.fixedCount);
+        r.U32(static_cast<uint32_t>(sheet.groups.size())).I32(sheet.linkList);
+        r.Bytes(sheet.parameters.data(), sheet.parameters.size());
+        for (const auto& p : sheet.rest)
+            r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
+        for (const G1MSheetLinkSpec& l : sheet.links)
+            r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
+        for (const G1MSheetSkinSpec& k : sheet.skin) {
+            for (float v : k.normal)
+                r.F32(v);
+            for (float v : k.weights)
+                r.F32(v);
+            r.U32(k.influences);
+            for (uint8_t slot : k.slots)
+                r.U8(slot);
+            r.Fill(8);
+        }
+        for (int32_t g : sheet.groups)
+            r.I32(g);
+        records.push_back(std::move(r));
+    }
+    return Counted(1, records);
+}
+
+ByteWriter G1MJointLinkGeometry(const std::vector<std::vector<std::array<uint32_t, 3>>>& lists)
+{
+    ByteWriter maps;
+    maps.U32(static_cast<uint32_t>(lists.size()));
+    for (const auto& list : lists) {
+        maps.U32(static_cast<uint32_t>(list.size()));
+        for (const auto& record : list)
+            maps.U32(record[0]).U32(record[1]).U32(record[2]);
+    }
+    G1MGeometryWriter geometry;
+    geometry.Section(6, maps);
+    return geometry.Build();
+}
+
 ByteWriter G1MClothVertexSetEntry(const std::vector<G1MClothPartSpec>& parts)
 {
     std::vector<ByteWriter> records;

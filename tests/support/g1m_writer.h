@@ -136,6 +136,64 @@ struct G1MClothPartSpec {
 };
 // A NUNO entry of `kind` 1-5 in the layouts of a "6200" chunk.
 ByteWriter G1MClothEntry(uint32_t kind, const std::vector<G1MClothPartSpec>& parts);
+// A full rod chain (NUNO kind 2) entry of a "6200" chunk: the 80-byte
+// header, the 32-byte node descriptors and the collision group indices.
+struct G1MRodNodeSpec {
+    int32_t joint = 0;
+    float restLength = 10.0f;
+    float widthA = 1.0f;
+    float widthB = 1.0f;
+};
+struct G1MRodChainSpec {
+    int32_t rootJoint = 0;
+    int32_t tipJoint = -1;
+    float gravityScale = 1.0f;
+    float drag = 0.01f;
+    float anchorStiffness = 0.0f;
+    float stiffness[3] = {1.0f, 1.0f, 1.0f};
+    float stretchLimit = 1.2f;
+    float friction = 1.0f;
+    float rateFactor = 1.0f;
+    uint8_t rateMultiplier = 60;
+    uint8_t keepRelations = 1;
+    uint8_t anchorBits = 0;
+    float warmUpTime = 0.0f;
+    float warmUpStep = 0.0f;
+    float noiseAmplitude = 0.0f;
+    float noiseScale = 1.0f;
+    float windAttenuation = 0.0f;
+    std::vector<G1MRodNodeSpec> nodes;
+    std::vector<int32_t> groups;
+};
+ByteWriter G1MRodChainEntry(const std::vector<G1MRodChainSpec>& chains);
+// A full vertex sheet (NUNV kind 1) entry of a "1100" chunk: the 116-byte
+// header (the 96 parameter bytes as given), rest positions, 24-byte link
+// records {left, right, up, down, rightLength, downLength}, 48-byte skin
+// records and the collision group indices.
+struct G1MSheetLinkSpec {
+    int32_t left = -1, right = -1, up = -1, down = -1;
+    float rightLength = 0.0f, downLength = 0.0f;
+};
+struct G1MSheetSkinSpec {
+    std::array<float, 4> normal{0, 0, 1, 0};
+    std::array<float, 4> weights{1, 0, 0, 0};
+    uint32_t influences = 1;
+    std::array<uint8_t, 4> slots{0, 0, 0, 0};
+};
+struct G1MVertexSheetSpec {
+    int32_t rootJoint = 0;
+    uint32_t fixedCount = 0;
+    int32_t linkList = 0;
+    std::array<uint8_t, 96> parameters{};
+    std::vector<std::array<float, 4>> rest;
+    std::vector<G1MSheetLinkSpec> links;
+    std::vector<G1MSheetSkinSpec> skin;
+    std::vector<int32_t> groups;
+};
+ByteWriter G1MVertexSheetEntry(const std::vector<G1MVertexSheetSpec>& sheets);
+// A "G1MG" body with only the joint-link lists (section 6): each record
+// {bind matrix index, second joint id, joint id}.
+ByteWriter G1MJointLinkGeometry(const std::vector<std::vector<std::array<uint32_t, 3>>>& lists);
 // The NUNV kind-1 entry of a "1100" chunk and the NUNS kind-1 entry.
 ByteWriter G1MClothVertexSetEntry(const std::vector<G1MClothPartSpec>& parts);
 ByteWriter G1MClothSetEntry(const std::vector<G1MClothPartSpec>& parts);

@@ -6,6 +6,8 @@
 
 namespace qmgl {
 
+// World up times this is the gravity of a part, in units per second squared.
+constexpr float kClothGravity = -980.0f;
 // The engine defaults (limits and scales are squares).
 constexpr float kClothTeleportLinearLimitSq = 129599995904.0f;   // 360000^2
 constexpr float kClothTeleportAngularLimitSq = 31977518.0f;      // (1800 pi)^2

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "qmgl/cloth/cloth_global_overrides.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/world_up_vector.h"
 
 namespace qmgl {
 namespace {
 
-constexpr float kGravity = -980.0f;
 constexpr float kDragRate = 30.0f;  // drag coefficients are per 1/30 s
 constexpr float kWetBytesFrom = 0.5f;
 
@@ -24,7 +24,7 @@ void DeriveClothParameters(const ClothParameters& p, ClothDerivedParameters* out
     out->warmUpStep = p.warmUpStep;
     out->windNoiseAmplitude = std::clamp(p.windNoiseAmplitude, 0.0f, 1.0f);
     out->windNoiseScale = p.windNoiseScale;
-    out->gravity = Math::WithW(*GetWorldUpVector() * (p.gravityScale * kGravity), 0.0f);
+    out->gravity = Math::WithW(*GetWorldUpVector() * (p.gravityScale * kClothGravity), 0.0f);
 }
 
 void BlendClothParameters(const ClothParameters& dry, const ClothParameters& wet, float w, ClothParameters* out)

@@ -20,7 +20,6 @@
 namespace qmgl {
 namespace {
 
-constexpr float kGravity = -980.0f;               // world up times this, in units per second squared
 constexpr float kStepDisplacementUnits = 1000.0f; // SetStepDisplacementLimit stores value x 1000
 constexpr uint32_t kTopBit = 0x80000000u;         // joint ids of the parent model
 
@@ -64,7 +63,7 @@ void CClothPart::Construct(uint32_t totalSize, uint32_t objectSize, CClothSet* s
     m_rootJoint = rootJoint;
     m_kindWord = 2;
     m_collisionSwitch = 1;
-    m_gravity = *GetWorldUpVector() * kGravity;
+    m_gravity = *GetWorldUpVector() * kClothGravity;
     m_externalForce = Math::Vector4{};
     m_attachment = attachment;
     m_modelData = modelData;
@@ -229,27 +228,29 @@ bool CClothPart::TakeSnapshot(const ClothModelLink& link)
     return true;
 }
 
+void CClothPart::MarkVariantsLackingJoint(uint32_t joint)
+{
+    const CG1MModel* model = (joint & kTopBit) != 0 ? m_parentModelData : m_modelData;
+    if (model == nullptr)
+        return;
+    const uint32_t index = joint & ~kTopBit;
+    for (uint32_t v = 0; v < model->GetVariantCount(); ++v) {
+        int32_t count = 0;
+        const int16_t* map = model->GetVariantJointMap(v, &count);
+        if (map == nullptr || index >= static_cast<uint32_t>(count) || map[index] < 0)
+            m_variantMask |= 1u << (v % 32);
+    }
+}
+
 void CClothPart::UpdateVariantMask()
 {
-    auto markMissing = [this](uint32_t joint) {
-        const CG1MModel* model = (joint & kTopBit) != 0 ? m_parentModelData : m_modelData;
-        if (model == nullptr)
-            return;
-        const uint32_t index = joint & ~kTopBit;
-        for (uint32_t v = 0; v < model->GetVariantCount(); ++v) {
-            int32_t count = 0;
-            const int16_t* map = model->GetVariantJointMap(v, &count);
-            if (map == nullptr || index >= static_cast<uint32_t>(count) || map[index] < 0)
-                m_variantMask |= 1u << (v % 32);
-        }
-    };
-    markMissing(static_cast<uint32_t>(m_rootJoint));
+    MarkVariantsLackingJoint(static_cast<uint32_t>(m_rootJoint));
     for (uint32_t g = 0; g < m_listedGroupCount; ++g) {
         ClothShapeGroupView group;
         if (!ListedGroup(g, &group) || group.id != kClothDefaultCollisionGroup)
             continue;
         for (uint32_t s = 0; s < group.count; ++s)
-            markMissing(static_cast<uint32_t>(ClothShapeJoint(group.Shape(s))));
+            MarkVariantsLackingJoint(static_cast<uint32_t>(ClothShapeJoint(group.Shape(s))));
     }
 }
 

@@ -28,6 +28,7 @@ class CG1MModel;
 class IClothDebugWriter;
 class IModelAttachment;
 class NativeCriticalSection;
+struct ClothRootMotion;
 
 // One shape the part collides with.
 struct ClothShapeInstance {
@@ -143,12 +144,31 @@ public:
     bool HasShape(const uint8_t* source, IModelAttachment* attachment) { return FindShape(source, attachment) != nullptr; }
     bool HasActiveCollision() const;
     void RelocalizeShapes();
+    // Every instance of `oldSource` takes `newSource` (a shape record of the
+    // same layout) as its source, its part-space matrix re-expressed from
+    // the old local matrix to the new one (a type 3 local matrix is inverted
+    // as a rigid basis, others by the general affine inverse).
+    void RebindShapeSource(const uint8_t* oldSource, const uint8_t* newSource);
     void SetListedGroups(uint32_t count, const int32_t* groups);
 
     // Root: reads the root joint's matrix (from the snapshot's root pointer,
     // its fourth column forced to (0, 0, 0, 1), when one is given), clears
     // the root motion, inverts it and raises the re-read flag.
     void CaptureRootMatrix(const ClothPartSnapshot* snapshot = nullptr);
+    // The root motion of one simulated step of dt seconds (inverseDt =
+    // 1 / dt) in root space, with the root history advanced. False when the
+    // root moved too violently to follow (the teleport test; the caller then
+    // resets); *restarted tells that the root history was restarted.
+    bool ComputeRootMotion(ClothRootMotion* motion, float dt, float inverseDt, const ClothPartSnapshot* snapshot,
+                           bool* restarted);
+    // Tracks the root of a part that does not simulate this update: the
+    // velocities follow the root over dt (when dt > 0).
+    void FollowRoot(float dt, const ClothPartSnapshot* snapshot);
+    // One step record per shape instance, in list order, for an update of
+    // `span` seconds run as `steps` sub-steps (factor 1 / steps, contact
+    // value steps / span); a disabled instance's record carries -1.
+    void GatherCollisionShapes(uint32_t count, ClothShapeStep* records, float span, uint32_t steps,
+                               const ClothPartSnapshot* snapshot);
     void SetParentModel(CG1MModel* parentModelData);
     // Drops the parent model data (no reset, mask unchanged).
     void ClearParentModel();
@@ -182,7 +202,11 @@ public:
     int32_t GetRootJoint() const { return m_rootJoint; }
     const Math::Matrix44& GetRootMatrix() const { return m_rootMatrix; }
     const Math::Matrix44& GetRootInverse() const { return m_rootInverse; }
+    const Math::Vector4& GetRootVelocity() const { return m_rootVelocity; }
+    const Math::Vector4& GetRootAngularVelocity() const { return m_rootAngularVelocity; }
     const Math::Vector4& GetGravity() const { return m_gravity; }
+    void SetGravity(const Math::Vector4& gravity) { m_gravity = gravity; }
+    void SetMotionScale(float scale) { m_motionScale = scale; }
     const Math::Vector4& GetExternalForce() const { return m_externalForce; }
     uint32_t GetShapeCount() const { return m_shapeCount; }
     uint32_t GetShapeCapacity() const { return m_shapeCapacity; }
@@ -192,6 +216,9 @@ public:
     float GetTeleportLinearLimit() const { return m_teleportLimits[0]; }
     float GetTeleportAngularLimit() const { return m_teleportLimits[1]; }
     float GetAccelerationLinearScale() const { return m_accelerationScales[0]; }
+    // The depth-profile scale of the sheet kinds (0: no profile applies).
+    float GetAccelerationScale() const { return m_accelerationScale; }
+    void SetAccelerationScale(float scale) { m_accelerationScale = scale; }
     float GetAccelerationAngularScale() const { return m_accelerationScales[1]; }
     float GetStepDisplacementLimit() const { return m_stepDisplacementLimit; }
     float GetMotionScale() const { return m_motionScale; }
@@ -214,6 +241,12 @@ protected:
     void Construct(uint32_t totalSize, uint32_t objectSize, CClothSet* set, CG1MModel* modelData,
                    IModelAttachment* attachment, int32_t rootJoint, CG1MModel* parentModelData,
                    bool doubleBuffering);
+    // Sets the bit of every variant (of the parent model for ids with bit
+    // 31) whose joint map lacks the joint or maps it to -1.
+    void MarkVariantsLackingJoint(uint32_t joint);
+    // The part lock, where the part has one.
+    void Lock() const;
+    void Unlock() const;
 
 private:
     bool AddShape(const uint8_t* source, IModelAttachment* attachment, ClothShapeInstance** added);
@@ -223,8 +256,8 @@ private:
     template <typename Match>
     void RemoveShapes(Match match);
     bool ListedGroup(uint32_t i, struct ClothShapeGroupView* out) const;
-    void Lock() const;
-    void Unlock() const;
+    Math::Matrix44 ReadRootMatrix(const ClothPartSnapshot* snapshot) const;
+    void StoreRoot(const Math::Matrix44& m);
 
     uint32_t m_totalSize = 0;
     uint32_t m_variantMask = 0;

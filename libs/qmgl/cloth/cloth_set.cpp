@@ -105,6 +105,17 @@ struct ClothSetBuilder {
     }
 };
 
+bool CClothSet::HasCloth(const CG1MModel* model)
+{
+    if (model == nullptr)
+        return false;
+    for (uint32_t kind = 1; kind <= 5; ++kind) {
+        if (EntryTable{model->GetCloth(kind), 0}.Count() != 0)
+            return true;
+    }
+    return EntryTable{model->GetClothVertexSets(), 0}.Count() != 0 || EntryTable{model->GetClothSets(), 0}.Count() != 0;
+}
+
 CClothSet* CClothSet::Create(ClothModelLink* link, IModelAttachment* attachment, IMemoryAllocator* allocator,
                              int32_t extraShapeSlots, bool doubleBuffering, bool registerMasks, bool gpuPath)
 {

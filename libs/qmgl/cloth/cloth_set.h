@@ -85,6 +85,9 @@ public:
     static CClothSet* Create(ClothModelLink* link, IModelAttachment* attachment, IMemoryAllocator* allocator,
                              int32_t extraShapeSlots, bool doubleBuffering, bool registerMasks, bool gpuPath,
                              const ClothPartCreators& creators);
+    // Whether the model has any NUNO, NUNV or NUNS entry (Create builds a
+    // set only then).
+    static bool HasCloth(const CG1MModel* model);
     // Releases every part and shared object, then returns the block.
     static void Destroy(CClothSet* set);
 

@@ -129,12 +129,27 @@ bool ClothShapeStep::Place(const Matrix44& worldMatrix)
     return true;
 }
 
+void ClothShapeStep::BeginSubSteps(uint32_t steps)
+{
+    currentHalf = 0;
+    StoreHalf(this, 1, previousPose);
+    StoreHalf(this, 0, previousPose);
+    finalMatrix = currentPose;
+    for (int i = 0; i < 3; ++i)
+        rotationIncrement[i] = rotationStep.r[i];
+    translationIncrement = translationStep;
+    subStepsLeft = static_cast<int32_t>(steps);
+}
+
 void ClothShapeStep::Advance()
 {
     const int old = currentHalf & 1;
     const int next = old ^ 1;
     Matrix44 m;
-    if (subStepsLeft == 1) {
+    // Past its last sub-step (a part that collides in several iterations of
+    // one step advances the shape again) the shape stays at its final pose
+    // rather than moving on beyond it.
+    if (subStepsLeft <= 1) {
         m = finalMatrix;
     } else {
         const Matrix44& w = world[old];
@@ -142,7 +157,8 @@ void ClothShapeStep::Advance()
             m.r[i] = RotateRow(w.r[i], rotationIncrement);
         m.r[3] = w.r[3] + translationIncrement;
     }
-    --subStepsLeft;
+    if (subStepsLeft > 0)
+        --subStepsLeft;
     currentHalf = next;
     StoreHalf(this, next, m);
 }

@@ -82,8 +82,15 @@ struct ClothShapeStep {
     // with the inverses left as they were, when the matrix is singular.
     bool Place(const Math::Matrix44& worldMatrix);
 
+    // Starts the sub-steps of an update from the record Write filled: both
+    // halves at the previous pose, the increments from the motion (already
+    // per sub-step for modes 2 and above), the current pose as the final
+    // matrix reached by the last of `steps` advances.
+    void BeginSubSteps(uint32_t steps);
+
     // Moves the shape to its next sub-step: flips the halves; the new current
-    // world matrix is the final matrix when one sub-step was left, else the
+    // world matrix is the final matrix when at most one sub-step was left
+    // (so that advancing past the last sub-step holds the shape), else the
     // old one with rows 0-2 times the rotation increment and row 3 plus the
     // translation increment. A singular matrix keeps that half's old inverse.
     void Advance();

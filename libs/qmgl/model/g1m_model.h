@@ -131,6 +131,9 @@ public:
     const int16_t* GetVariantJointMap(uint32_t variant, int32_t* count) const;
     // The number of joints (local joint indices) of the variant; 0 for none.
     int32_t GetVariantJointCount(uint32_t variant) const;
+    // The bind record of global joint `id` in the variant's skeleton; null
+    // when the variant does not map the id to one of its joints.
+    const S_G1M_JOINT* GetVariantJoint(uint32_t variant, int32_t id) const;
     // Whether a mesh entry of kind 1 (a cloth-bound entry) in a mesh group
     // of the variant's skeleton carries `reference` as its cloth reference.
     bool HasVariantClothReference(uint32_t variant, uint32_t reference) const;

@@ -28,6 +28,19 @@ int32_t CG1MModel::GetVariantJointCount(uint32_t variant) const
     return (*m_skeletons)[variant].header->jointCount;
 }
 
+const S_G1M_JOINT* CG1MModel::GetVariantJoint(uint32_t variant, int32_t id) const
+{
+    int32_t count = 0;
+    const int16_t* map = GetVariantJointMap(variant, &count);
+    if (map == nullptr || id < 0 || id >= count)
+        return nullptr;
+    const int32_t local = map[id];
+    const S_G1M_JOINT* joints = (*m_skeletons)[variant].joints;
+    if (local < 0 || local >= GetVariantJointCount(variant) || joints == nullptr)
+        return nullptr;
+    return &joints[local];
+}
+
 bool CG1MModel::HasVariantClothReference(uint32_t variant, uint32_t reference) const
 {
     if (variant >= GetVariantCount() || m_meshGroups == nullptr)

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "qmgl/cloth/cloth_strand_object.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/math/math_constants.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/model_attachment.h"
 
@@ -54,6 +56,29 @@ public:
         out->r[3].x += JointMatrix(index).r[3].x;
     }
     void GetTransform(int32_t index, Math::Matrix44* out) const override { *out = JointMatrix(index); }
+    const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
+};
+
+// Joint matrices a test moves by hand (identity for joints never set).
+class ScriptedAttachment final : public qmgl::IModelAttachment {
+public:
+    std::map<int32_t, Math::Matrix44> joints;
+
+    Math::Matrix44 Joint(int32_t index) const
+    {
+        auto it = joints.find(index);
+        return it != joints.end() ? it->second : Math::IdentityMatrix();
+    }
+    void GetMatrix(int32_t index, Math::Matrix44* out) const override { *out = Joint(index); }
+    void GetInverseMatrix(int32_t index, Math::Matrix44* out) const override
+    {
+        (void)qmgl::Matrix34InverseAffine(out, Joint(index));
+    }
+    void MultiplyMatrix(int32_t index, Math::Matrix44* out, const Math::Matrix44& in) const override
+    {
+        *out = Math::MatrixMultiply(in, Joint(index));
+    }
+    void GetTransform(int32_t index, Math::Matrix44* out) const override { *out = Joint(index); }
     const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
 };
 

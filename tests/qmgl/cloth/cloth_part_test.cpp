@@ -186,6 +186,58 @@ TEST(ClothPart, ShapesFollowTheRootOnlyAfterAHoldIsReleased)
     part->ReleaseReference();
 }
 
+// A shape record with a given local matrix.
+std::array<uint8_t, qmgl::kClothShapeRecordBytes> ShapeWith(uint32_t type, int32_t joint, const Math::Matrix44& local)
+{
+    auto bytes = Shape(type, joint, 0.0f);
+    std::memcpy(bytes.data() + 32, &local, sizeof(local));
+    return bytes;
+}
+
+TEST(ClothPart, RebindingASourceReexpressesItsInstancesForTheNewLocalMatrix)
+{
+    PartRig rig;
+    Math::Matrix44 scaled = Math::IdentityMatrix();  // a general (scaled) local matrix
+    scaled.r[0].x = 2.0f;
+    scaled.r[3] = Math::Vector4{0.0f, 1.0f, 0.0f, 1.0f};
+    Math::Matrix44 turned{};  // a rigid basis: a quarter turn about x, moved
+    turned.r[0] = Math::Vector4{1, 0, 0, 0};
+    turned.r[1] = Math::Vector4{0, 0, 1, 0};
+    turned.r[2] = Math::Vector4{0, -1, 0, 0};
+    turned.r[3] = Math::Vector4{4, 5, 6, 1};
+    Math::Matrix44 target = turned;
+    target.r[3] = Math::Vector4{-1, 2, 7, 1};
+    struct Case {
+        uint32_t type;
+        Math::Matrix44 from;
+    };
+    for (const Case& c : {Case{0, scaled}, Case{3, turned}}) {
+        SCOPED_TRACE(c.type);
+        auto from = ShapeWith(c.type, 3, c.from);
+        auto to = ShapeWith(c.type, 3, target);
+        auto other = ShapeWith(0, 2, scaled);
+        FakePart* part = rig.Part(1, FakePart::ShapeBlockBytes(2, 1));
+        FakePart* fresh = rig.Part(1, FakePart::ShapeBlockBytes(1, 1));
+        part->SetFlags(kResetRequest, false);
+        fresh->SetFlags(kResetRequest, false);
+        ASSERT_NE(part->AddCollisionShape(from.data(), &rig.attachment), nullptr);
+        ASSERT_NE(part->AddCollisionShape(other.data(), &rig.attachment), nullptr);
+        const Math::Matrix44 untouched = part->GetShape(1)->partSpace;
+        part->RebindShapeSource(from.data(), to.data());
+        ASSERT_NE(fresh->AddCollisionShape(to.data(), &rig.attachment), nullptr);
+
+        EXPECT_EQ(part->GetShape(0)->source, to.data());
+        const float* got = &part->GetShape(0)->partSpace.r[0].x;
+        const float* want = &fresh->GetShape(0)->partSpace.r[0].x;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-5f) << i;
+        EXPECT_EQ(part->GetShape(1)->source, other.data());
+        EXPECT_EQ(std::memcmp(&part->GetShape(1)->partSpace, &untouched, sizeof(untouched)), 0);
+        part->ReleaseReference();
+        fresh->ReleaseReference();
+    }
+}
+
 TEST(ClothPart, WarmUpFactorScalesTheWarmUpOfAScaledReset)
 {
     PartRig rig;

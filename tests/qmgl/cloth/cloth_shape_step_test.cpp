@@ -121,6 +121,13 @@ TEST(ClothShapeStep, AdvanceWalksTheSubStepsAndEndsOnTheFinalMatrix)
     step.Advance();
     EXPECT_FLOAT_EQ(step.CurrentWorld().r[3].x, 2.5f);
     EXPECT_FLOAT_EQ(step.PreviousWorld().r[3].x, 2.0f);
+    // Advancing past the last sub-step (a further collision iteration)
+    // holds the final pose.
+    step.Advance();
+    step.Advance();
+    EXPECT_FLOAT_EQ(step.CurrentWorld().r[3].x, 2.5f);
+    EXPECT_FLOAT_EQ(step.PreviousWorld().r[3].x, 2.5f);
+    EXPECT_EQ(step.subStepsLeft, 0);
 
     // A singular step keeps the half's old inverse.
     Matrix44 flat = Math::IdentityMatrix();

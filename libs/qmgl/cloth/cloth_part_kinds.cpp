@@ -1,0 +1,25 @@
+#include "qmgl/cloth/cloth_part_kinds.h"
+
+#include "qmgl/cloth/cloth_nuno2_part.h"
+#include "qmgl/cloth/cloth_nunv_part.h"
+
+namespace qmgl {
+
+ClothPartCreators GetDefaultClothPartCreators()
+{
+    ClothPartCreators creators;
+    creators.nuno2 = &CClothNuno2Part::Create;
+    creators.nunv = &CClothNunvPart::Create;
+    return creators;
+}
+
+void RegisterClothPartKinds()
+{
+    ClothPartCreators creators = GetClothPartCreators();
+    const ClothPartCreators defaults = GetDefaultClothPartCreators();
+    creators.nuno2 = defaults.nuno2;
+    creators.nunv = defaults.nunv;
+    SetClothPartCreators(creators);
+}
+
+}  // namespace qmgl
