@@ -91,6 +91,14 @@ public:
     // The single instance with one more reference, built on first use from
     // `allocator` (the engine context's when null); null when that fails.
     static CRenderContext* Create(CGraphicsDevice* device, IMemoryAllocator* allocator);
+    // The live instance with one more reference, or null when there is none.
+    static CRenderContext* AcquireCurrent();
+    // Every stage rebinds its sets at its next program setter (a new draw).
+    void RaiseChangeFlags()
+    {
+        for (uint8_t& flag : m_force)
+            flag = 1;
+    }
     // The last reference forgets the single instance in the same critical
     // section that drops the count, so a concurrent Create never revives it.
     uint32_t ReleaseReference() override;

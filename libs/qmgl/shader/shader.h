@@ -223,6 +223,12 @@ public:
 
     // --- textures, input format, skinning ------------------------------------------------------------
     bool SetTextureSet(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures, uint32_t indexOffset);
+    // A model's 200-byte material record has the description's layout; its
+    // texture indices are relative to `textureBase` of the texture set.
+    bool SetMaterialTextures(const S_TEXTURE_SET_DESC& material, CTextureSet* textures, uint32_t textureBase)
+    {
+        return SetTextureSet(material, textures, textureBase);
+    }
     bool EvaluateTextureLayout(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures);
     void AssignBoundTextures();
     int32_t AssignTexturesInOrder(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures, float* indices,
