@@ -21,7 +21,7 @@ int32_t& ProjectionMode()
     return mode;
 }
 
-Math::Matrix44 Identity()
+Math::Matrix44 CameraIdentity()
 {
     Math::Matrix44 m{};
     m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
@@ -31,7 +31,7 @@ Math::Matrix44 Identity()
 // The upper 3x3 of m (row 3 and the w column those of the identity).
 Math::Matrix44 Upper3x3(const Math::Matrix44& m)
 {
-    Math::Matrix44 out = Identity();
+    Math::Matrix44 out = CameraIdentity();
     for (int i = 0; i < 3; ++i)
         out.r[i] = Math::Vector4{m.r[i].x, m.r[i].y, m.r[i].z, 0.0f};
     return out;
@@ -252,10 +252,10 @@ Math::Matrix44 RotateMatrixXY(const Math::Matrix44& m, float angleX, float angle
     float cy = 1.0f;
     Math::SinCos(angleX, &sx, &cx);
     Math::SinCos(angleY, &sy, &cy);
-    Math::Matrix44 rx = Identity();
+    Math::Matrix44 rx = CameraIdentity();
     rx.r[1] = Math::Vector4{0.0f, cx, sx, 0.0f};
     rx.r[2] = Math::Vector4{0.0f, -sx, cx, 0.0f};
-    Math::Matrix44 ry = Identity();
+    Math::Matrix44 ry = CameraIdentity();
     ry.r[0] = Math::Vector4{cy, 0.0f, -sy, 0.0f};
     ry.r[2] = Math::Vector4{sy, 0.0f, cy, 0.0f};
     Math::Matrix44 out = Math::MatrixMultiply(Math::MatrixMultiply(m, rx), ry);
