@@ -181,15 +181,15 @@ TEST(BillboardAccessories, DirectionSteps)
 
     // Switch 1 on a camera whose source is (1, 0): "BbDir" = (0, -0, 1).
     {
-    BillboardRig r({{"Type", 0}, {"Switch", 1}, {"S3D", 0}});
-    ASSERT_NE(r.accessory, nullptr);
-    r.camera.Setup({10, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 0.8f, 1.0f, 500.0f, 1.5f, 1.0f);
-    r.accessory->Apply(r.shader);
-    const Vector4 direction = r.Read("BbDir");
-    EXPECT_EQ(direction.x, 0.0f);
-    EXPECT_EQ(direction.y, 0.0f);
-    EXPECT_TRUE(std::signbit(direction.y));
-    EXPECT_EQ(direction.z, 1.0f);
+        BillboardRig r({{"Type", 0}, {"Switch", 1}, {"S3D", 0}});
+        ASSERT_NE(r.accessory, nullptr);
+        r.camera.Setup({10, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 0.8f, 1.0f, 500.0f, 1.5f, 1.0f);
+        r.accessory->Apply(r.shader);
+        const Vector4 direction = r.Read("BbDir");
+        EXPECT_EQ(direction.x, 0.0f);
+        EXPECT_EQ(direction.y, 0.0f);
+        EXPECT_TRUE(std::signbit(direction.y));
+        EXPECT_EQ(direction.z, 1.0f);
     }
 
     // Switch 4 with its initial step (3, 3, 3, 3): the unturned source.
@@ -205,13 +205,13 @@ TEST(BillboardAccessories, DirectionSteps)
 TEST(BillboardAccessories, CameraAlignedKinds)
 {
     {
-    BillboardRig r({{"Type", 0}});
-    ASSERT_NE(r.accessory, nullptr);
-    r.accessory->Apply(r.shader);
-    const Matrix44& v = r.camera.rolledView;
-    // Kind 0: the camera's axes as rows, each component scaled by the object's axis scale.
-    Matrix44 expected = Transpose(v);
-    for (int i = 0; i < 4; ++i) {
+        BillboardRig r({{"Type", 0}});
+        ASSERT_NE(r.accessory, nullptr);
+        r.accessory->Apply(r.shader);
+        const Matrix44& v = r.camera.rolledView;
+        // Kind 0: the camera's axes as rows, each component scaled by the object's axis scale.
+        Matrix44 expected = Transpose(v);
+        for (int i = 0; i < 4; ++i) {
         expected.r[i].x *= kScale[0];
         expected.r[i].y *= kScale[1];
         expected.r[i].z *= kScale[2];
@@ -231,12 +231,12 @@ TEST(BillboardAccessories, CameraAlignedKinds)
 
     // Kind 10: kind 0 turned by the object's z angle less the camera's roll, scaled by rows.
     {
-    BillboardRig turned({{"Type", 10}, {"S3D", 0}});
-    turned.accessory->Apply(turned.shader);
-    const double theta = double(kObjectAngle) - 0.2;
-    const Matrix44 t = Transpose(turned.camera.rolledView);
-    Matrix44 rolled = t;
-    for (int j = 0; j < 4; ++j) {
+        BillboardRig turned({{"Type", 10}, {"S3D", 0}});
+        turned.accessory->Apply(turned.shader);
+        const double theta = double(kObjectAngle) - 0.2;
+        const Matrix44 t = Transpose(turned.camera.rolledView);
+        Matrix44 rolled = t;
+        for (int j = 0; j < 4; ++j) {
         const double a = Math::Lane(t.r[0], j);
         const double b = Math::Lane(t.r[1], j);
         Math::Lane(rolled.r[0], j) = static_cast<float>((std::cos(theta) * a + std::sin(theta) * b) * kScale[0]);
@@ -318,36 +318,36 @@ TEST(BillboardAccessories, EyeFacingKinds)
 TEST(BillboardAccessories, VectorKindsUnusedParametersAndKindNine)
 {
     {
-    BillboardRig r({{"Type", 2}, {"Switch", 1}, {"S3D", 0}});
-    ASSERT_NE(r.accessory, nullptr);
-    r.accessory->Apply(r.shader);
-    const Vector4 position = r.Read("BbPos");
-    EXPECT_EQ(position.x, 10.0f);
-    EXPECT_EQ(position.z, 6.0f);
-    const Vector4 axis = r.Read("BbAxisY");
-    EXPECT_NEAR(axis.x, -std::sin(kObjectAngle), 1e-6f);
-    EXPECT_NEAR(axis.y, std::cos(kObjectAngle), 1e-6f);
-    const Vector4 scale = r.Read("BbL2WScl");
-    EXPECT_NEAR(scale.x, 2.0f, 1e-5f);
-    EXPECT_NEAR(scale.z, 4.0f, 1e-5f);
-    const Vector4 direction = r.Read("BbDir");  // source (0, 1) turned a quarter
-    EXPECT_NEAR(direction.x, -1.0f, 1e-6f);
-    EXPECT_NEAR(direction.y, 1.0f, 1e-6f);
+        BillboardRig r({{"Type", 2}, {"Switch", 1}, {"S3D", 0}});
+        ASSERT_NE(r.accessory, nullptr);
+        r.accessory->Apply(r.shader);
+        const Vector4 position = r.Read("BbPos");
+        EXPECT_EQ(position.x, 10.0f);
+        EXPECT_EQ(position.z, 6.0f);
+        const Vector4 axis = r.Read("BbAxisY");
+        EXPECT_NEAR(axis.x, -std::sin(kObjectAngle), 1e-6f);
+        EXPECT_NEAR(axis.y, std::cos(kObjectAngle), 1e-6f);
+        const Vector4 scale = r.Read("BbL2WScl");
+        EXPECT_NEAR(scale.x, 2.0f, 1e-5f);
+        EXPECT_NEAR(scale.z, 4.0f, 1e-5f);
+        const Vector4 direction = r.Read("BbDir");  // source (0, 1) turned a quarter
+        EXPECT_NEAR(direction.x, -1.0f, 1e-6f);
+        EXPECT_NEAR(direction.y, 1.0f, 1e-6f);
     }
 
     // Programs that use none of the matrices leave them as they were.
     {
-    BillboardRig unused({{"Type", 3}, {"S3D", 0}});
-    unused.Own()->m_useMask = 0;
-    unused.accessory->Apply(unused.shader);
-    ExpectMatrixNear(unused.accessory->GetLocalToWorld(), Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
-    // Kind 3 is used: an orthonormal basis whose up lies in the plane of world up and forward.
-    unused.Own()->m_useMask = ~0ull;
-    unused.accessory->Apply(unused.shader);
-    const Matrix44 basis = Unscaled(unused.accessory->GetLocalToWorld());
-    EXPECT_NEAR(Math::Vector3Dot(basis.r[0], basis.r[1]), 0.0f, 1e-5f);
-    EXPECT_NEAR(Math::Vector3Dot(basis.r[2], basis.r[2]), 1.0f, 1e-5f);
-    EXPECT_NEAR(basis.r[0].y, 0.0f, 1e-5f) << "right is horizontal";
+        BillboardRig unused({{"Type", 3}, {"S3D", 0}});
+        unused.Own()->m_useMask = 0;
+        unused.accessory->Apply(unused.shader);
+        ExpectMatrixNear(unused.accessory->GetLocalToWorld(), Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+        // Kind 3 is used: an orthonormal basis whose up lies in the plane of world up and forward.
+        unused.Own()->m_useMask = ~0ull;
+        unused.accessory->Apply(unused.shader);
+        const Matrix44 basis = Unscaled(unused.accessory->GetLocalToWorld());
+        EXPECT_NEAR(Math::Vector3Dot(basis.r[0], basis.r[1]), 0.0f, 1e-5f);
+        EXPECT_NEAR(Math::Vector3Dot(basis.r[2], basis.r[2]), 1.0f, 1e-5f);
+        EXPECT_NEAR(basis.r[0].y, 0.0f, 1e-5f) << "right is horizontal";
     }
 
     BillboardRig nine({{"Type", 9}, {"S3D", 0}});
