@@ -6,6 +6,7 @@
 #include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/model/frame_animation.h"
 #include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/world_up_vector.h"
 
@@ -15,7 +16,7 @@ namespace {
 // Direct3D's clip depth (0..1) until the application says otherwise.
 constexpr int32_t kDefaultProjectionMode = 2;
 
-int32_t& ProjectionMode()
+int32_t& ProcessProjectionMode()
 {
     static int32_t mode = kDefaultProjectionMode;
     return mode;
@@ -29,7 +30,7 @@ Math::Matrix44 CameraIdentity()
 }
 
 // The upper 3x3 of m (row 3 and the w column those of the identity).
-Math::Matrix44 Upper3x3(const Math::Matrix44& m)
+Math::Matrix44 CameraUpper3x3(const Math::Matrix44& m)
 {
     Math::Matrix44 out = CameraIdentity();
     for (int i = 0; i < 3; ++i)
@@ -38,7 +39,7 @@ Math::Matrix44 Upper3x3(const Math::Matrix44& m)
 }
 
 // v (x, y, z) transformed by the 3x3 of m; w kept.
-Math::Vector4 Transform3(const Math::Vector4& v, const Math::Matrix44& m)
+Math::Vector4 CameraTransform3(const Math::Vector4& v, const Math::Matrix44& m)
 {
     Math::Vector4 out = v.x * m.r[0] + v.y * m.r[1] + v.z * m.r[2];
     out.w = v.w;
@@ -49,12 +50,12 @@ Math::Vector4 Transform3(const Math::Vector4& v, const Math::Matrix44& m)
 
 int32_t GetProjectionMode()
 {
-    return ProjectionMode();
+    return ProcessProjectionMode();
 }
 
 void SetProjectionMode(int32_t mode)
 {
-    ProjectionMode() = mode;
+    ProcessProjectionMode() = mode;
 }
 
 CCamera::CCamera(const S_CAMERA& parameters) : S_CAMERA(parameters), m_viewDirty(1), m_projectionDirty(1) {}
@@ -267,11 +268,11 @@ Math::Matrix44 RotateMatrixXY(const Math::Matrix44& m, float angleX, float angle
 void CCamera::LookAround(float angleX, float angleY)
 {
     Update(false, false);
-    const Math::Matrix44 v = Upper3x3(view);
+    const Math::Matrix44 v = CameraUpper3x3(view);
     Math::Matrix44 w;
     Math::MatrixTranspose(&w, v);
     const Math::Matrix44 m = Math::MatrixMultiply(RotateMatrixXY(w, angleX, angleY), v);
-    const Math::Vector4 turned = Transform3(target - eye, m);
+    const Math::Vector4 turned = CameraTransform3(target - eye, m);
     const float targetW = target.w;
     target = eye + turned;
     target.w = targetW;
@@ -281,11 +282,11 @@ void CCamera::LookAround(float angleX, float angleY)
 void CCamera::Orbit(float angleX, float angleY, int32_t)
 {
     Update(false, false);
-    const Math::Matrix44 v = Upper3x3(view);
+    const Math::Matrix44 v = CameraUpper3x3(view);
     Math::Matrix44 w;
     Math::MatrixTranspose(&w, v);
     const Math::Matrix44 m = Math::MatrixMultiply(RotateMatrixXY(w, angleX, angleY), v);
-    const Math::Vector4 turned = Transform3(eye - target, m);
+    const Math::Vector4 turned = CameraTransform3(eye - target, m);
     const float eyeW = eye.w;
     eye = target + turned;
     eye.w = eyeW;
@@ -299,6 +300,22 @@ void CCamera::ApplyG1AAnimation(uint32_t group, const CG1AAnimation* animation, 
     const float duration = animation->GetDuration();
     const float t = time < 0.0f ? 0.0f : (time > duration ? duration : time);
     animation->EvaluateCamera(group, &eye.x, &target.x, &roll, &fieldOfView, &additionalValue, entry, t);
+    m_viewDirty = m_projectionDirty = 1;
+}
+
+void CCamera::ApplyFrameAnimation(uint32_t entry, const CFrameAnimation* animation, uint32_t index, float time)
+{
+    if (animation == nullptr)
+        return;
+    // In double: frame counts up to 65535 times 65536 do not fit a float's mantissa.
+    const double limit = static_cast<double>(animation->GetFrameCount()) * 65536.0;
+    double position = (time > 0.0f ? static_cast<double>(time) : 0.0) * animation->GetFrameRate() * 65536.0;
+    if (!(position < limit))
+        position = limit;
+    if (position < 0.0)
+        position = 0.0;
+    animation->EvaluateCamera(entry, &eye.x, &target.x, &roll, &fieldOfView, &additionalValue, index,
+                              static_cast<uint32_t>(position));
     m_viewDirty = m_projectionDirty = 1;
 }
 

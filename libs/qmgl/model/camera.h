@@ -17,6 +17,7 @@
 
 namespace qmgl {
 
+class CFrameAnimation;
 class CG1AAnimation;
 
 // Flag bits of S_CAMERA::flags.
@@ -74,6 +75,9 @@ public:
 
     // Camera track `entry` of `group` at `time` clamped into the duration.
     void ApplyG1AAnimation(uint32_t group, const CG1AAnimation* animation, uint32_t entry, float time);
+    // The same for a frame-based animation: the frame position is
+    // max(time, 0) x rate x 65536 (16.16), at most frame count x 65536.
+    void ApplyFrameAnimation(uint32_t entry, const CFrameAnimation* animation, uint32_t index, float time);
 
     bool IsViewDirty() const { return m_viewDirty != 0; }
     bool IsProjectionDirty() const { return m_projectionDirty != 0; }

@@ -26,17 +26,17 @@ constexpr intptr_t kShadowViewDraw = -1;
 // SetShaderName hashes at most this many characters.
 constexpr uint32_t kSlotNameCharacters = 33;
 
-uint32_t LightSetMode(const CLightSet* set)
+uint32_t DrawLightSetMode(const CLightSet* set)
 {
     return set->GetInUse() >> kLightSetModeShift;
 }
 
-bool IsSlot(int32_t slot)
+bool IsShaderSlot(int32_t slot)
 {
     return slot >= 0 && slot < kDrawContextSlots;
 }
 
-void ReleaseShader(CShader*& shader)
+void ReleaseSlotShader(CShader*& shader)
 {
     if (shader != nullptr)
         shader->ReleaseReference();
@@ -45,7 +45,7 @@ void ReleaseShader(CShader*& shader)
 
 // The new reference comes first, so that storing the shader already held
 // never frees it.
-void ReplaceShader(CShader*& holder, CShader* shader)
+void ReplaceSlotShader(CShader*& holder, CShader* shader)
 {
     if (shader != nullptr)
         shader->AddReference();
@@ -77,12 +77,18 @@ CDrawContext* CDrawContext::Create(CGraphicsDevice* device, IMemoryAllocator* al
 
 void CDrawContext::Destroy()
 {
+    // The render context outlives draw contexts: it must not keep pointing
+    // at this one's light view.
+    if (CRenderContext* context = CRenderContext::AcquireCurrent()) {
+        context->ForgetView(&m_lightView);
+        CSafeResource::Release(context);
+    }
     // A context destroyed inside a draw gives back what the draw holds too.
     if (m_shadowView != nullptr) {
         m_shadowView->ReleaseReference();
-        ReleaseShader(m_table1[kExplicitShaderEntry]);
+        ReleaseSlotShader(m_table1[kExplicitShaderEntry]);
     }
-    ReleaseShader(m_table1[kOverrideShaderEntry]);
+    ReleaseSlotShader(m_table1[kOverrideShaderEntry]);
     if (m_baseLightSet != nullptr)
         m_baseLightSet->ReleaseReference();
     if (m_renderContext != nullptr)
@@ -90,8 +96,8 @@ void CDrawContext::Destroy()
     if (m_shadowMapper != nullptr)
         m_shadowMapper->ReleaseReference();
     for (int32_t slot = 0; slot < kDrawContextSlots; ++slot) {
-        ReleaseShader(m_table1[slot]);
-        ReleaseShader(m_table2[slot]);
+        ReleaseSlotShader(m_table1[slot]);
+        ReleaseSlotShader(m_table2[slot]);
     }
     if (m_device != nullptr)
         CSafeResource::Release(m_device);
@@ -134,7 +140,7 @@ bool CDrawContext::BeginDraw(const S_CAMERA& camera, const SFogBlock* fog, CLigh
 void CDrawContext::EndDraw()
 {
     EndPendingShader();
-    if (m_currentLightSet != nullptr && LightSetMode(m_currentLightSet) == kAdditiveMode && m_renderContext != nullptr)
+    if (m_currentLightSet != nullptr && DrawLightSetMode(m_currentLightSet) == kAdditiveMode && m_renderContext != nullptr)
         m_currentLightSet->RemoveAdditive(&m_lightView, m_renderContext, m_baseLightSet);
     m_currentLightSet = nullptr;
     if (m_baseLightSet != nullptr)
@@ -196,7 +202,7 @@ void CDrawContext::EndCameraDraw()
     }
     view->ReleaseReference();
     m_shadowView = nullptr;
-    ReleaseShader(m_table1[kExplicitShaderEntry]);
+    ReleaseSlotShader(m_table1[kExplicitShaderEntry]);
     m_drawObject = 0;
     m_cameraDrawFlags[0] = m_cameraDrawFlags[1] = 0;
     m_selectionMode = 1;
@@ -223,7 +229,7 @@ void CDrawContext::EndShaderOverride()
     m_selectionMode = 1;
     m_selectionSlot = 0;
     m_table1[kExplicitShaderEntry] = nullptr;  // the override entry holds the reference
-    ReleaseShader(m_table1[kOverrideShaderEntry]);
+    ReleaseSlotShader(m_table1[kOverrideShaderEntry]);
 }
 
 void CDrawContext::EndPendingShader()
@@ -265,27 +271,27 @@ CShader* CDrawContext::SelectShader(int32_t meshSlot, int32_t base, bool secondT
 
 void CDrawContext::SetShader(int32_t slot, CShader* shader)
 {
-    if (!IsSlot(slot))
+    if (!IsShaderSlot(slot))
         return;
     EndPendingShader();
-    ReplaceShader(m_table1[slot], shader);
+    ReplaceSlotShader(m_table1[slot], shader);
 }
 
 void CDrawContext::SetShader2(int32_t slot, CShader* shader)
 {
-    if (IsSlot(slot))
-        ReplaceShader(m_table2[slot], shader);
+    if (IsShaderSlot(slot))
+        ReplaceSlotShader(m_table2[slot], shader);
 }
 
 void CDrawContext::SetShaderName(int32_t slot, const char* name)
 {
-    if (IsSlot(slot))
+    if (IsShaderSlot(slot))
         m_names[slot] = HashName(name, kSlotNameCharacters);
 }
 
 void CDrawContext::SetShaderNameHash(int32_t slot, uint32_t hash)
 {
-    if (IsSlot(slot))
+    if (IsShaderSlot(slot))
         m_names[slot] = hash;
 }
 
@@ -300,17 +306,17 @@ int32_t CDrawContext::FindShaderSlot(uint32_t hash) const
 
 CShader* CDrawContext::GetShader(int32_t slot) const
 {
-    return IsSlot(slot) ? m_table1[slot] : nullptr;
+    return IsShaderSlot(slot) ? m_table1[slot] : nullptr;
 }
 
 CShader* CDrawContext::GetShader2(int32_t slot) const
 {
-    return IsSlot(slot) ? m_table2[slot] : nullptr;
+    return IsShaderSlot(slot) ? m_table2[slot] : nullptr;
 }
 
 uint32_t CDrawContext::GetShaderNameHash(int32_t slot) const
 {
-    return IsSlot(slot) ? m_names[slot] : 0;
+    return IsShaderSlot(slot) ? m_names[slot] : 0;
 }
 
 void CDrawContext::CopyShaders(const CDrawContext* source)
@@ -319,7 +325,7 @@ void CDrawContext::CopyShaders(const CDrawContext* source)
         return;
     for (int32_t slot = 0; slot < kDrawContextSlots; ++slot) {
         EndPendingShader();
-        ReplaceShader(m_table1[slot], source->m_table1[slot]);
+        ReplaceSlotShader(m_table1[slot], source->m_table1[slot]);
     }
     SetShadowMapper(source->m_shadowMapper);
     std::memcpy(m_names, source->m_names, sizeof(m_names));
@@ -341,9 +347,9 @@ void CDrawContext::SwitchLightSet(CLightSet* next)
     if (next == nullptr || next == current || m_renderContext == nullptr || current == nullptr)
         return;
     CLightSet* base = m_baseLightSet;
-    const uint32_t mode = LightSetMode(next);
+    const uint32_t mode = DrawLightSetMode(next);
     if (mode == kReplacingMode) {
-        if (LightSetMode(current) == kAdditiveMode) {
+        if (DrawLightSetMode(current) == kAdditiveMode) {
             current->RemoveAdditive(&m_lightView, m_renderContext, base);
             current = base;
             m_currentLightSet = base;
@@ -353,9 +359,9 @@ void CDrawContext::SwitchLightSet(CLightSet* next)
         next->ApplyReplacing(&m_lightView, m_renderContext, current);
         m_currentLightSet = next;
     } else if (mode == kAdditiveMode) {
-        if (LightSetMode(current) == kReplacingMode && current != base)
+        if (DrawLightSetMode(current) == kReplacingMode && current != base)
             base->ApplyReplacing(&m_lightView, m_renderContext, current);
-        else if (LightSetMode(current) == kAdditiveMode)
+        else if (DrawLightSetMode(current) == kAdditiveMode)
             current->RemoveAdditive(&m_lightView, m_renderContext, base);
         next->ApplyAdditive(&m_lightView, m_renderContext);
         m_currentLightSet = next;

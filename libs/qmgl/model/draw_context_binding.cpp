@@ -16,12 +16,12 @@ constexpr uint32_t kMaxStreamStride = 255;
 constexpr uint16_t kEntryKindNoParameters = 3;
 
 template <class Table>
-uint32_t CountOf(const Table* table)
+uint32_t BindingTableCount(const Table* table)
 {
     return table != nullptr ? table->count : 0;
 }
 
-S_G1M_MESH_GROUP* GroupOf(const S_G1M_MESH_DIRECTORY* directory, uint32_t list, uint32_t group)
+S_G1M_MESH_GROUP* BindingMeshGroup(const S_G1M_MESH_DIRECTORY* directory, uint32_t list, uint32_t group)
 {
     if (directory == nullptr || list > 1 || group >= directory->listCount[list] ||
         directory->firstGroup[list] == nullptr)
@@ -41,23 +41,23 @@ bool CDrawContext::ValidateEntry(const CG1MModel* model, const void* entryRecord
     const S_G1M_BUFFER_TABLE* buffers = model->GetVertexBuffers();
     for (uint32_t i = 0; i < entry->submeshCount; ++i) {
         const uint32_t index = entry->Submeshes()[i];
-        if (index >= CountOf(submeshes) || (*submeshes)[index] == nullptr)
+        if (index >= BindingTableCount(submeshes) || (*submeshes)[index] == nullptr)
             return false;
         const S_G1M_SUBMESH& submesh = *(*submeshes)[index];
-        if (submesh.layoutIndex >= CountOf(layouts) || (*layouts)[submesh.layoutIndex] == nullptr)
+        if (submesh.layoutIndex >= BindingTableCount(layouts) || (*layouts)[submesh.layoutIndex] == nullptr)
             return false;
-        if (submesh.indexBufferIndex >= CountOf(model->GetIndexBuffers()) ||
-            submesh.paramListIndex >= CountOf(model->GetParamLists()) ||
-            submesh.materialIndex >= CountOf(model->GetMaterials()))
+        if (submesh.indexBufferIndex >= BindingTableCount(model->GetIndexBuffers()) ||
+            submesh.paramListIndex >= BindingTableCount(model->GetParamLists()) ||
+            submesh.materialIndex >= BindingTableCount(model->GetMaterials()))
             return false;
-        if ((submesh.flags & 1) != 0 && submesh.inputFormatIndex >= CountOf(model->GetInputFormats()))
+        if ((submesh.flags & 1) != 0 && submesh.inputFormatIndex >= BindingTableCount(model->GetInputFormats()))
             return false;
         const S_G1M_LAYOUT& layout = *(*layouts)[submesh.layoutIndex];
         if (layout.streamCount > kMaxDrawStreams)
             return false;
         for (uint32_t s = 0; s < layout.streamCount; ++s) {
             const uint32_t buffer = layout.BufferIndices()[s];
-            if (buffer >= CountOf(buffers) || (*buffers)[buffer].stride > kMaxStreamStride)
+            if (buffer >= BindingTableCount(buffers) || (*buffers)[buffer].stride > kMaxStreamStride)
                 return false;
         }
     }
@@ -75,7 +75,7 @@ bool CDrawContext::BindModelShaders(CG1MModel* model, bool bindList1)
     bool result = true;
     for (uint32_t list = 0; list < 2; ++list) {
         for (uint32_t g = 0; g < directory->listCount[list]; ++g) {
-            S_G1M_MESH_GROUP* group = GroupOf(directory, list, g);
+            S_G1M_MESH_GROUP* group = BindingMeshGroup(directory, list, g);
             if (group == nullptr)
                 continue;
             const uint32_t entries = group->countA + group->countB;
@@ -122,7 +122,7 @@ CShader* CDrawContext::GetEntryShader(const CG1MModel* model, uint32_t list, uin
 {
     if (model == nullptr)
         return nullptr;
-    const S_G1M_MESH_GROUP* g = GroupOf(model->GetMeshGroups(), list, group);
+    const S_G1M_MESH_GROUP* g = BindingMeshGroup(model->GetMeshGroups(), list, group);
     if (g == nullptr)
         return nullptr;
     const uint64_t index = static_cast<uint64_t>(column) + static_cast<uint64_t>(row) * g->countA;

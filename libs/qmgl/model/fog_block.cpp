@@ -5,7 +5,7 @@
 namespace qmgl {
 namespace {
 
-void CopyXyz(float* out, const Math::Vector4& v)
+void CopyFogXyz(float* out, const Math::Vector4& v)
 {
     out[0] = v.x;
     out[1] = v.y;
@@ -34,9 +34,9 @@ void SFogBlock::SetupKind4(float a, float b, const Math::Vector4& p, const Math:
     p1 = a;
     p2 = b;
     p3 = e;
-    CopyXyz(v1, q);
+    CopyFogXyz(v1, q);
     p4 = d;
-    CopyXyz(v2, p);
+    CopyFogXyz(v2, p);
     p5 = c;
 }
 
@@ -59,9 +59,9 @@ void SFogBlock::SetupKind7(const Math::Vector4& p, float a, const Math::Vector4&
     p1 = b;
     p2 = a;
     p3 = g;
-    CopyXyz(v1, q);
+    CopyFogXyz(v1, q);
     p4 = d;
-    CopyXyz(v2, p);
+    CopyFogXyz(v2, p);
     p5 = c;
     p6 = e;
     p7 = f;

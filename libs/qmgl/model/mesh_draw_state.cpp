@@ -15,9 +15,9 @@ namespace {
 static_assert(sizeof(S_G1M_MATERIAL) == sizeof(S_TEXTURE_SET_DESC), "a material record is a texture-set description");
 // Render state 4 travels as the alpha reference with function code 4.
 constexpr uint32_t kRenderStateFour = 4;
-constexpr uint32_t kMatrixRowBytes = 16;
+constexpr uint32_t kJointMatrixRowBytes = 16;
 
-uint32_t ReadWord(const uint8_t* bytes, uint32_t offset)
+uint32_t ReadInputFormatWord(const uint8_t* bytes, uint32_t offset)
 {
     uint32_t value = 0;
     std::memcpy(&value, bytes + offset, sizeof(value));
@@ -83,7 +83,7 @@ bool CMeshDrawState::BindFormat(const S_G1M_SUBMESH& submesh, CShader* shader, C
         return false;
     if (record == lastInputFormat && shader == lastFormatShader)
         return true;
-    shader->SetInputFormat(ReadWord(record->bytes, kInputFormatFlagsOffset),
+    shader->SetInputFormat(ReadInputFormatWord(record->bytes, kInputFormatFlagsOffset),
                            reinterpret_cast<const float*>(record->bytes));
     lastInputFormat = record;
     lastFormatShader = shader;
@@ -117,7 +117,7 @@ void CMeshDrawState::DrawWith(CShader* shader, CGraphicsDevice* device, int32_t 
         return;
     entryMatrices = nullptr;
     if (instances.jointMatrices != nullptr) {
-        uint64_t offset = static_cast<uint64_t>(entry->paletteOffset) * instances.rowsPerJoint * kMatrixRowBytes;
+        uint64_t offset = static_cast<uint64_t>(entry->paletteOffset) * instances.rowsPerJoint * kJointMatrixRowBytes;
         if (instances.matrixMode == 2)
             offset *= 2;
         entryMatrices = instances.jointMatrices + offset;
@@ -128,7 +128,7 @@ void CMeshDrawState::DrawWith(CShader* shader, CGraphicsDevice* device, int32_t 
         const S_G1M_SUBMESH& submesh = *submeshes[entry->Submeshes()[i]];
         if (formatBinding == 0) {
             if (const S_G1M_INPUT_FORMAT* record = InputFormatOf(submesh))
-                shader->SetInputFormat(ReadWord(record->bytes, kInputFormatFlagsOffset),
+                shader->SetInputFormat(ReadInputFormatWord(record->bytes, kInputFormatFlagsOffset),
                                        reinterpret_cast<const float*>(record->bytes));
         } else if (formatBinding == 1) {
             BindInputFormat(submesh, shader, device);

@@ -10,35 +10,35 @@
 namespace qmgl::ShaderNameRegistry {
 namespace {
 
-struct Entry {
+struct RegistryEntry {
     uint32_t hash;
     char name[kMaxNameLength + 1];
 };
-static_assert(sizeof(Entry) == 36, "registry entries are 36 bytes");
+static_assert(sizeof(RegistryEntry) == 36, "registry entries are 36 bytes");
 
-struct Table {
+struct RegistryTable {
     IMemoryAllocator* allocator;
     uint32_t capacity;
     uint32_t count;
-    Entry* Entries() { return reinterpret_cast<Entry*>(reinterpret_cast<uint8_t*>(this) + kHeaderBytes); }
+    RegistryEntry* Entries() { return reinterpret_cast<RegistryEntry*>(reinterpret_cast<uint8_t*>(this) + kHeaderBytes); }
     static constexpr uint64_t kHeaderBytes = 20;
 };
 
 // Read and written only inside the reference-count lock.
-Table* s_table = nullptr;
+RegistryTable* s_table = nullptr;
 
 constexpr S_ALLOCATION_TAG kRegistryTag{7, 0};
 
-struct ScopedReferenceLock {
-    ScopedReferenceLock() { EnterReferenceCountLock(); }
-    ~ScopedReferenceLock() { LeaveReferenceCountLock(); }
+struct RegistryLock {
+    RegistryLock() { EnterReferenceCountLock(); }
+    ~RegistryLock() { LeaveReferenceCountLock(); }
 };
 
 }  // namespace
 
 bool CreateOrDestroy(bool create, uint32_t capacity, IMemoryAllocator* allocator)
 {
-    ScopedReferenceLock lock;
+    RegistryLock lock;
     if (!create) {
         if (s_table != nullptr) {
             IMemoryAllocator* owner = s_table->allocator;
@@ -54,27 +54,27 @@ bool CreateOrDestroy(bool create, uint32_t capacity, IMemoryAllocator* allocator
     if (allocator == nullptr)
         return false;
     const uint32_t n = capacity > 0 ? capacity : 1;
-    const uint64_t bytes = Table::kHeaderBytes + static_cast<uint64_t>(sizeof(Entry)) * n;
+    const uint64_t bytes = RegistryTable::kHeaderBytes + static_cast<uint64_t>(sizeof(RegistryEntry)) * n;
     void* block = allocator->AllocateAlignedCleared(bytes, 8, &kRegistryTag);
     if (block == nullptr)
         return false;
-    s_table = new (block) Table{allocator, n, 0};
+    s_table = new (block) RegistryTable{allocator, n, 0};
     return true;
 }
 
 void Register(uint32_t nameHash, const char* name)
 {
-    ScopedReferenceLock lock;
+    RegistryLock lock;
     if (s_table == nullptr || name == nullptr)
         return;
-    Entry* entries = s_table->Entries();
+    RegistryEntry* entries = s_table->Entries();
     for (uint32_t i = 0; i < s_table->count; ++i) {
         if (entries[i].hash == nameHash)
             return;
     }
     if (s_table->count >= s_table->capacity)
         return;
-    Entry& entry = entries[s_table->count++];
+    RegistryEntry& entry = entries[s_table->count++];
     entry.hash = nameHash;
     // At most 31 characters, and always a terminator.
     size_t length = 0;
@@ -86,10 +86,10 @@ void Register(uint32_t nameHash, const char* name)
 
 const char* Find(uint32_t nameHash)
 {
-    ScopedReferenceLock lock;
+    RegistryLock lock;
     if (s_table == nullptr)
         return nullptr;
-    Entry* entries = s_table->Entries();
+    RegistryEntry* entries = s_table->Entries();
     for (uint32_t i = 0; i < s_table->count; ++i) {
         if (entries[i].hash == nameHash)
             return entries[i].name;

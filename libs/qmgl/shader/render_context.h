@@ -192,6 +192,14 @@ public:
     void UpdateScatteringMode4();
     void UpdateScatteringMode7();
 
+    // A view whose owner goes away is forgotten, so that nothing reads it later.
+    void ForgetView(const S_LIGHT_VIEW* view)
+    {
+        if (m_lightView == view)
+            m_lightView = nullptr;
+        if (m_scaleView == view)
+            m_scaleView = nullptr;
+    }
     void SetView(const S_LIGHT_VIEW* view) { ApplyView(view, false); }
     void SetViewWithScales(const S_LIGHT_VIEW* view) { ApplyView(view, true); }
     void SetViewProjection(const Math::Matrix44& matrix);

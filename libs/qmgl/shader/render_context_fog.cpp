@@ -16,18 +16,18 @@ constexpr float kScatteringEpsilon = 1.19209e-05f;
 constexpr float kRayleighPhase = 0.0596831f;  // 3 / (16 pi)
 constexpr float kInverseFourPi = 0.0795775f;  // 1 / (4 pi)
 
-struct FogConstants {
+struct FogConstantValues {
     float negativeK;      // -K
     float rootNegativeK;  // sqrt(-K)
     float inverseLn2;     // -1 / ln 2
 };
-const FogConstants& Constants()
+const FogConstantValues& FogConstantsOnce()
 {
-    static const FogConstants constants{-kFogLog005, std::sqrt(-kFogLog005), -1.0f / std::log(2.0f)};
+    static const FogConstantValues constants{-kFogLog005, std::sqrt(-kFogLog005), -1.0f / std::log(2.0f)};
     return constants;
 }
 
-Math::Vector4 Coefficients(int32_t mode, int32_t variant, const SFogBlock& b)
+Math::Vector4 FogModeCoefficients(int32_t mode, int32_t variant, const SFogBlock& b)
 {
     const float n = b.p1;
     const float f = b.p2;
@@ -35,7 +35,7 @@ Math::Vector4 Coefficients(int32_t mode, int32_t variant, const SFogBlock& b)
     // Variant 1 has factors for modes 0-3 only; the others keep variant 0's
     // rule instead of reading past the factor table.
     if (variant == 1 && mode >= 1 && mode <= 3) {
-        const float factors[4] = {0.0f, 1.0f, Constants().negativeK, Constants().rootNegativeK};
+        const float factors[4] = {0.0f, 1.0f, FogConstantsOnce().negativeK, FogConstantsOnce().rootNegativeK};
         const float k = factors[mode];
         return {k * s, -(k * n * s), 0.0f, 0.0f};
     }
@@ -78,7 +78,7 @@ void CRenderContext::SetFog(const SFogBlock& block)
     if (active) {
         // Mode 5 lets the block's kind choose among modes 1, 2, 3 and 6.
         const int32_t rule = mode == 5 ? (b.kind == 1 || b.kind == 2 || b.kind == 3 || b.kind == 6 ? b.kind : 0) : mode;
-        d = Coefficients(rule, mode == 5 ? 0 : m_fogVariant, b);
+        d = FogModeCoefficients(rule, mode == 5 ? 0 : m_fogVariant, b);
         if (rule == 6)
             SetThreePointFog(b, m_sets[kSetSelectable]);
     } else if (m_fogVariant == 0) {
@@ -90,7 +90,7 @@ void CRenderContext::SetFog(const SFogBlock& block)
                 scat[0] = scat[1] = scat[2] = Math::Vector4{};
                 scat[3] = Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
             } else {
-                d = Coefficients(7, 0, b);
+                d = FogModeCoefficients(7, 0, b);
                 scat[0] = Math::Vector4{0.0f, 0.0f, 0.0f, b.p1};
                 scat[1] = Math::Vector4{0.0f, 0.0f, 0.0f, b.p2};
                 scat[2] = Math::Vector4{};
@@ -170,7 +170,7 @@ void CRenderContext::UpdateScatteringMode4()
         beta[i] = b.v2[i] + b.v1[i];
         k[i] = std::fabs(beta[i]) > kScatteringEpsilon ? b.p4 / beta[i] : beta[i];
     }
-    const float l = Constants().inverseLn2;
+    const float l = FogConstantsOnce().inverseLn2;
     scat[0] = Math::Vector4{beta[0] * l, beta[1] * l, beta[2] * l, b.colour.w};
     Math::Vector4 a = view.fog.colour;
     if (m_hemisphereAmbient != 0) {

@@ -13,6 +13,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/model/frame_animation.h"
 #include "qmgl/model/g1a_animation.h"
 #include "support/g1a_writer.h"
 #include "support/recording_allocator.h"
@@ -262,6 +263,42 @@ TEST(Camera, TrackFromAnAnimationClampsItsTime)
     camera.ApplyG1AAnimation(0, nullptr, 0, 0.0f);
     animation->ReleaseReference();
     EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the frame position it is asked for and writes fixed channels.
+class RecordingFrameAnimation final : public qmgl::CFrameAnimation {
+public:
+    RecordingFrameAnimation(float rate, uint16_t count)
+    {
+        m_frameRate = rate;
+        m_frameCount = count;
+    }
+    int32_t EvaluateCamera(uint32_t, float* eye3, float*, float* roll, float*, float*, uint32_t,
+                           uint32_t framePosition) const override
+    {
+        positions.push_back(framePosition);
+        eye3[0] = 42.0f;
+        *roll = 0.5f;
+        return 3;
+    }
+    mutable std::vector<uint32_t> positions;
+};
+
+TEST(Camera, FrameAnimationPositionsAreClampedFixedPoint)
+{
+    RecordingFrameAnimation animation(30.0f, 10);
+    qmgl::CCamera camera;
+    camera.Setup({0, 0, 0, 1}, {0, 0, -1, 1}, {0, 1, 0, 0}, 0.0f, 0.8f, 1.0f, 100.0f, 1.0f, 1.0f);
+    for (float time : {-1.0f, 0.1f, 5.0f})
+        camera.ApplyFrameAnimation(0, &animation, 0, time);
+    EXPECT_EQ(animation.positions, (std::vector<uint32_t>{0, 3u * 65536u, 10u * 65536u}));
+    EXPECT_EQ(camera.eye.x, 42.0f);
+    EXPECT_EQ(camera.roll, 0.5f);
+    EXPECT_TRUE(camera.IsViewDirty() && camera.IsProjectionDirty());
 }
 
 }  // namespace

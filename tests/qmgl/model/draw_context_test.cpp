@@ -355,6 +355,7 @@ TEST(DrawContextLifetime, DestroyInsideADrawGivesEverythingBack)
     ASSERT_TRUE(draw->BeginCameraDraw(&view, shader, 0, 0));
     EXPECT_EQ(shader->GetReferenceCount(), 5);
     draw->ReleaseReference();
+    EXPECT_EQ(rig.context->GetLightView(), nullptr) << "the render context forgot the destroyed view";
     EXPECT_EQ(shader->GetReferenceCount(), 1);
     EXPECT_EQ(base->GetReferenceCount(), 1);
     EXPECT_EQ(view.GetReferenceCount(), 1);

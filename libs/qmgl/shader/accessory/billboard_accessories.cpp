@@ -19,46 +19,46 @@ namespace {
 using Math::Matrix44;
 using Math::Vector4;
 
-constexpr uint8_t kVertexOnly = 1;
-constexpr float kTiny = 1.1920929e-05f;
+constexpr uint8_t kBillboardVertexOnly = 1;
+constexpr float kBillboardTiny = 1.1920929e-05f;
 
-enum class Table { None, A, B, C };
+enum class BillboardTable { None, A, B, C };
 const S_SHADER_PARAMETER_DESC kTableA[] = {
-    {"mBbL2W", kVertexOnly, kParameterFloat4, 3}, {"mBbL2P", kVertexOnly, kParameterFloat4, 3},
-    {"BbDir", kVertexOnly, kParameterFloat3, 0},  {"BbStep", kVertexOnly, kParameterFloat4, 0},
-    {"mBbL2W", kVertexOnly, kParameterFloat4, 3},
+    {"mBbL2W", kBillboardVertexOnly, kParameterFloat4, 3}, {"mBbL2P", kBillboardVertexOnly, kParameterFloat4, 3},
+    {"BbDir", kBillboardVertexOnly, kParameterFloat3, 0},  {"BbStep", kBillboardVertexOnly, kParameterFloat4, 0},
+    {"mBbL2W", kBillboardVertexOnly, kParameterFloat4, 3},
 };
 const S_SHADER_PARAMETER_DESC kTableB[] = {
-    {"mBbL2W", kVertexOnly, kParameterFloat4, 3}, {"mBbL2P", kVertexOnly, kParameterFloat4, 3},
-    {"BbScl", kVertexOnly, kParameterFloat4, 0},  {"BbDir", kVertexOnly, kParameterFloat3, 0},
-    {"BbStep", kVertexOnly, kParameterFloat4, 0},
+    {"mBbL2W", kBillboardVertexOnly, kParameterFloat4, 3}, {"mBbL2P", kBillboardVertexOnly, kParameterFloat4, 3},
+    {"BbScl", kBillboardVertexOnly, kParameterFloat4, 0},  {"BbDir", kBillboardVertexOnly, kParameterFloat3, 0},
+    {"BbStep", kBillboardVertexOnly, kParameterFloat4, 0},
 };
 const S_SHADER_PARAMETER_DESC kTableC[] = {
-    {"BbPos", kVertexOnly, kParameterFloat3, 0},    {"BbAxisY", kVertexOnly, kParameterFloat3, 0},
-    {"BbL2WScl", kVertexOnly, kParameterFloat3, 0}, {"BbDir", kVertexOnly, kParameterFloat3, 0},
-    {"BbStep", kVertexOnly, kParameterFloat4, 0},
+    {"BbPos", kBillboardVertexOnly, kParameterFloat3, 0},    {"BbAxisY", kBillboardVertexOnly, kParameterFloat3, 0},
+    {"BbL2WScl", kBillboardVertexOnly, kParameterFloat3, 0}, {"BbDir", kBillboardVertexOnly, kParameterFloat3, 0},
+    {"BbStep", kBillboardVertexOnly, kParameterFloat4, 0},
 };
 // Per kind: table, and parameters bound without a switch.
-constexpr Table kKindTable[kBillboardKinds] = {Table::B, Table::A, Table::C, Table::A, Table::A, Table::A,
-                                               Table::A, Table::A, Table::C, Table::None, Table::B, Table::A};
-constexpr uint32_t BaseCount(Table table)
+constexpr BillboardTable kKindTable[kBillboardKinds] = {BillboardTable::B, BillboardTable::A, BillboardTable::C, BillboardTable::A, BillboardTable::A, BillboardTable::A,
+                                               BillboardTable::A, BillboardTable::A, BillboardTable::C, BillboardTable::None, BillboardTable::B, BillboardTable::A};
+constexpr uint32_t BillboardBaseCount(BillboardTable table)
 {
-    return table == Table::A ? 2 : table == Table::None ? 0 : 3;
+    return table == BillboardTable::A ? 2 : table == BillboardTable::None ? 0 : 3;
 }
 // Positions of the direction and the step in each table.
-constexpr uint32_t DirectionPosition(Table table)
+constexpr uint32_t BillboardDirectionPosition(BillboardTable table)
 {
-    return table == Table::A ? 2 : 3;
+    return table == BillboardTable::A ? 2 : 3;
 }
-constexpr uint32_t StepPosition(Table table)
+constexpr uint32_t BillboardStepPosition(BillboardTable table)
 {
-    return table == Table::A ? 3 : 4;
+    return table == BillboardTable::A ? 3 : 4;
 }
-const S_SHADER_PARAMETER_DESC* Entries(Table table)
+const S_SHADER_PARAMETER_DESC* BillboardEntries(BillboardTable table)
 {
-    return table == Table::A ? kTableA : table == Table::B ? kTableB : table == Table::C ? kTableC : nullptr;
+    return table == BillboardTable::A ? kTableA : table == BillboardTable::B ? kTableB : table == BillboardTable::C ? kTableC : nullptr;
 }
-uint32_t SwitchCount(int32_t value)
+uint32_t BillboardSwitchCount(int32_t value)
 {
     return value == 0 ? 0 : value == 4 ? 2 : 1;
 }
@@ -87,7 +87,7 @@ Matrix44 BillboardTransposed(const Matrix44& m)
     return out;
 }
 
-Matrix44 ColumnScale(Matrix44 m, const float s[3])
+Matrix44 BillboardColumnScale(Matrix44 m, const float s[3])
 {
     for (Vector4& row : m.r) {
         row.x *= s[0];
@@ -97,14 +97,14 @@ Matrix44 ColumnScale(Matrix44 m, const float s[3])
     return m;
 }
 
-Matrix44 RowScale(Matrix44 m, const float s[3])
+Matrix44 BillboardRowScale(Matrix44 m, const float s[3])
 {
     for (int i = 0; i < 3; ++i)
         m.r[i] = m.r[i] * s[i];
     return m;
 }
 
-Matrix44 RollZ(float angle)
+Matrix44 BillboardRollZ(float angle)
 {
     Matrix44 m = BillboardIdentity();
     const float c = std::cos(angle);
@@ -114,7 +114,7 @@ Matrix44 RollZ(float angle)
     return m;
 }
 
-void DirectionSource(const Matrix44& m, float* a, float* b)
+void BillboardDirectionSource(const Matrix44& m, float* a, float* b)
 {
     *a = m.r[2].x;
     *b = m.r[2].z;
@@ -126,7 +126,7 @@ void DirectionSource(const Matrix44& m, float* a, float* b)
 
 // The per-draw inputs: the object's transform rows, the world-to-projection
 // matrix and the two cameras.
-struct DrawInputs {
+struct BillboardInputs {
     Vector4 w[3];
     Matrix44 w2p;
     const S_CAMERA* current;
@@ -135,9 +135,9 @@ struct DrawInputs {
     Vector4 up;  // the object's up axis
 };
 
-DrawInputs ReadInputs(const CRenderContext& context, bool s3d)
+BillboardInputs ReadBillboardInputs(const CRenderContext& context, bool s3d)
 {
-    DrawInputs in{};
+    BillboardInputs in{};
     const CShaderParameterSet& transform = *context.GetSet(kSetTransform);
     const uint8_t* rows = CShaderParameterSet::ValueData(transform.Records()[kL2W]);
     if (rows != nullptr && CShaderParameterSet::WritableBytes(transform.Records()[kL2W]) >= sizeof(in.w)) {
@@ -166,7 +166,7 @@ DrawInputs ReadInputs(const CRenderContext& context, bool s3d)
 }
 
 // The z angle of the object's rotation (the 3x3 whose rows are W's columns).
-float ObjectRoll(const DrawInputs& in)
+float BillboardObjectRoll(const BillboardInputs& in)
 {
     Matrix44 wt = BillboardIdentity();
     for (int i = 0; i < 3; ++i)
@@ -193,7 +193,7 @@ Matrix44 BillboardProjectionBasis(const Matrix44& worldToProjection, const Vecto
     const Matrix44 inverse = Math::MatrixInverse(nullptr, worldToProjection);
     const Vector4& i2 = inverse.r[2];
     const Vector4& i3 = inverse.r[3];
-    const float t = std::fabs(i3.w) > kTiny ? i2.w / i3.w : i2.w;
+    const float t = std::fabs(i3.w) > kBillboardTiny ? i2.w / i3.w : i2.w;
     const Vector4 f{-(i2.x + t * i3.x), -(i2.y + t * i3.y), -(i2.z + t * i3.z), 0.0f};
     Matrix44 m = BillboardIdentity();
     m.r[2] = BillboardNormalized3(f, 0.0f);
@@ -266,13 +266,13 @@ bool CBillboardAccessory::Construct(const S_SHADER_ACCESSORY_ENTRY* entry)
 
 const S_SHADER_PARAMETER_TABLE* CBillboardAccessory::BindParameters(const S_SHADER_PARAMETER_TABLE* table)
 {
-    const Table kind = kKindTable[m_kind];
-    if (kind == Table::None)
+    const BillboardTable kind = kKindTable[m_kind];
+    if (kind == BillboardTable::None)
         return table;
     m_table.next = table;
     m_table.firstIndex = table != nullptr ? table->firstIndex + table->count : 0;
-    m_table.count = BaseCount(kind) + SwitchCount(m_switch);
-    m_table.entries = Entries(kind);
+    m_table.count = BillboardBaseCount(kind) + BillboardSwitchCount(m_switch);
+    m_table.entries = BillboardEntries(kind);
     return &m_table;
 }
 
@@ -287,19 +287,19 @@ bool CBillboardAccessory::Uses(const CShaderParameterSet* set, uint32_t position
 
 bool CBillboardAccessory::InitParameters(CShader* shader)
 {
-    const Table kind = kKindTable[m_kind];
+    const BillboardTable kind = kKindTable[m_kind];
     CShaderParameterSet* set = shader->GetOwnSet();
-    if (kind == Table::None || set == nullptr)
+    if (kind == BillboardTable::None || set == nullptr)
         return true;
-    if (kind == Table::A || kind == Table::B) {
+    if (kind == BillboardTable::A || kind == BillboardTable::B) {
         m_localToWorld = BillboardIdentity();
         m_localToProjection = BillboardIdentity();
         set->SetValuePointer(Index(0), &m_localToWorld, 3 * sizeof(Vector4));
         set->SetValuePointer(Index(1), &m_localToProjection, 3 * sizeof(Vector4));
     }
-    if (kind == Table::B)
+    if (kind == BillboardTable::B)
         set->SetVector4(Index(2), 1, 1, 1, 1);
-    if (kind == Table::C) {
+    if (kind == BillboardTable::C) {
         const float position[3] = {0, 0, 0};
         const float axis[3] = {0, 1, 0};
         const float scale[3] = {1, 1, 1};
@@ -309,10 +309,10 @@ bool CBillboardAccessory::InitParameters(CShader* shader)
     }
     if (m_switch > 0) {
         const float zero[3] = {0, 0, 0};
-        set->SetFloatVector(Index(DirectionPosition(kind)), kParameterFloat3, zero);
+        set->SetFloatVector(Index(BillboardDirectionPosition(kind)), kParameterFloat3, zero);
     }
     if (m_switch == 4)
-        set->SetVector4(Index(StepPosition(kind)), 3, 3, 3, 3);
+        set->SetVector4(Index(BillboardStepPosition(kind)), 3, 3, 3, 3);
     return true;
 }
 
@@ -326,10 +326,10 @@ void CBillboardAccessory::WriteMatrices(CShaderParameterSet* set, const Matrix44
 
 void CBillboardAccessory::WriteDirection(CShaderParameterSet* set, float a, float b)
 {
-    const Table kind = kKindTable[m_kind];
-    if (m_switch <= 0 || !Uses(set, DirectionPosition(kind)))
+    const BillboardTable kind = kKindTable[m_kind];
+    if (m_switch <= 0 || !Uses(set, BillboardDirectionPosition(kind)))
         return;
-    const uint32_t step = StepPosition(kind);
+    const uint32_t step = BillboardStepPosition(kind);
     const bool stepUsed = Uses(set, step);
     float stepW = 0.0f;
     if (stepUsed)
@@ -337,20 +337,20 @@ void CBillboardAccessory::WriteDirection(CShaderParameterSet* set, float a, floa
     float d[2];
     BillboardDirectionStep(a, b, m_switch, stepUsed, stepW, d);
     const float direction[3] = {d[0], -d[0], d[1]};
-    set->SetFloatVector(Index(DirectionPosition(kind)), kParameterFloat3, direction);
+    set->SetFloatVector(Index(BillboardDirectionPosition(kind)), kParameterFloat3, direction);
 }
 
 void CBillboardAccessory::Apply(CShader* shader)
 {
-    const Table kind = kKindTable[m_kind];
+    const BillboardTable kind = kKindTable[m_kind];
     CShaderParameterSet* set = shader->GetOwnSet();
     const CRenderContext* context = shader->GetRenderContext();
-    if (kind == Table::None || set == nullptr || context == nullptr)
+    if (kind == BillboardTable::None || set == nullptr || context == nullptr)
         return;
-    if (kind == Table::C) {
+    if (kind == BillboardTable::C) {
         if (!Uses(set, 0) && !Uses(set, 1))
             return;
-        const DrawInputs in = ReadInputs(*context, m_s3d);
+        const BillboardInputs in = ReadBillboardInputs(*context, m_s3d);
         set->SetFloatVector(Index(0), kParameterFloat3, &in.facing->eye);
         const Vector4 axis = BillboardNormalized3(in.up, 0.0f);
         set->SetFloatVector(Index(1), kParameterFloat3, &axis);
@@ -360,10 +360,10 @@ void CBillboardAccessory::Apply(CShader* shader)
             WriteDirection(set, 0.0f, 1.0f);
         return;
     }
-    const bool scaled = kind == Table::B;
+    const bool scaled = kind == BillboardTable::B;
     if (!Uses(set, 0) && !Uses(set, 1) && !(scaled && Uses(set, 2)))
         return;
-    const DrawInputs in = ReadInputs(*context, m_s3d);
+    const BillboardInputs in = ReadBillboardInputs(*context, m_s3d);
     const S_CAMERA& current = *in.current;
     const Matrix44& v = in.facing->rolledView;
     const Vector4 towardsEye = in.facing->eye - in.facing->target;
@@ -372,40 +372,40 @@ void CBillboardAccessory::Apply(CShader* shader)
     Matrix44 x = current.viewProjection;
     switch (m_kind) {
     case 0:
-        m = ColumnScale(BillboardTransposed(v), in.scale);
+        m = BillboardColumnScale(BillboardTransposed(v), in.scale);
         break;
     case 1:
     case 7:
-        m = ColumnScale(BillboardEyeBasis(towardsEye, in.up), in.scale);
+        m = BillboardColumnScale(BillboardEyeBasis(towardsEye, in.up), in.scale);
         if (m_kind == 7)
             x = in.w2p;
         break;
     case 3:
-        m = ColumnScale(BillboardProjectionBasis(in.w2p, worldUp), in.scale);
+        m = BillboardColumnScale(BillboardProjectionBasis(in.w2p, worldUp), in.scale);
         x = in.w2p;
         break;
     case 4:
     case 5:
-        m = ColumnScale(BillboardProjectionBasis(in.w2p, in.up), in.scale);
+        m = BillboardColumnScale(BillboardProjectionBasis(in.w2p, in.up), in.scale);
         x = in.w2p;
         break;
     case 6: {
-        m_localToWorld = ColumnScale(BillboardTransposed(v), in.scale);
+        m_localToWorld = BillboardColumnScale(BillboardTransposed(v), in.scale);
         Matrix44 c = BillboardIdentity();
         for (int i = 0; i < 3; ++i)
             c.r[i] = Vector4{Math::Lane(v.r[0], i), Math::Lane(v.r[1], i), Math::Lane(v.r[2], i), 0.0f};
         c.r[3] = Vector4{-Math::Vector3Dot(v.r[3], v.r[0]), -Math::Vector3Dot(v.r[3], v.r[1]),
                          -Math::Vector3Dot(v.r[3], v.r[2]), 1.0f};
-        m_localToProjection = ColumnScale(Math::MatrixMultiply(c, in.w2p), in.scale);
+        m_localToProjection = BillboardColumnScale(Math::MatrixMultiply(c, in.w2p), in.scale);
         set->MarkDirtyRange(Index(0), 0, 3);
         set->MarkDirtyRange(Index(1), 0, 3);
         return;
     }
     case 10:
-        m = RowScale(Math::MatrixMultiply(RollZ(ObjectRoll(in) - current.roll), BillboardTransposed(v)), in.scale);
+        m = BillboardRowScale(Math::MatrixMultiply(BillboardRollZ(BillboardObjectRoll(in) - current.roll), BillboardTransposed(v)), in.scale);
         break;
     case 11:
-        m = RowScale(Math::MatrixMultiply(RollZ(ObjectRoll(in)), BillboardEyeBasis(towardsEye, worldUp)), in.scale);
+        m = BillboardRowScale(Math::MatrixMultiply(BillboardRollZ(BillboardObjectRoll(in)), BillboardEyeBasis(towardsEye, worldUp)), in.scale);
         break;
     default:
         return;
@@ -425,7 +425,7 @@ void CBillboardAccessory::Apply(CShader* shader)
             b = v.r[1].z * v.r[0].x - v.r[1].x * v.r[0].z;
         }
     } else if (m_kind == 1 || m_kind == 11) {
-        DirectionSource(m, &a, &b);
+        BillboardDirectionSource(m, &a, &b);
     } else {
         return;
     }
@@ -437,7 +437,7 @@ uint32_t CBillboardCreator::GetParameterCount(const S_SHADER_ACCESSORY_ENTRY* en
     const int32_t kind = GetAttributeValue(entry, "Type", -1);
     if (kind < 0 || kind >= kBillboardKinds)
         return 0;
-    return BaseCount(kKindTable[kind]) + SwitchCount(GetAttributeValue(entry, "Switch", 0));
+    return BillboardBaseCount(kKindTable[kind]) + BillboardSwitchCount(GetAttributeValue(entry, "Switch", 0));
 }
 
 bool CBillboardCreator::Construct(void* memory, const S_SHADER_ACCESSORY_ENTRY* entry, CShaderFile*)

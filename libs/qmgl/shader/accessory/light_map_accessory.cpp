@@ -15,36 +15,36 @@
 namespace qmgl {
 namespace {
 
-constexpr uint8_t kVertex = 1, kPixel = 2;
+constexpr uint8_t kLightMapVertex = 1, kLightMapPixel = 2;
 const S_SHADER_PARAMETER_DESC kLightMapParameters[kLightMapParameterCount] = {
-    {"bIgnoreAlbedo", kPixel, kParameterBool, 0},
-    {"lmDiffuseScaler0", kPixel, kParameterFloat3, 0},
-    {"lmDiffuseScaler1", kPixel, kParameterFloat3, 0},
-    {"lmDiffuseScaler2", kPixel, kParameterFloat3, 0},
-    {"lmDiffuseScaler3", kPixel, kParameterFloat3, 0},
-    {"lmDiffuseScaler4", kPixel, kParameterFloat3, 0},
-    {"lmDiffuseScaler5", kPixel, kParameterFloat3, 0},
-    {"lmDiffuseScaler6", kPixel, kParameterFloat3, 0},
-    {"lmSpecularScaler0", kPixel, kParameterFloat3, 0},
-    {"lmSpecularScaler1", kPixel, kParameterFloat3, 0},
-    {"lmSpecularScaler2", kPixel, kParameterFloat3, 0},
-    {"lmShadowScaler", kPixel, kParameterFloat3, 0},
-    {"lmStageSize", kVertex, kParameterFloat2, 0},
-    {"lmOwnAmbient", kPixel, kParameterFloat3, 0},
-    {"bSwapLMR2A", kPixel, kParameterBool, 0},
-    {"fMaxOcclusion", kVertex | kPixel, kParameterFloat, 0},
-    {"fDOFade", kPixel, kParameterFloat, 0},
-    {"lmInfo", kPixel, kParameterFloat4, 0},
-    {"lmHDRParam", kPixel, kParameterFloat, 0},
-    {"lmAmbientDiffuseScaler", kPixel, kParameterFloat, 0},
+    {"bIgnoreAlbedo", kLightMapPixel, kParameterBool, 0},
+    {"lmDiffuseScaler0", kLightMapPixel, kParameterFloat3, 0},
+    {"lmDiffuseScaler1", kLightMapPixel, kParameterFloat3, 0},
+    {"lmDiffuseScaler2", kLightMapPixel, kParameterFloat3, 0},
+    {"lmDiffuseScaler3", kLightMapPixel, kParameterFloat3, 0},
+    {"lmDiffuseScaler4", kLightMapPixel, kParameterFloat3, 0},
+    {"lmDiffuseScaler5", kLightMapPixel, kParameterFloat3, 0},
+    {"lmDiffuseScaler6", kLightMapPixel, kParameterFloat3, 0},
+    {"lmSpecularScaler0", kLightMapPixel, kParameterFloat3, 0},
+    {"lmSpecularScaler1", kLightMapPixel, kParameterFloat3, 0},
+    {"lmSpecularScaler2", kLightMapPixel, kParameterFloat3, 0},
+    {"lmShadowScaler", kLightMapPixel, kParameterFloat3, 0},
+    {"lmStageSize", kLightMapVertex, kParameterFloat2, 0},
+    {"lmOwnAmbient", kLightMapPixel, kParameterFloat3, 0},
+    {"bSwapLMR2A", kLightMapPixel, kParameterBool, 0},
+    {"fMaxOcclusion", kLightMapVertex | kLightMapPixel, kParameterFloat, 0},
+    {"fDOFade", kLightMapPixel, kParameterFloat, 0},
+    {"lmInfo", kLightMapPixel, kParameterFloat4, 0},
+    {"lmHDRParam", kLightMapPixel, kParameterFloat, 0},
+    {"lmAmbientDiffuseScaler", kLightMapPixel, kParameterFloat, 0},
 };
 const S_SHADER_PARAMETER_TABLE kLightMapTable = {nullptr, 0, kLightMapParameterCount, kLightMapParameters};
 
 // The light-map texture's record: two words and the HDR float.
 constexpr uint16_t kLightMapRecord = 17;
-constexpr Math::Vector4 kOne{1, 1, 1, 1};
-constexpr Math::Vector4 kNeutral{0, 0, 0, 1};
-constexpr Math::Vector4 kZero{0, 0, 0, 0};
+constexpr Math::Vector4 kLightMapOne{1, 1, 1, 1};
+constexpr Math::Vector4 kLightMapNeutral{0, 0, 0, 1};
+constexpr Math::Vector4 kLightMapZero{0, 0, 0, 0};
 
 // Under the reference-count lock.
 CShaderParameterSet* s_sharedSet = nullptr;
@@ -52,12 +52,12 @@ int32_t s_instanceCount = 0;
 // Set by the application before drawing.
 CLightMapSettings* s_current = nullptr;
 
-struct ReferenceLock {
-    ReferenceLock() { EnterReferenceCountLock(); }
-    ~ReferenceLock() { LeaveReferenceCountLock(); }
+struct LightMapReferenceLock {
+    LightMapReferenceLock() { EnterReferenceCountLock(); }
+    ~LightMapReferenceLock() { LeaveReferenceCountLock(); }
 };
 
-void Write(CShaderParameterSet* set, int32_t index, int32_t type, const void* data)
+void WriteLightMapValue(CShaderParameterSet* set, int32_t index, int32_t type, const void* data)
 {
     set->SetFloatVector(index, type, data);
 }
@@ -91,7 +91,7 @@ CLightMapSettings* CLightMapSettings::Create(IMemoryAllocator* allocator)
 
 bool CLightMapSettings::Init(IMemoryAllocator* allocator)
 {
-    ReferenceLock lock;
+    LightMapReferenceLock lock;
     ++s_instanceCount;
     m_allocator = allocator;
     return true;
@@ -112,7 +112,7 @@ void CLightMapSettings::Destroy()
 
 CShaderParameterSet* CLightMapSettings::EnsureSharedSet(IMemoryAllocator* allocator)
 {
-    ReferenceLock lock;
+    LightMapReferenceLock lock;
     if (s_sharedSet == nullptr)
         s_sharedSet = CShaderParameterSet::Create(allocator, &kLightMapTable, 0);
     return s_sharedSet;
@@ -120,19 +120,19 @@ CShaderParameterSet* CLightMapSettings::EnsureSharedSet(IMemoryAllocator* alloca
 
 CShaderParameterSet* CLightMapSettings::GetSharedSet()
 {
-    ReferenceLock lock;
+    LightMapReferenceLock lock;
     return s_sharedSet;
 }
 
 void CLightMapSettings::SetSharedSet(CShaderParameterSet* set)
 {
-    ReferenceLock lock;
+    LightMapReferenceLock lock;
     s_sharedSet = set;
 }
 
 void CLightMapSettings::ReleaseShared()
 {
-    ReferenceLock lock;
+    LightMapReferenceLock lock;
     if (--s_instanceCount > 0 || s_sharedSet == nullptr)
         return;
     s_instanceCount = 0;
@@ -142,16 +142,16 @@ void CLightMapSettings::ReleaseShared()
 
 int32_t CLightMapSettings::GetInstanceCount()
 {
-    ReferenceLock lock;
+    LightMapReferenceLock lock;
     return s_instanceCount;
 }
 
 void CLightMapSettings::Preset(uint32_t diffuseMask, uint32_t specularMask)
 {
     for (uint32_t i = 0; i < 7; ++i)
-        diffuseScalers[i] = (diffuseMask >> i & 1) != 0 ? kOne : kNeutral;
+        diffuseScalers[i] = (diffuseMask >> i & 1) != 0 ? kLightMapOne : kLightMapNeutral;
     for (uint32_t i = 0; i < 3; ++i)
-        specularScalers[i] = (specularMask >> i & 1) != 0 ? kOne : kNeutral;
+        specularScalers[i] = (specularMask >> i & 1) != 0 ? kLightMapOne : kLightMapNeutral;
 }
 
 void CLightMapSettings::PresetA() { Preset(1u << 1, 1u << 1); }
@@ -168,10 +168,10 @@ void CLightMapSettings::Upload(bool lightMapFound, bool shadowReceiver)
     if (set == nullptr)
         return;
     const int32_t ignoreAlbedo = useAlbedo ? 0 : 1;
-    Write(set, kLmIgnoreAlbedo, kParameterBool, &ignoreAlbedo);
+    WriteLightMapValue(set, kLmIgnoreAlbedo, kParameterBool, &ignoreAlbedo);
     const int32_t swap = swapRedToAlpha;
-    Write(set, kLmSwapR2A, kParameterBool, &swap);
-    Write(set, kLmStageSize, kParameterFloat2, stageSize);
+    WriteLightMapValue(set, kLmSwapR2A, kParameterBool, &swap);
+    WriteLightMapValue(set, kLmStageSize, kParameterFloat2, stageSize);
 
     Math::Vector4 diffuse[7];
     Math::Vector4 specular[3];
@@ -180,31 +180,31 @@ void CLightMapSettings::Upload(bool lightMapFound, bool shadowReceiver)
     std::memcpy(specular, specularScalers, sizeof(specular));
     if (!(lightMapEnabled && lightMapFound) && !keepValues) {
         for (Math::Vector4& d : diffuse)
-            d = kNeutral;
+            d = kLightMapNeutral;
         for (Math::Vector4& s : specular)
-            s = kNeutral;
-        shadow = kNeutral;
+            s = kLightMapNeutral;
+        shadow = kLightMapNeutral;
         if (neutralMode < 1) {
-            diffuse[2] = kOne;
-            specular[2] = kOne;
-            shadow = kZero;
+            diffuse[2] = kLightMapOne;
+            specular[2] = kLightMapOne;
+            shadow = kLightMapZero;
         }
     }
     if (!shadowReceiver)
-        shadow = kZero;
+        shadow = kLightMapZero;
     for (int32_t i = 0; i < 7; ++i)
-        Write(set, kLmDiffuseScaler0 + i, kParameterFloat3, &diffuse[i]);
+        WriteLightMapValue(set, kLmDiffuseScaler0 + i, kParameterFloat3, &diffuse[i]);
     for (int32_t i = 0; i < 3; ++i)
-        Write(set, kLmSpecularScaler0 + i, kParameterFloat3, &specular[i]);
-    Write(set, kLmShadowScaler, kParameterFloat3, &shadow);
-    Write(set, kLmOwnAmbient, kParameterFloat3, &ownAmbient);
-    Write(set, kLmMaxOcclusion, kParameterFloat, &maxOcclusion);
-    Write(set, kLmFade, kParameterFloat, &fade);
+        WriteLightMapValue(set, kLmSpecularScaler0 + i, kParameterFloat3, &specular[i]);
+    WriteLightMapValue(set, kLmShadowScaler, kParameterFloat3, &shadow);
+    WriteLightMapValue(set, kLmOwnAmbient, kParameterFloat3, &ownAmbient);
+    WriteLightMapValue(set, kLmMaxOcclusion, kParameterFloat, &maxOcclusion);
+    WriteLightMapValue(set, kLmFade, kParameterFloat, &fade);
     const float info[4] = {static_cast<float>(lightMapInfo[0]), static_cast<float>(lightMapInfo[1]),
                            static_cast<float>(lightMapInfo[2]), static_cast<float>(lightMapInfo[3])};
-    Write(set, kLmInfo, kParameterFloat4, info);
-    Write(set, kLmHdrParam, kParameterFloat, &hdrParameter);
-    Write(set, kLmAmbientDiffuseScaler, kParameterFloat, &ambientDiffuseScaler);
+    WriteLightMapValue(set, kLmInfo, kParameterFloat4, info);
+    WriteLightMapValue(set, kLmHdrParam, kParameterFloat, &hdrParameter);
+    WriteLightMapValue(set, kLmAmbientDiffuseScaler, kParameterFloat, &ambientDiffuseScaler);
 }
 
 void SetCurrentLightMapSettings(CLightMapSettings* settings)
