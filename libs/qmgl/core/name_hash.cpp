@@ -1,5 +1,7 @@
 #include "qmgl/core/name_hash.h"
 
+#include <cstdlib>
+
 namespace qmgl {
 
 uint32_t HashName(const char* text, uint32_t count)
@@ -28,6 +30,13 @@ uint32_t HashNameX27(const char* text)
     for (; *text != 0; ++text)
         hash = hash * 27u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*text)));
     return hash;
+}
+
+uint32_t HashNameOrHex(const char* text, uint32_t count)
+{
+    if (text != nullptr && count > 0 && text[0] == '@')
+        return static_cast<uint32_t>(std::strtoul(text + 1, nullptr, 16));
+    return HashName(text, count);
 }
 
 }  // namespace qmgl

@@ -13,6 +13,10 @@ namespace qmgl {
 // after `count` characters, whichever comes first. Null text hashes to 0.
 uint32_t HashName(const char* text, uint32_t count);
 
+// With count > 0 and a leading '@', the rest of the text read as a
+// hexadecimal number ("@1F" -> 31); otherwise HashName.
+uint32_t HashNameOrHex(const char* text, uint32_t count);
+
 // The same hash under the name the model code uses.
 inline uint32_t HashNameX31(const char* text, uint32_t count)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/model/fog_block.h"
 
 namespace qmgl {
 
@@ -14,12 +15,6 @@ struct S_CAMERA;
 // Light kinds in the order of every per-kind array: directional, point,
 // spot, hemisphere.
 constexpr uint32_t kLightKinds = 4;
-
-// Six float4 of fog values (96 bytes).
-struct SFogBlock {
-    Math::Vector4 rows[6];
-};
-static_assert(sizeof(SFogBlock) == 96, "the fog block is 96 bytes");
 
 struct S_LIGHT_VIEW {
     int32_t counts[kLightKinds];

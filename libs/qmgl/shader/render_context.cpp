@@ -175,6 +175,16 @@ CRenderContext* CRenderContext::Create(CGraphicsDevice* device, IMemoryAllocator
     return context;
 }
 
+CRenderContext* CRenderContext::AcquireCurrent()
+{
+    EnterReferenceCountLock();
+    CRenderContext* instance = s_instance != nullptr && s_instance->m_referenceCount > 0 ? s_instance : nullptr;
+    if (instance != nullptr)
+        ++instance->m_referenceCount;
+    LeaveReferenceCountLock();
+    return instance;
+}
+
 void CRenderContext::Initialise(CGraphicsDevice* device, IMemoryAllocator* allocator)
 {
     CSafeResource::AddRef(device);

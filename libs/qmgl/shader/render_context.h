@@ -45,6 +45,9 @@ enum SelectableParameter : int32_t {
     kSpMap = 8, kSAMap = 9, kSM = 10, kMatIdx = 11, kDirLitCount = 19, kPointLitCount = 20, kSpotLitCount = 21, kHemiLitCount = 22, kSSLoop = 23,
     kJitter = 24, kScat = 25, kSdPlane = 26, kTimer = 30, kWV = 35, kShadowFilter = 41,
 };
+enum LightParameter : int32_t { kAmbLit = 0, kFogCoefficients = 1, kFogColour = 2 };
+constexpr int32_t kFogParam1For3PL = 42;
+constexpr int32_t kFogParam2For3PL = 43;
 enum LightArrayParameter : int32_t { kDirLit = 0, kPointLit = 1, kSpotLit = 2, kHemiLit = 3, kMainLit = 4 };
 constexpr uint32_t kL2WRows = 1536;
 // Texture blend rows: three for each of stages 1-7.
@@ -88,6 +91,14 @@ public:
     // The single instance with one more reference, built on first use from
     // `allocator` (the engine context's when null); null when that fails.
     static CRenderContext* Create(CGraphicsDevice* device, IMemoryAllocator* allocator);
+    // The live instance with one more reference, or null when there is none.
+    static CRenderContext* AcquireCurrent();
+    // Every stage rebinds its sets at its next program setter (a new draw).
+    void RaiseChangeFlags()
+    {
+        for (uint8_t& flag : m_force)
+            flag = 1;
+    }
     // The last reference forgets the single instance in the same critical
     // section that drops the count, so a concurrent Create never revives it.
     uint32_t ReleaseReference() override;
@@ -172,6 +183,23 @@ public:
     // lights-changed flag either way.
     void PushAmbient(const Math::Vector4& ambient);
 
+    // Fog constants (render_context_fog.cpp): copies the block and rewrites
+    // "cFog", "fog" and, by the fog mode, the three-point parameters or
+    // "Scat". Modes 4 and 7 recompute "Scat" in ApplyParameters whenever
+    // the lights changed.
+    void SetFog(const SFogBlock& block);
+    void SetThreePointFog(const SFogBlock& block, CShaderParameterSet* selectable);
+    void UpdateScatteringMode4();
+    void UpdateScatteringMode7();
+
+    // A view whose owner goes away is forgotten, so that nothing reads it later.
+    void ForgetView(const S_LIGHT_VIEW* view)
+    {
+        if (m_lightView == view)
+            m_lightView = nullptr;
+        if (m_scaleView == view)
+            m_scaleView = nullptr;
+    }
     void SetView(const S_LIGHT_VIEW* view) { ApplyView(view, false); }
     void SetViewWithScales(const S_LIGHT_VIEW* view) { ApplyView(view, true); }
     void SetViewProjection(const Math::Matrix44& matrix);

@@ -94,6 +94,14 @@ void CRenderContext::ApplyParameters()
     constexpr uint64_t kDerivedInputs = 1ull << kL2W | 1ull << kW2P | 1ull << kW2S;
     if ((m_sets[kSetSelectable]->m_useMask & kDerivedUses) != 0 && (transform.m_dirtyMask & kDerivedInputs) != 0)
         UpdateDerivedTransforms();
+    // Other fog modes leave the flag raised for a later scattering mode.
+    if (m_lightsChanged != 0 && (m_fogMode == 4 || m_fogMode == 7)) {
+        if (m_fogMode == 4)
+            UpdateScatteringMode4();
+        else
+            UpdateScatteringMode7();
+        m_lightsChanged = 0;
+    }
     for (uint32_t slot = 0; slot < kRenderContextSets; ++slot) {
         CShaderParameterSet* set = m_sets[slot];
         if (slot == kSetLightArray || set == nullptr)

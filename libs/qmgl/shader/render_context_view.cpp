@@ -79,6 +79,7 @@ void CRenderContext::ApplyView(const S_LIGHT_VIEW* view, bool withScales)
     Math::MatrixTranspose(&transposed, camera->rolledView);
     std::memcpy(m_storage->wv, transposed.r, sizeof(m_storage->wv));
     m_sets[kSetSelectable]->MarkDirtyRange(kWV, 0, 3);
+    SetFog(view->fog);
 }
 
 void CRenderContext::SetViewProjection(const Math::Matrix44& matrix)

@@ -188,6 +188,15 @@ public:
     CShaderParameterSet* FindParameterSet(const char* name, int32_t* index) const;
     bool SetParameterByName(const char* name, int32_t type, uint32_t count, const void* value);
     bool ApplyParameterDefaults();
+    // The first shared set whose chain of parameter tables holds `table`, or null.
+    CShaderParameterSet* FindSharedSet(const S_SHADER_PARAMETER_TABLE* table) const;
+    // Puts the set into the first empty shared slot with a reference of its
+    // own; false when all four are taken (or the set is null).
+    bool AttachSharedSet(CShaderParameterSet* set);
+    // Swaps the set of a shared slot (0-3; others are ignored): the new set
+    // gains a reference before the old one loses its own, so handing in
+    // the set already there keeps it alive. Null empties the slot.
+    void ReplaceSharedSet(uint32_t slot, CShaderParameterSet* set);
     // Entry n of the file's defaults block, checked against the image; null when absent.
     const uint8_t* GetDefaultsEntry(uint32_t n) const;
 
@@ -214,6 +223,12 @@ public:
 
     // --- textures, input format, skinning ------------------------------------------------------------
     bool SetTextureSet(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures, uint32_t indexOffset);
+    // A model's 200-byte material record has the description's layout; its
+    // texture indices are relative to `textureBase` of the texture set.
+    bool SetMaterialTextures(const S_TEXTURE_SET_DESC& material, CTextureSet* textures, uint32_t textureBase)
+    {
+        return SetTextureSet(material, textures, textureBase);
+    }
     bool EvaluateTextureLayout(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures);
     void AssignBoundTextures();
     int32_t AssignTexturesInOrder(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures, float* indices,
@@ -335,5 +350,8 @@ protected:
     uint32_t m_flags = 0;
     uint32_t m_droppedStateChanges = 0;
 };
+
+// Flag bit 13 of the shader follows bit 0 of `value` (IsFlag13Set reads it).
+void SetShaderSwitch(CShader* shader, int32_t value);
 
 }  // namespace qmgl

@@ -39,6 +39,7 @@ bool CShader::Begin()
     if (m_context->m_fogMode != m_renderState.fogMode || m_context->m_fogVariant != m_renderState.fogVariant) {
         m_context->m_fogMode = m_renderState.fogMode;
         m_context->m_fogVariant = m_renderState.fogVariant;
+        m_context->SetFog(m_context->m_fog);
     }
     if (BindPassPrograms(0))
         return true;

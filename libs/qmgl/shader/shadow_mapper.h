@@ -19,6 +19,7 @@
 
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
+#include "qmgl/model/camera_parameters.h"
 #include "qmgl/shader/shadow_fits.h"
 #include "qmgl/shader/shadow_projection.h"
 #include "qmgl/shader/shadow_view.h"
@@ -114,6 +115,13 @@ public:
     }
     // Calls of the drawing slots the stand-in records.
     uint32_t GetBeginViewCount() const { return m_beginCount; }
+
+    // What a draw context keeps on the mapper while it draws from the
+    // mapper's point of view: the camera record it copies, the number of
+    // open camera draws, and the cell that names the mapper drawing now.
+    S_CAMERA m_viewCamera{};
+    int32_t m_drawBeginCount = 0;
+    CShadowMapper** m_viewHolder = nullptr;
 
     CParallelShadowFit& ParallelFit() { return m_parallelFit; }
     CPointShadowFit& PointFit() { return m_pointFit; }

@@ -1,0 +1,153 @@
+#include "qmgl/model/mesh_draw_state.h"
+
+#include <cstring>
+
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m_records.h"
+#include "qmgl/shader/shader.h"
+#include "qmgl/shader/shader_texture_set.h"
+
+namespace qmgl {
+namespace {
+
+static_assert(sizeof(S_G1M_MATERIAL) == sizeof(S_TEXTURE_SET_DESC), "a material record is a texture-set description");
+// Render state 4 travels as the alpha reference with function code 4.
+constexpr uint32_t kRenderStateFour = 4;
+constexpr uint32_t kJointMatrixRowBytes = 16;
+
+uint32_t ReadInputFormatWord(const uint8_t* bytes, uint32_t offset)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes + offset, sizeof(value));
+    return value;
+}
+
+}  // namespace
+
+void CMeshDrawState::Reset()
+{
+    lastInputFormat = nullptr;
+    lastMaterial = nullptr;
+    lastTextures = nullptr;
+    lastTextureBase = 0;
+    lastShader = nullptr;
+    lastFormatShader = nullptr;
+    renderState4 = -1;
+}
+
+void CMeshDrawState::EmitSubmeshDraw(const S_G1M_SUBMESH& submesh, CGraphicsDevice* device, const CG1MModel* source)
+{
+    const S_G1M_LAYOUT& layout = *(*source->GetVertexLayouts())[submesh.layoutIndex];
+    const S_G1M_INDEX_BUFFER& indices = (*source->GetIndexBuffers())[submesh.indexBufferIndex];
+    device->BindVertexFormat(layout.format);
+    device->BindIndexBuffer(indices.buffer);
+    const S_G1M_BUFFER_TABLE& buffers = *source->GetVertexBuffers();
+    for (uint32_t stream = 0; stream < layout.streamCount; ++stream) {
+        const S_G1M_BUFFER& buffer = buffers[layout.BufferIndices()[stream]];
+        device->BindVertexBuffer(stream, buffer.buffer, buffer.stride, buffer.offset);
+    }
+    const bool instanced = instanceObject != nullptr;
+    const uint32_t instanceCount = instances.instanceCount[drawMode == 1 ? 1 : 0];
+    for (uint32_t r = 0; r < submesh.rangeCount; ++r) {
+        const S_G1M_DRAW_RANGE& range = submesh.Ranges()[r];
+        const uint32_t first = range.firstIndex + indices.firstIndex;
+        const uint32_t words = instanced ? 4 : 3;
+        uint32_t* command = device->ReserveCommand(words);
+        if (command == nullptr)
+            continue;
+        command[0] = MakeCommand(instanced ? DL_DRAW_INDEXED_INSTANCED : DL_DRAW_INDEXED, range.primitive);
+        command[1] = first;
+        command[2] = range.indexCount;
+        if (instanced)
+            command[3] = instanceCount;
+        device->CountDrawCommand();
+    }
+}
+
+const S_G1M_INPUT_FORMAT* CMeshDrawState::InputFormatOf(const S_G1M_SUBMESH& submesh) const
+{
+    const CG1MModel* source = (submesh.flags & 1) != 0 ? model : secondary;
+    const S_G1M_INPUT_FORMAT_TABLE* table = source != nullptr ? source->GetInputFormats() : nullptr;
+    if (table == nullptr || submesh.inputFormatIndex >= table->count)
+        return nullptr;
+    return &(*table)[submesh.inputFormatIndex];
+}
+
+bool CMeshDrawState::BindFormat(const S_G1M_SUBMESH& submesh, CShader* shader, CGraphicsDevice* device,
+                                bool writeState)
+{
+    const S_G1M_INPUT_FORMAT* record = InputFormatOf(submesh);
+    if (record == nullptr)
+        return false;
+    if (record == lastInputFormat && shader == lastFormatShader)
+        return true;
+    shader->SetInputFormat(ReadInputFormatWord(record->bytes, kInputFormatFlagsOffset),
+                           reinterpret_cast<const float*>(record->bytes));
+    lastInputFormat = record;
+    lastFormatShader = shader;
+    const int32_t state = record->bytes[kInputFormatRenderStateOffset];
+    if (writeState && state != renderState4) {
+        uint32_t* command = device->ReserveCommand(1);
+        if (command != nullptr) {
+            command[0] = MakeCommand(DL_SET_ALPHA_FUNCTION, kRenderStateFour | static_cast<uint32_t>(state) << 8);
+            renderState4 = state;
+        }
+    }
+    return true;
+}
+
+bool CMeshDrawState::BindInputFormat(const S_G1M_SUBMESH& submesh, CShader* shader, CGraphicsDevice* device)
+{
+    return BindFormat(submesh, shader, device, true);
+}
+
+bool CMeshDrawState::BindInputFormatMode1(const S_G1M_SUBMESH& submesh, CShader* shader, CGraphicsDevice* device)
+{
+    return BindFormat(submesh, shader, device, drawMode == 1);
+}
+
+void CMeshDrawState::DrawWith(CShader* shader, CGraphicsDevice* device, int32_t formatBinding)
+{
+    if (entry == nullptr || model == nullptr || shader == nullptr || device == nullptr)
+        return;
+    const bool instancedBlock = instances.instanceCount[0] != 0 || instances.instanceCount[1] != 0;
+    if (instancedBlock && instances.instanceCount[drawMode == 1 ? 1 : 0] == 0)
+        return;
+    entryMatrices = nullptr;
+    if (instances.jointMatrices != nullptr) {
+        uint64_t offset = static_cast<uint64_t>(entry->paletteOffset) * instances.rowsPerJoint * kJointMatrixRowBytes;
+        if (instances.matrixMode == 2)
+            offset *= 2;
+        entryMatrices = instances.jointMatrices + offset;
+    }
+    const S_G1M_SUBMESH_TABLE& submeshes = *model->GetSubmeshes();
+    const S_G1M_MATERIAL_TABLE& materials = *model->GetMaterials();
+    for (uint32_t i = 0; i < entry->submeshCount; ++i) {
+        const S_G1M_SUBMESH& submesh = *submeshes[entry->Submeshes()[i]];
+        if (formatBinding == 0) {
+            if (const S_G1M_INPUT_FORMAT* record = InputFormatOf(submesh))
+                shader->SetInputFormat(ReadInputFormatWord(record->bytes, kInputFormatFlagsOffset),
+                                       reinterpret_cast<const float*>(record->bytes));
+        } else if (formatBinding == 1) {
+            BindInputFormat(submesh, shader, device);
+        } else {
+            BindInputFormatMode1(submesh, shader, device);
+        }
+        // A new shader has not seen the material yet either.
+        const S_G1M_MATERIAL* material = &materials[submesh.materialIndex];
+        if (material != lastMaterial || textures != lastTextures || textureBase != lastTextureBase ||
+            shader != lastShader) {
+            shader->SetMaterialTextures(*reinterpret_cast<const S_TEXTURE_SET_DESC*>(material), textures, textureBase);
+            lastMaterial = material;
+            lastTextures = textures;
+            lastTextureBase = textureBase;
+        }
+        shader->ApplyParameters();
+        EmitSubmeshDraw(submesh, device, model);
+        lastShader = shader;
+    }
+}
+
+}  // namespace qmgl
