@@ -16,10 +16,12 @@
 
 namespace qmgl {
 
+class CCollisionController;
 class CCollisionObject;
 class CCollisionWorld;
 class IMemoryAllocator;
 struct CCollisionBox;
+struct CCollisionCapsule;
 struct CCollisionHeightMap;
 struct CCollisionMesh;
 struct CCollisionPolyhedron;
@@ -66,6 +68,8 @@ public:
     // shape's resource; in no world.
     CCollisionObject* CloneObject(const CCollisionObject* object);
 
+    // A kinematic capsule controller; the caller's reference.
+    CCollisionController* CreateController(const CCollisionCapsule& capsule);
     // A new world appended to the list; the caller's reference.
     CCollisionWorld* CreateWorld(uint64_t minimumCount, const S_COLLISION_WORLD_DESC* desc);
     // Takes the world out of the list (order kept); true also when absent.
