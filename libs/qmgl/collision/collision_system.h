@@ -19,7 +19,12 @@ namespace qmgl {
 class CCollisionController;
 class CCollisionObject;
 class CCollisionWorld;
+class CHeightMapResource;
+class CInputStream;
+class CMeshResource;
+class CPolyhedronResource;
 class IMemoryAllocator;
+struct S_HEIGHT_GRID_DESC;
 struct CCollisionBox;
 struct CCollisionCapsule;
 struct CCollisionHeightMap;
@@ -64,6 +69,32 @@ public:
     CCollisionObject* CreatePolyhedron(const CCollisionPolyhedron& record);
     CCollisionObject* CreateMesh(const CCollisionMesh& record);
     CCollisionObject* CreateHeightMap(const CCollisionHeightMap& record);
+    // Shape sections: each loader checks the whole section (magic, version,
+    // sizes, every array and index) and answers a resource with count 1 or
+    // null; `available` is what the caller's memory holds. A mesh loaded
+    // with ComputesMeshPlanes gets one plane per triangle after the section;
+    // the stream reader never appends planes. Polyhedron copies record
+    // version 51.
+    CMeshResource* LoadMesh(const void* section, uint64_t available);
+    CMeshResource* ReadMesh(CInputStream* stream);
+    CPolyhedronResource* LoadPolyhedron(const void* section, uint64_t available);
+    CPolyhedronResource* ReadPolyhedron(CInputStream* stream);
+    CHeightMapResource* LoadHeightMap(const void* image, uint64_t available);
+    CHeightMapResource* ReadHeightMap(CInputStream* stream);
+    // Null for an empty grid, no heights, a cell size not above 0 or more
+    // than 65,536 samples along an axis. Equal heights store height bits 0.
+    CHeightMapResource* BuildHeightMap(const S_HEIGHT_GRID_DESC& desc);
+    // Objects from resources: at the origin, identity rotation, scale 1.
+    // They add the object's reference on the resource (given back when no
+    // object can be made); the caller keeps its own.
+    CCollisionObject* CreateMeshFromResource(CMeshResource* resource);
+    CCollisionObject* CreatePolyhedronFromResource(CPolyhedronResource* resource);
+    CCollisionObject* CreateMeshShared(const CCollisionMesh& record);
+    CCollisionObject* CreatePolyhedronShared(const CCollisionPolyhedron& record);
+    CCollisionObject* CreateHeightMapFromResource(const CCollisionHeightMap& record);
+    // The record filled from the resource's head.
+    CCollisionObject* MakeHeightMap(CHeightMapResource* resource);
+
     // Same type, shape, rotation and filter bits; one more reference on the
     // shape's resource; in no world.
     CCollisionObject* CloneObject(const CCollisionObject* object);
