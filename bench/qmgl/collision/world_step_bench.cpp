@@ -156,7 +156,8 @@ void BM_WorldStep(benchmark::State& state)
         g_pairsSeen = 0;
         state.ResumeTiming();
         if (!world->Update(false, false, false, true, false, nullptr, nullptr, 0, false)) {
-            state.SkipWithError("step failed");
+            // Only lost pairs fail a step here: a zone's list was full.
+            state.SkipWithError(world->GetDroppedPairs() != 0 ? "a pair list was full" : "step failed");
             break;
         }
         state.PauseTiming();

@@ -412,7 +412,9 @@ void CCollisionWorldMT::Statistics(float mean[3], float deviation[3]) const
     double sum[3] = {0, 0, 0};
     double squares[3] = {0, 0, 0};
     uint64_t count = 0;
-    const uint64_t queueCount = GetQueueCount() < m_capacity ? GetQueueCount() : 0;
+    // A queue filled to exactly the capacity is whole; only beyond it are
+    // the queued objects found through their flags instead.
+    const uint64_t queueCount = GetQueueCount() <= m_capacity ? GetQueueCount() : 0;
     auto add = [&](uint64_t slot) {
         const S_COLLISION_BOUNDS& r = m_bounds[slot];
         if (IsInvalid(r))

@@ -477,4 +477,29 @@ TEST_F(BroadPhaseTest, AScratchStepLeavesTheWorldsBroadPhaseAlone)
     EXPECT_EQ(seen.size(), 39u) << "the world's own step still sees every object queued";
 }
 
+TEST_F(BroadPhaseTest, AQueueFilledToTheCapacityStillPlacesTheZones)
+{
+    qmgl::S_COLLISION_WORLD_DESC desc;
+    desc.capacity = 64;
+    desc.growth = 64;
+    CCollisionWorld* world = rig.system->CreateWorld(0, &desc);
+    ASSERT_NE(world, nullptr);
+    worlds.push_back(world);
+    ASSERT_TRUE(world->AddListener(0, 0, 1, &recorder));
+    std::mt19937 random(64);
+    std::uniform_real_distribution<float> position(0.0f, 12.0f);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(world->AddObject(Box(Vector4{position(random), 0, position(random), 0}, Vector4{1, 1, 1, 0})));
+    ASSERT_EQ(world->GetThreaded()->GetQueueCount(), 64u);
+    std::set<uint32_t> all;
+    for (uint32_t i = 0; i < 64; ++i)
+        all.insert(i);
+    ASSERT_TRUE(Step(world, Way::Serial));
+    const std::vector<Pair> expected = Expected(all);
+    EXPECT_GT(expected.size(), 10u);
+    EXPECT_EQ(Sorted(seen), expected);
+    for (uint32_t f = 0; f < qmgl::kZoneCombinations; ++f)
+        EXPECT_LT(world->GetThreaded()->GetPairList(f).count, expected.size()) << "pairs spread over the zones";
+}
+
 }  // namespace
