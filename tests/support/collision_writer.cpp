@@ -473,7 +473,9 @@ PolyhedronSpec IcosahedronPolyhedron()
 std::vector<uint8_t> CollisionDataImage(const CollisionDataSpec& spec)
 {
     ByteWriter w;
-    const int count = spec.recordCount >= 0 ? spec.recordCount : (spec.kinds.empty() ? 1 : int(spec.kinds.size()));
+    const int count = spec.recordCount != CollisionDataSpec::kCountOfKinds ? spec.recordCount
+                      : spec.kinds.empty()                                  ? 1
+                                                                            : int(spec.kinds.size());
     w.Magic("G1CO").U32(spec.version).U8(0).I8(spec.extraHeaderLength).I8(static_cast<int8_t>(count));
     w.U8(spec.content);
     const size_t totalField = w.Placeholder32();

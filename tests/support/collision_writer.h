@@ -113,7 +113,8 @@ constexpr uint32_t kPolyhedronVertexOctantsField = 32;
 struct CollisionDataSpec {
     uint32_t version = 50;
     int8_t extraHeaderLength = 0;  // that many 0xEE bytes before the body
-    int recordCount = -1;          // -1: the number of kind bytes (or 1)
+    static constexpr int kCountOfKinds = 1000;
+    int recordCount = kCountOfKinds;  // written as a signed byte; default: kinds (or 1)
     uint8_t content = 0;           // 0 primitives, 1 mesh, 2 polyhedron
     std::vector<int8_t> kinds;     // one per record
     // Each record's floats, in order (a kind that takes no record has none).
