@@ -17,28 +17,28 @@
 namespace qmgl {
 namespace {
 
-constexpr S_ALLOCATION_TAG kImageTag{kTagCategoryCollisionData, 0};
+constexpr S_ALLOCATION_TAG kG1coImageTag{kTagCategoryCollisionData, 0};
 
 // Record sizes of the primitive shape kinds 0-3.
-constexpr uint64_t kPrimitiveRecordSizes[4] = {80, 20, 40, 40};
+constexpr uint64_t kG1coRecordSizes[4] = {80, 20, 40, 40};
 
 template <typename T>
-T ReadLE(const uint8_t* p)
+T G1coRead(const uint8_t* p)
 {
     T value;
     std::memcpy(&value, p, sizeof(T));
     return value;
 }
 
-Math::Vector4 ReadVector(const uint8_t* p)
+Math::Vector4 G1coVector(const uint8_t* p)
 {
-    return Math::Vector4{ReadLE<float>(p), ReadLE<float>(p + 4), ReadLE<float>(p + 8), ReadLE<float>(p + 12)};
+    return Math::Vector4{G1coRead<float>(p), G1coRead<float>(p + 4), G1coRead<float>(p + 8), G1coRead<float>(p + 12)};
 }
 
 // Magic, version and record count of a header.
-bool HeaderAccepted(const uint8_t* header)
+bool G1coHeaderAccepted(const uint8_t* header)
 {
-    return ReadLE<uint32_t>(header) == kCollisionDataMagic && ReadLE<uint32_t>(header + 4) >= kMinCollisionDataVersion &&
+    return G1coRead<uint32_t>(header) == kCollisionDataMagic && G1coRead<uint32_t>(header + 4) >= kMinCollisionDataVersion &&
            static_cast<int8_t>(header[10]) >= 1;
 }
 
@@ -79,31 +79,31 @@ bool CCollisionData::LoadPrimitives(CCollisionSystem* system, const uint8_t* bod
         const auto kind = static_cast<int8_t>(body[i]);
         if (kind < 0 || kind > 3)
             continue;  // unknown kinds take no record
-        if (available - at < kPrimitiveRecordSizes[kind])
+        if (available - at < kG1coRecordSizes[kind])
             return false;
         const uint8_t* r = body + at;
         CCollisionObject* object = nullptr;
         switch (kind) {
         case 0: {
             CCollisionBox box;
-            box.Set(ReadVector(r), ReadVector(r + 16), ReadVector(r + 32), ReadVector(r + 48), ReadVector(r + 64));
+            box.Set(G1coVector(r), G1coVector(r + 16), G1coVector(r + 32), G1coVector(r + 48), G1coVector(r + 64));
             object = system->CreateBox(box);
             break;
         }
         case 1:
-            object = system->CreateSphere(ReadVector(r), ReadLE<float>(r + 16));
+            object = system->CreateSphere(G1coVector(r), G1coRead<float>(r + 16));
             break;
         case 2:
-            object = system->CreateCylinder(ReadVector(r), ReadVector(r + 16), ReadLE<float>(r + 32),
-                                            ReadLE<float>(r + 36));
+            object = system->CreateCylinder(G1coVector(r), G1coVector(r + 16), G1coRead<float>(r + 32),
+                                            G1coRead<float>(r + 36));
             break;
         default:
-            object = system->CreateCapsule(ReadVector(r), ReadVector(r + 16), ReadLE<float>(r + 32),
-                                           ReadLE<float>(r + 36));
+            object = system->CreateCapsule(G1coVector(r), G1coVector(r + 16), G1coRead<float>(r + 32),
+                                           G1coRead<float>(r + 36));
             break;
         }
         m_objects[m_count++] = object;
-        at += kPrimitiveRecordSizes[kind];
+        at += kG1coRecordSizes[kind];
     }
     return true;
 }
@@ -111,7 +111,7 @@ bool CCollisionData::LoadPrimitives(CCollisionSystem* system, const uint8_t* bod
 CCollisionData* CCollisionData::Load(CCollisionSystem* system, const void* image, uint64_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(image);
-    if (system == nullptr || bytes == nullptr || size < kCollisionDataHeaderSize || !HeaderAccepted(bytes))
+    if (system == nullptr || bytes == nullptr || size < kCollisionDataHeaderSize || !G1coHeaderAccepted(bytes))
         return nullptr;
     const int64_t bodyOffset = int64_t(kCollisionDataHeaderSize) + static_cast<int8_t>(bytes[9]);
     if (bodyOffset < 0 || static_cast<uint64_t>(bodyOffset) > size)
@@ -160,14 +160,14 @@ CCollisionData* CCollisionData::Read(CCollisionSystem* system, CInputStream* str
 {
     uint8_t header[kCollisionDataHeaderSize];
     if (system == nullptr || stream == nullptr || stream->Read(header, 0, sizeof(header)) != sizeof(header) ||
-        !HeaderAccepted(header))
+        !G1coHeaderAccepted(header))
         return nullptr;
     // A total below the header would make the rest's size wrap.
-    const uint32_t total = ReadLE<uint32_t>(header + 12);
+    const uint32_t total = G1coRead<uint32_t>(header + 12);
     if (total < kCollisionDataHeaderSize)
         return nullptr;
     IMemoryAllocator* allocator = system->GetSecondaryAllocator();
-    auto* image = static_cast<uint8_t*>(allocator->AllocateAligned(total, 16, &kImageTag));
+    auto* image = static_cast<uint8_t*>(allocator->AllocateAligned(total, 16, &kG1coImageTag));
     if (image == nullptr)
         return nullptr;
     std::memcpy(image, header, sizeof(header));
@@ -185,7 +185,7 @@ CCollisionObject* CreateObjectFromBlock(CCollisionSystem* system, const void* bl
 {
     if (system == nullptr || block == nullptr || size < 4)
         return nullptr;
-    const uint32_t magic = ReadLE<uint32_t>(static_cast<const uint8_t*>(block));
+    const uint32_t magic = G1coRead<uint32_t>(static_cast<const uint8_t*>(block));
     CCollisionObject* object = nullptr;
     if (magic == kCollisionDataMagic) {
         CCollisionData* data = CCollisionData::Load(system, block, size);

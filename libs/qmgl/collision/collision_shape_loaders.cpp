@@ -24,11 +24,11 @@ using collision::LoadAt;
 
 namespace {
 
-constexpr S_ALLOCATION_TAG kSectionTag{kTagCategoryCollisionData, 0};
+constexpr S_ALLOCATION_TAG kShapeSectionTag{kTagCategoryCollisionData, 0};
 // Samples along a height-map axis: the header stores samples - 1 in 16 bits.
 constexpr int64_t kMaxHeightMapSamples = 65536;
 
-std::atomic<HeightMapRandomFunction> g_heightMapRandom{&std::rand};
+std::atomic<HeightMapRandomFunction> g_heightMapRandomFunction{&std::rand};
 
 // Magic, version and the section's own size against what is there.
 bool SectionHeaderFits(const uint8_t* section, uint64_t available, uint32_t magic, uint32_t minVersion,
@@ -44,7 +44,7 @@ bool SectionHeaderFits(const uint8_t* section, uint64_t available, uint32_t magi
 
 // The whole section from a stream at its header, in a block of the
 // secondary allocator (null on a bad header or a short read).
-uint8_t* ReadSection(CCollisionSystem* system, CInputStream* stream, uint32_t magic, uint32_t minVersion,
+uint8_t* ReadShapeSection(CCollisionSystem* system, CInputStream* stream, uint32_t magic, uint32_t minVersion,
                      uint64_t headerSize, uint64_t maxSize, uint32_t* size)
 {
     uint8_t header[kPolyhedronSectionHeaderSize];
@@ -52,7 +52,7 @@ uint8_t* ReadSection(CCollisionSystem* system, CInputStream* stream, uint32_t ma
         !SectionHeaderFits(header, UINT64_MAX, magic, minVersion, headerSize, maxSize, size))
         return nullptr;
     IMemoryAllocator* allocator = system->GetSecondaryAllocator();
-    auto* section = static_cast<uint8_t*>(allocator->AllocateAligned(*size, 16, &kSectionTag));
+    auto* section = static_cast<uint8_t*>(allocator->AllocateAligned(*size, 16, &kShapeSectionTag));
     if (section == nullptr)
         return nullptr;
     std::memcpy(section, header, headerSize);
@@ -63,7 +63,7 @@ uint8_t* ReadSection(CCollisionSystem* system, CInputStream* stream, uint32_t ma
     return section;
 }
 
-CCollisionObject* CreateWithReference(CCollisionSystem* system, CCollisionShapeData* data, const void* record,
+CCollisionObject* CreateObjectWithReference(CCollisionSystem* system, CCollisionShapeData* data, const void* record,
                                       bool mesh)
 {
     if (data == nullptr)
@@ -81,7 +81,7 @@ CCollisionObject* CreateWithReference(CCollisionSystem* system, CCollisionShapeD
 
 void SetHeightMapRandomFunction(HeightMapRandomFunction function)
 {
-    g_heightMapRandom.store(function != nullptr ? function : &std::rand);
+    g_heightMapRandomFunction.store(function != nullptr ? function : &std::rand);
 }
 
 CMeshResource* CCollisionSystem::LoadMesh(const void* section, uint64_t available)
@@ -96,7 +96,7 @@ CMeshResource* CCollisionSystem::LoadMesh(const void* section, uint64_t availabl
 CMeshResource* CCollisionSystem::ReadMesh(CInputStream* stream)
 {
     uint32_t size = 0;
-    uint8_t* section = ReadSection(this, stream, kMeshSectionMagic, kMinMeshSectionVersion, kMeshSectionHeaderSize,
+    uint8_t* section = ReadShapeSection(this, stream, kMeshSectionMagic, kMinMeshSectionVersion, kMeshSectionHeaderSize,
                                    UINT32_MAX, &size);
     if (section == nullptr)
         return nullptr;
@@ -118,7 +118,7 @@ CPolyhedronResource* CCollisionSystem::LoadPolyhedron(const void* section, uint6
 CPolyhedronResource* CCollisionSystem::ReadPolyhedron(CInputStream* stream)
 {
     uint32_t size = 0;
-    uint8_t* section = ReadSection(this, stream, kPolyhedronSectionMagic, kMinPolyhedronSectionVersion,
+    uint8_t* section = ReadShapeSection(this, stream, kPolyhedronSectionMagic, kMinPolyhedronSectionVersion,
                                    kPolyhedronSectionHeaderSize, S_MESH_DATA::kMaxPolyhedronSection, &size);
     if (section == nullptr)
         return nullptr;
@@ -156,7 +156,7 @@ CHeightMapResource* CCollisionSystem::BuildHeightMap(const S_HEIGHT_GRID_DESC& d
     const uint64_t imageSize = sizeof(S_QHM_HEADER) + 4 * count;
     if (imageSize > UINT32_MAX)
         return nullptr;
-    void* block = m_allocator->AllocateAligned(CHeightMapResource::kHeadSize + imageSize, 16, &kSectionTag);
+    void* block = m_allocator->AllocateAligned(CHeightMapResource::kHeadSize + imageSize, 16, &kShapeSectionTag);
     if (block == nullptr)
         return nullptr;
     uint8_t* image = static_cast<uint8_t*>(block) + CHeightMapResource::kHeadSize;
@@ -171,7 +171,7 @@ CHeightMapResource* CCollisionSystem::BuildHeightMap(const S_HEIGHT_GRID_DESC& d
     header.maxHeight = highest;
     std::memcpy(image, &header, sizeof(header));
     const float range = highest - lowest;
-    const HeightMapRandomFunction random = g_heightMapRandom.load();
+    const HeightMapRandomFunction random = g_heightMapRandomFunction.load();
     for (uint64_t i = 0; i < count; ++i) {
         // A flat grid has no range to divide by: every sample sits at the
         // lowest height, bits 0.
@@ -196,7 +196,7 @@ CCollisionObject* CCollisionSystem::CreateMeshFromResource(CMeshResource* resour
     record.matrix = Math::IdentityMatrix();
     record.localBounds = view.Node(0).bounds;
     record.data = resource;
-    return CreateWithReference(this, resource, &record, true);
+    return CreateObjectWithReference(this, resource, &record, true);
 }
 
 CCollisionObject* CCollisionSystem::CreatePolyhedronFromResource(CPolyhedronResource* resource)
@@ -206,17 +206,17 @@ CCollisionObject* CCollisionSystem::CreatePolyhedronFromResource(CPolyhedronReso
     if (!CCollisionPolyhedron::ComputeAabb(resource, &record.localBounds))
         return nullptr;
     record.data = resource;
-    return CreateWithReference(this, resource, &record, false);
+    return CreateObjectWithReference(this, resource, &record, false);
 }
 
 CCollisionObject* CCollisionSystem::CreateMeshShared(const CCollisionMesh& record)
 {
-    return CreateWithReference(this, record.data, &record, true);
+    return CreateObjectWithReference(this, record.data, &record, true);
 }
 
 CCollisionObject* CCollisionSystem::CreatePolyhedronShared(const CCollisionPolyhedron& record)
 {
-    return CreateWithReference(this, record.data, &record, false);
+    return CreateObjectWithReference(this, record.data, &record, false);
 }
 
 CCollisionObject* CCollisionSystem::CreateHeightMapFromResource(const CCollisionHeightMap& record)

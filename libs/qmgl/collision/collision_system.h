@@ -95,6 +95,25 @@ public:
     // The record filled from the resource's head.
     CCollisionObject* MakeHeightMap(CHeightMapResource* resource);
 
+    // A "_PLH" polyhedron (count 1) from triangles over 16-byte vertices
+    // (x, y, z read), centred on the vertices' mean unless that lies within
+    // 0.0011920929 of the origin; with `buildLists` the per-octant vertex
+    // and face lists are built over the direction grid (polyhedron_builder.h).
+    // Null for no vertices, more than 65,536, an index beyond them, a
+    // section above 65,535 bytes or failed memory (nothing kept then).
+    // Only method 0 exists; `steps` is not used by it.
+    CPolyhedronResource* BuildPolyhedron(IMemoryAllocator* allocator, const Math::Vector4* vertices,
+                                         uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                         bool buildLists, uint32_t method, uint32_t steps);
+    // Regular prisms of 3 to 256 sides about the y axis (2n vertices,
+    // 12n - 12 indices) built with this system's allocator.
+    static constexpr uint32_t kMinPrismSides = 3;
+    static constexpr uint32_t kMaxPrismSides = 256;
+    static constexpr uint32_t kPrismBuildSteps = 72;
+    CPolyhedronResource* BuildPrismPolyhedron(uint32_t sides, float radius, float halfHeight, bool buildLists);
+    // A polyhedron object of the prism; the build's own reference is dropped.
+    CCollisionObject* CreatePrismPolyhedron(uint32_t sides, float radius, float halfHeight, bool buildLists);
+
     // Same type, shape, rotation and filter bits; one more reference on the
     // shape's resource; in no world.
     CCollisionObject* CloneObject(const CCollisionObject* object);
