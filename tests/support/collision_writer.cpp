@@ -15,7 +15,7 @@ using Math::Vector4;
 namespace {
 
 constexpr uint32_t kPolyhedronVersion = 51;
-constexpr uint32_t kMeshVersion = 1;
+constexpr uint32_t kMeshVersion = 50;
 
 float Lane(const Vector4& v, int i)
 {
@@ -167,7 +167,7 @@ NamedBytes HostileHeightMaps()
 std::vector<uint8_t> MeshBlock(const MeshSpec& spec)
 {
     ByteWriter w;
-    w.Chars("_BVH").U32(kMeshVersion).U32(0);
+    w.Magic("_BVH").U32(kMeshVersion).U32(0);
     const size_t sizeField = w.Placeholder32();
     w.U32(0);
     const size_t nodeField = w.Placeholder32();
@@ -324,7 +324,7 @@ std::vector<uint8_t> PolyhedronBlock(const PolyhedronSpec& input)
         }
     }
     ByteWriter w;
-    w.Chars("_PLH").U32(kPolyhedronVersion).U32(0);
+    w.Magic("_PLH").U32(kPolyhedronVersion).U32(0);
     const size_t sizeField = w.Placeholder32();
     w.U32(static_cast<uint32_t>(spec.triangles.size()));
     const size_t triangleField = w.Placeholder32();
@@ -335,6 +335,7 @@ std::vector<uint8_t> PolyhedronBlock(const PolyhedronSpec& input)
     w.U16(0);
     const size_t octantField = w.Size();
     w.Fill(32);
+    w.F32(spec.centre.x).F32(spec.centre.y).F32(spec.centre.z).F32(0);
     w.PatchHere(triangleField);
     for (const auto& t : spec.triangles)
         w.U16(t[0]).U16(t[1]).U16(t[2]);
@@ -385,7 +386,7 @@ NamedBytes HostilePolyhedronBlocks(const PolyhedronSpec& spec)
     patched("vertex_array_past_the_block", kPolyhedronVertexOffsetField, size - 8, true);
     patched("triangle_count_past_the_block", kPolyhedronTriangleCountField, 20000, false);
     patched("triangle_array_past_the_block", kPolyhedronTriangleOffsetField, size, false);
-    patched("vertex_index_beyond_the_count", 64 + 2, static_cast<uint32_t>(spec.vertices.size()), true);
+    patched("vertex_index_beyond_the_count", 80 + 2, static_cast<uint32_t>(spec.vertices.size()), true);
     patched("vertex_octant_list_past_the_block", kPolyhedronVertexOctantsField + 4 * 3, size - 2, true);
     patched("vertex_octant_count_past_the_block", kPolyhedronVertexOctantsField + 4 * 5 + 2, 40000, true);
     {
@@ -465,6 +466,49 @@ PolyhedronSpec IcosahedronPolyhedron()
     }
     OrientOutward(&spec);
     return spec;
+}
+
+// --- Collision data (G1CO) ----------------------------------------------------
+
+std::vector<uint8_t> CollisionDataImage(const CollisionDataSpec& spec)
+{
+    ByteWriter w;
+    const int count = spec.recordCount != CollisionDataSpec::kCountOfKinds ? spec.recordCount
+                      : spec.kinds.empty()                                  ? 1
+                                                                            : int(spec.kinds.size());
+    w.Magic("G1CO").U32(spec.version).U8(0).I8(spec.extraHeaderLength).I8(static_cast<int8_t>(count));
+    w.U8(spec.content);
+    const size_t totalField = w.Placeholder32();
+    if (spec.extraHeaderLength > 0)
+        w.Fill(static_cast<size_t>(spec.extraHeaderLength), 0xEE);
+    if (spec.content == 1 || spec.content == 2) {
+        w.Bytes(spec.section.data(), spec.section.size());
+    } else {
+        for (int8_t kind : spec.kinds)
+            w.I8(kind);
+        for (const std::vector<float>& record : spec.records) {
+            for (float f : record)
+                w.F32(f);
+        }
+    }
+    std::vector<uint8_t> bytes = w.Take();
+    PatchBytes32(&bytes, totalField, spec.totalSize != 0 ? spec.totalSize : static_cast<uint32_t>(bytes.size()));
+    return bytes;
+}
+
+std::vector<float> BoxRecord(const Vector4& centre, const Vector4& half)
+{
+    return {centre.x, centre.y, centre.z, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, half.x, half.y, half.z, 0};
+}
+
+std::vector<float> SphereRecord(const Vector4& centre, float radius)
+{
+    return {centre.x, centre.y, centre.z, 0, radius};
+}
+
+std::vector<float> AxialRecord(const Vector4& centre, const Vector4& axis, float halfLength, float radius)
+{
+    return {centre.x, centre.y, centre.z, 0, axis.x, axis.y, axis.z, 0, halfLength, radius};
 }
 
 }  // namespace testsupport

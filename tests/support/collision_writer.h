@@ -88,6 +88,8 @@ struct PolyhedronSpec {
     std::array<std::vector<uint16_t>, 8> vertexOctants;
     std::array<std::vector<uint16_t>, 8> faceOctants;
     bool hasFaceOctants = false;
+    // The centre the builder took off the vertices (header bytes 64-79).
+    Math::Vector4 centre{0, 0, 0, 0};
 };
 
 std::vector<uint8_t> PolyhedronBlock(const PolyhedronSpec& spec);
@@ -105,6 +107,28 @@ constexpr uint32_t kPolyhedronVertexCountField = 24;
 constexpr uint32_t kPolyhedronVertexOffsetField = 28;
 constexpr uint32_t kPolyhedronFaceTableField = 30;
 constexpr uint32_t kPolyhedronVertexOctantsField = 32;
+
+// --- Collision data (G1CO) ---
+
+struct CollisionDataSpec {
+    uint32_t version = 50;
+    int8_t extraHeaderLength = 0;  // that many 0xEE bytes before the body
+    static constexpr int kCountOfKinds = 1000;
+    int recordCount = kCountOfKinds;  // written as a signed byte; default: kinds (or 1)
+    uint8_t content = 0;           // 0 primitives, 1 mesh, 2 polyhedron
+    std::vector<int8_t> kinds;     // one per record
+    // Each record's floats, in order (a kind that takes no record has none).
+    std::vector<std::vector<float>> records;
+    std::vector<uint8_t> section;  // the "_BVH" or "_PLH" body
+    uint32_t totalSize = 0;        // 0: the image's size
+};
+
+std::vector<uint8_t> CollisionDataImage(const CollisionDataSpec& spec);
+// The float records of the primitive kinds: a box with the world axes, a
+// sphere, and a cylinder or capsule along `axis`.
+std::vector<float> BoxRecord(const Math::Vector4& centre, const Math::Vector4& half);
+std::vector<float> SphereRecord(const Math::Vector4& centre, float radius);
+std::vector<float> AxialRecord(const Math::Vector4& centre, const Math::Vector4& axis, float halfLength, float radius);
 
 void PatchBytes32(std::vector<uint8_t>* bytes, size_t at, uint32_t value);
 void PatchBytes16(std::vector<uint8_t>* bytes, size_t at, uint16_t value);

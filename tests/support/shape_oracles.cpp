@@ -451,4 +451,93 @@ std::vector<std::pair<uint32_t, uint32_t>> StrictOverlapPairs(const std::vector<
     return pairs;
 }
 
+namespace {
+
+struct D3 {
+    double x, y, z;
+};
+
+D3 ToD3(const Math::Vector4& v)
+{
+    return D3{v.x, v.y, v.z};
+}
+
+D3 operator-(const D3& a, const D3& b)
+{
+    return D3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+D3 operator+(const D3& a, const D3& b)
+{
+    return D3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+D3 operator*(const D3& a, double s)
+{
+    return D3{a.x * s, a.y * s, a.z * s};
+}
+
+double DotD(const D3& a, const D3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+double Clamp01(double v)
+{
+    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
+}  // namespace
+
+double SegmentDistance(const qmgl::CCollisionSegment& a, const qmgl::CCollisionSegment& b)
+{
+    const D3 p1 = ToD3(a.p0);
+    const D3 q1 = ToD3(a.p1);
+    const D3 p2 = ToD3(b.p0);
+    const D3 q2 = ToD3(b.p1);
+    const D3 d1 = q1 - p1;
+    const D3 d2 = q2 - p2;
+    const D3 r = p1 - p2;
+    const double aa = DotD(d1, d1);
+    const double ee = DotD(d2, d2);
+    const double f = DotD(d2, r);
+    double s = 0.0;
+    double t = 0.0;
+    if (aa <= 1e-18 && ee <= 1e-18) {
+        s = t = 0.0;
+    } else if (aa <= 1e-18) {
+        t = Clamp01(f / ee);
+    } else {
+        const double c = DotD(d1, r);
+        if (ee <= 1e-18) {
+            s = Clamp01(-c / aa);
+        } else {
+            const double bb = DotD(d1, d2);
+            const double denom = aa * ee - bb * bb;
+            s = denom > 1e-18 ? Clamp01((bb * f - c * ee) / denom) : 0.0;
+            t = (bb * s + f) / ee;
+            if (t < 0.0) {
+                t = 0.0;
+                s = Clamp01(-c / aa);
+            } else if (t > 1.0) {
+                t = 1.0;
+                s = Clamp01((bb - c) / aa);
+            }
+        }
+    }
+    const D3 diff = (p1 + d1 * s) - (p2 + d2 * t);
+    return std::sqrt(DotD(diff, diff));
+}
+
+double SpherePairDepth(const qmgl::CCollisionSphere& a, const qmgl::CCollisionSphere& b)
+{
+    const D3 d = ToD3(b.centre) - ToD3(a.centre);
+    return double{a.radius} + double{b.radius} - std::sqrt(DotD(d, d));
+}
+
+double CapsulePairDepth(const qmgl::CCollisionCapsule& a, const qmgl::CCollisionCapsule& b)
+{
+    return double{a.radius} + double{b.radius} - SegmentDistance(a.GetSegment(), b.GetSegment());
+}
+
 }  // namespace shapeoracle

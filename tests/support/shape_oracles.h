@@ -90,4 +90,12 @@ float BisectRayHit(const Shape& shape, const qmgl::CCollisionRay& ray, float max
 // testing all pairs.
 std::vector<std::pair<uint32_t, uint32_t>> StrictOverlapPairs(const std::vector<qmgl::CCollisionAabb>& boxes);
 
+// Pair depths from the analytic formulas (in double precision): the sum of
+// the radii less the distance of the centres (spheres) or of the core
+// segments (capsules); positive when the pair overlaps.
+double SpherePairDepth(const qmgl::CCollisionSphere& a, const qmgl::CCollisionSphere& b);
+double CapsulePairDepth(const qmgl::CCollisionCapsule& a, const qmgl::CCollisionCapsule& b);
+// The distance of two segments (exact closest points, double precision).
+double SegmentDistance(const qmgl::CCollisionSegment& a, const qmgl::CCollisionSegment& b);
+
 }  // namespace shapeoracle

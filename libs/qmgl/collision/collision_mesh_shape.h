@@ -124,6 +124,8 @@ struct CCollisionPolyhedron : CCollisionPlacedShape {
     Math::Vector4 ClosestPoint(const Math::Vector4& p, uint64_t* faceIndex = nullptr) const;
     // The support vertex in the world (w 0), the first on ties.
     Math::Vector4 SupportPoint(const Math::Vector4& direction) const;
+    // The same, with the vertex's number (when asked and the shape has one).
+    Math::Vector4 SupportVertex(const Math::Vector4& direction, int32_t* vertexIndex) const;
     // 3 points (a face), 2 (an edge) or 1 (a vertex); 0 for an empty shape.
     int GetSupportFeature(S_SUPPORT_FEATURE* out, const Math::Vector4& direction) const;
     int GetSupportFeatureIndexed(S_SUPPORT_FEATURE* out, uint32_t indices[3], const Math::Vector4& direction) const;

@@ -6,6 +6,7 @@
 
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_capsule.h"
+#include "qmgl/collision/collision_controller.h"
 #include "qmgl/collision/collision_height_map.h"
 #include "qmgl/collision/collision_memory.h"
 #include "qmgl/collision/collision_mesh_shape.h"
@@ -305,6 +306,13 @@ CCollisionObject* CCollisionSystem::CloneObject(const CCollisionObject* source)
         break;
     }
     return object;
+}
+
+CCollisionController* CCollisionSystem::CreateController(const CCollisionCapsule& capsule)
+{
+    // The controller's own count is the caller's reference: a second one
+    // would keep it alive after the caller's only release.
+    return CCollisionController::Create(this, capsule);
 }
 
 CCollisionWorld* CCollisionSystem::CreateWorld(uint64_t minimumCount, const S_COLLISION_WORLD_DESC* desc)

@@ -16,10 +16,17 @@
 
 namespace qmgl {
 
+class CCollisionController;
 class CCollisionObject;
 class CCollisionWorld;
+class CHeightMapResource;
+class CInputStream;
+class CMeshResource;
+class CPolyhedronResource;
 class IMemoryAllocator;
+struct S_HEIGHT_GRID_DESC;
 struct CCollisionBox;
+struct CCollisionCapsule;
 struct CCollisionHeightMap;
 struct CCollisionMesh;
 struct CCollisionPolyhedron;
@@ -62,10 +69,57 @@ public:
     CCollisionObject* CreatePolyhedron(const CCollisionPolyhedron& record);
     CCollisionObject* CreateMesh(const CCollisionMesh& record);
     CCollisionObject* CreateHeightMap(const CCollisionHeightMap& record);
+    // Shape sections: each loader checks the whole section (magic, version,
+    // sizes, every array and index) and answers a resource with count 1 or
+    // null; `available` is what the caller's memory holds. A mesh loaded
+    // with ComputesMeshPlanes gets one plane per triangle after the section;
+    // the stream reader never appends planes. Polyhedron copies record
+    // version 51.
+    CMeshResource* LoadMesh(const void* section, uint64_t available);
+    CMeshResource* ReadMesh(CInputStream* stream);
+    CPolyhedronResource* LoadPolyhedron(const void* section, uint64_t available);
+    CPolyhedronResource* ReadPolyhedron(CInputStream* stream);
+    CHeightMapResource* LoadHeightMap(const void* image, uint64_t available);
+    CHeightMapResource* ReadHeightMap(CInputStream* stream);
+    // Null for an empty grid, no heights, a cell size not above 0 or more
+    // than 65,536 samples along an axis. Equal heights store height bits 0.
+    CHeightMapResource* BuildHeightMap(const S_HEIGHT_GRID_DESC& desc);
+    // Objects from resources: at the origin, identity rotation, scale 1.
+    // They add the object's reference on the resource (given back when no
+    // object can be made); the caller keeps its own.
+    CCollisionObject* CreateMeshFromResource(CMeshResource* resource);
+    CCollisionObject* CreatePolyhedronFromResource(CPolyhedronResource* resource);
+    CCollisionObject* CreateMeshShared(const CCollisionMesh& record);
+    CCollisionObject* CreatePolyhedronShared(const CCollisionPolyhedron& record);
+    CCollisionObject* CreateHeightMapFromResource(const CCollisionHeightMap& record);
+    // The record filled from the resource's head.
+    CCollisionObject* MakeHeightMap(CHeightMapResource* resource);
+
+    // A "_PLH" polyhedron (count 1) from triangles over 16-byte vertices
+    // (x, y, z read), centred on the vertices' mean unless that lies within
+    // 0.0011920929 of the origin; with `buildLists` the per-octant vertex
+    // and face lists are built over the direction grid (polyhedron_builder.h).
+    // Null for no vertices, more than 65,536, an index beyond them, a
+    // section above 65,535 bytes or failed memory (nothing kept then).
+    // Only method 0 exists; `steps` is not used by it.
+    CPolyhedronResource* BuildPolyhedron(IMemoryAllocator* allocator, const Math::Vector4* vertices,
+                                         uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                         bool buildLists, uint32_t method, uint32_t steps);
+    // Regular prisms of 3 to 256 sides about the y axis (2n vertices,
+    // 12n - 12 indices) built with this system's allocator.
+    static constexpr uint32_t kMinPrismSides = 3;
+    static constexpr uint32_t kMaxPrismSides = 256;
+    static constexpr uint32_t kPrismBuildSteps = 72;
+    CPolyhedronResource* BuildPrismPolyhedron(uint32_t sides, float radius, float halfHeight, bool buildLists);
+    // A polyhedron object of the prism; the build's own reference is dropped.
+    CCollisionObject* CreatePrismPolyhedron(uint32_t sides, float radius, float halfHeight, bool buildLists);
+
     // Same type, shape, rotation and filter bits; one more reference on the
     // shape's resource; in no world.
     CCollisionObject* CloneObject(const CCollisionObject* object);
 
+    // A kinematic capsule controller; the caller's reference.
+    CCollisionController* CreateController(const CCollisionCapsule& capsule);
     // A new world appended to the list; the caller's reference.
     CCollisionWorld* CreateWorld(uint64_t minimumCount, const S_COLLISION_WORLD_DESC* desc);
     // Takes the world out of the list (order kept); true also when absent.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "qmgl/collision/collision_controller.h"
 #include "qmgl/collision/collision_memory.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -58,6 +59,57 @@ bool InvokeWithQuery(const CCollisionCallback* callback, void* query)
     copy->~CCollisionCallback();
     return answer;
 }
+
+// Which pair listeners a pass runs.
+constexpr int kAllListeners = 0;
+constexpr int kListenersWithIdZero = 1;
+constexpr int kListenersWithOtherIds = 2;
+// The listener pre-pass splits its pairs over at most this many tasks.
+constexpr uint64_t kMaxFilterTasks = 12;
+
+// One pair of the listener pre-pass.
+struct S_PAIR_FILTER_RECORD {
+    CCollisionObject* a;
+    CCollisionObject* b;
+    int64_t kind;
+    uint64_t accepted;
+    uint64_t reserved;
+};
+
+// Runs the id-0 pair listeners over a range of records; each listener is
+// invoked on a task-local copy, so tasks share nothing but the records'
+// own fields.
+class CPairFilterTask final : public CCollisionTask {
+public:
+    CPairFilterTask(const S_COLLISION_LISTENER* listeners, uint64_t listenerCount, S_PAIR_FILTER_RECORD* records,
+                    uint64_t count)
+        : m_listeners(listeners), m_listenerCount(listenerCount), m_records(records), m_count(count)
+    {
+    }
+    void Run() override
+    {
+        for (uint64_t i = 0; i < m_count; ++i) {
+            S_PAIR_FILTER_RECORD& r = m_records[i];
+            for (uint64_t l = 0; l < m_listenerCount; ++l) {
+                const S_COLLISION_LISTENER& listener = m_listeners[l];
+                if (listener.id != 0 || !CCollisionWorld::ListenerApplies(listener, r.a, r.b))
+                    continue;
+                S_COLLISION_PAIR_QUERY query{r.a, r.b, 0, kPairKindUndecided};
+                if (!InvokeWithQuery(listener.callback, &query)) {
+                    r.accepted = 0;
+                    if (query.kind != kPairKindUndecided)
+                        r.kind = query.kind;
+                }
+            }
+        }
+    }
+
+private:
+    const S_COLLISION_LISTENER* m_listeners;
+    uint64_t m_listenerCount;
+    S_PAIR_FILTER_RECORD* m_records;
+    uint64_t m_count;
+};
 
 }  // namespace
 
@@ -127,6 +179,7 @@ bool CCollisionWorld::Initialize()
         return false;
     m_threaded = ::new (memory) CCollisionWorldMT(m_system, m_settings.implementationAllocator,
                                                   m_system->GetSecondaryAllocator(), &m_objects, m_settings.growth);
+    m_threaded->SetStripCounts(m_settings.stripCount, m_settings.stripCount2);
     if (!m_threaded->Reserve(m_settings.capacity)) {
         m_threaded->~CCollisionWorldMT();
         m_system->GetAllocator()->Free(memory);
@@ -268,6 +321,19 @@ void CCollisionWorld::ForEachObject(CCollisionCallback* callback)
         if (callback->Invoke(m_objects.objects[i], nullptr, nullptr) == 0)
             break;
     }
+}
+
+bool CCollisionWorld::AttachController(CCollisionController* controller)
+{
+    return controller != nullptr && controller->Attach(this);
+}
+
+bool CCollisionWorld::DetachController(CCollisionController* controller)
+{
+    if (controller == nullptr)
+        return false;
+    controller->Detach(this);
+    return true;
 }
 
 void CCollisionWorld::QueueObject(CCollisionObject* object)
@@ -417,9 +483,41 @@ bool CCollisionWorld::RunExtendedJobs(ICollisionExecutor* executor)
     return RunRunner(&m_extendedJobs, true, executor);
 }
 
-bool CCollisionWorld::QueuePairs()
+bool CCollisionWorld::EvaluateListeners(int selection, bool accepted)
 {
-    bool result = true;
+    CCollisionObject* a = m_currentPair.a;
+    CCollisionObject* b = m_currentPair.b;
+    for (uint64_t l = 0; l < m_pairListeners.count; ++l) {
+        const S_COLLISION_LISTENER& listener = m_pairListeners.entries[l];
+        if ((selection == kListenersWithIdZero && listener.id != 0) ||
+            (selection == kListenersWithOtherIds && listener.id == 0) || !ListenerApplies(listener, a, b))
+            continue;
+        S_COLLISION_PAIR_QUERY query{a, b, 0, kPairKindUndecided};
+        if (!InvokeWithQuery(listener.callback, &query)) {
+            accepted = false;
+            if (query.kind != kPairKindUndecided)
+                m_currentPair.kind = query.kind;
+        }
+    }
+    return accepted;
+}
+
+bool CCollisionWorld::QueueCurrentPair(bool accepted)
+{
+    if (!accepted && m_currentPair.kind == kPairKindUndecided)
+        return true;
+    if (m_currentPair.kind == kPairKindUndecided)
+        m_currentPair.kind = kPairKindContact;
+    return QueuePairTest(m_currentPair);
+}
+
+bool CCollisionWorld::QueuePairs(ICollisionExecutor* executor, bool filterWithTasks, bool* queuedAll)
+{
+    uint64_t pairCount = 0;
+    for (uint32_t f = 0; f < kZoneCombinations; ++f)
+        pairCount += m_threaded->GetPairList(f).count;
+    if (filterWithTasks && executor != nullptr && pairCount != 0)
+        return FilterPairsWithTasks(executor, pairCount, queuedAll);
     for (uint32_t f = 0; f < kZoneCombinations; ++f) {
         const S_COLLISION_LIST<uint32_t>& list = m_threaded->GetPairList(f);
         for (uint64_t k = 0; k < list.count; ++k) {
@@ -427,30 +525,61 @@ bool CCollisionWorld::QueuePairs()
             CCollisionObject* a = m_objects.objects[entry & kSlotMask];
             CCollisionObject* b = m_objects.objects[entry >> kSlotShift];
             m_currentPair = S_COLLISION_PAIR_QUERY{a, b, m_currentPair.reserved, kPairKindUndecided};
-            bool accepted = true;
-            for (uint64_t l = 0; l < m_pairListeners.count; ++l) {
-                const S_COLLISION_LISTENER& listener = m_pairListeners.entries[l];
-                if (!ListenerApplies(listener, a, b))
-                    continue;
-                S_COLLISION_PAIR_QUERY query{a, b, 0, kPairKindUndecided};
-                if (!InvokeWithQuery(listener.callback, &query)) {
-                    accepted = false;
-                    if (query.kind != kPairKindUndecided)
-                        m_currentPair.kind = query.kind;
-                }
-            }
-            if (!accepted && m_currentPair.kind == kPairKindUndecided)
-                continue;
-            if (m_currentPair.kind == kPairKindUndecided)
-                m_currentPair.kind = kPairKindContact;
-            result = QueuePairTest(m_currentPair) && result;
+            const bool accepted = EvaluateListeners(kAllListeners, true);
+            *queuedAll = QueueCurrentPair(accepted) && *queuedAll;
         }
     }
-    return result;
+    return true;
+}
+
+bool CCollisionWorld::FilterPairsWithTasks(ICollisionExecutor* executor, uint64_t pairCount, bool* queuedAll)
+{
+    auto* records = static_cast<S_PAIR_FILTER_RECORD*>(
+        m_primary->AllocateAligned(pairCount * sizeof(S_PAIR_FILTER_RECORD), 16, &kCollisionSystemTag));
+    const uint64_t taskCount = pairCount < kMaxFilterTasks ? pairCount : kMaxFilterTasks;
+    auto* tasks = static_cast<CPairFilterTask*>(
+        m_primary->AllocateAligned(taskCount * sizeof(CPairFilterTask), 16, &kCollisionSystemTag));
+    if (records == nullptr || tasks == nullptr) {
+        m_primary->Free(records);
+        m_primary->Free(tasks);
+        return false;
+    }
+    uint64_t n = 0;
+    for (uint32_t f = 0; f < kZoneCombinations; ++f) {
+        const S_COLLISION_LIST<uint32_t>& list = m_threaded->GetPairList(f);
+        for (uint64_t k = 0; k < list.count; ++k, ++n) {
+            const uint32_t entry = list.storage[k];
+            records[n] = S_PAIR_FILTER_RECORD{m_objects.objects[entry & kSlotMask],
+                                              m_objects.objects[entry >> kSlotShift], kPairKindUndecided, 1, 0};
+        }
+    }
+    // n / tasks records each, the first n % tasks taking one more.
+    const uint64_t share = pairCount / taskCount;
+    const uint64_t extra = pairCount % taskCount;
+    executor->Begin(static_cast<uint32_t>(taskCount));
+    uint64_t first = 0;
+    for (uint64_t t = 0; t < taskCount; ++t) {
+        const uint64_t size = share + (t < extra ? 1 : 0);
+        ::new (&tasks[t]) CPairFilterTask(m_pairListeners.entries, m_pairListeners.count, records + first, size);
+        executor->Submit(&tasks[t]);
+        first += size;
+    }
+    executor->Wait();
+    for (uint64_t t = 0; t < taskCount; ++t)
+        tasks[t].~CPairFilterTask();
+    for (uint64_t i = 0; i < pairCount; ++i) {
+        const S_PAIR_FILTER_RECORD& r = records[i];
+        m_currentPair = S_COLLISION_PAIR_QUERY{r.a, r.b, r.reserved, r.kind};
+        const bool accepted = EvaluateListeners(kListenersWithOtherIds, r.accepted != 0);
+        *queuedAll = QueueCurrentPair(accepted) && *queuedAll;
+    }
+    m_primary->Free(tasks);
+    m_primary->Free(records);
+    return true;
 }
 
 bool CCollisionWorld::Update(bool runPairJobsParallel, bool runExtendedJobsParallel, bool stepParallel,
-                             bool resetJobs, bool /*filterPairsWithTasks*/, ICollisionExecutor* executor,
+                             bool resetJobs, bool filterPairsWithTasks, ICollisionExecutor* executor,
                              const CCollisionAabb* regions, uint32_t regionCount, bool /*regionsOnly*/)
 {
     if (!m_system->IsParallel()) {
@@ -474,7 +603,10 @@ bool CCollisionWorld::Update(bool runPairJobsParallel, bool runExtendedJobsParal
         if (m_droppedPairs != 0)
             result = false;
         m_threaded->ResetQueue(true);
-        result = QueuePairs() && result;
+        bool queuedAll = true;
+        if (!QueuePairs(executor, filterPairsWithTasks, &queuedAll))
+            return false;
+        result = queuedAll && result;
     }
     RunRunner(&m_extendedJobs, runExtendedJobsParallel, executor);
     RunRunner(&m_pairJobs, runPairJobsParallel, executor);
@@ -488,6 +620,26 @@ bool CCollisionWorld::UpdateBroadPhase(bool parallel, ICollisionExecutor* execut
     m_threaded->SetParallel(parallel && m_system->IsParallel());
     const bool stepped = m_threaded->Step(executor, regions, regionCount);
     m_dirty = 0;
+    return stepped;
+}
+
+bool CCollisionWorld::RunScratchStep(bool parallel, uint64_t option)
+{
+    CRegistryScope scope(m_registryLock);
+    void* memory = m_primary->AllocateAligned(sizeof(CCollisionWorldMT), kWorldAlignment, &kCollisionSystemTag);
+    if (memory == nullptr)
+        return false;
+    auto* scratch = ::new (memory) CCollisionWorldMT(m_system, m_settings.implementationAllocator, m_secondary,
+                                                     &m_objects, m_settings.growth);
+    scratch->SetStripCounts(m_settings.stripCount, m_settings.stripCount2);
+    scratch->SetOption(option);
+    scratch->SetParallel(parallel && m_system->IsParallel());
+    const uint64_t capacity = m_objects.capacity > m_settings.capacity ? m_objects.capacity : m_settings.capacity;
+    const bool stepped = scratch->Reserve(capacity) && scratch->Step(nullptr, nullptr, 0);
+    if (stepped)
+        scratch->ResetQueue(true);
+    scratch->~CCollisionWorldMT();
+    m_primary->Free(memory);
     return stepped;
 }
 

@@ -25,6 +25,7 @@
 namespace qmgl {
 
 class CCollisionCallback;
+class CCollisionController;
 class CCollisionObject;
 class CCollisionSystem;
 class CCriticalSectionObject;
@@ -104,6 +105,9 @@ public:
     bool ContainsObject(CCollisionObject* object);
     // Stops at the first 0 answer.
     void ForEachObject(CCollisionCallback* callback);
+    // Forward to the controller's Attach and Detach; null answers false.
+    bool AttachController(CCollisionController* controller);
+    bool DetachController(CCollisionController* controller);
     void QueueObject(CCollisionObject* object);
     void QueueObjectAt(uint64_t slot);
     void QueueAllObjects(uint8_t flag);
@@ -129,6 +133,10 @@ public:
                 uint32_t regionCount, bool regionsOnly);
     bool UpdateBroadPhase(bool parallel, ICollisionExecutor* executor, const CCollisionAabb* regions,
                           uint32_t regionCount, bool regionsOnly);
+    // One step of a temporary broad phase over this world's objects (with
+    // `option` stored in its option word), no executor and no regions; the
+    // world's own broad phase is not touched. False when memory runs out.
+    bool RunScratchStep(bool parallel, uint64_t option);
     // Walks the finished records of both runners.
     bool DispatchEvents(bool useTasks, ICollisionExecutor* executor);
 
@@ -141,6 +149,10 @@ public:
     // The next finished record of runner 0 or 1 and its contact data.
     bool NextUnclaimedPairJob(void** contactData, void** record);
     bool NextUnclaimedExtendedJob(void** contactData, void** record);
+
+    // Whether a listener's filter takes the pair (A, B).
+    static bool ListenerApplies(const S_COLLISION_LISTENER& listener, const CCollisionObject* a,
+                                const CCollisionObject* b);
 
     CCollisionJobRunner& GetRunner(uint32_t n) { return n == 0 ? m_pairJobs : m_extendedJobs; }
     void ResetJobs(uint32_t n) { GetRunner(n).ResetCount(); }
@@ -163,9 +175,13 @@ private:
     bool SetListener(S_LISTENER_LIST* list, const S_COLLISION_LISTENER& entry);
     void DetachAll();
     bool RunRunner(CCollisionJobRunner* runner, bool parallel, ICollisionExecutor* executor);
-    bool QueuePairs();
-    static bool ListenerApplies(const S_COLLISION_LISTENER& listener, const CCollisionObject* a,
-                                const CCollisionObject* b);
+    // False only when the listener pre-pass finds no memory.
+    bool QueuePairs(ICollisionExecutor* executor, bool filterWithTasks, bool* queuedAll);
+    bool FilterPairsWithTasks(ICollisionExecutor* executor, uint64_t pairCount, bool* queuedAll);
+    // Runs the pair listeners (all, or those with or without id 0) on the
+    // current pair; false when one refused it.
+    bool EvaluateListeners(int selection, bool accepted);
+    bool QueueCurrentPair(bool accepted);
 
     CCollisionSystem* m_system;
     IMemoryAllocator* m_primary = nullptr;

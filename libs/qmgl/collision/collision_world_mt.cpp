@@ -144,6 +144,7 @@ CCollisionWorldMT::~CCollisionWorldMT()
     m_primary->Free(m_holes);
     m_primary->Free(m_zoneLists[0].storage);
     m_primary->Free(m_scratch);
+    m_primary->Free(m_strips);
     for (auto& list : m_pairLists)
         m_system->Free(list.storage);
 }
@@ -160,10 +161,12 @@ bool CCollisionWorldMT::Reserve(uint64_t capacity)
     const bool wantScratch = m_system->IsParallel();
     if (wantScratch)
         scratch = AllocateArray<S_COLLISION_ZONE_ITEM>(m_primary, capacity * kZoneCombinations);
+    const uint64_t stripWords = (capacity + 31) / 32;
+    auto* strips = AllocateArray<uint32_t>(m_primary, stripWords * kStripBitsets);
     if (bounds == nullptr || queue == nullptr || holes == nullptr || zones == nullptr ||
-        (wantScratch && scratch == nullptr)) {
+        (wantScratch && scratch == nullptr) || strips == nullptr) {
         for (void* p : {static_cast<void*>(bounds), static_cast<void*>(queue), static_cast<void*>(holes),
-                        static_cast<void*>(zones), static_cast<void*>(scratch)})
+                        static_cast<void*>(zones), static_cast<void*>(scratch), static_cast<void*>(strips)})
             m_primary->Free(p);
         return false;
     }
@@ -173,6 +176,17 @@ bool CCollisionWorldMT::Reserve(uint64_t capacity)
         std::memcpy(queue, m_queue, kept * sizeof(CCollisionObject*));
         std::memcpy(holes, m_holes, kept * sizeof(uint64_t));
     }
+    // Records of slots never stepped read as boxes of no extent anywhere,
+    // so that a step that has not computed them pairs nothing with them.
+    for (uint64_t s = kept; s < capacity; ++s)
+        bounds[s] = S_COLLISION_BOUNDS{{FLT_MAX, FLT_MAX, FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}, 0};
+    std::memset(strips, 0, stripWords * kStripBitsets * sizeof(uint32_t));
+    const uint64_t keptWords = m_stripWords < stripWords ? m_stripWords : stripWords;
+    for (uint64_t i = 0; m_strips != nullptr && i < kStripBitsets; ++i)
+        std::memcpy(strips + i * stripWords, m_strips + i * m_stripWords, keptWords * sizeof(uint32_t));
+    m_primary->Free(m_strips);
+    m_strips = strips;
+    m_stripWords = stripWords;
     m_primary->Free(m_bounds);
     m_primary->Free(m_queue);
     m_primary->Free(m_holes);
@@ -226,6 +240,7 @@ void CCollisionWorldMT::RemoveSlot(CCollisionObject* removed, uint64_t slot, uin
             break;
         }
     }
+    SwapStripBits(slot, last);
     CCollisionAabb bounds;
     removed->GetWorldBounds(&bounds);
     Merge(&m_removedBox, bounds);
@@ -397,7 +412,9 @@ void CCollisionWorldMT::Statistics(float mean[3], float deviation[3]) const
     double sum[3] = {0, 0, 0};
     double squares[3] = {0, 0, 0};
     uint64_t count = 0;
-    const uint64_t queueCount = GetQueueCount() < m_capacity ? GetQueueCount() : 0;
+    // A queue filled to exactly the capacity is whole; only beyond it are
+    // the queued objects found through their flags instead.
+    const uint64_t queueCount = GetQueueCount() <= m_capacity ? GetQueueCount() : 0;
     auto add = [&](uint64_t slot) {
         const S_COLLISION_BOUNDS& r = m_bounds[slot];
         if (IsInvalid(r))
@@ -432,16 +449,35 @@ void CCollisionWorldMT::Statistics(float mean[3], float deviation[3]) const
     }
 }
 
+bool CCollisionWorldMT::UsesOpenMp(ICollisionExecutor* executor) const
+{
+#if defined(QM_HAVE_OPENMP)
+    return executor == nullptr && m_parallel != 0 && m_scratch != nullptr;
+#else
+    (void)executor;
+    return false;
+#endif
+}
+
 void CCollisionWorldMT::SweepAll(ICollisionExecutor* executor, const S_SWEEP_CONTEXT& context, uint64_t n)
 {
 #if defined(QM_HAVE_OPENMP)
-    if (executor == nullptr && m_parallel != 0 && m_scratch != nullptr) {
+    if (UsesOpenMp(executor)) {
         uint64_t dropped = 0;
-#pragma omp parallel for schedule(static, 1) num_threads(static_cast<int>(m_teamSize)) reduction(+ : dropped)
-        for (int f = 0; f < static_cast<int>(kZoneCombinations); ++f) {
-            S_COLLISION_LIST<S_COLLISION_ZONE_ITEM> scratch{0, n, m_scratch + uint64_t(f) * m_capacity};
-            const S_PAIR_OUTPUT out{&m_pairLists[f], &CCollisionWorldMT::GrowPairList, this};
-            dropped += SweepZone(out, m_zoneLists[f / kSubZoneCount], &scratch, static_cast<uint32_t>(f), context);
+#pragma omp parallel num_threads(static_cast<int>(m_teamSize))
+        {
+#pragma omp for schedule(static, 1) nowait reduction(+ : dropped)
+            for (int f = 0; f < static_cast<int>(kZoneCombinations); ++f) {
+                S_COLLISION_LIST<S_COLLISION_ZONE_ITEM> scratch{0, n, m_scratch + uint64_t(f) * m_capacity};
+                const S_PAIR_OUTPUT out{&m_pairLists[f], &CCollisionWorldMT::GrowPairList, this};
+                dropped +=
+                    SweepZone(out, m_zoneLists[f / kSubZoneCount], &scratch, static_cast<uint32_t>(f), context);
+            }
+            // The sweeps do not read the strips: each axis is rebuilt in full
+            // beside them.
+#pragma omp for schedule(static, 1) nowait
+            for (int which = 0; which < 2; ++which)
+                RebuildStrips(static_cast<uint32_t>(which));
         }
         m_droppedPairs.fetch_add(dropped, std::memory_order_relaxed);
         return;
@@ -493,6 +529,7 @@ bool CCollisionWorldMT::Step(ICollisionExecutor* executor, const CCollisionAabb*
     if (m_capacity < n && !Reserve(n + m_growth))
         return false;
     m_slotCount = n;
+    m_stripBitCount = n;
     if (n == 0)
         return true;
     m_boundsRebuilt = 0;
@@ -500,13 +537,20 @@ bool CCollisionWorldMT::Step(ICollisionExecutor* executor, const CCollisionAabb*
     if (!UpdateBounds(executor, &queued))
         return false;
     UpdateWorldBox(queued, n);
+    SetStripGrid();
     float mean[3];
     float deviation[3];
     Statistics(mean, deviation);
     const float qmax[3] = {queued.max.x, queued.max.y, queued.max.z};
     const float qmin[3] = {queued.min.x, queued.min.y, queued.min.z};
     BuildZoneLayout(&m_layout, qmax, qmin, mean, deviation);
-    AssignZones(m_zoneLists, m_bounds, n, m_layout);
+    if (UsesOpenMp(executor)) {
+        AssignZones(m_zoneLists, m_bounds, n, m_layout);
+    } else {
+        // A queue that overflowed no longer names every changed slot.
+        UpdateAllStrips(executor, m_boundsRebuilt != 0 || GetQueueCount() > m_capacity);
+        AssignZonesFromStrips();
+    }
     const S_SWEEP_CONTEXT context{&m_layout, m_registry->objects, regions, regionCount};
     SweepAll(executor, context, n);
     return true;

@@ -4,6 +4,12 @@
 // statistics of the queued objects (zoned_sweep.h) and writes the candidate
 // pairs of at least one queued object into 32 pair lists.
 //
+// It also keeps strips: a coarse grid over the horizontal plane, up to 64
+// bands along each of two axes, each a bitset of the slots whose boxes
+// reach strictly into the band. The step lists in zones only the slots the
+// strips place in the zones' rectangle, and queries find their candidates
+// through GatherStripCandidates.
+//
 // A step runs on the calling thread, on an OpenMP team (parallel flag set,
 // no executor, a build with OpenMP), or as tasks on a caller's executor; all
 // three give the same pairs.
@@ -40,6 +46,10 @@ public:
     // pool of scratch blocks has this many blocks.
     static constexpr uint32_t kMaxBoundsTasks = 12;
     static constexpr uint32_t kScratchBlocks = 16;
+    // Strips along each axis at most; bitsets 0-63 are axis 1's, 64-127
+    // axis 2's, 128 and 129 the scratch bitsets of the queries.
+    static constexpr uint32_t kMaxStrips = 64;
+    static constexpr uint32_t kStripBitsets = 2 * kMaxStrips + 2;
 
     CCollisionWorldMT(CCollisionSystem* system, IMemoryAllocator* primary, IMemoryAllocator* secondary,
                       const S_COLLISION_OBJECT_VECTOR* registry, uint64_t growth);
@@ -62,6 +72,34 @@ public:
     void RemoveSlot(CCollisionObject* removed, uint64_t slot, uint64_t last);
     void Reset();
 
+    // Counts from the world settings: axis 1 min(count1, 64), axis 2
+    // min(count2, 64, axis 1's); 0 means 1.
+    void SetStripCounts(uint64_t axis1, uint64_t axis2);
+    // A word stored for the caller of a scratch step; read by nothing.
+    void SetOption(uint64_t option) { m_option = option; }
+    uint64_t GetOption() const { return m_option; }
+    // Exchanges bits a and b in every strip; nothing when either is not
+    // below the bit count.
+    void SwapStripBits(uint64_t a, uint64_t b);
+    // rect = {low 1, high 1, low 2, high 2} along strip axes 1 and 2. outA
+    // becomes the slots of the strips of axis 1 overlapping [low 1, high 1]
+    // strictly, AND those of axis 2 overlapping [low 2, high 2] (outB is
+    // the second operand). Both hold GetStripWordCount() words; null takes
+    // the world's scratch bitsets. Answers the bit count.
+    uint64_t GatherStripCandidates(const float rect[4], uint32_t* outA, uint32_t* outB);
+    // which 0: strip axis 1, 1: strip axis 2. Rebuild sets every slot's
+    // bits from scratch; Update only those of the queued objects.
+    void RebuildStrips(uint32_t which);
+    void UpdateStrips(uint32_t which);
+    uint64_t GetStripWordCount() const { return m_stripWords; }
+    uint64_t GetStripBitCount() const { return m_stripBitCount; }
+    int GetStripAxis(uint32_t which) const { return m_stripAxis[which]; }
+    uint64_t GetStripCount(uint32_t which) const { return m_stripCount[which]; }
+    const uint32_t* GetStrip(uint32_t which, uint64_t k) const { return Bitset(which * kMaxStrips + k); }
+    // Strip k of an axis: [origin + k size, that + size], the outer edges
+    // open so that rounding never leaves a box of the world outside.
+    S_COLLISION_INTERVAL GetStripInterval(uint32_t which, uint64_t k) const;
+
     void SetParallel(bool parallel) { m_parallel = parallel ? 1 : 0; }
     void SetTeamSize(int64_t size) { m_teamSize = size < 1 ? 1 : size; }
 
@@ -78,6 +116,7 @@ private:
     friend struct S_BOUNDS_PASS;
     class CBoundsTask;
     class CPairTask;
+    class CStripsTask;
 
     bool UpdateBounds(ICollisionExecutor* executor, CCollisionAabb* queued);
     void UpdateRecord(uint64_t slot, CCollisionAabb* partial, bool widenInvalid);
@@ -85,6 +124,11 @@ private:
     void Statistics(float mean[3], float deviation[3]) const;
     void SweepAll(ICollisionExecutor* executor, const S_SWEEP_CONTEXT& context, uint64_t n);
     static bool GrowPairList(S_COLLISION_LIST<uint32_t>* list, void* user);
+    bool UsesOpenMp(ICollisionExecutor* executor) const;
+    void SetStripGrid();
+    void UpdateAllStrips(ICollisionExecutor* executor, bool rebuild);
+    void AssignZonesFromStrips();
+    uint32_t* Bitset(uint64_t index) const { return m_strips + index * m_stripWords; }
 
     CCollisionSystem* m_system;
     IMemoryAllocator* m_primary;
@@ -111,6 +155,15 @@ private:
     uint8_t m_boundsRebuilt = 0;
     std::atomic<uint64_t> m_droppedPairs{0};
     S_ZONE_LAYOUT m_layout;
+    uint32_t* m_strips = nullptr;  // kStripBitsets bitsets of m_stripWords words
+    uint64_t m_stripWords = 0;
+    uint64_t m_stripBitCount = 0;
+    uint64_t m_stripCount[2] = {8, 4};
+    int m_stripAxis[2] = {0, 2};
+    float m_stripOrigin[2] = {0.0f, 0.0f};
+    float m_stripEnd[2] = {0.0f, 0.0f};
+    float m_stripSize[2] = {0.0f, 0.0f};
+    uint64_t m_option = 0;
 };
 
 }  // namespace qmgl

@@ -179,6 +179,11 @@ Vector4 CCollisionPolyhedron::ClosestPoint(const Vector4& p, uint64_t* faceIndex
 
 Vector4 CCollisionPolyhedron::SupportPoint(const Vector4& direction) const
 {
+    return SupportVertex(direction, nullptr);
+}
+
+Vector4 CCollisionPolyhedron::SupportVertex(const Vector4& direction, int32_t* vertexIndex) const
+{
     S_POLYHEDRON_VIEW view;
     Math::Matrix44 inverse;
     if (!OpenLocal(*this, &view, &inverse))
@@ -203,6 +208,8 @@ Vector4 CCollisionPolyhedron::SupportPoint(const Vector4& direction) const
         for (uint32_t i = 0; i < view.vertexCount; ++i)
             consider(i);
     }
+    if (vertexIndex != nullptr)
+        *vertexIndex = static_cast<int32_t>(chosen);
     return TransformPoint3(view.Vertex(chosen), matrix);
 }
 

@@ -53,11 +53,6 @@ bool TrianglesValid(const uint8_t* block, uint64_t end, uint64_t offset, uint64_
     return ListValid(block, end, offset, count * 3, static_cast<uint32_t>(std::min<uint64_t>(vertexCount, 0x10000)));
 }
 
-uint64_t AlignUp16(uint64_t value)
-{
-    return (value + 15) & ~uint64_t{15};
-}
-
 }  // namespace
 
 namespace collision {
@@ -184,6 +179,9 @@ CPolyhedronResource* CPolyhedronResource::Construct(void* memory, const void* bl
     auto* resource = ::new (memory) CPolyhedronResource();
     uint8_t* copy = static_cast<uint8_t*>(memory) + kHeadSize;
     std::memmove(copy, block, size);
+    // Every copy records the version its readers understand.
+    if (size >= S_MESH_DATA::kVersionOffset + sizeof(kVersion))
+        std::memcpy(copy + S_MESH_DATA::kVersionOffset, &kVersion, sizeof(kVersion));
     resource->SetReferenceCount(1);
     resource->m_allocator = allocator;
     resource->SetBlock(copy, size);
@@ -221,7 +219,9 @@ CMeshResource* CMeshResource::Create(const void* section, uint64_t size, IMemory
     if (allocator == nullptr)
         return nullptr;
     const uint32_t triangleCount = LoadAt<uint32_t>(bytes + S_MESH_DATA::kMeshTriangleCount);
-    const uint64_t planeOffset = AlignUp16(size);
+    // Planes follow the section directly (the readers copy them out, so
+    // they need no alignment).
+    const uint64_t planeOffset = size;
     if (computePlanes && planeOffset > UINT32_MAX)
         return nullptr;  // the offset field could not name the planes
     const uint64_t blockSize = computePlanes ? planeOffset + uint64_t{triangleCount} * sizeof(CCollisionPlane) : size;

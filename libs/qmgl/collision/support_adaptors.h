@@ -4,6 +4,8 @@
 // never outlive the shape they point to (not owned). Every slot writes its
 // result to `out`; the base class writes nothing.
 #pragma once
+#include <cstdint>
+
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {
@@ -21,6 +23,12 @@ public:
     virtual void GetCentre(Math::Vector4* /*out*/) const {}
     virtual void GetSupportPoint(Math::Vector4* /*out*/, const Math::Vector4& /*direction*/) const {}
     virtual void GetClosestPoint(Math::Vector4* /*out*/, const Math::Vector4& /*point*/) const {}
+    // The support point and, for shapes made of numbered vertices, the
+    // number of the vertex returned; the others leave `feature` alone.
+    virtual void GetSupportPointIndexed(Math::Vector4* out, const Math::Vector4& direction, int32_t* /*feature*/) const
+    {
+        GetSupportPoint(out, direction);
+    }
 };
 
 class CCapsuleSupportAdaptor final : public CSupportAdaptor {

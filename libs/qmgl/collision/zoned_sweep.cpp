@@ -201,24 +201,49 @@ void BuildZoneLayout(S_ZONE_LAYOUT* out, const float queuedMax[3], const float q
     }
 }
 
+namespace {
+
+void AssignSlot(S_COLLISION_LIST<S_COLLISION_ZONE_ITEM> lists[kZoneCount], const S_COLLISION_BOUNDS& r, uint64_t s,
+                const S_ZONE_LAYOUT& layout)
+{
+    const int a = layout.zoneAxis;
+    const float mn = r.min[a];
+    const float mx = r.max[a];
+    for (uint32_t k = 0; k < kZoneCount && Less(layout.zones[k].low, mx); ++k) {
+        if (!Less(mn, layout.zones[k].high))
+            continue;
+        S_COLLISION_LIST<S_COLLISION_ZONE_ITEM>& list = lists[k];
+        if (list.count >= list.capacity)
+            continue;
+        list.storage[list.count++] =
+            S_COLLISION_ZONE_ITEM{r, mn, EdgeFlag(mn, mx, layout.zones[k]), 0, static_cast<uint16_t>(s)};
+    }
+}
+
+}  // namespace
+
 void AssignZones(S_COLLISION_LIST<S_COLLISION_ZONE_ITEM> lists[kZoneCount], const S_COLLISION_BOUNDS* records,
                  uint64_t slotCount, const S_ZONE_LAYOUT& layout)
 {
     for (uint32_t k = 0; k < kZoneCount; ++k)
         lists[k].count = 0;
-    const int a = layout.zoneAxis;
-    for (uint64_t s = 0; s < slotCount; ++s) {
-        const S_COLLISION_BOUNDS& r = records[s];
-        const float mn = r.min[a];
-        const float mx = r.max[a];
-        for (uint32_t k = 0; k < kZoneCount && Less(layout.zones[k].low, mx); ++k) {
-            if (!Less(mn, layout.zones[k].high))
-                continue;
-            S_COLLISION_LIST<S_COLLISION_ZONE_ITEM>& list = lists[k];
-            if (list.count >= list.capacity)
-                continue;
-            list.storage[list.count++] =
-                S_COLLISION_ZONE_ITEM{r, mn, EdgeFlag(mn, mx, layout.zones[k]), 0, static_cast<uint16_t>(s)};
+    for (uint64_t s = 0; s < slotCount; ++s)
+        AssignSlot(lists, records[s], s, layout);
+}
+
+void AssignZonesFromBits(S_COLLISION_LIST<S_COLLISION_ZONE_ITEM> lists[kZoneCount], const S_COLLISION_BOUNDS* records,
+                         uint64_t slotCount, const S_ZONE_LAYOUT& layout, const uint32_t* candidates)
+{
+    for (uint32_t k = 0; k < kZoneCount; ++k)
+        lists[k].count = 0;
+    const uint64_t words = (slotCount + 31) / 32;
+    for (uint64_t w = 0; w < words; ++w) {
+        uint32_t bits = candidates[w];
+        while (bits != 0) {
+            const uint64_t s = w * 32 + static_cast<uint64_t>(__builtin_ctz(bits));
+            bits &= bits - 1;
+            if (s < slotCount)
+                AssignSlot(lists, records[s], s, layout);
         }
     }
 }

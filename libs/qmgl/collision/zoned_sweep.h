@@ -72,6 +72,10 @@ void BuildZoneLayout(S_ZONE_LAYOUT* out, const float queuedMax[3], const float q
 // first). Records with FLT_MAX bounds reach no zone.
 void AssignZones(S_COLLISION_LIST<S_COLLISION_ZONE_ITEM> lists[kZoneCount], const S_COLLISION_BOUNDS* records,
                  uint64_t slotCount, const S_ZONE_LAYOUT& layout);
+// The same for the slots whose bit is set in `candidates` (one bit per
+// slot, 32 to a word), in increasing slot order.
+void AssignZonesFromBits(S_COLLISION_LIST<S_COLLISION_ZONE_ITEM> lists[kZoneCount], const S_COLLISION_BOUNDS* records,
+                         uint64_t slotCount, const S_ZONE_LAYOUT& layout, const uint32_t* candidates);
 
 // What a sweep needs besides its lists.
 struct S_SWEEP_CONTEXT {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "collision_rig.h"
@@ -278,6 +279,227 @@ TEST_F(BroadPhaseTest, FourThreadsChangeObjectsBetweenExecutorSteps)
     }
     std::set<uint32_t> none;
     EXPECT_TRUE(Expected(none).empty());
+}
+
+// Every strip holds exactly the slots whose boxes reach strictly into it,
+// after first steps, incremental steps and removals, in every way.
+TEST_F(BroadPhaseTest, StripsHoldTheSlotsThatReachIntoThem)
+{
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> position(-60.0f, 60.0f);
+    for (int i = 0; i < 500; ++i)
+        Box(Vector4{position(random), 0, position(random) * 0.5f, 0}, Vector4{1.5f, 1, 1.5f, 0});
+    auto check = [&](CCollisionWorld* world, const char* when) {
+        const qmgl::CCollisionWorldMT* mt = world->GetThreaded();
+        const qmgl::S_COLLISION_BOUNDS* records = mt->GetBounds();
+        EXPECT_EQ(mt->GetStripAxis(0), 0) << "x is the longer extent";
+        for (uint32_t which = 0; which < 2; ++which) {
+            const int a = mt->GetStripAxis(which);
+            for (uint64_t k = 0; k < mt->GetStripCount(which); ++k) {
+                const qmgl::S_COLLISION_INTERVAL strip = mt->GetStripInterval(which, k);
+                const uint32_t* bits = mt->GetStrip(which, k);
+                for (uint64_t s = 0; s < world->GetObjectCount(); ++s) {
+                    const bool expected = records[s].max[a] > strip.low && records[s].min[a] < strip.high;
+                    ASSERT_EQ(((bits[s / 32] >> (s % 32)) & 1u) != 0, expected)
+                        << when << ": axis " << which << " strip " << k << " slot " << s;
+                }
+            }
+        }
+    };
+    std::vector<Way> ways = {Way::Serial, Way::Executor};
+    if (qmgl::CollisionHasOpenMp())
+        ways.push_back(Way::OpenMp);
+    for (Way way : ways) {
+        SCOPED_TRACE(int(way));
+        CCollisionWorld* world = NewWorld();
+        for (CCollisionObject* object : objects)
+            ASSERT_TRUE(world->AddObject(object));
+        ASSERT_TRUE(Step(world, way));
+        EXPECT_EQ(world->GetThreaded()->GetStripCount(0), 8u);
+        EXPECT_EQ(world->GetThreaded()->GetStripCount(1), 4u);
+        check(world, "first step");
+        for (size_t i = 0; i < objects.size(); i += 9)
+            objects[i]->SetPosition(Vector4{position(random) * 0.5f, 0, position(random) * 0.25f, 0});
+        ASSERT_TRUE(Step(world, way));
+        check(world, "moved inside the world box");
+        // Removals swap the last slot's bits into the gap.
+        for (size_t i = 3; i < objects.size(); i += 50)
+            world->RemoveObject(objects[i]);
+        objects[1]->SetPosition(Vector4{1, 0, 1, 0});
+        ASSERT_TRUE(Step(world, way));
+        check(world, "after removals");
+
+        const float rect[4] = {-10.0f, 12.0f, -5.0f, 3.0f};
+        std::vector<uint32_t> a(world->GetThreaded()->GetStripWordCount());
+        std::vector<uint32_t> b(a.size());
+        EXPECT_EQ(world->GetThreaded()->GatherStripCandidates(rect, a.data(), b.data()), world->GetObjectCount());
+        uint64_t inside = 0;
+        for (uint64_t s = 0; s < world->GetObjectCount(); ++s) {
+            const qmgl::S_COLLISION_BOUNDS& r = world->GetThreaded()->GetBounds()[s];
+            if (r.max[0] > rect[0] && r.min[0] < rect[1] && r.max[2] > rect[2] && r.min[2] < rect[3]) {
+                ++inside;
+                EXPECT_NE((a[s / 32] >> (s % 32)) & 1u, 0u) << "slot " << s << " is in the rectangle";
+            }
+        }
+        EXPECT_GT(inside, 0u);
+        world->Clear();
+    }
+}
+
+TEST_F(BroadPhaseTest, StripCountsFollowTheSettings)
+{
+    struct Case {
+        uint64_t first;
+        uint64_t second;
+        uint64_t axis1;
+        uint64_t axis2;
+    } cases[] = {{8, 4, 8, 4}, {0, 0, 1, 1}, {100, 100, 64, 64}, {3, 10, 3, 3}};
+    for (const Case& c : cases) {
+        qmgl::S_COLLISION_WORLD_DESC desc;
+        desc.stripCount = c.first;
+        desc.stripCount2 = c.second;
+        CCollisionWorld* world = rig.system->CreateWorld(0, &desc);
+        ASSERT_NE(world, nullptr);
+        EXPECT_EQ(world->GetThreaded()->GetStripCount(0), c.axis1) << c.first << "/" << c.second;
+        EXPECT_EQ(world->GetThreaded()->GetStripCount(1), c.axis2) << c.first << "/" << c.second;
+        world->ReleaseReference();
+    }
+}
+
+TEST_F(BroadPhaseTest, RegionsLimitThePairsToTheBoxesTheyTouch)
+{
+    CCollisionWorld* world = NewWorld();
+    Box(Vector4{0, 0, 0, 0}, Vector4{1, 1, 1, 0});
+    Box(Vector4{1, 0, 0, 0}, Vector4{1, 1, 1, 0});
+    Box(Vector4{40, 0, 10, 0}, Vector4{1, 1, 1, 0});
+    Box(Vector4{41, 0, 10, 0}, Vector4{1, 1, 1, 0});
+    for (CCollisionObject* object : objects)
+        ASSERT_TRUE(world->AddObject(object));
+    qmgl::CCollisionAabb region;
+    region.max = Vector4{45, 5, 15, 0};
+    region.min = Vector4{35, -5, 5, 0};
+    seen.clear();
+    ASSERT_TRUE(world->Update(false, false, false, true, false, nullptr, &region, 1, false));
+    EXPECT_EQ(Sorted(seen), (std::vector<Pair>{{2, 3}}));
+}
+
+// Pair listeners that refuse by parity of the objects' numbers: id 0 asks
+// for the overlap test, id 3 (objects carrying bit 3) refuses outright.
+uint64_t RefuseEvenWithOverlap(void*, void* a, void*, void*)
+{
+    auto* q = *static_cast<qmgl::S_COLLISION_PAIR_QUERY**>(a);
+    if (reinterpret_cast<uintptr_t>(q->a->userData) % 2 == 0) {
+        q->kind = qmgl::kPairKindOverlap;
+        return 0;
+    }
+    return 1;
+}
+
+uint64_t RefuseThirds(void*, void* a, void*, void*)
+{
+    auto* q = *static_cast<qmgl::S_COLLISION_PAIR_QUERY**>(a);
+    return reinterpret_cast<uintptr_t>(q->b->userData) % 3 == 0 ? 0 : 1;
+}
+
+TEST_F(BroadPhaseTest, ListenerPrePassOnTasksQueuesTheSameTests)
+{
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> position(-20.0f, 20.0f);
+    for (int i = 0; i < 300; ++i) {
+        CCollisionObject* object = Box(Vector4{position(random), 0, position(random), 0}, Vector4{1.5f, 1, 1.5f, 0});
+        if (i % 2 == 0)
+            object->listenerMask |= 1u << 3;
+    }
+    // The callables take the query through their argument slot.
+    class Callable final : public qmgl::CCollisionCallback {
+    public:
+        using Function = uint64_t (*)(void*, void*, void*, void*);
+        explicit Callable(Function f) : m_f(f) {}
+        uint64_t Invoke(void*, void*, void*) override { return m_f(nullptr, &m_query, nullptr, nullptr); }
+        void* GetArgumentSlot(uint32_t which, uint64_t* size) override
+        {
+            *size = which == 0 ? sizeof(m_query) : 0;
+            return which == 0 ? &m_query : nullptr;
+        }
+        qmgl::CCollisionCallback* CopyTo(void* storage) const override { return ::new (storage) Callable(*this); }
+
+    private:
+        Function m_f;
+        void* m_query = nullptr;
+    };
+    Callable first(&RefuseEvenWithOverlap);
+    Callable third(&RefuseThirds);
+    using Test = std::tuple<uint32_t, uint32_t, int64_t>;
+    std::vector<Test> tests[2];
+    for (int filter = 0; filter < 2; ++filter) {
+        qmgl::S_COLLISION_WORLD_DESC desc;
+        desc.capacity = 512;
+        CCollisionWorld* world = rig.system->CreateWorld(0, &desc);
+        ASSERT_NE(world, nullptr);
+        worlds.push_back(world);
+        ASSERT_TRUE(world->AddListener(0, 0, 1, &first));
+        ASSERT_TRUE(world->AddListener(3, 0, 1, &third));
+        for (CCollisionObject* object : objects)
+            ASSERT_TRUE(world->AddObject(object));
+        ASSERT_TRUE(world->Update(true, true, true, true, filter == 1, &executor, nullptr, 0, false));
+        void* data;
+        void* record;
+        world->BeginJobIteration(0);
+        while (world->NextUnclaimedPairJob(&data, &record)) {
+            const auto* job = static_cast<const qmgl::S_COLLISION_PAIR_JOB*>(record);
+            tests[filter].emplace_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(job->a->userData)),
+                                       static_cast<uint32_t>(reinterpret_cast<uintptr_t>(job->b->userData)),
+                                       job->kind);
+        }
+        world->Clear();
+    }
+    EXPECT_GT(tests[0].size(), 50u);
+    bool overlapSeen = false;
+    for (const Test& t : tests[0])
+        overlapSeen = overlapSeen || std::get<2>(t) == qmgl::kPairKindOverlap;
+    EXPECT_TRUE(overlapSeen);
+    EXPECT_EQ(tests[1], tests[0]) << "same tests in the same order";
+}
+
+TEST_F(BroadPhaseTest, AScratchStepLeavesTheWorldsBroadPhaseAlone)
+{
+    CCollisionWorld* world = NewWorld();
+    for (int i = 0; i < 40; ++i)
+        Box(Vector4{float(i), 0, 0, 0}, Vector4{1, 1, 1, 0});
+    for (CCollisionObject* object : objects)
+        ASSERT_TRUE(world->AddObject(object));
+    const uint64_t queued = world->GetThreaded()->GetQueueCount();
+    ASSERT_TRUE(world->RunScratchStep(false, 7));
+    ASSERT_TRUE(world->RunScratchStep(true, 0));
+    EXPECT_EQ(world->GetThreaded()->GetQueueCount(), queued);
+    EXPECT_EQ(objects[0]->queued, 1);
+    ASSERT_TRUE(Step(world, Way::Serial));
+    EXPECT_EQ(seen.size(), 39u) << "the world's own step still sees every object queued";
+}
+
+TEST_F(BroadPhaseTest, AQueueFilledToTheCapacityStillPlacesTheZones)
+{
+    qmgl::S_COLLISION_WORLD_DESC desc;
+    desc.capacity = 64;
+    desc.growth = 64;
+    CCollisionWorld* world = rig.system->CreateWorld(0, &desc);
+    ASSERT_NE(world, nullptr);
+    worlds.push_back(world);
+    ASSERT_TRUE(world->AddListener(0, 0, 1, &recorder));
+    std::mt19937 random(64);
+    std::uniform_real_distribution<float> position(0.0f, 12.0f);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(world->AddObject(Box(Vector4{position(random), 0, position(random), 0}, Vector4{1, 1, 1, 0})));
+    ASSERT_EQ(world->GetThreaded()->GetQueueCount(), 64u);
+    std::set<uint32_t> all;
+    for (uint32_t i = 0; i < 64; ++i)
+        all.insert(i);
+    ASSERT_TRUE(Step(world, Way::Serial));
+    const std::vector<Pair> expected = Expected(all);
+    EXPECT_GT(expected.size(), 10u);
+    EXPECT_EQ(Sorted(seen), expected);
+    for (uint32_t f = 0; f < qmgl::kZoneCombinations; ++f)
+        EXPECT_LT(world->GetThreaded()->GetPairList(f).count, expected.size()) << "pairs spread over the zones";
 }
 
 }  // namespace

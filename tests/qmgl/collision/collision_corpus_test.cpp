@@ -54,4 +54,46 @@ TEST(CollisionCorpus, SeedsAreWhatTheWritersMake)
     testsupport::CheckOrWriteSeedCorpus("collision_shape", Seeds());
 }
 
+// The whole-block readers: G1CO images of each content kind and the two
+// sections on their own.
+testsupport::NamedBytes DataSeeds()
+{
+    testsupport::NamedBytes seeds;
+    testsupport::CollisionDataSpec primitives;
+    primitives.kinds = {0, 7, 1, 2, 3};
+    primitives.extraHeaderLength = 4;
+    primitives.records = {testsupport::BoxRecord(Vector4{1, 2, 3, 0}, Vector4{1, 1, 1, 0}),
+                          testsupport::SphereRecord(Vector4{0, 0, 0, 0}, 2),
+                          testsupport::AxialRecord(Vector4{0, 1, 0, 0}, Vector4{0, 1, 0, 0}, 1, 0.5f),
+                          testsupport::AxialRecord(Vector4{4, 1, 0, 0}, Vector4{1, 0, 0, 0}, 1, 0.5f)};
+    seeds.emplace_back("g1co_primitives", testsupport::CollisionDataImage(primitives));
+
+    testsupport::MeshSpec mesh;
+    for (int i = 0; i < 8; ++i)
+        mesh.vertices.push_back(Vector4{float(i / 2), 0.1f * float(i % 3), float(i % 2), 0});
+    for (int i = 0; i < 6; ++i)
+        mesh.triangles.push_back({uint16_t(i), uint16_t(i + 1), uint16_t(i + 2)});
+    testsupport::BuildMeshTree(&mesh, 2, 2);
+    testsupport::CollisionDataSpec meshImage;
+    meshImage.content = 1;
+    meshImage.section = testsupport::MeshBlock(mesh);
+    seeds.emplace_back("g1co_mesh", testsupport::CollisionDataImage(meshImage));
+    seeds.emplace_back("mesh_section", meshImage.section);
+
+    testsupport::PolyhedronSpec cube = testsupport::CubePolyhedron(0.5f);
+    cube.computeOctants = true;
+    cube.hasFaceOctants = true;
+    testsupport::CollisionDataSpec polyhedronImage;
+    polyhedronImage.content = 2;
+    polyhedronImage.section = testsupport::PolyhedronBlock(cube);
+    seeds.emplace_back("g1co_polyhedron", testsupport::CollisionDataImage(polyhedronImage));
+    seeds.emplace_back("polyhedron_section", polyhedronImage.section);
+    return seeds;
+}
+
+TEST(CollisionCorpus, DataSeedsAreWhatTheWritersMake)
+{
+    testsupport::CheckOrWriteSeedCorpus("collision_data", DataSeeds());
+}
+
 }  // namespace

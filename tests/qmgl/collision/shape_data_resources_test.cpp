@@ -76,8 +76,7 @@ TEST(ShapeDataResources, GoodBlocksAreCopiedAndPlanesAppended)
                 EXPECT_EQ(planeOffset, 0u);
                 EXPECT_EQ(resource->GetBlockSize(), section.size());
             } else {
-                ASSERT_GE(planeOffset, section.size());
-                EXPECT_EQ(planeOffset % 16, 0u);
+                ASSERT_EQ(planeOffset, section.size()) << "plane i lies at size + 16 i";
                 EXPECT_EQ(resource->GetBlockSize(), planeOffset + 16 * mesh.triangles.size());
                 for (size_t i = 0; i < mesh.triangles.size(); ++i) {
                     Vector4 expected;
