@@ -1,0 +1,263 @@
+#include "qmgl/effect/particle_work_pool.h"
+
+#include <new>
+
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/native_critical_section.h"
+#include "qmgl/effect/effect_tags.h"
+
+namespace qmgl {
+
+static_assert(sizeof(NativeCriticalSection) <= sizeof(S_PARTICLE_POOL_HEADER::lock),
+              "the pool's lock lives inside its header");
+static_assert(alignof(NativeCriticalSection) <= 8, "the header's lock bytes are 8-aligned");
+
+namespace {
+
+using Block = S_PARTICLE_POOL_BLOCK;
+
+uint8_t* Bytes(Block* block)
+{
+    return reinterpret_cast<uint8_t*>(block);
+}
+
+const Block* BuddyAt(const Block* block, uint32_t j)
+{
+    return reinterpret_cast<const Block*>(reinterpret_cast<const uint8_t*>(block) + (uint64_t{1} << (block->order - j)));
+}
+
+Block* BuddyAt(Block* block, uint32_t j)
+{
+    return reinterpret_cast<Block*>(Bytes(block) + (uint64_t{1} << (block->order - j)));
+}
+
+Block* Parent(Block* block)
+{
+    return reinterpret_cast<Block*>(Bytes(block) - (uint64_t{1} << block->order));
+}
+
+bool IsEntirelyFree(const Block* block)
+{
+    return block->depth == 0 && (block->flags & kPoolBlockAllocated) == 0;
+}
+
+class PoolLock {
+public:
+    explicit PoolLock(S_PARTICLE_POOL_HEADER* header) : m_lock(CParticleWorkPool::GetLock(header))
+    {
+        if (m_lock != nullptr)
+            m_lock->Enter();
+    }
+    ~PoolLock() { Unlock(); }
+    PoolLock(const PoolLock&) = delete;
+    PoolLock& operator=(const PoolLock&) = delete;
+
+    void Unlock()
+    {
+        if (m_lock != nullptr)
+            m_lock->Leave();
+        m_lock = nullptr;
+    }
+
+private:
+    NativeCriticalSection* m_lock;
+};
+
+}  // namespace
+
+uint32_t CParticleWorkPool::OrderForBytes(uint64_t bytes)
+{
+    for (uint32_t order = kPoolMinOrder; order <= kPoolMaxOrder; ++order) {
+        if ((uint64_t{1} << order) >= bytes)
+            return order;
+    }
+    return 0;
+}
+
+void CParticleWorkPool::InitBlockHeader(Block* block, uint32_t order)
+{
+    block->order = static_cast<uint8_t>(order);
+    block->depth = 0;
+    block->flags = 0;
+    block->freeBytes = uint32_t{1} << order;
+    block->size = uint32_t{1} << order;
+}
+
+void CParticleWorkPool::SplitOnce(Block* block)
+{
+    ++block->depth;
+    InitBlockHeader(BuddyAt(block, block->depth), block->order - block->depth);
+}
+
+void CParticleWorkPool::InitPoolHeader(S_PARTICLE_POOL_HEADER* header, IMemoryAllocator* allocator, bool useLock)
+{
+    header->allocator = allocator;
+    header->lockEnabled = useLock ? 1 : 0;
+    if (useLock)
+        new (header->lock) NativeCriticalSection();
+}
+
+void CParticleWorkPool::DestroyPoolHeader(S_PARTICLE_POOL_HEADER* header)
+{
+    if (header->lockEnabled != 0)
+        GetLock(header)->~NativeCriticalSection();
+    header->lockEnabled = 0;
+}
+
+NativeCriticalSection* CParticleWorkPool::GetLock(S_PARTICLE_POOL_HEADER* header)
+{
+    if (header->lockEnabled == 0)
+        return nullptr;
+    return std::launder(reinterpret_cast<NativeCriticalSection*>(header->lock));
+}
+
+Block* CParticleWorkPool::Create(IMemoryAllocator* allocator, uint64_t requestedBytes)
+{
+    const uint32_t order = OrderForBytes(requestedBytes);
+    if (allocator == nullptr || order == 0)
+        return nullptr;
+    void* memory = allocator->AllocateCleared((uint64_t{1} << order) + kPoolHeaderBytes, &kEffectTag);
+    if (memory == nullptr)
+        return nullptr;
+    auto* header = static_cast<S_PARTICLE_POOL_HEADER*>(memory);
+    InitPoolHeader(header, allocator, true);
+    auto* root = reinterpret_cast<Block*>(static_cast<uint8_t*>(memory) + kPoolHeaderBytes);
+    InitBlockHeader(root, order);
+    root->flags = kPoolBlockRoot;
+    return root;
+}
+
+S_PARTICLE_POOL_HEADER* CParticleWorkPool::FindPoolHeader(Block* block)
+{
+    while ((block->flags & kPoolBlockRoot) == 0)
+        block = Parent(block);
+    return reinterpret_cast<S_PARTICLE_POOL_HEADER*>(Bytes(block) - kPoolHeaderBytes);
+}
+
+void CParticleWorkPool::DestroyPool(Block* block)
+{
+    if (block == nullptr)
+        return;
+    S_PARTICLE_POOL_HEADER* header = FindPoolHeader(block);
+    IMemoryAllocator* allocator = header->allocator;
+    DestroyPoolHeader(header);
+    allocator->Free(header);
+}
+
+Block* CParticleWorkPool::AllocateBlock(Block* block, uint32_t order)
+{
+    if (order < kPoolMinOrder || order > block->order)
+        return nullptr;
+    const uint32_t size = uint32_t{1} << order;
+    if (block->freeBytes < size)
+        return nullptr;
+    const uint32_t level = block->order - order;  // the depth at which the head is `size` bytes
+    const bool headFree = (block->flags & kPoolBlockAllocated) == 0;
+    if (headFree && block->depth <= level) {
+        while (block->depth < level)
+            SplitOnce(block);
+        block->flags |= kPoolBlockAllocated;
+        block->freeBytes -= size;
+        return block;
+    }
+    // Smallest buddy first, skipping those smaller than the request.
+    for (uint32_t j = block->depth >= level ? level : block->depth; j >= 1; --j) {
+        Block* found = AllocateBlock(BuddyAt(block, j), order);
+        if (found != nullptr) {
+            block->freeBytes -= size;
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+Block* CParticleWorkPool::AllocateBlockLocked(Block* block, uint64_t bytes)
+{
+    // The chunk header lives in the block too.
+    const uint32_t order = OrderForBytes(bytes + 48);
+    if (order == 0)
+        return nullptr;
+    S_PARTICLE_POOL_HEADER* header = FindPoolHeader(block);
+    PoolLock lock(header);
+    return AllocateBlock(block, order);
+}
+
+void CParticleWorkPool::FreeBlock(Block* block)
+{
+    S_PARTICLE_POOL_HEADER* header = FindPoolHeader(block);
+    PoolLock lock(header);
+    block->flags &= static_cast<uint16_t>(~kPoolBlockAllocated);
+    const uint32_t bytes = block->size >> block->depth;
+    block->freeBytes += bytes;
+    while (block->depth > 0 && IsEntirelyFree(BuddyAt(block, block->depth)))
+        --block->depth;
+    if ((block->flags & kPoolBlockRoot) != 0) {
+        if ((block->flags & kPoolBlockStandalone) != 0) {
+            lock.Unlock();
+            DestroyPool(block);
+        }
+        return;
+    }
+    Block* child = block;
+    Block* parent = Parent(child);
+    if (child->depth == 0) {
+        // Fold the entirely free child into its parent while it is the
+        // parent's smallest buddy and the parent's head is free too.
+        while (parent->order == child->order + parent->depth && (parent->flags & kPoolBlockAllocated) == 0) {
+            --parent->depth;
+            while (parent->depth > 0 && IsEntirelyFree(BuddyAt(parent, parent->depth)))
+                --parent->depth;
+            if (parent->depth != 0 || (parent->flags & kPoolBlockRoot) != 0)
+                break;
+            parent->freeBytes = uint32_t{1} << parent->order;
+            child = parent;
+            parent = Parent(child);
+        }
+    }
+    for (Block* up = parent;; up = Parent(up)) {
+        up->freeBytes += bytes;
+        if ((up->flags & kPoolBlockRoot) != 0)
+            break;
+    }
+}
+
+uint32_t CParticleWorkPool::GetFreeBytes(const Block* block)
+{
+    uint32_t free = (block->flags & kPoolBlockAllocated) == 0 ? uint32_t{1} << (block->order - block->depth) : 0;
+    for (uint32_t j = 1; j <= block->depth; ++j)
+        free += GetFreeBytes(BuddyAt(block, j));
+    return free;
+}
+
+uint32_t CParticleWorkPool::CountBlocks(const Block* block)
+{
+    uint32_t count = 1;
+    for (uint32_t j = 1; j <= block->depth; ++j)
+        count += CountBlocks(BuddyAt(block, j));
+    return count;
+}
+
+bool CParticleWorkPool::Validate(const Block* block)
+{
+    const uint32_t order = block->order;
+    if (order < kPoolMinOrder || order > kPoolMaxOrder || block->depth > order - kPoolMinOrder)
+        return false;
+    const uint64_t full = uint64_t{1} << order;
+    if (!(block->size > full / 2 && block->size <= full))
+        return false;
+    if (block->freeBytes != GetFreeBytes(block))
+        return false;
+    for (uint32_t j = block->depth; j >= 1; --j) {
+        if (!Validate(BuddyAt(block, j)))
+            return false;
+    }
+    return true;
+}
+
+bool CParticleWorkPool::ValidateLocked(Block* block)
+{
+    PoolLock lock(FindPoolHeader(block));
+    return Validate(block);
+}
+
+}  // namespace qmgl
