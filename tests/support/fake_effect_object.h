@@ -48,6 +48,7 @@ public:
     std::vector<uint32_t> collectFirsts;
     float lastDt = 0.0f;
     int32_t updates = 0;
+    std::vector<qmgl::CParticleEmitter*> emitters;  // not owned
 
     FakeEffectObject(qmgl::CEffectInstance* instance) : CEffectObject(instance, qmgl::kEffectObjectKindEmitterSet) {}
 
@@ -169,6 +170,8 @@ public:
         collectFirsts.push_back(first);
         return collectAnswer;
     }
+    uint32_t GetEmitterCount() const override { return static_cast<uint32_t>(emitters.size()); }
+    qmgl::CParticleEmitter* GetEmitter(uint32_t index) const override { return emitters[index]; }
     qmgl::CEffectObject* Clone(qmgl::CEffectInstance* instance, qmgl::IMemoryAllocator* allocator, void*) override
     {
         Note("Clone");

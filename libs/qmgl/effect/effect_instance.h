@@ -119,6 +119,17 @@ public:
     // The resource-release walk: each object's hook.
     void ReleaseObjectResources();
 
+    // Walks over every object's emitters (ParticleTypeTable columns 36, 33,
+    // 34, 35 and 23; emitters of a type outside the table are skipped). The
+    // queries stop at the first emitter that answers yes.
+    void PrepareEmitters();
+    void SetEmittersRenderStateByte(uint8_t value);
+    void AddEmittersRenderStateByte(uint32_t value);
+    void SetEmittersDrawFlag0800(uint8_t value);
+    bool HasType23Emitter() const;
+    bool HasGpuEmitter() const;
+    bool HasType12Emitter() const;
+
     // IModelAttachment: the local matrix, times the target's joint matrix
     // when attached.
     void GetMatrix(int32_t joint, Math::Matrix44* out) const override;
@@ -158,6 +169,10 @@ private:
     void RunInstanceCommand(uint32_t command, const S_EFFECT_MESSAGE_CELL* cell);
     // Sends `record` (copied per receiver) through a cell pointing at it.
     void SendRecord(uint32_t code, const void* record, size_t size);
+    // Calls visit(emitter) for every emitter of every object until it
+    // answers true; returns whether one did.
+    template <typename Visit>
+    bool ForEachEmitter(Visit visit) const;
 
     IModelAttachment* m_attachTarget = nullptr;
     IMemoryAllocator* m_allocator = nullptr;

@@ -28,6 +28,7 @@ class CEffectDrawContext;
 class CEffectInstance;
 class CEffectSystem;
 class CInputStream;
+class CParticleEmitter;
 class IMemoryAllocator;
 
 // The 16-byte timing block of instances and objects.
@@ -104,6 +105,14 @@ public:
 
     // Called by the instance's resource-release walk; nothing in the base.
     virtual void OnReleaseResources() {}
+    // The object's typed emitters, for the instance's per-emitter walks;
+    // none in the base.
+    virtual uint32_t GetEmitterCount() const { return 0; }
+    virtual CParticleEmitter* GetEmitter(uint32_t index) const
+    {
+        (void)index;
+        return nullptr;
+    }
 
     IMemoryAllocator* GetAllocator() const { return m_allocator; }
     CEffectInstance* GetInstance() const { return m_instance; }

@@ -9,10 +9,12 @@
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/effect/effect_tags.h"
+#include "qmgl/effect/particle_type_table.h"
 #include "qmgl/effect/value_source.h"
 #include "support/effect_data_writer.h"
 #include "support/fake_effect_handle.h"
 #include "support/fake_effect_object.h"
+#include "support/fake_particle_types.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -388,6 +390,43 @@ TEST_F(InstanceTest, InstanceCommandsMoveTheMatrixAndControlTheObjects)
     m_instance.SendMessage(0x0005, &cell, nullptr);
     m_instance.SendMessage(0x00FF, &cell, nullptr);
     EXPECT_EQ(Log(), (std::vector<std::string>{"1:Enable 2.500000", "2:Enable 2.500000", "1:Rewind", "2:Rewind"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstanceTest, EmitterWalksCallTheTypeRowsOfEveryObjectsEmitters)
+{
+    ASSERT_NE(Load(WithObjects({1, 2})), nullptr);
+    testsupport::FakeParticleTypes types({3, 12});
+    qmgl::CParticleEmitter a{0, 3, 0, 0};
+    qmgl::CParticleEmitter b{0, 12, qmgl::kEmitterFlagGpu, 0};
+    qmgl::CParticleEmitter badType{0, 15, 0, 0};  // outside the table: skipped
+    qmgl::CParticleEmitter noRow{0, 5, 0, 0};     // a type with empty entries
+    Object(0).emitters = {&a, &badType};
+    Object(1).emitters = {&noRow, &b};
+
+    m_instance.PrepareEmitters();
+    m_instance.SetEmittersRenderStateByte(7);
+    m_instance.AddEmittersRenderStateByte(0x102);
+    m_instance.SetEmittersDrawFlag0800(1);
+    EXPECT_EQ(testsupport::FakeParticleTypes::Calls(),
+              (std::vector<std::string>{"3:Prepare 0", "12:Prepare 0", "3:SetByte 7", "12:SetByte 7",
+                                        "3:AddWord 258", "12:AddWord 258", "3:SetFlag 1", "12:SetFlag 1"}));
+
+    testsupport::FakeParticleTypes::Calls().clear();
+    EXPECT_FALSE(m_instance.HasType23Emitter());
+    testsupport::FakeParticleTypes::YesTypes() = {3};
+    EXPECT_TRUE(m_instance.HasType23Emitter());
+    EXPECT_EQ(testsupport::FakeParticleTypes::Calls(),
+              (std::vector<std::string>{"3:Query23 0", "12:Query23 0", "3:Query23 0"}))
+        << "the second walk stops at the first yes";
+    EXPECT_TRUE(m_instance.HasGpuEmitter());
+    EXPECT_TRUE(m_instance.HasType12Emitter());
+    Object(1).emitters = {&noRow};
+    EXPECT_FALSE(m_instance.HasGpuEmitter());
+    EXPECT_FALSE(m_instance.HasType12Emitter());
 }
 
 }  // namespace
