@@ -61,4 +61,15 @@ std::vector<uint8_t> BuildEffectFile(const EffectFileSpec& file)
     return out.Take();
 }
 
+std::vector<uint8_t> BuildValueTable(uint32_t blockSize, const std::vector<ValueRecordSpec>& records)
+{
+    ByteWriter out;
+    out.U32(blockSize).U32(static_cast<uint32_t>(records.size()));
+    for (const ValueRecordSpec& record : records) {
+        out.I32(record.id).U8(record.kind).Fill(3).U64(0);
+        out.Bytes(record.following.data(), record.following.size());
+    }
+    return out.Take();
+}
+
 }  // namespace testsupport

@@ -53,4 +53,15 @@ std::vector<uint8_t> BuildEffectInstance(const EffectInstanceSpec& instance);
 // back from 20 + 4n, trailer.
 std::vector<uint8_t> BuildEffectFile(const EffectFileSpec& file);
 
+// One record of a value table's stream form: the 16-byte record (id, kind at
+// byte 4, a zero pointer field) and the bytes that follow it (its payload,
+// or the 32-byte header and blocks of kinds 5 and 6), written as given.
+struct ValueRecordSpec {
+    int32_t id = 0;
+    uint8_t kind = 0;
+    std::vector<uint8_t> following;
+};
+// {block size, n} and the records.
+std::vector<uint8_t> BuildValueTable(uint32_t blockSize, const std::vector<ValueRecordSpec>& records);
+
 }  // namespace testsupport

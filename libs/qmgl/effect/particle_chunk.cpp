@@ -8,26 +8,26 @@
 namespace qmgl {
 namespace {
 
-using Record = S_PARTICLE_RECORD_LINKS;
+using ChunkRecord = S_PARTICLE_RECORD_LINKS;
 
-Record* RecordAt(S_PARTICLE_CHUNK* chunk, uint32_t index, uint32_t recordSize)
+ChunkRecord* RecordAt(S_PARTICLE_CHUNK* chunk, uint32_t index, uint32_t recordSize)
 {
-    return reinterpret_cast<Record*>(reinterpret_cast<uint8_t*>(chunk) + kParticleChunkHeaderBytes +
+    return reinterpret_cast<ChunkRecord*>(reinterpret_cast<uint8_t*>(chunk) + kParticleChunkHeaderBytes +
                                      uint64_t{index} * recordSize);
 }
 
 // A free record's previous link names its chunk.
-Record* FreeMark(S_PARTICLE_CHUNK* chunk)
+ChunkRecord* FreeMark(S_PARTICLE_CHUNK* chunk)
 {
-    return reinterpret_cast<Record*>(chunk);
+    return reinterpret_cast<ChunkRecord*>(chunk);
 }
 
 // Free list in address order, live list empty.
 void ChainFree(S_PARTICLE_CHUNK* chunk, uint32_t recordSize)
 {
-    Record* next = nullptr;
+    ChunkRecord* next = nullptr;
     for (uint32_t i = chunk->capacity; i-- > 0;) {
-        Record* record = RecordAt(chunk, i, recordSize);
+        ChunkRecord* record = RecordAt(chunk, i, recordSize);
         record->previous = FreeMark(chunk);
         record->next = next;
         next = record;
@@ -50,7 +50,7 @@ void BuildChunk(S_PARTICLE_CHUNK* chunk, const void* recordTemplate, uint32_t co
     chunk->previous = nullptr;
     chunk->next = nullptr;
     for (uint32_t i = 0; i < count; ++i)
-        std::memcpy(RecordAt(chunk, i, recordSize), recordTemplate, sizeof(Record));
+        std::memcpy(RecordAt(chunk, i, recordSize), recordTemplate, sizeof(ChunkRecord));
     ChainFree(chunk, recordSize);
 }
 
@@ -128,7 +128,7 @@ S_PARTICLE_RECORD_LINKS* TakeRecord(S_PARTICLE_CHUNK* chunk, S_PARTICLE_CHUNK** 
         chunk = chunk->next;
     if (chunk == nullptr)
         return nullptr;
-    Record* record = chunk->freeHead;
+    ChunkRecord* record = chunk->freeHead;
     chunk->freeHead = record->next;
     record->previous = nullptr;
     record->next = chunk->liveHead;
@@ -143,7 +143,7 @@ S_PARTICLE_RECORD_LINKS* TakeRecord(S_PARTICLE_CHUNK* chunk, S_PARTICLE_CHUNK** 
 
 bool IsRecordLive(const S_PARTICLE_CHUNK* chunk, const S_PARTICLE_RECORD_LINKS* record)
 {
-    return record->previous != reinterpret_cast<const Record*>(chunk);
+    return record->previous != reinterpret_cast<const ChunkRecord*>(chunk);
 }
 
 void ReleaseRecord(S_PARTICLE_CHUNK* chunk, S_PARTICLE_RECORD_LINKS* record)

@@ -14,29 +14,29 @@ static_assert(alignof(NativeCriticalSection) <= 8, "the header's lock bytes are 
 
 namespace {
 
-using Block = S_PARTICLE_POOL_BLOCK;
+using PoolBlock = S_PARTICLE_POOL_BLOCK;
 
-uint8_t* Bytes(Block* block)
+uint8_t* BlockBytes(PoolBlock* block)
 {
     return reinterpret_cast<uint8_t*>(block);
 }
 
-const Block* BuddyAt(const Block* block, uint32_t j)
+const PoolBlock* BuddyAt(const PoolBlock* block, uint32_t j)
 {
-    return reinterpret_cast<const Block*>(reinterpret_cast<const uint8_t*>(block) + (uint64_t{1} << (block->order - j)));
+    return reinterpret_cast<const PoolBlock*>(reinterpret_cast<const uint8_t*>(block) + (uint64_t{1} << (block->order - j)));
 }
 
-Block* BuddyAt(Block* block, uint32_t j)
+PoolBlock* BuddyAt(PoolBlock* block, uint32_t j)
 {
-    return reinterpret_cast<Block*>(Bytes(block) + (uint64_t{1} << (block->order - j)));
+    return reinterpret_cast<PoolBlock*>(BlockBytes(block) + (uint64_t{1} << (block->order - j)));
 }
 
-Block* Parent(Block* block)
+PoolBlock* ParentBlock(PoolBlock* block)
 {
-    return reinterpret_cast<Block*>(Bytes(block) - (uint64_t{1} << block->order));
+    return reinterpret_cast<PoolBlock*>(BlockBytes(block) - (uint64_t{1} << block->order));
 }
 
-bool IsEntirelyFree(const Block* block)
+bool IsEntirelyFree(const PoolBlock* block)
 {
     return block->depth == 0 && (block->flags & kPoolBlockAllocated) == 0;
 }
@@ -74,7 +74,7 @@ uint32_t CParticleWorkPool::OrderForBytes(uint64_t bytes)
     return 0;
 }
 
-void CParticleWorkPool::InitBlockHeader(Block* block, uint32_t order)
+void CParticleWorkPool::InitBlockHeader(PoolBlock* block, uint32_t order)
 {
     block->order = static_cast<uint8_t>(order);
     block->depth = 0;
@@ -83,7 +83,7 @@ void CParticleWorkPool::InitBlockHeader(Block* block, uint32_t order)
     block->size = uint32_t{1} << order;
 }
 
-void CParticleWorkPool::SplitOnce(Block* block)
+void CParticleWorkPool::SplitOnce(PoolBlock* block)
 {
     ++block->depth;
     InitBlockHeader(BuddyAt(block, block->depth), block->order - block->depth);
@@ -111,7 +111,7 @@ NativeCriticalSection* CParticleWorkPool::GetLock(S_PARTICLE_POOL_HEADER* header
     return std::launder(reinterpret_cast<NativeCriticalSection*>(header->lock));
 }
 
-Block* CParticleWorkPool::Create(IMemoryAllocator* allocator, uint64_t requestedBytes)
+PoolBlock* CParticleWorkPool::Create(IMemoryAllocator* allocator, uint64_t requestedBytes)
 {
     const uint32_t order = OrderForBytes(requestedBytes);
     if (allocator == nullptr || order == 0)
@@ -121,20 +121,20 @@ Block* CParticleWorkPool::Create(IMemoryAllocator* allocator, uint64_t requested
         return nullptr;
     auto* header = static_cast<S_PARTICLE_POOL_HEADER*>(memory);
     InitPoolHeader(header, allocator, true);
-    auto* root = reinterpret_cast<Block*>(static_cast<uint8_t*>(memory) + kPoolHeaderBytes);
+    auto* root = reinterpret_cast<PoolBlock*>(static_cast<uint8_t*>(memory) + kPoolHeaderBytes);
     InitBlockHeader(root, order);
     root->flags = kPoolBlockRoot;
     return root;
 }
 
-S_PARTICLE_POOL_HEADER* CParticleWorkPool::FindPoolHeader(Block* block)
+S_PARTICLE_POOL_HEADER* CParticleWorkPool::FindPoolHeader(PoolBlock* block)
 {
     while ((block->flags & kPoolBlockRoot) == 0)
-        block = Parent(block);
-    return reinterpret_cast<S_PARTICLE_POOL_HEADER*>(Bytes(block) - kPoolHeaderBytes);
+        block = ParentBlock(block);
+    return reinterpret_cast<S_PARTICLE_POOL_HEADER*>(BlockBytes(block) - kPoolHeaderBytes);
 }
 
-void CParticleWorkPool::DestroyPool(Block* block)
+void CParticleWorkPool::DestroyPool(PoolBlock* block)
 {
     if (block == nullptr)
         return;
@@ -144,7 +144,7 @@ void CParticleWorkPool::DestroyPool(Block* block)
     allocator->Free(header);
 }
 
-Block* CParticleWorkPool::AllocateBlock(Block* block, uint32_t order)
+PoolBlock* CParticleWorkPool::AllocateBlock(PoolBlock* block, uint32_t order)
 {
     if (order < kPoolMinOrder || order > block->order)
         return nullptr;
@@ -162,7 +162,7 @@ Block* CParticleWorkPool::AllocateBlock(Block* block, uint32_t order)
     }
     // Smallest buddy first, skipping those smaller than the request.
     for (uint32_t j = block->depth >= level ? level : block->depth; j >= 1; --j) {
-        Block* found = AllocateBlock(BuddyAt(block, j), order);
+        PoolBlock* found = AllocateBlock(BuddyAt(block, j), order);
         if (found != nullptr) {
             block->freeBytes -= size;
             return found;
@@ -171,7 +171,7 @@ Block* CParticleWorkPool::AllocateBlock(Block* block, uint32_t order)
     return nullptr;
 }
 
-Block* CParticleWorkPool::AllocateBlockLocked(Block* block, uint64_t bytes)
+PoolBlock* CParticleWorkPool::AllocateBlockLocked(PoolBlock* block, uint64_t bytes)
 {
     // The chunk header lives in the block too.
     const uint32_t order = OrderForBytes(bytes + 48);
@@ -182,7 +182,7 @@ Block* CParticleWorkPool::AllocateBlockLocked(Block* block, uint64_t bytes)
     return AllocateBlock(block, order);
 }
 
-void CParticleWorkPool::FreeBlock(Block* block)
+void CParticleWorkPool::FreeBlock(PoolBlock* block)
 {
     S_PARTICLE_POOL_HEADER* header = FindPoolHeader(block);
     PoolLock lock(header);
@@ -198,8 +198,8 @@ void CParticleWorkPool::FreeBlock(Block* block)
         }
         return;
     }
-    Block* child = block;
-    Block* parent = Parent(child);
+    PoolBlock* child = block;
+    PoolBlock* parent = ParentBlock(child);
     if (child->depth == 0) {
         // Fold the entirely free child into its parent while it is the
         // parent's smallest buddy and the parent's head is free too.
@@ -211,17 +211,17 @@ void CParticleWorkPool::FreeBlock(Block* block)
                 break;
             parent->freeBytes = uint32_t{1} << parent->order;
             child = parent;
-            parent = Parent(child);
+            parent = ParentBlock(child);
         }
     }
-    for (Block* up = parent;; up = Parent(up)) {
+    for (PoolBlock* up = parent;; up = ParentBlock(up)) {
         up->freeBytes += bytes;
         if ((up->flags & kPoolBlockRoot) != 0)
             break;
     }
 }
 
-uint32_t CParticleWorkPool::GetFreeBytes(const Block* block)
+uint32_t CParticleWorkPool::GetFreeBytes(const PoolBlock* block)
 {
     uint32_t free = (block->flags & kPoolBlockAllocated) == 0 ? uint32_t{1} << (block->order - block->depth) : 0;
     for (uint32_t j = 1; j <= block->depth; ++j)
@@ -229,7 +229,7 @@ uint32_t CParticleWorkPool::GetFreeBytes(const Block* block)
     return free;
 }
 
-uint32_t CParticleWorkPool::CountBlocks(const Block* block)
+uint32_t CParticleWorkPool::CountBlocks(const PoolBlock* block)
 {
     uint32_t count = 1;
     for (uint32_t j = 1; j <= block->depth; ++j)
@@ -237,7 +237,7 @@ uint32_t CParticleWorkPool::CountBlocks(const Block* block)
     return count;
 }
 
-bool CParticleWorkPool::Validate(const Block* block)
+bool CParticleWorkPool::Validate(const PoolBlock* block)
 {
     const uint32_t order = block->order;
     if (order < kPoolMinOrder || order > kPoolMaxOrder || block->depth > order - kPoolMinOrder)
@@ -254,7 +254,7 @@ bool CParticleWorkPool::Validate(const Block* block)
     return true;
 }
 
-bool CParticleWorkPool::ValidateLocked(Block* block)
+bool CParticleWorkPool::ValidateLocked(PoolBlock* block)
 {
     PoolLock lock(FindPoolHeader(block));
     return Validate(block);

@@ -9,7 +9,7 @@
 namespace qmgl::scl {
 namespace {
 
-CPane* PaneOf(prvt::ListNode* node)
+CPane* ResourcePaneOf(prvt::ListNode* node)
 {
     return node != nullptr ? *prvt::S_SCL_LIST_EX<CPane*>::ValueOf(node) : nullptr;
 }
@@ -55,7 +55,7 @@ S_RESOURCE_VALUE* CLayout::BindResource(const char* name, const S_RESOURCE_SOURC
                 std::memcpy(entry->descriptor, descriptor, kResourceDescriptorSize);
             if (--m_unresolvedCount == 0) {
                 for (prvt::ListNode* node = m_panes.First(); node != nullptr; node = m_panes.Next(node)) {
-                    if (CPane* pane = PaneOf(node))
+                    if (CPane* pane = ResourcePaneOf(node))
                         pane->OnResourcesBound();
                 }
             }
@@ -63,7 +63,7 @@ S_RESOURCE_VALUE* CLayout::BindResource(const char* name, const S_RESOURCE_SOURC
             return slot;
         }
         for (prvt::ListNode* node = m_panes.First(); node != nullptr; node = m_panes.Next(node)) {
-            if (CPane* pane = PaneOf(node))
+            if (CPane* pane = ResourcePaneOf(node))
                 pane->OnResourceReplaced(slot, const_cast<S_RESOURCE_SOURCE*>(&source));
         }
         const int16_t index = slot->index;
