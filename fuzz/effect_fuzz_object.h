@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_object.h"
@@ -92,9 +93,19 @@ private:
     uint32_t m_sum = 0;
 };
 
-inline void RegisterFuzzEffectObject()
+// The engine context's allocator over a fixed block, with the object above
+// registered as kind 1; made once per process.
+inline qmgl::IMemoryAllocator* EffectFuzzAllocator()
 {
-    qmgl::SetEffectEmitterSetCreators(&FuzzEffectObject::FromImage, &FuzzEffectObject::FromStream);
+    static qmgl::IMemoryAllocator* allocator = [] {
+        static uint8_t block[8 << 20];
+        qmgl::S_ENGINE_CONTEXT_PARAM params;
+        params.fileSystem.flags = 0;
+        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
+        qmgl::SetEffectEmitterSetCreators(&FuzzEffectObject::FromImage, &FuzzEffectObject::FromStream);
+        return context != nullptr ? context->GetAllocator() : nullptr;
+    }();
+    return allocator;
 }
 
 }  // namespace fuzzsupport

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "effect_fuzz_object.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_instance.h"
@@ -19,24 +18,11 @@ void Check(bool condition)
         std::abort();
 }
 
-qmgl::IMemoryAllocator* Allocator()
-{
-    static qmgl::IMemoryAllocator* allocator = [] {
-        static uint8_t block[8 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        fuzzsupport::RegisterFuzzEffectObject();
-        return context != nullptr ? context->GetAllocator() : nullptr;
-    }();
-    return allocator;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = Allocator();
+    qmgl::IMemoryAllocator* allocator = fuzzsupport::EffectFuzzAllocator();
     Check(allocator != nullptr);
     const int32_t before = allocator->GetAllocationCount();
     {

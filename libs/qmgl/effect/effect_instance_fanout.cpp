@@ -78,36 +78,45 @@ bool CEffectInstance::ProcessGpu(const CCamera* camera, int32_t phase)
     return any;
 }
 
-uint32_t CEffectInstance::CollectType10(void* a, void* out, uint32_t first)
+namespace {
+
+// Each object collects from `first` plus what the objects before it
+// collected; the result is the total.
+template <typename Collect>
+uint32_t CollectWithRunningOffset(CEffectObject* const* objects, uint32_t count, uint32_t first, Collect collect)
 {
     uint32_t sum = 0;
-    for (uint32_t i = 0; i < m_objectCount; ++i)
-        sum += m_objects[i]->CollectType10(a, out, first + sum);
+    for (uint32_t i = 0; i < count; ++i)
+        sum += collect(objects[i], first + sum);
     return sum;
+}
+
+}  // namespace
+
+uint32_t CEffectInstance::CollectType10(void* a, void* out, uint32_t first)
+{
+    return CollectWithRunningOffset(m_objects, m_objectCount, first,
+                                    [&](CEffectObject* object, uint32_t at) { return object->CollectType10(a, out, at); });
 }
 
 uint32_t CEffectInstance::CollectType10Commands(CDisplayListContext* list, void* out, uint32_t first)
 {
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < m_objectCount; ++i)
-        sum += m_objects[i]->CollectType10Commands(list, out, first + sum);
-    return sum;
+    return CollectWithRunningOffset(m_objects, m_objectCount, first, [&](CEffectObject* object, uint32_t at) {
+        return object->CollectType10Commands(list, out, at);
+    });
 }
 
 uint32_t CEffectInstance::CollectType11(void* a, void* out, uint32_t first)
 {
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < m_objectCount; ++i)
-        sum += m_objects[i]->CollectType11(a, out, first + sum);
-    return sum;
+    return CollectWithRunningOffset(m_objects, m_objectCount, first,
+                                    [&](CEffectObject* object, uint32_t at) { return object->CollectType11(a, out, at); });
 }
 
 uint32_t CEffectInstance::CollectType11Commands(CDisplayListContext* list, void* out, uint32_t first)
 {
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < m_objectCount; ++i)
-        sum += m_objects[i]->CollectType11Commands(list, out, first + sum);
-    return sum;
+    return CollectWithRunningOffset(m_objects, m_objectCount, first, [&](CEffectObject* object, uint32_t at) {
+        return object->CollectType11Commands(list, out, at);
+    });
 }
 
 void CEffectInstance::SetGpuParameter(float value)
