@@ -173,7 +173,10 @@ PoolBlock* CParticleWorkPool::AllocateBlock(PoolBlock* block, uint32_t order)
 
 PoolBlock* CParticleWorkPool::AllocateBlockLocked(PoolBlock* block, uint64_t bytes)
 {
-    // The chunk header lives in the block too.
+    // The chunk header lives in the block too; a request past the largest
+    // block must not wrap around to a small one.
+    if (bytes > (uint64_t{1} << kPoolMaxOrder))
+        return nullptr;
     const uint32_t order = OrderForBytes(bytes + 48);
     if (order == 0)
         return nullptr;

@@ -199,6 +199,7 @@ TEST_F(PoolTest, LockedWrapperRoundsRequestsPastTheChunkHeader)
     ASSERT_NE(larger, nullptr);
     EXPECT_EQ(small->order - small->depth, 10);
     EXPECT_EQ(root->freeBytes, (1u << 14) - 1024 - 2048);
+    EXPECT_EQ(CParticleWorkPool::AllocateBlockLocked(root, UINT64_MAX - 8), nullptr) << "no wrap to a small order";
     CParticleWorkPool::FreeBlock(small);
     CParticleWorkPool::FreeBlock(larger);
     EXPECT_EQ(root->freeBytes, 1u << 14);
