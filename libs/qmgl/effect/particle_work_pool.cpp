@@ -1,5 +1,6 @@
 #include "qmgl/effect/particle_work_pool.h"
 
+#include <atomic>
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
@@ -36,9 +37,28 @@ PoolBlock* ParentBlock(PoolBlock* block)
     return reinterpret_cast<PoolBlock*>(BlockBytes(block) - (uint64_t{1} << block->order));
 }
 
+// The flags word is read by FindPoolHeader without the pool lock (to find
+// the lock), while the thread freeing that block clears its allocated bit
+// under the lock: every access goes through an atomic view. Only the root
+// bit, which never changes, is what the unlocked walk needs.
+uint16_t Flags(const PoolBlock* block)
+{
+    return std::atomic_ref<uint16_t>(const_cast<PoolBlock*>(block)->flags).load(std::memory_order_relaxed);
+}
+
+void SetFlags(PoolBlock* block, uint16_t flags)
+{
+    std::atomic_ref<uint16_t>(block->flags).store(flags, std::memory_order_relaxed);
+}
+
+bool HasFlag(const PoolBlock* block, uint16_t flag)
+{
+    return (Flags(block) & flag) != 0;
+}
+
 bool IsEntirelyFree(const PoolBlock* block)
 {
-    return block->depth == 0 && (block->flags & kPoolBlockAllocated) == 0;
+    return block->depth == 0 && !HasFlag(block, kPoolBlockAllocated);
 }
 
 class PoolLock {
@@ -78,7 +98,7 @@ void CParticleWorkPool::InitBlockHeader(PoolBlock* block, uint32_t order)
 {
     block->order = static_cast<uint8_t>(order);
     block->depth = 0;
-    block->flags = 0;
+    SetFlags(block, 0);
     block->freeBytes = uint32_t{1} << order;
     block->size = uint32_t{1} << order;
 }
@@ -123,13 +143,13 @@ PoolBlock* CParticleWorkPool::Create(IMemoryAllocator* allocator, uint64_t reque
     InitPoolHeader(header, allocator, true);
     auto* root = reinterpret_cast<PoolBlock*>(static_cast<uint8_t*>(memory) + kPoolHeaderBytes);
     InitBlockHeader(root, order);
-    root->flags = kPoolBlockRoot;
+    SetFlags(root, kPoolBlockRoot);
     return root;
 }
 
 S_PARTICLE_POOL_HEADER* CParticleWorkPool::FindPoolHeader(PoolBlock* block)
 {
-    while ((block->flags & kPoolBlockRoot) == 0)
+    while (!HasFlag(block, kPoolBlockRoot))
         block = ParentBlock(block);
     return reinterpret_cast<S_PARTICLE_POOL_HEADER*>(BlockBytes(block) - kPoolHeaderBytes);
 }
@@ -152,11 +172,11 @@ PoolBlock* CParticleWorkPool::AllocateBlock(PoolBlock* block, uint32_t order)
     if (block->freeBytes < size)
         return nullptr;
     const uint32_t level = block->order - order;  // the depth at which the head is `size` bytes
-    const bool headFree = (block->flags & kPoolBlockAllocated) == 0;
+    const bool headFree = !HasFlag(block, kPoolBlockAllocated);
     if (headFree && block->depth <= level) {
         while (block->depth < level)
             SplitOnce(block);
-        block->flags |= kPoolBlockAllocated;
+        SetFlags(block, Flags(block) | kPoolBlockAllocated);
         block->freeBytes -= size;
         return block;
     }
@@ -189,13 +209,13 @@ void CParticleWorkPool::FreeBlock(PoolBlock* block)
 {
     S_PARTICLE_POOL_HEADER* header = FindPoolHeader(block);
     PoolLock lock(header);
-    block->flags &= static_cast<uint16_t>(~kPoolBlockAllocated);
+    SetFlags(block, Flags(block) & static_cast<uint16_t>(~kPoolBlockAllocated));
     const uint32_t bytes = block->size >> block->depth;
     block->freeBytes += bytes;
     while (block->depth > 0 && IsEntirelyFree(BuddyAt(block, block->depth)))
         --block->depth;
-    if ((block->flags & kPoolBlockRoot) != 0) {
-        if ((block->flags & kPoolBlockStandalone) != 0) {
+    if (HasFlag(block, kPoolBlockRoot)) {
+        if (HasFlag(block, kPoolBlockStandalone)) {
             lock.Unlock();
             DestroyPool(block);
         }
@@ -206,11 +226,11 @@ void CParticleWorkPool::FreeBlock(PoolBlock* block)
     if (child->depth == 0) {
         // Fold the entirely free child into its parent while it is the
         // parent's smallest buddy and the parent's head is free too.
-        while (parent->order == child->order + parent->depth && (parent->flags & kPoolBlockAllocated) == 0) {
+        while (parent->order == child->order + parent->depth && !HasFlag(parent, kPoolBlockAllocated)) {
             --parent->depth;
             while (parent->depth > 0 && IsEntirelyFree(BuddyAt(parent, parent->depth)))
                 --parent->depth;
-            if (parent->depth != 0 || (parent->flags & kPoolBlockRoot) != 0)
+            if (parent->depth != 0 || HasFlag(parent, kPoolBlockRoot))
                 break;
             parent->freeBytes = uint32_t{1} << parent->order;
             child = parent;
@@ -219,14 +239,14 @@ void CParticleWorkPool::FreeBlock(PoolBlock* block)
     }
     for (PoolBlock* up = parent;; up = ParentBlock(up)) {
         up->freeBytes += bytes;
-        if ((up->flags & kPoolBlockRoot) != 0)
+        if (HasFlag(up, kPoolBlockRoot))
             break;
     }
 }
 
 uint32_t CParticleWorkPool::GetFreeBytes(const PoolBlock* block)
 {
-    uint32_t free = (block->flags & kPoolBlockAllocated) == 0 ? uint32_t{1} << (block->order - block->depth) : 0;
+    uint32_t free = !HasFlag(block, kPoolBlockAllocated) ? uint32_t{1} << (block->order - block->depth) : 0;
     for (uint32_t j = 1; j <= block->depth; ++j)
         free += GetFreeBytes(BuddyAt(block, j));
     return free;

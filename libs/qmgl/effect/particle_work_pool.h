@@ -24,7 +24,7 @@ class NativeCriticalSection;
 struct S_PARTICLE_POOL_BLOCK {
     uint8_t order;       // log2 of the block's size
     uint8_t depth;       // how many times the head has been halved
-    uint16_t flags;      // kPoolBlock* bits
+    uint16_t flags;      // kPoolBlock* bits; accessed atomically (see FindPoolHeader)
     uint32_t freeBytes;  // free bytes of the block and all its buddies
     uint32_t size;       // 2^order; a standalone chunk's exact byte size
 };
