@@ -149,6 +149,39 @@ void QuaternionSlerp(Quaternion* out, const Quaternion& q0, const Quaternion& q1
                       a * q0.w + b * q1.w};
 }
 
+void QuaternionSlerpViaMidpoint(Quaternion* out, const Quaternion& q0, const Quaternion& q1, float t)
+{
+    const float d = Vector4Dot(q0, q1);
+    if (d <= -1.0f || d >= kSlerpLinear || std::isnan(d)) {
+        const float a = 1.0f - t;
+        const float squared = 1.0f - 2.0f * t * a * (1.0f - d);
+        // Opposite quaternions meet at the origin halfway: answer q0 there
+        // instead of dividing by a zero length.
+        if (!(squared > 0.0f)) {
+            *out = q0;
+            return;
+        }
+        const float length = std::sqrt(squared);
+        *out = Quaternion{(a * q0.x + t * q1.x) / length, (a * q0.y + t * q1.y) / length,
+                          (a * q0.z + t * q1.z) / length, (a * q0.w + t * q1.w) / length};
+        return;
+    }
+    const float m = std::sqrt(2.0f * d + 2.0f);
+    const Quaternion mid{(q0.x + q1.x) / m, (q0.y + q1.y) / m, (q0.z + q1.z) / m, (q0.w + q1.w) / m};
+    const float h = d * d;
+    const float arcSine = d * (1.0f + h * (0.16666667f + h * (0.075f + h * (0.04464286f + h * 0.041791946f))));
+    const float theta = kHalfPi - arcSine;
+    const float half = SlerpPolynomial(theta * 0.5f);
+    // sin(x theta) / sin(theta / 2) by the polynomial; written as one
+    // quotient so that the weight at x = 0.5 is exactly 1.
+    auto weight = [&](float x) { return (2.0f * x * SlerpPolynomial(x * theta)) / half; };
+    const Quaternion& end = t < 0.5f ? q0 : q1;
+    const float a = t < 0.5f ? weight(0.5f - t) : weight(t - 0.5f);
+    const float b = t < 0.5f ? weight(t) : weight(1.0f - t);
+    *out = Quaternion{a * end.x + b * mid.x, a * end.y + b * mid.y, a * end.z + b * mid.z,
+                      a * end.w + b * mid.w};
+}
+
 void QuaternionBetweenVectors(Quaternion* out, const Vector4& from, const Vector4& to)
 {
     const Vector4 c = Vector3Cross(from, to);

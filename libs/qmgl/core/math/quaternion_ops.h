@@ -39,6 +39,14 @@ void QuaternionRotateVector(Vector4* out, const Quaternion& q, const Vector4& v)
 // -0.9 < cos < 0.9 and linear weights outside; not normalised.
 void QuaternionSlerp(Quaternion* out, const Quaternion& q0, const Quaternion& q1, float t);
 
+// Approximate spherical interpolation through the normalised midpoint
+// qm = (q0 + q1) / |q0 + q1|: t < 0.5 interpolates q0 -> qm, t >= 0.5
+// qm -> q1, so t = 0.5 gives qm exactly. For cos <= -1, cos >= 0.9 or a NaN
+// cos it is a normalised linear interpolation instead. No sign flip: for
+// cos < 0 it follows the longer arc. Opposite inputs at the one t where the
+// linear form has no length (t = 0.5) give q0.
+void QuaternionSlerpViaMidpoint(Quaternion* out, const Quaternion& q0, const Quaternion& q1, float t);
+
 // The shortest rotation taking unit vector `from` onto unit vector `to`; a
 // half turn about an axis perpendicular to `from` when they are opposite.
 void QuaternionBetweenVectors(Quaternion* out, const Vector4& from, const Vector4& to);

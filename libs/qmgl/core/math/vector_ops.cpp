@@ -78,6 +78,27 @@ Vector4 Vector3Cross(const Vector4& a, const Vector4& b)
     return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
 
+void ClampVector4(Vector4* out, const Vector4& v, const Vector4& lo, const Vector4& hi)
+{
+    // Written as two tests so that a NaN lane fails both and passes through.
+    auto clamp = [](float c, float low, float high) {
+        if (c >= high)
+            return high;
+        if (c < low)
+            return low;
+        return c;
+    };
+    *out = Vector4{clamp(v.x, lo.x, hi.x), clamp(v.y, lo.y, hi.y), clamp(v.z, lo.z, hi.z),
+                   clamp(v.w, lo.w, hi.w)};
+}
+
+void Vector3RotateByMatrix(Vector4* out, const Matrix44& m, const Vector4& v)
+{
+    const Vector4* r = m.r;
+    *out = Vector4{v.x * r[0].x + v.y * r[1].x + v.z * r[2].x, v.x * r[0].y + v.y * r[1].y + v.z * r[2].y,
+                   v.x * r[0].z + v.y * r[1].z + v.z * r[2].z, v.w};
+}
+
 }  // namespace Math
 
 namespace qmgl {

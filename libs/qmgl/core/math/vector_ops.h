@@ -31,6 +31,12 @@ float Vector4Dot(const Vector4& a, const Vector4& b);
 // (a x b) with w = 0.
 Vector4 Vector3Cross(const Vector4& a, const Vector4& b);
 
+// Each lane c: hi when c >= hi, else lo when c < lo, else c. hi wins when
+// lo > hi, and a NaN lane passes through unchanged.
+void ClampVector4(Vector4* out, const Vector4& v, const Vector4& lo, const Vector4& hi);
+// out.xyz = v.x row0 + v.y row1 + v.z row2 of m (no translation); out.w = v.w.
+void Vector3RotateByMatrix(Vector4* out, const Matrix44& m, const Vector4& v);
+
 }  // namespace Math
 
 namespace qmgl {

@@ -229,3 +229,79 @@ TEST(QuaternionOps, ProductConjugateAndNormalizeComposeRotations)
     const Math::Quaternion n = Math::QuaternionNormalize(Math::Quaternion{0, 0, 3, 4});
     EXPECT_TRUE(mathtest::Near(n, Math::Quaternion{0, 0, 0.6f, 0.8f}, 1e-7f));
 }
+
+namespace {
+
+Quaternion AxisAngle(float x, float y, float z, float angle)
+{
+    const float s = std::sin(angle * 0.5f);
+    return Quaternion{x * s, y * s, z * s, std::cos(angle * 0.5f)};
+}
+
+// The exact spherical interpolation, without sign flip, in double.
+Quaternion TrueSlerp(const Quaternion& q0, const Quaternion& q1, float t)
+{
+    const double d = Dot(q0, q1);
+    const double theta = std::acos(d);
+    const double a = std::sin((1.0 - t) * theta) / std::sin(theta);
+    const double b = std::sin(t * theta) / std::sin(theta);
+    return Quaternion{static_cast<float>(a * q0.x + b * q1.x), static_cast<float>(a * q0.y + b * q1.y),
+                      static_cast<float>(a * q0.z + b * q1.z), static_cast<float>(a * q0.w + b * q1.w)};
+}
+
+TEST(QuaternionSlerpViaMidpoint, EndsMidpointAndArcInTheMidpointBranch)
+{
+    // cos values inside (-1, 0.9): both signs, since no flip is made.
+    for (float angle : {1.0f, 2.0f, 3.0f, 4.5f}) {
+        const Quaternion q0 = AxisAngle(0.0f, 0.0f, 1.0f, 0.3f);
+        const Quaternion q1 = AxisAngle(0.0f, 0.0f, 1.0f, 0.3f + angle);
+        const float d = Dot(q0, q1);
+        ASSERT_GT(d, -1.0f);
+        ASSERT_LT(d, 0.9f);
+        Quaternion out;
+        Math::QuaternionSlerpViaMidpoint(&out, q0, q1, 0.0f);
+        EXPECT_TRUE(Near(out, q0, 1e-6f)) << angle;
+        Math::QuaternionSlerpViaMidpoint(&out, q0, q1, 1.0f);
+        EXPECT_TRUE(Near(out, q1, 1e-6f)) << angle;
+        const float m = std::sqrt(2.0f * d + 2.0f);
+        const Quaternion mid{(q0.x + q1.x) / m, (q0.y + q1.y) / m, (q0.z + q1.z) / m, (q0.w + q1.w) / m};
+        Math::QuaternionSlerpViaMidpoint(&out, q0, q1, 0.5f);
+        EXPECT_EQ(out.x, mid.x);
+        EXPECT_EQ(out.y, mid.y);
+        EXPECT_EQ(out.z, mid.z);
+        EXPECT_EQ(out.w, mid.w);
+        for (float t : {0.1f, 0.3f, 0.7f, 0.95f}) {
+            Math::QuaternionSlerpViaMidpoint(&out, q0, q1, t);
+            // Along the arc from q0 to q1 (the longer one when d < 0), not
+            // the flipped shorter one.
+            EXPECT_TRUE(Near(out, TrueSlerp(q0, q1, t), 2e-3f)) << angle << " at " << t;
+        }
+    }
+}
+
+TEST(QuaternionSlerpViaMidpoint, NearAndOppositeInputsTakeTheNormalisedLerp)
+{
+    const Quaternion q0 = AxisAngle(1.0f, 0.0f, 0.0f, 0.2f);
+    const Quaternion q1 = AxisAngle(1.0f, 0.0f, 0.0f, 0.2f + 2.0f * std::acos(0.95f));
+    const float d = Dot(q0, q1);
+    ASSERT_NEAR(d, 0.95f, 1e-5f);
+    for (float t : {0.0f, 0.25f, 0.5f, 1.0f}) {
+        Quaternion out;
+        Math::QuaternionSlerpViaMidpoint(&out, q0, q1, t);
+        const float length = std::sqrt(1.0f - 2.0f * t * (1.0f - t) * (1.0f - d));
+        const Quaternion expected{((1 - t) * q0.x + t * q1.x) / length, ((1 - t) * q0.y + t * q1.y) / length,
+                                  ((1 - t) * q0.z + t * q1.z) / length, ((1 - t) * q0.w + t * q1.w) / length};
+        EXPECT_TRUE(Near(out, expected, 1e-6f)) << t;
+    }
+    // Exactly opposite: the halfway point has no direction; q0 is answered
+    // there and the other points stay finite.
+    const Quaternion identity{0.0f, 0.0f, 0.0f, 1.0f};
+    const Quaternion opposite{0.0f, 0.0f, 0.0f, -1.0f};
+    Quaternion out;
+    Math::QuaternionSlerpViaMidpoint(&out, identity, opposite, 0.5f);
+    EXPECT_TRUE(Near(out, identity, 0.0f));
+    Math::QuaternionSlerpViaMidpoint(&out, identity, opposite, 0.25f);
+    EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.w));
+}
+
+}  // namespace

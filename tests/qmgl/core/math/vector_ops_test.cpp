@@ -46,3 +46,44 @@ TEST(VectorOps, PlaneFromPointsFollowsTheWindingAndFlagsDegenerateTriangles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VectorClamp, LanesClampWithHiWinningAndNaNPassingThrough)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Math::Vector4 v, lo, hi, expected;
+    };
+    const Case cases[] = {
+        {{-0.5f, 0.5f, 1.5f, 1.0f}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0.0f, 0.5f, 1.0f, 1.0f}},
+        // lo > hi: a lane at or above hi takes hi even when it is below lo;
+        // only lanes below both take lo.
+        {{0.0f, 5.0f, 2.5f, -3.0f}, {3, 3, 3, 3}, {2, 2, 2, 2}, {3.0f, 2.0f, 2.0f, 3.0f}},
+    };
+    for (const Case& c : cases) {
+        Math::Vector4 out;
+        Math::ClampVector4(&out, c.v, c.lo, c.hi);
+        EXPECT_TRUE(mathtest::Near(out, c.expected, 0.0f));
+    }
+    Math::Vector4 v{nan, -nan, 0.25f, nan};
+    Math::ClampVector4(&v, v, Math::Vector4{0, 0, 0, 0}, Math::Vector4{1, 1, 1, 1});
+    EXPECT_TRUE(std::isnan(v.x));
+    EXPECT_TRUE(std::isnan(v.y));
+    EXPECT_EQ(v.z, 0.25f);
+    EXPECT_TRUE(std::isnan(v.w));
+}
+
+TEST(VectorRotateByMatrix, UsesTheUpperThreeByThreeAndKeepsW)
+{
+    Math::Matrix44 m;
+    m.r[0] = {0, 1, 0, 9};
+    m.r[1] = {-1, 0, 0, 9};
+    m.r[2] = {0, 0, 2, 9};
+    m.r[3] = {100, 200, 300, 1};
+    Math::Vector4 v{1, 2, 3, 7};
+    Math::Vector3RotateByMatrix(&v, m, v);
+    EXPECT_TRUE(mathtest::Near(v, Math::Vector4{-2, 1, 6, 7}, 0.0f));
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Builds effect data for tests: G1FX files ("XF1G", "0025"), the instance
+// records inside them (matrix, timing block, object count, objects) and
+// object records (kind word, matrix, timing block, then the kind's own data).
+// Later effect fixtures extend ObjectSpec with the emitter set's blocks.
+//
+// The object data written here is what FakeEffectObject reads: a uint32 tag
+// and a uint32 byte count followed by that many payload bytes.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "support/byte_writer.h"
+
+namespace testsupport {
+
+struct EffectTimingSpec {
+    float time = 0.0f;
+    float startDelay = 0.0f;
+    float duration = -1.0f;
+    uint32_t flags = 1;
+};
+
+struct EffectObjectSpec {
+    uint32_t kind = 1;
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EffectTimingSpec timing;
+    uint32_t tag = 0;              // the fake object's identity
+    std::vector<uint8_t> payload;  // after the tag and the byte count
+    bool writeData = true;         // false: only kind, matrix and timing
+};
+
+struct EffectInstanceSpec {
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EffectTimingSpec timing;
+    std::vector<EffectObjectSpec> objects;
+    // When set, written as the object count instead of objects.size().
+    int64_t countOverride = -1;
+};
+
+struct EffectFileSpec {
+    std::vector<EffectInstanceSpec> instances;
+    uint32_t flags = 0;
+    bool trailer = false;  // 32 bytes after the last block (set flags 0x20 too)
+    float trailerValues[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+};
+
+// Appends one object record or one instance record.
+void WriteEffectObject(ByteWriter& out, const EffectObjectSpec& object);
+void WriteEffectInstance(ByteWriter& out, const EffectInstanceSpec& instance);
+std::vector<uint8_t> BuildEffectInstance(const EffectInstanceSpec& instance);
+
+// A whole file: header with the size patched, offset table, blocks back to
+// back from 20 + 4n, trailer.
+std::vector<uint8_t> BuildEffectFile(const EffectFileSpec& file);
+
+// One record of a value table's stream form: the 16-byte record (id, kind at
+// byte 4, a zero pointer field) and the bytes that follow it (its payload,
+// or the 32-byte header and blocks of kinds 5 and 6), written as given.
+struct ValueRecordSpec {
+    int32_t id = 0;
+    uint8_t kind = 0;
+    std::vector<uint8_t> following;
+};
+// {block size, n} and the records.
+std::vector<uint8_t> BuildValueTable(uint32_t blockSize, const std::vector<ValueRecordSpec>& records);
+
+}  // namespace testsupport
