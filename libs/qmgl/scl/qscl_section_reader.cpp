@@ -10,6 +10,9 @@
 
 namespace qmgl::scl::prvt {
 
+using qscl::LoadU16;
+using qscl::LoadU32;
+
 void CQSCLFileReaderTemplate::SetAllocators(IMemoryAllocator* allocator, IMemoryAllocator* fallback)
 {
     m_allocator = allocator;
