@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/shader/shadow_target_rules.h"
 #include "qmgl/shader/shadow_view.h"
 
 namespace qmgl {
@@ -45,12 +46,7 @@ void CCascadeShadowFit::UpdateViews(Matrix44* outs, S_CASCADE_SELECTION* selecti
 
 float CCascadeShadowFit::BuildSelection(S_CASCADE_SELECTION* selection, const Matrix44* outs) const
 {
-    const Matrix44& m = outs[0];
-    Matrix44 mb;
-    for (int i = 0; i < 4; ++i) {
-        const Vector4& r = m.r[i];
-        mb.r[i] = {0.5f * r.x + 0.5f * r.w, 0.5f * r.w - 0.5f * r.y, r.z, r.w};
-    }
+    const Matrix44 mb = ShadowTextureMatrix(outs[0]);
     Vector4 p{0.0f, 0.0f, 0.0f, -splits[0]};
     if (view != nullptr) {
         Vector4 d{view->target.x - view->eye.x, view->target.y - view->eye.y, view->target.z - view->eye.z, 0.0f};

@@ -1,8 +1,13 @@
 #include "qmgl/shader/shadow_mapper.h"
 
+#include "qmgl/core/math/vector_ops.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/shadow_target_rules.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace qmgl {
 
@@ -37,7 +42,10 @@ CShadowMapper::CShadowMapper(IMemoryAllocator* allocator, CShaderParameterSet* s
 CShadowMapper::~CShadowMapper()
 {
     for (uint32_t i = 0; i < kShadowMapperViews; ++i)
-        m_targets[i] = m_companions[i] = nullptr;
+    {
+        m_targets[i] = nullptr;
+        m_companions[i] = nullptr;
+    }
 }
 
 void CShadowMapper::Destroy()
@@ -49,40 +57,181 @@ void CShadowMapper::Destroy()
     allocator->Free(this);
 }
 
-bool CShadowMapper::SetTarget(const S_TEXTURE* texture, const S_TEXTURE* companion)
+bool CShadowMapper::TargetUsable(const S_TEXTURE* texture)
 {
-    m_targets[0] = texture;
-    m_companions[0] = companion;
-    m_shadowTextures[0] = texture;
+    // A target without room for its one-texel border would give a negative
+    // scissor size, so it is refused.
+    return IsShadowTargetClass(GetFormatClass(texture->EngineFormat())) && texture->width >= kMinShadowTargetTexels &&
+           texture->height >= kMinShadowTargetTexels;
+}
+
+void CShadowMapper::TakeSliceTarget(uint32_t slice, S_TEXTURE* texture, const S_TEXTURE* companion)
+{
+    if (texture != nullptr) {
+        m_formatClass = GetFormatClass(texture->EngineFormat());
+        m_depthTarget = m_formatClass == kFormatClassDepth;
+        texture->sampler0 = ShadowTargetSamplerWord(texture->sampler0, m_depthTarget || m_compareSampling);
+    }
+    m_targets[slice] = texture;
+    m_companions[slice] = companion;
+    m_shadowTextures[slice] = texture;
+}
+
+bool CShadowMapper::SetTarget(S_TEXTURE* texture, const S_TEXTURE* companion)
+{
+    if (texture != nullptr && !TargetUsable(texture))
+        return false;
+    TakeSliceTarget(0, texture, companion);
+    if (texture != nullptr && m_biasChanged) {
+        m_biasChanged = false;
+        if (m_settings != nullptr)
+            m_settings->SetVector4(BiasRow(), m_slopeBias * 0.5f, m_minimumConstantBias, SettingsRow(BiasRow()).z, SettingsRow(BiasRow()).w);
+    }
     m_pendingMask = (1u << m_viewCount) - 1u;
     m_visibleMask = 0;
+    m_arrayLayer = -1;
     if (texture != nullptr)
         SetTargetSize(texture->width, texture->height);
     return true;
 }
 
-bool CShadowMapper::SetTargetKeepViews(const S_TEXTURE* texture, const S_TEXTURE* companion)
+bool CShadowMapper::SetTargetKeepViews(S_TEXTURE* texture, const S_TEXTURE* companion)
 {
-    m_targets[0] = texture;
-    m_companions[0] = companion;
+    const uint32_t dirty = m_pendingMask;
+    const uint32_t visible = m_visibleMask;
+    const bool taken = SetTarget(texture, companion);
+    m_pendingMask = dirty;
+    m_visibleMask = visible;
+    return taken;
+}
+
+bool CShadowMapper::SetTargetSlice(S_TEXTURE* texture, int32_t slice)
+{
+    if (!SetTarget(texture, nullptr))
+        return false;
+    if (texture != nullptr) {
+        m_selectedSlice = slice;
+        m_arrayLayer = slice;
+    }
     return true;
 }
 
-bool CShadowMapper::SetTargetSlice(const S_TEXTURE* texture, int32_t slice)
+bool CShadowMapper::SetTargetSliceKeepViews(S_TEXTURE* texture, int32_t slice)
 {
-    m_selectedSlice = slice;
-    return SetTarget(texture, nullptr);
+    const uint32_t dirty = m_pendingMask;
+    const uint32_t visible = m_visibleMask;
+    const bool taken = SetTargetSlice(texture, slice);
+    m_pendingMask = dirty;
+    m_visibleMask = visible;
+    return taken;
 }
 
-bool CShadowMapper::SetTargetSliceKeepViews(const S_TEXTURE* texture, int32_t slice)
+bool CShadowMapper::SetSliceTargets(S_TEXTURE* const* targets, const S_TEXTURE* const* companions, uint32_t count)
 {
-    m_selectedSlice = slice;
-    return SetTargetKeepViews(texture, nullptr);
+    if (targets == nullptr || count == 0 || count > static_cast<uint32_t>(m_viewCount) || count > kShadowMapperViews)
+        return false;
+    int32_t formatClass = kFormatClassNone;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (targets[i] == nullptr || !TargetUsable(targets[i]))
+            return false;
+        const int32_t slice = GetFormatClass(targets[i]->EngineFormat());
+        if (i != 0 && slice != formatClass)
+            return false;
+        formatClass = slice;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        TakeSliceTarget(i, targets[i], companions != nullptr ? companions[i] : nullptr);
+    m_pendingMask = (1u << m_viewCount) - 1u;
+    m_visibleMask = 0;
+    m_arrayLayer = -1;
+    SetTargetSize(targets[0]->width, targets[0]->height);
+    return true;
+}
+
+bool CShadowMapper::TakeSlice(uint32_t slice, bool* clear, bool* draw)
+{
+    if (slice >= static_cast<uint32_t>(m_viewCount) || slice >= kShadowMapperViews || m_targets[0] == nullptr)
+        return false;
+    const uint32_t bit = 1u << slice;
+    *clear = (m_pendingMask & bit) != 0;
+    *draw = (m_visibleMask & bit) != 0;
+    // Bit 31 only ever asks a cascade mapper for a new layout; a drawn slice answers it.
+    m_pendingMask = (m_pendingMask & ~(bit | 0x80000000u)) | (m_visibleMask & bit);
+    return true;
+}
+
+void CShadowMapper::SetBiasParameters(float slopeBias, float minimumConstantBias)
+{
+    m_slopeBias = slopeBias;
+    m_minimumConstantBias = minimumConstantBias;
+    m_biasChanged = true;
+}
+
+bool CShadowMapper::ApplyAutomaticBias()
+{
+    float bias = 0.0f;
+    if (m_settings == nullptr ||
+        !AutomaticConstantBias(m_worldBias, m_lightDepthRows[0].z, m_minimumConstantBias, &bias))
+        return false;
+    const Math::Vector4 row = SettingsRow(BiasRow());
+    m_settings->SetVector4(BiasRow(), row.x, bias, row.z, row.w);
+    return true;
+}
+
+int32_t CShadowMapper::BiasRow() const
+{
+    return m_settings != nullptr ? m_settings->FindParameter("sbias") : -1;
+}
+
+Math::Vector4 CShadowMapper::SettingsRow(int32_t index) const
+{
+    Math::Vector4 row{};
+    if (m_settings == nullptr || index < 0 || index >= m_settings->GetParameterCount())
+        return row;
+    const S_SHADER_PARAMETER& record = m_settings->Records()[index];
+    if (CShaderParameterSet::WritableBytes(record) >= sizeof row)
+        std::memcpy(&row, CShaderParameterSet::ValueData(record), sizeof row);
+    return row;
+}
+
+void CShadowMapper::SetLightSize(float size)
+{
+    m_lightSize = size;
+    Math::Vector4 axis{0.0f, -1.0f, 0.0f, 0.0f};
+    if (m_shadowView.lightKind == kShadowLightParallel)
+        axis = m_shadowView.lightVector;
+    else if (m_shadowView.lightKind == kShadowLightSpot)
+        axis = m_shadowView.spotDirection;
+    axis.w = 0.0f;
+    // Start from the axis component of smallest magnitude: its unit vector is
+    // the one least parallel to the axis.
+    const float ax = std::fabs(axis.x), ay = std::fabs(axis.y), az = std::fabs(axis.z);
+    Math::Vector4 seed{0, 0, 0, 0};
+    if (ax <= ay && ax <= az)
+        seed.x = 1.0f;
+    else if (ay <= az)
+        seed.y = 1.0f;
+    else
+        seed.z = 1.0f;
+    Math::Vector4 first;
+    Math::Vector4 second;
+    Math::Vector3NormalizeOrZero(&first, Math::Vector3Cross(axis, seed));
+    Math::Vector3NormalizeOrZero(&second, Math::Vector3Cross(axis, first));
+    m_samplingAxes[0] = {first.x * size, first.y * size, first.z * size, 0.0f};
+    m_samplingAxes[1] = {second.x * size, second.y * size, second.z * size, 0.0f};
+    m_lightAxis = axis;
 }
 
 void CShadowMapper::SetCompareSampling(bool compare)
 {
     m_compareSampling = compare;
+    for (S_TEXTURE* target : m_targets) {
+        if (target == nullptr)
+            continue;
+        const bool depth = compare || GetFormatClass(target->EngineFormat()) == kFormatClassDepth;
+        const uint32_t kept = target->sampler0 & 0x3FFu;
+        target->sampler0 = static_cast<uint16_t>(depth ? kept | kShadowDepthSamplingBits : kept);
+    }
 }
 
 void CShadowMapper::FitBounds()

@@ -15,6 +15,7 @@
 // GetReceiverTest and its test on the receivers; BeginView, draw, EndView.
 #pragma once
 #include <cfloat>
+#include <climits>
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
@@ -58,11 +59,18 @@ public:
     ~CShadowMapper() override;
 
     void Destroy() override;
-    // Records the target and its size; resets the masks.
-    virtual bool SetTarget(const S_TEXTURE* texture, const S_TEXTURE* companion);
-    virtual bool SetTargetKeepViews(const S_TEXTURE* texture, const S_TEXTURE* companion);
-    virtual bool SetTargetSlice(const S_TEXTURE* texture, int32_t slice);
-    virtual bool SetTargetSliceKeepViews(const S_TEXTURE* texture, int32_t slice);
+    // Takes the texture as slice 0's target: its format class, the sampler
+    // word of a shadow target, all slices dirty, none visible, its size as
+    // the receivers' map size. A null texture only drops the target. A
+    // texture of no target class or smaller than 3 x 3 texels is refused
+    // (false, nothing changed).
+    virtual bool SetTarget(S_TEXTURE* texture, const S_TEXTURE* companion);
+    // SetTarget, keeping the dirty and visible masks it had.
+    virtual bool SetTargetKeepViews(S_TEXTURE* texture, const S_TEXTURE* companion);
+    virtual bool SetTargetSlice(S_TEXTURE* texture, int32_t slice);
+    virtual bool SetTargetSliceKeepViews(S_TEXTURE* texture, int32_t slice);
+    // Forces depth sampling on every target (or lets each target's own
+    // class decide again).
     virtual void SetCompareSampling(bool compare);
     // The fit of the light kind over the stored caster list, which it clears.
     virtual void FitBounds();
@@ -79,6 +87,45 @@ public:
     // context; called by the shader's Begin when its render state samples
     // shadows and the current light view holds this mapper.
     virtual void ApplyReceiverConstants(CShader* shader);
+
+    // One target per slice, all of one target class and at least 3 x 3
+    // texels, count 1 to the slice count; otherwise false and nothing
+    // changes. Each slice then takes its target as SetTarget does.
+    bool SetSliceTargets(S_TEXTURE* const* targets, const S_TEXTURE* const* companions, uint32_t count);
+    // The slice's part of BeginView: false when the slice is out of range or
+    // has no target; else *clear = its dirty bit, *draw = its visible bit,
+    // and the dirty bit becomes the visible bit (a slice without casters is
+    // cleared once, then skipped until casters return).
+    bool TakeSlice(uint32_t slice, bool* clear, bool* draw);
+    // Slope bias and minimum constant bias go to settings row 0 (x = slope
+    // x 0.5, y = minimum constant) when the next target is set.
+    void SetBiasParameters(float slopeBias, float minimumConstantBias);
+    // A world-space constant bias (<= 0: automatic bias off).
+    void SetWorldBias(float worldBias) { m_worldBias = worldBias; }
+    // The depth scale of the light depth rows the automatic bias divides by.
+    void SetLightDepthScale(float scale) { m_lightDepthRows[0].z = scale; }
+    // The automatic constant bias into settings row 0's y (when it is on and
+    // the depth scale allows it); true when it ran.
+    bool ApplyAutomaticBias();
+    // The light size and the two sampling axes across the light axis.
+    void SetLightSize(float size);
+    float GetLightSize() const { return m_lightSize; }
+    float GetLightSizeParameter() const { return m_lightSize * kLightSizeParameterScale; }
+    const Math::Vector4& GetSamplingAxis(uint32_t i) const { return m_samplingAxes[i & 1u]; }
+    const Math::Vector4& GetLightAxis() const { return m_lightAxis; }
+    int32_t GetTargetFormatClass() const { return m_formatClass; }
+    bool HasDepthTarget() const { return m_depthTarget; }
+    uint32_t GetDirtyMask() const { return m_pendingMask; }
+    uint32_t GetVisibleMask() const { return m_visibleMask; }
+    void SetVisibleMask(uint32_t mask) { m_visibleMask = mask; }
+    uint32_t GetSliceCount() const { return static_cast<uint32_t>(m_viewCount); }
+    const S_TEXTURE* GetSliceTarget(uint32_t slice) const
+    {
+        return slice < kShadowMapperViews ? m_targets[slice] : nullptr;
+    }
+
+    // The light size times this is the receivers' light-size value.
+    static constexpr float kLightSizeParameterScale = 0.003f;
 
     // The target of view j (null beyond the views or when unset).
     const S_TEXTURE* GetShadowTexture(uint32_t view) const
@@ -130,11 +177,30 @@ public:
 protected:
     IMemoryAllocator* m_allocator = nullptr;
     CShaderParameterSet* m_settings = nullptr;
+    // Target of one slice without the masks (shared by SetTarget and SetSliceTargets).
+    void TakeSliceTarget(uint32_t slice, S_TEXTURE* texture, const S_TEXTURE* companion);
+    static bool TargetUsable(const S_TEXTURE* texture);
+    // Row `index` of the settings set as four floats (zeros when unreadable).
+    Math::Vector4 SettingsRow(int32_t index) const;
+    // The settings row of the bias values ("sbias"), or -1.
+    int32_t BiasRow() const;
+
     int32_t m_viewCount = 1;
     uint32_t m_pendingMask = 1;
     uint32_t m_visibleMask = 0;
     int32_t m_selectedSlice = -1;
-    const S_TEXTURE* m_targets[kShadowMapperViews] = {};
+    S_TEXTURE* m_targets[kShadowMapperViews] = {};
+    int32_t m_formatClass = INT32_MAX;
+    bool m_depthTarget = false;
+    int32_t m_arrayLayer = -1;
+    float m_slopeBias = 0.0f;
+    float m_minimumConstantBias = 0.0f;
+    float m_worldBias = -1.0f;
+    bool m_biasChanged = false;
+    float m_lightSize = 1.0f;
+    Math::Vector4 m_samplingAxes[2] = {};
+    Math::Vector4 m_lightAxis{};
+    Math::Vector4 m_lightDepthRows[2] = {{0, 0, -1, 0}, {0, 0, 0, 1}};
     const S_TEXTURE* m_companions[kShadowMapperViews] = {};
     int32_t m_targetWidth = 0;
     int32_t m_targetHeight = 0;
