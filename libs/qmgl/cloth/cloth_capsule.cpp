@@ -22,10 +22,7 @@ constexpr float kDeepShare = 0.01f;                // deeper than 1/10 of the ra
 constexpr float kMarginBand = 4.0f;                // contacts begin 4 margins outside the surface
 constexpr float kGrazingApproach = 0.001f;
 
-float Dot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using Math::Dot3;
 
 Vector4 Transform(const Vector4& p, const Matrix44& m)
 {

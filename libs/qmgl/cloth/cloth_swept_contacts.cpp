@@ -27,10 +27,7 @@ constexpr float kBackCrossingEpsilon = 1e-6f; // smaller speeds towards an earli
 constexpr float kPlaneSteepZ = 0.7071f;       // directions flatter than 45 degrees are steepened
 constexpr float kPlaneSteepXY = 0.50000966f;  // the squared in-plane length of the steepened direction
 
-float SweptDot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using Math::Dot3;
 
 Vector4 Transform(const Vector4& p, const Matrix44& m)
 {
@@ -46,7 +43,7 @@ Vector4 Rotate(const Vector4& d, const Matrix44& m)
 // no direction; it leaves along +y instead of turning into NaNs.
 Vector4 Direction(const Vector4& p)
 {
-    const float lengthSq = SweptDot3(p, p);
+    const float lengthSq = Dot3(p, p);
     if (!(lengthSq > 0.0f))
         return Vector4{0.0f, 1.0f, 0.0f, 0.0f};
     const float inv = 1.0f / std::sqrt(lengthSq);
@@ -68,9 +65,9 @@ bool FinishContact(ClothContact* record, const Vector4& from, const Vector4& to,
     const Vector4 p0 = Transform(c.point, shape.PreviousWorld());
     const Vector4 shapeMotion = p1 - p0;
     const Vector4 r = (to - from) - shapeMotion;
-    const float approach = -SweptDot3(r, worldNormal);
+    const float approach = -Dot3(r, worldNormal);
     if (approach > kGrazingApproach) {
-        const float k = approach / std::sqrt(SweptDot3(r, r));
+        const float k = approach / std::sqrt(Dot3(r, r));
         friction *= std::max(0.0f, 1.0f - k * k);
     }
     const Vector4 g = (r + worldNormal * approach) * friction + shapeMotion;
@@ -78,9 +75,9 @@ bool FinishContact(ClothContact* record, const Vector4& from, const Vector4& to,
     if (held) {
         // The point may not cross back through an earlier contact plane.
         const Vector4 np = Math::WithW(record->normal, 0.0f);
-        const float j = -SweptDot3(g, np);
+        const float j = -Dot3(g, np);
         if (j > kBackCrossingEpsilon) {
-            const float l = SweptDot3(p1 - record->position, np);
+            const float l = Dot3(p1 - record->position, np);
             if (j * remaining > l)
                 remaining = std::max(l, 0.0f) / j;
         }
@@ -122,14 +119,14 @@ bool SweptSphereContact(ClothContact* record, const Vector4& from, const Vector4
                         const ClothShapeStep& shape)
 {
     Vector4 b = Transform(to, shape.CurrentInverse());
-    float e = SweptDot3(b, b);
+    float e = Dot3(b, b);
     float limit = 1.0f;
     const bool held = record->HasContact();
     if (held) {
         const Vector4 c = Transform(record->position, shape.CurrentInverse());
-        if (e > SweptDot3(c, c)) {
+        if (e > Dot3(c, c)) {
             b = c;
-            e = SweptDot3(c, c);
+            e = Dot3(c, c);
         } else {
             limit = record->HitFraction();
         }
@@ -137,10 +134,10 @@ bool SweptSphereContact(ClothContact* record, const Vector4& from, const Vector4
     if (e > 1.0f)
         return false;
     const Vector4 a = Transform(from, shape.PreviousInverse());
-    const float m = SweptDot3(a, a);
+    const float m = Dot3(a, a);
     const Vector4 d = b - a;
-    const float dd = SweptDot3(d, d);
-    const float ad = SweptDot3(a, d);
+    const float dd = Dot3(d, d);
+    const float ad = Dot3(a, d);
     const float disc = ad * ad + (1.0f - m) * dd;
     UnitContact c;
     if (e > m && limit < 1.0f) {
@@ -252,14 +249,14 @@ bool SweptSphereInsideContact(ClothContact* record, const Vector4& from, const V
                               const ClothShapeStep& shape)
 {
     Vector4 b = Transform(to, shape.CurrentInverse());
-    float e = SweptDot3(b, b);
+    float e = Dot3(b, b);
     float limit = 1.0f;
     const bool held = record->HasContact();
     if (held) {
         const Vector4 c = Transform(record->position, shape.CurrentInverse());
-        if (e < SweptDot3(c, c)) {
+        if (e < Dot3(c, c)) {
             b = c;
-            e = SweptDot3(c, c);
+            e = Dot3(c, c);
         } else {
             limit = record->HitFraction();
         }
@@ -267,9 +264,9 @@ bool SweptSphereInsideContact(ClothContact* record, const Vector4& from, const V
     if (e < 1.0f)
         return false;
     const Vector4 a = Transform(from, shape.PreviousInverse());
-    const float m = SweptDot3(a, a);
+    const float m = Dot3(a, a);
     const Vector4 d = b - a;
-    const float dd = SweptDot3(d, d);
+    const float dd = Dot3(d, d);
     UnitContact c;
     if (e < m && limit < 1.0f) {
         c.normal = Direction(b);
@@ -280,7 +277,7 @@ bool SweptSphereInsideContact(ClothContact* record, const Vector4& from, const V
         c.point = Math::WithW(c.normal, a.w);
         c.hit = 0.0f;
     } else {
-        const float ad = SweptDot3(a, d);
+        const float ad = Dot3(a, d);
         const float s = (std::sqrt(ad * ad + (1.0f - m) * dd) - ad) / dd;
         if (limit < s)
             return false;

@@ -5,18 +5,12 @@
 #include <cstring>
 
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace qmgl::clothmath {
 
-inline float Dot3(const Math::Vector4& a, const Math::Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-inline Math::Vector4 Cross3(const Math::Vector4& a, const Math::Vector4& b)
-{
-    return Math::Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using Math::Cross3;
+using Math::Dot3;
 
 // v's three lanes turned by m's 3x3 part (row vector), lane 3 0.
 inline Math::Vector4 Turn(const Math::Vector4& v, const Math::Matrix44& m)

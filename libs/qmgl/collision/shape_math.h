@@ -51,17 +51,8 @@ void BoundsFromSupport(const Shape& shape, Bounds* out)
     out->min.w = 0.0f;
 }
 
-// Inline twins of Math::Vector3Dot and Math::Vector3Cross: the ray and
-// point queries call them in their inner loops.
-inline float Dot3(const Math::Vector4& a, const Math::Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-inline Math::Vector4 Cross3(const Math::Vector4& a, const Math::Vector4& b)
-{
-    return Math::Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using Math::Cross3;
+using Math::Dot3;
 
 // x, y, z normalised without a tolerance, w kept.
 inline Math::Vector4 Normalized3(const Math::Vector4& v)

@@ -10,6 +10,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/shader/shader_tags.h"
 
@@ -108,12 +109,8 @@ Math::Vector4 Normalize3(Math::Vector4 v)
     return length > 0.0f ? Math::Vector4{v.x / length, v.y / length, v.z / length, 0.0f} : v;
 }
 
-Math::Vector4 Cross3(const Math::Vector4& a, const Math::Vector4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-
-float Dot3(const Math::Vector4& a, const Math::Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using Math::Cross3;
+using Math::Dot3;
 
 // The right-handed look-at view: a look-to view along eye - target.
 Math::Matrix44 LookAtRightHanded(const Math::Vector4& eye, const Math::Vector4& target, const Math::Vector4& up)

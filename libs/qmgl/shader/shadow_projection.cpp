@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/shader/view_volume.h"
 
@@ -12,26 +13,14 @@ using Math::Vector4;
 
 namespace {
 
-Vector4 Normalised3(Vector4 v)
+Vector4 Normalised3(const Vector4& v)
 {
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (len > 0.0f) {
-        v.x /= len;
-        v.y /= len;
-        v.z /= len;
-    }
-    return v;
+    Vector4 out;
+    Math::Vector3NormalizeOrZero(&out, v);
+    return out;
 }
 
-Vector4 Cross(const Vector4& a, const Vector4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-
-float Dot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using Math::Dot3;
 
 }  // namespace
 
@@ -83,9 +72,9 @@ void BuildShadowOrthographic(Matrix44* out, float hx, float hy, float nearZ, flo
 
 void BuildBasisMatrix(Matrix44* out, const Vector4& direction, const Vector4& up, const Vector4& position)
 {
-    Vector4 right = Normalised3(Cross(up, direction));
+    Vector4 right = Normalised3(Math::Cross3(up, direction));
     right.w = 0.0f;
-    Vector4 up2 = Normalised3(Cross(direction, right));
+    Vector4 up2 = Normalised3(Math::Cross3(direction, right));
     up2.w = 0.0f;
     out->r[0] = right;
     out->r[1] = up2;
@@ -95,8 +84,8 @@ void BuildBasisMatrix(Matrix44* out, const Vector4& direction, const Vector4& up
 
 void BuildLookAtView(Matrix44* out, const Vector4& direction, const Vector4& up, const Vector4& eye)
 {
-    const Vector4 right = Normalised3(Cross(up, direction));
-    const Vector4 up2 = Normalised3(Cross(direction, right));
+    const Vector4 right = Normalised3(Math::Cross3(up, direction));
+    const Vector4 up2 = Normalised3(Math::Cross3(direction, right));
     out->r[0] = {right.x, up2.x, direction.x, 0.0f};
     out->r[1] = {right.y, up2.y, direction.y, 0.0f};
     out->r[2] = {right.z, up2.z, direction.z, 0.0f};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace qmgl {
@@ -24,10 +25,7 @@ Vector4 Lerp(const Vector4& a, const Vector4& b, float t)
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)};
 }
 
-float VolumeDot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using Math::Dot3;
 
 float Dot4(const Vector4& a, const Vector4& b)
 {
@@ -36,19 +34,15 @@ float Dot4(const Vector4& a, const Vector4& b)
 
 Vector4 PlaneThrough(Vector4 n, const Vector4& point)
 {
-    n.w = -VolumeDot3(n, point);
+    n.w = -Dot3(n, point);
     return n;
 }
 
-Vector4 VolumeNormalised3(Vector4 v)
+Vector4 VolumeNormalised3(const Vector4& v)
 {
-    const float len = std::sqrt(VolumeDot3(v, v));
-    if (len > 0.0f) {
-        v.x /= len;
-        v.y /= len;
-        v.z /= len;
-    }
-    return v;
+    Vector4 out;
+    Math::Vector3NormalizeOrZero(&out, v);
+    return out;
 }
 
 // Per-corner inside masks and distances of one volume against another's
@@ -337,7 +331,7 @@ void BuildProjectedBoxVolume(CConvexVolume* volume, const Vector4& min, const Ve
     }
     for (Vector4& p : volume->planes) {
         p = Math::Vector4Transform(p, n);
-        const float len2 = VolumeDot3(p, p);
+        const float len2 = Dot3(p, p);
         if (!IsShadowTiny(len2)) {
             const float len = std::sqrt(len2);
             p = {p.x / len, p.y / len, p.z / len, p.w / len};
@@ -440,7 +434,7 @@ int ClassifyOrientedBox(const Vector4& plane, const Matrix44& box)
 {
     const float d = Dot4(plane, box.r[3]);
     const float r =
-        std::fabs(VolumeDot3(plane, box.r[0])) + std::fabs(VolumeDot3(plane, box.r[1])) + std::fabs(VolumeDot3(plane, box.r[2]));
+        std::fabs(Dot3(plane, box.r[0])) + std::fabs(Dot3(plane, box.r[1])) + std::fabs(Dot3(plane, box.r[2]));
     if (r > std::fabs(d))
         return 2;
     return d < 0.0f ? 1 : 0;
@@ -470,8 +464,8 @@ void TransformBoxToAABB(CBounds* out, const Matrix44& box, const Matrix44& m, co
     const Vector4 c = Math::Vector4Transform(t, m);
     float e[3];
     for (int k = 0; k < 3; ++k) {
-        e[k] = std::fabs(VolumeDot3(box.r[0], r.r[k])) + std::fabs(VolumeDot3(box.r[1], r.r[k])) +
-               std::fabs(VolumeDot3(box.r[2], r.r[k]));
+        e[k] = std::fabs(Dot3(box.r[0], r.r[k])) + std::fabs(Dot3(box.r[1], r.r[k])) +
+               std::fabs(Dot3(box.r[2], r.r[k]));
     }
     out->min = {c.x - e[0], c.y - e[1], c.z - e[2], 1.0f};
     out->max = {c.x + e[0], c.y + e[1], c.z + e[2], 1.0f};

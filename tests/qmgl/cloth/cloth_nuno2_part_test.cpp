@@ -77,10 +77,7 @@ float Length3(const Math::Vector4& v)
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-float Dot3(const Math::Vector4& a, const Math::Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using Math::Dot3;
 
 void ExpectOrthonormal(const ChainNode& node)
 {

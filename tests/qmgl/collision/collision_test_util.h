@@ -11,6 +11,7 @@
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/collision_triangle.h"
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace collisiontest {
 
@@ -25,10 +26,7 @@ inline ::testing::AssertionResult Near3(const Vector4& a, const Vector4& b, floa
                                          << b.y << ", " << b.z << ")";
 }
 
-inline float Dot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using Math::Dot3;
 
 inline float Length3(const Vector4& a)
 {

@@ -43,6 +43,18 @@ inline Vector4 WithW(const Vector4& v, float w)
     return Vector4{v.x, v.y, v.z, w};
 }
 
+// The three-lane dot and cross products, inline for inner loops (the
+// out-of-line Vector3Dot and Vector3Cross compute the same).
+inline float Dot3(const Vector4& a, const Vector4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline Vector4 Cross3(const Vector4& a, const Vector4& b)
+{
+    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
 inline float Vector3LengthSquared(const Vector4& v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
