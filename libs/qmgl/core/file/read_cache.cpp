@@ -94,8 +94,8 @@ uint64_t CFileSystem::CReadCache::Lookup(const char16_t* key, uint64_t offset, v
     auto* out = static_cast<uint8_t*>(buffer);
     uint64_t copied = 0;
     while (count > 0) {
-        Descriptor* found = m_mostRecent;
-        for (; found != nullptr; found = found->next) {
+        Descriptor* found = *BucketOf(hash, WindowOf(offset));
+        for (; found != nullptr; found = found->bucketNext) {
             if (found->keyHash == hash && found->start <= offset &&
                 offset < found->start + static_cast<uint64_t>(found->length) &&
                 SameCacheKey(found->key, key))
@@ -147,12 +147,14 @@ void CFileSystem::CReadCache::StorePiece(const char16_t* key, int32_t hash, uint
 {
     const uint64_t window = WindowOf(offset);
     const uint64_t end = offset + count;
-    Descriptor* found = m_mostRecent;
-    for (; found != nullptr; found = found->next) {
-        const uint64_t foundEnd = found->start + static_cast<uint64_t>(found->length);
-        if (found->keyHash == hash && WindowOf(found->start) == window &&
-            found->start <= end && offset <= foundEnd && SameCacheKey(found->key, key))
-            break;
+    // Of the pieces the new bytes touch, the most recently used one grows.
+    Descriptor* found = nullptr;
+    for (Descriptor* d = *BucketOf(hash, window); d != nullptr; d = d->bucketNext) {
+        const uint64_t dEnd = d->start + static_cast<uint64_t>(d->length);
+        if (d->keyHash == hash && WindowOf(d->start) == window && d->start <= end &&
+            offset <= dEnd && SameCacheKey(d->key, key) &&
+            (found == nullptr || d->recency > found->recency))
+            found = d;
     }
     if (found == nullptr) {
         Descriptor* fresh = m_free;
@@ -171,6 +173,7 @@ void CFileSystem::CReadCache::StorePiece(const char16_t* key, int32_t hash, uint
         fresh->length = static_cast<int32_t>(count);
         fresh->useCount = 1;
         std::memcpy(fresh->block + (offset - window), data, count);
+        Index(fresh);
         PushFront(fresh);
         return;
     }
@@ -201,7 +204,7 @@ void CFileSystem::CReadCache::MergeNeighbours(Descriptor* grown, int32_t hash, u
     bool merged = true;
     while (merged) {
         merged = false;
-        for (Descriptor* other = m_mostRecent; other != nullptr; other = other->next) {
+        for (Descriptor* other = *BucketOf(hash, window); other != nullptr; other = other->bucketNext) {
             if (other == grown || other->keyHash != hash || WindowOf(other->start) != window ||
                 !SameCacheKey(other->key, grown->key))
                 continue;
@@ -243,6 +246,7 @@ CFileSystem::CReadCache::Descriptor* CFileSystem::CReadCache::TakeVictim()
             victim = d;
     }
     Unlink(victim);
+    Unindex(victim);
     return victim;
 }
 
@@ -306,6 +310,8 @@ void* CFileSystem::CReadCache::Reset()
     m_leastRecent = nullptr;
     m_free = nullptr;
     m_descriptorCount = 0;
+    for (Descriptor*& bucket : m_buckets)
+        bucket = nullptr;
     return memory;
 }
 
@@ -346,6 +352,7 @@ void CFileSystem::CReadCache::Unlink(Descriptor* d)
 
 void CFileSystem::CReadCache::PushFront(Descriptor* d)
 {
+    d->recency = ++m_recency;
     d->prev = nullptr;
     d->next = m_mostRecent;
     if (m_mostRecent != nullptr)
@@ -357,9 +364,39 @@ void CFileSystem::CReadCache::PushFront(Descriptor* d)
 
 void CFileSystem::CReadCache::PushFree(Descriptor* d)
 {
+    Unindex(d);
     d->prev = nullptr;
     d->next = m_free;
     m_free = d;
+}
+
+CFileSystem::CReadCache::Descriptor** CFileSystem::CReadCache::BucketOf(int32_t hash, uint64_t window)
+{
+    // Consecutive windows of one file land in consecutive buckets.
+    const uint64_t windowIndex = window / static_cast<uint64_t>(m_blockSize);
+    const uint32_t mixed = static_cast<uint32_t>(hash) * 0x9E3779B1u + static_cast<uint32_t>(windowIndex);
+    return &m_buckets[mixed % kBucketCount];
+}
+
+void CFileSystem::CReadCache::Index(Descriptor* d)
+{
+    Descriptor** bucket = BucketOf(d->keyHash, WindowOf(d->start));
+    d->bucketNext = *bucket;
+    *bucket = d;
+    d->indexed = true;
+}
+
+void CFileSystem::CReadCache::Unindex(Descriptor* d)
+{
+    if (!d->indexed)
+        return;
+    Descriptor** link = BucketOf(d->keyHash, WindowOf(d->start));
+    while (*link != nullptr && *link != d)
+        link = &(*link)->bucketNext;
+    if (*link == d)
+        *link = d->bucketNext;
+    d->bucketNext = nullptr;
+    d->indexed = false;
 }
 
 }  // namespace qmgl

@@ -27,15 +27,21 @@ bool SameCacheKey(const char16_t* a, const char16_t* b);
 
 class CFileSystem::CReadCache {
 public:
+    // The fields a search reads come first: the key is 2 KiB, so a
+    // descriptor spans pages and only its head should be touched per probe.
     struct Descriptor {
         uint8_t* block = nullptr;
         int32_t length = 0;  // bytes cached in the block
         uint64_t start = 0;  // file offset of the first cached byte
         int32_t useCount = 0;
-        char16_t key[kCacheKeyCapacity] = {};
         int32_t keyHash = 0;
+        uint64_t recency = 0;  // larger is more recently used
         Descriptor* prev = nullptr;
         Descriptor* next = nullptr;
+        // The chain of the index bucket of (key, window); `indexed` when in one.
+        Descriptor* bucketNext = nullptr;
+        bool indexed = false;
+        char16_t key[kCacheKeyCapacity] = {};
     };
 
     // Places descriptors and blocks (`blockSize` rounded up to 64) in
@@ -72,6 +78,9 @@ private:
     void PushFront(Descriptor* descriptor);
     void PushFree(Descriptor* descriptor);
     uint64_t WindowOf(uint64_t offset) const;
+    Descriptor** BucketOf(int32_t hash, uint64_t window);
+    void Index(Descriptor* descriptor);
+    void Unindex(Descriptor* descriptor);
 
     uint8_t* m_memory = nullptr;  // null while not set up
     Descriptor* m_mostRecent = nullptr;
@@ -80,6 +89,11 @@ private:
     int32_t m_blockSize = 0;
     int32_t m_ageCount = 0;
     int32_t m_descriptorCount = 0;
+    uint64_t m_recency = 0;
+    // Descriptors in use by (key hash, window), so that finding a block
+    // does not walk the whole recency list.
+    static constexpr uint32_t kBucketCount = 512;
+    Descriptor* m_buckets[kBucketCount] = {};
     NativeCriticalSection m_lock;
 };
 

@@ -177,6 +177,56 @@ TEST_F(ReadCacheUnitTest, EvictionTakesTheLowestUseCountAmongTheAged)
     EXPECT_EQ(cache.GetUsedCount(), 10);
 }
 
+TEST_F(ReadCacheUnitTest, ChurnNeverReturnsBytesOfAnotherFileOrWindow)
+{
+    // More windows than descriptors and than index buckets, over files whose
+    // keys hash alike ("abab" and "cdcd" both hash to 0): pieces are
+    // stored, merged, evicted and dropped at random, and every byte a lookup
+    // returns must be the file's own byte at that offset.
+    Build(40);
+    const char16_t* keys[] = {u"abab", u"cdcd", u"file2", u"file3"};
+    constexpr uint64_t kFileBytes = 700ull * kBlock;
+    auto truth = [](int file, uint64_t offset) { return static_cast<uint8_t>(offset * 7 + file * 61 + (offset >> 15)); };
+    std::vector<uint8_t> piece;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int step = 0; step < 4000; ++step) {
+        const int file = static_cast<int>(next() % 4);
+        const uint64_t offset = (next() % 700) * kBlock + next() % kBlock;
+        const uint64_t count = 1 + next() % (2 * kBlock);
+        if (offset + count > kFileBytes)
+            continue;
+        const uint32_t action = next() % 16;
+        if (action < 8) {
+            piece.resize(count);
+            for (uint64_t i = 0; i < count; ++i)
+                piece[i] = truth(file, offset + i);
+            cache.Store(keys[file], offset, piece.data(), count, false);
+        } else if (action < 15) {
+            const std::vector<uint8_t> got = Lookup(keys[file], offset, count);
+            for (uint64_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], truth(file, offset + i)) << "step " << step << " byte " << i;
+        } else {
+            cache.DropFile(keys[file]);
+            ASSERT_TRUE(Lookup(keys[file], offset, count).empty());
+        }
+        ASSERT_LE(cache.GetUsedCount(), 40);
+    }
+}
+
+TEST_F(ReadCacheUnitTest, FindsEveryWindowOfAFileLargerThanTheIndex)
+{
+    // 600 windows of one file: more than the index has buckets, so chains
+    // are shared, and each window must still come back whole.
+    Build(600);
+    const std::vector<uint8_t> data = Bytes(600ull * kBlock, 5);
+    cache.Store(u"big.bin", 0, data.data(), data.size(), false);
+    EXPECT_EQ(cache.GetUsedCount(), 600);
+    EXPECT_EQ(Lookup(u"big.bin", 0, data.size()), data);
+    EXPECT_EQ(Lookup(u"big.bin", 599ull * kBlock + 5, 100),
+              std::vector<uint8_t>(data.begin() + 599 * kBlock + 5, data.begin() + 599 * kBlock + 105));
+}
+
 TEST_F(ReadCacheUnitTest, DropsFreeFilesAndDirectories)
 {
     Build(8);
