@@ -5,6 +5,7 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffers.h"
+#include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g2a_animation.h"
@@ -111,6 +112,25 @@ void CMorphInstance::ApplyG2AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG2AA
         entries = kMorphMaxWeights / 3;
     animation->EvaluateFirstCurves(weights, entries, animation->PositionFromSeconds(seconds));
     ApplyPartWeights(modelTable, weights, 3 * entries, animation->GetTargetIndex());
+}
+
+void CMorphInstance::ApplyG1AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG1AAnimation* animation, float seconds)
+{
+    if (animation == nullptr || animation->GetKind() != kG1AKindMorphWeights)
+        return;
+    const float duration = animation->GetDuration();
+    float time = seconds > 0.0f ? seconds : 0.0f;  // NaN fails the test and starts at 0 too
+    if (time > duration)
+        time = duration;
+    uint32_t channels = animation->GetWeightChannelCount();
+    if (channels > static_cast<uint32_t>(kMorphMaxWeights))
+        channels = kMorphMaxWeights;
+    float weights[kMorphMaxWeights];
+    for (uint32_t i = 0; i < channels; ++i) {
+        weights[i] = 0.0f;  // a channel that is no scalar track weighs nothing
+        animation->EvaluateScalar(&weights[i], i, time);
+    }
+    ApplyPartWeights(modelTable, weights, static_cast<int32_t>(channels), animation->GetTargetIndex());
 }
 
 CG1MModel* CMorphInstance::AttachToModel(CG1MModel* model)

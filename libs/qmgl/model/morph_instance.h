@@ -18,6 +18,7 @@
 
 namespace qmgl {
 
+class CG1AAnimation;
 class CG1HResource;
 class CG1MModel;
 class CG2AAnimation;
@@ -52,6 +53,9 @@ public:
     // the animation's target index. Other kinds and parts outside the
     // resource change nothing.
     void ApplyG2AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG2AAnimation* animation, float seconds);
+    // The same for a kind-4 G1A: its weight channels at the time clamped to
+    // [0, duration] (NaN as 0), into the part of its target index.
+    void ApplyG1AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG1AAnimation* animation, float seconds);
 
     // A clone of the model drawing from a table of private copies; null
     // without a resource, for a model that is a clone itself, or on failure.

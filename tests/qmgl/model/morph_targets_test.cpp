@@ -7,6 +7,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/buffers.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/g1m_fixture.h"
 #include "qmgl/model/g1m_loader.h"
@@ -15,6 +16,7 @@
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/morph_instance.h"
 #include "qmgl/model/morph_set.h"
+#include "support/g1a_writer.h"
 #include "support/g1h_writer.h"
 #include "support/g2a_writer.h"
 
@@ -206,6 +208,63 @@ TEST(MorphTargets, InstancesSwapDeformedCopiesIntoTheModel)
     EXPECT_EQ(set->GetReferenceCount(), 1);
     EXPECT_EQ(object.GetMorphSet(), nullptr);
 
+    EXPECT_EQ(instance->DetachFromModel(clone), rig.base);
+    instance->ReleaseReference();
+    resource->ReleaseReference();
+}
+
+TEST(MorphTargets, MorphWeightG1ADrivesThePartOfItsTargetIndex)
+{
+    MorphRig rig;
+    qmgl::CG1HResource* resource = rig.Load(testsupport::BuildG1H(TwoTargets()));
+    ASSERT_NE(resource, nullptr);
+    qmgl::CMorphInstance* instance =
+        qmgl::CMorphInstance::Create(rig.base, resource, rig.device.device, &rig.device.allocator, 1, 1);
+    ASSERT_NE(instance, nullptr);
+    qmgl::CG1MModel* clone = instance->AttachToModel(rig.base);
+    ASSERT_NE(clone, nullptr);
+    qmgl::S_G1M_BUFFER_TABLE* table = clone->GetVertexBufferTable();
+
+    // Channel 0 weighs 0 throughout; channel 1 rises from 0 to 1 over the second.
+    testsupport::G1ACurveSpec rising;
+    rising.coefficients = {{0, 0, 1, 0}};
+    rising.keyTimes = {1.0f};
+    testsupport::G1ASpec spec;
+    spec.duration = 1.0f;
+    spec.groups = {{{0, {401, {testsupport::ConstantCurve(0.0f)}}}, {1, {401, {rising}}}}};
+    struct Case {
+        const char* name;
+        uint8_t kind, targetIndex;
+        float seconds;
+        bool changes;
+        float y;  // of vertex 2 when it changes
+    };
+    const Case cases[] = {
+        {"kind 0 changes nothing", 0, 0, 0.5f, false, 0},
+        {"half way", 4, 0, 0.5f, true, 1.0f},
+        {"past the end clamps to the duration", 4, 0, 9.0f, true, 2.0f},
+        {"a negative time is 0", 4, 0, -3.0f, true, 0.0f},
+        {"a part outside the resource", 4, 7, 0.5f, false, 0},
+    };
+    for (const Case& c : cases) {
+        spec.kind = c.kind;
+        testsupport::G1AFile file = testsupport::BuildG1A(spec);
+        file.bytes[15] = c.targetIndex;
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(file.bytes.data(), 0, file.bytes.size());
+        qmgl::CG1AAnimation* animation = qmgl::LoadG1AAnimation(&stream, &rig.device.allocator);
+        ASSERT_NE(animation, nullptr) << c.name;
+        EXPECT_EQ(animation->GetWeightChannelCount(), 2u) << c.name;
+        qmgl::CVertexBuffer* drawn = (*table)[0].buffer;
+        instance->ApplyG1AWeights(table, animation, c.seconds);
+        if (c.changes) {
+            ASSERT_NE((*table)[0].buffer, drawn) << c.name;
+            EXPECT_NEAR(rig.Vertex((*table)[0].buffer, 2)[1], c.y, 1e-4f) << c.name;
+        } else {
+            EXPECT_EQ((*table)[0].buffer, drawn) << c.name;
+        }
+        animation->ReleaseReference();
+    }
     EXPECT_EQ(instance->DetachFromModel(clone), rig.base);
     instance->ReleaseReference();
     resource->ReleaseReference();
