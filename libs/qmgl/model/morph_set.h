@@ -20,6 +20,7 @@
 namespace qmgl {
 
 class CG1MModel;
+class CGpuBuffer;
 class CGraphicsDevice;
 class CInputStream;
 class IG1MLoadCallbacks;
@@ -30,6 +31,11 @@ constexpr int32_t kMorphAllocationCategory = 7;
 constexpr float kMorphWeightEpsilon = 1.1920929e-03f;
 // Targets one set may hold (the deformation keeps its active list on the stack).
 constexpr int32_t kMorphMaxTargets = 1024;
+// GPU path: the kernel's inputs are immutable float4 typed buffers, the
+// largest of which (all targets' stream) may hold this many bytes.
+constexpr int32_t kMorphGpuElementType = 0;
+constexpr int32_t kMorphGpuAccess = 1;
+constexpr uint64_t kMorphMaxGpuBufferBytes = uint64_t{1} << 30;
 constexpr uint32_t kMorphHasPositions = 1;
 constexpr uint32_t kMorphHasNormals = 2;
 
@@ -84,6 +90,19 @@ public:
     uint16_t GetLayoutIndex() const { return m_layoutIndex; }
     bool IsNoCopy() const { return (m_flags & 1) != 0; }
 
+    // GPU path (no-copy sets bound with a device): the stride of the output
+    // vertices, the vertices one dispatch morphs, and the kernel's inputs as
+    // float4 typed buffers (null where the targets lack that stream). The
+    // target buffers hold every target's stream, target after target; a
+    // target without positions contributes zeros, one without normals the
+    // base normals, so that the kernel's sums need no flags.
+    uint32_t GetVertexStride() const { return m_vertexStride; }
+    uint32_t GetGpuVertexCount() const;
+    CGpuBuffer* GetGpuBasePositions() const { return m_gpuBasePositions; }
+    CGpuBuffer* GetGpuBaseNormals() const { return m_gpuBaseNormals; }
+    CGpuBuffer* GetGpuTargetPositions() const { return m_gpuTargetPositions; }
+    CGpuBuffer* GetGpuTargetNormals() const { return m_gpuTargetNormals; }
+
 private:
     friend CMorphSet* LoadMorphSet(CInputStream* stream, const S_G1HP_HEADER& header, CG1MModel* base,
                                    CGraphicsDevice* device, IMemoryAllocator* allocator, IG1MLoadCallbacks* callbacks,
@@ -91,6 +110,10 @@ private:
     CMorphSet() = default;
     ~CMorphSet() override;
     void FreeStreams(S_MORPH_STREAMS* record);
+    // The four GPU buffers of a bound no-copy set; false (none kept) when
+    // one cannot be made.
+    bool CreateGpuBuffers(bool targetPositions, bool targetNormals);
+    void ReleaseGpuBuffers();
 
     IMemoryAllocator* m_allocator = nullptr;
     S_MORPH_STREAMS* m_base = nullptr;
@@ -103,6 +126,11 @@ private:
     uint16_t m_layoutIndex = 0;
     uint32_t m_vertexStride = 0;
     uint8_t m_flags = 0;
+    CGraphicsDevice* m_device = nullptr;  // the device the set was loaded for, not counted
+    CGpuBuffer* m_gpuBasePositions = nullptr;    // one reference each, or null
+    CGpuBuffer* m_gpuBaseNormals = nullptr;
+    CGpuBuffer* m_gpuTargetPositions = nullptr;
+    CGpuBuffer* m_gpuTargetNormals = nullptr;
 };
 
 // Reads one G1HP entry body: the target count's unused words, then one G1M

@@ -7,6 +7,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/buffers.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/g1m_fixture.h"
@@ -14,6 +15,7 @@
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g2a_animation.h"
 #include "qmgl/model/model_object.h"
+#include "qmgl/model/morph_compute.h"
 #include "qmgl/model/morph_instance.h"
 #include "qmgl/model/morph_set.h"
 #include "support/g1a_writer.h"
@@ -62,11 +64,11 @@ struct MorphRig {
         if (base != nullptr)
             base->ReleaseReference();
     }
-    qmgl::CG1HResource* Load(const std::vector<uint8_t>& bytes, bool bind = true)
+    qmgl::CG1HResource* Load(const std::vector<uint8_t>& bytes, bool bind = true, bool noCopy = false)
     {
         qmgl::CByteArrayInputStream stream;
         stream.Open(bytes.data(), 0, bytes.size());
-        return qmgl::LoadG1H(&stream, bind ? base : nullptr, device.device, &device.allocator, nullptr, false);
+        return qmgl::LoadG1H(&stream, bind ? base : nullptr, device.device, &device.allocator, nullptr, noCopy);
     }
     // x, y, z of the position and the normal of vertex v of a buffer.
     std::array<float, 6> Vertex(qmgl::CVertexBuffer* buffer, int v)
@@ -348,6 +350,139 @@ TEST(MorphTargets, BrokenContainersAndMismatchedTargetsAreRefused)
     EXPECT_TRUE(unbound->Bind(rig.base, nullptr));
     EXPECT_FALSE(unbound->Bind(rig.base, nullptr)) << "bound already";
     unbound->ReleaseReference();
+}
+
+// The GPU path, replayed at once on the stand-in's immediate context, where
+// the device runs the kernel's CPU form on each dispatch.
+struct GpuRig : MorphRig {
+    GpuRig()
+    {
+        qmgl::S_CONTEXT_DESC desc = devicetest::DispatcherDesc(1 << 16, 64);
+        desc.immediateMode = true;
+        EXPECT_TRUE(device.device->CreateDisplayLists(desc, 4));
+    }
+    ~GpuRig() { devicetest::EndFrame(*device.device, 1); }
+    void Replay()
+    {
+        const uint64_t token = device.device->IssueFence();
+        ASSERT_NE(token, 0u);
+        ASSERT_TRUE(device.device->WaitFence(token));
+    }
+};
+
+TEST(MorphTargets, GpuPathMatchesTheCpuPathButAppliesEveryWeight)
+{
+    GpuRig rig;
+    qmgl::CG1HResource* cpu = rig.Load(testsupport::BuildG1H(TwoTargets()));
+    qmgl::CG1HResource* gpu = rig.Load(testsupport::BuildG1H(TwoTargets()), true, true);
+    ASSERT_NE(cpu, nullptr);
+    ASSERT_NE(gpu, nullptr);
+    const qmgl::CMorphSet* set = gpu->GetEntry(0);
+    ASSERT_NE(set->GetGpuTargetPositions(), nullptr);
+    EXPECT_EQ(set->GetVertexStride(), 24u);
+    EXPECT_EQ(qmgl::CMorphInstance::Create(rig.base, gpu, rig.device.device, &rig.device.allocator, 0, 1), nullptr)
+        << "a GPU instance needs a history frame";
+    EXPECT_EQ(qmgl::CMorphInstance::Create(rig.base, gpu, nullptr, &rig.device.allocator, 1, 1), nullptr)
+        << "and a device";
+    qmgl::CMorphInstance* onCpu = qmgl::CMorphInstance::Create(rig.base, cpu, rig.device.device, &rig.device.allocator, 1, 1);
+    qmgl::CMorphInstance* onGpu = qmgl::CMorphInstance::Create(rig.base, gpu, rig.device.device, &rig.device.allocator, 1, 1);
+    ASSERT_NE(onCpu, nullptr);
+    ASSERT_NE(onGpu, nullptr);
+    EXPECT_TRUE(onGpu->IsGpu());
+    qmgl::CG1MModel* cpuClone = onCpu->AttachToModel(rig.base);
+    qmgl::CG1MModel* gpuClone = onGpu->AttachToModel(rig.base);
+    ASSERT_NE(cpuClone, nullptr);
+    ASSERT_NE(gpuClone, nullptr);
+
+    struct Case {
+        const char* name;
+        float weights[2];
+    };
+    const Case cases[] = {{"two targets", {0.25f, 0.5f}}, {"one full, one against", {1.0f, -0.75f}}, {"none", {0, 0}}};
+    for (const Case& c : cases) {
+        onCpu->ApplyWeights(cpuClone->GetVertexBufferTable(), 0, c.weights, 2);
+        onGpu->ApplyWeights(gpuClone->GetVertexBufferTable(), 0, c.weights, 2);
+        onGpu->DispatchGpu(gpuClone->GetVertexBufferTable(), 0);
+        rig.Replay();
+        for (int v = 0; v < kVertices; ++v) {
+            const auto a = rig.Vertex((*cpuClone->GetVertexBufferTable())[0].buffer, v);
+            const auto b = rig.Vertex((*gpuClone->GetVertexBufferTable())[0].buffer, v);
+            for (size_t k = 0; k < a.size(); ++k)
+                EXPECT_NEAR(a[k], b[k], 1e-5f) << c.name << " vertex " << v << " lane " << k;
+        }
+    }
+    // A weight of 1e-3 lies inside the CPU path's dead band only.
+    const float small[2] = {1.0e-3f, 0.0f};
+    onCpu->ApplyWeights(cpuClone->GetVertexBufferTable(), 0, small, 2);
+    onGpu->ApplyWeights(gpuClone->GetVertexBufferTable(), 0, small, 2);
+    onGpu->DispatchGpu(gpuClone->GetVertexBufferTable(), 0);
+    rig.Replay();
+    EXPECT_FLOAT_EQ(rig.Vertex((*cpuClone->GetVertexBufferTable())[0].buffer, 2)[0], 2.0f);
+    EXPECT_NEAR(rig.Vertex((*gpuClone->GetVertexBufferTable())[0].buffer, 2)[0], 2.001f, 1e-6f);
+
+    EXPECT_EQ(onCpu->DetachFromModel(cpuClone), rig.base);
+    EXPECT_EQ(onGpu->DetachFromModel(gpuClone), rig.base);
+    onCpu->ReleaseReference();
+    onGpu->ReleaseReference();
+    EXPECT_EQ(qmgl::CMorphCompute::GetShared(), nullptr) << "the kernel goes with the last GPU instance";
+    cpu->ReleaseReference();
+    gpu->ReleaseReference();
+}
+
+TEST(MorphTargets, GpuInstancesCycleCopiesAndHistoryFramesAndShareOneKernel)
+{
+    GpuRig rig;
+    // The device keeps what it made for the compute stage (constant shadows);
+    // everything of the morph objects' own category must go.
+    const int64_t baseline = rig.device.allocator.GetUsedSizeOfCategory(qmgl::kMorphAllocationCategory);
+    qmgl::CG1HResource* gpu = rig.Load(testsupport::BuildG1H(TwoTargets()), true, true);
+    ASSERT_NE(gpu, nullptr);
+    qmgl::CMorphInstance* a = qmgl::CMorphInstance::Create(rig.base, gpu, rig.device.device, &rig.device.allocator, 3, 2);
+    qmgl::CMorphInstance* b = qmgl::CMorphInstance::Create(rig.base, gpu, rig.device.device, &rig.device.allocator, 1, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    qmgl::CMorphCompute* kernel = qmgl::CMorphCompute::GetShared();
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_EQ(kernel->GetReferenceCount(), 3) << "the process-wide reference and one per instance";
+    b->ReleaseReference();
+    EXPECT_EQ(qmgl::CMorphCompute::GetShared(), kernel);
+
+    qmgl::CG1MModel* clone = a->AttachToModel(rig.base);
+    ASSERT_NE(clone, nullptr);
+    qmgl::S_G1M_BUFFER_TABLE* table = clone->GetVertexBufferTable();
+    // Weights go to the row of the instance's own history frame (0).
+    const float weights[3] = {1.0f, 0.5f, 7.0f};
+    a->ApplyWeights(table, 0, weights, 3);
+    ASSERT_NE(a->GetWeightHistory(0, 0), nullptr);
+    EXPECT_EQ(a->GetWeightHistory(0, 0)[0], 1.0f);
+    EXPECT_EQ(a->GetWeightHistory(0, 0)[1], 0.5f);
+    EXPECT_EQ(a->GetWeightHistory(0, 1)[0], 0.0f) << "the third weight does not spill into row 1";
+    EXPECT_EQ(a->GetWeightHistory(0, 3), nullptr);
+
+    // Row 0 explicitly, then two frames past the history: each uses the
+    // instance's frame and advances it; the output alternates between copies.
+    std::vector<qmgl::CVertexBuffer*> drawn;
+    for (int32_t frame : {0, 3, -1}) {
+        a->DispatchGpu(table, frame);
+        drawn.push_back((*table)[0].buffer);
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_EQ(drawn[0], drawn[2]);
+    EXPECT_EQ(a->GetCurrentCopy(), 1);
+    EXPECT_EQ(a->NextFrame(), 2) << "frames 0 and 1 were taken by the two dispatches";
+    rig.Replay();
+    // The last dispatch used row 1, which holds no weights: the base mesh.
+    EXPECT_FLOAT_EQ(rig.Vertex(drawn[2], 2)[0], 2.0f);
+    EXPECT_FLOAT_EQ(rig.Vertex(drawn[1], 2)[0], 3.0f) << "row 0: target 0 at full weight";
+    EXPECT_FLOAT_EQ(rig.Vertex(drawn[1], 2)[1], 1.0f) << "and target 1 at half";
+
+    EXPECT_EQ(a->DetachFromModel(clone), rig.base);
+    a->ReleaseReference();
+    EXPECT_EQ(qmgl::CMorphCompute::GetShared(), nullptr);
+    gpu->ReleaseReference();
+    // Buffers released while a frame is open go at its end.
+    devicetest::EndFrame(*rig.device.device, 2);
+    EXPECT_EQ(rig.device.allocator.GetUsedSizeOfCategory(qmgl::kMorphAllocationCategory), baseline);
 }
 
 }  // namespace morphtest
