@@ -93,6 +93,17 @@ public:
     // The joint index of an id in a model's skeleton, or -1.
     static int32_t MapJointId(const S_MODEL_OBJECT* model, int32_t id);
 
+    // The joint matrices (local on entry) become world matrices: under the
+    // world matrix when set, else `root`, else identity; under the attach
+    // parent's joint when attached; normalising when mode byte [1] is 1.
+    // The scaled entry then applies each joint's own scale, the masked one
+    // does not. False (matrices untouched) without a skeleton or matrices,
+    // or for a skeleton whose chains do not fit its joints.
+    // (joint_world_matrices.cpp holds the workers)
+    bool UpdateWorldMatrices(const Math::Matrix44* root);
+    bool UpdateWorldMatricesScaled(const Math::Matrix44* root, const Math::Vector4* scales);
+    bool UpdateWorldMatricesMasked(const Math::Matrix44* root, const Math::Vector4* scales, const uint8_t* mask);
+
     void* m_drawPointer = nullptr;
     Math::Vector4* m_palette = nullptr;
     Math::Vector4* m_jointDistanceWeights = nullptr;
@@ -105,6 +116,8 @@ protected:
 
 private:
     const Math::Matrix44* Lookup(int32_t index) const;
+    bool RunWorldMatrices(const Math::Matrix44* root, const Math::Vector4* scales, const uint8_t* mask,
+                          bool ownScales);
 };
 
 // What a facial-expression resource hands the shaders: its data and a
