@@ -362,6 +362,32 @@ void CMorphSet::DeformBuffer(S_G1M_BUFFER_TABLE* table, const float* weights, in
     entry.buffer->Unlock();
 }
 
+CMorphSet* CMorphSet::Create(IMemoryAllocator* allocator, int32_t targetCount)
+{
+    if (allocator == nullptr || targetCount < 0 || targetCount > kMorphMaxTargets)
+        return nullptr;
+    const S_ALLOCATION_TAG tag{kMorphAllocationCategory, 0};
+    void* memory = allocator->AllocateAligned(sizeof(CMorphSet), alignof(CMorphSet), &tag);
+    if (memory == nullptr)
+        return nullptr;
+    auto* set = new (memory) CMorphSet();
+    set->m_allocator = allocator;
+    set->m_targetCount = 0;
+    if (targetCount > 0) {
+        set->m_targets = static_cast<S_MORPH_STREAMS*>(
+            allocator->Allocate(sizeof(S_MORPH_STREAMS) * static_cast<uint32_t>(targetCount), &tag));
+        if (set->m_targets == nullptr) {
+            set->Destroy();
+            return nullptr;
+        }
+        for (int32_t i = 0; i < targetCount; ++i)
+            set->m_targets[i] = S_MORPH_STREAMS{};
+        set->m_targetCount = targetCount;
+    }
+    set->SetReferenceCount(1);
+    return set;
+}
+
 CMorphSet* LoadMorphSet(CInputStream* stream, const S_G1HP_HEADER& header, CG1MModel* base, CGraphicsDevice* device,
                         IMemoryAllocator* allocator, IG1MLoadCallbacks* callbacks, uint32_t* bufferCounter,
                         bool noCopy)

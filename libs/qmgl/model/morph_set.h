@@ -75,8 +75,21 @@ public:
     // CPU deformation of `vertexCount` vertices of `stride` bytes.
     void Deform(uint8_t* vertices, uint64_t vertexCount, uint32_t stride, const float* weights,
                 int32_t weightCount) const;
-    // Maps the table's entry of the deformed stream, deforms it and unmaps it.
+    // Maps the table's entry of the deformed stream once, deforms buffer
+    // size / stride vertices and unmaps it. Nothing is mapped for a set
+    // without streams, a stream index outside the table, a stride of 0, or
+    // a stream whose three floats would pass the vertex's stride.
     void DeformBuffer(S_G1M_BUFFER_TABLE* table, const float* weights, int32_t weightCount) const;
+    // DeformBuffer under the name the model objects call it by.
+    void UpdateVertices(S_G1M_BUFFER_TABLE* table, const float* weights, int32_t weightCount) const
+    {
+        DeformBuffer(table, weights, weightCount);
+    }
+
+    // An empty set of `targetCount` targets: no streams (every index and
+    // offset -1), bound to nothing. Null when the allocation fails or the
+    // count is outside [0, kMorphMaxTargets].
+    static CMorphSet* Create(IMemoryAllocator* allocator, int32_t targetCount);
 
     int32_t GetTargetCount() const { return m_targetCount; }
     const S_MORPH_STREAMS* GetTarget(int32_t i) const { return i >= 0 && i < m_targetCount ? &m_targets[i] : nullptr; }
@@ -85,8 +98,14 @@ public:
     int32_t GetNormalBuffer() const { return m_normalBuffer; }
     int32_t GetPositionOffset() const { return m_positionOffset; }
     int32_t GetNormalOffset() const { return m_normalOffset; }
-    // The buffer the deformation writes: the position buffer, else the normal one.
-    int32_t GetTargetBuffer() const { return m_positionBuffer >= 0 ? m_positionBuffer : m_normalBuffer; }
+    // The buffer the deformation writes: the position stream's when it has
+    // a buffer and an offset, else the normal stream's likewise, else -1.
+    int32_t GetTargetBuffer() const
+    {
+        if (m_positionBuffer >= 0 && m_positionOffset >= 0)
+            return m_positionBuffer;
+        return m_normalBuffer >= 0 && m_normalOffset >= 0 ? m_normalBuffer : -1;
+    }
     uint16_t GetLayoutIndex() const { return m_layoutIndex; }
     bool IsNoCopy() const { return (m_flags & 1) != 0; }
 
@@ -132,6 +151,9 @@ private:
     CGpuBuffer* m_gpuTargetPositions = nullptr;
     CGpuBuffer* m_gpuTargetNormals = nullptr;
 };
+
+// The name the model objects' side gives the same set.
+using CMorphTargetSet = CMorphSet;
 
 // Reads one G1HP entry body: the target count's unused words, then one G1M
 // model per target, of which vertex layout 0 is kept. `bufferCounter`

@@ -485,4 +485,78 @@ TEST(MorphTargets, GpuInstancesCycleCopiesAndHistoryFramesAndShareOneKernel)
     EXPECT_EQ(rig.device.allocator.GetUsedSizeOfCategory(qmgl::kMorphAllocationCategory), baseline);
 }
 
+// Targets that change normals only (their layout lists no position).
+G1HSpec NormalTargets()
+{
+    G1HSpec spec;
+    testsupport::G1MOneMeshSpec mesh;
+    for (int v = 0; v < kVertices; ++v)
+        mesh.positionsAndNormals.push_back({9, 9, 9, 1, 0, 0});
+    mesh.normalElementOnly = true;
+    testsupport::G1MWriter writer;
+    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(g1mtest::FirstSkeleton()));
+    writer.Chunk("G1MG", "4400", testsupport::G1MOneMeshGeometry(mesh));
+    spec.entries.push_back(G1HEntrySpec{0, {writer.Build()}});
+    return spec;
+}
+
+TEST(MorphTargets, UpdateVerticesMapsTheChosenStreamOnceOrNotAtAll)
+{
+    MorphRig rig;
+    const int32_t baseline = rig.device.allocator.LiveCount();
+    qmgl::S_G1M_BUFFER_TABLE* table = rig.base->GetVertexBufferTable();
+    ASSERT_NE(table, nullptr);
+    const auto maps = [&] { return rig.device.Calls(host::gpu::Call::Map); };
+    const float one[2] = {1.0f, 1.0f};
+
+    // A set without streams maps nothing.
+    qmgl::CMorphTargetSet* empty = qmgl::CMorphTargetSet::Create(&rig.device.allocator, 2);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetPositionOffset(), -1);
+    EXPECT_EQ(empty->GetNormalBuffer(), -1);
+    uint64_t before = maps();
+    empty->UpdateVertices(table, one, 2);
+    EXPECT_EQ(maps(), before);
+    empty->ReleaseReference();
+
+    // Normals only: the normal stream's buffer is updated, positions kept.
+    qmgl::CG1HResource* normals = rig.Load(testsupport::BuildG1H(NormalTargets()));
+    ASSERT_NE(normals, nullptr);
+    const qmgl::CMorphSet* set = normals->GetEntry(0);
+    EXPECT_EQ(set->GetPositionBuffer(), -1);
+    EXPECT_EQ(set->GetPositionOffset(), -1);
+    EXPECT_EQ(set->GetNormalOffset(), 12);
+    EXPECT_EQ(set->GetTargetBuffer(), 0);
+    before = maps();
+    set->UpdateVertices(table, one, 1);
+    EXPECT_EQ(maps(), before + 1) << "mapped once";
+    const auto vertex = rig.Vertex((*table)[0].buffer, 3);
+    EXPECT_FLOAT_EQ(vertex[0], 3.0f) << "position untouched";
+    EXPECT_FLOAT_EQ(vertex[3], 1.0f) << "normal turned to +x";
+    EXPECT_FLOAT_EQ(vertex[5], 0.0f);
+
+    // Streams that do not fit the table entry are refused before mapping.
+    qmgl::S_G1M_BUFFER& entry = (*table)[0];
+    const uint32_t stride = entry.stride;
+    struct Case {
+        const char* name;
+        uint32_t stride;
+        uint32_t count;
+    };
+    const Case refused[] = {{"stride 0", 0, table->count}, {"normal past the stride", 20, table->count},
+                            {"stream outside the table", stride, 0}};
+    const uint32_t count = table->count;
+    for (const Case& c : refused) {
+        entry.stride = c.stride;
+        table->count = c.count;
+        before = maps();
+        set->UpdateVertices(table, one, 1);
+        EXPECT_EQ(maps(), before) << c.name;
+        entry.stride = stride;
+        table->count = count;
+    }
+    normals->ReleaseReference();
+    EXPECT_EQ(rig.device.allocator.LiveCount(), baseline) << "destroyed whole";
+}
+
 }  // namespace morphtest
