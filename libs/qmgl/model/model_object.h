@@ -28,7 +28,10 @@ class CInstanceStreamSet;
 class CShader;
 class CModelAuxiliary;
 class CMorphSet;
+class CPoseBuffer;
 struct S_G1M_JOINT;
+struct S_JOINT_EDIT;
+struct S_JOINT_RECORD;
 
 // The model object's instance data.
 struct S_MODEL_OBJECT {
@@ -103,6 +106,23 @@ public:
     bool UpdateWorldMatrices(const Math::Matrix44* root);
     bool UpdateWorldMatricesScaled(const Math::Matrix44* root, const Math::Vector4* scales);
     bool UpdateWorldMatricesMasked(const Math::Matrix44* root, const Math::Vector4* scales, const uint8_t* mask);
+
+    // Local joint matrices (model_object_pose.cpp): from the bind records,
+    // from a pose buffer's records (only joints whose mask byte is 0 in the
+    // masked form), from rotation-vector records; the scale applies when the
+    // skeleton's bind records carry one. Nothing without a skeleton or
+    // matrices.
+    void SetBindPoseMatrices();
+    void SetPoseMatrices(const CPoseBuffer& pose);
+    void SetPoseMatricesMasked(const CPoseBuffer& pose, const uint8_t* mask);
+    void SetRotationVectorPoseMatrices(const S_JOINT_RECORD* records);
+    // The same for the second rotation-vector format: one function.
+    void SetRotationVectorPoseMatrices2(const S_JOINT_RECORD* records) { SetRotationVectorPoseMatrices(records); }
+    // Matrix edits by joint id, and one operation with matrices[j] for every
+    // joint j: 0 J = J x M, 1 MultiplyMatrix34(J, M, J), 2 J = M x J,
+    // 3 J = M, 4 J's row 3 times M's row 3 lane by lane; others nothing.
+    void ApplyMatrixEdits(const S_JOINT_EDIT* edits, int32_t count);
+    void ApplyMatrixOperation(int32_t operation, const Math::Matrix44* matrices);
 
     void* m_drawPointer = nullptr;
     Math::Vector4* m_palette = nullptr;
