@@ -16,6 +16,8 @@
 
 namespace qmgl {
 
+class CG1AAnimation;
+class CG2AAnimation;
 struct S_G1M_JOINT;
 struct S_G1M_SKELETON;
 struct S_JOINT_RECORD;
@@ -74,10 +76,46 @@ public:
     void CopyBindPoseAsRotationVectors2() { CopyBindPoseAsRotationVectors(); }
     void ApplyJointEdits(const S_JOINT_EDIT* edits, int32_t count);
 
+    // Animation sampling into the records (pose_buffer_sampling.cpp). Each
+    // walks the animation's joint tracks, maps each to a joint and combines
+    // the sample with the record. Modes (per joint index for G2A, per joint
+    // id for G1A): 2 replace, 3 blend, anything else leaves the joint alone.
+    // The blend rule: scale and translation lerp by w, the rotation the
+    // math module's slerp by w, renormalised.
+    //
+    // G1A: the time clamped to [0, duration] (NaN as 0); the group's tracks
+    // carry joint ids; tracks that are no joint tracks are skipped.
+    void SampleG1A(uint32_t group, const CG1AAnimation* animation, float time);
+    void BlendG1A(uint32_t group, const CG1AAnimation* animation, float time, float weight);
+    void SampleG1AMasked(uint32_t group, const uint8_t* modes, const CG1AAnimation* animation, float time,
+                         float weight);
+    // G2A: the 16.16 frame position of the time, held at the frame count.
+    // With an id list the ids are mapped; without, an id is the joint index
+    // and the walk stops at the first one past the joints. The replace forms
+    // take what a track lacks from the bind pose.
+    void SampleG2A(const CG2AAnimation* animation, float time);
+    void SampleG2AVector(const CG2AAnimation* animation, float time);
+    void BlendG2A(const CG2AAnimation* animation, float time, float weight);
+    void BlendG2AVector(const CG2AAnimation* animation, float time, float weight);
+    void SampleG2AMasked(const uint8_t* modes, const CG2AAnimation* animation, float time, float weight);
+    // The sampled rotation, slerped from identity by w, in front of the
+    // record's rotation, renormalised. One function under its three names;
+    // the third passes the skeleton's bind pose for missing rotations.
+    void AddG2A(const CG2AAnimation* animation, float time, float weight);
+    void AddG2A2(const CG2AAnimation* animation, float time, float weight) { AddG2A(animation, time, weight); }
+    void AddG2AWithBind(const CG2AAnimation* animation, float time, float weight);
+
 private:
     const S_MODEL_OBJECT* m_model;
     S_JOINT_RECORD* m_records;
 };
+
+// The blend rule of the samplers on one record.
+void BlendJointRecord(S_JOINT_RECORD* record, const S_JOINT_RECORD& sample, float weight);
+// The angle triple the two-animation G1A blend wraps B to when it lies
+// closer to A (each angle difference measured the short way round the
+// circle); B itself otherwise.
+Math::Vector4 WrapEulerAnglesTowards(const Math::Vector4& a, const Math::Vector4& b);
 
 // The local matrix of a quaternion record: rotation rows, scaled row by row
 // when `scaled`, translation (w 1) in row 3.
