@@ -23,6 +23,7 @@ namespace qmgl {
 
 class CG1MModel;
 class CG1AAnimation;
+class CG2AAnimation;
 class CLightSet;
 class CInstanceStreamSet;
 class CShader;
@@ -123,6 +124,14 @@ public:
     // 3 J = M, 4 J's row 3 times M's row 3 lane by lane; others nothing.
     void ApplyMatrixEdits(const S_JOINT_EDIT* edits, int32_t count);
     void ApplyMatrixOperation(int32_t operation, const Math::Matrix44* matrices);
+
+    // G2A animations into the local joint matrices (model_object_sampling.cpp):
+    // the decoder's matrix form per track; and two animations, walked over
+    // the shorter track list with A's joints: A's sample and B's blended in
+    // by w as rotation-vector records, whose matrix always takes the scale.
+    void SampleG2A(const CG2AAnimation* animation, float time);
+    void BlendG2A(const CG2AAnimation* animationA, const CG2AAnimation* animationB, float timeA, float timeB,
+                  float weight);
 
     void* m_drawPointer = nullptr;
     Math::Vector4* m_palette = nullptr;

@@ -110,6 +110,13 @@ private:
     S_JOINT_RECORD* m_records;
 };
 
+// The joint a G2A entry drives: with an id list the mapped id (-1 when
+// unmapped: skip it); without, the id itself, or -2 for an id past the
+// joints, where a walk stops.
+constexpr int32_t kG2AWalkSkip = -1;
+constexpr int32_t kG2AWalkStop = -2;
+int32_t G2AEntryJoint(const S_G1M_SKELETON& header, const CG2AAnimation& animation, int32_t entry);
+
 // The blend rule of the samplers on one record.
 void BlendJointRecord(S_JOINT_RECORD* record, const S_JOINT_RECORD& sample, float weight);
 // The angle triple the two-animation G1A blend wraps B to when it lies

@@ -53,23 +53,26 @@ template <class Apply>
 void WalkG2A(const S_SKELETON_VIEW& skeleton, const CG2AAnimation& animation, Apply apply)
 {
     animation.Lock();
-    const bool mapped = animation.GetRemapFlag() != 0;
     for (int32_t entry = 0; entry < animation.GetEntryCount(); ++entry) {
-        const int32_t id = animation.GetEntryJointId(entry);
-        int32_t joint = id;
-        if (mapped) {
-            joint = MapSkeletonJointId(*skeleton.header, id);
-            if (joint < 0)
-                continue;
-        } else if (id < 0 || id >= skeleton.header->jointCount) {
-            break;  // ids are joint indices: the first one past the joints ends the walk
-        }
-        apply(entry, joint);
+        const int32_t joint = G2AEntryJoint(*skeleton.header, animation, entry);
+        if (joint == kG2AWalkStop)
+            break;
+        if (joint >= 0)
+            apply(entry, joint);
     }
     animation.Unlock();
 }
 
 }  // namespace
+
+int32_t G2AEntryJoint(const S_G1M_SKELETON& header, const CG2AAnimation& animation, int32_t entry)
+{
+    const int32_t id = animation.GetEntryJointId(entry);
+    if (animation.GetRemapFlag() != 0)
+        return MapSkeletonJointId(header, id);
+    // Ids are joint indices: the first one past the joints ends the walk.
+    return id >= 0 && id < header.jointCount ? id : kG2AWalkStop;
+}
 
 void BlendJointRecord(S_JOINT_RECORD* record, const S_JOINT_RECORD& sample, float weight)
 {

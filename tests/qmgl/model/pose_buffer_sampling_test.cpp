@@ -186,6 +186,32 @@ TEST(PoseBufferSampling, G1ATimesClampAndBlendsWeighTheSample)
     animation->ReleaseReference();
 }
 
+TEST(PoseBufferSampling, G2AIntoJointMatricesFollowsTheRecords)
+{
+    SamplingRig rig;
+    ASSERT_NE(rig.model, nullptr);
+    qmgl::CG2AAnimation* a = rig.Load<qmgl::CG2AAnimation>(TranslationG2A({0, 1, 2, 3, 4}), &qmgl::LoadG2AAnimation);
+    ASSERT_NE(a, nullptr);
+    std::vector<Math::Matrix44> matrices(5);
+    rig.object.jointMatrices = matrices.data();
+    rig.Pose().SampleG2A(a, 0.5f);
+    rig.object.SampleG2A(a, 0.5f);
+    for (int j = 0; j < 5; ++j) {
+        EXPECT_NEAR(matrices[size_t(j)].r[3].x, rig.records[size_t(j)].position.x, 1e-6f) << j;
+        EXPECT_NEAR(matrices[size_t(j)].r[0].x, 1.0f, 1e-6f) << j << ": bind rotation and scale";
+    }
+    // Two animations: w = 0 is A's time, w = 1 B's.
+    for (float w : {0.0f, 1.0f}) {
+        rig.object.BlendG2A(a, a, 0.5f, 1.5f, w);
+        rig.Reset();
+        rig.Pose().SampleG2A(a, w == 0 ? 0.5f : 1.5f);
+        for (int j = 0; j < 5; ++j)
+            EXPECT_NEAR(matrices[size_t(j)].r[3].x, rig.records[size_t(j)].position.x, 1e-5f) << "w " << w;
+    }
+    rig.object.jointMatrices = nullptr;
+    a->ReleaseReference();
+}
+
 TEST(PoseBufferSampling, WrappedAnglesBlendTheShortWay)
 {
     const Vector4 wrapped = qmgl::WrapEulerAnglesTowards(Vector4{0, 0, 0, 0}, Vector4{3, 3, 3, 0});
