@@ -216,8 +216,10 @@ ByteWriter G1MOneMeshGeometry(const G1MOneMeshSpec& spec)
     geometry.Section(4, buffers);
 
     ByteWriter layouts;
-    layouts.U32(1).U32(1).U32(0).U32(withNormals ? 2 : 1);
-    layouts.I16(0).I16(0).U8(2).U8(0).U8(0).U8(0);  // position, three floats
+    const bool normalOnly = withNormals && spec.normalElementOnly;
+    layouts.U32(1).U32(1).U32(0).U32(withNormals && !normalOnly ? 2 : 1);
+    if (!normalOnly)
+        layouts.I16(0).I16(0).U8(2).U8(0).U8(0).U8(0);  // position, three floats
     if (withNormals)
         layouts.I16(0).I16(12).U8(2).U8(0).U8(3).U8(0);  // normal, three floats
     geometry.Section(5, layouts);

@@ -102,6 +102,8 @@ struct G1MOneMeshSpec {
     // 24-byte stream with a position and a normal element, in place of the
     // positions (v, 0, 1); vertexCount is then their number.
     std::vector<std::array<float, 6>> positionsAndNormals;
+    // With positionsAndNormals: the layout lists the normal element only.
+    bool normalElementOnly = false;
 };
 ByteWriter G1MOneMeshGeometry(const G1MOneMeshSpec& spec);
 

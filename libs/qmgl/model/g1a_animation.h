@@ -45,6 +45,8 @@ struct S_G1A_JOINT_STATE {
 };
 
 constexpr int32_t kG1AAllocationCategory = 7;
+// The kind of an animation whose group-0 scalar tracks are morph weights.
+constexpr uint8_t kG1AKindMorphWeights = 4;
 constexpr uint32_t kG1AHeaderBytes = 48;
 // The smallest duration a file may state; it is subtracted at load so that a
 // clamped time stays strictly inside the last key.
@@ -71,6 +73,10 @@ public:
     // The duration as stored: the file's minus kG1AMinimumDuration.
     float GetDuration() const;
     uint8_t GetKind() const { return m_image[12]; }
+    // Of a morph-weight animation: the morph part its channels drive.
+    uint8_t GetTargetIndex() const { return m_image[15]; }
+    // Of a morph-weight animation: its weight channels, the entries of group 0.
+    uint32_t GetWeightChannelCount() const { return GetEntryCount(0); }
 
     // Entry count of a group (0 beyond the table).
     uint32_t GetEntryCount(uint32_t group) const;

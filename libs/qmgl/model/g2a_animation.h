@@ -44,6 +44,10 @@ float DecodeG2ATerm(uint64_t word, int32_t component);
 class CG2AAnimation final : public CResource {
 public:
     void Destroy() override;
+    // Bracket a walk over the tracks. An animation never changes after
+    // loading, so there is nothing to guard: both do nothing.
+    void Lock() const {}
+    void Unlock() const {}
 
     float GetFrameRate() const { return m_frameRate; }
     uint16_t GetFrameCount() const { return m_frameCount; }

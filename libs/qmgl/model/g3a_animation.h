@@ -68,6 +68,10 @@ struct G3ATrack {
 class CG3AAnimation final : public CResource {
 public:
     void Destroy() override;
+    // Bracket a walk over the tracks. An animation never changes after
+    // loading, so there is nothing to guard: both do nothing.
+    void Lock() const {}
+    void Unlock() const {}
 
     const uint8_t* GetHeader() const { return m_header; }
     int32_t GetTrackCount() const { return m_trackCount; }

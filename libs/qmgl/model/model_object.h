@@ -23,12 +23,16 @@ namespace qmgl {
 
 class CG1MModel;
 class CG1AAnimation;
+class CG2AAnimation;
 class CLightSet;
 class CInstanceStreamSet;
 class CShader;
 class CModelAuxiliary;
 class CMorphSet;
+class CPoseBuffer;
 struct S_G1M_JOINT;
+struct S_JOINT_EDIT;
+struct S_JOINT_RECORD;
 
 // The model object's instance data.
 struct S_MODEL_OBJECT {
@@ -93,6 +97,42 @@ public:
     // The joint index of an id in a model's skeleton, or -1.
     static int32_t MapJointId(const S_MODEL_OBJECT* model, int32_t id);
 
+    // The joint matrices (local on entry) become world matrices: under the
+    // world matrix when set, else `root`, else identity; under the attach
+    // parent's joint when attached; normalising when mode byte [1] is 1.
+    // The scaled entry then applies each joint's own scale, the masked one
+    // does not. False (matrices untouched) without a skeleton or matrices,
+    // or for a skeleton whose chains do not fit its joints.
+    // (joint_world_matrices.cpp holds the workers)
+    bool UpdateWorldMatrices(const Math::Matrix44* root);
+    bool UpdateWorldMatricesScaled(const Math::Matrix44* root, const Math::Vector4* scales);
+    bool UpdateWorldMatricesMasked(const Math::Matrix44* root, const Math::Vector4* scales, const uint8_t* mask);
+
+    // Local joint matrices (model_object_pose.cpp): from the bind records,
+    // from a pose buffer's records (only joints whose mask byte is 0 in the
+    // masked form), from rotation-vector records; the scale applies when the
+    // skeleton's bind records carry one. Nothing without a skeleton or
+    // matrices.
+    void SetBindPoseMatrices();
+    void SetPoseMatrices(const CPoseBuffer& pose);
+    void SetPoseMatricesMasked(const CPoseBuffer& pose, const uint8_t* mask);
+    void SetRotationVectorPoseMatrices(const S_JOINT_RECORD* records);
+    // The same for the second rotation-vector format: one function.
+    void SetRotationVectorPoseMatrices2(const S_JOINT_RECORD* records) { SetRotationVectorPoseMatrices(records); }
+    // Matrix edits by joint id, and one operation with matrices[j] for every
+    // joint j: 0 J = J x M, 1 MultiplyMatrix34(J, M, J), 2 J = M x J,
+    // 3 J = M, 4 J's row 3 times M's row 3 lane by lane; others nothing.
+    void ApplyMatrixEdits(const S_JOINT_EDIT* edits, int32_t count);
+    void ApplyMatrixOperation(int32_t operation, const Math::Matrix44* matrices);
+
+    // G2A animations into the local joint matrices (model_object_sampling.cpp):
+    // the decoder's matrix form per track; and two animations, walked over
+    // the shorter track list with A's joints: A's sample and B's blended in
+    // by w as rotation-vector records, whose matrix always takes the scale.
+    void SampleG2A(const CG2AAnimation* animation, float time);
+    void BlendG2A(const CG2AAnimation* animationA, const CG2AAnimation* animationB, float timeA, float timeB,
+                  float weight);
+
     void* m_drawPointer = nullptr;
     Math::Vector4* m_palette = nullptr;
     Math::Vector4* m_jointDistanceWeights = nullptr;
@@ -105,6 +145,8 @@ protected:
 
 private:
     const Math::Matrix44* Lookup(int32_t index) const;
+    bool RunWorldMatrices(const Math::Matrix44* root, const Math::Vector4* scales, const uint8_t* mask,
+                          bool ownScales);
 };
 
 // What a facial-expression resource hands the shaders: its data and a

@@ -1,10 +1,12 @@
 #include "qmgl/model/morph_instance.h"
 
+#include <cstring>
 #include <new>
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffers.h"
+#include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g2a_animation.h"
@@ -12,12 +14,15 @@
 
 namespace qmgl {
 
-CMorphInstance* CMorphInstance::Create(CG1MModel* model, CG1HResource* resource, CGraphicsDevice* /*device*/,
+CMorphInstance* CMorphInstance::Create(CG1MModel* model, CG1HResource* resource, CGraphicsDevice* device,
                                        IMemoryAllocator* allocator, int32_t frameCount, int32_t copyCount)
 {
     if (model == nullptr || resource == nullptr || allocator == nullptr)
         return nullptr;
-    if (resource->GetEntryCount() > 0 && resource->GetEntry(0)->IsNoCopy())
+    const bool gpu = resource->GetEntryCount() > 0 && resource->GetEntry(0)->IsNoCopy();
+    // Without a frame or a copy the GPU path would index empty histories and
+    // buffer rings.
+    if (gpu && (device == nullptr || frameCount < 1 || copyCount < 1))
         return nullptr;
     const S_ALLOCATION_TAG tag{kMorphAllocationCategory, 0};
     void* memory = allocator->AllocateAligned(sizeof(CMorphInstance), alignof(CMorphInstance), &tag);
@@ -31,7 +36,7 @@ CMorphInstance* CMorphInstance::Create(CG1MModel* model, CG1HResource* resource,
     instance->m_copyCount = copyCount > 0 ? copyCount : 0;
     instance->SetReferenceCount(1);
     instance->m_table = resource->CopyMorphTargetBuffers(model);
-    if (instance->m_table == nullptr) {
+    if (instance->m_table == nullptr || (gpu && !instance->CreateGpuState(device))) {
         instance->ReleaseReference();
         return nullptr;
     }
@@ -40,6 +45,7 @@ CMorphInstance* CMorphInstance::Create(CG1MModel* model, CG1HResource* resource,
 
 void CMorphInstance::Destroy()
 {
+    ReleaseGpuState();
     if (m_resource != nullptr) {
         m_resource->ReleaseBufferCopy(m_table);
         m_resource->ReleaseReference();
@@ -69,7 +75,19 @@ void CMorphInstance::ApplyWeights(S_G1M_BUFFER_TABLE* modelTable, int32_t setInd
                                   int32_t weightCount)
 {
     const CMorphSet* set = m_resource->GetEntry(setIndex);
-    if (set == nullptr || set->IsNoCopy() || modelTable == nullptr || m_table == nullptr)
+    if (set == nullptr)
+        return;
+    if (set->IsNoCopy()) {
+        // The GPU path keeps the weights for DispatchGpu; a longer list than
+        // the set's targets would run into the next row.
+        float* row = const_cast<float*>(GetWeightHistory(setIndex, m_historyFrame));
+        const int32_t targets = set->GetTargetCount();
+        const int32_t count = weightCount < targets ? weightCount : targets;
+        if (row != nullptr && weights != nullptr && count > 0)
+            std::memcpy(row, weights, sizeof(float) * static_cast<uint32_t>(count));
+        return;
+    }
+    if (modelTable == nullptr || m_table == nullptr)
         return;
     const int32_t buffer = set->GetTargetBuffer();
     if (buffer < 0 || static_cast<uint32_t>(buffer) >= m_table->count ||
@@ -111,6 +129,25 @@ void CMorphInstance::ApplyG2AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG2AA
         entries = kMorphMaxWeights / 3;
     animation->EvaluateFirstCurves(weights, entries, animation->PositionFromSeconds(seconds));
     ApplyPartWeights(modelTable, weights, 3 * entries, animation->GetTargetIndex());
+}
+
+void CMorphInstance::ApplyG1AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG1AAnimation* animation, float seconds)
+{
+    if (animation == nullptr || animation->GetKind() != kG1AKindMorphWeights)
+        return;
+    const float duration = animation->GetDuration();
+    float time = seconds > 0.0f ? seconds : 0.0f;  // NaN fails the test and starts at 0 too
+    if (time > duration)
+        time = duration;
+    uint32_t channels = animation->GetWeightChannelCount();
+    if (channels > static_cast<uint32_t>(kMorphMaxWeights))
+        channels = kMorphMaxWeights;
+    float weights[kMorphMaxWeights];
+    for (uint32_t i = 0; i < channels; ++i) {
+        weights[i] = 0.0f;  // a channel that is no scalar track weighs nothing
+        animation->EvaluateScalar(&weights[i], i, time);
+    }
+    ApplyPartWeights(modelTable, weights, static_cast<int32_t>(channels), animation->GetTargetIndex());
 }
 
 CG1MModel* CMorphInstance::AttachToModel(CG1MModel* model)

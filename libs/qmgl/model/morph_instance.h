@@ -5,9 +5,11 @@
 // deformed buffer and the instance keeps the previous one for the next
 // frame.
 //
-// Sets flagged no-copy are morphed on the GPU by a compute program, which
-// this engine does not build yet: an instance over such a resource is not
-// created.
+// Sets flagged no-copy are morphed on the GPU instead: ApplyWeights only
+// keeps their weights in a history of frame-count rows, and DispatchGpu
+// records one dispatch of the shared morph kernel (CMorphCompute) per set
+// into the device's display list, writing one of copy-count output buffers
+// in turn, which it puts into the model's table.
 //
 // One thread (the game's update thread).
 #pragma once
@@ -18,10 +20,13 @@
 
 namespace qmgl {
 
+class CG1AAnimation;
 class CG1HResource;
 class CG1MModel;
 class CG2AAnimation;
+class CGpuBuffer;
 class CGraphicsDevice;
+class CMorphCompute;
 class CMorphSet;
 class IMemoryAllocator;
 
@@ -30,8 +35,10 @@ constexpr int32_t kMorphMaxWeights = 3 * 4096;
 
 class CMorphInstance final : public CResource {
 public:
-    // Null when an allocation fails, the buffer copy fails, or the
-    // resource's first set is flagged no-copy.
+    // Null when an allocation fails or the buffer copy fails. A resource
+    // whose first set is flagged no-copy takes the GPU path, which also needs
+    // a device, at least one frame and one copy, its buffers and the shared
+    // morph kernel.
     static CMorphInstance* Create(CG1MModel* model, CG1HResource* resource, CGraphicsDevice* device,
                                   IMemoryAllocator* allocator, int32_t frameCount, int32_t copyCount);
     void Destroy() override;
@@ -52,6 +59,19 @@ public:
     // the animation's target index. Other kinds and parts outside the
     // resource change nothing.
     void ApplyG2AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG2AAnimation* animation, float seconds);
+    // The same for a kind-4 G1A: its weight channels at the time clamped to
+    // [0, duration] (NaN as 0), into the part of its target index.
+    void ApplyG1AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG1AAnimation* animation, float seconds);
+
+    // Records the GPU morphing of every no-copy set with the weights of
+    // history row `frame` (the instance's own row, then advanced, when
+    // `frame` lies outside the history), puts each set's output buffer into
+    // `modelTable` (releasing what was there) and moves to the next copy.
+    void DispatchGpu(S_G1M_BUFFER_TABLE* modelTable, int32_t frame);
+    bool IsGpu() const { return m_gpuSets != nullptr; }
+    int32_t GetCurrentCopy() const { return m_copy; }
+    // The weights row `frame` of set `setIndex` holds; null outside.
+    const float* GetWeightHistory(int32_t setIndex, int32_t frame) const;
 
     // A clone of the model drawing from a table of private copies; null
     // without a resource, for a model that is a clone itself, or on failure.
@@ -61,8 +81,17 @@ public:
     CG1MModel* DetachFromModel(CG1MModel* clone);
 
 private:
+    // Per morph set on the GPU path; all of it in one block.
+    struct S_GPU_SET {
+        float* history;        // frame count x target count weights, or null
+        CGpuBuffer** outputs;  // copy count raw vertex buffers (one reference each)
+        CGpuBuffer** weights;  // copy count weight buffers (one reference each)
+    };
+
     CMorphInstance() = default;
     ~CMorphInstance() override = default;
+    bool CreateGpuState(CGraphicsDevice* device);
+    void ReleaseGpuState();
 
     IMemoryAllocator* m_allocator = nullptr;
     CG1HResource* m_resource = nullptr;
@@ -71,6 +100,9 @@ private:
     int32_t m_copy = 0;
     int32_t m_frameCount = 0;
     int32_t m_copyCount = 0;
+    CGraphicsDevice* m_device = nullptr;  // GPU path: the device recorded into
+    S_GPU_SET* m_gpuSets = nullptr;       // GPU path: one per morph set
+    CMorphCompute* m_compute = nullptr;   // GPU path: a reference to the shared kernel
 };
 
 }  // namespace qmgl

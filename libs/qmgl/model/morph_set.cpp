@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
+#include "host/gpu/resource_desc.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffers.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/device/vertex_format.h"
 #include "qmgl/model/g1m_load_callbacks.h"
 #include "qmgl/model/g1m_loader.h"
@@ -110,6 +113,7 @@ bool Negligible(float weight) { return weight >= -kMorphWeightEpsilon && weight 
 
 CMorphSet::~CMorphSet()
 {
+    ReleaseGpuBuffers();
     if (m_base != nullptr) {
         FreeStreams(m_base);
         m_allocator->Free(m_base);
@@ -199,9 +203,83 @@ bool CMorphSet::Bind(CG1MModel* base, IG1MLoadCallbacks* callbacks)
         m_normalOffset = place.element->offset;
         m_vertexStride = (*base->GetVertexBuffers())[place.bufferIndex].stride;
     }
-    if (!IsNoCopy())
+    if (!IsNoCopy()) {
         m_vertexStride = 0;
+        return true;
+    }
+    const bool gpuPositions = m_positionOffset >= 0;
+    const bool gpuNormals = m_normalOffset >= 0;
+    if (m_device != nullptr && (gpuPositions || gpuNormals) && !CreateGpuBuffers(gpuPositions, gpuNormals)) {
+        m_base = nullptr;
+        m_positionBuffer = m_normalBuffer = m_positionOffset = m_normalOffset = -1;
+        m_vertexStride = 0;
+        FreeStreams(record);
+        m_allocator->Free(record);
+        return false;
+    }
     return true;
+}
+
+uint32_t CMorphSet::GetGpuVertexCount() const
+{
+    if (m_base == nullptr)
+        return 0;
+    const uint64_t count = (m_base->flags & kMorphHasPositions) != 0 ? m_base->positionCount : m_base->normalCount;
+    return count > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(count);
+}
+
+bool CMorphSet::CreateGpuBuffers(bool targetPositions, bool targetNormals)
+{
+    const uint64_t vertices = GetGpuVertexCount();
+    const uint64_t baseBytes = vertices * sizeof(Math::Vector4);
+    const uint64_t targetBytes = baseBytes * static_cast<uint64_t>(m_targetCount);
+    if (vertices == 0 || m_targetCount == 0 || targetBytes > kMorphMaxGpuBufferBytes)
+        return false;
+    const S_ALLOCATION_TAG tag{kMorphAllocationCategory, 0};
+    auto* staging = static_cast<Math::Vector4*>(m_allocator->AllocateAligned(targetBytes, 16, &tag));
+    if (staging == nullptr)
+        return false;
+    bool ok = true;
+    const Math::Vector4 zero{0, 0, 0, 0};
+    if (targetPositions) {
+        for (int32_t t = 0; t < m_targetCount; ++t) {
+            const S_MORPH_STREAMS& target = m_targets[t];
+            const bool has = (target.flags & kMorphHasPositions) != 0 && target.positions != nullptr;
+            for (uint64_t v = 0; v < vertices; ++v)
+                staging[uint64_t(t) * vertices + v] = has ? target.positions[v] : zero;
+        }
+        m_gpuBasePositions = m_device->CreateTypedBuffer(m_base->positions, baseBytes, kMorphGpuElementType,
+                                                         kMorphGpuAccess, host::gpu::kBindShaderResource, false);
+        m_gpuTargetPositions = m_device->CreateTypedBuffer(staging, targetBytes, kMorphGpuElementType,
+                                                           kMorphGpuAccess, host::gpu::kBindShaderResource, false);
+        ok = m_gpuBasePositions != nullptr && m_gpuTargetPositions != nullptr;
+    }
+    if (ok && targetNormals) {
+        for (int32_t t = 0; t < m_targetCount; ++t) {
+            const S_MORPH_STREAMS& target = m_targets[t];
+            const bool has = (target.flags & kMorphHasNormals) != 0 && target.normals != nullptr;
+            for (uint64_t v = 0; v < vertices; ++v)
+                staging[uint64_t(t) * vertices + v] = has ? target.normals[v] : m_base->normals[v];
+        }
+        m_gpuBaseNormals = m_device->CreateTypedBuffer(m_base->normals, baseBytes, kMorphGpuElementType,
+                                                       kMorphGpuAccess, host::gpu::kBindShaderResource, false);
+        m_gpuTargetNormals = m_device->CreateTypedBuffer(staging, targetBytes, kMorphGpuElementType,
+                                                         kMorphGpuAccess, host::gpu::kBindShaderResource, false);
+        ok = m_gpuBaseNormals != nullptr && m_gpuTargetNormals != nullptr;
+    }
+    m_allocator->Free(staging);
+    if (!ok)
+        ReleaseGpuBuffers();
+    return ok;
+}
+
+void CMorphSet::ReleaseGpuBuffers()
+{
+    for (CGpuBuffer** buffer : {&m_gpuBasePositions, &m_gpuBaseNormals, &m_gpuTargetPositions, &m_gpuTargetNormals}) {
+        if (*buffer != nullptr)
+            (*buffer)->ReleaseReference();
+        *buffer = nullptr;
+    }
 }
 
 void CMorphSet::Deform(uint8_t* vertices, uint64_t vertexCount, uint32_t stride, const float* weights,
@@ -284,6 +362,32 @@ void CMorphSet::DeformBuffer(S_G1M_BUFFER_TABLE* table, const float* weights, in
     entry.buffer->Unlock();
 }
 
+CMorphSet* CMorphSet::Create(IMemoryAllocator* allocator, int32_t targetCount)
+{
+    if (allocator == nullptr || targetCount < 0 || targetCount > kMorphMaxTargets)
+        return nullptr;
+    const S_ALLOCATION_TAG tag{kMorphAllocationCategory, 0};
+    void* memory = allocator->AllocateAligned(sizeof(CMorphSet), alignof(CMorphSet), &tag);
+    if (memory == nullptr)
+        return nullptr;
+    auto* set = new (memory) CMorphSet();
+    set->m_allocator = allocator;
+    set->m_targetCount = 0;
+    if (targetCount > 0) {
+        set->m_targets = static_cast<S_MORPH_STREAMS*>(
+            allocator->Allocate(sizeof(S_MORPH_STREAMS) * static_cast<uint32_t>(targetCount), &tag));
+        if (set->m_targets == nullptr) {
+            set->Destroy();
+            return nullptr;
+        }
+        for (int32_t i = 0; i < targetCount; ++i)
+            set->m_targets[i] = S_MORPH_STREAMS{};
+        set->m_targetCount = targetCount;
+    }
+    set->SetReferenceCount(1);
+    return set;
+}
+
 CMorphSet* LoadMorphSet(CInputStream* stream, const S_G1HP_HEADER& header, CG1MModel* base, CGraphicsDevice* device,
                         IMemoryAllocator* allocator, IG1MLoadCallbacks* callbacks, uint32_t* bufferCounter,
                         bool noCopy)
@@ -304,6 +408,7 @@ CMorphSet* LoadMorphSet(CInputStream* stream, const S_G1HP_HEADER& header, CG1MM
     set->SetReferenceCount(1);
     set->m_layoutIndex = header.layoutIndex;
     set->m_flags = noCopy ? 1 : 0;
+    set->m_device = device;
     if (n > 0) {
         set->m_targets = static_cast<S_MORPH_STREAMS*>(allocator->Allocate(sizeof(S_MORPH_STREAMS) * n, &tag));
         if (set->m_targets == nullptr) {

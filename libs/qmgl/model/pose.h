@@ -34,6 +34,11 @@ public:
 
     int32_t GetJointCount() const { return m_jointCount; }
     int32_t GetParent(int32_t joint) const { return m_parents[joint]; }
+    // The stored side and flags as they stand, without resolving anything.
+    bool IsModelStale(int32_t joint) const { return m_modelStale[joint] != 0; }
+    bool IsLocalStale(int32_t joint) const { return m_localStale[joint] != 0; }
+    const S_POSE_JOINT& PeekModelJoint(int32_t joint) const { return m_model[joint]; }
+    const S_POSE_JOINT& PeekLocalJoint(int32_t joint) const { return m_local[joint]; }
 
     // All five arrays from a pose of the same joint count; false otherwise.
     bool CopyFrom(const CPose& source);

@@ -7,14 +7,18 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/buffers.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/device/dispatcher_test_rig.h"
+#include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/g1m_fixture.h"
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g2a_animation.h"
 #include "qmgl/model/model_object.h"
+#include "qmgl/model/morph_compute.h"
 #include "qmgl/model/morph_instance.h"
 #include "qmgl/model/morph_set.h"
+#include "support/g1a_writer.h"
 #include "support/g1h_writer.h"
 #include "support/g2a_writer.h"
 
@@ -60,11 +64,11 @@ struct MorphRig {
         if (base != nullptr)
             base->ReleaseReference();
     }
-    qmgl::CG1HResource* Load(const std::vector<uint8_t>& bytes, bool bind = true)
+    qmgl::CG1HResource* Load(const std::vector<uint8_t>& bytes, bool bind = true, bool noCopy = false)
     {
         qmgl::CByteArrayInputStream stream;
         stream.Open(bytes.data(), 0, bytes.size());
-        return qmgl::LoadG1H(&stream, bind ? base : nullptr, device.device, &device.allocator, nullptr, false);
+        return qmgl::LoadG1H(&stream, bind ? base : nullptr, device.device, &device.allocator, nullptr, noCopy);
     }
     // x, y, z of the position and the normal of vertex v of a buffer.
     std::array<float, 6> Vertex(qmgl::CVertexBuffer* buffer, int v)
@@ -211,6 +215,63 @@ TEST(MorphTargets, InstancesSwapDeformedCopiesIntoTheModel)
     resource->ReleaseReference();
 }
 
+TEST(MorphTargets, MorphWeightG1ADrivesThePartOfItsTargetIndex)
+{
+    MorphRig rig;
+    qmgl::CG1HResource* resource = rig.Load(testsupport::BuildG1H(TwoTargets()));
+    ASSERT_NE(resource, nullptr);
+    qmgl::CMorphInstance* instance =
+        qmgl::CMorphInstance::Create(rig.base, resource, rig.device.device, &rig.device.allocator, 1, 1);
+    ASSERT_NE(instance, nullptr);
+    qmgl::CG1MModel* clone = instance->AttachToModel(rig.base);
+    ASSERT_NE(clone, nullptr);
+    qmgl::S_G1M_BUFFER_TABLE* table = clone->GetVertexBufferTable();
+
+    // Channel 0 weighs 0 throughout; channel 1 rises from 0 to 1 over the second.
+    testsupport::G1ACurveSpec rising;
+    rising.coefficients = {{0, 0, 1, 0}};
+    rising.keyTimes = {1.0f};
+    testsupport::G1ASpec spec;
+    spec.duration = 1.0f;
+    spec.groups = {{{0, {401, {testsupport::ConstantCurve(0.0f)}}}, {1, {401, {rising}}}}};
+    struct Case {
+        const char* name;
+        uint8_t kind, targetIndex;
+        float seconds;
+        bool changes;
+        float y;  // of vertex 2 when it changes
+    };
+    const Case cases[] = {
+        {"kind 0 changes nothing", 0, 0, 0.5f, false, 0},
+        {"half way", 4, 0, 0.5f, true, 1.0f},
+        {"past the end clamps to the duration", 4, 0, 9.0f, true, 2.0f},
+        {"a negative time is 0", 4, 0, -3.0f, true, 0.0f},
+        {"a part outside the resource", 4, 7, 0.5f, false, 0},
+    };
+    for (const Case& c : cases) {
+        spec.kind = c.kind;
+        testsupport::G1AFile file = testsupport::BuildG1A(spec);
+        file.bytes[15] = c.targetIndex;
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(file.bytes.data(), 0, file.bytes.size());
+        qmgl::CG1AAnimation* animation = qmgl::LoadG1AAnimation(&stream, &rig.device.allocator);
+        ASSERT_NE(animation, nullptr) << c.name;
+        EXPECT_EQ(animation->GetWeightChannelCount(), 2u) << c.name;
+        qmgl::CVertexBuffer* drawn = (*table)[0].buffer;
+        instance->ApplyG1AWeights(table, animation, c.seconds);
+        if (c.changes) {
+            ASSERT_NE((*table)[0].buffer, drawn) << c.name;
+            EXPECT_NEAR(rig.Vertex((*table)[0].buffer, 2)[1], c.y, 1e-4f) << c.name;
+        } else {
+            EXPECT_EQ((*table)[0].buffer, drawn) << c.name;
+        }
+        animation->ReleaseReference();
+    }
+    EXPECT_EQ(instance->DetachFromModel(clone), rig.base);
+    instance->ReleaseReference();
+    resource->ReleaseReference();
+}
+
 TEST(MorphTargets, ContainerHeadersAndParts)
 {
     MorphRig rig;
@@ -289,6 +350,213 @@ TEST(MorphTargets, BrokenContainersAndMismatchedTargetsAreRefused)
     EXPECT_TRUE(unbound->Bind(rig.base, nullptr));
     EXPECT_FALSE(unbound->Bind(rig.base, nullptr)) << "bound already";
     unbound->ReleaseReference();
+}
+
+// The GPU path, replayed at once on the stand-in's immediate context, where
+// the device runs the kernel's CPU form on each dispatch.
+struct GpuRig : MorphRig {
+    GpuRig()
+    {
+        qmgl::S_CONTEXT_DESC desc = devicetest::DispatcherDesc(1 << 16, 64);
+        desc.immediateMode = true;
+        EXPECT_TRUE(device.device->CreateDisplayLists(desc, 4));
+    }
+    ~GpuRig() { devicetest::EndFrame(*device.device, 1); }
+    void Replay()
+    {
+        const uint64_t token = device.device->IssueFence();
+        ASSERT_NE(token, 0u);
+        ASSERT_TRUE(device.device->WaitFence(token));
+    }
+};
+
+TEST(MorphTargets, GpuPathMatchesTheCpuPathButAppliesEveryWeight)
+{
+    GpuRig rig;
+    qmgl::CG1HResource* cpu = rig.Load(testsupport::BuildG1H(TwoTargets()));
+    qmgl::CG1HResource* gpu = rig.Load(testsupport::BuildG1H(TwoTargets()), true, true);
+    ASSERT_NE(cpu, nullptr);
+    ASSERT_NE(gpu, nullptr);
+    const qmgl::CMorphSet* set = gpu->GetEntry(0);
+    ASSERT_NE(set->GetGpuTargetPositions(), nullptr);
+    EXPECT_EQ(set->GetVertexStride(), 24u);
+    EXPECT_EQ(qmgl::CMorphInstance::Create(rig.base, gpu, rig.device.device, &rig.device.allocator, 0, 1), nullptr)
+        << "a GPU instance needs a history frame";
+    EXPECT_EQ(qmgl::CMorphInstance::Create(rig.base, gpu, nullptr, &rig.device.allocator, 1, 1), nullptr)
+        << "and a device";
+    qmgl::CMorphInstance* onCpu = qmgl::CMorphInstance::Create(rig.base, cpu, rig.device.device, &rig.device.allocator, 1, 1);
+    qmgl::CMorphInstance* onGpu = qmgl::CMorphInstance::Create(rig.base, gpu, rig.device.device, &rig.device.allocator, 1, 1);
+    ASSERT_NE(onCpu, nullptr);
+    ASSERT_NE(onGpu, nullptr);
+    EXPECT_TRUE(onGpu->IsGpu());
+    qmgl::CG1MModel* cpuClone = onCpu->AttachToModel(rig.base);
+    qmgl::CG1MModel* gpuClone = onGpu->AttachToModel(rig.base);
+    ASSERT_NE(cpuClone, nullptr);
+    ASSERT_NE(gpuClone, nullptr);
+
+    struct Case {
+        const char* name;
+        float weights[2];
+    };
+    const Case cases[] = {{"two targets", {0.25f, 0.5f}}, {"one full, one against", {1.0f, -0.75f}}, {"none", {0, 0}}};
+    for (const Case& c : cases) {
+        onCpu->ApplyWeights(cpuClone->GetVertexBufferTable(), 0, c.weights, 2);
+        onGpu->ApplyWeights(gpuClone->GetVertexBufferTable(), 0, c.weights, 2);
+        onGpu->DispatchGpu(gpuClone->GetVertexBufferTable(), 0);
+        rig.Replay();
+        for (int v = 0; v < kVertices; ++v) {
+            const auto a = rig.Vertex((*cpuClone->GetVertexBufferTable())[0].buffer, v);
+            const auto b = rig.Vertex((*gpuClone->GetVertexBufferTable())[0].buffer, v);
+            for (size_t k = 0; k < a.size(); ++k)
+                EXPECT_NEAR(a[k], b[k], 1e-5f) << c.name << " vertex " << v << " lane " << k;
+        }
+    }
+    // A weight of 1e-3 lies inside the CPU path's dead band only.
+    const float small[2] = {1.0e-3f, 0.0f};
+    onCpu->ApplyWeights(cpuClone->GetVertexBufferTable(), 0, small, 2);
+    onGpu->ApplyWeights(gpuClone->GetVertexBufferTable(), 0, small, 2);
+    onGpu->DispatchGpu(gpuClone->GetVertexBufferTable(), 0);
+    rig.Replay();
+    EXPECT_FLOAT_EQ(rig.Vertex((*cpuClone->GetVertexBufferTable())[0].buffer, 2)[0], 2.0f);
+    EXPECT_NEAR(rig.Vertex((*gpuClone->GetVertexBufferTable())[0].buffer, 2)[0], 2.001f, 1e-6f);
+
+    EXPECT_EQ(onCpu->DetachFromModel(cpuClone), rig.base);
+    EXPECT_EQ(onGpu->DetachFromModel(gpuClone), rig.base);
+    onCpu->ReleaseReference();
+    onGpu->ReleaseReference();
+    EXPECT_EQ(qmgl::CMorphCompute::GetShared(), nullptr) << "the kernel goes with the last GPU instance";
+    cpu->ReleaseReference();
+    gpu->ReleaseReference();
+}
+
+TEST(MorphTargets, GpuInstancesCycleCopiesAndHistoryFramesAndShareOneKernel)
+{
+    GpuRig rig;
+    // The device keeps what it made for the compute stage (constant shadows);
+    // everything of the morph objects' own category must go.
+    const int64_t baseline = rig.device.allocator.GetUsedSizeOfCategory(qmgl::kMorphAllocationCategory);
+    qmgl::CG1HResource* gpu = rig.Load(testsupport::BuildG1H(TwoTargets()), true, true);
+    ASSERT_NE(gpu, nullptr);
+    qmgl::CMorphInstance* a = qmgl::CMorphInstance::Create(rig.base, gpu, rig.device.device, &rig.device.allocator, 3, 2);
+    qmgl::CMorphInstance* b = qmgl::CMorphInstance::Create(rig.base, gpu, rig.device.device, &rig.device.allocator, 1, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    qmgl::CMorphCompute* kernel = qmgl::CMorphCompute::GetShared();
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_EQ(kernel->GetReferenceCount(), 3) << "the process-wide reference and one per instance";
+    b->ReleaseReference();
+    EXPECT_EQ(qmgl::CMorphCompute::GetShared(), kernel);
+
+    qmgl::CG1MModel* clone = a->AttachToModel(rig.base);
+    ASSERT_NE(clone, nullptr);
+    qmgl::S_G1M_BUFFER_TABLE* table = clone->GetVertexBufferTable();
+    // Weights go to the row of the instance's own history frame (0).
+    const float weights[3] = {1.0f, 0.5f, 7.0f};
+    a->ApplyWeights(table, 0, weights, 3);
+    ASSERT_NE(a->GetWeightHistory(0, 0), nullptr);
+    EXPECT_EQ(a->GetWeightHistory(0, 0)[0], 1.0f);
+    EXPECT_EQ(a->GetWeightHistory(0, 0)[1], 0.5f);
+    EXPECT_EQ(a->GetWeightHistory(0, 1)[0], 0.0f) << "the third weight does not spill into row 1";
+    EXPECT_EQ(a->GetWeightHistory(0, 3), nullptr);
+
+    // Row 0 explicitly, then two frames past the history: each uses the
+    // instance's frame and advances it; the output alternates between copies.
+    std::vector<qmgl::CVertexBuffer*> drawn;
+    for (int32_t frame : {0, 3, -1}) {
+        a->DispatchGpu(table, frame);
+        drawn.push_back((*table)[0].buffer);
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_EQ(drawn[0], drawn[2]);
+    EXPECT_EQ(a->GetCurrentCopy(), 1);
+    EXPECT_EQ(a->NextFrame(), 2) << "frames 0 and 1 were taken by the two dispatches";
+    rig.Replay();
+    // The last dispatch used row 1, which holds no weights: the base mesh.
+    EXPECT_FLOAT_EQ(rig.Vertex(drawn[2], 2)[0], 2.0f);
+    EXPECT_FLOAT_EQ(rig.Vertex(drawn[1], 2)[0], 3.0f) << "row 0: target 0 at full weight";
+    EXPECT_FLOAT_EQ(rig.Vertex(drawn[1], 2)[1], 1.0f) << "and target 1 at half";
+
+    EXPECT_EQ(a->DetachFromModel(clone), rig.base);
+    a->ReleaseReference();
+    EXPECT_EQ(qmgl::CMorphCompute::GetShared(), nullptr);
+    gpu->ReleaseReference();
+    // Buffers released while a frame is open go at its end.
+    devicetest::EndFrame(*rig.device.device, 2);
+    EXPECT_EQ(rig.device.allocator.GetUsedSizeOfCategory(qmgl::kMorphAllocationCategory), baseline);
+}
+
+// Targets that change normals only (their layout lists no position).
+G1HSpec NormalTargets()
+{
+    G1HSpec spec;
+    testsupport::G1MOneMeshSpec mesh;
+    for (int v = 0; v < kVertices; ++v)
+        mesh.positionsAndNormals.push_back({9, 9, 9, 1, 0, 0});
+    mesh.normalElementOnly = true;
+    testsupport::G1MWriter writer;
+    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(g1mtest::FirstSkeleton()));
+    writer.Chunk("G1MG", "4400", testsupport::G1MOneMeshGeometry(mesh));
+    spec.entries.push_back(G1HEntrySpec{0, {writer.Build()}});
+    return spec;
+}
+
+TEST(MorphTargets, UpdateVerticesMapsTheChosenStreamOnceOrNotAtAll)
+{
+    MorphRig rig;
+    const int32_t baseline = rig.device.allocator.LiveCount();
+    qmgl::S_G1M_BUFFER_TABLE* table = rig.base->GetVertexBufferTable();
+    ASSERT_NE(table, nullptr);
+    const auto maps = [&] { return rig.device.Calls(host::gpu::Call::Map); };
+    const float one[2] = {1.0f, 1.0f};
+
+    // A set without streams maps nothing.
+    qmgl::CMorphTargetSet* empty = qmgl::CMorphTargetSet::Create(&rig.device.allocator, 2);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetPositionOffset(), -1);
+    EXPECT_EQ(empty->GetNormalBuffer(), -1);
+    uint64_t before = maps();
+    empty->UpdateVertices(table, one, 2);
+    EXPECT_EQ(maps(), before);
+    empty->ReleaseReference();
+
+    // Normals only: the normal stream's buffer is updated, positions kept.
+    qmgl::CG1HResource* normals = rig.Load(testsupport::BuildG1H(NormalTargets()));
+    ASSERT_NE(normals, nullptr);
+    const qmgl::CMorphSet* set = normals->GetEntry(0);
+    EXPECT_EQ(set->GetPositionBuffer(), -1);
+    EXPECT_EQ(set->GetPositionOffset(), -1);
+    EXPECT_EQ(set->GetNormalOffset(), 12);
+    EXPECT_EQ(set->GetTargetBuffer(), 0);
+    before = maps();
+    set->UpdateVertices(table, one, 1);
+    EXPECT_EQ(maps(), before + 1) << "mapped once";
+    const auto vertex = rig.Vertex((*table)[0].buffer, 3);
+    EXPECT_FLOAT_EQ(vertex[0], 3.0f) << "position untouched";
+    EXPECT_FLOAT_EQ(vertex[3], 1.0f) << "normal turned to +x";
+    EXPECT_FLOAT_EQ(vertex[5], 0.0f);
+
+    // Streams that do not fit the table entry are refused before mapping.
+    qmgl::S_G1M_BUFFER& entry = (*table)[0];
+    const uint32_t stride = entry.stride;
+    struct Case {
+        const char* name;
+        uint32_t stride;
+        uint32_t count;
+    };
+    const Case refused[] = {{"stride 0", 0, table->count}, {"normal past the stride", 20, table->count},
+                            {"stream outside the table", stride, 0}};
+    const uint32_t count = table->count;
+    for (const Case& c : refused) {
+        entry.stride = c.stride;
+        table->count = c.count;
+        before = maps();
+        set->UpdateVertices(table, one, 1);
+        EXPECT_EQ(maps(), before) << c.name;
+        entry.stride = stride;
+        table->count = count;
+    }
+    normals->ReleaseReference();
+    EXPECT_EQ(rig.device.allocator.LiveCount(), baseline) << "destroyed whole";
 }
 
 }  // namespace morphtest

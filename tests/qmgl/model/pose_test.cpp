@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -199,6 +201,14 @@ struct ChainRig {
         pose->ReleaseReference();
         EXPECT_EQ(allocator.LiveCount(), 0);
     }
+    // Both stale flags of every joint, as they stand.
+    std::vector<int> Flags() const
+    {
+        std::vector<int> f;
+        for (int32_t i = 0; i < 5; ++i)
+            f.push_back(int(pose->IsModelStale(i)) | int(pose->IsLocalStale(i)) << 1);
+        return f;
+    }
     std::vector<int32_t> Parents() const
     {
         std::vector<int32_t> p;
@@ -234,10 +244,19 @@ TEST(Pose, SetParentKeepsThePlacementAndRefusesCycles)
         {"out of range", 2, 5},
         {"negative", -1, 0},
     };
+    // Model-space records written back make every local side but the root's
+    // stale: a refusal must touch neither the parents nor any flag.
+    std::vector<S_POSE_JOINT> model;
+    for (int32_t j = 0; j < 5; ++j)
+        model.push_back(*rig.pose->GetModelJoint(j));
+    rig.pose->SetJoints(model.data(), nullptr, true);
+    ASSERT_TRUE(rig.pose->IsLocalStale(3));
     for (const Case& c : refused) {
         const std::vector<int32_t> parents = rig.Parents();
+        const std::vector<int> flags = rig.Flags();
         EXPECT_FALSE(rig.pose->SetParent(c.joint, c.parent)) << c.name;
         EXPECT_EQ(rig.Parents(), parents) << c.name;
+        EXPECT_EQ(rig.Flags(), flags) << c.name;
     }
     EXPECT_TRUE(rig.pose->SetParent(2, 0)) << "a lower index";
 }
@@ -247,8 +266,27 @@ TEST(Pose, TemporaryParentsAreRestoredExactly)
     ChainRig rig;
     const std::vector<int32_t> parents = rig.Parents();
     std::vector<S_JOINT_RECORD> buffer(5);
+    // Everything resolved first, so that the records before and after compare.
+    std::vector<S_POSE_JOINT> model, local;
+    for (int32_t j = 0; j < 5; ++j) {
+        model.push_back(*rig.pose->GetModelJoint(j));
+        local.push_back(*rig.pose->GetLocalJoint(j));
+    }
     rig.pose->GetLocalJointsWithParent(3, 4, buffer.data());
     EXPECT_EQ(rig.Parents(), parents);
+    for (int32_t j = 0; j < 5; ++j) {
+        const std::string name = "joint " + std::to_string(j);
+        EXPECT_EQ(std::memcmp(&rig.pose->PeekModelJoint(j), &model[size_t(j)], sizeof(S_POSE_JOINT)), 0) << name;
+        if (j != 3) {
+            EXPECT_EQ(std::memcmp(&rig.pose->PeekLocalJoint(j), &local[size_t(j)], sizeof(S_POSE_JOINT)), 0) << name;
+        }
+    }
+    // The reparented joint's local record is recomputed under its old parent.
+    EXPECT_TRUE(rig.pose->IsLocalStale(3));
+    const S_POSE_JOINT again = *rig.pose->GetLocalJoint(3);
+    ExpectNear(again.position, local[3].position, 1e-5f, "joint 3 position");
+    ExpectNear(again.rotation, local[3].rotation, 1e-5f, "joint 3 rotation");
+    ExpectNear(again.scale, local[3].scale, 1e-5f, "joint 3 scale");
     std::vector<S_JOINT_RECORD> plain(5);
     rig.pose->GetLocalJoints(plain.data());
     ExpectNear(plain[3].position, rig.tree.local[3].position, 1e-4f, "local under the old parent again");
