@@ -8,8 +8,6 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kStateBlockDimension = 6;
-constexpr uint32_t kTextureLayoutDimension = 4;
 
 uint32_t StateBlockBytes(const CShader& shader)
 {
@@ -60,7 +58,7 @@ const S_TEXTURE_SET_ELEMENT* FindRegisteredInput(const CShader& shader, int32_t 
 
 void ApplyPassStateOverride(CShader& shader, uint32_t blendField, uint32_t flagField)
 {
-    if (!shader.HasSeveralOptions(kStateBlockDimension))
+    if (!shader.HasSeveralOptions(kOptionStateBlock))
         return;
     shader.RefreshStateBlockIfDirty();
     shader.RefreshProgramOptions();
@@ -71,7 +69,7 @@ void ApplyPassStateOverride(CShader& shader, uint32_t blendField, uint32_t flagF
     if (input->texCoordSet != 0 && blend != 1) {
         SetPendingStateWord(shader, blendField, 1);
     } else if (input->texCoordSet == 0 && blend == 1) {
-        const bool keep = shader.HasOption(kTextureLayoutDimension) &&
+        const bool keep = shader.HasOption(kOptionTextureLayout) &&
                           (shader.GetTextureLayout().flags & kTextureLayoutKeepsBlend) != 0;
         if (!keep)
             SetPendingStateWord(shader, blendField, 0);

@@ -209,6 +209,8 @@ public:
     void ReplaceSharedSet(uint32_t slot, CShaderParameterSet* set);
     // Entry n of the file's defaults block, checked against the image; null when absent.
     const uint8_t* GetDefaultsEntry(uint32_t n) const;
+    // The parameter name of a defaults entry (NUL-terminated inside the image), or null.
+    const char* GetDefaultsEntryName(const uint8_t* entry) const;
 
     // --- options -------------------------------------------------------------------------------
     bool SetOptionMask(uint32_t value);
