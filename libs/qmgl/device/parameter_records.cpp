@@ -31,12 +31,7 @@ const uint8_t* FindShaderParameterRecord(const uint8_t* list, uint16_t id, uint3
 
 const uint8_t* FindShaderParameterRecord(const S_TEXTURE* texture, uint16_t id, uint32_t* byteSize)
 {
-    if (texture == nullptr) {
-        if (byteSize != nullptr)
-            *byteSize = 0;
-        return nullptr;
-    }
-    return FindTextureAttributeRecord(*texture, id, byteSize);
+    return FindShaderParameterRecord(texture != nullptr ? texture->attributes : nullptr, id, byteSize);
 }
 
 }  // namespace qmgl
