@@ -436,6 +436,18 @@ public:
     void BindVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset);
     void BindIndexBuffer(CIndexBuffer* buffer);
     void BindVertexFormat(CVertexFormat* format);
+    // What a pass that borrows a stream keeps and puts back afterwards:
+    // the recorded buffer, stride and offset of a stream (all 0 outside
+    // 0-31) and the recorded vertex format. Nothing gains a reference: the
+    // owners keep them bound for the frame.
+    struct S_VERTEX_STREAM_BINDING {
+        host::gpu::Buffer* buffer = nullptr;
+        uint32_t stride = 0;
+        uint32_t offset = 0;
+    };
+    S_VERTEX_STREAM_BINDING GetRecordedVertexStream(uint32_t slot) const;
+    void RestoreVertexStream(uint32_t slot, const S_VERTEX_STREAM_BINDING& binding);
+    CVertexFormat* GetRecordedVertexFormat() const { return m_vertexFormat; }
     // Always records; the contents travel along when they changed since the last upload.
     void SetConstantBuffer(uint32_t stage, uint32_t slot, CConstantBuffer* buffer);
     // Only with an empty recording stack: unbinds what is recorded as bound.

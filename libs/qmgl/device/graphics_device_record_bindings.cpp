@@ -153,6 +153,27 @@ void CGraphicsDevice::BindIndexBuffer(CIndexBuffer* buffer)
         m_indexBuffer = device;
 }
 
+CGraphicsDevice::S_VERTEX_STREAM_BINDING CGraphicsDevice::GetRecordedVertexStream(uint32_t slot) const
+{
+    if (slot >= kVertexBufferSlots)
+        return {};
+    const VertexBufferSlot& recorded = m_vertexBuffers[slot];
+    return {recorded.buffer, recorded.stride, recorded.offset};
+}
+
+void CGraphicsDevice::RestoreVertexStream(uint32_t slot, const S_VERTEX_STREAM_BINDING& binding)
+{
+    if (slot >= kVertexBufferSlots || binding.stride > 0xFF)
+        return;
+    VertexBufferSlot& recorded = m_vertexBuffers[slot];
+    if (recorded.buffer == binding.buffer && recorded.stride == binding.stride && recorded.offset == binding.offset)
+        return;
+    uint32_t words[4] = {DL_SET_VERTEX_BUFFER | slot << 16 | binding.stride << 24, binding.offset, 0, 0};
+    StorePointer(words + 2, binding.buffer);
+    if (RecordCommand(words, 4))
+        recorded = VertexBufferSlot{binding.buffer, binding.stride, binding.offset};
+}
+
 void CGraphicsDevice::BindVertexFormat(CVertexFormat* format)
 {
     if (format == m_vertexFormat)

@@ -8,6 +8,7 @@
 #include "host/gpu/view.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/parameter_records.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture_format.h"
 
@@ -109,22 +110,7 @@ bool CopyTextureViews(S_TEXTURE* target, const S_TEXTURE& source, bool addRefere
 const uint8_t* FindTextureAttributeRecord(const S_TEXTURE& record, uint16_t identifier, uint32_t* byteSize)
 {
     // The reader marked the last record of each texture, so the walk ends there.
-    const uint8_t* at = record.attributes;
-    while (at != nullptr) {
-        const uint16_t id = static_cast<uint16_t>(at[0] | (at[1] << 8));
-        const uint32_t words = at[2];
-        if (id == identifier) {
-            if (byteSize != nullptr)
-                *byteSize = words * 4;
-            return at + 4;
-        }
-        if (at[3] != 0)
-            break;
-        at += 4 + words * 4;
-    }
-    if (byteSize != nullptr)
-        *byteSize = 0;
-    return nullptr;
+    return FindShaderParameterRecord(record.attributes, identifier, byteSize);
 }
 
 // --- CTextureObject ------------------------------------------------------------------

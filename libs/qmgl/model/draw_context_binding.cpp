@@ -3,6 +3,7 @@
 
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
+#include "qmgl/model/mesh_draw_state.h"
 #include "qmgl/model/shader_name_registry.h"
 #include "qmgl/shader/shader.h"
 
@@ -48,7 +49,8 @@ bool CDrawContext::ValidateEntry(const CG1MModel* model, const void* entryRecord
             return false;
         if (submesh.indexBufferIndex >= BindingTableCount(model->GetIndexBuffers()) ||
             submesh.paramListIndex >= BindingTableCount(model->GetParamLists()) ||
-            submesh.materialIndex >= BindingTableCount(model->GetMaterials()))
+            (submesh.materialIndex >= BindingTableCount(model->GetMaterials()) &&
+             submesh.materialIndex != kNoMaterialIndex))
             return false;
         if ((submesh.flags & 1) != 0 && submesh.inputFormatIndex >= BindingTableCount(model->GetInputFormats()))
             return false;

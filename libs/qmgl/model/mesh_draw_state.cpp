@@ -4,8 +4,10 @@
 
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/model/g1m_attachment_records.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
+#include "qmgl/model/mesh_cloth_reference.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_texture_set.h"
 
@@ -16,6 +18,18 @@ static_assert(sizeof(S_G1M_MATERIAL) == sizeof(S_TEXTURE_SET_DESC), "a material 
 // Render state 4 travels as the alpha reference with function code 4.
 constexpr uint32_t kRenderStateFour = 4;
 constexpr uint32_t kJointMatrixRowBytes = 16;
+// The material of submeshes without one: no textures, no special map.
+const S_G1M_MATERIAL kEmptyMaterial = {0, 0, 0xFFFF, 0, {}};
+
+// Record `index` of the model's hair sets {count, 4 bytes, records}, or null.
+const uint8_t* HairSetRecord(const uint8_t* table, uint32_t index)
+{
+    if (table == nullptr)
+        return nullptr;
+    uint32_t count = 0;
+    std::memcpy(&count, table, sizeof(count));
+    return index < count ? table + 8 + static_cast<uint64_t>(index) * kHairSetRecordBytes : nullptr;
+}
 
 uint32_t ReadInputFormatWord(const uint8_t* bytes, uint32_t offset)
 {
@@ -108,13 +122,15 @@ bool CMeshDrawState::BindInputFormatMode1(const S_G1M_SUBMESH& submesh, CShader*
     return BindFormat(submesh, shader, device, drawMode == 1);
 }
 
-void CMeshDrawState::DrawWith(CShader* shader, CGraphicsDevice* device, int32_t formatBinding)
+bool CMeshDrawState::BeginEntry(CShader* shader)
 {
-    if (entry == nullptr || model == nullptr || shader == nullptr || device == nullptr)
-        return;
     const bool instancedBlock = instances.instanceCount[0] != 0 || instances.instanceCount[1] != 0;
-    if (instancedBlock && instances.instanceCount[drawMode == 1 ? 1 : 0] == 0)
-        return;
+    if (instancedBlock) {
+        if (instances.instanceCount[drawMode == 1 ? 1 : 0] == 0)
+            return false;
+        if (hooks != nullptr)
+            hooks->SetUpInstances(*this, shader);
+    }
     entryMatrices = nullptr;
     if (instances.jointMatrices != nullptr) {
         uint64_t offset = static_cast<uint64_t>(entry->paletteOffset) * instances.rowsPerJoint * kJointMatrixRowBytes;
@@ -122,10 +138,36 @@ void CMeshDrawState::DrawWith(CShader* shader, CGraphicsDevice* device, int32_t 
             offset *= 2;
         entryMatrices = instances.jointMatrices + offset;
     }
+    return true;
+}
+
+void CMeshDrawState::BindMaterial(const S_G1M_SUBMESH& submesh, CShader* shader)
+{
+    const S_G1M_MATERIAL* material = submesh.materialIndex == kNoMaterialIndex
+                                         ? &kEmptyMaterial
+                                         : &(*model->GetMaterials())[submesh.materialIndex];
+    // A new shader has not seen the material yet either.
+    if (material != lastMaterial || textures != lastTextures || textureBase != lastTextureBase ||
+        shader != lastShader) {
+        shader->SetMaterialTextures(*reinterpret_cast<const S_TEXTURE_SET_DESC*>(material), textures, textureBase);
+        lastMaterial = material;
+        lastTextures = textures;
+        lastTextureBase = textureBase;
+    }
+}
+
+void CMeshDrawState::DrawWith(CShader* shader, CGraphicsDevice* device, int32_t formatBinding, bool cloth)
+{
+    if (entry == nullptr || model == nullptr || shader == nullptr || device == nullptr)
+        return;
+    if (!BeginEntry(shader))
+        return;
+    const uint32_t clothNodes = cloth ? MeshClothNodeCount(model, secondary, entry->e) : 0;
     const S_G1M_SUBMESH_TABLE& submeshes = *model->GetSubmeshes();
-    const S_G1M_MATERIAL_TABLE& materials = *model->GetMaterials();
     for (uint32_t i = 0; i < entry->submeshCount; ++i) {
         const S_G1M_SUBMESH& submesh = *submeshes[entry->Submeshes()[i]];
+        if (hooks != nullptr)
+            hooks->BindJoints(*this, submesh, shader, clothNodes);
         if (formatBinding == 0) {
             if (const S_G1M_INPUT_FORMAT* record = InputFormatOf(submesh))
                 shader->SetInputFormat(ReadInputFormatWord(record->bytes, kInputFormatFlagsOffset),
@@ -135,18 +177,42 @@ void CMeshDrawState::DrawWith(CShader* shader, CGraphicsDevice* device, int32_t 
         } else {
             BindInputFormatMode1(submesh, shader, device);
         }
-        // A new shader has not seen the material yet either.
-        const S_G1M_MATERIAL* material = &materials[submesh.materialIndex];
-        if (material != lastMaterial || textures != lastTextures || textureBase != lastTextureBase ||
-            shader != lastShader) {
-            shader->SetMaterialTextures(*reinterpret_cast<const S_TEXTURE_SET_DESC*>(material), textures, textureBase);
-            lastMaterial = material;
-            lastTextures = textures;
-            lastTextureBase = textureBase;
-        }
+        BindMaterial(submesh, shader);
+        if (hooks != nullptr)
+            hooks->SetSubmeshConstants(*this, submesh, shader);
         shader->ApplyParameters();
         EmitSubmeshDraw(submesh, device, model);
         lastShader = shader;
+    }
+}
+
+void CMeshDrawState::DrawHairEntry(CShader* shader, int32_t passes, int32_t subPasses)
+{
+    if (entry == nullptr || model == nullptr || shader == nullptr)
+        return;
+    const S_G1M_SUBMESH_TABLE& submeshes = *model->GetSubmeshes();
+    const uint8_t* hairSet = HairSetRecord(model->GetHairSets(), entry->e);
+    for (uint32_t i = 0; i < entry->submeshCount; ++i) {
+        const S_G1M_SUBMESH& submesh = *submeshes[entry->Submeshes()[i]];
+        BindMaterial(submesh, shader);
+        if (hooks != nullptr)
+            hooks->SetSubmeshConstants(*this, submesh, shader);
+        shader->ApplyParameters();
+        lastShader = shader;
+        if (!shader->BeginHair())
+            continue;
+        for (int32_t j = 0; j < passes; ++j) {
+            if (!shader->BeginHairPass(j))
+                continue;
+            for (int32_t k = 0; k < subPasses; ++k) {
+                if (!shader->BeginHairSubPass(k))
+                    continue;
+                shader->SetHairSet(hairSet);
+                shader->DrawHair();
+            }
+            shader->EndHairPass();
+        }
+        shader->EndHair();
     }
 }
 

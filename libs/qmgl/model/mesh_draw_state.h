@@ -33,6 +33,23 @@ struct S_MESH_INSTANCE_BLOCK {
 // Input-format record bytes read by the draw.
 constexpr uint32_t kInputFormatFlagsOffset = 28;
 constexpr uint32_t kInputFormatRenderStateOffset = 62;
+// A submesh material index that selects the built-in empty material (no
+// textures), as hair submeshes have.
+constexpr uint32_t kNoMaterialIndex = 0xFFFFFFFF;
+
+class CMeshDrawState;
+
+// What the scene coordinator adds to an entry's draw: its instance set-up,
+// the joint and cloth binding of each submesh (with the cloth node count in
+// the cloth routines, else 0) and the per-submesh shader constants. The
+// defaults do nothing.
+class IMeshDrawHooks {
+public:
+    virtual ~IMeshDrawHooks() = default;
+    virtual void SetUpInstances(CMeshDrawState&, CShader*) {}
+    virtual void BindJoints(CMeshDrawState&, const S_G1M_SUBMESH&, CShader*, uint32_t /*clothNodes*/) {}
+    virtual void SetSubmeshConstants(CMeshDrawState&, const S_G1M_SUBMESH&, CShader*) {}
+};
 
 class CMeshDrawState {
 public:
@@ -51,9 +68,20 @@ public:
     // variants), material when it changed, ApplyParameters and the draws
     // of each submesh. Nothing is drawn when the block is instanced but
     // the current mode has no instances.
-    void DrawEntry(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 0); }
-    void DrawEntryWithState(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 1); }
-    void DrawEntryMode1State(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 2); }
+    void DrawEntry(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 0, false); }
+    void DrawEntryWithState(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 1, false); }
+    void DrawEntryMode1State(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 2, false); }
+    // The same for cloth-bound entries: the joint binding also gets the node
+    // count of the cloth the entry's reference names (see mesh_cloth_reference.h).
+    void DrawClothEntry(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 0, true); }
+    void DrawClothEntryWithState(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 1, true); }
+    void DrawClothEntryMode1State(CShader* shader, CGraphicsDevice* device) { DrawWith(shader, device, 2, true); }
+    // An entry with hair: per submesh its material (the empty one for index
+    // kNoMaterialIndex), constants and ApplyParameters, then the shader's
+    // hair passes: BeginHair; for each pass j < passes that begins, each
+    // sub-pass k < subPasses that begins gets the model's hair set named by
+    // the entry's cloth reference and draws; each begun pass ends; EndHair.
+    void DrawHairEntry(CShader* shader, int32_t passes, int32_t subPasses);
 
     // What the caller sets per entry.
     const S_G1M_MESH* entry = nullptr;
@@ -65,6 +93,7 @@ public:
     const void* instanceObject = nullptr;  // non-null: instanced draws
     S_MESH_INSTANCE_BLOCK instances;
     int32_t drawMode = 0;
+    IMeshDrawHooks* hooks = nullptr;  // optional
 
     // Set by the draw routines: the entry's joint matrices (null without a buffer).
     const uint8_t* entryMatrices = nullptr;
@@ -83,7 +112,10 @@ public:
 private:
     const S_G1M_INPUT_FORMAT* InputFormatOf(const S_G1M_SUBMESH& submesh) const;
     bool BindFormat(const S_G1M_SUBMESH& submesh, CShader* shader, CGraphicsDevice* device, bool writeState);
-    void DrawWith(CShader* shader, CGraphicsDevice* device, int32_t formatBinding);
+    void DrawWith(CShader* shader, CGraphicsDevice* device, int32_t formatBinding, bool cloth);
+    // False when the block is instanced but the current mode has no instances.
+    bool BeginEntry(CShader* shader);
+    void BindMaterial(const S_G1M_SUBMESH& submesh, CShader* shader);
 };
 
 }  // namespace qmgl

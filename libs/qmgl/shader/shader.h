@@ -160,6 +160,16 @@ public:
     virtual const char* GetName() const;
     virtual void BindParameterList(S_SHADER_PARAMETER_LIST* list);
     virtual void NotifyAccessories(int32_t, const void*, void*) {}
+    // Hair drawing (DrawHairEntry): begin and end of the hair draw, of pass
+    // j and of sub-pass k; the base draws no hair, so its begins answer false.
+    virtual bool BeginHair() { return false; }
+    virtual void EndHair() {}
+    virtual bool BeginHairPass(int32_t) { return false; }
+    virtual void EndHairPass() {}
+    virtual bool BeginHairSubPass(int32_t) { return false; }
+    virtual void DrawHair() {}
+    // The model's hair-set record (104 bytes) that the next DrawHair draws; null when the entry names none.
+    virtual void SetHairSet(const uint8_t*) {}
     virtual void SetUserObject(int32_t kind, const void* data, void* object) { NotifyAccessories(kind, data, object); }
     virtual bool InitParameters() { return true; }
     virtual void RegisterBindings(S_SHADER_BINDING_TABLE* table);
@@ -199,6 +209,8 @@ public:
     void ReplaceSharedSet(uint32_t slot, CShaderParameterSet* set);
     // Entry n of the file's defaults block, checked against the image; null when absent.
     const uint8_t* GetDefaultsEntry(uint32_t n) const;
+    // The parameter name of a defaults entry (NUL-terminated inside the image), or null.
+    const char* GetDefaultsEntryName(const uint8_t* entry) const;
 
     // --- options -------------------------------------------------------------------------------
     bool SetOptionMask(uint32_t value);

@@ -122,6 +122,8 @@ public:
     bool SetConstant(int32_t index, int32_t type, uint32_t count, const void* data);
     bool SetFloatVector(int32_t index, int32_t type, const void* data);
     bool SetVector4(int32_t index, float x, float y, float z, float w);
+    // The first three components only; the fourth is neither compared nor changed.
+    bool SetVector3(int32_t index, float x, float y, float z);
     bool SetScalarRange(int32_t index, uint32_t first, uint32_t count, const void* words);
     // Binds caller memory (null or size 0 unbinds); false for inline parameters.
     bool SetValuePointer(int32_t index, const void* data, uint32_t size);

@@ -139,6 +139,12 @@ bool CShaderParameterSet::SetVector4(int32_t index, float x, float y, float z, f
     return SetFloatVector(index, kParameterFloat4, value);
 }
 
+bool CShaderParameterSet::SetVector3(int32_t index, float x, float y, float z)
+{
+    const float value[3] = {x, y, z};
+    return SetFloatVector(index, kParameterFloat3, value);
+}
+
 bool CShaderParameterSet::SetScalarRange(int32_t index, uint32_t first, uint32_t count, const void* words)
 {
     if (index < 0 || index >= m_parameterCount || (words == nullptr && count != 0))

@@ -206,6 +206,13 @@ bool CShader::ApplyParameterDefaults()
     return true;
 }
 
+const char* CShader::GetDefaultsEntryName(const uint8_t* entry) const
+{
+    if (m_file == nullptr || entry == nullptr)
+        return nullptr;
+    return StringAt(*m_file, entry, Load32(entry + 16));
+}
+
 int32_t CShader::GetOptionCount(const uint8_t* entry) const
 {
     if (m_file == nullptr || entry == nullptr)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "g1m_fixture.h"
@@ -15,7 +16,9 @@
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m_attachment_records.h"
 #include "qmgl/model/g1m_records.h"
+#include "qmgl/model/mesh_cloth_reference.h"
 #include "qmgl/shader/shader_test_rig.h"
 #include "support/g1m_draw_writer.h"
 #include "support/g1m_writer.h"
@@ -37,14 +40,17 @@ struct ModelDrawRig : ShaderRig {
     TestShader* shader = nullptr;
 
     explicit ModelDrawRig(const std::vector<G1MDrawEntrySpec>& entries = {{"MeshA", {0, 1}}, {"MeshB", {2}}},
-                          const std::vector<G1MDrawEntrySpec>& list1 = {})
+                          const std::vector<G1MDrawEntrySpec>& list1 = {}, bool withCloth = false)
     {
         draw = CDrawContext::Create(Device(), &allocator);
-        const std::vector<uint8_t> bytes =
-            testsupport::G1MWriter()
-                .Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(g1mtest::FirstSkeleton()))
-                .Chunk("G1MG", "4400", testsupport::G1MDrawModelGeometry(entries, list1))
-                .Build();
+        testsupport::G1MWriter writer;
+        writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(g1mtest::FirstSkeleton()))
+            .Chunk("G1MG", "4400", testsupport::G1MDrawModelGeometry(entries, list1));
+        // Two cloth kind-1 records; their node counts are set by the test.
+        if (withCloth)
+            writer.Chunk("NUNO", "6200",
+                         testsupport::G1MEntryList({testsupport::G1MClothEntry(1, {{0, {}}, {0, {}}})}));
+        const std::vector<uint8_t> bytes = writer.Build();
         CByteArrayInputStream stream;
         stream.Open(bytes.data(), 0, bytes.size());
         model = LoadG1MModel(&stream, Device(), &allocator, nullptr);
@@ -293,6 +299,170 @@ TEST(ModelDraw, JointMatricesOfTheEntry)
     state.instances.jointMatrices = nullptr;
     state.DrawEntry(rig.shader, rig.Device());
     EXPECT_EQ(state.entryMatrices, nullptr);
+}
+
+// In-memory attachment tables in the loaded layout: {count, 4 bytes, records}.
+std::vector<uint8_t> ClothTable(uint32_t recordBytes, const std::vector<uint32_t>& nodeCounts)
+{
+    std::vector<uint8_t> table(8 + recordBytes * nodeCounts.size());
+    const auto count = static_cast<uint32_t>(nodeCounts.size());
+    std::memcpy(table.data(), &count, 4);
+    for (size_t i = 0; i < nodeCounts.size(); ++i)
+        std::memcpy(table.data() + 8 + i * recordBytes + 4, &nodeCounts[i], 4);
+    return table;
+}
+
+TEST(ClothReference, NodeCountOfTheNamedCloth)
+{
+    // Kind-5 group 0 holds three records and names record 2 (node count 13)
+    // at its header word 16; group 1 names record 3 of its two.
+    std::vector<uint8_t> records(3 * kClothKind5RecordBytes);
+    const uint32_t recordCounts[3] = {11, 12, 13};
+    for (uint32_t i = 0; i < 3; ++i)
+        std::memcpy(records.data() + i * kClothKind5RecordBytes, &recordCounts[i], 4);
+    std::vector<uint8_t> groups(8 + 2 * kClothKind5GroupBytes);
+    const uint32_t groupCount = 2;
+    std::memcpy(groups.data(), &groupCount, 4);
+    const uint32_t group0[2] = {3, 2};  // record count at 8, node-count record at 16
+    const uint32_t group1[2] = {2, 3};
+    const uint8_t* recordPointer = records.data();
+    for (uint32_t g = 0; g < 2; ++g) {
+        uint8_t* group = groups.data() + 8 + g * kClothKind5GroupBytes;
+        std::memcpy(group + 8, g == 0 ? &group0[0] : &group1[0], 4);
+        std::memcpy(group + 16, g == 0 ? &group0[1] : &group1[1], 4);
+        std::memcpy(group + 40, &recordPointer, sizeof(recordPointer));
+    }
+    const std::vector<uint8_t> kind1 = ClothTable(kClothKind1RecordBytes, {21, 22});
+    const std::vector<uint8_t> kind3 = ClothTable(kClothKind3RecordBytes, {31});
+    const std::vector<uint8_t> sets = ClothTable(kClothVertexSetRecordBytes, {41, 42});
+    S_CLOTH_REFERENCE_TABLES withGroups{kind1.data(), kind3.data(), groups.data(), sets.data()};
+    S_CLOTH_REFERENCE_TABLES withoutGroups{kind1.data(), kind3.data(), nullptr, sets.data()};
+    struct Case {
+        const char* name;
+        const S_CLOTH_REFERENCE_TABLES* tables;
+        uint16_t reference;
+        uint32_t nodes;
+    } cases[] = {
+        {"kind-5 group through its header word 16", &withGroups, 20000, 13},
+        {"group naming a record it does not have", &withGroups, 20001, 0},
+        {"group beyond the table", &withGroups, 20002, 0},
+        {"kind 3 when the model has no kind 5", &withoutGroups, 20000, 31},
+        {"kind-3 record beyond the table", &withoutGroups, 20001, 0},
+        {"cloth vertex set", &withGroups, 10001, 42},
+        {"vertex set beyond the table", &withGroups, 19999, 0},
+        {"kind-1 record", &withGroups, 1, 22},
+        {"bit 15 is not part of the number", &withGroups, 0x8000 | 1, 22},
+        {"kind-1 record beyond the table", &withGroups, 2, 0},
+        {"30000 and above are kind-1 numbers", &withGroups, 30000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClothReferenceNodeCount(*c.tables, c.reference), c.nodes) << c.name;
+    EXPECT_EQ(ClothReferenceNodeCount({}, 20000), 0u) << "no tables at all";
+}
+
+// Records what the draw routines hand to the scene coordinator's hooks.
+struct RecordingHooks : IMeshDrawHooks {
+    std::vector<uint32_t> clothNodes;
+    int instanceSetUps = 0;
+    int constants = 0;
+    void SetUpInstances(CMeshDrawState&, CShader*) override { ++instanceSetUps; }
+    void BindJoints(CMeshDrawState&, const S_G1M_SUBMESH&, CShader*, uint32_t nodes) override
+    {
+        clothNodes.push_back(nodes);
+    }
+    void SetSubmeshConstants(CMeshDrawState&, const S_G1M_SUBMESH&, CShader*) override { ++constants; }
+};
+
+TEST(ModelDraw, ClothRoutinesBindTheReferencedNodeCount)
+{
+    ModelDrawRig rig({{"MeshA", {0, 1}}, {"MeshB", {2}}}, {}, true);
+    ASSERT_NE(rig.model, nullptr);
+    ASSERT_NE(rig.model->GetCloth(1), nullptr);
+    auto* kind1 = const_cast<uint8_t*>(rig.model->GetCloth(1));
+    const uint32_t nodes = 9;
+    std::memcpy(kind1 + 8 + kClothKind1RecordBytes + 4, &nodes, 4);
+    S_G1M_MESH* entry = rig.Entry(0, 0);
+    entry->e = 1;
+    RecordingHooks hooks;
+    CMeshDrawState state;
+    state.model = rig.model;
+    state.entry = entry;
+    state.hooks = &hooks;
+    rig.Geometry();
+    state.DrawClothEntryWithState(rig.shader, rig.Device());
+    EXPECT_EQ(hooks.clothNodes, (std::vector<uint32_t>{9, 9})) << "one binding per submesh";
+    EXPECT_EQ(hooks.constants, 2);
+    EXPECT_EQ(Opcodes(rig.Geometry()).back(), DL_DRAW_INDEXED) << "cloth entries draw like any other";
+
+    // The routines without cloth bind no nodes.
+    hooks.clothNodes.clear();
+    state.DrawEntryWithState(rig.shader, rig.Device());
+    EXPECT_EQ(hooks.clothNodes, (std::vector<uint32_t>{0, 0}));
+
+    // Bit 15 takes the secondary model's tables; without one there is no cloth.
+    hooks.clothNodes.clear();
+    entry->e = 0x8001;
+    state.DrawClothEntry(rig.shader, rig.Device());
+    state.secondary = rig.model;
+    state.DrawClothEntryMode1State(rig.shader, rig.Device());
+    EXPECT_EQ(hooks.clothNodes, (std::vector<uint32_t>{0, 0, 9, 9}));
+
+    // An instanced block runs the instance set-up once per entry.
+    const int instanceObject = 0;
+    state.instanceObject = &instanceObject;
+    state.instances.instanceCount[0] = 2;
+    state.DrawClothEntry(rig.shader, rig.Device());
+    EXPECT_EQ(hooks.instanceSetUps, 1);
+}
+
+// A shader whose hair passes begin as the test says and that logs each call.
+struct HairShader : shadertest::TestShader {
+    std::string log;
+    bool hair = true;
+    std::vector<bool> passes;
+    std::vector<bool> subPasses;
+    const uint8_t* hairSet = reinterpret_cast<const uint8_t*>(1);
+    bool BeginHair() override { log += "H"; return hair; }
+    void EndHair() override { log += "h"; }
+    bool BeginHairPass(int32_t j) override { log += "P" + std::to_string(j); return passes[j]; }
+    void EndHairPass() override { log += "p"; }
+    bool BeginHairSubPass(int32_t k) override { log += "S" + std::to_string(k); return subPasses[k]; }
+    void DrawHair() override { log += "D"; }
+    void SetHairSet(const uint8_t* record) override { hairSet = record; log += "R"; }
+    void ApplyParameters() override { log += "A"; CShader::ApplyParameters(); }
+};
+
+TEST(ModelDraw, HairEntriesRunTheShadersHairPasses)
+{
+    ModelDrawRig rig(std::vector<G1MDrawEntrySpec>{{"Hair", {0}}});
+    ASSERT_NE(rig.model, nullptr);
+    HairShader* shader = rig.Make<HairShader>(&kOwnTable, {}, nullptr, false);
+    // Hair submeshes carry no material: the built-in empty one is bound.
+    auto* submesh = const_cast<S_G1M_SUBMESH*>((*rig.model->GetSubmeshes())[0]);
+    submesh->materialIndex = kNoMaterialIndex;
+    rig.draw->SetShader(0, shader);
+    rig.draw->SetShaderName(0, "Hair");
+    EXPECT_TRUE(rig.draw->BindModelShaders(rig.model, false)) << "the empty material passes the binding checks";
+    CMeshDrawState state;
+    state.model = rig.model;
+    state.entry = rig.Entry(0, 0);
+    shader->passes = {true, false, true};
+    shader->subPasses = {false, true};
+    rig.Geometry();
+    state.DrawHairEntry(shader, 3, 2);
+    EXPECT_EQ(shader->log, "AH" "P0S0S1RDp" "P1" "P2S0S1RDp" "h");
+    EXPECT_EQ(shader->hairSet, nullptr) << "the model has no hair sets";
+    EXPECT_EQ(shader->GetTextureSet().elementCount, 0u);
+    EXPECT_EQ(shader->GetTextureSet().specialMap, -1);
+    EXPECT_TRUE(rig.Geometry().empty()) << "the shader draws the hair itself";
+
+    // A shader that does not begin hair draws no passes.
+    shader->log.clear();
+    shader->hair = false;
+    state.DrawHairEntry(shader, 3, 2);
+    EXPECT_EQ(shader->log, "AH");
+    rig.draw->SetShader(0, nullptr);
+    shader->ReleaseReference();
 }
 
 }  // namespace

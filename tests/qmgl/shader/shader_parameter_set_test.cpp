@@ -113,6 +113,23 @@ TEST(ShaderParameterValues, EqualValuesStayCleanAndNaNAlwaysDirties)
     EXPECT_FALSE(rig.Dirty(6));
 }
 
+TEST(ShaderParameterValues, ThreeComponentWritesLeaveTheFourthAlone)
+{
+    SetRig rig;
+    CShaderParameterSet& set = *rig.set;
+    set.SetVector4(2, 1, 2, 3, 4);
+    set.m_dirtyMask = 0;
+    EXPECT_TRUE(set.SetVector3(2, 1, 2, 3));
+    EXPECT_FALSE(rig.Dirty(2)) << "the fourth component is not compared";
+    EXPECT_TRUE(set.SetVector3(2, 5, 2, 3));
+    EXPECT_TRUE(rig.Dirty(2));
+    float value[4];
+    std::memcpy(value, rig.Record(2).value, sizeof(value));
+    EXPECT_EQ(value[0], 5.0f);
+    EXPECT_EQ(value[3], 4.0f) << "nor changed";
+    EXPECT_FALSE(set.SetVector3(9, 0, 0, 0)) << "no such parameter";
+}
+
 TEST(ShaderParameterValues, WritesThatWouldOverrunAreRefusedWhole)
 {
     SetRig rig;
