@@ -173,6 +173,8 @@ bool CLayoutSystem::Build(CResource* shaderPackage, const S_LAYOUT_SYSTEM_SETTIN
     m_listHolder = CAllocatorHolder::Create(m_parent, m_parent);
     m_rings.SetAllocator(m_listHolder);
     m_renderers.SetAllocator(m_listHolder);
+    m_rings.Reserve(1);
+    m_renderers.Reserve(1);
 
     m_fontSystem = CFontSystem::Create(m_parent);
     if (m_fontSystem != nullptr)
