@@ -132,6 +132,9 @@ public:
     void SetFontContextAndSettings(ILayoutFontContext* context, ILayoutFontSettings* settings);
     void ClearFont();
     bool SetPaneColorScale(float scale);
+    // Font, context and settings while the font is ready (no references
+    // taken), else three nulls.
+    void GetFontSystem(CN1GFont** font, ILayoutFontContext** context, ILayoutFontSettings** settings) const;
     void CancelAllJobs();
     // Takes every registered renderer (waiting for one that draws) and gives
     // them back. A second hold without a release is refused (false, counted).

@@ -164,6 +164,15 @@ void CLayoutSystem::ClearFont()
         m_fontSystem->ReleaseFont();
 }
 
+void CLayoutSystem::GetFontSystem(CN1GFont** font, ILayoutFontContext** context,
+                                  ILayoutFontSettings** settings) const
+{
+    const bool ready = m_fontReady != 0;
+    *font = ready ? m_font : nullptr;
+    *context = ready ? m_fontContext : nullptr;
+    *settings = ready ? m_fontSettings : nullptr;
+}
+
 bool CLayoutSystem::SetPaneColorScale(float scale)
 {
     S_SET_PANE_COLOR_SCALE_JOB_CREATE_CTX context;

@@ -123,8 +123,18 @@ TEST(LayoutSystemFonts, RegistrationMakesTheFontReadyOnce)
     EXPECT_EQ(rig.system->GetFont(), rig.font);
     EXPECT_EQ(rig.system->GetFontContext(), &other);
     EXPECT_EQ(rig.heap.LiveCount(), live);  // the old text allocator went
+    CN1GFont* font = nullptr;
+    qmgl::scl::ILayoutFontContext* fontContext = nullptr;
+    qmgl::scl::ILayoutFontSettings* fontSettings = nullptr;
+    rig.system->GetFontSystem(&font, &fontContext, &fontSettings);
+    EXPECT_EQ(font, rig.font);
+    EXPECT_EQ(fontContext, &other);
+    EXPECT_EQ(fontSettings, &settings);
     rig.system->ClearFont();
     EXPECT_FALSE(rig.system->IsFontReady());
+    rig.system->GetFontSystem(&font, &fontContext, &fontSettings);
+    EXPECT_EQ(font, nullptr);
+    EXPECT_EQ(fontContext, nullptr);
     EXPECT_EQ(context.font, rig.font);  // the old context is no longer the system's
     EXPECT_EQ(other.font, nullptr);
 }

@@ -184,6 +184,27 @@ TEST(LayoutViewCamera, PaneQuadsProjectByAlignment)
     }
 }
 
+TEST(LayoutViewCamera, ViewCameraRecordsPlaceTheCamera)
+{
+    CCamera camera;
+    qmgl::scl::ResetLayoutCamera(&camera);
+    qmgl::scl::S_VIEW_CAMERA record{};
+    record.position = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    // A half turn about Y: forward (0, 0, 1) becomes (0, 0, -1), up stays.
+    record.orientation = Math::Quaternion{0.0f, 1.0f, 0.0f, 0.0f};
+    record.fieldOfView = 0.5f;
+    record.zoom = 2.0f;
+    record.distance = 4.0f;
+    qmgl::scl::SetViewCamera(&camera, record);
+    EXPECT_FLOAT_EQ(camera.eye.x, 1.0f);
+    EXPECT_NEAR(camera.target.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(camera.target.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(camera.up.y, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 0.5f);
+    EXPECT_FLOAT_EQ(camera.orthographicScale, 2.0f);
+    EXPECT_FALSE(camera.IsViewDirty());
+}
+
 TEST(LayoutViewCamera, PointDepthDividesAndMapsIntoTheViewport)
 {
     Math::Matrix44 projection{};
