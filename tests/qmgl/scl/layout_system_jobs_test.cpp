@@ -9,6 +9,7 @@
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/text/n1g_font.h"
+#include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
 #include "text/text_font_fixture.h"
 
@@ -345,6 +346,9 @@ TEST(LayoutSystemJobs, HoldWaitsForADrawingRenderer)
 // another; every job is destroyed exactly once.
 TEST(LayoutSystemJobs, PostingAgainstDrainingAndCancelling)
 {
+    // With an engine context the job allocator is lock-guarded: jobs are
+    // made on this thread and freed on the render thread.
+    testsupport::EngineContextScope context;
     // Declared before the rig: the system releases them when it goes.
     FakeRenderer renderer;
     SystemRig rig;
