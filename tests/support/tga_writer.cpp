@@ -6,7 +6,9 @@ namespace testsupport {
 
 std::vector<uint8_t> TgaImage::Build() const
 {
-    std::vector<uint8_t> out(18, 0);
+    // Sized once and filled by index (growing an 18-byte vector trips a
+    // false bounds warning of GCC 12 in release builds).
+    std::vector<uint8_t> out(18 + id.size() + map.size() + data.size(), 0);
     out[0] = static_cast<uint8_t>(id.size());
     out[1] = mapType;
     out[2] = type;
@@ -19,9 +21,11 @@ std::vector<uint8_t> TgaImage::Build() const
     out[15] = static_cast<uint8_t>(height >> 8);
     out[16] = depth;
     out[17] = descriptor;
-    out.insert(out.end(), id.begin(), id.end());
-    out.insert(out.end(), map.begin(), map.end());
-    out.insert(out.end(), data.begin(), data.end());
+    size_t at = 18;
+    for (const std::vector<uint8_t>* part : {&id, &map, &data}) {
+        for (uint8_t byte : *part)
+            out[at++] = byte;
+    }
     return out;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "memcpy_reference.h"
+#include "../memcpy_reference.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/scl/tga_texture.h"

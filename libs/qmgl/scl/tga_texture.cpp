@@ -210,6 +210,19 @@ bool CTGALoader::Decode(Decoder* decoder, uint8_t* destination, uint32_t pitch, 
     const uint32_t bpp = decoder->bytesPerPixel;
     const uint64_t pixelsPerChunk = kChunkBytes / bpp;
 
+    // 32-bit true colour written as stored, left to right: whole rows copy.
+    if (decoder->type == kTypeTrueColour && bpp == 4 && order == kTgaOrderBgra && !rightToLeft) {
+        const uint64_t rowBytes = static_cast<uint64_t>(width) * 4;
+        for (int64_t n = 0; n < height; ++n, row += rowStep) {
+            uint8_t* out = destination + static_cast<uint64_t>(row) * pitch;
+            if (decoder->decoded != nullptr)
+                std::memcpy(out, decoder->decoded + static_cast<uint64_t>(n) * rowBytes, rowBytes);
+            else if (ReadAll(m_stream, out, rowBytes) != rowBytes)
+                return false;
+        }
+        return true;
+    }
+
     uint8_t chunk[kChunkBytes];
     const uint8_t* source = nullptr;
     uint64_t inChunk = 0;
