@@ -115,6 +115,13 @@ uint16_t CN1GFont::GetGlyphIndex(int64_t subFont, uint32_t codeUnit) const
     return LoadFontU16(m_stream + offset + 2ull * (codeUnit & 0xFFFFu));
 }
 
+const uint8_t* CN1GFont::GetSubFontData(int64_t subFont) const
+{
+    if (m_subFontCount == 0)
+        return nullptr;
+    return m_stream + LoadU32(m_stream + kN1GHeaderSize + 4ull * ClampSubFont(subFont));
+}
+
 S_N1G_GLYPH CN1GFont::GetGlyph(int64_t subFont, uint32_t codeUnit) const
 {
     S_N1G_GLYPH glyph{};

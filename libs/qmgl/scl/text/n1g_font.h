@@ -89,6 +89,16 @@ public:
     // The glyph of a code unit in a sub-font (clamped); an all-zero glyph
     // when the font has no sub-fonts.
     S_N1G_GLYPH GetGlyph(int64_t subFont, uint32_t codeUnit) const;
+    // The start of a sub-font (clamped): its map, then its glyph records
+    // (every record the map names lies inside the stream); null without sub-fonts.
+    const uint8_t* GetSubFontData(int64_t subFont) const;
+    // The advance of a code unit's glyph in a sub-font's data.
+    static int8_t AdvanceIn(const uint8_t* subFontData, uint32_t codeUnit)
+    {
+        const uint8_t* map = subFontData + 2ull * (codeUnit & 0xFFFFu);
+        const uint32_t index = static_cast<uint32_t>(map[0] | (map[1] << 8));
+        return static_cast<int8_t>(subFontData[kN1GMapSize + uint64_t{kN1GGlyphRecordSize} * index + 4]);
+    }
     // The glyph index the sub-font's map gives a code unit.
     uint16_t GetGlyphIndex(int64_t subFont, uint32_t codeUnit) const;
     // The bitmap bytes of a glyph (inside the stream, checked at load).

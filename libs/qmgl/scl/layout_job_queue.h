@@ -1,0 +1,98 @@
+// Layout jobs and the queue between the update side and the render side.
+// Producers append jobs to the pending queue under the queue's lock; once a
+// frame the render side moves them to the ready queue (sorted by descending
+// priority) and runs them there. Jobs of a kind can be cancelled from
+// either queue. Jobs run on the render thread inside the draw pass.
+//
+// A job reports 0 when done, 1 when it had nothing to do (both end it) and
+// 2 when it must run again later.
+//
+// Thread rules: the pending queue is guarded by a lock, the ready queue by a
+// flag that TransferAndSort only tries and everyone else waits for (a
+// blocking wait, woken when the flag is given back).
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "qmgl/core/native_critical_section.h"
+#include "qmgl/core/resource.h"
+#include "qmgl/scl/scl_array.h"
+
+namespace qmgl {
+class IMemoryAllocator;
+}
+
+namespace qmgl::scl {
+
+class CAllocatorHolder;
+class ILayoutRenderer;
+
+enum LayoutJobResult : int32_t {
+    kJobDone = 0,
+    kJobNothing = 1,
+    kJobAgain = 2,
+};
+
+class CLayoutJob {
+public:
+    virtual int32_t GetJobKind() const = 0;
+    virtual int32_t GetPriority() const { return 0; }
+    // Runs on the render thread with the renderer that drains the queue.
+    virtual int32_t Run(ILayoutRenderer* renderer) = 0;
+    // Runs the destructor and gives the memory back.
+    virtual void Destroy() = 0;
+
+protected:
+    virtual ~CLayoutJob() = default;
+};
+
+class CLayoutJobQueue final : public CResource {
+public:
+    static constexpr uint32_t kDefaultCapacity = 512;
+    static constexpr int32_t kJobKindCount = 6;
+
+    // A queue from `owner` whose queues live in `allocator` (512 entries
+    // each), with one reference; null on failure.
+    static CLayoutJobQueue* Create(IMemoryAllocator* owner, IMemoryAllocator* allocator);
+
+    // Appends under the lock; false when the queue cannot take it (the job
+    // is then the caller's).
+    bool Post(CLayoutJob* job);
+    // Pending to ready, in order, while the ready queue has room, then
+    // sorted by descending priority. Does nothing when the ready flag is taken.
+    void TransferAndSort();
+    // Destroys the pending (ready) jobs of the kind, keeping the others in order.
+    void CancelPending(int32_t kind);
+    void CancelAllPending();
+    void CancelReady(int32_t kind);
+    void CancelAllReady();
+    // Runs every ready job once on `renderer`; those that report 2 stay.
+    void RunReady(ILayoutRenderer* renderer);
+
+    uint32_t GetPendingCount();
+    uint32_t GetReadyCount();
+    uint32_t GetReadyCapacity() const { return m_ready.GetCapacity(); }
+    // Takes and gives back the ready flag (for runners that drain it themselves).
+    bool TryLockReady();
+    void LockReady();
+    void UnlockReady();
+
+    void Destroy() override;
+
+private:
+    CLayoutJobQueue(IMemoryAllocator* owner, CAllocatorHolder* holder);
+    ~CLayoutJobQueue() override;
+    static void CancelIn(prvt::S_SCL_ARRAY_EX<CLayoutJob*>* queue, int32_t kind, bool allKinds);
+
+    IMemoryAllocator* m_owner;
+    CAllocatorHolder* m_holder;  // counted
+    NativeCriticalSection m_lock;
+    std::atomic<uint32_t> m_readyFlag{0};
+    prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_pending;
+    prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_ready;
+};
+
+// The earlier name of the queue.
+using CJobRunner = CLayoutJobQueue;
+
+}  // namespace qmgl::scl

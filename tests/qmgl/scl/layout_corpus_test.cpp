@@ -1,0 +1,74 @@
+// The seeds of the TGA and layout font fuzz targets are made by the writers
+// here: this test checks that the files in tests/corpus/tga_texture and
+// tests/corpus/layout_font are what the writers make, and rewrites them
+// when QM_WRITE_CORPUS is set.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/n1g_writer.h"
+#include "support/seed_corpus.h"
+#include "support/tga_writer.h"
+
+namespace {
+
+testsupport::SeedFiles TgaSeeds()
+{
+    using testsupport::TgaImage;
+    testsupport::SeedFiles seeds;
+    TgaImage rgba;
+    rgba.width = 2;
+    rgba.height = 2;
+    rgba.descriptor = 0x20;
+    rgba.id = {'s', 'e', 'e', 'd'};
+    rgba.data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    seeds.emplace_back("true_colour_32", rgba.Build());
+    TgaImage runs;
+    runs.type = 10;
+    runs.depth = 24;
+    runs.width = 4;
+    runs.height = 2;
+    runs.descriptor = 0x10;
+    testsupport::TgaRunPacket(&runs.data, 5, {1, 2, 3});
+    testsupport::TgaRawPacket(&runs.data, {4, 5, 6, 7, 8, 9, 10, 11, 12}, 3);
+    seeds.emplace_back("run_length_24", runs.Build());
+    TgaImage mapped;
+    mapped.type = 9;
+    mapped.depth = 8;
+    mapped.width = 3;
+    mapped.height = 1;
+    mapped.mapType = 1;
+    mapped.mapLength = 2;
+    mapped.mapEntryBits = 32;
+    mapped.map = {1, 2, 3, 4, 5, 6, 7, 8};
+    testsupport::TgaRunPacket(&mapped.data, 2, {1});
+    testsupport::TgaRawPacket(&mapped.data, {0}, 1);
+    seeds.emplace_back("mapped_run_length", mapped.Build());
+    TgaImage grey;
+    grey.type = 3;
+    grey.depth = 16;
+    grey.width = 2;
+    grey.height = 1;
+    grey.data = {9, 200, 10, 100};
+    seeds.emplace_back("grey_16", grey.Build());
+    return seeds;
+}
+
+testsupport::SeedFiles FontSeeds()
+{
+    testsupport::N1GSubFont face = testsupport::UniformSubFont(u"!ab\u3042", 6, 8, 7);
+    testsupport::N1GSubFont wide = testsupport::UniformSubFont(u"ab\r\n", 10, 12, 11);
+    wide.glyphs[1].encoding = 2;
+    testsupport::SeedFiles seeds;
+    seeds.emplace_back("two_faces", testsupport::N1GWriter().SubFont(face).SubFont(wide).Build());
+    return seeds;
+}
+
+TEST(LayoutCorpus, SeedsAreWhatTheWritersMake)
+{
+    testsupport::CheckOrWriteSeedCorpus("tga_texture", TgaSeeds());
+    testsupport::CheckOrWriteSeedCorpus("layout_font", FontSeeds());
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_system.h"
+#include "qmgl/scl/pane.h"
+#include "support/qscl_writer.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using qmgl::scl::CLayout;
+using qmgl::scl::CLayoutSystem;
+using testsupport::QsclBytes;
+using testsupport::QsclPane;
+using testsupport::QsclSection;
+using testsupport::QsclWriter;
+
+// One resource name, two null panes (the second a child of the first), one
+// group and one animation, at version '0060'.
+QsclBytes SmallPackage()
+{
+    constexpr std::string_view digits = "0060";
+    QsclWriter writer(digits);
+    QsclSection& names = writer.Add(0);
+    names.AddRecord(testsupport::QsclResourceRecord(names.AddString(0, "atlas.tex.dds"), 1));
+    QsclSection& panes = writer.Add(1);
+    QsclPane root;
+    root.name = "root";
+    QsclPane child;
+    child.name = "child";
+    child.links[0] = 0;
+    testsupport::QsclAddPane(&panes, root, digits);
+    testsupport::QsclAddPane(&panes, child, digits);
+    QsclSection& groups = writer.Add(3);
+    groups.AddRecord(testsupport::QsclGroupRecord(groups.AddString(7, "g"), groups.AddList(8, {0, 1})));
+    QsclSection& animations = writer.Add(4);
+    animations.AddRecord(
+        testsupport::QsclAnimationRecord(animations.AddString(9, "a"), animations.AddList(10, {0}), 0x1FFFF, 0, 10));
+    writer.Add(5).AddRecord(testsupport::QsclSettingsRecord(0, 0, 0));
+    writer.counts.resourceNames = 1;
+    writer.counts.panes = 2;
+    writer.counts.kindCounts[0] = 2;
+    writer.counts.groups = 1;
+    writer.counts.animations = 1;
+    return writer.Build();
+}
+
+struct CreationRig {
+    CreationRig() : system(qmgl::scl::CreateLayoutSystem(nullptr, nullptr, &heap, 1)), bytes(SmallPackage())
+    {
+        system->SetScreenSize(1280, 720);
+    }
+    ~CreationRig()
+    {
+        system->ReleaseReference();
+        EXPECT_EQ(heap.LiveCount(), 0);
+    }
+    qmgl::CByteArrayInputStream* Stream()
+    {
+        stream.Open(bytes.data(), 0, bytes.size());
+        return &stream;
+    }
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system;
+    QsclBytes bytes;
+    qmgl::CByteArrayInputStream stream;
+};
+
+TEST(LayoutCreation, EveryCallGivesAnIndependentLayout)
+{
+    CreationRig rig;
+    CLayout* first = rig.system->CreateLayout(rig.Stream());
+    CLayout* second = rig.system->CreateLayout(rig.Stream());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetPaneCount(), 2u);
+    EXPECT_EQ(second->GetPaneCount(), 2u);
+    EXPECT_NE(first->FindPane("child"), second->FindPane("child"));
+    EXPECT_EQ(first->GetScreenWidth(), 1280);
+    first->FindPane("child")->SetVisible(false);
+    EXPECT_TRUE(second->FindPane("child")->IsVisibleInTree());
+    EXPECT_FALSE(first->FindPane("child")->IsVisibleInTree());
+    first->ReleaseReference();
+    second->ReleaseReference();
+}
+
+TEST(LayoutCreation, ExtraCountsAndTheObjectAllocator)
+{
+    CreationRig rig;
+    testsupport::RecordingAllocator objects;
+    CLayout* layout = rig.system->CreateLayout(rig.Stream(), 1, 3, 2, 1, &objects);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_GT(objects.LiveCount(), 0);
+    EXPECT_GE(layout->GetPaneCapacity(), 5u);
+    EXPECT_GE(layout->GetGroupCapacity(), 3u);
+    layout->ReleaseReference();
+    EXPECT_EQ(objects.LiveCount(), 0);
+}
+
+TEST(LayoutCreation, SizedCreationAsksForExtraMemoryOfItsOwnCounts)
+{
+    EXPECT_EQ(CLayoutSystem::SizedExtraBytes(0, 0, 0, 0), 0u);
+    EXPECT_EQ(CLayoutSystem::SizedExtraBytes(1, 2, 3, 4), (22u + 10u + 3u + 4u) * 8u);
+    CreationRig rig;
+    CLayout* plain = rig.system->CreateLayoutSized(rig.Stream(), 0, 0, 0, 0, 0, 1, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetPaneCount(), 2u);
+    const uint8_t option = 0;
+    CLayout* sized = rig.system->CreateLayoutSized(rig.Stream(), 0, 2, 4, 1, 1, 1, nullptr, &option);
+    ASSERT_NE(sized, nullptr);
+    EXPECT_GE(sized->GetPaneCapacity(), 6u);
+    plain->ReleaseReference();
+    sized->ReleaseReference();
+}
+
+// Broken packages give null and leave every allocator as it was: a cut at
+// every length, and a bad magic.
+TEST(LayoutCreation, BrokenPackagesLeaveNothingBehind)
+{
+    CreationRig rig;
+    const int32_t baseline = rig.heap.LiveCount();
+    for (size_t length = 0; length < rig.bytes.size(); length += 7) {
+        QsclBytes cut(rig.bytes.begin(), rig.bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(cut.data(), 0, cut.size());
+        CLayout* layout = rig.system->CreateLayout(&stream);
+        EXPECT_EQ(layout, nullptr) << length;
+        if (layout != nullptr)
+            layout->ReleaseReference();
+        EXPECT_EQ(rig.heap.LiveCount(), baseline) << length;
+    }
+    QsclBytes bad = rig.bytes;
+    bad[0] ^= 0xFF;
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bad.data(), 0, bad.size());
+    EXPECT_EQ(rig.system->CreateLayout(&stream), nullptr);
+    EXPECT_EQ(rig.heap.LiveCount(), baseline);
+    EXPECT_EQ(rig.system->CreateLayout(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/vertex_format.h"
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/layout_resource_handles.h"
+#include "qmgl/scl/layout_resource_manager.h"
+#include "qmgl/scl/layout_system.h"
+#include "support/device_creation_rig.h"
+#include "support/engine_context_scope.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using qmgl::scl::CLayoutSystem;
+using qmgl::scl::S_LAYOUT_SYSTEM_SETTINGS;
+
+CLayoutSystem* Create(qmgl::IMemoryAllocator* parent, const S_LAYOUT_SYSTEM_SETTINGS& settings = {},
+                      qmgl::CGraphicsDevice* device = nullptr)
+{
+    return qmgl::scl::CreateLayoutSystem(device, nullptr, parent, settings);
+}
+
+TEST(LayoutSystem, OneSystemAtATime)
+{
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* first = Create(&heap);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(qmgl::scl::GetCurrentLayoutSystem(), first);
+    EXPECT_NE(qmgl::scl::GetGlobalAllocator(), nullptr);
+    EXPECT_EQ(Create(&heap), nullptr);
+    first->ReleaseReference();
+    EXPECT_EQ(qmgl::scl::GetCurrentLayoutSystem(), nullptr);
+    EXPECT_EQ(qmgl::scl::GetGlobalAllocator(), nullptr);
+    EXPECT_EQ(heap.LiveCount(), 0);
+    CLayoutSystem* again = Create(&heap);
+    ASSERT_NE(again, nullptr);
+    again->ReleaseReference();
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// Every allocation of creation failing in turn: each attempt gives a system
+// or null, and after the release the parent holds nothing (with an engine
+// context, so that the sub-allocators are lock-guarded).
+TEST(LayoutSystem, AllocationFailureSweepLeavesNothingBehind)
+{
+    testsupport::EngineContextScope context;
+    testsupport::RecordingAllocator heap;
+    S_LAYOUT_SYSTEM_SETTINGS settings;
+    settings.extendedOptions = 1;
+    settings.jobAllocatorSize = 4096;
+    settings.layoutDataAllocatorSize = 4096;
+    settings.auxiliaryAllocatorSize = 4096;
+    settings.extendedAllocatorSize = 4096;
+    int32_t made = 0;
+    for (int32_t passes = 0; passes < 40; ++passes) {
+        heap.FailAfter(passes, 1);
+        CLayoutSystem* system = Create(&heap, settings);
+        heap.FailNext(0);
+        if (system != nullptr) {
+            ++made;
+            system->ReleaseReference();
+        }
+        EXPECT_EQ(heap.LiveCount(), 0) << passes;
+        EXPECT_EQ(qmgl::scl::GetCurrentLayoutSystem(), nullptr);
+    }
+    EXPECT_GT(made, 0);
+}
+
+TEST(LayoutSystem, VertexFormatFollowsTheBatchingSetting)
+{
+    testsupport::DeviceCreationRig rig;
+    qmgl::CGraphicsDevice* device = rig.Make();
+    ASSERT_NE(device, nullptr);
+    for (uint8_t batching : {0, 1}) {
+        testsupport::RecordingAllocator heap;
+        S_LAYOUT_SYSTEM_SETTINGS settings;
+        settings.batching = batching;
+        CLayoutSystem* system = Create(&heap, settings, device);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->GetVertexStride(), batching != 0 ? 44 : 40);
+        ASSERT_NE(system->GetVertexFormat(), nullptr);
+        EXPECT_EQ(system->GetVertexFormat()->GetElementCount(), batching != 0 ? 6u : 5u);
+        system->ReleaseReference();
+        EXPECT_EQ(heap.LiveCount(), 0);
+    }
+}
+
+TEST(LayoutSystem, SettingsDecideTheSubAllocatorsAndTheBatchSize)
+{
+    testsupport::RecordingAllocator heap;
+    S_LAYOUT_SYSTEM_SETTINGS settings;
+    settings.largestBatch = 300;
+    CLayoutSystem* system = Create(&heap, settings);
+    ASSERT_NE(system, nullptr);
+    EXPECT_NE(system->GetSubAllocator(qmgl::scl::kSubAllocatorJob), nullptr);
+    EXPECT_NE(system->GetSubAllocator(qmgl::scl::kSubAllocatorLayoutData), nullptr);
+    EXPECT_NE(system->GetSubAllocator(qmgl::scl::kSubAllocatorAuxiliary), nullptr);
+    EXPECT_EQ(system->GetSubAllocator(qmgl::scl::kSubAllocatorExtended), nullptr);  // no extended flag
+    EXPECT_EQ(system->GetSubAllocator(qmgl::scl::kSubAllocatorText), nullptr);      // until fonts come
+    EXPECT_EQ(system->GetLargestBatch(), 255);
+    // A sub-allocator hands out memory from its own block.
+    qmgl::IMemoryAllocator* jobs = system->GetSubAllocator(qmgl::scl::kSubAllocatorJob);
+    const int32_t live = heap.LiveCount();
+    void* block = jobs->Allocate(100, &qmgl::scl::kLayoutTag);
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(heap.LiveCount(), live);
+    jobs->Free(block);
+    system->ReleaseReference();
+
+    settings.extendedOptions = 1;
+    settings.auxiliaryAllocatorSize = 0;
+    settings.largestBatch = -4;
+    system = Create(&heap, settings);
+    EXPECT_NE(system->GetSubAllocator(qmgl::scl::kSubAllocatorExtended), nullptr);
+    EXPECT_EQ(system->GetSubAllocator(qmgl::scl::kSubAllocatorAuxiliary), nullptr);
+    EXPECT_EQ(system->GetLargestBatch(), 0);
+    system->ReleaseReference();
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+TEST(LayoutSystem, ViewsStartAsScreenProjectionsOfFullHd)
+{
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system = Create(&heap);
+    for (int32_t i = 0; i < 8; ++i) {
+        qmgl::scl::S_LAYOUT_VIEW* view = system->GetView(i);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->mode, 1);
+        EXPECT_EQ(view->width, 1920);
+        EXPECT_EQ(view->height, 1080);
+        EXPECT_FLOAT_EQ(view->camera.projection.r[0].x, 2.0f / 1920.0f);
+    }
+    EXPECT_EQ(system->GetView(7), system->GetView(0) + 7);
+    EXPECT_EQ(system->GetView(8), nullptr);
+    EXPECT_EQ(system->GetView(-1), nullptr);
+    for (float scale : system->GetRenderView().colorScale)
+        EXPECT_FLOAT_EQ(scale, 1.0f);
+
+    qmgl::scl::S_LAYOUT_VIEW* view = system->GetView(3);
+    system->SetViewSize(view, 1280, 720);
+    EXPECT_EQ(view->mode, 1);
+    EXPECT_FLOAT_EQ(view->camera.projection.r[0].x, 2.0f / 1280.0f);
+    system->SetViewMode(view, 0);
+    EXPECT_EQ(view->width, 1280);
+    EXPECT_EQ(view->camera.flags & qmgl::kCameraOrthographic, 0u);
+    system->ResetViews();
+    EXPECT_EQ(view->mode, 1);
+    EXPECT_EQ(view->width, 1920);
+    system->ReleaseReference();
+}
+
+class NullDrawable final : public qmgl::scl::CSharedLayoutDrawable {
+public:
+    bool VisitDrawable(qmgl::scl::ILayoutObjectVisitor*) override { return true; }
+    void Destroy() override {}
+};
+
+// The system's resource manager is the source of resource handles.
+TEST(LayoutSystem, ResourceHandlesWrapTheSystemsSharedObjects)
+{
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system = Create(&heap);
+    ASSERT_NE(system->GetResourceManager(), nullptr);
+    NullDrawable drawable;
+    system->GetResourceManager()->SetDrawable(&drawable);
+    auto* handle = qmgl::scl::CLayoutResourceHandle3::Create(&heap, system->GetResourceManager());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(drawable.GetReferenceCount(), 2);
+    system->ReleaseReference();
+    EXPECT_EQ(drawable.GetReferenceCount(), 1);
+    handle->ReleaseReference();
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+}  // namespace
