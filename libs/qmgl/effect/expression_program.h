@@ -76,7 +76,7 @@ enum : int32_t { Immediate, FromScalar, Between, BetweenUnit };
 }
 namespace StoreOp {
 enum : int32_t {
-    StoreRegister0, StoreRegister3 = StoreRegister0 + 3, StoreMatrixRegister0, StoreMatrixRegister1
+    StoreRegister0, StoreRegister1, StoreRegister2, StoreRegister3, StoreMatrixRegister0, StoreMatrixRegister1
 };
 }
 namespace ObjectOp {
