@@ -8,8 +8,8 @@ namespace {
 
 constexpr uint64_t kHeaderBytes = 56;
 
-float& At(Math::Vector4& v, int c) { return (&v.x)[c]; }
-float At(const Math::Vector4& v, int c) { return (&v.x)[c]; }
+float& SplineComponent(Math::Vector4& v, int c) { return (&v.x)[c]; }
+float SplineComponent(const Math::Vector4& v, int c) { return (&v.x)[c]; }
 
 }  // namespace
 
@@ -58,21 +58,21 @@ void SolveCubicSpline4(S_CUBIC_SPLINE4* spline)
     Math::Vector4* cc = spline->cubic;
     float* w = spline->scratch;
     for (int c = 0; c < 4; ++c) {
-        At(b[0], c) = 0.0f;
-        At(b[m - 1], c) = 0.0f;
+        SplineComponent(b[0], c) = 0.0f;
+        SplineComponent(b[m - 1], c) = 0.0f;
         for (uint32_t i = 1; i + 1 < m; ++i)
-            At(b[i], c) = 3.0f * (At(p[i - 1], c) - 2.0f * At(p[i], c) + At(p[i + 1], c));
+            SplineComponent(b[i], c) = 3.0f * (SplineComponent(p[i - 1], c) - 2.0f * SplineComponent(p[i], c) + SplineComponent(p[i + 1], c));
         // Forward sweep of the 1-4-1 system, then back substitution.
         w[0] = 0.0f;
         for (uint32_t j = 1; j + 1 < m; ++j) {
             w[j] = 1.0f / (4.0f - w[j - 1]);
-            At(b[j], c) = (At(b[j], c) - At(b[j - 1], c)) * w[j];
+            SplineComponent(b[j], c) = (SplineComponent(b[j], c) - SplineComponent(b[j - 1], c)) * w[j];
         }
         for (uint32_t i = m - 2; i >= 1; --i)
-            At(b[i], c) = At(b[i], c) - w[i] * At(b[i + 1], c);
+            SplineComponent(b[i], c) = SplineComponent(b[i], c) - w[i] * SplineComponent(b[i + 1], c);
         for (uint32_t k = 0; k + 1 < m; ++k) {
-            At(cc[k], c) = (At(b[k + 1], c) - At(b[k], c)) / 3.0f;
-            At(a[k], c) = At(p[k + 1], c) - At(p[k], c) - At(b[k], c) - At(cc[k], c);
+            SplineComponent(cc[k], c) = (SplineComponent(b[k + 1], c) - SplineComponent(b[k], c)) / 3.0f;
+            SplineComponent(a[k], c) = SplineComponent(p[k + 1], c) - SplineComponent(p[k], c) - SplineComponent(b[k], c) - SplineComponent(cc[k], c);
         }
     }
 }
@@ -84,7 +84,7 @@ void EvaluateCubicSpline4Segment(const S_CUBIC_SPLINE4* spline, uint32_t k, floa
     const Math::Vector4& b = spline->quadratic[k];
     const Math::Vector4& c = spline->cubic[k];
     for (int i = 0; i < 4; ++i)
-        At(*out, i) = ((At(c, i) * t + At(b, i)) * t + At(a, i)) * t + At(p, i);
+        SplineComponent(*out, i) = ((SplineComponent(c, i) * t + SplineComponent(b, i)) * t + SplineComponent(a, i)) * t + SplineComponent(p, i);
 }
 
 void EvaluateCubicSpline4(const S_CUBIC_SPLINE4* spline, float x, Math::Vector4* out)

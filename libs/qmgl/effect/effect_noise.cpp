@@ -31,7 +31,7 @@ CGpuBuffer* g_valueBuffer = nullptr;
 CGpuBuffer* g_vectorBuffer = nullptr;
 int32_t g_noiseUseCount = 0;
 
-inline int32_t P(int32_t i) { return kNoisePermutation[static_cast<uint32_t>(i) & 255u]; }
+inline int32_t Perm(int32_t i) { return kNoisePermutation[static_cast<uint32_t>(i) & 255u]; }
 
 // The low 8 bits of an already floored lattice coordinate, exact for every
 // float (no out-of-range integer conversion); NaN and infinities give 0.
@@ -45,9 +45,9 @@ int32_t LatticeIndex(float floored)
     return static_cast<int32_t>(wrapped);
 }
 
-float SmoothStep(float t) { return t * t * (3.0f - 2.0f * t); }
+float NoiseSmoothStep(float t) { return t * t * (3.0f - 2.0f * t); }
 
-void Lerp4(Math::Vector4* out, const Math::Vector4& a, const Math::Vector4& b, float s)
+void NoiseLerp4(Math::Vector4* out, const Math::Vector4& a, const Math::Vector4& b, float s)
 {
     out->x = (1.0f - s) * a.x + s * b.x;
     out->y = (1.0f - s) * a.y + s * b.y;
@@ -55,7 +55,7 @@ void Lerp4(Math::Vector4* out, const Math::Vector4& a, const Math::Vector4& b, f
     out->w = (1.0f - s) * a.w + s * b.w;
 }
 
-void AddScaled(Math::Vector4* out, const Math::Vector4& v, float k)
+void NoiseAddScaled(Math::Vector4* out, const Math::Vector4& v, float k)
 {
     out->x += k * v.x;
     out->y += k * v.y;
@@ -150,7 +150,7 @@ bool InitEffectNoise(CGraphicsDevice* device)
     if (g_permutationBuffer == nullptr) {
         int32_t permutation[kNoiseTableSize];
         for (int32_t i = 0; i < kNoiseTableSize; ++i)
-            permutation[i] = P(i);
+            permutation[i] = Perm(i);
         g_permutationBuffer =
             device->CreateTypedBuffer(permutation, sizeof(permutation), kFormatInt32, kUsageDefault, bind, false);
     }
@@ -188,15 +188,15 @@ CGpuBuffer* GetNoisePermutationBuffer() { return g_permutationBuffer; }
 CGpuBuffer* GetNoiseValueBuffer() { return g_valueBuffer; }
 CGpuBuffer* GetNoiseVectorBuffer() { return g_vectorBuffer; }
 
-int32_t NoiseHash(int32_t i) { return P(i); }
+int32_t NoiseHash(int32_t i) { return Perm(i); }
 
 float ValueNoise(float x)
 {
     const float u = kNoiseLatticeScale * x;
     const float f = std::floor(u);
     const int32_t i = LatticeIndex(f);
-    const float s = SmoothStep(u - f);
-    return (1.0f - s) * g_noiseValues[P(i)] + s * g_noiseValues[P(i + 1)];
+    const float s = NoiseSmoothStep(u - f);
+    return (1.0f - s) * g_noiseValues[Perm(i)] + s * g_noiseValues[Perm(i + 1)];
 }
 
 float FractalNoise(float x, uint32_t octaves)
@@ -228,7 +228,7 @@ void VectorNoise(Math::Vector4* out, float x, int32_t offset)
     const float u = kNoiseLatticeScale * x;
     const float f = std::floor(u);
     const int32_t i = static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(LatticeIndex(f)));
-    Lerp4(out, g_noiseVectors[P(i)], g_noiseVectors[P(i + 1)], SmoothStep(u - f));
+    NoiseLerp4(out, g_noiseVectors[Perm(i)], g_noiseVectors[Perm(i + 1)], NoiseSmoothStep(u - f));
 }
 
 void FractalVectorNoise(Math::Vector4* out, float x, uint32_t octaves, int32_t offset)
@@ -240,7 +240,7 @@ void FractalVectorNoise(Math::Vector4* out, float x, uint32_t octaves, int32_t o
         weight *= 0.5f;
         Math::Vector4 octave;
         VectorNoise(&octave, x, offset);
-        AddScaled(out, octave, weight);
+        NoiseAddScaled(out, octave, weight);
     }
 }
 
@@ -263,9 +263,9 @@ void LatticeVectorNoise(Math::Vector4* out, const Math::Vector4& p, int32_t dims
         for (int32_t j = 0; j < n; ++j) {
             const int32_t step = (corner >> j) & 1;
             weight *= step != 0 ? t[j] : 1.0f - t[j];
-            h = j == 0 ? base[0] + step : P(h) + base[j] + step;
+            h = j == 0 ? base[0] + step : Perm(h) + base[j] + step;
         }
-        AddScaled(out, g_noiseVectors[P(h)], weight);
+        NoiseAddScaled(out, g_noiseVectors[Perm(h)], weight);
     }
 }
 
@@ -275,13 +275,13 @@ void FractalLatticeVectorNoise(Math::Vector4* out, const Math::Vector4& p, float
     Math::Vector4 octave;
     LatticeVectorNoise(&octave, p, dims);
     *out = {};
-    AddScaled(out, octave, weight);
+    NoiseAddScaled(out, octave, weight);
     Math::Vector4 scaled = p;
     for (uint32_t k = 1; k < octaves; ++k) {
         scaled = {scaled.x * 2.0f, scaled.y * 2.0f, scaled.z * 2.0f, scaled.w * 2.0f};
         weight *= 0.5f;
         LatticeVectorNoise(&octave, scaled, dims);
-        AddScaled(out, octave, weight);
+        NoiseAddScaled(out, octave, weight);
     }
 }
 
@@ -294,7 +294,7 @@ void NoiseGradient3(Math::Vector4* out, const Math::Vector4& p)
     const float lf = std::floor(qw);
     const int32_t l = LatticeIndex(lf);
     const float f = qw - lf;
-    auto value = [](int32_t x, int32_t y, int32_t z, int32_t d) { return g_noiseValues[P(P(P(P(z) + y) + x) + d)]; };
+    auto value = [](int32_t x, int32_t y, int32_t z, int32_t d) { return g_noiseValues[Perm(Perm(Perm(Perm(z) + y) + x) + d)]; };
     const float v0 = value(a, b, c, l);
     const float v1 = value(a, b, c, l + 1);
     out->x = (value(a + 1, b, c, l) - v0) * (1.0f - f) + (value(a + 1, b, c, l + 1) - v1) * f;
@@ -308,13 +308,13 @@ void FractalNoiseGradient3(Math::Vector4* out, const Math::Vector4& p, float wei
     Math::Vector4 octave;
     NoiseGradient3(&octave, p);
     *out = {};
-    AddScaled(out, octave, weight);
+    NoiseAddScaled(out, octave, weight);
     Math::Vector4 scaled = p;
     for (uint32_t k = 1; k < octaves; ++k) {
         scaled = {scaled.x * 2.0f, scaled.y * 2.0f, scaled.z * 2.0f, scaled.w * 2.0f};
         weight *= 0.5f;
         NoiseGradient3(&octave, scaled);
-        AddScaled(out, octave, weight);
+        NoiseAddScaled(out, octave, weight);
     }
 }
 

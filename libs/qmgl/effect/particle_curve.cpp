@@ -8,12 +8,12 @@ namespace {
 
 std::atomic<uint32_t> g_hookCalls{0};
 
-float Clamp01(float x) { return std::min(1.0f, std::max(0.0f, x)); }
-float Smooth(float a) { return (3.0f - 2.0f * a) * a * a; }
+float CurveClamp01(float x) { return std::min(1.0f, std::max(0.0f, x)); }
+float CurveSmooth(float a) { return (3.0f - 2.0f * a) * a * a; }
 // One implicit-Euler step of an exponential approach with rate k over h.
 float RelaxStep(float v, float target, float k, float h) { return (v - target) / (k * h + 1.0f) + target; }
-float Ramp(float bias, float rate, float t) { return Clamp01(rate * t + bias); }
-float SmoothRamp(float bias, float rate, float t) { return Smooth(Clamp01(rate * t + bias)); }
+float Ramp(float bias, float rate, float t) { return CurveClamp01(rate * t + bias); }
+float SmoothRamp(float bias, float rate, float t) { return CurveSmooth(CurveClamp01(rate * t + bias)); }
 
 // The start of a relax segment at `start`: inside the step (or before it)
 // the value restarts from `startValue` over the part of the step since the
@@ -74,7 +74,7 @@ float EvaluateKind(const S_PARTICLE_CURVE* c, float current, float t, float scal
         // The second segment has begun: the value jumps to the relax target
         // and ramps from there.
         const float ramp = std::min(1.0f, e);
-        return ((c->kind == kCurveRelaxLinear ? ramp : Smooth(ramp)) * p[6] + p[5]) * scale;
+        return ((c->kind == kCurveRelaxLinear ? ramp : CurveSmooth(ramp)) * p[6] + p[5]) * scale;
     }
     case kCurveRelaxRelax: {
         if (!RelaxStart(p[0], p[4] * scale, current, t, dt, &value, &h))
@@ -115,20 +115,20 @@ bool ActiveC(const S_PARTICLE_CURVE* c, float t)
 }
 bool ActiveD(const S_PARTICLE_CURVE* c, float t) { return t < c->p[2] + 8.0f / c->p[3] || c->p[6] > kCurveNegligible; }
 
-void Hook(S_PARTICLE_CURVE*) { g_hookCalls.fetch_add(1, std::memory_order_relaxed); }
+void CurveHook(S_PARTICLE_CURVE*) { g_hookCalls.fetch_add(1, std::memory_order_relaxed); }
 
-constexpr S_PARTICLE_CURVE_OPERATIONS Row(bool (*isActive)(const S_PARTICLE_CURVE*, float))
+constexpr S_PARTICLE_CURVE_OPERATIONS CurveRow(bool (*isActive)(const S_PARTICLE_CURVE*, float))
 {
-    return {&EvaluateRow, &EvaluateScaledRow, isActive, &Hook, &Hook};
+    return {&EvaluateRow, &EvaluateScaledRow, isActive, &CurveHook, &CurveHook};
 }
 
 }  // namespace
 
-// Rows in kind order: Linear, Relax, Smooth, then the pairs
+// Rows in kind order: Linear, Relax, CurveSmooth, then the pairs
 // LinearLinear .. SmoothSmooth.
 const S_PARTICLE_CURVE_OPERATIONS ParticleCurveTable[kParticleCurveKindCount] = {
-    Row(&ActiveA), Row(&ActiveB), Row(&ActiveA), Row(&ActiveC), Row(&ActiveD), Row(&ActiveC),
-    Row(&ActiveC), Row(&ActiveD), Row(&ActiveC), Row(&ActiveC), Row(&ActiveD), Row(&ActiveC),
+    CurveRow(&ActiveA), CurveRow(&ActiveB), CurveRow(&ActiveA), CurveRow(&ActiveC), CurveRow(&ActiveD), CurveRow(&ActiveC),
+    CurveRow(&ActiveC), CurveRow(&ActiveD), CurveRow(&ActiveC), CurveRow(&ActiveC), CurveRow(&ActiveD), CurveRow(&ActiveC),
 };
 
 const S_PARTICLE_CURVE_OPERATIONS* FindParticleCurveRow(const S_PARTICLE_CURVE* curve)

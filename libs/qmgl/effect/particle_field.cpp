@@ -30,7 +30,7 @@ constexpr uint32_t kScalarFalloff = 32;
 constexpr uint32_t kScalarContextValue = 16;
 
 template <typename T>
-T Read(const uint8_t* record, uint32_t offset)
+T ReadAt(const uint8_t* record, uint32_t offset)
 {
     T value;
     std::memcpy(&value, record + offset, sizeof(T));
@@ -38,43 +38,43 @@ T Read(const uint8_t* record, uint32_t offset)
 }
 
 template <typename T>
-void Write(uint8_t* record, uint32_t offset, const T& value)
+void WriteAt(uint8_t* record, uint32_t offset, const T& value)
 {
     std::memcpy(record + offset, &value, sizeof(T));
 }
 
-int32_t Kind(const uint8_t* record) { return Read<int32_t>(record, kParticleRecordKind); }
+int32_t RecordKind(const uint8_t* record) { return ReadAt<int32_t>(record, kParticleRecordKind); }
 
 template <typename Row>
 const Row* InstalledRow(const uint8_t* record)
 {
-    return Read<const Row*>(record, kParticleRecordRow);
+    return ReadAt<const Row*>(record, kParticleRecordRow);
 }
 
 // --- falloffs ----------------------------------------------------------------
 
-float Inner(const uint8_t* f) { return Read<float>(f, kFalloffInner); }
-float Width(const uint8_t* f) { return Read<float>(f, kFalloffWidth); }
+float FalloffInner(const uint8_t* f) { return ReadAt<float>(f, kFalloffInner); }
+float FalloffWidth(const uint8_t* f) { return ReadAt<float>(f, kFalloffWidth); }
 
-float Step(const uint8_t* f, float x) { return x < Inner(f) ? 1.0f : 0.0f; }
-float Linear(const uint8_t* f, float x)
+float StepWeight(const uint8_t* f, float x) { return x < FalloffInner(f) ? 1.0f : 0.0f; }
+float LinearWeight(const uint8_t* f, float x)
 {
-    if (x < Inner(f))
+    if (x < FalloffInner(f))
         return 1.0f;
-    const float d = x - Inner(f);
-    return d < Width(f) ? 1.0f - d / Width(f) : 0.0f;
+    const float d = x - FalloffInner(f);
+    return d < FalloffWidth(f) ? 1.0f - d / FalloffWidth(f) : 0.0f;
 }
-float Exponential(const uint8_t* f, float x) { return x < Inner(f) ? 1.0f : std::exp(-(x - Inner(f)) / Width(f)); }
-float SmoothFalloff(const uint8_t* f, float x)
+float ExpWeight(const uint8_t* f, float x) { return x < FalloffInner(f) ? 1.0f : std::exp(-(x - FalloffInner(f)) / FalloffWidth(f)); }
+float SmoothWeight(const uint8_t* f, float x)
 {
-    if (x < Inner(f))
+    if (x < FalloffInner(f))
         return 1.0f;
-    const float d = x - Inner(f);
-    const float u = 1.0f - d / Width(f);
-    return d < Width(f) ? (3.0f - 2.0f * u) * u * u : 0.0f;
+    const float d = x - FalloffInner(f);
+    const float u = 1.0f - d / FalloffWidth(f);
+    return d < FalloffWidth(f) ? (3.0f - 2.0f * u) * u * u : 0.0f;
 }
-float Inverse(const uint8_t* f, float x) { return x < Inner(f) ? 1.0f : Width(f) / (x - Inner(f) + Width(f)); }
-float ExpressionFalloff(const uint8_t* f, float x)
+float InverseWeight(const uint8_t* f, float x) { return x < FalloffInner(f) ? 1.0f : FalloffWidth(f) / (x - FalloffInner(f) + FalloffWidth(f)); }
+float ExpressionWeight(const uint8_t* f, float x)
 {
     // The program reads x at offset 0 of its base.
     return EvaluateScalarExpression(f + kFalloffProgram, &x);
@@ -96,11 +96,11 @@ public:
     bool TooDeep() const { return t_fieldDepth > kParticleFieldMaxDepth; }
 };
 
-uint32_t ChildCount(const uint8_t* field) { return Read<uint32_t>(field, kChildCount); }
+uint32_t ChildCount(const uint8_t* field) { return ReadAt<uint32_t>(field, kChildCount); }
 uint8_t* Child(const uint8_t* field, uint32_t i)
 {
     const uint32_t at = kChildOffsets + 4 * i;
-    return const_cast<uint8_t*>(field) + at + Read<int32_t>(field, at);
+    return const_cast<uint8_t*>(field) + at + ReadAt<int32_t>(field, at);
 }
 
 float ChildValue(const uint8_t* field, uint32_t i, const Vector4& point)
@@ -108,14 +108,14 @@ float ChildValue(const uint8_t* field, uint32_t i, const Vector4& point)
     return EvaluateParticleField(Child(field, i), point);
 }
 
-float Product(const uint8_t* field, const Vector4& point)
+float ProductValue(const uint8_t* field, const Vector4& point)
 {
     float value = ChildValue(field, 0, point);
     for (uint32_t i = 1; i < ChildCount(field) && value != 0.0f; ++i)
         value *= ChildValue(field, i, point);
     return value;
 }
-float MaxAbs(const uint8_t* field, const Vector4& point)
+float MaxAbsValue(const uint8_t* field, const Vector4& point)
 {
     float value = ChildValue(field, 0, point);
     for (uint32_t i = 1; i < ChildCount(field); ++i) {
@@ -125,7 +125,7 @@ float MaxAbs(const uint8_t* field, const Vector4& point)
     }
     return value;
 }
-float MinAbs(const uint8_t* field, const Vector4& point)
+float MinAbsValue(const uint8_t* field, const Vector4& point)
 {
     float value = ChildValue(field, 0, point);
     for (uint32_t i = 1; i < ChildCount(field) && value != 0.0f; ++i) {
@@ -135,7 +135,7 @@ float MinAbs(const uint8_t* field, const Vector4& point)
     }
     return value;
 }
-float Average(const uint8_t* field, const Vector4& point)
+float AverageValue(const uint8_t* field, const Vector4& point)
 {
     const uint32_t n = ChildCount(field);
     float sum = ChildValue(field, 0, point);
@@ -162,73 +162,73 @@ void CombinatorRelease(uint8_t* field)
         ReleaseParticleField(Child(field, i));
 }
 
-float Length3(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-Vector4 Minus(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
-float Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float FieldLength3(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+Vector4 FieldMinus(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+float FieldDot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 float PointEvaluate(const uint8_t* field, const Vector4& point)
 {
-    const Vector4 d = Minus(point, Read<Vector4>(field, kPointWorldCentre));
-    return EvaluateParticleFalloff(field + kPointFalloff, Length3(d));
+    const Vector4 d = FieldMinus(point, ReadAt<Vector4>(field, kPointWorldCentre));
+    return EvaluateParticleFalloff(field + kPointFalloff, FieldLength3(d));
 }
 void PointUpdate(uint8_t* field, const uint8_t* context)
 {
-    const int32_t offset = Read<int32_t>(field, kPointPositionOffset);
+    const int32_t offset = ReadAt<int32_t>(field, kPointPositionOffset);
     if (offset <= 0 || context == nullptr)
         return;
-    const Vector4 local = Read<Vector4>(field, kPointLocalCentre);
-    const Vector4 position = Read<Vector4>(context, static_cast<uint32_t>(offset));
-    Write(field, kPointWorldCentre, Vector4{local.x + position.x, local.y + position.y, local.z + position.z,
+    const Vector4 local = ReadAt<Vector4>(field, kPointLocalCentre);
+    const Vector4 position = ReadAt<Vector4>(context, static_cast<uint32_t>(offset));
+    WriteAt(field, kPointWorldCentre, Vector4{local.x + position.x, local.y + position.y, local.z + position.z,
                                            local.w + position.w});
 }
 void PointInit(uint8_t* field, const uint8_t* context)
 {
-    if (Read<int32_t>(field, kPointPositionOffset) > 0 && context != nullptr)
+    if (ReadAt<int32_t>(field, kPointPositionOffset) > 0 && context != nullptr)
         PointUpdate(field, context);
     else
-        Write(field, kPointWorldCentre, Read<Vector4>(field, kPointLocalCentre));
+        WriteAt(field, kPointWorldCentre, ReadAt<Vector4>(field, kPointLocalCentre));
     InstallParticleFalloff(field + kPointFalloff);
 }
 void PointRelease(uint8_t* field)
 {
-    Write(field, kPointWorldCentre, Read<Vector4>(field, kPointLocalCentre));
+    WriteAt(field, kPointWorldCentre, ReadAt<Vector4>(field, kPointLocalCentre));
     ReleaseParticleFalloff(field + kPointFalloff);
 }
 
 float AxisEvaluate(const uint8_t* field, const Vector4& point)
 {
-    const Vector4 v = Minus(point, Read<Vector4>(field, kAxisCentre));
-    const Vector4 d = Read<Vector4>(field, kAxisDirection);
-    const float a = Dot3(v, d);
-    return EvaluateParticleFalloff(field + kAxisFalloff, Length3({v.x - a * d.x, v.y - a * d.y, v.z - a * d.z, 0}));
+    const Vector4 v = FieldMinus(point, ReadAt<Vector4>(field, kAxisCentre));
+    const Vector4 d = ReadAt<Vector4>(field, kAxisDirection);
+    const float a = FieldDot3(v, d);
+    return EvaluateParticleFalloff(field + kAxisFalloff, FieldLength3({v.x - a * d.x, v.y - a * d.y, v.z - a * d.z, 0}));
 }
 float PlaneEvaluate(const uint8_t* field, const Vector4& point)
 {
-    const Vector4 v = Minus(point, Read<Vector4>(field, kAxisCentre));
-    return EvaluateParticleFalloff(field + kAxisFalloff, Dot3(v, Read<Vector4>(field, kAxisDirection)));
+    const Vector4 v = FieldMinus(point, ReadAt<Vector4>(field, kAxisCentre));
+    return EvaluateParticleFalloff(field + kAxisFalloff, FieldDot3(v, ReadAt<Vector4>(field, kAxisDirection)));
 }
-Vector4 MatrixRow(const uint8_t* field, int row) { return Read<Vector4>(field, kAxisMatrix + 16 * row); }
+Vector4 MatrixRow(const uint8_t* field, int row) { return ReadAt<Vector4>(field, kAxisMatrix + 16 * row); }
 // Moves centre and direction by the context; returns which were given.
 void AxisFollow(uint8_t* field, const uint8_t* context, bool resetMissing)
 {
-    const int32_t positionOffset = Read<int32_t>(field, kAxisPositionOffset);
-    const int32_t directionOffset = Read<int32_t>(field, kAxisDirectionOffset);
+    const int32_t positionOffset = ReadAt<int32_t>(field, kAxisPositionOffset);
+    const int32_t directionOffset = ReadAt<int32_t>(field, kAxisDirectionOffset);
     const Vector4 r0 = MatrixRow(field, 0), r1 = MatrixRow(field, 1), r2 = MatrixRow(field, 2), r3 = MatrixRow(field, 3);
     if (positionOffset > 0 && context != nullptr) {
-        const Vector4 p = Read<Vector4>(context, static_cast<uint32_t>(positionOffset));
-        Write(field, kAxisCentre,
+        const Vector4 p = ReadAt<Vector4>(context, static_cast<uint32_t>(positionOffset));
+        WriteAt(field, kAxisCentre,
               Vector4{p.x * r0.x + p.y * r1.x + p.z * r2.x + p.w * r3.x, p.x * r0.y + p.y * r1.y + p.z * r2.y + p.w * r3.y,
                       p.x * r0.z + p.y * r1.z + p.z * r2.z + p.w * r3.z, p.x * r0.w + p.y * r1.w + p.z * r2.w + p.w * r3.w});
     } else if (resetMissing) {
-        Write(field, kAxisCentre, r3);
+        WriteAt(field, kAxisCentre, r3);
     }
     if (directionOffset > 0 && context != nullptr) {
-        const Vector4 d = Read<Vector4>(context, static_cast<uint32_t>(directionOffset));
-        Write(field, kAxisDirection,
+        const Vector4 d = ReadAt<Vector4>(context, static_cast<uint32_t>(directionOffset));
+        WriteAt(field, kAxisDirection,
               Vector4{d.x * r0.x + d.y * r1.x + d.z * r2.x, d.x * r0.y + d.y * r1.y + d.z * r2.y,
                       d.x * r0.z + d.y * r1.z + d.z * r2.z, d.w});
     } else if (resetMissing) {
-        Write(field, kAxisDirection, r1);
+        WriteAt(field, kAxisDirection, r1);
     }
 }
 void AxisUpdate(uint8_t* field, const uint8_t* context) { AxisFollow(field, context, false); }
@@ -239,18 +239,18 @@ void AxisInit(uint8_t* field, const uint8_t* context)
 }
 void AxisRelease(uint8_t* field)
 {
-    Write(field, kAxisCentre, MatrixRow(field, 3));
-    Write(field, kAxisDirection, MatrixRow(field, 1));
+    WriteAt(field, kAxisCentre, MatrixRow(field, 3));
+    WriteAt(field, kAxisDirection, MatrixRow(field, 1));
     ReleaseParticleFalloff(field + kAxisFalloff);
 }
 
-float ScalarEvaluate(const uint8_t* field, const Vector4&) { return Read<float>(field, kScalarCached); }
+float ScalarEvaluate(const uint8_t* field, const Vector4&) { return ReadAt<float>(field, kScalarCached); }
 void ScalarUpdate(uint8_t* field, const uint8_t* context)
 {
     if (context == nullptr)
         return;
-    const float d = std::fabs(Read<float>(context, kScalarContextValue) - Read<float>(field, kScalarReference));
-    Write(field, kScalarCached, EvaluateParticleFalloff(field + kScalarFalloff, d));
+    const float d = std::fabs(ReadAt<float>(context, kScalarContextValue) - ReadAt<float>(field, kScalarReference));
+    WriteAt(field, kScalarCached, EvaluateParticleFalloff(field + kScalarFalloff, d));
 }
 void ScalarInit(uint8_t* field, const uint8_t* context)
 {
@@ -262,16 +262,16 @@ void ScalarRelease(uint8_t* field) { ReleaseParticleFalloff(field + kScalarFallo
 }  // namespace
 
 const S_PARTICLE_FALLOFF_OPERATIONS ParticleFalloffTable[kParticleFalloffKindCount] = {
-    {Step, NoFalloffStep, NoFalloffStep},          {Linear, NoFalloffStep, NoFalloffStep},
-    {Exponential, NoFalloffStep, NoFalloffStep},   {SmoothFalloff, NoFalloffStep, NoFalloffStep},
-    {Inverse, NoFalloffStep, NoFalloffStep},       {ExpressionFalloff, NoFalloffStep, NoFalloffStep},
+    {StepWeight, NoFalloffStep, NoFalloffStep},          {LinearWeight, NoFalloffStep, NoFalloffStep},
+    {ExpWeight, NoFalloffStep, NoFalloffStep},   {SmoothWeight, NoFalloffStep, NoFalloffStep},
+    {InverseWeight, NoFalloffStep, NoFalloffStep},       {ExpressionWeight, NoFalloffStep, NoFalloffStep},
 };
 
 const S_PARTICLE_FIELD_OPERATIONS ParticleFieldTable[kParticleFieldKindCount] = {
-    {Product, CombinatorUpdate, CombinatorInit, CombinatorRelease},
-    {MaxAbs, CombinatorUpdate, CombinatorInit, CombinatorRelease},
-    {MinAbs, CombinatorUpdate, CombinatorInit, CombinatorRelease},
-    {Average, CombinatorUpdate, CombinatorInit, CombinatorRelease},
+    {ProductValue, CombinatorUpdate, CombinatorInit, CombinatorRelease},
+    {MaxAbsValue, CombinatorUpdate, CombinatorInit, CombinatorRelease},
+    {MinAbsValue, CombinatorUpdate, CombinatorInit, CombinatorRelease},
+    {AverageValue, CombinatorUpdate, CombinatorInit, CombinatorRelease},
     {PointEvaluate, PointUpdate, PointInit, PointRelease},
     {AxisEvaluate, AxisUpdate, AxisInit, AxisRelease},
     {PlaneEvaluate, AxisUpdate, AxisInit, AxisRelease},
@@ -280,13 +280,13 @@ const S_PARTICLE_FIELD_OPERATIONS ParticleFieldTable[kParticleFieldKindCount] = 
 
 void InstallParticleFalloff(uint8_t* falloff)
 {
-    const int32_t kind = Kind(falloff);
+    const int32_t kind = RecordKind(falloff);
     if (InstalledRow<S_PARTICLE_FALLOFF_OPERATIONS>(falloff) != nullptr || kind < 0 ||
         kind >= kParticleFalloffKindCount)
         return;
     const S_PARTICLE_FALLOFF_OPERATIONS* row = &ParticleFalloffTable[kind];
     row->Init(falloff);
-    Write(falloff, kParticleRecordRow, row);
+    WriteAt(falloff, kParticleRecordRow, row);
 }
 
 float EvaluateParticleFalloff(const uint8_t* falloff, float x)
@@ -301,17 +301,17 @@ void ReleaseParticleFalloff(uint8_t* falloff)
     if (row == nullptr)
         return;
     row->Release(falloff);
-    Write(falloff, kParticleRecordRow, static_cast<const S_PARTICLE_FALLOFF_OPERATIONS*>(nullptr));
+    WriteAt(falloff, kParticleRecordRow, static_cast<const S_PARTICLE_FALLOFF_OPERATIONS*>(nullptr));
 }
 
 void InitParticleField(uint8_t* field, const uint8_t* context)
 {
-    const int32_t kind = Kind(field);
+    const int32_t kind = RecordKind(field);
     if (kind < 0 || kind >= kParticleFieldKindCount)
         return;
     const S_PARTICLE_FIELD_OPERATIONS* row = &ParticleFieldTable[kind];
     row->Init(field, context);
-    Write(field, kParticleRecordRow, row);
+    WriteAt(field, kParticleRecordRow, row);
 }
 
 float EvaluateParticleField(const uint8_t* field, const Math::Vector4& point)
@@ -338,7 +338,7 @@ void ReleaseParticleField(uint8_t* field)
     if (depth.TooDeep() || row == nullptr)
         return;
     row->Release(field);
-    Write(field, kParticleRecordRow, static_cast<const S_PARTICLE_FIELD_OPERATIONS*>(nullptr));
+    WriteAt(field, kParticleRecordRow, static_cast<const S_PARTICLE_FIELD_OPERATIONS*>(nullptr));
 }
 
 }  // namespace qmgl
