@@ -176,6 +176,10 @@ bool InitEffectNoise(CGraphicsDevice* device)
 int32_t ReleaseEffectNoise()
 {
     CEffectLockScope lock;
+    // A release without a matching init would leave the count negative and
+    // the next init reporting failure: it is ignored.
+    if (g_noiseUseCount == 0)
+        return 0;
     if (g_noiseUseCount-- == 1) {
         ReleaseBuffer(&g_permutationBuffer);
         ReleaseBuffer(&g_valueBuffer);

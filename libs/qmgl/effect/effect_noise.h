@@ -40,7 +40,8 @@ void EnsureDefaultNoise();
 // One more user of the GPU tables; builds any missing buffer (filling the
 // tables from seed 0 first when needed). True while the use count is not 0.
 bool InitEffectNoise(CGraphicsDevice* device);
-// One user less; the last releases the buffers. The new count.
+// One user less; the last releases the buffers. The new count (a release
+// with no user left changes nothing and gives 0).
 int32_t ReleaseEffectNoise();
 // The GPU tables: permutation (int32), values (float), vectors (float4).
 CGpuBuffer* GetNoisePermutationBuffer();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "../device/device_test_rig.h"
@@ -151,6 +152,30 @@ TEST(EffectNoise, TablesAndGpuCopies)
     EXPECT_EQ(qmgl::GetNoiseValueBuffer(), nullptr);
     EXPECT_EQ(qmgl::GetNoisePermutationBuffer(), nullptr);
     EXPECT_EQ(qmgl::GetNoiseVectorBuffer(), nullptr);
+    EXPECT_EQ(qmgl::ReleaseEffectNoise(), 0) << "an unmatched release is ignored";
+    EXPECT_TRUE(qmgl::InitEffectNoise(nullptr));
+    EXPECT_EQ(qmgl::ReleaseEffectNoise(), 0);
+}
+
+TEST(EffectRandom, StepsFromSeveralThreadsAreNeverLost)
+{
+    testsupport::EngineContextScope engine;
+    ASSERT_TRUE(qmgl::AcquireEffectLock());
+    qmgl::SetEffectRandomSeed(99);
+    constexpr int kSteps = 5000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < kSteps; ++i)
+                qmgl::EffectRandom();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    uint32_t expected = 99;
+    for (int i = 0; i < 4 * kSteps; ++i)
+        expected = expected * 69069u + 1u;
+    EXPECT_EQ(qmgl::GetEffectRandomState(), expected);
+    EXPECT_EQ(qmgl::ReleaseEffectLock(), 0u);
 }
 
 TEST(EffectNoise, PermutationIsTheEnginesSharedTable)
