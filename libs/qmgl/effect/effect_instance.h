@@ -96,6 +96,21 @@ public:
                           uint8_t flag0, uint8_t flag1);
     void SendBurstRequest(uint32_t code, int32_t a, int32_t subCommand, uint64_t value0, uint64_t value1);
     void SendEmitterParameter(int32_t kind, uint32_t valueCode, uint32_t value);
+    // List-A set-parameter (command 6) senders; `code` is the all-code
+    // kEffectMessageGeneratorParameterAll or one built with
+    // MakeEffectMessage(6, 0x91, object, component).
+    // Rate and initial rate 0, sent one after the other: emission stops.
+    void SendGeneratorStop(uint32_t code);
+    // A locator target selector (kind 18 or 20; other kinds send nothing).
+    void SendGeneratorLocatorTarget(uint32_t code, int32_t kind, int32_t value);
+    // Generator parameter 0-11 as a float (other indices send nothing).
+    void SendGeneratorParameter(uint32_t code, int32_t index, float value);
+    // The emission rate of the addressed component.
+    void SendGeneratorRate(uint32_t code, float value);
+    // Emitter commands 8 and 9 (user vectors A and B) to one emitter of one
+    // object: the record is {pointer, 64-bit value}.
+    void SendEmitterVectorA(uint32_t object, uint32_t component, const void* pointer, uint64_t value);
+    void SendEmitterVectorB(uint32_t object, uint32_t component, const void* pointer, uint64_t value);
 
     // Draw-side and GPU fan-outs.
     void QueueDraw(void* drawList, const CCamera* camera);
@@ -118,6 +133,9 @@ public:
     bool IsAnyVisible() const;
     // The resource-release walk: each object's hook.
     void ReleaseObjectResources();
+    // Hands the local matrix and every object's matrix to the matrix hook,
+    // which does nothing with them.
+    void RunMatrixHook() const;
 
     // Walks over every object's emitters (ParticleTypeTable columns 36, 33,
     // 34, 35 and 23; emitters of a type outside the table are skipped). The
@@ -140,6 +158,8 @@ public:
     void GetTransform(int32_t joint, Math::Matrix44* out) const override;
     // The local matrix when free-standing; null when attached.
     const Math::Matrix44* GetMatrixPointer(int32_t joint) const override;
+    // An instance holds nothing for drawing itself.
+    void ReleaseResources() override {}
 
     // Fields the users write directly.
     IModelAttachment* GetAttachTarget() const { return m_attachTarget; }
@@ -169,6 +189,8 @@ private:
     void RunInstanceCommand(uint32_t command, const S_EFFECT_MESSAGE_CELL* cell);
     // Sends `record` (copied per receiver) through a cell pointing at it.
     void SendRecord(uint32_t code, const void* record, size_t size);
+    void SendValueSource(uint32_t code, int32_t kind, uint32_t valueCode, uint32_t rawValue);
+    void SendPointerRecord(uint32_t code, const void* pointer, uint64_t value);
     // Calls visit(emitter) for every emitter of every object until it
     // answers true; returns whether one did.
     template <typename Visit>

@@ -1,5 +1,6 @@
 // The instance's timing, control and message routing.
 #include <cstring>
+#include <iterator>
 
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/value_source.h"
@@ -202,13 +203,74 @@ void CEffectInstance::SendBurstRequest(uint32_t code, int32_t a, int32_t subComm
     SendRecord(code, &record, sizeof(record));
 }
 
-void CEffectInstance::SendEmitterParameter(int32_t kind, uint32_t valueCode, uint32_t value)
+void CEffectInstance::SendValueSource(uint32_t code, int32_t kind, uint32_t valueCode, uint32_t rawValue)
 {
     S_EFFECT_VALUE_SOURCE source{};
     source.kind = kind;
     source.code = valueCode;
-    source.value.u32 = value;
-    SendRecord(kEffectMessageEmitterParameterAll, &source, sizeof(source));
+    source.value.u32 = rawValue;
+    SendRecord(code, &source, sizeof(source));
+}
+
+void CEffectInstance::SendEmitterParameter(int32_t kind, uint32_t valueCode, uint32_t value)
+{
+    SendValueSource(kEffectMessageEmitterParameterAll, kind, valueCode, value);
+}
+
+namespace {
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+}  // namespace
+
+void CEffectInstance::SendGeneratorStop(uint32_t code)
+{
+    SendValueSource(code, kGeneratorParameterRate, kValueCodeFloat, FloatBits(0.0f));
+    SendValueSource(code, kGeneratorParameterInitialRate, kValueCodeFloat, FloatBits(0.0f));
+}
+
+void CEffectInstance::SendGeneratorLocatorTarget(uint32_t code, int32_t kind, int32_t value)
+{
+    if (kind != kGeneratorParameterLocatorTargetA && kind != kGeneratorParameterLocatorTargetB)
+        return;
+    SendValueSource(code, kind, kValueCodeWord, static_cast<uint32_t>(value));
+}
+
+void CEffectInstance::SendGeneratorParameter(uint32_t code, int32_t index, float value)
+{
+    if (index < 0 || index >= static_cast<int32_t>(std::size(kGeneratorParameterKinds)))
+        return;
+    SendValueSource(code, kGeneratorParameterKinds[index], kValueCodeFloat, FloatBits(value));
+}
+
+void CEffectInstance::SendGeneratorRate(uint32_t code, float value)
+{
+    SendValueSource(code, kGeneratorParameterRate, kValueCodeFloat, FloatBits(value));
+}
+
+void CEffectInstance::SendPointerRecord(uint32_t code, const void* pointer, uint64_t value)
+{
+    struct {
+        const void* pointer;
+        uint64_t value;
+    } record{pointer, value};
+    static_assert(sizeof(record) == 16);
+    SendRecord(code, &record, sizeof(record));
+}
+
+void CEffectInstance::SendEmitterVectorA(uint32_t object, uint32_t component, const void* pointer, uint64_t value)
+{
+    SendPointerRecord((component << 24) | ((object & 0xFF) << 16) | kEffectMessageEmitterVectorA, pointer, value);
+}
+
+void CEffectInstance::SendEmitterVectorB(uint32_t object, uint32_t component, const void* pointer, uint64_t value)
+{
+    SendPointerRecord((component << 24) | ((object & 0xFF) << 16) | kEffectMessageEmitterVectorB, pointer, value);
 }
 
 }  // namespace qmgl

@@ -184,6 +184,20 @@ bool CEffectInstance::IsAnyVisible() const
     return false;
 }
 
+namespace {
+
+// A place where a debugging build may look at each matrix; it changes nothing.
+void MatrixHook(const Math::Matrix44& /*matrix*/) {}
+
+}  // namespace
+
+void CEffectInstance::RunMatrixHook() const
+{
+    MatrixHook(m_localMatrix);
+    for (uint32_t i = 0; i < m_objectCount; ++i)
+        MatrixHook(m_objects[i]->GetMatrix());
+}
+
 void CEffectInstance::ReleaseObjectResources()
 {
     for (uint32_t i = 0; i < m_objectCount; ++i)

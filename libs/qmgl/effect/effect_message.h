@@ -42,5 +42,15 @@ constexpr uint32_t kEffectMessageBurstAll = 0xFFFF9105;
 constexpr uint32_t kEffectMessageGeneratorParameterAll = 0xFFFF9106;
 constexpr uint32_t kEffectMessageShapeRequestAll = 0xFFFF910B;
 constexpr uint32_t kEffectMessageEmitterParameterAll = 0xFFFF9306;
+constexpr uint32_t kEffectMessageEmitterVectorA = 0x9308;  // with object and component
+constexpr uint32_t kEffectMessageEmitterVectorB = 0x9309;
+
+// Value-source kinds of the generators' set-parameter command.
+constexpr int32_t kGeneratorParameterRate = 2;
+constexpr int32_t kGeneratorParameterInitialRate = 21;
+constexpr int32_t kGeneratorParameterLocatorTargetA = 18;
+constexpr int32_t kGeneratorParameterLocatorTargetB = 20;
+// The kinds of generator parameters 0-11.
+constexpr int32_t kGeneratorParameterKinds[12] = {4, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 }  // namespace qmgl

@@ -29,6 +29,9 @@ public:
     virtual void GetTransform(int32_t index, Math::Matrix44* out) const = 0;
     // The stored matrix, or null where nothing is stored.
     virtual const Math::Matrix44* GetMatrixPointer(int32_t index) const = 0;
+    // Lets go of whatever the implementer holds for drawing; nothing by
+    // default (cameras and effect instances hold nothing).
+    virtual void ReleaseResources() {}
 };
 
 }  // namespace qmgl

@@ -65,7 +65,7 @@ public:
     void GetTransform(int32_t index, Math::Matrix44* out) const override;
     const Math::Matrix44* GetMatrixPointer(int32_t index) const override;
     // Releases every held resource, clears the world matrix and the parent.
-    virtual void ReleaseResources();
+    void ReleaseResources() override;
 
     // ReleaseResources, then holds the four (a reference on each non-null one).
     void SetResources(CG1MModel* modelData, CResource* resourceA, CLightSet* lightSet, CInstanceStreamSet* resourceB);

@@ -170,6 +170,97 @@ TEST_F(RoutingTest, SendersGiveEachReceiverItsOwnRecord)
     EXPECT_EQ(received.value.f32, 1.0f);
 }
 
+TEST_F(RoutingTest, GeneratorAndEmitterVectorSenders)
+{
+    struct Received {
+        uint32_t code;
+        int32_t kind;
+        uint32_t valueCode;
+        uint32_t value;
+    };
+    std::vector<Received> seen;
+    auto take = [&](uint32_t i) {
+        qmgl::S_EFFECT_VALUE_SOURCE source{};
+        std::memcpy(&source, Object(i).lastRecord, 16);
+        seen.push_back({Object(i).lastCode, source.kind, source.code, source.value.u32});
+    };
+    auto bits = [](float f) {
+        uint32_t b = 0;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    for (uint32_t i = 0; i < 3; ++i)
+        Object(i).readRecord = true;
+
+    // The stop sends rate and initial rate, both 0, one after the other.
+    Log().clear();
+    m_instance.SendGeneratorStop(qmgl::MakeEffectMessage(6, 0x91, 2, 1));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"3:HandleMessage", "3:HandleMessage"}));
+    take(2);
+    EXPECT_EQ(seen.back().kind, qmgl::kGeneratorParameterInitialRate) << "the second message is the initial rate";
+    EXPECT_EQ(seen.back().value, 0u);
+    EXPECT_EQ(seen.back().code, 0x01029106u);
+
+    // Parameter index -> kind, as a float, to every object.
+    const struct {
+        int32_t index;
+        int32_t kind;
+    } parameters[] = {{0, 4}, {1, 3}, {2, 5}, {11, 14}};
+    for (const auto& p : parameters) {
+        m_instance.SendGeneratorParameter(qmgl::kEffectMessageGeneratorParameterAll, p.index, 1.5f);
+        for (uint32_t i = 0; i < 3; ++i) {
+            take(i);
+            EXPECT_EQ(seen.back().kind, p.kind) << p.index;
+            EXPECT_EQ(seen.back().valueCode, qmgl::kValueCodeFloat);
+            EXPECT_EQ(seen.back().value, bits(1.5f));
+        }
+    }
+    // Out-of-range indices and kinds that are no locator selector send nothing.
+    Log().clear();
+    m_instance.SendGeneratorParameter(qmgl::kEffectMessageGeneratorParameterAll, 12, 1.0f);
+    m_instance.SendGeneratorParameter(qmgl::kEffectMessageGeneratorParameterAll, -1, 1.0f);
+    m_instance.SendGeneratorLocatorTarget(qmgl::kEffectMessageGeneratorParameterAll, 19, 1);
+    EXPECT_TRUE(Log().empty());
+
+    m_instance.SendGeneratorLocatorTarget(qmgl::kEffectMessageGeneratorParameterAll, 20, -7);
+    take(1);
+    EXPECT_EQ(seen.back().kind, 20);
+    EXPECT_EQ(seen.back().valueCode, qmgl::kValueCodeWord);
+    EXPECT_EQ(static_cast<int32_t>(seen.back().value), -7);
+
+    m_instance.SendGeneratorRate(qmgl::MakeEffectMessage(6, 0x91, 0, 3), 30.0f);
+    take(0);
+    EXPECT_EQ(seen.back().code, 0x03009106u);
+    EXPECT_EQ(seen.back().kind, qmgl::kGeneratorParameterRate);
+    EXPECT_EQ(seen.back().value, bits(30.0f));
+
+    // Commands 8 and 9 reach one emitter of one object with {pointer, value}.
+    const float vector[4] = {1, 2, 3, 4};
+    Log().clear();
+    m_instance.SendEmitterVectorA(1, 5, vector, 42);
+    m_instance.SendEmitterVectorB(1, 5, vector, 43);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"2:HandleMessage", "2:HandleMessage"}));
+    EXPECT_EQ(Object(1).lastCode, 0x05019309u);
+    const void* pointer = nullptr;
+    uint64_t value = 0;
+    std::memcpy(&pointer, Object(1).lastRecord, 8);
+    std::memcpy(&value, Object(1).lastRecord + 8, 8);
+    EXPECT_EQ(pointer, vector);
+    EXPECT_EQ(value, 43u);
+}
+
+TEST_F(RoutingTest, MatrixHookAndReleaseResourcesChangeNothing)
+{
+    m_instance.LocalMatrix().r[3].x = 5.0f;
+    const Math::Matrix44 before = m_instance.LocalMatrix();
+    m_instance.RunMatrixHook();
+    qmgl::IModelAttachment& attachment = m_instance;
+    attachment.ReleaseResources();
+    EXPECT_EQ(std::memcmp(&before, &m_instance.LocalMatrix(), sizeof(before)), 0);
+    EXPECT_EQ(m_instance.GetObjectCount(), 3u);
+    EXPECT_TRUE(Log().empty());
+}
+
 TEST(EffectObjectBase, ConstructionLoadingAndRewind)
 {
     FakeEffectObject object(nullptr);

@@ -10,8 +10,8 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 // Below these the sine (resp. cosine) polynomial of the folded angle itself
 // is accurate; above them the other polynomial of the complement is used.
-constexpr float kSineSplit = 0.6683185f;
-constexpr float kCosineSplit = 0.9083185f;
+constexpr float kSineSplit = kFastSineSplit;
+constexpr float kCosineSplit = kFastCosineSplit;
 constexpr float kOneOver120 = 0.008333334f;  // sine polynomial scale
 constexpr float kOneOver720 = 0.0013888889f; // cosine polynomial scale
 
@@ -40,6 +40,14 @@ float ReduceTurns(float angle)
 }
 
 }  // namespace
+
+float FastSinePolynomial(float e) { return SinePolynomial(e); }
+float FastCosinePolynomial(float c) { return CosinePolynomial(c); }
+
+float RemoveWholeTurns(float angle)
+{
+    return static_cast<float>(std::fmod(static_cast<double>(angle), static_cast<double>(kTwoPi)));
+}
 
 float FastCos(float angle)
 {
