@@ -14,6 +14,10 @@ struct CCollisionAabb {
     Math::Vector4 max;  // largest x, y, z (w ignored)
     Math::Vector4 min;  // smallest x, y, z (w ignored)
 
+    // False when the boxes are apart on x, y or z; touching faces overlap
+    // (box_pair_tests.cpp).
+    bool Overlaps(const CCollisionAabb& other) const;
+
     // Per axis: a flat (or NaN) axis gets min lowered by the tolerance.
     void EnsureNonEmpty();
 

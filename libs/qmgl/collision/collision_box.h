@@ -12,6 +12,7 @@ namespace qmgl {
 
 struct CCollisionAabb;
 struct CCollisionPlane;
+struct CCollisionTriangle;
 struct CCollisionRay;
 struct S_RAY_OPTIONS;
 struct S_SLAB_HIT;
@@ -59,6 +60,9 @@ struct CCollisionBox {
     // In the order +axes[0], -axes[0], +axes[1], -axes[1], +axes[2], -axes[2].
     void GetFacePlanes(CCollisionPlane planes[6]) const;
     bool IsValid() const;
+    // Separating axes with the triangle moved into the box's frame
+    // (triangle_overlap.cpp); touching counts.
+    bool IntersectsTriangle(const CCollisionTriangle& triangle) const;
 
     // Contact features (codes of contact_features.h).
     void GetContactFeature(uint64_t* code, const Math::Vector4& point, const Math::Vector4& normal) const;

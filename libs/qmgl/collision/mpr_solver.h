@@ -22,6 +22,10 @@ namespace collision {
 class CSupportAdaptor;
 }
 
+class CMprSolver;
+// The convex solver under the name the shape-pair routines use.
+using CGjkSolver = CMprSolver;
+
 class CMprSolver {
 public:
     // Limits of one query.

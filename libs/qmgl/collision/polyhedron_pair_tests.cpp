@@ -370,19 +370,54 @@ bool PolyhedronPolyhedronContact(Vector4* onFirst, Vector4* onSecond, const CCol
     return RunContact(onFirst, onSecond, CPolyhedronWorldSupport(&relative), second, normal);
 }
 
-bool CapsulePolyhedronContact(Vector4* onFirst, Vector4* onSecond, const CCollisionCapsule& capsule,
-                              const CCollisionPolyhedron& polyhedron, Vector4* normal)
+namespace {
+
+// The core segment's witness points against the polyhedron in world space
+// (w 1): the penetration points when they intersect (answering true), else
+// the closest points.
+bool SegmentWitnessPoints(Vector4* a, Vector4* b, const CCollisionSegment& segment,
+                          const CCollisionPolyhedron& polyhedron)
 {
-    const CCollisionSegment core = MovedCopy(capsule.GetSegment(), polyhedron);
-    const CSegmentSupportAdaptor segment(&core);
+    const CCollisionSegment core = MovedCopy(segment, polyhedron);
+    const CSegmentSupportAdaptor adaptor(&core);
     const CPolyhedronSupport local(polyhedron.data);
     CMprSolver solver;
-    solver.Initialize(&segment, &local);
+    solver.Initialize(&adaptor, &local);
     const bool penetrating = solver.ComputePenetration(nullptr);
     if (!penetrating)
         solver.RefineWitnessPoints();
-    const Vector4 a = PairPointToWorld(solver.pointOnFirst, polyhedron);
-    const Vector4 b = PairPointToWorld(solver.pointOnSecond, polyhedron);
+    *a = PairPointToWorld(solver.pointOnFirst, polyhedron);
+    *b = PairPointToWorld(solver.pointOnSecond, polyhedron);
+    return penetrating;
+}
+
+}  // namespace
+
+bool SegmentPolyhedronOverlap(const CCollisionSegment& segment, const CCollisionPolyhedron& polyhedron)
+{
+    const CCollisionSegment moved = MovedCopy(segment, polyhedron);
+    return RunOverlap(CSegmentSupportAdaptor(&moved), polyhedron);
+}
+
+bool SegmentPolyhedronContact(Vector4* onFirst, Vector4* onSecond, const CCollisionSegment& segment,
+                              const CCollisionPolyhedron& polyhedron, Vector4* normal)
+{
+    const CCollisionSegment moved = MovedCopy(segment, polyhedron);
+    return RunContact(onFirst, onSecond, CSegmentSupportAdaptor(&moved), polyhedron, normal);
+}
+
+bool SegmentPolyhedronWitnessPoints(Vector4* onFirst, Vector4* onSecond, const CCollisionSegment& segment,
+                                    const CCollisionPolyhedron& polyhedron)
+{
+    return SegmentWitnessPoints(onFirst, onSecond, segment, polyhedron);
+}
+
+bool CapsulePolyhedronContact(Vector4* onFirst, Vector4* onSecond, const CCollisionCapsule& capsule,
+                              const CCollisionPolyhedron& polyhedron, Vector4* normal)
+{
+    Vector4 a;
+    Vector4 b;
+    const bool penetrating = SegmentWitnessPoints(&a, &b, capsule.GetSegment(), polyhedron);
     const bool coincide = std::fabs(a.x - b.x) <= kPairPointTolerance && std::fabs(a.y - b.y) <= kPairPointTolerance &&
                           std::fabs(a.z - b.z) <= kPairPointTolerance;
     if (!coincide) {

@@ -40,6 +40,7 @@ bool TrianglePolyhedronOverlap(const CCollisionTriangle& triangle, const CCollis
 bool PolyhedronPolyhedronOverlap(const CCollisionPolyhedron& first, const CCollisionPolyhedron& second);
 bool PolyhedronTriangleOverlap(const CCollisionPolyhedron& polyhedron, const CCollisionTriangle& triangle);
 bool PolyhedronAabbOverlap(const CCollisionPolyhedron& polyhedron, const CCollisionAabb& bounds);
+bool SegmentPolyhedronOverlap(const CCollisionSegment& segment, const CCollisionPolyhedron& polyhedron);
 
 bool BoxPolyhedronClosestPoints(Vector4* onFirst, Vector4* onSecond, const CCollisionBox& box,
                                 const CCollisionPolyhedron& polyhedron);
@@ -71,6 +72,13 @@ bool PolyhedronPolyhedronContact(Vector4* onFirst, Vector4* onSecond, const CCol
 bool PolyhedronTriangleContact(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
                                const CCollisionTriangle& triangle, Vector4* normal);
 
+bool SegmentPolyhedronContact(Vector4* onFirst, Vector4* onSecond, const CCollisionSegment& segment,
+                              const CCollisionPolyhedron& polyhedron, Vector4* normal);
+// The segment contact without a normal: true with the two penetration
+// points, or false with the closest points written all the same.
+bool SegmentPolyhedronWitnessPoints(Vector4* onFirst, Vector4* onSecond, const CCollisionSegment& segment,
+                                    const CCollisionPolyhedron& polyhedron);
+
 int BoxPolyhedronManifold(S_CONTACT_RESULT* result, const CCollisionBox& box, const CCollisionPolyhedron& polyhedron);
 int CylinderPolyhedronManifold(S_CONTACT_RESULT* result, const CCollisionCylinder& cylinder,
                                const CCollisionPolyhedron& polyhedron);
@@ -84,6 +92,47 @@ int PolyhedronPolyhedronManifold(S_CONTACT_RESULT* result, const CCollisionPolyh
                                  const CCollisionPolyhedron& second);
 int PolyhedronTriangleManifold(S_CONTACT_RESULT* result, const CCollisionPolyhedron& polyhedron,
                                const CCollisionTriangle& triangle);
+
+// Reversed forms: the polyhedron (or, for the axis-aligned box, the box)
+// first. Points change places and the normal is negated; a reversed
+// manifold swaps each record's points and codes as well.
+bool PolyhedronBoxOverlap(const CCollisionPolyhedron& polyhedron, const CCollisionBox& box);
+bool PolyhedronCylinderOverlap(const CCollisionPolyhedron& polyhedron, const CCollisionCylinder& cylinder);
+bool PolyhedronCapsuleOverlap(const CCollisionPolyhedron& polyhedron, const CCollisionCapsule& capsule);
+bool PolyhedronSegmentOverlap(const CCollisionPolyhedron& polyhedron, const CCollisionSegment& segment);
+bool AabbPolyhedronOverlap(const CCollisionAabb& bounds, const CCollisionPolyhedron& polyhedron);
+
+bool PolyhedronBoxClosestPoints(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                                const CCollisionBox& box);
+bool PolyhedronCylinderClosestPoints(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                                     const CCollisionCylinder& cylinder);
+bool PolyhedronCapsuleClosestPoints(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                                    const CCollisionCapsule& capsule);
+bool PolyhedronSegmentClosestPoints(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                                    const CCollisionSegment& segment);
+bool AabbPolyhedronClosestPoints(Vector4* onFirst, Vector4* onSecond, const CCollisionAabb& bounds,
+                                 const CCollisionPolyhedron& polyhedron);
+
+bool PolyhedronBoxContact(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                          const CCollisionBox& box, Vector4* normal);
+bool PolyhedronCylinderContact(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                               const CCollisionCylinder& cylinder, Vector4* normal);
+bool PolyhedronCapsuleContact(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                              const CCollisionCapsule& capsule, Vector4* normal);
+bool PolyhedronSegmentContact(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                              const CCollisionSegment& segment, Vector4* normal);
+bool AabbPolyhedronContact(Vector4* onFirst, Vector4* onSecond, const CCollisionAabb& bounds,
+                           const CCollisionPolyhedron& polyhedron, Vector4* normal);
+bool PolyhedronAabbContact(Vector4* onFirst, Vector4* onSecond, const CCollisionPolyhedron& polyhedron,
+                           const CCollisionAabb& bounds, Vector4* normal);
+
+int PolyhedronBoxManifold(S_CONTACT_RESULT* result, const CCollisionPolyhedron& polyhedron, const CCollisionBox& box);
+int PolyhedronCylinderManifold(S_CONTACT_RESULT* result, const CCollisionPolyhedron& polyhedron,
+                               const CCollisionCylinder& cylinder);
+int PolyhedronCapsuleManifold(S_CONTACT_RESULT* result, const CCollisionPolyhedron& polyhedron,
+                              const CCollisionCapsule& capsule);
+int PolyhedronSphereManifold(S_CONTACT_RESULT* result, const CCollisionPolyhedron& polyhedron,
+                             const CCollisionSphere& sphere);
 
 // The polyhedron's feature code from the solver's vertex numbers behind the
 // three portal vertices (below 0: absent): a vertex (kind 2), an edge

@@ -39,8 +39,9 @@ bool CSegmentPairTest::ClosestPoints(Vector4* pointA, Vector4* pointB, Vector4* 
 {
     const Vector4 edge = b->p1 - b->p0;
     const float length = std::sqrt(Math::Vector3LengthSquared(edge));
-    if (!(length > 0.0f)) {
-        // B is a point: dividing by its length would make every output NaN.
+    if (!(length >= kCollisionFineTolerance)) {
+        // B is (nearly) a point: dividing by its length would make the
+        // outputs NaN or wildly rounded, so it is taken as its first end.
         *pointB = Math::WithW(b->p0, 1.0f);
         *pointA = Math::WithW(a->ClosestPoint(Math::WithW(b->p0, 0.0f)), 1.0f);
         if (Apart(*pointA, *pointB, 0.0f))

@@ -20,8 +20,8 @@ struct CSegmentPairTest {
     // True when the segments are apart (their nearest points differ by more
     // than |B| x the fine tolerance on some axis). Outputs w 1. When they
     // cross, the optional normal is the unit A x B (any unit vector
-    // perpendicular to B for parallel segments). A segment B of length 0 is
-    // taken as its point.
+    // perpendicular to B for parallel segments). A segment B shorter than
+    // the fine tolerance is taken as its first end point.
     bool ClosestPoints(Math::Vector4* pointA, Math::Vector4* pointB, Math::Vector4* normal) const;
 };
 

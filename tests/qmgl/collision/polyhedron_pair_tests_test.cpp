@@ -10,10 +10,13 @@
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_capsule.h"
 #include "qmgl/collision/collision_contact.h"
+#include "qmgl/collision/collision_lines.h"
 #include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/collision_triangle.h"
 #include "qmgl/collision/contact_features.h"
 #include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/core/math/math_constants.h"
 #include "support/collision_writer.h"
 
 namespace {
@@ -276,6 +279,156 @@ TEST_F(PolyhedronPairs, APrismAgainstTheCubeIsCodedOnBothSides)
     EXPECT_NE(FeatureKindOf(result.contacts[0].firstFeature), uint32_t{kFeatureOffPlane});
     EXPECT_NE(FeatureKindOf(result.contacts[0].secondFeature), uint32_t{kFeatureOffPlane});
     EXPECT_EQ(PolyhedronPolyhedronManifold(&result, far, cube), 0);
+}
+
+// Every reversed form is its forward form turned around: the same hit, the
+// points exchanged, the normal negated, and in a manifold the codes swapped.
+TEST_F(PolyhedronPairs, ReversedFormsMirrorTheForwardOnes)
+{
+    const qmgl::CCollisionBox box = Box(Vector4{1.3f, 0.2f, 0.1f, 0}, 0.5f);
+    qmgl::CCollisionCylinder cylinder;
+    cylinder.centre = World(Vector4{0.1f, 1.35f, 0.2f, 0});
+    cylinder.axis = WorldDirection(Vector4{0, 1, 0, 0});
+    cylinder.halfLength = 0.5f;
+    cylinder.radius = 0.4f;
+    const qmgl::CCollisionCapsule capsule = Capsule(Vector4{1.4f, 0, 0, 0}, Vector4{0, 0, 1, 0}, 0.5f, 0.5f);
+    qmgl::CCollisionSegment segment;
+    segment.p0 = World(Vector4{0.5f, 0.3f, -2.0f, 0});
+    segment.p1 = World(Vector4{0.6f, 0.2f, 2.0f, 0});
+    qmgl::CCollisionSphere sphere;
+    sphere.centre = World(Vector4{0.2f, -1.3f, 0.1f, 0});
+    sphere.radius = 0.5f;
+
+    const auto expectMirror = [](const char* name, bool forward, bool reversed, const Vector4& fa, const Vector4& fb,
+                                 const Vector4& ra, const Vector4& rb, const Vector4* fn, const Vector4* rn) {
+        ASSERT_EQ(forward, reversed) << name;
+        if (!forward)
+            return;
+        EXPECT_EQ(ra.x, fb.x) << name;
+        EXPECT_EQ(ra.y, fb.y) << name;
+        EXPECT_EQ(rb.z, fa.z) << name;
+        if (fn != nullptr) {
+            EXPECT_EQ(rn->x, -fn->x) << name;
+            EXPECT_EQ(rn->y, -fn->y) << name;
+            EXPECT_EQ(rn->z, -fn->z) << name;
+            EXPECT_EQ(rn->w, fn->w) << name;
+        }
+    };
+
+    Vector4 fa, fb, fn, ra, rb, rn;
+    // Overlap: all four shapes cross the cube.
+    EXPECT_TRUE(PolyhedronBoxOverlap(cube, box));
+    EXPECT_TRUE(PolyhedronCylinderOverlap(cube, cylinder));
+    EXPECT_TRUE(PolyhedronCapsuleOverlap(cube, capsule));
+    EXPECT_TRUE(PolyhedronSegmentOverlap(cube, segment));
+    EXPECT_TRUE(SegmentPolyhedronOverlap(segment, cube));
+
+    // Contact, with and without a normal.
+    expectMirror("box", BoxPolyhedronContact(&fa, &fb, box, cube, &fn), PolyhedronBoxContact(&ra, &rb, cube, box, &rn),
+                 fa, fb, ra, rb, &fn, &rn);
+    expectMirror("cylinder", CylinderPolyhedronContact(&fa, &fb, cylinder, cube, &fn),
+                 PolyhedronCylinderContact(&ra, &rb, cube, cylinder, &rn), fa, fb, ra, rb, &fn, &rn);
+    expectMirror("capsule", CapsulePolyhedronContact(&fa, &fb, capsule, cube, &fn),
+                 PolyhedronCapsuleContact(&ra, &rb, cube, capsule, &rn), fa, fb, ra, rb, &fn, &rn);
+    expectMirror("segment", SegmentPolyhedronContact(&fa, &fb, segment, cube, &fn),
+                 PolyhedronSegmentContact(&ra, &rb, cube, segment, &rn), fa, fb, ra, rb, &fn, &rn);
+    expectMirror("box without normal", BoxPolyhedronContact(&fa, &fb, box, cube, nullptr),
+                 PolyhedronBoxContact(&ra, &rb, cube, box, nullptr), fa, fb, ra, rb, nullptr, nullptr);
+    EXPECT_TRUE(PolyhedronCapsuleContact(&ra, &rb, cube, capsule, &rn));
+    EXPECT_NEAR(rn.x, WorldDirection(Vector4{1, 0, 0, 0}).x, 1e-2f) << "out of the cube toward the capsule";
+
+    // Closest points of the same shapes moved clear of the cube.
+    const qmgl::CCollisionBox farBox = Box(Vector4{3.0f, 0.2f, 0.1f, 0}, 0.5f);
+    qmgl::CCollisionCylinder farCylinder = cylinder;
+    farCylinder.centre = World(Vector4{0.1f, 3.0f, 0.2f, 0});
+    const qmgl::CCollisionCapsule farCapsule = Capsule(Vector4{2.5f, 0, 0, 0}, Vector4{0, 0, 1, 0}, 0.5f, 0.5f);
+    qmgl::CCollisionSegment farSegment = segment;
+    farSegment.p0 = World(Vector4{2.5f, 0.3f, -2.0f, 0});
+    farSegment.p1 = World(Vector4{2.6f, 0.2f, 2.0f, 0});
+    expectMirror("box apart", BoxPolyhedronClosestPoints(&fa, &fb, farBox, cube),
+                 PolyhedronBoxClosestPoints(&ra, &rb, cube, farBox), fa, fb, ra, rb, nullptr, nullptr);
+    expectMirror("cylinder apart", CylinderPolyhedronClosestPoints(&fa, &fb, farCylinder, cube),
+                 PolyhedronCylinderClosestPoints(&ra, &rb, cube, farCylinder), fa, fb, ra, rb, nullptr, nullptr);
+    expectMirror("capsule apart", CapsulePolyhedronClosestPoints(&fa, &fb, farCapsule, cube),
+                 PolyhedronCapsuleClosestPoints(&ra, &rb, cube, farCapsule), fa, fb, ra, rb, nullptr, nullptr);
+    expectMirror("segment apart", SegmentPolyhedronClosestPoints(&fa, &fb, farSegment, cube),
+                 PolyhedronSegmentClosestPoints(&ra, &rb, cube, farSegment), fa, fb, ra, rb, nullptr, nullptr);
+    EXPECT_TRUE(PolyhedronBoxClosestPoints(&ra, &rb, cube, farBox));
+    EXPECT_FALSE(PolyhedronBoxOverlap(cube, farBox));
+    EXPECT_FALSE(PolyhedronCapsuleOverlap(cube, farCapsule));
+    EXPECT_FALSE(PolyhedronCapsuleContact(&ra, &rb, cube, farCapsule, &rn));
+
+    // Manifolds: records swapped whole.
+    const auto expectSwapped = [](const char* name, int forwardCount, const qmgl::S_CONTACT_RESULT& f,
+                                  int reversedCount, const qmgl::S_CONTACT_RESULT& r) {
+        ASSERT_EQ(forwardCount, 1) << name;
+        ASSERT_EQ(reversedCount, 1) << name;
+        EXPECT_EQ(r.count, 1) << name;
+        const qmgl::S_CONTACT& x = f.contacts[0];
+        const qmgl::S_CONTACT& y = r.contacts[0];
+        EXPECT_EQ(y.firstFeature, x.secondFeature) << name;
+        EXPECT_EQ(y.secondFeature, x.firstFeature) << name;
+        EXPECT_EQ(y.pointOnFirst.x, x.pointOnSecond.x) << name;
+        EXPECT_EQ(y.pointOnSecond.y, x.pointOnFirst.y) << name;
+        EXPECT_EQ(y.normal.z, -x.normal.z) << name;
+    };
+    qmgl::S_CONTACT_RESULT f;
+    qmgl::S_CONTACT_RESULT r;
+    expectSwapped("box", BoxPolyhedronManifold(&f, box, cube), f, PolyhedronBoxManifold(&r, cube, box), r);
+    expectSwapped("cylinder", CylinderPolyhedronManifold(&f, cylinder, cube), f,
+                  PolyhedronCylinderManifold(&r, cube, cylinder), r);
+    expectSwapped("capsule", CapsulePolyhedronManifold(&f, capsule, cube), f,
+                  PolyhedronCapsuleManifold(&r, cube, capsule), r);
+    expectSwapped("sphere", SpherePolyhedronManifold(&f, sphere, cube), f, PolyhedronSphereManifold(&r, cube, sphere),
+                  r);
+    EXPECT_EQ(PolyhedronBoxManifold(&r, cube, farBox), 0);
+}
+
+// The axis-aligned forms are the box forms on the box the bounds describe.
+TEST_F(PolyhedronPairs, AxisAlignedFormsActAsTheirBox)
+{
+    qmgl::CCollisionPolyhedron plain = Placed(cubeData, Vector4{0, 0, 0, 0});
+    plain.matrix = Math::IdentityMatrix();
+    qmgl::CCollisionAabb bounds;
+    bounds.max = Vector4{1.8f, 0.5f, 0.5f, 0};
+    bounds.min = Vector4{0.8f, -0.5f, -0.5f, 0};
+    Vector4 a, b, n, c, d, m;
+    EXPECT_TRUE(AabbPolyhedronOverlap(bounds, plain));
+    ASSERT_TRUE(AabbPolyhedronContact(&a, &b, bounds, plain, &n));
+    EXPECT_NEAR(n.x, -1.0f, 1e-3f) << "from the box into the cube";
+    EXPECT_NEAR(a.x - b.x, -0.2f, 1e-3f);
+    ASSERT_TRUE(PolyhedronAabbContact(&c, &d, plain, bounds, &m));
+    EXPECT_EQ(m.x, -n.x);
+    EXPECT_EQ(c.x, b.x);
+    bounds.min.x = 1.5f;
+    EXPECT_FALSE(AabbPolyhedronOverlap(bounds, plain));
+    ASSERT_TRUE(AabbPolyhedronClosestPoints(&a, &b, bounds, plain));
+    EXPECT_NEAR(a.x, 1.5f, 1e-3f);
+    EXPECT_NEAR(b.x, 1.0f, 1e-3f);
+}
+
+// The segment contact without a normal answers the penetration and writes
+// the closest points even when the segment is clear of the polyhedron.
+TEST_F(PolyhedronPairs, SegmentWitnessPointsAreWrittenEitherWay)
+{
+    qmgl::CCollisionSegment crossing;
+    crossing.p0 = World(Vector4{0.6f, 0.0f, -2.0f, 0});
+    crossing.p1 = World(Vector4{0.6f, 0.0f, 2.0f, 0});
+    Vector4 a{9, 9, 9, 9};
+    Vector4 b = a;
+    EXPECT_TRUE(SegmentPolyhedronWitnessPoints(&a, &b, crossing, cube));
+    EXPECT_EQ(a.w, 1.0f);
+    EXPECT_NEAR(Distance(a, b), 0.4f, 2e-2f) << "the shallowest way out is the +x face";
+
+    qmgl::CCollisionSegment clear;
+    clear.p0 = World(Vector4{1.5f, 0.0f, -2.0f, 0});
+    clear.p1 = World(Vector4{1.5f, 0.0f, 2.0f, 0});
+    a = b = Vector4{9, 9, 9, 9};
+    EXPECT_FALSE(SegmentPolyhedronWitnessPoints(&a, &b, clear, cube));
+    EXPECT_NEAR(Distance(a, b), 0.5f, 1e-3f) << "closest points written although apart";
+    EXPECT_EQ(b.w, 1.0f);
+    EXPECT_NEAR(Distance(a, clear.ClosestPoint(a)), 0.0f, 1e-4f);
+    EXPECT_FALSE(SegmentPolyhedronContact(&a, &b, clear, cube, nullptr));
 }
 
 }  // namespace

@@ -97,6 +97,12 @@ TEST(SegmentCores, CrossingCollinearToleranceAndPointCases)
     EXPECT_FALSE(Pair(xAxis, onA, &pa, &pb, &normal));
     EXPECT_TRUE(std::isfinite(normal.x) && std::isfinite(normal.y) && std::isfinite(normal.z));
     EXPECT_NEAR(Length3(normal), 1.0f, 1e-6f);
+    // Shorter than the fine tolerance counts as its first end: the answer of
+    // the point, not one divided by a length of 1e-7.
+    const CCollisionSegment tiny{Vector4{1, 1, 0, 0}, Vector4{1, 1, 1e-7f, 0}};
+    EXPECT_TRUE(Pair(xAxis, tiny, &pa, &pb, &normal));
+    EXPECT_TRUE(Near3(pa, Vector4{1, 0, 0, 1}, 1e-6f));
+    EXPECT_TRUE(Near3(pb, Vector4{1, 1, 0, 1}, 0));
 
     struct Equal {
         Vector4 a;
