@@ -129,6 +129,54 @@ ByteWriter G1MVertexSheetEntry(const std::vector<G1MVertexSheetSpec>& sheets)
     return Counted(1, records);
 }
 
+namespace {
+
+void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
+                  const std::vector<G1MSheetLinkSpec>& links, const std::vector<G1MSheetSkinSpec>& skin)
+{
+    for (const auto& p : rest)
+        r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
+    for (const G1MSheetLinkSpec& l : links)
+        r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
+    for (const G1MSheetSkinSpec& k : skin) {
+        for (float v : k.normal)
+            r.F32(v);
+        for (float v : k.weights)
+            r.F32(v);
+        r.U32(k.influences);
+        for (uint8_t slot : k.slots)
+            r.U8(slot);
+        r.Fill(8);
+    }
+}
+
+}  // namespace
+
+ByteWriter G1MSpringSheetEntry(const std::vector<G1MSpringSheetSpec>& sheets)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MSpringSheetSpec& s : sheets) {
+        ByteWriter r;
+        r.I32(s.rootJoint).U32(static_cast<uint32_t>(s.rest.size())).U32(s.fixedCount);
+        r.U32(static_cast<uint32_t>(s.columnStarts.size())).U32(static_cast<uint32_t>(s.rowStarts.size()));
+        r.U32(static_cast<uint32_t>(s.groups.size())).Fill(8).I32(s.linkList);
+        r.F32(s.gravityScale).F32(s.totalDrag).F32(s.tangentialDrag).F32(s.rowBend).F32(s.columnBend).F32(s.shear);
+        r.F32(s.stretchLimit).F32(s.margin).F32(s.rateFactor).U16(s.rateMultiplier).U8(0).U8(s.normalSprings);
+        r.F32(s.warmUpTime).F32(s.warmUpStep).F32(s.noiseAmplitude).F32(s.noiseScale).F32(s.lineFactor);
+        r.F32(s.windAttenuation);
+        r.Fill(kKind1HeaderBytes - 100);
+        SheetRecords(r, s.rest, s.links, s.skin);
+        for (uint32_t start : s.columnStarts)
+            r.U32(start);
+        for (uint32_t start : s.rowStarts)
+            r.U32(start);
+        for (int32_t g : s.groups)
+            r.I32(g);
+        records.push_back(std::move(r));
+    }
+    return Counted(1, records);
+}
+
 ByteWriter G1MJointLinkGeometry(const std::vector<std::vector<std::array<uint32_t, 3>>>& lists)
 {
     ByteWriter maps;

@@ -191,6 +191,38 @@ struct G1MVertexSheetSpec {
     std::vector<int32_t> groups;
 };
 ByteWriter G1MVertexSheetEntry(const std::vector<G1MVertexSheetSpec>& sheets);
+// A full spring sheet (NUNO kind 1) entry of a "6200" chunk: the 116-byte
+// header, rest positions, link records, skin records, the line starts
+// (column lines first) and the collision group indices.
+struct G1MSpringSheetSpec {
+    int32_t rootJoint = 0;
+    uint32_t fixedCount = 0;
+    int32_t linkList = 0;
+    float gravityScale = 1.0f;
+    float totalDrag = 0.02f;
+    float tangentialDrag = 0.01f;
+    float rowBend = 0.0f;
+    float columnBend = 0.0f;
+    float shear = 0.0f;
+    float stretchLimit = 1.2f;
+    float margin = 0.0f;
+    float rateFactor = 1.0f;
+    uint16_t rateMultiplier = 60;
+    uint8_t normalSprings = 0;
+    float warmUpTime = 0.0f;
+    float warmUpStep = 0.0f;
+    float noiseAmplitude = 0.0f;
+    float noiseScale = 1.0f;
+    float lineFactor = 1.0f;
+    float windAttenuation = 0.0f;
+    std::vector<std::array<float, 4>> rest;
+    std::vector<G1MSheetLinkSpec> links;
+    std::vector<G1MSheetSkinSpec> skin;
+    std::vector<uint32_t> columnStarts;
+    std::vector<uint32_t> rowStarts;
+    std::vector<int32_t> groups;
+};
+ByteWriter G1MSpringSheetEntry(const std::vector<G1MSpringSheetSpec>& sheets);
 // A "G1MG" body with only the joint-link lists (section 6): each record
 // {bind matrix index, second joint id, joint id}.
 ByteWriter G1MJointLinkGeometry(const std::vector<std::vector<std::array<uint32_t, 3>>>& lists);

@@ -15,6 +15,7 @@
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/cloth_shape_step.h"
 #include "qmgl/cloth/cloth_sheet_helpers.h"
+#include "qmgl/cloth/cloth_sheet_nodes.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/gradient_noise.h"
@@ -41,7 +42,6 @@ constexpr uint32_t kNunvRest = 120;
 constexpr uint32_t kNunvLinks = 128;
 constexpr uint32_t kNunvSkin = 136;
 constexpr uint32_t kNunvGroups = 144;
-constexpr uint32_t kNunvTopBit = 0x80000000u;
 constexpr float kNunvCoincident = 0.0011920929f;
 constexpr float kNunvCalmWindSq = 1e-6f;
 constexpr float kNunvDisplacementEpsilon = 1.1920929e-5f;
@@ -82,14 +82,6 @@ bool NunvRateUsable(float rate)
     return rate > 0.0f && std::isfinite(rate);
 }
 
-const S_G1M_JOINT_MAP* NunvJointLinkList(const CG1MModel* model, int32_t number)
-{
-    const S_G1M_JOINT_MAP_TABLE* table = model != nullptr ? model->GetJointMaps() : nullptr;
-    if (table == nullptr || number < 0 || static_cast<uint32_t>(number) >= table->count)
-        return nullptr;
-    return (*table)[static_cast<uint32_t>(number)];
-}
-
 // Every count, link, skin influence and joint-link bind index of the entry
 // against what it indexes, and the `up` links for cycles.
 bool NunvEntryUsable(const uint8_t* entry, const CG1MModel* model)
@@ -106,42 +98,9 @@ bool NunvEntryUsable(const uint8_t* entry, const CG1MModel* model)
         return false;
     if (clothmath::ReadField<uint32_t>(entry, kNunvGroupCount) != 0 && clothmath::ReadField<const int32_t*>(entry, kNunvGroups) == nullptr)
         return false;
-    for (uint32_t i = 0; i < n; ++i) {
-        for (int32_t link : {links[i].left, links[i].right, links[i].up, links[i].down}) {
-            if (link < -1 || link >= static_cast<int32_t>(n))
-                return false;
-        }
-    }
-    // A walk up from any node must reach the top within n links.
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t at = static_cast<int32_t>(i);
-        uint32_t steps = 0;
-        while (at >= 0 && steps <= n) {
-            at = links[at].up;
-            ++steps;
-        }
-        if (at >= 0)
-            return false;
-    }
-    const S_G1M_JOINT_MAP* list = NunvJointLinkList(model, clothmath::ReadField<int32_t>(entry, kNunvLinkList));
-    const S_G1M_MATRIX_TABLE* binds = model->GetMatrices();
-    if (list != nullptr) {
-        for (uint32_t r = 0; r < list->count; ++r) {
-            const uint32_t bind = (*list)[r].joint;
-            if ((bind & kNunvTopBit) == 0 && (binds == nullptr || bind >= binds->count))
-                return false;
-        }
-    }
-    for (uint32_t i = 0; i < c; ++i) {
-        const NunvSkinRecord& record = skin[i];
-        if (record.influenceCount > CClothNunvPart::kMaximumInfluences)
-            return false;
-        for (uint32_t k = 0; k < std::max(record.influenceCount, 1u) && list != nullptr; ++k) {
-            if (record.slots[k] >= list->count)
-                return false;
-        }
-    }
-    return true;
+    return ClothSheetLinksUsable(links, sizeof(NunvNodeLinks), n) &&
+           ClothSheetSkinUsable(skin, c, ClothJointLinkList(model, clothmath::ReadField<int32_t>(entry, kNunvLinkList)),
+                                model);
 }
 
 }  // namespace
@@ -211,7 +170,7 @@ bool CClothNunvPart::Build(CClothSet* set, const uint8_t* entry, bool doubleBuff
     const uint64_t normals = ClothScratchStack::PushBytes(uint64_t{n} * sizeof(Vector4));
     uint64_t bytes = normals + ClothScratchStack::PushBytes(uint64_t{GetShapeCapacity()} * sizeof(ClothShapeStep)) +
                      ClothScratchStack::PushBytes(uint64_t{n} * sizeof(ClothContact));
-    const S_G1M_JOINT_MAP* list = NunvJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(entry, kNunvLinkList));
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(entry, kNunvLinkList));
     if (list != nullptr)
         bytes += ClothScratchStack::PushBytes(uint64_t{list->count} * sizeof(Matrix44));
     if (bytes > UINT32_MAX)
@@ -265,7 +224,7 @@ void CClothNunvPart::SetAccelerationProfile(uint32_t count, const float* values)
 void CClothNunvPart::UpdateVariantMask()
 {
     CClothPart::UpdateVariantMask();
-    const S_G1M_JOINT_MAP* list = NunvJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kNunvLinkList));
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kNunvLinkList));
     for (uint32_t r = 0; list != nullptr && r < list->count; ++r) {
         MarkVariantsLackingJoint((*list)[r].a);
         MarkVariantsLackingJoint((*list)[r].b);
@@ -341,73 +300,13 @@ void CClothNunvPart::Step(float dt, const ClothPartSnapshot* snapshot)
 
 void CClothNunvPart::SkinFixedNodes(Vector4* positions, Vector4* normals, const ClothPartSnapshot* snapshot)
 {
-    const CG1MModel* model = GetModelData();
-    const S_G1M_JOINT_MAP* list = NunvJointLinkList(model, clothmath::ReadField<int32_t>(m_entry, kNunvLinkList));
-    if (list == nullptr || m_fixedCount == 0)
-        return;
-    ClothScratchStack stack(GetSet()->GetScratch());
-    auto* matrices = static_cast<Matrix44*>(stack.Push(uint64_t{list->count} * sizeof(Matrix44)));
-    if (matrices == nullptr)
-        return;
-    Matrix44 rootInverse = Math::IdentityMatrix();
-    if (snapshot != nullptr && snapshot->root != nullptr) {
-        Matrix44 root = *snapshot->root;
-        root.r[0].w = root.r[1].w = root.r[2].w = 0.0f;
-        root.r[3].w = 1.0f;
-        (void)Matrix34InverseAffine(&rootInverse, root);
-    } else if (GetAttachment() != nullptr) {
-        GetAttachment()->GetInverseMatrix(GetRootJoint(), &rootInverse);
-    }
-    for (uint32_t r = 0; r < list->count; ++r) {
-        const S_G1M_JOINT_MAP_ENTRY& link = (*list)[r];
-        const uint32_t bind = link.joint;
-        const CG1MModel* owner = (bind & kNunvTopBit) != 0 ? GetParentModelData() : model;
-        const S_G1M_MATRIX_TABLE* binds = owner != nullptr ? owner->GetMatrices() : nullptr;
-        const uint32_t index = bind & ~kNunvTopBit;
-        Matrix44 inverseBind = Math::IdentityMatrix();
-        if (binds != nullptr && index < binds->count)
-            std::memcpy(&inverseBind, (*binds)[index], sizeof(inverseBind));
-        Matrix44 joint = inverseBind;
-        if (snapshot != nullptr) {
-            const bool parent = (link.b & kNunvTopBit) != 0;
-            const int16_t* map = parent ? snapshot->parentMap : snapshot->ownerMap;
-            const int32_t count = parent ? snapshot->parentMapCount : snapshot->ownerMapCount;
-            const int32_t joints = parent ? snapshot->parentJointCount : snapshot->ownerJointCount;
-            const Matrix44* source = parent ? snapshot->parentJoints : snapshot->ownerJoints;
-            const uint32_t id = link.b & ~kNunvTopBit;
-            if (map != nullptr && source != nullptr && id < static_cast<uint32_t>(std::max(count, 0)) &&
-                map[id] >= 0 && map[id] < joints)
-                joint = Math::MatrixMultiply(inverseBind, source[map[id]]);
-        } else if (GetAttachment() != nullptr) {
-            GetAttachment()->MultiplyMatrix(static_cast<int32_t>(link.b), &joint, inverseBind);
-        }
-        matrices[r] = Math::MatrixMultiply(joint, rootInverse);
-    }
-    for (uint32_t i = 0; i < m_fixedCount; ++i) {
-        const NunvSkinRecord& record = m_skin[i];
-        Matrix44 m = matrices[record.slots[0]];
-        if (record.influenceCount >= 2) {
-            m = Matrix44{};
-            for (uint32_t k = 0; k < record.influenceCount; ++k) {
-                const Matrix44& s = matrices[record.slots[k]];
-                for (int row = 0; row < 4; ++row)
-                    m.r[row] = m.r[row] + s.r[row] * record.weights[k];
-            }
-        }
-        positions[i] = NunvTransform(m_rest[i], m);
-        const Vector4 bindNormal{record.bindNormal[0], record.bindNormal[1], record.bindNormal[2], 0.0f};
-        normals[i] = Math::WithW(NunvNormalize(clothmath::Turn(bindNormal, m)), record.normalW);
-    }
-    stack.Pop();
+    ClothSkinSheetNodes(*this, ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kNunvLinkList)),
+                        m_skin, m_rest, m_fixedCount, positions, normals, snapshot);
 }
 
 uint32_t CClothNunvPart::Depth(uint32_t node) const
 {
-    // The build refused cycles; the count is bounded all the same.
-    uint32_t depth = 0;
-    for (int32_t at = m_links[node].up; at >= 0 && depth < m_nodeCount; at = m_links[at].up)
-        ++depth;
-    return depth;
+    return ClothSheetDepth(m_links, sizeof(NunvNodeLinks), m_nodeCount, node);
 }
 
 float CClothNunvPart::DepthScale(uint32_t node) const
@@ -418,15 +317,7 @@ float CClothNunvPart::DepthScale(uint32_t node) const
     // a chain too short to spread a profile over.
     if (chain <= 1 || m_profileCount == 0)
         return a * a;
-    const uint32_t depth = Depth(node);
-    const uint32_t k = m_profileCount;
-    float value = m_profile[k - 1];
-    if (depth < chain - 1) {
-        const float t = static_cast<float>(depth) * static_cast<float>(k - 1) / static_cast<float>(chain - 1);
-        const uint32_t base = std::min(static_cast<uint32_t>(t), k - 1);
-        const float frac = t - static_cast<float>(base);
-        value = base + 1 < k ? (1.0f - frac) * m_profile[base] + frac * m_profile[base + 1] : m_profile[base];
-    }
+    const float value = ClothProfileValue(m_profile, m_profileCount, Depth(node), chain);
     return value * a * a;
 }
 

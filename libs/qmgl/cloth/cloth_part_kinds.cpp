@@ -1,5 +1,6 @@
 #include "qmgl/cloth/cloth_part_kinds.h"
 
+#include "qmgl/cloth/cloth_nuno1_part.h"
 #include "qmgl/cloth/cloth_nuno2_part.h"
 #include "qmgl/cloth/cloth_nunv_part.h"
 
@@ -8,6 +9,7 @@ namespace qmgl {
 ClothPartCreators GetDefaultClothPartCreators()
 {
     ClothPartCreators creators;
+    creators.nuno1 = &CClothNuno1Part::Create;
     creators.nuno2 = &CClothNuno2Part::Create;
     creators.nunv = &CClothNunvPart::Create;
     return creators;
@@ -17,6 +19,7 @@ void RegisterClothPartKinds()
 {
     ClothPartCreators creators = GetClothPartCreators();
     const ClothPartCreators defaults = GetDefaultClothPartCreators();
+    creators.nuno1 = defaults.nuno1;
     creators.nuno2 = defaults.nuno2;
     creators.nunv = defaults.nunv;
     SetClothPartCreators(creators);
