@@ -71,11 +71,6 @@ uint64_t N1ObjectBytes()
     return (sizeof(CClothNuno1Part) + kN1Align - 1) / kN1Align * kN1Align;
 }
 
-Vector4 N1Transform(const Vector4& p, const Matrix44& m)
-{
-    return m.r[0] * p.x + m.r[1] * p.y + m.r[2] * p.z + m.r[3] * p.w;
-}
-
 float N1DefaultNoise(float x, float y, float z)
 {
     return GradientNoise3(x, y, z);
@@ -347,7 +342,7 @@ void CClothNuno1Part::ComputeForces(Vector4* forces, const Vector4* normals, con
                                     bool profiled)
 {
     const Matrix44& root = GetRootMatrix();
-    const Vector4 phase = N1Transform(m.wind, root) * -m_elapsed;
+    const Vector4 phase = clothmath::Transform4(m.wind, root) * -m_elapsed;
     const float w2 = clothmath::Dot3(m.wind, m.wind);
     const ClothForceCallback& handler = GetForceCallback();
     const bool callbackOn =
@@ -361,7 +356,7 @@ void CClothNuno1Part::ComputeForces(Vector4* forces, const Vector4* normals, con
         const Vector4& nrm = normals[i];
         Vector4 f = m.wind;
         if (w2 > kN1CalmWindSq && m_noiseAmplitude > 0.0f) {
-            const Vector4 x = (N1Transform(p, root) + phase) * (m_noiseScale * 0.01f);
+            const Vector4 x = (clothmath::Transform4(p, root) + phase) * (m_noiseScale * 0.01f);
             const float noise = m_noise(x.x, x.y, x.z);
             const float a = noise < 0.0f ? std::min(m_noiseAmplitude, 1.0f) : m_noiseAmplitude;
             f = m.wind * (1.0f + clothmath::Dot3(m.wind, nrm) / std::sqrt(w2) * a * noise);

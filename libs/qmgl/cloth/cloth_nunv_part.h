@@ -21,6 +21,7 @@
 #include "qmgl/cloth/cloth_parameters.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/cloth/cloth_sheet_solver.h"
 
 namespace qmgl {
 
@@ -74,12 +75,7 @@ private:
     void Simulate(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt);
     void Reset(Math::Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt);
     void SkinFixedNodes(Math::Vector4* positions, Math::Vector4* normals, const ClothPartSnapshot* snapshot);
-    void SolveConstraints();
-    void Integrate(const ClothRootMotion& motion, const Math::Vector4& wind, const Math::Vector4* normals, float h);
-    float DepthScale(uint32_t node) const;
-    uint32_t Depth(uint32_t node) const;
-    const NunvNodeLinks& Links(uint32_t i) const { return m_links[i]; }
-    bool IsFixed(uint32_t i) const { return i < m_fixedCount; }
+    ClothSheetView View();
 
     const uint8_t* m_entry = nullptr;
     Math::Vector4* m_current = nullptr;

@@ -28,11 +28,6 @@ const NunvNodeLinks& SheetLinks(const void* links, uint32_t stride, uint32_t i)
     return *reinterpret_cast<const NunvNodeLinks*>(static_cast<const uint8_t*>(links) + uint64_t{i} * stride);
 }
 
-Vector4 SheetNormalize(const Vector4& v)
-{
-    const float length = std::sqrt(clothmath::Dot3(v, v));
-    return length > 0.0f ? Math::WithW(v * (1.0f / length), 0.0f) : Vector4{};
-}
 
 }  // namespace
 
@@ -169,7 +164,7 @@ void ClothSkinSheetNodes(const CClothPart& part, const S_G1M_JOINT_MAP* list, co
         positions[i] = m.r[0] * p.x + m.r[1] * p.y + m.r[2] * p.z + m.r[3] * p.w;
         const Vector4 bindNormal{record.bindNormal[0], record.bindNormal[1], record.bindNormal[2], 0.0f};
         if (normals != nullptr)
-            normals[i] = Math::WithW(SheetNormalize(clothmath::Turn(bindNormal, m)), record.normalW);
+            normals[i] = Math::WithW(clothmath::Normalize3OrZero(clothmath::Turn(bindNormal, m)), record.normalW);
     }
     stack.Pop();
 }

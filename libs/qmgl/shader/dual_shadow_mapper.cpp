@@ -1,5 +1,7 @@
 #include "qmgl/shader/dual_shadow_mapper.h"
 
+#include <initializer_list>
+
 #include "qmgl/device/texture.h"
 
 namespace qmgl {
