@@ -177,6 +177,46 @@ ByteWriter G1MSpringSheetEntry(const std::vector<G1MSpringSheetSpec>& sheets)
     return Counted(1, records);
 }
 
+ByteWriter G1MJointSheetEntry(const std::vector<G1MJointSheetSpec>& sheets)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MJointSheetSpec& s : sheets) {
+        ByteWriter r;
+        r.I32(s.rootJoint).U32(static_cast<uint32_t>(s.rest.size())).U32(s.defaultEnd);
+        r.U32(static_cast<uint32_t>(s.groups.size())).U32(static_cast<uint32_t>(s.fixed.size()));
+        r.U32(static_cast<uint32_t>(s.extensions.size())).U32(static_cast<uint32_t>(s.extensionData.size()));
+        r.U32(static_cast<uint32_t>(s.ranges.size())).Fill(16);
+        r.Bytes(s.parameters.data(), s.parameters.size());
+        r.Fill(kSetHeaderBytes - 144);
+        for (const auto& p : s.rest)
+            r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
+        for (const G1MJointSheetLinkSpec& node : s.links) {
+            const G1MSheetLinkSpec& l = node.links;
+            r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
+            r.U8(node.fixed ? 1 : 0).Fill(7);
+        }
+        for (uint32_t joint : s.joints)
+            r.U32(joint);
+        for (int32_t g : s.groups)
+            r.I32(g);
+        for (const G1MJointSheetFixedSpec& f : s.fixed) {
+            r.U32(f.node).U32(static_cast<uint32_t>(f.influences.size()));
+            for (size_t k = 0; k < 4; ++k)
+                r.I32(k < f.influences.size() ? f.influences[k].first : 0);
+            for (size_t k = 0; k < 4; ++k)
+                r.F32(k < f.influences.size() ? f.influences[k].second : 0.0f);
+            r.Fill(8);
+        }
+        for (const auto& e : s.extensions)
+            r.U32(e.first).U32(e.second).Fill(8);
+        r.Bytes(s.extensionData.data(), s.extensionData.size());
+        for (const auto& range : s.ranges)
+            r.U32(range.first).U32(range.second);
+        records.push_back(std::move(r));
+    }
+    return Counted(1, records);
+}
+
 ByteWriter G1MJointLinkGeometry(const std::vector<std::vector<std::array<uint32_t, 3>>>& lists)
 {
     ByteWriter maps;

@@ -2,6 +2,7 @@
 
 #include "qmgl/cloth/cloth_nuno1_part.h"
 #include "qmgl/cloth/cloth_nuno2_part.h"
+#include "qmgl/cloth/cloth_nuns_part.h"
 #include "qmgl/cloth/cloth_nunv_part.h"
 
 namespace qmgl {
@@ -12,6 +13,7 @@ ClothPartCreators GetDefaultClothPartCreators()
     creators.nuno1 = &CClothNuno1Part::Create;
     creators.nuno2 = &CClothNuno2Part::Create;
     creators.nunv = &CClothNunvPart::Create;
+    creators.nuns = &CClothNunsPart::Create;
     return creators;
 }
 
@@ -22,6 +24,7 @@ void RegisterClothPartKinds()
     creators.nuno1 = defaults.nuno1;
     creators.nuno2 = defaults.nuno2;
     creators.nunv = defaults.nunv;
+    creators.nuns = defaults.nuns;
     SetClothPartCreators(creators);
 }
 

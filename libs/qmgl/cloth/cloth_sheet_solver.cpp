@@ -22,7 +22,6 @@ namespace {
 using Math::Matrix44;
 using Math::Vector4;
 
-constexpr float kSheetCoincident = 0.0011920929f;
 constexpr float kSheetCalmWindSq = 1e-6f;
 constexpr float kSheetDisplacementEpsilon = 1.1920929e-5f;
 
@@ -107,6 +106,9 @@ void ClothSheetIntegrate(const CClothPart& part, const ClothSheetView& view, uin
     const bool profiled = part.GetAccelerationScale() > 0.0f;
     const float h = step.h;
     for (uint32_t i = first; i < end; ++i) {
+        // A fixed node inside a range stays where it was placed.
+        if (view.IsFixed(i))
+            continue;
         const Vector4 p = view.current[i];
         const Vector4 q = view.previous[i];
         const Vector4& nrm = step.normals[i];
@@ -168,7 +170,7 @@ void ClothSheetSolveConstraints(const ClothSheetView& view)
             } else if (!fixed && !rightFixed) {
                 const Vector4 d = Math::WithW(p[i] - p[right], 0.0f);
                 const float length = clothmath::Length3(d);
-                if (length > kSheetCoincident) {
+                if (length > kClothCoincidentLength) {
                     const float k = (length - l.rightLength) / length * s1 * 0.5f;
                     p[right] = p[right] + d * k;
                     p[i] = p[i] - d * k;
@@ -192,7 +194,7 @@ void ClothSheetSolveConstraints(const ClothSheetView& view)
             const Vector4 c = Math::WithW(p[l.down] - p[i], 0.0f);
             const float lc = clothmath::Length3(c);
             const Vector4 r = clothmath::Normalize3OrZero(rest[l.down] - rest[i]);
-            if (lc > kSheetCoincident) {
+            if (lc > kClothCoincidentLength) {
                 const Vector4 dir = clothmath::Normalize3OrZero(c * ((1.0f - s2) / lc) + r * s2);
                 p[l.down] = Math::WithW(p[i] + dir * lc, p[i].w);
             }
@@ -203,7 +205,7 @@ void ClothSheetSolveConstraints(const ClothSheetView& view)
             const Vector4 cu = clothmath::Normalize3OrZero(c);
             const Vector4 ru = clothmath::Normalize3OrZero(rest[l.down] - rest[i]);
             // Coincident nodes have no direction to limit.
-            if (lc > kSheetCoincident && clothmath::Dot3(ru, ru) > 0.0f) {
+            if (lc > kClothCoincidentLength && clothmath::Dot3(ru, ru) > 0.0f) {
                 float cb[3], rb[3];
                 inBasis(cu, cb);
                 inBasis(ru, rb);
@@ -222,7 +224,7 @@ void ClothSheetSolveConstraints(const ClothSheetView& view)
         if (l.down >= 0) {
             const Vector4 d = Math::WithW(p[i] - p[l.down], 0.0f);
             const float length = clothmath::Length3(d);
-            if (length > kSheetCoincident)
+            if (length > kClothCoincidentLength)
                 p[l.down] = p[l.down] + d * ((length - l.downLength) / length * s2);
             else
                 p[l.down].x += l.downLength;

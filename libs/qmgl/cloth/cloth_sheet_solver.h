@@ -57,8 +57,7 @@ struct ClothSheetStep {
 // The rest basis of the sheet: Y along the sum of the down links, X from
 // the left links, Z = X x Y; the identity when the links give none.
 void ClothSheetRestBasis(const ClothSheetView& view, Math::Matrix44* basis, Math::Matrix44* inverse);
-// One Verlet step of the nodes [first, end) (fixed ones included if the
-// range holds them: callers pass free ranges).
+// One Verlet step of the free nodes of [first, end).
 void ClothSheetIntegrate(const CClothPart& part, const ClothSheetView& view, uint32_t first, uint32_t end,
                          const ClothSheetStep& step);
 // One constraint pass over every node.
