@@ -32,6 +32,25 @@ ByteWriter Counted(uint32_t kind, const std::vector<ByteWriter>& records)
     return G1MCountedEntry(kind, static_cast<uint32_t>(records.size()), content);
 }
 
+void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
+                  const std::vector<G1MSheetLinkSpec>& links, const std::vector<G1MSheetSkinSpec>& skin)
+{
+    for (const auto& p : rest)
+        r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
+    for (const G1MSheetLinkSpec& l : links)
+        r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
+    for (const G1MSheetSkinSpec& k : skin) {
+        for (float v : k.normal)
+            r.F32(v);
+        for (float v : k.weights)
+            r.F32(v);
+        r.U32(k.influences);
+        for (uint8_t slot : k.slots)
+            r.U8(slot);
+        r.Fill(8);
+    }
+}
+
 }  // namespace
 
 ByteWriter G1MCollisionGroupsEntry(const std::vector<G1MCollisionGroupSpec>& groups)
@@ -108,20 +127,7 @@ ByteWriter G1MVertexSheetEntry(const std::vector<G1MVertexSheetSpec>& sheets)
         r.I32(sheet.rootJoint).U32(static_cast<uint32_t>(sheet.rest.size())).U32(sheet.fixedCount);
         r.U32(static_cast<uint32_t>(sheet.groups.size())).I32(sheet.linkList);
         r.Bytes(sheet.parameters.data(), sheet.parameters.size());
-        for (const auto& p : sheet.rest)
-            r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
-        for (const G1MSheetLinkSpec& l : sheet.links)
-            r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
-        for (const G1MSheetSkinSpec& k : sheet.skin) {
-            for (float v : k.normal)
-                r.F32(v);
-            for (float v : k.weights)
-                r.F32(v);
-            r.U32(k.influences);
-            for (uint8_t slot : k.slots)
-                r.U8(slot);
-            r.Fill(8);
-        }
+        SheetRecords(r, sheet.rest, sheet.links, sheet.skin);
         for (int32_t g : sheet.groups)
             r.I32(g);
         records.push_back(std::move(r));
@@ -129,28 +135,6 @@ ByteWriter G1MVertexSheetEntry(const std::vector<G1MVertexSheetSpec>& sheets)
     return Counted(1, records);
 }
 
-namespace {
-
-void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
-                  const std::vector<G1MSheetLinkSpec>& links, const std::vector<G1MSheetSkinSpec>& skin)
-{
-    for (const auto& p : rest)
-        r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
-    for (const G1MSheetLinkSpec& l : links)
-        r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
-    for (const G1MSheetSkinSpec& k : skin) {
-        for (float v : k.normal)
-            r.F32(v);
-        for (float v : k.weights)
-            r.F32(v);
-        r.U32(k.influences);
-        for (uint8_t slot : k.slots)
-            r.U8(slot);
-        r.Fill(8);
-    }
-}
-
-}  // namespace
 
 ByteWriter G1MSpringSheetEntry(const std::vector<G1MSpringSheetSpec>& sheets)
 {
