@@ -311,6 +311,31 @@ TEST(ClothNuno1Part, DoubleBufferedUpdatesPublishThePreviousPositions)
     part->ReleaseReference();
 }
 
+TEST(ClothNuno1Part, TheDepthProfileScalesTheAccelerationsOfDeeperNodes)
+{
+    SpringRig rig(SheetModel({StiffSheet(3, 3)}));
+    CClothNuno1Part* part = rig.Create();
+    ASSERT_NE(part, nullptr);
+    part->SetAccelerationScale(2.0f);
+    // The build's profile (0, 1) over the three rows: depth 0, 1, 2.
+    EXPECT_EQ(part->GetAccelerationScaleOf(1), 0.0f);
+    EXPECT_FLOAT_EQ(part->GetAccelerationScaleOf(4), 1.0f);
+    EXPECT_FLOAT_EQ(part->GetAccelerationScaleOf(7), 2.0f);
+    const float profile[] = {1.0f, 0.5f, 0.25f};
+    part->SetAccelerationProfile(profile, 3);
+    EXPECT_FLOAT_EQ(part->GetAccelerationScaleOf(4), 1.0f);
+    EXPECT_FLOAT_EQ(part->GetAccelerationScaleOf(7), 0.5f);
+    // A profiled update still hangs the sheet: the top free row feels half
+    // the gravity of the bottom one but the springs and lines hold both.
+    part->SetAccelerationProfile(nullptr, 0);
+    for (int i = 0; i < 120; ++i)
+        part->Update(kDt);
+    for (uint32_t i = 0; i < 9; ++i)
+        EXPECT_TRUE(std::isfinite(part->GetPositions()[i].y)) << i;
+    EXPECT_LT(part->GetPositions()[7].y, -15.0f);
+    part->ReleaseReference();
+}
+
 TEST(ClothNuno1Part, BuildRefusesEntriesThatPointOutsideTheirArrays)
 {
     std::vector<G1MSpringSheetSpec> sheets;

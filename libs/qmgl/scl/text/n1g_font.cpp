@@ -6,6 +6,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/scl/qscl_bytes.h"
 
 namespace qmgl::scl {
 namespace {
@@ -16,19 +17,9 @@ constexpr char kVersion[4] = {'0', '0', '0', '0'};
 // The object sits in front of the copy; the copy starts 16-byte aligned.
 constexpr uint64_t kFontObjectSpace = (sizeof(CN1GFont) + 15) & ~uint64_t{15};
 
-uint32_t LoadU32(const uint8_t* bytes)
-{
-    uint32_t value;
-    std::memcpy(&value, bytes, 4);
-    return value;
-}
-
-uint16_t LoadU16(const uint8_t* bytes)
-{
-    uint16_t value;
-    std::memcpy(&value, bytes, 2);
-    return value;
-}
+// The font is little-endian, as the layout packages are.
+using qscl::LoadU16;
+using qscl::LoadU32;
 
 // Bytes a glyph's bitmap takes from its start, or -1 when its runs leave
 // the `available` bytes before covering the glyph.
