@@ -8,6 +8,7 @@
 #include "app/share_features.h"
 #include "graphics/display_resolution.h"
 #include "host/os/debug_output.h"
+#include "qmgl/cloth/cloth_part_kinds.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/logger.h"
@@ -71,6 +72,10 @@ bool LaunchState::Initialize()
         host::os::OutputDebugText("the memory arenas could not be laid out\n");
         return false;
     }
+
+    // Cloth sets build their parts through the registered kinds: register
+    // them before any model can make one.
+    qmgl::RegisterClothPartKinds();
 
     // An empty listener registry for the graphics resources made from here on.
     Graphics::DisplayResolution::Create();

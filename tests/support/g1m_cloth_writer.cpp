@@ -32,6 +32,25 @@ ByteWriter Counted(uint32_t kind, const std::vector<ByteWriter>& records)
     return G1MCountedEntry(kind, static_cast<uint32_t>(records.size()), content);
 }
 
+void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
+                  const std::vector<G1MSheetLinkSpec>& links, const std::vector<G1MSheetSkinSpec>& skin)
+{
+    for (const auto& p : rest)
+        r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
+    for (const G1MSheetLinkSpec& l : links)
+        r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
+    for (const G1MSheetSkinSpec& k : skin) {
+        for (float v : k.normal)
+            r.F32(v);
+        for (float v : k.weights)
+            r.F32(v);
+        r.U32(k.influences);
+        for (uint8_t slot : k.slots)
+            r.U8(slot);
+        r.Fill(8);
+    }
+}
+
 }  // namespace
 
 ByteWriter G1MCollisionGroupsEntry(const std::vector<G1MCollisionGroupSpec>& groups)
@@ -108,22 +127,75 @@ ByteWriter G1MVertexSheetEntry(const std::vector<G1MVertexSheetSpec>& sheets)
         r.I32(sheet.rootJoint).U32(static_cast<uint32_t>(sheet.rest.size())).U32(sheet.fixedCount);
         r.U32(static_cast<uint32_t>(sheet.groups.size())).I32(sheet.linkList);
         r.Bytes(sheet.parameters.data(), sheet.parameters.size());
-        for (const auto& p : sheet.rest)
-            r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
-        for (const G1MSheetLinkSpec& l : sheet.links)
-            r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
-        for (const G1MSheetSkinSpec& k : sheet.skin) {
-            for (float v : k.normal)
-                r.F32(v);
-            for (float v : k.weights)
-                r.F32(v);
-            r.U32(k.influences);
-            for (uint8_t slot : k.slots)
-                r.U8(slot);
-            r.Fill(8);
-        }
+        SheetRecords(r, sheet.rest, sheet.links, sheet.skin);
         for (int32_t g : sheet.groups)
             r.I32(g);
+        records.push_back(std::move(r));
+    }
+    return Counted(1, records);
+}
+
+
+ByteWriter G1MSpringSheetEntry(const std::vector<G1MSpringSheetSpec>& sheets)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MSpringSheetSpec& s : sheets) {
+        ByteWriter r;
+        r.I32(s.rootJoint).U32(static_cast<uint32_t>(s.rest.size())).U32(s.fixedCount);
+        r.U32(static_cast<uint32_t>(s.columnStarts.size())).U32(static_cast<uint32_t>(s.rowStarts.size()));
+        r.U32(static_cast<uint32_t>(s.groups.size())).Fill(8).I32(s.linkList);
+        r.F32(s.gravityScale).F32(s.totalDrag).F32(s.tangentialDrag).F32(s.rowBend).F32(s.columnBend).F32(s.shear);
+        r.F32(s.stretchLimit).F32(s.margin).F32(s.rateFactor).U16(s.rateMultiplier).U8(0).U8(s.normalSprings);
+        r.F32(s.warmUpTime).F32(s.warmUpStep).F32(s.noiseAmplitude).F32(s.noiseScale).F32(s.lineFactor);
+        r.F32(s.windAttenuation);
+        r.Fill(kKind1HeaderBytes - 100);
+        SheetRecords(r, s.rest, s.links, s.skin);
+        for (uint32_t start : s.columnStarts)
+            r.U32(start);
+        for (uint32_t start : s.rowStarts)
+            r.U32(start);
+        for (int32_t g : s.groups)
+            r.I32(g);
+        records.push_back(std::move(r));
+    }
+    return Counted(1, records);
+}
+
+ByteWriter G1MJointSheetEntry(const std::vector<G1MJointSheetSpec>& sheets)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MJointSheetSpec& s : sheets) {
+        ByteWriter r;
+        r.I32(s.rootJoint).U32(static_cast<uint32_t>(s.rest.size())).U32(s.defaultEnd);
+        r.U32(static_cast<uint32_t>(s.groups.size())).U32(static_cast<uint32_t>(s.fixed.size()));
+        r.U32(static_cast<uint32_t>(s.extensions.size())).U32(static_cast<uint32_t>(s.extensionData.size()));
+        r.U32(static_cast<uint32_t>(s.ranges.size())).Fill(16);
+        r.Bytes(s.parameters.data(), s.parameters.size());
+        r.Fill(kSetHeaderBytes - 144);
+        for (const auto& p : s.rest)
+            r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
+        for (const G1MJointSheetLinkSpec& node : s.links) {
+            const G1MSheetLinkSpec& l = node.links;
+            r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
+            r.U8(node.fixed ? 1 : 0).Fill(7);
+        }
+        for (uint32_t joint : s.joints)
+            r.U32(joint);
+        for (int32_t g : s.groups)
+            r.I32(g);
+        for (const G1MJointSheetFixedSpec& f : s.fixed) {
+            r.U32(f.node).U32(static_cast<uint32_t>(f.influences.size()));
+            for (size_t k = 0; k < 4; ++k)
+                r.I32(k < f.influences.size() ? f.influences[k].first : 0);
+            for (size_t k = 0; k < 4; ++k)
+                r.F32(k < f.influences.size() ? f.influences[k].second : 0.0f);
+            r.Fill(8);
+        }
+        for (const auto& e : s.extensions)
+            r.U32(e.first).U32(e.second).Fill(8);
+        r.Bytes(s.extensionData.data(), s.extensionData.size());
+        for (const auto& range : s.ranges)
+            r.U32(range.first).U32(range.second);
         records.push_back(std::move(r));
     }
     return Counted(1, records);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/byte_writer.h"
@@ -193,6 +194,65 @@ struct G1MVertexSheetSpec {
     std::vector<int32_t> groups;
 };
 ByteWriter G1MVertexSheetEntry(const std::vector<G1MVertexSheetSpec>& sheets);
+// A full spring sheet (NUNO kind 1) entry of a "6200" chunk: the 116-byte
+// header, rest positions, link records, skin records, the line starts
+// (column lines first) and the collision group indices.
+struct G1MSpringSheetSpec {
+    int32_t rootJoint = 0;
+    uint32_t fixedCount = 0;
+    int32_t linkList = 0;
+    float gravityScale = 1.0f;
+    float totalDrag = 0.02f;
+    float tangentialDrag = 0.01f;
+    float rowBend = 0.0f;
+    float columnBend = 0.0f;
+    float shear = 0.0f;
+    float stretchLimit = 1.2f;
+    float margin = 0.0f;
+    float rateFactor = 1.0f;
+    uint16_t rateMultiplier = 60;
+    uint8_t normalSprings = 0;
+    float warmUpTime = 0.0f;
+    float warmUpStep = 0.0f;
+    float noiseAmplitude = 0.0f;
+    float noiseScale = 1.0f;
+    float lineFactor = 1.0f;
+    float windAttenuation = 0.0f;
+    std::vector<std::array<float, 4>> rest;
+    std::vector<G1MSheetLinkSpec> links;
+    std::vector<G1MSheetSkinSpec> skin;
+    std::vector<uint32_t> columnStarts;
+    std::vector<uint32_t> rowStarts;
+    std::vector<int32_t> groups;
+};
+ByteWriter G1MSpringSheetEntry(const std::vector<G1MSpringSheetSpec>& sheets);
+// A full joint sheet (NUNS kind 1) entry: the 192-byte header (the 96
+// parameter bytes at 48 as given), rest positions, 32-byte link records
+// with their fixed flag, joint ids, collision group indices, 48-byte fixed
+// node records, 16-byte extension records, the extension data and the
+// ranges (none: the reader makes one from the default end).
+struct G1MJointSheetLinkSpec {
+    G1MSheetLinkSpec links;
+    bool fixed = false;
+};
+struct G1MJointSheetFixedSpec {
+    uint32_t node = 0;
+    std::vector<std::pair<int32_t, float>> influences;  // {id, weight}
+};
+struct G1MJointSheetSpec {
+    int32_t rootJoint = 0;
+    uint32_t defaultEnd = 0;
+    std::array<uint8_t, 96> parameters{};
+    std::vector<std::array<float, 4>> rest;
+    std::vector<G1MJointSheetLinkSpec> links;
+    std::vector<uint32_t> joints;
+    std::vector<int32_t> groups;
+    std::vector<G1MJointSheetFixedSpec> fixed;
+    std::vector<std::pair<uint32_t, uint32_t>> extensions;  // {tag, offset}
+    std::vector<uint8_t> extensionData;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;      // {first, last}
+};
+ByteWriter G1MJointSheetEntry(const std::vector<G1MJointSheetSpec>& sheets);
 // A "G1MG" body with only the joint-link lists (section 6): each record
 // {bind matrix index, second joint id, joint id}.
 ByteWriter G1MJointLinkGeometry(const std::vector<std::vector<std::array<uint32_t, 3>>>& lists);

@@ -11,6 +11,10 @@
 //   BM_VertexSheetPlainStep/1000 is the textbook step on the same sheet:
 //   Verlet under gravity with damping, row and column distances, and a
 //   closest-point push out of the 8 spheres, 4 iterations, plain vectors.
+// - BM_SpringSheetUpdate/0 and /1: one update of a 400-node spring sheet
+//   (20 x 20, bend, shear and normal springs, row and column lines) at dt =
+//   1/60 (one step) and at dt = 0.5 s, its worst update: every due step runs,
+//   30 at 60 steps per second.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -19,6 +23,7 @@
 #include <new>
 #include <vector>
 
+#include "qmgl/cloth/cloth_nuno1_part.h"
 #include "qmgl/cloth/cloth_nuno2_part.h"
 #include "qmgl/cloth/cloth_nunv_part.h"
 #include "qmgl/cloth/cloth_set.h"
@@ -171,6 +176,26 @@ Vector4 SphereCentre(int s)
     return Vector4{6.0f * static_cast<float>(s) + 3.0f, -40.0f, 4.0f, 1.0f};
 }
 
+// Rest positions and links of a sheet of columns x rows nodes, kSpacing apart.
+void GridNodes(int columns, int rows, std::vector<std::array<float, 4>>* rest,
+               std::vector<testsupport::G1MSheetLinkSpec>* links)
+{
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int i = row * columns + column;
+            rest->push_back({kSpacing * static_cast<float>(column), -kSpacing * static_cast<float>(row), 0, 1});
+            testsupport::G1MSheetLinkSpec l;
+            l.left = column > 0 ? i - 1 : -1;
+            l.right = column + 1 < columns ? i + 1 : -1;
+            l.up = row > 0 ? i - columns : -1;
+            l.down = row + 1 < rows ? i + columns : -1;
+            l.rightLength = kSpacing;
+            l.downLength = kSpacing;
+            links->push_back(l);
+        }
+    }
+}
+
 std::vector<uint8_t> SheetFile()
 {
     testsupport::G1MWriter writer;
@@ -202,20 +227,7 @@ std::vector<uint8_t> SheetFile()
     testsupport::G1MVertexSheetSpec sheet;
     sheet.fixedCount = kColumns;
     std::memcpy(sheet.parameters.data(), &p, sizeof(p));
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const int i = row * kColumns + column;
-            sheet.rest.push_back({kSpacing * static_cast<float>(column), -kSpacing * static_cast<float>(row), 0, 1});
-            testsupport::G1MSheetLinkSpec l;
-            l.left = column > 0 ? i - 1 : -1;
-            l.right = column + 1 < kColumns ? i + 1 : -1;
-            l.up = row > 0 ? i - kColumns : -1;
-            l.down = row + 1 < kRows ? i + kColumns : -1;
-            l.rightLength = kSpacing;
-            l.downLength = kSpacing;
-            sheet.links.push_back(l);
-        }
-    }
+    GridNodes(kColumns, kRows, &sheet.rest, &sheet.links);
     sheet.skin.resize(kColumns);
     sheet.groups = {0};
     writer.Chunk("NUNV", "1100", testsupport::G1MEntryList({testsupport::G1MVertexSheetEntry({sheet})}));
@@ -293,5 +305,54 @@ void BM_VertexSheetPlainStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VertexSheetPlainStep)->Arg(1000);
+
+constexpr int kSpringSide = 20;
+
+std::vector<uint8_t> SpringSheetFile()
+{
+    testsupport::G1MWriter writer;
+    writer.FileVersion("3300");
+    testsupport::G1MSkeletonSpec skeleton;
+    skeleton.ids = {0};
+    skeleton.joints.resize(1);
+    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
+    writer.Chunk("G1MM", "0100", testsupport::G1MMatricesBody({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}));
+    writer.Chunk("G1MG", "4400", testsupport::G1MJointLinkGeometry({{{0, 0, 0}}}));
+    testsupport::G1MSpringSheetSpec sheet;
+    sheet.fixedCount = kSpringSide;
+    sheet.rowBend = sheet.columnBend = sheet.shear = 0.5f;
+    sheet.normalSprings = 1;
+    GridNodes(kSpringSide, kSpringSide, &sheet.rest, &sheet.links);
+    for (int row = 0; row < kSpringSide; ++row) {
+        sheet.rowStarts.push_back(static_cast<uint32_t>(row * kSpringSide));
+        sheet.columnStarts.push_back(static_cast<uint32_t>(row));
+    }
+    sheet.skin.resize(kSpringSide);
+    writer.Chunk("NUNO", "6200", testsupport::G1MEntryList({testsupport::G1MSpringSheetEntry({sheet})}));
+    return writer.Build();
+}
+
+void BM_SpringSheetUpdate(benchmark::State& state)
+{
+    Rig rig(SpringSheetFile());
+    auto* part = static_cast<qmgl::CClothNuno1Part*>(qmgl::CClothNuno1Part::Create(
+        rig.set, rig.model->GetCloth(1) + 8, rig.model, &rig.attachment, nullptr, 0, false));
+    if (part == nullptr) {
+        state.SkipWithError("no part");
+        return;
+    }
+    const float dt = state.range(0) == 0 ? kDt : 0.5f;
+    state.SetLabel(state.range(0) == 0 ? "dt 1/60" : "dt 0.5");
+    part->Update(kDt);  // the reset
+    const int64_t allocations = rig.allocator.allocations;
+    for (auto _ : state) {
+        part->Update(dt);
+        benchmark::DoNotOptimize(part->GetPositions()[kSpringSide * kSpringSide - 1].y);
+    }
+    if (rig.allocator.allocations != allocations)
+        state.SkipWithError("an update allocated");
+    part->ReleaseReference();
+}
+BENCHMARK(BM_SpringSheetUpdate)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/cloth_shape_step.h"
 #include "qmgl/cloth/cloth_sheet_helpers.h"
+#include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/cloth/cloth_sheet_solver.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/gradient_noise.h"
@@ -41,36 +43,7 @@ constexpr uint32_t kNunvRest = 120;
 constexpr uint32_t kNunvLinks = 128;
 constexpr uint32_t kNunvSkin = 136;
 constexpr uint32_t kNunvGroups = 144;
-constexpr uint32_t kNunvTopBit = 0x80000000u;
-constexpr float kNunvCoincident = 0.0011920929f;
-constexpr float kNunvCalmWindSq = 1e-6f;
-constexpr float kNunvDisplacementEpsilon = 1.1920929e-5f;
 constexpr uint64_t kNunvAlign = 16;
-
-
-
-float NunvLength(const Vector4& v)
-{
-    return std::sqrt(clothmath::Dot3(v, v));
-}
-
-// Three lanes divided by their length; a zero vector stays zero.
-Vector4 NunvNormalize(const Vector4& v)
-{
-    const float length = NunvLength(v);
-    return length > 0.0f ? Math::WithW(v * (1.0f / length), 0.0f) : Vector4{};
-}
-
-Vector4 NunvTransform(const Vector4& p, const Matrix44& m)
-{
-    return m.r[0] * p.x + m.r[1] * p.y + m.r[2] * p.z + m.r[3] * p.w;
-}
-
-
-float NunvClamp01(float v)
-{
-    return std::clamp(v, 0.0f, 1.0f);
-}
 
 float NunvDefaultNoise(float x, float y, float z)
 {
@@ -80,14 +53,6 @@ float NunvDefaultNoise(float x, float y, float z)
 bool NunvRateUsable(float rate)
 {
     return rate > 0.0f && std::isfinite(rate);
-}
-
-const S_G1M_JOINT_MAP* NunvJointLinkList(const CG1MModel* model, int32_t number)
-{
-    const S_G1M_JOINT_MAP_TABLE* table = model != nullptr ? model->GetJointMaps() : nullptr;
-    if (table == nullptr || number < 0 || static_cast<uint32_t>(number) >= table->count)
-        return nullptr;
-    return (*table)[static_cast<uint32_t>(number)];
 }
 
 // Every count, link, skin influence and joint-link bind index of the entry
@@ -106,42 +71,9 @@ bool NunvEntryUsable(const uint8_t* entry, const CG1MModel* model)
         return false;
     if (clothmath::ReadField<uint32_t>(entry, kNunvGroupCount) != 0 && clothmath::ReadField<const int32_t*>(entry, kNunvGroups) == nullptr)
         return false;
-    for (uint32_t i = 0; i < n; ++i) {
-        for (int32_t link : {links[i].left, links[i].right, links[i].up, links[i].down}) {
-            if (link < -1 || link >= static_cast<int32_t>(n))
-                return false;
-        }
-    }
-    // A walk up from any node must reach the top within n links.
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t at = static_cast<int32_t>(i);
-        uint32_t steps = 0;
-        while (at >= 0 && steps <= n) {
-            at = links[at].up;
-            ++steps;
-        }
-        if (at >= 0)
-            return false;
-    }
-    const S_G1M_JOINT_MAP* list = NunvJointLinkList(model, clothmath::ReadField<int32_t>(entry, kNunvLinkList));
-    const S_G1M_MATRIX_TABLE* binds = model->GetMatrices();
-    if (list != nullptr) {
-        for (uint32_t r = 0; r < list->count; ++r) {
-            const uint32_t bind = (*list)[r].joint;
-            if ((bind & kNunvTopBit) == 0 && (binds == nullptr || bind >= binds->count))
-                return false;
-        }
-    }
-    for (uint32_t i = 0; i < c; ++i) {
-        const NunvSkinRecord& record = skin[i];
-        if (record.influenceCount > CClothNunvPart::kMaximumInfluences)
-            return false;
-        for (uint32_t k = 0; k < std::max(record.influenceCount, 1u) && list != nullptr; ++k) {
-            if (record.slots[k] >= list->count)
-                return false;
-        }
-    }
-    return true;
+    return ClothSheetLinksUsable(links, sizeof(NunvNodeLinks), n) &&
+           ClothSheetSkinUsable(skin, c, ClothJointLinkList(model, clothmath::ReadField<int32_t>(entry, kNunvLinkList)),
+                                model);
 }
 
 }  // namespace
@@ -211,32 +143,13 @@ bool CClothNunvPart::Build(CClothSet* set, const uint8_t* entry, bool doubleBuff
     const uint64_t normals = ClothScratchStack::PushBytes(uint64_t{n} * sizeof(Vector4));
     uint64_t bytes = normals + ClothScratchStack::PushBytes(uint64_t{GetShapeCapacity()} * sizeof(ClothShapeStep)) +
                      ClothScratchStack::PushBytes(uint64_t{n} * sizeof(ClothContact));
-    const S_G1M_JOINT_MAP* list = NunvJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(entry, kNunvLinkList));
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(entry, kNunvLinkList));
     if (list != nullptr)
         bytes += ClothScratchStack::PushBytes(uint64_t{list->count} * sizeof(Matrix44));
     if (bytes > UINT32_MAX)
         return false;
 
-    // The rest basis: X along the left links, Y along the down links.
-    Vector4 x{}, y{};
-    for (uint32_t i = 0; i < n; ++i) {
-        if (m_links[i].left >= 0)
-            x = x + NunvNormalize(m_rest[m_links[i].left] - m_rest[i]);
-        if (m_links[i].down >= 0)
-            y = y + NunvNormalize(m_rest[m_links[i].down] - m_rest[i]);
-    }
-    x = NunvNormalize(x);
-    y = NunvNormalize(y);
-    // A sheet without left or down links has no basis: keep the root's axes.
-    if (clothmath::Dot3(x, x) == 0.0f || clothmath::Dot3(y, y) == 0.0f || NunvLength(clothmath::Cross3(x, y)) == 0.0f) {
-        m_restBasis = Math::IdentityMatrix();
-    } else {
-        m_restBasis.r[1] = y;
-        m_restBasis.r[2] = clothmath::Cross3(x, y);
-        m_restBasis.r[0] = clothmath::Cross3(y, m_restBasis.r[2]);
-        m_restBasis.r[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    }
-    m_restInverse = Math::MatrixInverse(nullptr, m_restBasis);
+    ClothSheetRestBasis(View(), &m_restBasis, &m_restInverse);
     m_boundsMinimum = m_boundsMaximum = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
     return set->RequestScratch(static_cast<uint32_t>(bytes));
 }
@@ -249,7 +162,7 @@ bool CClothNunvPart::SetParameters(const ClothParameters& parameters)
         return false;
     m_parameters = parameters;
     DeriveClothParameters(parameters, &m_derived);
-    m_derived.windNoiseAmplitude = NunvClamp01(m_derived.windNoiseAmplitude);
+    m_derived.windNoiseAmplitude = std::clamp(m_derived.windNoiseAmplitude, 0.0f, 1.0f);
     SetGravity(m_derived.gravity);
     m_accumulator = 0.0f;
     m_elapsed = 0.0f;
@@ -265,7 +178,7 @@ void CClothNunvPart::SetAccelerationProfile(uint32_t count, const float* values)
 void CClothNunvPart::UpdateVariantMask()
 {
     CClothPart::UpdateVariantMask();
-    const S_G1M_JOINT_MAP* list = NunvJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kNunvLinkList));
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kNunvLinkList));
     for (uint32_t r = 0; list != nullptr && r < list->count; ++r) {
         MarkVariantsLackingJoint((*list)[r].a);
         MarkVariantsLackingJoint((*list)[r].b);
@@ -341,146 +254,25 @@ void CClothNunvPart::Step(float dt, const ClothPartSnapshot* snapshot)
 
 void CClothNunvPart::SkinFixedNodes(Vector4* positions, Vector4* normals, const ClothPartSnapshot* snapshot)
 {
-    const CG1MModel* model = GetModelData();
-    const S_G1M_JOINT_MAP* list = NunvJointLinkList(model, clothmath::ReadField<int32_t>(m_entry, kNunvLinkList));
-    if (list == nullptr || m_fixedCount == 0)
-        return;
-    ClothScratchStack stack(GetSet()->GetScratch());
-    auto* matrices = static_cast<Matrix44*>(stack.Push(uint64_t{list->count} * sizeof(Matrix44)));
-    if (matrices == nullptr)
-        return;
-    Matrix44 rootInverse = Math::IdentityMatrix();
-    if (snapshot != nullptr && snapshot->root != nullptr) {
-        Matrix44 root = *snapshot->root;
-        root.r[0].w = root.r[1].w = root.r[2].w = 0.0f;
-        root.r[3].w = 1.0f;
-        (void)Matrix34InverseAffine(&rootInverse, root);
-    } else if (GetAttachment() != nullptr) {
-        GetAttachment()->GetInverseMatrix(GetRootJoint(), &rootInverse);
-    }
-    for (uint32_t r = 0; r < list->count; ++r) {
-        const S_G1M_JOINT_MAP_ENTRY& link = (*list)[r];
-        const uint32_t bind = link.joint;
-        const CG1MModel* owner = (bind & kNunvTopBit) != 0 ? GetParentModelData() : model;
-        const S_G1M_MATRIX_TABLE* binds = owner != nullptr ? owner->GetMatrices() : nullptr;
-        const uint32_t index = bind & ~kNunvTopBit;
-        Matrix44 inverseBind = Math::IdentityMatrix();
-        if (binds != nullptr && index < binds->count)
-            std::memcpy(&inverseBind, (*binds)[index], sizeof(inverseBind));
-        Matrix44 joint = inverseBind;
-        if (snapshot != nullptr) {
-            const bool parent = (link.b & kNunvTopBit) != 0;
-            const int16_t* map = parent ? snapshot->parentMap : snapshot->ownerMap;
-            const int32_t count = parent ? snapshot->parentMapCount : snapshot->ownerMapCount;
-            const int32_t joints = parent ? snapshot->parentJointCount : snapshot->ownerJointCount;
-            const Matrix44* source = parent ? snapshot->parentJoints : snapshot->ownerJoints;
-            const uint32_t id = link.b & ~kNunvTopBit;
-            if (map != nullptr && source != nullptr && id < static_cast<uint32_t>(std::max(count, 0)) &&
-                map[id] >= 0 && map[id] < joints)
-                joint = Math::MatrixMultiply(inverseBind, source[map[id]]);
-        } else if (GetAttachment() != nullptr) {
-            GetAttachment()->MultiplyMatrix(static_cast<int32_t>(link.b), &joint, inverseBind);
-        }
-        matrices[r] = Math::MatrixMultiply(joint, rootInverse);
-    }
-    for (uint32_t i = 0; i < m_fixedCount; ++i) {
-        const NunvSkinRecord& record = m_skin[i];
-        Matrix44 m = matrices[record.slots[0]];
-        if (record.influenceCount >= 2) {
-            m = Matrix44{};
-            for (uint32_t k = 0; k < record.influenceCount; ++k) {
-                const Matrix44& s = matrices[record.slots[k]];
-                for (int row = 0; row < 4; ++row)
-                    m.r[row] = m.r[row] + s.r[row] * record.weights[k];
-            }
-        }
-        positions[i] = NunvTransform(m_rest[i], m);
-        const Vector4 bindNormal{record.bindNormal[0], record.bindNormal[1], record.bindNormal[2], 0.0f};
-        normals[i] = Math::WithW(NunvNormalize(clothmath::Turn(bindNormal, m)), record.normalW);
-    }
-    stack.Pop();
+    ClothSkinSheetNodes(*this, ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kNunvLinkList)),
+                        m_skin, m_rest, m_fixedCount, positions, normals, snapshot);
 }
 
-uint32_t CClothNunvPart::Depth(uint32_t node) const
+ClothSheetView CClothNunvPart::View()
 {
-    // The build refused cycles; the count is bounded all the same.
-    uint32_t depth = 0;
-    for (int32_t at = m_links[node].up; at >= 0 && depth < m_nodeCount; at = m_links[at].up)
-        ++depth;
-    return depth;
-}
-
-float CClothNunvPart::DepthScale(uint32_t node) const
-{
-    const float a = GetAccelerationScale();
-    const uint32_t chain = Depth(0);
-    // Without a profile (nothing fills one yet) the scale is A x A, as for
-    // a chain too short to spread a profile over.
-    if (chain <= 1 || m_profileCount == 0)
-        return a * a;
-    const uint32_t depth = Depth(node);
-    const uint32_t k = m_profileCount;
-    float value = m_profile[k - 1];
-    if (depth < chain - 1) {
-        const float t = static_cast<float>(depth) * static_cast<float>(k - 1) / static_cast<float>(chain - 1);
-        const uint32_t base = std::min(static_cast<uint32_t>(t), k - 1);
-        const float frac = t - static_cast<float>(base);
-        value = base + 1 < k ? (1.0f - frac) * m_profile[base] + frac * m_profile[base + 1] : m_profile[base];
-    }
-    return value * a * a;
-}
-
-void CClothNunvPart::Integrate(const ClothRootMotion& m, const Vector4& wind, const Vector4* normals, float h)
-{
-    m_elapsed += h;
-    const Matrix44& root = GetRootMatrix();
-    const Vector4 phase = NunvTransform(wind, root) * -m_elapsed;
-    const float w2 = clothmath::Dot3(wind, wind);
-    const float damp = 1.0f - NunvClamp01(m_parameters.damping);
-    const ClothForceCallback& callback = GetForceCallback();
-    const bool callbackOn = (GetFlags() & ClothPartFlag::kForceCallback) != 0 && callback.callback != nullptr;
-    const ClothGlobalOverrides& global = GetClothGlobalOverrides();
-    const bool partLimit = (GetFlags() & ClothPartFlag::kStepDisplacementLimit) != 0;
-    float limit = 3.4028235e38f;
-    if (global.stepDisplacementEnabled != 0)
-        limit = std::min(limit, global.stepDisplacementLimit);
-    if (partLimit)
-        limit = std::min(limit, GetStepDisplacementLimit());
-    const bool limited = global.stepDisplacementEnabled != 0 || partLimit;
-    const bool profiled = GetAccelerationScale() > 0.0f;
-    for (uint32_t i = m_fixedCount; i < m_nodeCount; ++i) {
-        const Vector4 p = m_current[i];
-        const Vector4 q = m_previous[i];
-        const Vector4& nrm = normals[i];
-        Vector4 f = wind;
-        if (w2 > kNunvCalmWindSq && m_derived.windNoiseAmplitude > 0.0f) {
-            const Vector4 x = (NunvTransform(p, root) + phase) * (m_derived.windNoiseScale * 0.01f);
-            const float v = m_noise(x.x, x.y, x.z);
-            f = wind * (1.0f + clothmath::Dot3(wind, nrm) / std::sqrt(w2) * m_derived.windNoiseAmplitude * v);
-        }
-        if (callbackOn) {
-            Vector4 force{};
-            callback.callback(callback.user, i, &force);
-            f = f + clothmath::Turn(force, GetRootInverse());
-        }
-        Vector4 d = p - q;
-        if (limited) {
-            const float length = NunvLength(d);
-            if (length > limit && length > kNunvDisplacementEpsilon && limit > 1.0f)
-                d = d * (limit / length);
-        }
-        const Vector4& w = m.angularVelocity;
-        Vector4 a = m.gravity - clothmath::Cross3(m.angularAcceleration, p) - clothmath::Cross3(w, clothmath::Cross3(w, p)) -
-                    clothmath::Cross3(w, d) * 2.0f;
-        const Vector4 r = m.velocity + d + clothmath::Cross3(w, p) - f;
-        const Vector4 rn = nrm * (clothmath::Dot3(r, nrm) + r.w * nrm.w);
-        a = a - (rn * m_derived.normalDrag + (r - rn) * m_derived.tangentialDrag);
-        if (profiled)
-            a = a * DepthScale(i);
-        m_previous[i] = p;
-        const Vector4 next = p + d * damp + a * (h * h);
-        m_current[i] = Vector4{next.x, next.y, next.z, p.w};
-    }
+    ClothSheetView view;
+    view.current = m_current;
+    view.previous = m_previous;
+    view.rest = m_rest;
+    view.links = reinterpret_cast<const uint8_t*>(m_links);
+    view.stride = sizeof(NunvNodeLinks);
+    view.nodeCount = m_nodeCount;
+    view.fixedCount = m_fixedCount;
+    view.parameters = &m_parameters;
+    view.derived = &m_derived;
+    view.restBasis = &m_restBasis;
+    view.restInverse = &m_restInverse;
+    return view;
 }
 
 void CClothNunvPart::Simulate(Vector4* normals, const ClothPartSnapshot* snapshot, float dt)
@@ -527,9 +319,21 @@ void CClothNunvPart::Simulate(Vector4* normals, const ClothPartSnapshot* snapsho
     const float attenuation = m_parameters.windAttenuation;
     if (attenuation > 0.0f && attenuation <= 1.0f)
         wind = wind * (1.0f - attenuation);
-    Integrate(motion, wind, normals, h);
+    m_elapsed += h;
+    ClothSheetStep step;
+    step.motion = &motion;
+    step.wind = wind;
+    step.normals = normals;
+    step.h = h;
+    step.elapsed = m_elapsed;
+    step.noise = m_noise;
+    step.forceCallback = true;
+    step.profile = m_profile;
+    step.profileCount = m_profileCount;
+    const ClothSheetView view = View();
+    ClothSheetIntegrate(*this, view, m_fixedCount, n, step);
     for (uint32_t k = 0; k < m_parameters.constraintIterations; ++k) {
-        SolveConstraints();
+        ClothSheetSolveConstraints(view);
         if (shapes != nullptr)
             ClothCollideNodeRange(m_fixedCount, n, m_previous, m_current, shapeCount, shapes,
                                   m_derived.collisionMargin, records, true, true);
@@ -540,92 +344,6 @@ void CClothNunvPart::Simulate(Vector4* normals, const ClothPartSnapshot* snapsho
     }
     while (pushed-- > 0)
         stack.Pop();
-}
-
-void CClothNunvPart::SolveConstraints()
-{
-    Vector4* p = m_current;
-    const float s1 = NunvClamp01(m_parameters.rowStiffness);
-    const float s2 = NunvClamp01(m_parameters.columnStiffness);
-    const float s3 = NunvClamp01(m_parameters.shearStiffness);
-    const bool angles = m_parameters.polarStrength > 0.0f || m_parameters.azimuthStrength > 0.0f;
-    const Matrix44& inv = m_restInverse;
-    auto inBasis = [&inv](const Vector4& u, float* out) {
-        for (int j = 0; j < 3; ++j)
-            out[j] = u.x * Math::Lane(inv.r[0], j) + u.y * Math::Lane(inv.r[1], j) + u.z * Math::Lane(inv.r[2], j);
-    };
-    for (uint32_t i = 0; i < m_nodeCount; ++i) {
-        const NunvNodeLinks& l = m_links[i];
-        if (s1 > 0.0f && l.right >= 0) {
-            const auto right = static_cast<uint32_t>(l.right);
-            if (IsFixed(i) && !IsFixed(right)) {
-                ClothPullToDistance(&p[right], p[i], l.rightLength, s1);
-            } else if (!IsFixed(i) && IsFixed(right)) {
-                ClothPullToDistance(&p[i], p[right], l.rightLength, s1);
-            } else if (!IsFixed(i) && !IsFixed(right)) {
-                const Vector4 d = Math::WithW(p[i] - p[right], 0.0f);
-                const float length = NunvLength(d);
-                if (length > kNunvCoincident) {
-                    const float k = (length - l.rightLength) / length * s1 * 0.5f;
-                    p[right] = p[right] + d * k;
-                    p[i] = p[i] - d * k;
-                } else {
-                    p[right].x += l.rightLength;
-                }
-            }
-        }
-        if (s3 > 0.0f && l.down >= 0) {
-            const NunvNodeLinks& below = m_links[l.down];
-            if (below.right >= 0) {
-                const float rest = std::sqrt(l.downLength * l.downLength + below.rightLength * below.rightLength);
-                ClothPullToDistance(&p[below.right], p[i], rest, s3);
-            }
-            if (below.left >= 0) {
-                const float side = m_links[below.left].rightLength;
-                ClothPullToDistance(&p[below.left], p[i], std::sqrt(l.downLength * l.downLength + side * side), s3);
-            }
-        }
-        if (IsFixed(i) && m_parameters.neighbourPull != 0 && l.down >= 0 && !IsFixed(static_cast<uint32_t>(l.down))) {
-            const Vector4 c = Math::WithW(p[l.down] - p[i], 0.0f);
-            const float lc = NunvLength(c);
-            const Vector4 r = NunvNormalize(m_rest[l.down] - m_rest[i]);
-            if (lc > kNunvCoincident) {
-                const Vector4 dir = NunvNormalize(c * ((1.0f - s2) / lc) + r * s2);
-                p[l.down] = Math::WithW(p[i] + dir * lc, p[i].w);
-            }
-        }
-        if (l.down >= 0 && angles) {
-            const Vector4 c = Math::WithW(p[l.down] - p[i], 0.0f);
-            const float lc = NunvLength(c);
-            const Vector4 cu = NunvNormalize(c);
-            const Vector4 ru = NunvNormalize(m_rest[l.down] - m_rest[i]);
-            // Coincident nodes have no direction to limit.
-            if (lc > kNunvCoincident && clothmath::Dot3(ru, ru) > 0.0f) {
-                float cb[3], rb[3];
-                inBasis(cu, cb);
-                inBasis(ru, rb);
-                const float a = ClothLimitAngle(std::atan2(cb[1], cb[2]), std::atan2(rb[1], rb[2]),
-                                                m_parameters.azimuthLow, m_parameters.azimuthHigh,
-                                                m_parameters.azimuthStrength);
-                const float b = ClothLimitAngle(std::atan2(std::sqrt(cb[1] * cb[1] + cb[2] * cb[2]), cb[0]),
-                                                std::atan2(std::sqrt(rb[1] * rb[1] + rb[2] * rb[2]), rb[0]),
-                                                m_parameters.polarLow, m_parameters.polarHigh,
-                                                m_parameters.polarStrength);
-                const Matrix44& basis = m_restBasis;
-                const Vector4 dir = basis.r[0] * std::cos(b) + basis.r[1] * (std::sin(b) * std::sin(a)) +
-                                    basis.r[2] * (std::sin(b) * std::cos(a));
-                p[l.down] = Math::WithW(p[i] + Math::WithW(dir, 0.0f) * lc, p[i].w);
-            }
-        }
-        if (l.down >= 0) {
-            const Vector4 d = Math::WithW(p[i] - p[l.down], 0.0f);
-            const float length = NunvLength(d);
-            if (length > kNunvCoincident)
-                p[l.down] = p[l.down] + d * ((length - l.downLength) / length * s2);
-            else
-                p[l.down].x += l.downLength;
-        }
-    }
 }
 
 void CClothNunvPart::Reset(Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt)

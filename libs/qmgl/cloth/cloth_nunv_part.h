@@ -20,35 +20,17 @@
 
 #include "qmgl/cloth/cloth_parameters.h"
 #include "qmgl/cloth/cloth_part.h"
+#include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/cloth/cloth_sheet_solver.h"
 
 namespace qmgl {
 
 struct ClothRootMotion;
 struct ClothContact;
 
-struct NunvNodeLinks {
-    int32_t left;
-    int32_t right;
-    int32_t up;
-    int32_t down;
-    float rightLength;
-    float downLength;
-};
-static_assert(sizeof(NunvNodeLinks) == 24, "a link record is 24 bytes");
-
-struct NunvSkinRecord {
-    float bindNormal[3];
-    float normalW;
-    float weights[4];
-    uint32_t influenceCount;
-    uint8_t slots[4];
-    uint8_t unused[8];
-};
-static_assert(sizeof(NunvSkinRecord) == 48, "a skin record is 48 bytes");
-
 class CClothNunvPart final : public CClothPart {
 public:
-    static constexpr uint32_t kMaximumInfluences = 4;
+    static constexpr uint32_t kMaximumInfluences = kClothSheetMaximumInfluences;
     static constexpr uint32_t kMaximumNodes = 65535;
     // A reset runs at most this many warm-up calls.
     static constexpr uint32_t kMaximumWarmUpCalls = 600;
@@ -93,12 +75,7 @@ private:
     void Simulate(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt);
     void Reset(Math::Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt);
     void SkinFixedNodes(Math::Vector4* positions, Math::Vector4* normals, const ClothPartSnapshot* snapshot);
-    void SolveConstraints();
-    void Integrate(const ClothRootMotion& motion, const Math::Vector4& wind, const Math::Vector4* normals, float h);
-    float DepthScale(uint32_t node) const;
-    uint32_t Depth(uint32_t node) const;
-    const NunvNodeLinks& Links(uint32_t i) const { return m_links[i]; }
-    bool IsFixed(uint32_t i) const { return i < m_fixedCount; }
+    ClothSheetView View();
 
     const uint8_t* m_entry = nullptr;
     Math::Vector4* m_current = nullptr;

@@ -227,7 +227,10 @@ public:
     CG1MModel* GetModelData() const { return m_modelData; }
     CG1MModel* GetParentModelData() const { return m_parentModelData; }
     IModelAttachment* GetAttachment() const { return m_attachment; }
+    // The step mode of the sheet kinds: 0 follows the root only, 1 the
+    // cheaper line integrator where a kind has one, otherwise the full step.
     uint32_t GetKindWord() const { return m_kindWord; }
+    void SetKindWord(uint32_t word) { m_kindWord = word; }
     uint32_t GetListedGroupCount() const { return m_listedGroupCount; }
     NativeCriticalSection* GetLock() const { return m_lock; }
 

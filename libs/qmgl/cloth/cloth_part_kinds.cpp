@@ -1,6 +1,8 @@
 #include "qmgl/cloth/cloth_part_kinds.h"
 
+#include "qmgl/cloth/cloth_nuno1_part.h"
 #include "qmgl/cloth/cloth_nuno2_part.h"
+#include "qmgl/cloth/cloth_nuns_part.h"
 #include "qmgl/cloth/cloth_nunv_part.h"
 
 namespace qmgl {
@@ -8,8 +10,10 @@ namespace qmgl {
 ClothPartCreators GetDefaultClothPartCreators()
 {
     ClothPartCreators creators;
+    creators.nuno1 = &CClothNuno1Part::Create;
     creators.nuno2 = &CClothNuno2Part::Create;
     creators.nunv = &CClothNunvPart::Create;
+    creators.nuns = &CClothNunsPart::Create;
     return creators;
 }
 
@@ -17,8 +21,10 @@ void RegisterClothPartKinds()
 {
     ClothPartCreators creators = GetClothPartCreators();
     const ClothPartCreators defaults = GetDefaultClothPartCreators();
+    creators.nuno1 = defaults.nuno1;
     creators.nuno2 = defaults.nuno2;
     creators.nunv = defaults.nunv;
+    creators.nuns = defaults.nuns;
     SetClothPartCreators(creators);
 }
 

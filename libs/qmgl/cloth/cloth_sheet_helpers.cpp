@@ -16,7 +16,6 @@ namespace {
 using Math::Vector4;
 
 constexpr float kSheetFlatNormalSq = 1e-6f;      // normals of degenerate neighbourhoods are 0
-constexpr float kSheetCoincident = 0.0011920929f;  // lengths this close to 0 count as coincident
 constexpr float kSheetPi = 3.1415927f;
 constexpr float kSheetTwoPi = 6.2831855f;
 constexpr float kSheetBoundsGrowth = 1.1f;
@@ -97,7 +96,7 @@ float ClothPullToDistance(Vector4* a, const Vector4& b, float rest, float fracti
 {
     const Vector4 d = b - *a;
     const float length = std::sqrt(clothmath::Dot3(d, d));
-    if (std::fabs(length) <= kSheetCoincident) {
+    if (std::fabs(length) <= kClothCoincidentLength) {
         a->x += rest;
         return 0.0f;
     }

@@ -13,6 +13,9 @@
 
 namespace qmgl {
 
+// Nodes closer than this count as coincident: they give no direction.
+constexpr float kClothCoincidentLength = 0.0011920929f;
+
 struct ClothContact;
 struct ClothShapeStep;
 

@@ -19,6 +19,7 @@
 #include "host/os/window.h"
 #include "host/store/store_script.h"
 #include "prg/app/launch_environment.h"
+#include "qmgl/cloth/cloth_set.h"
 #include "qmx/system/event.h"
 #include "sound/sound_system.h"
 
@@ -52,6 +53,8 @@ public:
         Graphics::DisplayResolution* registry = Graphics::DisplayResolution::GetInstance();
         listenersAtStart = registry != nullptr ? registry->GetListenerCount() : -1;
         soundSystemAtStart = System::SingletonPtr<Sound::SoundSystem>::Holder().Peek() != nullptr;
+        const qmgl::ClothPartCreators& cloth = qmgl::GetClothPartCreators();
+        clothKindsAtStart = cloth.nuno1 != nullptr && cloth.nuno2 != nullptr && cloth.nunv != nullptr;
         if (!failStart)
             return true;
         // What a failed start-up leaves to the application: its own undo,
@@ -106,6 +109,7 @@ public:
     bool lockHeldAtStart = false;
     int32_t listenersAtStart = -1;  // -1: no listener registry
     bool soundSystemAtStart = false;
+    bool clothKindsAtStart = false;
     bool stopSeen = false;
     bool stopSetAgain = false;
 
@@ -147,6 +151,8 @@ TEST_F(ProgramEntryTest, ASecondInstanceReturnsAtOnceWithoutAWindow)
 // A listener left from an earlier run must not be notified by this one.
 TEST_F(ProgramEntryTest, TheLaunchBuildsAnEmptyListenerRegistryAndTheSoundSystem)
 {
+    const qmgl::ClothPartCreators creators = qmgl::GetClothPartCreators();
+    qmgl::SetClothPartCreators(qmgl::ClothPartCreators{});
     Graphics::DisplayResolution::Create();
     Graphics::DisplayResolutionListener stale;
     ASSERT_EQ(Graphics::DisplayResolution::GetInstance()->GetListenerCount(), 1);
@@ -154,7 +160,9 @@ TEST_F(ProgramEntryTest, TheLaunchBuildsAnEmptyListenerRegistryAndTheSoundSystem
     ASSERT_EQ(Run(&application), 0);
     EXPECT_EQ(application.listenersAtStart, 0);
     EXPECT_TRUE(application.soundSystemAtStart);
+    EXPECT_TRUE(application.clothKindsAtStart);
     System::InvalidateAllSingletons();
+    qmgl::SetClothPartCreators(creators);
 }
 
 TEST_F(ProgramEntryTest, AFailedPlatformStartEndsTheProgramAndFreesTheLock)

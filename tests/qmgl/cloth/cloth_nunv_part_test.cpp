@@ -283,3 +283,32 @@ TEST(ClothSheetHelpers, PullToDistanceAndLimitAngle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClothNunvPart, DoubleBufferedUpdatesPublishThePreviousPositions)
+{
+    SheetRig rig(SheetModel({Sheet()}));
+    auto* part = static_cast<CClothNunvPart*>(
+        CClothNunvPart::Create(rig.set, rig.Entry(), rig.model, &rig.attachment, nullptr, 0, true));
+    ASSERT_NE(part, nullptr);
+    part->Update(kDt);
+    const Math::Vector4* current = part->GetPositions();
+    const Math::Vector4* published = part->GetPublishedPositions();
+    ASSERT_NE(current, published);
+    std::vector<Math::Vector4> first(current, current + 6);
+    rig.attachment.joints[1] = Math::IdentityMatrix();
+    rig.attachment.joints[1].r[3].x = 1.0f;
+    part->Update(kDt);
+    // The arrays changed places: the published one keeps the last update
+    // untouched while the other steps on from a copy of it.
+    EXPECT_EQ(part->GetPositions(), published);
+    EXPECT_EQ(part->GetPublishedPositions(), current);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(std::memcmp(&part->GetPublishedPositions()[i], &first[i], sizeof(Math::Vector4)), 0) << i;
+    EXPECT_FLOAT_EQ(part->GetPositions()[0].x, 1.0f);
+    EXPECT_GT(part->GetPositions()[2].x, first[2].x);
+    part->ReleaseReference();
+}
+
+}  // namespace

@@ -99,6 +99,31 @@ void Vector3RotateByMatrix(Vector4* out, const Matrix44& m, const Vector4& v)
                    v.x * r[0].z + v.y * r[1].z + v.z * r[2].z, v.w};
 }
 
+void PerpendicularPair(Vector4* u1, Vector4* u2, const Vector4& v)
+{
+    const float ax = std::fabs(v.x);
+    const float ay = std::fabs(v.y);
+    const float az = std::fabs(v.z);
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        *u1 = Vector4{};
+        *u2 = Vector4{};
+        return;
+    }
+    Vector4 r;
+    if (ax < ay && ax <= az)
+        r = Vector4{0.0f, v.z, -v.y, 0.0f};
+    else if ((az < ax && ax < ay) || (az <= ay && ay <= ax))
+        r = Vector4{v.y, -v.x, 0.0f, 0.0f};
+    else
+        r = Vector4{-v.z, 0.0f, v.x, 0.0f};
+    const float scale = 1.0f / std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    const Vector4 first{r.x * scale, r.y * scale, r.z * scale, 0.0f};
+    const Vector4 cross = Vector3Cross(v, first);
+    *u1 = first;
+    *u2 = Vector4{cross.x / length, cross.y / length, cross.z / length, 0.0f};
+}
+
 }  // namespace Math
 
 namespace qmgl {

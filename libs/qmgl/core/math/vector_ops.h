@@ -37,6 +37,13 @@ void ClampVector4(Vector4* out, const Vector4& v, const Vector4& lo, const Vecto
 // out.xyz = v.x row0 + v.y row1 + v.z row2 of m (no translation); out.w = v.w.
 void Vector3RotateByMatrix(Vector4* out, const Matrix44& m, const Vector4& v);
 
+// Two unit vectors (w 0) completing v to a right-handed frame: u1 zeroes
+// v's smallest component (x when |x| < |y| and |x| <= |z|; else z when
+// |z| < |x| < |y| or |z| <= |y| <= |x|; else y) and swaps the other two
+// with one sign changed; u2 = (v x u1) / |v|. A zero or non-finite v gives
+// two zero vectors.
+void PerpendicularPair(Vector4* u1, Vector4* u2, const Vector4& v);
+
 }  // namespace Math
 
 namespace qmgl {

@@ -6,6 +6,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/scl/qscl_bytes.h"
 
 namespace qmgl::scl {
 namespace {
@@ -16,19 +17,9 @@ constexpr char kVersion[4] = {'0', '0', '0', '0'};
 // The object sits in front of the copy; the copy starts 16-byte aligned.
 constexpr uint64_t kFontObjectSpace = (sizeof(CN1GFont) + 15) & ~uint64_t{15};
 
-uint32_t LoadFontU32(const uint8_t* bytes)
-{
-    uint32_t value;
-    std::memcpy(&value, bytes, 4);
-    return value;
-}
-
-uint16_t LoadFontU16(const uint8_t* bytes)
-{
-    uint16_t value;
-    std::memcpy(&value, bytes, 2);
-    return value;
-}
+// The font is little-endian, as the layout packages are.
+using qscl::LoadU16;
+using qscl::LoadU32;
 
 // Bytes a glyph's bitmap takes from its start, or -1 when its runs leave
 // the `available` bytes before covering the glyph.
@@ -57,13 +48,13 @@ int64_t BitmapBytes(const S_N1G_GLYPH& glyph, const uint8_t* bitmap, uint64_t av
 bool ValidateSubFonts(const uint8_t* stream, uint64_t size, uint64_t bitmapOffset, uint32_t count)
 {
     for (uint32_t font = 0; font < count; ++font) {
-        const uint64_t offset = LoadFontU32(stream + kN1GHeaderSize + 4ull * font);
+        const uint64_t offset = LoadU32(stream + kN1GHeaderSize + 4ull * font);
         if (offset + kN1GMapSize > size)
             return false;
         const uint8_t* map = stream + offset;
         uint32_t highest = 0;
         for (uint32_t unit = 0; unit < kN1GMapEntries; ++unit) {
-            const uint16_t index = LoadFontU16(map + 2ull * unit);
+            const uint16_t index = LoadU16(map + 2ull * unit);
             highest = index > highest ? index : highest;
         }
         const uint64_t records = offset + kN1GMapSize;
@@ -111,8 +102,8 @@ uint16_t CN1GFont::GetGlyphIndex(int64_t subFont, uint32_t codeUnit) const
 {
     if (m_subFontCount == 0)
         return 0;
-    const uint64_t offset = LoadFontU32(m_stream + kN1GHeaderSize + 4ull * ClampSubFont(subFont));
-    return LoadFontU16(m_stream + offset + 2ull * (codeUnit & 0xFFFFu));
+    const uint64_t offset = LoadU32(m_stream + kN1GHeaderSize + 4ull * ClampSubFont(subFont));
+    return LoadU16(m_stream + offset + 2ull * (codeUnit & 0xFFFFu));
 }
 
 const uint8_t* CN1GFont::GetSubFontData(int64_t subFont) const
@@ -127,8 +118,8 @@ S_N1G_GLYPH CN1GFont::GetGlyph(int64_t subFont, uint32_t codeUnit) const
     S_N1G_GLYPH glyph{};
     if (m_subFontCount == 0)
         return glyph;
-    const uint64_t offset = LoadFontU32(m_stream + kN1GHeaderSize + 4ull * ClampSubFont(subFont));
-    const uint16_t index = LoadFontU16(m_stream + offset + 2ull * (codeUnit & 0xFFFFu));
+    const uint64_t offset = LoadU32(m_stream + kN1GHeaderSize + 4ull * ClampSubFont(subFont));
+    const uint16_t index = LoadU16(m_stream + offset + 2ull * (codeUnit & 0xFFFFu));
     std::memcpy(&glyph, m_stream + offset + kN1GMapSize + kN1GGlyphRecordSize * uint64_t{index}, sizeof(glyph));
     return glyph;
 }
@@ -155,10 +146,10 @@ CN1GFont* LoadN1GFont(CInputStream* stream, IMemoryAllocator* allocator)
         return nullptr;
     if (std::memcmp(header, kMagic, 4) != 0 || std::memcmp(header + 4, kVersion, 4) != 0)
         return nullptr;
-    const uint64_t total = LoadFontU32(header + 8);
-    const uint64_t bitmapOffset = LoadFontU32(header + 20);
-    const uint32_t palettes = LoadFontU32(header + 24);
-    const uint32_t subFonts = LoadFontU32(header + 28);
+    const uint64_t total = LoadU32(header + 8);
+    const uint64_t bitmapOffset = LoadU32(header + 20);
+    const uint32_t palettes = LoadU32(header + 24);
+    const uint32_t subFonts = LoadU32(header + 28);
     // The header is always copied, and the offset table and the palettes
     // are read as part of the copy: the copy must hold them.
     if (subFonts > kN1GMaxSubFonts ||

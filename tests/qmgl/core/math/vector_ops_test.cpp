@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "math_test_util.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace {
 
@@ -84,6 +85,45 @@ TEST(VectorRotateByMatrix, UsesTheUpperThreeByThreeAndKeepsW)
     Math::Vector4 v{1, 2, 3, 7};
     Math::Vector3RotateByMatrix(&v, m, v);
     EXPECT_TRUE(mathtest::Near(v, Math::Vector4{-2, 1, 6, 7}, 0.0f));
+}
+
+TEST(VectorOps, PerpendicularPairZeroesTheSmallestComponentAndCompletesAFrame)
+{
+    struct Case {
+        Vector4 v;
+        int zero;  // the component u1 leaves 0
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 0}, 0},    // |x| below |y| and at most |z|
+        {{0, 4, 0, 0}, 0},
+        {{2, 2, 3, 0}, 1},    // |x| = |y|: neither x nor z qualifies
+        {{3, 1, 2, 0}, 1},
+        {{0, 0, -5, 0}, 1},
+        {{2, 3, 1, 0}, 2},    // |z| < |x| < |y|
+        {{3, 2, 1, 0}, 2},    // |z| <= |y| <= |x|
+        {{1, 1, 1, 0}, 2},
+        {{-6, 0, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v.x << " " << c.v.y << " " << c.v.z);
+        Vector4 u1, u2;
+        Math::PerpendicularPair(&u1, &u2, c.v);
+        const float length = std::sqrt(Math::Vector3Dot(c.v, c.v));
+        EXPECT_NEAR(Math::Vector3Dot(u1, u1), 1.0f, 1e-6f);
+        EXPECT_NEAR(Math::Vector3Dot(u2, u2), 1.0f, 1e-6f);
+        EXPECT_NEAR(Math::Vector3Dot(u1, c.v), 0.0f, 1e-5f * length);
+        EXPECT_NEAR(Math::Vector3Dot(u2, c.v), 0.0f, 1e-5f * length);
+        EXPECT_NEAR(Math::Vector3Dot(u1, u2), 0.0f, 1e-6f);
+        EXPECT_EQ(u1.w, 0.0f);
+        EXPECT_EQ(u2.w, 0.0f);
+        // u2 = v x u1 / |v|: right-handed (v, u1, u2).
+        EXPECT_GT(Math::Vector3Dot(Math::Vector3Cross(c.v, u1), u2), 0.0f);
+        EXPECT_EQ(Math::Lane(u1, c.zero), 0.0f);
+    }
+    Vector4 u1{9, 9, 9, 9}, u2{9, 9, 9, 9};
+    Math::PerpendicularPair(&u1, &u2, Vector4{0, 0, 0, 1});
+    EXPECT_TRUE(Near(u1, Vector4{}, 0.0f));
+    EXPECT_TRUE(Near(u2, Vector4{}, 0.0f));
 }
 
 }  // namespace
