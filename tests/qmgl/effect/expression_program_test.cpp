@@ -329,8 +329,9 @@ std::vector<Case> Cases()
 
     // Vectors.
     vector("Copy", E::kVector, V::Copy, [=](auto& a) { a.Op(V::Copy); field(a, 16); }, {1, 2, 3, 4});
-    const float block[4] = {5, 6, 7, 8};
-    vector("Immediate", E::kVector, V::Immediate, [&](auto& a) { a.Op(V::Immediate).Block(block, 4); }, {5, 6, 7, 8});
+    // Static: the builder runs after Cases() has returned.
+    static const float block[4] = {5, 6, 7, 8};
+    vector("Immediate", E::kVector, V::Immediate, [](auto& a) { a.Op(V::Immediate).Block(block, 4); }, {5, 6, 7, 8});
     vector("Field", E::kVector, V::Field, [=](auto& a) { field(a, 16); }, {1, 2, 3, 4});
     vector("Normalize", E::kVector, V::Normalize, [](auto& a) { a.Op(V::Normalize); Vec(a, 3, 0, 4, 9); }, {0.6f, 0, 0.8f, 9}, 1e-6f);
     vector("Add", E::kVector, V::Add, [=](auto& a) { a.Op(V::Add); field(a, 16); field(a, 16); }, {2, 4, 6, 8});
