@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "qmgl/core/math/trig.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/expression_program.h"
 #include "qmgl/effect/expression_rotation.h"
@@ -67,7 +68,7 @@ void BM_HandMulLoadRandom(benchmark::State& state)
     }
 }
 
-float Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using Math::Dot3;
 
 void BM_ExpressionVector20(benchmark::State& state)
 {

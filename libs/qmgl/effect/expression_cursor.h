@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/effect/expression_program.h"
 
 namespace qmgl::expression {
@@ -76,6 +77,6 @@ const Math::Matrix44* MatrixAt(const uint8_t* at, Math::Matrix44* buffer);
 Cursor SelectSwitchImm(Cursor& c, float x);
 Cursor SelectSwitchExpr(Cursor& c, Base base, float x);
 
-float Dot3(const Math::Vector4& a, const Math::Vector4& b);
+using Math::Dot3;
 
 }  // namespace qmgl::expression

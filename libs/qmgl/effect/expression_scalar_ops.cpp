@@ -373,8 +373,6 @@ Cursor SelectSwitchExpr(Cursor& c, Base base, float x)
     return entry;
 }
 
-float Dot3(const Math::Vector4& a, const Math::Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 }  // namespace expression
 
 float WrapExpressionAngle(float a)

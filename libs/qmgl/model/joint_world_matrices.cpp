@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
@@ -13,12 +14,6 @@ namespace {
 
 constexpr uint32_t kIdBit = 0x80000000u;
 
-Math::Matrix44 Identity()
-{
-    Math::Matrix44 m{};
-    m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
-    return m;
-}
 
 float Length3(const Math::Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -43,7 +38,7 @@ Math::Matrix44 RootReference(const S_JOINT_WORLD_INPUTS& inputs, const S_G1M_JOI
 {
     const S_MODEL_OBJECT* parent = inputs.attachParent;
     if (parent == nullptr)
-        return inputs.root != nullptr ? *inputs.root : Identity();
+        return inputs.root != nullptr ? *inputs.root : Math::IdentityMatrix();
     int32_t index = -1;
     if (inputs.attachJointId >= 0) {
         index = CModelObject::MapJointId(parent, inputs.attachJointId);
@@ -55,7 +50,7 @@ Math::Matrix44 RootReference(const S_JOINT_WORLD_INPUTS& inputs, const S_G1M_JOI
             index = static_cast<int32_t>(field);
     }
     if (index < 0 || parent->jointMatrices == nullptr)
-        return Identity();
+        return Math::IdentityMatrix();
     return parent->jointMatrices[index];
 }
 
@@ -253,7 +248,7 @@ bool DecomposeJointMatrices(const Math::Matrix44* world, const Math::Matrix44* r
         r.r[3].z -= origin.z;
         return r;
     };
-    const Math::Matrix44 rootReference = relative(root != nullptr ? *root : Identity());
+    const Math::Matrix44 rootReference = relative(root != nullptr ? *root : Math::IdentityMatrix());
     const uint32_t chains = JointChainCount(header);
     int32_t first = 0;
     for (uint32_t chain = 0; chain < chains; ++chain) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/g1a_animation.h"
@@ -32,12 +33,6 @@ const S_G1M_SKELETON_ENTRY* SkeletonOf(const S_MODEL_OBJECT* model)
     return &table[static_cast<uint32_t>(model->skeletonIndex)];
 }
 
-Math::Matrix44 Identity()
-{
-    Math::Matrix44 m{};
-    m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
-    return m;
-}
 
 Math::Matrix44 LocalMatrix(const S_G1M_SKELETON_ENTRY& skeleton, int32_t joint)
 {
@@ -55,7 +50,7 @@ Math::Matrix44 RestTransform(const S_MODEL_OBJECT* model, int32_t joint, int32_t
 {
     const S_G1M_SKELETON_ENTRY* skeleton = SkeletonOf(model);
     if (skeleton == nullptr || joint < 0 || joint >= skeleton->header->jointCount)
-        return Identity();
+        return Math::IdentityMatrix();
     const int32_t jointCount = skeleton->header->jointCount;
     Math::Matrix44 m = LocalMatrix(*skeleton, joint);
     int32_t current = joint;
@@ -157,7 +152,7 @@ void CModelObject::GetTransform(int32_t index, Math::Matrix44* out) const
 {
     const S_MODEL_OBJECT* model = PickModel(this, index);
     const int32_t joint = model != nullptr ? MapJointId(model, IdOf(index)) : -1;
-    *out = joint >= 0 ? RestTransform(model, joint, 0) : Identity();
+    *out = joint >= 0 ? RestTransform(model, joint, 0) : Math::IdentityMatrix();
 }
 
 void CModelObject::ReleaseResources()

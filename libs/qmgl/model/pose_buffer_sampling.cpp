@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "qmgl/core/math/quaternion_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/g2a_animation.h"
@@ -16,10 +17,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr uint8_t kModeReplace = 2;
 constexpr uint8_t kModeBlend = 3;
 
-Math::Vector4 Lerp(const Math::Vector4& a, const Math::Vector4& b, float t)
-{
-    return Math::Vector4{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)};
-}
 
 float ClampG1ATime(const CG1AAnimation& animation, float time)
 {
@@ -77,9 +74,9 @@ int32_t G2AEntryJoint(const S_G1M_SKELETON& header, const CG2AAnimation& animati
 void BlendJointRecord(S_JOINT_RECORD* record, const S_JOINT_RECORD& sample, float weight)
 {
     const float parentWord = record->scale.w;  // the fourth scale lane is carried, not blended
-    record->scale = Lerp(record->scale, sample.scale, weight);
+    record->scale = Math::Vector4Lerp(record->scale, sample.scale, weight);
     record->scale.w = parentWord;
-    record->position = Lerp(record->position, sample.position, weight);
+    record->position = Math::Vector4Lerp(record->position, sample.position, weight);
     Math::Quaternion q;
     Math::QuaternionSlerp(&q, record->rotation, sample.rotation, weight);
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);

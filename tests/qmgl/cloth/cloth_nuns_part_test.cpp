@@ -105,10 +105,7 @@ bool Finite(const Math::Vector4& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
-float Dot3(const Math::Vector4& a, const Math::Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using Math::Dot3;
 
 TEST(ClothNunsPart, FixedNodesFollowTheirDriversAndNodeMatricesStayOrthonormal)
 {

@@ -31,6 +31,12 @@ inline Vector4 operator*(float s, const Vector4& a)
     return a * s;
 }
 
+// a + t (b - a) on all four lanes.
+inline Vector4 Vector4Lerp(const Vector4& a, const Vector4& b, float t)
+{
+    return Vector4{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)};
+}
+
 // Componentwise product of all four lanes.
 inline Vector4 MultiplyLanes(const Vector4& a, const Vector4& b)
 {
