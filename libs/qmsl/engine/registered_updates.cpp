@@ -1,16 +1,19 @@
 #include "qmsl/engine/registered_updates.h"
 
+#include "qmsl/stream/stream_player.h"
 #include "qmsl/voicepool/voice_pool.h"
 
 namespace qmsl {
 namespace {
 
-// The steps of the objects that exist: the voice pool's two.
+// The steps of the objects that exist: the voice pool's two and the stream
+// players' hand-over.
 QmslRegisteredUpdateHooks DefaultHooks()
 {
     QmslRegisteredUpdateHooks hooks;
     hooks.voicePoolBegin = [](CQmslVoicePool* pool) { pool->ApplyPending(); };
     hooks.voicePoolCommit = [](CQmslVoicePool* pool) { pool->PostUpdate(); };
+    hooks.streamPlayerApply = [](CQmslStreamPlayer* player) { return player->ApplyPending(); };
     return hooks;
 }
 
