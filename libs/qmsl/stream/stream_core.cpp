@@ -165,12 +165,14 @@ int32_t CQmslStreamCore::Post(const StreamCommand& command, const EmitterRecord*
     if (command.flags == 0)
         return 0;
     for (;;) {
-        if (WaitIdle(wait) != 0)
-            return 1;
+        if (wait)
+            WaitIdle(true);
         qmgl::ScopedCriticalSection hold(m_lock);
-        // Another poster may have come in between.
-        if (m_pending.flags != 0)
-            continue;
+        if (m_pending.flags != 0) {
+            if (!wait)
+                return 1;
+            continue;  // another poster came in between
+        }
         m_flags &= ~kCoreFailed;
         if (command.flags & kCommandPlay)
             m_phase = kCorePlayPending;
@@ -266,8 +268,6 @@ void CQmslStreamCore::Run()
                 m_pending.file = nullptr;
                 m_pending.partMask = 0;
                 m_pending.filterMask = 0;
-                m_pendingFlags.store(0, std::memory_order_release);
-                m_pendingFlags.notify_all();
                 if (local.flags & kCommandShutdown) {
                     StopNow();
                     m_flags = 0;
@@ -278,6 +278,9 @@ void CQmslStreamCore::Run()
                 }
                 ApplyCommand(local, m_engine->EngineTimeMs());
             }
+            // Waiters go on once every posted command has been carried out.
+            m_pendingFlags.store(0, std::memory_order_release);
+            m_pendingFlags.notify_all();
         } else if (woke == StreamWakeResult::Unit) {
             m_ringRead = (m_ringRead + 1) % kCoreRingEntries;
             OnFeederState();
@@ -300,8 +303,9 @@ void CQmslStreamCore::OnFeederState()
     if (state == kFeederFailed)
         m_flags |= kCoreFailed;
     if ((state == kFeederStopped || state == kFeederFailed) && playing) {
-        StopNow();
+        // The flags are final before the stop leaves the lock.
         m_flags &= kCoreFailed;
+        StopNow();
     }
 }
 

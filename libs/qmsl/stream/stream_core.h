@@ -74,7 +74,8 @@ public:
     // 0 posted (or nothing to post); 1 busy: a command is still pending and
     // `wait` is false.
     int32_t Post(const StreamCommand& command, const EmitterRecord* emitter, bool wait);
-    // 1 when a command is pending and `wait` is false, else 0 once idle.
+    // 1 when a command is pending or still being carried out and `wait` is
+    // false, else 0 once every posted command has been carried out.
     int32_t WaitIdle(bool wait);
     int32_t SetMute(bool on);
     int32_t UpdateEmitter(const EmitterRecord& emitter);
@@ -117,7 +118,8 @@ private:
     QmslStreamWake m_wake{false, static_cast<int32_t>(kCoreRingEntries)};  // command event, ring units
     host::os::NativeThread* m_thread = nullptr;
     StreamCommand m_pending;
-    // The pending command's flags, for waiters that block without the lock.
+    // Non-zero from a post until the control thread has carried out every
+    // pending command; waiters block on it without the lock.
     std::atomic<uint32_t> m_pendingFlags{0};
     EmitterRecord m_emitter;
     LinearFade m_fader;

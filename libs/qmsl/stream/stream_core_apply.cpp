@@ -76,11 +76,13 @@ void CQmslStreamCore::ApplyCommand(StreamCommand& c, uint32_t now)
             if (m_pause.Running())
                 m_flags |= kCoreResuming;
         } else {
+            // A pause fade cut short leaves the voice at its last level
+            // unless the full level is sent now.
+            const bool changed = m_pause.current != 1.0f;
             m_pause.Set(1.0f);
-            if (m_flags & kCoreResuming) {
-                m_flags &= ~kCoreResuming;
+            m_flags &= ~kCoreResuming;
+            if (changed && !paused)
                 SendGain();
-            }
         }
         m_flags &= ~kCorePausing;
         if (paused)
@@ -356,8 +358,8 @@ bool CQmslStreamCore::AdvanceFades(uint32_t now)
         gainChanged |= m_envelope.Advance(static_cast<int32_t>(now));
         if ((m_flags & (kCoreFadingIn | kCoreStopping)) && !(m_envelope.duration > 0.0f)) {
             if (m_envelope.current < kSilentEnvelope) {
-                StopNow();
                 m_flags &= kCoreFailed;
+                StopNow();
                 return m_fader.Running();
             }
             m_flags &= ~(kCoreFadingIn | kCoreStopping);
