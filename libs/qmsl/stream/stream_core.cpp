@@ -75,7 +75,6 @@ int32_t CQmslStreamCore::Init(const StreamCoreInit& init, uint32_t units, uint8_
         ResetParameters();
         m_defaultSelector = init.defaultSelector;
         m_ringWrite = m_ringRead = 0;
-        m_running = true;
     }
     m_wake.ResetEvent();
     m_wake.ClearUnits();
@@ -259,6 +258,7 @@ void CQmslStreamCore::Run()
         const StreamWakeResult woke =
             m_wake.Wait(fades ? kFadeWakeMs : QmslStreamWake::kInfinite, StreamWakeOrder::EventFirst);
         qmgl::ScopedCriticalSection hold(m_lock);
+        m_cycles.fetch_add(1, std::memory_order_relaxed);
         bool quit = false;
         if (woke == StreamWakeResult::Event) {
             while (m_pending.flags != 0) {

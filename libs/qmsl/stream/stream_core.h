@@ -87,7 +87,8 @@ public:
     int32_t OnSuspend() { return 0; }
     int32_t OnRelease() { return 0; }
 
-    // For tests.
+    // For tests and benchmarks: the parts, and the control thread's cycles.
+    uint64_t CycleCount() const { return m_cycles.load(std::memory_order_relaxed); }
     CQmslStreamFeeder& Feeder() { return m_feeder; }
     StreamSourceSlot& Slot() { return m_slot; }
 
@@ -140,7 +141,7 @@ private:
     uint32_t m_flags = 0;
     uint32_t m_phase = 0;
     uint8_t m_defaultSelector = 0;
-    bool m_running = false;  // the thread leaves its loop when false
+    std::atomic<uint64_t> m_cycles{0};
 };
 
 }  // namespace qmsl

@@ -132,6 +132,8 @@ public:
     uint64_t RefillCount() const { return m_refills.load(std::memory_order_acquire); }
     uint64_t BuffersEnded() const { return m_buffersEnded.load(std::memory_order_acquire); }
     bool WaitForRefills(uint64_t count, uint32_t milliseconds);
+    // Wake-ups of the streaming loop so far (benchmarks measure idle cost).
+    uint64_t WakeCount() const { return m_wakes.load(std::memory_order_relaxed); }
 
 private:
     enum CommandType : uint32_t {
@@ -247,6 +249,7 @@ private:
     uint32_t m_bufferBytes = 0;
     uint8_t* m_memory = nullptr;
     std::atomic<uint64_t> m_refills{0};
+    std::atomic<uint64_t> m_wakes{0};
     std::mutex m_refillMutex;  // with m_refilled: tests waiting for refills
     std::condition_variable m_refilled;
     uint32_t m_primeLimitMs = kFeederPrimeLimitMs;

@@ -126,6 +126,7 @@ void CQmslStreamFeeder::StreamingLoop()
             m_wake.Wait(draining ? kDrainingWakeMs : kStreamingWakeMs,
                         holdRequests ? StreamWakeOrder::UnitsOnly : StreamWakeOrder::UnitsFirst);
         m_commandLock.Enter();
+        m_wakes.fetch_add(1, std::memory_order_relaxed);
         UpdateStatus();
 
         if (draining) {
