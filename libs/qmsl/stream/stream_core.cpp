@@ -197,8 +197,6 @@ int32_t CQmslStreamCore::SetMute(bool on)
 
 int32_t CQmslStreamCore::UpdateEmitter(const EmitterRecord& emitter)
 {
-    if (!m_positional)
-        return 0;
     WaitIdle(true);
     qmgl::ScopedCriticalSection hold(m_lock);
     if (!m_positional)

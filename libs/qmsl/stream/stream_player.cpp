@@ -99,20 +99,25 @@ void CQmslStreamPlayer::ClearPending()
 int32_t CQmslStreamPlayer::Init(CQmslEngine* engine, const StreamCoreInit& params,
                                 uint8_t* coreMemory)
 {
-    qmgl::ScopedCriticalSection player(m_lock);
-    qmgl::ScopedCriticalSection life(m_lifeLock);
-    m_engine = engine;
-    const int32_t core = m_core.Init(params, kPlayerBufferUnits, coreMemory);
-    if (core != kQmslOk) {
-        DropPendingPlay();
+    {
+        qmgl::ScopedCriticalSection player(m_lock);
+        qmgl::ScopedCriticalSection life(m_lifeLock);
+        m_engine = engine;
+        const int32_t core = m_core.Init(params, kPlayerBufferUnits, coreMemory);
+        if (core != kQmslOk) {
+            DropPendingPlay();
+            ClearPending();
+            m_core.Shutdown();
+            return core;
+        }
+        m_core.OnInit();
         ClearPending();
-        m_core.Shutdown();
-        return core;
+        m_suspend = 0;
     }
-    m_core.OnInit();
-    ClearPending();
-    m_suspend = 0;
+    // Registered without the player's locks: the engine lock comes first
+    // wherever both are held (the update, Shutdown).
     const int32_t slot = m_engine->AttachStreamPlayer(this);
+    qmgl::ScopedCriticalSection player(m_lock);
     if (slot < 0) {
         ClearPending();
         m_core.Shutdown();

@@ -103,25 +103,31 @@ void CQmslStreamVoicePool::Reset()
 int32_t CQmslStreamVoicePool::Init(const StreamVoicePoolConfig& config, uint8_t* memory,
                                    uint32_t memoryBytes)
 {
-    qmgl::ScopedCriticalSection hold(m_lock);
-    if (config.channels < 1 || config.channels > kMaxStreamChannels)
-        return kQmslBadArgument;
-    const uint32_t coreBytes = CQmslStreamChannelSet::MemoryBytes(config);
-    if (memory == nullptr || memoryBytes < coreBytes + sizeof(ChannelRecord) * config.channels)
-        return kQmslBadArgument;
-    const int32_t core = m_core.Init(config, memory, coreBytes);
-    if (core != kQmslOk) {
-        Reset();
-        return core;
+    {
+        qmgl::ScopedCriticalSection hold(m_lock);
+        if (config.channels < 1 || config.channels > kMaxStreamChannels)
+            return kQmslBadArgument;
+        const uint32_t coreBytes = CQmslStreamChannelSet::MemoryBytes(config);
+        if (memory == nullptr ||
+            memoryBytes < coreBytes + sizeof(ChannelRecord) * config.channels)
+            return kQmslBadArgument;
+        const int32_t core = m_core.Init(config, memory, coreBytes);
+        if (core != kQmslOk) {
+            Reset();
+            return core;
+        }
+        m_records = reinterpret_cast<ChannelRecord*>(memory + coreBytes);
+        m_count = config.channels;
+        for (uint32_t i = 0; i < m_count; ++i) {
+            new (&m_records[i]) ChannelRecord();
+            m_records[i].index = i;
+        }
+        m_inUseCount = 0;
     }
-    m_records = reinterpret_cast<ChannelRecord*>(memory + coreBytes);
-    m_count = config.channels;
-    for (uint32_t i = 0; i < m_count; ++i) {
-        new (&m_records[i]) ChannelRecord();
-        m_records[i].index = i;
-    }
-    m_inUseCount = 0;
+    // Registered without the pool lock: the engine lock comes first wherever
+    // both are held (the update, Shutdown).
     const int32_t registered = m_engine->AttachStreamVoicePool(this);
+    qmgl::ScopedCriticalSection hold(m_lock);
     if (registered < 0) {
         Reset();
         return registered;

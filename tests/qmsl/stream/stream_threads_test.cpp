@@ -60,7 +60,13 @@ TEST(StreamThreads, TwoThreadsPostUpdateAndStopEightStreams)
     b.join();
     for (CQmslStreamPlayer* p : players) {
         ASSERT_EQ(p->Stop({0, 0, 0}), kQmslOk);
-        engine.engine->Update(256u << p->GetSlot());
+        // An update finding the core still busy with the other thread's
+        // last command leaves the stop for the next one.
+        for (int tries = 0; tries < 8 && p->PendingCommand().flags != 0; ++tries) {
+            p->Core().WaitIdle(true);
+            engine.engine->Update(256u << p->GetSlot());
+        }
+        EXPECT_EQ(p->PendingCommand().flags, 0u);
         p->Core().WaitIdle(true);
         EXPECT_EQ(p->Core().Feeder().GetStatus(nullptr, nullptr, nullptr, nullptr),
                   kFeederStopped);
