@@ -108,8 +108,9 @@ TEST(SoundResources, WaveBankFilesAreCheckedBeforeTheyAreRead)
             EXPECT_EQ(r->BodySize(), c.body) << c.name;
             EXPECT_EQ(r->Capacity(), c.capacity) << c.name;
             EXPECT_EQ(reinterpret_cast<uintptr_t>(r->Body()) % 16, 0u) << c.name;
-            if (c.body > 0)
+            if (c.body > 0) {
                 EXPECT_EQ(r->Body()[0], 1u) << c.name;
+            }
             r->ReleaseReference();
         } else {
             CWaveBankHeaderResource* r = rig.device->CreateWaveBankHeader(&in, nullptr);
