@@ -161,8 +161,11 @@ TEST(SoundResources, StreamContainerKeepsItsHeaderOrAllOfIt)
     const Case refused[] = {
         {"header size below 24", Container(200, 20)},
         {"header beyond the file", Container(40, 41)},
-        {"shorter than told", std::vector<uint8_t>(Container(200, 28).begin(),
-                                                   Container(200, 28).begin() + 100)},
+        {"shorter than told", [] {
+             std::vector<uint8_t> b = Container(200, 28);
+             b.resize(100);
+             return b;
+         }()},
         {"wrong magic", [] {
              std::vector<uint8_t> b = Container(40, 28);
              b[0] = 'X';
