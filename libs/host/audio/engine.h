@@ -33,11 +33,14 @@ protected:
 };
 
 // Told when a source voice has played a buffer flagged kEndOfStream to its
-// end. Runs on the pass thread under the graph lock: it must not call the
-// engine or a voice.
+// end, and when it begins and ends each buffer (with the buffer's context).
+// Runs on the pass thread under the graph lock: it must not call the engine
+// or a voice.
 class VoiceCallback {
 public:
     virtual void OnStreamEnd() {}
+    virtual void OnBufferStart(void* /*context*/) {}
+    virtual void OnBufferEnd(void* /*context*/) {}
 
 protected:
     ~VoiceCallback() = default;

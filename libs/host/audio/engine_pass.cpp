@@ -59,8 +59,12 @@ void MixInto(const Voice::Impl& from, Send& send, Voice::Impl& target)
 void EngineState::EndBuffer(Voice::Impl& source)
 {
     const bool endOfStream = (source.queue.front().buffer.flags & kEndOfStream) != 0;
+    void* context = source.queue.front().buffer.context;
     source.queue.pop_front();
-    if (endOfStream && source.callback != nullptr)
+    if (source.callback == nullptr)
+        return;
+    source.callback->OnBufferEnd(context);
+    if (endOfStream)
         source.callback->OnStreamEnd();
 }
 
@@ -73,6 +77,11 @@ void EngineState::FillSource(Voice::Impl& source)
     uint32_t produced = 0;
     while (produced < kPassFrames && !source.queue.empty()) {
         QueuedBuffer& current = source.queue.front();
+        if (!current.begun) {
+            current.begun = true;
+            if (source.callback != nullptr)
+                source.callback->OnBufferStart(current.buffer.context);
+        }
         const bool looping = current.loopsLeft > 0;
         const uint32_t end = looping ? current.loopEnd : current.playEnd;
         if (current.position >= end) {

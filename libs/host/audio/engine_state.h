@@ -38,6 +38,7 @@ struct QueuedBuffer {
     uint32_t playEnd;   // frame after the last one to play
     uint32_t loopEnd;   // frame after the loop region
     uint32_t loopsLeft;
+    bool begun = false;  // the buffer-start callback was made
 };
 
 struct Voice::Impl {

@@ -41,6 +41,7 @@ struct UnorderedAccessViewDesc;
 
 namespace qmgl {
 
+class CSoundDeviceResource;
 class CByteArrayInputStream;
 class CConstantBuffer;
 class CCriticalSectionObject;
@@ -133,6 +134,9 @@ public:
     // Ends the frame: presents with the sync interval and measures the CPU
     // frame time; returns the tick count at its end.
     uint64_t Present(const S_PRESENT_PARAM* param);
+    // Updates the sound engine of `sound` (all of it) first, when given
+    // (qmgl/sound/present_with_sound.cpp).
+    uint64_t PresentWithSound(CSoundDeviceResource* sound, const S_PRESENT_PARAM* param);
     // Negative intervals become 0.
     bool SetSyncInterval(int32_t interval);
     // Issues a timestamp query and waits for its answer, so that everything

@@ -91,6 +91,18 @@ public:
                                           float maxFrequencyRatio,
                                           host::audio::VoiceCallback* callback);
     void DestroySourceVoice(QmslSourceVoiceSlot* slot);
+    // The same slots under the names other modules (the movie player) use:
+    // one send to the main bus, kErrorOutOfMemory when all eight are taken.
+    host::audio::Result CreateExternalVoice(CQmslExternalVoice** out,
+                                            const host::audio::WaveFormat& format, uint32_t flags,
+                                            float maxFrequencyRatio,
+                                            host::audio::VoiceCallback* callback)
+    {
+        return CreateSourceVoice(out, format, flags, maxFrequencyRatio, callback);
+    }
+    void DestroyExternalVoice(CQmslExternalVoice* voice) { DestroySourceVoice(voice); }
+    // True while the engine reports no critical error.
+    bool IsReady() const { return m_criticalError.load(std::memory_order_acquire) == 0; }
 
     // Device queries.
     bool IsDeviceLost();

@@ -36,4 +36,7 @@ private:
     host::audio::SourceVoice* m_voice = nullptr;  // null: the slot is free
 };
 
+// What other modules call a slot's voice.
+using CQmslExternalVoice = QmslSourceVoiceSlot;
+
 }  // namespace qmsl

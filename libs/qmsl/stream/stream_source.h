@@ -116,6 +116,9 @@ public:
 
     // The feeder's wake after priming: signals the decoder unless finished.
     void Wake();
+    // Blocks until the decoder adds bytes or finishes, at most `milliseconds`;
+    // false at once without a decode thread.
+    bool WaitForProducer(uint32_t milliseconds) { return WaitForData(milliseconds); }
     uint32_t GetBufferState() const { return m_state.load(std::memory_order_acquire); }
     bool HasDecodeThread() const { return m_thread != nullptr; }
     // Manual decoding: Start sets up the ring but starts no thread, and the

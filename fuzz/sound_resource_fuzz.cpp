@@ -1,0 +1,75 @@
+// Fuzzes the sound resources' file readers: the first byte chooses the
+// reader (wave-bank header file, wave-bank data file, a "_L1G" container
+// kept whole, or one kept as its header over the input's memory), the rest
+// is the file.
+#include <cstdint>
+#include <cstdlib>
+
+#include "host/audio/device_system.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/sound/sound_device_resource.h"
+#include "qmgl/sound/sound_stream_resource.h"
+
+namespace {
+
+struct FuzzSound {
+    static constexpr uint64_t kBlock = 32u << 20;
+    void* block = nullptr;
+    qmgl::CEngineContext* context = nullptr;
+    qmgl::CSoundDeviceResource* device = nullptr;
+
+    FuzzSound()
+    {
+        host::audio::ResetAudioSystem();
+        host::audio::SetManualPasses(true);
+        block = std::malloc(kBlock);
+        qmgl::S_ENGINE_CONTEXT_PARAM params;
+        params.fileSystem.flags = 0;
+        context = qmgl::CEngineContext::Create(block, kBlock, &params);
+        device = qmgl::CSoundDeviceResource::CreateSoundDevice(0, qmgl::QmslSoundDeviceDesc{},
+                                                               nullptr);
+    }
+};
+
+FuzzSound& Sound()
+{
+    static FuzzSound sound;
+    return sound;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSound& sound = Sound();
+    if (sound.device == nullptr || size < 1)
+        return 0;
+    const uint8_t choice = data[0] % 4;
+    const uint8_t* file = data + 1;
+    const uint64_t fileSize = size - 1;
+    qmgl::CByteArrayInputStream in;
+    if (!in.Open(file, 0, fileSize))
+        return 0;
+    switch (choice) {
+    case 0:
+        if (qmgl::CWaveBankHeaderResource* r = sound.device->CreateWaveBankHeader(&in, nullptr))
+            r->ReleaseReference();
+        break;
+    case 1:
+        if (qmgl::CWaveBankDataResource* r = sound.device->CreateWaveBankData(&in, nullptr))
+            r->ReleaseReference();
+        break;
+    case 2:
+        if (qmgl::CSoundStreamResource* r =
+                qmgl::CSoundStreamResource::CreateStream(sound.device, &in, nullptr))
+            qmgl::CSafeResource::Release(r);
+        break;
+    default:
+        if (qmgl::CSoundStreamResource* r = qmgl::CSoundStreamResource::CreateStreamFromMemory(
+                sound.device, &in, file, static_cast<uint32_t>(fileSize), nullptr))
+            qmgl::CSafeResource::Release(r);
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+// The seeds of the sound resource fuzz target: one file for each reader,
+// the first byte choosing it.
+#include <gtest/gtest.h>
+
+#include "support/byte_writer.h"
+#include "support/seed_corpus.h"
+
+namespace {
+
+std::vector<uint8_t> Seed(uint8_t reader, const char* magic, uint32_t total, uint32_t header)
+{
+    testsupport::ByteWriter w;
+    w.U8(reader).Chars(magic).Chars("0000").U32(total);
+    if (header != 0)
+        w.U32(header).U32(1).U32(0);
+    while (w.Size() < total + 1)
+        w.U8(static_cast<uint8_t>(w.Size() * 7));
+    return w.Take();
+}
+
+TEST(SoundResourceCorpus, SeedsAreWhatTheWritersMake)
+{
+    testsupport::CheckOrWriteSeedCorpus(
+        "sound_resource", {
+                              {"wave_bank_header", Seed(0, "_HBW", 44, 0)},
+                              {"wave_bank_data", Seed(1, "_DBW", 13, 0)},
+                              {"container_whole", Seed(2, "_L1G", 64, 28)},
+                              {"container_header", Seed(3, "_L1G", 64, 28)},
+                          });
+}
+
+}  // namespace
