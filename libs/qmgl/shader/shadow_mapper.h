@@ -27,6 +27,7 @@
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/shader/shadow_fits.h"
 #include "qmgl/shader/shadow_projection.h"
+#include "qmgl/shader/shadow_target_rules.h"
 #include "qmgl/shader/shadow_view.h"
 
 namespace qmgl {
@@ -329,12 +330,34 @@ protected:
         uint8_t colorWrites;  // bit i: target i wrote red, green and blue
         uint8_t alphaWrites;  // bit i: target i wrote alpha
         bool open;            // a slice is begun and not yet ended
+        uint32_t entries;     // colour entries of the last pushed set
         Math::Matrix44 viewProjection;
     } m_saved{};
     // Records the drawing of one slice (shadow_mapper_slices.cpp).
     bool RecordSliceBegin(CGraphicsDevice* device, uint32_t slice);
     void RecordSliceEnd(CGraphicsDevice* device);
     void ReleaseTextureObjects();
+    // Steps of a slice that the whole mapper family shares:
+    // the render target of a slice (its own texture's, else slice 0's, on the
+    // array layer when one is set) and its companion's; null when the slice
+    // has no device texture or the texture has no view of the layer.
+    CRenderTarget* SliceRenderTarget(uint32_t slice, CRenderTarget** companion) const;
+    // Unbinds pixel inputs 0-15 and pushes the slice's set (companion first
+    // for a depth target, then the colour targets), clearing with the clear
+    // flags when `clear`. False when the push fails. *popMask pops it again.
+    bool PushSliceTargets(CGraphicsDevice* device, CRenderTarget* target, CRenderTarget* companion, bool clear,
+                          uint32_t* popMask);
+    // Saves the device state the casters change and sets theirs: for a depth
+    // target depth bias from the settings row and the alpha test; the write
+    // masks of the pushed entries.
+    void SetCasterState(CGraphicsDevice* device);
+    // Scissor test on, with the rectangle (x, y, w, h).
+    void EnableSliceScissor(CGraphicsDevice* device, const S_SHADOW_RECT& rect);
+    // Restores what SetCasterState saved and switches the scissor off.
+    void RestoreCasterState(CGraphicsDevice* device);
+    // The pop mask of the end of a slice: the colour entries (a depth
+    // target's companion takes no bit), bit 30 for a depth target, the pop flags.
+    uint32_t EndPopMask() const;
 
 private:
     static uint32_t ParallelCasterTest(CShadowMapper* mapper, const Math::Matrix44& box);

@@ -116,29 +116,18 @@ bool CShadowMapper::SetColorTargets(CTextureObject* const* targets, uint32_t cou
     return true;
 }
 
-bool CShadowMapper::RecordSliceBegin(CGraphicsDevice* device, uint32_t slice)
+CRenderTarget* CShadowMapper::SliceRenderTarget(uint32_t slice, CRenderTarget** companion) const
 {
-    if (slice >= static_cast<uint32_t>(m_viewCount) || slice >= kShadowMapperViews || m_targets[0] == nullptr ||
-        m_saved.open)
-        return false;
-    const uint32_t source = m_targetObjects[slice] != nullptr ? slice : 0u;
-    CRenderTarget* target = LayerTarget(m_targetObjects[source], m_arrayLayer);
-    if (target == nullptr)
-        return false;  // a bare record, or a layer the texture has no view of
-    CRenderContext* context = CRenderContext::AcquireCurrent();
-    if (context == nullptr)
-        return false;
-    bool dirty = false;
-    bool visible = false;
-    TakeSlice(slice, &dirty, &visible);
-    if (!dirty && !visible) {
-        CSafeResource::Release(context);
-        return false;
-    }
+    const uint32_t source = slice < kShadowMapperViews && m_targetObjects[slice] != nullptr ? slice : 0u;
+    *companion = LayerTarget(m_companionObjects[source], -1);
+    return LayerTarget(m_targetObjects[source], m_arrayLayer);
+}
+
+bool CShadowMapper::PushSliceTargets(CGraphicsDevice* device, CRenderTarget* target, CRenderTarget* companion,
+                                     bool clear, uint32_t* popMask)
+{
     for (uint32_t i = 0; i < kUnboundPixelSlots; ++i)
         device->SetPixelTexture(i, nullptr);
-
-    CRenderTarget* companion = LayerTarget(m_companionObjects[source], -1);
     CRenderTarget* list[kSliceTargetEntries] = {};
     uint32_t entries = 0;
     if (!m_depthTarget)
@@ -149,28 +138,23 @@ bool CShadowMapper::RecordSliceBegin(CGraphicsDevice* device, uint32_t slice)
     for (uint32_t i = 0; i < m_colorTargetCount && i < room; ++i)
         if (CRenderTarget* colour = LayerTarget(m_colorTargets[i], m_colorTargetLayer))
             list[entries++] = colour;
-    if (m_depthTarget)
-        ApplyAutomaticBias();
-
-    uint32_t clearFlags = dirty ? m_clearFlags : 0u;
+    uint32_t clearFlags = clear ? m_clearFlags : 0u;
     if (m_depthTarget && entries == 0)
         clearFlags &= ~kColourClearBits;
     CRenderTarget* depth = m_depthTarget ? target : companion;
     if (!device->PushRenderTargetSet(entries != 0 ? list : nullptr, depth, entries, true, clearFlags,
-                                     kSliceClearColour, kSliceClearDepth, 0)) {
-        CSafeResource::Release(context);
+                                     kSliceClearColour, kSliceClearDepth, 0))
         return false;
-    }
+    m_saved.entries = entries;
     const uint32_t colourBits = entries != 0 ? (1u << entries) - 1u : 0u;
-    const uint32_t popMask = colourBits | (m_depthTarget ? kPopDepthBit : 0u) | m_popFlags;
-    if (!visible) {
-        device->PopRenderTargets(popMask);
-        CSafeResource::Release(context);
-        return false;
-    }
+    *popMask = colourBits | (m_depthTarget ? kPopDepthBit : 0u) | m_popFlags;
+    return true;
+}
 
-    const Math::Vector4 bias = SettingsRow(BiasRow());
+void CShadowMapper::SetCasterState(CGraphicsDevice* device)
+{
     if (m_depthTarget) {
+        const Math::Vector4 bias = SettingsRow(BiasRow());
         m_saved.slopeBias = device->GetDepthBiasSlope();
         m_saved.constantBias = device->GetDepthBiasConstant();
         m_saved.alphaFunction = device->GetAlphaFunction();
@@ -183,7 +167,7 @@ bool CShadowMapper::RecordSliceBegin(CGraphicsDevice* device, uint32_t slice)
     // The casters write the colour entries they were given; a depth map
     // without extra colour targets writes no colour at all.
     const bool forceOn = m_colorTargetCount != 0 || !m_depthTarget;
-    const uint32_t saved = forceOn ? (entries != 0 ? entries : 1u) : 1u;
+    const uint32_t saved = forceOn && m_saved.entries != 0 ? m_saved.entries : 1u;
     m_saved.colorWrites = 0;
     m_saved.alphaWrites = 0;
     for (uint32_t i = 0; i < saved; ++i) {
@@ -192,10 +176,69 @@ bool CShadowMapper::RecordSliceBegin(CGraphicsDevice* device, uint32_t slice)
         m_saved.alphaWrites |= static_cast<uint8_t>((mask & kMaskAlpha) != 0 ? 1u << i : 0u);
         RecordWriteMask(device, i, forceOn, forceOn);
     }
+}
 
+void CShadowMapper::RestoreCasterState(CGraphicsDevice* device)
+{
+    const uint32_t bound = device->GetRenderTargetCount();
+    const uint32_t restored = bound != 0 ? (bound < kSliceTargetEntries ? bound : kSliceTargetEntries) : 1u;
+    for (uint32_t i = 0; i < restored; ++i)
+        RecordWriteMask(device, i, (m_saved.colorWrites >> i & 1u) != 0, (m_saved.alphaWrites >> i & 1u) != 0);
+    if (m_depthTarget) {
+        device->SetDepthBias(m_saved.slopeBias, m_saved.constantBias);
+        RecordSwitch(device, DL_SET_DEPTH_BIAS_ENABLE, m_saved.biasEnable);
+        RecordAlphaFunction(device, m_saved.alphaFunction, m_saved.alphaReference);
+    }
+    RecordSwitch(device, DL_SET_SCISSOR_ENABLE, false);
+}
+
+void CShadowMapper::EnableSliceScissor(CGraphicsDevice* device, const S_SHADOW_RECT& rect)
+{
     RecordSwitch(device, DL_SET_SCISSOR_ENABLE, true);
-    const S_SHADOW_RECT scissor = ShadowSliceScissor(target->GetWidth(), target->GetHeight());
-    device->SetScissorRect(S_RECT{scissor.x, scissor.y, scissor.w, scissor.h});
+    device->SetScissorRect(S_RECT{rect.x, rect.y, rect.w, rect.h});
+}
+
+uint32_t CShadowMapper::EndPopMask() const
+{
+    uint32_t colourEntries = m_colorTargetCount + (m_depthTarget ? 0u : 1u);
+    if (colourEntries > kSliceTargetEntries)
+        colourEntries = kSliceTargetEntries;
+    return (colourEntries != 0 ? (1u << colourEntries) - 1u : 0u) | (m_depthTarget ? kPopDepthBit : 0u) | m_popFlags;
+}
+
+bool CShadowMapper::RecordSliceBegin(CGraphicsDevice* device, uint32_t slice)
+{
+    if (slice >= static_cast<uint32_t>(m_viewCount) || slice >= kShadowMapperViews || m_targets[0] == nullptr ||
+        m_saved.open)
+        return false;
+    CRenderTarget* companion = nullptr;
+    CRenderTarget* target = SliceRenderTarget(slice, &companion);
+    if (target == nullptr)
+        return false;  // a bare record, or a layer the texture has no view of
+    CRenderContext* context = CRenderContext::AcquireCurrent();
+    if (context == nullptr)
+        return false;
+    bool dirty = false;
+    bool visible = false;
+    TakeSlice(slice, &dirty, &visible);
+    if (!dirty && !visible) {
+        CSafeResource::Release(context);
+        return false;
+    }
+    if (m_depthTarget)
+        ApplyAutomaticBias();
+    uint32_t popMask = 0;
+    if (!PushSliceTargets(device, target, companion, dirty, &popMask)) {
+        CSafeResource::Release(context);
+        return false;
+    }
+    if (!visible) {
+        device->PopRenderTargets(popMask);
+        CSafeResource::Release(context);
+        return false;
+    }
+    SetCasterState(device);
+    EnableSliceScissor(device, ShadowSliceScissor(target->GetWidth(), target->GetHeight()));
     m_saved.viewProjection = context->Storage().w2p;
     context->SetViewProjection(m_outputMatrix);
     CSafeResource::Release(context);
@@ -212,23 +255,8 @@ void CShadowMapper::RecordSliceEnd(CGraphicsDevice* device)
         context->SetViewProjection(m_saved.viewProjection);
         CSafeResource::Release(context);
     }
-    const uint32_t bound = device->GetRenderTargetCount();
-    const uint32_t restored = bound != 0 ? (bound < kSliceTargetEntries ? bound : kSliceTargetEntries) : 1u;
-    for (uint32_t i = 0; i < restored; ++i)
-        RecordWriteMask(device, i, (m_saved.colorWrites >> i & 1u) != 0, (m_saved.alphaWrites >> i & 1u) != 0);
-    if (m_depthTarget) {
-        device->SetDepthBias(m_saved.slopeBias, m_saved.constantBias);
-        RecordSwitch(device, DL_SET_DEPTH_BIAS_ENABLE, m_saved.biasEnable);
-        RecordAlphaFunction(device, m_saved.alphaFunction, m_saved.alphaReference);
-    }
-    RecordSwitch(device, DL_SET_SCISSOR_ENABLE, false);
-    // A depth target's companion takes no pop bit.
-    uint32_t colourEntries = m_colorTargetCount + (m_depthTarget ? 0u : 1u);
-    if (colourEntries > kSliceTargetEntries)
-        colourEntries = kSliceTargetEntries;
-    const uint32_t popMask =
-        (colourEntries != 0 ? (1u << colourEntries) - 1u : 0u) | (m_depthTarget ? kPopDepthBit : 0u) | m_popFlags;
-    device->PopRenderTargets(popMask);
+    RestoreCasterState(device);
+    device->PopRenderTargets(EndPopMask());
 }
 
 }  // namespace qmgl

@@ -14,19 +14,14 @@
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/shader/shadow_mapper.h"
-#include "shader_parameter_test_rig.h"
-#include "support/recording_allocator.h"
+#include "shadow_slice_test_rig.h"
 
 namespace {
 
 using namespace qmgl;
 using testsupport::DecodedCommand;
 
-constexpr int32_t kDepthFormat = 5;
-constexpr int32_t kColourFormat = 0;
-
-const S_SHADER_PARAMETER_DESC kBiasEntries[] = {{"sbias", 0x3F, kParameterFloat4, 0}};
-const S_SHADER_PARAMETER_TABLE kBiasTable{nullptr, 0, 1, kBiasEntries};
+using namespace shadertest;
 
 // A mapper over a settings set, whose fitted light matrix the test chooses.
 class SliceMapper final : public CShadowMapper {
@@ -34,50 +29,6 @@ public:
     SliceMapper(IMemoryAllocator* allocator, CShaderParameterSet* settings) : CShadowMapper(allocator, settings) {}
     void SetLightMatrix(const Math::Matrix44& m) { m_outputMatrix = m; }
 };
-
-struct SliceRig {
-    shadertest::RecordedList recorded;
-    testsupport::RecordingAllocator allocator;
-    CRenderContext* context = nullptr;
-    CShaderParameterSet* settings = nullptr;
-    std::vector<CTexture*> textures;
-
-    SliceRig()
-    {
-        context = CRenderContext::Create(&Device(), &allocator);
-        EXPECT_NE(context, nullptr);
-        settings = CShaderParameterSet::Create(&allocator, &kBiasTable, 0);
-        EXPECT_NE(settings, nullptr);
-    }
-    ~SliceRig()
-    {
-        for (CTexture* texture : textures)
-            texture->ReleaseReference();
-        Device().DrainPendingReleases();
-        if (settings != nullptr)
-            settings->Release();
-        if (context != nullptr)
-            context->ReleaseReference();
-    }
-    CGraphicsDevice& Device() { return recorded.list.List(); }
-    CTexture* Target(int32_t format, int32_t size = 64)
-    {
-        CTexture* texture = Device().CreateRenderTarget(size, size, 1, format, 0, false);
-        EXPECT_NE(texture, nullptr);
-        textures.push_back(texture);
-        return texture;
-    }
-    std::vector<DecodedCommand> Of(uint32_t opcode, const std::vector<DecodedCommand>& commands)
-    {
-        std::vector<DecodedCommand> found;
-        for (const DecodedCommand& c : commands)
-            if (c.opcode == opcode)
-                found.push_back(c);
-        return found;
-    }
-};
-
-uint32_t ClearFlagsOf(const DecodedCommand& push) { return push.payload[0] >> 16 & 0xFF; }
 
 TEST(ShadowMapperSlices, ASliceWithoutCastersIsClearedOnceThenSkipped)
 {
