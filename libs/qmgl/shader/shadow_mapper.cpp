@@ -179,9 +179,14 @@ void CShadowMapper::SetBiasParameters(float slopeBias, float minimumConstantBias
 
 bool CShadowMapper::ApplyAutomaticBias()
 {
+    return ApplyAutomaticBias(m_lightDepthRows[0].z);
+}
+
+bool CShadowMapper::ApplyAutomaticBias(float depthScale)
+{
     float bias = 0.0f;
     if (m_settings == nullptr ||
-        !AutomaticConstantBias(m_worldBias, m_lightDepthRows[0].z, m_minimumConstantBias, &bias))
+        !AutomaticConstantBias(m_worldBias, depthScale, m_minimumConstantBias, &bias))
         return false;
     const Math::Vector4 row = SettingsRow(BiasRow());
     m_settings->SetVector4(BiasRow(), row.x, bias, row.z, row.w);

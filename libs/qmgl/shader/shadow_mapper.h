@@ -191,6 +191,8 @@ public:
     // The automatic constant bias into settings row 0's y (when it is on and
     // the depth scale allows it); true when it ran.
     bool ApplyAutomaticBias();
+    // The same with another depth scale (a cascade's own).
+    bool ApplyAutomaticBias(float depthScale);
     // The light size and the two sampling axes across the light axis.
     void SetLightSize(float size);
     float GetLightSize() const { return m_lightSize; }
