@@ -168,6 +168,19 @@ public:
     {
         return slice < kShadowMapperViews ? m_targetObjects[slice] : nullptr;
     }
+    // The receivers' jitter volume, made once: 32 x 32 x 32 texels of four
+    // 8-bit channels, each two sample points on a ring of its depth's radius,
+    // drawn from the engine's random generator (seed it for a fixed volume).
+    // False (nothing kept) when the texture cannot be made or filled.
+    bool CreateJitterTexture(CGraphicsDevice* device);
+    void ReleaseJitterTexture();
+    // The filter texture of mode 8, made once when none is set: the first
+    // square texture of 1, 2, 4, ... 256 texels the device makes.
+    bool CreateDummyTexture(CGraphicsDevice* device);
+    // Binds the filter texture (when set) to pixel slot 15.
+    void BindFilterTexture(CGraphicsDevice* device);
+    const S_TEXTURE* GetFilterTexture() const { return m_filterTexture; }
+
     // Clear mask of a dirty slice's push (bits 0-3 colour) and extra pop flags.
     void SetClearFlags(uint32_t flags) { m_clearFlags = flags; }
     void SetPopFlags(uint32_t flags) { m_popFlags = flags; }
@@ -309,6 +322,16 @@ protected:
     // parameter, the draw settings, the filter values and texture.
     Math::Vector4 m_filterRows[3] = {};
     const S_SHADOW_RECEIVER_SETTINGS* m_receiverSettings = nullptr;
+    // The matrices the receivers of one frame share, rebuilt only when the
+    // light matrix or the view changes.
+    struct S_RECEIVER_MATRICES {
+        Math::Matrix44 light;
+        Math::Matrix44 view;
+        Math::Matrix44 texture;           // clip space to texture space
+        Math::Matrix44 viewToShadow;      // inverse view, then texture
+        Math::Matrix44 inverseTransposed; // of texture
+        bool valid;
+    } m_receiverMatrices{};
     float m_filterWidth = 1.0f;
     float m_range = 1000.0f;
     int32_t m_filterSampleCount = 12;
@@ -320,6 +343,8 @@ protected:
     // Device textures behind the slice targets and companions (counted).
     CTextureObject* m_targetObjects[kShadowMapperViews] = {};
     CTextureObject* m_companionObjects[kShadowMapperViews] = {};
+    CTextureObject* m_jitterObject = nullptr;
+    CTextureObject* m_filterObject = nullptr;
     uint32_t m_clearFlags = 63;
     uint32_t m_popFlags = 0;
     // Device state a drawn slice changes, saved by BeginView for EndView.

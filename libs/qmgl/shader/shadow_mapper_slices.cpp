@@ -83,6 +83,10 @@ void CShadowMapper::ReleaseTextureObjects()
     for (CTextureObject*& target : m_colorTargets)
         Exchange(&target, nullptr);
     m_colorTargetCount = 0;
+    ReleaseJitterTexture();
+    if (m_filterObject != nullptr && m_filterTexture == &m_filterObject->Record())
+        m_filterTexture = nullptr;
+    Exchange(&m_filterObject, nullptr);
 }
 
 bool CShadowMapper::SetTargetTexture(CTextureObject* texture, CTextureObject* companion)

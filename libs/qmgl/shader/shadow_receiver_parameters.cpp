@@ -31,7 +31,6 @@ constexpr int32_t kFilterModeDepthRows = 9;
 constexpr int32_t kFilterModeLightAxis = 8;
 constexpr int32_t kFirstFilterMode = 4;
 constexpr int32_t kOptionFilterTexture = 2;
-constexpr uint32_t kFilterTextureSlot = 15;
 // A receiving shader's filter width is the mapper's times this.
 constexpr float kFilterWidthScale = 0.03125f;
 // The look-to eye for the depth rows sits this far above the view's eye.
@@ -97,12 +96,21 @@ void CShadowMapper::WriteReceiverParameters(CRenderContext* context, const S_SHA
         shading.SetVector4(kRowMapSize, 1.0f / w, 1.0f / h, w, h);
         shading.SetVector4(kRowMapOffsets, -1.5f / w, -1.5f / h, 2.0f / w, 2.0f / h);
     }
-    const Math::Matrix44 texture = ShadowTextureMatrix(m_outputMatrix);
-    transform.SetFloatVector(kW2S, kParameterMatrix, &texture);
     const S_LIGHT_VIEW* view = context->GetLightView();
     const S_CAMERA& camera = view != nullptr && view->camera != nullptr ? *view->camera : context->GetDefaultCamera();
-    const Math::Matrix44 viewToShadow = Math::MatrixMultiply(Math::MatrixInverse(nullptr, camera.rolledView), texture);
-    transform.SetFloatVector(kP2S, kParameterMatrix, &viewToShadow);
+    S_RECEIVER_MATRICES& m = m_receiverMatrices;
+    if (!m.valid || std::memcmp(&m.light, &m_outputMatrix, sizeof m.light) != 0 ||
+        std::memcmp(&m.view, &camera.rolledView, sizeof m.view) != 0) {
+        m.light = m_outputMatrix;
+        m.view = camera.rolledView;
+        m.texture = ShadowTextureMatrix(m_outputMatrix);
+        m.viewToShadow = Math::MatrixMultiply(Math::MatrixInverse(nullptr, camera.rolledView), m.texture);
+        Math::MatrixTranspose(&m.inverseTransposed, Math::MatrixInverse(nullptr, m.texture));
+        m.valid = true;
+    }
+    const Math::Matrix44& texture = m.texture;
+    transform.SetFloatVector(kW2S, kParameterMatrix, &texture);
+    transform.SetFloatVector(kP2S, kParameterMatrix, &m.viewToShadow);
 
     if (settings == nullptr || (settings->present & kSettingsPresent) == 0)
         return;
@@ -134,14 +142,12 @@ void CShadowMapper::WriteReceiverParameters(CRenderContext* context, const S_SHA
         if (m_shadowView.lightKind == kShadowLightSpot) {
             rows[2] = m_lightDepthRows[1];
         } else {
-            Math::Matrix44 inverseTransposed;
-            Math::MatrixTranspose(&inverseTransposed, Math::MatrixInverse(nullptr, texture));
-            rows[2] = Math::Vector4Transform(m_lightAxis, inverseTransposed);
+            rows[2] = Math::Vector4Transform(m_lightAxis, m.inverseTransposed);
         }
         rows[2].w = m_range;
         shading.SetFloatVector(kRowSampleCount, kParameterInt, &m_filterSampleCount);
-        if (settings->option == kOptionFilterTexture && m_filterTexture != nullptr && context->GetDevice() != nullptr)
-            context->GetDevice()->SetPixelTexture(kFilterTextureSlot, m_filterTexture);
+        if (settings->option == kOptionFilterTexture)
+            BindFilterTexture(context->GetDevice());
         const Math::Vector4 axis = Math::Vector4Transform(m_lightAxis, texture);
         shading.SetVector4(kRowFilterWidth, axis.x, axis.y, axis.z, axis.w);
     }
