@@ -48,12 +48,6 @@ void RecordSwitch(CGraphicsDevice* device, uint32_t opcode, bool on)
     device->RecordStateCommand(&word, 1);
 }
 
-void RecordAlphaFunction(CGraphicsDevice* device, uint32_t function, uint32_t reference)
-{
-    const uint32_t word = MakeCommand(DL_SET_ALPHA_FUNCTION, (function & 0xFF) | (reference & 0xFF) << 8);
-    device->RecordStateCommand(&word, 1);
-}
-
 // The render target of a texture's layer (-1: its own view); null when the
 // texture has no such view.
 CRenderTarget* LayerTarget(CTextureObject* texture, int32_t layer)
@@ -166,7 +160,7 @@ void CShadowMapper::SetCasterState(CGraphicsDevice* device)
         m_saved.biasEnable = device->IsDepthBiasEnabled();
         RecordSwitch(device, DL_SET_DEPTH_BIAS_ENABLE, true);
         device->SetDepthBias(bias.x * 2.0f, bias.y);
-        RecordAlphaFunction(device, kCasterAlphaFunction, static_cast<uint32_t>(ShadowAlphaReference(bias.w)));
+        device->SetReferencePair(kCasterAlphaFunction, static_cast<uint32_t>(ShadowAlphaReference(bias.w)));
     }
     // The casters write the colour entries they were given; a depth map
     // without extra colour targets writes no colour at all.
@@ -191,7 +185,7 @@ void CShadowMapper::RestoreCasterState(CGraphicsDevice* device)
     if (m_depthTarget) {
         device->SetDepthBias(m_saved.slopeBias, m_saved.constantBias);
         RecordSwitch(device, DL_SET_DEPTH_BIAS_ENABLE, m_saved.biasEnable);
-        RecordAlphaFunction(device, m_saved.alphaFunction, m_saved.alphaReference);
+        device->SetReferencePair(m_saved.alphaFunction, m_saved.alphaReference);
     }
     RecordSwitch(device, DL_SET_SCISSOR_ENABLE, false);
 }
