@@ -12,24 +12,24 @@ namespace {
 
 // The empty receiver box and face range.
 constexpr float kEmptyReceiverBox = 3.3e33f;
-constexpr float kEmptyNear = FLT_MAX;
-constexpr float kEmptyFar = FLT_MIN;
+constexpr float kCubeEmptyNear = FLT_MAX;
+constexpr float kCubeEmptyFar = FLT_MIN;
 // A face's far plane stays at least this much beyond its near plane.
-constexpr float kFaceDepthMargin = 1e-5f;
-constexpr float kSqrt3 = 1.7320508f;
+constexpr float kCubeDepthMargin = 1e-5f;
+constexpr float kCubeSqrt3 = 1.7320508f;
 
-struct S_FACE_AXES {
+struct S_CUBE_FACE_AXES {
     Math::Vector4 direction;
     Math::Vector4 up;
 };
-constexpr S_FACE_AXES kFaceAxes[kCubeFaces] = {
+constexpr S_CUBE_FACE_AXES kCubeFaceAxes[kCubeFaces] = {
     {{1, 0, 0, 0}, {0, 1, 0, 0}},  {{-1, 0, 0, 0}, {0, 1, 0, 0}}, {{0, 1, 0, 0}, {0, 0, 1, 0}},
     {{0, -1, 0, 0}, {0, 0, -1, 0}}, {{0, 0, -1, 0}, {0, 1, 0, 0}}, {{0, 0, 1, 0}, {0, 1, 0, 0}},
 };
 
-float Absolute(float v) { return v < 0.0f ? -v : v; }
-float Larger(float a, float b) { return a > b ? a : b; }
-float Smaller(float a, float b) { return a < b ? a : b; }
+float CubeAbs(float v) { return v < 0.0f ? -v : v; }
+float CubeMax(float a, float b) { return a > b ? a : b; }
+float CubeMin(float a, float b) { return a < b ? a : b; }
 
 }  // namespace
 
@@ -41,24 +41,24 @@ void CCubeShadowVolume::Reset()
     receiverMin = {kEmptyReceiverBox, kEmptyReceiverBox, kEmptyReceiverBox, 1.0f};
     receiverMax = {-kEmptyReceiverBox, -kEmptyReceiverBox, -kEmptyReceiverBox, 1.0f};
     for (float* range : faceRanges) {
-        range[0] = kEmptyNear;
-        range[1] = kEmptyFar;
+        range[0] = kCubeEmptyNear;
+        range[1] = kCubeEmptyFar;
     }
 }
 
 void CCubeShadowVolume::AddReceiverPoint(const Math::Vector4& p)
 {
-    receiverMin = {Smaller(receiverMin.x, p.x), Smaller(receiverMin.y, p.y), Smaller(receiverMin.z, p.z), receiverMin.w};
-    receiverMax = {Larger(receiverMax.x, p.x), Larger(receiverMax.y, p.y), Larger(receiverMax.z, p.z), receiverMax.w};
+    receiverMin = {CubeMin(receiverMin.x, p.x), CubeMin(receiverMin.y, p.y), CubeMin(receiverMin.z, p.z), receiverMin.w};
+    receiverMax = {CubeMax(receiverMax.x, p.x), CubeMax(receiverMax.y, p.y), CubeMax(receiverMax.z, p.z), receiverMax.w};
 }
 
 uint32_t CCubeShadowVolume::ClipToRange(float range)
 {
     const Math::Vector4& l = lightPosition;
-    receiverMin = {Larger(-range, receiverMin.x - l.x), Larger(-range, receiverMin.y - l.y),
-                   Larger(-range, receiverMin.z - l.z), receiverMin.w};
-    receiverMax = {Smaller(range, receiverMax.x - l.x), Smaller(range, receiverMax.y - l.y),
-                   Smaller(range, receiverMax.z - l.z), receiverMax.w};
+    receiverMin = {CubeMax(-range, receiverMin.x - l.x), CubeMax(-range, receiverMin.y - l.y),
+                   CubeMax(-range, receiverMin.z - l.z), receiverMin.w};
+    receiverMax = {CubeMin(range, receiverMax.x - l.x), CubeMin(range, receiverMax.y - l.y),
+                   CubeMin(range, receiverMax.z - l.z), receiverMax.w};
     uint32_t mask = 0;
     float extent = 0.0f;
     const float sides[6] = {-receiverMin.x, -receiverMin.y, -receiverMin.z, receiverMax.x, receiverMax.y, receiverMax.z};
@@ -66,20 +66,20 @@ uint32_t CCubeShadowVolume::ClipToRange(float range)
     for (int i = 0; i < 6; ++i) {
         if (sides[i] > 0.0f) {
             mask |= bits[i];
-            extent = Larger(extent, sides[i]);
+            extent = CubeMax(extent, sides[i]);
         }
     }
     faceMask = mask;
-    farDistance = Smaller(extent, range);
+    farDistance = CubeMin(extent, range);
     return mask;
 }
 
 void CCubeShadowVolume::RelativeBox(const Math::Matrix44& box, Math::Vector4* lo, Math::Vector4* hi) const
 {
     const Math::Vector4& c = box.r[3];
-    const float ex = Absolute(box.r[0].x) + Absolute(box.r[1].x) + Absolute(box.r[2].x);
-    const float ey = Absolute(box.r[0].y) + Absolute(box.r[1].y) + Absolute(box.r[2].y);
-    const float ez = Absolute(box.r[0].z) + Absolute(box.r[1].z) + Absolute(box.r[2].z);
+    const float ex = CubeAbs(box.r[0].x) + CubeAbs(box.r[1].x) + CubeAbs(box.r[2].x);
+    const float ey = CubeAbs(box.r[0].y) + CubeAbs(box.r[1].y) + CubeAbs(box.r[2].y);
+    const float ez = CubeAbs(box.r[0].z) + CubeAbs(box.r[1].z) + CubeAbs(box.r[2].z);
     const Math::Vector4& l = lightPosition;
     *lo = {c.x - ex - l.x, c.y - ey - l.y, c.z - ez - l.z, c.w};
     *hi = {c.x + ex - l.x, c.y + ey - l.y, c.z + ez - l.z, c.w};
@@ -124,13 +124,13 @@ uint32_t CCubeShadowVolume::TakeFace(const float r[6], uint32_t face, float near
         return 0;
     float d = r[4];
     if (r[0] * r[1] > 0.0f)
-        d = Larger(d, Smaller(Absolute(r[0]), Absolute(r[1])));
+        d = CubeMax(d, CubeMin(CubeAbs(r[0]), CubeAbs(r[1])));
     if (r[2] * r[3] > 0.0f)
-        d = Larger(d, Smaller(Absolute(r[2]), Absolute(r[3])));
-    d = Larger(minimumNear, d);
+        d = CubeMax(d, CubeMin(CubeAbs(r[2]), CubeAbs(r[3])));
+    d = CubeMax(minimumNear, d);
     nearOut[face] = d;
-    faceRanges[face][0] = Smaller(faceRanges[face][0], d);
-    faceRanges[face][1] = Larger(faceRanges[face][1], r[5]);
+    faceRanges[face][0] = CubeMin(faceRanges[face][0], d);
+    faceRanges[face][1] = CubeMax(faceRanges[face][1], r[5]);
     casterMask |= bit;
     return bit;
 }
@@ -187,23 +187,23 @@ void CCubeShadowVolume::BuildFaceMatrices(Math::Matrix44 faceMatrices[kCubeFaces
     for (uint32_t f = 0; f < kCubeFaces; ++f) {
         if ((casterMask >> f & 1u) == 0)
             continue;
-        const float n = Larger(minimumNear, faceRanges[f][0]);
+        const float n = CubeMax(minimumNear, faceRanges[f][0]);
         faceRanges[f][0] = n;
-        nearMin = Smaller(nearMin, n);
-        farMax = Larger(farMax, faceRanges[f][1]);
+        nearMin = CubeMin(nearMin, n);
+        farMax = CubeMax(farMax, faceRanges[f][1]);
         // A far plane at or before the near plane would flip or divide by
         // zero: it stays a hair beyond it.
-        const float m = Larger(Smaller(farDistance, faceRanges[f][1]), n * (1.0f + kFaceDepthMargin));
+        const float m = CubeMax(CubeMin(farDistance, faceRanges[f][1]), n * (1.0f + kCubeDepthMargin));
         Math::Matrix44 p{};
         p.r[0].x = -2.0f * n / (n + n);
         p.r[1].y = (n + n) / (n + n);
         p.r[2].z = m / (m - n);
         p.r[2].w = 1.0f;
         p.r[3].z = m * n / (n - m);
-        const Math::Vector4& d = kFaceAxes[f].direction;
+        const Math::Vector4& d = kCubeFaceAxes[f].direction;
         Math::Vector4 right;
         Math::Vector4 up;
-        Math::Vector3Normalize(&right, Math::Vector3Cross(kFaceAxes[f].up, d));
+        Math::Vector3Normalize(&right, Math::Vector3Cross(kCubeFaceAxes[f].up, d));
         Math::Vector3Normalize(&up, Math::Vector3Cross(d, right));
         Math::Matrix44 w{};
         w.r[0] = {right.x, up.x, d.x, 0.0f};
@@ -212,8 +212,8 @@ void CCubeShadowVolume::BuildFaceMatrices(Math::Matrix44 faceMatrices[kCubeFaces
         w.r[3] = {-Math::Vector3Dot(right, l), -Math::Vector3Dot(up, l), -Math::Vector3Dot(d, l), 1.0f};
         faceMatrices[f] = Math::MatrixMultiply(w, p);
     }
-    const float m = Smaller(farMax, farDistance);
-    const float denominator = kSqrt3 * m - nearMin;
+    const float m = CubeMin(farMax, farDistance);
+    const float denominator = kCubeSqrt3 * m - nearMin;
     // A zero denominator would make the transform infinite: no scale instead.
     const float e = denominator != 0.0f ? 1.0f / denominator : 0.0f;
     *distanceMatrix = {};
