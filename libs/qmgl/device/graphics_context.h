@@ -272,6 +272,14 @@ public:
     bool IsAlphaTestEnabled() const { return m_alphaTestEnable; }
     uint32_t GetAlphaFunction() const { return m_alphaFunction; }
     uint32_t GetAlphaReference() const { return m_alphaReference; }
+    float GetDepthBiasSlope() const { return m_depthBiasSlope; }
+    float GetDepthBiasConstant() const { return m_depthBiasConstant; }
+    bool IsDepthBiasEnabled() const { return m_depthBiasEnable; }
+    // Target 0..7's write mask: bits 0-2 red, green, blue, bit 3 alpha.
+    uint32_t GetColorWriteMask(uint32_t target) const
+    {
+        return target < kBlendTargets ? static_cast<uint32_t>(m_blendKey >> (4 * target)) & 0xFu : 0;
+    }
     uint32_t GetConstantDirtyMask(uint32_t stage) const { return stage < kShaderStages ? m_constantDirty[stage] : 0; }
     const uint8_t* GetConstantShadow(uint32_t stage, uint32_t slot) const;
     uint32_t GetConstantShadowSize(uint32_t stage, uint32_t slot) const;

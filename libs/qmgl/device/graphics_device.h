@@ -288,6 +288,8 @@ public:
     void SetDepthBias(float slopeScale, float constantBias);
     void SetAlphaToCoverage(bool enable);
     void SetAntialiasedLine(bool enable);
+    // The alpha-test comparison and its reference (0-255).
+    void SetReferencePair(uint32_t function, uint32_t reference);
     // The default render state of the 2D and overlay passes.
     void ResetRenderState();
     // Runs one render-state command on the recorded state and records it

@@ -70,6 +70,12 @@ void CGraphicsDevice::SetAlphaToCoverage(bool enable)
     RecordStateCommand(&word, 1);
 }
 
+void CGraphicsDevice::SetReferencePair(uint32_t function, uint32_t reference)
+{
+    const uint32_t word = MakeCommand(DL_SET_ALPHA_FUNCTION, (function & 0xFF) | (reference & 0xFF) << 8);
+    RecordStateCommand(&word, 1);
+}
+
 void CGraphicsDevice::SetAntialiasedLine(bool enable)
 {
     const uint32_t word = MakeCommand(DL_SET_ANTIALIASED_LINE, enable ? 1 : 0);

@@ -66,6 +66,7 @@ bool CCascadeShadowMapper::SetCascadeTargets(S_TEXTURE* const* targets, const S_
 void CCascadeShadowMapper::EnterTargetMode(bool oneTexturePerCascade)
 {
     m_oneTexturePerCascade = oneTexturePerCascade;
+    m_onePush = false;
     m_pendingMask = AllCascades() | kRelayoutBit;
     m_visibleMask = 0;
     if (!m_fixedLayout)

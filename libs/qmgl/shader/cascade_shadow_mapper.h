@@ -76,6 +76,18 @@ public:
     // its receivers never find themselves in it.
     Math::Matrix44 GetCascadeMatrix(uint32_t i) const;
 
+    // Records cascade f (cascade_shadow_mapper_slices.cpp): the targets are
+    // pushed per cascade, or once before cascade 0 and popped after the last
+    // with the one-push flag; the atlas is cleared once at cascade 0 when
+    // any cascade is dirty (a texture per cascade: each when it is dirty);
+    // a drawn cascade gets the caster state with its own automatic bias,
+    // its tile with the border as viewport, its rectangle as scissor and its
+    // matrix. False when the cascade is not drawn or there is no device.
+    bool BeginView(CGraphicsDevice* device, uint32_t cascade) override;
+    void EndView(CGraphicsDevice* device) override;
+    void SetOnePush(bool onePush) { m_onePush = onePush; }
+    int32_t GetLastBegunCascade() const { return m_lastCascade; }
+
     // Bit 31 of the dirty mask: the next layout step must lay out.
     static constexpr uint32_t kRelayoutBit = 0x80000000u;
 
@@ -99,6 +111,8 @@ private:
     bool m_noHalfTexel = true;
     bool m_oneTexturePerCascade = false;
     bool m_fixedLayout = false;
+    bool m_onePush = false;
+    int16_t m_lastCascade = -1;
 };
 
 }  // namespace qmgl

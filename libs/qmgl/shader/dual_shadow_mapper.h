@@ -49,6 +49,17 @@ public:
     // face 1 (or at once when nothing is left to draw). *step is all false
     // when the face cannot run; the answer is step->draw.
     bool TakeFace(uint32_t face, S_DUAL_FACE_STEP* step);
+    // Records face m (dual_shadow_mapper_slices.cpp): the targets are pushed
+    // before face 0 (cleared there once when any face is dirty) and popped
+    // after face 1 with the one-push flag, else around each face; a drawn
+    // face gets the caster state, its viewport (the row next to the other
+    // face left out), its rectangle as scissor and its matrices and depth
+    // range in the render context. No automatic depth bias. False when the
+    // face is not drawn; without a device nothing can be drawn.
+    bool BeginView(CGraphicsDevice* device, uint32_t face) override;
+    // Undoes BeginView's state; pops as described there.
+    void EndView(CGraphicsDevice* device) override;
+    int32_t GetLastBegunFace() const { return m_lastFace; }
     // The viewport of face m: its rectangle less the row next to the other
     // face, so the halves never bleed into each other when sampled.
     S_SHADOW_RECT GetFaceViewport(uint32_t face) const;
@@ -73,6 +84,12 @@ private:
     float m_lowerFaceStart = 0.0f;
     bool m_onePush = true;
     bool m_collecting = false;
+    int32_t m_lastFace = -1;
+    // The render context's camera rows a face replaces, restored by EndView.
+    Math::Vector4 m_savedViewRows[4] = {};
+    Math::Vector4 m_savedDepthRange{};
+    void ApplyFaceMatrices(CRenderContext* context, const Math::Matrix44& viewProjection,
+                           const Math::Matrix44& projection, float nearZ, float farZ);
 };
 
 }  // namespace qmgl

@@ -41,6 +41,7 @@ CShadowMapper::CShadowMapper(IMemoryAllocator* allocator, CShaderParameterSet* s
 
 CShadowMapper::~CShadowMapper()
 {
+    ReleaseTextureObjects();
     for (uint32_t i = 0; i < kShadowMapperViews; ++i)
     {
         m_targets[i] = nullptr;
@@ -71,6 +72,15 @@ void CShadowMapper::TakeSliceTarget(uint32_t slice, S_TEXTURE* texture, const S_
         m_formatClass = GetFormatClass(texture->EngineFormat());
         m_depthTarget = m_formatClass == kFormatClassDepth;
         texture->sampler0 = ShadowTargetSamplerWord(texture->sampler0, m_depthTarget || m_compareSampling);
+    }
+    // A device texture stays behind the slice only while its record is the target.
+    if (m_targetObjects[slice] != nullptr && &m_targetObjects[slice]->Record() != texture) {
+        m_targetObjects[slice]->ReleaseReference();
+        m_targetObjects[slice] = nullptr;
+    }
+    if (m_companionObjects[slice] != nullptr && &m_companionObjects[slice]->Record() != companion) {
+        m_companionObjects[slice]->ReleaseReference();
+        m_companionObjects[slice] = nullptr;
     }
     m_targets[slice] = texture;
     m_companions[slice] = companion;
@@ -169,9 +179,14 @@ void CShadowMapper::SetBiasParameters(float slopeBias, float minimumConstantBias
 
 bool CShadowMapper::ApplyAutomaticBias()
 {
+    return ApplyAutomaticBias(m_lightDepthRows[0].z);
+}
+
+bool CShadowMapper::ApplyAutomaticBias(float depthScale)
+{
     float bias = 0.0f;
     if (m_settings == nullptr ||
-        !AutomaticConstantBias(m_worldBias, m_lightDepthRows[0].z, m_minimumConstantBias, &bias))
+        !AutomaticConstantBias(m_worldBias, depthScale, m_minimumConstantBias, &bias))
         return false;
     const Math::Vector4 row = SettingsRow(BiasRow());
     m_settings->SetVector4(BiasRow(), row.x, bias, row.z, row.w);
@@ -316,13 +331,20 @@ ShadowObjectTest CShadowMapper::GetReceiverTest(int32_t)
     return &AnyReceiverTest;
 }
 
-bool CShadowMapper::BeginView(CGraphicsDevice*, uint32_t)
+bool CShadowMapper::BeginView(CGraphicsDevice* device, uint32_t slice)
 {
     ++m_beginCount;
-    return true;
+    // An owner that only fits the mapper (no device) draws nothing into it.
+    if (device == nullptr)
+        return true;
+    return RecordSliceBegin(device, slice);
 }
 
-void CShadowMapper::EndView(CGraphicsDevice*) {}
+void CShadowMapper::EndView(CGraphicsDevice* device)
+{
+    if (device != nullptr)
+        RecordSliceEnd(device);
+}
 
 bool CShadowMapper::ResetBounds()
 {
@@ -343,15 +365,22 @@ bool CShadowMapper::ResetBounds()
     return true;
 }
 
-void CShadowMapper::UpdateTargetFlags() {}
+void CShadowMapper::UpdateTargetFlags()
+{
+    for (S_TEXTURE* target : m_targets) {
+        if (target == nullptr)
+            continue;
+        const bool depth = m_compareSampling || GetFormatClass(target->EngineFormat()) == kFormatClassDepth;
+        target->sampler1 = static_cast<uint16_t>(depth ? target->sampler1 | kShadowTargetStateBit
+                                                      : target->sampler1 & ~kShadowTargetStateBit);
+    }
+}
 
 void CShadowMapper::ClearTargetMarks()
 {
-    m_visibleMask = 0;
+    for (S_TEXTURE* target : m_targets)
+        if (target != nullptr)
+            target->sampler1 = static_cast<uint16_t>(target->sampler1 & ~kShadowTargetStateBit);
 }
-
-// The base mapper has no receiver constants of its own; the fitted mappers
-// write theirs.
-void CShadowMapper::ApplyReceiverConstants(CShader*) {}
 
 }  // namespace qmgl

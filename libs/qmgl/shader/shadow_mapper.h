@@ -13,6 +13,10 @@
 // Per frame (render thread): ResetBounds; store the caster list and
 // FitBounds; GetCasterTest and the test on every candidate; UpdateViews;
 // GetReceiverTest and its test on the receivers; BeginView, draw, EndView.
+//
+// The same slots are also reachable under their slice-protocol names
+// (BeginSlice, EndSlice, UpdateLightView, UpdateProjection, ...): plain
+// forwarders, so a derived mapper overrides the slot names above only.
 #pragma once
 #include <cfloat>
 #include <climits>
@@ -23,13 +27,17 @@
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/shader/shadow_fits.h"
 #include "qmgl/shader/shadow_projection.h"
+#include "qmgl/shader/shadow_target_rules.h"
 #include "qmgl/shader/shadow_view.h"
 
 namespace qmgl {
 
 class CGraphicsDevice;
+class CRenderContext;
 class CShader;
+class CRenderTarget;
 class CShaderParameterSet;
+class CTextureObject;
 class IMemoryAllocator;
 struct S_TEXTURE;
 
@@ -43,6 +51,20 @@ struct S_FRAME_WORD_BUFFER {
     uint32_t count;
     uint32_t capacity;
 };
+
+// What a receiving draw asks of the mapper's constants.
+struct S_SHADOW_RECEIVER_SETTINGS {
+    uint8_t present = 0;     // bit 0: the settings hold (else only the matrices are written)
+    uint32_t flags = 0;      // bit 10: the render context's alternate parameter path
+    int32_t filterMode = 0;  // below 4: no filter rows
+    int32_t shadowType = 0;  // index of the shadow-type table: the cascades the shader samples
+    int32_t option = 0;      // 2: the filter texture goes to pixel slot 15
+};
+
+// Colour targets a mapper renders beside its slice target, at most.
+constexpr uint32_t kShadowMapperColorTargets = 7;
+// Bit 3 of a target's second state word: the target is sampled as depth.
+constexpr uint16_t kShadowTargetStateBit = 0x8u;
 
 class CShadowMapper;
 // A caster or receiver test: (mapper, oriented box of one object in world
@@ -88,6 +110,81 @@ public:
     // shadows and the current light view holds this mapper.
     virtual void ApplyReceiverConstants(CShader* shader);
 
+    // The slot names of the slice protocol: each forwards to its slot above.
+    bool SetTargetPreserveSlices(S_TEXTURE* texture, const S_TEXTURE* companion)
+    {
+        return SetTargetKeepViews(texture, companion);
+    }
+    bool SetTargetLayer(S_TEXTURE* texture, int32_t layer) { return SetTargetSlice(texture, layer); }
+    bool SetTargetLayerKeepSlices(S_TEXTURE* texture, int32_t layer) { return SetTargetSliceKeepViews(texture, layer); }
+    void SetDepthSampling(bool depth) { SetCompareSampling(depth); }
+    void UpdateLightView() { FitBounds(); }
+    void UpdateProjection() { UpdateViews(); }
+    bool BeginSlice(CGraphicsDevice* device, uint32_t slice) { return BeginView(device, slice); }
+    void EndSlice(CGraphicsDevice* device) { EndView(device); }
+    void SetTargetStateBit() { UpdateTargetFlags(); }
+    void ClearTargetStateBit() { ClearTargetMarks(); }
+    void ApplyReceiverParameters(CShader* shader) { ApplyReceiverConstants(shader); }
+
+    // The receiver constants of a plain mapper into `context`'s rows, each
+    // written (and marked) only when its value differs: the map size rows,
+    // the shadow texture matrix and its view-space twin, and by the
+    // settings' filter mode the filter, depth and sample rows. Null settings
+    // (or without the present bit) write the size rows and matrices only.
+    void WriteReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings);
+    // The settings ApplyReceiverConstants uses (the owner's draw settings;
+    // null: none).
+    void SetReceiverSettings(const S_SHADOW_RECEIVER_SETTINGS* settings) { m_receiverSettings = settings; }
+    // The two light depth rows of filter mode 9 for a shadow texture matrix:
+    // the third and fourth columns of its inverse times a look-to matrix
+    // from above the view's eye along the light.
+    void ComputeLightDepthRows(Math::Vector4 out[2], const Math::Matrix44& shadowTextureMatrix) const;
+    // Rebuild the depth rows at the next mode-9 receiver.
+    void MarkLightDepthRowsStale() { m_lightDepthRowsStale = 1; }
+    const Math::Vector4* GetFilterRows() const { return m_filterRows; }
+    const Math::Vector4* GetLightDepthRows() const { return m_lightDepthRows; }
+    void SetFilterWidth(float width) { m_filterWidth = width; }
+    void SetFilterSampleCount(int32_t count) { m_filterSampleCount = count; }
+    void SetRange(float range) { m_range = range; }
+    void SetFilterTexture(const S_TEXTURE* texture) { m_filterTexture = texture; }
+
+    // Up to seven colour targets drawn beside each slice's target, on array
+    // layer `layer` (-1: the textures' own views). Each new target gains a
+    // reference and the one it replaces loses one. A larger count fails and
+    // changes nothing; entries beyond the count are released and cleared.
+    bool SetColorTargets(CTextureObject* const* targets, uint32_t count, int32_t layer);
+    uint32_t GetColorTargetCount() const { return m_colorTargetCount; }
+    CTextureObject* GetColorTarget(uint32_t i) const
+    {
+        return i < kShadowMapperColorTargets ? m_colorTargets[i] : nullptr;
+    }
+    int32_t GetColorTargetLayer() const { return m_colorTargetLayer; }
+
+    // SetTarget on device textures that the slices are drawn into: both gain
+    // a reference (the old ones lose theirs) when the target is taken. A
+    // mapper whose target is a bare record can be fitted but not drawn.
+    bool SetTargetTexture(CTextureObject* texture, CTextureObject* companion);
+    CTextureObject* GetTargetTexture(uint32_t slice) const
+    {
+        return slice < kShadowMapperViews ? m_targetObjects[slice] : nullptr;
+    }
+    // The receivers' jitter volume, made once: 32 x 32 x 32 texels of four
+    // 8-bit channels, each two sample points on a ring of its depth's radius,
+    // drawn from the engine's random generator (seed it for a fixed volume).
+    // False (nothing kept) when the texture cannot be made or filled.
+    bool CreateJitterTexture(CGraphicsDevice* device);
+    void ReleaseJitterTexture();
+    // The filter texture of mode 8, made once when none is set: the first
+    // square texture of 1, 2, 4, ... 256 texels the device makes.
+    bool CreateDummyTexture(CGraphicsDevice* device);
+    // Binds the filter texture (when set) to pixel slot 15.
+    void BindFilterTexture(CGraphicsDevice* device);
+    const S_TEXTURE* GetFilterTexture() const { return m_filterTexture; }
+
+    // Clear mask of a dirty slice's push (bits 0-3 colour) and extra pop flags.
+    void SetClearFlags(uint32_t flags) { m_clearFlags = flags; }
+    void SetPopFlags(uint32_t flags) { m_popFlags = flags; }
+
     // One target per slice, all of one target class and at least 3 x 3
     // texels, count 1 to the slice count; otherwise false and nothing
     // changes. Each slice then takes its target as SetTarget does.
@@ -107,6 +204,8 @@ public:
     // The automatic constant bias into settings row 0's y (when it is on and
     // the depth scale allows it); true when it ran.
     bool ApplyAutomaticBias();
+    // The same with another depth scale (a cascade's own).
+    bool ApplyAutomaticBias(float depthScale);
     // The light size and the two sampling axes across the light axis.
     void SetLightSize(float size);
     float GetLightSize() const { return m_lightSize; }
@@ -219,6 +318,73 @@ protected:
     uint32_t m_beginCount = 0;
     const S_TEXTURE* m_shadowTextures[kShadowMapperViews] = {};
     const S_TEXTURE* m_jitterTexture = nullptr;
+    // Receiver state: the three filter rows bound to the filter-row
+    // parameter, the draw settings, the filter values and texture.
+    Math::Vector4 m_filterRows[3] = {};
+    const S_SHADOW_RECEIVER_SETTINGS* m_receiverSettings = nullptr;
+    // The matrices the receivers of one frame share, rebuilt only when the
+    // light matrix or the view changes.
+    struct S_RECEIVER_MATRICES {
+        Math::Matrix44 light;
+        Math::Matrix44 view;
+        Math::Matrix44 texture;           // clip space to texture space
+        Math::Matrix44 viewToShadow;      // inverse view, then texture
+        Math::Matrix44 inverseTransposed; // of texture
+        bool valid;
+    } m_receiverMatrices{};
+    float m_filterWidth = 1.0f;
+    float m_range = 1000.0f;
+    int32_t m_filterSampleCount = 12;
+    uint8_t m_lightDepthRowsStale = 0;
+    const S_TEXTURE* m_filterTexture = nullptr;
+    CTextureObject* m_colorTargets[kShadowMapperColorTargets] = {};
+    uint32_t m_colorTargetCount = 0;
+    int32_t m_colorTargetLayer = -1;
+    // Device textures behind the slice targets and companions (counted).
+    CTextureObject* m_targetObjects[kShadowMapperViews] = {};
+    CTextureObject* m_companionObjects[kShadowMapperViews] = {};
+    CTextureObject* m_jitterObject = nullptr;
+    CTextureObject* m_filterObject = nullptr;
+    uint32_t m_clearFlags = 63;
+    uint32_t m_popFlags = 0;
+    // Device state a drawn slice changes, saved by BeginView for EndView.
+    struct S_SAVED_SLICE_STATE {
+        float slopeBias;
+        float constantBias;
+        uint32_t alphaFunction;
+        uint32_t alphaReference;
+        bool biasEnable;
+        uint8_t colorWrites;  // bit i: target i wrote red, green and blue
+        uint8_t alphaWrites;  // bit i: target i wrote alpha
+        bool open;            // a slice is begun and not yet ended
+        uint32_t entries;     // colour entries of the last pushed set
+        Math::Matrix44 viewProjection;
+    } m_saved{};
+    // Records the drawing of one slice (shadow_mapper_slices.cpp).
+    bool RecordSliceBegin(CGraphicsDevice* device, uint32_t slice);
+    void RecordSliceEnd(CGraphicsDevice* device);
+    void ReleaseTextureObjects();
+    // Steps of a slice that the whole mapper family shares:
+    // the render target of a slice (its own texture's, else slice 0's, on the
+    // array layer when one is set) and its companion's; null when the slice
+    // has no device texture or the texture has no view of the layer.
+    CRenderTarget* SliceRenderTarget(uint32_t slice, CRenderTarget** companion) const;
+    // Unbinds pixel inputs 0-15 and pushes the slice's set (companion first
+    // for a depth target, then the colour targets), clearing with the clear
+    // flags when `clear`. False when the push fails. *popMask pops it again.
+    bool PushSliceTargets(CGraphicsDevice* device, CRenderTarget* target, CRenderTarget* companion, bool clear,
+                          uint32_t* popMask);
+    // Saves the device state the casters change and sets theirs: for a depth
+    // target depth bias from the settings row and the alpha test; the write
+    // masks of the pushed entries.
+    void SetCasterState(CGraphicsDevice* device);
+    // Scissor test on, with the rectangle (x, y, w, h).
+    void EnableSliceScissor(CGraphicsDevice* device, const S_SHADOW_RECT& rect);
+    // Restores what SetCasterState saved and switches the scissor off.
+    void RestoreCasterState(CGraphicsDevice* device);
+    // The pop mask of the end of a slice: the colour entries (a depth
+    // target's companion takes no bit), bit 30 for a depth target, the pop flags.
+    uint32_t EndPopMask() const;
 
 private:
     static uint32_t ParallelCasterTest(CShadowMapper* mapper, const Math::Matrix44& box);

@@ -56,6 +56,9 @@ TEST(Recording, RedundantSwitchesWriteNothing)
         {"same alpha to coverage", [&] { device.SetAlphaToCoverage(true); }, 0},
         {"antialiased line", [&] { device.SetAntialiasedLine(true); }, 1},
         {"same antialiased line", [&] { device.SetAntialiasedLine(true); }, 0},
+        {"reference pair", [&] { device.SetReferencePair(4, 204); }, 1},
+        {"same reference pair", [&] { device.SetReferencePair(4, 204); }, 0},
+        {"other reference", [&] { device.SetReferencePair(4, 100); }, 1},
         {"2D pixel shader", [&] { device.Set2DPixelShader(5, nullptr); }, 3},
         {"same 2D pixel shader", [&] { device.Set2DPixelShader(5, nullptr); }, 0},
         // The replay ignores an index past the slots: the recorded index stays.
@@ -66,6 +69,11 @@ TEST(Recording, RedundantSwitchesWriteNothing)
         EXPECT_EQ(words.size(), c.words) << c.name;
     }
     EXPECT_EQ(device.GetRecorded2DPixelShaderIndex(), 5u);
+    // Command 24 carries the function code and the reference above it.
+    EXPECT_EQ(r.Recorded([&] { device.SetReferencePair(3, 7); }),
+              std::vector<uint32_t>{MakeCommand(DL_SET_ALPHA_FUNCTION, 3u | 7u << 8)});
+    EXPECT_EQ(device.GetAlphaFunction(), 3u);
+    EXPECT_EQ(device.GetAlphaReference(), 7u);
 }
 
 TEST(Recording, ResetRenderStateRecordsOnlyWhatDiffersAndTheReplayMatches)

@@ -1,0 +1,95 @@
+// What the cascade mapper records around a cascade: the base's target push
+// and caster state, the atlas cleared once for all cascades, and each
+// cascade's tile as viewport and scissor with its own matrix.
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/shader/cascade_shadow_mapper.h"
+#include "qmgl/shader/render_context.h"
+
+namespace qmgl {
+
+bool CCascadeShadowMapper::BeginView(CGraphicsDevice* device, uint32_t cascade)
+{
+    ++m_beginCount;
+    if (device == nullptr || (m_visibleMask == 0 && m_pendingMask == 0) || cascade >= m_cascadeCount ||
+        m_saved.open)
+        return false;
+    const uint32_t source = m_oneTexturePerCascade ? cascade : 0u;
+    if (m_targets[source] == nullptr || (m_oneTexturePerCascade && m_targetObjects[source] == nullptr))
+        return false;
+    CRenderTarget* companion = nullptr;
+    CRenderTarget* target = SliceRenderTarget(source, &companion);
+    if (target == nullptr)
+        return false;
+    CRenderContext* context = CRenderContext::AcquireCurrent();
+    if (context == nullptr)
+        return false;
+
+    const uint32_t last = m_cascadeCount - 1;
+    const uint32_t bit = 1u << cascade;
+    const bool push = !m_onePush || cascade == 0;
+    const bool lastStep = !m_onePush || cascade == last;
+    const bool clear = m_oneTexturePerCascade ? (m_pendingMask & bit) != 0
+                                              : cascade == 0 && (m_pendingMask & AllCascades()) != 0;
+    const bool visible = (m_visibleMask & bit) != 0;
+    const uint32_t oldVisible = m_visibleMask;
+    m_pendingMask = (m_visibleMask & bit) | (m_pendingMask & AllCascades() & ~bit);
+    const bool pop = lastStep || (oldVisible == 0 && m_pendingMask == 0);
+    if (push == pop && !clear && !visible) {
+        CSafeResource::Release(context);
+        return false;
+    }
+    if (m_depthTarget)
+        ApplyAutomaticBias(m_cascadeDepths[cascade].rows[0].z);
+    uint32_t popMask = EndPopMask();
+    if (push && !PushSliceTargets(device, target, companion, clear, &popMask)) {
+        CSafeResource::Release(context);
+        return false;
+    }
+    if (!visible) {
+        if (pop)
+            device->PopRenderTargets(popMask);
+        CSafeResource::Release(context);
+        return false;
+    }
+    SetCasterState(device);
+    const S_SHADOW_RECT& rect = m_rects[cascade];
+    const S_VIEWPORT current = device->GetViewport(0);
+    const S_VIEWPORT tile{rect.w + 2, rect.h + 2, rect.x - 1, rect.y - 1, current.minDepth, current.maxDepth};
+    device->SetViewports(1, &tile);
+    S_SHADOW_RECT scissor = rect;
+    if (m_oneTexturePerCascade) {
+        // Neighbouring cascades' own textures meet here: one more texel towards each.
+        if (cascade != 0) {
+            scissor.y -= 1;
+            scissor.h += 1;
+        }
+        if (cascade != last)
+            scissor.h += 1;
+    }
+    EnableSliceScissor(device, scissor);
+    m_saved.viewProjection = context->Storage().w2p;
+    context->SetViewProjection(m_cascadeMatrices[cascade]);
+    CSafeResource::Release(context);
+    m_lastCascade = static_cast<int16_t>(cascade);
+    m_saved.open = true;
+    return true;
+}
+
+void CCascadeShadowMapper::EndView(CGraphicsDevice* device)
+{
+    if (device == nullptr || !m_saved.open)
+        return;
+    m_saved.open = false;
+    if (CRenderContext* context = CRenderContext::AcquireCurrent()) {
+        context->SetViewProjection(m_saved.viewProjection);
+        CSafeResource::Release(context);
+    }
+    RestoreCasterState(device);
+    if (!m_onePush || m_lastCascade == static_cast<int16_t>(m_cascadeCount - 1))
+        device->PopRenderTargets(EndPopMask());
+    m_lastCascade = -1;
+}
+
+}  // namespace qmgl
