@@ -22,7 +22,7 @@ namespace {
 enum GaussianParameter : int32_t {
     kVariance = 0,      // "gbDis"
     kSourceHalfTexel = 1,  // "gbPix"
-    kOffsets = 2,       // "gbOff"
+    kBlurOffsets = 2,       // "gbOff"
     kWeights = 3,       // "gbW"
     kTargetHalfTexel = 4,  // "vLMOf"
 };
@@ -36,9 +36,9 @@ const S_SHADER_PARAMETER_DESC kGaussianParameters[] = {
 const S_SHADER_PARAMETER_TABLE kGaussianTable = {nullptr, 0, 5, kGaussianParameters};
 
 // State-block words.
-constexpr uint32_t kTapWord = 0;
-constexpr uint32_t kFlagWord = 1;
-constexpr uint32_t kBlendWord = 2;
+constexpr uint32_t kBlurTapWord = 0;
+constexpr uint32_t kBlurFlagWord = 1;
+constexpr uint32_t kBlurBlendWord = 2;
 // Variances at or below this keep only the centre; sums at or below it are not divided by.
 constexpr float kVarianceEpsilon = 0.0011920929f;
 constexpr float kDefaultVariance[3] = {25.0f, 5.0f, 0.0f};
@@ -47,12 +47,12 @@ constexpr int32_t kHorizontalFilePass = 1;
 constexpr int32_t kVerticalFilePass = 2;
 constexpr int32_t kSecondFilePass = 3;
 // The input whose value turns blending on, and whose slot gets the destination.
-constexpr int32_t kBlendInputCode = 128;
+constexpr int32_t kBlurBlendInputCode = 128;
 // Targets are sampled clamped and unfiltered across the kept bits.
 constexpr uint16_t kTargetSamplingBits = 0x1400;
 constexpr uint32_t kClearAll = 15;
 constexpr uint32_t kPopColourTargets = 1;
-constexpr uint32_t kPixelSlots = 16;
+constexpr uint32_t kBlurPixelSlots = 16;
 constexpr uint32_t kNoCulling = 1;
 constexpr uint32_t kAllChannels = 0xF;
 constexpr uint32_t kTriangleStrip = 4;
@@ -180,7 +180,7 @@ bool CGaussianBlurShader::InitParameters()
         return false;
     CShaderParameterSet* set = GetOwnSet();
     if (set != nullptr) {
-        set->SetArrayPointer(kOffsets, m_horizontal, sizeof(m_horizontal));
+        set->SetArrayPointer(kBlurOffsets, m_horizontal, sizeof(m_horizontal));
         set->SetArrayPointer(kWeights, m_weights, sizeof(m_weights));
         set->SetVector3(kVariance, kDefaultVariance[0], kDefaultVariance[1], kDefaultVariance[2]);
     }
@@ -222,17 +222,17 @@ bool CGaussianBlurShader::SetTargets(CTextureObject* source, CTextureObject* int
 
 void CGaussianBlurShader::SetTapCount(int32_t taps)
 {
-    SetPendingStateWord(*this, kTapWord, ClampTaps(taps));
+    SetPendingStateWord(*this, kBlurTapWord, ClampTaps(taps));
 }
 
 void CGaussianBlurShader::SetFlag(bool on)
 {
-    SetPendingStateWord(*this, kFlagWord, on ? 1 : 0);
+    SetPendingStateWord(*this, kBlurFlagWord, on ? 1 : 0);
 }
 
 void CGaussianBlurShader::SetBlend(int32_t blend)
 {
-    SetPendingStateWord(*this, kBlendWord, blend);
+    SetPendingStateWord(*this, kBlurBlendWord, blend);
 }
 
 void CGaussianBlurShader::SetFlatMode(bool flat)
@@ -248,17 +248,17 @@ void CGaussianBlurShader::SetFlatMode(bool flat)
 
 int32_t CGaussianBlurShader::GetTapCount() const
 {
-    return GetCurrentStateBlock() != nullptr ? ClampTaps(GetStateWord(*this, false, kTapWord)) : 0;
+    return GetCurrentStateBlock() != nullptr ? ClampTaps(GetStateWord(*this, false, kBlurTapWord)) : 0;
 }
 
 bool CGaussianBlurShader::GetFlag() const
 {
-    return GetStateWord(*this, false, kFlagWord) != 0;
+    return GetStateWord(*this, false, kBlurFlagWord) != 0;
 }
 
 int32_t CGaussianBlurShader::GetBlend() const
 {
-    return GetStateWord(*this, false, kBlendWord);
+    return GetStateWord(*this, false, kBlurBlendWord);
 }
 
 void CGaussianBlurShader::UpdateWeights()
@@ -301,7 +301,7 @@ void CGaussianBlurShader::ApplyStates(const SavedStates& states)
 
 int32_t CGaussianBlurShader::BeginPasses()
 {
-    for (uint32_t slot = 0; slot < kPixelSlots; ++slot)
+    for (uint32_t slot = 0; slot < kBlurPixelSlots; ++slot)
         GetDevice()->SetPixelTexture(slot, nullptr);
     return 2;
 }
@@ -352,7 +352,7 @@ bool CGaussianBlurShader::BlurPass(int32_t filePass, CTextureObject* target, CTe
     ApplyStates({false, false, false, false, kNoCulling, m_saved.writeMask});
     const uint32_t rows = static_cast<uint32_t>(GetTapCount() + 1) / 2;
     if (set != nullptr)
-        set->SetArrayPointer(kOffsets, offsets, static_cast<uint32_t>(rows * sizeof(float[2])));
+        set->SetArrayPointer(kBlurOffsets, offsets, static_cast<uint32_t>(rows * sizeof(float[2])));
     GetRenderContext()->ApplyParameters();
     const uint32_t draw[3] = {MakeCommand(DL_DRAW, kTriangleStrip), 0, 4};
     device->RecordDrawCommand(draw, 3);
@@ -388,12 +388,12 @@ void CGaussianBlurShader::EndPass()
 void CGaussianBlurShader::ApplyParameters()
 {
     if (HasSeveralOptions(kOptionStateBlock)) {
-        const S_TEXTURE_SET_ELEMENT* input = FindRegisteredInput(*this, kBlendInputCode);
+        const S_TEXTURE_SET_ELEMENT* input = FindRegisteredInput(*this, kBlurBlendInputCode);
         const bool keep = HasOption(kOptionTextureLayout) && (GetTextureLayout().flags & kTextureLayoutKeepsBlend) != 0;
         if (input != nullptr && input->texCoordSet != 0)
-            SetPendingStateWord(*this, kBlendWord, 1);
+            SetPendingStateWord(*this, kBlurBlendWord, 1);
         else if (!keep)
-            SetPendingStateWord(*this, kBlendWord, 0);
+            SetPendingStateWord(*this, kBlurBlendWord, 0);
         BuildSamplerNames();
     }
     CShaderParameterSet* set = GetOwnSet();
@@ -403,7 +403,7 @@ void CGaussianBlurShader::ApplyParameters()
     }
     CShader::ApplyParameters();
     if (GetCurrentPass() == kSecondFilePass && m_destination != nullptr) {
-        const int32_t entry = ShaderBindingEntryIndex(kBlendInputCode);
+        const int32_t entry = ShaderBindingEntryIndex(kBlurBlendInputCode);
         const int32_t slot = entry >= 0 ? GetBindingTable().first[entry].sampler : kNoSamplerSlot;
         if (slot >= 0 && slot < static_cast<int32_t>(kShaderTextureSlots)) {
             SetResourceSlot(slot, &m_destination->Record());
@@ -421,10 +421,10 @@ bool CGaussianBlurShader::IsStateBlockEqual(const void* a, const void* b) const
             std::memcpy(&v, static_cast<const uint8_t*>(block) + 4ull * i, 4);
         return v;
     };
-    const int32_t blendA = word(a, kBlendWord);
-    const int32_t blendB = word(b, kBlendWord);
-    return CShader::IsStateBlockEqual(a, b) && ClampTaps(word(a, kTapWord)) == ClampTaps(word(b, kTapWord)) &&
-           (word(a, kFlagWord) != 0) == (word(b, kFlagWord) != 0) &&
+    const int32_t blendA = word(a, kBlurBlendWord);
+    const int32_t blendB = word(b, kBlurBlendWord);
+    return CShader::IsStateBlockEqual(a, b) && ClampTaps(word(a, kBlurTapWord)) == ClampTaps(word(b, kBlurTapWord)) &&
+           (word(a, kBlurFlagWord) != 0) == (word(b, kBlurFlagWord) != 0) &&
            (blendA == blendB || (blendA == 1 && blendB == 0));
 }
 
