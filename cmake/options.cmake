@@ -33,6 +33,23 @@ function(qm_strict target)
   endif()
 endfunction()
 
+# GCC 12 with optimisation reports overlapping and out-of-bounds copies
+# inside libstdc++'s string code that cannot happen (GCC bugs 105329 and
+# 106199). Test and benchmark code builds strings a lot; the sanitizer
+# build checks such copies at run time. Silenced for the optimised
+# configurations: the release build and the ThreadSanitizer build.
+function(qm_quiet_string_copy_warnings target)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  set(flags -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  if(QM_SANITIZE STREQUAL "tsan")
+    target_compile_options(${target} PRIVATE ${flags})
+  else()
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:${flags}>")
+  endif()
+endfunction()
+
 # Unity builds: a library compiles its sources in batches of a few files,
 # which the shared headers and the template instances of a batch are
 # compiled once for (it cuts the libraries' compile time by more than half).
