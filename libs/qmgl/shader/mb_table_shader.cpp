@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/texture.h"
