@@ -225,6 +225,24 @@ CShaderProgram* CDisplayListContext::GetRecordedProgram(uint32_t stage) const
     }
 }
 
+void CDisplayListContext::ForgetRecordedProgram(const CShaderProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (m_vertexShader == program)
+        m_vertexShader = nullptr;
+    if (m_hullShader == program)
+        m_hullShader = nullptr;
+    if (m_domainShader == program)
+        m_domainShader = nullptr;
+    if (m_geometryShader == program)
+        m_geometryShader = nullptr;
+    if (m_pixelShader == program)
+        m_pixelShader = nullptr;
+    if (m_computeShader == program)
+        m_computeShader = nullptr;
+}
+
 bool CDisplayListContext::RecordStageProgram(uint32_t stage, CShaderProgram* program)
 {
     constexpr uint32_t kOpcodes[kShaderStages] = {DL_SET_VERTEX_SHADER, DL_SET_HULL_SHADER, DL_SET_DOMAIN_SHADER,

@@ -84,6 +84,9 @@ public:
     bool RecordStageProgram(uint32_t stage, CShaderProgram* program);
     // The program last recorded for a stage (forgotten with the bindings).
     CShaderProgram* GetRecordedProgram(uint32_t stage) const;
+    // A program being destroyed stops being the recorded one of its stage:
+    // a new program allocated at its address must still be bound.
+    void ForgetRecordedProgram(const CShaderProgram* program);
     // Every drawing command counts down the budget that submits a segment.
     void CountDrawCommand();
     // Commands 53 and 54 around passes that belong together; the recording

@@ -137,8 +137,10 @@ void CGraphicsDevice::DestroyShaderProgram(CShaderProgram* program)
 {
     if (program == nullptr)
         return;
-    if (CGraphicsDevice* device = GetProcessDevice())
+    if (CGraphicsDevice* device = GetProcessDevice()) {
         device->AddVideoMemory(kVideoMemoryShaders, -static_cast<int64_t>(program->m_bytecodeSize));
+        device->ForgetRecordedProgram(program);
+    }
     IMemoryAllocator* allocator = program->m_allocator;
     program->~CShaderProgram();
     if (allocator != nullptr)
