@@ -147,6 +147,12 @@ void GetCurrentThreadName(char* buffer, size_t capacity)
     buffer[capacity - 1] = '\0';
 }
 
+int CurrentThreadNice()
+{
+    const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+}
+
 uint64_t CurrentThreadId()
 {
     return static_cast<uint64_t>(syscall(SYS_gettid));

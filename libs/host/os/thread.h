@@ -45,4 +45,7 @@ void GetCurrentThreadName(char* buffer, size_t capacity);
 // A number that identifies the calling thread while it runs.
 uint64_t CurrentThreadId();
 
+// The calling thread's nice value (-20 most favoured .. 19 least).
+int CurrentThreadNice();
+
 }  // namespace host::os

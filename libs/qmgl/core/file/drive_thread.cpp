@@ -1,5 +1,6 @@
 #include "qmgl/core/file/drive_thread.h"
 
+#include "host/os/thread.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/transfer_step.h"
@@ -112,30 +113,100 @@ int32_t CFileSystem::CDriveThread::Stop()
 uint32_t CFileSystem::CDriveThread::ThreadProcedure(CThreadObject* /*thread*/, void* argument)
 {
     auto* self = static_cast<CDriveThread*>(argument);
+    self->threadNice.store(host::os::CurrentThreadNice(), std::memory_order_relaxed);
     // An idle thread sleeps on its event: every post sets it, so no request
     // waits, and a waiting thread leaves the core to the caller that posts.
+    // When a waiting caller holds the turn, the thread sleeps again: the
+    // caller sets the event when it gives the turn back with work left.
     for (;;) {
         self->wakeEvent.Wait(kInfiniteWait);
         if (!self->running.load(std::memory_order_acquire))
             return 0;
-        self->RunTurn();
+        if (!self->TakeTurn())
+            continue;
+        while (self->RunTurn(true, nullptr)) {
+        }
+        self->GiveTurn(false);
     }
 }
 
-bool CFileSystem::CDriveThread::RunTurn()
+bool CFileSystem::CDriveThread::TakeTurn()
+{
+    // A look without the lock first: a caller serving its own request holds
+    // the lock often, and the woken thread would only queue behind it.
+    if (turnHeld.load(std::memory_order_relaxed))
+        return false;
+    ScopedCriticalSection guard(lock);
+    if (turnHeld.load(std::memory_order_relaxed))
+        return false;
+    turnHeld.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+void CFileSystem::CDriveThread::GiveTurn(bool wakeForMirror)
+{
+    ScopedCriticalSection guard(lock);
+    turnHeld.store(false, std::memory_order_relaxed);
+    // A caller that served skipped the mirror cache's fills: the thread runs them.
+    if (AnyQueued() || (wakeForMirror && fileSystem->m_mirrorCache != nullptr))
+        wakeEvent.Set();
+}
+
+CFileSystem::CHandle* CFileSystem::CDriveThread::NextHead()
+{
+    Refile();
+    for (int32_t queue = kFilePriorityCount - 1; queue >= 0; --queue) {
+        if (queueHead[queue] != nullptr)
+            return queueHead[queue];
+    }
+    return nullptr;
+}
+
+void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle)
+{
+    {
+        // Only plain file requests: device callbacks and mirrored reads keep
+        // to the drive thread they were written for.
+        ScopedCriticalSection handleGuard(handle->lock);
+        if (handle->kind != kHandleKindFile || (handle->mode & kFileModeMirror) != 0 ||
+            handle->viaMirror)
+            return;
+    }
+    if (host::os::CurrentThreadNice() > threadNice.load(std::memory_order_relaxed))
+        return;
+    {
+        ScopedCriticalSection guard(lock);
+        if (!running.load(std::memory_order_relaxed) || turnHeld.load(std::memory_order_relaxed) ||
+            handle->queueThread.load(std::memory_order_relaxed) != this || NextHead() != handle)
+            return;
+        turnHeld.store(true, std::memory_order_relaxed);
+    }
+    // RunTurn serves nothing but `handle`, so a record posted meanwhile with a
+    // higher priority ends the loop and is left to the drive thread.
+    while (RunTurn(false, handle)) {
+        ScopedCriticalSection guard(lock);
+        if (handle->queueThread.load(std::memory_order_relaxed) != this || NextHead() != handle)
+            break;
+    }
+    GiveTurn(true);
+}
+
+bool CFileSystem::CDriveThread::RunTurn(bool mirrorTurn, const CHandle* only)
 {
     CHandle* toRelease = nullptr;
     CHandle* toMove = nullptr;  // a mirrored read that goes on on its own drive
     lock.Enter();
-    Refile();
-    CHandle* head = nullptr;
-    for (int32_t queue = kFilePriorityCount - 1; queue >= 0 && head == nullptr; --queue)
-        head = queueHead[queue];
+    CHandle* head = NextHead();
     if (head == nullptr) {
         lock.Leave();
         // A thread with nothing queued still writes the mirror cache's fills.
-        fileSystem->MirrorTurn(this);
+        if (mirrorTurn)
+            fileSystem->MirrorTurn(this);
         return AnyQueuedLocked();
+    }
+    if (only != nullptr && head != only) {
+        lock.Leave();
+        return true;
     }
     uint32_t state = 0;
     uint64_t value = 0;
@@ -213,14 +284,13 @@ bool CFileSystem::CDriveThread::RunTurn()
         break;
     }
     const bool more = AnyQueued();
-    if (more)
-        wakeEvent.Set();
     lock.Leave();
     if (toRelease != nullptr)
         fileSystem->ReleaseHandle(toRelease, false);
     if (toMove != nullptr)
         fileSystem->MoveToOwnDrive(toMove);
-    fileSystem->MirrorTurn(this);
+    if (mirrorTurn)
+        fileSystem->MirrorTurn(this);
     return more;
 }
 
@@ -321,6 +391,7 @@ void CFileSystem::CDriveThread::Refile()
 
 void CFileSystem::CDriveThread::Append(CHandle* handle, int32_t queue)
 {
+    handle->queueThread.store(this, std::memory_order_relaxed);
     handle->queueIndex = queue;
     handle->queueNext = nullptr;
     handle->queuePrev = queueTail[queue];
@@ -347,6 +418,7 @@ void CFileSystem::CDriveThread::Remove(CHandle* handle)
     handle->queuePrev = nullptr;
     handle->queueNext = nullptr;
     handle->queueIndex = -1;
+    handle->queueThread.store(nullptr, std::memory_order_relaxed);
 }
 
 bool CFileSystem::CDriveThread::AnyQueuedLocked()

@@ -40,6 +40,15 @@ public:
     // false when the thread is not running or the priority is outside 0..7.
     bool Post(CHandle* handle, int32_t priority);
 
+    // Lets a caller about to wait for `handle` run the turns itself: while the
+    // record is the next one this thread would serve and no thread runs turns,
+    // the caller takes the turn and serves it, sparing the two thread hand-offs
+    // of a posted request. Returns when the record has left the queue, or at
+    // once when another thread holds the turn or serves first, or when the
+    // caller runs at a lower priority than the drive thread (its request
+    // would then move slower than the drive thread would move it).
+    void ServeWhileNext(CHandle* handle);
+
     // -8 while any queue holds a record; otherwise ends the thread, 0.
     int32_t Stop();
 
@@ -64,6 +73,12 @@ public:
     uint64_t lastHandle = 0;  // served last by a read or write step; 0 after other steps
     int32_t burstCount = 0;
     uint64_t lastPosition = 0;
+    // The drive thread's nice value once it runs; until then the most favoured,
+    // so no caller serves before the thread's own priority is known.
+    std::atomic<int> threadNice{-20};
+    // Set while one thread (the drive thread or a waiting caller) runs turns,
+    // so turns never overlap. Changed only under `lock`.
+    std::atomic<bool> turnHeld{false};
     CThreadObject* thread = nullptr;
     NativeEvent wakeEvent{false, false};
     CHandle* queueHead[kFilePriorityCount] = {};
@@ -72,8 +87,14 @@ public:
 
 private:
     static uint32_t ThreadProcedure(CThreadObject* thread, void* argument);
-    // One step; true when requests are still queued.
-    bool RunTurn();
+    // One step; true when requests are still queued. Only the holder of the
+    // turn calls it; `mirrorTurn` runs the mirror cache's fills afterwards;
+    // with `only`, a turn whose next record is another one does nothing.
+    bool RunTurn(bool mirrorTurn, const CHandle* only);
+    bool TakeTurn();
+    void GiveTurn(bool wakeForMirror);
+    // The record the next turn serves (after refiling), or null; under `lock`.
+    CHandle* NextHead();
     // The handle to move to its own drive thread after a mirrored read, or null.
     CHandle* RunTransfer(CHandle* head, bool write);
     void Refile();

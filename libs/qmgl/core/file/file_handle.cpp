@@ -210,6 +210,10 @@ void CFileSystem::WaitForDone(CHandle* handle)
     // count lets shutdown wait until every waiter has read its result.
     ++m_waiters;
     m_lock.Leave();
+    // A request still queued on an idle drive thread is served here, on the
+    // waiting thread, rather than handed to the drive thread and back.
+    if (CDriveThread* serving = handle->queueThread.load(std::memory_order_acquire))
+        serving->ServeWhileNext(handle);
     handle->doneEvent.Wait(kInfiniteWait);
     m_lock.Enter();
     if (--m_waiters == 0)

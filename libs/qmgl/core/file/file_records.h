@@ -8,6 +8,7 @@
 // fields by its own lock. Lock order: file system, mount, handle, file; or
 // drive thread, mount, handle, file.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "qmgl/core/file/file_system.h"
@@ -93,6 +94,10 @@ public:
     CHandle* queuePrev = nullptr;
     CHandle* queueNext = nullptr;
     int32_t queueIndex = -1;
+    // The drive thread whose queue holds the record, null when none. Written
+    // under that thread's lock; read without it by a waiter deciding whether
+    // to run the request itself (it then checks again under the lock).
+    std::atomic<CFileSystem::CDriveThread*> queueThread{nullptr};
     // Links in the mount's open handles, guarded by the mount's lock.
     CHandle* mountPrev = nullptr;
     CHandle* mountNext = nullptr;

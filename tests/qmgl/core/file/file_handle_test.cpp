@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_system_fixture.h"
@@ -197,6 +198,57 @@ TEST_F(FileHandleTest, AsynchronousRequestsArePolledOrWaitedFor)
     EXPECT_EQ(fs->Read(handle, back.data(), 1, nullptr, false), kFileNotFound);
     EXPECT_EQ(fs->CloseAndWait(handle), kFileOk);
     EXPECT_EQ(fs->GetState(handle, nullptr), 0);
+}
+
+// A caller waiting for its own request may serve it on its own thread while
+// the drive thread serves everyone else's: turns must never overlap, and every
+// read must land its own bytes. Readers of several chunks (the fixed drive
+// moves 512 KiB a turn) wait at once; one of them posts two reads before
+// waiting, so the second is not next and is left to the drive thread.
+TEST_F(FileHandleTest, WaitingCallersAndTheDriveThreadServeReadsWithoutOverlap)
+{
+    constexpr int kReaders = 4;
+    constexpr size_t kSize = 1536 * 1024 + 100;
+    std::vector<std::vector<uint8_t>> contents;
+    for (int i = 0; i < kReaders; ++i) {
+        contents.push_back(Pattern(kSize, static_cast<uint8_t>(i * 31 + 1)));
+        temp.Write("data/big" + std::to_string(i) + ".bin", contents.back());
+    }
+    std::vector<int> failures(kReaders, 0);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < kReaders; ++i) {
+        readers.emplace_back([&, i] {
+            const std::string path = "ROOT:data/big" + std::to_string(i) + ".bin";
+            uint64_t first = 0;
+            uint64_t second = 0;
+            if (fs->Open(path.c_str(), kFileModeRead, 2, &first, nullptr, false) != kFileOk ||
+                (i == 0 && fs->Open(path.c_str(), kFileModeRead, 2, &second, nullptr, false) != kFileOk)) {
+                ++failures[i];
+                return;
+            }
+            std::vector<uint8_t> one(kSize);
+            std::vector<uint8_t> two(kSize);
+            for (int round = 0; round < 12; ++round) {
+                std::fill(one.begin(), one.end(), 0);
+                std::fill(two.begin(), two.end(), 0);
+                uint64_t count = 0;
+                int32_t state = 0;
+                if (fs->ReadAt(first, 0, one.data(), kSize, &count, true) != kFileOk ||
+                    (second != 0 && fs->ReadAt(second, 0, two.data(), kSize, &count, true) != kFileOk) ||
+                    fs->Wait(first, &state) != kFileOk || state != static_cast<int32_t>(kHandleReady) ||
+                    (second != 0 && fs->Wait(second, &state) != kFileOk) || one != contents[i] ||
+                    (second != 0 && two != contents[i]))
+                    ++failures[i];
+            }
+            fs->CloseAndWait(first);
+            if (second != 0)
+                fs->CloseAndWait(second);
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    for (int i = 0; i < kReaders; ++i)
+        EXPECT_EQ(failures[i], 0) << "reader " << i;
 }
 
 TEST_F(FileHandleTest, StaleAndForgedHandlesAreRefused)
