@@ -23,16 +23,8 @@ void CCascadeShadowSet::UpdateCascadeVisibility(const Matrix44& object)
 {
     if (view == nullptr)
         return;
-    Vector4 d{view->target.x - view->eye.x, view->target.y - view->eye.y, view->target.z - view->eye.z,
-              view->target.w - view->eye.w};
-    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (len > 0.0f) {
-        d.x /= len;
-        d.y /= len;
-        d.z /= len;
-    }
-    const Vector4& l = view->lightVector;
-    const float c = d.x * l.x + d.y * l.y + d.z * l.z;
+    Vector4 d;
+    const float c = LspViewDirection(*view, &d);
     const float magnitude = std::fabs(c);
     flagA = thresholdA > magnitude ? 1 : 0;
     flagB = thresholdB > magnitude ? 1 : 0;

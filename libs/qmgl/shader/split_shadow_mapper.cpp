@@ -136,21 +136,9 @@ void CSplitShadowMapper::WithSlice(uint32_t i, Step step)
 
 void CSplitShadowMapper::FitBounds()
 {
-    const S_SHADOW_VIEW& view = m_shadowView;
-    Vector4 d{view.target.x - view.eye.x, view.target.y - view.eye.y, view.target.z - view.eye.z,
-              view.target.w - view.eye.w};
-    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (len > 0.0f) {
-        d.x /= len;
-        d.y /= len;
-        d.z /= len;
-    }
-    const Vector4& l = view.lightVector;
-    const float c = d.x * l.x + d.y * l.y + d.z * l.z;
-    m_params.warpActive = std::fabs(c) < m_params.warpThreshold ? 1 : 0;
-    m_params.optimalNActive = std::fabs(c) < m_params.optimalNThreshold ? 1 : 0;
-    if (m_params.warpActive != 0)
-        m_params.sinGamma = std::sqrt(1.0f - c * c);
+    Vector4 d;
+    const float c = LspViewDirection(m_shadowView, &d);
+    m_params.SetViewAngle(c);
     m_enabledMask = 0;
     for (uint32_t i = 0; i < m_splitCount; ++i) {
         WithSlice(i, [&] {
@@ -212,15 +200,7 @@ bool CSplitShadowMapper::ResetBounds()
     for (CLSPShadowFitter& fitter : m_fitters) {
         if (fitter.shadowView == nullptr || fitter.params == nullptr)
             return false;
-        fitter.regionBounds.Reset();
-        fitter.casterTestBounds.Reset();
-        fitter.regionValid = 0;
-        fitter.hasData = 0;
-        fitter.weightedSum = {};
-        fitter.weightTotal = 0.0f;
-        fitter.pointCount = 0;
-        fitter.pointCapacity = 0;
-        fitter.nearestObjectDepth = FLT_MAX;
+        fitter.ResetFrame();
     }
     m_enabledMask = 0;
     m_visibleAccumulator = 0;
