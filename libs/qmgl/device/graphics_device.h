@@ -431,6 +431,10 @@ public:
     // --- recording: bindings and queries (graphics_device_record_bindings.cpp) ---------------
     void SetStageTexture(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
     void SetPixelTexture(uint32_t slot, const S_TEXTURE* texture);
+    // A buffer's shader view (null buffer: unbind) at a stage's resource
+    // slot, recorded every time (command 33); the slot's texture shadow then
+    // holds the view, so a later texture at that slot is recorded again.
+    void SetStageBufferView(uint32_t stage, uint32_t slot, const CGpuBuffer* buffer);
     // A view of the record in another engine format (made once and kept as
     // the record's alternate view); nothing when it cannot be made.
     void SetStageTextureAsFormat(uint32_t stage, uint32_t slot, S_TEXTURE* texture, int32_t engineFormat);

@@ -52,6 +52,20 @@ void CGraphicsDevice::SetPixelTexture(uint32_t slot, const S_TEXTURE* texture)
     SetStageTexture(kStagePixel, slot, texture);
 }
 
+void CGraphicsDevice::SetStageBufferView(uint32_t stage, uint32_t slot, const CGpuBuffer* buffer)
+{
+    if (stage >= kShaderStages || slot >= kSamplerSlots)
+        return;
+    host::gpu::ShaderResourceView* view = buffer != nullptr ? buffer->GetShaderView() : nullptr;
+    uint32_t words[3] = {MakeCommand(DL_SET_SHADER_RESOURCE, stage | slot << 8), 0, 0};
+    StorePointer(words + 1, view);
+    if (!RecordCommand(words, 3))
+        return;
+    m_stages[stage].views[slot] = view;
+    m_stages[stage].samplerKeys[slot] = kUnusedSamplerKey;
+    m_recordedTextures[stage][slot] = nullptr;
+}
+
 void CGraphicsDevice::SetStageTextureWithView(uint32_t stage, uint32_t slot, const S_MATERIAL_TEXTURE* texture,
                                               uint32_t view)
 {

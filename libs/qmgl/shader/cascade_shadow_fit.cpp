@@ -44,9 +44,12 @@ void CCascadeShadowFit::UpdateViews(Matrix44* outs, S_CASCADE_SELECTION* selecti
     BuildSelection(selection, outs);
 }
 
-float CCascadeShadowFit::BuildSelection(S_CASCADE_SELECTION* selection, const Matrix44* outs) const
+float BuildCascadeSelection(S_CASCADE_SELECTION* selection, const Matrix44* matrices,
+                            const float splits[kMaxShadowCascades], const S_SHADOW_VIEW* view)
 {
-    const Matrix44 mb = ShadowTextureMatrix(outs[0]);
+    const Matrix44 mb = ShadowTextureMatrix(matrices[0]);
+    // The depth plane (D, -D.eye - split 0): view depth along the camera's
+    // forward direction, whichever way the camera's axes turn.
     Vector4 p{0.0f, 0.0f, 0.0f, -splits[0]};
     if (view != nullptr) {
         Vector4 d{view->target.x - view->eye.x, view->target.y - view->eye.y, view->target.z - view->eye.z, 0.0f};
@@ -64,6 +67,11 @@ float CCascadeShadowFit::BuildSelection(S_CASCADE_SELECTION* selection, const Ma
         selection->d[i] = splits[i + 1] - splits[0];
     selection->zero = 0.0f;
     return selection->d[0];
+}
+
+float CCascadeShadowFit::BuildSelection(S_CASCADE_SELECTION* selection, const Matrix44* outs) const
+{
+    return BuildCascadeSelection(selection, outs, splits, view);
 }
 
 }  // namespace qmgl

@@ -25,6 +25,14 @@ struct S_CASCADE_SELECTION {
     float zero;
 };
 
+// The selection record of cascades fitted to `matrices` (cascade 0's
+// view-projection) with far distances `splits` for the camera of `view`:
+// the plane of view depth minus split 0 in cascade 0's texture coordinates
+// (without a view only the constant -split 0), then the later splits minus
+// split 0. Answers d1.
+float BuildCascadeSelection(S_CASCADE_SELECTION* selection, const Math::Matrix44* matrices,
+                            const float splits[kMaxShadowCascades], const S_SHADOW_VIEW* view);
+
 struct CCascadeShadowFit {
     CParallelShadowFit fits[kMaxShadowCascades];
     float splits[kMaxShadowCascades] = {};

@@ -63,6 +63,18 @@ bool CCascadeShadowMapper::SetCascadeTargets(S_TEXTURE* const* targets, const S_
     return true;
 }
 
+bool CCascadeShadowMapper::SetCascadeTargetTextures(CTextureObject* const* targets, CTextureObject* const* companions,
+                                                    uint32_t count)
+{
+    S_TEXTURE* records[kShadowMapperViews] = {};
+    const S_TEXTURE* companionRecords[kShadowMapperViews] = {};
+    if (!SliceRecords(targets, companions, count, records, companionRecords) ||
+        !SetCascadeTargets(records, companionRecords, count))
+        return false;
+    AdoptSliceObjects(targets, companions, count);
+    return true;
+}
+
 void CCascadeShadowMapper::EnterTargetMode(bool oneTexturePerCascade)
 {
     m_oneTexturePerCascade = oneTexturePerCascade;

@@ -40,11 +40,16 @@ public:
     }
     CCascadeShadowFit& CascadeFit() { return m_fit; }
     const S_CASCADE_SELECTION& GetSelection() const { return m_selection; }
+    // For an owner that fits the cascades itself.
+    void SetSelection(const S_CASCADE_SELECTION& selection) { m_selection = selection; }
     // Empties the cascades' collection for parallel lights; false otherwise.
     bool ResetBounds() override;
     // One texture per cascade: the base's checks, then every cascade its own
     // texture's inner rectangle.
     bool SetCascadeTargets(S_TEXTURE* const* targets, const S_TEXTURE* const* companions, uint32_t count);
+    // The same on device textures (each held), so that every cascade is
+    // drawn into its own texture.
+    bool SetCascadeTargetTextures(CTextureObject* const* targets, CTextureObject* const* companions, uint32_t count);
 
     // 1 to 4 cascades; the slice count follows. False otherwise.
     bool SetCascadeCount(uint32_t count);
@@ -85,6 +90,15 @@ public:
     // matrix. False when the cascade is not drawn or there is no device.
     bool BeginView(CGraphicsDevice* device, uint32_t cascade) override;
     void EndView(CGraphicsDevice* device) override;
+    // The receivers' constants of every cascade (shadow_receiver_parameters.cpp).
+    void ApplyReceiverConstants(CShader* shader) override;
+    // Into `context`'s rows, each written only when it changed: the map size
+    // rows (per cascade with a texture each), the cascades' texture matrices
+    // and their view-space twins, the selection rows (the second only for
+    // shaders sampling more than two cascades), the UV transforms, and by
+    // the filter mode the cascades' depth or filter rows.
+    void WriteCascadeReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings);
+    const Math::Vector4* GetCascadeFilterRows() const { return m_cascadeFilterRows; }
     void SetOnePush(bool onePush) { m_onePush = onePush; }
     int32_t GetLastBegunCascade() const { return m_lastCascade; }
 
@@ -108,6 +122,14 @@ private:
     Math::Matrix44 m_cascadeMatrices[kMaxShadowCascades] = {};
     S_SHADOW_RECT m_rects[kMaxShadowCascades] = {};
     Math::Vector4 m_uvTransforms[kMaxShadowCascades] = {};
+    // What the receivers' array rows are bound to: per-texture sizes and
+    // filter offsets, the UV transforms as last sent, and the filter rows
+    // (two sampling axes per cascade, then the light axes of mode 8).
+    Math::Vector4 m_texelSizes[kMaxShadowCascades] = {};
+    Math::Vector4 m_filterOffsets[kMaxShadowCascades] = {};
+    Math::Vector4 m_sentUvTransforms[kMaxShadowCascades] = {};
+    Math::Vector4 m_cascadeFilterRows[3 * kMaxShadowCascades] = {};
+    Math::Vector4 m_sentDepthRows[2 * kMaxShadowCascades] = {};
     bool m_noHalfTexel = true;
     bool m_oneTexturePerCascade = false;
     bool m_fixedLayout = false;

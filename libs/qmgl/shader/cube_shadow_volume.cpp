@@ -5,6 +5,8 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/shader/shadow_view.h"
+#include "qmgl/shader/view_volume.h"
 
 namespace qmgl {
 
@@ -50,6 +52,35 @@ void CCubeShadowVolume::AddReceiverPoint(const Math::Vector4& p)
 {
     receiverMin = {CubeMin(receiverMin.x, p.x), CubeMin(receiverMin.y, p.y), CubeMin(receiverMin.z, p.z), receiverMin.w};
     receiverMax = {CubeMax(receiverMax.x, p.x), CubeMax(receiverMax.y, p.y), CubeMax(receiverMax.z, p.z), receiverMax.w};
+}
+
+void CCubeShadowVolume::ComputeReceiverBounds(const S_SHADOW_VIEW& view, const Math::Matrix44* receivers,
+                                              uint32_t count)
+{
+    float squaredRange;
+    if (view.lightKind == kShadowLightPoint)
+        squaredRange = view.pointRangeSquared;
+    else if (view.lightKind == kShadowLightSpot)
+        squaredRange = view.spotRangeSquared;
+    else
+        return;
+    lightPosition = view.lightVector;
+    // A negative squared range would give a NaN range and NaN bounds.
+    const float range = std::sqrt(squaredRange > 0.0f ? squaredRange : 0.0f);
+    Math::Matrix44 basis;
+    BuildShadowCameraBasis(view, &basis);
+    CConvexVolume camera;
+    BuildShadowCameraVolume(view, basis, &camera);
+    for (uint32_t i = 0; receivers != nullptr && i < count; ++i) {
+        CConvexVolume receiver;
+        BuildFrustumPlanes(&receiver, receivers[i]);
+        receiver.Close();
+        CVolumePointList seen;
+        IntersectVolumes(&seen, receiver, camera);
+        for (uint32_t p = 0; p < seen.count; ++p)
+            AddReceiverPoint(seen.points[p]);
+    }
+    ClipToRange(range);
 }
 
 uint32_t CCubeShadowVolume::ClipToRange(float range)

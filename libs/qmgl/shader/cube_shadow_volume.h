@@ -15,6 +15,8 @@
 
 namespace qmgl {
 
+struct S_SHADOW_VIEW;
+
 constexpr uint32_t kCubeFaces = 6;
 constexpr uint32_t kAllCubeFaces = 0x3F;
 
@@ -35,6 +37,16 @@ struct CCubeShadowVolume {
     void Reset();
     // Grows the receiver box by a world point.
     void AddReceiverPoint(const Math::Vector4& p);
+    // For a point or spot light (other kinds leave the record alone): the
+    // light position and range from the view, the receiver box grown by what
+    // the camera sees of each receiver (an oriented box: three half-axis rows
+    // and the centre), then ClipToRange. A negative squared range counts as 0.
+    void ComputeReceiverBounds(const S_SHADOW_VIEW& view, const Math::Matrix44* receivers, uint32_t count);
+    // The name the cube mapper's fitting step uses.
+    void FitRange(const S_SHADOW_VIEW& view, const Math::Matrix44* receivers, uint32_t count)
+    {
+        ComputeReceiverBounds(view, receivers, count);
+    }
     // Makes the receiver box light-relative, clips it to +-range (a squared
     // range is clamped at 0 by the caller's square root), sets the faces it
     // reaches and the far distance. Returns the face mask.

@@ -59,6 +59,11 @@ public:
     bool BeginView(CGraphicsDevice* device, uint32_t face) override;
     // Undoes BeginView's state; pops as described there.
     void EndView(CGraphicsDevice* device) override;
+    // The map size rows, the light matrix as it is (no texture-space step)
+    // and its view-space twin, and the two receiving constants (light
+    // position; 1 / (far - near), -near / (far - near)); each only on a change.
+    void ApplyReceiverConstants(CShader* shader) override;
+    void WriteDualReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings);
     int32_t GetLastBegunFace() const { return m_lastFace; }
     // The viewport of face m: its rectangle less the row next to the other
     // face, so the halves never bleed into each other when sampled.
@@ -88,6 +93,7 @@ private:
     // The render context's camera rows a face replaces, restored by EndView.
     Math::Vector4 m_savedViewRows[4] = {};
     Math::Vector4 m_savedDepthRange{};
+    Math::Vector4 m_receivingRows[2] = {};  // what row 34 is bound to
     void ApplyFaceMatrices(CRenderContext* context, const Math::Matrix44& viewProjection,
                            const Math::Matrix44& projection, float nearZ, float farZ);
 };

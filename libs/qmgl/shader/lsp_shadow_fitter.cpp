@@ -84,6 +84,41 @@ const Matrix44& LspAxisMatrix()
     return k;
 }
 
+float LspViewDirection(const S_SHADOW_VIEW& view, Vector4* d)
+{
+    *d = {view.target.x - view.eye.x, view.target.y - view.eye.y, view.target.z - view.eye.z,
+          view.target.w - view.eye.w};
+    const float len = std::sqrt(d->x * d->x + d->y * d->y + d->z * d->z);
+    if (len > 0.0f) {
+        d->x /= len;
+        d->y /= len;
+        d->z /= len;
+    }
+    const Vector4& l = view.lightVector;
+    return d->x * l.x + d->y * l.y + d->z * l.z;
+}
+
+void CLSPShadowParams::SetViewAngle(float cosGamma)
+{
+    warpActive = std::fabs(cosGamma) < warpThreshold ? 1 : 0;
+    optimalNActive = std::fabs(cosGamma) < optimalNThreshold ? 1 : 0;
+    if (warpActive != 0)
+        sinGamma = std::sqrt(1.0f - cosGamma * cosGamma);
+}
+
+void CLSPShadowFitter::ResetFrame()
+{
+    regionBounds.Reset();
+    casterTestBounds.Reset();
+    regionValid = 0;
+    hasData = 0;
+    weightedSum = {};
+    weightTotal = 0.0f;
+    pointCount = 0;
+    pointCapacity = 0;
+    nearestObjectDepth = FLT_MAX;
+}
+
 void CLSPShadowFitter::BuildStraightLightView(const Vector4& d)
 {
     S_SHADOW_VIEW& view = *shadowView;

@@ -34,6 +34,10 @@ struct CLSPShadowParams {
     float sinGamma = 0.0f;
     Math::Matrix44 cameraBasis{};  // right, up, forward, eye
     uint8_t stabilise = 0;
+
+    // The warp and optimal-distance switches (and sin gamma when warping)
+    // for the cosine between view and light directions.
+    void SetViewAngle(float cosGamma);
 };
 
 struct CLSPShadowFitter {
@@ -61,6 +65,8 @@ struct CLSPShadowFitter {
     uint32_t hasData = 0;
     float nearestObjectDepth = FLT_MAX;
 
+    // The empty state of a new frame: no region, no casters, no points.
+    void ResetFrame();
     void BuildStraightLightView(const Math::Vector4& d);
     void BuildWarpedLightView(const Math::Vector4& d, float cosGamma);
     void PrepareStraight(const Math::Matrix44* casters);
@@ -82,6 +88,10 @@ struct CLSPShadowFitter {
     // Squared far-end diagonal of the bounds under warp projection p.
     static float Measure(const CBounds& bounds, const Math::Matrix44& p);
 };
+
+// The camera's unit view direction of a shadow view (w = target.w - eye.w)
+// into *d; answers its cosine with the light direction.
+float LspViewDirection(const S_SHADOW_VIEW& view, Math::Vector4* d);
 
 // The axis matrix from warp clip space to the map: (x, y, z, w) ->
 // (-x, z - w/2, w - y, w).

@@ -69,35 +69,16 @@ bool CLSPShadowMapper::ResetBounds()
     if (m_shadowView.lightKind != kShadowLightParallel || m_fitter.shadowView == nullptr ||
         m_fitter.params == nullptr)
         return false;
-    m_fitter.regionBounds.Reset();
-    m_fitter.casterTestBounds.Reset();
-    m_fitter.regionValid = 0;
-    m_fitter.hasData = 0;
-    m_fitter.weightedSum = {};
-    m_fitter.weightTotal = 0.0f;
-    m_fitter.pointCount = 0;
-    m_fitter.pointCapacity = 0;
-    m_fitter.nearestObjectDepth = FLT_MAX;
+    m_fitter.ResetFrame();
     return true;
 }
 
 void CLSPShadowMapper::FitBounds()
 {
-    const S_SHADOW_VIEW& view = m_shadowView;
-    Vector4 d{view.target.x - view.eye.x, view.target.y - view.eye.y, view.target.z - view.eye.z,
-              view.target.w - view.eye.w};
-    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (len > 0.0f) {
-        d.x /= len;
-        d.y /= len;
-        d.z /= len;
-    }
-    const Vector4& l = view.lightVector;
-    const float c = d.x * l.x + d.y * l.y + d.z * l.z;
-    m_params.warpActive = std::fabs(c) < m_params.warpThreshold ? 1 : 0;
-    m_params.optimalNActive = std::fabs(c) < m_params.optimalNThreshold ? 1 : 0;
+    Vector4 d;
+    const float c = LspViewDirection(m_shadowView, &d);
+    m_params.SetViewAngle(c);
     if (m_params.warpActive != 0) {
-        m_params.sinGamma = std::sqrt(1.0f - c * c);
         m_fitter.BuildWarpedLightView(d, c);
         m_fitter.PrepareWarp(m_casterList);
     } else {

@@ -39,6 +39,7 @@ class CRenderTarget;
 class CShaderParameterSet;
 class CTextureObject;
 class IMemoryAllocator;
+struct S_CASCADE_SELECTION;
 struct S_TEXTURE;
 
 // Views (and shadow textures) a mapper keeps.
@@ -189,6 +190,10 @@ public:
     // texels, count 1 to the slice count; otherwise false and nothing
     // changes. Each slice then takes its target as SetTarget does.
     bool SetSliceTargets(S_TEXTURE* const* targets, const S_TEXTURE* const* companions, uint32_t count);
+    // SetSliceTargets on device textures (companions may be null): each
+    // taken target and companion gains a reference, so every slice can be
+    // drawn into its own texture.
+    bool SetSliceTargetTextures(CTextureObject* const* targets, CTextureObject* const* companions, uint32_t count);
     // The slice's part of BeginView: false when the slice is out of range or
     // has no target; else *clear = its dirty bit, *draw = its visible bit,
     // and the dirty bit becomes the visible bit (a slice without casters is
@@ -360,10 +365,42 @@ protected:
         uint32_t entries;     // colour entries of the last pushed set
         Math::Matrix44 viewProjection;
     } m_saved{};
+    // What the receivers of a mapper with up to four cascades (or splits)
+    // read, and the storage their array rows stay bound to.
+    struct S_CASCADED_RECEIVER {
+        uint32_t count;
+        uint32_t visible;
+        const Math::Matrix44* views;            // per cascade view-projection
+        bool separate;                          // one texture per cascade
+        bool selectionNeedsSettings;            // no selection rows without settings
+        const S_CASCADE_SELECTION* selection;   // rows 31 and 32
+        const Math::Vector4* uv;                // the tile transforms
+        const CShadowDepthParams* depths;       // null: built from each texture matrix
+        Math::Vector4* sentSizes;               // 4 rows each
+        Math::Vector4* sentOffsets;
+        Math::Vector4* sentUv;
+        Math::Vector4* sentFilterRows;          // 12 rows
+        Math::Vector4* sentDepthRows;           // 8 rows
+    };
+    // The receiver rows of such a mapper (shadow_receiver_parameters.cpp),
+    // each written only when it changed: the map sizes (per texture or of
+    // the atlas), each cascade's texture matrix (the fixed matrix for one
+    // without casters other than cascade 0) and its view-space twin, the
+    // selection rows (the second for shaders sampling more than two), the
+    // tile transforms, and by the filter mode the depth or filter rows.
+    void WriteCascadedReceiverRows(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings,
+                                   const S_CASCADED_RECEIVER& in);
     // Records the drawing of one slice (shadow_mapper_slices.cpp).
     bool RecordSliceBegin(CGraphicsDevice* device, uint32_t slice);
     void RecordSliceEnd(CGraphicsDevice* device);
     void ReleaseTextureObjects();
+    // After slice targets were taken from `targets`' records: the device
+    // textures behind slices 0 .. count - 1 (and their companions) are held.
+    void AdoptSliceObjects(CTextureObject* const* targets, CTextureObject* const* companions, uint32_t count);
+    // The records of device textures, for the record-based setters; false
+    // for a null target or more than the mapper's views.
+    static bool SliceRecords(CTextureObject* const* targets, CTextureObject* const* companions, uint32_t count,
+                             S_TEXTURE** records, const S_TEXTURE** companionRecords);
     // Steps of a slice that the whole mapper family shares:
     // the render target of a slice (its own texture's, else slice 0's, on the
     // array layer when one is set) and its companion's; null when the slice

@@ -23,6 +23,10 @@ constexpr uint32_t kSliceTargetEntries = 8;
 // Clear colour of a slice's colour targets: far and unshadowed.
 constexpr uint32_t kSliceClearColour = 0xFFFFFF;
 constexpr float kSliceClearDepth = 1.0f;
+// The extra colour targets of a slice start at 0.
+constexpr uint32_t kExtraTargetClearColour = 0;
+// Pop-mask bit of a single pushed colour target.
+constexpr uint32_t kPopFirstColourBit = 1;
 // Clear-flag bits of the colour targets.
 constexpr uint32_t kColourClearBits = 0xF;
 // Pop-mask bit of a depth target.
@@ -103,6 +107,41 @@ bool CShadowMapper::SetTargetTexture(CTextureObject* texture, CTextureObject* co
     return taken;
 }
 
+bool CShadowMapper::SliceRecords(CTextureObject* const* targets, CTextureObject* const* companions, uint32_t count,
+                                 S_TEXTURE** records, const S_TEXTURE** companionRecords)
+{
+    if (targets == nullptr || count == 0 || count > kShadowMapperViews)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (targets[i] == nullptr)
+            return false;
+        records[i] = &targets[i]->Record();
+        companionRecords[i] = companions != nullptr && companions[i] != nullptr ? &companions[i]->Record() : nullptr;
+    }
+    return true;
+}
+
+void CShadowMapper::AdoptSliceObjects(CTextureObject* const* targets, CTextureObject* const* companions,
+                                      uint32_t count)
+{
+    for (uint32_t i = 0; i < count && i < kShadowMapperViews; ++i) {
+        Exchange(&m_targetObjects[i], targets[i]);
+        Exchange(&m_companionObjects[i], companions != nullptr ? companions[i] : nullptr);
+    }
+}
+
+bool CShadowMapper::SetSliceTargetTextures(CTextureObject* const* targets, CTextureObject* const* companions,
+                                           uint32_t count)
+{
+    S_TEXTURE* records[kShadowMapperViews] = {};
+    const S_TEXTURE* companionRecords[kShadowMapperViews] = {};
+    if (!SliceRecords(targets, companions, count, records, companionRecords) ||
+        !SetSliceTargets(records, companionRecords, count))
+        return false;
+    AdoptSliceObjects(targets, companions, count);
+    return true;
+}
+
 bool CShadowMapper::SetColorTargets(CTextureObject* const* targets, uint32_t count, int32_t layer)
 {
     if (count > kShadowMapperColorTargets || (count != 0 && targets == nullptr))
@@ -139,6 +178,17 @@ bool CShadowMapper::PushSliceTargets(CGraphicsDevice* device, CRenderTarget* tar
     uint32_t clearFlags = clear ? m_clearFlags : 0u;
     if (m_depthTarget && entries == 0)
         clearFlags &= ~kColourClearBits;
+    if (!m_depthTarget && entries > 1 && (clearFlags & kColourClearBits) != 0) {
+        // One clear colour serves one target: the slice target starts far
+        // and unshadowed, every extra colour target at 0, each on its own.
+        for (uint32_t i = 0; i < entries; ++i) {
+            if (!device->PushRenderTargets(&list[i], 1, true, clearFlags & kColourClearBits,
+                                           i == 0 ? kSliceClearColour : kExtraTargetClearColour))
+                return false;
+            device->PopRenderTargets(kPopFirstColourBit);
+        }
+        clearFlags &= ~kColourClearBits;
+    }
     CRenderTarget* depth = m_depthTarget ? target : companion;
     if (!device->PushRenderTargetSet(entries != 0 ? list : nullptr, depth, entries, true, clearFlags,
                                      kSliceClearColour, kSliceClearDepth, 0))

@@ -8,6 +8,8 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/shader/cascade_shadow_mapper.h"
+#include "qmgl/shader/dual_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shadow_mapper.h"
@@ -25,6 +27,12 @@ constexpr int32_t kRowMapOffsets = 28;   // "scSM2": {-1.5/w, -1.5/h, 2/w, 2/h}
 constexpr int32_t kRowFilterRows = 29;   // "vLPlane": the three filter rows
 constexpr int32_t kRowDepthRows = 37;    // "vS2LZ": the two light depth rows
 constexpr int32_t kRowLightSize = 38;    // "fLSize"
+constexpr int32_t kRowSplits = 31;       // "vS2VZ": the cascade selection plane
+constexpr int32_t kRowSplitDepths = 32;  // "vSMDF": the later splits
+constexpr int32_t kRowCascadeUv = 33;    // "vSMOf": the cascades' UV transforms
+constexpr int32_t kRowReceiving = 34;    // "vCbW2S": the dual mapper's two rows
+constexpr int32_t kRowCascadeSizes = 39;    // "scSMD": per-texture {1/w, 1/h, w, h}
+constexpr int32_t kRowCascadeOffsets = 40;  // "scSM2D"
 // The receiving-settings bits and options.
 constexpr uint8_t kSettingsPresent = 0x1;
 constexpr int32_t kFilterModeDepthRows = 9;
@@ -60,6 +68,42 @@ void BindRows(CShaderParameterSet& set, int32_t index, const Math::Vector4* rows
         set.MarkDirtyRange(index, 0, count);
 }
 
+// Copies `rows` into the bound storage and binds it; marks when anything changed.
+void SendRows(CShaderParameterSet& set, int32_t index, Math::Vector4* bound, const Math::Vector4* rows, uint32_t count)
+{
+    const bool changed = !SameRows(rows, bound, count);
+    if (changed)
+        std::memcpy(bound, rows, count * sizeof(Math::Vector4));
+    BindRows(set, index, bound, count, changed);
+}
+
+void WriteMapSize(CShaderParameterSet& shading, const S_TEXTURE* sampled)
+{
+    if (sampled == nullptr)
+        return;
+    const float w = sampled->width;
+    const float h = sampled->height;
+    shading.SetVector4(kRowMapSize, 1.0f / w, 1.0f / h, w, h);
+    shading.SetVector4(kRowMapOffsets, -1.5f / w, -1.5f / h, 2.0f / w, 2.0f / h);
+}
+
+const S_CAMERA& ReceiverCamera(const CRenderContext& context)
+{
+    const S_LIGHT_VIEW* view = context.GetLightView();
+    return view != nullptr && view->camera != nullptr ? *view->camera : context.GetDefaultCamera();
+}
+
+// Matrices `first` .. of the transform row `index` (the context's own
+// storage behind it); marked only when one of them changed.
+void SendMatrices(CShaderParameterSet& transform, int32_t index, Math::Matrix44* stored, const Math::Matrix44* matrices,
+                  uint32_t count)
+{
+    if (std::memcmp(stored, matrices, count * sizeof(Math::Matrix44)) == 0)
+        return;
+    std::memcpy(stored, matrices, count * sizeof(Math::Matrix44));
+    transform.MarkDirtyRange(index, 0, count);
+}
+
 Math::Vector4 RowOf(const CShaderParameterSet& set, int32_t index)
 {
     Math::Vector4 row{};
@@ -90,14 +134,8 @@ void CShadowMapper::WriteReceiverParameters(CRenderContext* context, const S_SHA
         return;
     CShaderParameterSet& transform = *context->GetSet(kSetTransform);
     CShaderParameterSet& shading = *context->GetSet(kSetSelectable);
-    if (const S_TEXTURE* sampled = m_shadowTextures[0]) {
-        const float w = sampled->width;
-        const float h = sampled->height;
-        shading.SetVector4(kRowMapSize, 1.0f / w, 1.0f / h, w, h);
-        shading.SetVector4(kRowMapOffsets, -1.5f / w, -1.5f / h, 2.0f / w, 2.0f / h);
-    }
-    const S_LIGHT_VIEW* view = context->GetLightView();
-    const S_CAMERA& camera = view != nullptr && view->camera != nullptr ? *view->camera : context->GetDefaultCamera();
+    WriteMapSize(shading, m_shadowTextures[0]);
+    const S_CAMERA& camera = ReceiverCamera(*context);
     S_RECEIVER_MATRICES& m = m_receiverMatrices;
     if (!m.valid || std::memcmp(&m.light, &m_outputMatrix, sizeof m.light) != 0 ||
         std::memcmp(&m.view, &camera.rolledView, sizeof m.view) != 0) {
@@ -161,6 +199,157 @@ void CShadowMapper::ApplyReceiverConstants(CShader* shader)
 {
     if (shader != nullptr)
         WriteReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+}
+
+void CShadowMapper::WriteCascadedReceiverRows(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings,
+                                              const S_CASCADED_RECEIVER& in)
+{
+    if (context == nullptr)
+        return;
+    CShaderParameterSet& transform = *context->GetSet(kSetTransform);
+    CShaderParameterSet& shading = *context->GetSet(kSetSelectable);
+    const uint32_t n = in.count < kMaxShadowCascades ? in.count : kMaxShadowCascades;
+    if (in.separate) {
+        Math::Vector4 sizes[kMaxShadowCascades] = {};
+        Math::Vector4 offsets[kMaxShadowCascades] = {};
+        for (uint32_t i = 0; i < n; ++i) {
+            if (const S_TEXTURE* target = m_targets[i]) {
+                const float w = target->width;
+                const float h = target->height;
+                sizes[i] = {1.0f / w, 1.0f / h, w, h};
+                offsets[i] = {-1.5f / w, -1.5f / h, 2.0f / w, 2.0f / h};
+            }
+        }
+        SendRows(shading, kRowCascadeSizes, in.sentSizes, sizes, n);
+        SendRows(shading, kRowCascadeOffsets, in.sentOffsets, offsets, n);
+    } else {
+        WriteMapSize(shading, m_shadowTextures[0]);
+    }
+
+    // A cascade without casters (other than cascade 0) gets the fixed
+    // matrix, so that no receiver finds itself inside it.
+    const Math::Matrix44 inverseView = Math::MatrixInverse(nullptr, ReceiverCamera(*context).rolledView);
+    Math::Matrix44 textures[kMaxShadowCascades];
+    Math::Matrix44 viewToShadow[kMaxShadowCascades];
+    const uint32_t visible = in.visible | 1u;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (((visible >> i) & 1u) != 0) {
+            textures[i] = ShadowTextureMatrix(in.views[i]);
+        } else {
+            textures[i] = Math::Matrix44{};
+            textures[i].r[3].w = 1.0f;
+        }
+        viewToShadow[i] = Math::MatrixMultiply(inverseView, textures[i]);
+    }
+    S_RENDER_CONTEXT_STORAGE& storage = context->Storage();
+    SendMatrices(transform, kW2S, storage.w2s, textures, n);
+    SendMatrices(transform, kP2S, storage.p2s, viewToShadow, n);
+    if (in.selectionNeedsSettings && (settings == nullptr || (settings->present & kSettingsPresent) == 0))
+        return;
+
+    const uint32_t sampled = ShadowTypeCascades(settings != nullptr ? settings->shadowType : 0);
+    const S_CASCADE_SELECTION& selection = *in.selection;
+    shading.SetVector4(kRowSplits, selection.s[0], selection.s[1], selection.s[2], selection.s[3]);
+    if (sampled > 2)
+        shading.SetVector4(kRowSplitDepths, selection.d[0], selection.d[1], selection.d[2], selection.zero);
+    SendRows(shading, kRowCascadeUv, in.sentUv, in.uv, n);
+
+    if (settings == nullptr || (settings->present & kSettingsPresent) == 0)
+        return;
+    const int32_t mode = settings->filterMode;
+    if (mode < kFirstFilterMode)
+        return;
+    if (mode == kFilterModeDepthRows) {
+        Math::Vector4 depthRows[2 * kMaxShadowCascades];
+        for (uint32_t i = 0; i < n; ++i) {
+            if (in.depths != nullptr) {
+                depthRows[2 * i] = in.depths[i].rows[0];
+                depthRows[2 * i + 1] = in.depths[i].rows[1];
+            } else {
+                ComputeLightDepthRows(&depthRows[2 * i], textures[i]);
+            }
+        }
+        SendRows(shading, kRowDepthRows, in.sentDepthRows, depthRows, 2 * n);
+        const float size = GetLightSizeParameter();
+        shading.SetFloatVector(kRowLightSize, kParameterFloat, &size);
+        return;
+    }
+    Math::Vector4 rows[3 * kMaxShadowCascades];
+    std::memcpy(rows, in.sentFilterRows, sizeof rows);
+    for (uint32_t i = 0; i < n; ++i) {
+        rows[2 * i] = Math::Vector4Transform(m_samplingAxes[0], textures[i]);
+        rows[2 * i + 1] = Math::Vector4Transform(m_samplingAxes[1], textures[i]);
+    }
+    uint32_t count = 2 * sampled;
+    if ((mode & 4) != 0) {
+        const float width = m_filterWidth * kFilterWidthScale;
+        shading.SetVector4(kRowFilterWidth, width, width, RowOf(shading, kRowFilterWidth).z, 1.0f);
+    }
+    if (mode == kFilterModeLightAxis) {
+        for (uint32_t i = 0; i < n; ++i) {
+            Math::Vector4 axis{0.0f, 0.0f, 0.0f, 0.0f};
+            if (((visible >> i) & 1u) != 0) {
+                Math::Matrix44 inverseTransposed;
+                Math::MatrixTranspose(&inverseTransposed, Math::MatrixInverse(nullptr, textures[i]));
+                axis = Math::Vector4Transform(m_lightAxis, inverseTransposed);
+            }
+            axis.w = m_range;
+            rows[2 * sampled + i] = axis;
+        }
+        count = 3 * sampled;
+        shading.SetFloatVector(kRowSampleCount, kParameterInt, &m_filterSampleCount);
+        if (settings->option == kOptionFilterTexture)
+            BindFilterTexture(context->GetDevice());
+    }
+    SendRows(shading, kRowFilterRows, in.sentFilterRows, rows, count);
+}
+
+void CCascadeShadowMapper::ApplyReceiverConstants(CShader* shader)
+{
+    if (shader != nullptr)
+        WriteCascadeReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+}
+
+void CCascadeShadowMapper::WriteCascadeReceiverParameters(CRenderContext* context,
+                                                          const S_SHADOW_RECEIVER_SETTINGS* settings)
+{
+    S_CASCADED_RECEIVER in{};
+    in.count = m_cascadeCount;
+    in.visible = m_visibleMask;
+    in.views = m_cascadeMatrices;
+    in.separate = m_oneTexturePerCascade;
+    in.selection = &m_selection;
+    in.uv = m_uvTransforms;
+    in.depths = m_cascadeDepths;
+    in.sentSizes = m_texelSizes;
+    in.sentOffsets = m_filterOffsets;
+    in.sentUv = m_sentUvTransforms;
+    in.sentFilterRows = m_cascadeFilterRows;
+    in.sentDepthRows = m_sentDepthRows;
+    WriteCascadedReceiverRows(context, settings, in);
+}
+
+void CDualShadowMapper::ApplyReceiverConstants(CShader* shader)
+{
+    if (shader != nullptr)
+        WriteDualReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+}
+
+void CDualShadowMapper::WriteDualReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS*)
+{
+    if (context == nullptr)
+        return;
+    CShaderParameterSet& transform = *context->GetSet(kSetTransform);
+    CShaderParameterSet& shading = *context->GetSet(kSetSelectable);
+    WriteMapSize(shading, m_shadowTextures[0]);
+    // The faces' light matrix is not a clip-space matrix: it goes as it is.
+    const Math::Matrix44 viewToLight =
+        Math::MatrixMultiply(Math::MatrixInverse(nullptr, ReceiverCamera(*context).rolledView), m_outputMatrix);
+    transform.SetFloatVector(kW2S, kParameterMatrix, &m_outputMatrix);
+    transform.SetFloatVector(kP2S, kParameterMatrix, &viewToLight);
+    const float* depth = m_faceViews.depth;
+    const Math::Vector4 rows[2] = {{depth[0], depth[1], depth[2], depth[3]}, {depth[4], depth[5], 0.0f, 0.0f}};
+    SendRows(shading, kRowReceiving, m_receivingRows, rows, 2);
 }
 
 }  // namespace qmgl

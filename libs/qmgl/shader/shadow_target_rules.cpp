@@ -74,4 +74,10 @@ Math::Matrix44 ShadowTextureMatrix(const Math::Matrix44& viewProjection)
     return out;
 }
 
+uint32_t ShadowTypeCascades(int32_t shadowType)
+{
+    constexpr uint8_t kCascades[kShadowTypeCount] = {1, 1, 1, 1, 1, 1, 2, 3, 4, 2, 3, 4, 1, 2, 3, 4, 2, 3, 4};
+    return shadowType >= 0 && shadowType < kShadowTypeCount ? kCascades[shadowType] : 1;
+}
+
 }  // namespace qmgl

@@ -56,4 +56,9 @@ bool AutomaticConstantBias(float worldBias, float depthScale, float minimumBias,
 // (0.5x + 0.5w, 0.5w - 0.5y, z, w): clip space to texture space.
 Math::Matrix44 ShadowTextureMatrix(const Math::Matrix44& viewProjection);
 
+// Receiving shaders' shadow types, and how many cascades each samples; a
+// type outside the table samples one.
+constexpr int32_t kShadowTypeCount = 19;
+uint32_t ShadowTypeCascades(int32_t shadowType);
+
 }  // namespace qmgl

@@ -97,4 +97,37 @@ TEST(CascadeShadowMapperSlices, CascadesWithoutCastersAreClearedOnceThenSkipped)
     EXPECT_TRUE(rig.recorded.Take().empty());
 }
 
+TEST(CascadeShadowMapperSlices, OneTexturePerCascadeDrawsEachIntoItsOwnTexture)
+{
+    SliceRig rig;
+    CGraphicsDevice& device = rig.Device();
+    CCascadeShadowMapper mapper(&rig.allocator, rig.settings);
+    mapper.ShadowView().lightKind = kShadowLightParallel;
+    CTextureObject* targets[2] = {rig.Target(kDepthFormat, 64), rig.Target(kDepthFormat, 64)};
+    CTextureObject* none[2] = {nullptr, nullptr};
+    ASSERT_TRUE(mapper.SetCascadeTargetTextures(targets, none, 2));
+    EXPECT_TRUE(mapper.OneTexturePerCascade());
+    EXPECT_EQ(targets[1]->GetReferenceCount(), 2) << "the mapper holds each cascade's texture";
+    ASSERT_TRUE(mapper.ResetBounds());
+    mapper.AccumulateVisible(3);
+    mapper.UpdateLayout();
+    rig.recorded.Take();
+    // Each cascade's own texture; the scissor reaches one texel towards the neighbour.
+    const std::vector<int32_t> scissors[2] = {{1, 1, 62, 63}, {1, 0, 62, 63}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(mapper.BeginSlice(&device, i)) << i;
+        EXPECT_EQ(device.CGraphicsContext::GetDepthTarget(), targets[i]->GetRenderTarget(0)) << i;
+        EXPECT_EQ(Rect(device.GetViewport(0)), (std::vector<int32_t>{0, 0, 64, 64})) << i;
+        EXPECT_EQ(Rect(device.GetScissorRect(0)), scissors[i]) << i;
+        const std::vector<DecodedCommand> pushes = rig.Of(DL_PUSH_TARGETS, rig.recorded.Take());
+        ASSERT_EQ(pushes.size(), 1u) << i;
+        EXPECT_EQ(ClearFlagsOf(pushes[0]), 0x30u) << "each dirty texture is cleared at its own cascade";
+        mapper.EndSlice(&device);
+    }
+    // A null target in the list is refused and changes nothing.
+    CTextureObject* broken[2] = {targets[0], nullptr};
+    EXPECT_FALSE(mapper.SetCascadeTargetTextures(broken, none, 2));
+    EXPECT_EQ(targets[1]->GetReferenceCount(), 2);
+}
+
 }  // namespace

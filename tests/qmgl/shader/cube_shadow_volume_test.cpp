@@ -11,6 +11,7 @@
 #include <random>
 
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/shader/shadow_view.h"
 #include "support/cube_face_oracle.h"
 
 namespace qmgl {
@@ -128,6 +129,49 @@ TEST(CubeShadowVolume, TheReceiverBoxDecidesTheFacesAndRejectsCasters)
     empty.Reset();
     EXPECT_EQ(empty.ClipToRange(10.0f), 0u) << "an empty receiver box reaches no face";
     EXPECT_EQ(empty.GetCasterFaces(Box({3, 0, 0, 1}, 1, 1, 1)), 0u);
+}
+
+TEST(CubeShadowVolume, ReceiverBoundsAreWhatTheCameraSeesOfTheReceiversWithinRange)
+{
+    // A camera at the origin looking down +Z (90 degrees, near 1, far 100)
+    // and a point light at the origin with range 20.
+    S_SHADOW_VIEW view;
+    view.eye = {0, 0, 0, 1};
+    view.target = {0, 0, 1, 1};
+    view.up = {0, 1, 0, 0};
+    view.nearZ = 1.0f;
+    view.farZ = 100.0f;
+    view.fov = 1.5707964f;
+    view.aspect = 1.0f;
+    view.lightKind = kShadowLightPoint;
+    view.lightVector = {0, 0, 0, 1};
+    view.pointRangeSquared = 400.0f;
+    // One receiver in view, one behind the camera (it adds nothing).
+    const Matrix44 receivers[2] = {Box({0, 0, 10, 1}, 1, 1, 1), Box({0, 0, -10, 1}, 1, 1, 1)};
+    CCubeShadowVolume volume;
+    volume.Reset();
+    volume.ComputeReceiverBounds(view, receivers, 2);
+    EXPECT_NEAR(volume.receiverMin.z, 9.0f, 1e-4f);
+    EXPECT_NEAR(volume.receiverMax.z, 11.0f, 1e-4f);
+    EXPECT_NEAR(volume.receiverMin.x, -1.0f, 1e-4f);
+    EXPECT_EQ(volume.faceMask, 0x2Fu) << "every face but -Z";
+    EXPECT_NEAR(volume.farDistance, 11.0f, 1e-4f);
+
+    // The spot kind reads its own range; a negative squared range is 0, not NaN.
+    view.lightKind = kShadowLightSpot;
+    view.spotRangeSquared = -4.0f;
+    volume.Reset();
+    volume.FitRange(view, receivers, 2);
+    EXPECT_EQ(volume.faceMask, 0u);
+    EXPECT_EQ(volume.farDistance, 0.0f);
+    EXPECT_FALSE(std::isnan(volume.receiverMin.x));
+
+    // A parallel light leaves the record alone.
+    view.lightKind = kShadowLightParallel;
+    volume.Reset();
+    volume.ComputeReceiverBounds(view, receivers, 2);
+    EXPECT_EQ(volume.faceMask, 0u);
+    EXPECT_GT(volume.receiverMin.x, 1e30f) << "still empty";
 }
 
 TEST(CubeShadowVolume, FaceMatricesLookAlongEachFaceAndTheDistanceRuns0To1)

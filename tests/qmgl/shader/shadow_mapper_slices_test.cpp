@@ -148,6 +148,57 @@ TEST(ShadowMapperSlices, ColourSlicesWriteEveryTargetAndPopTheirBits)
     EXPECT_EQ(ended.back().payload[0], 0x3u) << "the target and its extra colour target";
 }
 
+TEST(ShadowMapperSlices, SeveralColourTargetsAreEachClearedToTheirOwnColour)
+{
+    SliceRig rig;
+    CGraphicsDevice& device = rig.Device();
+    SliceMapper mapper(&rig.allocator, rig.settings);
+    CTexture* slice = rig.Target(kColourFormat);
+    ASSERT_TRUE(mapper.SetTargetTexture(slice, rig.Target(kDepthFormat)));
+    CTextureObject* extra[2] = {rig.Target(kColourFormat), rig.Target(kColourFormat)};
+    ASSERT_TRUE(mapper.SetColorTargets(extra, 2, -1));
+    mapper.SetVisibleMask(1);
+    const int32_t stackTop = device.GetTargetStackTop();
+    rig.recorded.Take();
+    ASSERT_TRUE(mapper.BeginSlice(&device, 0));
+    const std::vector<DecodedCommand> begun = rig.recorded.Take();
+    const std::vector<DecodedCommand> pushes = rig.Of(DL_PUSH_TARGETS, begun);
+    ASSERT_EQ(pushes.size(), 4u) << "one clear per colour target, then the set";
+    const uint32_t colours[3] = {0xFFFFFFu, 0u, 0u};
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pushes[i].payload[0] & 0xFF, 1u) << i;
+        EXPECT_EQ(ClearFlagsOf(pushes[i]), 0xFu) << i;
+        EXPECT_EQ(pushes[i].payload[1], colours[i]) << i;
+    }
+    EXPECT_EQ(pushes[3].payload[0] & 0xFF, 3u);
+    EXPECT_EQ(ClearFlagsOf(pushes[3]), 63u & ~0xFu) << "the colour bits were spent on the single clears";
+    EXPECT_EQ(pushes[3].payload[1], 0xFFFFFFu);
+    EXPECT_EQ(rig.Of(DL_POP_TARGETS, begun).size(), 3u);
+    mapper.EndSlice(&device);
+    EXPECT_EQ(device.GetTargetStackTop(), stackTop);
+
+    // A drawn slice stays dirty; once it had no casters it is clean, and a
+    // clean slice pushes the set alone without clearing.
+    mapper.SetVisibleMask(0);
+    EXPECT_FALSE(mapper.BeginSlice(&device, 0));
+    mapper.SetVisibleMask(1);
+    rig.recorded.Take();
+    ASSERT_TRUE(mapper.BeginSlice(&device, 0));
+    const std::vector<DecodedCommand> clean = rig.Of(DL_PUSH_TARGETS, rig.recorded.Take());
+    ASSERT_EQ(clean.size(), 1u);
+    EXPECT_EQ(ClearFlagsOf(clean[0]), 0u);
+    mapper.EndSlice(&device);
+    ASSERT_TRUE(mapper.SetColorTargets(nullptr, 0, -1));
+    ASSERT_TRUE(mapper.SetTargetTexture(slice, nullptr));
+    mapper.SetVisibleMask(1);
+    rig.recorded.Take();
+    ASSERT_TRUE(mapper.BeginSlice(&device, 0));
+    const std::vector<DecodedCommand> single = rig.Of(DL_PUSH_TARGETS, rig.recorded.Take());
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(ClearFlagsOf(single[0]), 63u);
+    mapper.EndSlice(&device);
+}
+
 TEST(ShadowMapperSlices, SlicesThatCannotBeDrawnRecordNothing)
 {
     SliceRig rig;

@@ -1,0 +1,55 @@
+#include "qmgl/shader/accessory/light_list_buffers.h"
+
+#include "qmgl/device/buffers.h"
+#include "qmgl/shader/accessory/light_list_options.h"
+
+namespace qmgl {
+
+namespace {
+
+CGpuBuffer* g_tileBuffers[kLightBufferCount] = {};
+CGpuBuffer* g_clusterBuffers[kLightBufferCount] = {};
+
+void Exchange(CGpuBuffer** slot, CGpuBuffer* buffer)
+{
+    // The new reference first: setting the buffer already held keeps it alive.
+    if (buffer != nullptr)
+        buffer->AddReference();
+    if (*slot != nullptr)
+        (*slot)->ReleaseReference();
+    *slot = buffer;
+}
+
+}  // namespace
+
+void SetTileLightListBuffer(uint32_t role, CGpuBuffer* buffer)
+{
+    if (role < kLightBufferCount)
+        Exchange(&g_tileBuffers[role], buffer);
+}
+
+CGpuBuffer* GetTileLightListBuffer(uint32_t role)
+{
+    return role < kLightBufferCount ? g_tileBuffers[role] : nullptr;
+}
+
+void SetClusterLightListBuffer(uint32_t role, CGpuBuffer* buffer)
+{
+    if (role < kLightBufferCount)
+        Exchange(&g_clusterBuffers[role], buffer);
+}
+
+CGpuBuffer* GetClusterLightListBuffer(uint32_t role)
+{
+    return role < kLightBufferCount ? g_clusterBuffers[role] : nullptr;
+}
+
+void ResetLightListBuffers()
+{
+    for (uint32_t role = 0; role < kLightBufferCount; ++role) {
+        Exchange(&g_tileBuffers[role], nullptr);
+        Exchange(&g_clusterBuffers[role], nullptr);
+    }
+}
+
+}  // namespace qmgl

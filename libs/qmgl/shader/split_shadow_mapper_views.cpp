@@ -1,0 +1,130 @@
+// What the split mapper records around a split: the base's target push and
+// caster state (depth bias, the alpha reference pair, write masks), the
+// atlas cleared once for all splits, each split's tile with its border as
+// viewport (less the rows it shares with a visible neighbour), its tile as
+// scissor and its view-projection.
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/shader/render_context.h"
+#include "qmgl/shader/shader.h"
+#include "qmgl/shader/split_shadow_mapper.h"
+
+namespace qmgl {
+
+bool CSplitShadowMapper::BeginView(CGraphicsDevice* device, uint32_t split)
+{
+    ++m_beginCount;
+    if (device == nullptr || (m_visibleMask == 0 && m_pendingMask == 0) || split >= m_splitCount || m_saved.open)
+        return false;
+    const uint32_t source = m_separate ? split : 0u;
+    if (m_targets[source] == nullptr || m_targetObjects[source] == nullptr)
+        return false;
+    CRenderTarget* companion = nullptr;
+    CRenderTarget* target = SliceRenderTarget(source, &companion);
+    if (target == nullptr)
+        return false;
+    CRenderContext* context = CRenderContext::AcquireCurrent();
+    if (context == nullptr)
+        return false;
+
+    const uint32_t last = m_splitCount - 1;
+    const uint32_t bit = 1u << split;
+    const bool push = !(m_onePush && split > 0);
+    const bool lastStep = !(m_onePush && split != last);
+    const bool clear = m_separate ? (m_pendingMask & bit) != 0 : split == 0 && (m_pendingMask & AllSplits()) != 0;
+    const bool visible = (m_visibleMask & bit) != 0;
+    m_pendingMask = (m_visibleMask & bit) | (m_pendingMask & AllSplits() & ~bit);
+    const bool pop = m_pendingMask == 0 || lastStep;
+    if (push == pop && !clear && !visible) {
+        CSafeResource::Release(context);
+        return false;
+    }
+    uint32_t popMask = EndPopMask();
+    if (push && !PushSliceTargets(device, target, companion, clear, &popMask)) {
+        CSafeResource::Release(context);
+        return false;
+    }
+    if (!visible) {
+        if (pop)
+            device->PopRenderTargets(popMask);
+        CSafeResource::Release(context);
+        return false;
+    }
+    SetCasterState(device);
+
+    const S_SHADOW_RECT& rect = m_rects[split];
+    const S_VIEWPORT current = device->GetViewport(0);
+    S_VIEWPORT viewport{rect.w + 2, rect.h + 2, rect.x - 1, rect.y - 1, current.minDepth, current.maxDepth};
+    S_SHADOW_RECT scissor = rect;
+    const bool previousVisible = split != 0 && ((m_visibleMask >> (split - 1)) & 1u) != 0;
+    const bool nextVisible = split != last && ((m_visibleMask >> (split + 1)) & 1u) != 0;
+    if (m_separate) {
+        // Neighbouring splits' own textures meet here: one more texel towards each.
+        if (split != 0) {
+            scissor.y -= 1;
+            scissor.h += 1;
+        }
+        if (split != last)
+            scissor.h += 1;
+    } else {
+        // A border row shared with a visible neighbour is that neighbour's.
+        if (previousVisible) {
+            viewport.y += 1;
+            viewport.height -= 1;
+        }
+        if (nextVisible)
+            viewport.height -= 1;
+    }
+    device->SetViewports(1, &viewport);
+    EnableSliceScissor(device, scissor);
+    m_saved.viewProjection = context->Storage().w2p;
+    context->SetViewProjection(m_splitViews[split]);
+    CSafeResource::Release(context);
+    m_currentSplit = static_cast<int16_t>(split);
+    m_saved.open = true;
+    return true;
+}
+
+void CSplitShadowMapper::EndView(CGraphicsDevice* device)
+{
+    if (device == nullptr || !m_saved.open)
+        return;
+    m_saved.open = false;
+    if (CRenderContext* context = CRenderContext::AcquireCurrent()) {
+        context->SetViewProjection(m_saved.viewProjection);
+        CSafeResource::Release(context);
+    }
+    RestoreCasterState(device);
+    if (!m_onePush || m_currentSplit == static_cast<int16_t>(m_splitCount - 1))
+        device->PopRenderTargets(EndPopMask());
+    m_currentSplit = -1;
+}
+
+void CSplitShadowMapper::ApplyReceiverConstants(CShader* shader)
+{
+    if (shader != nullptr)
+        WriteSplitReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+}
+
+void CSplitShadowMapper::WriteSplitReceiverParameters(CRenderContext* context,
+                                                      const S_SHADOW_RECEIVER_SETTINGS* settings)
+{
+    S_CASCADED_RECEIVER in{};
+    in.count = m_splitCount;
+    in.visible = m_visibleMask;
+    in.views = m_splitViews;
+    in.separate = m_separate;
+    in.selectionNeedsSettings = true;
+    in.selection = &m_fade;
+    in.uv = m_uvTransforms;
+    in.depths = nullptr;  // the depth rows follow each split's texture matrix
+    in.sentSizes = m_texelSizes;
+    in.sentOffsets = m_filterOffsets;
+    in.sentUv = m_sentUvTransforms;
+    in.sentFilterRows = m_splitFilterRows;
+    in.sentDepthRows = m_sentDepthRows;
+    WriteCascadedReceiverRows(context, settings, in);
+}
+
+}  // namespace qmgl
