@@ -20,12 +20,7 @@ using Math::Vector4;
 
 namespace {
 
-float LengthSquared3(const Vector4& v)
-{
-    return Dot3(v, v);
-}
-
-float PlaneDistance(const CCollisionPlane& plane, const Vector4& p)
+float CapDistance(const CCollisionPlane& plane, const Vector4& p)
 {
     return std::fabs(Dot3(plane.plane, p) + plane.plane.w);
 }
@@ -82,7 +77,7 @@ bool CBoxCylinderPairTest::ClosestPoints(Vector4* onBox, Vector4* onCylinder, Ve
         for (int pass = 0; pass < kRefinePasses; ++pass) {
             pC = cylinder->ClosestPoint(pB);
             pB = box->ClosestPoint(pC);
-            const float distance = LengthSquared3(pB - pC);
+            const float distance = Math::Vector3LengthSquared(pB - pC);
             if (distance == previous)
                 break;
             previous = distance;
@@ -215,20 +210,20 @@ bool CCapsuleShapeTest::CylinderPenetration(Vector4* onCylinder, Vector4* onCaps
             e = in0 ? e0 : e1;
             const Vector4 o = in0 ? e1 : e0;
             if (std::fabs(Dot3(a, e1 - e0)) <= kCollisionTolerance) {
-                const float dT = PlaneDistance(top, e);
-                const float dB = PlaneDistance(bottom, e);
+                const float dT = CapDistance(top, e);
+                const float dB = CapDistance(bottom, e);
                 useTop = dT < dB;
                 b = useTop ? dT : dB;
             } else {
                 useTop = Dot3(a, o - e) > 0.0f;
-                b = PlaneDistance(useTop ? top : bottom, e);
+                b = CapDistance(useTop ? top : bottom, e);
             }
             haveCap = true;
         } else if (in0 && in1) {
-            const float dT0 = PlaneDistance(top, e0);
-            const float dT1 = PlaneDistance(top, e1);
-            const float dB0 = PlaneDistance(bottom, e0);
-            const float dB1 = PlaneDistance(bottom, e1);
+            const float dT0 = CapDistance(top, e0);
+            const float dT1 = CapDistance(top, e1);
+            const float dB0 = CapDistance(bottom, e0);
+            const float dB1 = CapDistance(bottom, e1);
             if ((dT0 <= h && dT1 < h) || (dB0 <= h && dB1 < h)) {
                 useTop = dT0 <= h && dT1 < h;
                 const float d0 = useTop ? dT0 : dB0;
@@ -241,10 +236,10 @@ bool CCapsuleShapeTest::CylinderPenetration(Vector4* onCylinder, Vector4* onCaps
                 useTop = !(dB0 <= dT1);
                 e = useTop ? e1 : e0;
             }
-            b = PlaneDistance(useTop ? top : bottom, e);
+            b = CapDistance(useTop ? top : bottom, e);
             haveCap = true;
         }
-        if (haveCap && LengthSquared3(q - k) > b * b) {
+        if (haveCap && Math::Vector3LengthSquared(q - k) > b * b) {
             const Vector4 n = useTop ? a : -a;
             *onCylinder = Math::WithW(e + n * b, 1.0f);
             *onCapsule = Math::WithW(e - n * r, 1.0f);
@@ -260,7 +255,7 @@ bool CCapsuleShapeTest::CylinderPenetration(Vector4* onCylinder, Vector4* onCaps
         return true;
     }
     if (CylinderSegmentClosestPoints(&k, &q, cyl, core) && !NearlyEqual(k, q, kCollisionFineTolerance)) {
-        if (LengthSquared3(k - q) - r * r >= kCollisionFineTolerance)
+        if (Math::Vector3LengthSquared(k - q) - r * r >= kCollisionFineTolerance)
             return false;
         const Vector4 u = Normalized3(Math::WithW(k - q, 0.0f));
         *onCylinder = k;
