@@ -29,6 +29,7 @@ class CCollisionController;
 struct CCollisionRay;
 struct S_COLLISION_HEIGHT_QUERY;
 struct S_COLLISION_OVERLAP_QUERY;
+struct S_COLLISION_RAY_HITS_QUERY;
 struct S_COLLISION_RAY_QUERY;
 class CCollisionObject;
 class CCollisionSystem;
@@ -150,6 +151,7 @@ public:
     // Mask 0, mode 1, no callback; the hit's point and normal copied out.
     CCollisionObject* CastRayTo(Math::Vector4* hitPoint, Math::Vector4* hitNormal, const CCollisionRay& ray,
                                 float maxDistance);
+    void CastRayHits(S_COLLISION_RAY_HITS_QUERY* query);
     uint64_t OverlapObject(S_COLLISION_OVERLAP_QUERY* query);
     uint64_t OverlapObjectOf(CCollisionObject* object, uint64_t maxResults, CCollisionObject** results);
     // The y of the nearest hit straight down from top to bottom, or

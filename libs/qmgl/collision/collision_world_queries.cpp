@@ -266,6 +266,65 @@ CCollisionObject* CastRayThreaded(CCollisionWorldMT& world, const S_COLLISION_OB
     return nullptr;
 }
 
+void CastRayHitsThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
+                         S_COLLISION_RAY_HITS_QUERY* query)
+{
+    query->hitCount = 0;
+    const Vector4 direction = Math::WithW(query->direction, 0.0f);
+    S_MARCH march;
+    if (query->maxHits <= 0 || !PlanMarch(world, Math::WithW(query->origin, 0.0f), direction, query->maxDistance, &march))
+        return;
+    const S_COLLISION_BOUNDS* records = world.GetBounds();
+    const S_QUERY_BITS bits = BitsOf(world, query->hint);
+    const CCollisionRay ray{march.start, direction};
+    const auto listed = [query](const CCollisionObject* object) {
+        for (int32_t k = 0; query->objects != nullptr && k < query->hitCount; ++k) {
+            if (query->objects[k] == object)
+                return true;
+        }
+        return false;
+    };
+    for (uint64_t i = 0; i < march.segments && query->hitCount < query->maxHits; ++i) {
+        const Vector4 p0 = march.start + direction * (static_cast<float>(i) * march.step);
+        const Vector4 p1 = march.start + direction * (static_cast<float>(i + 1) * march.step);
+        const CCollisionAabb box = SegmentBox(p0, p1, march.step);
+        const uint32_t* candidates = nullptr;
+        const uint64_t bitCount = Gather(world, box, bits, &candidates);
+        const float reach = static_cast<float>(i + 1) * march.step;
+        const float limit = std::fmin(reach * reach, march.length * march.length);
+        ForEachSetBit(candidates, bitCount, [&](uint64_t slot) {
+            if (query->hitCount >= query->maxHits)
+                return false;
+            if (slot >= registry.count || !StrictlyOverlaps(records[slot], box))
+                return true;
+            const CCollisionAabb recordBox = BoxOf(records[slot]);
+            float enter = 0.0f;
+            float exit = 0.0f;
+            if (!InsideGrown(recordBox, march.start) && !Slab(recordBox, march.start, direction, &enter, &exit))
+                return true;
+            CCollisionObject* object = registry.objects[slot];
+            if (object == nullptr || listed(object) ||
+                !PassesFilter(object, query->mask, query->maskMode, query->filter))
+                return true;
+            Vector4 point;
+            Vector4 normal;
+            if (!object->RayCast(&point, &normal, ray, &query->options))
+                return true;
+            const Vector4 d = Math::WithW(point - march.start, 0.0f);
+            if (Dot3(d, d) > limit)
+                return true;
+            const int32_t k = query->hitCount++;
+            if (query->objects != nullptr)
+                query->objects[k] = object;
+            if (query->points != nullptr)
+                query->points[k] = Math::WithW(point, 1.0f);
+            if (query->normals != nullptr)
+                query->normals[k] = Math::WithW(normal, 0.0f);
+            return true;
+        });
+    }
+}
+
 uint64_t OverlapObjectThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
                                S_COLLISION_OVERLAP_QUERY* query)
 {
@@ -319,6 +378,15 @@ CCollisionObject* CCollisionWorld::CastRayTo(Vector4* hitPoint, Vector4* hitNorm
         *hitNormal = query.hitNormal;
     }
     return hit;
+}
+
+void CCollisionWorld::CastRayHits(S_COLLISION_RAY_HITS_QUERY* query)
+{
+    if (m_threaded == nullptr) {
+        query->hitCount = 0;
+        return;
+    }
+    collision::CastRayHitsThreaded(*m_threaded, m_objects, query);
 }
 
 uint64_t CCollisionWorld::OverlapObject(S_COLLISION_OVERLAP_QUERY* query)

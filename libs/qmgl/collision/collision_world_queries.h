@@ -32,6 +32,22 @@ struct S_COLLISION_RAY_QUERY {
     uint64_t hint = 0;
 };
 
+struct S_COLLISION_RAY_HITS_QUERY {
+    Math::Vector4 origin;
+    Math::Vector4 direction;  // unit length
+    S_RAY_OPTIONS options;
+    int32_t maxHits = 0;
+    CCollisionObject** objects = nullptr;  // written; may be null
+    int32_t hitCount = 0;                  // set to 0, then one per hit
+    Math::Vector4* points = nullptr;       // written (w 1); may be null
+    Math::Vector4* normals = nullptr;      // written (w 0); may be null
+    CCollisionCallback* filter = nullptr;
+    uint64_t mask = 0;
+    float maxDistance = 0.0f;
+    uint8_t maskMode = 0;
+    uint64_t hint = 0;
+};
+
 struct S_COLLISION_OVERLAP_QUERY {
     CCollisionObject* object = nullptr;
     uint64_t maxResults = 0;
@@ -66,6 +82,11 @@ constexpr uint64_t kMaxRaySegments = 4096;
 
 CCollisionObject* CastRayThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
                                   S_COLLISION_RAY_QUERY* query);
+// Every object the ray hits within its maximum distance, in march order,
+// each object once (its hit in the first segment that finds it; with an
+// object array to search).
+void CastRayHitsThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
+                         S_COLLISION_RAY_HITS_QUERY* query);
 uint64_t OverlapObjectThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
                                S_COLLISION_OVERLAP_QUERY* query);
 

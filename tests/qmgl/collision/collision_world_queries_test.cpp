@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "collision_rig.h"
@@ -107,6 +108,39 @@ TEST_F(WorldQueryTest, NearestRayHitEqualsBruteForce)
         EXPECT_EQ(query.hitPoint.w, 0.0f);
     }
     EXPECT_GT(hits, 100);
+}
+
+TEST_F(WorldQueryTest, RayHitsListEachObjectOnceAndStopAtCapacity)
+{
+    // A row of spheres along +x; a ray down the row meets every one.
+    for (int i = 0; i < 6; ++i)
+        Add(rig.system->CreateSphere(Vector4{3.0f * i, 0, 0, 0}, 1.0f));
+    Add(rig.system->CreateSphere(Vector4{0, 30, 0, 0}, 1.0f));
+    Step();
+    CCollisionObject* hitObjects[8] = {};
+    Vector4 points[8];
+    qmgl::S_COLLISION_RAY_HITS_QUERY query;
+    query.origin = Vector4{-5, 0, 0, 0};
+    query.direction = Vector4{1, 0, 0, 0};
+    query.maxDistance = 100.0f;
+    query.maxHits = 8;
+    query.objects = hitObjects;
+    query.points = points;
+    query.hitCount = 5;  // the world starts from 0
+    world->CastRayHits(&query);
+    ASSERT_EQ(query.hitCount, 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NE(std::find(hitObjects, hitObjects + 6, objects[i]), hitObjects + 6) << i;
+        EXPECT_EQ(points[i].w, 1.0f);
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(hitObjects[i], hitObjects[j]) << "listed twice";
+    }
+    query.maxHits = 2;
+    world->CastRayHits(&query);
+    EXPECT_EQ(query.hitCount, 2);
+    query.maxHits = 0;
+    world->CastRayHits(&query);
+    EXPECT_EQ(query.hitCount, 0);
 }
 
 TEST_F(WorldQueryTest, GroundHeightAndItsEmptyRange)

@@ -11,6 +11,7 @@
 
 #include "collision_rig.h"
 #include "collision_test_util.h"
+#include "qmgl/collision/collision_aliases.h"
 #include "qmgl/collision/collision_contact.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_sphere.h"
@@ -185,6 +186,9 @@ TEST_F(DispatchTest, SwappingTheObjectsMirrorsEveryResult)
                 EXPECT_TRUE(Near3(r1.contacts[k].normal, -r2.contacts[k].normal, 0.0f));
                 EXPECT_EQ(r1.contacts[k].firstFeature, r2.contacts[k].secondFeature);
                 EXPECT_EQ(r1.contacts[k].secondFeature, r2.contacts[k].firstFeature);
+                qmgl::S_COLLISION_CONTACT flipped = r2.contacts[k];
+                collision::FlipContact(&flipped);
+                EXPECT_EQ(std::memcmp(&flipped, &r1.contacts[k], sizeof flipped), 0);
             }
         }
     }
