@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "qmgl/collision/box_pair_tests.h"
+#include "qmgl/collision/capsule_cylinder_pairs.h"
 #include "qmgl/collision/capsule_pair_tests.h"
 #include "qmgl/collision/collision_aabb.h"
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_capsule.h"
 #include "qmgl/collision/collision_frustum.h"
+#include "qmgl/collision/collision_triangle.h"
 #include "qmgl/collision/convex_support_adaptors.h"
 #include "qmgl/collision/frustum_shape_tests.h"
 #include "qmgl/collision/mpr_solver.h"
@@ -149,6 +151,117 @@ void BM_CapsulePairSolver(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CapsulePairSolver);
+
+// Capsules against boxes and triangles: the core-segment forms beside the
+// solver's distance on the same pairs; both count how often the apart
+// answers differ from the closed form's (only touching pairs may).
+struct CapsuleShapePairs {
+    CapsuleShapePairs()
+    {
+        std::mt19937 random(91);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        const BoxPairs& b = SharedBoxPairs();
+        for (int i = 0; i < kPairs; ++i) {
+            qmgl::CCollisionCapsule c;
+            c.centre = Vector4{1.5f * unit(random), 1.5f * unit(random), 1.5f * unit(random), 0};
+            c.axis = RandomDirection(random);
+            c.halfLength = 0.8f * std::fabs(unit(random));
+            c.radius = 0.1f + 0.4f * std::fabs(unit(random));
+            capsules.push_back(c);
+            boxes.push_back(b.boxes[i]);
+            qmgl::CCollisionTriangle t;
+            for (Vector4& v : t.v)
+                v = Vector4{2.0f * unit(random), 2.0f * unit(random), 2.0f * unit(random), 0};
+            t.UpdatePlane();
+            triangles.push_back(t);
+            Vector4 p;
+            Vector4 q;
+            boxApart.push_back(qmgl::collision::BoxCapsuleClosestPoints(&p, &q, boxes[i], c));
+            triangleApart.push_back(qmgl::collision::CapsuleTriangleClosestPoints(&p, &q, c, t));
+        }
+    }
+    std::vector<qmgl::CCollisionCapsule> capsules;
+    std::vector<qmgl::CCollisionBox> boxes;
+    std::vector<qmgl::CCollisionTriangle> triangles;
+    std::vector<bool> boxApart;
+    std::vector<bool> triangleApart;
+};
+
+const CapsuleShapePairs& SharedCapsuleShapePairs()
+{
+    static const CapsuleShapePairs pairs;
+    return pairs;
+}
+
+void BM_CapsuleBoxClosedForm(benchmark::State& state)
+{
+    const CapsuleShapePairs& p = SharedCapsuleShapePairs();
+    int i = 0;
+    for (auto _ : state) {
+        Vector4 a;
+        Vector4 b;
+        const bool apart = qmgl::collision::BoxCapsuleClosestPoints(&a, &b, p.boxes[i], p.capsules[i]);
+        if (apart != p.boxApart[i])
+            state.SkipWithError("the closed form changed its answer");
+        benchmark::DoNotOptimize(a);
+        i = (i + 1) % kPairs;
+    }
+}
+BENCHMARK(BM_CapsuleBoxClosedForm);
+
+void BM_CapsuleBoxSolver(benchmark::State& state)
+{
+    const CapsuleShapePairs& p = SharedCapsuleShapePairs();
+    int i = 0;
+    int disagreements = 0;
+    for (auto _ : state) {
+        const qmgl::CBoxSupport a(&p.boxes[i]);
+        const qmgl::collision::CCapsuleSupportAdaptor b(&p.capsules[i]);
+        qmgl::CGjkSolver solver;
+        solver.Initialize(&a, &b);
+        const bool apart = solver.ComputeDistance();
+        disagreements += apart != p.boxApart[i] ? 1 : 0;
+        benchmark::DoNotOptimize(solver.pointOnFirst);
+        i = (i + 1) % kPairs;
+    }
+    state.counters["disagreements"] = disagreements;
+}
+BENCHMARK(BM_CapsuleBoxSolver);
+
+void BM_CapsuleTriangleClosedForm(benchmark::State& state)
+{
+    const CapsuleShapePairs& p = SharedCapsuleShapePairs();
+    int i = 0;
+    for (auto _ : state) {
+        Vector4 a;
+        Vector4 b;
+        const bool apart = qmgl::collision::CapsuleTriangleClosestPoints(&a, &b, p.capsules[i], p.triangles[i]);
+        if (apart != p.triangleApart[i])
+            state.SkipWithError("the closed form changed its answer");
+        benchmark::DoNotOptimize(a);
+        i = (i + 1) % kPairs;
+    }
+}
+BENCHMARK(BM_CapsuleTriangleClosedForm);
+
+void BM_CapsuleTriangleSolver(benchmark::State& state)
+{
+    const CapsuleShapePairs& p = SharedCapsuleShapePairs();
+    int i = 0;
+    int disagreements = 0;
+    for (auto _ : state) {
+        const qmgl::collision::CCapsuleSupportAdaptor a(&p.capsules[i]);
+        const qmgl::collision::CTriangleSupportAdaptor b(&p.triangles[i]);
+        qmgl::CGjkSolver solver;
+        solver.Initialize(&a, &b);
+        const bool apart = solver.ComputeDistance();
+        disagreements += apart != p.triangleApart[i] ? 1 : 0;
+        benchmark::DoNotOptimize(solver.pointOnFirst);
+        i = (i + 1) % kPairs;
+    }
+    state.counters["disagreements"] = disagreements;
+}
+BENCHMARK(BM_CapsuleTriangleSolver);
 
 struct CullScene {
     CullScene()

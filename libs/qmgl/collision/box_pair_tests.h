@@ -18,6 +18,8 @@ namespace qmgl {
 
 struct CCollisionAabb;
 struct CCollisionBox;
+struct S_CONTACT;
+struct S_CONTACT_RESULT;
 
 namespace collision {
 
@@ -50,6 +52,20 @@ struct CBoxPairTest {
                                const Math::Vector4& d);
     // The nearest points of the two boxes' features along A_i x B_j.
     void EdgePenetrationPoints(Math::Vector4* onA, Math::Vector4* onB, int axisA, int axisB, const Math::Vector4& d);
+
+    // Contact generation (box_box_contact.cpp), after a true TestAxes: one
+    // contact with both boxes' features, the normal from A towards B.
+    void GenerateContact(S_CONTACT* entry, const Math::Vector4& d);
+    // The reference box's face of `axis` facing `towards`, against the
+    // feature the other box turns to it.
+    void FaceContact(S_CONTACT* entry, int reference, int axis, const Math::Vector4& towards);
+    // n is the reference face's outward unit normal, faceBit its code.
+    void FaceFaceContact(S_CONTACT* entry, int reference, int axis, const Math::Vector4& n, uint32_t faceBit);
+    void FaceEdgeContact(S_CONTACT* entry, const Math::Vector4 corners[4], const uint32_t codes[4], int reference,
+                         const Math::Vector4& n, const Math::Vector4 edge[2], const uint32_t edgeCodes[2]);
+    void FaceVertexContact(S_CONTACT* entry, const Math::Vector4 corners[4], int reference, const Math::Vector4& n,
+                           uint32_t faceBit, const Math::Vector4& vertex, uint32_t vertexCode);
+    void EdgeEdgeContact(S_CONTACT* entry, int axisA, int axisB, const Math::Vector4& d);
 };
 
 struct CAabbPairTest {
@@ -64,6 +80,12 @@ struct CAabbPairTest {
 };
 
 bool BoxBoxOverlap(const CCollisionBox& a, const CCollisionBox& b);
+// The contact of two boxes as record 0 of the result: 1 when they intersect
+// or touch, else 0 with nothing written.
+int BoxBoxManifold(S_CONTACT_RESULT* result, const CCollisionBox& a, const CCollisionBox& b);
+// The penetration form under the name the pair tables use.
+bool BoxBoxContact(Math::Vector4* onA, Math::Vector4* onB, const CCollisionBox& a, const CCollisionBox& b,
+                   Math::Vector4* normal);
 bool AabbBoxOverlap(const CCollisionAabb& a, const CCollisionBox& b);
 bool BoxAabbOverlap(const CCollisionBox& a, const CCollisionAabb& b);
 

@@ -16,6 +16,7 @@ class CInputStream;
 class IMemoryAllocator;
 struct CCollisionAabb;
 struct CCollisionBox;
+struct CCollisionCapsule;
 struct CCollisionRay;
 struct S_RAY_OPTIONS;
 
@@ -76,6 +77,9 @@ struct CCollisionHeightMap {
     bool RayCast(Math::Vector4* point, Math::Vector4* normal, const CCollisionRay& ray,
                  const S_RAY_OPTIONS* options) const;
     bool IntersectsRay(const CCollisionRay& ray, const S_RAY_OPTIONS* options) const;
+    // CHeightMapResource::SweepCapsule on the resource.
+    bool SweepCapsule(float* fraction, Math::Vector4* normal, const CCollisionCapsule& capsule,
+                      const Math::Vector4& motion) const;
 };
 
 static_assert(sizeof(CCollisionHeightMap) == 40, "pointer and seven cached floats");

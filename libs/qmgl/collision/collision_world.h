@@ -26,6 +26,11 @@ namespace qmgl {
 
 class CCollisionCallback;
 class CCollisionController;
+struct CCollisionRay;
+struct S_COLLISION_HEIGHT_QUERY;
+struct S_COLLISION_OVERLAP_QUERY;
+struct S_COLLISION_RAY_HITS_QUERY;
+struct S_COLLISION_RAY_QUERY;
 class CCollisionObject;
 class CCollisionSystem;
 class CCriticalSectionObject;
@@ -113,6 +118,7 @@ public:
     void QueueAllObjects(uint8_t flag);
     void Clear();
     bool IsDirty() const { return m_dirty != 0; }
+    bool HasPendingChanges() const { return IsDirty(); }
     bool IsThreaded() const { return m_threaded != nullptr; }
     uint64_t GetCandidatePairCount() const { return m_threaded->CountPairs(); }
     uint64_t GetObjectCount() const { return m_objects.count; }
@@ -133,6 +139,28 @@ public:
                 uint32_t regionCount, bool regionsOnly);
     bool UpdateBroadPhase(bool parallel, ICollisionExecutor* executor, const CCollisionAabb* regions,
                           uint32_t regionCount, bool regionsOnly);
+    bool ProcessQueue(bool parallel, ICollisionExecutor* executor, const CCollisionAabb* regions,
+                      uint32_t regionCount, bool regionsOnly)
+    {
+        return UpdateBroadPhase(parallel, executor, regions, regionCount, regionsOnly);
+    }
+
+    // Queries (collision_world_queries.h) on the state of the last step;
+    // a world without the threaded broad phase finds nothing.
+    CCollisionObject* CastRay(S_COLLISION_RAY_QUERY* query);
+    // Mask 0, mode 1, no callback; the hit's point and normal copied out.
+    CCollisionObject* CastRayTo(Math::Vector4* hitPoint, Math::Vector4* hitNormal, const CCollisionRay& ray,
+                                float maxDistance);
+    void CastRayHits(S_COLLISION_RAY_HITS_QUERY* query);
+    uint64_t OverlapObject(S_COLLISION_OVERLAP_QUERY* query);
+    uint64_t OverlapObjectOf(CCollisionObject* object, uint64_t maxResults, CCollisionObject** results);
+    // The y of the nearest hit straight down from top to bottom, or
+    // kNoGroundHeight (also at once when top - bottom is not above 0).
+    float GetGroundHeight(const S_COLLISION_HEIGHT_QUERY& query);
+    float GetGroundHeightAt(float x, float z, uint64_t mask, float bottom, float top, uint64_t hint);
+    // Bytes of caller memory a query hint points to (two bitsets).
+    uint64_t GetQueryHintSize() const;
+
     // One step of a temporary broad phase over this world's objects (with
     // `option` stored in its option word), no executor and no regions; the
     // world's own broad phase is not touched. False when memory runs out.

@@ -94,6 +94,9 @@ public:
     uint64_t GetStripWordCount() const { return m_stripWords; }
     uint64_t GetStripBitCount() const { return m_stripBitCount; }
     int GetStripAxis(uint32_t which) const { return m_stripAxis[which]; }
+    float GetStripSize(uint32_t which) const { return m_stripSize[which]; }
+    // Where GatherStripCandidates leaves its result without caller bitsets.
+    const uint32_t* ScratchBitset() const { return Bitset(2 * kMaxStrips); }
     uint64_t GetStripCount(uint32_t which) const { return m_stripCount[which]; }
     const uint32_t* GetStrip(uint32_t which, uint64_t k) const { return Bitset(which * kMaxStrips + k); }
     // Strip k of an axis: [origin + k size, that + size], the outer edges

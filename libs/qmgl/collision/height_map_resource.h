@@ -25,6 +25,7 @@
 namespace qmgl {
 
 class IMemoryAllocator;
+struct CCollisionCapsule;
 struct CCollisionTriangle;
 struct CHeightMapProbe;
 struct S_HEIGHTMAP_CELL_WALKER;
@@ -116,6 +117,14 @@ public:
     int GetTrianglesNear(CCollisionTriangle out[18], float x, float z) const;
     // The 18 triangles of the 3 x 3 neighbourhood, border samples repeated.
     void GetTrianglesAround(CCollisionTriangle out[18], float x, float z) const;
+    // The first fraction (from 1 down) of the motion at which the capsule
+    // touches the ground, and the contact normal (away from the ground);
+    // false, fraction 1 and normal 0 when nothing is touched or the motion
+    // is 0. Only the 3 x 3 cells around the start are tested: a motion
+    // longer than one cell can pass through ground beyond them, so callers
+    // move in steps of at most one cell.
+    bool SweepCapsule(float* fraction, Math::Vector4* normal, const CCollisionCapsule& capsule,
+                      const Math::Vector4& motion) const;
     bool ProbeGround(CHeightMapProbe* probe) const;
     void ProbeGroundUnchecked(CHeightMapProbe* probe) const;
 

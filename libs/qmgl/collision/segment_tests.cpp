@@ -148,6 +148,39 @@ void CSegmentAabbTest::TestAxes()
     separations[5] = std::fabs(t.x * h.y - t.y * h.x) - (e.x * std::fabs(h.y) + e.y * std::fabs(h.x));
 }
 
+bool CSegmentAabbTest::Overlaps()
+{
+    const Vector4 c = (box->max + box->min) * 0.5f;
+    const Vector4 e = (box->max - box->min) * 0.5f;
+    const Vector4 m = (segment->p0 + segment->p1) * 0.5f;
+    const Vector4 h = Math::WithW((segment->p1 - segment->p0) * 0.5f, 0.0f);
+    const Vector4 t = Math::WithW(m - c, 0.0f);
+    offset = t;
+    halfSegment = h;
+    for (int i = 0; i < 3; ++i) {
+        separations[i] = std::fabs(Lane(t, i)) - (Lane(e, i) + std::fabs(Lane(h, i)));
+        if (separations[i] > 0.0f)
+            return false;
+    }
+    separations[3] = std::fabs(t.y * h.z - t.z * h.y) - (e.y * std::fabs(h.z) + e.z * std::fabs(h.y));
+    if (separations[3] > 0.0f)
+        return false;
+    separations[4] = std::fabs(t.z * h.x - t.x * h.z) - (e.x * std::fabs(h.z) + e.z * std::fabs(h.x));
+    if (separations[4] > 0.0f)
+        return false;
+    separations[5] = std::fabs(t.x * h.y - t.y * h.x) - (e.x * std::fabs(h.y) + e.y * std::fabs(h.x));
+    return !(separations[5] > 0.0f);
+}
+
+bool CSegmentAabbTest::Intersecting() const
+{
+    for (float s : separations) {
+        if (s > 0.0f)
+            return false;
+    }
+    return true;
+}
+
 void CSegmentAabbTest::GetAxis(Vector4* out, int index) const
 {
     if (index < 3) {

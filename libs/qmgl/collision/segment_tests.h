@@ -51,6 +51,11 @@ struct CSegmentAabbTest {
 
     // Fills offset, halfSegment and the six separations.
     void TestAxes();
+    // The same axes, stopping at the first that separates; true when none
+    // does (a separation of 0 touches).
+    bool Overlaps();
+    // After TestAxes: no separation is positive.
+    bool Intersecting() const;
     // For an overlapping pair: the points on the box and on the segment that
     // separate them along the axis of least penetration (w 1), and the axis.
     void ResolvePenetration(Math::Vector4* boxPoint, Math::Vector4* segmentPoint, Math::Vector4* normal);

@@ -1,0 +1,427 @@
+#include "qmgl/collision/shape_pair_dispatch.h"
+
+#include "qmgl/collision/box_pair_tests.h"
+#include "qmgl/collision/capsule_cylinder_pairs.h"
+#include "qmgl/collision/collision_aabb.h"
+#include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/collision_capsule.h"
+#include "qmgl/collision/collision_contact.h"
+#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/collision_lines.h"
+#include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_sphere.h"
+#include "qmgl/collision/collision_triangle.h"
+#include "qmgl/collision/contact_features.h"
+#include "qmgl/collision/convex_solver_pairs.h"
+#include "qmgl/collision/plane_queries.h"
+#include "qmgl/collision/polyhedron_pair_tests.h"
+#include "qmgl/collision/sphere_pair_tests.h"
+
+namespace qmgl::collision {
+
+using Math::Vector4;
+
+const uint32_t PairKeys[kPairRowCount] = {
+    MakePairKey(0, 0), MakePairKey(0, 1), MakePairKey(0, 2), MakePairKey(0, 3), MakePairKey(0, 4),
+    MakePairKey(0, 5), MakePairKey(0, 6), MakePairKey(0, 7), MakePairKey(1, 1), MakePairKey(1, 2),
+    MakePairKey(1, 3), MakePairKey(1, 4), MakePairKey(1, 5), MakePairKey(1, 6), MakePairKey(1, 7),
+    MakePairKey(2, 2), MakePairKey(2, 3), MakePairKey(2, 4), MakePairKey(2, 5), MakePairKey(2, 6),
+    MakePairKey(2, 7), MakePairKey(3, 3), MakePairKey(3, 4), MakePairKey(3, 5), MakePairKey(3, 6),
+    MakePairKey(3, 7), MakePairKey(4, 4), MakePairKey(4, 5), MakePairKey(4, 6), MakePairKey(4, 7),
+    MakePairKey(5, 5), MakePairKey(5, 6), MakePairKey(5, 7), MakePairKey(6, 7),
+};
+
+namespace {
+
+using Box = CCollisionBox;
+using Sphere = CCollisionSphere;
+using Cylinder = CCollisionCylinder;
+using Capsule = CCollisionCapsule;
+using Triangle = CCollisionTriangle;
+using Polyhedron = CCollisionPolyhedron;
+using Object = CCollisionObject;
+
+using OverlapEntry = bool (*)(const Object&, const Object&);
+using ContactEntry = bool (*)(Vector4*, Vector4*, const Object&, const Object&, Vector4*);
+using ClosestEntry = bool (*)(Vector4*, Vector4*, const Object&, const Object&);
+using ManifoldRoutine = int (*)(S_CONTACT_RESULT*, const Object&, const Object&);
+
+template <typename A, typename B, bool (*F)(const A&, const B&)>
+bool Overlap(const Object& a, const Object& b)
+{
+    return F(a.ShapeAs<A>(), b.ShapeAs<B>());
+}
+
+template <typename A, typename B, bool (*F)(Vector4*, Vector4*, const A&, const B&, Vector4*)>
+bool Contact(Vector4* pa, Vector4* pb, const Object& a, const Object& b, Vector4* normal)
+{
+    return F(pa, pb, a.ShapeAs<A>(), b.ShapeAs<B>(), normal);
+}
+
+template <typename A, typename B, bool (*F)(Vector4*, Vector4*, const A&, const B&)>
+bool Closest(Vector4* pa, Vector4* pb, const Object& a, const Object& b)
+{
+    return F(pa, pb, a.ShapeAs<A>(), b.ShapeAs<B>());
+}
+
+template <typename A, typename B, int (*F)(S_CONTACT_RESULT*, const A&, const B&)>
+int Manifold(S_CONTACT_RESULT* result, const Object& a, const Object& b)
+{
+    return F(result, a.ShapeAs<A>(), b.ShapeAs<B>());
+}
+
+// Rows whose routine is not there yet: no answer, nothing written.
+bool NoOverlap(const Object&, const Object&) { return false; }
+bool NoContact(Vector4*, Vector4*, const Object&, const Object&, Vector4*) { return false; }
+bool NoClosest(Vector4*, Vector4*, const Object&, const Object&) { return false; }
+int NoManifold(S_CONTACT_RESULT*, const Object&, const Object&) { return 0; }
+
+bool TriangleBoxOverlap(const Box& box, const Triangle& triangle)
+{
+    return box.IntersectsTriangle(triangle);
+}
+
+const OverlapEntry kOverlapTable[kPairRowCount] = {
+    Overlap<Box, Box, BoxBoxOverlap>,
+    Overlap<Box, Sphere, BoxSphereOverlap>,
+    Overlap<Box, Cylinder, BoxCylinderOverlap>,
+    Overlap<Box, Capsule, BoxCapsuleOverlap>,
+    Overlap<Box, Triangle, TriangleBoxOverlap>,
+    Overlap<Box, Polyhedron, BoxPolyhedronOverlap>,
+    NoOverlap,
+    NoOverlap,
+    Overlap<Sphere, Sphere, SphereSphereOverlap>,
+    Overlap<Sphere, Cylinder, SphereCylinderOverlap>,
+    Overlap<Sphere, Capsule, SphereCapsuleOverlap>,
+    Overlap<Sphere, Triangle, SphereTriangleOverlap>,
+    Overlap<Sphere, Polyhedron, SpherePolyhedronOverlap>,
+    NoOverlap,
+    NoOverlap,
+    Overlap<Cylinder, Cylinder, CylinderCylinderOverlap>,
+    Overlap<Cylinder, Capsule, CylinderCapsuleOverlap>,
+    Overlap<Cylinder, Triangle, CylinderTriangleOverlap>,
+    Overlap<Cylinder, Polyhedron, CylinderPolyhedronOverlap>,
+    NoOverlap,
+    NoOverlap,
+    Overlap<Capsule, Capsule, CapsuleCapsuleOverlap>,
+    Overlap<Capsule, Triangle, CapsuleTriangleOverlap>,
+    Overlap<Capsule, Polyhedron, CapsulePolyhedronOverlap>,
+    NoOverlap,
+    NoOverlap,
+    NoOverlap,
+    Overlap<Triangle, Polyhedron, TrianglePolyhedronOverlap>,
+    NoOverlap,
+    NoOverlap,
+    Overlap<Polyhedron, Polyhedron, PolyhedronPolyhedronOverlap>,
+    NoOverlap,
+    NoOverlap,
+    NoOverlap,
+};
+
+const ContactEntry kContactTable[kPairRowCount] = {
+    Contact<Box, Box, BoxBoxContact>,
+    Contact<Box, Sphere, BoxSphereContact>,
+    Contact<Box, Cylinder, BoxCylinderContact>,
+    Contact<Box, Capsule, BoxCapsuleContact>,
+    NoContact,
+    Contact<Box, Polyhedron, BoxPolyhedronContact>,
+    NoContact,
+    NoContact,
+    Contact<Sphere, Sphere, SphereSphereContact>,
+    Contact<Sphere, Cylinder, SphereCylinderContact>,
+    Contact<Sphere, Capsule, SphereCapsuleContact>,
+    Contact<Sphere, Triangle, TriangleSphereContact>,
+    Contact<Sphere, Polyhedron, SpherePolyhedronContact>,
+    NoContact,
+    NoContact,
+    Contact<Cylinder, Cylinder, CylinderCylinderPenetration>,
+    Contact<Cylinder, Capsule, CylinderCapsuleContact>,
+    Contact<Cylinder, Triangle, CylinderTrianglePenetration>,
+    Contact<Cylinder, Polyhedron, CylinderPolyhedronContact>,
+    NoContact,
+    NoContact,
+    Contact<Capsule, Capsule, CapsuleCapsuleContact>,
+    Contact<Capsule, Triangle, CapsuleTriangleContact>,
+    Contact<Capsule, Polyhedron, CapsulePolyhedronContact>,
+    NoContact,
+    NoContact,
+    NoContact,
+    Contact<Triangle, Polyhedron, TrianglePolyhedronContact>,
+    NoContact,
+    NoContact,
+    Contact<Polyhedron, Polyhedron, PolyhedronPolyhedronContact>,
+    NoContact,
+    NoContact,
+    NoContact,
+};
+
+const ClosestEntry kClosestTable[kPairRowCount] = {
+    Closest<Box, Box, BoxBoxClosestPoints>,
+    Closest<Box, Sphere, BoxSphereClosestPoints>,
+    Closest<Box, Cylinder, BoxCylinderClosestPoints>,
+    Closest<Box, Capsule, BoxCapsuleClosestPoints>,
+    NoClosest,
+    Closest<Box, Polyhedron, BoxPolyhedronClosestPoints>,
+    NoClosest,
+    NoClosest,
+    Closest<Sphere, Sphere, SphereSphereClosestPoints>,
+    Closest<Sphere, Cylinder, SphereCylinderClosestPoints>,
+    Closest<Sphere, Capsule, SphereCapsuleClosestPoints>,
+    Closest<Sphere, Triangle, SphereTriangleClosestPoints>,
+    Closest<Sphere, Polyhedron, SpherePolyhedronClosestPoints>,
+    NoClosest,
+    NoClosest,
+    Closest<Cylinder, Cylinder, CylinderCylinderClosestPoints>,
+    Closest<Cylinder, Capsule, CylinderCapsuleClosestPoints>,
+    Closest<Cylinder, Triangle, CylinderTriangleClosestPoints>,
+    Closest<Cylinder, Polyhedron, CylinderPolyhedronClosestPoints>,
+    NoClosest,
+    NoClosest,
+    Closest<Capsule, Capsule, CapsuleCapsuleClosestPoints>,
+    Closest<Capsule, Triangle, CapsuleTriangleClosestPoints>,
+    Closest<Capsule, Polyhedron, CapsulePolyhedronClosestPoints>,
+    NoClosest,
+    NoClosest,
+    NoClosest,
+    Closest<Triangle, Polyhedron, TrianglePolyhedronClosestPoints>,
+    NoClosest,
+    NoClosest,
+    Closest<Polyhedron, Polyhedron, PolyhedronPolyhedronClosestPoints>,
+    NoClosest,
+    NoClosest,
+    NoClosest,
+};
+
+const ManifoldRoutine kManifoldTable[kPairRowCount] = {
+    Manifold<Box, Box, BoxBoxManifold>,
+    Manifold<Box, Sphere, BoxSphereManifold>,
+    Manifold<Box, Cylinder, BoxCylinderManifold>,
+    Manifold<Box, Capsule, BoxCapsuleManifold>,
+    NoManifold,
+    Manifold<Box, Polyhedron, BoxPolyhedronManifold>,
+    NoManifold,
+    NoManifold,
+    Manifold<Sphere, Sphere, SphereSphereManifold>,
+    Manifold<Sphere, Cylinder, SphereCylinderManifold>,
+    Manifold<Sphere, Capsule, SphereCapsuleManifold>,
+    NoManifold,
+    Manifold<Sphere, Polyhedron, SpherePolyhedronManifold>,
+    NoManifold,
+    NoManifold,
+    Manifold<Cylinder, Cylinder, CylinderCylinderManifold>,
+    Manifold<Cylinder, Capsule, CylinderCapsuleManifold>,
+    NoManifold,
+    Manifold<Cylinder, Polyhedron, CylinderPolyhedronManifold>,
+    NoManifold,
+    NoManifold,
+    Manifold<Capsule, Capsule, CapsuleCapsuleManifold>,
+    NoManifold,
+    Manifold<Capsule, Polyhedron, CapsulePolyhedronManifold>,
+    NoManifold,
+    NoManifold,
+    NoManifold,
+    Manifold<Triangle, Polyhedron, TrianglePolyhedronManifold>,
+    NoManifold,
+    NoManifold,
+    Manifold<Polyhedron, Polyhedron, PolyhedronPolyhedronManifold>,
+    NoManifold,
+    NoManifold,
+    NoManifold,
+};
+
+// Rows whose higher type is the mesh or the height map.
+constexpr uint64_t kStaticRows = (1ull << 6) | (1ull << 7) | (1ull << 13) | (1ull << 14) | (1ull << 19) |
+                                 (1ull << 20) | (1ull << 24) | (1ull << 25) | (1ull << 28) | (1ull << 29) |
+                                 (1ull << 31) | (1ull << 32) | (1ull << 33);
+
+int RowOf(const Object& a, const Object& b)
+{
+    return FindPairRow(MakePairKey(a.GetShapeType(), b.GetShapeType()));
+}
+
+// The per-type plane routines over the shape records.
+template <typename S, bool (*F)(const S*, const CCollisionPlane*)>
+bool PlaneOverlapRow(const Object& o, const CCollisionPlane& p)
+{
+    return F(&o.ShapeAs<S>(), &p);
+}
+template <typename S, bool (*F)(Vector4*, Vector4*, const S*, const CCollisionPlane*, Vector4*)>
+bool PlaneContactRow(Vector4* a, Vector4* b, const Object& o, const CCollisionPlane& p, Vector4* n)
+{
+    return F(a, b, &o.ShapeAs<S>(), &p, n);
+}
+template <typename S, bool (*F)(Vector4*, Vector4*, const S*, const CCollisionPlane*)>
+bool PlaneClosestRow(Vector4* a, Vector4* b, const Object& o, const CCollisionPlane& p)
+{
+    return F(a, b, &o.ShapeAs<S>(), &p);
+}
+bool NoPlaneOverlap(const Object&, const CCollisionPlane&) { return false; }
+bool NoPlaneContact(Vector4*, Vector4*, const Object&, const CCollisionPlane&, Vector4*) { return false; }
+bool NoPlaneClosest(Vector4*, Vector4*, const Object&, const CCollisionPlane&) { return false; }
+
+using PlaneOverlapEntry = bool (*)(const Object&, const CCollisionPlane&);
+using PlaneContactEntry = bool (*)(Vector4*, Vector4*, const Object&, const CCollisionPlane&, Vector4*);
+using PlaneClosestEntry = bool (*)(Vector4*, Vector4*, const Object&, const CCollisionPlane&);
+
+// The mesh's support point is not there yet: its plane rows answer false.
+const PlaneOverlapEntry kPlaneOverlapTable[kCollisionShapeTypeCount] = {
+    PlaneOverlapRow<Box, BoxPlaneOverlap>,           PlaneOverlapRow<Sphere, SpherePlaneOverlap>,
+    PlaneOverlapRow<Cylinder, CylinderPlaneOverlap>, PlaneOverlapRow<Capsule, CapsulePlaneOverlap>,
+    PlaneOverlapRow<Triangle, TrianglePlaneOverlap>, PlaneOverlapRow<Polyhedron, PolyhedronPlaneOverlap>,
+    NoPlaneOverlap,                                  NoPlaneOverlap,
+};
+const PlaneContactEntry kPlaneContactTable[kCollisionShapeTypeCount] = {
+    PlaneContactRow<Box, BoxPlanePenetration>,           PlaneContactRow<Sphere, SpherePlanePenetration>,
+    PlaneContactRow<Cylinder, CylinderPlanePenetration>, PlaneContactRow<Capsule, CapsulePlanePenetration>,
+    PlaneContactRow<Triangle, TrianglePlanePenetration>, PlaneContactRow<Polyhedron, PolyhedronPlanePenetration>,
+    NoPlaneContact,                                      NoPlaneContact,
+};
+const PlaneClosestEntry kPlaneClosestTable[kCollisionShapeTypeCount] = {
+    PlaneClosestRow<Box, BoxPlaneClosestPoints>,           PlaneClosestRow<Sphere, SpherePlaneClosestPoints>,
+    PlaneClosestRow<Cylinder, CylinderPlaneClosestPoints>, PlaneClosestRow<Capsule, CapsulePlaneClosestPoints>,
+    PlaneClosestRow<Triangle, TrianglePlaneClosestPoints>, PlaneClosestRow<Polyhedron, PolyhedronPlaneClosestPoints>,
+    NoPlaneClosest,                                        NoPlaneClosest,
+};
+
+template <typename S>
+int FeatureRow(S_COLLISION_FEATURE_QUERY* q)
+{
+    return q->object->ShapeAs<S>().GetFeaturePoints(q->points, q->vertexNumbers, &q->normal, &q->radius,
+                                                    q->featureCode);
+}
+// Height-map cells have no feature geometry yet.
+int NoFeature(S_COLLISION_FEATURE_QUERY*) { return 0; }
+
+using FeatureEntry = int (*)(S_COLLISION_FEATURE_QUERY*);
+const FeatureEntry kFeatureTable[kCollisionShapeTypeCount] = {
+    FeatureRow<Box>,      FeatureRow<Sphere>,     FeatureRow<Cylinder>,       FeatureRow<Capsule>,
+    FeatureRow<Triangle>, FeatureRow<Polyhedron>, FeatureRow<CCollisionMesh>, NoFeature,
+};
+
+template <typename S>
+Vector4 SupportRow(const Object& o, const Vector4& d)
+{
+    return o.ShapeAs<S>().SupportPoint(d);
+}
+// Until the mesh has its own support point: the support of its bounds.
+Vector4 MeshSupport(const Object& o, const Vector4& d)
+{
+    CCollisionAabb bounds;
+    o.GetWorldBounds(&bounds);
+    return bounds.SupportPoint(d);
+}
+Vector4 HeightMapSupport(const Object& o, const Vector4& d)
+{
+    CCollisionAabb bounds;
+    o.ShapeAs<CCollisionHeightMap>().GetWorldAabb(&bounds);
+    return bounds.SupportPoint(d);
+}
+
+using SupportEntry = Vector4 (*)(const Object&, const Vector4&);
+const SupportEntry kSupportTable[kCollisionShapeTypeCount] = {
+    SupportRow<Box>,      SupportRow<Sphere>,     SupportRow<Cylinder>, SupportRow<Capsule>,
+    SupportRow<Triangle>, SupportRow<Polyhedron>, MeshSupport,          HeightMapSupport,
+};
+
+}  // namespace
+
+int FindPairRow(uint32_t key)
+{
+    for (uint32_t row = 0; row < kPairRowCount; ++row) {
+        if (PairKeys[row] == key)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+uint8_t PairRowIsStatic(int row)
+{
+    return row >= 0 && ((kStaticRows >> row) & 1) != 0 ? 1 : 0;
+}
+
+bool TestOverlap(const Object& first, const Object& second)
+{
+    const int row = RowOf(first, second);
+    if (row < 0)
+        return false;
+    if (first.GetShapeType() > second.GetShapeType())
+        return kOverlapTable[row](second, first);
+    return kOverlapTable[row](first, second);
+}
+
+bool ComputeContact(Vector4* onFirst, Vector4* onSecond, const Object& first, const Object& second, Vector4* normal)
+{
+    const int row = RowOf(first, second);
+    if (row < 0)
+        return false;
+    if (first.GetShapeType() <= second.GetShapeType())
+        return kContactTable[row](onFirst, onSecond, first, second, normal);
+    const bool hit = kContactTable[row](onSecond, onFirst, second, first, normal);
+    if (normal != nullptr) {
+        normal->x = -normal->x;
+        normal->y = -normal->y;
+        normal->z = -normal->z;
+    }
+    return hit;
+}
+
+bool ComputeClosestPoints(Vector4* onFirst, Vector4* onSecond, const Object& first, const Object& second)
+{
+    const int row = RowOf(first, second);
+    if (row < 0)
+        return false;
+    if (first.GetShapeType() > second.GetShapeType())
+        return kClosestTable[row](onSecond, onFirst, second, first);
+    return kClosestTable[row](onFirst, onSecond, first, second);
+}
+
+int ComputeManifold(S_CONTACT_RESULT* result, const Object& first, const Object& second)
+{
+    const int row = RowOf(first, second);
+    if (row < 0)
+        return 0;
+    const bool swapped = first.GetShapeType() > second.GetShapeType();
+    result->secondIsStatic = PairRowIsStatic(row);
+    const int n = swapped ? kManifoldTable[row](result, second, first) : kManifoldTable[row](result, first, second);
+    result->hasContacts = n != 0 ? 1 : 0;
+    result->count = n;
+    if (swapped) {
+        for (int i = 0; i < result->count; ++i)
+            SwapPairResult(&result->contacts[i]);
+    }
+    return n;
+}
+
+bool TestPlaneOverlap(const Object& object, const Vector4& plane)
+{
+    return kPlaneOverlapTable[object.GetShapeType()](object, CCollisionPlane{plane});
+}
+
+bool ComputePlaneContact(Vector4* onObject, Vector4* onPlane, const Object& object, const Vector4& plane,
+                         Vector4* normal)
+{
+    return kPlaneContactTable[object.GetShapeType()](onObject, onPlane, object, CCollisionPlane{plane}, normal);
+}
+
+bool ComputePlaneClosestPoints(Vector4* onObject, Vector4* onPlane, const Object& object, const Vector4& plane)
+{
+    return kPlaneClosestTable[object.GetShapeType()](onObject, onPlane, object, CCollisionPlane{plane});
+}
+
+uint64_t GetFeatureGeometry(S_COLLISION_FEATURE_QUERY* query)
+{
+    query->radius = 0.0f;
+    const int n = kFeatureTable[query->object->GetShapeType()](query);
+    query->count = static_cast<uint64_t>(n < 0 ? 0 : n);
+    return query->count;
+}
+
+Vector4& GetSupportPoint(Vector4* out, const Object& object, const Vector4& direction)
+{
+    const Vector4 d = Math::WithW(direction, 0.0f);
+    *out = Math::WithW(kSupportTable[object.GetShapeType()](object, d), 1.0f);
+    return *out;
+}
+
+}  // namespace qmgl::collision

@@ -1,0 +1,183 @@
+// Queries of the threaded world against brute force over every object.
+#include "qmgl/collision/collision_world_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "collision_rig.h"
+#include "collision_test_util.h"
+#include "qmgl/collision/collision_lines.h"
+#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/shape_pair_dispatch.h"
+
+namespace {
+
+using collisiontest::CollisionRig;
+using collisiontest::Drop;
+using collisiontest::ShapeRandom;
+using Math::Vector4;
+using qmgl::CCollisionObject;
+using qmgl::CCollisionWorld;
+
+class WorldQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world = rig.system->CreateWorld(0, nullptr);
+        ASSERT_NE(world, nullptr);
+    }
+    void TearDown() override
+    {
+        world->Clear();
+        world->ReleaseReference();
+        for (CCollisionObject* object : objects)
+            Drop(object);
+    }
+    void Add(CCollisionObject* object)
+    {
+        ASSERT_NE(object, nullptr);
+        objects.push_back(object);
+        ASSERT_TRUE(world->AddObject(object));
+    }
+    void Step() { ASSERT_TRUE(world->UpdateBroadPhase(false, nullptr, nullptr, 0, false)); }
+
+    // The nearest hit over all objects, as squared distance (-1: none).
+    float BruteNearest(const qmgl::CCollisionRay& ray, float maxDistance) const
+    {
+        float best = -1.0f;
+        for (CCollisionObject* object : objects) {
+            Vector4 p, n;
+            if (!object->RayCast(&p, &n, ray, nullptr))
+                continue;
+            const Vector4 d = collisiontest::Sub3(p, ray.origin);
+            const float squared = Math::Dot3(d, d);
+            if (squared <= maxDistance * maxDistance && (best < 0.0f || squared < best))
+                best = squared;
+        }
+        return best;
+    }
+
+    CollisionRig rig{512};
+    CCollisionWorld* world = nullptr;
+    std::vector<CCollisionObject*> objects;
+};
+
+TEST_F(WorldQueryTest, NearestRayHitEqualsBruteForce)
+{
+    ShapeRandom random(12);
+    for (int i = 0; i < 300; ++i) {
+        const Vector4 at = Vector4{random.Uniform(-40, 40), random.Uniform(-5, 5), random.Uniform(-40, 40), 0};
+        if (i % 3 == 0) {
+            Add(rig.system->CreateSphere(at, random.Uniform(0.3f, 2.0f)));
+        } else if (i % 3 == 1) {
+            qmgl::CCollisionBox box = random.Box();
+            box.centre = at;
+            Add(rig.system->CreateBox(box));
+        } else {
+            Add(rig.system->CreateCapsule(at, random.UnitVector(), random.Uniform(0.2f, 2), random.Uniform(0.2f, 1)));
+        }
+    }
+    Step();
+    std::vector<uint8_t> hint(world->GetQueryHintSize() + 16);
+    int hits = 0;
+    for (int i = 0; i < 600; ++i) {
+        const bool inside = i % 2 == 0;
+        const Vector4 origin = inside ? Vector4{random.Uniform(-40, 40), random.Uniform(-5, 5), random.Uniform(-40, 40), 0}
+                                      : random.UnitVector() * 80.0f;
+        const Vector4 direction = inside ? random.UnitVector() : collisiontest::Sub3(random.Point(30), origin);
+        const float length = collisiontest::Length3(direction);
+        qmgl::S_COLLISION_RAY_QUERY query;
+        query.origin = origin;
+        query.direction = direction * (1.0f / length);
+        query.maxDistance = i % 5 == 0 ? 1e30f : random.Uniform(5, 150);
+        if (i % 4 == 1)
+            query.hint = reinterpret_cast<uintptr_t>(hint.data() + (16 - reinterpret_cast<uintptr_t>(hint.data()) % 16) % 16);
+        const float brute = BruteNearest(qmgl::CCollisionRay{query.origin, query.direction}, query.maxDistance);
+        CCollisionObject* hit = world->CastRay(&query);
+        SCOPED_TRACE(testing::Message() << "ray " << i);
+        ASSERT_EQ(hit != nullptr, brute >= 0.0f);
+        EXPECT_EQ(query.hitObject, hit);
+        if (hit == nullptr)
+            continue;
+        ++hits;
+        const Vector4 d = collisiontest::Sub3(query.hitPoint, query.origin);
+        // The world casts from its march start, so rounding grows with distance.
+        EXPECT_NEAR(std::sqrt(Math::Dot3(d, d)), std::sqrt(brute), 1e-3f + 5e-5f * std::sqrt(brute));
+        EXPECT_EQ(query.hitPoint.w, 0.0f);
+    }
+    EXPECT_GT(hits, 100);
+}
+
+TEST_F(WorldQueryTest, RayHitsListEachObjectOnceAndStopAtCapacity)
+{
+    // A row of spheres along +x; a ray down the row meets every one.
+    for (int i = 0; i < 6; ++i)
+        Add(rig.system->CreateSphere(Vector4{3.0f * i, 0, 0, 0}, 1.0f));
+    Add(rig.system->CreateSphere(Vector4{0, 30, 0, 0}, 1.0f));
+    Step();
+    CCollisionObject* hitObjects[8] = {};
+    Vector4 points[8];
+    qmgl::S_COLLISION_RAY_HITS_QUERY query;
+    query.origin = Vector4{-5, 0, 0, 0};
+    query.direction = Vector4{1, 0, 0, 0};
+    query.maxDistance = 100.0f;
+    query.maxHits = 8;
+    query.objects = hitObjects;
+    query.points = points;
+    query.hitCount = 5;  // the world starts from 0
+    world->CastRayHits(&query);
+    ASSERT_EQ(query.hitCount, 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NE(std::find(hitObjects, hitObjects + 6, objects[i]), hitObjects + 6) << i;
+        EXPECT_EQ(points[i].w, 1.0f);
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(hitObjects[i], hitObjects[j]) << "listed twice";
+    }
+    query.maxHits = 2;
+    world->CastRayHits(&query);
+    EXPECT_EQ(query.hitCount, 2);
+    query.maxHits = 0;
+    world->CastRayHits(&query);
+    EXPECT_EQ(query.hitCount, 0);
+}
+
+TEST_F(WorldQueryTest, GroundHeightAndItsEmptyRange)
+{
+    qmgl::CCollisionBox floor = collisiontest::UnitAxesBox(Vector4{10, 0.5f, 10, 0});
+    floor.centre = Vector4{0, -0.5f, 0, 0};
+    Add(rig.system->CreateBox(floor));
+    Add(rig.system->CreateSphere(Vector4{30, 0, 0, 0}, 1.0f));
+    Step();
+    EXPECT_NEAR(world->GetGroundHeightAt(1.0f, 2.0f, 0, -10.0f, 10.0f, 0), 0.0f, 1e-5f);
+    EXPECT_EQ(world->GetGroundHeightAt(1.0f, 2.0f, 0, 5.0f, 5.0f, 0), qmgl::kNoGroundHeight);
+    EXPECT_EQ(world->GetGroundHeightAt(1.0f, 2.0f, 0, 3.0f, 10.0f, 0), qmgl::kNoGroundHeight) << "floor below bottom";
+    EXPECT_EQ(world->GetGroundHeightAt(20.0f, 2.0f, 0, -10.0f, 10.0f, 0), qmgl::kNoGroundHeight);
+}
+
+TEST_F(WorldQueryTest, OverlapStopsAtItsCapacityWithTheLowestSlots)
+{
+    for (int i = 0; i < 5; ++i)
+        Add(rig.system->CreateSphere(Vector4{0.2f * i, 0, 0, 0}, 1.0f));
+    Add(rig.system->CreateSphere(Vector4{20, 0, 0, 0}, 1.0f));
+    Step();
+    CCollisionObject* probe = rig.system->CreateBox(collisiontest::UnitAxesBox(Vector4{1, 1, 1, 0}));
+    CCollisionObject* results[5] = {};
+    ASSERT_EQ(world->OverlapObjectOf(probe, 3, results), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(results[i], objects[i]);
+    EXPECT_EQ(results[3], nullptr);
+    EXPECT_EQ(world->OverlapObjectOf(probe, 5, results), 5u);
+    // A category mask in mode 0 rejects objects that share a bit with it.
+    objects[0]->categoryBits = 4;
+    qmgl::S_COLLISION_OVERLAP_QUERY query;
+    query.object = probe;
+    query.maxResults = 5;
+    query.results = results;
+    query.mask = 4;
+    EXPECT_EQ(world->OverlapObject(&query), 4u);
+    Drop(probe);
+}
+
+}  // namespace
