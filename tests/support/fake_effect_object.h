@@ -184,6 +184,7 @@ public:
         copy->m_allocator = allocator;
         copy->tag = tag;
         copy->payload = payload;
+        copy->attachResult = attachResult;
         return copy;
     }
 };
