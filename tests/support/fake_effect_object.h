@@ -49,6 +49,7 @@ public:
     float lastDt = 0.0f;
     int32_t updates = 0;
     std::vector<qmgl::CParticleEmitter*> emitters;  // not owned
+    qmgl::CEffectModel* model = nullptr;            // the last SetModel
 
     FakeEffectObject(qmgl::CEffectInstance* instance) : CEffectObject(instance, qmgl::kEffectObjectKindEmitterSet) {}
 
@@ -169,6 +170,11 @@ public:
     {
         collectFirsts.push_back(first);
         return collectAnswer;
+    }
+    void SetModel(qmgl::CEffectModel* given) override
+    {
+        Note(given != nullptr ? "SetModel" : "SetModel(null)");
+        model = given;
     }
     uint32_t GetEmitterCount() const override { return static_cast<uint32_t>(emitters.size()); }
     qmgl::CParticleEmitter* GetEmitter(uint32_t index) const override { return emitters[index]; }

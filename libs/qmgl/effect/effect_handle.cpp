@@ -10,6 +10,7 @@
 #include "qmgl/core/resource.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_render_queue.h"
 #include "qmgl/effect/effect_tags.h"
 
 namespace qmgl {
@@ -373,6 +374,42 @@ uint32_t CEffectHandle::CountTypeB() const
     for (uint32_t i = 0; i < m_instanceCount; ++i)
         sum += GetInstance(i)->CountType11();
     return sum;
+}
+
+void CEffectHandle::SetModel(CEffectModel* model)
+{
+    HandleLockScope lock;
+    for (uint32_t i = 0; i < m_instanceCount; ++i)
+        GetInstance(i)->SetModel(model);
+}
+
+namespace {
+
+bool SharesDrawKind(const uint32_t mask[kDrawKindMaskWords], uint32_t category)
+{
+    const uint32_t* categoryMask = GetDrawKindCategoryMask(category);
+    for (uint32_t w = 0; w < kDrawKindMaskWords; ++w) {
+        if ((mask[w] & categoryMask[w]) != 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CEffectHandle::UsesDrawKindsA(const uint32_t mask[9])
+{
+    return SharesDrawKind(mask, 0);
+}
+
+bool CEffectHandle::UsesDrawKindsB(const uint32_t mask[9])
+{
+    return SharesDrawKind(mask, 1);
+}
+
+bool CEffectHandle::UsesDrawKindsC(const uint32_t mask[9])
+{
+    return SharesDrawKind(mask, 2);
 }
 
 // --- texture pack, volume field, list ----------------------------------------------------

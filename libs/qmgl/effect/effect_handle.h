@@ -24,6 +24,7 @@ namespace qmgl {
 
 class CEffectFile;
 class CEffectInstance;
+class CEffectModel;
 class CInputStream;
 class CResource;
 class IMemoryAllocator;
@@ -110,6 +111,14 @@ public:
     void NotifyEmitters();
     uint32_t CountTypeA() const;
     uint32_t CountTypeB() const;
+    // Under the handle lock, gives the model (or null) to every emitter
+    // object of every instance.
+    void SetModel(CEffectModel* model);
+    // True when a word of the nine-word mask shares a bit with category A,
+    // B or C of the draw-kind masks filled when the first system was made.
+    static bool UsesDrawKindsA(const uint32_t mask[9]);
+    static bool UsesDrawKindsB(const uint32_t mask[9]);
+    static bool UsesDrawKindsC(const uint32_t mask[9]);
 
     // Texture pack (one reference held) and volume field (slot 0 only).
     void SetTexturePack(CResource* pack);

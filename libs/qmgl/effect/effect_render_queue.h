@@ -73,6 +73,10 @@ struct S_EFFECT_SYSTEM_SERVICES {
     void (*fillDrawKindMasks)(uint32_t masks[kDrawKindMaskCount][kDrawKindMaskWords]) = nullptr;
 };
 
+// The category masks of particle draw kinds (0-2), process-wide: filled by
+// the services' filler whenever a system is made; zero before.
+const uint32_t* GetDrawKindCategoryMask(uint32_t category);
+
 // Installs the creators (null: none). Set before any system is made.
 void SetEffectSystemServices(const S_EFFECT_SYSTEM_SERVICES* services);
 const S_EFFECT_SYSTEM_SERVICES& GetEffectSystemServices();

@@ -19,6 +19,8 @@ namespace {
 // Changed only inside the reference-count lock.
 int32_t g_liveEffectSystems = 0;
 S_EFFECT_SYSTEM_SERVICES g_effectSystemServices;
+// Filled while a system is made, read by the handles' draw-kind tests.
+uint32_t g_drawKindMasks[kDrawKindMaskCount][kDrawKindMaskWords] = {};
 
 // The instance attachment slot that carries the system camera.
 constexpr int32_t kEffectCameraSlot = 1;
@@ -34,6 +36,11 @@ constexpr int32_t kTargetFlagsBoth = 3;
 void SetEffectSystemServices(const S_EFFECT_SYSTEM_SERVICES* services)
 {
     g_effectSystemServices = services != nullptr ? *services : S_EFFECT_SYSTEM_SERVICES{};
+}
+
+const uint32_t* GetDrawKindCategoryMask(uint32_t category)
+{
+    return g_drawKindMasks[category];
 }
 
 const S_EFFECT_SYSTEM_SERVICES& GetEffectSystemServices()
@@ -117,7 +124,7 @@ CEffectSystem* CEffectSystem::Create(CGraphicsDevice* device, const CEffectSyste
         }
     }
     if (services.fillDrawKindMasks != nullptr)
-        services.fillDrawKindMasks(system->m_drawKindMasks);
+        services.fillDrawKindMasks(g_drawKindMasks);
     const Math::Vector4 eye{0.0f, 0.0f, 0.0f, 1.0f};
     const Math::Vector4 target{0.0f, 0.0f, 1.0f, 1.0f};
     const Math::Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};

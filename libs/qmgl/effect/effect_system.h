@@ -116,7 +116,6 @@ public:
     CCamera* GetCamera() { return &m_camera; }
     CGpuParticleManager* GetGpuParticleManager() const { return m_gpuManager; }
     CGraphicsDevice* GetDevice() const { return m_device; }
-    const uint32_t* GetDrawKindMask(uint32_t category) const { return m_drawKindMasks[category]; }
 
 private:
     CEffectSystem();
@@ -135,7 +134,6 @@ private:
     CGraphicsDevice* m_device = nullptr;
     bool m_holdsEffectLock = false;
     bool m_holdsNoise = false;
-    uint32_t m_drawKindMasks[kDrawKindMaskCount][kDrawKindMaskWords] = {};
 };
 
 }  // namespace qmgl

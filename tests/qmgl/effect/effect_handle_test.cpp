@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -385,6 +386,23 @@ TEST_F(RingTest, ListLinksAndTexturePackReferences)
     EXPECT_EQ(other->GetPrevious(), handle);
     other->ReleaseReference();
     EXPECT_EQ(handle->GetNext(), nullptr);
+}
+
+TEST_F(RingTest, SetModelReachesEveryObjectUnderTheHandleLock)
+{
+    std::atomic<int32_t> word{0};
+    qmgl::SetEffectHandleLock(&word);
+    auto* model = reinterpret_cast<qmgl::CEffectModel*>(&word);
+    handle->SetModel(model);
+    for (uint32_t i = 0; i < handle->GetInstanceCount(); ++i) {
+        for (uint32_t o = 0; o < handle->GetInstance(i)->GetObjectCount(); ++o)
+            EXPECT_EQ(static_cast<FakeEffectObject*>(handle->GetInstance(i)->GetObject(o))->model, model);
+    }
+    // The lock was given back.
+    EXPECT_EQ(word.load(), 0);
+    handle->SetModel(nullptr);
+    EXPECT_EQ(static_cast<FakeEffectObject*>(handle->GetInstance(1)->GetObject(1))->model, nullptr);
+    qmgl::SetEffectHandleLock(nullptr);
 }
 
 TEST_F(RingTest, OnePusherAndOneTakerLoseNoTime)

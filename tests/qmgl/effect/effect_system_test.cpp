@@ -74,6 +74,12 @@ TEST_F(EffectSystemTest, WithoutPoolAndGpuParticlesHandlesStillWork)
     EXPECT_EQ(system->GetGpuParticleManager(), nullptr);
     EXPECT_EQ(StandInCounters().initializations, 1);
     EXPECT_NE(qmgl::ParticleModelService::Get(), nullptr);
+    // The draw-kind masks the handles test against: category c has bit c of word c.
+    uint32_t kinds[9] = {};
+    kinds[1] = 0x2;
+    EXPECT_FALSE(qmgl::CEffectHandle::UsesDrawKindsA(kinds));
+    EXPECT_TRUE(qmgl::CEffectHandle::UsesDrawKindsB(kinds));
+    EXPECT_FALSE(qmgl::CEffectHandle::UsesDrawKindsC(kinds));
 
     const std::vector<uint8_t> bytes = OneInstanceFile();
     qmgl::CByteArrayInputStream stream;
