@@ -130,6 +130,56 @@ void CEffectHandle::FinishFromFile(const S_EFFECT_FILE_HEADER& header)
     NotifyEmitters();
 }
 
+bool CEffectHandle::LoadFromStream(CInputStream* stream, const S_EFFECT_FILE_HEADER& header, void* pool)
+{
+    if (header.count != m_instanceCount)
+        return false;
+    uint32_t first = 0;
+    if (stream->Read(&first, 0, 4) != 4)
+        return false;
+    // The first instance lies past the offset table: anything below it would
+    // make the skip wrap around.
+    if (!CheckInstanceOffset(header, first))
+        return false;
+    const uint64_t skip = uint64_t{first} - kHandleStreamPrefixBytes;
+    if (skip != 0 && stream->Skip(skip) != skip)
+        return false;
+    for (uint32_t i = 0; i < header.count; ++i) {
+        if (!GetInstance(i)->LoadFromStream(stream, m_allocator, pool))
+            return false;
+    }
+    if ((header.flags & kEffectFileFlagTrailer) != 0) {
+        uint8_t trailer[kEffectFileTrailerBytes];
+        if (stream->Read(trailer, 0, sizeof(trailer)) != sizeof(trailer) || !CopyTrailer(trailer))
+            return false;
+    }
+    return true;
+}
+
+bool CEffectHandle::LoadFromImage(const uint8_t* image, uint32_t size, void* pool)
+{
+    if (image == nullptr || !CheckEffectFileLayout(image, size))
+        return false;
+    S_EFFECT_FILE_HEADER header;
+    std::memcpy(&header, image, sizeof(header));
+    if (header.count != m_instanceCount)
+        return false;
+    const uint8_t* end = image + size;
+    const uint8_t* cursor = nullptr;
+    for (uint32_t i = 0; i < header.count; ++i) {
+        uint32_t offset = 0;
+        std::memcpy(&offset, image + kEffectFileHeaderBytes + 4ull * i, 4);
+        cursor = GetInstance(i)->LoadFromImage(image + offset, end, m_allocator, pool);
+        if (cursor == nullptr)
+            return false;
+    }
+    if ((header.flags & kEffectFileFlagTrailer) != 0) {
+        if (static_cast<uint64_t>(end - cursor) < kEffectFileTrailerBytes || !CopyTrailer(cursor))
+            return false;
+    }
+    return true;
+}
+
 CEffectHandle* CEffectHandle::Read(CInputStream* stream, IMemoryAllocator* allocator, void* pool)
 {
     allocator = HandleAllocatorOrDefault(allocator);
@@ -141,25 +191,8 @@ CEffectHandle* CEffectHandle::Read(CInputStream* stream, IMemoryAllocator* alloc
     CEffectHandle* handle = Make(allocator, header.count);
     if (handle == nullptr)
         return nullptr;
-    uint32_t first = 0;
-    if (stream->Read(&first, 0, 4) != 4)
+    if (!handle->LoadFromStream(stream, header, pool))
         return handle->Fail();
-    // The first instance lies past the offset table: anything below it would
-    // make the skip wrap around.
-    if (!CheckInstanceOffset(header, first))
-        return handle->Fail();
-    const uint64_t skip = uint64_t{first} - kHandleStreamPrefixBytes;
-    if (skip != 0 && stream->Skip(skip) != skip)
-        return handle->Fail();
-    for (uint32_t i = 0; i < header.count; ++i) {
-        if (!handle->GetInstance(i)->LoadFromStream(stream, allocator, pool))
-            return handle->Fail();
-    }
-    if ((header.flags & kEffectFileFlagTrailer) != 0) {
-        uint8_t trailer[kEffectFileTrailerBytes];
-        if (stream->Read(trailer, 0, sizeof(trailer)) != sizeof(trailer) || !handle->CopyTrailer(trailer))
-            return handle->Fail();
-    }
     handle->FinishFromFile(header);
     return handle;
 }
@@ -167,32 +200,33 @@ CEffectHandle* CEffectHandle::Read(CInputStream* stream, IMemoryAllocator* alloc
 CEffectHandle* CEffectHandle::Build(const CEffectFile* file, IMemoryAllocator* allocator, void* pool)
 {
     allocator = HandleAllocatorOrDefault(allocator);
-    if (file == nullptr || allocator == nullptr || file->GetImage() == nullptr)
-        return nullptr;
-    const uint8_t* image = file->GetImage();
-    const uint32_t size = file->GetImageSize();
-    if (!CheckEffectFileLayout(image, size))
+    if (file == nullptr || allocator == nullptr || file->GetImage() == nullptr ||
+        !CheckEffectFileLayout(file->GetImage(), file->GetImageSize()))
         return nullptr;
     S_EFFECT_FILE_HEADER header;
-    std::memcpy(&header, image, sizeof(header));
+    std::memcpy(&header, file->GetImage(), sizeof(header));
     CEffectHandle* handle = Make(allocator, header.count);
     if (handle == nullptr)
         return nullptr;
-    const uint8_t* end = image + size;
-    const uint8_t* cursor = nullptr;
-    for (uint32_t i = 0; i < header.count; ++i) {
-        uint32_t offset = 0;
-        std::memcpy(&offset, image + kEffectFileHeaderBytes + 4ull * i, 4);
-        cursor = handle->GetInstance(i)->LoadFromImage(image + offset, end, allocator, pool);
-        if (cursor == nullptr)
-            return handle->Fail();
-    }
-    if ((header.flags & kEffectFileFlagTrailer) != 0) {
-        if (static_cast<uint64_t>(end - cursor) < kEffectFileTrailerBytes || !handle->CopyTrailer(cursor))
-            return handle->Fail();
-    }
+    if (!handle->LoadFromImage(file->GetImage(), file->GetImageSize(), pool))
+        return handle->Fail();
     handle->FinishFromFile(header);
     return handle;
+}
+
+bool CEffectHandle::ReloadFromData(const CEffectFile* file, void* pool)
+{
+    // Only a handle that holds no trailer: a second one would be lost.
+    if (file == nullptr || m_trailer != nullptr)
+        return false;
+    return LoadFromImage(file->GetImage(), file->GetImageSize(), pool);
+}
+
+bool CEffectHandle::ReloadFromStream(CInputStream* stream, void* pool, const S_EFFECT_FILE_HEADER& header)
+{
+    if (stream == nullptr || m_trailer != nullptr || !CheckEffectFileHeader(header))
+        return false;
+    return LoadFromStream(stream, header, pool);
 }
 
 CEffectHandle* CEffectHandle::Clone(const CEffectHandle* prototype, IMemoryAllocator* allocator, void* pool)

@@ -63,6 +63,14 @@ public:
     static CEffectHandle* Build(const CEffectFile* file, IMemoryAllocator* allocator, void* pool);
     static CEffectHandle* Clone(const CEffectHandle* prototype, IMemoryAllocator* allocator, void* pool);
 
+    // Reads the instances again into a handle whose instances hold no objects
+    // and which has no trailer (the count must be the handle's); the trailer
+    // too when the header says so. Flags and time steps stay. False at the
+    // first failure.
+    bool ReloadFromData(const CEffectFile* file, void* pool);
+    // The stream is positioned behind the header given (its offset table next).
+    bool ReloadFromStream(CInputStream* stream, void* pool, const S_EFFECT_FILE_HEADER& header);
+
     // Tears the instances down and frees the handle; runs at the last release.
     void Destroy() override;
 
@@ -147,6 +155,10 @@ private:
     // Destroys a half-built handle; always null.
     CEffectHandle* Fail();
     bool CopyTrailer(const uint8_t* source);
+    // The instances (and trailer) from a stream behind the header, or from a
+    // whole image; the header's count must be the handle's.
+    bool LoadFromStream(CInputStream* stream, const S_EFFECT_FILE_HEADER& header, void* pool);
+    bool LoadFromImage(const uint8_t* image, uint32_t size, void* pool);
     // The end of construction shared by Read and Build.
     void FinishFromFile(const S_EFFECT_FILE_HEADER& header);
     void TakeLocked();

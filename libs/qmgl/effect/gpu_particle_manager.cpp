@@ -78,7 +78,10 @@ CGpuEmitterRegistry* CGpuEmitterRegistry::Acquire()
 {
     EnterReferenceCountLock();
     CGpuEmitterRegistry* registry = g_gpuEmitterRegistry.load(std::memory_order_acquire);
-    if (registry == nullptr) {
+    // A registry at 0 is being destroyed (its Destroy runs outside the lock):
+    // it is replaced, never revived.
+    if (registry == nullptr || registry->m_referenceCount == 0) {
+        registry = nullptr;
         CEngineContext* context = GetEngineContext();
         IMemoryAllocator* allocator = context != nullptr ? context->GetAllocator() : nullptr;
         void* block = allocator != nullptr ? allocator->AllocateCleared(sizeof(CGpuEmitterRegistry), &kEffectTag)
@@ -88,9 +91,10 @@ CGpuEmitterRegistry* CGpuEmitterRegistry::Acquire()
             g_gpuEmitterRegistry.store(registry, std::memory_order_release);
         }
     }
-    LeaveReferenceCountLock();
+    // Counted inside the same lock, so that no release can see it at 0.
     if (registry != nullptr)
-        CSafeResource::AddRef(registry);
+        ++registry->m_referenceCount;
+    LeaveReferenceCountLock();
     return registry;
 }
 
@@ -101,7 +105,8 @@ CGpuEmitterRegistry* CGpuEmitterRegistry::Get()
 
 void CGpuEmitterRegistry::Destroy()
 {
-    g_gpuEmitterRegistry.store(nullptr, std::memory_order_release);
+    CGpuEmitterRegistry* expected = this;
+    g_gpuEmitterRegistry.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
     IMemoryAllocator* allocator = m_allocator;
     this->~CGpuEmitterRegistry();
     allocator->Free(this);

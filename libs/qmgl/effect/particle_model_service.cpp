@@ -17,6 +17,10 @@ ParticleModelService* ParticleModelService::Acquire(IMemoryAllocator* allocator)
 {
     EnterReferenceCountLock();
     ParticleModelService* service = g_particleModelService.load(std::memory_order_acquire);
+    // A service at 0 is being destroyed (its Destroy runs outside the lock):
+    // it is replaced, never revived.
+    if (service != nullptr && service->m_referenceCount == 0)
+        service = nullptr;
     if (service == nullptr && allocator != nullptr) {
         void* block = allocator->AllocateCleared(sizeof(ParticleModelService), &kEffectTag);
         if (block != nullptr) {
@@ -24,9 +28,10 @@ ParticleModelService* ParticleModelService::Acquire(IMemoryAllocator* allocator)
             g_particleModelService.store(service, std::memory_order_release);
         }
     }
-    LeaveReferenceCountLock();
+    // Counted inside the same lock, so that no release can see it at 0.
     if (service != nullptr)
-        CSafeResource::AddRef(service);
+        ++service->m_referenceCount;
+    LeaveReferenceCountLock();
     return service;
 }
 

@@ -248,6 +248,47 @@ TEST_F(HandleTest, GpuFlagsFollowTheEmitters)
     handle->ReleaseReference();
 }
 
+TEST_F(HandleTest, ReloadRefillsInstancesAndKeepsFlagsAndSteps)
+{
+    EffectFileSpec empty;
+    empty.instances.resize(2);
+    empty.flags = 0x30000;
+    CEffectHandle* handle = ReadBytes(testsupport::BuildEffectFile(empty));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->GetInstance(1)->GetObjectCount(), 0u);
+    handle->PushTimeStep(0.25f);
+    const uint32_t flags = handle->GetFlags();
+
+    const std::vector<uint8_t> full = testsupport::BuildEffectFile(TwoInstances(0x3F0000, true));
+    qmgl::CEffectFile* file = LoadFile(full);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(handle->ReloadFromData(file, nullptr));
+    EXPECT_EQ(handle->GetInstance(1)->GetObjectCount(), 2u);
+    EXPECT_NE(handle->GetTrailer(), nullptr);
+    EXPECT_EQ(handle->GetFlags(), flags);
+    EXPECT_EQ(handle->GetPendingSteps(), 1u);
+    // A handle that has a trailer is not refilled: its trailer would be lost.
+    EXPECT_FALSE(handle->ReloadFromData(file, nullptr));
+    handle->ReleaseReference();
+
+    // The stream form, behind the header; a count other than the handle's is refused.
+    handle = ReadBytes(testsupport::BuildEffectFile(empty));
+    ASSERT_NE(handle, nullptr);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(full.data(), 0, full.size());
+    qmgl::S_EFFECT_FILE_HEADER header;
+    ASSERT_EQ(stream.Read(&header, 0, sizeof(header)), sizeof(header));
+    qmgl::S_EFFECT_FILE_HEADER wrong = header;
+    wrong.count = 3;
+    EXPECT_FALSE(handle->ReloadFromStream(&stream, nullptr, wrong));
+    stream.Seek(sizeof(header));
+    ASSERT_TRUE(handle->ReloadFromStream(&stream, nullptr, header));
+    EXPECT_EQ(handle->GetInstance(0)->GetObjectCount(), 1u);
+    EXPECT_NE(handle->GetTrailer(), nullptr);
+    handle->ReleaseReference();
+    file->ReleaseReference();
+}
+
 class RingTest : public HandleTest {
 protected:
     void SetUp() override
