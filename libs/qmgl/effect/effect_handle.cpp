@@ -24,21 +24,25 @@ constexpr uint32_t kHandleStreamPrefixBytes = kEffectFileHeaderBytes + 4;
 
 std::atomic<std::atomic<int32_t>*> g_effectHandleLock{nullptr};
 
-// A word lock: 0 free, 1 held. A waiter blocks on the word, never spins.
+// A word lock: 0 free, 1 held, 2 held with a waiter. A waiter blocks on the
+// word, never spins; the holder wakes one only when one may be waiting.
 void AcquireWordLock(std::atomic<int32_t>& word)
 {
-    int32_t expected = 0;
-    while (!word.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
-        if (expected != 0)
-            word.wait(expected, std::memory_order_relaxed);
-        expected = 0;
+    int32_t state = 0;
+    if (word.compare_exchange_strong(state, 1, std::memory_order_acquire, std::memory_order_relaxed))
+        return;
+    if (state != 2)
+        state = word.exchange(2, std::memory_order_acquire);
+    while (state != 0) {
+        word.wait(2, std::memory_order_relaxed);
+        state = word.exchange(2, std::memory_order_acquire);
     }
 }
 
 void ReleaseWordLock(std::atomic<int32_t>& word)
 {
-    word.store(0, std::memory_order_release);
-    word.notify_one();
+    if (word.exchange(0, std::memory_order_release) == 2)
+        word.notify_one();
 }
 
 // Holds the process-wide handle lock, when one is installed, for a scope.

@@ -49,7 +49,8 @@ constexpr uint32_t kEffectTimeStepSlots = 4;
 constexpr uint64_t kEffectHandleMaxBytes = 16ull << 20;
 
 // Installs the process-wide effect handle lock (null: none; the operations
-// that use it then run unlocked). The word is 0 free, 1 held.
+// that use it then run unlocked). The word is 0 free, 1 held, 2 held while
+// another thread waits.
 void SetEffectHandleLock(std::atomic<int32_t>* word);
 
 class CEffectHandle final : public CAtomicResource {
@@ -177,7 +178,8 @@ private:
     uint32_t m_committedEnd = 0;
     uint32_t m_takenCount = 0;
     float m_takenSteps[kEffectTimeStepSlots] = {};
-    // 0 free, 1 held; a waiter blocks on the word until the holder's release.
+    // 0 free, 1 held, 2 held with a waiter; a waiter blocks on the word
+    // until the holder's release.
     mutable std::atomic<int32_t> m_ringLock{0};
     uint64_t m_volumeKey = 0;
     CResource* m_volumeTexture = nullptr;
