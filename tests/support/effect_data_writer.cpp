@@ -72,4 +72,83 @@ std::vector<uint8_t> BuildValueTable(uint32_t blockSize, const std::vector<Value
     return out.Take();
 }
 
+namespace {
+
+uint64_t EffectModelIndexSize(uint32_t format)
+{
+    return format == 1 ? 2 : format == 2 ? 4 : 1;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EffectModelMeshData(const EffectModelMeshSpec& mesh, bool indices)
+{
+    int64_t bytes = 0;
+    if (indices)
+        bytes = mesh.indexBytesOverride >= 0 ? mesh.indexBytesOverride
+                                             : static_cast<int64_t>(mesh.indexCount * EffectModelIndexSize(mesh.indexFormat));
+    else
+        bytes = mesh.vertexBytesOverride >= 0 ? mesh.vertexBytesOverride
+                                              : static_cast<int64_t>(uint64_t{mesh.vertexCount} * mesh.stride);
+    std::vector<uint8_t> data(static_cast<size_t>(bytes));
+    const uint8_t start = static_cast<uint8_t>(mesh.seed + (indices ? 0x80 : 0));
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(start + i);
+    return data;
+}
+
+std::vector<uint8_t> BuildEffectModel(const EffectModelSpec& model, std::vector<size_t>* boundaries)
+{
+    ByteWriter out;
+    auto mark = [&] {
+        if (boundaries != nullptr)
+            boundaries->push_back(out.Size());
+    };
+    const std::string digits(model.version.rbegin(), model.version.rend());
+    out.Magic("G1EM");
+    mark();
+    out.Chars(digits);
+    mark();
+    out.U32(0);
+    mark();
+    out.U16(static_cast<uint16_t>(model.meshCountOverride >= 0 ? model.meshCountOverride : model.meshes.size()));
+    mark();
+    out.U16(static_cast<uint16_t>(model.partCountOverride >= 0 ? model.partCountOverride : model.parts.size()));
+    mark();
+    for (const EffectModelMeshSpec& mesh : model.meshes) {
+        out.U32(static_cast<uint32_t>(mesh.elementCountOverride >= 0 ? mesh.elementCountOverride
+                                                                     : static_cast<int64_t>(mesh.elements.size())));
+        mark();
+        for (const EffectModelElementSpec& element : mesh.elements) {
+            out.U16(element.stream).U16(element.offset).U8(element.type).U8(element.method).U8(element.semantic);
+            out.U8(element.semanticIndex);
+            mark();
+        }
+        out.U32(mesh.vertexCount).U32(mesh.stride);
+        mark();
+        out.U32(mesh.indexCount).U32(mesh.indexFormat);
+        mark();
+        const std::vector<uint8_t> vertices = EffectModelMeshData(mesh, false);
+        out.Bytes(vertices.data(), vertices.size());
+        mark();
+        const std::vector<uint8_t> indices = EffectModelMeshData(mesh, true);
+        out.Bytes(indices.data(), indices.size());
+        mark();
+    }
+    const bool wide = model.version >= "0001";
+    for (const EffectModelPartSpec& part : model.parts) {
+        out.U32(part.mesh).U32(part.primitive);
+        mark();
+        const uint32_t rest[4] = {part.second, part.third, part.firstIndex, part.indexCount};
+        for (uint32_t value : rest) {
+            if (wide)
+                out.U32(value);
+            else
+                out.U16(static_cast<uint16_t>(value));
+            mark();
+        }
+    }
+    return out.Take();
+}
+
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 // and a uint32 byte count followed by that many payload bytes.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/byte_writer.h"
@@ -63,5 +64,54 @@ struct ValueRecordSpec {
 };
 // {block size, n} and the records.
 std::vector<uint8_t> BuildValueTable(uint32_t blockSize, const std::vector<ValueRecordSpec>& records);
+
+// G1EM effect models ("ME1G"). The version is given as its digits ("0001")
+// and stored last digit first, as the format keeps it.
+struct EffectModelElementSpec {
+    uint16_t stream = 0;  // ignored by the reader, which uses 0
+    uint16_t offset = 0;
+    uint8_t type = 2;     // three floats
+    uint8_t method = 0;
+    uint8_t semantic = 0;
+    uint8_t semanticIndex = 0;
+};
+
+struct EffectModelMeshSpec {
+    std::vector<EffectModelElementSpec> elements{EffectModelElementSpec{}};
+    int64_t elementCountOverride = -1;  // written in place of elements.size()
+    uint32_t vertexCount = 3;
+    uint32_t stride = 12;
+    uint32_t indexCount = 3;
+    uint32_t indexFormat = 1;
+    // Data bytes written: by default count x size of both, byte i of the
+    // mesh's data being (seed + i) & 0xFF; set to write fewer or more.
+    int64_t vertexBytesOverride = -1;
+    int64_t indexBytesOverride = -1;
+    uint8_t seed = 0;
+};
+
+struct EffectModelPartSpec {
+    uint32_t mesh = 0;
+    uint32_t primitive = 3;
+    uint32_t second = 0;
+    uint32_t third = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 3;
+};
+
+struct EffectModelSpec {
+    std::string version = "0001";  // "0000" writes 16-byte parts
+    std::vector<EffectModelMeshSpec> meshes;
+    std::vector<EffectModelPartSpec> parts;
+    // When set, written in place of the sizes of the lists.
+    int32_t meshCountOverride = -1;
+    int32_t partCountOverride = -1;
+};
+
+// The vertex or index data bytes of a mesh as BuildEffectModel writes them.
+std::vector<uint8_t> EffectModelMeshData(const EffectModelMeshSpec& mesh, bool indices);
+// The file; `boundaries`, when given, receives the offset of the end of
+// every field (for cutting the file short at each one).
+std::vector<uint8_t> BuildEffectModel(const EffectModelSpec& model, std::vector<size_t>* boundaries = nullptr);
 
 }  // namespace testsupport

@@ -49,6 +49,7 @@ public:
     float lastDt = 0.0f;
     int32_t updates = 0;
     std::vector<qmgl::CParticleEmitter*> emitters;  // not owned
+    qmgl::CEffectModel* model = nullptr;            // the last SetModel
 
     FakeEffectObject(qmgl::CEffectInstance* instance) : CEffectObject(instance, qmgl::kEffectObjectKindEmitterSet) {}
 
@@ -170,6 +171,11 @@ public:
         collectFirsts.push_back(first);
         return collectAnswer;
     }
+    void SetModel(qmgl::CEffectModel* given) override
+    {
+        Note(given != nullptr ? "SetModel" : "SetModel(null)");
+        model = given;
+    }
     uint32_t GetEmitterCount() const override { return static_cast<uint32_t>(emitters.size()); }
     qmgl::CParticleEmitter* GetEmitter(uint32_t index) const override { return emitters[index]; }
     qmgl::CEffectObject* Clone(qmgl::CEffectInstance* instance, qmgl::IMemoryAllocator* allocator, void*) override
@@ -184,6 +190,7 @@ public:
         copy->m_allocator = allocator;
         copy->tag = tag;
         copy->payload = payload;
+        copy->attachResult = attachResult;
         return copy;
     }
 };

@@ -133,6 +133,8 @@ public:
     bool IsAnyVisible() const;
     // The resource-release walk: each object's hook.
     void ReleaseObjectResources();
+    // Gives the effect model (or null) to every object.
+    void SetModel(CEffectModel* model);
     // Hands the local matrix and every object's matrix to the matrix hook,
     // which does nothing with them.
     void RunMatrixHook() const;

@@ -204,4 +204,10 @@ void CEffectInstance::ReleaseObjectResources()
         m_objects[i]->OnReleaseResources();
 }
 
+void CEffectInstance::SetModel(CEffectModel* model)
+{
+    for (uint32_t i = 0; i < m_objectCount; ++i)
+        m_objects[i]->SetModel(model);
+}
+
 }  // namespace qmgl

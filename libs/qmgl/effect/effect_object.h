@@ -26,6 +26,7 @@ class CCamera;
 class CDisplayListContext;
 class CEffectDrawContext;
 class CEffectInstance;
+class CEffectModel;
 class CEffectSystem;
 class CInputStream;
 class CParticleEmitter;
@@ -105,6 +106,9 @@ public:
 
     // Called by the instance's resource-release walk; nothing in the base.
     virtual void OnReleaseResources() {}
+    // The effect model the object's mesh emitters draw (null: none); the
+    // base keeps no model.
+    virtual void SetModel(CEffectModel* model) { (void)model; }
     // The object's typed emitters, for the instance's per-emitter walks;
     // none in the base.
     virtual uint32_t GetEmitterCount() const { return 0; }

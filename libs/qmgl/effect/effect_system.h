@@ -1,0 +1,139 @@
+// qmgl::CEffectSystem: what the particle effects of one device share: the
+// particle work pool, the renderer, a default camera that every instance
+// made through the system uses as attachment slot 1, and the optional GPU
+// particle manager. The game makes one at start-up; through it the frame
+// pipeline makes, begins and draws its effect render queues, and the game
+// turns effect data into effect handles.
+//
+// Process-wide: the count of live systems (inside the reference-count lock);
+// the first system acquires the particle model service, the last gives one
+// reference of it and of the GPU emitter registry back.
+//
+// Thread rules: made and destroyed on the render thread at start-up and
+// shutdown; queue begin on the update thread, draws on the render thread.
+// Handles, queues and emitters must be gone before their system.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/resource.h"
+#include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/model/camera.h"
+
+namespace qmgl {
+
+class CEffectFile;
+class CEffectHandle;
+class CGpuParticleManager;
+class CInputStream;
+struct S_PARTICLE_POOL_BLOCK;
+
+struct CEffectSystemDesc {
+    uint32_t particleWorkPoolSize = 0;  // bytes; 0 makes no pool
+    uint8_t useGpuParticles = 0;        // non-zero makes a GPU particle manager
+};
+
+// Default camera of a system.
+constexpr float kEffectCameraFieldOfView = 0.7853982f;  // pi / 4
+constexpr float kEffectCameraNear = 1.0f;
+constexpr float kEffectCameraFar = 10.0f;
+
+// The mask record the ForTargets forms build: selector 0 or 1, render-target
+// flags and the bool; any other selector gives mask 0.
+S_EFFECT_TARGET_MASK BuildEffectTargetMask(int32_t selector, int32_t flags, bool extra);
+
+class CEffectSystem final : public CSafeResource {
+public:
+    // Null when device or desc is null or any step fails (having released
+    // everything). A null allocator means the engine context's.
+    static CEffectSystem* Create(CGraphicsDevice* device, const CEffectSystemDesc* desc, IMemoryAllocator* allocator);
+    static int32_t GetLiveCount();
+    void Destroy() override;
+
+    // --- render queues ---
+    // vertexCapacity 0 means four vertices per item; a null allocator the default.
+    CEffectRenderQueue* CreateDrawQueue(uint32_t handleCapacity, uint32_t itemCapacity, uint32_t slotCount,
+                                        IMemoryAllocator* allocator, uint32_t vertexCapacity, const void* options);
+    // Begins in mode 1; on success the queue is current, with one reference added.
+    bool BeginDrawQueue(CEffectRenderQueue* queue, const void* cameraRecord, const void* extraRows, const void* light);
+    // Begins in `mode`; the queue, or null. The current queue is not touched.
+    CEffectRenderQueue* BeginDrawQueueMode(int32_t mode, CEffectRenderQueue* queue, const void* cameraRecord,
+                                           const void* extraRows, const void* light);
+    // The frame code that began the current queue ends it, gives its reference back and clears it.
+    CEffectRenderQueue* GetCurrentDrawQueue() const { return m_currentQueue; }
+    void ClearCurrentDrawQueue() { m_currentQueue = nullptr; }
+    void Draw(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2);
+    void DrawPhases(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2, bool phase1, bool phase2,
+                    bool phase3, int32_t phaseArgument);
+    void DrawPhase1(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2, int32_t phaseArgument);
+    void DrawPhase2(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2);
+    void DrawPhase3(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2);
+    // Other names the frame pipeline uses.
+    CEffectRenderQueue* CreateRenderQueue(uint32_t handleCapacity, uint32_t itemCapacity, uint32_t slotCount,
+                                          IMemoryAllocator* allocator, uint32_t vertexCapacity, const void* options)
+    {
+        return CreateDrawQueue(handleCapacity, itemCapacity, slotCount, allocator, vertexCapacity, options);
+    }
+    bool BeginRenderFrame(CEffectRenderQueue* queue, const void* cameraRecord, const void* extraRows, const void* light)
+    {
+        return BeginDrawQueue(queue, cameraRecord, extraRows, light);
+    }
+    void DrawRenderQueue(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2)
+    {
+        Draw(queue, context, a0, a1, a2);
+    }
+
+    // --- GPU emitter lists (0 for a null queue) ---
+    uint32_t SubmitGpuPassA(void* context, CEffectRenderQueue* queue, const S_EFFECT_TARGET_MASK* mask, uint32_t base);
+    uint32_t SubmitGpuPassB(void* context, CEffectRenderQueue* queue, const S_EFFECT_TARGET_MASK* mask, uint32_t base);
+    uint32_t DrawGpuPassA(CDisplayListContext* list, CEffectRenderQueue* queue, void* t0, void* t1, void* t2,
+                          const S_EFFECT_TARGET_MASK* mask, uint32_t base, void* t3);
+    uint32_t DrawGpuPassB(CDisplayListContext* list, CEffectRenderQueue* queue, void* t0, void* t1, void* t2,
+                          const S_EFFECT_TARGET_MASK* mask, uint32_t base, void* t3);
+    uint32_t SubmitGpuPassAForTargets(void* context, CEffectRenderQueue* queue, int32_t selector, int32_t flags,
+                                      bool extra, uint32_t base);
+    uint32_t SubmitGpuPassBForTargets(void* context, CEffectRenderQueue* queue, int32_t selector, int32_t flags,
+                                      bool extra, uint32_t base);
+    uint32_t DrawGpuPassAForTargets(CDisplayListContext* list, CEffectRenderQueue* queue, void* t0, void* t1, void* t2,
+                                    int32_t selector, int32_t flags, bool extra, uint32_t base, void* t3);
+    uint32_t DrawGpuPassBForTargets(CDisplayListContext* list, CEffectRenderQueue* queue, void* t0, void* t1, void* t2,
+                                    int32_t selector, int32_t flags, bool extra, uint32_t base, void* t3);
+
+    // --- GPU particle manager and decals ---
+    void SetGpuParticleSceneTextures(CResource* depth, CResource* normal, uint32_t depthFormat, int32_t normalFormat);
+    void SetGpuParticleView(const void* cameraRecord);
+    uint32_t CollectDecals(CEffectRenderQueue* queue, void* decalList);
+    uint32_t CollectProjectedDecals(CEffectRenderQueue* queue, void* decalList);
+
+    // --- effect handles: one reference, or null ---
+    CEffectHandle* CreateEffectHandle(const CEffectHandle* prototype, IMemoryAllocator* allocator);
+    CEffectHandle* CreateEffectHandleFromStream(CInputStream* stream, CResource* texturePack,
+                                                IMemoryAllocator* allocator);
+    CEffectHandle* CreateEffectHandleFromData(const CEffectFile* file, CResource* texturePack,
+                                              IMemoryAllocator* allocator);
+
+    S_PARTICLE_POOL_BLOCK* GetWorkPool() const { return m_workPool; }
+    CEffectDrawContext* GetRenderer() const { return m_renderer; }
+    CCamera* GetCamera() { return &m_camera; }
+    CGpuParticleManager* GetGpuParticleManager() const { return m_gpuManager; }
+    CGraphicsDevice* GetDevice() const { return m_device; }
+
+private:
+    CEffectSystem();
+    ~CEffectSystem() override = default;
+    // Slot 1 of every instance, then the system to every object; false when
+    // an object refuses.
+    bool AttachInstances(CEffectHandle* handle);
+    CEffectHandle* Attached(CEffectHandle* handle, CResource* texturePack);
+
+    IMemoryAllocator* m_allocator = nullptr;
+    CEffectRenderQueue* m_currentQueue = nullptr;
+    S_PARTICLE_POOL_BLOCK* m_workPool = nullptr;
+    CEffectDrawContext* m_renderer = nullptr;
+    CCamera m_camera;
+    CGpuParticleManager* m_gpuManager = nullptr;
+    CGraphicsDevice* m_device = nullptr;
+    bool m_holdsEffectLock = false;
+    bool m_holdsNoise = false;
+};
+
+}  // namespace qmgl

@@ -1,0 +1,57 @@
+#include "qmgl/effect/particle_model_service.h"
+
+#include <atomic>
+#include <new>
+
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/effect_tags.h"
+
+namespace qmgl {
+namespace {
+
+std::atomic<ParticleModelService*> g_particleModelService{nullptr};
+
+}  // namespace
+
+ParticleModelService* ParticleModelService::Acquire(IMemoryAllocator* allocator)
+{
+    EnterReferenceCountLock();
+    ParticleModelService* service = g_particleModelService.load(std::memory_order_acquire);
+    // A service at 0 is being destroyed (its Destroy runs outside the lock):
+    // it is replaced, never revived.
+    if (service != nullptr && service->m_referenceCount == 0)
+        service = nullptr;
+    if (service == nullptr && allocator != nullptr) {
+        void* block = allocator->AllocateCleared(sizeof(ParticleModelService), &kEffectTag);
+        if (block != nullptr) {
+            service = new (block) ParticleModelService(allocator);
+            g_particleModelService.store(service, std::memory_order_release);
+        }
+    }
+    // Counted inside the same lock, so that no release can see it at 0.
+    if (service != nullptr)
+        ++service->m_referenceCount;
+    LeaveReferenceCountLock();
+    return service;
+}
+
+ParticleModelService* ParticleModelService::Get()
+{
+    return g_particleModelService.load(std::memory_order_acquire);
+}
+
+void ParticleModelService::ClearGlobal()
+{
+    g_particleModelService.store(nullptr, std::memory_order_release);
+}
+
+void ParticleModelService::Destroy()
+{
+    ParticleModelService* expected = this;
+    g_particleModelService.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    IMemoryAllocator* allocator = m_allocator;
+    this->~ParticleModelService();
+    allocator->Free(this);
+}
+
+}  // namespace qmgl

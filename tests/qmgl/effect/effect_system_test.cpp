@@ -1,0 +1,314 @@
+#include "qmgl/effect/effect_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/effect/effect_handle.h"
+#include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/gpu_particle_manager.h"
+#include "qmgl/effect/particle_model_service.h"
+#include "support/effect_data_writer.h"
+#include "support/effect_system_stand_ins.h"
+#include "support/fake_effect_object.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using qmgl::CEffectSystem;
+using qmgl::CEffectSystemDesc;
+using testsupport::FakeEffectObject;
+using testsupport::StandInCounters;
+using testsupport::StandInRenderQueue;
+
+class EffectSystemTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(CEffectSystem::GetLiveCount(), 0);
+        EXPECT_EQ(qmgl::ParticleModelService::Get(), nullptr);
+        EXPECT_EQ(qmgl::CGpuEmitterRegistry::Get(), nullptr);
+        EXPECT_EQ(StandInCounters().renderersLive, 0);
+        EXPECT_EQ(allocator.LiveCount(), 0);
+    }
+    CEffectSystem* Make(uint32_t pool, bool gpu)
+    {
+        CEffectSystemDesc desc;
+        desc.particleWorkPoolSize = pool;
+        desc.useGpuParticles = gpu ? 1 : 0;
+        return CEffectSystem::Create(rig.device, &desc, &allocator);
+    }
+    StandInRenderQueue* MakeQueue(CEffectSystem* system)
+    {
+        return static_cast<StandInRenderQueue*>(system->CreateDrawQueue(4096, 256, 2, nullptr, 0, nullptr));
+    }
+
+    devicetest::DeviceRig rig;
+    testsupport::EffectSystemServicesScope services;
+    testsupport::FakeEmitterSetScope fakes;
+    testsupport::RecordingAllocator allocator;
+};
+
+std::vector<uint8_t> OneInstanceFile()
+{
+    testsupport::EffectFileSpec spec;
+    testsupport::EffectInstanceSpec instance;
+    testsupport::EffectObjectSpec object;
+    object.tag = 7;
+    instance.objects.push_back(object);
+    spec.instances.push_back(instance);
+    spec.instances.push_back(instance);
+    return testsupport::BuildEffectFile(spec);
+}
+
+TEST_F(EffectSystemTest, WithoutPoolAndGpuParticlesHandlesStillWork)
+{
+    CEffectSystem* system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(CEffectSystem::GetLiveCount(), 1);
+    EXPECT_EQ(system->GetWorkPool(), nullptr);
+    EXPECT_EQ(system->GetGpuParticleManager(), nullptr);
+    EXPECT_EQ(StandInCounters().initializations, 1);
+    EXPECT_NE(qmgl::ParticleModelService::Get(), nullptr);
+    // The draw-kind masks the handles test against: category c has bit c of word c.
+    uint32_t kinds[9] = {};
+    kinds[1] = 0x2;
+    EXPECT_FALSE(qmgl::CEffectHandle::UsesDrawKindsA(kinds));
+    EXPECT_TRUE(qmgl::CEffectHandle::UsesDrawKindsB(kinds));
+    EXPECT_FALSE(qmgl::CEffectHandle::UsesDrawKindsC(kinds));
+
+    const std::vector<uint8_t> bytes = OneInstanceFile();
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::CEffectHandle* handle = system->CreateEffectHandleFromStream(&stream, nullptr, &allocator);
+    ASSERT_NE(handle, nullptr);
+    for (uint32_t i = 0; i < handle->GetInstanceCount(); ++i) {
+        EXPECT_EQ(handle->GetInstance(i)->GetContext(1), static_cast<qmgl::IModelAttachment*>(system->GetCamera()));
+        EXPECT_EQ(handle->GetInstance(i)->GetContext(0), static_cast<qmgl::IModelAttachment*>(handle->GetInstance(i)));
+    }
+    qmgl::CEffectHandle* clone = system->CreateEffectHandle(handle, &allocator);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetInstance(1)->GetContext(1), static_cast<qmgl::IModelAttachment*>(system->GetCamera()));
+    clone->ReleaseReference();
+    handle->ReleaseReference();
+    qmgl::CSafeResource::Release(system);
+    EXPECT_EQ(StandInCounters().teardowns, 1);
+}
+
+TEST_F(EffectSystemTest, TheDefaultCameraLooksDownZ)
+{
+    CEffectSystem* system = Make(1000, true);
+    ASSERT_NE(system, nullptr);
+    // The work pool is rounded up to a power of two of at least 1,024 bytes.
+    EXPECT_NE(system->GetWorkPool(), nullptr);
+    const auto* record = reinterpret_cast<const uint8_t*>(system->GetCamera());
+    float nearDistance = 0.0f;
+    float farDistance = 0.0f;
+    std::memcpy(&nearDistance, record + qmgl::kCameraRecordNearOffset, 4);
+    std::memcpy(&farDistance, record + qmgl::kCameraRecordFarOffset, 4);
+    EXPECT_EQ(nearDistance, 1.0f);
+    EXPECT_EQ(farDistance, 10.0f);
+    EXPECT_EQ(system->GetCamera()->target.z, 1.0f);
+    EXPECT_EQ(system->GetCamera()->fieldOfView, qmgl::kEffectCameraFieldOfView);
+    // The GPU manager takes the view only once it has a depth texture.
+    system->SetGpuParticleView(system->GetCamera());
+    EXPECT_EQ(system->GetGpuParticleManager()->GetFar(), 0.0f);
+    struct Texture final : qmgl::CResource {
+        void Destroy() override { destroyed = true; }
+        bool destroyed = false;
+    } depth, normal;
+    depth.SetReferenceCount(1);
+    normal.SetReferenceCount(1);
+    system->SetGpuParticleSceneTextures(&depth, &normal, 41, 28);
+    EXPECT_EQ(depth.GetReferenceCount(), 2);
+    system->SetGpuParticleView(system->GetCamera());
+    EXPECT_EQ(system->GetGpuParticleManager()->GetFar(), 10.0f);
+    EXPECT_EQ(system->GetGpuParticleManager()->GetDepthFormat(), 41u);
+    qmgl::CSafeResource::Release(system);
+    EXPECT_EQ(depth.GetReferenceCount(), 1);
+    EXPECT_EQ(normal.GetReferenceCount(), 1);
+}
+
+TEST_F(EffectSystemTest, AFailureAtAnyCreationStepLeavesNothing)
+{
+    // Every allocation of the system's allocator fails once in turn: the
+    // object, the model service, the renderer, the pool, the GPU manager.
+    int32_t failures = 0;
+    for (int32_t passes = 0; passes < 8; ++passes) {
+        allocator.FailAfter(passes, 1);
+        CEffectSystem* system = Make(4096, true);
+        allocator.FailNext(0);
+        if (system == nullptr) {
+            ++failures;
+        } else {
+            qmgl::CSafeResource::Release(system);
+        }
+        EXPECT_EQ(CEffectSystem::GetLiveCount(), 0) << "allocation " << passes;
+        EXPECT_EQ(allocator.LiveCount(), 0) << "allocation " << passes;
+        EXPECT_EQ(StandInCounters().renderersLive, 0) << "allocation " << passes;
+        EXPECT_EQ(qmgl::ParticleModelService::Get(), nullptr) << "allocation " << passes;
+    }
+    EXPECT_GE(failures, 4);
+
+    StandInCounters().failInitialize = true;
+    EXPECT_EQ(Make(0, false), nullptr);
+    StandInCounters().failInitialize = false;
+    EXPECT_EQ(StandInCounters().renderersLive, 0);
+
+    qmgl::SetEffectSystemServices(nullptr);
+    EXPECT_EQ(Make(0, false), nullptr);
+    EXPECT_EQ(CEffectSystem::Create(nullptr, nullptr, &allocator), nullptr);
+}
+
+TEST_F(EffectSystemTest, AFailedGpuManagerLeavesTheLiveCount)
+{
+    CEffectSystem* other = Make(0, false);
+    ASSERT_NE(other, nullptr);
+    // The object, the renderer and the pool are three allocations: the fourth
+    // is the GPU manager's.
+    allocator.FailAfter(3, 1);
+    CEffectSystem* without = Make(2048, false);
+    ASSERT_NE(without, nullptr);
+    qmgl::CSafeResource::Release(without);
+    allocator.FailAfter(3, 1);
+    EXPECT_EQ(Make(2048, true), nullptr);
+    allocator.FailNext(0);
+    EXPECT_EQ(CEffectSystem::GetLiveCount(), 1);
+    EXPECT_NE(qmgl::ParticleModelService::Get(), nullptr);
+    qmgl::CSafeResource::Release(other);
+}
+
+TEST_F(EffectSystemTest, OnlyTheLastSystemGivesTheSharedServicesBack)
+{
+    CEffectSystem* first = Make(0, true);
+    CEffectSystem* second = Make(0, true);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // GPU emitters make the registry on first use.
+    ASSERT_NE(qmgl::CGpuEmitterRegistry::Acquire(), nullptr);
+    EXPECT_EQ(CEffectSystem::GetLiveCount(), 2);
+    qmgl::CSafeResource::Release(first);
+    EXPECT_NE(qmgl::CGpuEmitterRegistry::Get(), nullptr);
+    EXPECT_NE(qmgl::ParticleModelService::Get(), nullptr);
+    qmgl::CSafeResource::Release(second);
+    EXPECT_EQ(qmgl::CGpuEmitterRegistry::Get(), nullptr);
+    EXPECT_EQ(qmgl::ParticleModelService::Get(), nullptr);
+}
+
+TEST_F(EffectSystemTest, QueuesAreMadeBegunAndDrawnThroughTheSystem)
+{
+    CEffectSystem* system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    StandInRenderQueue* queue = MakeQueue(system);
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(StandInCounters().lastVertexCapacity, 1024u);
+    const uint8_t camera[512] = {};
+
+    EXPECT_FALSE(system->BeginDrawQueue(nullptr, camera, nullptr, nullptr));
+    EXPECT_FALSE(system->BeginDrawQueue(queue, nullptr, nullptr, nullptr));
+    // A queue whose next slot is busy reports false instead of holding the caller.
+    queue->nextSlotBusy = true;
+    EXPECT_FALSE(system->BeginDrawQueue(queue, camera, nullptr, nullptr));
+    EXPECT_EQ(system->GetCurrentDrawQueue(), nullptr);
+    queue->nextSlotBusy = false;
+    EXPECT_TRUE(system->BeginRenderFrame(queue, camera, nullptr, nullptr));
+    EXPECT_EQ(queue->lastMode, 1);
+    EXPECT_EQ(system->GetCurrentDrawQueue(), queue);
+    EXPECT_EQ(queue->GetReferenceCount(), 2);
+    EXPECT_EQ(system->BeginDrawQueueMode(4, queue, camera, nullptr, nullptr), queue);
+    EXPECT_EQ(queue->lastMode, 4);
+    EXPECT_EQ(queue->GetReferenceCount(), 2);
+
+    struct DrawCase {
+        const char* name;
+        void (*call)(CEffectSystem*, StandInRenderQueue*);
+        bool phases[3];
+        int32_t argument;
+    };
+    const DrawCase draws[] = {
+        {"Draw", [](CEffectSystem* s, StandInRenderQueue* q) { s->Draw(q, nullptr, nullptr, nullptr, nullptr); },
+         {true, true, true}, 0},
+        {"DrawPhase1", [](CEffectSystem* s, StandInRenderQueue* q) { s->DrawPhase1(q, nullptr, nullptr, nullptr, nullptr, 6); },
+         {true, false, false}, 6},
+        {"DrawPhase2", [](CEffectSystem* s, StandInRenderQueue* q) { s->DrawPhase2(q, nullptr, nullptr, nullptr, nullptr); },
+         {false, true, false}, 0},
+        {"DrawPhase3", [](CEffectSystem* s, StandInRenderQueue* q) { s->DrawPhase3(q, nullptr, nullptr, nullptr, nullptr); },
+         {false, false, true}, 0},
+    };
+    for (const DrawCase& d : draws) {
+        d.call(system, queue);
+        EXPECT_EQ(queue->lastRenderer, system->GetRenderer()) << d.name;
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(queue->phases[p], d.phases[p]) << d.name << " phase " << p;
+        EXPECT_EQ(queue->lastPhaseArgument, d.argument) << d.name;
+    }
+    EXPECT_EQ(system->CollectDecals(queue, nullptr), 8u);
+    EXPECT_EQ(system->CollectProjectedDecals(queue, nullptr), 9u);
+
+    // A null queue: nothing drawn, nothing counted.
+    const int32_t drawn = queue->draws;
+    system->Draw(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(queue->draws, drawn);
+    EXPECT_EQ(system->CollectDecals(nullptr, nullptr), 0u);
+    EXPECT_EQ(system->SubmitGpuPassA(nullptr, nullptr, nullptr, 0), 0u);
+    EXPECT_EQ(system->DrawGpuPassBForTargets(nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, true, 0, nullptr), 0u);
+
+    queue->ReleaseReference();
+    system->ClearCurrentDrawQueue();
+    queue->ReleaseReference();
+    qmgl::CSafeResource::Release(system);
+}
+
+TEST_F(EffectSystemTest, ForTargetsFormsBuildTheirMask)
+{
+    struct Case {
+        int32_t selector;
+        int32_t flags;
+        bool extra;
+        uint32_t mask;
+    };
+    const Case cases[] = {
+        {0, 0x88, false, 0b101}, {1, 0x88, false, 0b101}, {2, 0x88, true, 0}, {-1, 0, false, 0},
+        {0, 0, false, 0b001},    {0, 3, false, 0b100},    {0, 0x08, true, 0b010}, {1, 0x80, true, 0b011},
+    };
+    CEffectSystem* system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    StandInRenderQueue* queue = MakeQueue(system);
+    ASSERT_NE(queue, nullptr);
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.selector) + "/" + std::to_string(c.flags) + "/" + std::to_string(c.extra);
+        EXPECT_EQ(qmgl::BuildEffectTargetMask(c.selector, c.flags, c.extra).mask, c.mask) << name;
+        EXPECT_EQ(system->SubmitGpuPassAForTargets(nullptr, queue, c.selector, c.flags, c.extra, 0), 5u) << name;
+        EXPECT_EQ(queue->lastMask, c.mask) << name;
+        EXPECT_EQ(queue->lastFlags, static_cast<uint32_t>(c.flags)) << name;
+        system->DrawGpuPassBForTargets(nullptr, queue, nullptr, nullptr, nullptr, c.selector, c.flags, c.extra, 0,
+                                       nullptr);
+        EXPECT_EQ(queue->lastList, 4) << name;
+        EXPECT_EQ(queue->lastMask, c.mask) << name;
+    }
+    queue->ReleaseReference();
+    qmgl::CSafeResource::Release(system);
+}
+
+TEST_F(EffectSystemTest, AnObjectThatRefusesTheSystemFailsTheHandle)
+{
+    CEffectSystem* system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    const std::vector<uint8_t> bytes = OneInstanceFile();
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::CEffectHandle* prototype = qmgl::CEffectHandle::Read(&stream, &allocator, nullptr);
+    ASSERT_NE(prototype, nullptr);
+    const int32_t before = allocator.LiveCount();
+    static_cast<FakeEffectObject*>(prototype->GetInstance(1)->GetObject(0))->attachResult = false;
+    EXPECT_EQ(system->CreateEffectHandle(prototype, &allocator), nullptr);
+    EXPECT_EQ(allocator.LiveCount(), before);
+    prototype->ReleaseReference();
+    qmgl::CSafeResource::Release(system);
+}
+
+}  // namespace
