@@ -16,6 +16,7 @@
 #include "qmgl/shader/fur_layer_shader.h"
 #include "qmgl/shader/fur_shader.h"
 #include "qmgl/shader/gaussian_blur_shader.h"
+#include "qmgl/shader/lsp_shadow_mapper.h"
 #include "qmgl/shader/mb_table_shader.h"
 #include "qmgl/shader/motion_blur_shader.h"
 #include "qmgl/shader/refraction_shader.h"
@@ -250,6 +251,42 @@ TEST(ShaderClassTable, EveryHashCreatesItsClass)
             << row.name;
         shader->ReleaseReference();
     }
+    wind->ReleaseReference();
+}
+
+TEST(ShaderCreation, ShadowShaderTakesTheMapperBehindTheCallersSets)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(BlockSpec()), nullptr);
+    auto* wind = CreateShaderObject<CWindShader>(rig.Device(), HandOver(rig), 0, nullptr, &rig.allocator, false, false,
+                                                 rig.context);
+    ASSERT_NE(wind, nullptr);
+    CLSPShadowMapper* mapper = CLSPShadowMapper::Create(&rig.allocator);
+    ASSERT_NE(mapper, nullptr);
+    const std::vector<uint8_t> bytes = testsupport::WriteShaderFile(BlockSpec(), testsupport::ShaderFileLayout::G2S0003);
+    CShaderParameterSet* windSet = wind->GetWindSet();
+    CShaderParameterSet* three[3] = {windSet, windSet, windSet};
+    struct Case {
+        const char* name;
+        uint32_t count;
+        bool made;
+    } cases[] = {{"the wind set", 1, true}, {"three sets", 3, true}, {"no room for the settings", 4, false}};
+    for (const Case& c : cases) {
+        CByteArrayInputStream stream;
+        stream.Open(bytes.data(), 0, bytes.size());
+        CShaderParameterSet* sets[4] = {windSet, windSet, windSet, windSet};
+        CWindShadowMapShader* shader = LoadShadowShader(rig.Device(), &stream, mapper, c.count, c.count == 3 ? three : sets,
+                                                        &rig.allocator, true, rig.context, nullptr);
+        EXPECT_EQ(shader != nullptr, c.made) << c.name;
+        if (shader == nullptr)
+            continue;
+        EXPECT_EQ(shader->GetShadowMapper(), mapper) << c.name;
+        EXPECT_EQ(shader->GetSharedSet(c.count), mapper->GetSettings()) << c.name;
+        EXPECT_EQ(shader->GetWindSet(), windSet) << c.name;
+        shader->ReleaseReference();
+    }
+    EXPECT_EQ(mapper->GetReferenceCount(), 1);
+    mapper->ReleaseReference();
     wind->ReleaseReference();
 }
 
