@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "accessory/accessory_test_rig.h"
+#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/device/state_keys.h"
 #include "qmgl/shader/fur_layer.h"
 #include "qmgl/shader/fur_layer_shader.h"
@@ -246,6 +248,54 @@ TEST_F(FurFixture, AnEmptyRingIsNoRing)
     EXPECT_EQ(shader->GetRing(), nullptr);
     shader->End();
     shader->ReleaseReference();
+}
+
+TEST_F(FurFixture, RingPassDrawsIntoThePreviousEntryAndShellsReadTheNext)
+{
+    LayerRig layer;
+    CFurLayerShader* shader = layer.Make({Entry("Dir", 0, {{"Type", 2}, {"DrawBase", 0}})});
+    ASSERT_NE(shader, nullptr);
+    CGraphicsDevice* device = layer.rig.Device();
+    CTexture* textures[3];
+    S_FUR_RING_ENTRY entries[3];
+    for (int n = 0; n < 3; ++n) {
+        textures[n] = device->CreateRenderTarget(64, 64, 1, 0, 0, false);
+        ASSERT_NE(textures[n], nullptr);
+        entries[n] = {textures[n], textures[n]->GetRenderTarget(0)};
+    }
+    struct Ring : CFurTargetRing {
+        void Destroy() override {}
+    } ring;
+    ring.SetReferenceCount(1);
+    ring.m_count = 3;
+    ring.m_entries = entries;
+    shader->SetRing(&ring);
+
+    ASSERT_TRUE(shader->Begin());
+    shader->BeginPasses();
+    layer.rig.recorded.Take();
+    ASSERT_TRUE(shader->BeginPass(0));
+    EXPECT_EQ(ring.m_current, 2u) << "the index moves back from 0 to the last entry";
+    shader->ApplyParameters();
+    const uint32_t slot = static_cast<uint32_t>(shader->GetSamplerCount());
+    EXPECT_EQ(shader->GetResourceSlot(slot), &textures[1]->Record()) << "two after the current entry";
+    shader->EndPass();
+    ASSERT_TRUE(shader->BeginPass(1));
+    shader->ApplyParameters();
+    EXPECT_EQ(shader->GetResourceSlot(slot), &textures[0]->Record()) << "a shell reads the entry after the current one";
+    shader->EndPass();
+    int pushes = 0, pops = 0;
+    for (const testsupport::DecodedCommand& command : layer.rig.recorded.Take()) {
+        pushes += command.opcode == DL_PUSH_TARGETS ? 1 : 0;
+        pops += command.opcode == DL_POP_TARGETS ? 1 : 0;
+    }
+    EXPECT_EQ(pushes, 1) << "the ring pass draws into one entry";
+    EXPECT_EQ(pops, 1);
+    shader->EndPasses();
+    shader->End();
+    shader->ReleaseReference();
+    for (CTexture* texture : textures)
+        texture->ReleaseReference();
 }
 
 }  // namespace
