@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/gpu/device.h"
+#include "fuzz_shader_setup.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/free_list_allocator.h"
@@ -30,45 +30,6 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-struct Setup {
-    // The file and the shader come from their own arena, so that what the
-    // device caches (signatures, programs) does not count against them.
-    qmgl::IMemoryAllocator* allocator = nullptr;
-    qmgl::CGraphicsDevice* device = nullptr;
-    qmgl::CRenderContext* context = nullptr;
-};
-
-const Setup& Environment()
-{
-    static const Setup setup = [] {
-        Setup made;
-        static uint8_t block[64 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* engine = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        if (engine == nullptr)
-            return made;
-        static uint8_t arenaBlock[32 << 20];
-        static qmgl::CMemoryAllocator arena;
-        arena.Initialize(arenaBlock, sizeof(arenaBlock), 4, 4, 16);
-        made.allocator = &arena;
-        host::gpu::Device* hostDevice = nullptr;
-        host::gpu::Context* immediate = nullptr;
-        if (host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &hostDevice, nullptr,
-                                    &immediate) != host::gpu::kOk)
-            return made;
-        qmgl::S_GRAPHICS_DEVICE_PARAM deviceParams;
-        deviceParams.hostDevice = hostDevice;
-        deviceParams.hostImmediateContext = immediate;
-        made.device = qmgl::CGraphicsDevice::GetOrCreate(&deviceParams, engine->GetAllocator());
-        if (made.device == nullptr || !made.device->UseHostDevice())
-            return made;
-        made.context = qmgl::CRenderContext::Create(made.device, engine->GetAllocator());
-        return made;
-    }();
-    return setup;
 }
 
 constexpr uint8_t V = 1, P = 2;
@@ -123,7 +84,7 @@ void Exercise(qmgl::CShader& shader, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const Setup& setup = Environment();
+    const fuzzsupport::ShaderSetup& setup = fuzzsupport::GetShaderSetup();
     Check(setup.context != nullptr);
     qmgl::IMemoryAllocator* allocator = setup.allocator;
     const int64_t used = allocator->GetUsedSize();

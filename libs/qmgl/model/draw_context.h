@@ -28,6 +28,8 @@ class CLightSet;
 class CRenderContext;
 class CShader;
 class CShadowMapper;
+class CInputStream;
+class CShaderParameterSet;
 class IMemoryAllocator;
 
 constexpr int32_t kDrawContextSlots = 512;
@@ -74,6 +76,12 @@ public:
     CShader* GetShader(int32_t slot) const;
     CShader* GetShader2(int32_t slot) const;
     uint32_t GetShaderNameHash(int32_t slot) const;
+    // Creates the shader of one shader-collection entry (its file read from
+    // the stream) and places it in `slot` under the name cut at its first
+    // "-" (shader/shader_collection.cpp).
+    bool CreateShaderFromFile(CInputStream* stream, IMemoryAllocator* allocator, const char* name, int32_t slot,
+                              CShadowMapper* mapper, const uint8_t* kinds, uint32_t setCount,
+                              CShaderParameterSet* const* sets, uint32_t flags);
     // Takes the source's table-1 shaders, receiving shadow mapper and names.
     void CopyShaders(const CDrawContext* source);
 

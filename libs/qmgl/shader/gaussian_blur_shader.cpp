@@ -39,6 +39,10 @@ const S_SHADER_PARAMETER_TABLE kGaussianTable = {nullptr, 0, 5, kGaussianParamet
 constexpr uint32_t kBlurTapWord = 0;
 constexpr uint32_t kBlurFlagWord = 1;
 constexpr uint32_t kBlurBlendWord = 2;
+// The extended block's words: a plain word, and the pass-state override's blend and flag.
+constexpr uint32_t kBlurExWord3 = 3;
+constexpr uint32_t kBlurExBlendWord = 4;
+constexpr uint32_t kBlurExFlagWord = 5;
 // Variances at or below this keep only the centre; sums at or below it are not divided by.
 constexpr float kVarianceEpsilon = 0.0011920929f;
 constexpr float kDefaultVariance[3] = {25.0f, 5.0f, 0.0f};
@@ -108,12 +112,6 @@ void ChannelWeights(float variance, uint32_t channel, int32_t taps, int32_t widt
 CRenderTarget* TargetOf(CTextureObject* texture)
 {
     return texture != nullptr ? texture->GetRenderTarget(0) : nullptr;
-}
-
-void RecordSwitch(CGraphicsDevice* device, uint32_t opcode, uint32_t argument)
-{
-    const uint32_t word = MakeCommand(opcode, argument);
-    device->RecordStateCommand(&word, 1);
 }
 
 }  // namespace
@@ -288,11 +286,11 @@ CGaussianBlurShader::SavedStates CGaussianBlurShader::CurrentStates() const
 void CGaussianBlurShader::ApplyStates(const SavedStates& states)
 {
     CGraphicsDevice* device = GetDevice();
-    RecordSwitch(device, DL_SET_DEPTH_WRITE, states.depthWrite ? 1 : 0);
-    RecordSwitch(device, DL_SET_DEPTH_TEST, states.depthTest ? 1 : 0);
-    RecordSwitch(device, DL_SET_BLEND_ENABLE, 0u | (states.blendEnable ? 1u : 0u) << 8);
-    RecordSwitch(device, DL_SET_ALPHA_TEST, states.alphaTest ? 1 : 0);
-    RecordSwitch(device, DL_SET_CULL_MODE, states.cull);
+    RecordStateSwitch(device, DL_SET_DEPTH_WRITE, states.depthWrite ? 1 : 0);
+    RecordStateSwitch(device, DL_SET_DEPTH_TEST, states.depthTest ? 1 : 0);
+    RecordStateSwitch(device, DL_SET_BLEND_ENABLE, 0u | (states.blendEnable ? 1u : 0u) << 8);
+    RecordStateSwitch(device, DL_SET_ALPHA_TEST, states.alphaTest ? 1 : 0);
+    RecordStateSwitch(device, DL_SET_CULL_MODE, states.cull);
     // Target 0 in bits 16-23, red/green/blue in 24-26, alpha in 28-31.
     const uint32_t mask = states.writeMask;
     const uint32_t maskWord = DL_SET_WRITE_MASK | (mask & 7u) << 24 | ((mask & 8u) != 0 ? 0xF0000000u : 0u);
@@ -414,18 +412,30 @@ void CGaussianBlurShader::ApplyParameters()
 
 bool CGaussianBlurShader::IsStateBlockEqual(const void* a, const void* b) const
 {
-    const uint32_t size = GetFile() != nullptr ? GetFile()->GetHeader().stateBlockSize : 0;
-    auto word = [size](const void* block, uint32_t i) {
-        int32_t v = 0;
-        if ((uint64_t{i} + 1) * 4 <= size)
-            std::memcpy(&v, static_cast<const uint8_t*>(block) + 4ull * i, 4);
-        return v;
-    };
+    auto word = [this](const void* block, uint32_t i) { return ReadStateBlockWord(*this, block, i); };
     const int32_t blendA = word(a, kBlurBlendWord);
     const int32_t blendB = word(b, kBlurBlendWord);
     return CShader::IsStateBlockEqual(a, b) && ClampTaps(word(a, kBlurTapWord)) == ClampTaps(word(b, kBlurTapWord)) &&
            (word(a, kBlurFlagWord) != 0) == (word(b, kBlurFlagWord) != 0) &&
            (blendA == blendB || (blendA == 1 && blendB == 0));
+}
+
+// --- CGaussianBlurShaderEx -------------------------------------------------------------------
+
+void CGaussianBlurShaderEx::ApplyParameters()
+{
+    ApplyPassStateOverride(*this, kBlurExBlendWord, kBlurExFlagWord);
+    CGaussianBlurShader::ApplyParameters();
+}
+
+bool CGaussianBlurShaderEx::IsStateBlockEqual(const void* a, const void* b) const
+{
+    auto word = [this](const void* block, uint32_t i) { return ReadStateBlockWord(*this, block, i); };
+    const int32_t blendA = word(a, kBlurExBlendWord);
+    const int32_t blendB = word(b, kBlurExBlendWord);
+    return CGaussianBlurShader::IsStateBlockEqual(a, b) && word(a, kBlurExWord3) == word(b, kBlurExWord3) &&
+           (blendA == blendB || (blendA == 1 && blendB == 0)) &&
+           (word(a, kBlurExFlagWord) != 0) == (word(b, kBlurExFlagWord) != 0);
 }
 
 }  // namespace qmgl

@@ -10,7 +10,8 @@
 // pass 1, source -> intermediate) and vertical (file pass 2, intermediate
 // -> destination) blurs and puts back every device state it changed.
 //
-// State block: {tap count 1-7, flag, blend}; the tap count is clamped
+// State block: {tap count 1-7, flag, blend}; CGaussianBlurShaderEx adds
+// {word 3, blend 2, flag 2}, the last two driven by the pass-state override; the tap count is clamped
 // wherever the block is read, so a file's value never indexes past the
 // eight weight and offset rows.
 // Thread rules: the render thread.
@@ -86,6 +87,14 @@ private:
     CVertexFormat* m_quadFormat = nullptr;
     CVertexBuffer* m_quadBuffer = nullptr;
     SavedStates m_saved{};
+};
+
+// The blur with a second blend and flag pair that follow the element bound
+// for id 3 (the pass-state override) before the blur's own parameters.
+class CGaussianBlurShaderEx : public CGaussianBlurShader {
+public:
+    void ApplyParameters() override;
+    bool IsStateBlockEqual(const void* a, const void* b) const override;
 };
 
 }  // namespace qmgl

@@ -45,14 +45,6 @@ constexpr uint32_t kListDataSizeOffset = 0;
 const char kEntryIndexName[] = "MBIdx";
 const char kEntryNameName[] = "MBName";
 
-int32_t Word(const void* block, uint32_t size, uint32_t index)
-{
-    int32_t value = 0;
-    if (block != nullptr && (uint64_t{index} + 1) * 4 <= size)
-        std::memcpy(&value, static_cast<const uint8_t*>(block) + 4ull * index, sizeof(value));
-    return value;
-}
-
 Math::Vector4 EntryVector(const uint8_t* entry, uint32_t offset)
 {
     Math::Vector4 v;
@@ -315,9 +307,8 @@ void CMBTableShader::BindParameterList(S_SHADER_PARAMETER_LIST* list)
 
 bool CMBTableShader::IsStateBlockEqual(const void* a, const void* b) const
 {
-    const uint32_t size = GetFile() != nullptr ? GetFile()->GetHeader().stateBlockSize : 0;
-    auto A = [&](uint32_t i) { return Word(a, size, i); };
-    auto B = [&](uint32_t i) { return Word(b, size, i); };
+    auto A = [&](uint32_t i) { return ReadStateBlockWord(*this, a, i); };
+    auto B = [&](uint32_t i) { return ReadStateBlockWord(*this, b, i); };
     auto onOrEqual = [&](uint32_t i) { return A(i) == B(i) || (A(i) == 1 && B(i) == 0); };
     const bool countMatches = A(kCountWord) == B(kCountWord) || (A(kFlagWord) == -1 && B(kFlagWord) == -1);
     return CShader::IsStateBlockEqual(a, b) && countMatches && onOrEqual(kBlendWord) && onOrEqual(kFlagWord) &&

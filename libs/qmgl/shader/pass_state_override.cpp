@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
 
@@ -16,6 +18,12 @@ uint32_t StateBlockBytes(const CShader& shader)
 
 }  // namespace
 
+void RecordStateSwitch(CGraphicsDevice* device, uint32_t opcode, uint32_t argument)
+{
+    const uint32_t word = MakeCommand(opcode, argument);
+    device->RecordStateCommand(&word, 1);
+}
+
 int32_t GetStateWord(const CShader& shader, bool pending, uint32_t index)
 {
     const uint8_t* block = pending ? const_cast<CShader&>(shader).GetPendingStateBlock()
@@ -24,6 +32,14 @@ int32_t GetStateWord(const CShader& shader, bool pending, uint32_t index)
         return 0;
     int32_t value = 0;
     std::memcpy(&value, block + 4ull * index, sizeof(value));
+    return value;
+}
+
+int32_t ReadStateBlockWord(const CShader& shader, const void* block, uint32_t index)
+{
+    int32_t value = 0;
+    if (block != nullptr && (uint64_t{index} + 1) * 4 <= StateBlockBytes(shader))
+        std::memcpy(&value, static_cast<const uint8_t*>(block) + 4ull * index, sizeof(value));
     return value;
 }
 

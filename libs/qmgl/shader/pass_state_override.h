@@ -12,6 +12,7 @@
 
 namespace qmgl {
 
+class CGraphicsDevice;
 class CShader;
 struct S_TEXTURE_SET_ELEMENT;
 
@@ -22,8 +23,14 @@ constexpr uint16_t kPassStateFlagCode = 2;
 // Texture-layout flag bit that keeps a blend field on.
 constexpr uint32_t kTextureLayoutKeepsBlend = 1u << 3;
 
+// Records one state command word (opcode and its argument) on the device.
+void RecordStateSwitch(CGraphicsDevice* device, uint32_t opcode, uint32_t argument);
+
 // Word `index` of the current or pending block; 0 without a block or past its end.
 int32_t GetStateWord(const CShader& shader, bool pending, uint32_t index);
+// Word `index` of any block of the shader's file (the blocks a state-block
+// comparison is handed); 0 for a null block or past the block's end.
+int32_t ReadStateBlockWord(const CShader& shader, const void* block, uint32_t index);
 // Writes word `index` of the pending block; marks the block dirty and
 // answers true when the value changed.
 bool SetPendingStateWord(CShader& shader, uint32_t index, int32_t value);

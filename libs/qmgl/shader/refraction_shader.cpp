@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "qmgl/device/parameter_records.h"
+#include "qmgl/shader/parameter_values.h"
 #include "qmgl/shader/pass_state_override.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_parameter_set.h"
@@ -30,30 +31,12 @@ const S_SHADER_PARAMETER_TABLE kRefractionTable = {nullptr, 0, 7, kRefractionPar
 
 constexpr uint32_t kOpacityPresent = 1;
 
-Math::Vector4 ReadVector(const CShaderParameterSet& set, int32_t index)
-{
-    Math::Vector4 v;
-    const uint8_t* data = CShaderParameterSet::ValueData(set.Records()[index]);
-    if (data != nullptr && CShaderParameterSet::WritableBytes(set.Records()[index]) >= sizeof(v))
-        std::memcpy(&v, data, sizeof(v));
-    return v;
-}
-
-// Word `index` of a block of `size` bytes, 0 past its end.
-int32_t BlockWord(const void* block, uint32_t size, uint32_t index)
-{
-    int32_t value = 0;
-    if (block != nullptr && (uint64_t{index} + 1) * 4 <= size)
-        std::memcpy(&value, static_cast<const uint8_t*>(block) + 4ull * index, sizeof(value));
-    return value;
-}
-
 struct BlockPair {
+    const CShader& shader;
     const void* a;
     const void* b;
-    uint32_t size;
-    int32_t A(uint32_t i) const { return BlockWord(a, size, i); }
-    int32_t B(uint32_t i) const { return BlockWord(b, size, i); }
+    int32_t A(uint32_t i) const { return ReadStateBlockWord(shader, a, i); }
+    int32_t B(uint32_t i) const { return ReadStateBlockWord(shader, b, i); }
     bool Equal(uint32_t i) const { return A(i) == B(i); }
     bool SameTruth(uint32_t i) const { return (A(i) != 0) == (B(i) != 0); }
     // A blend field also matches a block that has it on where the other has it off.
@@ -62,7 +45,7 @@ struct BlockPair {
 
 BlockPair Blocks(const CShader& shader, const void* a, const void* b)
 {
-    return {a, b, shader.GetFile() != nullptr ? shader.GetFile()->GetHeader().stateBlockSize : 0};
+    return {shader, a, b};
 }
 
 }  // namespace
@@ -147,7 +130,7 @@ void CRefractionShader::UpdateDerivedParameters()
     const int32_t index = set->FindParameter("cRefIdx");
     const int32_t fresnel = set->FindParameter("cF0");
     if (index >= 0 && fresnel >= 0 && (set->m_dirtyMask & CShaderParameterSet::DirtyBit(index)) != 0) {
-        const Math::Vector4 n = ReadVector(*set, index);
+        const Math::Vector4 n = ReadParameterVector(set, index);
         float f[3];
         float r = 0.0f;
         if (n.w != 1.0f) {
@@ -168,7 +151,7 @@ void CRefractionShader::UpdateDerivedParameters()
     const int32_t level = set->FindParameter("cRl");
     const int32_t reflection = set->FindParameter("cRefl");
     if (level >= 0 && reflection >= 0) {
-        const Math::Vector4 c = ReadVector(*set, reflection);
+        const Math::Vector4 c = ReadParameterVector(set, reflection);
         set->SetVector4(level, c.x, c.y, c.z, m_opacity);
     }
 }

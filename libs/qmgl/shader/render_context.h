@@ -247,6 +247,8 @@ public:
     Math::Vector4 m_diffuseInput{1, 1, 1, 1};
     Math::Vector4 m_ambientInput{1, 1, 1, 1};
     uint32_t m_skinningMode = 0;
+    // The colour the game blends fur tips with (the fur layer shader's "BlendColor").
+    Math::Vector4 m_blendColour{1, 1, 1, 1};
 
 private:
     CRenderContext() = default;

@@ -267,6 +267,9 @@ public:
     S_PROGRAM_BINDING_TABLE* GetProgramTable(uint32_t stage, uint32_t index) const;
     uint32_t GetFlags() const { return m_flags; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
+    // The allocator Destroy returns the shader's block to, for a creator
+    // that must drop a shader it could not initialise.
+    void AdoptAllocator(IMemoryAllocator* allocator) { m_allocator = allocator; }
     uint32_t GetOptionIndex(uint32_t dimension) const
     {
         return dimension < kShaderOptionCount ? m_optionIndices[dimension] : 0;

@@ -173,13 +173,7 @@ bool CShadowMapShader::InitParameters()
 
 bool CShadowMapShader::IsStateBlockEqual(const void* a, const void* b) const
 {
-    const uint32_t size = GetFile() != nullptr ? GetFile()->GetHeader().stateBlockSize : 0;
-    auto word = [size](const void* block, uint32_t i) {
-        int32_t v = 0;
-        if ((uint64_t{i} + 1) * 4 <= size)
-            std::memcpy(&v, static_cast<const uint8_t*>(block) + 4ull * i, 4);
-        return v;
-    };
+    auto word = [this](const void* block, uint32_t i) { return ReadStateBlockWord(*this, block, i); };
     return CShader::IsStateBlockEqual(a, b) && (word(a, 0) != 0) == (word(b, 0) != 0) && word(a, 1) == word(b, 1) &&
            (word(a, 0) == 0 || word(a, 2) == word(b, 2));
 }

@@ -208,3 +208,57 @@ TEST(GaussianBlurShader, EndOfTheFirstPassBlursAndPutsEverythingBack)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qmgl;
+
+TEST(GaussianBlurShaderEx, SecondBlendAndFlagFollowTheElementBoundForIdThree)
+{
+    shadertest::ShaderRig rig;
+    testsupport::ShaderFileSpec spec;
+    shadertest::NewestProfiles(spec);
+    spec.passCount = 4;
+    spec.programs[0] = {shadertest::ProgramDeclaring(testsupport::ShaderKind::Vertex, {{"gbOff", 8}})};
+    spec.stateBlockSize = 24;
+    spec.optionCounts[kOptionStateBlock] = 2;
+    const int32_t blocks[2][6] = {{3, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 1, 1}};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(blocks);
+    spec.optionTables[kOptionStateBlock].assign(bytes, bytes + sizeof(blocks));
+    spec.bindingLists = {{0, {{3, -1, 1, -1, "sMask"}}}};
+    for (int n = 0; n < 8; ++n)
+        spec.passes.push_back({0, -1, 0});
+    ASSERT_NE(rig.Load(spec), nullptr);
+    auto* shader = rig.Make<CGaussianBlurShaderEx>(GetGaussianBlurParameterTable());
+
+    S_TEXTURE_SET_DESC desc{};
+    desc.elementCount = 1;
+    desc.specialMap = -1;
+    desc.elements[0].firstBinding = 3;
+    desc.elements[0].texCoordSet = 1;    // a non-zero value: blend on
+    desc.elements[0].secondBinding = 2;  // second code 2: flag on
+    ASSERT_TRUE(shader->Begin());
+    shader->SetTextureSet(desc, nullptr, 0);
+    shader->ApplyParameters();
+    EXPECT_EQ(GetStateWord(*shader, true, 4), 1);
+    EXPECT_EQ(GetStateWord(*shader, true, 5), 1);
+    EXPECT_EQ(GetStateWord(*shader, true, 2), 0) << "the blur's own blend follows id 128, bound to nothing";
+    shader->End();
+
+    struct Case {
+        const char* name;
+        int32_t a[6], b[6];
+        bool equal;
+    } cases[] = {
+        {"second blend 1 against 0", {3, 1, 0, 7, 1, 2}, {3, 5, 0, 7, 0, 1}, true},
+        {"second blend 0 against 1", {3, 1, 0, 7, 0, 2}, {3, 1, 0, 7, 1, 2}, false},
+        {"word 3 differs", {3, 1, 0, 7, 0, 0}, {3, 1, 0, 8, 0, 0}, false},
+        {"second flag differs", {3, 1, 0, 7, 0, 0}, {3, 1, 0, 7, 0, 1}, false},
+        {"taps clamped alike", {9, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shader->IsStateBlockEqual(c.a, c.b), c.equal) << c.name;
+    shader->ReleaseReference();
+}
+
+}  // namespace
