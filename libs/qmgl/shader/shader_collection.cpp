@@ -8,6 +8,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/name_hash.h"
 #include "qmgl/model/draw_context.h"
+#include "qmgl/shader/cube_shadow_mapper.h"
 #include "qmgl/shader/lsp_shadow_mapper.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_creation.h"
@@ -16,6 +17,7 @@
 #include "qmgl/shader/shader_tags.h"
 #include "qmgl/shader/shadow_map_shader.h"
 #include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/split_shadow_mapper.h"
 #include "qmgl/shader/water_shader.h"
 #include "qmgl/shader/wind_shader.h"
 
@@ -30,6 +32,9 @@ constexpr uint32_t kCollectionCountBytes = 8;   // offsets 60-67
 constexpr uint32_t kClassNameHashLength = 33;
 constexpr uint32_t kShadowMapperBase = 0;
 constexpr uint32_t kShadowMapperLsp = 1;
+constexpr uint32_t kShadowMapperCube = 2;
+constexpr uint32_t kShadowMapperCubeAlt = 3;
+constexpr uint32_t kShadowMapperSplit = 6;  // 6, 7 and 8
 
 uint32_t LoadLe32(const uint8_t* p)
 {
@@ -50,18 +55,18 @@ IMemoryAllocator* CollectionAllocator(IMemoryAllocator* allocator)
     return context != nullptr ? context->GetAllocator() : nullptr;
 }
 
-// A mapper of the base class in one block with its settings set behind it.
-CShadowMapper* CreateBaseShadowMapper(IMemoryAllocator* allocator)
+// A mapper in one block with its settings set behind it.
+template <class Mapper>
+CShadowMapper* CreateMapperWithSettings(IMemoryAllocator* allocator, const S_SHADER_PARAMETER_TABLE* table)
 {
-    const S_SHADER_PARAMETER_TABLE* table = DefaultShadowSettingsTable();
-    const uint64_t offset = (sizeof(CShadowMapper) + 15) & ~uint64_t{15};
+    const uint64_t offset = (sizeof(Mapper) + 15) & ~uint64_t{15};
     const uint64_t size = offset + CShaderParameterSet::SizeFor(table);
     auto* block = static_cast<uint8_t*>(allocator->AllocateAlignedCleared(size, 16, &kShaderTag));
     if (block == nullptr)
         return nullptr;
     auto* settings = new (block + offset) CShaderParameterSet;
     settings->Init(table);
-    return new (block) CShadowMapper(allocator, settings);
+    return new (block) Mapper(allocator, settings);
 }
 
 }  // namespace
@@ -111,11 +116,21 @@ CShadowMapper* CreateShadowMapper(uint32_t type, IMemoryAllocator* allocator)
     allocator = CollectionAllocator(allocator);
     if (allocator == nullptr)
         return nullptr;
-    if (type == kShadowMapperBase)
-        return CreateBaseShadowMapper(allocator);
-    if (type == kShadowMapperLsp)
+    switch (type) {
+    case kShadowMapperBase:
+        return CreateMapperWithSettings<CShadowMapper>(allocator, DefaultShadowSettingsTable());
+    case kShadowMapperLsp:
         return CLSPShadowMapper::Create(allocator);
-    return nullptr;
+    case kShadowMapperCube:
+    case kShadowMapperCubeAlt:
+        return CreateMapperWithSettings<CCubeShadowMapper>(allocator, CCubeShadowMapper::GetSettingsTable());
+    case kShadowMapperSplit:
+    case kShadowMapperSplit + 1:
+    case kShadowMapperSplit + 2:
+        return CreateMapperWithSettings<CSplitShadowMapper>(allocator, DefaultShadowSettingsTable());
+    default:
+        return nullptr;
+    }
 }
 
 bool CreateShaderFromFile(CDrawContext* drawContext, CInputStream* stream, CGraphicsDevice* device,

@@ -13,11 +13,13 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/name_hash.h"
 #include "qmgl/model/draw_context.h"
+#include "qmgl/shader/cube_shadow_mapper.h"
 #include "qmgl/shader/lsp_shadow_mapper.h"
 #include "qmgl/shader/shader_creation.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/small_shader_classes.h"
 #include "qmgl/shader/shadow_map_shader.h"
+#include "qmgl/shader/split_shadow_mapper.h"
 #include "qmgl/shader/water_shader.h"
 #include "qmgl/shader/wind_shader.h"
 #include "shader_test_rig.h"
@@ -95,6 +97,34 @@ TEST(ShaderCollection, FillsNamedSlotsSharingOneShadowMapper)
     EXPECT_EQ(rig.allocator.LiveCount(), before);
 }
 
+// Each mapper type makes its class with that class's settings table behind
+// it in one block; types without a class give null.
+TEST(ShaderCollection, TheMapperFactoryMakesEachTypesClass)
+{
+    ShaderRig rig;
+    const int32_t before = rig.allocator.LiveCount();
+    for (uint32_t type = 0; type < 10; ++type) {
+        CShadowMapper* mapper = CreateShadowMapper(type, &rig.allocator);
+        const bool cube = type == 2 || type == 3;
+        const bool split = type >= 6 && type <= 8;
+        if (type == 4 || type == 5 || type == 9) {
+            EXPECT_EQ(mapper, nullptr) << type;
+            continue;
+        }
+        ASSERT_NE(mapper, nullptr) << type;
+        EXPECT_EQ(dynamic_cast<CCubeShadowMapper*>(mapper) != nullptr, cube) << type;
+        EXPECT_EQ(dynamic_cast<CSplitShadowMapper*>(mapper) != nullptr, split) << type;
+        EXPECT_EQ(dynamic_cast<CLSPShadowMapper*>(mapper) != nullptr, type == 1) << type;
+        ASSERT_NE(mapper->GetSettings(), nullptr) << type;
+        EXPECT_EQ(mapper->GetSettings()->m_table,
+                  cube ? CCubeShadowMapper::GetSettingsTable() : DefaultShadowSettingsTable())
+            << type;
+        EXPECT_EQ(mapper->GetReferenceCount(), 1) << type;
+        CSafeResource::Release(mapper);
+        EXPECT_EQ(rig.allocator.LiveCount(), before) << type;
+    }
+}
+
 TEST(ShaderCollection, FailsWholeWithoutLeaking)
 {
     ShaderRig rig;
@@ -105,7 +135,7 @@ TEST(ShaderCollection, FailsWholeWithoutLeaking)
     };
     std::vector<Case> cases;
     cases.push_back({"\"SM\" without a mapper (type 5)", ThreeShaders(5)});
-    cases.push_back({"a cube mapper this build lacks", ThreeShaders(2)});
+    cases.push_back({"\"SM\" with a mapper type without a class (4)", ThreeShaders(4)});
     ShaderCollectionSpec wrongMagic = ThreeShaders(1);
     wrongMagic.magic = 0x47315344;
     cases.push_back({"magic", wrongMagic});
