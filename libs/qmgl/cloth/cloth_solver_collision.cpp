@@ -4,6 +4,7 @@
 
 #include "qmgl/cloth/cloth_collider_contacts.h"
 #include "qmgl/cloth/cloth_solver_part.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace qmgl {
 namespace {
@@ -89,6 +90,29 @@ void CClothNuno3Part::CollideCollider(ClothSolverShapeRecord& c, bool withEdges)
             continue;
         ClothColliderEdgeContact(c, edge, m_positions, alwaysLimit);
     }
+}
+
+bool CClothNuno3Part::CollideNodeAveraged(uint32_t candidateCount, const uint32_t* candidates,
+                                          ClothSolverShapeRecord* colliders, uint32_t node)
+{
+    const auto nodeMask = static_cast<uint32_t>(m_nodeCellMask[node]);
+    Math::Vector4 sum{};
+    uint32_t hits = 0;
+    for (uint32_t k = 0; k < candidateCount; ++k) {
+        ClothSolverShapeRecord& c = colliders[candidates[k]];
+        if ((c.flags & kClothSolverShapeEnabled) == 0 || !Inside(nodeMask, static_cast<uint32_t>(c.cellMask)))
+            continue;
+        ++m_nodeTests;
+        Math::Vector4 corrected{};
+        if (ClothColliderNodeContact(c, &corrected, m_positions[node], false, Math::Vector4{})) {
+            sum = sum + corrected;
+            ++hits;
+        }
+    }
+    if (hits == 0)
+        return false;
+    m_positions[node] = Math::WithW(sum * (1.0f / static_cast<float>(hits)), 1.0f);
+    return true;
 }
 
 void CClothNuno3Part::CollideAllColliders(uint32_t count, ClothSolverShapeRecord* colliders, bool withEdges)

@@ -137,6 +137,27 @@ public:
     const int32_t* GetNodeCellMasks() const { return m_nodeCellMask; }
     uint32_t* GetContactFlags() { return m_nodeScratch; }
 
+    // Position constraints. A distance constraint moves its movable ends
+    // (w as well) by (length - rest) x stiffness x their weights; groups
+    // 0-2 take the given stiffness (clamped to [0, 1], skipped at 0), group
+    // 3 runs at 0.8. A triangle constraint moves its movable nodes along
+    // the middle node's offset from the centre when 1 - rest / |offset|^2
+    // exceeds the threshold. A tether pulls a node back onto its anchor's
+    // sphere (fixed nodes too). With a step of another length than 1/60 s
+    // every stiffness s becomes 1 - (1 - s)^e.
+    void SolveDistanceConstraint(Math::Vector4* positions, const ClothDistanceConstraint& c, float stiffness) const;
+    void SolveDistanceConstraints(uint32_t iterations, const float* groupStiffness);
+    void SolveTriangleConstraint(Math::Vector4* positions, const ClothBendConstraint& c, float stiffness,
+                                 float threshold) const;
+    void ApplyTethers();
+    float StepStiffness(float stiffness) const;
+    void SetStiffnessExponent(float exponent) { m_stiffnessExponent = exponent; }
+    // In node-record mode: node i against the candidate colliders whose
+    // cells hold it, out of place; with contacts it takes the mean of the
+    // corrected positions (w 1). True on a contact.
+    bool CollideNodeAveraged(uint32_t candidateCount, const uint32_t* candidates,
+                             ClothSolverShapeRecord* colliders, uint32_t node);
+
     // Joint outputs: the matrix of node e in world space (x along its lower
     // neighbour, z towards its left one, orthonormal), and every output
     // written to its joint; the top bit of an output's joint names the
@@ -232,6 +253,7 @@ private:
     float m_timeScale = 1.0f;
     float m_stepDisplacementLimit = 0.0f;
     float m_uniformScale = 1.0f;
+    float m_stiffnessExponent = 1.0f;
     int32_t m_depthLimit = 0;
     int32_t m_forceMode = 0;
     int32_t m_angleLimitMarker = 0;
