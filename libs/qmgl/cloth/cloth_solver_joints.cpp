@@ -1,6 +1,8 @@
-// The joint outputs of the solver part: a joint matrix from a node and its
-// grid neighbours, written to the joints the outputs name.
+// The joint outputs of the solver part (a joint matrix from a node and its
+// grid neighbours, written to the joints the outputs name), the node
+// normals from the same neighbours, and the pose-blend snapshot.
 #include <cmath>
+#include <cstring>
 
 #include "qmgl/cloth/cloth_sheet_nodes.h"
 #include "qmgl/cloth/cloth_solver_part.h"
@@ -15,6 +17,7 @@ using Math::Vector4;
 
 constexpr float kAxisTolerance = 1.1920929e-05f;  // squared lengths this small give the fallback axis
 constexpr uint32_t kSecondJointArray = 0x80000000u;
+constexpr float kNormalEpsilon = 1e-6f;            // shorter cross products give the up normal
 
 // v over its three-lane length, or `fallback` when it is too short.
 Vector4 UnitOr(const Vector4& v, const Vector4& fallback)
@@ -72,6 +75,35 @@ void CClothNuno3Part::WriteJointMatrices(Math::Matrix44* joints, uint32_t count,
         } else if (joints != nullptr && index < count) {
             joints[index] = JointMatrixOfNode(node);
         }
+    }
+}
+
+}  // namespace qmgl
+
+namespace qmgl {
+
+void CClothNuno3Part::UpdateNodeNormals()
+{
+    for (uint32_t i = 0; i < m_nodeCount; ++i) {
+        if (!IsMovable(i))
+            continue;
+        const NunvNodeLinks& l = m_links[i];
+        const auto at = [&](int32_t link) { return m_positions[link >= 0 ? static_cast<uint32_t>(link) : i]; };
+        const Math::Vector4 n = Math::Cross3(at(l.down) - at(l.up), at(l.right) - at(l.left));
+        const float length2 = Math::Dot3(n, n);
+        m_normals[i] = length2 > kNormalEpsilon ? Math::WithW(n * (1.0f / std::sqrt(length2)), 0.0f)
+                                                : Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+    }
+}
+
+void CClothNuno3Part::SnapshotOrRestore()
+{
+    const uint64_t bytes = sizeof(Math::Vector4) * uint64_t{m_nodeCount};
+    if ((m_partFlags & ClothSolverFlag::kBlendRequested) != 0) {
+        std::memcpy(static_cast<void*>(m_blendSource), m_positions, bytes);
+        m_partFlags = (m_partFlags & ~ClothSolverFlag::kBlendRequested) | ClothSolverFlag::kBlendRunning;
+    } else if ((m_partFlags & ClothSolverFlag::kBlendRunning) != 0) {
+        std::memcpy(static_cast<void*>(m_positions), m_blendSaved, bytes);
     }
 }
 

@@ -158,6 +158,18 @@ public:
     bool CollideNodeAveraged(uint32_t candidateCount, const uint32_t* candidates,
                              ClothSolverShapeRecord* colliders, uint32_t node);
 
+    // The normal of every free node from its grid neighbours (a missing one
+    // is the node itself): (down - up) x (right - left), or +y when that is
+    // too short.
+    void UpdateNodeNormals();
+    // With a pose blend requested: the positions into the blend source and
+    // the blend marked running; while it runs, the saved pose back into the
+    // positions.
+    void SnapshotOrRestore();
+    void RequestPoseBlend() { m_partFlags |= ClothSolverFlag::kBlendRequested; }
+    Math::Vector4* GetBlendSource() { return m_blendSource; }
+    Math::Vector4* GetBlendSaved() { return m_blendSaved; }
+
     // Joint outputs: the matrix of node e in world space (x along its lower
     // neighbour, z towards its left one, orthonormal), and every output
     // written to its joint; the top bit of an output's joint names the

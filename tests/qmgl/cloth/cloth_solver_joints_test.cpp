@@ -89,3 +89,44 @@ TEST(ClothSolverJoints, OutputsPastTheJointArraysAreSkipped)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClothSolverJoints, NormalsOfFreeNodesFromTheirNeighbours)
+{
+    OnePart one(Grid(3, 3));
+    ASSERT_NE(one.part, nullptr);
+    Vector4* p = one.part->GetPositions();
+    one.part->UpdateNodeNormals();
+    // The sheet lies in z = 0 with rows going down: (down - up) x (right - left) is +z.
+    for (uint32_t i = 3; i < 9; ++i) {
+        EXPECT_FLOAT_EQ(one.part->GetNormals()[i].z, 1.0f) << i;
+        EXPECT_EQ(one.part->GetNormals()[i].w, 0.0f) << i;
+    }
+    EXPECT_EQ(one.part->GetNormals()[0].z, 0.0f);  // fixed nodes keep theirs
+    // A collapsed neighbourhood gives the up normal.
+    for (uint32_t i = 0; i < 9; ++i)
+        p[i] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    one.part->UpdateNodeNormals();
+    EXPECT_EQ(one.part->GetNormals()[4].y, 1.0f);
+}
+
+TEST(ClothSolverJoints, PoseBlendSnapshotsThenRestores)
+{
+    OnePart one(Grid(2, 2));
+    ASSERT_NE(one.part, nullptr);
+    Vector4* p = one.part->GetPositions();
+    // Neither flag: nothing.
+    one.part->GetBlendSaved()[3] = Vector4{7.0f, 7.0f, 7.0f, 1.0f};
+    one.part->SnapshotOrRestore();
+    EXPECT_EQ(p[3].x, 10.0f);
+    one.part->RequestPoseBlend();
+    one.part->SnapshotOrRestore();
+    EXPECT_EQ(one.part->GetBlendSource()[3].y, -10.0f);
+    EXPECT_NE(one.part->GetPartFlags() & qmgl::ClothSolverFlag::kBlendRunning, 0u);
+    EXPECT_EQ(one.part->GetPartFlags() & qmgl::ClothSolverFlag::kBlendRequested, 0u);
+    one.part->SnapshotOrRestore();
+    EXPECT_EQ(p[3].x, 7.0f);
+}
+
+}  // namespace
