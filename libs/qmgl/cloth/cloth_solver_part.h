@@ -24,6 +24,8 @@
 
 namespace qmgl {
 
+constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at most 0.35 x radius before it
+
 class CClothProfiler;
 class CWindGrid;
 struct NunvNodeLinks;
@@ -136,6 +138,17 @@ public:
     uint32_t GetCellUnion() const { return m_cellUnion; }
     const int32_t* GetNodeCellMasks() const { return m_nodeCellMask; }
     uint32_t* GetContactFlags() { return m_nodeScratch; }
+
+    // Piercing: whether the capsule's axis passes through the triangle
+    // (its corners within the half length, not degenerate in the plane
+    // across the axis). The corners on the wrong side of the reference
+    // (owner) node are pushed back (at most 0.35 x radius x pushFactor;
+    // marked only in contact-reset mode); all three get contact bit 1.
+    bool PierceTriangle(Math::Vector4* positions, const ClothTriangle& triangle,
+                        const ClothSolverShapeRecord& capsule, float pushFactor);
+    // Every triangle against every active capsule whose cells meet the
+    // nodes'. The chain pull of contact-reset mode is not run.
+    void PierceRepair(uint32_t count, ClothSolverShapeRecord* colliders);
 
     // Position constraints. A distance constraint moves its movable ends
     // (w as well) by (length - rest) x stiffness x their weights; groups
