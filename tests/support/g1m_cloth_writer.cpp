@@ -249,4 +249,38 @@ ByteWriter G1MClothReferenceGeometry(const std::vector<std::vector<G1MMeshRefere
     return geometry.Build();
 }
 
+ByteWriter G1MGridClothEntry(const std::vector<G1MGridClothSpec>& parts)
+{
+    std::vector<ByteWriter> records;
+    for (const G1MGridClothSpec& c : parts) {
+        ByteWriter r;
+        r.I32(c.rootJoint).U32(static_cast<uint32_t>(c.rest.size())).U32(c.fixedCount);
+        r.U32(static_cast<uint32_t>(c.groups.size())).I32(c.linkList).U32(static_cast<uint32_t>(c.ranges.size()));
+        r.U32(static_cast<uint32_t>(c.longRange.size())).U32(static_cast<uint32_t>(c.pairs.size()));
+        r.I32(c.angleMarker).Fill(4);
+        if (c.block.empty()) {
+            r.U32(8 + static_cast<uint32_t>(c.parameters.size())).U32(0);
+            r.Bytes(c.parameters.data(), c.parameters.size());
+        } else {
+            r.U32(8 + static_cast<uint32_t>(c.block.size())).U32(0);
+            r.Bytes(c.block.data(), c.block.size());
+        }
+        for (const auto& p : c.rest)
+            r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
+        for (const G1MSheetLinkSpec& l : c.links)
+            r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
+        r.Fill(48 * size_t{c.fixedCount});
+        for (int32_t g : c.groups)
+            r.I32(g);
+        for (const auto& range : c.ranges)
+            r.U32(range.first).U32(range.second);
+        for (const G1MGridClothSpec::LongRange& l : c.longRange)
+            r.I32(l.node).I32(l.anchor).F32(l.distance);
+        for (const auto& pair : c.pairs)
+            r.I32(pair.first).I32(pair.second);
+        records.push_back(std::move(r));
+    }
+    return Counted(3, records);
+}
+
 }  // namespace testsupport

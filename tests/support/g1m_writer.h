@@ -253,6 +253,31 @@ struct G1MJointSheetSpec {
     std::vector<std::pair<uint32_t, uint32_t>> ranges;      // {first, last}
 };
 ByteWriter G1MJointSheetEntry(const std::vector<G1MJointSheetSpec>& sheets);
+// A full grid cloth (NUNO kind 3) entry of a "0300" chunk: the 40 header
+// bytes, a parameter block (the 176 parameter bytes, or `block` as the
+// whole payload when given), rest positions, grid link records, one zero
+// 48-byte skin record per fixed node, collision group indices, simulated
+// ranges (none: the reader makes one over every node), long-range sources
+// {node, anchor, distance} and attach pairs {node, target}.
+struct G1MGridClothSpec {
+    int32_t rootJoint = 0;
+    uint32_t fixedCount = 0;
+    int32_t linkList = 0;
+    int32_t angleMarker = 0;
+    std::array<uint8_t, 176> parameters{};
+    std::vector<uint8_t> block;
+    std::vector<std::array<float, 4>> rest;
+    std::vector<G1MSheetLinkSpec> links;
+    std::vector<int32_t> groups;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    struct LongRange {
+        int32_t node, anchor;
+        float distance;
+    };
+    std::vector<LongRange> longRange;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+};
+ByteWriter G1MGridClothEntry(const std::vector<G1MGridClothSpec>& parts);
 // A "G1MG" body with only the joint-link lists (section 6): each record
 // {bind matrix index, second joint id, joint id}.
 ByteWriter G1MJointLinkGeometry(const std::vector<std::vector<std::array<uint32_t, 3>>>& lists);

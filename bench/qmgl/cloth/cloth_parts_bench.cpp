@@ -38,59 +38,14 @@
 #include "../script/counting_allocator.h"
 #include "qmgl/core/engine_context.h"
 #include "support/g1m_writer.h"
+#include "cloth_bench_rig.h"
 
 namespace {
 
+using clothbench::Rig;
 using Math::Vector4;
 
 constexpr float kDt = 1.0f / 60.0f;
-
-class StillAttachment final : public qmgl::IModelAttachment {
-public:
-    void GetMatrix(int32_t, Math::Matrix44* out) const override { *out = Math::IdentityMatrix(); }
-    void GetInverseMatrix(int32_t, Math::Matrix44* out) const override { *out = Math::IdentityMatrix(); }
-    void MultiplyMatrix(int32_t, Math::Matrix44* out, const Math::Matrix44& in) const override { *out = in; }
-    void GetTransform(int32_t, Math::Matrix44* out) const override { *out = Math::IdentityMatrix(); }
-    const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
-};
-
-// The engine context the model reader and the scratch buffer expect.
-void EnsureEngineContext()
-{
-    static uint8_t block[1 << 20];
-    if (qmgl::GetEngineContext() == nullptr) {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        (void)qmgl::CEngineContext::Create(block, sizeof(block), &params);
-    }
-}
-
-struct Rig {
-    benchsupport::CountingAllocator modelAllocator;
-    benchsupport::CountingAllocator allocator;
-    alignas(16) unsigned char storage[sizeof(qmgl::CClothSet)];
-    qmgl::CClothSet* set = nullptr;
-    StillAttachment attachment;
-    qmgl::CG1MModel* model = nullptr;
-    std::vector<uint8_t> file;
-
-    explicit Rig(std::vector<uint8_t> bytes) : file(std::move(bytes))
-    {
-        EnsureEngineContext();
-        set = new (storage) qmgl::CClothSet();
-        set->Construct();
-        set->SetAllocator(&allocator);
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        model = qmgl::LoadG1MModel(&stream, nullptr, &modelAllocator, nullptr);
-    }
-    ~Rig()
-    {
-        set->Release();
-        if (model != nullptr)
-            model->ReleaseReference();
-    }
-};
 
 std::vector<uint8_t> ChainFile(int n)
 {

@@ -1,0 +1,218 @@
+// The solver-object cloth part beside plain references:
+// - BM_GridPartSetup/64: building a 64 x 64 grid part (top row fixed, long-
+//   range constraints computed, angle frames and the order list) from its
+//   entry and releasing it; BM_GridSourceCopy/64 only copies the entry's
+//   rest positions and link records into preallocated arrays.
+// - BM_GridCollisionPass/2000: the cell grid and the collider-by-collider
+//   pass over 2,000 nodes and 20 small colliders spread over the cloth;
+//   BM_AllPairsCollision/2000 tests every node against every collider. The
+//   two give identical positions (checked before timing); "tests" counts
+//   the node tests of one pass. The second argument adds the edge tests,
+//   which only box edges filter by cells.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "cloth_bench_rig.h"
+#include "qmgl/cloth/cloth_collider_contacts.h"
+#include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/cloth/cloth_solver_part.h"
+#include "qmgl/core/math/math_constants.h"
+#include "qmgl/core/math/vector_arithmetic.h"
+#include "support/cloth_collision_reference.h"
+#include "support/g1m_writer.h"
+
+namespace {
+
+using clothbench::Rig;
+using Math::Vector4;
+
+testsupport::G1MGridClothSpec GridSpec(int w, int h, int fixedRows)
+{
+    testsupport::G1MGridClothSpec s;
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            const int i = r * w + c;
+            s.rest.push_back({10.0f * static_cast<float>(c), -10.0f * static_cast<float>(r), 0.0f, 1.0f});
+            testsupport::G1MSheetLinkSpec l;
+            l.left = c > 0 ? i - 1 : -1;
+            l.right = c + 1 < w ? i + 1 : -1;
+            l.up = r > 0 ? i - w : -1;
+            l.down = r + 1 < h ? i + w : -1;
+            l.rightLength = c + 1 < w ? 10.0f : 0.0f;
+            l.downLength = r + 1 < h ? 10.0f : 0.0f;
+            s.links.push_back(l);
+        }
+    }
+    s.fixedCount = static_cast<uint32_t>(w * fixedRows);
+    s.ranges = {{static_cast<uint32_t>(w * fixedRows), static_cast<uint32_t>(w * h - 1)}};
+    s.angleMarker = -1;
+    s.parameters[45] = 1;  // the order list
+    return s;
+}
+
+std::vector<uint8_t> GridFile(const testsupport::G1MGridClothSpec& spec)
+{
+    testsupport::G1MWriter writer;
+    writer.FileVersion("3300");
+    testsupport::G1MSkeletonSpec skeleton;
+    skeleton.ids = {0};
+    skeleton.joints.resize(1);
+    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
+    writer.Chunk("NUNO", "0300", testsupport::G1MEntryList({testsupport::G1MGridClothEntry({spec})}));
+    return writer.Build();
+}
+
+qmgl::CClothNuno3Part* Create(Rig& rig)
+{
+    return static_cast<qmgl::CClothNuno3Part*>(qmgl::CClothNuno3Part::CreateFromNuno3(
+        rig.set, rig.model->GetCloth(3) + 8, rig.model, &rig.attachment, nullptr, 0, false));
+}
+
+void BM_GridPartSetup(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    Rig rig(GridFile(GridSpec(w, w, 1)));
+    if (rig.model == nullptr) {
+        state.SkipWithError("no model");
+        return;
+    }
+    for (auto _ : state) {
+        qmgl::CClothNuno3Part* part = Create(rig);
+        if (part == nullptr || part->GetDistanceCount() == 0) {
+            state.SkipWithError("no part");
+            return;
+        }
+        benchmark::DoNotOptimize(part->GetLongRange());
+        part->ReleaseReference();
+    }
+}
+BENCHMARK(BM_GridPartSetup)->Arg(64);
+
+void BM_GridSourceCopy(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    Rig rig(GridFile(GridSpec(w, w, 1)));
+    if (rig.model == nullptr) {
+        state.SkipWithError("no model");
+        return;
+    }
+    const qmgl::ClothGridSource source = qmgl::CClothNuno3Part::GridSourceOf(rig.model->GetCloth(3) + 8);
+    std::vector<Vector4> rest(source.nodeCount);
+    std::vector<qmgl::NunvNodeLinks> links(source.nodeCount);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < source.nodeCount; ++i) {
+            rest[i] = source.rest[i];
+            links[i] = source.nodes[i];
+        }
+        benchmark::DoNotOptimize(rest.data());
+        benchmark::DoNotOptimize(links.data());
+    }
+}
+BENCHMARK(BM_GridSourceCopy)->Arg(64);
+
+// 2,000 nodes (40 x 50, 10 apart, wrinkled in z) and 20 colliders of radius
+// 6 to 12 spread over the sheet.
+struct CollisionScene {
+    Rig rig;
+    qmgl::CClothNuno3Part* part = nullptr;
+    std::vector<Vector4> start;
+    std::vector<qmgl::ClothCollider> colliders;
+
+    CollisionScene() : rig(GridFile(GridSpec(40, 50, 0)))
+    {
+        if (rig.model == nullptr || (part = Create(rig)) == nullptr)
+            return;
+        std::mt19937 random(20);
+        std::uniform_real_distribution<float> wrinkle(-3.0f, 3.0f);
+        for (uint32_t i = 0; i < part->GetNodeCount(); ++i)
+            start.push_back(Math::WithW(part->GetPositions()[i] + Vector4{0, 0, wrinkle(random), 0}, 1.0f));
+        std::uniform_real_distribution<float> x(0.0f, 390.0f), y(-490.0f, 0.0f), radius(6.0f, 12.0f);
+        const int32_t kinds[] = {qmgl::ClothSolverShapeType::kSphere, qmgl::ClothSolverShapeType::kCapsule,
+                                 qmgl::ClothSolverShapeType::kBox, qmgl::ClothSolverShapeType::kCylinder};
+        for (int k = 0; k < 20; ++k) {
+            qmgl::ClothCollider c{};
+            c.partMatrix = Math::IdentityMatrix();
+            c.partMatrix.r[3] = Vector4{x(random), y(random), 0.0f, 1.0f};
+            Vector4 determinant{};
+            c.inversePartMatrix = Math::MatrixInverse(&determinant, c.partMatrix);
+            const float r = radius(random);
+            c.sizes[0] = r;
+            c.sizes[1] = r;
+            c.sizes[2] = r;
+            c.type = kinds[k % 4];
+            c.flags = qmgl::kClothSolverShapeEnabled;
+            colliders.push_back(c);
+        }
+    }
+    ~CollisionScene()
+    {
+        if (part != nullptr)
+            part->ReleaseReference();
+    }
+    uint64_t RunGrid(bool withEdges = true)
+    {
+        std::memcpy(static_cast<void*>(part->GetPositions()), start.data(), start.size() * sizeof(Vector4));
+        const uint64_t before = part->GetNodeTestCount();
+        part->UpdateCellGrid();
+        for (qmgl::ClothCollider& c : colliders)
+            c.cellMask = static_cast<int32_t>(part->ComputeShapeCellMask(c));
+        part->CollideAllColliders(static_cast<uint32_t>(colliders.size()), colliders.data(), withEdges);
+        return part->GetNodeTestCount() - before;
+    }
+    uint64_t RunAllPairs(std::vector<Vector4>* positions, bool withEdges = true) const
+    {
+        *positions = start;
+        return testsupport::ClothCollideAllPairs(positions->data(), {{0, part->GetNodeCount() - 1}},
+                                                 part->GetDistanceConstraints(), part->GetDistanceCount(), colliders,
+                                                 withEdges, false);
+    }
+    // Box edges are filtered by the cells in the pass and not in the
+    // reference: the check compares a run without boxes' edges.
+    bool Same()
+    {
+        std::vector<Vector4> expected;
+        const std::vector<qmgl::ClothCollider> all = colliders;
+        std::erase_if(colliders, [](const qmgl::ClothCollider& c) { return c.type == qmgl::ClothSolverShapeType::kBox; });
+        RunAllPairs(&expected);
+        RunGrid();
+        const bool same = std::memcmp(expected.data(), part->GetPositions(), expected.size() * sizeof(Vector4)) == 0;
+        colliders = all;
+        return same;
+    }
+};
+
+void BM_GridCollisionPass(benchmark::State& state)
+{
+    CollisionScene scene;
+    if (scene.part == nullptr || !scene.Same()) {
+        state.SkipWithError("the pass differs from the all-pairs reference");
+        return;
+    }
+    uint64_t tests = 0;
+    for (auto _ : state)
+        tests = scene.RunGrid(state.range(1) != 0);
+    state.counters["tests"] = static_cast<double>(tests);
+}
+BENCHMARK(BM_GridCollisionPass)->Args({2000, 0})->Args({2000, 1});
+
+void BM_AllPairsCollision(benchmark::State& state)
+{
+    CollisionScene scene;
+    if (scene.part == nullptr) {
+        state.SkipWithError("no part");
+        return;
+    }
+    std::vector<Vector4> positions;
+    uint64_t tests = 0;
+    for (auto _ : state) {
+        tests = scene.RunAllPairs(&positions, state.range(1) != 0);
+        benchmark::DoNotOptimize(positions.data());
+    }
+    state.counters["tests"] = static_cast<double>(tests);
+}
+BENCHMARK(BM_AllPairsCollision)->Args({2000, 0})->Args({2000, 1});
+
+}  // namespace

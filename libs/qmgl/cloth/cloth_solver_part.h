@@ -1,0 +1,339 @@
+// The solver-object cloth part (NUNO kinds 3 and 5; list 4 of a cloth set):
+// position-based nodes joined by distance, bend, triangle and long-range
+// constraints, with angle frames, attach pairs and a collision pass
+// against its shape records. One object under two names: the kind's
+// (CClothNuno3Part) and the solver's (CClothSolverPart, the alias below).
+//
+// Memory: the object and every per-node and constraint array live in one
+// block from the set's allocator, laid out once by the build and never
+// reallocated. Allocated apart, through the same allocator, and freed by
+// Destroy: the shape records, the order list and a long-range array the
+// part computed itself.
+//
+// Threads: every call comes from the thread that updates the set. A part
+// built for double buffering owns the base's lock, taken around every
+// change of the flags, the settle override and the shape records.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "qmgl/cloth/cloth_part.h"
+#include "qmgl/cloth/cloth_solver_parameters.h"
+#include "qmgl/cloth/cloth_solver_records.h"
+#include "qmgl/cloth/cloth_solver_shapes.h"
+
+namespace qmgl {
+
+constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at most 0.35 x radius before it
+
+class CClothProfiler;
+class CWindGrid;
+struct NunvNodeLinks;
+
+// The part's own flag word.
+namespace ClothSolverFlag {
+constexpr uint32_t kScaledTime = 0x2;               // the step differs from 1/60 s
+constexpr uint32_t kOwnsLongRange = 0x4;            // the long-range array was allocated apart
+constexpr uint32_t kLargeRootMotion = 0x8;
+constexpr uint32_t kAlwaysLimitDisplacement = 0x10;
+constexpr uint32_t kScaledSettle = 0x20;
+constexpr uint32_t kBlendRequested = 0x40;
+constexpr uint32_t kBlendRunning = 0x80;
+constexpr uint32_t kFirstRowRing = 0x100;
+constexpr uint32_t kOwnsOrderList = 0x200;
+constexpr uint32_t kFirstRowOpen = 0x400;
+constexpr uint32_t kBuilt = 0x800;
+constexpr uint32_t kOptionBit1 = 0x1000;
+constexpr uint32_t kNodeRecordMode = 0x2000;        // mesh data (NUNO 5)
+constexpr uint32_t kKinematic = 0x4000;
+constexpr uint32_t kLodOverride = 0x8000;
+constexpr uint32_t kAngleLimits = 0x10000;
+constexpr uint32_t kPoseOnly = 0x20000;
+constexpr uint32_t kStateCopied = 0x40000;
+constexpr uint32_t kRootInterpolated = 0x80000;
+constexpr uint32_t kNotLastSubstep = 0x100000;
+constexpr uint32_t kGlobalOption = 0x200000;
+constexpr uint32_t kInitShapeRecords = 0x400000;    // the next refresh makes previous = current
+}  // namespace ClothSolverFlag
+
+// The grid data a part is built from: the arrays of a NUNO 3 entry.
+struct ClothGridSource {
+    uint32_t nodeCount = 0;
+    uint32_t fixedCount = 0;
+    const uint32_t* ranges = nullptr;  // {first, last} pairs: the simulated nodes
+    uint32_t rangeCount = 0;
+    const Math::Vector4* rest = nullptr;
+    const NunvNodeLinks* nodes = nullptr;
+    const ClothLongRangeSource* longRange = nullptr;
+    uint32_t longRangeCount = 0;
+    const ClothAttachPair* attachPairs = nullptr;
+    uint32_t attachPairCount = 0;
+    int32_t angleLimitMarker = 0;      // negative: build angle frames
+};
+
+// Every index of the grid data inside its arrays: links in [-1, n),
+// ranges with first <= last < n, long-range nodes and anchors and attach
+// nodes in [0, n), n at most kClothSolverMaximumNodes, fixed count at most n.
+bool ClothGridSourceUsable(const ClothGridSource& source);
+
+class CClothNuno3Part final : public CClothPart {
+public:
+    static constexpr uint32_t kEntryBytes = 280;
+    static constexpr float kDefaultStepRate = 60.0f;
+
+    // A part for a NUNO 3 entry as the model loader holds it; null when the
+    // entry's data does not hold together or memory runs out.
+    static CClothPart* CreateFromNuno3(CClothSet* set, const uint8_t* entry, CG1MModel* modelData,
+                                       IModelAttachment* attachment, CG1MModel* parentModelData,
+                                       int32_t extraShapeSlots, bool doubleBuffering);
+    // The bytes CreateFromNuno3 allocates for the part before its shape block.
+    static uint64_t Nuno3BlockBytes(const uint8_t* entry, const CG1MModel* modelData, bool doubleBuffering);
+    static ClothGridSource GridSourceOf(const uint8_t* entry);
+
+    void Destroy() override;
+    bool GetBounds(Math::Vector4* maximum, Math::Vector4* minimum, bool transformed) override;
+    void ResetMotion() override;
+
+    // Three banks of one record per shape (current, previous, sub-step
+    // start); a count equal to the capacity allocates nothing. A failed
+    // allocation keeps the old records. Raises kInitShapeRecords.
+    bool ResizeShapeRecords();
+    void RemoveShapeAndResize(const uint8_t* source);
+
+    // Grid set-up, in the order the build runs them.
+    void InitGridPositions(const ClothGridSource& source);
+    void BuildGridDepth(const ClothGridSource& source);
+    void BuildGridDistanceConstraints(const ClothGridSource& source);
+    void BuildGridBendConstraints(const ClothGridSource& source);
+    void BuildGridTriangles(const ClothGridSource& source);
+    bool BuildGridLongRange(const ClothGridSource& source);
+    void BuildGridAngleFrames(const ClothGridSource& source);
+    void CopyGridAttachPairs(const ClothGridSource& source);
+    // The order list of a grid part (nothing for mesh parts).
+    void BuildOrderList(const ClothGridSource& source);
+    bool IsFirstRowRing(const ClothGridSource& source) const;
+    // Fills the angle limits of every frame from the parameters.
+    void SetAngleLimits(const float* limitsDegrees, float scale);
+    // The node box, enlarged 1.1 times about its centre, with 10 cells
+    // across it on every axis; an axis of no extent gets a cell scale of 0,
+    // so all its nodes lie in cell 0.
+    void UpdateBounds();
+
+    // Collision broad phase and the collider-by-collider pass. A node's
+    // mask holds bit x, 10 + y and 20 + z of its cell; a node is tested
+    // against a collider only when its mask lies inside the collider's.
+    uint32_t CellMaskOf(const Math::Vector4& position) const;
+    // The box, then the masks of the nodes of the ranges and their union.
+    void UpdateCellGrid();
+    // The part-space cell mask of a collider (0 when inactive).
+    uint32_t ComputeShapeCellMask(const ClothSolverShapeRecord& collider) const;
+    // The node tests of one collider in place over the nodes of the ranges,
+    // then, when asked, its edge tests over the distance constraints (box
+    // edges only when both ends lie in its cells). Touched nodes get bit 0
+    // of their contact word and a fresh mask.
+    void CollideCollider(ClothSolverShapeRecord& collider, bool withEdges);
+    void CollideAllColliders(uint32_t count, ClothSolverShapeRecord* colliders, bool withEdges);
+    // Node tests run by the passes so far (the broad phase's yield).
+    uint64_t GetNodeTestCount() const { return m_nodeTests; }
+    uint32_t GetCellUnion() const { return m_cellUnion; }
+    const int32_t* GetNodeCellMasks() const { return m_nodeCellMask; }
+    uint32_t* GetContactFlags() { return m_nodeScratch; }
+
+    // Piercing: whether the capsule's axis passes through the triangle
+    // (its corners within the half length, not degenerate in the plane
+    // across the axis). The corners on the wrong side of the reference
+    // (owner) node are pushed back (at most 0.35 x radius x pushFactor;
+    // marked only in contact-reset mode); all three get contact bit 1.
+    bool PierceTriangle(Math::Vector4* positions, const ClothTriangle& triangle,
+                        const ClothSolverShapeRecord& capsule, float pushFactor);
+    // Every triangle against every active capsule whose cells meet the
+    // nodes'. The chain pull of contact-reset mode is not run.
+    void PierceRepair(uint32_t count, ClothSolverShapeRecord* colliders);
+
+    // Position constraints. A distance constraint moves its movable ends
+    // (w as well) by (length - rest) x stiffness x their weights; groups
+    // 0-2 take the given stiffness (clamped to [0, 1], skipped at 0), group
+    // 3 runs at 0.8. A triangle constraint moves its movable nodes along
+    // the middle node's offset from the centre when 1 - rest / |offset|^2
+    // exceeds the threshold. A tether pulls a node back onto its anchor's
+    // sphere (fixed nodes too). With a step of another length than 1/60 s
+    // every stiffness s becomes 1 - (1 - s)^e.
+    void SolveDistanceConstraint(Math::Vector4* positions, const ClothDistanceConstraint& c, float stiffness) const;
+    void SolveDistanceConstraints(uint32_t iterations, const float* groupStiffness);
+    void SolveTriangleConstraint(Math::Vector4* positions, const ClothBendConstraint& c, float stiffness,
+                                 float threshold) const;
+    void ApplyTethers();
+    float StepStiffness(float stiffness) const;
+    void SetStiffnessExponent(float exponent) { m_stiffnessExponent = exponent; }
+    // In node-record mode: node i against the candidate colliders whose
+    // cells hold it, out of place; with contacts it takes the mean of the
+    // corrected positions (w 1). True on a contact.
+    bool CollideNodeAveraged(uint32_t candidateCount, const uint32_t* candidates,
+                             ClothSolverShapeRecord* colliders, uint32_t node);
+
+    // The normal of every free node from its grid neighbours (a missing one
+    // is the node itself): (down - up) x (right - left), or +y when that is
+    // too short.
+    void UpdateNodeNormals();
+    // With a pose blend requested: the positions into the blend source and
+    // the blend marked running; while it runs, the saved pose back into the
+    // positions.
+    void SnapshotOrRestore();
+    void RequestPoseBlend() { m_partFlags |= ClothSolverFlag::kBlendRequested; }
+    Math::Vector4* GetBlendSource() { return m_blendSource; }
+    Math::Vector4* GetBlendSaved() { return m_blendSaved; }
+
+    // Joint outputs: the matrix of node e in world space (x along its lower
+    // neighbour, z towards its left one, orthonormal), and every output
+    // written to its joint; the top bit of an output's joint names the
+    // second array. Indices at or past an array's count are skipped.
+    Math::Matrix44 JointMatrixOfNode(uint32_t node) const;
+    void WriteJointMatrices(Math::Matrix44* joints, uint32_t count, Math::Matrix44* secondJoints,
+                            uint32_t secondCount) const;
+
+    // Accessors and settings.
+    bool IsKinematic() const { return (m_partFlags & ClothSolverFlag::kKinematic) != 0; }
+    bool IsLodOverride() const { return (m_partFlags & ClothSolverFlag::kLodOverride) != 0; }
+    bool IsStateCopied() const { return (m_partFlags & ClothSolverFlag::kStateCopied) != 0; }
+    bool IsPoseOnly() const { return (m_partFlags & ClothSolverFlag::kPoseOnly) != 0; }
+    void SetForceMode(int32_t mode) { m_forceMode = mode; }
+    static void SetGlobalSetupOption(const uint8_t* option);
+    bool StartProfiling(uint32_t index);
+    void StopProfiling();
+    void SetProfilingSuspended(bool suspended);
+    void SetWindGrid(CWindGrid* grid);
+    void FreeOrderList();
+    void RequestSettle(float time);
+    // The mean length of the matrix's first three rows, 1 within 0.999 ..
+    // 1.001; stored when it moved by more than 1.1920929e-5.
+    void UpdateRootScale(const Math::Matrix44& matrix);
+
+    uint32_t GetPartFlags() const { return m_partFlags; }
+    uint32_t GetNodeCount() const { return m_nodeCount; }
+    uint32_t GetFixedCount() const { return m_fixedCount; }
+    const ClothSolverParameters& GetParameters() const { return m_parameters; }
+    const Math::Vector4& GetLocalGravity() const { return m_localGravity; }
+    bool IsCollisionOn() const { return m_collisionOn; }
+    float GetUniformScale() const { return m_uniformScale; }
+    float GetSettleTimeOverride() const { return m_settleTimeOverride; }
+    float GetStepDisplacementLimit() const { return m_stepDisplacementLimit; }
+    int32_t GetDepthLimit() const { return m_depthLimit; }
+    int32_t GetForceMode() const { return m_forceMode; }
+    const Math::Vector4& GetBoundsMin() const { return m_boundsMin; }
+    const Math::Vector4& GetBoundsMax() const { return m_boundsMax; }
+    const Math::Vector4& GetCellScale() const { return m_cellScale; }
+    Math::Vector4* GetPositions() { return m_positions; }
+    Math::Vector4* GetPreviousPositions() { return m_previous; }
+    Math::Vector4* GetVelocities() { return m_velocities; }
+    Math::Vector4* GetNormals() { return m_normals; }
+    const int32_t* GetDepths() const { return m_depth; }
+    const uint32_t* GetNodeScratch() const { return m_nodeScratch; }
+    const uint32_t* GetFixedNodes() const { return m_fixedNodes; }
+    uint32_t GetFixedNodeCount() const { return m_fixedFound; }
+    const ClothDistanceConstraint* GetDistanceConstraints() const { return m_distance; }
+    uint32_t GetDistanceCount() const { return m_distanceCount; }
+    const ClothBendConstraint* GetBendConstraints() const { return m_bend; }
+    uint32_t GetBendCount() const { return m_bendCount; }
+    const ClothTriangle* GetTriangles() const { return m_triangles; }
+    uint32_t GetTriangleCount() const { return m_triangleCount; }
+    const ClothLongRangeConstraint* GetLongRange() const { return m_longRange; }
+    uint32_t GetLongRangeCount() const { return m_longRangeCount; }
+    const ClothAngleFrame* GetAngleFrames() const { return m_angleFrames; }
+    uint32_t GetAngleFrameCount() const { return m_angleFrameCount; }
+    const ClothAttachPair* GetAttachPairs() const { return m_attachPairs; }
+    uint32_t GetAttachPairCount() const { return m_attachPairCount; }
+    const ClothCellMaskEntry* GetCellMasks() const { return m_cellMasks; }
+    const int32_t* GetOrderList() const { return m_orderList; }
+    uint32_t GetOrderCount() const { return m_orderCount; }
+    ClothSolverShapeRecord* GetShapeRecords(uint32_t bank) const;
+    uint32_t GetShapeRecordCapacity() const { return m_shapeRecordCapacity; }
+    CClothProfiler* GetProfiler() const { return m_profiler; }
+    CWindGrid* GetWindGrid() const { return m_windGrid; }
+    // Where the laid-out arrays end: inside the block.
+    const uint8_t* GetLayoutEnd() const { return m_layoutEnd; }
+
+private:
+    CClothNuno3Part() = default;
+    ~CClothNuno3Part() override = default;
+
+    bool BuildFromNuno3(const uint8_t* entry, bool doubleBuffering);
+    void LayOut(const uint8_t* entry, uint32_t linkCount, bool doubleBuffering);
+    bool IsMovable(uint32_t node) const { return m_depth[node] != 0; }
+    void ApplyLocalGravity();
+    bool RequestBuildScratch(uint32_t linkCount);
+    static bool ReadGlobalSetupOption();
+    // Frees what the part allocated apart from its block.
+    void ReleaseOwned();
+
+    const uint8_t* m_entry = nullptr;
+    uint32_t m_partFlags = 0;
+    float m_stepRate = kDefaultStepRate;
+    float m_settleTime = 0.0f;
+    float m_settleStep = 1.0f / kDefaultStepRate;
+    float m_windClock = 0.0f;
+    float m_blendDuration = 0.0f;
+    float m_blendElapsed = 0.0f;
+    float m_settleTimeOverride = -1.0f;
+    float m_rootVelocityScale = 1.0f;
+    float m_timeScale = 1.0f;
+    float m_stepDisplacementLimit = 0.0f;
+    float m_uniformScale = 1.0f;
+    float m_stiffnessExponent = 1.0f;
+    int32_t m_depthLimit = 0;
+    int32_t m_forceMode = 0;
+    int32_t m_angleLimitMarker = 0;
+    uint32_t m_nodeCount = 0;
+    uint32_t m_fixedCount = 0;
+    uint32_t m_fixedFound = 0;
+    uint32_t m_distanceCount = 0;
+    uint32_t m_bendCount = 0;
+    uint32_t m_triangleCount = 0;
+    uint32_t m_longRangeCount = 0;
+    uint32_t m_angleFrameCount = 0;
+    uint32_t m_attachPairCount = 0;
+    uint32_t m_shapeRecordCapacity = 0;
+    uint32_t m_orderCount = 0;
+    uint32_t m_jointMatrixCount = 0;
+    uint32_t m_cellUnion = 0;
+    uint32_t m_rangeCount = 0;
+    const uint32_t* m_ranges = nullptr;  // {first, last} pairs of simulated nodes
+    const NunvNodeLinks* m_links = nullptr;
+    uint64_t m_nodeTests = 0;
+    // The entry's own switches, apart from the flag word's bits.
+    bool m_collisionOn = false;
+    bool m_contactResetHeld = false;
+    ClothSolverParameters m_parameters{};
+    Math::Vector4 m_localGravity{};
+    Math::Vector4 m_boundsMin{};
+    Math::Vector4 m_boundsMax{};
+    Math::Vector4 m_cellScale{};
+    Math::Matrix44 m_previousRootMatrix{};
+    Math::Vector4* m_positions = nullptr;
+    Math::Vector4* m_positionsB = nullptr;
+    Math::Vector4* m_previous = nullptr;
+    Math::Vector4* m_normals = nullptr;
+    Math::Vector4* m_velocities = nullptr;
+    Math::Vector4* m_blendSaved = nullptr;
+    Math::Vector4* m_blendSource = nullptr;
+    Math::Matrix44* m_jointMatrices = nullptr;
+    ClothCellMaskEntry* m_cellMasks = nullptr;
+    ClothAngleFrame* m_angleFrames = nullptr;
+    ClothDistanceConstraint* m_distance = nullptr;
+    ClothBendConstraint* m_bend = nullptr;
+    ClothTriangle* m_triangles = nullptr;
+    ClothLongRangeConstraint* m_longRange = nullptr;
+    ClothAttachPair* m_attachPairs = nullptr;
+    uint32_t* m_fixedNodes = nullptr;
+    int32_t* m_depth = nullptr;
+    uint32_t* m_nodeScratch = nullptr;
+    int32_t* m_nodeCellMask = nullptr;
+    ClothSolverShapeRecord* m_shapeRecords = nullptr;
+    int32_t* m_orderList = nullptr;
+    CClothProfiler* m_profiler = nullptr;
+    CWindGrid* m_windGrid = nullptr;
+    const uint8_t* m_layoutEnd = nullptr;  // the first byte after the laid-out arrays
+};
+
+using CClothSolverPart = CClothNuno3Part;
+
+}  // namespace qmgl
