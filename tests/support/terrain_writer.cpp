@@ -27,6 +27,43 @@ void WriteNode(ByteWriter& w, const TerrainNodeSpec& n)
 
 }  // namespace
 
+TerrainFileSpec SampleTerrainSpec()
+{
+    TerrainFileSpec spec;
+    spec.layers.resize(2);
+    spec.layers[1].texture = 1;
+    spec.layers[1].extension[0] = 7.0f;
+    TerrainNodeSpec root;
+    root.flags = 1 | 4;
+    root.halfExtents[0] = 64.0f;
+    root.children[0] = 1;
+    root.children[1] = 2;
+    root.children[2] = -1;
+    root.children[3] = 3;
+    spec.nodes = {root};
+    for (int32_t i = 0; i < 3; ++i) {
+        TerrainNodeSpec leaf;
+        leaf.patch = i;
+        leaf.centre[0] = float(i);
+        spec.nodes.push_back(leaf);
+    }
+    spec.patches.resize(3);
+    spec.patches[0] = {0, 2, 2, 2, 2, 0, 1, 1, 0, 0};
+    spec.patches[1] = {2, 1, 1, 1, 1, 0, 1, 0, 24, 24};
+    spec.patches[2] = {3, 1, 1, 1, 1, 0, 1, 0, 0, 200};
+    spec.ranges.resize(4);
+    spec.ranges[0] = {0, 0, 0, 2, {0, 1, 0}, 0, 6};
+    spec.ranges[1] = {0x20, 2, 0, 1, {1, 0, 0}, 6, 6};
+    spec.ranges[2] = {0, 0, 0, 0, {0, 0, 0}, 12, 6};
+    spec.ranges[3] = {0, 0, 0, 0, {0, 0, 0}, 0, 28};
+    spec.vertexData.assign(48, 0x11);
+    for (uint16_t i = 0; i < 128; ++i) {
+        spec.indexData.push_back(static_cast<uint8_t>(i));
+        spec.indexData.push_back(0);
+    }
+    return spec;
+}
+
 std::string StoredTerrainWord(const std::string& fourChars)
 {
     return std::string(fourChars.rbegin(), fourChars.rend());

@@ -79,6 +79,12 @@ struct TerrainFileSpec {
     std::vector<uint8_t> layerPack, packA, packB, heightMap, packC;
 };
 
+// A small consistent QMFK 0280 terrain: a root without a patch over three
+// leaves (child slot 2 empty), three patches of one or two draw ranges, two
+// layers, one parameter, 48 bytes of vertices and 128 16-bit indices; patch
+// 2's index offset is 200 bytes (100 indices).
+TerrainFileSpec SampleTerrainSpec();
+
 // The tag and version as stored (last character first).
 std::string StoredTerrainWord(const std::string& fourChars);
 std::vector<uint8_t> WriteTerrainFile(const TerrainFileSpec& spec);

@@ -41,46 +41,6 @@ struct HookScope {
     ~HookScope() { SetHeightMapHook(previous); }
 };
 
-// A root without a patch over three leaves (child slot 2 empty), three
-// patches with one or two ranges each, two layers, and real vertex and
-// index data. Patch 2's index offset is 200 bytes, 100 indices.
-TerrainFileSpec SmallTerrain()
-{
-    TerrainFileSpec spec;
-    spec.layers.resize(2);
-    spec.layers[1].texture = 1;
-    spec.layers[1].extension[0] = 7.0f;
-    testsupport::TerrainNodeSpec root;
-    root.flags = 1 | 4;
-    root.halfExtents[0] = 64.0f;
-    root.children[0] = 1;
-    root.children[1] = 2;
-    root.children[2] = -1;
-    root.children[3] = 3;
-    spec.nodes = {root};
-    for (int32_t i = 0; i < 3; ++i) {
-        testsupport::TerrainNodeSpec leaf;
-        leaf.patch = i;
-        leaf.centre[0] = float(i);
-        spec.nodes.push_back(leaf);
-    }
-    spec.patches.resize(3);
-    spec.patches[0] = {0, 2, 2, 2, 2, 0, 1, 1, 0, 0};
-    spec.patches[1] = {2, 1, 1, 1, 1, 0, 1, 0, 24, 24};
-    spec.patches[2] = {3, 1, 1, 1, 1, 0, 1, 0, 0, 200};
-    spec.ranges.resize(4);
-    spec.ranges[0] = {0, 0, 0, 2, {0, 1, 0}, 0, 6};
-    spec.ranges[1] = {0x20, 2, 0, 1, {1, 0, 0}, 6, 6};
-    spec.ranges[2] = {0, 0, 0, 0, {0, 0, 0}, 12, 6};
-    spec.ranges[3] = {0, 0, 0, 0, {0, 0, 0}, 0, 28};
-    spec.vertexData.assign(48, 0x11);
-    for (uint16_t i = 0; i < 128; ++i) {
-        spec.indexData.push_back(static_cast<uint8_t>(i));
-        spec.indexData.push_back(0);
-    }
-    return spec;
-}
-
 std::vector<uint8_t> OnePixelPack()
 {
     testsupport::G1TTextureSpec texture;
@@ -118,7 +78,7 @@ struct TerrainRig {
 TEST(TerrainDataReader, TablesAreReadAndChildrenResolved)
 {
     TerrainRig rig;
-    TerrainFileSpec spec = SmallTerrain();
+    TerrainFileSpec spec = testsupport::SampleTerrainSpec();
     spec.countsFlags = 1;  // with layer extensions
     spec.stride = 16;
     spec.lodBaseSize = 48.0f;
@@ -193,7 +153,7 @@ TEST(TerrainDataReader, VersionsSelectTheHeadLayoutAndTheShaderKindByte)
     HookScope hook(&HeightMapFromStream);
     TerrainRig rig;
     for (const Case& c : cases) {
-        TerrainFileSpec spec = SmallTerrain();
+        TerrainFileSpec spec = testsupport::SampleTerrainSpec();
         spec.tag = c.tag;
         spec.versionWord = c.version;
         spec.shaderKind = 0x03;
@@ -233,7 +193,7 @@ TEST(TerrainDataReader, VersionsSelectTheHeadLayoutAndTheShaderKindByte)
         EXPECT_EQ(rig.device.allocator.LiveCount(), rig.baseline) << c.name;
     }
     // The kind loaders take only their own tag.
-    TerrainFileSpec qmfc = SmallTerrain();
+    TerrainFileSpec qmfc = testsupport::SampleTerrainSpec();
     qmfc.tag = "QMFC";
     qmfc.version = "0030";
     const std::vector<uint8_t> bytes = testsupport::WriteTerrainFile(qmfc);
@@ -252,7 +212,7 @@ TEST(TerrainDataReader, VersionsSelectTheHeadLayoutAndTheShaderKindByte)
 TEST(TerrainDataReader, NoDataMakesNoBuffersAndStillLoads)
 {
     TerrainRig rig;
-    TerrainFileSpec spec = SmallTerrain();
+    TerrainFileSpec spec = testsupport::SampleTerrainSpec();
     spec.vertexData.clear();
     spec.indexData.clear();
     for (auto& range : spec.ranges)
@@ -269,7 +229,7 @@ TEST(TerrainDataReader, NoDataMakesNoBuffersAndStillLoads)
 TEST(TerrainDataReader, HeightMapSectionNeedsAHookThatAnswers)
 {
     TerrainRig rig;
-    TerrainFileSpec spec = SmallTerrain();
+    TerrainFileSpec spec = testsupport::SampleTerrainSpec();
     spec.heightMap = SmallHeightMap();
     const std::vector<uint8_t> bytes = testsupport::WriteTerrainFile(spec);
     {
@@ -327,9 +287,9 @@ TEST(TerrainDataReader, ValuesTheFormatDoesNotAllowAreRefused)
          [](TerrainFileSpec& s) { s.nodeCountOverride = s.leafCountOverride = 0x10000000; }},
     };
     TerrainRig rig;
-    ASSERT_FALSE(rig.Refuses(testsupport::WriteTerrainFile(SmallTerrain())));
+    ASSERT_FALSE(rig.Refuses(testsupport::WriteTerrainFile(testsupport::SampleTerrainSpec())));
     for (const Case& c : cases) {
-        TerrainFileSpec spec = SmallTerrain();
+        TerrainFileSpec spec = testsupport::SampleTerrainSpec();
         c.spoil(spec);
         EXPECT_TRUE(rig.Refuses(testsupport::WriteTerrainFile(spec))) << c.name;
     }
@@ -339,7 +299,7 @@ TEST(TerrainDataReader, EveryShortFileIsRefusedWithoutALeak)
 {
     HookScope hook(&HeightMapFromStream);
     TerrainRig rig;
-    TerrainFileSpec spec = SmallTerrain();
+    TerrainFileSpec spec = testsupport::SampleTerrainSpec();
     spec.layerPack = OnePixelPack();
     spec.heightMap = SmallHeightMap();
     spec.packC = OnePixelPack();
@@ -377,7 +337,7 @@ public:
 TEST(TerrainDataReader, BufferCreatorsReportOffsetsAndMustTakeTheirBytes)
 {
     TerrainRig rig;
-    TerrainFileSpec spec = SmallTerrain();
+    TerrainFileSpec spec = testsupport::SampleTerrainSpec();
     OffsetCreator creator;
     CTerrainData* terrain = rig.Load(testsupport::WriteTerrainFile(spec), &creator);
     ASSERT_NE(terrain, nullptr);
@@ -397,14 +357,14 @@ TEST(TerrainDataReader, BufferCreatorsReportOffsetsAndMustTakeTheirBytes)
 
     // Through scratch memory from the user value.
     testsupport::RecordingAllocator scratch;
-    terrain = rig.Load(testsupport::WriteTerrainFile(SmallTerrain()), nullptr, &scratch);
+    terrain = rig.Load(testsupport::WriteTerrainFile(testsupport::SampleTerrainSpec()), nullptr, &scratch);
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(terrain->VertexBuffer()->GetSize(), 48u);
     EXPECT_EQ(scratch.LiveCount(), 0);
     terrain->ReleaseReference();
 
     creator.shortBy = 4;
-    CTerrainData* refused = rig.Load(testsupport::WriteTerrainFile(SmallTerrain()), &creator);
+    CTerrainData* refused = rig.Load(testsupport::WriteTerrainFile(testsupport::SampleTerrainSpec()), &creator);
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(rig.device.allocator.LiveCount(), rig.baseline);
 }
