@@ -1,6 +1,7 @@
 #include "qmgl/terrain/terrain_data.h"
 
 #include <bit>
+#include <cmath>
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffers.h"
@@ -8,6 +9,7 @@
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/device/vertex_format.h"
+#include "qmgl/terrain/terrain_draw_list.h"
 
 namespace qmgl {
 
@@ -61,6 +63,27 @@ void CTerrainData::Destroy()
 bool CTerrainData::OnLoaded(CGraphicsDevice*)
 {
     return true;
+}
+
+float CTerrainData::GetLodScale(const CTerrainDrawList& list, float fov) const
+{
+    return TerrainLodScale(list.MorphRatio(), m_desc.lodDivisor, fov);
+}
+
+float CTerrainData::GetRootLodDistance(float scale, float fov) const
+{
+    return TerrainRootLodDistance(m_desc.levelCount, m_desc.lodBaseSize, scale, fov);
+}
+
+float CTerrainData::GetBaseLodDistance(float scale, float fov) const
+{
+    return TerrainBaseLodDistance(m_desc.lodBaseSize, scale, fov);
+}
+
+float CTerrainData::GetFinestLodDistance(const CTerrainDrawList& list, float fov) const
+{
+    const float root = GetRootLodDistance(GetLodScale(list, fov), fov);
+    return root / std::ldexp(1.0f, static_cast<int>(m_desc.levelCount) - 1);
 }
 
 CTerrainDataQMFK::~CTerrainDataQMFK()

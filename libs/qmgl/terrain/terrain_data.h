@@ -20,6 +20,7 @@ class CByteArrayInputStream;
 class CGraphicsDevice;
 class CIndexBuffer;
 class ITerrainBufferCreator;
+class CTerrainDrawList;
 class CTextureSet;
 class CVertexBuffer;
 class CVertexFormat;
@@ -49,6 +50,15 @@ public:
     void Destroy() override;
     // Called once the reader has filled the object; false refuses it.
     virtual bool OnLoaded(CGraphicsDevice* device);
+
+    // LOD distances (terrain_draw_list.h): the list's morph ratio x the LOD
+    // divisor / tan(fov / 2); the root level's and the base size's distance
+    // for a scale (the largest float for a scale of 0 or below); the finest
+    // level's distance for a list.
+    float GetLodScale(const CTerrainDrawList& list, float fov) const;
+    float GetRootLodDistance(float scale, float fov) const;
+    float GetBaseLodDistance(float scale, float fov) const;
+    float GetFinestLodDistance(const CTerrainDrawList& list, float fov) const;
 
     const S_TERRAIN_COUNTS& Counts() const { return m_counts; }
     const S_TERRAIN_DESC& Desc() const { return m_desc; }
