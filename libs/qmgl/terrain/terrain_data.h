@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/terrain/terrain_records.h"
 
@@ -21,6 +22,8 @@ class CGraphicsDevice;
 class CIndexBuffer;
 class ITerrainBufferCreator;
 class CTerrainDrawList;
+struct CTerrainFrustum;
+struct S_TERRAIN_VIEW;
 class CTextureSet;
 class CVertexBuffer;
 class CVertexFormat;
@@ -60,6 +63,14 @@ public:
     float GetBaseLodDistance(float scale, float fov) const;
     float GetFinestLodDistance(const CTerrainDrawList& list, float fov) const;
 
+    // Fills the list with the patches inside the view's frustum at their
+    // level of detail (terrain_cull.h); false for a null list. A terrain
+    // without vertex and index data leaves the list as it is. The frame
+    // passes the identity and GetLodScale(list, view.fov); the largest
+    // float as scale selects every node at its first drawable level.
+    bool Cull(CTerrainDrawList* list, const S_TERRAIN_VIEW& view, const Math::Matrix44& world,
+              float scale);
+
     const S_TERRAIN_COUNTS& Counts() const { return m_counts; }
     const S_TERRAIN_DESC& Desc() const { return m_desc; }
     uint32_t GetLeafCount() const { return m_counts.leaves; }
@@ -89,6 +100,8 @@ protected:
     bool ReadTables(CByteArrayInputStream* stream, S_TERRAIN_VERTEX_FORMAT* format);
     bool ReadNodes(CByteArrayInputStream* stream);
     bool CheckTables() const;
+    void TraverseView(CTerrainDrawList* list, S_TERRAIN_NODE* node, const CTerrainFrustum& frustum,
+                      float threshold);
     bool ReadTail(CByteArrayInputStream* stream, CGraphicsDevice* device, const ReadLayout& layout,
                   const S_TERRAIN_VERTEX_FORMAT& format, void* user,
                   ITerrainBufferCreator* creator);
