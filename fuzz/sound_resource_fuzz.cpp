@@ -1,7 +1,8 @@
 // Fuzzes the sound resources' file readers: the first byte chooses the
 // reader (wave-bank header file, wave-bank data file, a "_L1G" container
-// kept whole, or one kept as its header over the input's memory), the rest
-// is the file.
+// kept whole, one kept as its header over the input's memory, or a header
+// file and a data file in a row loaded into a voice pool's bank slot), the
+// rest is the file.
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/sound/sound_device_resource.h"
+#include "qmgl/sound/sound_pool_resources.h"
 #include "qmgl/sound/sound_stream_resource.h"
 
 namespace {
@@ -18,6 +20,7 @@ struct FuzzSound {
     void* block = nullptr;
     qmgl::CEngineContext* context = nullptr;
     qmgl::CSoundDeviceResource* device = nullptr;
+    qmgl::CSoundVoicePoolResource* voices = nullptr;
 
     FuzzSound()
     {
@@ -29,6 +32,12 @@ struct FuzzSound {
         context = qmgl::CEngineContext::Create(block, kBlock, &params);
         device = qmgl::CSoundDeviceResource::CreateSoundDevice(0, qmgl::QmslSoundDeviceDesc{},
                                                                nullptr);
+        if (device != nullptr) {
+            qmsl::QmslVoicePoolConfig config;
+            config.instances = 4;
+            config.slots2D = 4;
+            voices = device->CreateVoicePool(config, nullptr);
+        }
     }
 };
 
@@ -45,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSound& sound = Sound();
     if (sound.device == nullptr || size < 1)
         return 0;
-    const uint8_t choice = data[0] % 4;
+    const uint8_t choice = data[0] % 5;
     const uint8_t* file = data + 1;
     const uint64_t fileSize = size - 1;
     qmgl::CByteArrayInputStream in;
@@ -65,11 +74,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 qmgl::CSoundStreamResource::CreateStream(sound.device, &in, nullptr))
             qmgl::CSafeResource::Release(r);
         break;
-    default:
+    case 3:
         if (qmgl::CSoundStreamResource* r = qmgl::CSoundStreamResource::CreateStreamFromMemory(
                 sound.device, &in, file, static_cast<uint32_t>(fileSize), nullptr))
             qmgl::CSafeResource::Release(r);
         break;
+    default: {
+        if (sound.voices == nullptr)
+            break;
+        qmgl::CWaveBankHeaderResource* header = sound.device->CreateWaveBankHeader(&in, nullptr);
+        qmgl::CWaveBankDataResource* bank = sound.device->CreateWaveBankData(&in, nullptr);
+        if (header != nullptr && bank != nullptr) {
+            sound.voices->SetBank(0, 0, header, bank);
+            // Whatever the pool made of the bank, the slot is emptied again so
+            // that every input starts from the same pool.
+            sound.voices->UnloadBank(0, 0);
+        }
+        if (header != nullptr)
+            header->ReleaseReference();
+        if (bank != nullptr)
+            bank->ReleaseReference();
+        break;
+    }
     }
     return 0;
 }

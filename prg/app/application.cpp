@@ -117,11 +117,12 @@ void DestroyFrame(Graphics::RenderFrame** frame, qmgl::IMemoryAllocator** owner)
     *owner = nullptr;
 }
 
-// The terrain reader's height-map sections: QHM_ images loaded from the
-// engine context's allocator (null when refused).
-qmgl::CResource* LoadHeightMapSection(const void* data, uint64_t size)
+// The terrain reader's height-map sections: QHM_ images read from the
+// terrain's stream (null when refused).
+qmgl::CResource* LoadHeightMapSection(qmgl::CInputStream* stream,
+                                      qmgl::IMemoryAllocator* allocator)
 {
-    return qmgl::CCollisionHeightMap::Load(data, size, nullptr);
+    return qmgl::CCollisionHeightMap::LoadFromStream(stream, allocator);
 }
 
 void ShutDownResourceLoaders()

@@ -172,4 +172,24 @@ BuiltBank BuildWaveBank(const BankSpec& spec)
     return built;
 }
 
+std::vector<uint8_t> WaveBankFile(const char* magic, const std::vector<uint8_t>& body,
+                                  uint32_t total)
+{
+    ByteWriter w;
+    w.Chars(magic).Chars("0000");
+    w.U32(total != kAuto ? total : static_cast<uint32_t>(12 + body.size()));
+    w.Bytes(body.data(), body.size());
+    return w.Take();
+}
+
+std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream)
+{
+    constexpr uint32_t kHeaderSize = 28;
+    ByteWriter w;
+    w.Chars("_L1G").Chars("0000").U32(static_cast<uint32_t>(kHeaderSize + stream.size()));
+    w.U32(kHeaderSize).U32(0).U32(1).U32(0);
+    w.Bytes(stream.data(), stream.size());
+    return w.Take();
+}
+
 }  // namespace testsupport

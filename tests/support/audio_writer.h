@@ -106,4 +106,15 @@ BuiltBank BuildWaveBank(const BankSpec& spec);
 // A one-channel PCM element of `frames` frames of `value`.
 BankElementSpec PcmElement(uint32_t frames, int16_t value, uint32_t rate = 48000);
 
+// The engine's wave-bank file around a bank block: `magic` ("_HBW" for the
+// header block, "_DBW" for the data block), version "0000", the total size
+// (12 + body unless given), then the body.
+std::vector<uint8_t> WaveBankFile(const char* magic, const std::vector<uint8_t>& body,
+                                  uint32_t total = kAuto);
+
+// A "_L1G" sound stream container: magic, version "0000", total size, header
+// size (28: one stream, the value 1 at byte 20 and 0 at byte 24), then the
+// stream's bytes.
+std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream);
+
 }  // namespace testsupport

@@ -168,9 +168,10 @@ private:
     uint8_t m_computeMeshPlanes = 0;
 };
 
-// The collision data reader's hook for height-map sections: given the
-// section's bytes, it returns the loaded height map (a resource) or null.
-using HeightMapHook = CResource* (*)(const void* data, uint64_t size);
+// The terrain reader's hook for embedded height-map sections: it reads the
+// section from the stream (which it leaves behind the section) into memory
+// from the allocator and returns the loaded height map, or null.
+using HeightMapHook = CResource* (*)(CInputStream* stream, IMemoryAllocator* allocator);
 void SetHeightMapHook(HeightMapHook hook);
 HeightMapHook GetHeightMapHook();
 

@@ -2,7 +2,8 @@
 // objects. qmgl::CSoundDeviceResource owns the library engine (one per
 // device index, kept in a process-wide table) and makes the others: the
 // wave-bank header and data files ("_HBW", "_DBW": a 12-byte header around
-// a bank), stream players, and sound streams (the "_L1G" container).
+// a bank), voice pools, stream voice pools, stream players, and sound
+// streams (the "_L1G" container).
 // Every resource lives in one block from an allocator and gives it back
 // when its last reference goes.
 //
@@ -19,6 +20,7 @@
 namespace qmsl {
 class CQmslEngine;
 class CQmslStreamPlayer;
+struct QmslVoicePoolConfig;
 }  // namespace qmsl
 
 namespace qmgl {
@@ -30,6 +32,8 @@ class IMemoryAllocator;
 constexpr uint32_t kSoundDeviceSlots = 4;
 // The read-ahead ring of each stream player a device makes.
 constexpr uint32_t kSoundPlayerReadBuffer = 0x80000;
+// Channels of a stream voice pool until CreateStreamVoicePool names them.
+constexpr uint32_t kSoundDefaultStreamChannels = 4;
 
 struct QmslSoundDeviceDesc {
     qmsl::CQmslEngine* engine = nullptr;  // adopt this engine instead of making one
@@ -43,6 +47,8 @@ struct QmslSoundDeviceDesc {
 class CWaveBankHeaderResource;
 class CWaveBankDataResource;
 class CSoundStreamPlayerResource;
+class CSoundVoicePoolResource;
+class CSoundStreamVoicePoolResource;
 
 class CSoundDeviceResource final : public CSafeResource {
 public:
@@ -57,6 +63,11 @@ public:
     CWaveBankHeaderResource* CreateWaveBankHeader(CInputStream* in, IMemoryAllocator* allocator);
     CWaveBankDataResource* CreateWaveBankData(CInputStream* in, IMemoryAllocator* allocator);
     CSoundStreamPlayerResource* CreateStreamPlayer(IMemoryAllocator* allocator);
+    CSoundVoicePoolResource* CreateVoicePool(const qmsl::QmslVoicePoolConfig& config,
+                                             IMemoryAllocator* allocator);
+    // Channels 1..4; the count stays the device's stream-pool setting.
+    CSoundStreamVoicePoolResource* CreateStreamVoicePool(uint32_t channels,
+                                                         IMemoryAllocator* allocator);
 
     qmsl::CQmslEngine* Engine() const { return m_engine; }
     IMemoryAllocator* Allocator() const { return m_allocator; }
@@ -71,6 +82,7 @@ private:
     uint8_t m_index = 0;
     bool m_ownsEngine = false;
     qmsl::StreamCoreInit m_playerParams;
+    uint32_t m_streamPoolChannels = kSoundDefaultStreamChannels;
 };
 
 // A wave-bank file's body ("QWB2" bank or its sample data) kept in memory.

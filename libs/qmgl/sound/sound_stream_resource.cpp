@@ -17,6 +17,10 @@ constexpr uint64_t kStreamBlockAlignment = 16;
 // The most bytes a container may make us keep: larger ones are refused
 // before anything is reserved.
 constexpr uint32_t kMaxKeptContainer = 256u << 20;
+// How a path with an open context is opened: read, asynchronously; shared
+// reading and deleting.
+constexpr uint32_t kAsyncOpenMode = 0x101;
+constexpr int32_t kAsyncOpenSharing = 5;
 
 uint32_t Le32(const uint8_t* p)
 {
@@ -41,10 +45,38 @@ bool ReadStreamContainerHeader(const uint8_t bytes[24], StreamContainerHeader* o
     return true;
 }
 
-CSoundStreamResource* CSoundStreamResource::Build(CSoundDeviceResource* device, CInputStream* in,
-                                                  const void* memory, uint32_t size,
-                                                  bool wholeCopy, IMemoryAllocator* allocator)
+// Where the streams of a container are read from; with none of them the
+// whole container is kept and read from the copy.
+struct CSoundStreamResource::Source {
+    const char* path = nullptr;
+    void* openContext = nullptr;
+    const void* memory = nullptr;
+    uint32_t size = 0;
+    uint64_t handle = 0;
+
+    bool WholeCopy() const { return path == nullptr && memory == nullptr && handle == 0; }
+};
+
+int32_t CSoundStreamResource::OpenFile(const Source& source)
 {
+    if (source.path != nullptr) {
+        return source.openContext != nullptr
+                   ? m_file.OpenAsync(source.path, kAsyncOpenMode, kAsyncOpenSharing,
+                                      source.openContext, nullptr)
+                   : m_file.Open(source.path, nullptr);
+    }
+    if (source.memory != nullptr)
+        return m_file.OpenMemory(source.memory, source.size, nullptr);
+    if (source.handle != 0)
+        return m_file.AdoptHandle(source.handle);
+    return m_file.OpenMemory(m_header, m_kept, nullptr);
+}
+
+CSoundStreamResource* CSoundStreamResource::Build(CSoundDeviceResource* device, CInputStream* in,
+                                                  const Source& source,
+                                                  IMemoryAllocator* allocator)
+{
+    const bool wholeCopy = source.WholeCopy();
     uint8_t bytes[kStreamContainerHeaderBytes];
     StreamContainerHeader header;
     if (in == nullptr || in->Read(bytes, 0, sizeof(bytes)) != sizeof(bytes) ||
@@ -73,11 +105,12 @@ CSoundStreamResource* CSoundStreamResource::Build(CSoundDeviceResource* device, 
     const uint32_t rest = kept - kStreamContainerHeaderBytes;
     bool ok = rest == 0 ||
               in->Read(resource->m_header + kStreamContainerHeaderBytes, 0, rest) == rest;
-    if (ok) {
-        ok = wholeCopy ? resource->m_file.OpenMemory(resource->m_header, kept, nullptr) == 0
-                       : resource->m_file.OpenMemory(memory, size, nullptr) == 0;
-    }
+    // Adopting a handle without a file system answers success but opens
+    // nothing: such a resource would never play.
+    if (ok)
+        ok = resource->OpenFile(source) == 0 && resource->m_file.IsOpen();
     if (!ok) {
+        resource->m_file.DetachHandle();
         resource->~CSoundStreamResource();
         allocator->Free(block);
         return nullptr;
@@ -90,7 +123,7 @@ CSoundStreamResource* CSoundStreamResource::CreateStream(CSoundDeviceResource* d
                                                          CInputStream* in,
                                                          IMemoryAllocator* allocator)
 {
-    return Build(device, in, nullptr, 0, true, allocator);
+    return Build(device, in, Source{}, allocator);
 }
 
 CSoundStreamResource* CSoundStreamResource::CreateStreamFromMemory(CSoundDeviceResource* device,
@@ -101,11 +134,41 @@ CSoundStreamResource* CSoundStreamResource::CreateStreamFromMemory(CSoundDeviceR
 {
     if (memory == nullptr)
         return nullptr;
-    return Build(device, in, memory, size, false, allocator);
+    Source source;
+    source.memory = memory;
+    source.size = size;
+    return Build(device, in, source, allocator);
+}
+
+CSoundStreamResource* CSoundStreamResource::CreateStreamFromPath(CSoundDeviceResource* device,
+                                                                 CInputStream* in,
+                                                                 const char* path, void* context,
+                                                                 IMemoryAllocator* allocator)
+{
+    // A null path would fall back to keeping the whole container, which
+    // the caller did not ask for.
+    if (path == nullptr)
+        return nullptr;
+    Source source;
+    source.path = path;
+    source.openContext = context;
+    return Build(device, in, source, allocator);
+}
+
+CSoundStreamResource* CSoundStreamResource::CreateStreamFromHandle(CSoundDeviceResource* device,
+                                                                   CInputStream* in,
+                                                                   uint64_t handle,
+                                                                   IMemoryAllocator* allocator)
+{
+    Source source;
+    source.handle = handle;
+    return Build(device, in, source, allocator);
 }
 
 void CSoundStreamResource::Destroy()
 {
+    // An adopted handle belongs to whoever opened it.
+    m_file.DetachHandle();
     m_file.Close(nullptr);
     IMemoryAllocator* allocator = m_allocator;
     this->~CSoundStreamResource();

@@ -40,6 +40,18 @@ public:
     static CSoundStreamResource* CreateStreamFromMemory(CSoundDeviceResource* device,
                                                         CInputStream* in, const void* memory,
                                                         uint32_t size, IMemoryAllocator* allocator);
+    // Only the header is kept; the streams are read from the file at `path`
+    // through the engine file system, opened asynchronously with `context`
+    // when one is given. Null for a null path or a failing open.
+    static CSoundStreamResource* CreateStreamFromPath(CSoundDeviceResource* device,
+                                                      CInputStream* in, const char* path,
+                                                      void* context, IMemoryAllocator* allocator);
+    // Only the header is kept; the streams are read through an open
+    // file-system handle, which the resource uses but never closes. Handle 0
+    // acts as CreateStream.
+    static CSoundStreamResource* CreateStreamFromHandle(CSoundDeviceResource* device,
+                                                        CInputStream* in, uint64_t handle,
+                                                        IMemoryAllocator* allocator);
 
     void Destroy() override;
 
@@ -50,9 +62,10 @@ public:
 private:
     CSoundStreamResource() : m_file(this) {}
     ~CSoundStreamResource() override = default;
+    struct Source;
     static CSoundStreamResource* Build(CSoundDeviceResource* device, CInputStream* in,
-                                       const void* memory, uint32_t size, bool wholeCopy,
-                                       IMemoryAllocator* allocator);
+                                       const Source& source, IMemoryAllocator* allocator);
+    int32_t OpenFile(const Source& source);
 
     CSoundDeviceResource* m_device = nullptr;
     uint8_t* m_header = nullptr;

@@ -6,6 +6,7 @@
 #include "qmsl/engine/engine.h"
 #include "qmsl/stream/str_file.h"
 #include "qmsl/stream/stream_command.h"
+#include "qmsl/stream/stream_player.h"
 
 namespace qmsl {
 
@@ -39,6 +40,28 @@ bool GoodParams(const StreamVoicePlayParams& p, bool withPan)
     return InRange(p.volume, 0.0f, 1.0f) && InRange(p.pitch, kMinPitch, kMaxPitch) &&
            InRange(p.send, 0.0f, 1.0f) && p.cutoffHz <= kMaxCutoff && p.fadeInMs <= kMaxFadeMs &&
            (!withPan || InRange(p.pan, -1.0f, 1.0f));
+}
+
+bool GoodFilters(uint32_t count, const FilterParams* params)
+{
+    if (count > 2 || (count > 0 && params == nullptr))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!CheckFilterParams(params[i]))
+            return false;
+    return true;
+}
+
+bool Good3DUpdate(const Stream3DValues& values, uint32_t flags)
+{
+    return !((flags & kStream3DPosition) && !Finite(values.position)) &&
+           !((flags & kStream3DVelocity) && !Finite(values.velocity));
+}
+
+void RequestFilters(StreamRequest* request, uint32_t count, const FilterParams* params)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        RequestFilter(request, i, params[i]);
 }
 
 }  // namespace
@@ -286,6 +309,49 @@ int32_t CQmslStreamVoicePool::Play3D(uint32_t mask, CQmslStrFile* file, uint32_t
     return Start(mask, file, offset, params.base, &params.values, handle);
 }
 
+int32_t CQmslStreamVoicePool::PlayCompact(uint32_t mask, CQmslStrFile* file, uint32_t offset,
+                                          const StreamVoicePlayParamsCompact& compact,
+                                          uint32_t* handle)
+{
+    StreamVoicePlayParams params;
+    params.flags = compact.flags | kCompactPlayFlags;
+    params.selector = compact.selector;
+    params.position = compact.position;
+    params.fadeInMs = compact.fadeInMs;
+    params.fadeInCurve = 0;
+    params.volume = compact.volume;
+    params.pitch = compact.pitch;
+    params.send = compact.send;
+    params.cutoffHz = compact.cutoffHz;
+    params.pan = compact.pan;
+    return Play(mask, file, offset, params, handle);
+}
+
+int32_t CQmslStreamVoicePool::Play3DCompact(uint32_t mask, CQmslStrFile* file, uint32_t offset,
+                                            const StreamVoicePlayParams3DCompact& compact,
+                                            uint32_t* handle)
+{
+    StreamVoicePlayParams3D params;
+    params.base.flags = compact.flags | kCompactPlayFlags;
+    params.base.selector = compact.selector;
+    params.base.position = compact.position;
+    params.base.fadeInMs = compact.fadeInMs;
+    params.base.fadeInCurve = 0;
+    params.base.volume = compact.volume;
+    params.base.pitch = compact.pitch;
+    params.base.send = compact.send;
+    params.base.cutoffHz = compact.cutoffHz;
+    params.base.pan = 0.0f;
+    params.values = compact.values;
+    return Play3D(mask, file, offset, params, handle);
+}
+
+int32_t CQmslStreamVoicePool::ProbeStream(CQmslStrFile* file, uint32_t offset, StreamInfo* out,
+                                          uint32_t extra)
+{
+    return CQmslStreamPlayer::ProbeStream(file, offset, out, extra);
+}
+
 int32_t CQmslStreamVoicePool::Stop(uint32_t handle, uint32_t fadeMs, uint32_t curve)
 {
     if (fadeMs > kMaxFadeMs)
@@ -398,6 +464,17 @@ int32_t CQmslStreamVoicePool::SetFilter(uint32_t handle, uint32_t slot, const Fi
     });
 }
 
+int32_t CQmslStreamVoicePool::SetFilters(uint32_t handle, uint32_t count,
+                                         const FilterParams* params)
+{
+    if (!GoodFilters(count, params))
+        return kQmslBadArgument;
+    return ForHandle(handle, [&](ChannelRecord& r) {
+        RequestFilters(&r.request, count, params);
+        return kQmslOk;
+    });
+}
+
 int32_t CQmslStreamVoicePool::SetLowPass(uint32_t handle, uint32_t cutoffHz)
 {
     if (cutoffHz > kMaxCutoff)
@@ -421,8 +498,7 @@ int32_t CQmslStreamVoicePool::SetHighPass(uint32_t handle, uint32_t cutoffHz)
 int32_t CQmslStreamVoicePool::Update3D(uint32_t handle, const Stream3DValues& values,
                                        uint32_t flags)
 {
-    if (((flags & kStream3DPosition) && !Finite(values.position)) ||
-        ((flags & kStream3DVelocity) && !Finite(values.velocity)))
+    if (!Good3DUpdate(values, flags))
         return kQmslBadArgument;
     qmgl::ScopedCriticalSection hold(m_lock);
     ChannelRecord* record = Lookup(handle);
@@ -431,6 +507,13 @@ int32_t CQmslStreamVoicePool::Update3D(uint32_t handle, const Stream3DValues& va
     if (record->state & kChannelActive)
         Request3D(&record->request, values, flags);
     return kQmslOk;
+}
+
+int32_t CQmslStreamVoicePool::SetGroupEffectSend(uint32_t mask, float level)
+{
+    if (!InRange(level, 0.0f, 1.0f))
+        return kQmslBadArgument;
+    return ForMask(mask, [&](ChannelRecord& r) { RequestEffectSend(&r.request, level); });
 }
 
 int32_t CQmslStreamVoicePool::SetGroupVolume(uint32_t mask, float volume, uint32_t fadeMs)
@@ -462,6 +545,47 @@ int32_t CQmslStreamVoicePool::SetGroupPaused(uint32_t mask, bool paused, uint32_
     if (fadeMs > kMaxFadeMs)
         return kQmslBadArgument;
     return ForMask(mask, [&](ChannelRecord& r) { RequestPause(&r.request, paused, fadeMs); });
+}
+
+int32_t CQmslStreamVoicePool::SetGroupFilter(uint32_t mask, uint32_t slot,
+                                             const FilterParams& params)
+{
+    if (slot > 1 || !CheckFilterParams(params))
+        return kQmslBadArgument;
+    return ForMask(mask, [&](ChannelRecord& r) { RequestFilter(&r.request, slot, params); });
+}
+
+int32_t CQmslStreamVoicePool::SetGroupFilters(uint32_t mask, uint32_t count,
+                                              const FilterParams* params)
+{
+    if (!GoodFilters(count, params))
+        return kQmslBadArgument;
+    return ForMask(mask, [&](ChannelRecord& r) { RequestFilters(&r.request, count, params); });
+}
+
+int32_t CQmslStreamVoicePool::SetGroupLowPass(uint32_t mask, uint32_t cutoffHz)
+{
+    if (cutoffHz > kMaxCutoff)
+        return kQmslBadArgument;
+    return ForMask(mask, [&](ChannelRecord& r) { RequestLowPass(&r.request, cutoffHz); });
+}
+
+int32_t CQmslStreamVoicePool::SetGroupHighPass(uint32_t mask, uint32_t cutoffHz)
+{
+    if (cutoffHz > kMaxCutoff)
+        return kQmslBadArgument;
+    return ForMask(mask, [&](ChannelRecord& r) { RequestHighPass(&r.request, cutoffHz); });
+}
+
+int32_t CQmslStreamVoicePool::GroupUpdate3D(uint32_t mask, const Stream3DValues& values,
+                                            uint32_t flags)
+{
+    if (!Good3DUpdate(values, flags))
+        return kQmslBadArgument;
+    return ForMask(mask, [&](ChannelRecord& r) {
+        if (r.is3D)
+            Request3D(&r.request, values, flags);
+    });
 }
 
 int32_t CQmslStreamVoicePool::SetMasterVolume(float volume, uint32_t fadeMs)

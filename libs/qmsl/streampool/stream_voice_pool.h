@@ -40,6 +40,38 @@ struct StreamVoicePlayParams3D {
     Stream3DValues values;
 };
 
+// What the game passes: expanded with the volume, pitch, send and cut-off
+// flags set and fade curve 0.
+struct StreamVoicePlayParamsCompact {
+    uint32_t flags = 0;
+    float volume = 1.0f;
+    float pitch = 0.0f;
+    uint32_t position = 0;
+    uint32_t fadeInMs = 0;
+    float send = 0.0f;
+    uint32_t cutoffHz = 0;
+    uint8_t selector = 0;
+    float pan = 0.0f;
+};
+
+// The 3D compact form: no pan (the start gets pan 0).
+struct StreamVoicePlayParams3DCompact {
+    uint32_t flags = 0;
+    float volume = 1.0f;
+    float pitch = 0.0f;
+    uint32_t position = 0;
+    uint32_t fadeInMs = 0;
+    float send = 0.0f;
+    uint32_t cutoffHz = 0;
+    uint8_t selector = 0;
+    Stream3DValues values;
+};
+
+// Play flags a compact start always gives: volume, pitch, effect send, cut-off.
+constexpr uint32_t kCompactPlayFlags = 0x78;
+
+struct StreamInfo;
+
 class CQmslStreamVoicePool {
 public:
     static uint32_t GetRequiredSize(const StreamVoicePoolConfig& config);
@@ -62,6 +94,13 @@ public:
                  const StreamVoicePlayParams& params, uint32_t* handle);
     int32_t Play3D(uint32_t mask, CQmslStrFile* file, uint32_t offset,
                    const StreamVoicePlayParams3D& params, uint32_t* handle);
+    int32_t PlayCompact(uint32_t mask, CQmslStrFile* file, uint32_t offset,
+                        const StreamVoicePlayParamsCompact& params, uint32_t* handle);
+    int32_t Play3DCompact(uint32_t mask, CQmslStrFile* file, uint32_t offset,
+                          const StreamVoicePlayParams3DCompact& params, uint32_t* handle);
+    // The stream player's probe of a stream's format and length.
+    static int32_t ProbeStream(CQmslStrFile* file, uint32_t offset, StreamInfo* out,
+                               uint32_t extra);
     int32_t Stop(uint32_t handle, uint32_t fadeMs, uint32_t curve);
     int32_t StopGroup(uint32_t mask, uint32_t fadeMs, uint32_t curve);
 
@@ -71,13 +110,23 @@ public:
     int32_t SetPan(uint32_t handle, float pan);
     int32_t SetPaused(uint32_t handle, bool paused, uint32_t fadeMs);
     int32_t SetFilter(uint32_t handle, uint32_t slot, const FilterParams& params);
+    // Slots 0..count-1; count at most 2.
+    int32_t SetFilters(uint32_t handle, uint32_t count, const FilterParams* params);
     int32_t SetLowPass(uint32_t handle, uint32_t cutoffHz);
     int32_t SetHighPass(uint32_t handle, uint32_t cutoffHz);
     int32_t Update3D(uint32_t handle, const Stream3DValues& values, uint32_t flags);
+    // Group forms: the per-handle change on every active channel of the mask
+    // (mask 0: all); the pan only on 2D channels, the 3D update only on 3D ones.
+    int32_t SetGroupEffectSend(uint32_t mask, float level);
     int32_t SetGroupVolume(uint32_t mask, float volume, uint32_t fadeMs);
     int32_t SetGroupPitch(uint32_t mask, float octaves, uint32_t fadeMs);
     int32_t SetGroupPan(uint32_t mask, float pan);
     int32_t SetGroupPaused(uint32_t mask, bool paused, uint32_t fadeMs);
+    int32_t SetGroupFilter(uint32_t mask, uint32_t slot, const FilterParams& params);
+    int32_t SetGroupFilters(uint32_t mask, uint32_t count, const FilterParams* params);
+    int32_t SetGroupLowPass(uint32_t mask, uint32_t cutoffHz);
+    int32_t SetGroupHighPass(uint32_t mask, uint32_t cutoffHz);
+    int32_t GroupUpdate3D(uint32_t mask, const Stream3DValues& values, uint32_t flags);
     int32_t SetMasterVolume(float volume, uint32_t fadeMs);
     int32_t SetMasterMute(bool mute);
 

@@ -2,6 +2,7 @@
 // the first byte choosing it.
 #include <gtest/gtest.h>
 
+#include "support/audio_writer.h"
 #include "support/byte_writer.h"
 #include "support/seed_corpus.h"
 
@@ -18,6 +19,23 @@ std::vector<uint8_t> Seed(uint8_t reader, const char* magic, uint32_t total, uin
     return w.Take();
 }
 
+// A one-cue bank as its header file and data file in a row, for the voice
+// pool's bank slot.
+std::vector<uint8_t> BankSeed()
+{
+    testsupport::BankSpec spec;
+    testsupport::BankCueSpec cue;
+    cue.elements = {testsupport::PcmElement(16, 100)};
+    spec.cues = {cue};
+    const testsupport::BuiltBank bank = testsupport::BuildWaveBank(spec);
+    std::vector<uint8_t> seed = {4};
+    const std::vector<uint8_t> header = testsupport::WaveBankFile("_HBW", bank.header);
+    const std::vector<uint8_t> data = testsupport::WaveBankFile("_DBW", bank.data);
+    seed.insert(seed.end(), header.begin(), header.end());
+    seed.insert(seed.end(), data.begin(), data.end());
+    return seed;
+}
+
 TEST(SoundResourceCorpus, SeedsAreWhatTheWritersMake)
 {
     testsupport::CheckOrWriteSeedCorpus(
@@ -26,6 +44,7 @@ TEST(SoundResourceCorpus, SeedsAreWhatTheWritersMake)
                               {"wave_bank_data", Seed(1, "_DBW", 13, 0)},
                               {"container_whole", Seed(2, "_L1G", 64, 28)},
                               {"container_header", Seed(3, "_L1G", 64, 28)},
+                              {"voice_pool_bank", BankSeed()},
                           });
 }
 

@@ -1,0 +1,80 @@
+#include "qmgl/terrain/terrain_buffer_creator.h"
+
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/buffers.h"
+#include "qmgl/device/graphics_device.h"
+
+namespace qmgl {
+
+namespace {
+
+// Allocation tag of terrain data.
+constexpr S_ALLOCATION_TAG kTerrainScratchTag{21, 0};
+constexpr uint64_t kScratchAlignment = 16;
+// Lock mode of a write that replaces the whole contents.
+constexpr int32_t kLockWriteAll = 3;
+// Static buffers: the terrain never changes them after loading.
+constexpr int32_t kStaticAccess = 0;
+
+// Makes a buffer of `size` bytes from the stream: through scratch memory
+// when a scratch allocator is given, else through a lock of an empty one.
+template <typename Buffer, typename Make>
+Buffer* ReadIntoBuffer(uint32_t size, void* user, CByteArrayInputStream* stream, Make make)
+{
+    if (stream == nullptr)
+        return nullptr;
+    if (auto* scratch = static_cast<IMemoryAllocator*>(user)) {
+        void* memory = scratch->AllocateAligned(size, kScratchAlignment, &kTerrainScratchTag);
+        if (memory == nullptr)
+            return nullptr;
+        Buffer* buffer = nullptr;
+        if (stream->Read(memory, 0, size) == size)
+            buffer = make(memory);
+        scratch->Free(memory);
+        return buffer;
+    }
+    Buffer* buffer = make(nullptr);
+    if (buffer == nullptr)
+        return nullptr;
+    uint8_t* mapping = buffer->Lock(kLockWriteAll);
+    const bool read = mapping != nullptr && stream->Read(mapping, 0, size) == size;
+    if (mapping != nullptr)
+        buffer->Unlock();
+    if (!read) {
+        buffer->ReleaseReference();
+        return nullptr;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+bool CTerrainBufferCreator::CreateVertexBuffer(S_TERRAIN_VERTEX_BUFFER* out, uint32_t size,
+                                               void* user, CByteArrayInputStream* stream,
+                                               CGraphicsDevice* device)
+{
+    if (out == nullptr || device == nullptr)
+        return false;
+    out->baseOffset = 0;
+    out->buffer = ReadIntoBuffer<CVertexBuffer>(size, user, stream, [&](const void* data) {
+        return device->CreateVertexBuffer(data, size, kStaticAccess);
+    });
+    return out->buffer != nullptr;
+}
+
+bool CTerrainBufferCreator::CreateIndexBuffer(S_TERRAIN_INDEX_BUFFER* out, uint32_t size,
+                                              int32_t format, void* user,
+                                              CByteArrayInputStream* stream,
+                                              CGraphicsDevice* device)
+{
+    if (out == nullptr || device == nullptr)
+        return false;
+    out->baseOffset = 0;
+    out->buffer = ReadIntoBuffer<CIndexBuffer>(size, user, stream, [&](const void* data) {
+        return device->CreateIndexBuffer(data, size, format, kStaticAccess);
+    });
+    return out->buffer != nullptr;
+}
+
+}  // namespace qmgl
