@@ -60,14 +60,7 @@ uint64_t CNullPane::GetAllocationSize(const char* name, const char* userString)
 bool CNullPane::DrawTree(CLayoutRenderer* context, bool flag)
 {
     // A null pane draws nothing, so its own result never stops the walk.
-    (void)Draw(context, false);
-    const uint32_t count = GetChildCount();
-    for (uint32_t i = 0; i < count; ++i) {
-        CPane* child = GetChild(i);
-        if (child != nullptr && !child->DrawTree(context, flag))
-            return false;
-    }
-    return true;
+    return DrawSelfThenChildren(context, flag);
 }
 
 bool CNullPane::HasAnimationTarget(int32_t /*target*/, int32_t category) const

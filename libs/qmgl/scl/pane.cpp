@@ -408,6 +408,27 @@ bool CPane::HasAnimationTarget(int32_t /*target*/, int32_t /*category*/) const
 
 void CPane::OnAddedToLayout() {}
 
+bool CPane::DrawSelfThenChildren(CLayoutRenderer* context, bool flag)
+{
+    (void)Draw(context, false);
+    const uint32_t count = GetChildCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        CPane* child = GetChild(i);
+        if (child != nullptr && !child->DrawTree(context, flag))
+            return false;
+    }
+    return true;
+}
+
+bool CPane::BeginDraw()
+{
+    m_flags |= kPaneDrawn;
+    if ((m_flags & kPaneKindUse) != 0)
+        return true;
+    // An alpha byte of 0 is the only one within the change threshold of 0.
+    return (m_flags & kPaneStoragePrepared) != 0 && IsVisibleInTree() && m_effectiveAlpha != 0;
+}
+
 void SetPaneAlpha(CPane* pane, uint8_t alpha)
 {
     if (pane == nullptr)
