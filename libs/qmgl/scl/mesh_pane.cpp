@@ -17,6 +17,7 @@ namespace {
 // A mesh's sprite mode: its texture scale pair applies.
 constexpr int32_t kMeshSpriteMode = 1;
 constexpr uint64_t kMeshIndexSize = 4;
+constexpr uint32_t kFirstHandleCapacity = 4;
 
 uint64_t MeshArrayBytes(uint32_t vertexCount, uint32_t indexCount)
 {
@@ -320,6 +321,9 @@ CMeshVertexHandle* CMeshPane::AddHandle(int32_t vertexIndex)
     if (handle == nullptr)
         return nullptr;
     handle->PointInto(m_current);
+    // The list takes storage with its first handle; it grows from then on.
+    if (m_handles.GetCapacity() == 0)
+        m_handles.Reserve(kFirstHandleCapacity);
     if (!m_handles.Add(handle)) {
         handle->ReleaseReference();
         return nullptr;
