@@ -4,6 +4,7 @@
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/window_pane.h"
 
 namespace qmgl::scl {
 
@@ -23,7 +24,7 @@ constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CNullPane::GetAllocationSize,  // 0 null pane
     &CPicturePane::GetAllocationSize,  // 1 picture
     &CNullPane::GetAllocationSize,  // 2 text box (stub)
-    &CNullPane::GetAllocationSize,  // 3 window (stub)
+    &CWindowPane::GetAllocationSize,  // 3 window
     &CNullPane::GetAllocationSize,  // 4 attachment (stub)
     &CNullPane::GetAllocationSize,  // 5 text (stub)
     &CNullPane::GetAllocationSize,  // 6 blur (stub)
