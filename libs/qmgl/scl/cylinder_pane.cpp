@@ -4,6 +4,7 @@
 
 #include "qmgl/scl/layout_renderer.h"
 #include "qmgl/scl/pane_block.h"
+#include "qmgl/scl/pane_kind_creation.h"
 
 namespace qmgl::scl {
 
@@ -31,25 +32,13 @@ CCylinderPane::~CCylinderPane()
 CCylinderPane* CCylinderPane::Create(LayoutArena* arena, const char* name, const char* userString, int16_t width,
                                      int16_t height, bool ownStorage)
 {
-    if (arena == nullptr)
-        return nullptr;
-    S_PANE_BLOCK block{};
-    if (!AllocatePaneBlock(arena, sizeof(CCylinderPane), name, userString, &block))
-        return nullptr;
-    auto* pane = new (block.object) CCylinderPane(*arena, block, ownStorage);
-    pane->SetFlags(kPaneSelfOwned, true);
-    pane->SetSize(width, height);
-    pane->SetReferenceCount(1);
-    return pane;
+    return CreateSizedPane<CCylinderPane>(arena, name, userString, width, height, ownStorage);
 }
 
 CPane* CCylinderPane::CreateForFactory(CPaneFactory* factory, const char* name, const char* userString,
                                        const S_PANE_CREATE_PARAMS& params, bool ownStorage)
 {
-    if (factory == nullptr)
-        return nullptr;
-    return Create(factory->GetArena(), name, userString, static_cast<int16_t>(params.GetWidth()),
-                  static_cast<int16_t>(params.GetHeight()), ownStorage);
+    return CreateSizedPaneForFactory<CCylinderPane>(factory, name, userString, params, ownStorage);
 }
 
 bool CCylinderPane::CopyKindData(CPaneFactory* /*factory*/, CPane* copy, const CPane& source, CLayout* /*target*/,
@@ -122,12 +111,7 @@ bool CCylinderPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAl
 {
     if (!CPane::PrepareStorage(childCount, trackCount, holder))
         return false;
-    if (!CreateTextureMaps(&m_material, 1, holder)) {
-        ReleaseTextureMaps(&m_material);
-        InitTextureMapSet(&m_material, this);
-        return false;
-    }
-    return true;
+    return CreateTextureMapsOrReset(&m_material, this, 1, holder);
 }
 
 }  // namespace qmgl::scl

@@ -59,6 +59,8 @@ public:
 
 private:
     CCylinderPane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool ownStorage);
+    template <class Kind>
+    friend Kind* CreateSizedPane(LayoutArena*, const char*, const char*, int16_t, int16_t, bool);
 
     S_TEXTURE_MAP_SET m_material;
     SRenderState m_renderState;

@@ -69,17 +69,12 @@ void CDrawGeometryWriter::Advance(uint64_t reservedVertices, uint64_t indexCount
     m_command.indexCount = static_cast<int32_t>(indexCount);
 }
 
-bool CDrawGeometryWriter::AddQuad(const float size[2], uint8_t alignment, const S_QUAD_TEXCOORDS& uv,
-                                  const uint32_t colours[4])
+bool CDrawGeometryWriter::WriteQuadAt(float cx, float cy, float hw, float hh, const S_QUAD_TEXCOORDS& uv,
+                                      const uint32_t colours[4])
 {
     if (!HasRoom(kQuadVertices, kQuadIndices))
         return false;
     const uint32_t base = GetFirstFreeVertex();
-    const float hw = size[0] * 0.5f;
-    const float hh = size[1] * 0.5f;
-    float cx = 0.0f;
-    float cy = 0.0f;
-    AlignmentOffset(alignment, hw, hh, &cx, &cy);
     const float xs[kQuadCorners] = {cx - hw, cx + hw, cx - hw, cx + hw};
     const float ys[kQuadCorners] = {cy + hh, cy + hh, cy - hh, cy - hh};
     const bool encode = m_settings->EncodesQuadColours();
@@ -100,34 +95,28 @@ bool CDrawGeometryWriter::AddQuad(const float size[2], uint8_t alignment, const 
     return true;
 }
 
+bool CDrawGeometryWriter::AddQuad(const float size[2], uint8_t alignment, const S_QUAD_TEXCOORDS& uv,
+                                  const uint32_t colours[4])
+{
+    const float hw = size[0] * 0.5f;
+    const float hh = size[1] * 0.5f;
+    float cx = 0.0f;
+    float cy = 0.0f;
+    AlignmentOffset(alignment, hw, hh, &cx, &cy);
+    return WriteQuadAt(cx, cy, hw, hh, uv, colours);
+}
+
 bool CDrawGeometryWriter::AddRect(const float rect[4], const float uvRect[4], uint32_t colour)
 {
     const float hw = (rect[2] > rect[0] ? rect[2] - rect[0] : rect[0] - rect[2]) * 0.5f;
     const float hh = (rect[1] > rect[3] ? rect[1] - rect[3] : rect[3] - rect[1]) * 0.5f;
-    if (!HasRoom(kQuadVertices, kQuadIndices))
-        return false;
-    const uint32_t base = GetFirstFreeVertex();
-    const float cx = rect[0] + hw;
-    const float cy = rect[1] - hh;
-    const float xs[kQuadCorners] = {cx - hw, cx + hw, cx - hw, cx + hw};
-    const float ys[kQuadCorners] = {cy + hh, cy + hh, cy - hh, cy - hh};
-    const S_TEXCOORD corners[kQuadCorners] = {
-        {uvRect[0], uvRect[1]}, {uvRect[2], uvRect[1]}, {uvRect[0], uvRect[3]}, {uvRect[2], uvRect[3]}};
-    const uint32_t written = m_settings->EncodesQuadColours() ? GammaEncodeColour(colour) : colour;
-    for (uint32_t corner = 0; corner < kQuadVertices; ++corner) {
-        S_LAYOUT_VERTEX vertex{};
-        vertex.x = xs[corner];
-        vertex.y = ys[corner];
-        vertex.uv[0] = corners[corner];
-        vertex.colour = written;
-        std::memcpy(VertexAt(corner), &vertex, sizeof(vertex));
-    }
-    for (uint32_t i = 0; i < kQuadIndices; ++i) {
-        const auto index = static_cast<uint16_t>(base + kQuadIndexPattern[i]);
-        std::memcpy(IndexAt(i), &index, sizeof(index));
-    }
-    Advance(kQuadVertices, kQuadIndices, kQuadVertices);
-    return true;
+    S_QUAD_TEXCOORDS uv{};
+    uv.sets[0][0] = {uvRect[0], uvRect[1]};
+    uv.sets[0][1] = {uvRect[2], uvRect[1]};
+    uv.sets[0][2] = {uvRect[0], uvRect[3]};
+    uv.sets[0][3] = {uvRect[2], uvRect[3]};
+    const uint32_t colours[kQuadCorners] = {colour, colour, colour, colour};
+    return WriteQuadAt(rect[0] + hw, rect[1] - hh, hw, hh, uv, colours);
 }
 
 uint64_t CDrawGeometryWriter::GetCylinderReserve(uint32_t segments, uint32_t rings)

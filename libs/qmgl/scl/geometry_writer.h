@@ -99,6 +99,8 @@ public:
 private:
     // Room for `vertexCount` vertices and `indexCount` indices.
     bool HasRoom(uint64_t vertexCount, uint64_t indexCount) const;
+    // The quad of half size (hw, hh) centred on (cx, cy).
+    bool WriteQuadAt(float cx, float cy, float hw, float hh, const S_QUAD_TEXCOORDS& uv, const uint32_t colours[4]);
     uint8_t* VertexAt(uint32_t index) const;
     uint8_t* IndexAt(uint32_t index) const;
     void Advance(uint64_t reservedVertices, uint64_t indexCount, int32_t writtenVertices);

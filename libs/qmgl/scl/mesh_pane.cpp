@@ -412,12 +412,7 @@ bool CMeshPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAlloca
     if (!CPane::PrepareStorage(childCount, trackCount, holder))
         return false;
     m_handles.SetAllocator(holder);
-    if (!CreateTextureMaps(&m_material, 1, holder)) {
-        ReleaseTextureMaps(&m_material);
-        InitTextureMapSet(&m_material, this);
-        return false;
-    }
-    return true;
+    return CreateTextureMapsOrReset(&m_material, this, 1, holder);
 }
 
 }  // namespace qmgl::scl

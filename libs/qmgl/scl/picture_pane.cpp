@@ -4,6 +4,7 @@
 
 #include "qmgl/scl/layout_render_settings.h"
 #include "qmgl/scl/pane_block.h"
+#include "qmgl/scl/pane_kind_creation.h"
 #include "qmgl/scl/layout_renderer.h"
 
 namespace qmgl::scl {
@@ -52,25 +53,13 @@ CPicturePane::~CPicturePane()
 CPicturePane* CPicturePane::Create(LayoutArena* arena, const char* name, const char* userString, int16_t width,
                                    int16_t height, bool ownStorage)
 {
-    if (arena == nullptr)
-        return nullptr;
-    S_PANE_BLOCK block{};
-    if (!AllocatePaneBlock(arena, sizeof(CPicturePane), name, userString, &block))
-        return nullptr;
-    auto* pane = new (block.object) CPicturePane(*arena, block, ownStorage);
-    pane->SetFlags(kPaneSelfOwned, true);
-    pane->SetSize(width, height);
-    pane->SetReferenceCount(1);
-    return pane;
+    return CreateSizedPane<CPicturePane>(arena, name, userString, width, height, ownStorage);
 }
 
 CPane* CPicturePane::CreateForFactory(CPaneFactory* factory, const char* name, const char* userString,
                                       const S_PANE_CREATE_PARAMS& params, bool ownStorage)
 {
-    if (factory == nullptr)
-        return nullptr;
-    return Create(factory->GetArena(), name, userString, static_cast<int16_t>(params.GetWidth()),
-                  static_cast<int16_t>(params.GetHeight()), ownStorage);
+    return CreateSizedPaneForFactory<CPicturePane>(factory, name, userString, params, ownStorage);
 }
 
 bool CPicturePane::CopyKindData(CPaneFactory* /*factory*/, CPane* copy, const CPane& source, CLayout* /*target*/,
@@ -189,12 +178,7 @@ bool CPicturePane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAll
     if (!CPane::PrepareStorage(childCount, trackCount, holder))
         return false;
     // At least one layer, more when the package asked for them.
-    if (!CreateTextureMaps(&m_material, 1, holder)) {
-        ReleaseTextureMaps(&m_material);
-        InitTextureMapSet(&m_material, this);
-        return false;
-    }
-    return true;
+    return CreateTextureMapsOrReset(&m_material, this, 1, holder);
 }
 
 void CPicturePane::GatherLayeredQuad(S_LAYERED_QUAD* out) const
@@ -231,25 +215,13 @@ CEffectPicturePane::CEffectPicturePane(const LayoutArena& arena, const S_PANE_BL
 CEffectPicturePane* CEffectPicturePane::Create(LayoutArena* arena, const char* name, const char* userString,
                                                int16_t width, int16_t height, bool ownStorage)
 {
-    if (arena == nullptr)
-        return nullptr;
-    S_PANE_BLOCK block{};
-    if (!AllocatePaneBlock(arena, sizeof(CEffectPicturePane), name, userString, &block))
-        return nullptr;
-    auto* pane = new (block.object) CEffectPicturePane(*arena, block, ownStorage);
-    pane->SetFlags(kPaneSelfOwned, true);
-    pane->SetSize(width, height);
-    pane->SetReferenceCount(1);
-    return pane;
+    return CreateSizedPane<CEffectPicturePane>(arena, name, userString, width, height, ownStorage);
 }
 
 CPane* CEffectPicturePane::CreateForFactory(CPaneFactory* factory, const char* name, const char* userString,
                                             const S_PANE_CREATE_PARAMS& params, bool ownStorage)
 {
-    if (factory == nullptr)
-        return nullptr;
-    return Create(factory->GetArena(), name, userString, static_cast<int16_t>(params.GetWidth()),
-                  static_cast<int16_t>(params.GetHeight()), ownStorage);
+    return CreateSizedPaneForFactory<CEffectPicturePane>(factory, name, userString, params, ownStorage);
 }
 
 bool CEffectPicturePane::CopyKindData(CPaneFactory* factory, CPane* copy, const CPane& source, CLayout* target,

@@ -78,6 +78,8 @@ protected:
     static constexpr uint64_t kDrawRecordBytes = 24;
 
     CPicturePane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool ownStorage);
+    template <class Kind>
+    friend Kind* CreateSizedPane(LayoutArena*, const char*, const char*, int16_t, int16_t, bool);
     // Constructs the pane's parts after the base (both kinds).
     void InitPicture();
 
@@ -117,6 +119,8 @@ public:
 
 private:
     CEffectPicturePane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool ownStorage);
+    template <class Kind>
+    friend Kind* CreateSizedPane(LayoutArena*, const char*, const char*, int16_t, int16_t, bool);
 
     S_EFFECT_VALUES m_effect;
     CEffectQuadItem m_effectItem;

@@ -7,6 +7,7 @@
 #include "qmgl/scl/layout_render_settings.h"
 #include "qmgl/scl/layout_renderer.h"
 #include "qmgl/scl/pane_block.h"
+#include "qmgl/scl/pane_kind_creation.h"
 
 namespace qmgl::scl {
 
@@ -138,25 +139,13 @@ CWindowPane::~CWindowPane()
 CWindowPane* CWindowPane::Create(LayoutArena* arena, const char* name, const char* userString, int16_t width,
                                  int16_t height, bool ownStorage)
 {
-    if (arena == nullptr)
-        return nullptr;
-    S_PANE_BLOCK block{};
-    if (!AllocatePaneBlock(arena, sizeof(CWindowPane), name, userString, &block))
-        return nullptr;
-    auto* pane = new (block.object) CWindowPane(*arena, block, ownStorage);
-    pane->SetFlags(kPaneSelfOwned, true);
-    pane->SetSize(width, height);
-    pane->SetReferenceCount(1);
-    return pane;
+    return CreateSizedPane<CWindowPane>(arena, name, userString, width, height, ownStorage);
 }
 
 CPane* CWindowPane::CreateForFactory(CPaneFactory* factory, const char* name, const char* userString,
                                      const S_PANE_CREATE_PARAMS& params, bool ownStorage)
 {
-    if (factory == nullptr)
-        return nullptr;
-    return Create(factory->GetArena(), name, userString, static_cast<int16_t>(params.GetWidth()),
-                  static_cast<int16_t>(params.GetHeight()), ownStorage);
+    return CreateSizedPaneForFactory<CWindowPane>(factory, name, userString, params, ownStorage);
 }
 
 bool CWindowPane::CopyKindData(CPaneFactory* /*factory*/, CPane* copy, const CPane& source, CLayout* /*target*/,

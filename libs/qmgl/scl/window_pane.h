@@ -118,6 +118,8 @@ private:
     static constexpr uint64_t kDrawRecordBytes = 216;
 
     CWindowPane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool ownStorage);
+    template <class Kind>
+    friend Kind* CreateSizedPane(LayoutArena*, const char*, const char*, int16_t, int16_t, bool);
     CWindowPart* PartOfMaterial(int32_t material) const;
     void PlaceParts();
 
