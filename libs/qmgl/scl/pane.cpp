@@ -5,6 +5,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_render_settings.h"
 #include "qmgl/scl/layout_text.h"
 
 namespace qmgl::scl {
@@ -37,6 +38,8 @@ CPane::CPane(const LayoutArena& arena, int32_t source, const char* name, const c
     m_worldMatrix = worldStorage;
     m_localMatrix = localStorage;
     m_materialCount = materialCount;
+    // Bit 0 of the draw-option word starts as the render settings' default.
+    m_maskWord = GetLayoutRenderSettings().defaultDrawOption & kDrawOptionBit;
     m_layout = layout;
     m_nameHash = HashLayoutName(name);
     m_nameLength = name != nullptr ? static_cast<uint16_t>(std::strlen(name)) : 0;

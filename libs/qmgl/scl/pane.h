@@ -157,6 +157,8 @@ public:
     // ---- per-kind values copied by the factory ----
     uint8_t GetPaneValue(int32_t index) const { return m_paneValues[index & 1]; }
     void SetPaneValue(int32_t index, uint8_t value) { m_paneValues[index & 1] = value; }
+    // The draw-option word: bit 0 the draw option (the render settings'
+    // default at construction), bit 1 drawn through a mask.
     uint32_t GetMaskWord() const { return m_maskWord; }
     void SetMaskWord(uint32_t word) { m_maskWord = word; }
     int32_t GetMaskId() const { return m_maskId; }

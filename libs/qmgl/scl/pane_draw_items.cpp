@@ -10,8 +10,6 @@ namespace qmgl::scl {
 
 namespace {
 
-constexpr uint32_t kDrawOptionBit = 0x1;
-constexpr uint32_t kMaskBit = 0x2;
 constexpr float kByteScale = 1.0f / 255.0f;
 
 }  // namespace
@@ -20,7 +18,7 @@ constexpr float kByteScale = 1.0f / 255.0f;
 
 bool CPaneItemSource::IsMasked() const
 {
-    return (m_pane->GetMaskWord() & kMaskBit) != 0;
+    return (m_pane->GetMaskWord() & kDrawMaskedBit) != 0;
 }
 
 int32_t CPaneItemSource::GetMaskNumber() const

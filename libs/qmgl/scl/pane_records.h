@@ -49,6 +49,10 @@ enum TrackGroup : int32_t {
     kTrackGroupShaderValue = 10,
 };
 
+// Bits of a pane's draw-option word (CPane::GetMaskWord).
+constexpr uint32_t kDrawOptionBit = 0x1;  // the layout shader's draw option
+constexpr uint32_t kDrawMaskedBit = 0x2;  // drawn through a mask
+
 // Kind code of a pane that was reset (no kind).
 constexpr uint8_t kPaneKindNone = 0x0F;
 // Pane kinds run from 0 to this count - 1.

@@ -84,6 +84,8 @@ TEST(PicturePane, SubmitsItsBuilderAndItemAndStopsWhenRefused)
     ASSERT_NE(nullptr, item);
     EXPECT_EQ(kQuadPlain, item->GetQuadKind());
     EXPECT_EQ(1u, item->GetTextureCount());
+    EXPECT_TRUE(item->GetDrawOption());  // the render settings' default
+    EXPECT_FALSE(item->IsMasked());
 
     RecordingRenderer refusing;
     refusing.refuseAfter = 0;
