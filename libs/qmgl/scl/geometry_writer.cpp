@@ -151,11 +151,19 @@ bool CDrawGeometryWriter::AddCylinder(const float size[2], const S_QUAD_TEXCOORD
         const float v = static_cast<float>(j) / static_cast<float>(rings);
         for (uint32_t k = 0; k <= segments; ++k) {
             const uint32_t f = k == segments ? 0 : k;
-            const float angle = angleStep * static_cast<float>(f);
             S_LAYOUT_VERTEX vertex{};
-            vertex.x = FastCos(angle) * radius;
+            if (j == 0) {
+                const float angle = angleStep * static_cast<float>(f);
+                vertex.x = FastCos(angle) * radius;
+                vertex.z = FastSin(angle) * radius;
+            } else {
+                // Every ring repeats the first ring's circle: read it back
+                // instead of evaluating the sine and cosine again.
+                const uint8_t* first = VertexAt(k);
+                std::memcpy(&vertex.x, first + offsetof(S_LAYOUT_VERTEX, x), sizeof(float));
+                std::memcpy(&vertex.z, first + offsetof(S_LAYOUT_VERTEX, z), sizeof(float));
+            }
             vertex.y = y;
-            vertex.z = FastSin(angle) * radius;
             vertex.uv[0].u = k == f ? static_cast<float>(f) / static_cast<float>(segments) : 1.0f;
             vertex.uv[0].v = v;
             vertex.colour = kWhiteColour;
