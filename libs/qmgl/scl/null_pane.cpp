@@ -3,6 +3,7 @@
 #include <new>
 
 #include "qmgl/scl/pane_block.h"
+#include "qmgl/scl/pane_kind_creation.h"
 
 namespace qmgl::scl {
 
@@ -24,25 +25,13 @@ CNullPane::CNullPane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool o
 CNullPane* CNullPane::Create(LayoutArena* arena, const char* name, const char* userString, int16_t width,
                              int16_t height, bool ownStorage)
 {
-    if (arena == nullptr)
-        return nullptr;
-    S_PANE_BLOCK block{};
-    if (!AllocatePaneBlock(arena, sizeof(CNullPane), name, userString, &block))
-        return nullptr;
-    auto* pane = new (block.object) CNullPane(*arena, block, ownStorage);
-    pane->SetFlags(kPaneSelfOwned, true);
-    pane->SetSize(width, height);
-    pane->SetReferenceCount(1);
-    return pane;
+    return CreateSizedPane<CNullPane>(arena, name, userString, width, height, ownStorage);
 }
 
 CPane* CNullPane::CreateForFactory(CPaneFactory* factory, const char* name, const char* userString,
                                    const S_PANE_CREATE_PARAMS& params, bool ownStorage)
 {
-    if (factory == nullptr)
-        return nullptr;
-    return Create(factory->GetArena(), name, userString, static_cast<int16_t>(params.GetWidth()),
-                  static_cast<int16_t>(params.GetHeight()), ownStorage);
+    return CreateSizedPaneForFactory<CNullPane>(factory, name, userString, params, ownStorage);
 }
 
 bool CNullPane::CopyKindData(CPaneFactory* /*factory*/, CPane* copy, const CPane& source, CLayout* /*targetLayout*/,
@@ -60,14 +49,7 @@ uint64_t CNullPane::GetAllocationSize(const char* name, const char* userString)
 bool CNullPane::DrawTree(CLayoutRenderer* context, bool flag)
 {
     // A null pane draws nothing, so its own result never stops the walk.
-    (void)Draw(context, false);
-    const uint32_t count = GetChildCount();
-    for (uint32_t i = 0; i < count; ++i) {
-        CPane* child = GetChild(i);
-        if (child != nullptr && !child->DrawTree(context, flag))
-            return false;
-    }
-    return true;
+    return DrawSelfThenChildren(context, flag);
 }
 
 bool CNullPane::HasAnimationTarget(int32_t /*target*/, int32_t category) const

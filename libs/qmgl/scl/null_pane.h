@@ -51,6 +51,8 @@ private:
     static constexpr int32_t kCornerCount = 4;
 
     CNullPane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool ownStorage);
+    template <class Kind>
+    friend Kind* CreateSizedPane(LayoutArena*, const char*, const char*, int16_t, int16_t, bool);
 
     SRenderState m_renderState;
 };

@@ -5,6 +5,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_render_settings.h"
 #include "qmgl/scl/layout_text.h"
 
 namespace qmgl::scl {
@@ -37,6 +38,8 @@ CPane::CPane(const LayoutArena& arena, int32_t source, const char* name, const c
     m_worldMatrix = worldStorage;
     m_localMatrix = localStorage;
     m_materialCount = materialCount;
+    // Bit 0 of the draw-option word starts as the render settings' default.
+    m_maskWord = GetLayoutRenderSettings().defaultDrawOption & kDrawOptionBit;
     m_layout = layout;
     m_nameHash = HashLayoutName(name);
     m_nameLength = name != nullptr ? static_cast<uint16_t>(std::strlen(name)) : 0;
@@ -407,6 +410,27 @@ bool CPane::HasAnimationTarget(int32_t /*target*/, int32_t /*category*/) const
 }
 
 void CPane::OnAddedToLayout() {}
+
+bool CPane::DrawSelfThenChildren(CLayoutRenderer* context, bool flag)
+{
+    (void)Draw(context, false);
+    const uint32_t count = GetChildCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        CPane* child = GetChild(i);
+        if (child != nullptr && !child->DrawTree(context, flag))
+            return false;
+    }
+    return true;
+}
+
+bool CPane::BeginDraw()
+{
+    m_flags |= kPaneDrawn;
+    if ((m_flags & kPaneKindUse) != 0)
+        return true;
+    // An alpha byte of 0 is the only one within the change threshold of 0.
+    return (m_flags & kPaneStoragePrepared) != 0 && IsVisibleInTree() && m_effectiveAlpha != 0;
+}
 
 void SetPaneAlpha(CPane* pane, uint8_t alpha)
 {

@@ -25,7 +25,7 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/draw_node.h"
+#include "qmgl/scl/draw_tree_node.h"
 #include "qmgl/scl/layout_arena.h"
 #include "qmgl/scl/layout_values.h"
 #include "qmgl/scl/pane_records.h"
@@ -53,7 +53,7 @@ struct S_SCREEN_RECT {
     int32_t height;
 };
 
-class CPane : public IDrawNode, public CResource {
+class CPane : public IDrawTreeNode, public CResource {
 public:
     // Builds the base in memory the caller owns. `arena` is the allocator the
     // pane's block came from (copied) and `source` the arena's mode right
@@ -157,6 +157,8 @@ public:
     // ---- per-kind values copied by the factory ----
     uint8_t GetPaneValue(int32_t index) const { return m_paneValues[index & 1]; }
     void SetPaneValue(int32_t index, uint8_t value) { m_paneValues[index & 1] = value; }
+    // The draw-option word: bit 0 the draw option (the render settings'
+    // default at construction), bit 1 drawn through a mask.
     uint32_t GetMaskWord() const { return m_maskWord; }
     void SetMaskWord(uint32_t word) { m_maskWord = word; }
     int32_t GetMaskId() const { return m_maskId; }
@@ -261,9 +263,20 @@ public:
     // first releases its children, tracks, storage block and layout count.
     virtual void ReleaseContents();
 
+    // Draw (its result ignored: a pane's own drawing never stops the walk),
+    // then DrawTree on each child in order; false at the first child that
+    // answers false.
+    bool DrawSelfThenChildren(CLayoutRenderer* context, bool flag);
+
 protected:
     // The world matrix storage, for kinds that draw with it.
     Math::Matrix44* MutableWorldMatrix() { return m_worldMatrix; }
+    // For a kind built on another kind's constructor.
+    void SetKindCode(uint8_t kind) { m_kindCode = kind; }
+    // The tests every drawing kind runs first: sets kPaneDrawn, then false
+    // (draw nothing) when kPaneKindUse is clear and the pane's storage was
+    // never prepared, it is hidden in the tree or its alpha byte is 0.
+    bool BeginDraw();
 
 private:
 

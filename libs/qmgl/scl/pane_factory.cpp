@@ -1,6 +1,10 @@
 #include "qmgl/scl/pane_factory.h"
 
+#include "qmgl/scl/cylinder_pane.h"
+#include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
+#include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/window_pane.h"
 
 #include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/pane.h"
@@ -22,7 +26,17 @@ constexpr uint32_t kCopiedMaskBits = 0x3;
 // Kinds whose classes exist register here; the others stay empty and the
 // factory refuses them.
 S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
-    {&CNullPane::CreateForFactory, nullptr, &CNullPane::CopyKindData},
+    {&CNullPane::CreateForFactory, nullptr, &CNullPane::CopyKindData},                  // 0
+    {&CPicturePane::CreateForFactory, nullptr, &CPicturePane::CopyKindData},            // 1
+    {},                                                                                 // 2 text box
+    {&CWindowPane::CreateForFactory, nullptr, &CWindowPane::CopyKindData},              // 3
+    {},                                                                                 // 4
+    {},                                                                                 // 5
+    {},                                                                                 // 6
+    {&CCylinderPane::CreateForFactory, nullptr, &CCylinderPane::CopyKindData},          // 7
+    {&CMeshPane::CreateForFactory, &CMeshPane::DuplicateParams, &CMeshPane::CopyKindData},  // 8
+    {},                                                                                 // 9
+    {&CEffectPicturePane::CreateForFactory, nullptr, &CEffectPicturePane::CopyKindData},  // 10
 };
 
 const S_PANE_KIND_ENTRY* EntryOf(int32_t kind)

@@ -1,6 +1,10 @@
 #include "qmgl/scl/pane_kind_sizes.h"
 
+#include "qmgl/scl/cylinder_pane.h"
+#include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
+#include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/window_pane.h"
 
 namespace qmgl::scl {
 
@@ -8,19 +12,26 @@ namespace {
 
 using SizeFunction = uint64_t (*)(const char* name, const char* userString);
 
+// A mesh pane without its arrays: the reader's pre-count does not know the
+// counts here, and the arena falls back to its allocator for the rest.
+uint64_t MeshBaseSize(const char* name, const char* userString)
+{
+    return CMeshPane::GetAllocationSize(name, userString, 0, 0);
+}
+
 // One entry per kind (0-14); the stubs stand for kinds still to be built.
 constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CNullPane::GetAllocationSize,  // 0 null pane
-    &CNullPane::GetAllocationSize,  // 1 picture (stub)
+    &CPicturePane::GetAllocationSize,  // 1 picture
     &CNullPane::GetAllocationSize,  // 2 text box (stub)
-    &CNullPane::GetAllocationSize,  // 3 window (stub)
+    &CWindowPane::GetAllocationSize,  // 3 window
     &CNullPane::GetAllocationSize,  // 4 attachment (stub)
     &CNullPane::GetAllocationSize,  // 5 text (stub)
     &CNullPane::GetAllocationSize,  // 6 blur (stub)
-    &CNullPane::GetAllocationSize,  // 7 cylinder (stub)
-    &CNullPane::GetAllocationSize,  // 8 mesh (stub)
+    &CCylinderPane::GetAllocationSize,  // 7 cylinder
+    &MeshBaseSize,  // 8 mesh
     &CNullPane::GetAllocationSize,  // 9 canvas (stub)
-    &CNullPane::GetAllocationSize,  // 10 effect picture (stub)
+    &CEffectPicturePane::GetAllocationSize,  // 10 effect picture
     &CNullPane::GetAllocationSize,  // 11 screen filter A (stub)
     &CNullPane::GetAllocationSize,  // 12 screen filter B (stub)
     &CNullPane::GetAllocationSize,  // 13 screen filter C (stub)

@@ -1,6 +1,8 @@
 // Small records of the pane base: its flag bits, an animation track, the
-// render-state record whose alpha byte the pane inherits down the tree, and
-// the enables of one animation application.
+// render-state record whose alpha byte the pane inherits down the tree (and
+// its 8-byte node form), the shader parameters of a material, and the
+// enables of one animation application. The further attribute records of
+// the drawing kinds are in pane_attribute_records.h.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +34,25 @@ enum PaneFlag : uint32_t {
     kPaneParentRotScaleChanged = 0x80000,
 };
 
+// Track groups of animated properties (the category of a curve kind).
+enum TrackGroup : int32_t {
+    kTrackGroupTransform = 0,
+    kTrackGroupSize = 1,
+    kTrackGroupMaterial = 2,
+    kTrackGroupVertexColour = 3,
+    kTrackGroupTextureTransform = 4,
+    kTrackGroupTexturePattern = 5,
+    kTrackGroupVisibility = 6,
+    kTrackGroupColourSet = 7,
+    kTrackGroupEffect = 8,
+    kTrackGroupKindValue = 9,
+    kTrackGroupShaderValue = 10,
+};
+
+// Bits of a pane's draw-option word (CPane::GetMaskWord).
+constexpr uint32_t kDrawOptionBit = 0x1;  // the layout shader's draw option
+constexpr uint32_t kDrawMaskedBit = 0x2;  // drawn through a mask
+
 // Kind code of a pane that was reset (no kind).
 constexpr uint8_t kPaneKindNone = 0x0F;
 // Pane kinds run from 0 to this count - 1.
@@ -47,20 +68,50 @@ struct S_ANIMATION_TRACK {
 };
 static_assert(sizeof(S_ANIMATION_TRACK) == 16, "tracks are 16 bytes in a pane's storage block");
 
-// The colour-pair record of a pane material: two packed colours (channel n
-// is byte n of the little-endian word) and the float animated after them.
+// The 8-byte render state a draw item hands the renderer: the pane form
+// with the blending-off byte (set by the caller) before the alpha.
+struct S_NODE_RENDER_STATE {
+    uint32_t blendWord;
+    uint8_t compare;
+    uint8_t byte5;
+    uint8_t blendOff;  // the renderer blends with blendWord only when this is 0
+    uint8_t alpha;
+};
+static_assert(sizeof(S_NODE_RENDER_STATE) == 8, "node render states are 8 bytes");
+
+// The shader parameters of a pane material: two packed colours (channel n
+// is byte n of the little-endian word; curve kinds 12-15 and 16-19 write
+// them) and two floats, the first of which curve kind 76 writes.
 struct SShaderParameters {
     uint32_t colours[2];
     float value;
-};
+    float secondValue;
 
-// The render-state record of a pane material; byte 6 is the pane's own alpha.
+    // Mode colour 0, colour 0xFFFFFFFF, 1.0, 1.0.
+    static SShaderParameters* Init(SShaderParameters* record);
+    // The four words of `source`.
+    static void Copy(SShaderParameters* destination, const SShaderParameters& source);
+};
+static_assert(sizeof(SShaderParameters) == 16, "shader parameters are copied as 16 bytes");
+
+// The render-state record of a pane material; byte 6 is the pane's own
+// alpha. The blend word and the compare byte are carried for the device,
+// never interpreted here.
 struct SRenderState {
-    uint32_t blendWord = 0x00554400;
-    uint8_t compare = 7;
+    static constexpr uint32_t kDefaultBlendWord = 0x00554400;  // bytes 00 44 55 00
+    static constexpr uint8_t kDefaultCompare = 7;
+
+    uint32_t blendWord = kDefaultBlendWord;
+    uint8_t compare = kDefaultCompare;
     uint8_t byte5 = 0;
     uint8_t alpha = 255;
     uint8_t reserved = 0;
+
+    // Writes the defaults (blend word, compare 7, byte 5 = 0, alpha 255).
+    static SRenderState* Init(SRenderState* record);
+    // The node form: blend word, compare, byte 5, a blending-off byte of 0
+    // for the caller to set, then the alpha.
+    void ToNodeForm(S_NODE_RENDER_STATE* out) const;
 };
 static_assert(sizeof(SRenderState) == 8, "render states are copied as 8 bytes");
 

@@ -206,6 +206,15 @@ bool CreateTextureMaps(S_TEXTURE_MAP_SET* set, int32_t count, CAllocatorHolder* 
     return true;
 }
 
+bool CreateTextureMapsOrReset(S_TEXTURE_MAP_SET* set, CPane* owner, int32_t count, CAllocatorHolder* preferred)
+{
+    if (CreateTextureMaps(set, count, preferred))
+        return true;
+    ReleaseTextureMaps(set);
+    InitTextureMapSet(set, owner);
+    return false;
+}
+
 bool CreateTextureMapsInPlace(S_TEXTURE_MAP_SET* set, void* memory, uint64_t size, int32_t count,
                               CAllocatorHolder* preferred)
 {

@@ -149,6 +149,9 @@ S_TEXTURE_MAP* CreateTextureMap(S_TEXTURE_MAP_SET* set, CAllocatorHolder* prefer
 // max(count, requested) maps, each wired to the owner; false at the first
 // failure (maps made so far stay, the set stays uninitialised).
 bool CreateTextureMaps(S_TEXTURE_MAP_SET* set, int32_t count, CAllocatorHolder* preferred);
+// CreateTextureMaps for a kind's Setup: on failure the maps made so far are
+// released and the set is empty again (still owned by `owner`).
+bool CreateTextureMapsOrReset(S_TEXTURE_MAP_SET* set, CPane* owner, int32_t count, CAllocatorHolder* preferred);
 bool CreateTextureMapsInPlace(S_TEXTURE_MAP_SET* set, void* memory, uint64_t size, int32_t count,
                               CAllocatorHolder* preferred);
 void SetTextureMapCount(S_TEXTURE_MAP_SET* set, int32_t count);

@@ -1,12 +1,12 @@
-// The seeds of the TGA and layout font fuzz targets are made by the writers
-// here: this test checks that the files in tests/corpus/tga_texture and
-// tests/corpus/layout_font are what the writers make, and rewrites them
-// when QM_WRITE_CORPUS is set.
+// The seeds of the TGA, layout font and mesh pane fuzz targets are made by
+// the writers here: this test checks that the files in tests/corpus/ are
+// what the writers make, and rewrites them when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "support/byte_writer.h"
 #include "support/n1g_writer.h"
 #include "support/seed_corpus.h"
 #include "support/tga_writer.h"
@@ -65,10 +65,37 @@ testsupport::SeedFiles FontSeeds()
     return seeds;
 }
 
+// Kind-8 records: counts, 40-byte vertices, 32-bit indices, then animator
+// and draw bytes (low two bits: select, move, colour, draw).
+testsupport::SeedFiles MeshSeeds()
+{
+    testsupport::SeedFiles seeds;
+    testsupport::ByteWriter quad;
+    quad.U32(4).U32(6);
+    for (uint32_t i = 0; i < 4; ++i) {
+        quad.F32(static_cast<float>(i & 1)).F32(static_cast<float>(i >> 1)).F32(0.0f);
+        for (int set = 0; set < 3; ++set)
+            quad.F32(static_cast<float>(i & 1)).F32(static_cast<float>(i >> 1));
+        quad.U32(0xFFFFFFFFu);
+    }
+    for (int32_t index : {0, 1, 2, 1, 3, 2})
+        quad.I32(index);
+    quad.U8(0x10).U8(0x05).U8(0x03).U8(0x02).U8(0x03).U8(0x03);  // select vertex 0, move, draw, colour, draw twice
+    seeds.emplace_back("quad_animated", quad.Take());
+    testsupport::ByteWriter outside;
+    outside.U32(1).U32(3).Fill(40).I32(0).I32(1).I32(0);  // index 1 of a one-vertex mesh
+    seeds.emplace_back("index_outside", outside.Take());
+    testsupport::ByteWriter empty;
+    empty.U32(0).U32(0).U8(0x03);
+    seeds.emplace_back("empty_marker", empty.Take());
+    return seeds;
+}
+
 TEST(LayoutCorpus, SeedsAreWhatTheWritersMake)
 {
     testsupport::CheckOrWriteSeedCorpus("tga_texture", TgaSeeds());
     testsupport::CheckOrWriteSeedCorpus("layout_font", FontSeeds());
+    testsupport::CheckOrWriteSeedCorpus("mesh_pane", MeshSeeds());
 }
 
 }  // namespace

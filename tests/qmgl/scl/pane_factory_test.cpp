@@ -42,7 +42,7 @@ TEST(PaneFactory, KindsOutsideTheTableOrWithoutACreatorGiveNull)
     EXPECT_EQ(qmgl::scl::CreatePaneByKind(&factory, 15, "p", nullptr, params, true), nullptr);
     EXPECT_EQ(qmgl::scl::CreatePaneByKind(&factory, -1, "p", nullptr, params, true), nullptr);
     EXPECT_EQ(factory.CreatePaneWithSize(15, "p", nullptr, 10, 10, true), nullptr);
-    EXPECT_EQ(factory.CreatePaneWithSize(3, "p", nullptr, 10, 10, true), nullptr);  // empty slot
+    EXPECT_EQ(factory.CreatePaneWithSize(4, "p", nullptr, 10, 10, true), nullptr);  // empty slot
 
     // Kind 8 needs its mesh parameters: never from a size alone.
     const qmgl::scl::S_PANE_KIND_ENTRY previous =
