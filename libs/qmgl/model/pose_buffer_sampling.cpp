@@ -6,6 +6,7 @@
 #include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/g2a_animation.h"
+#include "qmgl/model/g3a_animation.h"
 #include "qmgl/model/joint_record.h"
 #include "qmgl/model/pose_buffer.h"
 
@@ -211,5 +212,53 @@ void CPoseBuffer::AddG2AWithBind(const CG2AAnimation* animation, float time, flo
 }
 
 #undef QM_G2A_WALK
+
+namespace {
+
+// The G3A walk over the records: replace (modes null) or the mode table's
+// 2 replace, 3 blend by w.
+void G3AWalk(CPoseBuffer& pose, const uint8_t* modes, const CG3AAnimation* animation, float time, float weight)
+{
+    const S_SKELETON_VIEW skeleton = SkeletonOfModel(pose.GetModel());
+    if (skeleton.header == nullptr || pose.GetRecords() == nullptr || animation == nullptr)
+        return;
+    const float t = animation->SampleTime(time);
+    const S_JOINT_RECORD* bind = BindRecords(skeleton);
+    animation->Lock();
+    for (int32_t track = 0; track < animation->GetTrackCount(); ++track) {
+        const int32_t joint = animation->TrackJoint(*skeleton.header, track);
+        if (joint < 0)
+            continue;
+        const uint8_t mode = modes != nullptr ? modes[joint] : kModeReplace;
+        if (mode != kModeReplace && mode != kModeBlend)
+            continue;
+        S_G3A_TRACK_SAMPLE decoded{};
+        const Math::Vector4* s = nullptr;
+        const Math::Quaternion* r = nullptr;
+        const Math::Vector4* p = nullptr;
+        if (!animation->GetTrack(track)->Evaluate(&decoded, animation->GetCoefficients(), bind[joint], t, &s, &r, &p))
+            continue;
+        S_JOINT_RECORD& record = pose.GetRecords()[joint];
+        const S_JOINT_RECORD sample{{s->x, s->y, s->z, record.scale.w}, *r, *p};
+        if (mode == kModeBlend)
+            BlendJointRecord(&record, sample, weight);
+        else
+            record = sample;
+    }
+    animation->Unlock();
+}
+
+}  // namespace
+
+void CPoseBuffer::SampleG3A(const CG3AAnimation* animation, float time)
+{
+    G3AWalk(*this, nullptr, animation, time, 1.0f);
+}
+
+void CPoseBuffer::SampleG3AMasked(const uint8_t* modes, const CG3AAnimation* animation, float time, float weight)
+{
+    if (modes != nullptr)
+        G3AWalk(*this, modes, animation, time, weight);
+}
 
 }  // namespace qmgl
