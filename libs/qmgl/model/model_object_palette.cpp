@@ -1,8 +1,8 @@
 // The skinning palettes and joint-distance weights of a model object, built
 // from the joint world matrices.
 //
-// The palettes walk the mesh entries of the list-0 mesh group of the
-// object's skeleton index (the group whose palette offsets the model
+// The palettes walk the mesh entries of the first list-0 mesh group drawn
+// with the object's skeleton (the group whose palette offsets the model
 // computes at load), and each entry's submeshes in order; a submesh names
 // its bone map (the model's joint maps). A bone-map entry is {inverse-bind
 // index, marker, joint index}; bit 31 of an index addresses the attach
@@ -134,13 +134,19 @@ uint32_t CModelObject::BuildPalette(int32_t kind) const
     const S_G1M_MESH_DIRECTORY* directory = modelData->GetMeshGroups();
     const S_G1M_SUBMESH_TABLE* submeshes = modelData->GetSubmeshes();
     const S_G1M_JOINT_MAP_TABLE* maps = modelData->GetJointMaps();
-    if (directory == nullptr || directory->firstGroup[0] == nullptr || submeshes == nullptr || maps == nullptr ||
-        static_cast<uint32_t>(skeletonIndex) >= directory->listCount[0])
+    if (directory == nullptr || directory->firstGroup[0] == nullptr || submeshes == nullptr || maps == nullptr)
+        return 0;
+    const S_G1M_MESH_GROUP* found = nullptr;
+    for (uint32_t g = 0; g < directory->listCount[0] && found == nullptr; ++g) {
+        if (directory->firstGroup[0][g]->skeleton == skeleton.header)
+            found = directory->firstGroup[0][g];
+    }
+    if (found == nullptr)
         return 0;
     const auto paletteKind = static_cast<PaletteKind>(kind);
     const uint32_t rowsPerEntry = RowsPerEntry(paletteKind);
     const bool doubled = paletteKind == PaletteKind::Matrix ? m_flags[2] == kPaletteModeDoubleRows : m_flags[2] != 0;
-    const S_G1M_MESH_GROUP& group = *directory->firstGroup[0][skeletonIndex];
+    const S_G1M_MESH_GROUP& group = *found;
     const int32_t ownJoints = skeleton.header->jointCount;
     uint64_t row = 0;
     int64_t previousMap = -1;
