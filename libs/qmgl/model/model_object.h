@@ -30,6 +30,7 @@ class CInstanceStreamSet;
 class CShader;
 class CModelAuxiliary;
 class CMorphSet;
+class CMorphInstance;
 class CPoseBuffer;
 struct S_G1M_JOINT;
 struct S_JOINT_EDIT;
@@ -45,6 +46,17 @@ struct S_MODEL_OBJECT {
     CLightSet* lightSet = nullptr;          // one reference
     CResource* resourceA = nullptr;         // one reference
     CInstanceStreamSet* resourceB = nullptr;  // one reference
+};
+
+// What a model object animates from in one frame; any of them may be null.
+// The morph weights come from a kind-2 G2A or a kind-4 G1A (the other of
+// the two null), applied through the morph instance.
+struct S_MODEL_ANIMATION {
+    const CG2AAnimation* joints = nullptr;  // joint tracks, over the bind pose
+    const CG3AAnimation* tracks = nullptr;  // G3A joint tracks, after the G2A
+    CMorphInstance* morph = nullptr;
+    const CG2AAnimation* morphG2A = nullptr;
+    const CG1AAnimation* morphG1A = nullptr;
 };
 
 // scale x rotation (quaternion) with the position in row 3.
@@ -149,6 +161,15 @@ public:
                   float timeA, float timeB, float weight, bool wrap);
     void BlendG1AMasked(uint32_t groupA, uint32_t groupB, const uint8_t* modes, const CG1AAnimation* animationA,
                         const CG1AAnimation* animationB, float timeA, float timeB, float weight, bool wrap);
+    // One frame of the model's own animation (model_object_animation.cpp):
+    // `records` (one per joint, the caller's pose buffer) start from the
+    // bind records; the G2A's tracks replace what they carry (the rest from
+    // the bind records), then the G3A's tracks the joints they drive; the
+    // records become the local joint matrices (SetPoseMatrices), and last
+    // the morph weights go to the morph instance with the model's vertex
+    // buffer table. Joints without a track keep their bind pose. False, with
+    // nothing changed, without a skeleton, matrices or records.
+    bool EvaluateAnimation(S_JOINT_RECORD* records, const S_MODEL_ANIMATION& animation, float time);
     // G3A tracks into the local joint matrices: the decoder's rotation and
     // translation, without scale (joints as the pose buffer's G3A walk).
     void SampleG3A(const CG3AAnimation* animation, float time);

@@ -17,7 +17,9 @@
 #include "qmgl/model/matrix_compose.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose_buffer.h"
+#include "qmgl/model/g2a_animation.h"
 #include "support/g1a_writer.h"
+#include "support/g2a_writer.h"
 #include "support/g3a_writer.h"
 #include "support/recording_allocator.h"
 #include "support/skeleton_builder.h"
@@ -349,6 +351,53 @@ TEST(ModelObjectSampling, G3ATimesPastTheFrameLimitSampleTheLimit)
         EXPECT_EQ(animation->SampleTime(c.time), c.expected) << c.name;
         animation->ReleaseReference();
     }
+}
+
+TEST(ModelObjectSampling, EvaluateAnimationLayersG3AOverG2AOverTheBindPose)
+{
+    qmgl::ResetG3ASwitches();
+    MatrixRig rig;
+    ASSERT_NE(rig.model, nullptr);
+    // G2A: x rising on ids 0 and 2; G3A: joint 2 at (1, 2, 3) with a turn.
+    testsupport::G2ASpec g2a;
+    g2a.frameRate = 4.0f;
+    g2a.frameCount = 8;
+    for (uint16_t id : {0, 2})
+        g2a.entries.push_back({id, {testsupport::G2ACurveSpec{1, {}, {testsupport::G2ACubic({0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0})}}}});
+    qmgl::CG2AAnimation* joints = rig.Load<qmgl::CG2AAnimation>(testsupport::BuildG2A(g2a).bytes, &qmgl::LoadG2AAnimation);
+    qmgl::CG3AAnimation* tracks =
+        rig.Load<qmgl::CG3AAnimation>(TwoBlockG3A({2}, 0, 1.0f, 1000), &qmgl::LoadG3AAnimation);
+    ASSERT_NE(joints, nullptr);
+    ASSERT_NE(tracks, nullptr);
+
+    // The same steps by hand.
+    std::vector<S_JOINT_RECORD> expectedRecords(5);
+    qmgl::CPoseBuffer expectedPose(&rig.object, expectedRecords.data());
+    expectedPose.CopyBindPose();
+    expectedPose.SampleG2A(joints, 0.5f);
+    expectedPose.SampleG3A(tracks, 0.5f);
+    rig.object.SetPoseMatrices(expectedPose);
+    const std::vector<Matrix44> expected = rig.matrices;
+    rig.object.SetBindPoseMatrices();
+    const std::vector<Matrix44> bind = rig.matrices;
+    EXPECT_NE(expected[0].r[3].x, bind[0].r[3].x) << "the G2A moves joint 0";
+
+    rig.Reset();
+    qmgl::S_MODEL_ANIMATION animation;
+    animation.joints = joints;
+    animation.tracks = tracks;
+    ASSERT_TRUE(rig.object.EvaluateAnimation(rig.records.data(), animation, 0.5f));
+    for (int j = 0; j < 5; ++j)
+        EXPECT_EQ(std::memcmp(&rig.matrices[size_t(j)], &expected[size_t(j)], sizeof(Matrix44)), 0) << j;
+    EXPECT_EQ(rig.matrices[2].r[3].x, 4.0f) << "the G3A track (its last block at 0.5 s) wins over the G2A track";
+
+    // A later frame without the G2A puts joint 0 back to its bind pose.
+    animation.joints = nullptr;
+    ASSERT_TRUE(rig.object.EvaluateAnimation(rig.records.data(), animation, 0.5f));
+    EXPECT_EQ(std::memcmp(&rig.matrices[0], &bind[0], sizeof(Matrix44)), 0);
+    EXPECT_FALSE(rig.object.EvaluateAnimation(nullptr, animation, 0.5f));
+    joints->ReleaseReference();
+    tracks->ReleaseReference();
 }
 
 }  // namespace
