@@ -148,6 +148,8 @@ uint32_t CModelObject::BuildPalette(int32_t kind) const
     const bool doubled = paletteKind == PaletteKind::Matrix ? m_flags[2] == kPaletteModeDoubleRows : m_flags[2] != 0;
     const S_G1M_MESH_GROUP& group = *found;
     const int32_t ownJoints = skeleton.header->jointCount;
+    const S_SKELETON_VIEW parentSkeleton = SkeletonOfModel(attachParent);
+    const int32_t parentJoints = parentSkeleton.header != nullptr ? parentSkeleton.header->jointCount : 0;
     uint64_t row = 0;
     int64_t previousMap = -1;
     for (uint32_t e = 0; e < group.countA + group.countB; ++e) {
@@ -175,9 +177,9 @@ uint32_t CModelObject::BuildPalette(int32_t kind) const
                 uint32_t jointSlot;
                 const S_MODEL_OBJECT* jointModel = ModelOfIndex(this, jointIndex, &jointSlot);
                 // Bit 31 without an attach parent, or past its joints: nothing to read.
-                const S_SKELETON_VIEW jointSkeleton = SkeletonOfModel(jointModel);
-                if (jointSkeleton.header == nullptr || jointModel->jointMatrices == nullptr ||
-                    jointSlot >= jointSkeleton.header->jointCount)
+                const int32_t jointCount = jointModel == this ? ownJoints : parentJoints;
+                if (jointModel == nullptr || jointModel->jointMatrices == nullptr ||
+                    jointSlot >= static_cast<uint32_t>(jointCount))
                     continue;
                 const Math::Matrix44* inverse = nullptr;
                 if (marker != jointIndex) {
