@@ -6,6 +6,7 @@
 // transposed copy. Each pair works on the same generated data.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>

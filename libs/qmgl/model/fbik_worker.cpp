@@ -33,13 +33,18 @@ CFbIkWorker* CFbIkWorker::Start(IFbIkJob* owner, IMemoryAllocator* allocator)
         return nullptr;
     auto* worker = new (memory) CFbIkWorker(owner, allocator);
     worker->m_mutex = engine->CreateCriticalSection();
-    worker->m_thread = engine->CreateThread(&CFbIkWorker::ThreadProc, worker, kFbIkWorkerStackBytes,
-                                            GetIkWorkerPriority(), 0, kFbIkWorkerName);
-    if (worker->m_mutex == nullptr || worker->m_thread == nullptr) {
+    CThreadObject* thread =
+        worker->m_mutex == nullptr ? nullptr
+                                   : engine->CreateThread(&CFbIkWorker::ThreadProc, worker, kFbIkWorkerStackBytes,
+                                                          GetIkWorkerPriority(), 0, kFbIkWorkerName);
+    if (thread == nullptr) {
+        // No thread was started: Stop has only the mutex to release.
         Destroy(worker);
         return nullptr;
     }
-    worker->m_thread->Start();
+    // Stop joins only a started thread.
+    thread->Start();
+    worker->m_thread = thread;
     return worker;
 }
 

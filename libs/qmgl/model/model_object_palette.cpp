@@ -232,7 +232,9 @@ void CModelObject::UpdateDistanceWeights()
             float out[4];
             for (int c = 0; c < 4; ++c)
                 out[c] = p[0] * (&m.r[0].x)[c] + p[1] * (&m.r[1].x)[c] + p[2] * (&m.r[2].x)[c] + (&m.r[3].x)[c];
-            return Math::Vector4{out[0] / out[3], out[1] / out[3], out[2] / out[3], 1.0f};
+            // A projective w of 0 has no point to divide into: the row is taken as it is.
+            const float w = out[3] != 0.0f ? out[3] : 1.0f;
+            return Math::Vector4{out[0] / w, out[1] / w, out[2] / w, 1.0f};
         };
         const Math::Vector4 p1 = transform(entry.point1, *j1);
         const Math::Vector4 p2 = transform(entry.point2, *j2);

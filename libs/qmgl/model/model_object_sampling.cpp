@@ -23,14 +23,6 @@ constexpr uint8_t kModeFirst = 1;
 constexpr uint8_t kModeSecond = 2;
 constexpr uint8_t kModeBlend = 3;
 
-float ClampToDuration(const CG1AAnimation& animation, float time)
-{
-    const float duration = animation.GetDuration();
-    if (!(time > 0.0f))
-        return 0.0f;
-    return time < duration ? time : duration;
-}
-
 // One evaluated G1A joint track.
 struct G1ASample {
     Math::Vector4 scale;
@@ -101,7 +93,7 @@ void CModelObject::SampleG1A(uint32_t group, const CG1AAnimation* animation, flo
     const S_SKELETON_VIEW skeleton = SkeletonOfModel(this);
     if (skeleton.header == nullptr || jointMatrices == nullptr || animation == nullptr)
         return;
-    const float t = ClampToDuration(*animation, time);
+    const float t = animation->ClampTime(time);
     const bool scaled = SkeletonCarriesScale(*skeleton.header);
     for (uint32_t entry = 0; entry < animation->GetEntryCount(group); ++entry) {
         const int32_t joint = MapSkeletonJointId(*skeleton.header, animation->GetEntryId(group, entry));
@@ -125,8 +117,8 @@ void CModelObject::BlendG1AMasked(uint32_t groupA, uint32_t groupB, const uint8_
     const S_SKELETON_VIEW skeleton = SkeletonOfModel(this);
     if (skeleton.header == nullptr || jointMatrices == nullptr || animationA == nullptr || animationB == nullptr)
         return;
-    const float tA = ClampToDuration(*animationA, timeA);
-    const float tB = ClampToDuration(*animationB, timeB);
+    const float tA = animationA->ClampTime(timeA);
+    const float tB = animationB->ClampTime(timeB);
     for (uint32_t entry = 0; entry < animationA->GetEntryCount(groupA); ++entry) {
         const int32_t id = animationA->GetEntryId(groupA, entry);
         const int32_t joint = MapSkeletonJointId(*skeleton.header, id);

@@ -18,15 +18,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr uint8_t kModeReplace = 2;
 constexpr uint8_t kModeBlend = 3;
 
-
-float ClampG1ATime(const CG1AAnimation& animation, float time)
-{
-    const float duration = animation.GetDuration();
-    if (!(time > 0.0f))
-        return 0.0f;
-    return time < duration ? time : duration;
-}
-
 // The joint record a G1A joint track gives at the time, over the bind record.
 bool SampleG1ATrack(S_JOINT_RECORD* out, const uint8_t* track, const S_G1M_JOINT& bind, float time)
 {
@@ -110,7 +101,7 @@ void G1AWalk(CPoseBuffer& pose, uint32_t group, const uint8_t* modes, const CG1A
     const S_SKELETON_VIEW skeleton = SkeletonOfModel(pose.GetModel());
     if (skeleton.header == nullptr || pose.GetRecords() == nullptr || animation == nullptr)
         return;
-    const float t = ClampG1ATime(*animation, time);
+    const float t = animation->ClampTime(time);
     for (uint32_t entry = 0; entry < animation->GetEntryCount(group); ++entry) {
         const int32_t id = animation->GetEntryId(group, entry);
         const int32_t joint = MapSkeletonJointId(*skeleton.header, id);

@@ -11,6 +11,7 @@
 #include "qmgl/model/fbik_lu.h"
 #include "qmgl/model/fbik_matrix.h"
 #include "qmgl/model/fbik_svd.h"
+#include "support/dense_reference.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -39,37 +40,12 @@ std::vector<double> NaiveProduct(const CFbIkMatrix& a, const CFbIkMatrix& b)
     return out;
 }
 
-// Gaussian elimination with partial pivoting in doubles: x of A x = b.
+// x of A x = b in doubles.
 std::vector<double> ReferenceSolve(const CFbIkMatrix& a, std::vector<double> b)
 {
-    const int32_t n = a.Rows();
-    std::vector<double> m(size_t(n) * size_t(n));
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t j = 0; j < n; ++j)
-            m[size_t(i * n + j)] = a.At(i, j);
-    for (int32_t c = 0; c < n; ++c) {
-        int32_t p = c;
-        for (int32_t r = c + 1; r < n; ++r)
-            if (std::fabs(m[size_t(r * n + c)]) > std::fabs(m[size_t(p * n + c)]))
-                p = r;
-        for (int32_t k = 0; k < n; ++k)
-            std::swap(m[size_t(c * n + k)], m[size_t(p * n + k)]);
-        std::swap(b[size_t(c)], b[size_t(p)]);
-        for (int32_t r = c + 1; r < n; ++r) {
-            const double f = m[size_t(r * n + c)] / m[size_t(c * n + c)];
-            for (int32_t k = c; k < n; ++k)
-                m[size_t(r * n + k)] -= f * m[size_t(c * n + k)];
-            b[size_t(r)] -= f * b[size_t(c)];
-        }
-    }
-    std::vector<double> x(static_cast<size_t>(n));
-    for (int32_t i = n - 1; i >= 0; --i) {
-        double sum = b[size_t(i)];
-        for (int32_t k = i + 1; k < n; ++k)
-            sum -= m[size_t(i * n + k)] * x[size_t(k)];
-        x[size_t(i)] = sum / m[size_t(i * n + i)];
-    }
-    return x;
+    const size_t n = size_t(a.Rows());
+    std::vector<double> m(a.Data(), a.Data() + n * n);
+    return testsupport::SolveDenseReference(std::move(m), std::move(b), n);
 }
 
 TEST(FbIkMatrix, ProductsMatchANaiveTripleLoop)
