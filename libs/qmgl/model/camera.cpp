@@ -297,9 +297,8 @@ void CCamera::ApplyG1AAnimation(uint32_t group, const CG1AAnimation* animation, 
 {
     if (animation == nullptr)
         return;
-    const float duration = animation->GetDuration();
-    const float t = time < 0.0f ? 0.0f : (time > duration ? duration : time);
-    animation->EvaluateCamera(group, &eye.x, &target.x, &roll, &fieldOfView, &additionalValue, entry, t);
+    animation->EvaluateCamera(group, &eye.x, &target.x, &roll, &fieldOfView, &additionalValue, entry,
+                              animation->ClampTime(time));
     m_viewDirty = m_projectionDirty = 1;
 }
 

@@ -185,14 +185,18 @@ const uint8_t* CG1AAnimation::TrackOfType(uint32_t group, uint32_t entry, int32_
     return record != nullptr && G1AWordAt(record) == type ? record : nullptr;
 }
 
+float CG1AAnimation::ClampTime(float time) const
+{
+    const float duration = GetDuration();
+    if (!(time > 0.0f))
+        return 0.0f;
+    return time < duration ? time : duration;
+}
+
 bool CG1AAnimation::SampleJoint(S_G1A_JOINT_TRANSFORM* out, const CG1MModel* model, uint32_t skeletonIndex,
                                 uint32_t group, float time, int32_t jointId) const
 {
-    if (time < 0.0f)
-        time = 0.0f;
-    const float duration = GetDuration();
-    if (time > duration)
-        time = duration;
+    time = ClampTime(time);
     const uint32_t entries = GetEntryCount(group);
     const uint8_t* record = nullptr;
     for (uint32_t e = 0; e < entries && record == nullptr; ++e) {

@@ -72,6 +72,8 @@ public:
     uint32_t GetGroupCount() const { return m_groupCount; }
     // The duration as stored: the file's minus kG1AMinimumDuration.
     float GetDuration() const;
+    // The time clamped to [0, duration]; NaN gives 0.
+    float ClampTime(float time) const;
     uint8_t GetKind() const { return m_image[12]; }
     // Of a morph-weight animation: the morph part its channels drive.
     uint8_t GetTargetIndex() const { return m_image[15]; }

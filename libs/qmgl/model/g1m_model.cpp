@@ -145,6 +145,7 @@ CG1MModel* CG1MModel::Clone()
     clone->m_meshGroups = m_meshGroups;
     clone->m_matrices = m_matrices;
     clone->m_jointMaps = m_jointMaps;
+    clone->m_jointDistances = m_jointDistances;
     clone->m_inputFormats = m_inputFormats;
     clone->m_paramLists = m_paramLists;
     clone->m_materials = m_materials;
@@ -240,6 +241,20 @@ uint32_t CG1MModel::GetMaxInstanceCount() const
             result = static_cast<uint32_t>(most);
     }
     return result;
+}
+
+bool CG1MModel::SetJointDistanceTable(const void* table, uint64_t bytes)
+{
+    m_jointDistances = nullptr;
+    if (table == nullptr || bytes < sizeof(S_JOINT_DISTANCE_TABLE) ||
+        reinterpret_cast<uintptr_t>(table) % alignof(S_JOINT_DISTANCE_TABLE) != 0)
+        return false;
+    const auto* header = static_cast<const S_JOINT_DISTANCE_TABLE*>(table);
+    if (header->count < 0 ||
+        sizeof(S_JOINT_DISTANCE_TABLE) + uint64_t(header->count) * sizeof(S_JOINT_DISTANCE_ENTRY) > bytes)
+        return false;
+    m_jointDistances = header;
+    return true;
 }
 
 void CG1MModel::Finalize(uint32_t geometryVersion)

@@ -137,6 +137,12 @@ public:
     // Whether a mesh entry of kind 1 (a cloth-bound entry) in a mesh group
     // of the variant's skeleton carries `reference` as its cloth reference.
     bool HasVariantClothReference(uint32_t variant, uint32_t reference) const;
+    // The joint-distance table the distance weights read. No chunk of the
+    // model file carries one, so its owner hands it over; the bytes stay
+    // the owner's and must outlive the model's use of them. False (and no
+    // table) when the count is negative or the entries pass `bytes`.
+    bool SetJointDistanceTable(const void* table, uint64_t bytes);
+    const S_JOINT_DISTANCE_TABLE* GetJointDistanceTable() const { return m_jointDistances; }
     // Attaches an object of the model's owner; a previous one is destroyed.
     // The model destroys it with itself and hands it on to its clones.
     void SetExtension(IG1MModelExtension* extension);
@@ -180,6 +186,7 @@ private:
     uint8_t* m_hairSets = nullptr;
     uint8_t** m_softBodies = nullptr;  // two list pointers in the block
     IG1MModelExtension* m_extension = nullptr;
+    const S_JOINT_DISTANCE_TABLE* m_jointDistances = nullptr;  // the owner's bytes
     S_G1M_LAYOUT_TABLE* m_ownedVertexLayouts = nullptr;  // made by AddVertexStreams
     int32_t m_extraStreamState = -1;  // -1: none; else one stream number per byte
     uint16_t m_extraStreamStrides[kMaxExtraStreams] = {};

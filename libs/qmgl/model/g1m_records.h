@@ -193,6 +193,27 @@ using S_G1M_JOINT_MAP_TABLE = S_G1M_ARRAY<S_G1M_JOINT_MAP*>;
 using S_G1M_SUBMESH_TABLE = S_G1M_ARRAY<S_G1M_SUBMESH*>;
 using S_G1M_SKELETON_TABLE = S_G1M_ARRAY<S_G1M_SKELETON_ENTRY>;
 
+// One pair of joints whose distance drives a weight: points in each
+// joint's space, the distances where the weight reaches 0 (far) and 1 (near).
+struct S_JOINT_DISTANCE_ENTRY {
+    int32_t jointId1;
+    int32_t jointId2;
+    float point1[3];
+    float point2[3];
+    float farDistance;
+    float nearDistance;
+    uint8_t unused[8];
+};
+static_assert(sizeof(S_JOINT_DISTANCE_ENTRY) == 48);
+
+// {count, flags (bit 0: the ids need the attach parent), entries}.
+struct S_JOINT_DISTANCE_TABLE {
+    int32_t count;
+    int32_t flags;
+    const S_JOINT_DISTANCE_ENTRY* Entries() const { return reinterpret_cast<const S_JOINT_DISTANCE_ENTRY*>(this + 1); }
+};
+static_assert(sizeof(S_JOINT_DISTANCE_TABLE) == 8);
+
 // A table of fixed-size attachment records (the bytes of each record are
 // described in g1m_attachment_records.h).
 using S_G1M_RECORD_TABLE = S_G1M_ARRAY<uint8_t>;

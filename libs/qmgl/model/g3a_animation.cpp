@@ -97,6 +97,40 @@ const G3ATrack* CG3AAnimation::GetTrack(int32_t index) const
 
 int32_t CG3AAnimation::GetIdMode() const { return static_cast<int32_t>(G3AWord(m_header + 28)); }
 
+float CG3AAnimation::SampleTime(float time) const
+{
+    float rate;
+    std::memcpy(&rate, m_header + 16, 4);
+    const float limit = static_cast<float>(G3AWord(m_header + 20));
+    const float scaled = (time > 0.0f ? time : 0.0f) * rate;
+    if (scaled > limit)
+        return limit;
+    if (scaled < 0.0f)
+        return 0.0f;
+    // NaN (from the time or the rate) samples the start.
+    return scaled == scaled && time == time ? time : 0.0f;
+}
+
+int32_t CG3AAnimation::TrackJoint(const S_G1M_SKELETON& skeleton, int32_t track) const
+{
+    if (track < 0 || track >= m_trackCount)
+        return -1;
+    const int32_t id = m_tracks[track].jointId;
+    switch (GetIdMode()) {
+    case 0:
+        // An id past the joints would index past the records: no joint.
+        return id >= 0 && id < skeleton.jointCount ? id : -1;
+    case 1: {
+        if (id < 0 || id >= skeleton.idCount)
+            return -1;
+        const int32_t joint = skeleton.Ids()[id];
+        return joint >= 0 && joint < skeleton.jointCount ? joint : -1;
+    }
+    default:
+        return -1;
+    }
+}
+
 bool CG3AAnimation::SampleJoint(S_JOINT_RECORD* out, float seconds, const S_JOINT_RECORD* bind, int32_t joint,
                                 const S_G1M_SKELETON* skeleton) const
 {

@@ -78,6 +78,17 @@ public:
     const G3ATrack* GetTrack(int32_t index) const;
     const uint8_t* GetCoefficients() const { return m_area; }
     int32_t GetIdMode() const;
+    // The time the samplers hand the track decoder: the time itself while
+    // max(time, 0) x the rate value lies within [0, frame limit]; the frame
+    // limit (as a float) past it, and 0 below it (a negative rate). The
+    // decoder then reads the time as seconds at 60 frames a second, so the
+    // limit is compared in the rate's unit and passed on in seconds: the
+    // files name no unit, and this keeps what the decoder has always seen.
+    float SampleTime(float time) const;
+    // The joint of the skeleton a track drives: in id mode 0 its id when
+    // below the joint count, in mode 1 the skeleton's mapping of it; -1 for
+    // no joint (an id past the joints, an unmapped id, another id mode).
+    int32_t TrackJoint(const S_G1M_SKELETON& skeleton, int32_t track) const;
 
     // Every track in order must belong to `joint` (its id taken as is in id
     // mode 0, through the skeleton's id table in mode 1); each is sampled

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "qmgl/core/thread_object.h"
+
 namespace qmgl {
 namespace {
 
@@ -19,6 +21,18 @@ int32_t SetIkSettings(IMemoryAllocator* allocator)
     g_priority.store(kLowestPriority, std::memory_order_relaxed);
     return 0;
 }
+
+int32_t InitializeFbIk(IMemoryAllocator* allocator) { return SetIkSettings(allocator); }
+
+int32_t InitializeFbIkWithPriority(IMemoryAllocator* allocator, const int32_t* priority)
+{
+    SetIkSettings(allocator);
+    if (priority != nullptr && *priority >= 0 && *priority < kThreadPriorityCount)
+        g_priority.store(*priority, std::memory_order_relaxed);
+    return 0;
+}
+
+int32_t ShutdownFbIk() { return 0; }
 
 IMemoryAllocator* GetIkAllocator()
 {

@@ -11,6 +11,14 @@ class IMemoryAllocator;
 // the lowest; returns 0.
 int32_t SetIkSettings(IMemoryAllocator* allocator);
 
+// The same under the names the start-up and shutdown steps use: the first
+// is SetIkSettings; the second takes the priority index from `priority`
+// (ignored when null or outside the engine's priority indices); the last
+// does nothing and returns 0.
+int32_t InitializeFbIk(IMemoryAllocator* allocator);
+int32_t InitializeFbIkWithPriority(IMemoryAllocator* allocator, const int32_t* priority);
+int32_t ShutdownFbIk();
+
 IMemoryAllocator* GetIkAllocator();
 // The priority index the IK worker runs at (0 is the lowest).
 int32_t GetIkWorkerPriority();

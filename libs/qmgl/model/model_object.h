@@ -24,11 +24,13 @@ namespace qmgl {
 class CG1MModel;
 class CG1AAnimation;
 class CG2AAnimation;
+class CG3AAnimation;
 class CLightSet;
 class CInstanceStreamSet;
 class CShader;
 class CModelAuxiliary;
 class CMorphSet;
+class CMorphInstance;
 class CPoseBuffer;
 struct S_G1M_JOINT;
 struct S_JOINT_EDIT;
@@ -44,6 +46,17 @@ struct S_MODEL_OBJECT {
     CLightSet* lightSet = nullptr;          // one reference
     CResource* resourceA = nullptr;         // one reference
     CInstanceStreamSet* resourceB = nullptr;  // one reference
+};
+
+// What a model object animates from in one frame; any of them may be null.
+// The morph weights come from a kind-2 G2A or a kind-4 G1A (the other of
+// the two null), applied through the morph instance.
+struct S_MODEL_ANIMATION {
+    const CG2AAnimation* joints = nullptr;  // joint tracks, over the bind pose
+    const CG3AAnimation* tracks = nullptr;  // G3A joint tracks, after the G2A
+    CMorphInstance* morph = nullptr;
+    const CG2AAnimation* morphG2A = nullptr;
+    const CG1AAnimation* morphG1A = nullptr;
 };
 
 // scale x rotation (quaternion) with the position in row 3.
@@ -132,10 +145,65 @@ public:
     void SampleG2A(const CG2AAnimation* animation, float time);
     void BlendG2A(const CG2AAnimation* animationA, const CG2AAnimation* animationB, float timeA, float timeB,
                   float weight);
+    // G1A joint tracks of a group into the local joint matrices, times
+    // clamped to [0, duration]. A G1A header carries no animation flags, so
+    // each track says whether its rotation is a quaternion or three angles,
+    // and the skeleton's scale flag alone picks the scaled forms. Tracks of
+    // other types and unmapped ids are skipped.
+    void SampleG1A(uint32_t group, const CG1AAnimation* animation, float time);
+    // Two animations: A's tracks (joint id and mode from A), B's track at
+    // the same entry of its group. Two quaternion tracks blend as
+    // quaternions, two angle tracks as angles (B wrapped towards A when
+    // `wrap`), and a mixed pair as quaternions (the angles converted).
+    // Masked: modes by joint id; 1 A alone, 2 B alone (both with scale),
+    // 3 the blend; others leave the joint alone.
+    void BlendG1A(uint32_t groupA, uint32_t groupB, const CG1AAnimation* animationA, const CG1AAnimation* animationB,
+                  float timeA, float timeB, float weight, bool wrap);
+    void BlendG1AMasked(uint32_t groupA, uint32_t groupB, const uint8_t* modes, const CG1AAnimation* animationA,
+                        const CG1AAnimation* animationB, float timeA, float timeB, float weight, bool wrap);
+    // One frame of the model's own animation (model_object_animation.cpp):
+    // `records` (one per joint, the caller's pose buffer) start from the
+    // bind records; the G2A's tracks replace what they carry (the rest from
+    // the bind records), then the G3A's tracks the joints they drive; the
+    // records become the local joint matrices (SetPoseMatrices), and last
+    // the morph weights go to the morph instance with the model's vertex
+    // buffer table. Joints without a track keep their bind pose. False, with
+    // nothing changed, without a skeleton, matrices or records.
+    bool EvaluateAnimation(S_JOINT_RECORD* records, const S_MODEL_ANIMATION& animation, float time);
+    // G3A tracks into the local joint matrices: the decoder's rotation and
+    // translation, without scale (joints as the pose buffer's G3A walk).
+    void SampleG3A(const CG3AAnimation* animation, float time);
+
+    // Skinning palettes (model_object_palette.cpp), from the joint world
+    // matrices into the palette rows: for every bone map of the skeleton's
+    // mesh group (consecutive submeshes on one map share its rows), the rows
+    // of each entry of M = inverse bind x joint matrix. Matrix: three rows,
+    // the first three columns of M (entries of kind-3 meshes skipped);
+    // dual quaternion: q, 0.5 t q and M's row 3; scaled dual quaternion: six
+    // rows, a rigid part and the scale part I S I^-1 (S alone without an
+    // inverse bind). An entry naming a joint past the skeleton, an attach
+    // parent that is not there, or an inverse bind past the table keeps its
+    // rows unwritten; rows past the palette's row count are never written.
+    // Each returns the rows the walk covered (at most the row count); 0
+    // without skeleton, matrices, palette or mesh group.
+    uint32_t BuildMatrixPalette();
+    uint32_t BuildDualQuaternionPalette();
+    uint32_t BuildScaledDualQuaternionPalette();
+    void SetPalette(Math::Vector4* rows, uint32_t rowCount);
+    // One weight (x; y, z, w 0) per entry of the model's joint-distance
+    // table, from the distance of the two joints' points: 1 up to the near
+    // distance, 0 from the far one, linear between; far <= near gives 1
+    // within near and 0 beyond. Nothing without output or table, or when
+    // the table needs the attach parent and there is none; an entry whose
+    // ids are not mapped keeps its weight.
+    void UpdateDistanceWeights();
+    void SetJointDistanceWeights(Math::Vector4* weights, uint32_t count);
 
     void* m_drawPointer = nullptr;
     Math::Vector4* m_palette = nullptr;
+    uint32_t m_paletteRowCount = 0;
     Math::Vector4* m_jointDistanceWeights = nullptr;
+    uint32_t m_jointDistanceWeightCount = 0;
     uint8_t m_flags[4] = {};  // [1] propagation mode, [2] palette mode
     int32_t m_attachJointId = -1;
     Math::Matrix44* m_worldMatrix = nullptr;
@@ -145,6 +213,7 @@ protected:
 
 private:
     const Math::Matrix44* Lookup(int32_t index) const;
+    uint32_t BuildPalette(int32_t kind) const;
     bool RunWorldMatrices(const Math::Matrix44* root, const Math::Vector4* scales, const uint8_t* mask,
                           bool ownScales);
 };

@@ -135,10 +135,7 @@ void CMorphInstance::ApplyG1AWeights(S_G1M_BUFFER_TABLE* modelTable, const CG1AA
 {
     if (animation == nullptr || animation->GetKind() != kG1AKindMorphWeights)
         return;
-    const float duration = animation->GetDuration();
-    float time = seconds > 0.0f ? seconds : 0.0f;  // NaN fails the test and starts at 0 too
-    if (time > duration)
-        time = duration;
+    const float time = animation->ClampTime(seconds);
     uint32_t channels = animation->GetWeightChannelCount();
     if (channels > static_cast<uint32_t>(kMorphMaxWeights))
         channels = kMorphMaxWeights;

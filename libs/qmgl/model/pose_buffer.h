@@ -18,6 +18,7 @@ namespace qmgl {
 
 class CG1AAnimation;
 class CG2AAnimation;
+class CG3AAnimation;
 struct S_G1M_JOINT;
 struct S_G1M_SKELETON;
 struct S_JOINT_RECORD;
@@ -104,6 +105,12 @@ public:
     void AddG2A(const CG2AAnimation* animation, float time, float weight);
     void AddG2A2(const CG2AAnimation* animation, float time, float weight) { AddG2A(animation, time, weight); }
     void AddG2AWithBind(const CG2AAnimation* animation, float time, float weight);
+    // G3A: every track of a joint (id mode 0: the id is the joint index,
+    // ids past the joints skipped; mode 1: mapped ids; other modes: none)
+    // replaces scale, rotation and translation, parts the track lacks from
+    // the bind record; the masked form takes modes per joint index.
+    void SampleG3A(const CG3AAnimation* animation, float time);
+    void SampleG3AMasked(const uint8_t* modes, const CG3AAnimation* animation, float time, float weight);
 
 private:
     const S_MODEL_OBJECT* m_model;

@@ -6,6 +6,7 @@
 #include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/g2a_animation.h"
+#include "qmgl/model/g3a_animation.h"
 #include "qmgl/model/joint_record.h"
 #include "qmgl/model/pose_buffer.h"
 
@@ -16,15 +17,6 @@ constexpr float kPi = 3.14159265358979f;
 // The modes a masked sampler reads.
 constexpr uint8_t kModeReplace = 2;
 constexpr uint8_t kModeBlend = 3;
-
-
-float ClampG1ATime(const CG1AAnimation& animation, float time)
-{
-    const float duration = animation.GetDuration();
-    if (!(time > 0.0f))
-        return 0.0f;
-    return time < duration ? time : duration;
-}
 
 // The joint record a G1A joint track gives at the time, over the bind record.
 bool SampleG1ATrack(S_JOINT_RECORD* out, const uint8_t* track, const S_G1M_JOINT& bind, float time)
@@ -109,7 +101,7 @@ void G1AWalk(CPoseBuffer& pose, uint32_t group, const uint8_t* modes, const CG1A
     const S_SKELETON_VIEW skeleton = SkeletonOfModel(pose.GetModel());
     if (skeleton.header == nullptr || pose.GetRecords() == nullptr || animation == nullptr)
         return;
-    const float t = ClampG1ATime(*animation, time);
+    const float t = animation->ClampTime(time);
     for (uint32_t entry = 0; entry < animation->GetEntryCount(group); ++entry) {
         const int32_t id = animation->GetEntryId(group, entry);
         const int32_t joint = MapSkeletonJointId(*skeleton.header, id);
@@ -211,5 +203,53 @@ void CPoseBuffer::AddG2AWithBind(const CG2AAnimation* animation, float time, flo
 }
 
 #undef QM_G2A_WALK
+
+namespace {
+
+// The G3A walk over the records: replace (modes null) or the mode table's
+// 2 replace, 3 blend by w.
+void G3AWalk(CPoseBuffer& pose, const uint8_t* modes, const CG3AAnimation* animation, float time, float weight)
+{
+    const S_SKELETON_VIEW skeleton = SkeletonOfModel(pose.GetModel());
+    if (skeleton.header == nullptr || pose.GetRecords() == nullptr || animation == nullptr)
+        return;
+    const float t = animation->SampleTime(time);
+    const S_JOINT_RECORD* bind = BindRecords(skeleton);
+    animation->Lock();
+    for (int32_t track = 0; track < animation->GetTrackCount(); ++track) {
+        const int32_t joint = animation->TrackJoint(*skeleton.header, track);
+        if (joint < 0)
+            continue;
+        const uint8_t mode = modes != nullptr ? modes[joint] : kModeReplace;
+        if (mode != kModeReplace && mode != kModeBlend)
+            continue;
+        S_G3A_TRACK_SAMPLE decoded{};
+        const Math::Vector4* s = nullptr;
+        const Math::Quaternion* r = nullptr;
+        const Math::Vector4* p = nullptr;
+        if (!animation->GetTrack(track)->Evaluate(&decoded, animation->GetCoefficients(), bind[joint], t, &s, &r, &p))
+            continue;
+        S_JOINT_RECORD& record = pose.GetRecords()[joint];
+        const S_JOINT_RECORD sample{{s->x, s->y, s->z, record.scale.w}, *r, *p};
+        if (mode == kModeBlend)
+            BlendJointRecord(&record, sample, weight);
+        else
+            record = sample;
+    }
+    animation->Unlock();
+}
+
+}  // namespace
+
+void CPoseBuffer::SampleG3A(const CG3AAnimation* animation, float time)
+{
+    G3AWalk(*this, nullptr, animation, time, 1.0f);
+}
+
+void CPoseBuffer::SampleG3AMasked(const uint8_t* modes, const CG3AAnimation* animation, float time, float weight)
+{
+    if (modes != nullptr)
+        G3AWalk(*this, modes, animation, time, weight);
+}
 
 }  // namespace qmgl

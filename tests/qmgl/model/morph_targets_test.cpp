@@ -14,6 +14,7 @@
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g2a_animation.h"
+#include "qmgl/model/joint_record.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/morph_compute.h"
 #include "qmgl/model/morph_instance.h"
@@ -267,6 +268,51 @@ TEST(MorphTargets, MorphWeightG1ADrivesThePartOfItsTargetIndex)
         }
         animation->ReleaseReference();
     }
+    EXPECT_EQ(instance->DetachFromModel(clone), rig.base);
+    instance->ReleaseReference();
+    resource->ReleaseReference();
+}
+
+TEST(MorphTargets, ModelObjectAnimationAppliesTheMorphWeightsOfTheFrame)
+{
+    MorphRig rig;
+    qmgl::CG1HResource* resource = rig.Load(testsupport::BuildG1H(TwoTargets()));
+    ASSERT_NE(resource, nullptr);
+    qmgl::CMorphInstance* instance =
+        qmgl::CMorphInstance::Create(rig.base, resource, rig.device.device, &rig.device.allocator, 1, 1);
+    ASSERT_NE(instance, nullptr);
+    qmgl::CG1MModel* clone = instance->AttachToModel(rig.base);
+    ASSERT_NE(clone, nullptr);
+    // Channel 1 (the (0, 2, 0) target) rises from 0 to 1 over the second.
+    testsupport::G1ACurveSpec rising;
+    rising.coefficients = {{0, 0, 1, 0}};
+    rising.keyTimes = {1.0f};
+    testsupport::G1ASpec spec;
+    spec.kind = 4;
+    spec.duration = 1.0f;
+    spec.groups = {{{0, {401, {testsupport::ConstantCurve(0.0f)}}}, {1, {401, {rising}}}}};
+    const std::vector<uint8_t> bytes = testsupport::BuildG1A(spec).bytes;
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::CG1AAnimation* weights = qmgl::LoadG1AAnimation(&stream, &rig.device.allocator);
+    ASSERT_NE(weights, nullptr);
+
+    qmgl::CModelObject object;
+    object.SetModelData(clone);
+    Math::Matrix44 matrices[2];
+    qmgl::S_JOINT_RECORD records[2];
+    object.jointMatrices = matrices;
+    qmgl::S_MODEL_ANIMATION animation;
+    animation.morph = instance;
+    animation.morphG1A = weights;
+    ASSERT_TRUE(object.EvaluateAnimation(records, animation, 0.5f));
+    const qmgl::S_G1M_BUFFER_TABLE* table = clone->GetVertexBufferTable();
+    EXPECT_NEAR(rig.Vertex((*table)[0].buffer, 2)[1], 1.0f, 1e-4f);
+    EXPECT_NEAR(matrices[1].r[3].y, 2.0f, 1e-6f) << "joint 1 in its bind pose";
+
+    object.jointMatrices = nullptr;
+    object.ReleaseResources();
+    weights->ReleaseReference();
     EXPECT_EQ(instance->DetachFromModel(clone), rig.base);
     instance->ReleaseReference();
     resource->ReleaseReference();
