@@ -120,7 +120,7 @@ TEST(ShaderCollection, TheMapperFactoryMakesEachTypesClass)
                   cube ? CCubeShadowMapper::GetSettingsTable() : DefaultShadowSettingsTable())
             << type;
         EXPECT_EQ(mapper->GetReferenceCount(), 1) << type;
-        CSafeResource::Release(mapper);
+        mapper->ReleaseReference();
         EXPECT_EQ(rig.allocator.LiveCount(), before) << type;
     }
 }
