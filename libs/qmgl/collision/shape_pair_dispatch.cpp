@@ -17,6 +17,7 @@
 #include "qmgl/collision/plane_queries.h"
 #include "qmgl/collision/polyhedron_pair_tests.h"
 #include "qmgl/collision/sphere_pair_tests.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace qmgl::collision {
 
