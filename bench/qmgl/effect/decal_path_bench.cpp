@@ -10,7 +10,7 @@
 #include "qmgl/effect/decal_path.h"
 #include "qmx/math/lcg.h"
 #include "support/dense_spline_solve.h"
-#include "support/recording_allocator.h"
+#include "../script/counting_allocator.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::vector<double> Component(const std::vector<qmgl::S_DECAL_POINT>& points, in
 
 void BM_DecalSplineSweep(benchmark::State& state)
 {
-    testsupport::RecordingAllocator allocator;
+    benchsupport::CountingAllocator allocator;
     qmgl::CDecalPath* path = qmgl::CDecalPath::Create(&allocator);
     const std::vector<qmgl::S_DECAL_POINT> points = RandomPath();
     if (path == nullptr || !path->SetPoints(points.data(), kPoints, 100.0f, 100.0f)) {
