@@ -302,6 +302,10 @@ void CFurLayerShader::ApplyParameters()
         }
     }
     // An empty ring is no ring: nothing is taken modulo its count.
+    if (HasRing()) {
+        // Options changed since BeginPass: the ring slot must land in the new record's layout.
+        RefreshProgramOptions();
+    }
     if (HasRing() && (p == m_ringPass || p >= n)) {
         if (p == m_ringPass)
             RingStep();

@@ -55,6 +55,7 @@ public:
     void EndPass() override;
     void ApplyParameters() override;
     bool InitParameters() override;
+    bool DrivesLayerLighting() const override { return true; }
 
     // One reference on the ring; the previous one is released.
     void SetRing(CFurTargetRing* ring);

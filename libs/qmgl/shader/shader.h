@@ -153,6 +153,9 @@ public:
     virtual void ApplyParameters();
     virtual bool CanCompute() const { return false; }
     virtual bool IsFlag13Set() const { return (m_flags & kShaderSwitch13) != 0; }
+    // True for a shader that rewrites the render context's light colours on
+    // every pass (fur layers): a caller must not cache them across its pass loop.
+    virtual bool DrivesLayerLighting() const { return false; }
     virtual void* FindAccessory(const char*) { return nullptr; }
     // The names of a defaults entry's option string (see GetDefaultsEntry).
     virtual int32_t GetOptionCount(const uint8_t* entry) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/state_keys.h"
 #include "qmgl/shader/parameter_values.h"
 #include "qmgl/shader/pass_state_override.h"
 #include "qmgl/shader/render_context.h"
@@ -45,6 +46,10 @@ const S_SHADER_PARAMETER_DESC kWindMaterialParameters[] = {
     {"waLeaf", 0, kParameterFloat3, 0},           {"waTex", 0, kParameterFloat4, 0},
 };
 const S_SHADER_PARAMETER_TABLE kWindMaterialTable = {nullptr, 0, 8, kWindMaterialParameters};
+const S_SHADER_PARAMETER_DESC kWindExParameters[] = {{"waExt", 0, kParameterFloat, 0}};
+const S_SHADER_PARAMETER_TABLE kWindExTable = {&kWindMaterialTable, 8, 1, kWindExParameters};
+constexpr int32_t kWmExtra = 8;        // "waExt" of the larger table
+constexpr float kWindExtraDefault = 0.9f;
 
 // The rows kept behind the set's parameters: "animF", "osciF", the time.
 constexpr uint32_t kWindRowBytes = 16 * 16;
@@ -58,6 +63,20 @@ constexpr uint32_t kWindModeWord = 0;
 constexpr uint32_t kWindFlagWord = 1;
 constexpr uint32_t kWindShadowModeWord = 3;
 constexpr int32_t kWindLeavesOnly = 1;
+// {mode, flag1, flag2} of the two final classes without a creator.
+constexpr uint32_t kWindExFlag1Word = 1;
+constexpr uint32_t kWindExFlag2Word = 2;
+// Shader flag bits the resource step of CWindShaderEx settles itself (6-9).
+constexpr uint32_t kWindExResourceFlags =
+    kShaderAssignTextures | kShaderTextureSetChanged | kShaderBindingsRebuilt | kShaderSendTexIdx;
+
+bool WindExBlocksEqual(const CShader& shader, const void* a, const void* b)
+{
+    auto word = [&shader](const void* block, uint32_t i) { return ReadStateBlockWord(shader, block, i); };
+    return word(a, kWindModeWord) == word(b, kWindModeWord) &&
+           (word(a, kWindExFlag1Word) != 0) == (word(b, kWindExFlag1Word) != 0) &&
+           (word(a, kWindExFlag2Word) != 0) == (word(b, kWindExFlag2Word) != 0);
+}
 
 float WindFraction(float x)
 {
@@ -120,6 +139,7 @@ CShaderParameterSet* CreateWindSet(IMemoryAllocator* allocator)
 
 const S_SHADER_PARAMETER_TABLE* GetWindSharedParameterTable() { return &kWindSharedTable; }
 const S_SHADER_PARAMETER_TABLE* GetWindParameterTable() { return &kWindMaterialTable; }
+const S_SHADER_PARAMETER_TABLE* GetWindExParameterTable() { return &kWindExTable; }
 
 Math::Vector4 GetWindSetTime(const CShaderParameterSet* windSet)
 {
@@ -228,6 +248,51 @@ bool CWindShader::IsStateBlockEqual(const void* a, const void* b) const
     return CShader::IsStateBlockEqual(a, b) &&
            ReadStateBlockWord(*this, a, kWindModeWord) == ReadStateBlockWord(*this, b, kWindModeWord) &&
            (ReadStateBlockWord(*this, a, kWindFlagWord) != 0) == (ReadStateBlockWord(*this, b, kWindFlagWord) != 0);
+}
+
+// --- the final classes without a creator ----------------------------------------------------
+
+CWindShaderEx::CWindShaderEx()
+{
+    SetFlags(GetFlags() | kShaderPackedTextures);
+}
+
+int32_t CWindShaderEx::BeginPasses()
+{
+    if (m_followBlend != 0) {
+        const CGraphicsDevice* device = GetDevice();
+        const bool blending = (device->GetBlendKey() >> blend_key::kEnable & 1) != 0 || device->IsAlphaTestEnabled();
+        SetPendingStateWord(*this, kWindExFlag1Word, blending ? 1 : 0);
+    }
+    return CWindShader::BeginPasses();
+}
+
+void CWindShaderEx::ApplyParameters()
+{
+    RefreshStateBlockIfDirty();
+    if (GetStateWord(*this, false, kWindExFlag2Word) != 0)
+        ApplyResources();
+    SetFlags(GetFlags() & ~kWindExResourceFlags);
+    CWindShader::ApplyParameters();
+}
+
+bool CWindShaderEx::IsStateBlockEqual(const void* a, const void* b) const
+{
+    return CShader::IsStateBlockEqual(a, b) && WindExBlocksEqual(*this, a, b);
+}
+
+bool CWindShaderEx2::InitParameters()
+{
+    if (!CWindShader::InitParameters())
+        return false;
+    if (CShaderParameterSet* set = GetOwnSet(); set != nullptr && set->GetParameterCount() > kWmExtra)
+        set->SetFloatVector(kWmExtra, kParameterFloat, &kWindExtraDefault);
+    return true;
+}
+
+bool CWindShaderEx2::IsStateBlockEqual(const void* a, const void* b) const
+{
+    return CShader::IsStateBlockEqual(a, b) && WindExBlocksEqual(*this, a, b);
 }
 
 // --- CWindShadowMapShader --------------------------------------------------------------------

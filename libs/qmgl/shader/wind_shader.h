@@ -23,6 +23,8 @@ namespace qmgl {
 // The shared wind table (identifies the wind set) and the per-material table.
 const S_SHADER_PARAMETER_TABLE* GetWindSharedParameterTable();
 const S_SHADER_PARAMETER_TABLE* GetWindParameterTable();
+// The per-material table of CWindShaderEx2: the table above and "waExt".
+const S_SHADER_PARAMETER_TABLE* GetWindExParameterTable();
 
 // The time vector copy kept behind the wind set's parameters.
 Math::Vector4 GetWindSetTime(const CShaderParameterSet* windSet);
@@ -42,6 +44,25 @@ public:
 
 private:
     CShaderParameterSet* m_windSet = nullptr;
+};
+
+class CWindShaderEx final : public CWindShader {
+public:
+    CWindShaderEx();
+    int32_t BeginPasses() override;
+    void ApplyParameters() override;
+    bool IsStateBlockEqual(const void* a, const void* b) const override;
+    bool FollowsBlend() const { return m_followBlend != 0; }
+    void SetFollowBlend(bool on) { m_followBlend = on ? 1 : 0; }
+
+private:
+    int32_t m_followBlend = 1;
+};
+
+class CWindShaderEx2 final : public CWindShader {
+public:
+    bool InitParameters() override;
+    bool IsStateBlockEqual(const void* a, const void* b) const override;
 };
 
 class CWindShadowMapShader : public CShadowMapShader {

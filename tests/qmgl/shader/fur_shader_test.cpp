@@ -84,6 +84,7 @@ TEST_F(FurFixture, FurShaderDrawsOneBaseAndNLayerShellsThenPutsTheColoursBack)
     ShaderRig rig;
     ASSERT_NE(rig.Load(FurSpec()), nullptr);
     auto* shader = rig.Make<CFurShader>(GetFurParameterTable());
+    EXPECT_FALSE(shader->DrivesLayerLighting()) << "only the layer shader rewrites the light colours";
     CShaderParameterSet* material = rig.context->GetSet(kSetMaterial);
     const int32_t diffuse = material->FindParameter("cDiff");
     const int32_t specular = material->FindParameter("cSpec");
@@ -281,8 +282,13 @@ TEST_F(FurFixture, RingPassDrawsIntoThePreviousEntryAndShellsReadTheNext)
     EXPECT_EQ(shader->GetResourceSlot(slot), &textures[1]->Record()) << "two after the current entry";
     shader->EndPass();
     ASSERT_TRUE(shader->BeginPass(1));
+    // Options changed between BeginPass and the parameters: the ring fetches the record again.
+    shader->SetFlags(shader->GetFlags() | kShaderOptionsChanged);
     shader->ApplyParameters();
+    EXPECT_EQ(shader->GetFlags() & kShaderOptionsChanged, 0u);
+    EXPECT_NE(shader->GetPassEntries(), nullptr);
     EXPECT_EQ(shader->GetResourceSlot(slot), &textures[0]->Record()) << "a shell reads the entry after the current one";
+    EXPECT_TRUE(shader->DrivesLayerLighting()) << "the layer shader rewrites the light colours per pass";
     shader->EndPass();
     int pushes = 0, pops = 0;
     for (const testsupport::DecodedCommand& command : layer.rig.recorded.Take()) {

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/shader/parameter_values.h"
+#include "qmgl/shader/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"
 #include "shader_test_rig.h"
 
@@ -138,6 +141,80 @@ TEST(WindShader, OneWindSetIsSharedAndTheShadowVariantNeedsIt)
     apart->ReleaseReference();
     second->ReleaseReference();
     first->ReleaseReference();
+}
+
+TEST(WindShader, FollowBlendClassTracksTheDeviceAndComparesThreeWords)
+{
+    ShaderRig rig;
+    // Two blocks, so that the flag the device sets finds a block of its own.
+    ShaderFileSpec spec = WindSpec(2);
+    const int32_t second[5] = {2, 1, 0, 2, 0};
+    spec.optionCounts[kOptionStateBlock] = 2;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(second);
+    spec.optionTables[kOptionStateBlock].insert(spec.optionTables[kOptionStateBlock].end(), bytes, bytes + 20);
+    spec.passes.push_back({0, -1, -1});
+    ASSERT_NE(rig.Load(spec), nullptr);
+    auto* shader = rig.Make<CWindShaderEx>(GetWindParameterTable());
+    ASSERT_NE(shader->GetWindSet(), nullptr) << "the final class keeps the wind set of its base";
+    EXPECT_TRUE(shader->FollowsBlend());
+    EXPECT_NE(shader->GetFlags() & kShaderPackedTextures, 0u);
+
+    CGraphicsDevice* device = rig.Device();
+    RecordStateSwitch(device, DL_SET_BLEND_ENABLE, 1u << 8);
+    ASSERT_TRUE(shader->Begin());
+    shader->BeginPasses();
+    EXPECT_EQ(GetStateWord(*shader, true, 1), 1) << "blending on: the pending flag follows";
+    EXPECT_EQ(GetStateWord(*shader, false, 1), 1) << "and the second block is selected";
+    shader->EndPasses();
+    shader->End();
+    RecordStateSwitch(device, DL_SET_BLEND_ENABLE, 0u);
+    ASSERT_TRUE(shader->Begin());
+    shader->BeginPasses();
+    EXPECT_EQ(GetStateWord(*shader, true, 1), 0) << "blending off: the flag drops again";
+    shader->SetFlags(shader->GetFlags() | kShaderAssignTextures | kShaderSendTexIdx);
+    ASSERT_TRUE(shader->BeginPass(0));
+    shader->ApplyParameters();
+    EXPECT_EQ(shader->GetFlags() & (kShaderAssignTextures | kShaderSendTexIdx), 0u) << "the resource flags are settled";
+    shader->EndPass();
+    shader->EndPasses();
+    shader->End();
+
+    struct Case {
+        const char* name;
+        int32_t a[3];
+        int32_t b[3];
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same", {2, 1, 0}, {2, 1, 0}, true},
+        {"flags agree as booleans", {2, 1, 3}, {2, 7, 1}, true},
+        {"mode differs", {2, 1, 0}, {1, 1, 0}, false},
+        {"flag1 differs", {2, 0, 0}, {2, 1, 0}, false},
+        {"flag2 differs", {2, 1, 0}, {2, 1, 1}, false},
+    };
+    auto* wide = rig.Make<CWindShaderEx2>(GetWindExParameterTable());
+    for (const Case& c : cases) {
+        int32_t a[5] = {c.a[0], c.a[1], c.a[2], 0, 0};
+        int32_t b[5] = {c.b[0], c.b[1], c.b[2], 0, 0};
+        EXPECT_EQ(shader->IsStateBlockEqual(a, b), c.equal) << c.name;
+        EXPECT_EQ(wide->IsStateBlockEqual(a, b), c.equal) << c.name;
+    }
+    shader->ReleaseReference();
+    wide->ReleaseReference();
+}
+
+TEST(WindShader, LargerTableClassAddsItsParameterAfterTheWindDefaults)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(WindSpec(2)), nullptr);
+    auto* shader = rig.Make<CWindShaderEx2>(GetWindExParameterTable());
+    CShaderParameterSet* own = shader->GetOwnSet();
+    ASSERT_EQ(own->GetParameterCount(), 9);
+    EXPECT_NEAR(Value(own, "waExt").x, 0.9f, 1e-7f);
+    EXPECT_NE(own->m_dirtyMask & CShaderParameterSet::DirtyBit(8), 0u) << "the default marks the parameter changed";
+    ExpectVector(Value(own, "waTex"), 0, 0, 1, 1, "the base defaults stay");
+    ASSERT_NE(shader->GetWindSet(), nullptr);
+    shader->ReleaseReference();
 }
 
 }  // namespace

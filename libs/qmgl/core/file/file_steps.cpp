@@ -16,7 +16,7 @@ namespace qmgl {
 namespace {
 
 // The platform's error for an access mode that asks for nothing.
-constexpr uint32_t kPlatformBadArguments = 160;
+constexpr uint32_t kStepBadArguments = 160;
 // The platform's error for a path that names no drive directory.
 constexpr uint32_t kStepPathNotFound = 3;
 
@@ -67,7 +67,7 @@ int32_t CFileSystem::RunOpenStep(CHandle* handle)
     if ((mode & kFileModeWrite) != 0)
         access |= host::os::kFileAccessWrite;
     if (access == 0)
-        return PlatformErrorToResult(kPlatformBadArguments);
+        return PlatformErrorToResult(kStepBadArguments);
     const bool write = (mode & kFileModeWrite) != 0;
     const bool create = write && (mode & kFileModeCreate) != 0;
     const host::os::FileDisposition disposition =

@@ -17,13 +17,13 @@ struct MouseRegistry {
     uint32_t slotMask = 0;
 };
 
-MouseRegistry& Registry()
+MouseRegistry& MiceRegistry()
 {
     static MouseRegistry registry;
     return registry;
 }
 
-struct DeviceSearch {
+struct MouseDeviceSearch {
     host::pad::IDeviceSystem* system = nullptr;
     host::pad::IDevice* taken = nullptr;
 };
@@ -56,12 +56,12 @@ CMouseDevice::CMouseDevice(host::pad::IDevice* device, IMemoryAllocator* allocat
 uint32_t CMouseDevice::GetOpenCount()
 {
     DeviceRegistryLock lock;
-    return Registry().count;
+    return MiceRegistry().count;
 }
 
 bool CMouseDevice::IsInstanceOpen(const host::pad::Guid& instance)
 {
-    for (const CMouseDevice* m = Registry().head; m != nullptr; m = m->m_next) {
+    for (const CMouseDevice* m = MiceRegistry().head; m != nullptr; m = m->m_next) {
         if (m->m_instance == instance)
             return true;
     }
@@ -70,7 +70,7 @@ bool CMouseDevice::IsInstanceOpen(const host::pad::Guid& instance)
 
 bool CMouseDevice::OfferDevice(const host::pad::DeviceInfo& info, void* context)
 {
-    auto* search = static_cast<DeviceSearch*>(context);
+    auto* search = static_cast<MouseDeviceSearch*>(context);
     if (info.type != host::pad::DeviceType::kMouse || IsInstanceOpen(info.instance))
         return true;
     host::pad::IDevice* device = nullptr;
@@ -91,10 +91,10 @@ CMouseDevice* CMouseDevice::Open(const S_INPUT_DEVICE_PARAM* params)
     if (params == nullptr || params->deviceSystem == nullptr || context == nullptr)
         return nullptr;
     DeviceRegistryLock lock;
-    MouseRegistry& registry = Registry();
+    MouseRegistry& registry = MiceRegistry();
     if (registry.count >= kMaxMouseDevices)
         return nullptr;
-    DeviceSearch search;
+    MouseDeviceSearch search;
     search.system = params->deviceSystem;
     params->deviceSystem->EnumDevices(host::pad::DeviceClass::kPointer, &OfferDevice, &search);
     host::pad::IDevice* device = search.taken;
@@ -131,7 +131,7 @@ void CMouseDevice::Destroy()
     m_device->Unacquire();
     m_device->Release();
     m_device = nullptr;
-    MouseRegistry& registry = Registry();
+    MouseRegistry& registry = MiceRegistry();
     if (m_previousLink != nullptr)
         m_previousLink->m_next = m_next;
     else if (registry.head == this)
