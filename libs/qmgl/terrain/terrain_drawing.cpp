@@ -101,12 +101,12 @@ void CTerrainData::DrawPatches(CGraphicsDevice* device, const CTerrainDrawList& 
     if (!shader->Begin())
         return;
     const bool zones = UsesLodZones();
-    renderer->Begin();
+    renderer->BeginTerrain();
     const int32_t passes = shader->BeginPasses();
     for (int32_t pass = 0; pass < passes; ++pass) {
         if (!shader->BeginPass(pass))
             break;
-        renderer->BeginPass(device, mode, pass);
+        renderer->BeginTerrainPass(device, mode, pass);
         renderer->SetDescription(m_desc);
         renderer->SetLayers(m_layerPack, m_layers, m_layerExtensions);
         for (uint32_t i = 0; i < list.Count(); ++i) {

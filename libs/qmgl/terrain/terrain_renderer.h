@@ -32,10 +32,12 @@ enum TerrainDrawMode : uint32_t {
     kTerrainDrawByZone = 8,
 };
 
+// Begin and BeginPass carry the word "Terrain": the shaders that implement
+// the interface have their own Begin and BeginPass with other signatures.
 class ITerrainRenderer {
 public:
-    virtual void Begin() {}
-    virtual void BeginPass(CGraphicsDevice*, uint32_t /*mode*/, int32_t /*pass*/) {}
+    virtual void BeginTerrain() {}
+    virtual void BeginTerrainPass(CGraphicsDevice*, uint32_t /*mode*/, int32_t /*pass*/) {}
     virtual void SetDescription(const S_TERRAIN_DESC&) {}
     // Each may be null; the draw ends with all three null.
     virtual void SetLayers(CTextureSet*, const S_TERRAIN_LAYER*, const S_TERRAIN_LAYER_EX*) {}
