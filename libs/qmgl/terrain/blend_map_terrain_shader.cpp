@@ -5,6 +5,23 @@
 
 namespace qmgl {
 
+CBlendMapTerrainShader::~CBlendMapTerrainShader()
+{
+    for (uint32_t slot = 0; slot < kTerrainTextureSlots; ++slot)
+        SetTerrainTexture(slot, nullptr);
+}
+
+void CBlendMapTerrainShader::SetTerrainTexture(uint32_t slot, CResource* texture)
+{
+    if (slot >= kTerrainTextureSlots)
+        return;
+    if (texture != nullptr)
+        texture->AddReference();
+    if (m_terrainTextures[slot] != nullptr)
+        m_terrainTextures[slot]->ReleaseReference();
+    m_terrainTextures[slot] = texture;
+}
+
 uint32_t CBlendMapTerrainShader::GetVariationCount() const
 {
     const CShaderFile* file = GetFile();

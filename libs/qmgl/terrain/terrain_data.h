@@ -98,6 +98,14 @@ public:
                      ITerrainRenderer* renderer, uint32_t mode);
     // The shadow pass: the caster list in draw mode 2 with the shadow shader.
     void DrawShadow(CGraphicsDevice* device, const CTerrainDrawList& list);
+    // The main pass with up to four caller textures (the frame passes the
+    // screen buffer first); Draw takes them from an array of `count`, never
+    // past the fourth.
+    virtual void DrawMain(CGraphicsDevice* device, const CTerrainDrawList& list, CResource* texture0,
+                          CResource* texture1, CResource* texture2, CResource* texture3) = 0;
+    void Draw(CGraphicsDevice* device, const CTerrainDrawList& list, CResource* const* textures, uint32_t count);
+    // The screen-buffer pass (the full kind only).
+    virtual void DrawScreenBuffer(CGraphicsDevice* device, const CTerrainDrawList& list) = 0;
 
     // A draw range's variation key, whether a shader is bound or not (the
     // low 16 bits of the shader's key; 0xFFFF for an index it lacks).
@@ -222,6 +230,13 @@ public:
     bool UsesLodZones() const override { return true; }
     bool HasKindFlag() const override { return false; }
     static constexpr int32_t kVariationKeyCapacity = 549;
+    // Binds packs A, B and C and the caller textures to the shader's
+    // terrain slots for one mode-0 draw.
+    void DrawMain(CGraphicsDevice* device, const CTerrainDrawList& list, CResource* texture0, CResource* texture1,
+                  CResource* texture2, CResource* texture3) override;
+    // Pack A and the depth offset (0 before OnLoaded chose one) for one
+    // mode-1 draw.
+    void DrawScreenBuffer(CGraphicsDevice* device, const CTerrainDrawList& list) override;
 
     CTextureSet* PackA() const { return m_packA; }
     CTextureSet* PackB() const { return m_packB; }
@@ -245,6 +260,10 @@ public:
     bool UsesLodZones() const override { return false; }
     bool HasKindFlag() const override { return true; }
     static constexpr int32_t kVariationKeyCapacity = 3;
+    // Pack C for one mode-3 draw; the caller textures are not used.
+    void DrawMain(CGraphicsDevice* device, const CTerrainDrawList& list, CResource*, CResource*, CResource*,
+                  CResource*) override;
+    void DrawScreenBuffer(CGraphicsDevice*, const CTerrainDrawList&) override {}
 
 private:
     friend class CTerrainData;

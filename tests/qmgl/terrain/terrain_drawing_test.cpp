@@ -7,12 +7,14 @@
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "qmgl/terrain/terrain_draw_list.h"
 #include "qmgl/terrain/terrain_records.h"
+#include "support/g1t_writer.h"
 #include "support/terrain_writer.h"
 #include "../shader/shader_test_rig.h"
 
@@ -95,6 +97,13 @@ public:
         return static_cast<int32_t>(position) != refusedPosition;
     }
     void EndDrawRange(CGraphicsDevice*) override { log += "E;"; }
+    void SetDrawRange(const S_TERRAIN_DRAW_RANGE&, const S_TERRAIN_PATCH_PARAM&) override
+    {
+        slotsAtDraw.clear();
+        for (uint32_t slot = 0; slot < kTerrainTextureSlots; ++slot)
+            slotsAtDraw.push_back(GetTerrainTexture(slot));
+    }
+    std::vector<CResource*> slotsAtDraw;
 
     std::string log;
     int32_t refusedPosition = -1;
@@ -116,6 +125,9 @@ testsupport::TerrainFileSpec DrawSpec()
     spec.patches[0] = {0, 5, 1, 2, 4, 0, 0, kTerrainPatchZonesAB | kTerrainPatchZoneC, 0, 0};
     spec.patches[1] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0};
     spec.patches[2] = {2, 1, 1, 1, 1, 0, 0, 0, 24, 200};
+    testsupport::G1TTextureSpec texel;
+    texel.pixels = {1, 2, 3, 4};
+    spec.packA = testsupport::G1TWriter().Texture(texel).Build();
     return spec;
 }
 
@@ -235,6 +247,42 @@ TEST(TerrainDrawing, ShadowModeDrawsTheBaseRangeAtThePatchsOffsets)
     rig.terrain->DrawPatches(rig.shaders.Device(), *rig.list, rig.shader, rig.shader, kTerrainDrawShadow);
     EXPECT_EQ(rig.Geometry().size(), 0u);
     EXPECT_EQ(rig.shader->log, "");
+}
+
+TEST(TerrainDrawing, TheMainAndScreenBufferDrawsLendTexturesToTheShaderForOneDraw)
+{
+    DrawRig rig;
+    ASSERT_TRUE(rig.Ready());
+    auto* full = static_cast<CTerrainDataQMFK*>(rig.terrain);
+    ASSERT_NE(full->PackA(), nullptr);
+    rig.terrain->ReplaceShader(rig.shader);
+    rig.Push(0, 0.0f, 10.0f);
+    CTexture* screen = rig.shaders.Device()->CreateTexture2D(4, 4, 1, 1, 0);
+    ASSERT_NE(screen, nullptr);
+    CResource* textures[6] = {screen, nullptr, screen, screen, screen, screen};
+    struct Case {
+        uint32_t count;
+        std::vector<CResource*> slots;
+    } cases[] = {
+        {2, {nullptr, full->PackA(), nullptr, screen, nullptr, nullptr, nullptr, nullptr}},
+        {6, {nullptr, full->PackA(), nullptr, screen, nullptr, screen, screen, nullptr}},  // four at most
+    };
+    for (const Case& c : cases) {
+        rig.shader->slotsAtDraw.clear();
+        rig.terrain->Draw(rig.shaders.Device(), *rig.list, textures, c.count);
+        EXPECT_EQ(rig.shader->slotsAtDraw, c.slots) << c.count << " textures";
+        for (uint32_t slot = 0; slot < kTerrainTextureSlots; ++slot)
+            EXPECT_EQ(rig.shader->GetTerrainTexture(slot), nullptr) << "slot " << slot << " after the draw";
+        EXPECT_EQ(screen->GetReferenceCount(), 1);
+    }
+    // The screen-buffer pass draws mode 1 with the depth offset OnLoaded chose.
+    ASSERT_TRUE(rig.terrain->HasDepthOffset());
+    rig.shader->log.clear();
+    rig.terrain->DrawScreenBuffer(rig.shaders.Device(), *rig.list);
+    EXPECT_EQ(rig.shader->log.substr(0, 9), "B;P1/0;L;");
+    EXPECT_EQ(rig.shader->GetDepthOffset(), rig.terrain->DepthOffset());
+    EXPECT_EQ(rig.shader->GetTerrainTexture(kTerrainSlotPackA), nullptr);
+    screen->ReleaseReference();
 }
 
 }  // namespace
