@@ -20,23 +20,23 @@ namespace {
 
 constexpr S_ALLOCATION_TAG kPrimitiveMeshTag{13, 0};
 // Lock for writing a whole buffer without reading it back.
-constexpr int32_t kLockWriteWhole = 3;
+constexpr int32_t kMeshLockWriteWhole = 3;
 // Index buffer format of 32-bit indices.
-constexpr int32_t kIndexFormat32 = 2;
+constexpr int32_t kMeshIndexFormat32 = 2;
 // Element types and semantic codes of the device's vertex formats.
-constexpr uint8_t kTypeFloat2 = 1, kTypeFloat3 = 2, kTypeUnorm4 = 13;
-constexpr uint8_t kSemanticPosition = 0, kSemanticNormal = 3, kSemanticTexCoord = 5, kSemanticColour = 10;
+constexpr uint8_t kMeshTypeFloat2 = 1, kMeshTypeFloat3 = 2, kMeshTypeUnorm4 = 13;
+constexpr uint8_t kMeshSemanticPosition = 0, kMeshSemanticNormal = 3, kMeshSemanticTexCoord = 5, kMeshSemanticColour = 10;
 
-const S_VERTEX_ELEMENT kQuadElements[] = {
-    {0, 0, kTypeFloat3, 0, kSemanticPosition, 0},
-    {0, 12, kTypeFloat3, 0, kSemanticNormal, 0},
-    {0, 24, kTypeUnorm4, 0, kSemanticColour, 0},
-    {0, 28, kTypeFloat2, 0, kSemanticTexCoord, 0},
+const S_VERTEX_ELEMENT kQuadMeshElements[] = {
+    {0, 0, kMeshTypeFloat3, 0, kMeshSemanticPosition, 0},
+    {0, 12, kMeshTypeFloat3, 0, kMeshSemanticNormal, 0},
+    {0, 24, kMeshTypeUnorm4, 0, kMeshSemanticColour, 0},
+    {0, 28, kMeshTypeFloat2, 0, kMeshSemanticTexCoord, 0},
 };
-const S_VERTEX_ELEMENT kSphereElements[] = {
-    {0, 0, kTypeFloat3, 0, kSemanticPosition, 0},
-    {0, 12, kTypeFloat3, 0, kSemanticNormal, 0},
-    {0, 24, kTypeUnorm4, 0, kSemanticColour, 0},
+const S_VERTEX_ELEMENT kSphereMeshElements[] = {
+    {0, 0, kMeshTypeFloat3, 0, kMeshSemanticPosition, 0},
+    {0, 12, kMeshTypeFloat3, 0, kMeshSemanticNormal, 0},
+    {0, 24, kMeshTypeUnorm4, 0, kMeshSemanticColour, 0},
 };
 
 void PutFloats(uint8_t* out, float a, float b, float c)
@@ -121,7 +121,7 @@ CVertexBuffer* CPrimitiveMesh::MakeVertexBuffer(CGraphicsDevice* device, uint64_
     CVertexBuffer* buffer = device->CreateVertexBuffer(nullptr, bytes, 0);
     if (buffer == nullptr)
         return nullptr;
-    uint8_t* mapped = buffer->Lock(kLockWriteWhole);
+    uint8_t* mapped = buffer->Lock(kMeshLockWriteWhole);
     if (mapped == nullptr) {
         buffer->ReleaseReference();
         return nullptr;
@@ -159,7 +159,7 @@ bool CQuadMesh::Init(CGraphicsDevice* device, uint32_t colour, float width, floa
                                       [&](uint8_t* out) { WriteVertices(out, width, height); });
     if (m_vertexBuffer == nullptr)
         return false;
-    m_vertexFormat = device->AcquireVertexFormat(kQuadElements, 4);
+    m_vertexFormat = device->AcquireVertexFormat(kQuadMeshElements, 4);
     return m_vertexFormat != nullptr;
 }
 
@@ -179,7 +179,7 @@ void CQuadMesh::WriteVertices(uint8_t* out, float width, float height) const
 
 bool CQuadMesh::Resize(float width, float height)
 {
-    uint8_t* mapped = m_vertexBuffer != nullptr ? m_vertexBuffer->Lock(kLockWriteWhole) : nullptr;
+    uint8_t* mapped = m_vertexBuffer != nullptr ? m_vertexBuffer->Lock(kMeshLockWriteWhole) : nullptr;
     if (mapped == nullptr)
         return true;
     WriteVertices(mapped, width, height);
@@ -253,16 +253,16 @@ bool CSphereMesh::Init(CGraphicsDevice* device, uint32_t colour, float radius, I
         if (data == nullptr)
             return false;
         WriteIndices(data);
-        m_indexBuffer = device->CreateIndexBuffer(data, indexBytes, kIndexFormat32, 0);
+        m_indexBuffer = device->CreateIndexBuffer(data, indexBytes, kMeshIndexFormat32, 0);
         scratch->Free(data);
         if (m_indexBuffer == nullptr)
             return false;
     } else {
-        m_indexBuffer = device->CreateIndexBuffer(nullptr, indexBytes, kIndexFormat32, 0);
+        m_indexBuffer = device->CreateIndexBuffer(nullptr, indexBytes, kMeshIndexFormat32, 0);
         if (m_indexBuffer == nullptr || !RebuildIndices(m_slices, m_stacks))
             return false;
     }
-    m_vertexFormat = device->AcquireVertexFormat(kSphereElements, 3);
+    m_vertexFormat = device->AcquireVertexFormat(kSphereMeshElements, 3);
     return m_vertexFormat != nullptr;
 }
 
@@ -319,7 +319,7 @@ bool CSphereMesh::Rebuild(float radius, int32_t slices, int32_t stacks)
     if (AtLeast(slices, kMinSlices) != m_slices || AtLeast(stacks, kMinStacks) != m_stacks ||
         m_vertexBuffer == nullptr)
         return false;
-    uint8_t* mapped = m_vertexBuffer->Lock(kLockWriteWhole);
+    uint8_t* mapped = m_vertexBuffer->Lock(kMeshLockWriteWhole);
     if (mapped == nullptr)
         return false;
     WriteVertices(mapped, radius);
@@ -332,7 +332,7 @@ bool CSphereMesh::RebuildIndices(int32_t slices, int32_t stacks)
     if (AtLeast(slices, kMinSlices) != m_slices || AtLeast(stacks, kMinStacks) != m_stacks ||
         m_indexBuffer == nullptr)
         return false;
-    uint8_t* mapped = m_indexBuffer->Lock(kLockWriteWhole);
+    uint8_t* mapped = m_indexBuffer->Lock(kMeshLockWriteWhole);
     if (mapped == nullptr)
         return false;
     WriteIndices(reinterpret_cast<uint32_t*>(mapped));

@@ -11,7 +11,7 @@ namespace {
 // Engine format of the 1 x 1 stand-in textures (four 8-bit channels).
 constexpr int32_t kStandInFormat = 1;
 // Lock for writing the whole surface.
-constexpr int32_t kLockWriteWhole = 3;
+constexpr int32_t kTerrainTextureLock = 3;
 // A normal of (0, 0, 1) in [0, 1] encoding, alpha full: bytes FF 80 80 FF.
 constexpr uint32_t kFlatNormalTexel = 0xFF8080FF;
 constexpr uint32_t kWhiteTexel = 0xFFFFFFFF;
@@ -24,7 +24,7 @@ CTexture* CreateFilledTexel(CGraphicsDevice* device, uint32_t texel)
     if (texture == nullptr)
         return nullptr;
     uint8_t* bytes = nullptr;
-    if (texture->LockSurface(&bytes, 0, kLockWriteWhole) == 0 || bytes == nullptr) {
+    if (texture->LockSurface(&bytes, 0, kTerrainTextureLock) == 0 || bytes == nullptr) {
         texture->ReleaseReference();
         return nullptr;
     }
