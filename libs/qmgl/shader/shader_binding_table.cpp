@@ -6,6 +6,8 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/shader_program.h"
+#include "qmgl/shader/render_context.h"
+#include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_parameter_fields.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/shader/shader_tags.h"
@@ -89,6 +91,19 @@ bool S_GATHERED_PARAMETER_SETS::Add(const CShaderParameterSet* set, Kind kind)
     return true;
 }
 
+void S_GATHERED_PARAMETER_SETS::Gather(const CShader& shader)
+{
+    count = 0;
+    lightMask = 0;
+    if (const CRenderContext* context = shader.GetRenderContext()) {
+        for (uint32_t slot : {kSetTransform, kSetMaterial, kSetLight, kSetEye})
+            Add(context->GetSet(slot), kContext);
+    }
+    Add(shader.GetOwnSet(), kOwn);
+    for (uint32_t n = 0; n < kShaderSharedSets; ++n)
+        Add(shader.GetSharedSet(n), kAccessory);
+}
+
 uint32_t S_GATHERED_PARAMETER_SETS::StageCount(uint32_t stage) const
 {
     uint32_t total = 0;
@@ -126,6 +141,13 @@ CShaderBindingTable* CShaderBindingTable::Create(const S_GATHERED_PARAMETER_SETS
         table->m_bindings->counts[stage] = static_cast<uint16_t>(counts[stage] | kProgramSetStageUncovered);
     table->SetReferenceCount(1);
     return table;
+}
+
+CShaderBindingTable* CShaderBindingTable::Create(const CShader& shader, IMemoryAllocator* allocator)
+{
+    S_GATHERED_PARAMETER_SETS sets;
+    sets.Gather(shader);
+    return Create(sets, allocator);
 }
 
 void CShaderBindingTable::Destroy()

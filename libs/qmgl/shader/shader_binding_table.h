@@ -19,6 +19,7 @@
 
 namespace qmgl {
 
+class CShader;
 class CShaderParameterSet;
 class IMemoryAllocator;
 
@@ -38,6 +39,11 @@ struct S_GATHERED_PARAMETER_SETS {
 
     // False when full; a null set is skipped (true).
     bool Add(const CShaderParameterSet* set, Kind kind);
+    // The sets `shader` sees: its render context's transform, material,
+    // light and eye sets, its own set and its shared sets (the accessories'
+    // place). This engine keeps no per-light parameter sets: the light mask
+    // is 0.
+    void Gather(const CShader& shader);
     // How many parameters of all sets the stage (0 vertex .. 5 compute) uses.
     uint32_t StageCount(uint32_t stage) const;
 };
@@ -53,6 +59,7 @@ public:
     // marked; one reference. Null without any such parameter or when the
     // allocation fails. A null allocator means the engine context's.
     static CShaderBindingTable* Create(const S_GATHERED_PARAMETER_SETS& sets, IMemoryAllocator* allocator);
+    static CShaderBindingTable* Create(const CShader& shader, IMemoryAllocator* allocator);
     void Destroy() override;
 
     // Unmarks the placed stages and empties every entry.

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "qmgl/shader/shader_parameter_set.h"
-#include "shader_parameter_test_rig.h"
+#include "qmgl/shader/render_context.h"
+#include "shader_test_rig.h"
 #include "support/recording_allocator.h"
 
 namespace qmgl {
@@ -148,6 +149,41 @@ TEST(ShaderBindingTableLayout, OtherSetsOrAnotherLightMaskAreRefusedWithoutMarki
     EXPECT_TRUE(rig.Covered(kHullStage));
     EXPECT_FALSE(rig.table->Place(1, rig.sets, program.Get())) << "pixel is never placed";
     EXPECT_TRUE(rig.table->Place(kHullStage, rig.sets, program.Get()));
+}
+
+TEST(ShaderBindingTableLayout, AShaderSeesItsContextsFourSetsItsOwnAndItsSharedSets)
+{
+    shadertest::ShaderRig rig;
+    testsupport::ShaderFileSpec spec;
+    shadertest::NewestProfiles(spec);
+    spec.programs[0] = {shadertest::ProgramDeclaring(testsupport::ShaderKind::Vertex, {{"oV", 0}})};
+    spec.passes = {{0, -1}};
+    ASSERT_NE(rig.Load(spec), nullptr);
+    CShaderParameterSet* shared = CShaderParameterSet::Create(&rig.allocator, &kAccessoryTable, 0);
+    auto* shader = rig.Make(&kOwnTable, {shared});
+    S_GATHERED_PARAMETER_SETS sets;
+    sets.Gather(*shader);
+    std::vector<const CShaderParameterSet*> expected;
+    for (uint32_t slot : {kSetTransform, kSetMaterial, kSetLight, kSetEye})
+        if (rig.context->GetSet(slot) != nullptr)
+            expected.push_back(rig.context->GetSet(slot));
+    EXPECT_EQ(expected.size(), 4u);
+    expected.push_back(shader->GetOwnSet());
+    expected.push_back(shared);
+    ASSERT_EQ(sets.count, expected.size());
+    for (uint32_t i = 0; i < sets.count; ++i)
+        EXPECT_EQ(sets.sets[i].set, expected[i]) << "set " << i;
+    EXPECT_EQ(sets.sets[sets.count - 2].kind, S_GATHERED_PARAMETER_SETS::kOwn);
+    EXPECT_EQ(sets.sets[sets.count - 1].kind, S_GATHERED_PARAMETER_SETS::kAccessory);
+    EXPECT_EQ(sets.lightMask, 0u);
+    // oA and aArr at least; the context's own hull parameters come on top.
+    EXPECT_GE(sets.StageCount(kHullStage), 2u);
+    CShaderBindingTable* table = CShaderBindingTable::Create(*shader, &rig.allocator);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetBindings().CountOf(kHullStage), sets.StageCount(kHullStage));
+    table->ReleaseReference();
+    shader->ReleaseReference();
+    shared->Release();
 }
 
 }  // namespace
