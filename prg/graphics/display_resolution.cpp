@@ -90,6 +90,9 @@ void DisplayResolution::SetDisplayMode(int32_t mode)
 
 void DisplayResolution::SetResolutionIndex(int32_t index)
 {
+    // An index outside the table would be applied with a size no entry has.
+    if (index < 0 || index >= kResolutionCount)
+        index = kDefaultResolutionIndex;
     GetState().requestedIndex.store(index, std::memory_order_relaxed);
 }
 

@@ -68,6 +68,7 @@ public:
     static int32_t Initialize(int32_t screenWidth, int32_t screenHeight);
 
     static void SetDisplayMode(int32_t mode);
+    // An index outside 0-7 is requested as 2.
     static void SetResolutionIndex(int32_t index);
     // A request that differs from the applied value becomes the applied
     // value; true when it did.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_ops.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_draw_list.h"
 
@@ -63,12 +64,92 @@ bool CTerrainData::Cull(CTerrainDrawList* list, const S_TERRAIN_VIEW& view,
         return true;
     CTerrainFrustum frustum;
     frustum.Build(view, world);
-    // The largest scale draws every node whole at its first drawable level.
-    const float rootDistance = scale == FLT_MAX ? -FLT_MAX : GetRootLodDistance(scale, view.fov);
+    const float rootDistance = CullRootDistance(scale, view.fov);
     list->Clear();
     list->SetupView(view, world, frustum.NearPlane(), rootDistance);
     TraverseView(list, m_nodes, frustum, rootDistance);
     return true;
+}
+
+float CTerrainData::CullRootDistance(float scale, float fov) const
+{
+    // The largest scale draws every node whole at its first drawable level.
+    return scale == FLT_MAX ? -FLT_MAX : GetRootLodDistance(scale, fov);
+}
+
+void CTerrainData::BuildNodeBox(Math::Matrix44* out, const S_TERRAIN_NODE& node,
+                                const float e[3], const Math::Matrix44& world)
+{
+    for (int row = 0; row < 3; ++row) {
+        const Math::Vector4& w = world.r[row];
+        out->r[row] = {w.x * e[row], w.y * e[row], w.z * e[row], w.w * e[row]};
+    }
+    const float* c = node.centre;
+    out->r[3] = Math::Vector4Transform(Math::Vector4{c[0], c[1], c[2], 1.0f}, world);
+}
+
+bool CTerrainData::CullShadowCasters(const CTerrainDrawList& main, CTerrainDrawList* casters,
+                                     ITerrainVisibilityContext* context, float scale)
+{
+    if (casters == nullptr || context == nullptr)
+        return false;
+    if (m_counts.vertexBytes == 0 && m_counts.indexBytes == 0)
+        return true;
+    const float rootDistance = CullRootDistance(scale, main.View().fov);
+    casters->Clear();
+    casters->CopyView(main, rootDistance);
+    context->SetUserData(&main.World());
+    TraverseCasters(casters, m_nodes, context, rootDistance);
+    return true;
+}
+
+uint32_t CTerrainData::CullShadowCastersMulti(const CTerrainDrawList& main,
+                                              CTerrainDrawList* const* lists, uint32_t count,
+                                              ITerrainVisibilityContext* context, float scale)
+{
+    if (lists == nullptr || context == nullptr)
+        return 0;
+    m_flags |= kMultiCasterSelection;
+    const uint32_t limit = count < kTerrainMaxCasterLists ? count : kTerrainMaxCasterLists;
+    uint32_t filled = 0;
+    for (; filled < limit && lists[filled] != nullptr; ++filled) {
+        m_casterMask = 1u << filled;
+        CullShadowCasters(main, lists[filled], context, scale);
+    }
+    m_flags &= ~kMultiCasterSelection;
+    return filled;
+}
+
+void CTerrainData::TraverseCasters(CTerrainDrawList* list, S_TERRAIN_NODE* node,
+                                   ITerrainVisibilityContext* context, float threshold)
+{
+    const uint8_t* order = kTerrainQuadrantOrder[list->QuadrantRow()];
+    const auto& world = *static_cast<const Math::Matrix44*>(context->UserData());
+    while (node != nullptr) {
+        if (!node->IsInner() && !node->HasPatch())
+            return;
+        Math::Matrix44 box;
+        BuildNodeBox(&box, *node, node->halfExtents, world);
+        const uint32_t seen = context->TestBox(box);
+        if (seen == 0)
+            return;
+        if ((m_flags & kMultiCasterSelection) && (seen & m_casterMask) == 0)
+            return;
+        // Casters are always leaves: the LOD threshold is not consulted.
+        if (node->IsInner() || !node->HasPatch()) {
+            threshold *= 0.5f;
+            for (int i = 0; i < 3; ++i)
+                if (S_TERRAIN_NODE* child = node->Child(order[i]))
+                    TraverseCasters(list, child, context, threshold);
+            node = node->Child(order[3]);
+            continue;
+        }
+        float nearDistance = 0.0f, farDistance = 0.0f;
+        list->NodeDistances(node->centre, node->halfExtents, &nearDistance, &farDistance);
+        list->Push(node, &m_patches[node->patch], nearDistance, farDistance);
+        context->Accept(box);
+        return;
+    }
 }
 
 void CTerrainData::TraverseView(CTerrainDrawList* list, S_TERRAIN_NODE* node,

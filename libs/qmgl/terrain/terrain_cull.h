@@ -26,6 +26,28 @@ struct CTerrainFrustum {
     const Math::Vector4& NearPlane() const { return planes[5]; }
 };
 
+// What a shadow pass tells the caster cull about its light. TestBox gets a
+// node's box matrix (CTerrainData::BuildNodeBox) and answers the cascades
+// that see it as bits (0 = none); Accept is told each leaf taken. The user
+// data holds, while a cull runs, the world matrix of the main view's list.
+class ITerrainVisibilityContext {
+public:
+    virtual uint32_t TestBox(const Math::Matrix44& box) = 0;
+    virtual void Accept(const Math::Matrix44& box) = 0;
+
+    void SetUserData(const void* data) { m_userData = data; }
+    const void* UserData() const { return m_userData; }
+
+protected:
+    ~ITerrainVisibilityContext() = default;
+
+private:
+    const void* m_userData = nullptr;
+};
+
+// The most caster lists one multi-list cull fills (one per cascade).
+constexpr uint32_t kTerrainMaxCasterLists = 6;
+
 // Children in quadrant order, by the list's quadrant row.
 extern const uint8_t kTerrainQuadrantOrder[4][4];
 

@@ -9,6 +9,8 @@
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/device/vertex_format.h"
+#include "qmgl/terrain/blend_map_terrain_shader.h"
+#include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_draw_list.h"
 
 namespace qmgl {
@@ -41,6 +43,8 @@ bool IsCoarseTerrainDepthFormat(int32_t code)
 
 CTerrainData::~CTerrainData()
 {
+    ReplaceShader(nullptr);
+    SetShadowShader(nullptr);
     ReleaseSet(&m_layerPack);
     ReleaseSet(&m_packC);
     if (m_heightMap != nullptr)

@@ -9,6 +9,8 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/terrain/terrain_data.h"
+#include "qmgl/terrain/terrain_records.h"
 
 namespace qmgl {
 
@@ -105,6 +107,25 @@ void CTerrainDrawList::SetupView(const S_TERRAIN_VIEW& view, const Math::Matrix4
     m_absPlane = {std::fabs(plane.x), std::fabs(plane.y), std::fabs(plane.z), 0.0f};
     m_rootDistance = rootDistance;
     m_quadrantRow = (plane.x < 0.0f ? 1u : 0u) + (plane.z < 0.0f ? 2u : 0u);
+}
+
+void CTerrainDrawList::CopyView(const CTerrainDrawList& source, float rootDistance)
+{
+    m_view = source.m_view;
+    m_world = source.m_world;
+    m_flags = source.m_flags;
+    m_plane = source.m_plane;
+    m_absPlane = source.m_absPlane;
+    m_quadrantRow = source.m_quadrantRow;
+    m_rootDistance = rootDistance;
+}
+
+uint32_t CTerrainDrawList::BuildEntryBoxes(Math::Matrix44* out, uint32_t capacity) const
+{
+    const uint32_t count = m_count < capacity ? m_count : capacity;
+    for (uint32_t i = 0; i < count; ++i)
+        CTerrainData::BuildNodeBox(&out[i], *m_entries[i].node, m_entries[i].node->halfExtents, m_world);
+    return count;
 }
 
 void CTerrainDrawList::SetMorphRatio(float ratio)

@@ -56,6 +56,15 @@ public:
     void SetupView(const S_TERRAIN_VIEW& view, const Math::Matrix44& world,
                    const Math::Vector4& forward, float rootDistance);
 
+    // Takes `source`'s view, world matrix, direction plane and quadrant row
+    // with `rootDistance` as T; the entries and the morph ratio stay.
+    void CopyView(const CTerrainDrawList& source, float rootDistance);
+
+    // One box matrix per entry (CTerrainData::BuildNodeBox with the entry
+    // node's half extents and the list's world matrix), written to `out`
+    // while `capacity` allows; answers how many were written.
+    uint32_t BuildEntryBoxes(Math::Matrix44* out, uint32_t capacity) const;
+
     // Clamped to [0, 1].
     void SetMorphRatio(float ratio);
     float MorphRatio() const { return m_morphRatio; }

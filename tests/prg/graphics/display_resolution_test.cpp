@@ -60,11 +60,16 @@ TEST_F(DisplayResolutionTest, AChangeIsTakenOnceAndSetsTheAppliedSize)
     EXPECT_EQ(DisplayResolution::GetResolution().width, 1366);
     EXPECT_EQ(DisplayResolution::GetResolution().height, 768);
 
-    // An index outside the table is taken too, at 1280x720.
-    DisplayResolution::SetResolutionIndex(9);
-    EXPECT_TRUE(DisplayResolution::TakeResolutionChange());
-    EXPECT_EQ(DisplayResolution::GetIndexSize().width, 1280);
-    EXPECT_EQ(DisplayResolution::GetResolution().height, 720);
+    // An index outside the table is requested as 2 (1280x720).
+    for (int32_t outside : {9, 8, -1}) {
+        DisplayResolution::SetResolutionIndex(3);
+        DisplayResolution::TakeResolutionChange();
+        DisplayResolution::SetResolutionIndex(outside);
+        EXPECT_EQ(DisplayResolution::GetRequestedResolutionIndex(), 2) << outside;
+        EXPECT_TRUE(DisplayResolution::TakeResolutionChange()) << outside;
+        EXPECT_EQ(DisplayResolution::GetIndexSize().width, 1280) << outside;
+        EXPECT_EQ(DisplayResolution::GetResolution().height, 720) << outside;
+    }
 }
 
 TEST_F(DisplayResolutionTest, StoredOptionValuesAreMapped)

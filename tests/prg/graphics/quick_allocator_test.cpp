@@ -137,6 +137,18 @@ TEST(QuickAllocator, ReallocateCopiesIntoANewBlockAndKeepsTheOld)
     EXPECT_EQ(std::memcmp(copied, outside.data(), 40), 0);
 }
 
+TEST(QuickAllocator, AGapThatDoesNotFitTakesNothing)
+{
+    AlignedBuffer buffer(64, 4096, 0xEE);
+    System::QuickAllocator allocator(buffer.data(), 60);
+    ASSERT_EQ(allocator.AllocateAligned(56, 4, nullptr), buffer.data());
+    // 4 bytes remain; a 64-byte alignment needs a gap of 8.
+    EXPECT_EQ(allocator.AllocateAligned(1, 64, nullptr), nullptr);
+    EXPECT_EQ(allocator.GetUsedSize(), 56);
+    EXPECT_EQ(allocator.AllocateAligned(4, 4, nullptr), buffer.data() + 56);
+    EXPECT_EQ(allocator.GetUsedSize(), 60);
+}
+
 TEST(QuickAllocator, ResetGivesTheWholeBufferBack)
 {
     AlignedBuffer buffer(512);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -213,6 +214,163 @@ TEST(TerrainCull, StraightDownSubdividesToTheLeavesAndTheLargestScaleDrawsTheRoo
     ASSERT_EQ(rig.list->Count(), 1u);
     EXPECT_EQ(rig.list->Entry(0).node, rig.terrain->Root());
     EXPECT_FALSE(rig.terrain->Cull(nullptr, view, Identity(), 1.0f));
+}
+
+// Cascade i sees the boxes that reach into the band of x from -64 + 24i to
+// -24 + 24i (identity world: row 3 is the centre, |row 0 x| the half width).
+struct BandContext final : ITerrainVisibilityContext {
+    uint32_t TestBox(const Math::Matrix44& box) override
+    {
+        ++tests;
+        uint32_t mask = 0;
+        for (uint32_t i = 0; i < 8; ++i)
+            if (Overlaps(box, i))
+                mask |= 1u << i;
+        return mask & allowed;
+    }
+    void Accept(const Math::Matrix44& box) override { accepted.push_back(box); }
+    static bool Overlaps(const Math::Matrix44& box, uint32_t band)
+    {
+        const float low = -64.0f + 24.0f * static_cast<float>(band);
+        const float half = std::fabs(box.r[0].x);
+        return box.r[3].x + half > low && box.r[3].x - half < low + 40.0f;
+    }
+    uint32_t allowed = 0xFFFFFFFFu;
+    uint32_t tests = 0;
+    std::vector<Math::Matrix44> accepted;
+};
+
+// Every leaf with a patch whose box reaches into the band, from a walk of
+// the whole tree (leaves are shorter than inner nodes in the table).
+std::vector<const S_TERRAIN_NODE*> LeavesInBand(const CTerrainData& terrain, uint32_t band)
+{
+    std::vector<const S_TERRAIN_NODE*> leaves;
+    std::vector<const S_TERRAIN_NODE*> open = {terrain.Root()};
+    while (!open.empty()) {
+        const S_TERRAIN_NODE* node = open.back();
+        open.pop_back();
+        for (uint32_t k = 0; k < 4; ++k)
+            if (node->Child(k) != nullptr)
+                open.push_back(node->Child(k));
+        if (node->IsInner() || !node->HasPatch())
+            continue;
+        Math::Matrix44 box;
+        CTerrainData::BuildNodeBox(&box, *node, node->halfExtents, Identity());
+        if (BandContext::Overlaps(box, band))
+            leaves.push_back(node);
+    }
+    std::sort(leaves.begin(), leaves.end());
+    return leaves;
+}
+
+std::vector<const S_TERRAIN_NODE*> Nodes(const CTerrainDrawList& list)
+{
+    std::vector<const S_TERRAIN_NODE*> nodes;
+    for (uint32_t i = 0; i < list.Count(); ++i)
+        nodes.push_back(list.Entry(i).node);
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
+}
+
+TEST(TerrainCasterCull, CastersAreTheLeavesTheContextSeesWithTheMainViewsDepths)
+{
+    CullRig rig;
+    ASSERT_NE(rig.terrain, nullptr);
+    CTerrainDrawList* casters = CTerrainDrawList::Create(rig.terrain->GetLeafCount(), &rig.device.allocator);
+    ASSERT_NE(casters, nullptr);
+    const S_TERRAIN_VIEW view = Camera({-30.0f, 20.0f, -90.0f, 1.0f}, 0.4f);
+    const float scale = rig.terrain->GetLodScale(*rig.list, view.fov);
+    ASSERT_TRUE(rig.terrain->Cull(rig.list, view, Identity(), scale));
+    BandContext context;
+    context.allowed = 1u << 1;  // the band from -40 to 0
+    ASSERT_TRUE(rig.terrain->CullShadowCasters(*rig.list, casters, &context, scale));
+    // The LOD threshold is not consulted: only leaves, whatever the distance.
+    EXPECT_EQ(Nodes(*casters), LeavesInBand(*rig.terrain, 1));
+    EXPECT_EQ(casters->Count(), 8u);
+    EXPECT_EQ(casters->QuadrantRow(), rig.list->QuadrantRow());
+    EXPECT_EQ(casters->RootDistance(), rig.list->RootDistance());
+    // Depths come from the main view's plane; each taken leaf is accepted
+    // with the box BuildEntryBoxes gives for its entry.
+    std::vector<Math::Matrix44> boxes(casters->Count());
+    ASSERT_EQ(casters->BuildEntryBoxes(boxes.data(), casters->Count()), casters->Count());
+    ASSERT_EQ(context.accepted.size(), casters->Count());
+    for (uint32_t i = 0; i < casters->Count(); ++i) {
+        const S_TERRAIN_DRAW_ENTRY& entry = casters->Entry(i);
+        float nearDistance = 0.0f, farDistance = 0.0f;
+        rig.list->NodeDistances(entry.node->centre, entry.node->halfExtents, &nearDistance, &farDistance);
+        EXPECT_EQ(entry.nearDistance, nearDistance) << "entry " << i;
+        EXPECT_EQ(entry.farDistance, farDistance) << "entry " << i;
+        EXPECT_EQ(std::memcmp(&boxes[i], &context.accepted[i], sizeof(Math::Matrix44)), 0) << "entry " << i;
+    }
+    // Nothing seen: nothing taken, and the root is the only box asked about.
+    context.allowed = 0;
+    context.tests = 0;
+    ASSERT_TRUE(rig.terrain->CullShadowCasters(*rig.list, casters, &context, scale));
+    EXPECT_EQ(casters->Count(), 0u);
+    EXPECT_EQ(context.tests, 1u);
+    EXPECT_FALSE(rig.terrain->CullShadowCasters(*rig.list, nullptr, &context, scale));
+    casters->ReleaseReference();
+}
+
+TEST(TerrainCasterCull, MultiListCullFillsOneListPerCascadeAndStopsAtSixOrANullList)
+{
+    CullRig rig;
+    ASSERT_NE(rig.terrain, nullptr);
+    const S_TERRAIN_VIEW view = Camera({0.0f, 40.0f, -120.0f, 1.0f}, 0.0f);
+    const float scale = rig.terrain->GetLodScale(*rig.list, view.fov);
+    ASSERT_TRUE(rig.terrain->Cull(rig.list, view, Identity(), scale));
+    std::vector<CTerrainDrawList*> lists;
+    for (int i = 0; i < 8; ++i) {
+        lists.push_back(CTerrainDrawList::Create(16, &rig.device.allocator));
+        ASSERT_NE(lists.back(), nullptr);
+        // A marker entry shows which lists the cull left alone.
+        lists.back()->PushWithoutPatch(rig.terrain->Root(), 0.0f, 0.0f);
+    }
+    BandContext context;
+    EXPECT_EQ(rig.terrain->CullShadowCastersMulti(*rig.list, lists.data(), 8, &context, scale), 6u);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(Nodes(*lists[i]), LeavesInBand(*rig.terrain, i)) << "cascade " << i;
+    for (uint32_t i = 6; i < 8; ++i)
+        EXPECT_EQ(lists[i]->Count(), 1u) << "list " << i;
+
+    CTerrainDrawList* withGap[4] = {lists[6], lists[7], nullptr, lists[0]};
+    lists[0]->PushWithoutPatch(rig.terrain->Root(), 0.0f, 0.0f);
+    const uint32_t before = lists[0]->Count();
+    EXPECT_EQ(rig.terrain->CullShadowCastersMulti(*rig.list, withGap, 4, &context, scale), 2u);
+    EXPECT_EQ(Nodes(*lists[6]), LeavesInBand(*rig.terrain, 0));
+    EXPECT_EQ(Nodes(*lists[7]), LeavesInBand(*rig.terrain, 1));
+    EXPECT_EQ(lists[0]->Count(), before);
+
+    // Outside a multi-list cull the cascade bits no longer filter.
+    context.allowed = 1u << 5;
+    ASSERT_TRUE(rig.terrain->CullShadowCasters(*rig.list, lists[1], &context, scale));
+    EXPECT_EQ(Nodes(*lists[1]), LeavesInBand(*rig.terrain, 5));
+    for (CTerrainDrawList* list : lists)
+        list->ReleaseReference();
+}
+
+TEST(TerrainCasterCull, NodeBoxScalesTheWorldRowsAndMovesTheCentre)
+{
+    S_TERRAIN_NODE node{};
+    node.centre[0] = 1.0f;
+    node.centre[1] = 2.0f;
+    node.centre[2] = 3.0f;
+    node.centre[3] = 1.0f;
+    const float half[3] = {2.0f, 3.0f, 4.0f};
+    Math::Matrix44 world = Math::MatrixRotationY(0.5f);
+    world.r[3] = {10.0f, 20.0f, 30.0f, 1.0f};
+    Math::Matrix44 box;
+    CTerrainData::BuildNodeBox(&box, node, half, world);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FLOAT_EQ(box.r[row].x, world.r[row].x * half[row]) << "row " << row;
+        EXPECT_FLOAT_EQ(box.r[row].y, world.r[row].y * half[row]) << "row " << row;
+        EXPECT_FLOAT_EQ(box.r[row].z, world.r[row].z * half[row]) << "row " << row;
+    }
+    // Row vectors: the centre is centre.x * row 0 + centre.y * row 1 + ...
+    EXPECT_NEAR(box.r[3].x, 1.0f * world.r[0].x + 3.0f * world.r[2].x + 10.0f, 1e-5f);
+    EXPECT_NEAR(box.r[3].y, 22.0f, 1e-5f);
+    EXPECT_NEAR(box.r[3].z, 1.0f * world.r[0].z + 3.0f * world.r[2].z + 30.0f, 1e-5f);
+    EXPECT_NEAR(box.r[3].w, 1.0f, 1e-6f);
 }
 
 }  // namespace
