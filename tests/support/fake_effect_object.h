@@ -50,6 +50,7 @@ public:
     int32_t updates = 0;
     std::vector<qmgl::CParticleEmitter*> emitters;  // not owned
     qmgl::CEffectModel* model = nullptr;            // the last SetModel
+    uint32_t itemCounts[3] = {};                    // particle, type-10 and type-11 counts
 
     FakeEffectObject(qmgl::CEffectInstance* instance) : CEffectObject(instance, qmgl::kEffectObjectKindEmitterSet) {}
 
@@ -176,6 +177,9 @@ public:
         Note(given != nullptr ? "SetModel" : "SetModel(null)");
         model = given;
     }
+    uint32_t GetGpuParticleCount() override { return itemCounts[0]; }
+    uint32_t CountType10() override { return itemCounts[1]; }
+    uint32_t CountType11() override { return itemCounts[2]; }
     uint32_t GetEmitterCount() const override { return static_cast<uint32_t>(emitters.size()); }
     qmgl::CParticleEmitter* GetEmitter(uint32_t index) const override { return emitters[index]; }
     qmgl::CEffectObject* Clone(qmgl::CEffectInstance* instance, qmgl::IMemoryAllocator* allocator, void*) override

@@ -1,0 +1,23 @@
+// Unaligned reads and writes of fields in effect data and particle records,
+// which are laid out by byte offset.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+namespace qmgl {
+
+template <typename T>
+T LoadField(const void* base, uint32_t offset)
+{
+    T value;
+    std::memcpy(&value, static_cast<const uint8_t*>(base) + offset, sizeof(T));
+    return value;
+}
+
+template <typename T>
+void StoreField(void* base, uint32_t offset, T value)
+{
+    std::memcpy(static_cast<uint8_t*>(base) + offset, &value, sizeof(T));
+}
+
+}  // namespace qmgl
