@@ -18,6 +18,7 @@
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/effect_tags.h"
+#include "qmgl/effect/particle_record_messages.h"
 
 namespace testsupport {
 
@@ -51,6 +52,7 @@ public:
     std::vector<qmgl::CParticleEmitter*> emitters;  // not owned
     qmgl::CEffectModel* model = nullptr;            // the last SetModel
     uint32_t itemCounts[3] = {};                    // particle, type-10 and type-11 counts
+    bool routeEmitterMessages = false;              // family 0x93 goes on to the emitters
 
     FakeEffectObject(qmgl::CEffectInstance* instance) : CEffectObject(instance, qmgl::kEffectObjectKindEmitterSet) {}
 
@@ -135,6 +137,8 @@ public:
         Note("HandleMessage");
         lastCode = code;
         lastCell = *cell;
+        if (routeEmitterMessages && qmgl::EffectMessageClass(code) == qmgl::kEffectMessageClassEmitters)
+            qmgl::RouteEmitterRecordMessage(this, code, &cell->pointer);
         if (readRecord && cell->pointer != nullptr)
             std::memcpy(lastRecord, cell->pointer, sizeof(lastRecord));
         CEffectObject::HandleMessage(code, cell);
