@@ -148,7 +148,9 @@ void* AllocateParticle(ParticleEmitter* emitter)
     }
     if (void* record = TakeParticleFrom(emitter, emitter->firstBlock))
         return record;
-    if (!grows)
+    // A first chunk made without the pool (AllocateStorage) cannot grow
+    // until the emitter has its pool.
+    if (!grows || emitter->workPool == nullptr)
         return nullptr;
     S_PARTICLE_CHUNK* block = (emitter->flags & kEmitterStateGrowPool) != 0 ? NewPoolBlock(emitter, stride, true)
                                                                             : NewGeneralBlock(emitter);

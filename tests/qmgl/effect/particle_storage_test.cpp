@@ -10,6 +10,7 @@
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_initialisers.h"
+#include "qmgl/effect/particle_type_operations.h"
 #include "qmgl/effect/particle_type_table.h"
 #include "qmgl/effect/particle_work_pool.h"
 #include "support/fake_particle_types.h"
@@ -55,6 +56,11 @@ uint32_t Word(const void* particle, int32_t offset)
 uint16_t FlagsWord(const void* particle)
 {
     return static_cast<const S_PARTICLE_RECORD_LINKS*>(particle)->flags;
+}
+
+uint32_t CountParticlesOf(const TestEmitter& emitter)
+{
+    return qmgl::CountParticles(&emitter.record);
 }
 
 uint32_t BlockCount(const ParticleEmitter& emitter)
@@ -171,6 +177,23 @@ TEST_F(StorageTest, NothingIsHandedOutWithoutPoolStrideOrCpuStorage)
     TestEmitter noStride(0, 4, 1, 0);
     Attach(noStride);
     EXPECT_EQ(qmgl::AllocateParticle(&noStride.record), nullptr);
+}
+
+TEST_F(StorageTest, AChunkFromAllocateStorageGrowsOnlyWithAPool)
+{
+    TestEmitter emitter(64, 2, 1, qmgl::kEmitterStateGrowPool);
+    ASSERT_TRUE(qmgl::DefaultAllocateStorage(&emitter.record, &m_allocator));
+    ASSERT_NE(emitter.record.firstBlock, nullptr);
+    EXPECT_TRUE(qmgl::DefaultAllocateStorage(&emitter.record, &m_allocator)) << "a second call keeps the chunk";
+    EXPECT_NE(qmgl::AllocateParticle(&emitter.record), nullptr);
+    EXPECT_NE(qmgl::AllocateParticle(&emitter.record), nullptr);
+    EXPECT_EQ(qmgl::AllocateParticle(&emitter.record), nullptr) << "full, and no pool to grow from";
+    Attach(emitter);
+    EXPECT_NE(qmgl::AllocateParticle(&emitter.record), nullptr) << "with the pool it grows";
+    EXPECT_EQ(CountParticlesOf(emitter), 3u);
+    qmgl::DefaultReleaseStorage(&emitter.record, nullptr);
+    EXPECT_EQ(emitter.record.firstBlock, nullptr);
+    EXPECT_EQ(CParticleWorkPool::GetFreeBytes(m_root), m_fullFree);
 }
 
 TEST_F(StorageTest, OversizedRequestsAreRefusedNotWrapped)
