@@ -20,4 +20,12 @@ void StoreField(void* base, uint32_t offset, T value)
     std::memcpy(static_cast<uint8_t*>(base) + offset, &value, sizeof(T));
 }
 
+// The address `offset` bytes from `field` (a self-relative offset). Formed
+// through an integer: the target lies in the effect data around the field,
+// not inside the field's own object.
+inline uint8_t* SelfRelative(const void* field, int32_t offset)
+{
+    return reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(field) + static_cast<intptr_t>(offset));
+}
+
 }  // namespace qmgl

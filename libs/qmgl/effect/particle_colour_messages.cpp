@@ -229,8 +229,7 @@ uintptr_t EffectModelValueMessage(void* record, uint32_t message, void** payload
     const auto* ownerField = reinterpret_cast<const int32_t*>(static_cast<uint8_t*>(record) + kRateOwnerAt);
     if (value == nullptr || *ownerField == 0)
         return 0;
-    auto* owner = reinterpret_cast<ParticleEmitter*>(const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(ownerField)) +
-                                                     *ownerField);
+    auto* owner = reinterpret_cast<ParticleEmitter*>(SelfRelative(ownerField, *ownerField));
     uint8_t* params = owner->Params();
     if (params == nullptr)
         return 0;

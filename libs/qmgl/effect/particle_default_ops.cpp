@@ -117,11 +117,16 @@ void DefaultUpdateParticles(ParticleEmitter* emitter, float dt, bool spawn)
     (void)spawn;  // the spawn-on-particle advance belongs to the spawner
     if ((emitter->flags & kEmitterFlagGpu) != 0)
         return;
-    ForEachDefaultLiveParticle(emitter, [emitter, dt](S_PARTICLE_RECORD_LINKS* particle) {
+    // The emitter's fields are read once for all its particles.
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    const bool composite = IsCompositeEmitterType(emitter->typeIndex);
+    ForEachDefaultLiveParticle(emitter, [emitter, dt, &fields, composite](S_PARTICLE_RECORD_LINKS* particle) {
         if ((particle->flags & kParticleActive) == 0)
             KillParticle(emitter, particle, emitter->currentBlock);
-        else
+        else if (composite)
             UpdateParticle(emitter, particle, dt);
+        else
+            UpdateParticleWith(emitter, fields, particle, dt);
     });
 }
 
@@ -192,7 +197,7 @@ void* DefaultGetChildSpawner(ParticleEmitter* emitter)
 {
     // The address even when the block is absent (offset 0: the field itself).
     auto* field = reinterpret_cast<uint8_t*>(emitter) + kDefaultSpawnBlockAt;
-    return field + LoadField<int32_t>(field, 0);
+    return SelfRelative(field, LoadField<int32_t>(field, 0));
 }
 
 void* DefaultGetGpuBlock(ParticleEmitter* emitter)

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "qmgl/effect/particle_bytes.h"
+
 namespace qmgl {
 
 struct S_PARTICLE_CHUNK;
@@ -87,7 +89,7 @@ struct ParticleEmitter {
     {
         if (field == 0)
             return nullptr;
-        return reinterpret_cast<T*>(const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(&field)) + field);
+        return reinterpret_cast<T*>(SelfRelative(&field, field));
     }
     uint8_t* Params() const { return Resolve<uint8_t>(paramsOffset); }
     // The particle stride: the parameter block's first word (0 without one).

@@ -224,10 +224,16 @@ void UpdateParticle(ParticleEmitter* emitter, void* particle, float dt)
         UpdateComposite(emitter, particle, dt);
         return;
     }
+    if (ParticleLayoutOf(emitter->typeIndex).age < 0)
+        return;  // GPU types: nothing on the CPU
+    UpdateParticleWith(emitter, GetParticleUpdateFields(emitter), particle, dt);
+}
+
+void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
+{
     const S_PARTICLE_LAYOUT& layout = ParticleLayoutOf(emitter->typeIndex);
     if (layout.age < 0)
-        return;  // GPU types: nothing on the CPU
-    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+        return;
     const float age = LoadField<float>(particle, layout.age) + dt;
     StoreField(particle, layout.age, age);
     if ((fields.dataFlags & kParticleDataDieAtLife) != 0 && DiesOfAge(age, LoadField<float>(particle, layout.life))) {

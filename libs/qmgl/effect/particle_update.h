@@ -66,6 +66,9 @@ struct S_PARTICLE_UPDATE_FIELDS {
 S_PARTICLE_UPDATE_FIELDS GetParticleUpdateFields(const ParticleEmitter* emitter);
 
 void UpdateParticle(ParticleEmitter* emitter, void* particle, float dt);
+// The common sequence with the emitter's fields read once by the caller (the
+// bulk update of a two-list type, 0-2, 4-7, 9, 12-14).
+void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt);
 // Drops the particle's resource use and its model, then frees its record.
 void KillParticle(ParticleEmitter* emitter, void* particle, S_PARTICLE_CHUNK* block);
 void SyncParticleModel(ParticleEmitter* emitter, void* particle);
