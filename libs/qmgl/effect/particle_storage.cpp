@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qmgl/effect/effect_aliases.h"
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_initialisers.h"
