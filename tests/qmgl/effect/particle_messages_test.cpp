@@ -137,6 +137,39 @@ TEST_F(ColourTest, AlphaChangesRescaleEveryParticle)
     qmgl::ReleaseParticleBlocks(&rig.record);
 }
 
+TEST_F(ColourTest, ColourMessagesThroughTheTypeHandler)
+{
+    MessageRig rig(0, m_root);
+    auto* particle = static_cast<uint8_t*>(qmgl::AllocateParticle(&rig.record));
+    rig.params[51] = 200;
+    particle[51] = 100;
+    auto handle = reinterpret_cast<qmgl::particle_columns::HandleMessage>(
+        qmgl::FindParticleTypeOperation(&rig.record, 1));
+    // Selector 0x93: the parameter block alone.
+    qmgl::S_EFFECT_VALUE_SOURCE red = RawValue(11, 77);
+    void* payload = &red;
+    handle(&rig.record, 0x9306, &payload);
+    EXPECT_EQ(rig.params[50], 77);
+    EXPECT_EQ(particle[50], 0);
+    // Any other selector recolours the live particles too.
+    qmgl::S_EFFECT_VALUE_SOURCE alpha = RawValue(14, 100);
+    payload = &alpha;
+    handle(&rig.record, 0x9106, &payload);
+    EXPECT_EQ(rig.params[51], 100);
+    EXPECT_EQ(particle[51], 50);
+    // Message 18 reads back only with selector 0x95.
+    uint32_t word = 0;
+    uint8_t done = 0;
+    qmgl::S_EFFECT_VALUE_TARGET get{15, &word, &done};
+    payload = &get;
+    handle(&rig.record, 0x9312, &payload);
+    EXPECT_EQ(done, 0);
+    handle(&rig.record, 0x9512, &payload);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(word, At<uint32_t>(rig.params, 48));
+    qmgl::ReleaseParticleBlocks(&rig.record);
+}
+
 TEST_F(ColourTest, FloatColourTypesTakeTheWholeWordAsFloats)
 {
     MessageRig rig(3, m_root);
