@@ -18,6 +18,7 @@
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/effect_tags.h"
+#include "qmgl/effect/particle_record_messages.h"
 
 namespace testsupport {
 
@@ -50,6 +51,8 @@ public:
     int32_t updates = 0;
     std::vector<qmgl::CParticleEmitter*> emitters;  // not owned
     qmgl::CEffectModel* model = nullptr;            // the last SetModel
+    uint32_t itemCounts[3] = {};                    // particle, type-10 and type-11 counts
+    bool routeEmitterMessages = false;              // family 0x93 goes on to the emitters
 
     FakeEffectObject(qmgl::CEffectInstance* instance) : CEffectObject(instance, qmgl::kEffectObjectKindEmitterSet) {}
 
@@ -134,6 +137,8 @@ public:
         Note("HandleMessage");
         lastCode = code;
         lastCell = *cell;
+        if (routeEmitterMessages && qmgl::EffectMessageClass(code) == qmgl::kEffectMessageClassEmitters)
+            qmgl::RouteEmitterRecordMessage(this, code, &cell->pointer);
         if (readRecord && cell->pointer != nullptr)
             std::memcpy(lastRecord, cell->pointer, sizeof(lastRecord));
         CEffectObject::HandleMessage(code, cell);
@@ -176,6 +181,9 @@ public:
         Note(given != nullptr ? "SetModel" : "SetModel(null)");
         model = given;
     }
+    uint32_t GetGpuParticleCount() override { return itemCounts[0]; }
+    uint32_t CountType10() override { return itemCounts[1]; }
+    uint32_t CountType11() override { return itemCounts[2]; }
     uint32_t GetEmitterCount() const override { return static_cast<uint32_t>(emitters.size()); }
     qmgl::CParticleEmitter* GetEmitter(uint32_t index) const override { return emitters[index]; }
     qmgl::CEffectObject* Clone(qmgl::CEffectInstance* instance, qmgl::IMemoryAllocator* allocator, void*) override

@@ -1,14 +1,39 @@
 // Fills rows of qmgl::ParticleTypeTable for a test's lifetime with
-// operations that record their calls, and empties the table again after.
+// operations that record their calls, and puts the real rows back after.
 // Stands in for the typed emitters until they exist.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "qmgl/effect/particle_type_table.h"
 
 namespace testsupport {
+
+// Saves the whole type table and puts it back when it ends, so a test may
+// replace entries with fakes without leaving them to the next test.
+class ParticleTypeTableScope {
+public:
+    ParticleTypeTableScope() { std::memcpy(m_saved, qmgl::ParticleTypeTable, sizeof(m_saved)); }
+    ~ParticleTypeTableScope() { std::memcpy(qmgl::ParticleTypeTable, m_saved, sizeof(m_saved)); }
+    ParticleTypeTableScope(const ParticleTypeTableScope&) = delete;
+    ParticleTypeTableScope& operator=(const ParticleTypeTableScope&) = delete;
+
+private:
+    qmgl::ParticleTypeOperation m_saved[qmgl::kParticleTypeCount][qmgl::kParticleTypeOperationCount];
+};
+
+// An emitter record with only its head set (no parameter block, no chunks).
+inline qmgl::CParticleEmitter EmitterHead(int32_t type, uint32_t flags = 0, uint32_t capacity = 0)
+{
+    qmgl::CParticleEmitter emitter{};
+    emitter.recordSize = static_cast<int32_t>(sizeof(emitter));
+    emitter.typeIndex = type;
+    emitter.flags = flags;
+    emitter.capacity = capacity;
+    return emitter;
+}
 
 class FakeParticleTypes {
 public:
@@ -39,17 +64,13 @@ public:
             row[qmgl::kParticleTypeQuery23] = reinterpret_cast<qmgl::ParticleTypeOperation>(&Query23);
         }
     }
-    ~FakeParticleTypes()
-    {
-        for (auto& row : qmgl::ParticleTypeTable) {
-            for (auto& entry : row)
-                entry = nullptr;
-        }
-    }
+    ~FakeParticleTypes() = default;
     FakeParticleTypes(const FakeParticleTypes&) = delete;
     FakeParticleTypes& operator=(const FakeParticleTypes&) = delete;
 
 private:
+    ParticleTypeTableScope m_table;  // the real rows come back at the end
+
     static void Note(qmgl::CParticleEmitter* emitter, const char* operation, uint32_t value)
     {
         Calls().push_back(std::to_string(emitter->typeIndex) + ":" + operation + " " + std::to_string(value));

@@ -398,6 +398,28 @@ void CEffectHandle::NotifyEmitters()
         GetInstance(i)->PrepareEmitters();
 }
 
+void CEffectHandle::BroadcastSyncStamp(uint32_t stamp)
+{
+    for (uint32_t i = 0; i < m_instanceCount; ++i)
+        GetInstance(i)->BroadcastSyncStamp(stamp);
+}
+
+uint32_t CEffectHandle::CountEmitterItems() const
+{
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < m_instanceCount; ++i)
+        sum += GetInstance(i)->GetGpuParticleCount();
+    return sum;
+}
+
+uint32_t CEffectHandle::CountParticles() const
+{
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < m_instanceCount; ++i)
+        sum += GetInstance(i)->CountParticles();
+    return sum;
+}
+
 uint32_t CEffectHandle::CountTypeA() const
 {
     uint32_t sum = 0;

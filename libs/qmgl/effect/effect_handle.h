@@ -118,8 +118,15 @@ public:
     bool DetachParent(const void* parent);
     // Unless bit 12 is set, the notify walk over every emitter.
     void NotifyEmitters();
+    // Column 32 (SyncStamp) of every emitter of every instance.
+    void BroadcastSyncStamp(uint32_t stamp);
+    // Sums over the instances' objects: their particle counts (the objects'
+    // GetGpuParticleCount), type-10 and type-11 record counts.
+    uint32_t CountEmitterItems() const;
     uint32_t CountTypeA() const;
     uint32_t CountTypeB() const;
+    // The particles of every emitter of every instance.
+    uint32_t CountParticles() const;
     // Under the handle lock, gives the model (or null) to every emitter
     // object of every instance.
     void SetModel(CEffectModel* model);

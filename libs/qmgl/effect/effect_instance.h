@@ -149,6 +149,10 @@ public:
     bool HasType23Emitter() const;
     bool HasGpuEmitter() const;
     bool HasType12Emitter() const;
+    // Column 32 (SyncStamp) of every emitter with `stamp`.
+    void BroadcastSyncStamp(uint32_t stamp);
+    // The particles of every emitter of every object (CountParticles).
+    uint32_t CountParticles() const;
 
     // IModelAttachment: the local matrix, times the target's joint matrix
     // when attached.

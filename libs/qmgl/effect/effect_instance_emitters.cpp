@@ -2,6 +2,7 @@
 // column of the emitter's row of ParticleTypeTable, or reads the emitter's
 // head, directly.
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/particle_storage.h"
 #include "qmgl/effect/particle_type_table.h"
 
 namespace qmgl {
@@ -77,6 +78,26 @@ bool CEffectInstance::HasGpuEmitter() const
 bool CEffectInstance::HasType12Emitter() const
 {
     return ForEachEmitter([](CParticleEmitter* emitter) { return emitter->typeIndex == 12; });
+}
+
+void CEffectInstance::BroadcastSyncStamp(uint32_t stamp)
+{
+    ForEachEmitter([stamp](CParticleEmitter* emitter) {
+        if (auto sync = reinterpret_cast<ParticleTypeStampOperation>(
+                FindParticleTypeOperation(emitter, kParticleTypeSyncStamp)))
+            sync(emitter, stamp);
+        return false;
+    });
+}
+
+uint32_t CEffectInstance::CountParticles() const
+{
+    uint32_t sum = 0;
+    ForEachEmitter([&sum](CParticleEmitter* emitter) {
+        sum += qmgl::CountParticles(emitter);
+        return false;
+    });
+    return sum;
 }
 
 }  // namespace qmgl

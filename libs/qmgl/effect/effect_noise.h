@@ -50,6 +50,11 @@ CGpuBuffer* GetNoiseVectorBuffer();
 
 // The permutation entry of the low 8 bits of i.
 int32_t NoiseHash(int32_t i);
+// The same entry as the particle code asks for it (index modulo 256).
+inline uint32_t EffectPermutationByte(uint32_t index)
+{
+    return static_cast<uint32_t>(NoiseHash(static_cast<int32_t>(index & 255u)));
+}
 
 float ValueNoise(float x);
 float FractalNoise(float x, uint32_t octaves);

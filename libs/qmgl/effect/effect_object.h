@@ -29,7 +29,8 @@ class CEffectInstance;
 class CEffectModel;
 class CEffectSystem;
 class CInputStream;
-class CParticleEmitter;
+struct ParticleEmitter;
+using CParticleEmitter = ParticleEmitter;
 class IMemoryAllocator;
 
 // The 16-byte timing block of instances and objects.
@@ -125,6 +126,10 @@ public:
     S_EFFECT_TIMING& Timing() { return m_timing; }
     const S_EFFECT_TIMING& Timing() const { return m_timing; }
     bool IsEnabled() const { return (m_timing.flags & kEffectFlagEnabled) != 0; }
+    // The intensity the object's emitters fade with (1 when made); emitters
+    // that fade with their instance are not drawn while it is near 0.
+    float GetIntensity() const { return m_intensity; }
+    void SetIntensity(float intensity) { m_intensity = intensity; }
     void SetEnabledBit(bool on);
 
     // Object memory goes back through Destroy, never through delete.
@@ -140,6 +145,7 @@ protected:
     Math::Matrix44 m_matrix{};
     S_EFFECT_TIMING m_timing{};
     int32_t m_kind;
+    float m_intensity = 1.0f;
 };
 
 // Reads a 16-byte block from a stream; false on a short read.

@@ -101,9 +101,13 @@ bool InitChunkFill(S_PARTICLE_CHUNK* chunk, const void* recordTemplate)
     const uint64_t bytes = uint64_t{1} << (chunk->block.order - chunk->block.depth);
     if (bytes < kParticleChunkHeaderBytes)
         return false;
-    const uint64_t count = (bytes - kParticleChunkHeaderBytes) / recordSize;
-    if (count == 0 || count > kParticleChunkMaxCapacity)
+    uint64_t count = (bytes - kParticleChunkHeaderBytes) / recordSize;
+    if (count == 0)
         return false;
+    // A large chunk of small records holds more than the 16-bit capacity
+    // counts: the rest of the chunk stays unused rather than the chunk refused.
+    if (count > kParticleChunkMaxCapacity)
+        count = kParticleChunkMaxCapacity;
     BuildChunk(chunk, recordTemplate, static_cast<uint32_t>(count), recordSize);
     return true;
 }

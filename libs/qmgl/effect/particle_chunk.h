@@ -60,8 +60,8 @@ uint32_t GetTemplateRecordSize(const void* recordTemplate);
 S_PARTICLE_CHUNK* CreateStandaloneChunk(IMemoryAllocator* allocator, const void* recordTemplate, uint32_t count);
 
 // Turns a freshly allocated pool block into a chunk with as many records as
-// fit. False (nothing written) when the record size is refused or the
-// capacity would be 0 or above 65535.
+// fit, at most 65535. False (nothing written) when the record size is
+// refused or not one record fits.
 bool InitChunkFill(S_PARTICLE_CHUNK* chunk, const void* recordTemplate);
 // The same with capacity `count`; false when the records do not fit the
 // block's head or the count is 0 or above 65535.

@@ -10,6 +10,7 @@ namespace qmgl {
 namespace {
 
 std::atomic<ParticleModelService*> g_particleModelService{nullptr};
+IParticleModelBackend* g_particleModelBackend = nullptr;
 
 }  // namespace
 
@@ -52,6 +53,29 @@ void ParticleModelService::Destroy()
     IMemoryAllocator* allocator = m_allocator;
     this->~ParticleModelService();
     allocator->Free(this);
+}
+
+void ParticleModelService::SetBackend(IParticleModelBackend* backend)
+{
+    g_particleModelBackend = backend;
+}
+
+void ParticleModelService::ReleaseModel(void* handle)
+{
+    if (g_particleModelBackend != nullptr)
+        g_particleModelBackend->Release(handle);
+}
+
+void ParticleModelService::PlaceModel(void* handle, const float position[3])
+{
+    if (g_particleModelBackend != nullptr)
+        g_particleModelBackend->Place(handle, position);
+}
+
+void ParticleModelService::PlaceModelRotated(void* handle, const float position[3], const float rotation[4])
+{
+    if (g_particleModelBackend != nullptr)
+        g_particleModelBackend->PlaceRotated(handle, position, rotation);
 }
 
 }  // namespace qmgl

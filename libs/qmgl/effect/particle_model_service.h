@@ -12,6 +12,27 @@ namespace qmgl {
 
 class IMemoryAllocator;
 
+// What places and releases the models of particles (the scene's model
+// code); the service forwards its model operations to it. None installed:
+// the operations do nothing.
+class IParticleModelBackend {
+public:
+    virtual ~IParticleModelBackend() = default;
+    virtual void Release(void* handle) = 0;                                                  // operation 8
+    virtual void Place(void* handle, const float position[3]) = 0;                          // operation 10
+    virtual void PlaceRotated(void* handle, const float position[3], const float rotation[4]) = 0;  // operation 11
+};
+
+// The model owner of an effect (its model attachment) as particles see it.
+class IParticleModelOwner {
+public:
+    virtual ~IParticleModelOwner() = default;
+    virtual void Detach(void* handle) = 0;  // operation 5
+    // The owner is counted by the emitters that hold it.
+    virtual void AddReference() = 0;
+    virtual void ReleaseReference() = 0;
+};
+
 class ParticleModelService final : public CSafeResource {
 public:
     // Adds a reference, making the service with `allocator` first when none
@@ -22,6 +43,13 @@ public:
     // Forgets the global without releasing anything.
     static void ClearGlobal();
     void Destroy() override;
+
+    // Installed once at start-up, before any effect runs (null: none).
+    static void SetBackend(IParticleModelBackend* backend);
+    static void ReleaseModel(void* handle);
+    static void PlaceModel(void* handle, const float position[3]);
+    // `rotation` is a unit quaternion (x, y, z, w).
+    static void PlaceModelRotated(void* handle, const float position[3], const float rotation[4]);
 
 private:
     explicit ParticleModelService(IMemoryAllocator* allocator) : m_allocator(allocator) {}

@@ -16,6 +16,7 @@
 #include "qmgl/effect/particle_type_table.h"
 #include "support/effect_data_writer.h"
 #include "support/fake_effect_object.h"
+#include "support/fake_particle_types.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -211,8 +212,9 @@ TEST_F(HandleTest, DestroyTearsTheObjectsDownInOrder)
 
 TEST_F(HandleTest, HeaderBitZeroSkipsTheNotify)
 {
+    testsupport::ParticleTypeTableScope table;
     qmgl::ParticleTypeTable[0][qmgl::kParticleTypePrepare] = reinterpret_cast<qmgl::ParticleTypeOperation>(&CountNotify);
-    qmgl::CParticleEmitter emitter{512, 0, 0, 1};
+    qmgl::CParticleEmitter emitter = testsupport::EmitterHead(0, 0, 1);
     for (uint32_t flags : {0u, 1u}) {
         CEffectHandle* handle = ReadBytes(testsupport::BuildEffectFile(TwoInstances(flags, false)));
         ASSERT_NE(handle, nullptr);
@@ -227,14 +229,13 @@ TEST_F(HandleTest, HeaderBitZeroSkipsTheNotify)
         static_cast<FakeEffectObject*>(handle->GetInstance(0)->GetObject(0))->emitters.clear();
         handle->ReleaseReference();
     }
-    qmgl::ParticleTypeTable[0][qmgl::kParticleTypePrepare] = nullptr;
 }
 
 TEST_F(HandleTest, GpuFlagsFollowTheEmitters)
 {
     CEffectHandle* handle = ReadBytes(testsupport::BuildEffectFile(TwoInstances(0, false)));
     ASSERT_NE(handle, nullptr);
-    qmgl::CParticleEmitter gpu{512, 12, qmgl::kEmitterFlagGpu, 1};
+    qmgl::CParticleEmitter gpu = testsupport::EmitterHead(12, qmgl::kEmitterFlagGpu, 1);
     static_cast<FakeEffectObject*>(handle->GetInstance(1)->GetObject(1))->emitters.push_back(&gpu);
     handle->RefreshGpuSimulatedFlag();
     handle->RefreshType12Flag();
@@ -287,6 +288,48 @@ TEST_F(HandleTest, ReloadRefillsInstancesAndKeepsFlagsAndSteps)
     EXPECT_NE(handle->GetTrailer(), nullptr);
     handle->ReleaseReference();
     file->ReleaseReference();
+}
+
+// Stamps given to each emitter's SyncStamp, as "<type>:<stamp>".
+std::vector<std::string> g_stamps;
+void RecordStamp(qmgl::CParticleEmitter* emitter, uint32_t stamp)
+{
+    g_stamps.push_back(std::to_string(emitter->typeIndex) + ":" + std::to_string(stamp));
+}
+
+TEST_F(HandleTest, StampsAndCountsReachEveryEmitterAndObjectOfEveryInstance)
+{
+    CEffectHandle* handle = ReadBytes(testsupport::BuildEffectFile(TwoInstances(0, false)));
+    ASSERT_NE(handle, nullptr);
+    testsupport::ParticleTypeTableScope table;
+    for (int32_t type : {0, 12})
+        qmgl::ParticleTypeTable[type][qmgl::kParticleTypeSyncStamp] =
+            reinterpret_cast<qmgl::ParticleTypeOperation>(&RecordStamp);
+    // Instance 0 has one object, instance 1 two.
+    auto object = [&](uint32_t instance, uint32_t index) {
+        return static_cast<FakeEffectObject*>(handle->GetInstance(instance)->GetObject(index));
+    };
+    qmgl::CParticleEmitter cpu = testsupport::EmitterHead(0, 0, 50);  // no chunks: 0 particles
+    qmgl::CParticleEmitter gpu = testsupport::EmitterHead(12, qmgl::kEmitterFlagGpu, 40);
+    qmgl::CParticleEmitter noRow = testsupport::EmitterHead(5, qmgl::kEmitterFlagGpu, 2);
+    object(0, 0)->emitters = {&cpu};
+    object(1, 1)->emitters = {&gpu, &noRow};
+    object(0, 0)->itemCounts[0] = 3;
+    object(1, 0)->itemCounts[0] = 4;
+    object(1, 1)->itemCounts[1] = 5;
+    object(1, 1)->itemCounts[2] = 6;
+
+    g_stamps.clear();
+    handle->BroadcastSyncStamp(9);
+    EXPECT_EQ(g_stamps, (std::vector<std::string>{"0:9", "12:9"})) << "type 5 keeps its default: no stamp";
+    EXPECT_EQ(handle->CountEmitterItems(), 7u);
+    EXPECT_EQ(handle->CountTypeA(), 5u);
+    EXPECT_EQ(handle->CountTypeB(), 6u);
+    EXPECT_EQ(handle->CountParticles(), 42u) << "GPU emitters count their capacity";
+
+    object(0, 0)->emitters.clear();
+    object(1, 1)->emitters.clear();
+    handle->ReleaseReference();
 }
 
 class RingTest : public HandleTest {

@@ -400,10 +400,10 @@ TEST_F(InstanceTest, EmitterWalksCallTheTypeRowsOfEveryObjectsEmitters)
 {
     ASSERT_NE(Load(WithObjects({1, 2})), nullptr);
     testsupport::FakeParticleTypes types({3, 12});
-    qmgl::CParticleEmitter a{0, 3, 0, 0};
-    qmgl::CParticleEmitter b{0, 12, qmgl::kEmitterFlagGpu, 0};
-    qmgl::CParticleEmitter badType{0, 15, 0, 0};  // outside the table: skipped
-    qmgl::CParticleEmitter noRow{0, 5, 0, 0};     // a type with empty entries
+    qmgl::CParticleEmitter a = testsupport::EmitterHead(3, 0, 0);
+    qmgl::CParticleEmitter b = testsupport::EmitterHead(12, qmgl::kEmitterFlagGpu, 0);
+    qmgl::CParticleEmitter badType = testsupport::EmitterHead(15, 0, 0);  // outside the table: skipped
+    qmgl::CParticleEmitter noRow = testsupport::EmitterHead(5, 0, 0);     // a type with empty entries
     Object(0).emitters = {&a, &badType};
     Object(1).emitters = {&noRow, &b};
 

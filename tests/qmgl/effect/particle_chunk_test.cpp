@@ -135,8 +135,9 @@ TEST_F(ChunkTest, TakeRecordSkipsAFullFirstChunkAndReportsTheNext)
 
 TEST_F(ChunkTest, RefusesUnusableRecordSizesAndCapacities)
 {
-    // Sizes of 0, below the template, or not 8-aligned are refused; so is a
-    // block that would hold more records than the 16-bit capacity counts.
+    // Sizes of 0, below the template, or not 8-aligned are refused; a block
+    // that would hold more records than the 16-bit capacity counts is filled
+    // to 65535; an exact count above that is refused.
     for (int32_t size : {0, -64, 24, 33}) {
         EXPECT_EQ(NewChunk(Template(size), 900), nullptr) << size;
         EXPECT_EQ(qmgl::CreateStandaloneChunk(&m_allocator, Template(size).data(), 4), nullptr) << size;
@@ -144,7 +145,8 @@ TEST_F(ChunkTest, RefusesUnusableRecordSizesAndCapacities)
     testsupport::RecordingAllocator big;
     qmgl::S_PARTICLE_POOL_BLOCK* root = CParticleWorkPool::Create(&big, uint64_t{1} << 22);
     auto* chunk = reinterpret_cast<S_PARTICLE_CHUNK*>(CParticleWorkPool::AllocateBlock(root, 22));
-    EXPECT_FALSE(qmgl::InitChunkFill(chunk, Template(32).data())) << "131070 records";
+    EXPECT_TRUE(qmgl::InitChunkFill(chunk, Template(32).data())) << "131070 records fit: capped";
+    EXPECT_EQ(chunk->capacity, 65535);
     EXPECT_TRUE(qmgl::InitChunkFill(chunk, Template(64).data())) << "65535 records";
     EXPECT_EQ(chunk->capacity, 65535);
     EXPECT_FALSE(qmgl::InitChunkExact(chunk, Template(64).data(), 0, 64));

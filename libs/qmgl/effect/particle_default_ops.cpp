@@ -1,0 +1,367 @@
+// Row 0 of the particle type table: the camera-facing quad, whose bodies
+// are the default of every column.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/resource.h"
+#include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/particle_bytes.h"
+#include "qmgl/effect/particle_chunk.h"
+#include "qmgl/effect/particle_cull.h"
+#include "qmgl/effect/particle_draw.h"
+#include "qmgl/effect/particle_emitter.h"
+#include "qmgl/effect/particle_initialisers.h"
+#include "qmgl/effect/particle_model_service.h"
+#include "qmgl/effect/particle_runtime_tables.h"
+#include "qmgl/effect/particle_storage.h"
+#include "qmgl/effect/particle_type_operations.h"
+#include "qmgl/effect/particle_update.h"
+#include "qmgl/effect/particle_work_pool.h"
+
+namespace qmgl {
+
+namespace {
+
+constexpr uint32_t kDefaultSpawnBlockAt = 540;
+constexpr uint32_t kDefaultGpuBlockAt = 544;
+constexpr uint32_t kDefaultColourAt = 48;           // parameter block: B, G, R, A bytes
+constexpr int32_t kGpuRegistrationSlot = 78;  // byte 344 of the record
+// The bytes of the effect header that hold the owning emitter object.
+constexpr uint32_t kHeaderEmitterObjectAt = 56;
+// A resource reference record: 16-bit state at 4 (2 and above: released).
+constexpr uint32_t kResourceStateAt = 4;
+// Module kinds that fade with the emitter object's intensity.
+constexpr uint32_t kFadingModuleFirst = 34;
+constexpr uint32_t kFadingModuleLast = 37;
+
+void* DefaultFieldBlock(const ParticleEmitter* emitter, uint32_t at)
+{
+    const auto* field = reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(emitter) + at);
+    return emitter->Resolve<void>(*field);
+}
+
+// Calls visit(module, kind) for every module of the pre list, then the post
+// list, with the kind checked against the module table.
+template <typename Visit>
+void ForEachDefaultModule(const ParticleEmitter* emitter, Visit visit)
+{
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    const struct {
+        uint32_t count;
+        const int32_t* table;
+    } lists[2] = {{fields.preCount, fields.preTable}, {fields.postCount, fields.postTable}};
+    for (const auto& list : lists) {
+        for (uint32_t i = 0; i < list.count; ++i) {
+            if (list.table[i] == 0)
+                continue;
+            void* module = emitter->Resolve<void>(list.table[i]);
+            const auto kind = LoadField<uint32_t>(module, 4);
+            if (kind < kParticleModuleKindCount)
+                visit(module, kind);
+        }
+    }
+}
+
+const S_PARTICLE_PARAM_OPERATIONS* DefaultParamRow(const ParticleEmitter* emitter)
+{
+    const uint8_t* params = emitter->Params();
+    if (params == nullptr)
+        return nullptr;
+    const auto kind = LoadField<uint16_t>(params, 4);
+    return kind < kParticleParamKindCount ? &ParticleParamOps[kind] : nullptr;
+}
+
+// Calls visit(particle) for every live particle of every chunk, the chunk
+// made current first and the next particle read before the visit (which
+// may kill the particle).
+template <typename Visit>
+void ForEachDefaultLiveParticle(ParticleEmitter* emitter, Visit visit)
+{
+    for (S_PARTICLE_CHUNK* block = emitter->firstBlock; block != nullptr; block = block->next) {
+        emitter->currentBlock = block;
+        S_PARTICLE_RECORD_LINKS* particle = block->liveHead;
+        while (particle != nullptr) {
+            S_PARTICLE_RECORD_LINKS* next = particle->next;
+            visit(particle);
+            particle = next;
+        }
+    }
+}
+
+}  // namespace
+
+float GetEmitterIntensity(const ParticleEmitter* emitter)
+{
+    const uint8_t* header = emitter->Resolve<uint8_t>(emitter->effectHeaderOffset);
+    if (header == nullptr)
+        return 1.0f;
+    const auto* object = LoadField<const CEffectObject*>(header, kHeaderEmitterObjectAt);
+    return object != nullptr ? object->GetIntensity() : 1.0f;
+}
+
+void DefaultRestartModules(ParticleEmitter* emitter)
+{
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    if (fields.motion != nullptr)
+        SetParticleMotionHooked(fields.motion, emitter->hook != nullptr);
+    ForEachDefaultModule(emitter, [emitter](void* module, uint32_t kind) {
+        ParticleModuleTable[kind].start(module);
+        ParticleModuleTable[kind].reset(module, emitter);
+    });
+}
+
+void DefaultUpdateParticles(ParticleEmitter* emitter, float dt, bool spawn)
+{
+    (void)spawn;  // the spawn-on-particle advance belongs to the spawner
+    if ((emitter->flags & kEmitterFlagGpu) != 0)
+        return;
+    // The emitter's fields are read once for all its particles.
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    const bool composite = IsCompositeEmitterType(emitter->typeIndex);
+    ForEachDefaultLiveParticle(emitter, [emitter, dt, &fields, composite](S_PARTICLE_RECORD_LINKS* particle) {
+        if ((particle->flags & kParticleActive) == 0)
+            KillParticle(emitter, particle, emitter->currentBlock);
+        else if (composite)
+            UpdateParticle(emitter, particle, dt);
+        else
+            UpdateParticleWith(emitter, fields, particle, dt);
+    });
+}
+
+void DefaultSubmitParticles(ParticleEmitter* emitter, ParticleDrawSink* sink, const EffectViewRecord* view)
+{
+    if ((emitter->flags & kEmitterFlagGpu) != 0)
+        return;
+    SubmitQuadParticles(emitter, sink, view, false);
+}
+
+void DefaultKillOrphans(ParticleEmitter* emitter)
+{
+    const int32_t at = emitter->attributeOffsets[kAttributeResource];
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    if ((fields.dataFlags & kParticleDataKillOrphans) == 0 && at == -1)
+        return;
+    if (at < 0 || uint64_t{static_cast<uint32_t>(at)} + sizeof(void*) > emitter->Stride())
+        return;  // no resource reference: never an orphan
+    ForEachDefaultLiveParticle(emitter, [emitter, at](S_PARTICLE_RECORD_LINKS* particle) {
+        const auto* record = LoadField<const uint8_t*>(particle, static_cast<uint32_t>(at));
+        if (record != nullptr && LoadField<uint16_t>(record, kResourceStateAt) > 1)
+            KillParticle(emitter, particle, emitter->currentBlock);
+    });
+}
+
+void DefaultSetParticleHook(ParticleEmitter* emitter, void* payload)
+{
+    (void)payload;
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    if ((emitter->flags & kEmitterStateResetDone) != 0 && fields.motion != nullptr)
+        SetParticleMotionHooked(fields.motion, emitter->hook != nullptr);
+}
+
+void DefaultUnhookParticle(ParticleEmitter* emitter, void* particle)
+{
+    ReleaseParticleInitialisers(emitter->Resolve<uint8_t>(emitter->initialiserOffset), emitter, particle);
+}
+
+uintptr_t DefaultHookParticle(ParticleEmitter* emitter, void* particle)
+{
+    (void)emitter;
+    static_cast<S_PARTICLE_RECORD_LINKS*>(particle)->flags |= kParticleRunning;
+    return 1;
+}
+
+bool DefaultHasLiveParticles(ParticleEmitter* emitter)
+{
+    for (const S_PARTICLE_CHUNK* block = emitter->firstBlock; block != nullptr; block = block->next) {
+        if (block->liveCount > 0)
+            return true;
+    }
+    return false;
+}
+
+uint32_t DefaultVerticesPerParticle(ParticleEmitter* emitter)
+{
+    (void)emitter;
+    return 4;
+}
+
+uint8_t* DefaultGetColour(ParticleEmitter* emitter, uint8_t* params)
+{
+    (void)emitter;
+    return params != nullptr ? params + kDefaultColourAt : nullptr;
+}
+
+void* DefaultGetChildSpawner(ParticleEmitter* emitter)
+{
+    // The address even when the block is absent (offset 0: the field itself).
+    auto* field = reinterpret_cast<uint8_t*>(emitter) + kDefaultSpawnBlockAt;
+    return SelfRelative(field, LoadField<int32_t>(field, 0));
+}
+
+void* DefaultGetGpuBlock(ParticleEmitter* emitter)
+{
+    return DefaultFieldBlock(emitter, kDefaultGpuBlockAt);
+}
+
+uint32_t DefaultGetGpuBlockId(ParticleEmitter* emitter)
+{
+    const void* block = DefaultGetGpuBlock(emitter);
+    return block != nullptr ? LoadField<uint32_t>(block, 4) : 0xFFFFFFFFu;
+}
+
+uint32_t DefaultGetGpuMemorySize(ParticleEmitter* emitter)
+{
+    if ((emitter->flags & kEmitterFlagGpu) == 0)
+        return 0;
+    const uint32_t vertexBytes = emitter->typeIndex == 7 ? kGpuVertexBytesMesh : kGpuVertexBytesQuad;
+    // In 64 bits: stride x capacity passes 32 bits for large emitters.
+    const uint64_t bytes = (uint64_t{emitter->Stride()} + vertexBytes) * emitter->capacity + 24;
+    return bytes > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                        : static_cast<uint32_t>(bytes);
+}
+
+bool DefaultAllocateStorage(ParticleEmitter* emitter, void* context)
+{
+    // GPU buffers are made by the GPU particle path when a device exists.
+    if ((emitter->flags & kEmitterFlagGpu) != 0)
+        return true;
+    const uint64_t records = uint64_t{emitter->capacity} * emitter->capacityFactor;
+    if (emitter->firstBlock != nullptr || records == 0 || (emitter->flags & kEmitterStateNoCpuStorage) != 0)
+        return true;
+    if (records > kParticleChunkMaxCapacity)
+        return false;
+    auto* allocator = static_cast<IMemoryAllocator*>(context);
+    emitter->firstBlock = CreateStandaloneChunk(allocator, emitter->Params(), static_cast<uint32_t>(records));
+    emitter->currentBlock = emitter->firstBlock;
+    return emitter->firstBlock != nullptr;
+}
+
+void DefaultReleaseStorage(ParticleEmitter* emitter, void* context)
+{
+    (void)context;
+    FreeChunkChain(emitter->firstBlock);
+    emitter->firstBlock = nullptr;
+    emitter->currentBlock = nullptr;
+    emitter->spawnSourceOffset = 0;
+    emitter->factoryLinkOffset = 0;
+    emitter->spawnAccumulator = 0.0f;
+    emitter->pendingSpawns = 0;
+    emitter->createCount = 0;
+    emitter->ringPosition = 0;
+    for (void*& buffer : emitter->gpuBuffers) {
+        if (buffer != nullptr)
+            static_cast<CResource*>(buffer)->ReleaseReference();
+        buffer = nullptr;
+    }
+}
+
+void DefaultBindDrawCallback(ParticleEmitter*, void*) {}
+
+void DefaultAdvanceSpawners(ParticleEmitter*, float) {}
+
+void DefaultSetModel(ParticleEmitter*, void*) {}
+
+void DefaultResetAfterCopy(ParticleEmitter* emitter)
+{
+    // The copy holds the template's stale runtime pointers.
+    emitter->workPool = nullptr;
+    emitter->firstBlock = nullptr;
+    emitter->currentBlock = nullptr;
+    emitter->counter = 0;
+    emitter->gpuManager = nullptr;
+    emitter->spawnSourceOffset = 0;
+    emitter->factoryLinkOffset = 0;
+    emitter->spawnAccumulator = 0.0f;
+    emitter->pendingSpawns = 0;
+    emitter->createCount = 0;
+    emitter->ringPosition = 0;
+    emitter->gpuBuffers[0] = nullptr;
+    emitter->gpuBuffers[1] = nullptr;
+}
+
+void DefaultSetModelOwner(ParticleEmitter* emitter, void* owner)
+{
+    emitter->attributeOffsets[kGpuRegistrationSlot] = -1;
+    auto* next = static_cast<IParticleModelOwner*>(owner);
+    if (next != nullptr)
+        next->AddReference();
+    if (auto* old = static_cast<IParticleModelOwner*>(emitter->modelOwner))
+        old->ReleaseReference();
+    emitter->modelOwner = next;
+}
+
+bool DefaultIsGpuActive(ParticleEmitter* emitter)
+{
+    return emitter->modelOwner != nullptr && DefaultGetGpuBlock(emitter) != nullptr;
+}
+
+void DefaultSetLinkA(ParticleEmitter* emitter, void* pointer)
+{
+    emitter->linkA = pointer;
+}
+
+void DefaultSetLinkB(ParticleEmitter* emitter, void* pointer)
+{
+    emitter->linkB = pointer;
+}
+
+bool DefaultRecordGpuPass(ParticleEmitter*, void*, float, int32_t, void*)
+{
+    return false;
+}
+
+bool DefaultPrepareGpuPass(ParticleEmitter*, void*, float, int32_t, void*)
+{
+    return false;
+}
+
+bool DefaultGpuSimulate(ParticleEmitter*, const EffectViewRecord*, int32_t)
+{
+    return false;
+}
+
+void DefaultGpuSimulateFrame(ParticleEmitter*, const EffectViewRecord*) {}
+
+void DefaultRecordGpuInstances(ParticleEmitter*, void*) {}
+
+void DefaultFinishGpuInstances(ParticleEmitter*, void*) {}
+
+void DefaultSyncStamp(ParticleEmitter*, uint32_t) {}
+
+void DefaultNotifyParamsA(ParticleEmitter* emitter, uint8_t flag)
+{
+    if (const S_PARTICLE_PARAM_OPERATIONS* row = DefaultParamRow(emitter))
+        row->notifyA(emitter->Params(), flag);
+}
+
+void DefaultNotifyParamsB(ParticleEmitter* emitter, uint32_t word)
+{
+    if (const S_PARTICLE_PARAM_OPERATIONS* row = DefaultParamRow(emitter))
+        row->notifyB(emitter->Params(), word);
+}
+
+void DefaultNotifyParamsC(ParticleEmitter* emitter, uint8_t flag)
+{
+    if (const S_PARTICLE_PARAM_OPERATIONS* row = DefaultParamRow(emitter))
+        row->notifyC(emitter->Params(), flag);
+}
+
+void DefaultNotifyModules(ParticleEmitter* emitter)
+{
+    if (const S_PARTICLE_PARAM_OPERATIONS* row = DefaultParamRow(emitter))
+        row->notify(emitter->Params());
+    ForEachDefaultModule(emitter, [](void* module, uint32_t kind) { ParticleModuleTable[kind].notify(module); });
+}
+
+bool DefaultFadesWithInstance(ParticleEmitter* emitter)
+{
+    bool fades = false;
+    ForEachDefaultModule(emitter, [&fades](void*, uint32_t kind) {
+        fades = fades || (kind >= kFadingModuleFirst && kind <= kFadingModuleLast);
+    });
+    return fades;
+}
+
+}  // namespace qmgl

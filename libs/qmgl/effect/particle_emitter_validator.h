@@ -1,0 +1,35 @@
+// The check an emitter record passes before it is bound (the only place
+// effect data becomes live): the particle core indexes tables by kinds read
+// from the record, follows its self-relative offsets and writes particle
+// fields at its attribute offsets, so each of these is checked once here.
+//
+// Refused: a type outside 0-14; a record, parameter block, module, UV
+// animation, motion, list or child that does not lie inside the data; a
+// stride below 32, not a multiple of 8 or below the type's fixed particle
+// fields; an attribute whose field does not fit the stride; a module kind
+// outside 0-37 or a UV animation kind outside 0-4; a GPU emitter of
+// capacity 0; a CPU emitter whose capacity x factor exceeds the 65535
+// records a chunk counts. Children of composite types (3 and 8) are checked
+// the same way, to a nesting depth of kEmitterValidationMaxDepth.
+//
+// Thread rules: none; reads only.
+#pragma once
+#include <cstdint>
+
+namespace qmgl {
+
+struct ParticleEmitter;
+
+constexpr uint32_t kEmitterValidationMaxDepth = 8;
+
+// Bytes of the record that the type's fields reach (the common part and the
+// type's own part).
+uint32_t GetEmitterRecordBytes(int32_t type);
+// The smallest stride that holds the type's fixed particle fields.
+uint32_t GetMinimumParticleStride(int32_t type);
+
+// True when the record at `emitter`, inside the data [begin, end), may be
+// bound.
+bool ValidateParticleEmitter(const ParticleEmitter* emitter, const uint8_t* begin, const uint8_t* end);
+
+}  // namespace qmgl

@@ -1,0 +1,74 @@
+// The tables the particle update reaches by kind: the module callbacks (38
+// kinds x 7 callbacks), the UV animations (5 kinds x 5 operations) and the
+// motion blocks' operation rows, and the spawn-at-particle and child
+// transform steps. Their bodies belong to the particle runtime; until it
+// fills them every entry is a named no-op that leaves the particle, its cell
+// and its position unchanged.
+//
+// Kinds come from effect data: callers index these tables only after
+// checking the kind against the table size.
+//
+// Thread rules: rows are written once at start-up, before any effect runs.
+#pragma once
+#include <cstdint>
+
+namespace qmgl {
+
+struct ParticleEmitter;
+
+constexpr uint32_t kParticleModuleKindCount = 38;
+constexpr uint32_t kParticleModuleCallbackCount = 7;
+constexpr uint32_t kUvAnimationKindCount = 5;
+
+// Callback 0 of a module: (module, particle read, particle written, dt).
+using ParticleModuleUpdate = void (*)(void* module, const void* source, void* particle, float dt);
+// Callback 6: the fade factor a module gives a particle.
+using ParticleModuleFade = float (*)(void* module, const void* particle);
+struct S_PARTICLE_MODULE_CALLBACKS {
+    ParticleModuleUpdate update;   // 0
+    void (*callback1)(void* module);
+    void (*start)(void* module);   // 2
+    void (*callback3)(void* module);
+    void (*reset)(void* module, ParticleEmitter* emitter);  // 4
+    void (*notify)(void* module);  // 5
+    ParticleModuleFade fade;       // 6
+};
+extern S_PARTICLE_MODULE_CALLBACKS ParticleModuleTable[kParticleModuleKindCount];
+
+struct S_UV_ANIMATION_OPERATIONS {
+    void (*advance)(void* block, float* timeState);                                   // 0
+    float (*nextCell)(void* block, float current, float first, float age, float life);  // 1
+    uint64_t (*cellPair)(void* block, int32_t index);                                 // 2
+    void (*rectangle)(void* block, float* out, int32_t cell, float age);             // 3
+    int32_t (*wrapIndex)(void* block, int32_t index);                                 // 4
+};
+extern S_UV_ANIMATION_OPERATIONS UvAnimationTable[kUvAnimationKindCount];
+
+// A motion block holds its row pointer (null: no motion yet) at byte 8.
+constexpr uint32_t kParticleMotionRowAt = 8;
+struct S_PARTICLE_MOTION_OPERATIONS {
+    void (*restart)(void* block);                                                 // 0
+    void (*move)(void* block, ParticleEmitter* emitter, void* particle, float dt);  // 1
+};
+
+// Tells a motion block whether a particle hook is set.
+void SetParticleMotionHooked(void* block, bool hooked);
+
+// The four operations per parameter-block kind (16-bit kind at byte 4 of
+// the block) that the notification columns 33-36 forward to.
+constexpr uint32_t kParticleParamKindCount = 8;
+struct S_PARTICLE_PARAM_OPERATIONS {
+    void (*notifyA)(void* params, uint32_t value);
+    void (*notifyB)(void* params, uint32_t value);
+    void (*notifyC)(void* params, uint32_t value);
+    void (*notify)(void* params);
+};
+extern S_PARTICLE_PARAM_OPERATIONS ParticleParamOps[kParticleParamKindCount];
+
+// Spawns the particles a spawn-on-particle block makes at one particle.
+void ParticleSpawnAtParticle(void* block, ParticleEmitter* emitter, void* particle);
+// The 224-byte transform state of an emitter-particle: the previous world
+// matrix and its change per second over dt (left alone for dt 0).
+void UpdateChildEmitterTransform(void* state, const float* worldMatrix, float dt);
+
+}  // namespace qmgl
