@@ -29,6 +29,8 @@ constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at m
 class CClothProfiler;
 class CWindGrid;
 struct NunvNodeLinks;
+struct ClothMeshSource;
+struct ClothMeshState;
 
 // The part's own flag word.
 namespace ClothSolverFlag {
@@ -99,6 +101,33 @@ public:
     // allocation keeps the old records. Raises kInitShapeRecords.
     bool ResizeShapeRecords();
     void RemoveShapeAndResize(const uint8_t* source);
+
+    // A part for one mesh variant; null when its data does not hold
+    // together or memory runs out. The source's arrays must outlive the
+    // part (they stay in the model data).
+    static CClothPart* CreateFromMesh(CClothSet* set, const ClothMeshSource& source, CG1MModel* modelData,
+                                      IModelAttachment* attachment, CG1MModel* parentModelData,
+                                      int32_t extraShapeSlots, bool doubleBuffering);
+    // The bytes CreateFromMesh allocates for the part before its shape block.
+    static uint64_t MeshBlockBytes(const ClothMeshSource& source, const CG1MModel* modelData, bool doubleBuffering);
+
+    // Mesh set-up, in the order the build runs them.
+    void InitMeshNodes(const ClothMeshSource& source);
+    // Nodes outside the runs are fixed (depth 0); a weight source gives its
+    // node depth int(distance / largest x 100) and the same ratio as weight.
+    void BuildMeshDepth(const ClothMeshSource& source);
+    void CopyCapsules(const ClothMeshSource& source);
+    void BuildMeshDistanceConstraints(const ClothMeshSource& source);
+    void BuildMeshBendConstraints(const ClothMeshSource& source);
+    void BuildMeshTriangles();
+    void BuildMeshLongRange(const ClothMeshSource& source);
+    void CopyMeshAttachPairs(const ClothMeshSource& source);
+    void BuildChains(const ClothMeshSource& source);
+    // The root, tip and middle ranges of every chain as fractions of its
+    // length (each clamped to [0, 1]); the last node is always tip. Marks
+    // the node records and measures each chain's root height.
+    void SetChainRanges(float a, float b, float c, float d);
+    const ClothMeshState* GetMeshState() const { return m_mesh; }
 
     // Grid set-up, in the order the build runs them.
     void InitGridPositions(const ClothGridSource& source);
@@ -256,7 +285,28 @@ private:
     CClothNuno3Part() = default;
     ~CClothNuno3Part() override = default;
 
+    // Allocates the block (own bytes, then the shape block), constructs the
+    // part in it and runs `build`; null, with everything freed, on failure.
+    struct BlockRequest {
+        uint64_t own;
+        uint64_t total;
+        int32_t rootJoint;
+    };
+    using BuildStep = bool (*)(CClothNuno3Part* part, const void* data, bool doubleBuffering);
+    static CClothNuno3Part* CreateInBlock(CClothSet* set, const BlockRequest& request, CG1MModel* modelData,
+                                          IModelAttachment* attachment, CG1MModel* parentModelData,
+                                          bool doubleBuffering, BuildStep build, const void* data);
+    // The constraint records both set-ups write; MakeBend is false (and
+    // writes nothing) when all three nodes are fixed.
+    void MakeDistance(ClothDistanceConstraint* out, uint32_t a, uint32_t b, float rest, uint16_t kind) const;
+    bool MakeBend(ClothBendConstraint* out, uint32_t a, uint32_t b, uint32_t c, const Math::Vector4& pa,
+                  const Math::Vector4& pb, const Math::Vector4& pc) const;
+    void MakeTriangle(ClothTriangle* out, uint32_t a, uint32_t b, uint32_t c, uint16_t kind) const;
     bool BuildFromNuno3(const uint8_t* entry, bool doubleBuffering);
+    bool BuildFromMesh(const ClothMeshSource& source, bool doubleBuffering);
+    void LayOutMesh(const ClothMeshSource& source, bool doubleBuffering);
+    // The record from a stored block, and what the build derives from it.
+    void TakeParameters(const ClothParameterBlock& block);
     void LayOut(const uint8_t* entry, uint32_t linkCount, bool doubleBuffering);
     bool IsMovable(uint32_t node) const { return m_depth[node] != 0; }
     void ApplyLocalGravity();
@@ -331,6 +381,7 @@ private:
     int32_t* m_orderList = nullptr;
     CClothProfiler* m_profiler = nullptr;
     CWindGrid* m_windGrid = nullptr;
+    ClothMeshState* m_mesh = nullptr;      // mesh parts only, inside the block
     const uint8_t* m_layoutEnd = nullptr;  // the first byte after the laid-out arrays
 };
 
