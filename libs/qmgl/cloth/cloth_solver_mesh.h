@@ -63,8 +63,22 @@ struct ClothMeshChainSource {
 };
 static_assert(sizeof(ClothMeshChainSource) == 16, "a chain source is 16 bytes");
 
+constexpr uint32_t kClothSegmentSourceBytes = 72;  // jointA, jointB, profile[4], extra[6], 24 bytes not read
 constexpr uint32_t kClothMeshCapsuleBytes = 32;   // one capsule record of the data
 constexpr uint32_t kClothMeshCapsuleFloats = 5;   // what the part keeps of it
+
+// Where the segment joints' matrices come from: the id tables of the
+// model (and of the secondary model, for ids with bit 31 set) and one
+// matrix per table position; the root joint's matrix, identity when null.
+struct ClothJointSource {
+    const int16_t* table = nullptr;
+    uint32_t tableCount = 0;
+    const int16_t* secondaryTable = nullptr;
+    uint32_t secondaryCount = 0;
+    const Math::Matrix44* matrices = nullptr;           // tableCount of them
+    const Math::Matrix44* secondaryMatrices = nullptr;  // secondaryCount of them
+    const Math::Matrix44* root = nullptr;
+};
 
 // The arrays of one mesh variant. The weight sources are long-range
 // sources: node, anchor, distance.
@@ -88,6 +102,10 @@ struct ClothMeshSource {
     uint32_t chainCount = 0;
     const uint8_t* capsules = nullptr;  // kClothMeshCapsuleBytes each
     uint32_t capsuleCount = 0;
+    const uint8_t* segments = nullptr;  // kClothSegmentSourceBytes each
+    uint32_t segmentCount = 0;
+    const int32_t* segmentHints = nullptr;       // optional, one per node
+    const ClothJointSource* joints = nullptr;    // optional, for the segments
 };
 
 // Every index of the mesh data inside its arrays: links and parents in
@@ -127,6 +145,58 @@ struct ClothChain {
     ClothRecordList scratch;  // capacity nodeCount
 };
 
+// A piece of the body between two joints; the matrices map segment space
+// (x along the segment from joint A) to part space and back.
+struct ClothSegment {
+    int32_t jointA, jointB;  // ids; bit 31 names the secondary table
+    float length;
+    float boundRadius;
+    float profile[4];        // start radius, end radius, middle radius, middle position
+    float minAxis;
+    float start[3], end[3];
+    int32_t chain;
+    float bendNormalized, parentBendNormalized;
+    float twistRef[2];
+    float bendReference[3];
+    float verticality;
+    int32_t parent, child;
+    uint32_t jointAIndex, jointBIndex;  // table positions (the table length when absent), bit 31 carried
+    float rootUp[3];
+    float restTwist[2];
+    float twistSign;
+    float twistAngle;
+    float bendAxis[3];
+    float bendAngle;
+    float extra[6];
+    float meanRadial;
+    Math::Matrix44 inverse, current, previous;
+};
+
+struct ClothBindingEntry {
+    int32_t segment;
+    float axisCoord, radialA, radialC;
+    float direction[2];  // unit radial direction
+    float axisPosition;  // axisCoord / length
+    float radialDistance;
+    float localRadius;
+};
+static_assert(sizeof(ClothBindingEntry) == 36, "a binding entry is 9 words");
+
+// A node's one or two segments and their weights.
+struct ClothNodeBinding {
+    int32_t entryCount;
+    int32_t unused[6];
+    float weight[2];
+    ClothBindingEntry entry[2];
+    int32_t segmentHint;  // -1 for none
+};
+static_assert(sizeof(ClothNodeBinding) == 112, "a node binding is 28 words");
+
+struct ClothSegmentChain {
+    int32_t firstSegment;
+    float totalLength;
+};
+
 // What a mesh part keeps beside the shared arrays; lives in the part's block.
 struct ClothMeshState {
     Math::Vector4* restPositions;
@@ -138,6 +208,13 @@ struct ClothMeshState {
     float* capsules;  // kClothMeshCapsuleFloats each
     uint32_t* runs;   // {first, last} pairs of simulated nodes
     uint32_t runCount;
+    const ClothLongRangeSource* weights;  // the data's weight sources, for the weight curve
+    uint32_t weightCount;
+    ClothSegment* segments;
+    uint32_t segmentCount;
+    ClothNodeBinding* bindings;  // one per node
+    ClothSegmentChain* segmentChains;
+    uint32_t segmentChainCount;
 };
 
 }  // namespace qmgl

@@ -24,7 +24,8 @@ constexpr uint32_t kMeshTrianglesPerNode = 2;  // the two triangles of a node's 
 struct MeshLayout {
     uint64_t state, runs, positions, positionsB, previous, normals, velocities, blendSaved, blendSource;
     uint64_t restPositions, restNormals, jointMatrices, cellMasks, distance, bend, triangles, longRange;
-    uint64_t attachPairs, fixedNodes, depth, scratch, cellWords, nodeRecords, capsules, chains;
+    uint64_t attachPairs, fixedNodes, depth, scratch, cellWords, nodeRecords, capsules, segments, bindings;
+    uint64_t segmentChains, chains;
     uint64_t jointMatrixBytes, end;
 };
 
@@ -76,6 +77,9 @@ MeshLayout MeasureMesh(const ClothMeshSource& s, const CG1MModel* model, bool do
     l.cellWords = c.Take(sizeof(int32_t) * n);
     l.nodeRecords = c.Take(sizeof(ClothNodeRecord) * n);
     l.capsules = c.Take(sizeof(float) * kClothMeshCapsuleFloats * uint64_t{s.capsuleCount});
+    l.segments = c.Take(sizeof(ClothSegment) * uint64_t{s.segmentCount});
+    l.bindings = c.Take(sizeof(ClothNodeBinding) * n);
+    l.segmentChains = c.Take(sizeof(ClothSegmentChain) * uint64_t{s.segmentCount});
     // The chain records, their node indices and their scratch lie together.
     const uint64_t chainNodes = ClothMeshChainNodeTotal(s);
     l.chains = c.Take(sizeof(ClothChain) * uint64_t{s.chainCount} + sizeof(uint32_t) * chainNodes +
@@ -144,6 +148,9 @@ void CClothNuno3Part::LayOutMesh(const ClothMeshSource& s, bool doubleBuffering)
     m_nodeCellMask = At<int32_t>(this, l.cellWords);
     m_mesh->nodeRecords = At<ClothNodeRecord>(this, l.nodeRecords);
     m_mesh->capsules = At<float>(this, l.capsules);
+    m_mesh->segments = At<ClothSegment>(this, l.segments);
+    m_mesh->bindings = At<ClothNodeBinding>(this, l.bindings);
+    m_mesh->segmentChains = At<ClothSegmentChain>(this, l.segmentChains);
     m_mesh->chains = At<ClothChain>(this, l.chains);
     m_layoutEnd = At<const uint8_t>(this, l.end);
 }
@@ -160,6 +167,8 @@ bool CClothNuno3Part::BuildFromMesh(const ClothMeshSource& source, bool doubleBu
     m_previousRootMatrix = Math::IdentityMatrix();
     LayOutMesh(source, doubleBuffering);
     m_mesh->runCount = ClothMeshRuns(source, m_mesh->runs);
+    m_mesh->weights = source.weights;
+    m_mesh->weightCount = source.weightCount;
     m_ranges = m_mesh->runs;
     m_rangeCount = m_mesh->runCount;
     m_fixedCount = 0;
@@ -182,6 +191,8 @@ bool CClothNuno3Part::BuildFromMesh(const ClothMeshSource& source, bool doubleBu
     BuildMeshTriangles();
     BuildMeshLongRange(source);
     CopyMeshAttachPairs(source);
+    if (!BuildSegments(source, source.joints))
+        return false;
     BuildChains(source);
     ClothBuildCellMasks(m_cellMasks);
 

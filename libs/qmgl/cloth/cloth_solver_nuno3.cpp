@@ -24,7 +24,6 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
-#include "qmgl/model/world_up_vector.h"
 
 namespace qmgl {
 namespace {
@@ -266,12 +265,7 @@ bool CClothNuno3Part::BuildFromNuno3(const uint8_t* entry, bool doubleBuffering)
 void CClothNuno3Part::TakeParameters(const ClothParameterBlock& block)
 {
     ClothParametersFromBlock(block, &m_parameters);
-    m_settleTime = m_parameters.settleTime;
-    SetGravity(Math::WithW(*GetWorldUpVector() * (m_parameters.gravityScale * kClothGravity), 0.0f));
-    if (m_parameters.alwaysLimitDisplacement == 1)
-        m_partFlags |= ClothSolverFlag::kAlwaysLimitDisplacement;
-    if ((m_parameters.optionBits & 2u) != 0)
-        m_partFlags |= ClothSolverFlag::kOptionBit1;
+    ApplyCoreParameters(m_parameters);
 }
 
 void CClothNuno3Part::ApplyLocalGravity()

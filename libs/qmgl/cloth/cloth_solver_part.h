@@ -31,6 +31,7 @@ class CWindGrid;
 struct NunvNodeLinks;
 struct ClothMeshSource;
 struct ClothMeshState;
+struct ClothJointSource;
 
 // The part's own flag word.
 namespace ClothSolverFlag {
@@ -128,6 +129,26 @@ public:
     // the node records and measures each chain's root height.
     void SetChainRanges(float a, float b, float c, float d);
     const ClothMeshState* GetMeshState() const { return m_mesh; }
+    // Skeleton segments of mesh parts: the records from the data (joint
+    // positions and matrices from `joints`, or at the origin without), then
+    // the node binding. A part without segments succeeds at once.
+    bool BuildSegments(const ClothMeshSource& source, const ClothJointSource* joints);
+    // Parents, chains and every node's one or two nearest segments, measured
+    // in the pose of `joints` (the stored one without); the segments keep
+    // their matrices. False when the scratch cannot be had.
+    bool BindNodesToSegments(const ClothJointSource* joints);
+
+    // Parameters. ApplyCoreParameters takes bytes 0-175 of the record and
+    // what derives from them (settle, gravity, the order list once built,
+    // flags 0x10 and 0x1000); ApplyParameters also re-applies the angle
+    // limits, the weight curve and the chain ranges, each only when one of
+    // its values moved by more than 1.1920929e-5, and keeps the record.
+    void ApplyCoreParameters(const ClothSolverParameters& record);
+    void ApplyParameters(const ClothSolverParameters& record);
+    // Mesh parts: each node's weight from the weight sources, blended with
+    // its segment binding by `blend`, then mapped through the Bezier curve
+    // (x1, y1), (x2, y2); fixed nodes weigh 0. Grid parts return at once.
+    void SetWeightCurve(float x1, float y1, float x2, float y2, float blend);
 
     // Grid set-up, in the order the build runs them.
     void InitGridPositions(const ClothGridSource& source);
