@@ -160,6 +160,7 @@ bool CClothNuno3Part::BuildFromMesh(const ClothMeshSource& source, bool doubleBu
     m_partFlags |= ClothSolverFlag::kNodeRecordMode;
     m_entry = nullptr;
     m_links = nullptr;
+    m_jointLinkList = source.jointLinkList;
     m_nodeCount = source.nodeCount;
     m_stepDisplacementLimit = FLT_MAX;
     m_uniformScale = 1.0f;

@@ -216,6 +216,7 @@ bool CClothNuno3Part::BuildFromNuno3(const uint8_t* entry, bool doubleBuffering)
     m_links = source.nodes;
     m_rangeCount = source.rangeCount;
     m_angleLimitMarker = source.angleLimitMarker;
+    m_jointLinkList = ReadField<int32_t>(entry, kN3LinkList);
     m_stepDisplacementLimit = FLT_MAX;
     m_uniformScale = 1.0f;
     m_timeScale = 1.0f;
@@ -260,6 +261,16 @@ bool CClothNuno3Part::BuildFromNuno3(const uint8_t* entry, bool doubleBuffering)
     if (ReadGlobalSetupOption())
         m_partFlags |= ClothSolverFlag::kGlobalOption;
     return true;
+}
+
+void CClothNuno3Part::UpdateVariantMask()
+{
+    CClothPart::UpdateVariantMask();
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), m_jointLinkList);
+    for (uint32_t r = 0; list != nullptr && r < list->count; ++r) {
+        MarkVariantsLackingJoint((*list)[r].a);
+        MarkVariantsLackingJoint((*list)[r].b);
+    }
 }
 
 void CClothNuno3Part::TakeParameters(const ClothParameterBlock& block)

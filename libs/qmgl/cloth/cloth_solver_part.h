@@ -96,6 +96,9 @@ public:
     void Destroy() override;
     bool GetBounds(Math::Vector4* maximum, Math::Vector4* minimum, bool transformed) override;
     void ResetMotion() override;
+    // The base's variants, then those lacking either joint of a record of
+    // the part's joint-link list.
+    void UpdateVariantMask() override;
 
     // Three banks of one record per shape (current, previous, sub-step
     // start); a count equal to the capacity allocates nothing. A failed
@@ -353,6 +356,7 @@ private:
     int32_t m_depthLimit = 0;
     int32_t m_forceMode = 0;
     int32_t m_angleLimitMarker = 0;
+    int32_t m_jointLinkList = -1;  // the model's joint-link list of the part, -1 for none
     uint32_t m_nodeCount = 0;
     uint32_t m_fixedCount = 0;
     uint32_t m_fixedFound = 0;

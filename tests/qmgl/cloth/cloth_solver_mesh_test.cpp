@@ -242,6 +242,40 @@ TEST(ClothSolverMesh, ChainsCopyTheirNodesAndMeasureTheRootHeight)
     EXPECT_FLOAT_EQ(mesh->chains[1].maxRootHeight, 0.0f);  // no node below rootEnd
 }
 
+TEST(ClothSolverMesh, VariantsLackingAJointOfTheLinkListAreMasked)
+{
+    // Variant 1 lacks joints 1 and 3; link list 0 names joints 2 and 3.
+    testsupport::G1MWriter writer;
+    writer.FileVersion("3300");
+    testsupport::G1MSkeletonSpec variant0;
+    variant0.ids = {0, 1, 2, 3};
+    variant0.joints.resize(4);
+    testsupport::G1MSkeletonSpec variant1;
+    variant1.ids = {0, -1, 1, -1};
+    variant1.joints.resize(2);
+    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(variant0));
+    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(variant1));
+    writer.Chunk("G1MG", "4400", testsupport::G1MJointLinkGeometry({{{0, 2, 3}}, {{0, 0, 2}}}));
+    struct Case {
+        const char* name;
+        int32_t list;
+        uint32_t mask;
+    };
+    const Case cases[] = {{"joint 3 missing from variant 1", 0, 2u}, {"both joints present", 1, 0u}, {"no list", -1, 0u}};
+    for (const Case& c : cases) {
+        clothtest::GridRig rig(writer.Build());
+        ASSERT_NE(rig.model, nullptr);
+        MeshSpec spec = MeshSpec::Column(2, 1);
+        ClothMeshSource source = spec.Source();
+        source.jointLinkList = c.list;
+        qmgl::CClothPart* part =
+            CClothNuno3Part::CreateFromMesh(rig.set, source, rig.model, &rig.attachment, nullptr, 0, false);
+        ASSERT_NE(part, nullptr) << c.name;
+        EXPECT_EQ(part->GetVariantMask(), c.mask) << c.name;
+        part->ReleaseReference();
+    }
+}
+
 TEST(ClothSolverMesh, DataWithIndicesOutsideItsArraysIsRefused)
 {
     struct Case {
