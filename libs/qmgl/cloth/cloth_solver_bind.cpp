@@ -22,12 +22,8 @@ namespace {
 using Math::Matrix44;
 using Math::Vector4;
 
-constexpr float kScaleLow = 0.9999881f;   // a root scale inside this band measures as 1
-constexpr float kScaleHigh = 1.0000119f;
-constexpr float kSmallestScale = 0.001f;
 constexpr float kNearEndFactor = 1.3f;    // a node this many end radii from a joint is near it
 constexpr float kBoundFactor = 1.3f;
-constexpr float kShortSegment = 1e-6f;    // shorter segments have no axis to measure along
 
 struct SavedSegment {
     Matrix44 inverse, current, previous;
@@ -59,21 +55,31 @@ void Store3(float* out, const Vector4& v)
 }
 
 // Start, end, length and matrices of a segment from the joints' pose.
-void PlaceSegment(ClothSegment& s, const ClothJointSource& joints, const Matrix44& rootInverse, float uniformScale)
+void PlaceSegment(const CClothNuno3Part& part, ClothSegment& s, const ClothJointSource& joints,
+                  const Matrix44& rootInverse)
 {
     const Matrix44 a = JointMatrix(joints, s.jointAIndex);
-    const Matrix44 b = JointMatrix(joints, s.jointBIndex);
-    Store3(s.start, a.r[3]);
-    Store3(s.end, b.r[3]);
-    float length = clothmath::Length3(Math::WithW(b.r[3] - a.r[3], 0.0f));
-    if (uniformScale < kScaleLow || uniformScale > kScaleHigh)
-        length /= std::max(uniformScale, kSmallestScale);
-    s.length = length;
+    part.MeasureSegment(s, a, JointMatrix(joints, s.jointBIndex));
     s.current = Math::MatrixMultiply(a, rootInverse);
     s.inverse = InverseOr(s.current);
 }
 
 }  // namespace
+
+float CClothNuno3Part::MeasureSegment(ClothSegment& s, const Matrix44& a, const Matrix44& b) const
+{
+    constexpr float kScaleLow = 0.9999881f;  // a root scale inside this band measures as 1
+    constexpr float kScaleHigh = 1.0000119f;
+    constexpr float kSmallestScale = 0.001f;
+    Store3(s.start, a.r[3]);
+    Store3(s.end, b.r[3]);
+    float length = clothmath::Length3(Math::WithW(b.r[3] - a.r[3], 0.0f));
+    const float scale = GetUniformScale();
+    if (scale < kScaleLow || scale > kScaleHigh)
+        length /= std::max(scale, kSmallestScale);
+    s.length = length;
+    return length;
+}
 
 bool CClothNuno3Part::BuildSegments(const ClothMeshSource& source, const ClothJointSource* joints)
 {
@@ -107,7 +113,7 @@ bool CClothNuno3Part::BuildSegments(const ClothMeshSource& source, const ClothJo
             s.jointBIndex = lookUp(idB, s.jointAIndex);
             s.jointA = static_cast<int32_t>(idA & ~kClothSegmentSecondaryBit);
             s.jointB = static_cast<int32_t>(idB & ~kClothSegmentSecondaryBit);
-            PlaceSegment(s, *joints, rootInverse, GetUniformScale());
+            PlaceSegment(*this, s, *joints, rootInverse);
         }
         s.previous = s.current;
         Store3(s.rootUp, clothmath::Turn(Vector4{0.0f, 1.0f, 0.0f, 0.0f}, s.inverse));
@@ -136,7 +142,7 @@ bool CClothNuno3Part::BindNodesToSegments(const ClothJointSource* joints)
         ClothSegment& s = mesh.segments[k];
         saved[k] = {s.inverse, s.current, s.previous};
         if (posed)
-            PlaceSegment(s, *joints, rootInverse, GetUniformScale());
+            PlaceSegment(*this, s, *joints, rootInverse);
         s.parent = s.child = -1;
         s.boundRadius = 0.0f;
         s.meanRadial = 0.0f;
@@ -211,7 +217,7 @@ bool CClothNuno3Part::BindNodesToSegments(const ClothJointSource* joints)
             e.radialC = qk.z;
             e.radialDistance = std::sqrt(qk.y * qk.y + qk.z * qk.z);
             // A segment of no length has no axis to place the node along.
-            e.axisPosition = s.length > kShortSegment ? qk.x / s.length : 0.0f;
+            e.axisPosition = s.length > kClothShortSegment ? qk.x / s.length : 0.0f;
             e.direction[0] = e.radialDistance > 0.0f ? qk.y / e.radialDistance : 1.0f;
             e.direction[1] = e.radialDistance > 0.0f ? qk.z / e.radialDistance : 0.0f;
         };

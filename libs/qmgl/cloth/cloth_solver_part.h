@@ -32,6 +32,7 @@ struct NunvNodeLinks;
 struct ClothMeshSource;
 struct ClothMeshState;
 struct ClothJointSource;
+struct ClothSegment;
 
 // The part's own flag word.
 namespace ClothSolverFlag {
@@ -132,6 +133,7 @@ public:
     // the node records and measures each chain's root height.
     void SetChainRanges(float a, float b, float c, float d);
     const ClothMeshState* GetMeshState() const { return m_mesh; }
+    ClothMeshState* GetMeshState() { return m_mesh; }
     // Skeleton segments of mesh parts: the records from the data (joint
     // positions and matrices from `joints`, or at the origin without), then
     // the node binding. A part without segments succeeds at once.
@@ -140,6 +142,24 @@ public:
     // in the pose of `joints` (the stored one without); the segments keep
     // their matrices. False when the scratch cannot be had.
     bool BindNodesToSegments(const ClothJointSource* joints);
+    // The distance between the joints' translations (divided by the root
+    // scale when that is not 1); stores them as the segment's start and end.
+    float MeasureSegment(ClothSegment& segment, const Math::Matrix44& a, const Math::Matrix44& b) const;
+    // A segment follows its joints' pose: length, matrices (the previous
+    // kept), the twist limit, the bend against its parent and verticality.
+    // Below a length of 1e-6 the bend is 0 about (1, 0, 0) and the
+    // verticality 0.
+    void UpdateSegment(float dt, ClothSegment& segment, const Math::Matrix44& a, const Math::Matrix44& b);
+    // With the fourth option byte set: the roll of joint A about the
+    // segment, measured in the root frame against the rest direction, is
+    // eased towards its excess over a 20-degree dead zone (at most 90
+    // degrees), a quarter of the way per 1/60 s, and turned back out of A.
+    void ApplyTwistLimit(float dt, ClothSegment& segment, const Math::Matrix44& root, Math::Matrix44* a);
+    // Every segment from the matrix lists (secondary for joints of the
+    // secondary table); a segment naming an index at or past its list's
+    // length keeps its pose.
+    void UpdateSegmentsFromMatrices(float dt, const Math::Matrix44* joints, uint32_t jointCount,
+                                    const Math::Matrix44* secondary, uint32_t secondaryCount);
 
     // Parameters. ApplyCoreParameters takes bytes 0-175 of the record and
     // what derives from them (settle, gravity, the order list once built,

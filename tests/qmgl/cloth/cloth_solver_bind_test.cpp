@@ -8,6 +8,8 @@
 
 #include "cloth_mesh_rig.h"
 #include "qmgl/core/math/math_constants.h"
+#include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/trig.h"
 
 namespace {
 
@@ -235,6 +237,99 @@ TEST(ClothSolverBind, ApplyingTheSameParametersTwiceKeepsTheDerivedState)
     record.alwaysLimitDisplacement = 0;
     r.part->ApplyParameters(record);
     EXPECT_EQ(r.part->GetPartFlags() & qmgl::ClothSolverFlag::kAlwaysLimitDisplacement, 0u);
+}
+
+// A part with segments 0 (joints 10 -> 11) and 1 (11 -> 12) and the twist
+// limit switched on.
+struct ArmPart {
+    ArmJoints joints;
+    MeshSpec spec = Nodes({{5, 1, 0, 1}});
+    MeshRig rig;
+    qmgl::ClothMeshState* mesh = nullptr;
+    ArmPart()
+    {
+        spec.joints = &joints.source;
+        spec.AddSegment(10, 11, {1, 1, 1, 0.5f});
+        spec.AddSegment(11, 12, {1, 1, 1, 0.5f});
+        if (rig.Create(spec) == nullptr)
+            return;
+        qmgl::ClothSolverParameters record = rig.part->GetParameters();
+        record.optionFlags[3] = 1;
+        rig.part->ApplyParameters(record);
+        mesh = rig.part->GetMeshState();
+    }
+};
+
+Math::Matrix44 RolledAboutX(float degrees)
+{
+    return Math::RotationMatrixFromAxisAngle(Math::Vector4{1, 0, 0, 0}, degrees * Math::kPi / 180.0f);
+}
+
+TEST(ClothSolverSegmentUpdate, TwistBeyondTheDeadZoneIsEasedTowardsItsExcess)
+{
+    struct Case {
+        const char* name;
+        float roll;
+        float first, second;  // twist angle after one and two 1/60 s steps, degrees
+    };
+    const Case cases[] = {
+        {"inside the dead zone", 15.0f, 0.0f, 0.0f},
+        {"60 degrees aims at 40", 60.0f, 10.0f, 17.5f},
+        {"the other way round", -60.0f, -10.0f, -17.5f},
+    };
+    for (const Case& c : cases) {
+        ArmPart arm;
+        ASSERT_NE(arm.mesh, nullptr) << c.name;
+        ClothSegment& s = arm.mesh->segments[0];
+        const Math::Matrix44 a = RolledAboutX(c.roll);
+        for (const float expected : {c.first, c.second}) {
+            arm.rig.part->UpdateSegment(1.0f / 60.0f, s, a, At(10, 0, 0));
+            EXPECT_NEAR(s.twistAngle * 180.0f / Math::kPi, expected, 1e-2f) << c.name;
+        }
+        // The turn stays about the segment: its origin and axis do not move.
+        EXPECT_NEAR(s.current.r[3].x, 0.0f, 1e-6f) << c.name;
+        EXPECT_NEAR(s.current.r[0].x, 1.0f, 1e-5f) << c.name;
+    }
+}
+
+TEST(ClothSolverSegmentUpdate, BendAgainstTheParentAndVerticality)
+{
+    ArmPart arm;
+    ASSERT_NE(arm.mesh, nullptr);
+    ClothSegment* s = arm.mesh->segments;
+    arm.rig.part->UpdateSegment(1.0f / 60.0f, s[0], At(0, 0, 0), At(10, 0, 0));
+    arm.rig.part->UpdateSegment(1.0f / 60.0f, s[1], At(10, 0, 0), At(10, 10, 0));
+    EXPECT_NEAR(s[1].bendAngle, Math::kHalfPi, 1e-5f);
+    EXPECT_NEAR(s[1].bendNormalized, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(s[0].parentBendNormalized, s[1].bendNormalized);
+    EXPECT_NEAR(s[1].bendAxis[2], 1.0f, 1e-6f);  // x turned towards y: about +z
+    EXPECT_FLOAT_EQ(s[1].verticality, 1.0f);
+    EXPECT_FLOAT_EQ(s[0].verticality, 0.0f);
+    EXPECT_FLOAT_EQ(s[1].length, 10.0f);
+    EXPECT_FLOAT_EQ(s[1].previous.r[3].x, 10.0f);  // the pose before this update
+    // A segment of no length: no bend, no verticality, nothing divided by 0.
+    arm.rig.part->UpdateSegment(1.0f / 60.0f, s[1], At(10, 0, 0), At(10, 0, 0));
+    EXPECT_EQ(s[1].bendAngle, 0.0f);
+    EXPECT_EQ(s[1].bendAxis[0], 1.0f);
+    EXPECT_EQ(s[1].verticality, 0.0f);
+    EXPECT_EQ(s[1].twistRef[0], 1.0f);
+}
+
+TEST(ClothSolverSegmentUpdate, SegmentsNamingJointsPastTheFrameListsKeepTheirPose)
+{
+    ArmPart arm;
+    ASSERT_NE(arm.mesh, nullptr);
+    // Segment 1 names joint 12, past a list of 12 matrices.
+    std::vector<Math::Matrix44> frame(12, Math::IdentityMatrix());
+    frame[10] = At(0, 5, 0);
+    frame[11] = At(10, 5, 0);
+    arm.rig.part->UpdateSegmentsFromMatrices(1.0f / 60.0f, frame.data(), 12, nullptr, 0);
+    EXPECT_FLOAT_EQ(arm.mesh->segments[0].start[1], 5.0f);
+    EXPECT_FLOAT_EQ(arm.mesh->segments[1].start[0], 10.0f);
+    EXPECT_FLOAT_EQ(arm.mesh->segments[1].start[1], 0.0f);
+    frame.push_back(At(20, 5, 0));
+    arm.rig.part->UpdateSegmentsFromMatrices(1.0f / 60.0f, frame.data(), 13, nullptr, 0);
+    EXPECT_FLOAT_EQ(arm.mesh->segments[1].start[1], 5.0f);
 }
 
 }  // namespace
