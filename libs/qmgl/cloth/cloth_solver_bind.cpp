@@ -81,6 +81,16 @@ float CClothNuno3Part::MeasureSegment(ClothSegment& s, const Matrix44& a, const 
     return length;
 }
 
+bool CClothNuno3Part::SetSegmentProfile(uint32_t index, const uint8_t* record)
+{
+    if (m_mesh == nullptr || record == nullptr || static_cast<int32_t>(index) < 0 || index >= m_mesh->segmentCount)
+        return false;
+    ClothSegment& s = m_mesh->segments[index];
+    std::memcpy(s.profile, record + 8, sizeof(s.profile));
+    std::memcpy(s.extra, record + 24, sizeof(s.extra));
+    return BindNodesToSegments(nullptr);
+}
+
 bool CClothNuno3Part::BuildSegments(const ClothMeshSource& source, const ClothJointSource* joints)
 {
     ClothMeshState& mesh = *m_mesh;

@@ -142,6 +142,10 @@ public:
     // in the pose of `joints` (the stored one without); the segments keep
     // their matrices. False when the scratch cannot be had.
     bool BindNodesToSegments(const ClothJointSource* joints);
+    // Replaces segment `index`'s radius profile and extra floats from a
+    // source record and binds the nodes again; false, changing nothing, for
+    // an index at or past the segment count.
+    bool SetSegmentProfile(uint32_t index, const uint8_t* sourceRecord);
     // The distance between the joints' translations (divided by the root
     // scale when that is not 1); stores them as the segment's start and end.
     float MeasureSegment(ClothSegment& segment, const Math::Matrix44& a, const Math::Matrix44& b) const;

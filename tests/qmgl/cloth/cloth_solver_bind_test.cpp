@@ -166,6 +166,25 @@ TEST(ClothSolverBind, NodesNearAJointBetweenSegmentsAreFlagged)
     EXPECT_EQ(records[2].flags & NodeFlag::kNearSegmentEndNeighbour, 0u);
 }
 
+TEST(ClothSolverBind, ANewProfileRebindsTheNodes)
+{
+    ArmJoints joints;
+    MeshSpec spec = Nodes({{2, 3, 0, 1}});
+    spec.joints = &joints.source;
+    spec.AddSegment(10, 11, {2, 4, 3, 0.5f});
+    MeshRig r;
+    ASSERT_NE(r.Create(spec), nullptr);
+    MeshSpec other;
+    other.AddSegment(10, 11, {6, 6, 6, 0.5f});
+    EXPECT_TRUE(r.part->SetSegmentProfile(0, other.segments.data()));
+    const qmgl::ClothMeshState* mesh = r.part->GetMeshState();
+    EXPECT_FLOAT_EQ(mesh->segments[0].profile[0], 6.0f);
+    EXPECT_FLOAT_EQ(mesh->bindings[1].entry[0].localRadius, 6.0f);
+    EXPECT_FLOAT_EQ(mesh->segments[0].length, 10.0f);  // the pose stays
+    EXPECT_FALSE(r.part->SetSegmentProfile(1, other.segments.data()));
+    EXPECT_FALSE(r.part->SetSegmentProfile(0x80000000u, other.segments.data()));
+}
+
 TEST(ClothSolverBind, WithoutJointsSegmentsSitAtTheOrigin)
 {
     MeshSpec spec = Nodes({{1, 1, 0, 1}});
