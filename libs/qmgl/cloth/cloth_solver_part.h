@@ -33,6 +33,7 @@ struct ClothMeshSource;
 struct ClothMeshState;
 struct ClothJointSource;
 struct ClothSegment;
+struct ClothStepForces;
 
 // The part's own flag word.
 namespace ClothSolverFlag {
@@ -176,6 +177,18 @@ public:
     // its segment binding by `blend`, then mapped through the Bezier curve
     // (x1, y1), (x2, y2); fixed nodes weigh 0. Grid parts return at once.
     void SetWeightCurve(float x1, float y1, float x2, float y2, float blend);
+
+    // Root tracking before a step's node passes: takes `newRoot` as the
+    // root, fills the step's forces, and moves the nodes of the ranges back
+    // through the root's motion by (depth / depthLimit)^3 (nodes at or past
+    // the limit, or of negative depth, keep their world place). A move of
+    // more than 0.4 half-sizes of the node box or a turn beyond pi/8 sets
+    // kLargeRootMotion and the nodes move with the root; a move beyond 4
+    // half-sizes counts as 4. The snap flag makes the root at once. *jump
+    // reports a step that must not carry root motion; `delta`, when given,
+    // receives the old-to-new part space transform. Always true.
+    bool TrackRootMotion(ClothStepForces* forces, float dt, float invDt, IModelAttachment* attachment, bool* jump,
+                         const Math::Matrix44& newRoot, Math::Matrix44* delta);
 
     // Grid set-up, in the order the build runs them.
     void InitGridPositions(const ClothGridSource& source);
