@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cloth_grid_rig.h"
+#include "cloth_mesh_rig.h"
 #include "qmgl/cloth/cloth_step_forces.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -67,6 +68,23 @@ TEST(ClothSolverRootTracking, DeepNodesKeepTheirWorldPlaceByDepthCubed)
     // The root moved 2 in a sixtieth from rest: velocity 120, seen in the new part space.
     EXPECT_NEAR(c.forces.velocity.x, 120.0f, 1e-2f);
     EXPECT_NEAR(c.forces.gravity.y, c.part->GetGravity().y, 1e-3f);
+}
+
+TEST(ClothSolverRootTracking, NodesWithoutADepthAreFullyFree)
+{
+    // Mesh nodes 1 and 2 are free; only node 2 has a weight source (depth 100).
+    clothtest::MeshSpec spec = clothtest::MeshSpec::Column(3, 1);
+    spec.weights = {{2, 0, 1.0f}};
+    clothtest::MeshRig r;
+    ASSERT_NE(r.Create(spec), nullptr);
+    ASSERT_EQ(r.part->GetDepths()[1], -1);
+    r.part->CaptureRootMatrix();
+    qmgl::ClothStepForces forces{};
+    bool jump = false;
+    r.part->TrackRootMotion(&forces, 1.0f / 60.0f, 60.0f, nullptr, &jump, Moved(1.0f), nullptr);
+    EXPECT_FLOAT_EQ(r.part->GetPositions()[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(r.part->GetPositions()[1].x, -1.0f);
+    EXPECT_FLOAT_EQ(r.part->GetPositions()[2].x, -1.0f);
 }
 
 TEST(ClothSolverRootTracking, LongMovesAndSharpTurnsCarryNoInertia)
