@@ -237,6 +237,13 @@ public:
 protected:
     CClothPart() = default;
     ~CClothPart() override;
+    // The root after a step's tracking: matrix (inverse refreshed) and velocities.
+    void CommitRoot(const Math::Matrix44& root, const Math::Vector4& velocity, const Math::Vector4& angularVelocity)
+    {
+        StoreRoot(root);
+        m_rootVelocity = velocity;
+        m_rootAngularVelocity = angularVelocity;
+    }
 
     // Fills the base: `totalSize` bytes were allocated for the object of
     // `objectSize` bytes and its trailing block. Takes references on the

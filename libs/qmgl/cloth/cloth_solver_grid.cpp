@@ -150,14 +150,7 @@ void CClothNuno3Part::BuildGridDistanceConstraints(const ClothGridSource& s)
     const auto add = [&](uint32_t a, int32_t b, float rest, uint16_t kind) {
         if (!IsMovable(a) && !IsMovable(static_cast<uint32_t>(b)))
             return;
-        ClothDistanceConstraint& c = m_distance[count++];
-        c.a = static_cast<uint16_t>(a);
-        c.b = static_cast<uint16_t>(b);
-        c.wa = IsMovable(a) ? -kDistanceWeight : 0.0f;
-        c.wb = IsMovable(static_cast<uint32_t>(b)) ? kDistanceWeight : 0.0f;
-        c.rest = rest;
-        c.flags = static_cast<uint16_t>((c.wa != 0.0f ? 1 : 0) | (c.wb != 0.0f ? 2 : 0));
-        c.kind = kind;
+        MakeDistance(&m_distance[count++], a, static_cast<uint32_t>(b), rest, kind);
         total += rest;
     };
     for (uint32_t j = 0; j < m_nodeCount; ++j) {
@@ -181,24 +174,9 @@ void CClothNuno3Part::BuildGridBendConstraints(const ClothGridSource& s)
 {
     uint32_t count = 0;
     const auto add = [&](int32_t a, int32_t b, uint32_t c) {
-        const bool ma = IsMovable(static_cast<uint32_t>(a));
-        const bool mb = IsMovable(static_cast<uint32_t>(b));
-        const bool mc = IsMovable(c);
-        if (!ma && !mb && !mc)
-            return;
-        ClothBendConstraint& r = m_bend[count++];
-        r.a = static_cast<uint16_t>(a);
-        r.b = static_cast<uint16_t>(b);
-        r.c = static_cast<uint16_t>(c);
-        r.wa = ma ? kDistanceWeight : 0.0f;
-        r.wb = mb ? kDistanceWeight : 0.0f;
-        r.wc = mc ? kMiddleWeight : 0.0f;
-        r.flags = static_cast<uint16_t>((ma ? ClothBendFlag::kEndA : 0) | (mb ? ClothBendFlag::kEndB : 0) |
-                                        (mc ? ClothBendFlag::kMiddle : 0) |
-                                        (!mc && (!ma || !mb) ? ClothBendFlag::kAnchored : 0));
-        const Vector4 pc = Rest(s, static_cast<int32_t>(c));
-        const Vector4 centroid = (Rest(s, a) + Rest(s, b) + pc) * (1.0f / 3.0f);
-        r.rest = Math::Vector3LengthSquared(pc - centroid);
+        if (MakeBend(&m_bend[count], static_cast<uint32_t>(a), static_cast<uint32_t>(b), c, Rest(s, a), Rest(s, b),
+                     Rest(s, static_cast<int32_t>(c))))
+            ++count;
     };
     for (uint32_t c = 0; c < m_nodeCount; ++c) {
         const NunvNodeLinks& l = s.nodes[c];
@@ -216,16 +194,7 @@ void CClothNuno3Part::BuildGridTriangles(const ClothGridSource& s)
 {
     uint32_t count = 0;
     const auto add = [&](uint32_t a, uint32_t b, uint32_t c, uint16_t kind) {
-        ClothTriangle& t = m_triangles[count++];
-        t.a = static_cast<uint16_t>(a);
-        t.b = static_cast<uint16_t>(b);
-        t.c = static_cast<uint16_t>(c);
-        // The shallowest vertex names the owner; ties go to the later one.
-        uint32_t best = m_depth[b] <= m_depth[a] ? b : a;
-        best = m_depth[c] <= m_depth[best] ? c : best;
-        t.owner = static_cast<uint16_t>(m_nodeScratch[best]);
-        t.flags = static_cast<uint16_t>((IsMovable(a) ? 1 : 0) | (IsMovable(b) ? 2 : 0) | (IsMovable(c) ? 4 : 0));
-        t.kind = kind;
+        MakeTriangle(&m_triangles[count++], a, b, c, kind);
     };
     for (uint32_t i = 0; i < m_nodeCount; ++i) {
         const NunvNodeLinks& l = s.nodes[i];
@@ -239,6 +208,54 @@ void CClothNuno3Part::BuildGridTriangles(const ClothGridSource& s)
     }
     m_triangleCount = count;
     std::memset(m_nodeScratch, 0, sizeof(uint32_t) * uint64_t{m_nodeCount});
+}
+
+void CClothNuno3Part::MakeDistance(ClothDistanceConstraint* out, uint32_t a, uint32_t b, float rest,
+                                   uint16_t kind) const
+{
+    out->a = static_cast<uint16_t>(a);
+    out->b = static_cast<uint16_t>(b);
+    out->wa = IsMovable(a) ? -kDistanceWeight : 0.0f;
+    out->wb = IsMovable(b) ? kDistanceWeight : 0.0f;
+    out->rest = rest;
+    out->flags = static_cast<uint16_t>((out->wa != 0.0f ? 1 : 0) | (out->wb != 0.0f ? 2 : 0));
+    out->kind = kind;
+}
+
+bool CClothNuno3Part::MakeBend(ClothBendConstraint* out, uint32_t a, uint32_t b, uint32_t c, const Vector4& pa,
+                               const Vector4& pb, const Vector4& pc) const
+{
+    const bool ma = IsMovable(a);
+    const bool mb = IsMovable(b);
+    const bool mc = IsMovable(c);
+    if (!ma && !mb && !mc)
+        return false;
+    out->a = static_cast<uint16_t>(a);
+    out->b = static_cast<uint16_t>(b);
+    out->c = static_cast<uint16_t>(c);
+    out->wa = ma ? kDistanceWeight : 0.0f;
+    out->wb = mb ? kDistanceWeight : 0.0f;
+    out->wc = mc ? kMiddleWeight : 0.0f;
+    out->flags = static_cast<uint16_t>((ma ? ClothBendFlag::kEndA : 0) | (mb ? ClothBendFlag::kEndB : 0) |
+                                       (mc ? ClothBendFlag::kMiddle : 0) |
+                                       (!mc && (!ma || !mb) ? ClothBendFlag::kAnchored : 0));
+    const Vector4 middle = Math::WithW(pc, 0.0f);
+    const Vector4 centroid = (Math::WithW(pa, 0.0f) + Math::WithW(pb, 0.0f) + middle) * (1.0f / 3.0f);
+    out->rest = Math::Vector3LengthSquared(middle - centroid);
+    return true;
+}
+
+void CClothNuno3Part::MakeTriangle(ClothTriangle* out, uint32_t a, uint32_t b, uint32_t c, uint16_t kind) const
+{
+    out->a = static_cast<uint16_t>(a);
+    out->b = static_cast<uint16_t>(b);
+    out->c = static_cast<uint16_t>(c);
+    // The shallowest vertex names the owner; ties go to the later one.
+    uint32_t best = m_depth[b] <= m_depth[a] ? b : a;
+    best = m_depth[c] <= m_depth[best] ? c : best;
+    out->owner = static_cast<uint16_t>(m_nodeScratch[best]);
+    out->flags = static_cast<uint16_t>((IsMovable(a) ? 1 : 0) | (IsMovable(b) ? 2 : 0) | (IsMovable(c) ? 4 : 0));
+    out->kind = kind;
 }
 
 bool CClothNuno3Part::BuildGridLongRange(const ClothGridSource& s)

@@ -63,6 +63,9 @@ Math::Matrix44 CClothNuno3Part::JointMatrixOfNode(uint32_t e) const
 void CClothNuno3Part::WriteJointMatrices(Math::Matrix44* joints, uint32_t count, Math::Matrix44* secondJoints,
                                          uint32_t secondCount) const
 {
+    // Node frames come from the grid links; mesh parts write theirs apart.
+    if (m_links == nullptr)
+        return;
     for (uint32_t k = 0; k < m_attachPairCount; ++k) {
         const auto node = static_cast<uint32_t>(m_attachPairs[k].node);
         const auto joint = static_cast<uint32_t>(m_attachPairs[k].target);
@@ -84,6 +87,9 @@ namespace qmgl {
 
 void CClothNuno3Part::UpdateNodeNormals()
 {
+    // The grid links give the neighbours; mesh parts skin their normals.
+    if (m_links == nullptr)
+        return;
     for (uint32_t i = 0; i < m_nodeCount; ++i) {
         if (!IsMovable(i))
             continue;

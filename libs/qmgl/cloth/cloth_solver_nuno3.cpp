@@ -24,7 +24,6 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
-#include "qmgl/model/world_up_vector.h"
 
 namespace qmgl {
 namespace {
@@ -144,17 +143,28 @@ CClothPart* CClothNuno3Part::CreateFromNuno3(CClothSet* set, const uint8_t* entr
         own + ComputeShapeBlockSize(modelData, ReadField<uint32_t>(entry, kN3GroupCount),
                                     ReadField<const int32_t*>(entry, kN3Groups),
                                     static_cast<uint32_t>(std::max(extraShapeSlots, 0)), doubleBuffering);
-    if (total > UINT32_MAX)
+    const auto build = [](CClothNuno3Part* part, const void* data, bool db) {
+        return part->BuildFromNuno3(static_cast<const uint8_t*>(data), db);
+    };
+    return CreateInBlock(set, {own, total, ReadField<int32_t>(entry, 0)}, modelData, attachment, parentModelData,
+                         doubleBuffering, build, entry);
+}
+
+CClothNuno3Part* CClothNuno3Part::CreateInBlock(CClothSet* set, const BlockRequest& request, CG1MModel* modelData,
+                                                IModelAttachment* attachment, CG1MModel* parentModelData,
+                                                bool doubleBuffering, BuildStep build, const void* data)
+{
+    if (request.total > UINT32_MAX)
         return nullptr;
     IMemoryAllocator* allocator = set->GetAllocator();
-    void* block = allocator->AllocateAligned(total, kN3Align, &kClothTag);
+    void* block = allocator->AllocateAligned(request.total, kN3Align, &kClothTag);
     if (block == nullptr)
         return nullptr;
-    std::memset(block, 0, own);
+    std::memset(block, 0, request.own);
     auto* part = new (block) CClothNuno3Part();
-    part->Construct(static_cast<uint32_t>(total), static_cast<uint32_t>(own), set, modelData, attachment,
-                    ReadField<int32_t>(entry, 0), parentModelData, doubleBuffering);
-    if (!part->BuildFromNuno3(entry, doubleBuffering)) {
+    part->Construct(static_cast<uint32_t>(request.total), static_cast<uint32_t>(request.own), set, modelData,
+                    attachment, request.rootJoint, parentModelData, doubleBuffering);
+    if (!build(part, data, doubleBuffering)) {
         // The build's last step takes the scratch: a failed one holds none.
         part->ReleaseOwned();
         part->~CClothNuno3Part();
@@ -206,6 +216,7 @@ bool CClothNuno3Part::BuildFromNuno3(const uint8_t* entry, bool doubleBuffering)
     m_links = source.nodes;
     m_rangeCount = source.rangeCount;
     m_angleLimitMarker = source.angleLimitMarker;
+    m_jointLinkList = ReadField<int32_t>(entry, kN3LinkList);
     m_stepDisplacementLimit = FLT_MAX;
     m_uniformScale = 1.0f;
     m_timeScale = 1.0f;
@@ -226,13 +237,7 @@ bool CClothNuno3Part::BuildFromNuno3(const uint8_t* entry, bool doubleBuffering)
         ReadClothParameterBlock(stored, ReadField<uint32_t>(stored, 0), &block);
     else
         std::memcpy(block.payload, entry + kN3Parameters, kN3HeaderParameterBytes);
-    ClothParametersFromBlock(block, &m_parameters);
-    m_settleTime = m_parameters.settleTime;
-    SetGravity(Math::WithW(*GetWorldUpVector() * (m_parameters.gravityScale * kClothGravity), 0.0f));
-    if (m_parameters.alwaysLimitDisplacement == 1)
-        m_partFlags |= ClothSolverFlag::kAlwaysLimitDisplacement;
-    if ((m_parameters.optionBits & 2u) != 0)
-        m_partFlags |= ClothSolverFlag::kOptionBit1;
+    TakeParameters(block);
 
     InitGridPositions(source);
     BuildGridDepth(source);
@@ -256,6 +261,22 @@ bool CClothNuno3Part::BuildFromNuno3(const uint8_t* entry, bool doubleBuffering)
     if (ReadGlobalSetupOption())
         m_partFlags |= ClothSolverFlag::kGlobalOption;
     return true;
+}
+
+void CClothNuno3Part::UpdateVariantMask()
+{
+    CClothPart::UpdateVariantMask();
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), m_jointLinkList);
+    for (uint32_t r = 0; list != nullptr && r < list->count; ++r) {
+        MarkVariantsLackingJoint((*list)[r].a);
+        MarkVariantsLackingJoint((*list)[r].b);
+    }
+}
+
+void CClothNuno3Part::TakeParameters(const ClothParameterBlock& block)
+{
+    ClothParametersFromBlock(block, &m_parameters);
+    ApplyCoreParameters(m_parameters);
 }
 
 void CClothNuno3Part::ApplyLocalGravity()

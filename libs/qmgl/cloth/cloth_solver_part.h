@@ -29,6 +29,11 @@ constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at m
 class CClothProfiler;
 class CWindGrid;
 struct NunvNodeLinks;
+struct ClothMeshSource;
+struct ClothMeshState;
+struct ClothJointSource;
+struct ClothSegment;
+struct ClothStepForces;
 
 // The part's own flag word.
 namespace ClothSolverFlag {
@@ -93,12 +98,97 @@ public:
     void Destroy() override;
     bool GetBounds(Math::Vector4* maximum, Math::Vector4* minimum, bool transformed) override;
     void ResetMotion() override;
+    // The base's variants, then those lacking either joint of a record of
+    // the part's joint-link list.
+    void UpdateVariantMask() override;
 
     // Three banks of one record per shape (current, previous, sub-step
     // start); a count equal to the capacity allocates nothing. A failed
     // allocation keeps the old records. Raises kInitShapeRecords.
     bool ResizeShapeRecords();
     void RemoveShapeAndResize(const uint8_t* source);
+
+    // A part for one mesh variant; null when its data does not hold
+    // together or memory runs out. The source's arrays must outlive the
+    // part (they stay in the model data).
+    static CClothPart* CreateFromMesh(CClothSet* set, const ClothMeshSource& source, CG1MModel* modelData,
+                                      IModelAttachment* attachment, CG1MModel* parentModelData,
+                                      int32_t extraShapeSlots, bool doubleBuffering);
+    // The bytes CreateFromMesh allocates for the part before its shape block.
+    static uint64_t MeshBlockBytes(const ClothMeshSource& source, const CG1MModel* modelData, bool doubleBuffering);
+
+    // Mesh set-up, in the order the build runs them.
+    void InitMeshNodes(const ClothMeshSource& source);
+    // Nodes outside the runs are fixed (depth 0); a weight source gives its
+    // node depth int(distance / largest x 100) and the same ratio as weight.
+    void BuildMeshDepth(const ClothMeshSource& source);
+    void CopyCapsules(const ClothMeshSource& source);
+    void BuildMeshDistanceConstraints(const ClothMeshSource& source);
+    void BuildMeshBendConstraints(const ClothMeshSource& source);
+    void BuildMeshTriangles();
+    void BuildMeshLongRange(const ClothMeshSource& source);
+    void CopyMeshAttachPairs(const ClothMeshSource& source);
+    void BuildChains(const ClothMeshSource& source);
+    // The root, tip and middle ranges of every chain as fractions of its
+    // length (each clamped to [0, 1]); the last node is always tip. Marks
+    // the node records and measures each chain's root height.
+    void SetChainRanges(float a, float b, float c, float d);
+    const ClothMeshState* GetMeshState() const { return m_mesh; }
+    ClothMeshState* GetMeshState() { return m_mesh; }
+    // Skeleton segments of mesh parts: the records from the data (joint
+    // positions and matrices from `joints`, or at the origin without), then
+    // the node binding. A part without segments succeeds at once.
+    bool BuildSegments(const ClothMeshSource& source, const ClothJointSource* joints);
+    // Parents, chains and every node's one or two nearest segments, measured
+    // in the pose of `joints` (the stored one without); the segments keep
+    // their matrices. False when the scratch cannot be had.
+    bool BindNodesToSegments(const ClothJointSource* joints);
+    // Replaces segment `index`'s radius profile and extra floats from a
+    // source record and binds the nodes again; false, changing nothing, for
+    // an index at or past the segment count.
+    bool SetSegmentProfile(uint32_t index, const uint8_t* sourceRecord);
+    // The distance between the joints' translations (divided by the root
+    // scale when that is not 1); stores them as the segment's start and end.
+    float MeasureSegment(ClothSegment& segment, const Math::Matrix44& a, const Math::Matrix44& b) const;
+    // A segment follows its joints' pose: length, matrices (the previous
+    // kept), the twist limit, the bend against its parent and verticality.
+    // Below a length of 1e-6 the bend is 0 about (1, 0, 0) and the
+    // verticality 0.
+    void UpdateSegment(float dt, ClothSegment& segment, const Math::Matrix44& a, const Math::Matrix44& b);
+    // With the fourth option byte set: the roll of joint A about the
+    // segment, measured in the root frame against the rest direction, is
+    // eased towards its excess over a 20-degree dead zone (at most 90
+    // degrees), a quarter of the way per 1/60 s, and turned back out of A.
+    void ApplyTwistLimit(float dt, ClothSegment& segment, const Math::Matrix44& root, Math::Matrix44* a);
+    // Every segment from the matrix lists (secondary for joints of the
+    // secondary table); a segment naming an index at or past its list's
+    // length keeps its pose.
+    void UpdateSegmentsFromMatrices(float dt, const Math::Matrix44* joints, uint32_t jointCount,
+                                    const Math::Matrix44* secondary, uint32_t secondaryCount);
+
+    // Parameters. ApplyCoreParameters takes bytes 0-175 of the record and
+    // what derives from them (settle, gravity, the order list once built,
+    // flags 0x10 and 0x1000); ApplyParameters also re-applies the angle
+    // limits, the weight curve and the chain ranges, each only when one of
+    // its values moved by more than 1.1920929e-5, and keeps the record.
+    void ApplyCoreParameters(const ClothSolverParameters& record);
+    void ApplyParameters(const ClothSolverParameters& record);
+    // Mesh parts: each node's weight from the weight sources, blended with
+    // its segment binding by `blend`, then mapped through the Bezier curve
+    // (x1, y1), (x2, y2); fixed nodes weigh 0. Grid parts return at once.
+    void SetWeightCurve(float x1, float y1, float x2, float y2, float blend);
+
+    // Root tracking before a step's node passes: takes `newRoot` as the
+    // root, fills the step's forces, and moves the nodes of the ranges back
+    // through the root's motion by (depth / depthLimit)^3 (nodes at or past
+    // the limit, or of negative depth, keep their world place). A move of
+    // more than 0.4 half-sizes of the node box or a turn beyond pi/8 sets
+    // kLargeRootMotion and the nodes move with the root; a move beyond 4
+    // half-sizes counts as 4. The snap flag makes the root at once. *jump
+    // reports a step that must not carry root motion; `delta`, when given,
+    // receives the old-to-new part space transform. Always true.
+    bool TrackRootMotion(ClothStepForces* forces, float dt, float invDt, IModelAttachment* attachment, bool* jump,
+                         const Math::Matrix44& newRoot, Math::Matrix44* delta);
 
     // Grid set-up, in the order the build runs them.
     void InitGridPositions(const ClothGridSource& source);
@@ -256,7 +346,28 @@ private:
     CClothNuno3Part() = default;
     ~CClothNuno3Part() override = default;
 
+    // Allocates the block (own bytes, then the shape block), constructs the
+    // part in it and runs `build`; null, with everything freed, on failure.
+    struct BlockRequest {
+        uint64_t own;
+        uint64_t total;
+        int32_t rootJoint;
+    };
+    using BuildStep = bool (*)(CClothNuno3Part* part, const void* data, bool doubleBuffering);
+    static CClothNuno3Part* CreateInBlock(CClothSet* set, const BlockRequest& request, CG1MModel* modelData,
+                                          IModelAttachment* attachment, CG1MModel* parentModelData,
+                                          bool doubleBuffering, BuildStep build, const void* data);
+    // The constraint records both set-ups write; MakeBend is false (and
+    // writes nothing) when all three nodes are fixed.
+    void MakeDistance(ClothDistanceConstraint* out, uint32_t a, uint32_t b, float rest, uint16_t kind) const;
+    bool MakeBend(ClothBendConstraint* out, uint32_t a, uint32_t b, uint32_t c, const Math::Vector4& pa,
+                  const Math::Vector4& pb, const Math::Vector4& pc) const;
+    void MakeTriangle(ClothTriangle* out, uint32_t a, uint32_t b, uint32_t c, uint16_t kind) const;
     bool BuildFromNuno3(const uint8_t* entry, bool doubleBuffering);
+    bool BuildFromMesh(const ClothMeshSource& source, bool doubleBuffering);
+    void LayOutMesh(const ClothMeshSource& source, bool doubleBuffering);
+    // The record from a stored block, and what the build derives from it.
+    void TakeParameters(const ClothParameterBlock& block);
     void LayOut(const uint8_t* entry, uint32_t linkCount, bool doubleBuffering);
     bool IsMovable(uint32_t node) const { return m_depth[node] != 0; }
     void ApplyLocalGravity();
@@ -282,6 +393,7 @@ private:
     int32_t m_depthLimit = 0;
     int32_t m_forceMode = 0;
     int32_t m_angleLimitMarker = 0;
+    int32_t m_jointLinkList = -1;  // the model's joint-link list of the part, -1 for none
     uint32_t m_nodeCount = 0;
     uint32_t m_fixedCount = 0;
     uint32_t m_fixedFound = 0;
@@ -331,6 +443,7 @@ private:
     int32_t* m_orderList = nullptr;
     CClothProfiler* m_profiler = nullptr;
     CWindGrid* m_windGrid = nullptr;
+    ClothMeshState* m_mesh = nullptr;      // mesh parts only, inside the block
     const uint8_t* m_layoutEnd = nullptr;  // the first byte after the laid-out arrays
 };
 

@@ -8,6 +8,8 @@
 namespace qmgl {
 
 constexpr uint32_t kClothSegmentSecondaryBit = 0x80000000u;  // the id names the secondary model's table
+// A segment shorter than this has no direction: nothing is divided by its length.
+constexpr float kClothShortSegment = 1e-6f;
 // Two segments closer in distance than this relative difference share a node.
 constexpr float kClothSegmentShareLimit = 0.45f;
 

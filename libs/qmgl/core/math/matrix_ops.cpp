@@ -110,6 +110,21 @@ Matrix44 MatrixRotationY(float angle)
                      {0.0f, 0.0f, 0.0f, 1.0f}}};
 }
 
+Matrix44 RotationMatrixFromAxisAngle(const Vector4& axis, float angle)
+{
+    float s = 0.0f;
+    float c = 0.0f;
+    SinCos(WrapAnglePi(angle), &s, &c);
+    const float t = 1.0f - c;
+    const float x = axis.x;
+    const float y = axis.y;
+    const float z = axis.z;
+    return Matrix44{{{c + t * x * x, t * x * y + s * z, t * x * z - s * y, 0.0f},
+                     {t * x * y - s * z, c + t * y * y, t * y * z + s * x, 0.0f},
+                     {t * x * z + s * y, t * y * z - s * x, c + t * z * z, 0.0f},
+                     {0.0f, 0.0f, 0.0f, 1.0f}}};
+}
+
 }  // namespace Math
 
 namespace qmgl {

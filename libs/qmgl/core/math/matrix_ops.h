@@ -29,6 +29,12 @@ inline Matrix44 MultiplyMatrix44(Matrix44 a, const Matrix44& b)
 // (0, 1, 0, 0), (sin, 0, cos, 0), (0, 0, 0, 1).
 Matrix44 MatrixRotationY(float angle);
 
+// The rotation by `angle` radians about the unit `axis`, right-handed for
+// row vectors: cI + (1 - c) a^T a plus s times the cross-product rows, so
+// that (1, 0, 0) turns to (0, 1, 0) by pi/2 about +z; row 3 (0, 0, 0, 1).
+// The angle is wrapped into [-pi, pi] first.
+Matrix44 RotationMatrixFromAxisAngle(const Vector4& axis, float angle);
+
 }  // namespace Math
 
 namespace qmgl {

@@ -68,6 +68,24 @@ TEST(MatrixOps, RotationYMatchesItsQuaternion)
     }
 }
 
+TEST(MatrixOps, AxisAngleRotationMatchesItsQuaternionAndWrapsTheAngle)
+{
+    // A quarter turn about +z takes +x to +y.
+    const Matrix44 quarter = Math::RotationMatrixFromAxisAngle(Vector4{0, 0, 1, 0}, Math::kHalfPi);
+    EXPECT_TRUE(Near(Math::Vector4Transform(Vector4{1, 0, 0, 0}, quarter), Vector4{0, 1, 0, 0}, 3e-5f));
+    const float k = 1.0f / std::sqrt(3.0f);
+    const Vector4 axis{k, -k, k, 0};
+    for (float angle : {0.0f, 0.4f, -2.5f, 3.1f}) {
+        Matrix44 fromQuaternion;
+        const float s = std::sin(angle / 2);
+        Math::MatrixFromQuaternion(&fromQuaternion, Math::Quaternion{axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2)});
+        EXPECT_TRUE(Near(Math::RotationMatrixFromAxisAngle(axis, angle), fromQuaternion, 3e-5f)) << angle;
+        // Whole turns added change nothing.
+        EXPECT_TRUE(Near(Math::RotationMatrixFromAxisAngle(axis, angle + 4.0f * Math::kPi), fromQuaternion, 1e-4f))
+            << angle;
+    }
+}
+
 TEST(MatrixOps, InverseTimesMatrixIsIdentityAndDeterminantFillsAllLanes)
 {
     std::mt19937 random(7);
