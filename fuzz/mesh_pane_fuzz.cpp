@@ -2,7 +2,9 @@
 // (u32 each), the 40-byte vertices and the 32-bit indices as the package
 // holds them, then bytes that drive the vertex animator and draws. A record
 // the pane accepts must draw every index inside its own vertices, through
-// the pane and through a snapshot of its geometry.
+// the pane and through a snapshot of its geometry. Bit 7 of the first driving
+// byte sets the pane up in package storage, whose handle slots (one per
+// vertex) must never be outgrown.
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -99,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     LayoutArena arena;
     arena.Bind(nullptr, allocator);
+    const bool ownStorage = opCount == 0 || (ops[0] & 0x80) == 0;
     CMeshPane* pane = CMeshPane::Create(&arena, "mesh", nullptr, vertices.data(), vertexCount, indices.data(),
-                                        indexCount, true);
+                                        indexCount, ownStorage);
     bool valid = vertexCount <= CMeshPane::kMaxVertices;
     for (int32_t index : indices)
         valid = valid && index >= 0 && static_cast<uint32_t>(index) < vertexCount;
@@ -116,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (op & 3) {
         case 0:
             animator->SelectVertex(static_cast<int32_t>(op >> 2) - 4);
+            Check(ownStorage || animator->GetHandleCount() <= vertexCount);
             break;
         case 1: {
             const float position[3] = {static_cast<float>(op), 1.0f, 2.0f};
