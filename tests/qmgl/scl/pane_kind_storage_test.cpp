@@ -1,6 +1,6 @@
 // What the textured pane kinds (picture, cylinder, mesh) keep in the storage
 // their set-up takes: with package storage one block for children, tracks,
-// texture layers (and the mesh's vertex handles), with their own storage
+// texture layers (every window part's, and the mesh's vertex handles), with their own storage
 // separate allocations; the layer record each layer answers; and the mesh's
 // handle list, which only grows with storage of the pane's own.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/window_pane.h"
 
 namespace {
 
@@ -80,6 +81,43 @@ TEST(PaneKindStorage, RequestedLayersShareThePictureBlock)
     for (int32_t layer = 0; layer < 3; ++layer)
         EXPECT_NE(pane->GetTextureSlot(layer, 0), nullptr) << layer;
     pane->ReleaseReference();
+}
+
+TEST(PaneKindStorage, AllWindowPartLayersShareTheWindowBlock)
+{
+    for (const bool own : {false, true}) {
+        scltest::PaneRig rig;
+        CWindowPane* pane = CWindowPane::Create(&rig.arena, "w", nullptr, 100, 60, own);
+        ASSERT_NE(pane, nullptr);
+        pane->SetPartLayerCount(1, 2);
+        pane->SetPartLayerCount(5, 3);
+        pane->SetPartLayerCount(9, 1);
+        const int32_t before = rig.heap.LiveCount();
+        ASSERT_TRUE(pane->PrepareStorage(1, 1, rig.holder));
+        if (own) {
+            EXPECT_GE(rig.heap.LiveCount() - before, 6) << "own storage: one allocation per layer";
+        } else {
+            EXPECT_EQ(rig.heap.LiveCount() - before, 1) << "package storage: one block";
+        }
+        const int32_t counts[10] = {0, 2, 0, 0, 0, 3, 0, 0, 0, 1};
+        std::vector<const float*> records;
+        for (int32_t material = 0; material < 10; ++material) {
+            EXPECT_EQ(pane->GetTextureMapCount(material), counts[material]) << material;
+            for (int32_t layer = 0; layer < 3; ++layer) {
+                const float* record = pane->GetTextureTransform(layer, material);
+                EXPECT_EQ(record != nullptr, layer < counts[material]) << material << " layer " << layer;
+                if (record != nullptr) {
+                    EXPECT_EQ(record[8], 1.0f) << "scale U of a fresh layer";
+                    records.push_back(record);
+                }
+            }
+        }
+        for (size_t i = 0; i < records.size(); ++i)
+            for (size_t j = i + 1; j < records.size(); ++j)
+                EXPECT_NE(records[i], records[j]) << "every layer its own record";
+        pane->ReleaseReference();
+        EXPECT_EQ(rig.heap.LiveCount(), before - 1) << (own ? "own storage" : "package storage");
+    }
 }
 
 TEST(PaneKindStorage, TheLayerRecordHoldsWhatTheTransformCurvesWrite)
