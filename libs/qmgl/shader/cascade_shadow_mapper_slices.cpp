@@ -3,7 +3,6 @@
 // cascade's tile as viewport and scissor with its own matrix.
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
-#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/shader/cascade_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"
 
@@ -43,8 +42,7 @@ bool CCascadeShadowMapper::BeginView(CGraphicsDevice* device, uint32_t cascade)
     if (m_depthTarget)
         ApplyAutomaticBias(m_cascadeDepths[cascade].rows[0].z);
     const S_SHADOW_RECT& rect = m_rects[cascade];
-    const S_VIEWPORT current = device->GetViewport(0);
-    const S_VIEWPORT tile{rect.w + 2, rect.h + 2, rect.x - 1, rect.y - 1, current.minDepth, current.maxDepth};
+    const S_SHADOW_RECT tile{rect.x - 1, rect.y - 1, rect.w + 2, rect.h + 2};
     const S_SHADOW_RECT scissor = m_oneTexturePerCascade ? OwnTextureScissor(rect, cascade == 0, cascade == last) : rect;
     const S_SLICE_PASS pass{target, companion, push, clear, visible, pop, &tile, scissor, &m_cascadeMatrices[cascade]};
     if (!OpenSlice(device, context, pass))

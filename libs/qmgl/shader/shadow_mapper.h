@@ -41,7 +41,6 @@ class CTextureObject;
 class IMemoryAllocator;
 struct S_CASCADE_SELECTION;
 struct S_TEXTURE;
-struct S_VIEWPORT;
 
 // Views (and shadow textures) a mapper keeps.
 constexpr uint32_t kShadowMapperViews = 4;
@@ -437,7 +436,7 @@ protected:
         bool clear;    // clear it with the push
         bool visible;  // casters reach the slice
         bool pop;      // pop the set again when the slice is not visible
-        const S_VIEWPORT* viewport;  // null: the device's stays
+        const S_SHADOW_RECT* viewport;  // null: the device's stays; else with its depth range
         S_SHADOW_RECT scissor;
         const Math::Matrix44* viewProjection;
     };

@@ -6,6 +6,7 @@
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
+#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_parameter_set.h"
@@ -265,8 +266,11 @@ bool CShadowMapper::OpenSlice(CGraphicsDevice* device, CRenderContext* context, 
     }
     if (open) {
         SetCasterState(device);
-        if (pass.viewport != nullptr)
-            device->SetViewports(1, pass.viewport);
+        if (const S_SHADOW_RECT* r = pass.viewport) {
+            const S_VIEWPORT current = device->GetViewport(0);
+            const S_VIEWPORT viewport{r->w, r->h, r->x, r->y, current.minDepth, current.maxDepth};
+            device->SetViewports(1, &viewport);
+        }
         EnableSliceScissor(device, pass.scissor);
         m_saved.viewProjection = context->Storage().w2p;
         context->SetViewProjection(*pass.viewProjection);

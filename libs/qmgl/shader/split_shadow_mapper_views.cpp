@@ -5,7 +5,6 @@
 // scissor and its view-projection.
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
-#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/split_shadow_mapper.h"
@@ -41,16 +40,15 @@ bool CSplitShadowMapper::BeginView(CGraphicsDevice* device, uint32_t split)
         return false;
     }
     const S_SHADOW_RECT& rect = m_rects[split];
-    const S_VIEWPORT current = device->GetViewport(0);
-    S_VIEWPORT viewport{rect.w + 2, rect.h + 2, rect.x - 1, rect.y - 1, current.minDepth, current.maxDepth};
+    S_SHADOW_RECT viewport{rect.x - 1, rect.y - 1, rect.w + 2, rect.h + 2};
     if (!m_separate) {
         // A border row shared with a visible neighbour is that neighbour's.
         if (split != 0 && ((m_visibleMask >> (split - 1)) & 1u) != 0) {
             viewport.y += 1;
-            viewport.height -= 1;
+            viewport.h -= 1;
         }
         if (split != last && ((m_visibleMask >> (split + 1)) & 1u) != 0)
-            viewport.height -= 1;
+            viewport.h -= 1;
     }
     const S_SHADOW_RECT scissor = m_separate ? OwnTextureScissor(rect, split == 0, split == last) : rect;
     const S_SLICE_PASS pass{target, companion, push, clear, visible, pop, &viewport, scissor, &m_splitViews[split]};
