@@ -37,7 +37,9 @@ uint32_t LoadWord(const uint8_t* bytes)
 // checks the indices it writes.
 class CheckingRenderer final : public CLayoutRenderer {
 public:
-    explicit CheckingRenderer(uint32_t vertexCount) : m_vertexCount(vertexCount) {}
+    CheckingRenderer(uint32_t vertexCount, uint32_t indexCount) : m_vertexCount(vertexCount), m_indexCount(indexCount)
+    {
+    }
 
     bool AddQuad(IQuadGeometry* geometry, IDrawItem* item, bool, int32_t*) override
     {
@@ -55,7 +57,8 @@ private:
     void Build(const IQuadGeometry& geometry)
     {
         std::vector<uint8_t> vertices(uint64_t{m_vertexCount + 1} * kVertexBytes);
-        std::vector<uint8_t> indices(1u << 20);
+        // Room for every 16-bit index (and a little more): a write past it is refused.
+        std::vector<uint8_t> indices(uint64_t{m_indexCount} * 2 + 64);
         CDrawGeometryWriter writer;
         writer.SetVertexBuffer(vertices.data(), vertices.size(), kVertexBytes);  // base vertex 1
         writer.SetIndexBuffer(indices.data(), indices.size());
@@ -71,6 +74,7 @@ private:
     }
 
     uint32_t m_vertexCount;
+    uint32_t m_indexCount;
 };
 
 }  // namespace
@@ -112,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Check(pane->PrepareStorage(0, 0, holder));
     pane->UpdateTree(nullptr, 0.0f);
-    CheckingRenderer renderer(vertexCount);
+    CheckingRenderer renderer(vertexCount, indexCount);
     CMeshVertexAnimator* animator = pane->GetVertexAnimator();
     for (size_t i = 0; i < opCount && i < 64; ++i) {
         const uint8_t op = ops[i];
