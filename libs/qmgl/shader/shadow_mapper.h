@@ -135,7 +135,7 @@ public:
     void WriteReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings);
     // The receiver rows of shadow word 8 (the settings' filter mode) for a
     // light without a texture matrix: the two fade planes (the sampling
-    // axes) as they stand and (0, 0, range / lightRange, 0) as the three
+    // axes) as they stand and (0, 0, light size / lightRange, 0) as the three
     // filter rows, the sample count row and, for option 2, the filter
     // texture on pixel slot 15. Other settings write nothing.
     void WriteLightFadeRows(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings, float lightRange);

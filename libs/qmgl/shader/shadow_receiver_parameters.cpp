@@ -203,7 +203,7 @@ void CShadowMapper::WriteLightFadeRows(CRenderContext* context, const S_SHADOW_R
     CShaderParameterSet& shading = *context->GetSet(kSetSelectable);
     // A light without range has no fade to scale: 0, where the division
     // would hand the receivers an infinity or a NaN.
-    const float fade = lightRange != 0.0f ? m_range / lightRange : 0.0f;
+    const float fade = lightRange != 0.0f ? m_lightSize / lightRange : 0.0f;
     const Math::Vector4 rows[3] = {m_samplingAxes[0], m_samplingAxes[1], {0.0f, 0.0f, fade, 0.0f}};
     const bool changed = !SameRows(rows, m_filterRows, 3);
     std::memcpy(m_filterRows, rows, sizeof rows);

@@ -227,8 +227,8 @@ TEST(CubeShadowMapper, ShadowWordEightGetsTheFadeRowsLightIndexAndFilterTexture)
     CubeRig c;
     CCubeShadowMapper mapper(&c.rig.allocator, c.settings);
     mapper.ShadowView().lightKind = kShadowLightPoint;
-    mapper.SetLightSize(2.0f);
-    mapper.SetRange(5.0f);
+    mapper.SetLightSize(5.0f);  // the fade distance
+    mapper.SetRange(3.0f);
     mapper.SetFilterSampleCount(7);
     CTexture* filter = c.rig.Target(kColourFormat, 8);
     mapper.SetFilterTexture(&filter->Record());
