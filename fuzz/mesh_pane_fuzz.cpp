@@ -2,7 +2,9 @@
 // (u32 each), the 40-byte vertices and the 32-bit indices as the package
 // holds them, then bytes that drive the vertex animator and draws. A record
 // the pane accepts must draw every index inside its own vertices, through
-// the pane and through a snapshot of its geometry.
+// the pane and through a snapshot of its geometry. Bit 7 of the first driving
+// byte sets the pane up in package storage, whose handle slots (one per
+// vertex) must never be outgrown.
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -35,7 +37,9 @@ uint32_t LoadWord(const uint8_t* bytes)
 // checks the indices it writes.
 class CheckingRenderer final : public CLayoutRenderer {
 public:
-    explicit CheckingRenderer(uint32_t vertexCount) : m_vertexCount(vertexCount) {}
+    CheckingRenderer(uint32_t vertexCount, uint32_t indexCount) : m_vertexCount(vertexCount), m_indexCount(indexCount)
+    {
+    }
 
     bool AddQuad(IQuadGeometry* geometry, IDrawItem* item, bool, int32_t*) override
     {
@@ -53,7 +57,8 @@ private:
     void Build(const IQuadGeometry& geometry)
     {
         std::vector<uint8_t> vertices(uint64_t{m_vertexCount + 1} * kVertexBytes);
-        std::vector<uint8_t> indices(1u << 20);
+        // Room for every 16-bit index (and a little more): a write past it is refused.
+        std::vector<uint8_t> indices(uint64_t{m_indexCount} * 2 + 64);
         CDrawGeometryWriter writer;
         writer.SetVertexBuffer(vertices.data(), vertices.size(), kVertexBytes);  // base vertex 1
         writer.SetIndexBuffer(indices.data(), indices.size());
@@ -69,6 +74,7 @@ private:
     }
 
     uint32_t m_vertexCount;
+    uint32_t m_indexCount;
 };
 
 }  // namespace
@@ -99,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     LayoutArena arena;
     arena.Bind(nullptr, allocator);
+    const bool ownStorage = opCount == 0 || (ops[0] & 0x80) == 0;
     CMeshPane* pane = CMeshPane::Create(&arena, "mesh", nullptr, vertices.data(), vertexCount, indices.data(),
-                                        indexCount, true);
+                                        indexCount, ownStorage);
     bool valid = vertexCount <= CMeshPane::kMaxVertices;
     for (int32_t index : indices)
         valid = valid && index >= 0 && static_cast<uint32_t>(index) < vertexCount;
@@ -109,13 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Check(pane->PrepareStorage(0, 0, holder));
     pane->UpdateTree(nullptr, 0.0f);
-    CheckingRenderer renderer(vertexCount);
+    CheckingRenderer renderer(vertexCount, indexCount);
     CMeshVertexAnimator* animator = pane->GetVertexAnimator();
     for (size_t i = 0; i < opCount && i < 64; ++i) {
         const uint8_t op = ops[i];
         switch (op & 3) {
         case 0:
             animator->SelectVertex(static_cast<int32_t>(op >> 2) - 4);
+            Check(ownStorage || animator->GetHandleCount() <= vertexCount);
             break;
         case 1: {
             const float position[3] = {static_cast<float>(op), 1.0f, 2.0f};

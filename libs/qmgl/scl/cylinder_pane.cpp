@@ -109,9 +109,10 @@ bool CCylinderPane::HasAnimationTarget(int32_t target, int32_t category) const
 
 bool CCylinderPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder)
 {
-    if (!CPane::PrepareStorage(childCount, trackCount, holder))
-        return false;
-    return CreateTextureMapsOrReset(&m_material, this, 1, holder);
+    // At least one layer, more when the package asked for them; with
+    // package storage in the pane's one block.
+    unsigned char* unused = nullptr;
+    return PrepareMaterialStorage(this, &m_material, childCount, trackCount, holder, 0, &unused);
 }
 
 }  // namespace qmgl::scl

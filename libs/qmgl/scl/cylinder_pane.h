@@ -44,6 +44,12 @@ public:
     // The vertices AddCylinder reserves for the current shape.
     int32_t GetTexCoordVertexCount() const override;
     int32_t GetTextureMapCount(int32_t material) const override { return material == 0 ? 1 : 0; }
+    // The layer record (texture transform) of map `index`; one material, so
+    // the material index is not used.
+    float* GetTextureTransform(int32_t index, int32_t /*material*/) override
+    {
+        return GetTextureTransformOf(&m_material, index);
+    }
     // Groups 0 (transform), 2 (colour) and 6 (visibility); no size curves.
     bool HasAnimationTarget(int32_t target, int32_t category) const override;
     int32_t GetQuadCount() const override { return 0; }

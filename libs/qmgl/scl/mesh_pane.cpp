@@ -315,6 +315,11 @@ bool CMeshPane::CopyKindData(CPaneFactory* /*factory*/, CPane* copy, const CPane
 
 CMeshVertexHandle* CMeshPane::AddHandle(int32_t vertexIndex)
 {
+    // Only a pane with storage of its own grows the list; a full list in
+    // package storage (or none yet) takes no handle.
+    const bool grows = (GetFlags() & kPaneDynamicStorage) != 0;
+    if (!grows && m_handles.GetCount() >= m_handles.GetCapacity())
+        return nullptr;
     if (vertexIndex < 0 || static_cast<uint32_t>(vertexIndex) >= m_vertexCount)
         return nullptr;
     CMeshVertexHandle* handle = CMeshVertexHandle::Create(m_arena, vertexIndex);
@@ -322,7 +327,7 @@ CMeshVertexHandle* CMeshPane::AddHandle(int32_t vertexIndex)
         return nullptr;
     handle->PointInto(m_current);
     // The list takes storage with its first handle; it grows from then on.
-    if (m_handles.GetCapacity() == 0)
+    if (grows && m_handles.GetCapacity() == 0)
         m_handles.Reserve(kFirstHandleCapacity);
     if (!m_handles.Add(handle)) {
         handle->ReleaseReference();
@@ -409,10 +414,17 @@ bool CMeshPane::HasAnimationTarget(int32_t target, int32_t category) const
 
 bool CMeshPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder)
 {
-    if (!CPane::PrepareStorage(childCount, trackCount, holder))
+    // With package storage the pane's one block also holds one handle slot
+    // per vertex, and the list never grows past them.
+    const uint64_t handleBytes = uint64_t{m_vertexCount} * sizeof(CMeshVertexHandle*);
+    unsigned char* handles = nullptr;
+    if (!PrepareMaterialStorage(this, &m_material, childCount, trackCount, holder, handleBytes, &handles))
         return false;
-    m_handles.SetAllocator(holder);
-    return CreateTextureMapsOrReset(&m_material, this, 1, holder);
+    if (handles != nullptr)
+        m_handles.Attach(reinterpret_cast<CMeshVertexHandle**>(handles), m_vertexCount);
+    else
+        m_handles.SetAllocator(holder);
+    return true;
 }
 
 }  // namespace qmgl::scl

@@ -148,6 +148,12 @@ public:
     int32_t GetTexCoordVertexCount() const override { return static_cast<int32_t>(m_vertexCount); }
     void SetTextureMapCount(int32_t count) override;
     int32_t GetTextureMapCount(int32_t material) const override;
+    // The layer record (texture transform) of map `index`; one material, so
+    // the material index is not used.
+    float* GetTextureTransform(int32_t index, int32_t /*material*/) override
+    {
+        return GetTextureTransformOf(&m_material, index);
+    }
     bool HasAnimationTarget(int32_t target, int32_t category) const override;
     int32_t GetQuadCount() const override { return 0; }
     uint64_t GetVertexBytes() const override { return 0; }

@@ -131,6 +131,14 @@ void CPane::ReleaseContents()
 
 bool CPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder)
 {
+    unsigned char* extra = nullptr;
+    return PrepareStorageWithExtra(childCount, trackCount, holder, 0, &extra);
+}
+
+bool CPane::PrepareStorageWithExtra(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder,
+                                    uint64_t extraBytes, unsigned char** extra)
+{
+    *extra = nullptr;
     if ((m_flags & kPaneStoragePrepared) != 0)
         return false;
     if ((m_flags & kPaneDynamicStorage) != 0) {
@@ -139,7 +147,9 @@ bool CPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorH
         m_tracks.SetAllocator(holder);
         m_tracks.Reserve(trackCount);
     } else {
-        const uint64_t bytes = childCount * kChildBytes + trackCount * kTrackBytes;
+        const uint64_t arrays = uint64_t{childCount} * kChildBytes + uint64_t{trackCount} * kTrackBytes;
+        const uint64_t extraOffset = (arrays + 15) & ~uint64_t{15};
+        const uint64_t bytes = extraBytes != 0 ? extraOffset + extraBytes : arrays;
         unsigned char* block = nullptr;
         if (bytes != 0) {
             m_storageRef.Set(holder);
@@ -149,10 +159,13 @@ bool CPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorH
                 return false;
             }
         }
+        // The children's array starts the block: releasing the pane frees it from there.
         m_children.Attach(reinterpret_cast<CPane**>(block), childCount);
         m_tracks.Attach(block != nullptr ? reinterpret_cast<S_ANIMATION_TRACK*>(block + childCount * kChildBytes)
                                          : nullptr,
                         trackCount);
+        if (extraBytes != 0)
+            *extra = block + extraOffset;
     }
     m_flags |= kPaneStoragePrepared | kPaneStorageReady;
     return true;

@@ -243,6 +243,13 @@ public:
     // kPaneStorageReady. False when the block cannot be had or the storage
     // was prepared before.
     virtual bool PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder);
+    // PrepareStorage whose one block also holds `extraBytes` of the kind's
+    // own (texture layers, vertex handles), 16-byte aligned behind the
+    // children and tracks: *extra points at them, and they go with the block.
+    // With kPaneDynamicStorage there is no shared block: *extra is null and
+    // the kind takes its memory from the holder itself.
+    bool PrepareStorageWithExtra(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder,
+                                 uint64_t extraBytes, unsigned char** extra);
     // Texture notices (pane_texture_notices.cpp). A texture slot's change
     // arrives as "TextureHandle" or "TextureHandleByID" with an
     // S_TEXTURE_HANDLE_NOTICE (names compared whole); coordinates are moved
@@ -259,6 +266,13 @@ public:
     // it is a texture part, then maps them into `current` when it is one.
     void RemapTexCoords(const S_RESOURCE_VALUE* current, const S_RESOURCE_VALUE* old, int32_t texture,
                         int32_t material);
+    // Corner `vertex` of map `texture` as its own image sees it: the stored
+    // coordinates lie in the texture the map draws from, so a map showing a
+    // sprite-sheet entry (a texture part) reads them converted into the
+    // entry's (0, 0)-(1, 1) rectangle and writes them converted back. Other
+    // maps read and write them as they stand.
+    S_TEXCOORD GetMappedTexCoord(int32_t texture, int32_t vertex, int32_t material) const;
+    void SetMappedTexCoord(int32_t texture, int32_t vertex, const S_TEXCOORD& value, int32_t material);
     // The common reset of construction and destruction; a self-owned pane
     // first releases its children, tracks, storage block and layout count.
     virtual void ReleaseContents();

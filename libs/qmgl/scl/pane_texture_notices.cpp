@@ -53,6 +53,37 @@ void CPane::RemapTexCoords(const S_RESOURCE_VALUE* current, const S_RESOURCE_VAL
         MapTexCoordsThrough(part, false, texture, material);
 }
 
+namespace {
+
+// The texture part map `texture` of `material` shows, or null.
+const CTexturePart* MapPart(CPane* pane, int32_t texture, int32_t material)
+{
+    const CTextureSlot* slot = pane->GetTextureSlot(texture, material);
+    return slot != nullptr ? PartOf(slot->GetTextureHandle()) : nullptr;
+}
+
+}  // namespace
+
+S_TEXCOORD CPane::GetMappedTexCoord(int32_t texture, int32_t vertex, int32_t material) const
+{
+    const S_TEXCOORD stored = GetTexCoordValue(texture, vertex, material);
+    // The slot getter is not const only because it hands out a writable slot.
+    const CTexturePart* part = MapPart(const_cast<CPane*>(this), texture, material);
+    if (part == nullptr)
+        return stored;
+    S_TEXCOORD out{};
+    part->UnmapTexCoord(&out, stored);
+    return out;
+}
+
+void CPane::SetMappedTexCoord(int32_t texture, int32_t vertex, const S_TEXCOORD& value, int32_t material)
+{
+    S_TEXCOORD stored = value;
+    if (const CTexturePart* part = MapPart(this, texture, material))
+        part->MapTexCoord(&stored, value);
+    SetTexCoordValue(texture, vertex, stored, material);
+}
+
 void CPane::OnParameterChanged(const char* name, void* record)
 {
     if ((m_flags & kPaneParameterNotify) == 0 || name == nullptr || record == nullptr)

@@ -175,10 +175,10 @@ uint64_t CPicturePane::GetCacheBytes() const
 
 bool CPicturePane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder)
 {
-    if (!CPane::PrepareStorage(childCount, trackCount, holder))
-        return false;
-    // At least one layer, more when the package asked for them.
-    return CreateTextureMapsOrReset(&m_material, this, 1, holder);
+    // At least one layer, more when the package asked for them; with
+    // package storage in the pane's one block.
+    unsigned char* unused = nullptr;
+    return PrepareMaterialStorage(this, &m_material, childCount, trackCount, holder, 0, &unused);
 }
 
 void CPicturePane::GatherLayeredQuad(S_LAYERED_QUAD* out) const

@@ -56,6 +56,12 @@ public:
     int32_t GetTexCoordVertexCount() const override { return kQuadCorners; }
     void SetTextureMapCount(int32_t count) override;
     int32_t GetTextureMapCount(int32_t material) const override;
+    // The layer record (texture transform) of map `index`; one material, so
+    // the material index is not used.
+    float* GetTextureTransform(int32_t index, int32_t /*material*/) override
+    {
+        return GetTextureTransformOf(&m_material, index);
+    }
     // Groups 0-6 and 10 of material 0.
     bool HasAnimationTarget(int32_t target, int32_t category) const override;
     int32_t GetQuadCount() const override { return 1; }

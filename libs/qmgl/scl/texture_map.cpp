@@ -206,21 +206,46 @@ bool CreateTextureMaps(S_TEXTURE_MAP_SET* set, int32_t count, CAllocatorHolder* 
     return true;
 }
 
-bool CreateTextureMapsOrReset(S_TEXTURE_MAP_SET* set, CPane* owner, int32_t count, CAllocatorHolder* preferred)
+namespace {
+
+uint32_t InPlaceMapCount(const S_TEXTURE_MAP_SET* set, int32_t count)
 {
-    if (CreateTextureMaps(set, count, preferred))
-        return true;
-    ReleaseTextureMaps(set);
-    InitTextureMapSet(set, owner);
-    return false;
+    const int32_t wanted = count > set->requestedCount ? count : set->requestedCount;
+    return wanted < 0 ? 0 : wanted > static_cast<int32_t>(kMaxTextureMaps) ? kMaxTextureMaps
+                                                                             : static_cast<uint32_t>(wanted);
+}
+
+}  // namespace
+
+uint64_t GetTextureMapsInPlaceSize(const S_TEXTURE_MAP_SET* set, int32_t count)
+{
+    return GetTextureMapSize() * InPlaceMapCount(set, count);
+}
+
+bool PrepareMaterialStorage(CPane* pane, S_TEXTURE_MAP_SET* set, uint32_t childCount, uint32_t trackCount,
+                            CAllocatorHolder* holder, uint64_t extraBytes, unsigned char** extra)
+{
+    *extra = nullptr;
+    const uint64_t mapBytes = GetTextureMapsInPlaceSize(set, 1);
+    unsigned char* block = nullptr;
+    if (!pane->PrepareStorageWithExtra(childCount, trackCount, holder, mapBytes + extraBytes, &block))
+        return false;
+    const bool made = block != nullptr ? CreateTextureMapsInPlace(set, block, mapBytes, 1, holder)
+                                       : CreateTextureMaps(set, 1, holder);
+    if (!made) {
+        ReleaseTextureMaps(set);
+        InitTextureMapSet(set, pane);
+        return false;
+    }
+    if (block != nullptr && extraBytes != 0)
+        *extra = block + mapBytes;
+    return true;
 }
 
 bool CreateTextureMapsInPlace(S_TEXTURE_MAP_SET* set, void* memory, uint64_t size, int32_t count,
                               CAllocatorHolder* preferred)
 {
-    const int32_t wanted = count > set->requestedCount ? count : set->requestedCount;
-    const uint32_t n = wanted < 0 ? 0 : wanted > static_cast<int32_t>(kMaxTextureMaps) ? kMaxTextureMaps
-                                                                                          : static_cast<uint32_t>(wanted);
+    const uint32_t n = InPlaceMapCount(set, count);
     const uint64_t entry = GetTextureMapSize();
     if (memory == nullptr || size < entry * n)
         return false;
@@ -262,6 +287,13 @@ void SetTextureMapCount(S_TEXTURE_MAP_SET* set, int32_t count)
         WireMap(set, map, set->createdCount);
         ++set->createdCount;
     }
+}
+
+float* GetTextureTransformOf(const S_TEXTURE_MAP_SET* set, int32_t index)
+{
+    CTextureSlot* slot = GetTextureSlotOf(set, index);
+    S_TEXTURE_MAP* map = slot != nullptr ? slot->GetMap() : nullptr;
+    return map != nullptr ? map->translate : nullptr;
 }
 
 CTextureSlot* GetTextureSlotOf(const S_TEXTURE_MAP_SET* set, int32_t index)

@@ -149,13 +149,23 @@ S_TEXTURE_MAP* CreateTextureMap(S_TEXTURE_MAP_SET* set, CAllocatorHolder* prefer
 // max(count, requested) maps, each wired to the owner; false at the first
 // failure (maps made so far stay, the set stays uninitialised).
 bool CreateTextureMaps(S_TEXTURE_MAP_SET* set, int32_t count, CAllocatorHolder* preferred);
-// CreateTextureMaps for a kind's Setup: on failure the maps made so far are
-// released and the set is empty again (still owned by `owner`).
-bool CreateTextureMapsOrReset(S_TEXTURE_MAP_SET* set, CPane* owner, int32_t count, CAllocatorHolder* preferred);
 bool CreateTextureMapsInPlace(S_TEXTURE_MAP_SET* set, void* memory, uint64_t size, int32_t count,
                               CAllocatorHolder* preferred);
+// Bytes CreateTextureMapsInPlace takes for max(count, requested) maps (at most three).
+uint64_t GetTextureMapsInPlaceSize(const S_TEXTURE_MAP_SET* set, int32_t count);
+// A kind's storage with one material of max(1, requested) maps: with the
+// pane's package storage the maps and `extraBytes` more (*extra, behind
+// the maps) share the pane's one block; with its dynamic storage each map
+// comes from the holder and *extra is null. On failure the set is empty
+// again (still owned by `pane`) and false is answered.
+bool PrepareMaterialStorage(CPane* pane, S_TEXTURE_MAP_SET* set, uint32_t childCount, uint32_t trackCount,
+                            CAllocatorHolder* holder, uint64_t extraBytes, unsigned char** extra);
 void SetTextureMapCount(S_TEXTURE_MAP_SET* set, int32_t count);
 CTextureSlot* GetTextureSlotOf(const S_TEXTURE_MAP_SET* set, int32_t index);
+// The layer record of map `index` from its texture transform on: translate
+// U, V, 0, 1; 0, 0, rotation (degrees), 0; scale U, V (ten floats). Null for
+// a map the set does not hold.
+float* GetTextureTransformOf(const S_TEXTURE_MAP_SET* set, int32_t index);
 void SetTexCoordOf(S_TEXTURE_MAP_SET* set, int32_t texture, int32_t vertex, const S_TEXCOORD& value);
 // The stored corner, the fitted one, or the default corner for an inactive map.
 S_TEXCOORD GetTexCoordOf(const S_TEXTURE_MAP_SET* set, int32_t texture, int32_t vertex);

@@ -292,15 +292,34 @@ uint64_t CWindowPane::GetCacheBytes() const
 
 bool CWindowPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder)
 {
-    if (!CPane::PrepareStorage(childCount, trackCount, holder))
+    // With package storage every part's layers share the pane's one block.
+    uint64_t layerBytes = 0;
+    for (const CWindowPart* part : m_parts)
+        layerBytes += GetTextureMapsInPlaceSize(&part->layers, 0);
+    unsigned char* block = nullptr;
+    if (!PrepareStorageWithExtra(childCount, trackCount, holder, layerBytes, &block))
         return false;
     for (CWindowPart* part : m_parts) {
-        if (part->layers.requestedCount == 0)
+        const uint8_t layers = part->layers.requestedCount;
+        if (layers == 0)
             continue;
-        if (!CreateTextureMaps(&part->layers, part->layers.requestedCount, holder))
+        if (block == nullptr) {
+            if (!CreateTextureMaps(&part->layers, layers, holder))
+                return false;
+            continue;
+        }
+        const uint64_t bytes = GetTextureMapsInPlaceSize(&part->layers, 0);
+        if (!CreateTextureMapsInPlace(&part->layers, block, bytes, 0, holder))
             return false;
+        block += bytes;
     }
     return true;
+}
+
+float* CWindowPane::GetTextureTransform(int32_t index, int32_t material)
+{
+    CWindowPart* part = PartOfMaterial(material);
+    return part != nullptr ? GetTextureTransformOf(&part->layers, index) : nullptr;
 }
 
 bool CWindowPane::LayOutParts()

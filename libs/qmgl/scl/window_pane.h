@@ -103,8 +103,12 @@ public:
     uint64_t GetVertexBytes() const override;
     uint64_t GetDrawRecordBytes() const override { return kDrawRecordBytes; }
     uint64_t GetCacheBytes() const override;
-    // The base storage, then each part's requested layers.
+    // The base storage, then each part's requested layers: with package
+    // storage all of them in the pane's one block.
     bool PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder) override;
+    // The layer record of layer `index` of part (material - 1); null for
+    // material 0 or a layer the part does not have.
+    float* GetTextureTransform(int32_t index, int32_t material) override;
 
     // Sets part (material - 1)'s layer count (at most 3); material 0 is ignored.
     void SetPartLayerCount(int32_t material, int32_t count);

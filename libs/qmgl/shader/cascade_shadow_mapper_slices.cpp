@@ -3,7 +3,6 @@
 // cascade's tile as viewport and scissor with its own matrix.
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
-#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/shader/cascade_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"
 
@@ -42,54 +41,20 @@ bool CCascadeShadowMapper::BeginView(CGraphicsDevice* device, uint32_t cascade)
     }
     if (m_depthTarget)
         ApplyAutomaticBias(m_cascadeDepths[cascade].rows[0].z);
-    uint32_t popMask = EndPopMask();
-    if (push && !PushSliceTargets(device, target, companion, clear, &popMask)) {
-        CSafeResource::Release(context);
-        return false;
-    }
-    if (!visible) {
-        if (pop)
-            device->PopRenderTargets(popMask);
-        CSafeResource::Release(context);
-        return false;
-    }
-    SetCasterState(device);
     const S_SHADOW_RECT& rect = m_rects[cascade];
-    const S_VIEWPORT current = device->GetViewport(0);
-    const S_VIEWPORT tile{rect.w + 2, rect.h + 2, rect.x - 1, rect.y - 1, current.minDepth, current.maxDepth};
-    device->SetViewports(1, &tile);
-    S_SHADOW_RECT scissor = rect;
-    if (m_oneTexturePerCascade) {
-        // Neighbouring cascades' own textures meet here: one more texel towards each.
-        if (cascade != 0) {
-            scissor.y -= 1;
-            scissor.h += 1;
-        }
-        if (cascade != last)
-            scissor.h += 1;
-    }
-    EnableSliceScissor(device, scissor);
-    m_saved.viewProjection = context->Storage().w2p;
-    context->SetViewProjection(m_cascadeMatrices[cascade]);
-    CSafeResource::Release(context);
+    const S_SHADOW_RECT tile{rect.x - 1, rect.y - 1, rect.w + 2, rect.h + 2};
+    const S_SHADOW_RECT scissor = m_oneTexturePerCascade ? OwnTextureScissor(rect, cascade == 0, cascade == last) : rect;
+    const S_SLICE_PASS pass{target, companion, push, clear, visible, pop, &tile, scissor, &m_cascadeMatrices[cascade]};
+    if (!OpenSlice(device, context, pass))
+        return false;
     m_lastCascade = static_cast<int16_t>(cascade);
-    m_saved.open = true;
     return true;
 }
 
 void CCascadeShadowMapper::EndView(CGraphicsDevice* device)
 {
-    if (device == nullptr || !m_saved.open)
-        return;
-    m_saved.open = false;
-    if (CRenderContext* context = CRenderContext::AcquireCurrent()) {
-        context->SetViewProjection(m_saved.viewProjection);
-        CSafeResource::Release(context);
-    }
-    RestoreCasterState(device);
-    if (!m_onePush || m_lastCascade == static_cast<int16_t>(m_cascadeCount - 1))
-        device->PopRenderTargets(EndPopMask());
-    m_lastCascade = -1;
+    if (CloseSlice(device, !m_onePush || m_lastCascade == static_cast<int16_t>(m_cascadeCount - 1)))
+        m_lastCascade = -1;
 }
 
 }  // namespace qmgl

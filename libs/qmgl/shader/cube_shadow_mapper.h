@@ -62,9 +62,10 @@ public:
     void UpdateTargetFlags() override;
     void ClearTargetMarks() override;
     // Map size rows, the distance transform and its view-space twin, and the
-    // light and range rows (row 34), each only when it changed.
+    // light and range rows (row 34), each only when it changed; with the
+    // settings' shadow word 8 also the fade rows (WriteLightFadeRows).
     void ApplyReceiverConstants(CShader* shader) override;
-    void WriteCubeReceiverParameters(CRenderContext* context);
+    void WriteCubeReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings = nullptr);
 
     // Attaches a cube or cube-array texture (counted) and a companion (the
     // depth buffer of a colour cube). Every face pending, with the clear bit;

@@ -181,10 +181,11 @@ void CCubeShadowMapper::EndView(CGraphicsDevice* device)
 void CCubeShadowMapper::ApplyReceiverConstants(CShader* shader)
 {
     if (shader != nullptr)
-        WriteCubeReceiverParameters(shader->GetRenderContext());
+        WriteCubeReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
 }
 
-void CCubeShadowMapper::WriteCubeReceiverParameters(CRenderContext* context)
+void CCubeShadowMapper::WriteCubeReceiverParameters(CRenderContext* context,
+                                                    const S_SHADOW_RECEIVER_SETTINGS* settings)
 {
     if (context == nullptr)
         return;
@@ -213,6 +214,7 @@ void CCubeShadowMapper::WriteCubeReceiverParameters(CRenderContext* context)
         shading.SetArrayPointer(kCubeRowLight, m_receiverRows, sizeof m_receiverRows);
     if (rebound || changed)
         shading.MarkDirtyRange(kCubeRowLight, 0, 2);
+    WriteLightFadeRows(context, settings, m_lightVector.w);
 }
 
 }  // namespace qmgl

@@ -133,6 +133,12 @@ public:
     // settings' filter mode the filter, depth and sample rows. Null settings
     // (or without the present bit) write the size rows and matrices only.
     void WriteReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings);
+    // The receiver rows of shadow word 8 (the settings' filter mode) for a
+    // light without a texture matrix: the two fade planes (the sampling
+    // axes) as they stand and (0, 0, light size / lightRange, 0) as the three
+    // filter rows, the sample count row and, for option 2, the filter
+    // texture on pixel slot 15. Other settings write nothing.
+    void WriteLightFadeRows(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings, float lightRange);
     // The settings ApplyReceiverConstants uses (the owner's draw settings;
     // null: none).
     void SetReceiverSettings(const S_SHADOW_RECEIVER_SETTINGS* settings) { m_receiverSettings = settings; }
@@ -422,6 +428,30 @@ protected:
     // The pop mask of the end of a slice: the colour entries (a depth
     // target's companion takes no bit), bit 30 for a depth target, the pop flags.
     uint32_t EndPopMask() const;
+    // One slice's drawing once the mapper has decided on its push.
+    struct S_SLICE_PASS {
+        CRenderTarget* target;
+        CRenderTarget* companion;
+        bool push;     // push the slice's set (else the previous slice's stays)
+        bool clear;    // clear it with the push
+        bool visible;  // casters reach the slice
+        bool pop;      // pop the set again when the slice is not visible
+        const S_SHADOW_RECT* viewport;  // null: the device's stays; else with its depth range
+        S_SHADOW_RECT scissor;
+        const Math::Matrix44* viewProjection;
+    };
+    // Pushes (when asked); a slice without casters is popped (when asked)
+    // and answers false. Otherwise the caster state, the viewport, the
+    // scissor and the slice's view-projection (the context's is saved) are
+    // set and the slice is open. `context` is released in every case.
+    bool OpenSlice(CGraphicsDevice* device, CRenderContext* context, const S_SLICE_PASS& pass);
+    // Undoes OpenSlice: the saved view-projection, the caster state and the
+    // scissor come back, and the set is popped when `pop`. False (nothing
+    // done) when no slice is open.
+    bool CloseSlice(CGraphicsDevice* device, bool pop);
+    // The scissor of a tile of one texture per slice: one texel more
+    // towards each neighbouring slice, whose own texture meets it there.
+    static S_SHADOW_RECT OwnTextureScissor(const S_SHADOW_RECT& tile, bool first, bool last);
 
 private:
     static uint32_t ParallelCasterTest(CShadowMapper* mapper, const Math::Matrix44& box);

@@ -6,6 +6,7 @@
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
+#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_parameter_set.h"
@@ -254,6 +255,58 @@ uint32_t CShadowMapper::EndPopMask() const
     return (colourEntries != 0 ? (1u << colourEntries) - 1u : 0u) | (m_depthTarget ? kPopDepthBit : 0u) | m_popFlags;
 }
 
+bool CShadowMapper::OpenSlice(CGraphicsDevice* device, CRenderContext* context, const S_SLICE_PASS& pass)
+{
+    uint32_t popMask = EndPopMask();
+    bool open = !pass.push || PushSliceTargets(device, pass.target, pass.companion, pass.clear, &popMask);
+    if (open && !pass.visible) {
+        if (pass.pop)
+            device->PopRenderTargets(popMask);
+        open = false;
+    }
+    if (open) {
+        SetCasterState(device);
+        if (const S_SHADOW_RECT* r = pass.viewport) {
+            const S_VIEWPORT current = device->GetViewport(0);
+            const S_VIEWPORT viewport{r->w, r->h, r->x, r->y, current.minDepth, current.maxDepth};
+            device->SetViewports(1, &viewport);
+        }
+        EnableSliceScissor(device, pass.scissor);
+        m_saved.viewProjection = context->Storage().w2p;
+        context->SetViewProjection(*pass.viewProjection);
+        m_saved.open = true;
+    }
+    CSafeResource::Release(context);
+    return open;
+}
+
+bool CShadowMapper::CloseSlice(CGraphicsDevice* device, bool pop)
+{
+    if (device == nullptr || !m_saved.open)
+        return false;
+    m_saved.open = false;
+    if (CRenderContext* context = CRenderContext::AcquireCurrent()) {
+        context->SetViewProjection(m_saved.viewProjection);
+        CSafeResource::Release(context);
+    }
+    RestoreCasterState(device);
+    if (pop)
+        device->PopRenderTargets(EndPopMask());
+    return true;
+}
+
+S_SHADOW_RECT CShadowMapper::OwnTextureScissor(const S_SHADOW_RECT& tile, bool first, bool last)
+{
+    S_SHADOW_RECT scissor = tile;
+    if (!first) {
+        scissor.y -= 1;
+        scissor.h += 1;
+    }
+    if (!last)
+        scissor.h += 1;
+    return scissor;
+}
+
 bool CShadowMapper::RecordSliceBegin(CGraphicsDevice* device, uint32_t slice)
 {
     if (slice >= static_cast<uint32_t>(m_viewCount) || slice >= kShadowMapperViews || m_targets[0] == nullptr ||
@@ -275,36 +328,14 @@ bool CShadowMapper::RecordSliceBegin(CGraphicsDevice* device, uint32_t slice)
     }
     if (m_depthTarget)
         ApplyAutomaticBias();
-    uint32_t popMask = 0;
-    if (!PushSliceTargets(device, target, companion, dirty, &popMask)) {
-        CSafeResource::Release(context);
-        return false;
-    }
-    if (!visible) {
-        device->PopRenderTargets(popMask);
-        CSafeResource::Release(context);
-        return false;
-    }
-    SetCasterState(device);
-    EnableSliceScissor(device, ShadowSliceScissor(target->GetWidth(), target->GetHeight()));
-    m_saved.viewProjection = context->Storage().w2p;
-    context->SetViewProjection(m_outputMatrix);
-    CSafeResource::Release(context);
-    m_saved.open = true;
-    return true;
+    const S_SLICE_PASS pass{target, companion, true, dirty, visible, true, nullptr,
+                            ShadowSliceScissor(target->GetWidth(), target->GetHeight()), &m_outputMatrix};
+    return OpenSlice(device, context, pass);
 }
 
 void CShadowMapper::RecordSliceEnd(CGraphicsDevice* device)
 {
-    if (!m_saved.open)
-        return;
-    m_saved.open = false;
-    if (CRenderContext* context = CRenderContext::AcquireCurrent()) {
-        context->SetViewProjection(m_saved.viewProjection);
-        CSafeResource::Release(context);
-    }
-    RestoreCasterState(device);
-    device->PopRenderTargets(EndPopMask());
+    CloseSlice(device, true);
 }
 
 }  // namespace qmgl

@@ -194,6 +194,25 @@ void CShadowMapper::WriteReceiverParameters(CRenderContext* context, const S_SHA
     BindRows(shading, kRowFilterRows, m_filterRows, 3, changed);
 }
 
+void CShadowMapper::WriteLightFadeRows(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings,
+                                       float lightRange)
+{
+    if (context == nullptr || settings == nullptr || (settings->present & kSettingsPresent) == 0 ||
+        settings->filterMode != kFilterModeLightAxis)
+        return;
+    CShaderParameterSet& shading = *context->GetSet(kSetSelectable);
+    // A light without range has no fade to scale: 0, where the division
+    // would hand the receivers an infinity or a NaN.
+    const float fade = lightRange != 0.0f ? m_lightSize / lightRange : 0.0f;
+    const Math::Vector4 rows[3] = {m_samplingAxes[0], m_samplingAxes[1], {0.0f, 0.0f, fade, 0.0f}};
+    const bool changed = !SameRows(rows, m_filterRows, 3);
+    std::memcpy(m_filterRows, rows, sizeof rows);
+    BindRows(shading, kRowFilterRows, m_filterRows, 3, changed);
+    shading.SetFloatVector(kRowSampleCount, kParameterInt, &m_filterSampleCount);
+    if (settings->option == kOptionFilterTexture)
+        BindFilterTexture(context->GetDevice());
+}
+
 // The plain mapper writes its constants with the owner's draw settings.
 void CShadowMapper::ApplyReceiverConstants(CShader* shader)
 {

@@ -11,6 +11,20 @@ namespace qmgl {
 using Math::Matrix44;
 using Math::Vector4;
 
+namespace {
+
+// Whether two light views give every point the same light-space depth: the
+// same third column (the depth row of a row-vector transform).
+bool SameLightDepth(const Matrix44& a, const Matrix44& b)
+{
+    for (int r = 0; r < 4; ++r)
+        if (!(a.r[r].z == b.r[r].z))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 Vector4 SplitAtlasUvTransform(const S_SHADOW_RECT& rect, int32_t width, int32_t height, bool first,
                               bool previousVisible, bool nextVisible)
 {
@@ -220,6 +234,20 @@ uint32_t CSplitShadowMapper::BoxCaster(const Matrix44& box)
         fitter.casterTestBounds.Merge(bounds);
         fitter.hasData = 1;
         result |= 1u << i;
+        if (m_params.stabilise != 0)
+            fitter.nearestObjectDepth = std::fmin(fitter.nearestObjectDepth, bounds.min.z);
+        // A caster of this split may throw its shadow over the boundary into
+        // the next split, whose near plane then must not cut it off. The
+        // depth carries over only where both splits measure it along the
+        // same light axis from the same origin.
+        const uint32_t next = i + 1;
+        if (next < m_splitCount && ((m_enabledMask >> next) & 1u) != 0 &&
+            SameLightDepth(fitter.lightView, m_fitters[next].lightView)) {
+            CLSPShadowFitter& after = m_fitters[next];
+            // The near value the next split's fit starts from.
+            float& nearValue = m_params.stabilise != 0 ? after.nearestObjectDepth : after.casterTestBounds.min.z;
+            nearValue = std::fmin(nearValue, bounds.min.z);
+        }
     }
     m_visibleAccumulator |= result;
     return result;

@@ -57,8 +57,10 @@ public:
     void ApplyReceiverConstants(CShader* shader) override;
     void WriteSplitReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings);
     // Split i's view-projection, or the default matrix (zero but element
-    // (3, 3)) for a split other than 0 that is not visible.
-    Math::Matrix44 GetSplitView(uint32_t i) const;
+    // (3, 3)) for a split other than 0 that is not visible. The one slot
+    // this mapper adds to the family's: the receivers take their split
+    // matrices through it.
+    virtual Math::Matrix44 GetSplitView(uint32_t i) const;
 
     // 1 to 4 splits; false otherwise.
     bool SetSplitCount(uint32_t count);

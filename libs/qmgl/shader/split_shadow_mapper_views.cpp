@@ -5,7 +5,6 @@
 // scissor and its view-projection.
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
-#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/split_shadow_mapper.h"
@@ -40,65 +39,29 @@ bool CSplitShadowMapper::BeginView(CGraphicsDevice* device, uint32_t split)
         CSafeResource::Release(context);
         return false;
     }
-    uint32_t popMask = EndPopMask();
-    if (push && !PushSliceTargets(device, target, companion, clear, &popMask)) {
-        CSafeResource::Release(context);
-        return false;
-    }
-    if (!visible) {
-        if (pop)
-            device->PopRenderTargets(popMask);
-        CSafeResource::Release(context);
-        return false;
-    }
-    SetCasterState(device);
-
     const S_SHADOW_RECT& rect = m_rects[split];
-    const S_VIEWPORT current = device->GetViewport(0);
-    S_VIEWPORT viewport{rect.w + 2, rect.h + 2, rect.x - 1, rect.y - 1, current.minDepth, current.maxDepth};
-    S_SHADOW_RECT scissor = rect;
-    const bool previousVisible = split != 0 && ((m_visibleMask >> (split - 1)) & 1u) != 0;
-    const bool nextVisible = split != last && ((m_visibleMask >> (split + 1)) & 1u) != 0;
-    if (m_separate) {
-        // Neighbouring splits' own textures meet here: one more texel towards each.
-        if (split != 0) {
-            scissor.y -= 1;
-            scissor.h += 1;
-        }
-        if (split != last)
-            scissor.h += 1;
-    } else {
+    S_SHADOW_RECT viewport{rect.x - 1, rect.y - 1, rect.w + 2, rect.h + 2};
+    if (!m_separate) {
         // A border row shared with a visible neighbour is that neighbour's.
-        if (previousVisible) {
+        if (split != 0 && ((m_visibleMask >> (split - 1)) & 1u) != 0) {
             viewport.y += 1;
-            viewport.height -= 1;
+            viewport.h -= 1;
         }
-        if (nextVisible)
-            viewport.height -= 1;
+        if (split != last && ((m_visibleMask >> (split + 1)) & 1u) != 0)
+            viewport.h -= 1;
     }
-    device->SetViewports(1, &viewport);
-    EnableSliceScissor(device, scissor);
-    m_saved.viewProjection = context->Storage().w2p;
-    context->SetViewProjection(m_splitViews[split]);
-    CSafeResource::Release(context);
+    const S_SHADOW_RECT scissor = m_separate ? OwnTextureScissor(rect, split == 0, split == last) : rect;
+    const S_SLICE_PASS pass{target, companion, push, clear, visible, pop, &viewport, scissor, &m_splitViews[split]};
+    if (!OpenSlice(device, context, pass))
+        return false;
     m_currentSplit = static_cast<int16_t>(split);
-    m_saved.open = true;
     return true;
 }
 
 void CSplitShadowMapper::EndView(CGraphicsDevice* device)
 {
-    if (device == nullptr || !m_saved.open)
-        return;
-    m_saved.open = false;
-    if (CRenderContext* context = CRenderContext::AcquireCurrent()) {
-        context->SetViewProjection(m_saved.viewProjection);
-        CSafeResource::Release(context);
-    }
-    RestoreCasterState(device);
-    if (!m_onePush || m_currentSplit == static_cast<int16_t>(m_splitCount - 1))
-        device->PopRenderTargets(EndPopMask());
-    m_currentSplit = -1;
+    if (CloseSlice(device, !m_onePush || m_currentSplit == static_cast<int16_t>(m_splitCount - 1)))
+        m_currentSplit = -1;
 }
 
 void CSplitShadowMapper::ApplyReceiverConstants(CShader* shader)
@@ -113,7 +76,10 @@ void CSplitShadowMapper::WriteSplitReceiverParameters(CRenderContext* context,
     S_CASCADED_RECEIVER in{};
     in.count = m_splitCount;
     in.visible = m_visibleMask;
-    in.views = m_splitViews;
+    Math::Matrix44 views[kMaxShadowSplits];
+    for (uint32_t i = 0; i < m_splitCount; ++i)
+        views[i] = GetSplitView(i);
+    in.views = views;
     in.separate = m_separate;
     in.selectionNeedsSettings = true;
     in.selection = &m_fade;

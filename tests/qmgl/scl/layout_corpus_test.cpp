@@ -81,7 +81,14 @@ testsupport::SeedFiles MeshSeeds()
     for (int32_t index : {0, 1, 2, 1, 3, 2})
         quad.I32(index);
     quad.U8(0x10).U8(0x05).U8(0x03).U8(0x02).U8(0x03).U8(0x03);  // select vertex 0, move, draw, colour, draw twice
-    seeds.emplace_back("quad_animated", quad.Take());
+    const std::vector<uint8_t> quadRecord = quad.Take();
+    seeds.emplace_back("quad_animated", quadRecord);
+    // The same quad in package storage (bit 7 of the first byte): four
+    // handles fill its slots, a fifth is refused, then a draw.
+    testsupport::ByteWriter package;
+    package.Bytes(quadRecord.data(), quadRecord.size() - 6);
+    package.U8(0x80).U8(0x10).U8(0x14).U8(0x18).U8(0x1C).U8(0x10).U8(0x03);
+    seeds.emplace_back("quad_package_full", package.Take());
     testsupport::ByteWriter outside;
     outside.U32(1).U32(3).Fill(40).I32(0).I32(1).I32(0);  // index 1 of a one-vertex mesh
     seeds.emplace_back("index_outside", outside.Take());

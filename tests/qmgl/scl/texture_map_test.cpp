@@ -160,6 +160,39 @@ TEST(TextureMaps, APartMapsTheCornersAndAPlainTextureRestoresThem)
     EXPECT_EQ(rig.Slot()->GetTextureHandle(), rig.plain);
 }
 
+TEST(TextureMaps, MappedCoordinatesAreThoseOfThePartsOwnRectangle)
+{
+    MapRig rig;
+    struct Case {
+        const char* name;
+        bool part;                 // the map shows the left-half part, else the whole sheet
+        S_TEXCOORD written;        // through SetMappedTexCoord on corner 1
+        S_TEXCOORD stored;         // what the map then holds
+    } cases[] = {
+        {"part", true, {1.0f, 0.5f}, {0.5f, 0.5f}},
+        {"part, inside", true, {0.5f, 0.25f}, {0.25f, 0.25f}},
+        {"whole texture", false, {0.75f, 0.5f}, {0.75f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        rig.Slot()->SetTextureHandle(c.part ? rig.half : rig.plain, 0, 0);
+        // Corner 3 is stored mapped into the part (0.5, 1) and reads back as the part's own corner.
+        const S_TEXCOORD corner = rig.pane->GetMappedTexCoord(0, 3, 0);
+        EXPECT_FLOAT_EQ(corner.u, 1.0f) << c.name;
+        EXPECT_FLOAT_EQ(corner.v, 1.0f) << c.name;
+        rig.pane->SetMappedTexCoord(0, 1, c.written, 0);
+        EXPECT_FLOAT_EQ(rig.Corner(1).u, c.stored.u) << c.name;
+        EXPECT_FLOAT_EQ(rig.Corner(1).v, c.stored.v) << c.name;
+        const S_TEXCOORD back = rig.pane->GetMappedTexCoord(0, 1, 0);
+        EXPECT_FLOAT_EQ(back.u, c.written.u) << c.name;
+        EXPECT_FLOAT_EQ(back.v, c.written.v) << c.name;
+        // Put corner 1 back where the layout had it.
+        rig.pane->SetMappedTexCoord(0, 1, S_TEXCOORD{1.0f, 0.0f}, 0);
+    }
+    // A map the pane does not have reads as stored (the default) and takes nothing.
+    const S_TEXCOORD none = rig.pane->GetMappedTexCoord(2, 0, 0);
+    EXPECT_FLOAT_EQ(none.u, 0.0f);
+}
+
 TEST(TextureMaps, HandleByIdMinusOneClearsTheSlotAndLeavesThePart)
 {
     MapRig rig;

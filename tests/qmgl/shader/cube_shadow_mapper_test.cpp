@@ -222,4 +222,75 @@ TEST(CubeShadowMapper, CastersNarrowTheFacesAndReceiversGetTheLightRows)
     EXPECT_EQ(context->GetSet(kSetTransform)->m_dirtyMask, 0u);
 }
 
+TEST(CubeShadowMapper, ShadowWordEightGetsTheFadeRowsLightIndexAndFilterTexture)
+{
+    CubeRig c;
+    CCubeShadowMapper mapper(&c.rig.allocator, c.settings);
+    mapper.ShadowView().lightKind = kShadowLightPoint;
+    mapper.SetLightSize(5.0f);  // the fade distance
+    mapper.SetRange(3.0f);
+    mapper.SetFilterSampleCount(7);
+    CTexture* filter = c.rig.Target(kColourFormat, 8);
+    mapper.SetFilterTexture(&filter->Record());
+    CRenderContext* context = c.rig.context;
+    CShaderParameterSet& shading = *context->GetSet(kSetSelectable);
+
+    struct Case {
+        const char* name;
+        uint8_t present;
+        int32_t filterMode;
+        int32_t option;
+        float lightRange;
+        bool rows;       // the fade rows and the light index are written
+        float fade;      // z of the third row
+        bool texture;    // the filter texture goes to pixel slot 15
+    } cases[] = {
+        {"word 8", 1, 8, 0, 20.0f, true, 0.25f, false},
+        {"word 8, option 2", 1, 8, 2, 20.0f, true, 0.25f, true},
+        {"a light without range fades nowhere", 1, 8, 0, 0.0f, true, 0.0f, false},
+        {"another word", 1, 5, 2, 20.0f, false, 0.0f, false},
+        {"settings not present", 0, 8, 2, 20.0f, false, 0.0f, false},
+    };
+    for (const Case& k : cases) {
+        S_SHADOW_RECEIVER_SETTINGS settings;
+        settings.present = k.present;
+        settings.filterMode = k.filterMode;
+        settings.option = k.option;
+        mapper.SetLightVector({0, 0, 0, k.lightRange});
+        Math::Vector4 elsewhere[3] = {};
+        ASSERT_TRUE(shading.SetArrayPointer(29, elsewhere, sizeof elsewhere));
+        const int32_t none = -1;
+        shading.SetFloatVector(23, kParameterInt, &none);
+        c.rig.Device().SetPixelTexture(15, nullptr);
+        c.rig.recorded.Take();
+        mapper.WriteCubeReceiverParameters(context, &settings);
+
+        const uint8_t* bound = CShaderParameterSet::ValueData(shading.Records()[29]);
+        int32_t index = 0;
+        std::memcpy(&index, shading.Records()[23].value, sizeof index);
+        if (k.rows) {
+            ASSERT_EQ(bound, reinterpret_cast<const uint8_t*>(mapper.GetFilterRows())) << k.name;
+            EXPECT_EQ(shading.Records()[29].elementCount, 3u) << k.name;
+            const Math::Vector4* rows = mapper.GetFilterRows();
+            for (uint32_t i = 0; i < 2; ++i) {
+                const Math::Vector4& axis = mapper.GetSamplingAxis(i);
+                EXPECT_EQ((std::vector<float>{rows[i].x, rows[i].y, rows[i].z, rows[i].w}),
+                          (std::vector<float>{axis.x, axis.y, axis.z, axis.w}))
+                    << k.name << ": fade plane " << i << " as it stands";
+            }
+            EXPECT_EQ((std::vector<float>{rows[2].x, rows[2].y, rows[2].z, rows[2].w}),
+                      (std::vector<float>{0.0f, 0.0f, k.fade, 0.0f}))
+                << k.name;
+            EXPECT_EQ(index, 7) << k.name;
+        } else {
+            EXPECT_EQ(bound, reinterpret_cast<const uint8_t*>(elsewhere)) << k.name;
+            EXPECT_EQ(index, -1) << k.name;
+        }
+        uint32_t slot15 = 0;
+        for (const DecodedCommand& command : c.rig.Of(DL_SET_TEXTURE, c.rig.recorded.Take()))
+            slot15 += command.slot == 15 ? 1u : 0u;
+        EXPECT_EQ(slot15, k.texture ? 1u : 0u) << k.name;
+    }
+}
+
 }  // namespace

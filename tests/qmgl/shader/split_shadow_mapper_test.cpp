@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,17 @@ using namespace shadertest;
 
 std::vector<int32_t> Rect(const S_SHADOW_RECT& r) { return {r.x, r.y, r.w, r.h}; }
 std::vector<float> Floats(const Math::Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+
+// An oriented box: half axes in rows 0-2, centre in row 3.
+Math::Matrix44 Box(float x, float y, float z, float half)
+{
+    Math::Matrix44 b{};
+    b.r[0] = {half, 0, 0, 0};
+    b.r[1] = {0, half, 0, 0};
+    b.r[2] = {0, 0, half, 0};
+    b.r[3] = {x, y, z, 1};
+    return b;
+}
 
 S_TEXTURE Record(uint16_t width, uint16_t height)
 {
@@ -177,6 +189,97 @@ TEST(SplitShadowMapper, ReceiversGetTheFadeRowsOnlyWithSettings)
     std::memcpy(&second, CShaderParameterSet::ValueData(shading.Records()[32]), sizeof second);
     EXPECT_EQ(second.x, 20.0f);
     EXPECT_EQ(shading.Records()[33].elementCount, 2u);
+}
+
+TEST(SplitShadowMapper, BoxCasterCarriesItsNearDepthIntoTheNextSplit)
+{
+    struct Case {
+        const char* name;
+        bool stabilise;
+        bool shiftNext;  // the next split measures depth from another origin
+        bool carried;
+    } cases[] = {
+        {"stabilised: the nearest object depth", true, false, true},
+        {"plain: the caster-test near", false, false, true},
+        {"depth not comparable", true, true, false},
+        {"depth not comparable, plain", false, true, false},
+    };
+    for (const Case& k : cases) {
+        SliceRig rig;
+        CSplitShadowMapper mapper(&rig.allocator, rig.settings);
+        S_SHADOW_VIEW& view = mapper.ShadowView();
+        view.eye = {0, 5, 0, 1};
+        view.target = {0, 5, 10, 1};
+        view.nearZ = 0.5f;
+        view.farZ = 40.0f;
+        view.aspect = 1.3f;
+        view.lightKind = kShadowLightParallel;
+        view.lightVector = {0, -1, 0, 0};
+        mapper.SetSplitDistance(0, 10.0f);
+        mapper.SetSplitDistance(1, 40.0f);
+        mapper.Params().warpThreshold = 0.0f;  // plain orthographic fits: the box tests
+        mapper.Params().stabilise = k.stabilise ? 1 : 0;
+        // One caster in each split gives both a region.
+        const Math::Matrix44 ground[2] = {Box(0, 5, 5, 1), Box(0, 5, 25, 1)};
+        view.casterCount = 2;
+        ASSERT_TRUE(mapper.ResetBounds());
+        mapper.SetCasterList(ground);
+        mapper.FitBounds();
+        ASSERT_EQ(mapper.GetEnabledMask(), 3u) << k.name;
+        if (k.shiftNext)
+            mapper.Fitter(1).lightView.r[3].z += 1.0f;
+        ShadowObjectTest test = mapper.GetCasterTest(kShadowLightParallel, nullptr, 1);
+        ASSERT_NE(test, nullptr) << k.name;
+
+        // High above split 0: it reaches that split only.
+        const Math::Matrix44 high = Box(0, 9, 5, 0.5f);
+        CBounds own;
+        ASSERT_TRUE(mapper.Fitter(0).TestBox(&own, high)) << k.name;
+        CBounds other;
+        ASSERT_FALSE(mapper.Fitter(1).TestBox(&other, high)) << k.name;
+        EXPECT_EQ(test(&mapper, high), 1u) << k.name;
+
+        const CLSPShadowFitter& next = mapper.Fitter(1);
+        const float nearValue = k.stabilise ? next.nearestObjectDepth : next.casterTestBounds.min.z;
+        const float untouched = k.stabilise ? FLT_MAX : CBounds{}.min.z;
+        EXPECT_EQ(nearValue, k.carried ? own.min.z : untouched) << k.name;
+        EXPECT_EQ(next.hasData, 0u) << k.name << ": the next split got no caster of its own";
+        if (k.stabilise) {
+            EXPECT_EQ(mapper.Fitter(0).nearestObjectDepth, own.min.z) << k.name;
+        }
+        EXPECT_EQ(mapper.Fitter(0).casterTestBounds.min.z, own.min.z) << k.name;
+    }
+}
+
+// A mapper whose split views come from elsewhere.
+class FixedSplitViewMapper : public CSplitShadowMapper {
+public:
+    using CSplitShadowMapper::CSplitShadowMapper;
+    Math::Matrix44 view{};
+    Math::Matrix44 GetSplitView(uint32_t) const override { return view; }
+};
+
+TEST(SplitShadowMapper, ReceiversTakeTheirMatricesThroughTheSplitViewSlot)
+{
+    SliceRig rig;
+    Math::Matrix44 m{};
+    m.r[0].x = m.r[1].y = 0.25f;
+    m.r[2].z = 0.5f;
+    m.r[3] = {0.1f, 0.2f, 0.3f, 1.0f};
+    CSplitShadowMapper plain(&rig.allocator, rig.settings);
+    plain.SetSplitViewProjection(0, m);
+    plain.WriteSplitReceiverParameters(rig.context, nullptr);
+    const Math::Matrix44 expected = rig.context->Storage().w2s[0];
+
+    FixedSplitViewMapper fixed(&rig.allocator, rig.settings);
+    fixed.view = m;
+    CSplitShadowMapper& mapper = fixed;
+    const Math::Matrix44 slot = mapper.GetSplitView(1);
+    EXPECT_EQ(std::memcmp(&slot, &m, sizeof m), 0);
+    rig.context->Storage().w2s[0] = Math::Matrix44{};
+    mapper.WriteSplitReceiverParameters(rig.context, nullptr);
+    EXPECT_EQ(std::memcmp(&rig.context->Storage().w2s[0], &expected, sizeof expected), 0)
+        << "split 0's texture matrix comes from the overriding slot";
 }
 
 }  // namespace
