@@ -1,0 +1,218 @@
+// Close (batch records) and the vertex pass of a draw list.
+#include <cstring>
+
+#include "qmgl/device/buffers.h"
+#include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_draw_list.h"
+#include "qmgl/scl/layout_render_settings.h"
+#include "qmgl/scl/pane_records.h"
+#include "qmgl/scl/quad_geometry.h"
+
+namespace qmgl::scl {
+
+namespace {
+
+// Vertex buffers and index buffers are mapped for writing the whole frame.
+constexpr int32_t kLockWriteDiscard = 3;
+
+bool IsPlainQuad(IDrawItem* item)
+{
+    if (item->GetDrawKind() != kDrawKindQuad)
+        return false;
+    IQuadDrawItem* quad = item->AsQuad();
+    return quad != nullptr && quad->GetQuadKind() == kQuadPlain;
+}
+
+bool SameRenderState(const IQuadDrawItem* a, const IQuadDrawItem* b)
+{
+    S_NODE_RENDER_STATE x;
+    S_NODE_RENDER_STATE y;
+    std::memset(&x, 0, sizeof(x));
+    std::memset(&y, 0, sizeof(y));
+    a->GetRenderState(&x);
+    b->GetRenderState(&y);
+    return x.blendWord == y.blendWord && x.compare == y.compare && x.byte5 == y.byte5 && x.blendOff == y.blendOff;
+}
+
+bool SameMaterial(const IQuadDrawItem* a, const IQuadDrawItem* b)
+{
+    SShaderParameters x{};
+    SShaderParameters y{};
+    a->GetShaderParameters(&x);
+    b->GetShaderParameters(&y);
+    return x.colours[0] == y.colours[0] && x.colours[1] == y.colours[1] && x.value == y.value &&
+           x.secondValue == y.secondValue;
+}
+
+// Truncates like the byte conversion, kept inside the byte (an alpha scale
+// outside 0-1 or NaN must not convert out of range).
+void ScaleAlpha(uint8_t* alpha, float scale)
+{
+    const float value = static_cast<float>(*alpha) * scale;
+    *alpha = value >= 255.0f ? uint8_t{255} : (value > 0.0f ? static_cast<uint8_t>(value) : uint8_t{0});
+}
+
+}  // namespace
+
+// Quads join a batch when nothing but their vertices differs: the batch is
+// drawn with the first quad's textures, states and material.
+bool CLayoutDrawList::JoinsBatch(const IDrawItem* referenceItem, const IDrawItem* candidateItem)
+{
+    auto* reference = const_cast<IDrawItem*>(referenceItem)->AsQuad();
+    auto* candidate = const_cast<IDrawItem*>(candidateItem)->AsQuad();
+    if (candidate == nullptr || candidate->GetDrawKind() != kDrawKindQuad || candidate->GetQuadKind() != kQuadPlain)
+        return false;
+    if (candidate->GetQuadExtra() != reference->GetQuadExtra() ||
+        candidate->GetQuadFlag() != reference->GetQuadFlag())
+        return false;
+    const uint32_t count = reference->GetTextureCount();
+    if (candidate->GetTextureCount() != count)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        S_DRAW_TEXTURE_REF a{};
+        S_DRAW_TEXTURE_REF b{};
+        reference->GetTexture(i, &a);
+        candidate->GetTexture(i, &b);
+        if (a.texture != b.texture)
+            return false;
+    }
+    if (!SameRenderState(reference, candidate))
+        return false;
+    float scaleA[2] = {};
+    float scaleB[2] = {};
+    reference->GetTextureScale(scaleA);
+    candidate->GetTextureScale(scaleB);
+    if (scaleA[0] != scaleB[0] || scaleA[1] != scaleB[1])
+        return false;
+    if (candidate->GetMaskNumber() != reference->GetMaskNumber())
+        return false;
+    return reference->GetQuadFlag() == 0 || SameMaterial(reference, candidate);
+}
+
+void CLayoutDrawList::Close()
+{
+    if (m_recording == 0)
+        return;
+    if (m_setup.batching != 0) {
+        // The batch count is held in eight bits: a larger setting would wrap.
+        int32_t largest = m_setup.largestBatch;
+        largest = largest < 1 ? 1 : (largest > kMaxBatch ? kMaxBatch : largest);
+        const uint32_t count = m_nodes.GetCount();
+        uint32_t n = 0;
+        while (n < count) {
+            IDrawItem* item = m_nodes.At(n)->item;
+            const int32_t kind = item->GetDrawKind();
+            if (IsPlainQuad(item)) {
+                S_DRAW_BATCH record{static_cast<int32_t>(n), 1};
+                uint32_t next = n + 1;
+                while (next < count && record.count < largest && JoinsBatch(item, m_nodes.At(next)->item)) {
+                    ++record.count;
+                    ++next;
+                }
+                m_batches.Add(record);
+                n = next;
+                continue;
+            }
+            if (kind == kDrawKindQuad || kind == kDrawKindPlaceholder)
+                m_batches.Add(S_DRAW_BATCH{static_cast<int32_t>(n), 1});
+            ++n;
+        }
+        if (count == 0)
+            m_batches.Add(S_DRAW_BATCH{0, 0});
+    }
+    m_recording = 0;
+}
+
+bool CLayoutDrawList::WriteVertices(void* userPointer)
+{
+    m_vertexBytesWritten = 0;
+    m_indexBytesWritten = 0;
+    m_userPointer = userPointer;
+    S_DRAW_BUFFER_PAIR* pair = m_owner != nullptr ? m_owner->AcquireNextBufferPair() : nullptr;
+    if (pair == nullptr || pair->vertices == nullptr || pair->indices == nullptr)
+        return false;
+    if (pair->vertices != m_vertexBuffer) {
+        pair->vertices->AddReference();
+        if (m_vertexBuffer != nullptr)
+            m_vertexBuffer->ReleaseReference();
+        m_vertexBuffer = pair->vertices;
+    }
+    if (pair->indices != m_indexBuffer) {
+        pair->indices->AddReference();
+        if (m_indexBuffer != nullptr)
+            m_indexBuffer->ReleaseReference();
+        m_indexBuffer = pair->indices;
+    }
+    uint8_t* vertices = m_vertexBuffer->Lock(kLockWriteDiscard);
+    if (vertices == nullptr)
+        return false;
+    uint8_t* indices = m_indexBuffer->Lock(kLockWriteDiscard);
+    if (indices == nullptr) {
+        m_vertexBuffer->Unlock();
+        return false;
+    }
+    m_vertexWrite = vertices;
+    m_indexWrite = indices;
+
+    CLayoutRenderSettings settings = GetLayoutRenderSettings();
+    settings.wideVertex = m_setup.vertexStride == static_cast<int32_t>(CLayoutRenderSettings::kWideVertexSize);
+    const uint32_t stride = settings.GetVertexStride();
+    CDrawGeometryWriter writer(&settings);
+    writer.SetVertexBuffer(vertices, m_vertexBuffer->GetSize());
+    writer.SetIndexBuffer(indices, m_indexBuffer->GetSize());
+    bool result = true;
+    for (uint32_t i = 0; i < m_nodes.GetCount() && result; ++i) {
+        S_DRAW_LIST_NODE* node = m_nodes.At(i);
+        node->vertexCount = 0;
+        if (node->geometry == nullptr)
+            continue;
+        const uint64_t vertexBefore = writer.GetVertexBuffer().used;
+        const uint64_t indexBefore = writer.GetIndexBuffer().used;
+        result = node->geometry->Build(&writer);
+        const uint64_t vertexBytes = writer.GetVertexBuffer().used - vertexBefore;
+        node->vertexCount = static_cast<int32_t>(vertexBytes / stride);
+        AdvanceVertices(static_cast<uint32_t>(vertexBytes));
+        AdvanceIndices(static_cast<uint32_t>(writer.GetIndexBuffer().used - indexBefore));
+    }
+    if (result && m_setup.batching != 0 && stride >= kBatchSlotOffset + sizeof(float))
+        StampBatches(vertices);
+    m_indexBuffer->Unlock();
+    m_vertexBuffer->Unlock();
+    m_vertexWrite = nullptr;
+    m_indexWrite = nullptr;
+    return result;
+}
+
+// Each node moves the vertex position by the vertices it wrote itself (a
+// marker writes none, a text box up to three quads), so that slots land on
+// their own quads; nothing is touched past the bytes written.
+void CLayoutDrawList::StampBatches(uint8_t* vertices)
+{
+    const uint64_t stride = static_cast<uint64_t>(m_setup.vertexStride);
+    const uint64_t limit = m_vertexBytesWritten;
+    const uint32_t nodeCount = m_nodes.GetCount();
+    uint64_t offset = 0;
+    uint32_t n = 0;
+    for (uint32_t b = 0; b < m_batches.GetCount(); ++b) {
+        const S_DRAW_BATCH& record = *m_batches.At(b);
+        for (; n < nodeCount && n < static_cast<uint32_t>(record.first); ++n)
+            offset += static_cast<uint64_t>(m_nodes.At(n)->vertexCount) * stride;
+        for (int32_t j = 0; j < record.count && n < nodeCount; ++j, ++n) {
+            const S_DRAW_LIST_NODE& node = *m_nodes.At(n);
+            const uint64_t bytes = static_cast<uint64_t>(node.vertexCount) * stride;
+            if (IsPlainQuad(node.item) && offset + bytes <= limit) {
+                const float slot = static_cast<float>(j);
+                const float alpha = node.item->GetAlphaScale();
+                for (uint64_t v = offset; v < offset + bytes; v += stride) {
+                    std::memcpy(vertices + v + kBatchSlotOffset, &slot, sizeof(slot));
+                    if (alpha != 1.0f)
+                        ScaleAlpha(vertices + v + kAlphaOffset, alpha);
+                }
+            }
+            offset += bytes;
+        }
+    }
+}
+
+}  // namespace qmgl::scl
