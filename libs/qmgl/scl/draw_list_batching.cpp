@@ -186,7 +186,8 @@ bool CLayoutDrawList::WriteVertices(void* userPointer)
 
 // Each node moves the vertex position by the vertices it wrote itself (a
 // marker writes none, a text box up to three quads), so that slots land on
-// their own quads; nothing is touched past the bytes written.
+// their own quads; nothing is touched past the bytes written. Only plain
+// quads are numbered within a batch and have their alpha baked in.
 void CLayoutDrawList::StampBatches(uint8_t* vertices)
 {
     const uint64_t stride = static_cast<uint64_t>(m_setup.vertexStride);
@@ -201,9 +202,12 @@ void CLayoutDrawList::StampBatches(uint8_t* vertices)
         for (int32_t j = 0; j < record.count && n < nodeCount; ++j, ++n) {
             const S_DRAW_LIST_NODE& node = *m_nodes.At(n);
             const uint64_t bytes = static_cast<uint64_t>(node.vertexCount) * stride;
-            if (IsPlainQuad(node.item) && offset + bytes <= limit) {
-                const float slot = static_cast<float>(j);
-                const float alpha = node.item->GetAlphaScale();
+            if (offset + bytes <= limit) {
+                // Items drawn alone (markers, text boxes) take slot 0 and keep
+                // their alpha: the draw applies it.
+                const bool plain = IsPlainQuad(node.item);
+                const float slot = plain ? static_cast<float>(j) : 0.0f;
+                const float alpha = plain ? node.item->GetAlphaScale() : 1.0f;
                 for (uint64_t v = offset; v < offset + bytes; v += stride) {
                     std::memcpy(vertices + v + kBatchSlotOffset, &slot, sizeof(slot));
                     if (alpha != 1.0f)
