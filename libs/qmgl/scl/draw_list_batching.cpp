@@ -24,25 +24,55 @@ bool IsPlainQuad(IDrawItem* item)
     return quad != nullptr && quad->GetQuadKind() == kQuadPlain;
 }
 
-bool SameRenderState(const IQuadDrawItem* a, const IQuadDrawItem* b)
+// What a quad must share with the first quad of a batch to join it: the
+// batch is drawn with the first quad's textures, states and material.
+struct S_BATCH_KEY {
+    int32_t extra;
+    uint8_t flag;
+    uint32_t textureCount;
+    const void* textures[kMaxItemTextures];
+    S_NODE_RENDER_STATE state;
+    float scale[2];
+    int32_t mask;
+    SShaderParameters material;
+};
+
+// Read once per item: the reference's key is kept while its batch grows.
+void ReadBatchKey(const IQuadDrawItem* quad, S_BATCH_KEY* key)
 {
-    S_NODE_RENDER_STATE x;
-    S_NODE_RENDER_STATE y;
-    std::memset(&x, 0, sizeof(x));
-    std::memset(&y, 0, sizeof(y));
-    a->GetRenderState(&x);
-    b->GetRenderState(&y);
-    return x.blendWord == y.blendWord && x.compare == y.compare && x.byte5 == y.byte5 && x.blendOff == y.blendOff;
+    std::memset(key, 0, sizeof(*key));
+    key->extra = quad->GetQuadExtra();
+    key->flag = quad->GetQuadFlag();
+    key->textureCount = quad->GetTextureCount();
+    for (uint32_t i = 0; i < key->textureCount && i < kMaxItemTextures; ++i) {
+        S_DRAW_TEXTURE_REF ref{};
+        quad->GetTexture(i, &ref);
+        key->textures[i] = ref.texture;
+    }
+    quad->GetRenderState(&key->state);
+    quad->GetTextureScale(key->scale);
+    key->mask = quad->GetMaskNumber();
+    if (key->flag != 0)
+        quad->GetShaderParameters(&key->material);
 }
 
-bool SameMaterial(const IQuadDrawItem* a, const IQuadDrawItem* b)
+bool SameBatchKey(const S_BATCH_KEY& a, const S_BATCH_KEY& b)
 {
-    SShaderParameters x{};
-    SShaderParameters y{};
-    a->GetShaderParameters(&x);
-    b->GetShaderParameters(&y);
-    return x.colours[0] == y.colours[0] && x.colours[1] == y.colours[1] && x.value == y.value &&
-           x.secondValue == y.secondValue;
+    if (a.extra != b.extra || a.flag != b.flag || a.textureCount != b.textureCount || a.mask != b.mask)
+        return false;
+    for (uint32_t i = 0; i < a.textureCount && i < kMaxItemTextures; ++i) {
+        if (a.textures[i] != b.textures[i])
+            return false;
+    }
+    // The render state's alpha byte is not compared: alpha goes into the vertices.
+    if (a.state.blendWord != b.state.blendWord || a.state.compare != b.state.compare ||
+        a.state.byte5 != b.state.byte5 || a.state.blendOff != b.state.blendOff)
+        return false;
+    if (a.scale[0] != b.scale[0] || a.scale[1] != b.scale[1])
+        return false;
+    return a.flag == 0 || (a.material.colours[0] == b.material.colours[0] &&
+                           a.material.colours[1] == b.material.colours[1] && a.material.value == b.material.value &&
+                           a.material.secondValue == b.material.secondValue);
 }
 
 // Truncates like the byte conversion, kept inside the byte (an alpha scale
@@ -54,41 +84,6 @@ void ScaleAlpha(uint8_t* alpha, float scale)
 }
 
 }  // namespace
-
-// Quads join a batch when nothing but their vertices differs: the batch is
-// drawn with the first quad's textures, states and material.
-bool CLayoutDrawList::JoinsBatch(const IDrawItem* referenceItem, const IDrawItem* candidateItem)
-{
-    auto* reference = const_cast<IDrawItem*>(referenceItem)->AsQuad();
-    auto* candidate = const_cast<IDrawItem*>(candidateItem)->AsQuad();
-    if (candidate == nullptr || candidate->GetDrawKind() != kDrawKindQuad || candidate->GetQuadKind() != kQuadPlain)
-        return false;
-    if (candidate->GetQuadExtra() != reference->GetQuadExtra() ||
-        candidate->GetQuadFlag() != reference->GetQuadFlag())
-        return false;
-    const uint32_t count = reference->GetTextureCount();
-    if (candidate->GetTextureCount() != count)
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        S_DRAW_TEXTURE_REF a{};
-        S_DRAW_TEXTURE_REF b{};
-        reference->GetTexture(i, &a);
-        candidate->GetTexture(i, &b);
-        if (a.texture != b.texture)
-            return false;
-    }
-    if (!SameRenderState(reference, candidate))
-        return false;
-    float scaleA[2] = {};
-    float scaleB[2] = {};
-    reference->GetTextureScale(scaleA);
-    candidate->GetTextureScale(scaleB);
-    if (scaleA[0] != scaleB[0] || scaleA[1] != scaleB[1])
-        return false;
-    if (candidate->GetMaskNumber() != reference->GetMaskNumber())
-        return false;
-    return reference->GetQuadFlag() == 0 || SameMaterial(reference, candidate);
-}
 
 void CLayoutDrawList::Close()
 {
@@ -105,8 +100,17 @@ void CLayoutDrawList::Close()
             const int32_t kind = item->GetDrawKind();
             if (IsPlainQuad(item)) {
                 S_DRAW_BATCH record{static_cast<int32_t>(n), 1};
+                S_BATCH_KEY reference;
+                ReadBatchKey(item->AsQuad(), &reference);
                 uint32_t next = n + 1;
-                while (next < count && record.count < largest && JoinsBatch(item, m_nodes.At(next)->item)) {
+                while (next < count && record.count < largest) {
+                    IDrawItem* candidate = m_nodes.At(next)->item;
+                    if (!IsPlainQuad(candidate))
+                        break;
+                    S_BATCH_KEY key;
+                    ReadBatchKey(candidate->AsQuad(), &key);
+                    if (!SameBatchKey(reference, key))
+                        break;
                     ++record.count;
                     ++next;
                 }

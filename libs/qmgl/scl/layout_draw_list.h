@@ -198,7 +198,6 @@ private:
     void ReleaseAll();
     bool AddTextures(const IDrawItem* item, uint32_t* added);
     void StampBatches(uint8_t* vertices);
-    static bool JoinsBatch(const IDrawItem* reference, const IDrawItem* candidate);
 
     IMemoryAllocator* m_allocator;
     CAllocatorHolder* m_holder;        // counted
