@@ -216,6 +216,11 @@ TEST(LayoutSystem, CreateDrawListRingRegistersAndFollowsTheSettings)
         system->UnregisterDrawListRing(ring);
         EXPECT_EQ(system->GetRingCount(), 0u);
         qmgl::CSafeResource::Release(ring);
+        // A ring still registered when the system goes is released with it.
+        qmgl::scl::CLayoutDisplay* kept = system->CreateDrawListRing(sizes, nullptr, nullptr, true);
+        ASSERT_NE(kept, nullptr);
+        qmgl::CSafeResource::Release(kept);
+        EXPECT_EQ(system->GetRingCount(), 1u);
         system->ReleaseReference();
         EXPECT_EQ(heap.LiveCount(), 0) << mode;
     }
