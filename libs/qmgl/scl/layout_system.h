@@ -39,6 +39,7 @@ class CLayout;
 class CLayoutJobQueue;
 class CLayoutResourceManager;
 class CN1GFont;
+class CLayoutDisplay;
 class ILayoutDisplay;
 class ILayoutFontContext;
 class ILayoutFontSettings;
@@ -69,6 +70,23 @@ struct S_LAYOUT_RENDER_VIEW {
     uint32_t words[12];
     float colorScale[4];
     void* pointer;
+};
+
+// The sizes of a draw-list ring (CreateDrawListRing). The game's ring:
+// 4 lists, 0x20000 vertex and 0x3000 index bytes, 768 nodes, 0x100000
+// snapshot bytes, 512 texture slots, 256 text records, 0x10000 extra bytes.
+struct S_DRAW_RING_SIZES {
+    int32_t ringCount = 4;
+    uint32_t vertexBytes = 0x20000;
+    uint32_t indexBytes = 0x3000;
+    uint32_t nodesPerList = 768;
+    uint32_t snapshotBytes = 0x100000;  // given to the lists only in device mode 1
+    uint32_t textureSlots = 512;
+    uint32_t recordReserve = 256;
+    uint32_t extraBytes = 0x10000;
+    uint8_t offscreenText = 0;
+    int32_t textAreaWidth = 4;
+    int32_t textAreaHeight = 4;
 };
 
 // Debug counters of what the system dropped.
@@ -114,6 +132,12 @@ public:
     bool RegisterRenderer(ILayoutRenderer* renderer);
     void UnregisterRenderer(ILayoutRenderer* renderer);
     bool RegisterDrawListRing(ILayoutDisplay* ring);
+    // A display object from `allocator` (null: the parent) with its ring set
+    // up on the system's device, job queue and batching settings; one
+    // reference for the caller, and one more kept when `registerRing`. Null
+    // when any of it cannot be made (nothing kept).
+    CLayoutDisplay* CreateDrawListRing(const S_DRAW_RING_SIZES& sizes, IMemoryAllocator* allocator, void* owner,
+                                       bool registerRing);
     void UnregisterDrawListRing(ILayoutDisplay* ring);
     uint32_t GetRendererCount() const { return m_renderers.GetCount(); }
     uint32_t GetRingCount() const { return m_rings.GetCount(); }

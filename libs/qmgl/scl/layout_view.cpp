@@ -195,6 +195,18 @@ float PointDepth(const Math::Vector4& p, const Math::Matrix44& m, const Math::Ma
     return z / w * v.r[2].z + v.r[3].z;
 }
 
+float NodeCameraDepth(float z, const S_NODE_CAMERA& camera)
+{
+    if ((camera.flags & S_NODE_CAMERA::kOrthographic) != 0)
+        return z * camera.depthScale + camera.eyeOffset;
+    const float toEye = camera.eyeOffset - z;
+    const float denominator = (camera.farZ - camera.nearZ) * toEye;
+    // A point at the eye or a camera without depth range would divide by 0.
+    if (denominator == 0.0f)
+        return 0.0f;
+    return camera.farZ * (toEye - camera.nearZ) / denominator;
+}
+
 Math::Vector4 ScreenToWorld(float pixelX, float pixelY, const S_LAYOUT_VIEW& view)
 {
     // The viewport is inverted in closed form and the combined matrix in

@@ -66,6 +66,20 @@ float ProjectPaneQuad(int32_t rect[4], float corners[8], int16_t paneWidth, int1
                       const Math::Matrix44& viewProjection);
 // The depth of p under a projection, mapped by a viewport matrix's depth scale and offset.
 float PointDepth(const Math::Vector4& p, const Math::Matrix44& projection, const Math::Matrix44& viewport);
+// What the depth of a 3D node's camera needs: its projection kind and
+// depth range.
+struct S_NODE_CAMERA {
+    static constexpr uint32_t kOrthographic = 0x1;  // flags: parallel projection
+    uint32_t flags = 0;
+    float depthScale = 1.0f;
+    float eyeOffset = 0.0f;
+    float nearZ = 0.0f;
+    float farZ = 1.0f;
+};
+// The depth value of z under a node camera: linear for an orthographic
+// camera, else the perspective depth far(e - z - n) / ((f - n)(e - z)),
+// 0 where that has no value (z at the eye, or no depth range).
+float NodeCameraDepth(float z, const S_NODE_CAMERA& camera);
 // The world point under a pixel of a view, on the plane of the world
 // origin's depth; not divided by w.
 Math::Vector4 ScreenToWorld(float pixelX, float pixelY, const S_LAYOUT_VIEW& view);

@@ -5,6 +5,8 @@
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/layout_resource_handles.h"
 #include "qmgl/scl/layout_resource_manager.h"
+#include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_system.h"
 #include "support/device_creation_rig.h"
 #include "support/engine_context_scope.h"
@@ -171,6 +173,57 @@ TEST(LayoutSystem, ResourceHandlesWrapTheSystemsSharedObjects)
     EXPECT_EQ(drawable.GetReferenceCount(), 1);
     handle->ReleaseReference();
     EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Rings made through the system: registered ones are held by the system too,
+// only device mode 1 copies items, and the lists take the batching setting.
+TEST(LayoutSystem, CreateDrawListRingRegistersAndFollowsTheSettings)
+{
+    for (int32_t mode : {0, 1}) {
+        testsupport::RecordingAllocator heap;
+        S_LAYOUT_SYSTEM_SETTINGS settings;
+        settings.deviceMode = mode;
+        settings.batching = 1;
+        settings.largestBatch = 16;
+        CLayoutSystem* system = Create(&heap, settings);
+        ASSERT_NE(system, nullptr);
+        qmgl::scl::S_DRAW_RING_SIZES sizes;
+        sizes.snapshotBytes = 4096;
+        sizes.extraBytes = 1024;
+        sizes.nodesPerList = 16;
+        qmgl::scl::CLayoutDisplay* ring = system->CreateDrawListRing(sizes, nullptr, &heap, true);
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(system->GetRingCount(), 1u);
+        EXPECT_EQ(ring->GetDrawListCount(), 4);
+        EXPECT_EQ(ring->GetUserData(), &heap);
+        EXPECT_EQ(ring->GetJobQueue(), system->GetJobQueue());
+        qmgl::scl::CLayoutDrawList* list = ring->AcquireForBuild();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->CopiesItems(), mode == 1) << mode;
+        EXPECT_EQ(list->GetBumpBlock().size, mode == 1 ? 5120u : 1024u) << mode;
+        list->Open(-1);
+        list->Close();
+        EXPECT_EQ(list->GetBatchCount(), 1u);  // batching on: the empty list's record
+        ring->ReleaseBuild(true);
+        qmgl::scl::CLayoutDisplay* unregistered = system->CreateDrawListRing(sizes, nullptr, nullptr, false);
+        ASSERT_NE(unregistered, nullptr);
+        EXPECT_EQ(system->GetRingCount(), 1u);
+        qmgl::CSafeResource::Release(unregistered);
+        system->UnregisterDrawListRing(ring);
+        EXPECT_EQ(system->GetRingCount(), 0u);
+        qmgl::CSafeResource::Release(ring);
+        // A ring still registered when the system goes is released with it.
+        qmgl::scl::CLayoutDisplay* kept = system->CreateDrawListRing(sizes, nullptr, nullptr, true);
+        ASSERT_NE(kept, nullptr);
+        qmgl::CSafeResource::Release(kept);
+        EXPECT_EQ(system->GetRingCount(), 1u);
+        system->ReleaseReference();
+        EXPECT_EQ(heap.LiveCount(), 0) << mode;
+    }
 }
 
 }  // namespace

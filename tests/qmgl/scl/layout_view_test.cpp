@@ -219,3 +219,29 @@ TEST(LayoutViewCamera, PointDepthDividesAndMapsIntoTheViewport)
 }
 
 }  // namespace
+
+TEST(LayoutViewCamera, NodeCameraDepthForBothProjections)
+{
+    qmgl::scl::S_NODE_CAMERA camera;
+    camera.eyeOffset = 10.0f;
+    camera.nearZ = 1.0f;
+    camera.farZ = 101.0f;
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        float z;
+        float expected;
+    };
+    // Perspective: z on the near plane (e - z = n) gives 0, at the far plane 1.
+    const Case cases[] = {
+        {"near plane", 0, 9.0f, 0.0f},
+        {"far plane", 0, -91.0f, 1.0f},
+        {"at the eye", 0, 10.0f, 0.0f},
+        {"orthographic", qmgl::scl::S_NODE_CAMERA::kOrthographic, 3.0f, 3.0f * 0.5f + 10.0f},
+    };
+    for (const Case& c : cases) {
+        camera.flags = c.flags;
+        camera.depthScale = 0.5f;
+        EXPECT_FLOAT_EQ(qmgl::scl::NodeCameraDepth(c.z, camera), c.expected) << c.name;
+    }
+}

@@ -1,0 +1,66 @@
+// The renderer's own draw item for the two part quads of a text box: it
+// answers like the text box except for its matrix (the box's, moved by the
+// first part's offset), its one texture (the part's texture view in the
+// box's texture record) and its number (never passed on).
+//
+// Thread rules: lives on the stack of one text-box draw on the render thread.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/scl/draw_item.h"
+
+namespace qmgl::scl {
+
+// What a text box answers beyond a quad.
+class ITextBoxDrawItem : public IQuadDrawItem {
+public:
+    // The texture views of the first and second part.
+    virtual const void* GetFirstPartTexture() const = 0;
+    virtual const void* GetSecondPartTexture() const = 0;
+    // True when the box draws from the offscreen text target instead.
+    virtual bool DrawsFromTextTarget() const = 0;
+    // The layout values whose products place the first part: x = v0 v1,
+    // y = -(v2 v3), each rounded to a whole number.
+    virtual void GetPartLayout(float out[4]) const = 0;
+};
+
+class CDrawItemProxy final : public IQuadDrawItem {
+public:
+    enum Variant : int32_t {
+        kFirstPart = 0,
+        kSecondPart = 1,
+    };
+
+    CDrawItemProxy();
+    // Points the proxy at one part of the text box.
+    void Set(int32_t variant, const ITextBoxDrawItem* textBox);
+
+    int32_t GetDrawKind() const override;
+    bool IsMasked() const override;
+    int32_t GetMaskNumber() const override;
+    void SetNumber(int32_t) override {}
+    const Math::Matrix44* GetWorldMatrix() const override { return &m_matrix; }
+    IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
+    uint32_t GetSnapshotSize() const override { return 0; }
+    // The alpha of the box's render state, 0-1.
+    float GetAlphaScale() const override;
+    bool GetDrawOption() const override;
+    void GetShaderParameters(SShaderParameters* out) const override;
+    void GetRenderState(S_NODE_RENDER_STATE* out) const override;
+    uint32_t GetTextureCount() const override { return 1; }
+    void GetTexture(uint32_t index, S_DRAW_TEXTURE_REF* out) const override;
+    void GetTextureScale(float out[2]) const override;
+    uint8_t GetQuadFlag() const override;
+    int32_t GetQuadKind() const override;
+    int32_t GetQuadExtra() const override;
+
+    const ITextBoxDrawItem* GetInner() const { return m_inner; }
+
+private:
+    const ITextBoxDrawItem* m_inner = nullptr;
+    Math::Matrix44 m_matrix;
+    S_DRAW_TEXTURE_REF m_texture{nullptr, nullptr};
+};
+
+}  // namespace qmgl::scl

@@ -1,0 +1,358 @@
+#include "qmgl/scl/layout_draw_list.h"
+
+#include <cstring>
+#include <new>
+
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/buffers.h"
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/pane.h"
+#include "qmgl/scl/quad_geometry.h"
+
+namespace qmgl::scl {
+
+namespace {
+
+constexpr uint64_t kBumpAlignment = 16;
+
+uint64_t AlignUp16(uint64_t value) { return (value + kBumpAlignment - 1) & ~(kBumpAlignment - 1); }
+
+// Mask sources (quads of the mask-writer style) and numbered primitives
+// share the list's mask numbers.
+bool IsMaskSource(IDrawItem* item)
+{
+    IQuadDrawItem* quad = item->AsQuad();
+    return quad != nullptr && quad->GetQuadKind() == kQuadMaskWriter;
+}
+
+bool IsNumberedPrimitive(const IDrawItem* item)
+{
+    return item->GetDrawKind() == kDrawKindCommandList && item->IsMasked();
+}
+
+}  // namespace
+
+S_TEXT_RUN_RECORD* CopyTextRecord(S_TEXT_RUN_RECORD* destination, const S_TEXT_RUN_RECORD* source)
+{
+    *destination = *source;
+    return destination;
+}
+
+S_TEXT_STYLE* CopyTextStyle(S_TEXT_STYLE* destination, const S_TEXT_STYLE* source)
+{
+    *destination = *source;
+    return destination;
+}
+
+CLayoutDrawList* CLayoutDrawList::Create(IMemoryAllocator* allocator, CAllocatorHolder* holder,
+                                         CLayoutDisplay* owner, const S_DRAW_LIST_SETUP& setup)
+{
+    if (allocator == nullptr || holder == nullptr)
+        return nullptr;
+    void* memory = allocator->AllocateAlignedCleared(sizeof(CLayoutDrawList), alignof(CLayoutDrawList), &kLayoutTag);
+    if (memory == nullptr)
+        return nullptr;
+    auto* list = new (memory) CLayoutDrawList(allocator, holder, owner, setup);
+    list->SetReferenceCount(1);
+    if (!list->AllocateStorage()) {
+        list->Destroy();
+        return nullptr;
+    }
+    return list;
+}
+
+CLayoutDrawList::CLayoutDrawList(IMemoryAllocator* allocator, CAllocatorHolder* holder, CLayoutDisplay* owner,
+                                 const S_DRAW_LIST_SETUP& setup)
+    : m_allocator(allocator), m_holder(holder), m_owner(owner), m_setup(setup)
+{
+    CAllocatorHolder::Retain(holder);
+    m_batches.SetAllocator(holder);
+    m_collection.SetAllocator(holder);
+    m_textRecords.SetAllocator(holder);
+}
+
+bool CLayoutDrawList::AllocateStorage()
+{
+    if (m_setup.nodeCount != 0) {
+        const uint64_t bytes = uint64_t{m_setup.nodeCount} * sizeof(S_DRAW_LIST_NODE);
+        m_nodeBlock = m_allocator->AllocateAligned(bytes, alignof(S_DRAW_LIST_NODE), &kLayoutTag);
+        if (m_nodeBlock == nullptr)
+            return false;
+        m_nodes.Attach(static_cast<S_DRAW_LIST_NODE*>(m_nodeBlock), m_setup.nodeCount);
+    }
+    if (m_setup.batching != 0) {
+        m_batches.Reserve(kBatchReserve);
+        if (m_batches.GetCapacity() < kBatchReserve)
+            return false;
+    }
+    m_collection.Reserve(kCollectionReserve);
+    m_textRecords.Reserve(m_setup.recordReserve);
+    if (m_collection.GetCapacity() < kCollectionReserve || m_textRecords.GetCapacity() < m_setup.recordReserve)
+        return false;
+    const uint64_t bumpBytes = m_setup.snapshotBytes + m_setup.extraBytes;
+    if (bumpBytes != 0) {
+        m_bump.base = static_cast<uint8_t*>(m_allocator->AllocateAligned(bumpBytes, kBumpAlignment, &kLayoutTag));
+        if (m_bump.base == nullptr)
+            return false;
+        m_bump.size = bumpBytes;
+        m_copyItems = m_setup.snapshotBytes != 0 ? 1 : 0;
+    }
+    if (m_setup.textureSlots != 0) {
+        m_textures = static_cast<const void**>(
+            m_allocator->AllocateCleared(uint64_t{m_setup.textureSlots} * sizeof(void*), &kLayoutTag));
+        if (m_textures == nullptr)
+            return false;
+    }
+    return true;
+}
+
+CLayoutDrawList::~CLayoutDrawList() { ReleaseAll(); }
+
+void CLayoutDrawList::ReleaseAll()
+{
+    if (m_vertexBuffer != nullptr)
+        m_vertexBuffer->ReleaseReference();
+    if (m_indexBuffer != nullptr)
+        m_indexBuffer->ReleaseReference();
+    m_vertexBuffer = nullptr;
+    m_indexBuffer = nullptr;
+    m_nodes.Release();
+    m_batches.Release();
+    m_collection.Release();
+    m_textRecords.Release();
+    if (m_allocator != nullptr) {
+        if (m_bump.base != nullptr)
+            m_allocator->Free(m_bump.base);
+        if (m_nodeBlock != nullptr)
+            m_allocator->Free(m_nodeBlock);
+        if (m_textures != nullptr)
+            m_allocator->Free(m_textures);
+    }
+    m_bump = {};
+    m_nodeBlock = nullptr;
+    m_textures = nullptr;
+    m_textureCount = 0;
+    m_owner = nullptr;
+    m_vertexWrite = nullptr;
+    m_indexWrite = nullptr;
+    m_batchIndex = -1;
+    m_recording = 0;
+    m_copyItems = 0;
+    m_next = this;
+    m_previous = this;
+    if (m_holder != nullptr)
+        CAllocatorHolder::Drop(m_holder);
+    m_holder = nullptr;
+}
+
+void CLayoutDrawList::Destroy()
+{
+    IMemoryAllocator* allocator = m_allocator;
+    this->~CLayoutDrawList();
+    allocator->Free(this);
+}
+
+void CLayoutDrawList::LinkAfter(CLayoutDrawList* previous)
+{
+    CLayoutDrawList* next = previous->m_next;
+    m_next = next;
+    m_previous = previous;
+    previous->m_next = this;
+    next->m_previous = this;
+}
+
+bool CLayoutDrawList::Open(int32_t viewIndex)
+{
+    if (m_recording != 0)
+        return false;
+    if (m_copyItems != 0)
+        m_bump.Reset();
+    Clear();
+    m_maskCount = 0;
+    m_textureCount = 0;
+    m_recording = 1;
+    m_viewIndex = viewIndex;
+    m_viewValid = viewIndex != -1 ? 1 : 0;
+    return true;
+}
+
+void CLayoutDrawList::Clear()
+{
+    m_nodes.Clear();
+    m_batches.Clear();
+    m_batchIndex = -1;
+    m_textRecords.Clear();
+}
+
+bool CLayoutDrawList::AddTextures(const IDrawItem* item, uint32_t* added)
+{
+    *added = 0;
+    m_collection.Clear();
+    const ITexturedDrawItem* textured = item->AsTextured();
+    if (textured == nullptr)
+        return true;
+    textured->CollectTextures(&m_collection);
+    // Count first, so that a full table refuses the item before anything changes.
+    uint32_t fresh = 0;
+    for (uint32_t i = 0; i < m_collection.GetCount(); ++i) {
+        const void* texture = *m_collection.At(i);
+        bool seen = FindTexture(texture) >= 0;
+        for (uint32_t j = 0; j < i && !seen; ++j)
+            seen = *m_collection.At(j) == texture;
+        if (!seen)
+            ++fresh;
+    }
+    if (uint64_t{m_textureCount} + fresh > m_setup.textureSlots)
+        return false;
+    *added = fresh;
+    return true;
+}
+
+int32_t CLayoutDrawList::FindTexture(const void* texture) const
+{
+    for (uint32_t i = 0; i < m_textureCount; ++i) {
+        if (m_textures[i] == texture)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+bool CLayoutDrawList::AddItem(IQuadGeometry* geometry, IDrawItem* item, bool copyGeometry, int32_t* maskCount)
+{
+    if (item == nullptr || m_nodes.GetCount() >= m_nodes.GetCapacity())
+        return false;
+    const bool maskSource = IsMaskSource(item);
+    const bool numbered = IsNumberedPrimitive(item);
+    if ((maskSource || numbered) && m_maskCount >= kMaxMaskItems)
+        return false;
+    uint32_t freshTextures = 0;
+    if (item->HasTextures() && !AddTextures(item, &freshTextures))
+        return false;
+
+    // The room check counts both alignment steps, so that an item is either
+    // copied whole or refused with the list unchanged (never replaced by a
+    // snapshot written to nowhere).
+    const uint64_t snapshotBytes = m_copyItems != 0 ? item->GetSnapshotSize() : 0;
+    const bool copyGeometryNow =
+        m_copyItems != 0 && copyGeometry && geometry != nullptr && geometry->IsReady();
+    const uint64_t geometryBytes = copyGeometryNow ? geometry->GetSnapshotSize() : 0;
+    if (m_copyItems != 0) {
+        uint64_t end = m_bump.used;
+        if (snapshotBytes != 0)
+            end = AlignUp16(end) + snapshotBytes;
+        if (geometryBytes != 0)
+            end = AlignUp16(end) + geometryBytes;
+        if (end > m_bump.size)
+            return false;
+    }
+    const uint64_t mark = m_bump.used;
+    if (snapshotBytes != 0) {
+        IDrawItem* snapshot = item->WriteSnapshot(m_bump.Allocate(snapshotBytes, kBumpAlignment));
+        if (snapshot == nullptr) {
+            m_bump.used = mark;
+            return false;
+        }
+        item = snapshot;
+    }
+    if (geometryBytes != 0) {
+        IQuadGeometry* copy = geometry->CreateSnapshot(m_bump.Allocate(geometryBytes, kBumpAlignment));
+        if (copy == nullptr) {
+            if (snapshotBytes != 0)
+                item->~IDrawItem();
+            m_bump.used = mark;
+            return false;
+        }
+        geometry = copy;
+    }
+
+    for (uint32_t i = 0; i < m_collection.GetCount() && freshTextures != 0; ++i) {
+        const void* texture = *m_collection.At(i);
+        if (FindTexture(texture) < 0) {
+            m_textures[m_textureCount++] = texture;
+            --freshTextures;
+        }
+    }
+    m_nodes.Add(S_DRAW_LIST_NODE{item, 0, geometry, 0});
+    if (maskSource) {
+        ++m_maskCount;
+    } else if (numbered) {
+        ++m_maskCount;
+        item->SetNumber(m_maskCount);
+    }
+    if (maskCount != nullptr)
+        *maskCount = m_maskCount;
+    return true;
+}
+
+void CLayoutDrawList::RemoveLastItem()
+{
+    S_DRAW_LIST_NODE last{};
+    if (!m_nodes.RemoveLast(&last) || last.item == nullptr)
+        return;
+    if ((IsMaskSource(last.item) || IsNumberedPrimitive(last.item)) && m_maskCount > 0)
+        --m_maskCount;
+}
+
+bool CLayoutDrawList::VisitLayout(const CLayout* layout)
+{
+    if (m_recording == 0 || layout == nullptr)
+        return true;
+    const auto& panes = layout->GetPaneList();
+    bool all = true;
+    for (prvt::ListNode* node = panes.First(); node != nullptr; node = panes.Next(node)) {
+        CPane* pane = *prvt::S_SCL_LIST_EX<CPane*>::ValueOf(node);
+        if (pane != nullptr && pane->GetParent() == nullptr && !pane->DrawTree(this, false))
+            all = false;
+    }
+    return all;
+}
+
+bool CLayoutDrawList::VisitPanes(CPane* const* panes, uint32_t count)
+{
+    if (m_recording == 0 || panes == nullptr || count == 0)
+        return true;
+    bool all = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        CPane* pane = panes[i];
+        if (pane != nullptr && pane->GetParent() == nullptr && !pane->DrawTree(this, false))
+            all = false;
+    }
+    return all;
+}
+
+bool CLayoutDrawList::ReserveTextCell(int32_t position[2], int32_t width, int32_t height)
+{
+    return m_owner != nullptr && m_owner->ReserveTextCell(position, width, height);
+}
+
+void CLayoutDrawList::GetTextAreaSize(int32_t out[2]) const
+{
+    out[0] = 0;
+    out[1] = 0;
+    if (m_owner != nullptr)
+        m_owner->GetTextAreaSize(out);
+}
+
+void CLayoutDrawList::AdvanceVertices(uint32_t bytes)
+{
+    m_vertexBytesWritten += bytes;
+    if (m_vertexWrite != nullptr)
+        m_vertexWrite += bytes;
+}
+
+void CLayoutDrawList::AdvanceIndices(uint32_t bytes)
+{
+    m_indexBytesWritten += bytes;
+    if (m_indexWrite != nullptr)
+        m_indexWrite += bytes;
+}
+
+uint32_t CLayoutDrawList::GetVertexCount() const
+{
+    return m_setup.vertexStride > 0 ? m_vertexBytesWritten / static_cast<uint32_t>(m_setup.vertexStride) : 0;
+}
+
+}  // namespace qmgl::scl

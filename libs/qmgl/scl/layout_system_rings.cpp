@@ -1,0 +1,45 @@
+// Draw-list rings made through the layout system.
+#include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_system.h"
+
+namespace qmgl::scl {
+
+namespace {
+
+// Only device mode 1 copies items into the lists' scratch memory.
+constexpr int32_t kDeviceModeCopying = 1;
+
+}  // namespace
+
+CLayoutDisplay* CLayoutSystem::CreateDrawListRing(const S_DRAW_RING_SIZES& sizes, IMemoryAllocator* allocator,
+                                                  void* owner, bool registerRing)
+{
+    CLayoutDisplay* display = CLayoutDisplay::Create(allocator != nullptr ? allocator : m_parent);
+    if (display == nullptr)
+        return nullptr;
+    S_DRAW_RING_SETUP setup;
+    setup.count = sizes.ringCount;
+    setup.vertexBytes = sizes.vertexBytes;
+    setup.indexBytes = sizes.indexBytes;
+    setup.nodesPerList = sizes.nodesPerList;
+    setup.snapshotBytes = m_deviceMode == kDeviceModeCopying ? sizes.snapshotBytes : 0;
+    setup.textureSlots = sizes.textureSlots;
+    setup.recordReserve = sizes.recordReserve;
+    setup.extraBytes = sizes.extraBytes;
+    setup.batching = m_batching;
+    setup.largestBatch = m_largestBatch;
+    setup.vertexStride = m_vertexStride != 0 ? m_vertexStride : 40;
+    setup.offscreenText = sizes.offscreenText;
+    setup.textAreaWidth = sizes.textAreaWidth;
+    setup.textAreaHeight = sizes.textAreaHeight;
+    setup.userData = owner;
+    setup.fontContext = m_fontContext;
+    setup.jobQueue = m_jobQueue;
+    if (!display->SetupRing(m_device, setup) || (registerRing && !RegisterDrawListRing(display))) {
+        CSafeResource::Release(display);
+        return nullptr;
+    }
+    return display;
+}
+
+}  // namespace qmgl::scl
