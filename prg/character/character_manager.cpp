@@ -1,6 +1,9 @@
 #include "character/character_manager.h"
 
+#include <cassert>
 #include <new>
+
+#include "character/typed_event_handler.h"
 
 #include "qmgl/core/memory_allocator.h"
 #include "system/allocation_failure.h"
@@ -83,6 +86,7 @@ CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, in
 {
     if (g_manager == nullptr || id == 0xFFFF || Find(type, id) != nullptr)
         return nullptr;
+    assert(g_manager->m_iterations == 0 && "a character is created during a walk");
     void* memory = g_manager->m_allocator->Allocate(sizeof(CharacterObject), &qmgl::kDefaultTag);
     if (memory == nullptr) {
         System::OnAllocationFailure();
@@ -93,6 +97,7 @@ CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, in
     character->m_bucketNext = head;
     head = character;
     ++g_manager->m_count;
+    stxx::typed_event_handler<CharacterCreatedEvent>::raise(CharacterCreatedEvent{character});
     return character;
 }
 
@@ -105,9 +110,10 @@ void CharacterManager::ReleaseCharacter(CharacterObject* character)
         link = &(*link)->m_bucketNext;
     if (*link == nullptr)
         return;
+    assert(g_manager->m_iterations == 0 && "a character is released during a walk");
     *link = character->m_bucketNext;
-    character->~CharacterObject();
-    g_manager->m_allocator->Free(character);
+    character->m_bucketNext = character;
+    g_manager->DestroyCharacter(character);
     --g_manager->m_count;
 }
 
@@ -123,11 +129,26 @@ void CharacterManager::RemoveAll()
         while (head != nullptr) {
             CharacterObject* character = head;
             head = character->m_bucketNext;
-            character->~CharacterObject();
-            m_allocator->Free(character);
+            character->m_bucketNext = character;
+            DestroyCharacter(character);
         }
     }
     m_count = 0;
+}
+
+void CharacterManager::DestroyCharacter(CharacterObject* character)
+{
+    stxx::typed_event_handler<CharacterReleaseEvent>::raise(CharacterReleaseEvent{character});
+    character->~CharacterObject();
+    m_allocator->Free(character);
+}
+
+uint16_t CharacterManager::FindFreeId(int32_t type, uint16_t first, uint16_t end)
+{
+    for (uint32_t id = first; id < end; ++id)
+        if (Find(type, static_cast<uint16_t>(id)) == nullptr)
+            return static_cast<uint16_t>(id);
+    return end;
 }
 
 CharacterObject* CharacterManager::Find(int32_t type, uint16_t id)

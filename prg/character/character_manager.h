@@ -7,8 +7,9 @@
 // on the one manager that Initialize builds (character arena).
 //
 // Thread rules: update thread only (start-up and teardown aside); no lock.
-// Nothing is created or released while a walk runs: walkers that release
-// collect first, end the walk, then release.
+// Nothing is created or released while a walk runs (that would corrupt the
+// bucket chains the walk follows; checked builds assert): walkers that
+// release collect first, end the walk, then release (ReleaseCharactersIf).
 #pragma once
 #include <cstdint>
 
@@ -45,6 +46,15 @@ private:
     CharacterObject* m_bucketNext;
 };
 
+// Raised after a character was created and linked, and before one is
+// destroyed (already unlinked, still complete).
+struct CharacterCreatedEvent {
+    CharacterObject* character;
+};
+struct CharacterReleaseEvent {
+    CharacterObject* character;
+};
+
 // A walk over every character, begun by BeginIteration.
 class CharacterIteration {
 public:
@@ -78,6 +88,9 @@ public:
     static void ReleaseCharacter(CharacterObject* character);
     static void ReleaseAll();
     static CharacterObject* Find(int32_t type, uint16_t id);
+    // The first id in [first, end) that no character of the type has; end
+    // when all are taken (also when first >= end). Ids compare unsigned.
+    static uint16_t FindFreeId(int32_t type, uint16_t first, uint16_t end);
     // A walk over every character; with no manager it is empty.
     static CharacterIteration BeginIteration();
     static int64_t GetCount();
@@ -87,6 +100,8 @@ public:
 
 private:
     void RemoveAll();
+    // Raises the release event and destroys an unlinked character.
+    void DestroyCharacter(CharacterObject* character);
 
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     CharacterObject* m_buckets[kBucketCount] = {};
