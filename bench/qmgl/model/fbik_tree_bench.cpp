@@ -101,7 +101,7 @@ std::vector<double> DoubleSolve(qmgl::CFbIkLinkTree* tree)
         sum += double(c[r]) * c[r];
     const double k = 0.15915494 / tree->dampingScale;
     const double damping = k * k * sum;
-    std::vector<double> reduced(size_t(m) * size_t(m));
+    std::vector<double> reduced(static_cast<size_t>(m) * static_cast<size_t>(m));
     for (int32_t r = 0; r < m; ++r)
         for (int32_t s = 0; s < m; ++s) {
             double v = r == s ? damping : 0.0;
@@ -111,7 +111,7 @@ std::vector<double> DoubleSolve(qmgl::CFbIkLinkTree* tree)
         }
     const std::vector<double> y =
         testsupport::SolveDenseReference(std::move(reduced), std::vector<double>(c, c + m), size_t(m));
-    std::vector<double> dq(size_t(n));
+    std::vector<double> dq(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j) {
         double v = 0.0;
         for (int32_t r = 0; r < m; ++r)
