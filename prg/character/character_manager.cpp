@@ -139,6 +139,7 @@ void CharacterManager::RemoveAll()
 void CharacterManager::DestroyCharacter(CharacterObject* character)
 {
     stxx::typed_event_handler<CharacterReleaseEvent>::raise(CharacterReleaseEvent{character});
+    character->m_link.Destroy();
     character->~CharacterObject();
     m_allocator->Free(character);
 }

@@ -13,6 +13,10 @@
 #pragma once
 #include <cstdint>
 
+#include "character/act_link.h"
+#include "character/character_events.h"
+#include "qmgl/core/math/math_types.h"
+
 namespace qmgl {
 class IMemoryAllocator;
 }
@@ -35,6 +39,11 @@ public:
     // The load-set instance the character's resources came from (for the
     // ghosts, the spawn parameter).
     int32_t GetResourceInstance() const { return m_resourceInstance; }
+    // Where the character stands (translation in row 3).
+    const Math::Matrix44& GetWorldMatrix() const { return m_world; }
+    void SetWorldMatrix(const Math::Matrix44& world) { m_world = world; }
+    // The character's half of a grasp.
+    ActLink& GetActLink() { return m_link; }
 
 private:
     friend class CharacterManager;
@@ -42,17 +51,10 @@ private:
 
     CharacterKey m_key;
     int32_t m_resourceInstance;
+    Math::Matrix44 m_world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    ActLink m_link;
     // Next character of the bucket; points at itself while in no bucket.
     CharacterObject* m_bucketNext;
-};
-
-// Raised after a character was created and linked, and before one is
-// destroyed (already unlinked, still complete).
-struct CharacterCreatedEvent {
-    CharacterObject* character;
-};
-struct CharacterReleaseEvent {
-    CharacterObject* character;
 };
 
 // A walk over every character, begun by BeginIteration.
