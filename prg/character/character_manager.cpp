@@ -3,6 +3,7 @@
 #include <cassert>
 #include <new>
 
+#include "character/character_types.h"
 #include "character/typed_event_handler.h"
 
 #include "qmgl/core/memory_allocator.h"
@@ -18,9 +19,91 @@ qmgl::IMemoryAllocator* g_managerAllocator = nullptr;
 
 }  // namespace
 
+namespace {
+
+int32_t g_playerKind = -1;
+
+// Ids in this range are placeholders that the counters skip.
+constexpr uint16_t kUncountedFirstId = 9990;
+constexpr uint16_t kUncountedLastId = 9995;
+// The parameter record's life values: signed 16-bit words at these bytes.
+constexpr uint64_t kParamHitPointsOffset = 0;
+constexpr uint64_t kParamSpiritOffset = 56;
+
+const CharacterObject& AsCharacter(const void* object) { return *static_cast<const CharacterObject*>(object); }
+
+// A character's joints come with its model; until it has one they are where it stands.
+const TransformSourceTable kCharacterTransforms = {
+    [](const void* object) { return &AsCharacter(object).GetWorldMatrix().r[3]; },
+    [](const void* object, int32_t) { return AsCharacter(object).GetWorldMatrix().r[3]; },
+    [](const void* object) { return &AsCharacter(object).GetWorldMatrix(); },
+    [](const void* object, int32_t) { return AsCharacter(object).GetWorldMatrix(); },
+};
+
+int32_t ParamInt16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
+
+}  // namespace
+
+void SetPlayerCharacterKind(int32_t kind) { g_playerKind = kind; }
+
+int32_t GetPlayerCharacterKind() { return g_playerKind; }
+
 CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance)
-    : m_key{type, 1, id}, m_resourceInstance(resourceInstance), m_bucketNext(this)
+    : m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_resourceInstance(resourceInstance),
+      m_bucketNext(this)
 {
+    const uint32_t traits = GetCharacterTraits(static_cast<uint32_t>(type));
+    if ((traits & kTraitHostile) != 0)
+        flags |= kCharacterFlagEnemy;
+    if ((traits & kTraitSpectral) != 0)
+        flags |= kCharacterFlagWallHit;
+    if (const uint8_t* record = GetCharacterParam(static_cast<uint32_t>(type))) {
+        hitPoints = maxHitPoints = ParamInt16(record + kParamHitPointsOffset);
+        spirit = maxSpirit = ParamInt16(record + kParamSpiritOffset);
+    } else if (type == 1) {
+        moveMode = kMoveModeNoRecordType1;
+    }
+    if (GetPlayerCharacterKind() == 3) {
+        sneakMode = kSneakModeQuiet;
+        sneakAct = kSneakActQuiet;
+    }
+}
+
+CharacterObject::~CharacterObject()
+{
+    // The manager nulls the handles before the destruction; a character
+    // destroyed any other way lets go of them here.
+    while (m_handles != nullptr) {
+        CharacterHandle* handle = m_handles;
+        m_handles = handle->next;
+        handle->character = nullptr;
+        handle->previous = handle->next = nullptr;
+    }
+}
+
+void CharacterHandle::Link(CharacterHandle* handle)
+{
+    CharacterObject* character = handle->character;
+    if (character == nullptr)
+        return;
+    handle->previous = nullptr;
+    handle->next = character->m_handles;
+    if (character->m_handles != nullptr)
+        character->m_handles->previous = handle;
+    character->m_handles = handle;
+}
+
+CharacterObject* CharacterHandle::Unlink(CharacterHandle* handle)
+{
+    CharacterObject* character = handle->character;
+    if (handle->previous != nullptr)
+        handle->previous->next = handle->next;
+    else if (character != nullptr && character->m_handles == handle)
+        character->m_handles = handle->next;
+    if (handle->next != nullptr)
+        handle->next->previous = handle->previous;
+    handle->previous = handle->next = nullptr;
+    return character;
 }
 
 CharacterObject* CharacterIteration::Next()
@@ -139,9 +222,29 @@ void CharacterManager::RemoveAll()
 void CharacterManager::DestroyCharacter(CharacterObject* character)
 {
     stxx::typed_event_handler<CharacterReleaseEvent>::raise(CharacterReleaseEvent{character});
+    // Every handle stops pointing at the character.
+    while (character->m_handles != nullptr) {
+        CharacterHandle* handle = character->m_handles;
+        character->m_handles = handle->next;
+        handle->character = nullptr;
+        handle->previous = handle->next = nullptr;
+    }
     character->m_link.Destroy();
     character->~CharacterObject();
     m_allocator->Free(character);
+}
+
+int32_t CharacterManager::CountOfType(int32_t type, bool onlyWithLife)
+{
+    int32_t count = 0;
+    CharacterIteration walk = BeginIteration();
+    for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
+        if (c->GetType() != type || (c->GetKey().id >= kUncountedFirstId && c->GetKey().id <= kUncountedLastId) ||
+            (c->flags & kCharacterFlagVanished) != 0 || (onlyWithLife && c->hitPoints == 0))
+            continue;
+        ++count;
+    }
+    return count;
 }
 
 uint16_t CharacterManager::FindFreeId(int32_t type, uint16_t first, uint16_t end)

@@ -52,7 +52,7 @@ struct ParamBinding {
 };
 ParamBinding g_params;
 
-uint32_t ReadWord(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
+uint32_t ParamFileWord(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
 
 // Name message numbers of types 17-27: their base characters'.
 int32_t NameMessageOf(uint32_t type)
@@ -122,7 +122,7 @@ bool BindCharacterParamTable(const void* image, uint64_t size)
         return false;
     const auto* bytes = static_cast<const uint8_t*>(image);
     const bool withValues = table.hasValues;
-    const uint64_t recordArea = ReadWord(bytes + 12);
+    const uint64_t recordArea = ParamFileWord(bytes + 12);
     // The string block follows the slots and the values (FromData checked
     // that both lie in the image).
     const uint64_t stringStart =
