@@ -108,8 +108,14 @@ void ActLink::Hold()
 {
     linked = 0;
     holding = 1;
-    // The look-at controls and the forced Finder target join here with the
-    // character's look-at and target set.
+    // A seized player's Finder sees its attacker as a forced target; the
+    // look-at controls join here with the character's look-at.
+    if (self != nullptr && partner != nullptr && partner == GetPlayerCharacter()) {
+        if (forcedTargetId < 0)
+            self->targetSet.SetForcedTargetFromFirst();
+        else
+            self->targetSet.SetForcedTarget(forcedTargetId, forcedTargetPosition);
+    }
 }
 
 void ActLink::Follow()
@@ -122,6 +128,8 @@ void ActLink::Follow()
 void ActLink::Reset()
 {
     holding = 0;
+    if (self != nullptr)
+        self->targetSet.ClearForcedTarget();
     Clear();
 }
 
@@ -135,6 +143,8 @@ void ActLink::Destroy()
         if (other.partner == self)
             other.Reset();
     }
+    if (self != nullptr)
+        self->targetSet.ClearForcedTarget();
 }
 
 void ActLink::Handle(const CharacterReleaseEvent& event)

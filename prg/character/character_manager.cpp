@@ -22,6 +22,7 @@ qmgl::IMemoryAllocator* g_managerAllocator = nullptr;
 namespace {
 
 int32_t g_playerKind = -1;
+CharacterObject* g_playerCharacter = nullptr;
 
 // Ids in this range are placeholders that the counters skip.
 constexpr uint16_t kUncountedFirstId = 9990;
@@ -48,8 +49,12 @@ void SetPlayerCharacterKind(int32_t kind) { g_playerKind = kind; }
 
 int32_t GetPlayerCharacterKind() { return g_playerKind; }
 
+void SetPlayerCharacter(CharacterObject* character) { g_playerCharacter = character; }
+
+CharacterObject* GetPlayerCharacter() { return g_playerCharacter; }
+
 CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance)
-    : m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_resourceInstance(resourceInstance),
+    : targetSet(type), m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_resourceInstance(resourceInstance),
       m_bucketNext(this)
 {
     const uint32_t traits = GetCharacterTraits(static_cast<uint32_t>(type));
@@ -66,6 +71,7 @@ CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInst
     if (GetPlayerCharacterKind() == 3) {
         sneakMode = kSneakModeQuiet;
         sneakAct = kSneakActQuiet;
+        targetSet.Setup(1);
     }
 }
 
@@ -230,6 +236,8 @@ void CharacterManager::DestroyCharacter(CharacterObject* character)
         handle->previous = handle->next = nullptr;
     }
     character->m_link.Destroy();
+    if (character == g_playerCharacter)
+        g_playerCharacter = nullptr;
     character->~CharacterObject();
     m_allocator->Free(character);
 }

@@ -15,6 +15,7 @@
 
 #include "character/act_link.h"
 #include "character/character_events.h"
+#include "game/target_set.h"
 #include "system/fade_timer.h"
 #include "qmgl/core/math/math_types.h"
 
@@ -80,6 +81,9 @@ constexpr int32_t kMoveModeNoRecordType1 = 12;
 // player object sets it; new characters read it at construction.
 void SetPlayerCharacterKind(int32_t kind);
 int32_t GetPlayerCharacterKind();
+// The player's character, null while there is none (and once it is released).
+void SetPlayerCharacter(CharacterObject* character);
+CharacterObject* GetPlayerCharacter();
 
 class CharacterObject {
 public:
@@ -131,6 +135,8 @@ public:
     float figureOpacity = 1.0f;
     System::FadeTimer fade0{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
     System::FadeTimer fade1{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+    // The character's Finder target entries, built with its type.
+    Game::Battle::TargetSet targetSet;
     // The optional IK rig; none until a provider builds one.
     Animation::IkRig* ikRig = nullptr;
 

@@ -94,6 +94,22 @@ TEST_F(ActLinkTest, BeginSeesTheRecordFromItsSideAndResetClears)
     EXPECT_EQ(a.partner, nullptr);
 }
 
+TEST_F(ActLinkTest, HoldingASeizedPlayerForcesTheAttackersTarget)
+{
+    CharacterObject* attacker = CharacterManager::CreateCharacter(30, 10000, 0);
+    CharacterObject* player = CharacterManager::CreateCharacter(1, 0, 0);
+    Character::SetPlayerCharacter(player);
+    const Character::ActLinkParam& param = *Character::FindActLinkParam(30, 1, 29);
+    attacker->GetActLink().Begin(Placed(0), 0, true, attacker, player, param);
+    attacker->GetActLink().Hold();
+    EXPECT_TRUE(attacker->targetSet.HasForcedTarget());
+    EXPECT_EQ(attacker->targetSet.GetForcedTargetId(), 0);  // -1 in the record: the first entry
+    attacker->GetActLink().Reset();
+    EXPECT_FALSE(attacker->targetSet.HasForcedTarget());
+    CharacterManager::ReleaseCharacter(player);
+    EXPECT_EQ(Character::GetPlayerCharacter(), nullptr);
+}
+
 TEST_F(ActLinkTest, ReleasingAHoldingCharacterResetsItsPartner)
 {
     CharacterObject* attacker = CharacterManager::CreateCharacter(30, 10000, 0);
