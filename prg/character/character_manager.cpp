@@ -242,6 +242,12 @@ void CharacterManager::DestroyCharacter(CharacterObject* character)
     m_allocator->Free(character);
 }
 
+CharacterObject* CharacterManager::FindByKey(const CharacterKey& key)
+{
+    CharacterObject* c = Find(key.type, key.id);
+    return c != nullptr && c->GetKey().category == key.category ? c : nullptr;
+}
+
 int32_t CharacterManager::CountOfType(int32_t type, bool onlyWithLife)
 {
     int32_t count = 0;

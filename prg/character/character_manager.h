@@ -188,6 +188,8 @@ public:
     static void ReleaseCharacter(CharacterObject* character);
     static void ReleaseAll();
     static CharacterObject* Find(int32_t type, uint16_t id);
+    // The character whose whole key, category included, is `key`.
+    static CharacterObject* FindByKey(const CharacterKey& key);
     // Characters of the type, not counting ids 9990-9995 and vanished ones
     // (flag 0x200), nor, with onlyWithLife, those without hit points.
     static int32_t CountOfType(int32_t type, bool onlyWithLife);

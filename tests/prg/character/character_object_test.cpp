@@ -159,6 +159,8 @@ TEST_F(CharacterObjectTest, AKeyDifferingOnlyInCategoryIsNotFound)
     EXPECT_EQ(c->GetKey().category, 1);
     EXPECT_EQ(CharacterManager::Find(4, 2), nullptr);
     EXPECT_EQ(CharacterManager::Find(5, 1), nullptr);
+    EXPECT_EQ(CharacterManager::FindByKey(Character::CharacterKey{4, 1, 1}), c);
+    EXPECT_EQ(CharacterManager::FindByKey(Character::CharacterKey{4, 4, 1}), nullptr);
 }
 
 }  // namespace
