@@ -1,6 +1,10 @@
 #include "character/character_manager.h"
 
+#include <cassert>
 #include <new>
+
+#include "character/character_types.h"
+#include "character/typed_event_handler.h"
 
 #include "qmgl/core/memory_allocator.h"
 #include "system/allocation_failure.h"
@@ -15,9 +19,97 @@ qmgl::IMemoryAllocator* g_managerAllocator = nullptr;
 
 }  // namespace
 
+namespace {
+
+int32_t g_playerKind = -1;
+CharacterObject* g_playerCharacter = nullptr;
+
+// Ids in this range are placeholders that the counters skip.
+constexpr uint16_t kUncountedFirstId = 9990;
+constexpr uint16_t kUncountedLastId = 9995;
+// The parameter record's life values: signed 16-bit words at these bytes.
+constexpr uint64_t kParamHitPointsOffset = 0;
+constexpr uint64_t kParamSpiritOffset = 56;
+
+const CharacterObject& AsCharacter(const void* object) { return *static_cast<const CharacterObject*>(object); }
+
+// A character's joints come with its model; until it has one they are where it stands.
+const TransformSourceTable kCharacterTransforms = {
+    [](const void* object) { return &AsCharacter(object).GetWorldMatrix().r[3]; },
+    [](const void* object, int32_t) { return AsCharacter(object).GetWorldMatrix().r[3]; },
+    [](const void* object) { return &AsCharacter(object).GetWorldMatrix(); },
+    [](const void* object, int32_t) { return AsCharacter(object).GetWorldMatrix(); },
+};
+
+int32_t ParamInt16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
+
+}  // namespace
+
+void SetPlayerCharacterKind(int32_t kind) { g_playerKind = kind; }
+
+int32_t GetPlayerCharacterKind() { return g_playerKind; }
+
+void SetPlayerCharacter(CharacterObject* character) { g_playerCharacter = character; }
+
+CharacterObject* GetPlayerCharacter() { return g_playerCharacter; }
+
 CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance)
-    : m_key{type, 1, id}, m_resourceInstance(resourceInstance), m_bucketNext(this)
+    : targetSet(type), m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_resourceInstance(resourceInstance),
+      m_bucketNext(this)
 {
+    const uint32_t traits = GetCharacterTraits(static_cast<uint32_t>(type));
+    if ((traits & kTraitHostile) != 0)
+        flags |= kCharacterFlagEnemy;
+    if ((traits & kTraitSpectral) != 0)
+        flags |= kCharacterFlagWallHit;
+    if (const uint8_t* record = GetCharacterParam(static_cast<uint32_t>(type))) {
+        hitPoints = maxHitPoints = ParamInt16(record + kParamHitPointsOffset);
+        spirit = maxSpirit = ParamInt16(record + kParamSpiritOffset);
+    } else if (type == 1) {
+        moveMode = kMoveModeNoRecordType1;
+    }
+    if (GetPlayerCharacterKind() == 3) {
+        sneakMode = kSneakModeQuiet;
+        sneakAct = kSneakActQuiet;
+        targetSet.Setup(1);
+    }
+}
+
+CharacterObject::~CharacterObject()
+{
+    // The manager nulls the handles before the destruction; a character
+    // destroyed any other way lets go of them here.
+    while (m_handles != nullptr) {
+        CharacterHandle* handle = m_handles;
+        m_handles = handle->next;
+        handle->character = nullptr;
+        handle->previous = handle->next = nullptr;
+    }
+}
+
+void CharacterHandle::Link(CharacterHandle* handle)
+{
+    CharacterObject* character = handle->character;
+    if (character == nullptr)
+        return;
+    handle->previous = nullptr;
+    handle->next = character->m_handles;
+    if (character->m_handles != nullptr)
+        character->m_handles->previous = handle;
+    character->m_handles = handle;
+}
+
+CharacterObject* CharacterHandle::Unlink(CharacterHandle* handle)
+{
+    CharacterObject* character = handle->character;
+    if (handle->previous != nullptr)
+        handle->previous->next = handle->next;
+    else if (character != nullptr && character->m_handles == handle)
+        character->m_handles = handle->next;
+    if (handle->next != nullptr)
+        handle->next->previous = handle->previous;
+    handle->previous = handle->next = nullptr;
+    return character;
 }
 
 CharacterObject* CharacterIteration::Next()
@@ -83,6 +175,7 @@ CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, in
 {
     if (g_manager == nullptr || id == 0xFFFF || Find(type, id) != nullptr)
         return nullptr;
+    assert(g_manager->m_iterations == 0 && "a character is created during a walk");
     void* memory = g_manager->m_allocator->Allocate(sizeof(CharacterObject), &qmgl::kDefaultTag);
     if (memory == nullptr) {
         System::OnAllocationFailure();
@@ -93,6 +186,7 @@ CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, in
     character->m_bucketNext = head;
     head = character;
     ++g_manager->m_count;
+    stxx::typed_event_handler<CharacterCreatedEvent>::raise(CharacterCreatedEvent{character});
     return character;
 }
 
@@ -105,9 +199,10 @@ void CharacterManager::ReleaseCharacter(CharacterObject* character)
         link = &(*link)->m_bucketNext;
     if (*link == nullptr)
         return;
+    assert(g_manager->m_iterations == 0 && "a character is released during a walk");
     *link = character->m_bucketNext;
-    character->~CharacterObject();
-    g_manager->m_allocator->Free(character);
+    character->m_bucketNext = character;
+    g_manager->DestroyCharacter(character);
     --g_manager->m_count;
 }
 
@@ -123,11 +218,55 @@ void CharacterManager::RemoveAll()
         while (head != nullptr) {
             CharacterObject* character = head;
             head = character->m_bucketNext;
-            character->~CharacterObject();
-            m_allocator->Free(character);
+            character->m_bucketNext = character;
+            DestroyCharacter(character);
         }
     }
     m_count = 0;
+}
+
+void CharacterManager::DestroyCharacter(CharacterObject* character)
+{
+    stxx::typed_event_handler<CharacterReleaseEvent>::raise(CharacterReleaseEvent{character});
+    // Every handle stops pointing at the character.
+    while (character->m_handles != nullptr) {
+        CharacterHandle* handle = character->m_handles;
+        character->m_handles = handle->next;
+        handle->character = nullptr;
+        handle->previous = handle->next = nullptr;
+    }
+    character->m_link.Destroy();
+    if (character == g_playerCharacter)
+        g_playerCharacter = nullptr;
+    character->~CharacterObject();
+    m_allocator->Free(character);
+}
+
+CharacterObject* CharacterManager::FindByKey(const CharacterKey& key)
+{
+    CharacterObject* c = Find(key.type, key.id);
+    return c != nullptr && c->GetKey().category == key.category ? c : nullptr;
+}
+
+int32_t CharacterManager::CountOfType(int32_t type, bool onlyWithLife)
+{
+    int32_t count = 0;
+    CharacterIteration walk = BeginIteration();
+    for (CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
+        if (c->GetType() != type || (c->GetKey().id >= kUncountedFirstId && c->GetKey().id <= kUncountedLastId) ||
+            (c->flags & kCharacterFlagVanished) != 0 || (onlyWithLife && c->hitPoints == 0))
+            continue;
+        ++count;
+    }
+    return count;
+}
+
+uint16_t CharacterManager::FindFreeId(int32_t type, uint16_t first, uint16_t end)
+{
+    for (uint32_t id = first; id < end; ++id)
+        if (Find(type, static_cast<uint16_t>(id)) == nullptr)
+            return static_cast<uint16_t>(id);
+    return end;
 }
 
 CharacterObject* CharacterManager::Find(int32_t type, uint16_t id)

@@ -7,13 +7,24 @@
 // on the one manager that Initialize builds (character arena).
 //
 // Thread rules: update thread only (start-up and teardown aside); no lock.
-// Nothing is created or released while a walk runs: walkers that release
-// collect first, end the walk, then release.
+// Nothing is created or released while a walk runs (that would corrupt the
+// bucket chains the walk follows; checked builds assert): walkers that
+// release collect first, end the walk, then release (ReleaseCharactersIf).
 #pragma once
 #include <cstdint>
 
+#include "character/act_link.h"
+#include "character/character_events.h"
+#include "game/target_set.h"
+#include "system/fade_timer.h"
+#include "qmgl/core/math/math_types.h"
+
 namespace qmgl {
 class IMemoryAllocator;
+}
+
+namespace Animation {
+class IkRig;
 }
 
 namespace Character {
@@ -25,22 +36,121 @@ struct CharacterKey {
     uint16_t id = 0;
 };
 
+class CharacterObject;
+
+// The four transform functions every keyed object carries, so that effects,
+// sounds and items follow it without knowing its kind.
+struct TransformSourceTable {
+    const Math::Vector4* (*getPosition)(const void* object);
+    Math::Vector4 (*getJointPosition)(const void* object, int32_t joint);
+    const Math::Matrix44* (*getWorldMatrix)(const void* object);
+    Math::Matrix44 (*getJointMatrix)(const void* object, int32_t joint);
+};
+
+// A reference to a character that the manager nulls when the character is
+// released. Owned by whoever embeds it; linked while it points somewhere.
+struct CharacterHandle {
+    CharacterObject* character = nullptr;
+    CharacterHandle* previous = nullptr;
+    CharacterHandle* next = nullptr;
+
+    // The handle's character must be set: inserts it at the head of that
+    // character's handle list.
+    static void Link(CharacterHandle* handle);
+    // Takes the handle off its character's list; returns the character.
+    static CharacterObject* Unlink(CharacterHandle* handle);
+};
+
+// Flag bits of a character.
+constexpr uint32_t kCharacterFlagsAtStart = 0x43000001;
+constexpr uint32_t kCharacterFlagEnemy = 0x18010;      // hostile types
+constexpr uint32_t kCharacterFlagWallHit = 0x800000;   // spectral types
+constexpr uint32_t kCharacterFlagVanished = 0x200;     // not counted
+// Life values of a type without a parameter record.
+constexpr int32_t kDefaultHitPoints = 600;
+constexpr int32_t kDefaultSpirit = 250;
+// The combat sneak mode and act, and the ones a kind-3 player starts others in.
+constexpr int32_t kSneakModeCombat = 2;
+constexpr int32_t kSneakActCombat = 174;
+constexpr int32_t kSneakModeQuiet = 0;
+constexpr int32_t kSneakActQuiet = 74;
+// The move mode type 1 starts in without a parameter record.
+constexpr int32_t kMoveModeNoRecordType1 = 12;
+
+// The character kind of the player object, -1 while there is none. The
+// player object sets it; new characters read it at construction.
+void SetPlayerCharacterKind(int32_t kind);
+int32_t GetPlayerCharacterKind();
+// The player's character, null while there is none (and once it is released).
+void SetPlayerCharacter(CharacterObject* character);
+CharacterObject* GetPlayerCharacter();
+
 class CharacterObject {
 public:
     CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance);
+    ~CharacterObject();
+    CharacterObject(const CharacterObject&) = delete;
+    CharacterObject& operator=(const CharacterObject&) = delete;
 
     const CharacterKey& GetKey() const { return m_key; }
     int32_t GetType() const { return m_key.type; }
     // The load-set instance the character's resources came from (for the
     // ghosts, the spawn parameter).
     int32_t GetResourceInstance() const { return m_resourceInstance; }
+    const TransformSourceTable* GetTransformTable() const { return m_transformTable; }
+    // Where the character stands (translation in row 3).
+    const Math::Matrix44& GetWorldMatrix() const { return m_world; }
+    void SetWorldMatrix(const Math::Matrix44& world) { m_world = world; }
+    // The character's half of a grasp.
+    ActLink& GetActLink() { return m_link; }
+    CharacterHandle* GetHandles() const { return m_handles; }
+
+    uint32_t flags = kCharacterFlagsAtStart;
+    int32_t hitPoints = kDefaultHitPoints;
+    int32_t maxHitPoints = kDefaultHitPoints;
+    int32_t spirit = kDefaultSpirit;
+    int32_t maxSpirit = kDefaultSpirit;
+    int32_t lastDamage = 0;
+    int32_t damageReduction = 0;
+    int32_t battleEntry = -1;
+    float slowTimer = 0.0f;
+    float stopTimer = 0.0f;
+    float slowFactor = 1.0f;
+    float stopOverride = 0.0f;
+    int32_t lensStatus = 0;
+    int32_t sneakMode = kSneakModeCombat;
+    float watchTimer = 0.0f;
+    int32_t sneakAct = kSneakActCombat;
+    float combatTime = 0.0f;
+    float wanderTimer = -1.0f;
+    int32_t fragmentType = -1;
+    int32_t actStamp = static_cast<int32_t>(0x80000000u);
+    float transparency = 1.0f;
+    float vanishCountdown = 0.0f;
+    int32_t moveMode = 0;  // the move state's mode
+    uint8_t figureFlag = 0;
+    uint8_t figureFreeze = 0;
+    uint8_t figureSpare = 1;
+    uint8_t figureFreezeAll = 0;
+    float figureOpacity = 1.0f;
+    System::FadeTimer fade0{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+    System::FadeTimer fade1{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
+    // The character's Finder target entries, built with its type.
+    Game::Battle::TargetSet targetSet;
+    // The optional IK rig; none until a provider builds one.
+    Animation::IkRig* ikRig = nullptr;
 
 private:
     friend class CharacterManager;
     friend class CharacterIteration;
+    friend struct CharacterHandle;
 
     CharacterKey m_key;
+    const TransformSourceTable* m_transformTable;
     int32_t m_resourceInstance;
+    Math::Matrix44 m_world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    ActLink m_link;
+    CharacterHandle* m_handles = nullptr;
     // Next character of the bucket; points at itself while in no bucket.
     CharacterObject* m_bucketNext;
 };
@@ -78,6 +188,14 @@ public:
     static void ReleaseCharacter(CharacterObject* character);
     static void ReleaseAll();
     static CharacterObject* Find(int32_t type, uint16_t id);
+    // The character whose whole key, category included, is `key`.
+    static CharacterObject* FindByKey(const CharacterKey& key);
+    // Characters of the type, not counting ids 9990-9995 and vanished ones
+    // (flag 0x200), nor, with onlyWithLife, those without hit points.
+    static int32_t CountOfType(int32_t type, bool onlyWithLife);
+    // The first id in [first, end) that no character of the type has; end
+    // when all are taken (also when first >= end). Ids compare unsigned.
+    static uint16_t FindFreeId(int32_t type, uint16_t first, uint16_t end);
     // A walk over every character; with no manager it is empty.
     static CharacterIteration BeginIteration();
     static int64_t GetCount();
@@ -87,6 +205,8 @@ public:
 
 private:
     void RemoveAll();
+    // Raises the release event and destroys an unlinked character.
+    void DestroyCharacter(CharacterObject* character);
 
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     CharacterObject* m_buckets[kBucketCount] = {};

@@ -3,8 +3,8 @@
 // links itself at the head when constructed (the newest is called first) and
 // unlinks itself when destroyed.
 //
-// No lock: a list is changed and raised by one thread at a time, and a
-// receiver is not constructed or destroyed while its own event is raised.
+// No lock: a list is changed and raised by one thread at a time. During a
+// raise a receiver may unlink itself; it must not unlink the others.
 #pragma once
 
 namespace stxx {
@@ -19,11 +19,17 @@ public:
 
     virtual void Handle(const E& event) = 0;
 
-    // Calls Handle on every linked receiver, newest first.
+    // Calls Handle on every linked receiver, newest first. The next link is
+    // taken before each call, so a receiver may unlink or destroy itself in
+    // its own Handle (reading its link afterwards would follow freed memory,
+    // or loop on the self link of an unlinked receiver).
     static void raise(const E& event)
     {
-        for (typed_event_handler* h = s_head; h != nullptr; h = h->m_next)
+        for (typed_event_handler* h = s_head; h != nullptr;) {
+            typed_event_handler* next = h->m_next;
             h->Handle(event);
+            h = next;
+        }
     }
 
     bool is_linked() const { return m_next != this; }

@@ -376,3 +376,56 @@ void CPose::Blend(CPose& other, float weight, CPose& destination)
 }
 
 }  // namespace qmgl
+
+namespace qmgl {
+
+bool CPose::IsDescendant(int32_t joint, int32_t ancestor) const
+{
+    if (!ValidJoint(joint) || !ValidJoint(ancestor) || joint <= ancestor)
+        return false;
+    int32_t current = joint;
+    for (int32_t steps = 0; steps < m_jointCount; ++steps) {
+        const int32_t parent = ResolvedParent(current);
+        if (parent == ancestor)
+            return true;
+        if (parent < ancestor)
+            return false;
+        current = parent;
+    }
+    return false;
+}
+
+void CPose::ResolveLocalsBelow(int32_t joint)
+{
+    for (int32_t i = joint + 1; i < m_jointCount; ++i)
+        if (m_localStale[i] != 0 && IsDescendant(i, joint))
+            ResolveLocalJoint(i);
+}
+
+void CPose::SetLocalTransform(int32_t joint, const S_POSE_JOINT& record)
+{
+    if (!ValidJoint(joint))
+        return;
+    ResolveLocalsBelow(joint);
+    m_local[joint] = record;
+    m_localStale[joint] = 0;
+    m_modelStale[joint] = 1;
+    for (int32_t i = joint + 1; i < m_jointCount; ++i)
+        if (IsDescendant(i, joint))
+            m_modelStale[i] = 1;
+}
+
+void CPose::SetModelTransform(int32_t joint, const S_POSE_JOINT& record)
+{
+    if (!ValidJoint(joint))
+        return;
+    ResolveLocalsBelow(joint);
+    m_model[joint] = record;
+    m_modelStale[joint] = 0;
+    m_localStale[joint] = 1;
+    for (int32_t i = joint + 1; i < m_jointCount; ++i)
+        if (IsDescendant(i, joint))
+            m_modelStale[i] = 1;
+}
+
+}  // namespace qmgl

@@ -88,6 +88,20 @@ public:
     void BlendRotationsRoot(CPose& other, float weight, CPose& destination);
     void Blend(CPose& other, float weight, CPose& destination);
 
+    // Whether `joint` lies below `ancestor` (parents have smaller indices,
+    // so the walk up stops at the first smaller index).
+    bool IsDescendant(int32_t joint, int32_t ancestor) const;
+    // Brings the local record of every descendant of `joint` up to date, so
+    // that a change of the joint's placement carries them along.
+    void ResolveLocalsBelow(int32_t joint);
+    // Writes one local record (descendants keep their local records, so they
+    // move with it): the joint's local side is current, its model side and
+    // every descendant's are stale.
+    void SetLocalTransform(int32_t joint, const S_POSE_JOINT& record);
+    // Writes one model-space record: its local side and every descendant's
+    // model side become stale.
+    void SetModelTransform(int32_t joint, const S_POSE_JOINT& record);
+
     // Writes the model-space rotation offsets and marks every local side
     // stale (joint 0's excepted); shared with the joint buffer transfer.
     void ApplyModelRotations(const int32_t* rotatedJoints, const Math::Quaternion* rotations, int32_t count);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
+
+#include "character/typed_event_handler.h"
 
 #include "support/arena_scope.h"
 
@@ -62,6 +65,66 @@ TEST_F(CharacterManagerTest, AWalkVisitsEveryCharacterOnce)
         [](const CharacterObject& c) { return c.GetType() == 1; });
     EXPECT_EQ(released, 13);
     EXPECT_EQ(CharacterManager::GetCount(), 27);
+}
+
+// Records every character event it receives.
+struct EventLog final : stxx::typed_event_handler<Character::CharacterCreatedEvent>,
+                        stxx::typed_event_handler<Character::CharacterReleaseEvent> {
+    void Handle(const Character::CharacterCreatedEvent& event) override { created.push_back(event.character); }
+    void Handle(const Character::CharacterReleaseEvent& event) override
+    {
+        released.push_back(event.character);
+        // Released characters are already unlinked.
+        unreachable = unreachable &&
+                      CharacterManager::Find(event.character->GetType(), event.character->GetKey().id) == nullptr;
+    }
+    std::vector<CharacterObject*> created;
+    std::vector<CharacterObject*> released;
+    bool unreachable = true;
+};
+
+TEST_F(CharacterManagerTest, CreationAndReleaseRaiseOneEventEach)
+{
+    EventLog log;
+    CharacterObject* a = CharacterManager::CreateCharacter(7, 1, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(CharacterManager::CreateCharacter(7, 1, 0), nullptr);  // a duplicate raises nothing
+    ASSERT_EQ(log.created.size(), 1u);
+    EXPECT_EQ(log.created[0], a);
+    CharacterObject* b = CharacterManager::CreateCharacter(7, 2, 0);
+    CharacterManager::ReleaseCharacter(a);
+    ASSERT_EQ(log.released.size(), 1u);
+    EXPECT_EQ(log.released[0], a);
+    CharacterManager::ReleaseAll();
+    ASSERT_EQ(log.released.size(), 2u);
+    EXPECT_EQ(log.released[1], b);
+    EXPECT_TRUE(log.unreachable);
+    EXPECT_EQ(CharacterManager::GetCount(), 0);
+}
+
+TEST_F(CharacterManagerTest, FindFreeIdTakesTheFirstUnusedIdOfItsType)
+{
+    ASSERT_NE(CharacterManager::CreateCharacter(30, 10000, 0), nullptr);
+    ASSERT_NE(CharacterManager::CreateCharacter(30, 10001, 0), nullptr);
+    ASSERT_NE(CharacterManager::CreateCharacter(31, 10002, 0), nullptr);  // another type's
+    struct Case {
+        const char* name;
+        int32_t type;
+        uint16_t first, end, expected;
+    };
+    const Case cases[] = {
+        {"past the used ones", 30, 10000, 19999, 10002},
+        {"another type has its own ids", 31, 10000, 19999, 10000},
+        {"first equal to end", 30, 10005, 10005, 10005},
+        {"first past end", 30, 10006, 10005, 10005},
+        {"the range all used", 30, 10000, 10002, 10002},
+        {"ids compare unsigned", 30, 0xFFF0, 0xFFFF, 0xFFF0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CharacterManager::FindFreeId(c.type, c.first, c.end), c.expected) << c.name;
+    // A released id is free again.
+    CharacterManager::ReleaseCharacter(CharacterManager::Find(30, 10000));
+    EXPECT_EQ(CharacterManager::FindFreeId(30, 10000, 19999), 10000);
 }
 
 }  // namespace

@@ -52,4 +52,45 @@ TEST(TypedEventHandler, UnlinkingTheMiddleKeepsTheOthersInOrder)
     EXPECT_EQ(Raise(), "A");
 }
 
+// A receiver that takes itself off the list in its own Handle, as a
+// character's partner does when the character it follows is released.
+class OneShot final : public stxx::typed_event_handler<PingEvent> {
+public:
+    explicit OneShot(char name) : m_name(name) {}
+    void Handle(const PingEvent& event) override
+    {
+        event.log->push_back(m_name);
+        unlink();
+    }
+
+private:
+    char m_name;
+};
+
+TEST(TypedEventHandler, AReceiverMayUnlinkItselfWhileCalled)
+{
+    Receiver a('A');
+    OneShot b('B');
+    Receiver c('C');
+    EXPECT_EQ(Raise(), "CBA");
+    EXPECT_FALSE(b.is_linked());
+    EXPECT_EQ(Raise(), "CA");
+}
+
+TEST(TypedEventHandler, AReceiverMayDestroyItselfWhileCalled)
+{
+    struct SelfDestroying final : stxx::typed_event_handler<PingEvent> {
+        void Handle(const PingEvent& event) override
+        {
+            event.log->push_back('S');
+            delete this;
+        }
+    };
+    Receiver a('A');
+    new SelfDestroying;
+    Receiver c('C');
+    EXPECT_EQ(Raise(), "CSA");  // under ASan a read of the freed link would fail here
+    EXPECT_EQ(Raise(), "CA");
+}
+
 }  // namespace

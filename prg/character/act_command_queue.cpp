@@ -1,0 +1,143 @@
+#include "character/act_command_queue.h"
+
+#include <cassert>
+
+#include "character/character_manager.h"
+#include "game/put_item.h"
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/memory_allocator.h"
+#include "system/arenas.h"
+
+namespace Character {
+namespace {
+
+ActCommandQueue* g_queue = nullptr;
+int32_t g_users = 0;
+
+bool ValidSlot(int32_t slot)
+{
+    const bool valid = slot >= 0 && slot < ActCommandQueue::kModeSlotCount;
+    assert(valid && "mode slot outside 0-11");
+    return valid;
+}
+
+}  // namespace
+
+ActCommandQueue* ActCommandQueue::Get() { return g_queue; }
+
+int32_t ActCommandQueue::GetUserCount() { return g_users; }
+
+void ActCommandQueue::AddUser()
+{
+    if (g_users != 0) {
+        ++g_users;
+        return;
+    }
+    qmgl::IMemoryAllocator* arena = System::get_character_allocator();
+    void* memory = arena != nullptr ? arena->Allocate(sizeof(ActCommandQueue), &qmgl::kDefaultTag) : nullptr;
+    g_queue = memory != nullptr ? ::new (memory) ActCommandQueue() : nullptr;
+    if (g_queue != nullptr) {
+        g_queue->m_allocator = arena;
+        for (int32_t& slot : g_queue->m_modeSlots)
+            slot = -1;
+    }
+    ++g_users;
+}
+
+void ActCommandQueue::RemoveUser()
+{
+    if (g_users == 0)
+        return;
+    if (--g_users != 0 || g_queue == nullptr)
+        return;
+    // Pending commands are destroyed unrun.
+    ActCommandQueue* queue = g_queue;
+    g_queue = nullptr;
+    DestroyList(queue->m_allocator, queue->m_head, false);
+    qmgl::IMemoryAllocator* allocator = queue->m_allocator;
+    queue->~ActCommandQueue();
+    allocator->Free(queue);
+}
+
+void* ActCommandQueue::AllocateNode(uint64_t bytes)
+{
+    if (g_queue == nullptr)
+        return nullptr;
+    return g_queue->m_allocator->Allocate(bytes, &qmgl::kDefaultTag);
+}
+
+void ActCommandQueue::Append(command_node* node)
+{
+    node->m_next = nullptr;
+    *m_tail = node;
+    m_tail = &node->m_next;
+}
+
+void ActCommandQueue::DestroyList(qmgl::IMemoryAllocator* allocator, command_node* node, bool execute)
+{
+    while (node != nullptr) {
+        command_node* next = node->m_next;
+        if (execute)
+            node->Execute();
+        node->~command_node();
+        allocator->Free(node);
+        node = next;
+    }
+}
+
+void ActCommandQueue::ExecuteAll()
+{
+    if (g_queue == nullptr)
+        return;
+    // The list is taken off the queue first: a command's own work (a spawn
+    // runs the new character's update) may queue more, which then goes to
+    // the next step instead of changing the list being run.
+    command_node* list = g_queue->m_head;
+    g_queue->m_head = nullptr;
+    g_queue->m_tail = &g_queue->m_head;
+    DestroyList(g_queue->m_allocator, list, true);
+}
+
+int32_t ActCommandQueue::GetPendingCount() const
+{
+    int32_t count = 0;
+    for (const command_node* node = m_head; node != nullptr; node = node->m_next)
+        ++count;
+    return count;
+}
+
+void ActCommandQueue::PutNewCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t modeValue,
+                                      int32_t keepFade, int32_t resourceInstance)
+{
+    Queue(put_new_character_command{type, yaw, keepFade, resourceInstance, modeValue, position});
+}
+
+void ActCommandQueue::put_new_character_command::Execute()
+{
+    const uint16_t id = CharacterManager::FindFreeId(type, kSpawnFirstId, kSpawnEndId);
+    if (id == kSpawnEndId)
+        return;
+    CharacterObject* character =
+        Item::PutItem::PutAt(Item::kPutKindCharacter, type, id, position, yaw, resourceInstance);
+    if (character == nullptr)
+        return;
+    // The new character's mode key, its hidden start and its posing update
+    // need the blackboard, the fades and the character update of the
+    // character object; they join here with them.
+}
+
+int32_t ActCommandQueue::GetModeSlot(int32_t slot)
+{
+    if (g_queue == nullptr || !ValidSlot(slot))
+        return -1;
+    return g_queue->m_modeSlots[slot];
+}
+
+void ActCommandQueue::SetModeSlot(int32_t slot, int32_t value)
+{
+    if (g_queue == nullptr || !ValidSlot(slot))
+        return;
+    g_queue->m_modeSlots[slot] = value;
+}
+
+}  // namespace Character

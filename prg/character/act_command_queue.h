@@ -1,0 +1,109 @@
+// Character::ActCommandQueue: work that behaviours must not do while the
+// character manager is walked (spawning characters, above all), queued as
+// commands and run once per in-game step, after the character update. The
+// same global object carries twelve shared mode slots through which
+// behaviours of different characters pass mode ids to each other.
+//
+// The queue exists while at least one behaviour host does: the first host
+// (AddUser) creates it, the last (RemoveUser) destroys it with any pending
+// commands unrun. Slot values live exactly as long as the queue.
+//
+// Thread rules: update thread only; no lock. A command queued while
+// ExecuteAll runs (a spawn's own update may queue) runs at the next step.
+#pragma once
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "qmgl/core/math/math_types.h"
+
+namespace qmgl {
+class IMemoryAllocator;
+}
+
+namespace Character {
+
+class ActCommandQueue {
+public:
+    static constexpr int32_t kModeSlotCount = 12;
+    // The id range spawned characters take (the end is "none free").
+    static constexpr uint16_t kSpawnFirstId = 10000;
+    static constexpr uint16_t kSpawnEndId = 19999;
+
+    class command_node {
+    public:
+        virtual ~command_node() = default;
+        virtual void Execute() = 0;
+
+    private:
+        friend class ActCommandQueue;
+        command_node* m_next = nullptr;
+    };
+
+    template <class Command>
+    class command_holder final : public command_node {
+    public:
+        explicit command_holder(Command command) : m_command(std::move(command)) {}
+        void Execute() override { m_command.Execute(); }
+
+    private:
+        Command m_command;
+    };
+
+    // Spawns a character of `type` with a free id of the spawn range.
+    struct put_new_character_command {
+        int32_t type;
+        float yaw;
+        int32_t keepFade;          // 0: the new character starts hidden
+        int32_t resourceInstance;  // the spawning character's
+        int32_t modeValue;         // behaviour mode for the new one, -1 for none
+        Math::Vector4 position;
+        void Execute();
+    };
+
+    // The global queue; null while no behaviour host exists.
+    static ActCommandQueue* Get();
+    static void AddUser();
+    static void RemoveUser();
+    static int32_t GetUserCount();
+
+    // Runs and frees every queued command, in queue order.
+    static void ExecuteAll();
+    // Queues a spawn; nothing without a queue or when no memory is left.
+    static void PutNewCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t modeValue,
+                                int32_t keepFade, int32_t resourceInstance);
+    // Queues any command; false (dropped) without a queue or memory.
+    template <class Command>
+    static bool Queue(Command command);
+
+    // Slots 0-11. Without a queue, or for a slot outside the range (checked
+    // builds assert), reads give -1 and writes do nothing.
+    static int32_t GetModeSlot(int32_t slot);
+    static void SetModeSlot(int32_t slot, int32_t value);
+    static void ClearModeSlot(int32_t slot) { SetModeSlot(slot, -1); }
+
+    // Commands waiting for the next ExecuteAll.
+    int32_t GetPendingCount() const;
+
+private:
+    static void* AllocateNode(uint64_t bytes);
+    void Append(command_node* node);
+    static void DestroyList(qmgl::IMemoryAllocator* allocator, command_node* node, bool execute);
+
+    qmgl::IMemoryAllocator* m_allocator = nullptr;
+    command_node* m_head = nullptr;
+    command_node** m_tail = &m_head;
+    int32_t m_modeSlots[kModeSlotCount];
+};
+
+template <class Command>
+bool ActCommandQueue::Queue(Command command)
+{
+    void* memory = AllocateNode(sizeof(command_holder<Command>));
+    if (memory == nullptr)
+        return false;
+    Get()->Append(::new (memory) command_holder<Command>(std::move(command)));
+    return true;
+}
+
+}  // namespace Character

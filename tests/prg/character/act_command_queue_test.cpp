@@ -1,0 +1,143 @@
+#include "character/act_command_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "character/character_manager.h"
+#include "support/arena_scope.h"
+
+namespace {
+
+using Character::ActCommandQueue;
+using Character::CharacterManager;
+
+class ActCommandQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override { CharacterManager::Initialize(); }
+    void TearDown() override
+    {
+        while (ActCommandQueue::GetUserCount() > 0)
+            ActCommandQueue::RemoveUser();
+        CharacterManager::Shutdown();
+    }
+
+    testsupport::ArenaScope m_arenas;
+};
+
+// Appends its letter when run; counts its destruction.
+struct LogCommand {
+    std::string* log;
+    char letter;
+    int32_t* destroyed;
+    LogCommand(std::string* l, char c, int32_t* d) : log(l), letter(c), destroyed(d) {}
+    LogCommand(LogCommand&& other) noexcept : log(other.log), letter(other.letter), destroyed(other.destroyed)
+    {
+        other.destroyed = nullptr;
+    }
+    ~LogCommand()
+    {
+        if (destroyed != nullptr)
+            ++*destroyed;
+    }
+    void Execute() { log->push_back(letter); }
+};
+
+TEST_F(ActCommandQueueTest, CommandsRunInQueueOrderOnce)
+{
+    std::string log;
+    int32_t destroyed = 0;
+    EXPECT_FALSE(ActCommandQueue::Queue(LogCommand(&log, 'X', nullptr)));  // no host, no queue
+    ActCommandQueue::ExecuteAll();
+    ActCommandQueue::AddUser();
+    ActCommandQueue::AddUser();
+    ASSERT_NE(ActCommandQueue::Get(), nullptr);
+    ASSERT_TRUE(ActCommandQueue::Queue(LogCommand(&log, 'A', &destroyed)));
+    ASSERT_TRUE(ActCommandQueue::Queue(LogCommand(&log, 'B', &destroyed)));
+    EXPECT_EQ(ActCommandQueue::Get()->GetPendingCount(), 2);
+    ActCommandQueue::ExecuteAll();
+    EXPECT_EQ(log, "AB");
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(ActCommandQueue::Get()->GetPendingCount(), 0);
+    ActCommandQueue::ExecuteAll();
+    EXPECT_EQ(log, "AB");
+    // The last host destroys pending commands without running them.
+    ASSERT_TRUE(ActCommandQueue::Queue(LogCommand(&log, 'C', &destroyed)));
+    ActCommandQueue::RemoveUser();
+    EXPECT_NE(ActCommandQueue::Get(), nullptr);
+    ActCommandQueue::RemoveUser();
+    EXPECT_EQ(ActCommandQueue::Get(), nullptr);
+    EXPECT_EQ(log, "AB");
+    EXPECT_EQ(destroyed, 3);
+}
+
+// Queues a follower while it runs.
+struct ChainCommand {
+    std::string* log;
+    void Execute()
+    {
+        log->push_back('1');
+        ActCommandQueue::Queue(LogCommand(log, '2', nullptr));
+    }
+};
+
+TEST_F(ActCommandQueueTest, ACommandQueuedDuringTheRunRunsAtTheNextStep)
+{
+    std::string log;
+    ActCommandQueue::AddUser();
+    ASSERT_TRUE(ActCommandQueue::Queue(ChainCommand{&log}));
+    ActCommandQueue::ExecuteAll();
+    EXPECT_EQ(log, "1");
+    EXPECT_EQ(ActCommandQueue::Get()->GetPendingCount(), 1);
+    ActCommandQueue::ExecuteAll();
+    EXPECT_EQ(log, "12");
+}
+
+TEST_F(ActCommandQueueTest, ModeSlotsStartUnsetAndLiveWithTheQueue)
+{
+    EXPECT_EQ(ActCommandQueue::GetModeSlot(0), -1);  // no queue
+    ActCommandQueue::SetModeSlot(0, 5);
+    ActCommandQueue::AddUser();
+    for (int32_t slot = 0; slot < ActCommandQueue::kModeSlotCount; ++slot)
+        EXPECT_EQ(ActCommandQueue::GetModeSlot(slot), -1) << slot;
+    ActCommandQueue::SetModeSlot(11, 42);
+    EXPECT_EQ(ActCommandQueue::GetModeSlot(11), 42);
+#ifdef NDEBUG
+    // Outside 0-11: reads give -1, writes go nowhere.
+    ActCommandQueue::SetModeSlot(12, 7);
+    ActCommandQueue::SetModeSlot(-1, 7);
+    EXPECT_EQ(ActCommandQueue::GetModeSlot(12), -1);
+    EXPECT_EQ(ActCommandQueue::GetModeSlot(-1), -1);
+#endif
+    ActCommandQueue::ClearModeSlot(11);
+    EXPECT_EQ(ActCommandQueue::GetModeSlot(11), -1);
+    ActCommandQueue::SetModeSlot(3, 9);
+    ActCommandQueue::RemoveUser();
+    ActCommandQueue::AddUser();
+    EXPECT_EQ(ActCommandQueue::GetModeSlot(3), -1);  // a new queue, new slots
+}
+
+TEST_F(ActCommandQueueTest, SpawnsTakeTheFirstFreeIdOfTheRange)
+{
+    ActCommandQueue::AddUser();
+    ASSERT_NE(CharacterManager::CreateCharacter(12, 10000, 0), nullptr);
+    ActCommandQueue::PutNewCharacter(12, Math::Vector4{1, 2, 3, 1}, 0.5f, -1, 1, 4);
+    ActCommandQueue::ExecuteAll();
+    Character::CharacterObject* spawned = CharacterManager::Find(12, 10001);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->GetResourceInstance(), 4);
+}
+
+TEST_F(ActCommandQueueTest, NoSpawnWhenTheRangeIsFull)
+{
+    ActCommandQueue::AddUser();
+    for (uint32_t id = ActCommandQueue::kSpawnFirstId; id < ActCommandQueue::kSpawnEndId; ++id)
+        ASSERT_NE(CharacterManager::CreateCharacter(12, static_cast<uint16_t>(id), 0), nullptr) << id;
+    const int64_t before = CharacterManager::GetCount();
+    ActCommandQueue::PutNewCharacter(12, Math::Vector4{}, 0.0f, -1, 1, 0);
+    ActCommandQueue::ExecuteAll();
+    EXPECT_EQ(CharacterManager::GetCount(), before);
+    EXPECT_EQ(CharacterManager::Find(12, ActCommandQueue::kSpawnEndId), nullptr);
+}
+
+}  // namespace

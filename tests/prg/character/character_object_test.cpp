@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "character/character_manager.h"
+#include "character/character_types.h"
+#include "game/target_set.h"
+#include "support/arena_scope.h"
+#include "support/character_param_writer.h"
+
+namespace {
+
+using Character::CharacterHandle;
+using Character::CharacterManager;
+using Character::CharacterObject;
+
+class CharacterObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Character::UnbindCharacterParamTable();
+        Character::SetPlayerCharacterKind(-1);
+        CharacterManager::Initialize();
+    }
+    void TearDown() override
+    {
+        CharacterManager::Shutdown();
+        Character::UnbindCharacterParamTable();
+        Character::SetPlayerCharacterKind(-1);
+    }
+
+    testsupport::ArenaScope m_arenas;
+};
+
+TEST_F(CharacterObjectTest, DefaultsWithoutAParameterRecord)
+{
+    CharacterObject* vozi = CharacterManager::CreateCharacter(1, 0, 0);
+    ASSERT_NE(vozi, nullptr);
+    EXPECT_EQ(vozi->hitPoints, 600);
+    EXPECT_EQ(vozi->maxHitPoints, 600);
+    EXPECT_EQ(vozi->spirit, 250);
+    EXPECT_EQ(vozi->sneakMode, 2);
+    EXPECT_EQ(vozi->sneakAct, 174);
+    EXPECT_EQ(vozi->moveMode, 12);  // type 1 without a record
+    EXPECT_EQ(vozi->flags, 0x43000001u);
+    EXPECT_EQ(vozi->GetHandles(), nullptr);
+    EXPECT_EQ(vozi->ikRig, nullptr);
+    EXPECT_FLOAT_EQ(vozi->fade0.GetWeight(), 1.0f);
+    CharacterObject* other = CharacterManager::CreateCharacter(2, 0, 0);
+    EXPECT_EQ(other->moveMode, 0);
+    // Traits: hostile and spectral types carry their flags from the start.
+    EXPECT_EQ(CharacterManager::CreateCharacter(30, 0, 0)->flags, 0x43000001u | 0x18010u | 0x800000u);
+    EXPECT_EQ(CharacterManager::CreateCharacter(65, 0, 0)->flags, 0x43000001u | 0x18010u);
+}
+
+TEST_F(CharacterObjectTest, LifeComesFromTheParameterRecord)
+{
+    testsupport::CharacterParamSpec spec;
+    spec.names = {{"DUMMY", 0}, {"VOZI", 1}};
+    spec.recordCount = 2;
+    std::vector<uint8_t> file = testsupport::BuildCharacterParamFile(spec);
+    const size_t record1 = file.size() - 112;
+    file[record1 + 0] = 0x2C;  // 300
+    file[record1 + 1] = 0x01;
+    file[record1 + 56] = 0xFF;  // -1 as a signed 16-bit word
+    file[record1 + 57] = 0xFF;
+    ASSERT_TRUE(Character::BindCharacterParamTable(file.data(), file.size()));
+    CharacterObject* vozi = CharacterManager::CreateCharacter(1, 0, 0);
+    EXPECT_EQ(vozi->hitPoints, 300);
+    EXPECT_EQ(vozi->maxHitPoints, 300);
+    EXPECT_EQ(vozi->spirit, -1);
+    EXPECT_EQ(vozi->moveMode, 0);  // a record: no special move mode
+}
+
+TEST_F(CharacterObjectTest, AKindThreePlayerStartsOthersQuiet)
+{
+    Character::SetPlayerCharacterKind(3);
+    CharacterObject* c = CharacterManager::CreateCharacter(30, 0, 0);
+    EXPECT_EQ(c->sneakMode, 0);
+    EXPECT_EQ(c->sneakAct, 74);
+    EXPECT_EQ(c->targetSet.GetRow(), 1);
+}
+
+TEST(TargetSet, RowsLocksAndForcedTargets)
+{
+    Game::Battle::TargetSet set(30);
+    set.Setup(2);
+    EXPECT_FALSE(set.SetRow(2));  // the same row
+    EXPECT_TRUE(set.SetRow(3));
+    set.SetLocked(true);
+    EXPECT_FALSE(set.SetRow(4));
+    EXPECT_EQ(set.GetRow(), 3);
+    set.SetPartLocked(5, true);
+    EXPECT_TRUE(set.IsPartLocked(5));
+    EXPECT_FALSE(set.IsPartLocked(6));
+    EXPECT_FALSE(set.IsPartLocked(40));
+    set.SetForcedTarget(4, Math::Vector4{1, 2, 3, 1});
+    EXPECT_TRUE(set.HasForcedTarget());
+    EXPECT_EQ(set.GetForcedTargetPosition().y, 2.0f);
+    set.ClearForcedTarget();
+    EXPECT_FALSE(set.HasForcedTarget());
+    set.Setup(1);
+    EXPECT_FALSE(set.IsPartLocked(5));
+    EXPECT_TRUE(set.SetRow(2));
+}
+
+TEST_F(CharacterObjectTest, HandlesLinkUnlinkAndAreNulledOnRelease)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(4, 1, 0);
+    CharacterHandle a{c}, b{c}, d{c};
+    CharacterHandle::Link(&a);
+    CharacterHandle::Link(&b);
+    EXPECT_EQ(c->GetHandles(), &b);  // the second linked is the head
+    CharacterHandle::Link(&d);
+    EXPECT_EQ(CharacterHandle::Unlink(&b), c);  // the middle: neighbours joined
+    EXPECT_EQ(d.next, &a);
+    EXPECT_EQ(a.previous, &d);
+    EXPECT_EQ(CharacterHandle::Unlink(&d), c);  // the head: the next becomes head
+    EXPECT_EQ(c->GetHandles(), &a);
+    EXPECT_EQ(a.previous, nullptr);
+    CharacterHandle::Link(&b);
+    CharacterManager::ReleaseCharacter(c);
+    for (CharacterHandle* h : {&a, &b}) {
+        EXPECT_EQ(h->character, nullptr);
+        EXPECT_EQ(h->previous, nullptr);
+        EXPECT_EQ(h->next, nullptr);
+    }
+}
+
+TEST_F(CharacterObjectTest, TransformSlotsGiveTheWorldMatrix)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(4, 1, 0);
+    c->SetWorldMatrix(Math::Matrix44{{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {4, 5, 6, 1}}});
+    const Character::TransformSourceTable* table = c->GetTransformTable();
+    const Math::Vector4* position = table->getPosition(c);
+    EXPECT_EQ(position->x, 4.0f);
+    EXPECT_EQ(position->z, 6.0f);
+    EXPECT_EQ(table->getWorldMatrix(c), &c->GetWorldMatrix());
+    EXPECT_EQ(table->getWorldMatrix(c)->r[2].x, 1.0f);
+}
+
+TEST_F(CharacterObjectTest, CountOfTypeSkipsPlaceholdersVanishedAndLifeless)
+{
+    CharacterManager::CreateCharacter(40, 1, 0);
+    CharacterManager::CreateCharacter(40, 2, 0)->hitPoints = 0;
+    CharacterManager::CreateCharacter(40, 9992, 0);
+    CharacterManager::CreateCharacter(40, 9996, 0);
+    CharacterManager::CreateCharacter(40, 3, 0)->flags |= 0x200;
+    CharacterManager::CreateCharacter(41, 1, 0);
+    EXPECT_EQ(CharacterManager::CountOfType(40, false), 3);
+    EXPECT_EQ(CharacterManager::CountOfType(40, true), 2);
+    EXPECT_EQ(CharacterManager::CountOfType(42, false), 0);
+}
+
+TEST_F(CharacterObjectTest, AKeyDifferingOnlyInCategoryIsNotFound)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(4, 1, 0);
+    EXPECT_EQ(CharacterManager::Find(4, 1), c);
+    EXPECT_EQ(c->GetKey().category, 1);
+    EXPECT_EQ(CharacterManager::Find(4, 2), nullptr);
+    EXPECT_EQ(CharacterManager::Find(5, 1), nullptr);
+    EXPECT_EQ(CharacterManager::FindByKey(Character::CharacterKey{4, 1, 1}), c);
+    EXPECT_EQ(CharacterManager::FindByKey(Character::CharacterKey{4, 4, 1}), nullptr);
+}
+
+}  // namespace
