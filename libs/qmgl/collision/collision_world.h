@@ -30,6 +30,7 @@ struct CCollisionRay;
 struct S_COLLISION_HEIGHT_QUERY;
 struct S_COLLISION_OVERLAP_QUERY;
 struct S_COLLISION_RAY_HITS_QUERY;
+struct S_COLLISION_SPHERE_SWEEP_QUERY;
 struct S_COLLISION_RAY_QUERY;
 class CCollisionObject;
 class CCollisionSystem;
@@ -152,6 +153,12 @@ public:
     CCollisionObject* CastRayTo(Math::Vector4* hitPoint, Math::Vector4* hitNormal, const CCollisionRay& ray,
                                 float maxDistance);
     void CastRayHits(S_COLLISION_RAY_HITS_QUERY* query);
+    void SweepSphere(S_COLLISION_SPHERE_SWEEP_QUERY* query);
+    void GatherSweep(S_COLLISION_SPHERE_SWEEP_QUERY* query) { SweepSphere(query); }
+    // The point of the object's shape nearest p (w taken as 0) into out,
+    // w 1; returns out.
+    Math::Vector4* ClosestPointOnObject(Math::Vector4* out, const CCollisionObject& object,
+                                        const Math::Vector4& p) const;
     uint64_t OverlapObject(S_COLLISION_OVERLAP_QUERY* query);
     uint64_t OverlapObjectOf(CCollisionObject* object, uint64_t maxResults, CCollisionObject** results);
     // The y of the nearest hit straight down from top to bottom, or
