@@ -9,6 +9,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_task.h"
+#include "qmgl/collision/shape_pair_dispatch.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
@@ -24,18 +25,25 @@ constexpr uint64_t kListenerGrowth = 4;
 // World objects are aligned for the implementation's vector fields.
 constexpr uint64_t kWorldAlignment = 128;
 
-void NoOverlap(void* record)
+// The default pair tests: the shape-pair dispatch on the record's objects.
+void OverlapJob(void* record)
 {
-    static_cast<S_COLLISION_PAIR_JOB*>(record)->result = 0;
+    auto* job = static_cast<S_COLLISION_PAIR_JOB*>(record);
+    job->result = collision::TestOverlap(*job->a, *job->b) ? 1 : 0;
 }
 
-void NoContact(void* record)
+void ContactJob(void* record)
 {
-    static_cast<S_COLLISION_PAIR_JOB*>(record)->result = 0;
+    auto* job = static_cast<S_COLLISION_PAIR_JOB*>(record);
+    Math::Vector4 normal{0.0f, 0.0f, 0.0f, 0.0f};
+    job->result = collision::ComputeContact(&job->pointA, &job->pointB, *job->a, *job->b, &normal) ? 1 : 0;
+    job->normal[0] = job->result != 0 ? normal.x : 0.0f;
+    job->normal[1] = job->result != 0 ? normal.y : 0.0f;
+    job->normal[2] = job->result != 0 ? normal.z : 0.0f;
 }
 
-std::atomic<CollisionJobFunction> g_overlapJob{&NoOverlap};
-std::atomic<CollisionJobFunction> g_contactJob{&NoContact};
+std::atomic<CollisionJobFunction> g_overlapJob{&OverlapJob};
+std::atomic<CollisionJobFunction> g_contactJob{&ContactJob};
 
 class CRegistryScope {
 public:
@@ -115,8 +123,8 @@ private:
 
 void SetCollisionPairJobFunctions(CollisionJobFunction overlap, CollisionJobFunction contact)
 {
-    g_overlapJob.store(overlap != nullptr ? overlap : &NoOverlap);
-    g_contactJob.store(contact != nullptr ? contact : &NoContact);
+    g_overlapJob.store(overlap != nullptr ? overlap : &OverlapJob);
+    g_contactJob.store(contact != nullptr ? contact : &ContactJob);
 }
 
 CCollisionWorld::CCollisionWorld(CCollisionSystem* system, const S_COLLISION_WORLD_DESC& settings)

@@ -6,7 +6,8 @@
 // The broad phase is the threaded one (collision_world_mt.h); asking for the
 // tree broad phase (useTree) makes creation fail until that one exists.
 // The overlap and contact tests are injectable job functions; by default
-// they report no contact.
+// they run the shape-pair dispatch (TestOverlap, ComputeContact) on the
+// record's two objects.
 //
 // Thread rules: add, remove, lookup and UpdateBroadPhase are serialised by
 // the registry lock; Update, DispatchEvents and the listener lists by the
@@ -92,7 +93,7 @@ constexpr int64_t kPairKindUndecided = -1;
 constexpr int64_t kPairKindOverlap = 0;
 constexpr int64_t kPairKindContact = 1;
 
-// The job functions of the pair tests.
+// The job functions of the pair tests; null restores the default.
 void SetCollisionPairJobFunctions(CollisionJobFunction overlap, CollisionJobFunction contact);
 
 class CCollisionWorld final : public CResource {
