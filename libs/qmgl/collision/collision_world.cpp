@@ -128,7 +128,7 @@ void SetCollisionPairJobFunctions(CollisionJobFunction overlap, CollisionJobFunc
 }
 
 CCollisionWorld::CCollisionWorld(CCollisionSystem* system, const S_COLLISION_WORLD_DESC& settings)
-    : m_system(system), m_settings(settings)
+    : m_system(system), m_settings(settings), m_events(system)
 {
     m_pairJobs.Construct();
     m_extendedJobs.Construct();
@@ -363,6 +363,7 @@ void CCollisionWorld::QueueAllObjects(uint8_t flag)
 
 void CCollisionWorld::Clear()
 {
+    m_events.RemoveAll();
     CRegistryScope scope(m_registryLock);
     DetachAll();
 }
@@ -394,6 +395,8 @@ bool CCollisionWorld::AddListener(uint16_t id, uint32_t list, uint32_t mode, CCo
     entry.mode = mode;
     entry.id = id;
     entry.mask = uint64_t{1} << (id % 32);
+    if (RefusedInsideDispatch())
+        return false;
     CCollisionSpinLockScope scope(&m_stepLock);
     return SetListener(list == 0 ? &m_pairListeners : &m_contactListeners, entry);
 }
@@ -590,6 +593,8 @@ bool CCollisionWorld::Update(bool runPairJobsParallel, bool runExtendedJobsParal
                              bool resetJobs, bool filterPairsWithTasks, ICollisionExecutor* executor,
                              const CCollisionAabb* regions, uint32_t regionCount, bool /*regionsOnly*/)
 {
+    if (RefusedInsideDispatch())
+        return false;
     if (!m_system->IsParallel()) {
         runPairJobsParallel = false;
         runExtendedJobsParallel = false;
@@ -668,26 +673,6 @@ bool CCollisionWorld::NextUnclaimedExtendedJob(void** contactData, void** record
         return false;
     *record = next;
     *contactData = static_cast<uint8_t*>(next) + 4 * sizeof(uint64_t);
-    return true;
-}
-
-bool CCollisionWorld::DispatchEvents(bool /*useTasks*/, ICollisionExecutor* /*executor*/)
-{
-    // No event-handler groups exist yet: every finished record is walked
-    // once and left to the caller's NextUnclaimed walk afterwards.
-    CCollisionSpinLockScope scope(&m_stepLock);
-    if (!m_pairJobs.IsDone() || !m_extendedJobs.IsDone())
-        return false;
-    void* data;
-    void* record;
-    m_pairJobs.ResetCursor();
-    while (NextUnclaimedPairJob(&data, &record)) {
-    }
-    m_extendedJobs.ResetCursor();
-    while (NextUnclaimedExtendedJob(&data, &record)) {
-    }
-    m_pairJobs.ResetCursor();
-    m_extendedJobs.ResetCursor();
     return true;
 }
 

@@ -24,6 +24,8 @@ using Math::Vector4;
 
 namespace collision {
 
+using namespace query;
+
 namespace {
 
 // sqrt(2): how far a segment is lengthened per unit of radius at each end.
