@@ -17,6 +17,7 @@
 #include "qmgl/collision/plane_queries.h"
 #include "qmgl/collision/polyhedron_pair_tests.h"
 #include "qmgl/collision/sphere_pair_tests.h"
+#include "qmgl/collision/triangle_pair_tests.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 
 namespace qmgl::collision {
@@ -110,7 +111,7 @@ const OverlapEntry kOverlapTable[kPairRowCount] = {
     Overlap<Capsule, Polyhedron, CapsulePolyhedronOverlap>,
     NoOverlap,
     NoOverlap,
-    NoOverlap,
+    Overlap<Triangle, Triangle, TriangleTriangleOverlap>,
     Overlap<Triangle, Polyhedron, TrianglePolyhedronOverlap>,
     NoOverlap,
     NoOverlap,
@@ -125,7 +126,7 @@ const ContactEntry kContactTable[kPairRowCount] = {
     Contact<Box, Sphere, BoxSphereContact>,
     Contact<Box, Cylinder, BoxCylinderContact>,
     Contact<Box, Capsule, BoxCapsuleContact>,
-    NoContact,
+    Contact<Box, Triangle, BoxTriangleContact>,
     Contact<Box, Polyhedron, BoxPolyhedronContact>,
     NoContact,
     NoContact,
@@ -147,7 +148,7 @@ const ContactEntry kContactTable[kPairRowCount] = {
     Contact<Capsule, Polyhedron, CapsulePolyhedronContact>,
     NoContact,
     NoContact,
-    NoContact,
+    Contact<Triangle, Triangle, TriangleTriangleContact>,
     Contact<Triangle, Polyhedron, TrianglePolyhedronContact>,
     NoContact,
     NoContact,
@@ -162,7 +163,7 @@ const ClosestEntry kClosestTable[kPairRowCount] = {
     Closest<Box, Sphere, BoxSphereClosestPoints>,
     Closest<Box, Cylinder, BoxCylinderClosestPoints>,
     Closest<Box, Capsule, BoxCapsuleClosestPoints>,
-    NoClosest,
+    Closest<Box, Triangle, BoxTriangleClosestPoints>,
     Closest<Box, Polyhedron, BoxPolyhedronClosestPoints>,
     NoClosest,
     NoClosest,
@@ -184,7 +185,7 @@ const ClosestEntry kClosestTable[kPairRowCount] = {
     Closest<Capsule, Polyhedron, CapsulePolyhedronClosestPoints>,
     NoClosest,
     NoClosest,
-    NoClosest,
+    Closest<Triangle, Triangle, TriangleTriangleClosestPoints>,
     Closest<Triangle, Polyhedron, TrianglePolyhedronClosestPoints>,
     NoClosest,
     NoClosest,
