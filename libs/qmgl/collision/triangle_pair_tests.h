@@ -13,7 +13,11 @@ namespace qmgl {
 
 struct CCollisionAabb;
 struct CCollisionBox;
+struct CCollisionCapsule;
+struct CCollisionCylinder;
+struct CCollisionSphere;
 struct CCollisionTriangle;
+struct S_CONTACT_RESULT;
 
 namespace collision {
 
@@ -43,6 +47,20 @@ bool BoxTriangleContact(Vector4* onBox, Vector4* onTriangle, const CCollisionBox
                         const CCollisionTriangle& triangle, Vector4* normal);
 bool BoxTriangleClosestPoints(Vector4* onBox, Vector4* onTriangle, const CCollisionBox& box,
                               const CCollisionTriangle& triangle);
+
+// One contact record of a shape against a triangle (first slot of the
+// result): points w 1, the normal from the shape towards the triangle, the
+// shape's and the triangle's feature codes (vertex codes keep their low 22
+// bits). 0 when they do not touch.
+int BoxTriangleManifold(S_CONTACT_RESULT* result, const CCollisionBox& box, const CCollisionTriangle& triangle);
+int CapsuleTriangleManifold(S_CONTACT_RESULT* result, const CCollisionCapsule& capsule,
+                            const CCollisionTriangle& triangle);
+int CylinderTriangleManifold(S_CONTACT_RESULT* result, const CCollisionCylinder& cylinder,
+                             const CCollisionTriangle& triangle);
+int SphereTriangleManifold(S_CONTACT_RESULT* result, const CCollisionSphere& sphere,
+                           const CCollisionTriangle& triangle);
+int TriangleTriangleManifold(S_CONTACT_RESULT* result, const CCollisionTriangle& first,
+                             const CCollisionTriangle& second);
 
 }  // namespace collision
 }  // namespace qmgl

@@ -12,6 +12,8 @@
 #include "qmgl/collision/aabb_triangle_sat.h"
 #include "qmgl/collision/collision_aabb.h"
 #include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/collision_contact.h"
+#include "qmgl/collision/contact_features.h"
 #include "qmgl/collision/collision_triangle.h"
 #include "qmgl/collision/shape_pair_dispatch.h"
 #include "qmgl/collision/triangle_overlap.h"
@@ -250,6 +252,39 @@ TEST(BoxTrianglePairs, DispatchSwapsTheOrder)
     collisiontest::Drop(box);
     collisiontest::Drop(tri);
     collisiontest::Drop(other);
+}
+
+TEST(BoxTrianglePairs, ManifoldCodesAVertexOnAFace)
+{
+    // A triangle across the corner (-1, -1, -1) of a unit box, the corner
+    // 0.1 / sqrt(3) through its plane x + y + z = -2.9.
+    const Vector4 p{-2.9f / 3, -2.9f / 3, -2.9f / 3, 0};
+    const Vector4 u{2, -2, 0, 0};
+    const Vector4 w{1.5f, 1.5f, -3, 0};
+    const CCollisionTriangle t = Triangle(p + u, p - u * 0.5f + w, p - u * 0.5f - w);
+    const qmgl::CCollisionBox box = collisiontest::UnitAxesBox(Vector4{1, 1, 1, 0});
+    qmgl::S_CONTACT_RESULT result;
+    ASSERT_EQ(collision::BoxTriangleManifold(&result, box, t), 1);
+    const qmgl::S_CONTACT& record = result.contacts[0];
+    EXPECT_TRUE(Near3(record.pointOnFirst, Vector4{-1, -1, -1, 1}, 1e-4f)) << "the corner";
+    EXPECT_EQ(record.pointOnFirst.w, 1.0f);
+    EXPECT_EQ(collision::FeatureKindOf(record.firstFeature), uint32_t{collision::kFeatureVertex});
+    EXPECT_EQ(record.firstFeature >> collision::kSecondIndexShift, 0u) << "a vertex code keeps 22 bits";
+    EXPECT_EQ(collision::FeatureKindOf(record.secondFeature), uint32_t{collision::kFeatureFace});
+    const float k = 1.0f / std::sqrt(3.0f);
+    EXPECT_TRUE(Near3(record.normal, Vector4{-k, -k, -k, 0}, 1e-4f)) << "from the box towards the triangle";
+
+    // The same pair through the dispatch, triangle first: the record reversed.
+    collisiontest::CollisionRig rig;
+    qmgl::CCollisionObject* boxObject = rig.system->CreateBox(box);
+    qmgl::CCollisionObject* triangleObject = rig.system->CreateTriangle(t);
+    qmgl::S_CONTACT_RESULT swapped;
+    ASSERT_EQ(collision::ComputeManifold(&swapped, *triangleObject, *boxObject), 1);
+    EXPECT_TRUE(Near3(swapped.contacts[0].pointOnSecond, record.pointOnFirst, 1e-6f));
+    EXPECT_TRUE(Near3(swapped.contacts[0].normal, record.normal * -1.0f, 1e-6f));
+    EXPECT_EQ(swapped.contacts[0].secondFeature, record.firstFeature);
+    collisiontest::Drop(boxObject);
+    collisiontest::Drop(triangleObject);
 }
 
 }  // namespace
