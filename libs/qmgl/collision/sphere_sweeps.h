@@ -9,6 +9,8 @@
 //
 // Pure functions of their arguments; any thread.
 #pragma once
+#include <cstdint>
+
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {
