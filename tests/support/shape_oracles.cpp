@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "qmgl/core/math/vector_arithmetic.h"
+
 namespace shapeoracle {
 
 using Math::Vector4;
@@ -538,6 +540,36 @@ double SpherePairDepth(const qmgl::CCollisionSphere& a, const qmgl::CCollisionSp
 double CapsulePairDepth(const qmgl::CCollisionCapsule& a, const qmgl::CCollisionCapsule& b)
 {
     return double{a.radius} + double{b.radius} - SegmentDistance(a.GetSegment(), b.GetSegment());
+}
+
+Points ClipTriangleByBox(const qmgl::CCollisionTriangle& triangle, const qmgl::CCollisionAabb& box)
+{
+    Points polygon{triangle.v[0], triangle.v[1], triangle.v[2]};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2 && !polygon.empty(); ++side) {
+            // Inside: side 0 keeps coordinate >= min, side 1 keeps <= max.
+            const float bound = side == 0 ? Math::Lane(box.min, axis) : Math::Lane(box.max, axis);
+            const auto inside = [&](const Math::Vector4& p) {
+                const float c = Math::Lane(p, axis);
+                return side == 0 ? c >= bound : c <= bound;
+            };
+            Points clipped;
+            for (size_t i = 0; i < polygon.size(); ++i) {
+                const Math::Vector4& a = polygon[i];
+                const Math::Vector4& b = polygon[(i + 1) % polygon.size()];
+                if (inside(a))
+                    clipped.push_back(a);
+                if (inside(a) != inside(b)) {
+                    const float t = (bound - Math::Lane(a, axis)) / (Math::Lane(b, axis) - Math::Lane(a, axis));
+                    Math::Vector4 p = a + (b - a) * t;
+                    Math::Lane(p, axis) = bound;
+                    clipped.push_back(p);
+                }
+            }
+            polygon = clipped;
+        }
+    }
+    return polygon;
 }
 
 }  // namespace shapeoracle

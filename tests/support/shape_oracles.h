@@ -98,4 +98,8 @@ double CapsulePairDepth(const qmgl::CCollisionCapsule& a, const qmgl::CCollision
 // The distance of two segments (exact closest points, double precision).
 double SegmentDistance(const qmgl::CCollisionSegment& a, const qmgl::CCollisionSegment& b);
 
+// The triangle clipped by the six planes of the axis-aligned box (points on
+// a plane kept): the polygon left, empty when they do not meet.
+Points ClipTriangleByBox(const qmgl::CCollisionTriangle& triangle, const qmgl::CCollisionAabb& box);
+
 }  // namespace shapeoracle

@@ -18,11 +18,14 @@ struct CCollisionAabb;
 struct CCollisionBox;
 struct CCollisionCapsule;
 struct CCollisionRay;
+struct CCollisionTriangle;
 struct S_RAY_OPTIONS;
 
 // A reader refuses grids larger than this along an axis: the u16 counts
 // allow no more, and the file size is checked in 64 bits against it.
 constexpr uint32_t kMaxHeightMapCells = 65535;
+// The cell kind of a hole: the world's walkers and sweeps skip it.
+constexpr uint8_t kHeightMapHole = 2;
 
 struct CCollisionHeightMap {
     CHeightMapResource* resource = nullptr;
@@ -77,6 +80,14 @@ struct CCollisionHeightMap {
     bool RayCast(Math::Vector4* point, Math::Vector4* normal, const CCollisionRay& ray,
                  const S_RAY_OPTIONS* options) const;
     bool IntersectsRay(const CCollisionRay& ray, const S_RAY_OPTIONS* options) const;
+    // The inclusive range of cells along x (axis 0) or z (axis 2) that covers
+    // the world interval [low, high], clamped to the grid.
+    void CellRange(int axis, int32_t* first, int32_t* last, float low, float high) const;
+    // The cell's diagonal flag: 0 or 1 name the split, kHeightMapHole a hole.
+    uint8_t CellKind(int32_t column, int32_t row) const;
+    // The world triangle under world (x, z), the cell clamped into the grid.
+    void TriangleAt(CCollisionTriangle* out, float x, float z) const;
+
     // CHeightMapResource::SweepCapsule on the resource.
     bool SweepCapsule(float* fraction, Math::Vector4* normal, const CCollisionCapsule& capsule,
                       const Math::Vector4& motion) const;

@@ -169,6 +169,9 @@ struct CCollisionMesh : CCollisionPlacedShape {
                  const S_RAY_OPTIONS* options) const;
     // Any hit; `cullBackFaces` may be null.
     bool IntersectsRay(const CCollisionRay& ray, const uint8_t* cullBackFaces) const;
+    // The mesh's point nearest p in the world (w 0), over every triangle;
+    // p itself for a block not checked as a mesh or without triangles.
+    Math::Vector4 ClosestPoint(const Math::Vector4& p) const;
     // The triangle of three vertex numbers of a checked block, with its
     // plane; with `flip` the second and third vertices are swapped.
     static void GetTriangle(const CCollisionShapeData* data, CCollisionTriangle* out, const uint16_t indices[3],

@@ -9,6 +9,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_task.h"
+#include "qmgl/collision/shape_pair_dispatch.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
@@ -24,18 +25,25 @@ constexpr uint64_t kListenerGrowth = 4;
 // World objects are aligned for the implementation's vector fields.
 constexpr uint64_t kWorldAlignment = 128;
 
-void NoOverlap(void* record)
+// The default pair tests: the shape-pair dispatch on the record's objects.
+void OverlapJob(void* record)
 {
-    static_cast<S_COLLISION_PAIR_JOB*>(record)->result = 0;
+    auto* job = static_cast<S_COLLISION_PAIR_JOB*>(record);
+    job->result = collision::TestOverlap(*job->a, *job->b) ? 1 : 0;
 }
 
-void NoContact(void* record)
+void ContactJob(void* record)
 {
-    static_cast<S_COLLISION_PAIR_JOB*>(record)->result = 0;
+    auto* job = static_cast<S_COLLISION_PAIR_JOB*>(record);
+    Math::Vector4 normal{0.0f, 0.0f, 0.0f, 0.0f};
+    job->result = collision::ComputeContact(&job->pointA, &job->pointB, *job->a, *job->b, &normal) ? 1 : 0;
+    job->normal[0] = job->result != 0 ? normal.x : 0.0f;
+    job->normal[1] = job->result != 0 ? normal.y : 0.0f;
+    job->normal[2] = job->result != 0 ? normal.z : 0.0f;
 }
 
-std::atomic<CollisionJobFunction> g_overlapJob{&NoOverlap};
-std::atomic<CollisionJobFunction> g_contactJob{&NoContact};
+std::atomic<CollisionJobFunction> g_overlapJob{&OverlapJob};
+std::atomic<CollisionJobFunction> g_contactJob{&ContactJob};
 
 class CRegistryScope {
 public:
@@ -115,12 +123,12 @@ private:
 
 void SetCollisionPairJobFunctions(CollisionJobFunction overlap, CollisionJobFunction contact)
 {
-    g_overlapJob.store(overlap != nullptr ? overlap : &NoOverlap);
-    g_contactJob.store(contact != nullptr ? contact : &NoContact);
+    g_overlapJob.store(overlap != nullptr ? overlap : &OverlapJob);
+    g_contactJob.store(contact != nullptr ? contact : &ContactJob);
 }
 
 CCollisionWorld::CCollisionWorld(CCollisionSystem* system, const S_COLLISION_WORLD_DESC& settings)
-    : m_system(system), m_settings(settings)
+    : m_system(system), m_settings(settings), m_events(system)
 {
     m_pairJobs.Construct();
     m_extendedJobs.Construct();
@@ -355,6 +363,7 @@ void CCollisionWorld::QueueAllObjects(uint8_t flag)
 
 void CCollisionWorld::Clear()
 {
+    m_events.RemoveAll();
     CRegistryScope scope(m_registryLock);
     DetachAll();
 }
@@ -386,6 +395,8 @@ bool CCollisionWorld::AddListener(uint16_t id, uint32_t list, uint32_t mode, CCo
     entry.mode = mode;
     entry.id = id;
     entry.mask = uint64_t{1} << (id % 32);
+    if (RefusedInsideDispatch())
+        return false;
     CCollisionSpinLockScope scope(&m_stepLock);
     return SetListener(list == 0 ? &m_pairListeners : &m_contactListeners, entry);
 }
@@ -582,6 +593,8 @@ bool CCollisionWorld::Update(bool runPairJobsParallel, bool runExtendedJobsParal
                              bool resetJobs, bool filterPairsWithTasks, ICollisionExecutor* executor,
                              const CCollisionAabb* regions, uint32_t regionCount, bool /*regionsOnly*/)
 {
+    if (RefusedInsideDispatch())
+        return false;
     if (!m_system->IsParallel()) {
         runPairJobsParallel = false;
         runExtendedJobsParallel = false;
@@ -660,26 +673,6 @@ bool CCollisionWorld::NextUnclaimedExtendedJob(void** contactData, void** record
         return false;
     *record = next;
     *contactData = static_cast<uint8_t*>(next) + 4 * sizeof(uint64_t);
-    return true;
-}
-
-bool CCollisionWorld::DispatchEvents(bool /*useTasks*/, ICollisionExecutor* /*executor*/)
-{
-    // No event-handler groups exist yet: every finished record is walked
-    // once and left to the caller's NextUnclaimed walk afterwards.
-    CCollisionSpinLockScope scope(&m_stepLock);
-    if (!m_pairJobs.IsDone() || !m_extendedJobs.IsDone())
-        return false;
-    void* data;
-    void* record;
-    m_pairJobs.ResetCursor();
-    while (NextUnclaimedPairJob(&data, &record)) {
-    }
-    m_extendedJobs.ResetCursor();
-    while (NextUnclaimedExtendedJob(&data, &record)) {
-    }
-    m_pairJobs.ResetCursor();
-    m_extendedJobs.ResetCursor();
     return true;
 }
 

@@ -6,7 +6,8 @@
 // The broad phase is the threaded one (collision_world_mt.h); asking for the
 // tree broad phase (useTree) makes creation fail until that one exists.
 // The overlap and contact tests are injectable job functions; by default
-// they report no contact.
+// they run the shape-pair dispatch (TestOverlap, ComputeContact) on the
+// record's two objects.
 //
 // Thread rules: add, remove, lookup and UpdateBroadPhase are serialised by
 // the registry lock; Update, DispatchEvents and the listener lists by the
@@ -16,6 +17,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/collision/collision_event_table.h"
 #include "qmgl/collision/collision_job_runner.h"
 #include "qmgl/collision/collision_spin_lock.h"
 #include "qmgl/collision/collision_world_mt.h"
@@ -30,6 +32,7 @@ struct CCollisionRay;
 struct S_COLLISION_HEIGHT_QUERY;
 struct S_COLLISION_OVERLAP_QUERY;
 struct S_COLLISION_RAY_HITS_QUERY;
+struct S_COLLISION_SPHERE_SWEEP_QUERY;
 struct S_COLLISION_RAY_QUERY;
 class CCollisionObject;
 class CCollisionSystem;
@@ -91,7 +94,7 @@ constexpr int64_t kPairKindUndecided = -1;
 constexpr int64_t kPairKindOverlap = 0;
 constexpr int64_t kPairKindContact = 1;
 
-// The job functions of the pair tests.
+// The job functions of the pair tests; null restores the default.
 void SetCollisionPairJobFunctions(CollisionJobFunction overlap, CollisionJobFunction contact);
 
 class CCollisionWorld final : public CResource {
@@ -152,6 +155,12 @@ public:
     CCollisionObject* CastRayTo(Math::Vector4* hitPoint, Math::Vector4* hitNormal, const CCollisionRay& ray,
                                 float maxDistance);
     void CastRayHits(S_COLLISION_RAY_HITS_QUERY* query);
+    void SweepSphere(S_COLLISION_SPHERE_SWEEP_QUERY* query);
+    void GatherSweep(S_COLLISION_SPHERE_SWEEP_QUERY* query) { SweepSphere(query); }
+    // The point of the object's shape nearest p (w taken as 0) into out,
+    // w 1; returns out.
+    Math::Vector4* ClosestPointOnObject(Math::Vector4* out, const CCollisionObject& object,
+                                        const Math::Vector4& p) const;
     uint64_t OverlapObject(S_COLLISION_OVERLAP_QUERY* query);
     uint64_t OverlapObjectOf(CCollisionObject* object, uint64_t maxResults, CCollisionObject** results);
     // The y of the nearest hit straight down from top to bottom, or
@@ -165,8 +174,48 @@ public:
     // `option` stored in its option word), no executor and no regions; the
     // world's own broad phase is not touched. False when memory runs out.
     bool RunScratchStep(bool parallel, uint64_t option);
-    // Walks the finished records of both runners.
+    // Reports the step's touching pairs: to the event-handler groups that
+    // concern them, then those no group claims to the contact listeners.
+    // With useTasks and an executor, contact listeners with id 0 run on
+    // tasks, each on its own copy. False when the pair jobs have not
+    // finished, or when called from an event handler of this world.
     bool DispatchEvents(bool useTasks, ICollisionExecutor* executor);
+    // The groups only, for runner 1's records; no contact listeners.
+    bool DispatchExtendedEvents();
+
+    // --- Event-handler groups (collision_event_table.h). Refused (false,
+    // -1) when called from an event handler of this world. ---
+    int64_t AddEventHandler(const S_COLLISION_EVENT_DESC& desc, ICollisionEventHandler* handler)
+    {
+        return m_events.AddEventHandler(desc, handler);
+    }
+    bool RemoveEventHandler(uint64_t group) { return m_events.RemoveEventHandler(group); }
+    bool IsEventGroupInstalled(uint64_t group) { return m_events.IsEventGroupInstalled(group); }
+    bool AddPairEventMember(uint64_t group, CCollisionObject* object, uint32_t side)
+    {
+        return m_events.AddPairEventMember(group, object, side);
+    }
+    bool AddPartyEventMember(uint64_t group, CCollisionObject* object)
+    {
+        return m_events.AddPartyEventMember(group, object);
+    }
+    bool AddExclusiveEventMember(uint64_t group, CCollisionObject* object)
+    {
+        return m_events.AddExclusiveEventMember(group, object);
+    }
+    // Joins every object of the world whose category is `category`.
+    bool AddPairEventCategory(uint64_t group, uint32_t category, uint32_t side);
+    bool AddPartyEventCategory(uint64_t group, uint32_t category);
+    bool AddExclusiveEventCategory(uint64_t group, uint32_t category);
+    bool RemoveEventCategory(uint64_t group, uint32_t category) { return m_events.RemoveEventCategory(group, category); }
+    bool RemovePartyEventCategory(uint64_t group, uint32_t category) { return RemoveEventCategory(group, category); }
+    bool RemoveObjectFromEventGroup(uint64_t group, CCollisionObject* object)
+    {
+        return m_events.RemoveObjectFromEventGroup(group, object);
+    }
+    bool JoinEventGroups(CCollisionObject* object) { return m_events.JoinEventGroups(object); }
+    bool LeaveEventGroups(CCollisionObject* object) { return m_events.LeaveEventGroups(object); }
+    CCollisionEventTable& GetEventTable() { return m_events; }
 
     bool QueuePairTest(const S_COLLISION_PAIR_QUERY& pair);
     bool QueueExtendedTest(const void* record, CollisionJobFunction function);
@@ -210,6 +259,9 @@ private:
     // current pair; false when one refused it.
     bool EvaluateListeners(int selection, bool accepted);
     bool QueueCurrentPair(bool accepted);
+    // An event handler of this world calling a step operation would wait
+    // for ever on the step lock its own dispatch holds: refused instead.
+    bool RefusedInsideDispatch() const;
 
     CCollisionSystem* m_system;
     IMemoryAllocator* m_primary = nullptr;
@@ -225,6 +277,7 @@ private:
     S_COLLISION_WORLD_DESC m_settings;
     S_COLLISION_PAIR_QUERY m_currentPair{nullptr, nullptr, 0, kPairKindUndecided};
     CCollisionSpinLock m_objectLock;
+    CCollisionEventTable m_events;  // its lock is taken after the step lock
     uint8_t m_dirty = 1;
     uint64_t m_droppedPairs = 0;
 };

@@ -48,6 +48,26 @@ struct S_COLLISION_RAY_HITS_QUERY {
     uint64_t hint = 0;
 };
 
+struct S_COLLISION_SPHERE_SWEEP_QUERY {
+    Math::Vector4 centre;     // at the start
+    Math::Vector4 direction;  // unit length: t is a distance
+    float maxDistance = 0.0f;
+    float radius = 0.0f;
+    uint64_t reserved = 0;  // no effect on the result
+    int32_t maxHits = 0;
+    CCollisionObject** objects = nullptr;  // written; required (searched so each object counts once)
+    int32_t hitCount = 0;                  // set to 0, then one per hit
+    Math::Vector4* points = nullptr;       // the point on the obstacle (w 1); may be null
+    Math::Vector4* normals = nullptr;      // may be null
+    CCollisionCallback* filter = nullptr;
+    uint64_t mask = 0;
+    uint8_t maskMode = 0;
+    uint64_t hint = 0;
+    // 1: a height map may add every hit at its nearest distance, up to the
+    // maximum; 0: at most one.
+    uint8_t allHeightMapHits = 0;
+};
+
 struct S_COLLISION_OVERLAP_QUERY {
     CCollisionObject* object = nullptr;
     uint64_t maxResults = 0;
@@ -87,6 +107,11 @@ CCollisionObject* CastRayThreaded(CCollisionWorldMT& world, const S_COLLISION_OB
 // object array to search).
 void CastRayHitsThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
                          S_COLLISION_RAY_HITS_QUERY* query);
+// The objects a sphere moving along the query's direction touches within
+// its maximum distance, in march order, each object once (a height map once
+// per kept hit). No object array: no hits.
+void SweepSphereThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
+                         S_COLLISION_SPHERE_SWEEP_QUERY* query);
 uint64_t OverlapObjectThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
                                S_COLLISION_OVERLAP_QUERY* query);
 

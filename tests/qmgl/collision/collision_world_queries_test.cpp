@@ -8,6 +8,7 @@
 
 #include "collision_rig.h"
 #include "collision_test_util.h"
+#include "collision_world_fixture.h"
 #include "qmgl/collision/collision_lines.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/shape_pair_dispatch.h"
@@ -21,28 +22,8 @@ using Math::Vector4;
 using qmgl::CCollisionObject;
 using qmgl::CCollisionWorld;
 
-class WorldQueryTest : public ::testing::Test {
+class WorldQueryTest : public collisiontest::WorldFixture {
 protected:
-    void SetUp() override
-    {
-        world = rig.system->CreateWorld(0, nullptr);
-        ASSERT_NE(world, nullptr);
-    }
-    void TearDown() override
-    {
-        world->Clear();
-        world->ReleaseReference();
-        for (CCollisionObject* object : objects)
-            Drop(object);
-    }
-    void Add(CCollisionObject* object)
-    {
-        ASSERT_NE(object, nullptr);
-        objects.push_back(object);
-        ASSERT_TRUE(world->AddObject(object));
-    }
-    void Step() { ASSERT_TRUE(world->UpdateBroadPhase(false, nullptr, nullptr, 0, false)); }
-
     // The nearest hit over all objects, as squared distance (-1: none).
     float BruteNearest(const qmgl::CCollisionRay& ray, float maxDistance) const
     {
@@ -58,10 +39,6 @@ protected:
         }
         return best;
     }
-
-    CollisionRig rig{512};
-    CCollisionWorld* world = nullptr;
-    std::vector<CCollisionObject*> objects;
 };
 
 TEST_F(WorldQueryTest, NearestRayHitEqualsBruteForce)

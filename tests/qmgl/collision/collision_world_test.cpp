@@ -8,6 +8,7 @@
 
 #include "collision_rig.h"
 #include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/collision_task.h"
 #include "thread_pool_executor.h"
 
@@ -217,24 +218,35 @@ TEST_F(WorldTest, ListenerVerdictsChooseTheTest)
 TEST_F(WorldTest, JobFunctionsAreInjectableAndRecordsAreWalkedInOrder)
 {
     world = rig.system->CreateWorld(0, nullptr);
+    // Radius 1, centres 1.5 apart: 0.5 deep.
     CCollisionObject* a = Sphere(Vector4{0, 0, 0, 0});
-    CCollisionObject* b = Sphere(Vector4{1, 0, 0, 0});
+    CCollisionObject* b = Sphere(Vector4{1.5f, 0, 0, 0});
     ASSERT_TRUE(Step());
     void* data = nullptr;
     void* record = nullptr;
     ASSERT_TRUE(world->DispatchEvents(false, nullptr));
     ASSERT_TRUE(world->NextUnclaimedPairJob(&data, &record));
     const auto* job = static_cast<const qmgl::S_COLLISION_PAIR_JOB*>(record);
-    EXPECT_EQ(job->result, 0) << "the default contact job reports no contact";
+    EXPECT_EQ(job->result, 1) << "the default contact job runs the shape-pair dispatch";
     EXPECT_TRUE((job->a == a && job->b == b) || (job->a == b && job->b == a));
+    // The normal points from the record's A towards its B.
+    const float towardB = job->b->ShapeAs<qmgl::CCollisionSphere>().centre.x - job->a->ShapeAs<qmgl::CCollisionSphere>().centre.x;
+    EXPECT_NEAR(job->normal[0], towardB > 0 ? 1.0f : -1.0f, 1e-5f);
+    EXPECT_NEAR(job->pointB.x - job->pointA.x, towardB > 0 ? -0.5f : 0.5f, 1e-4f);
     EXPECT_EQ(data, &job->pointA);
     EXPECT_FALSE(world->NextUnclaimedPairJob(&data, &record));
 
-    qmgl::SetCollisionPairJobFunctions(nullptr, [](void* r) { static_cast<qmgl::S_COLLISION_PAIR_JOB*>(r)->result = 1; });
+    // Apart: the default job reports no contact.
+    a->SetPosition(Vector4{-1.5f, 0, 0, 0});
+    b->SetPosition(Vector4{1.5f, 0, 0, 0});
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(world->GetJobCount(0), 0u) << "boxes apart: no pair to test";
+
+    qmgl::SetCollisionPairJobFunctions(nullptr, [](void* r) { static_cast<qmgl::S_COLLISION_PAIR_JOB*>(r)->result = 7; });
     a->SetPosition(Vector4{0.5f, 0, 0, 0});
     ASSERT_TRUE(Step());
     ASSERT_TRUE(world->NextUnclaimedPairJob(&data, &record));
-    EXPECT_EQ(static_cast<const qmgl::S_COLLISION_PAIR_JOB*>(record)->result, 1);
+    EXPECT_EQ(static_cast<const qmgl::S_COLLISION_PAIR_JOB*>(record)->result, 7);
     qmgl::SetCollisionPairJobFunctions(nullptr, nullptr);
 }
 

@@ -1,0 +1,118 @@
+// qmgl::CCollisionWorldST: the tree broad phase. Each step rebuilds a
+// bounding-volume tree over the boxes of all objects of the world's registry
+// (reusing the boxes of objects that were not queued), then walks it once
+// per object to list the candidate pairs in which at least one object is
+// queued, touching boxes included.
+//
+// Records are kept in tree order; nodes in breadth-first heap order (node b
+// has children 2b + 1 and 2b + 2) in 2n - 1 entries; a node over at most 8
+// records is a leaf. A node splits its records at the median of their
+// centres along its widest axis (y over x only when strictly wider, z over
+// that only when strictly wider).
+//
+// The step runs on the calling thread; the parallel flag is kept for the
+// world front and changes no answer.
+//
+// Thread rules: the world front calls everything under its step or registry
+// lock; no object may change while a step runs.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/collision/collision_aabb.h"
+
+namespace qmgl {
+
+class CCollisionObject;
+class IMemoryAllocator;
+struct S_COLLISION_OBJECT_VECTOR;
+
+struct S_COLLISION_TREE_RECORD {
+    CCollisionObject* object = nullptr;  // null: removed since the build
+    CCollisionAabb bounds;               // w 0
+    uint64_t leaf = ~uint64_t{0};        // its leaf node; all bits until built
+};
+
+struct S_COLLISION_TREE_NODE {
+    uint64_t parent = 0;  // all bits for the root; the root's is 0 when the tree is empty
+    uint64_t left = 0;    // both 0 for a leaf
+    uint64_t right = 0;
+    uint64_t first = 0;  // record positions, inclusive
+    uint64_t last = 0;
+    CCollisionAabb bounds;
+    uint64_t moved = 0;  // OR of the queued flags below
+};
+
+class CCollisionWorldST {
+public:
+    // Records a leaf holds at most.
+    static constexpr uint64_t kLeafRecords = 8;
+    // The pair list grows by this many keys.
+    static constexpr uint64_t kPairGrowth = 128;
+    static constexpr uint64_t kNoIndex = ~uint64_t{0};
+
+    // A null block allocator means the primary one.
+    CCollisionWorldST(IMemoryAllocator* primary, IMemoryAllocator* blockAllocator,
+                      const S_COLLISION_OBJECT_VECTOR* registry, uint64_t growth);
+    ~CCollisionWorldST();
+    CCollisionWorldST(const CCollisionWorldST&) = delete;
+    CCollisionWorldST& operator=(const CCollisionWorldST&) = delete;
+
+    // Room for `capacity` objects; the last build's records and index
+    // entries survive. False (nothing changed) when memory runs out.
+    bool Reserve(uint64_t capacity);
+    void Reset();
+    // Rebuilds the tree and lists the pairs. With regionsOnly and regions,
+    // only objects overlapping a region enter the tree. False only when
+    // memory runs out: the pair list is then empty and the last tree stays.
+    bool Step(const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly);
+    // Before the world moves the last slot's object into slot i.
+    void RemoveSlot(uint64_t slot, uint64_t last);
+    // Clears the queued flag of every object of the registry.
+    void ClearQueuedFlags();
+    void SetParallel(bool parallel) { m_parallel = parallel; }
+
+    uint64_t GetPairCount() const { return m_pairCount; }
+    // Keys (smaller slot << 16) | larger slot.
+    const uint32_t* GetPairs() const { return m_pairs; }
+    bool HasRoot() const { return m_nodes != nullptr && m_nodes[0].parent != 0; }
+    static uint64_t CountNodes(uint64_t n) { return n == 0 ? 0 : 2 * n - 1; }
+    // Both lists hold the same keys in the same order.
+    bool SamePairs(const CCollisionWorldST& other) const;
+
+    uint64_t GetBuiltCount() const { return m_builtCount; }
+    uint64_t GetTreeCount() const { return m_treeCount; }
+    const S_COLLISION_TREE_NODE& GetNode(uint64_t i) const { return m_nodes[i]; }
+    const S_COLLISION_TREE_RECORD& GetRecord(uint64_t i) const { return m_records[i]; }
+
+private:
+    void Refresh(uint64_t n);
+    uint64_t Build(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly);
+    void BuildNode(uint64_t b, uint64_t parent, uint64_t lo, uint64_t hi);
+    uint64_t PropagateMoved(uint64_t b);
+    void SelectMedian(uint64_t lo, uint64_t hi, uint64_t mid, int axis);
+    void SwapRecords(uint64_t i, uint64_t j);
+    void SearchPairs(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount);
+    void Descend(uint64_t i, uint64_t x, const CCollisionAabb* regions, uint32_t regionCount);
+    void TestLeaf(uint64_t i, const S_COLLISION_TREE_NODE& leaf, const CCollisionAabb* regions, uint32_t regionCount);
+    bool AppendPair(uint64_t slotA, uint64_t slotB);
+
+    IMemoryAllocator* m_primary;
+    IMemoryAllocator* m_blockAllocator;
+    const S_COLLISION_OBJECT_VECTOR* m_registry;
+    uint64_t m_growth;
+    bool m_parallel = false;
+    void* m_block = nullptr;
+    uint64_t m_capacity = 0;
+    uint64_t* m_index = nullptr;  // per slot: its record's position, or kNoIndex
+    S_COLLISION_TREE_RECORD* m_records = nullptr;
+    S_COLLISION_TREE_NODE* m_nodes = nullptr;
+    uint8_t* m_scratch = nullptr;  // old records during a refresh, then the centres
+    uint32_t* m_pairs = nullptr;
+    uint64_t m_pairCount = 0;
+    uint64_t m_pairCapacity = 0;
+    bool m_pairsLost = false;
+    uint64_t m_builtCount = 0;
+    uint64_t m_treeCount = 0;  // records in the tree of the last build
+};
+
+}  // namespace qmgl
