@@ -8,6 +8,7 @@
 #include "qmgl/cloth/cloth_global_overrides.h"
 #include "qmgl/cloth/cloth_solver_mesh.h"
 #include "qmgl/cloth/cloth_solver_part.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/world_up_vector.h"
 
