@@ -304,6 +304,11 @@ public:
     void SetWindClock(float clock) { m_windClock = clock; }
     Math::Vector4* GetPositionsB() { return m_positionsB; }
 
+    // --- Shape list changes ---
+    // The base's shape operations end here: the shape records follow the
+    // list (ResizeShapeRecords).
+    bool ShapesChanged() override { return ResizeShapeRecords(); }
+
     // Accessors and settings.
     bool IsKinematic() const { return (m_partFlags & ClothSolverFlag::kKinematic) != 0; }
     bool IsLodOverride() const { return (m_partFlags & ClothSolverFlag::kLodOverride) != 0; }
