@@ -308,6 +308,12 @@ public:
     // The base's shape operations end here: the shape records follow the
     // list (ResizeShapeRecords).
     bool ShapesChanged() override { return ResizeShapeRecords(); }
+    // Records laid out as `count` current then `count` previous ones: every
+    // enabled capsule that moved carries the movable nodes whose previous
+    // positions lie within its radius + 0.8 of its swept quad onto its
+    // surface (radially in its previous frame, the axis point clamped to
+    // the half length) and along to its current pose.
+    void SweepCapsules(uint32_t count, const ClothSolverShapeRecord* records);
 
     // Accessors and settings.
     bool IsKinematic() const { return (m_partFlags & ClothSolverFlag::kKinematic) != 0; }
