@@ -133,6 +133,34 @@ TEST(ClothNodePasses, CollideNodesMovesHitNodesAndSetsTheirPrevious)
     ExpectNear4(keptPrevious[0], Point(0, 2, 0));
 }
 
+TEST(ClothNodePasses, CapsulePushAndProbe)
+{
+    // A capsule of radius 1 along y from -2 to 2 at the origin; a sphere is
+    // ignored by both.
+    qmgl::ClothShapeStep shapes[2] = {StaticShape(5, Math::IdentityMatrix()),
+                                      StaticShape(0, Placement(5, 5, 5, Vector4{}, Point(0, 0, 0)))};
+    shapes[0].radius = 1.0f;
+    shapes[0].halfLength = 2.0f;
+    Vector4 positions[3] = {Point(0.5f, 1, 0), Point(0, 2.5f, 0), Point(1.5f, 0, 0)};
+    qmgl::ClothContact contacts[3]{};
+    contacts[2].position = Vector4{0, 0, 0, 1};  // node 2 already holds a contact
+
+    qmgl::ClothProbeResult probe;
+    EXPECT_TRUE(qmgl::ProbeNodeContacts(0, 3, positions, contacts, 2, shapes, 0.6f, &probe));
+    EXPECT_EQ(probe.freeNode, 1);  // the last free node within reach
+    EXPECT_FLOAT_EQ(probe.freeRadius, 0.6f);
+    EXPECT_EQ(probe.contactedNode, 2);
+    EXPECT_FLOAT_EQ(probe.contactedRadius, 0.6f);
+    qmgl::ClothProbeResult none;
+    EXPECT_FALSE(qmgl::ProbeNodeContacts(2, 3, positions, contacts, 2, shapes, 0.4f, &none));
+    EXPECT_EQ(none.contactedNode, -1);
+
+    qmgl::CollideNodesSwept(0, 3, positions, 2, shapes);
+    ExpectNear4(positions[0], Point(1, 1, 0));      // out sideways on the cylinder
+    ExpectNear4(positions[1], Point(0, 3, 0));      // 0.5 past the end: out through the cap
+    ExpectNear4(positions[2], Point(1.5f, 0, 0));   // outside
+}
+
 // The wind a still node feels comes back as its acceleration when the only
 // drag is along its normal and the normal is along the wind.
 float WindFelt(const Vector4& position, float amplitude)
