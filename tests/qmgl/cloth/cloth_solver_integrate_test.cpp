@@ -129,6 +129,36 @@ TEST(ClothSolverIntegrate, TheWindClockRestartsOnlyInGustMode)
         EXPECT_TRUE(std::isfinite(noise.part->GetPositions()[i].x)) << i;
 }
 
+TEST(ClothSolverIntegrate, GustNoiseIsSharedByGroupsOfThreeAcrossRanges)
+{
+    // Six free nodes in two ranges, 2-3 and 4-7: groups {2, 3, 4} and
+    // {5, 6, 7}. From rest with no gravity a node's velocity is its gusty
+    // wind times dt.
+    clothtest::G1MGridClothSpec spec = Grid(2, 4);
+    spec.ranges = {{2, 3}, {4, 7}};
+    OnePart one(spec);
+    ASSERT_NE(one.part, nullptr);
+    qmgl::ClothSolverParameters record = one.part->GetParameters();
+    record.velocityDamping = 0.0f;
+    record.gustDamping = 0.8f;
+    record.gustFlutter = 0.0f;
+    record.gustSpeed = 1.0f;
+    one.part->ApplyParameters(record);
+    qmgl::ClothStepForces forces{};
+    forces.velocity = Vector4{1, 0, 0, 0};
+    forces.wind = Vector4{300, 0, 0, 0};
+    one.part->SetWindClock(17.0f);
+    one.part->IntegrateNodes(forces, kDt);
+    const Vector4* v = one.part->GetVelocities();
+    EXPECT_EQ(v[3].x, v[2].x);
+    EXPECT_EQ(v[4].x, v[2].x);
+    EXPECT_EQ(v[6].x, v[5].x);
+    EXPECT_EQ(v[7].x, v[5].x);
+    EXPECT_NE(v[5].x, v[2].x);
+    for (uint32_t j = 2; j < 8; ++j)
+        EXPECT_NE(v[j].x, 300.0f * kDt) << j;  // every group's wind was modulated
+}
+
 // Answers a world force per node, per cell and as the single force.
 struct ForceTable {
     static void Answer(void* user, uint32_t node, Vector4* force)
