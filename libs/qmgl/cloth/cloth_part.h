@@ -130,7 +130,8 @@ public:
     // Solver-object parts write their debug record (cloth_debug_text.h).
     virtual void WriteDebugText(IClothDebugWriter* writer);
 
-    // Shapes.
+    // Shapes. Every change of the list ends in ShapesChanged; a shape the
+    // kind cannot take is removed again and AddCollisionShape answers null.
     bool SetHold(int release);
     void SetCollisionGroupEnabled(int32_t groupId, int32_t enabled);
     ClothShapeInstance* AddCollisionShape(const uint8_t* source, IModelAttachment* attachment);
@@ -257,6 +258,10 @@ protected:
     // The part lock, where the part has one.
     void Lock() const;
     void Unlock() const;
+    // Called after every change of the shape list, outside the lock: kinds
+    // that keep records per shape rebuild them here. False when they could
+    // not, which makes AddCollisionShape take its shape back.
+    virtual bool ShapesChanged() { return true; }
 
 private:
     bool AddShape(const uint8_t* source, IModelAttachment* attachment, ClothShapeInstance** added);

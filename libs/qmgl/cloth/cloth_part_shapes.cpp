@@ -133,6 +133,7 @@ void CClothPart::SetCollisionGroupEnabled(int32_t groupId, int32_t enabled)
         }
     }
     Unlock();
+    (void)ShapesChanged();
 }
 
 ClothShapeInstance* CClothPart::AddCollisionShape(const uint8_t* source, IModelAttachment* attachment)
@@ -142,6 +143,14 @@ ClothShapeInstance* CClothPart::AddCollisionShape(const uint8_t* source, IModelA
     if (AddShape(source, attachment, &added) && (m_flags & ClothPartFlag::kResetRequest) == 0)
         ComputeShapeMatrix(added);
     Unlock();
+    if (added != nullptr && !ShapesChanged()) {
+        // Only the instance just made goes: the same source may already be
+        // held for another attachment.
+        RemoveShapes([source, attachment](const ClothShapeInstance& s) {
+            return s.source == source && s.attachment == attachment;
+        });
+        return nullptr;
+    }
     return added;
 }
 
@@ -156,7 +165,7 @@ bool CClothPart::AddCollisionShapes(IModelAttachment* attachment, uint32_t count
             ComputeShapeMatrix(added);
     }
     Unlock();
-    return ok;
+    return ShapesChanged() && ok;
 }
 
 void CClothPart::AddCollisionGroup(IModelAttachment* attachment, int32_t groupId)
@@ -180,8 +189,11 @@ void CClothPart::RemoveShapes(Match match)
             m_shapes[kept] = m_shapes[i];
         ++kept;
     }
+    const bool removed = kept != m_shapeCount;
     m_shapeCount = kept;
     Unlock();
+    if (removed)
+        (void)ShapesChanged();
 }
 
 void CClothPart::RemoveCollisionShapesOf(IModelAttachment* attachment)
@@ -212,6 +224,7 @@ void CClothPart::ReleaseShapeStorage()
     m_shapeCount = 0;
     m_shapeCapacity = 0;
     Unlock();
+    (void)ShapesChanged();
 }
 
 ClothShapeInstance* CClothPart::FindShape(const uint8_t* source, IModelAttachment* attachment)

@@ -26,6 +26,11 @@ namespace qmgl {
 
 constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at most 0.35 x radius before it
 
+// The node numbers under which the force callback is asked for the forces
+// of the cell masks and for the single force of a step.
+constexpr uint32_t kClothCellForceNode = 0x80000000u;
+constexpr uint32_t kClothSingleForceNode = 0xFFFFFFFFu;
+
 class CClothProfiler;
 class CWindGrid;
 struct NunvNodeLinks;
@@ -280,6 +285,35 @@ public:
     Math::Matrix44 JointMatrixOfNode(uint32_t node) const;
     void WriteJointMatrices(Math::Matrix44* joints, uint32_t count, Math::Matrix44* secondJoints,
                             uint32_t secondCount) const;
+
+    // --- Node integration ---
+    // One step of every simulated node before the constraint passes:
+    // previous = the step's start, external accelerations (gravity, or
+    // gravity along the normal; the root's acceleration with a large root
+    // motion; wind with noise or gusts; user forces by force mode; the
+    // wind grid; the rotating frame, whose angular velocity in `forces` is
+    // scaled down here), velocity damped and limited, the new position,
+    // and drag against the air along the normals. A dt that is not finite
+    // or negative integrates nothing forward. Clears the node scratch.
+    void IntegrateNodes(ClothStepForces& forces, float dt);
+    // The user forces of force modes 1 (one per cell mask, asked of the
+    // callback as node kClothCellForceNode + cell) and 2 (`single`, asked
+    // as node kClothSingleForceNode), turned into part space.
+    void PrepareUserForces(Math::Vector4* single);
+    float GetWindClock() const { return m_windClock; }
+    void SetWindClock(float clock) { m_windClock = clock; }
+    Math::Vector4* GetPositionsB() { return m_positionsB; }
+
+    // --- Shape list changes ---
+    // The base's shape operations end here: the shape records follow the
+    // list (ResizeShapeRecords).
+    bool ShapesChanged() override { return ResizeShapeRecords(); }
+    // Records laid out as `count` current then `count` previous ones: every
+    // enabled capsule that moved carries the movable nodes whose previous
+    // positions lie within its radius + 0.8 of its swept quad onto its
+    // surface (radially in its previous frame, the axis point clamped to
+    // the half length) and along to its current pose.
+    void SweepCapsules(uint32_t count, const ClothSolverShapeRecord* records);
 
     // Accessors and settings.
     bool IsKinematic() const { return (m_partFlags & ClothSolverFlag::kKinematic) != 0; }

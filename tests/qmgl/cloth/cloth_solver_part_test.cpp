@@ -360,19 +360,24 @@ TEST(ClothSolverPart, ShapeRecordsResizeWithTheShapes)
     EXPECT_EQ(part->GetShapeRecords(0), records);
     EXPECT_EQ(rig.allocator.LiveCount(), live);
 
-    // A failed allocation keeps the old records and capacity.
+    // Adding a shape the records cannot follow (their allocation fails)
+    // takes it back: null, the old records and capacity kept.
     clothtest::ScriptedAttachment other;
     const uint8_t* source = part->GetShape(0)->source;
-    ASSERT_NE(part->AddCollisionShape(source, &other), nullptr);
     rig.allocator.FailNext(1);
-    EXPECT_FALSE(part->ResizeShapeRecords());
+    EXPECT_EQ(part->AddCollisionShape(source, &other), nullptr);
+    EXPECT_EQ(part->GetShapeCount(), 2u);
     EXPECT_EQ(part->GetShapeRecords(0), records);
     EXPECT_EQ(part->GetShapeRecordCapacity(), 2u);
-    EXPECT_TRUE(part->ResizeShapeRecords());
+    // Otherwise the records follow every change of the list.
+    ASSERT_NE(part->AddCollisionShape(source, &other), nullptr);
     EXPECT_EQ(part->GetShapeRecordCapacity(), 3u);
+    part->RemoveCollisionShapesOf(&other);
+    EXPECT_EQ(part->GetShapeRecordCapacity(), 2u);
+    part->SetCollisionGroupEnabled(1, 0);
+    EXPECT_EQ(part->GetShapeRecordCapacity(), 2u);
 
     // No shapes: no array.
-    part->RemoveCollisionShapesOf(&other);
     part->RemoveCollisionShapesOf(&rig.attachment);
     part->RemoveShapeAndResize(source);
     EXPECT_EQ(part->GetShapeCount(), 0u);
