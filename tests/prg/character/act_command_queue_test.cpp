@@ -6,11 +6,20 @@
 
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
+#include "system/arenas.h"
 
 namespace {
 
 using Character::ActCommandQueue;
 using Character::CharacterManager;
+
+// Room in the character arena for a whole spawn range of characters.
+System::ArenaSizing WideCharacterArena()
+{
+    System::ArenaSizing sizing;
+    sizing.arenaBytes[System::kArenaCharacter] = uint64_t{64} << 20;
+    return sizing;
+}
 
 class ActCommandQueueTest : public ::testing::Test {
 protected:
@@ -22,7 +31,7 @@ protected:
         CharacterManager::Shutdown();
     }
 
-    testsupport::ArenaScope m_arenas;
+    testsupport::ArenaScope m_arenas{WideCharacterArena()};
 };
 
 // Appends its letter when run; counts its destruction.
