@@ -1,6 +1,8 @@
 #include "character/character_manager.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <new>
 
 #include "character/act_behavior.h"
@@ -238,6 +240,12 @@ void CharacterManager::Shutdown()
 
 CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, int32_t resourceInstance)
 {
+    return CreateCharacterEx(type, id, resourceInstance, false);
+}
+
+CharacterObject* CharacterManager::CreateCharacterEx(int32_t type, uint16_t id, int32_t resourceInstance,
+                                                     bool figureFlag)
+{
     if (g_manager == nullptr || id == 0xFFFF || Find(type, id) != nullptr)
         return nullptr;
     assert(g_manager->m_iterations == 0 && "a character is created during a walk");
@@ -251,6 +259,7 @@ CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, in
     character->m_bucketNext = head;
     head = character;
     ++g_manager->m_count;
+    character->figureFlag = figureFlag ? 1 : 0;
     stxx::typed_event_handler<CharacterCreatedEvent>::raise(CharacterCreatedEvent{character});
     return character;
 }
@@ -269,6 +278,36 @@ void CharacterManager::ReleaseCharacter(CharacterObject* character)
     character->m_bucketNext = character;
     g_manager->DestroyCharacter(character);
     --g_manager->m_count;
+}
+
+void CharacterManager::ReleaseByHandle(const CharacterHandle* handle)
+{
+    if (handle != nullptr)
+        ReleaseCharacter(handle->character);
+}
+
+CharacterBucketStatistics CharacterManager::GetStatistics()
+{
+    CharacterBucketStatistics out;
+    if (g_manager == nullptr)
+        return out;
+    int32_t counts[kBucketCount] = {};
+    for (int32_t b = 0; b < kBucketCount; ++b) {
+        for (const CharacterObject* c = g_manager->m_buckets[b]; c != nullptr; c = c->m_bucketNext)
+            ++counts[b];
+        if (counts[b] != 0)
+            ++out.usedBuckets;
+        out.longestBucket = std::max(out.longestBucket, counts[b]);
+    }
+    out.bucketCount = kBucketCount;
+    out.mean = static_cast<float>(g_manager->m_count) / static_cast<float>(kBucketCount);
+    float sum = 0.0f;
+    for (int32_t count : counts) {
+        const float d = static_cast<float>(count) - out.mean;
+        sum += d * d;
+    }
+    out.deviation = std::sqrt(sum / static_cast<float>(kBucketCount - 1));
+    return out;
 }
 
 void CharacterManager::ReleaseAll()

@@ -292,6 +292,15 @@ private:
     int32_t* m_iterations = nullptr;
 };
 
+// Bucket statistics: how evenly the keys spread.
+struct CharacterBucketStatistics {
+    int32_t bucketCount = 0;
+    int32_t usedBuckets = 0;
+    int32_t longestBucket = 0;
+    float mean = 0.0f;
+    float deviation = 0.0f;
+};
+
 class CharacterManager {
 public:
     static constexpr int32_t kBucketCount = 16;
@@ -304,9 +313,15 @@ public:
     static CharacterManager* GetInstance();
     // Null for id 0xFFFF, a key in use, no manager or no memory.
     static CharacterObject* CreateCharacter(int32_t type, uint16_t id, int32_t resourceInstance);
+    // The same, marking the character as a figure (the photo mode's poses).
+    static CharacterObject* CreateCharacterEx(int32_t type, uint16_t id, int32_t resourceInstance, bool figureFlag);
     // Unlinks and destroys a character; null or unknown: nothing.
     static void ReleaseCharacter(CharacterObject* character);
+    // Releases the handle's character; an empty handle: nothing.
+    static void ReleaseByHandle(const CharacterHandle* handle);
     static void ReleaseAll();
+    // All zero without a manager.
+    static CharacterBucketStatistics GetStatistics();
     static CharacterObject* Find(int32_t type, uint16_t id);
     // The character whose whole key, category included, is `key`.
     static CharacterObject* FindByKey(const CharacterKey& key);
