@@ -60,9 +60,9 @@ void SetPlayerCharacter(CharacterObject* character) { g_playerCharacter = charac
 CharacterObject* GetPlayerCharacter() { return g_playerCharacter; }
 
 CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance)
-    : jointBuffer(System::get_character_allocator()), lookAt(type), motion(&jointBuffer), targetSet(type),
-      effects(CharacterKey{type, 1, id}, resourceInstance), m_key{type, 1, id},
-      m_transformTable(&kCharacterTransforms), m_resourceInstance(resourceInstance), m_bucketNext(this)
+    : m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_bucketNext(this),
+      jointBuffer(System::get_character_allocator()), lookAt(type), motion(&jointBuffer), targetSet(type),
+      effects(m_key, resourceInstance), m_resourceInstance(resourceInstance)
 {
     moveState.Init();
     const uint32_t traits = GetCharacterTraits(static_cast<uint32_t>(type));

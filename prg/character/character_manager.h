@@ -133,6 +133,13 @@ void SetPlayerCharacter(CharacterObject* character);
 CharacterObject* GetPlayerCharacter();
 
 class CharacterObject {
+    // The key and the bucket link come first: a bucket walk reads nothing
+    // else, so each character it passes costs one cache line.
+    CharacterKey m_key;
+    const TransformSourceTable* m_transformTable;
+    // Next character of the bucket; points at itself while in no bucket.
+    CharacterObject* m_bucketNext;
+
 public:
     CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance);
     ~CharacterObject();
@@ -265,14 +272,10 @@ private:
 
     friend struct CharacterHandle;
 
-    CharacterKey m_key;
-    const TransformSourceTable* m_transformTable;
     int32_t m_resourceInstance;
     Math::Matrix44 m_world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     ActLink m_link;
     CharacterHandle* m_handles = nullptr;
-    // Next character of the bucket; points at itself while in no bucket.
-    CharacterObject* m_bucketNext;
 };
 
 // A walk over every character, begun by BeginIteration.
