@@ -1,6 +1,7 @@
 #include "character/act_command_queue.h"
 
 #include <cassert>
+#include <cmath>
 
 #include "character/character_manager.h"
 #include "game/put_item.h"
@@ -112,6 +113,32 @@ void ActCommandQueue::PutNewCharacter(int32_t type, const Math::Vector4& positio
     Queue(put_new_character_command{type, yaw, keepFade, resourceInstance, modeValue, position});
 }
 
+float ActCommandQueue::YawOfForward(const Math::Vector4& forward)
+{
+    // Shorter than this, the axis has no usable direction.
+    constexpr float kMinLength = 0.0012f;
+    constexpr float kRadiansPerDegree = 0.017453292f;
+    const float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+    if (length < kMinLength)
+        return 0.0f;
+    float cosine = forward.z / length;
+    cosine = std::fmin(1.0f, std::fmax(-1.0f, cosine));
+    const float degrees = std::acos(cosine) * 57.29578f;
+    // Turning towards -x is the negative direction, so that placing with
+    // the yaw gives the axis back.
+    const float yaw = degrees * kRadiansPerDegree;
+    return forward.x < 0.0f ? -yaw : yaw;
+}
+
+void ActCommandQueue::PutNewCharacterHere(const CharacterObject* caller, int32_t type, int32_t modeValue,
+                                          int32_t keepFade)
+{
+    if (caller == nullptr)
+        return;
+    const Math::Matrix44& world = caller->GetWorldMatrix();
+    PutNewCharacter(type, world.r[3], YawOfForward(world.r[2]), modeValue, keepFade, caller->GetResourceInstance());
+}
+
 void ActCommandQueue::put_new_character_command::Execute()
 {
     const uint16_t id = CharacterManager::FindFreeId(type, kSpawnFirstId, kSpawnEndId);
@@ -121,9 +148,16 @@ void ActCommandQueue::put_new_character_command::Execute()
         Item::PutItem::PutAt(Item::kPutKindCharacter, type, id, position, yaw, resourceInstance);
     if (character == nullptr)
         return;
-    // The new character's mode key, its hidden start and its posing update
-    // need the blackboard, the fades and the character update of the
-    // character object; they join here with them.
+    if (modeValue != -1) {
+        character->blackboard.GetInt(Act::Keys::Mode) = modeValue;
+        character->blackboard.GetBool(Act::Keys::ActRestart) = true;
+    }
+    // A fade-out of length 0: the weight, and with it the opacity, is 0 at
+    // once.
+    if (keepFade == 0)
+        character->fade0.StartFadeOut(0.0f, 0.0f);
+    // The zero-step update that poses the new character before it is first
+    // drawn joins here with the per-frame character update.
 }
 
 int32_t ActCommandQueue::GetModeSlot(int32_t slot)

@@ -23,6 +23,8 @@ class IMemoryAllocator;
 
 namespace Character {
 
+class CharacterObject;
+
 class ActCommandQueue {
 public:
     static constexpr int32_t kModeSlotCount = 12;
@@ -72,6 +74,13 @@ public:
     // Queues a spawn; nothing without a queue or when no memory is left.
     static void PutNewCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t modeValue,
                                 int32_t keepFade, int32_t resourceInstance);
+    // Queues a spawn where `caller` stands, turned like it (its forward axis,
+    // row 2 of its world matrix, about the vertical), with its resource
+    // instance.
+    static void PutNewCharacterHere(const CharacterObject* caller, int32_t type, int32_t modeValue, int32_t keepFade);
+    // The yaw, in radians, that turns +z towards the forward axis with its
+    // height dropped: 0 for a vertical or tiny axis.
+    static float YawOfForward(const Math::Vector4& forward);
     // Queues any command; false (dropped) without a queue or memory.
     template <class Command>
     static bool Queue(Command command);

@@ -108,8 +108,12 @@ void ActLink::Hold()
 {
     linked = 0;
     holding = 1;
-    // A seized player's Finder sees its attacker as a forced target; the
-    // look-at controls join here with the character's look-at.
+    // Neither side turns its head away from the other while it holds.
+    if (self != nullptr)
+        self->lookAt.enabled = 0;
+    if (partner != nullptr)
+        partner->lookAt.enabled = 0;
+    // A seized player's Finder sees its attacker as a forced target.
     if (self != nullptr && partner != nullptr && partner == GetPlayerCharacter()) {
         if (forcedTargetId < 0)
             self->targetSet.SetForcedTargetFromFirst();
@@ -128,8 +132,12 @@ void ActLink::Follow()
 void ActLink::Reset()
 {
     holding = 0;
-    if (self != nullptr)
+    if (self != nullptr) {
+        self->lookAt.enabled = 1;
         self->targetSet.ClearForcedTarget();
+    }
+    if (partner != nullptr)
+        partner->lookAt.enabled = 1;
     Clear();
 }
 

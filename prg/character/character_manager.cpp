@@ -1,10 +1,16 @@
 #include "character/character_manager.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <new>
 
+#include "character/act_behavior.h"
 #include "character/character_types.h"
+#include "character/ik_rig.h"
 #include "character/typed_event_handler.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
 
 #include "qmgl/core/memory_allocator.h"
 #include "system/allocation_failure.h"
@@ -54,20 +60,24 @@ void SetPlayerCharacter(CharacterObject* character) { g_playerCharacter = charac
 CharacterObject* GetPlayerCharacter() { return g_playerCharacter; }
 
 CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance)
-    : targetSet(type), m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_resourceInstance(resourceInstance),
-      m_bucketNext(this)
+    : m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_bucketNext(this),
+      jointBuffer(System::get_character_allocator()), lookAt(type), motion(&jointBuffer), targetSet(type),
+      effects(m_key, resourceInstance), m_resourceInstance(resourceInstance)
 {
+    moveState.Init();
     const uint32_t traits = GetCharacterTraits(static_cast<uint32_t>(type));
     if ((traits & kTraitHostile) != 0)
         flags |= kCharacterFlagEnemy;
     if ((traits & kTraitSpectral) != 0)
         flags |= kCharacterFlagWallHit;
+    CreateCollisionBody();
     if (const uint8_t* record = GetCharacterParam(static_cast<uint32_t>(type))) {
         hitPoints = maxHitPoints = ParamInt16(record + kParamHitPointsOffset);
         spirit = maxSpirit = ParamInt16(record + kParamSpiritOffset);
     } else if (type == 1) {
-        moveMode = kMoveModeNoRecordType1;
+        moveState.SetMode(kMoveModeNoRecordType1);
     }
+    subModelData1 = subModelData2 = nullptr;
     if (GetPlayerCharacterKind() == 3) {
         sneakMode = kSneakModeQuiet;
         sneakAct = kSneakActQuiet;
@@ -75,8 +85,52 @@ CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInst
     }
 }
 
+void CharacterObject::CreateCollisionBody()
+{
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::GetInstance();
+    qmgl::CCollisionObject* body =
+        system != nullptr ? system->CreateSphere(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kCollisionBodyRadius) : nullptr;
+    if (collisionBody != nullptr)
+        collisionBody->ReleaseReference();
+    collisionBody = body;
+    if (body == nullptr)
+        return;
+    qmgl::CCollisionSpinLockScope lock(&body->lock);
+    body->userData = this;
+}
+
 CharacterObject::~CharacterObject()
 {
+    // What the character owns goes first, each through the arena it came
+    // from; the members then go in the reverse order of their making.
+    if (work != nullptr) {
+        work->~CharacterWork();
+        if (workAllocator != nullptr)
+            workAllocator->Free(work);
+    }
+    work = nullptr;
+    workRef = TypedWorkReference{};
+    if (collisionBody != nullptr) {
+        {
+            qmgl::CCollisionSpinLockScope lock(&collisionBody->lock);
+            collisionBody->userData = nullptr;
+        }
+        collisionBody->ReleaseReference();
+        collisionBody = nullptr;
+    }
+    blackboard.Clear();
+    if (behavior != nullptr) {
+        behavior->~ActBehaviorBase();
+        if (behaviorAllocator != nullptr)
+            behaviorAllocator->Free(behavior);
+        behavior = nullptr;
+    }
+    if (ikRig != nullptr) {
+        ikRig->~IkRig();
+        if (ikRigAllocator != nullptr)
+            ikRigAllocator->Free(ikRig);
+        ikRig = nullptr;
+    }
     // The manager nulls the handles before the destruction; a character
     // destroyed any other way lets go of them here.
     while (m_handles != nullptr) {
@@ -110,6 +164,19 @@ CharacterObject* CharacterHandle::Unlink(CharacterHandle* handle)
         handle->next->previous = handle->previous;
     handle->previous = handle->next = nullptr;
     return character;
+}
+
+void CharacterObject::InstallBehavior(ActBehaviorBase* host, qmgl::IMemoryAllocator* allocator)
+{
+    if (behavior != nullptr) {
+        behavior->~ActBehaviorBase();
+        if (behaviorAllocator != nullptr)
+            behaviorAllocator->Free(behavior);
+    }
+    behavior = host;
+    behaviorAllocator = allocator;
+    if (host != nullptr && host->Initialize(&blackboard))
+        host->Move(&blackboard, this);
 }
 
 CharacterObject* CharacterIteration::Next()
@@ -173,6 +240,12 @@ void CharacterManager::Shutdown()
 
 CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, int32_t resourceInstance)
 {
+    return CreateCharacterEx(type, id, resourceInstance, false);
+}
+
+CharacterObject* CharacterManager::CreateCharacterEx(int32_t type, uint16_t id, int32_t resourceInstance,
+                                                     bool figureFlag)
+{
     if (g_manager == nullptr || id == 0xFFFF || Find(type, id) != nullptr)
         return nullptr;
     assert(g_manager->m_iterations == 0 && "a character is created during a walk");
@@ -186,6 +259,7 @@ CharacterObject* CharacterManager::CreateCharacter(int32_t type, uint16_t id, in
     character->m_bucketNext = head;
     head = character;
     ++g_manager->m_count;
+    character->figureFlag = figureFlag ? 1 : 0;
     stxx::typed_event_handler<CharacterCreatedEvent>::raise(CharacterCreatedEvent{character});
     return character;
 }
@@ -204,6 +278,36 @@ void CharacterManager::ReleaseCharacter(CharacterObject* character)
     character->m_bucketNext = character;
     g_manager->DestroyCharacter(character);
     --g_manager->m_count;
+}
+
+void CharacterManager::ReleaseByHandle(const CharacterHandle* handle)
+{
+    if (handle != nullptr)
+        ReleaseCharacter(handle->character);
+}
+
+CharacterBucketStatistics CharacterManager::GetStatistics()
+{
+    CharacterBucketStatistics out;
+    if (g_manager == nullptr)
+        return out;
+    int32_t counts[kBucketCount] = {};
+    for (int32_t b = 0; b < kBucketCount; ++b) {
+        for (const CharacterObject* c = g_manager->m_buckets[b]; c != nullptr; c = c->m_bucketNext)
+            ++counts[b];
+        if (counts[b] != 0)
+            ++out.usedBuckets;
+        out.longestBucket = std::max(out.longestBucket, counts[b]);
+    }
+    out.bucketCount = kBucketCount;
+    out.mean = static_cast<float>(g_manager->m_count) / static_cast<float>(kBucketCount);
+    float sum = 0.0f;
+    for (int32_t count : counts) {
+        const float d = static_cast<float>(count) - out.mean;
+        sum += d * d;
+    }
+    out.deviation = std::sqrt(sum / static_cast<float>(kBucketCount - 1));
+    return out;
 }
 
 void CharacterManager::ReleaseAll()

@@ -12,14 +12,24 @@
 // release collect first, end the walk, then release (ReleaseCharactersIf).
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "act/blackboard.h"
 #include "character/act_link.h"
+#include "character/character_effect_list.h"
 #include "character/character_events.h"
+#include "character/character_handle.h"
+#include "character/look_at_control.h"
+#include "character/motion_objects.h"
+#include "character/move_state.h"
 #include "game/target_set.h"
 #include "system/fade_timer.h"
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/model/joint_buffer.h"
 
 namespace qmgl {
+class CCollisionObject;
 class IMemoryAllocator;
 }
 
@@ -36,7 +46,58 @@ struct CharacterKey {
     uint16_t id = 0;
 };
 
+class ActBehaviorBase;
 class CharacterObject;
+
+// The object that runs a kind of character's own update and drawing (the
+// player object, the companion's work); the character owns it.
+class CharacterWork {
+public:
+    virtual ~CharacterWork() = default;
+};
+
+// A model hung on the character's model, with the arena it came from.
+struct AttachedModel {
+    qmgl::IMemoryAllocator* allocator = nullptr;
+    void* model = nullptr;
+    const void* operations = nullptr;
+};
+
+// Secondary motion of two joints, with its ten parameters.
+struct JointSway {
+    static constexpr int32_t kParameterCount = 10;
+    Math::Matrix44 matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Math::Vector4 state[4] = {};
+    float parameters[kParameterCount] = {0.25f, 3.0f, 10.0f, 20.0f, 20.0f, 10.0f, 10.0f, 2.5f, 0.04f, 0.1f};
+    uint8_t reset = 1;
+};
+
+// Which of the type's face motions plays, and its clock.
+struct FaceState {
+    int32_t motion = -1;
+    float time = 0.0f;
+};
+
+// Glides a point towards a target by 1/steps of the rest per step; state
+// 0 when idle.
+struct MoveBlend {
+    int32_t state = 0;
+    float steps = 5.0f;
+    Math::Vector4 point{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Vector4 target{0.0f, 0.0f, 0.0f, 0.0f};
+
+    void Clear()
+    {
+        state = 0;
+        point = target = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+};
+
+// The work object again, with a tag that says what it is (null: none).
+struct TypedWorkReference {
+    CharacterWork* work = nullptr;
+    const void* tag = nullptr;
+};
 
 // The four transform functions every keyed object carries, so that effects,
 // sounds and items follow it without knowing its kind.
@@ -45,20 +106,6 @@ struct TransformSourceTable {
     Math::Vector4 (*getJointPosition)(const void* object, int32_t joint);
     const Math::Matrix44* (*getWorldMatrix)(const void* object);
     Math::Matrix44 (*getJointMatrix)(const void* object, int32_t joint);
-};
-
-// A reference to a character that the manager nulls when the character is
-// released. Owned by whoever embeds it; linked while it points somewhere.
-struct CharacterHandle {
-    CharacterObject* character = nullptr;
-    CharacterHandle* previous = nullptr;
-    CharacterHandle* next = nullptr;
-
-    // The handle's character must be set: inserts it at the head of that
-    // character's handle list.
-    static void Link(CharacterHandle* handle);
-    // Takes the handle off its character's list; returns the character.
-    static CharacterObject* Unlink(CharacterHandle* handle);
 };
 
 // Flag bits of a character.
@@ -86,6 +133,13 @@ void SetPlayerCharacter(CharacterObject* character);
 CharacterObject* GetPlayerCharacter();
 
 class CharacterObject {
+    // The key and the bucket link come first: a bucket walk reads nothing
+    // else, so each character it passes costs one cache line.
+    CharacterKey m_key;
+    const TransformSourceTable* m_transformTable;
+    // Next character of the bucket; points at itself while in no bucket.
+    CharacterObject* m_bucketNext;
+
 public:
     CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance);
     ~CharacterObject();
@@ -104,6 +158,67 @@ public:
     // The character's half of a grasp.
     ActLink& GetActLink() { return m_link; }
     CharacterHandle* GetHandles() const { return m_handles; }
+    // Replaces the behaviour host (destroying the old one through its
+    // arena), then runs Initialize and, when it answers true, Move once.
+    // The character owns the host afterwards; null removes it.
+    void InstallBehavior(ActBehaviorBase* host, qmgl::IMemoryAllocator* allocator);
+
+    // The collision body: a sphere of this radius about the origin.
+    static constexpr float kCollisionBodyRadius = 0.5f;
+
+    // Model and transforms (the translation is row 3).
+    Math::Matrix44 modelMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Math::Matrix44 previousModelMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Math::Vector4 lookDirection{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Matrix44 offsetMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Math::Vector4 boundsMax{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Vector4 boundsMin{0.0f, 0.0f, 0.0f, 0.0f};
+    const void* modelData = nullptr;
+    const void* motionTable = nullptr;
+    const void* subModelData1 = nullptr;
+    const void* subModelData2 = nullptr;
+    qmgl::IMemoryAllocator* modelAllocator = nullptr;
+    void* model = nullptr;
+    const void* modelOps = nullptr;
+    std::vector<AttachedModel> attachedModels;
+    std::vector<uint8_t> partVisible;
+    qmgl::CJointBuffer jointBuffer;
+    JointSway jointSway;
+    LookAtControl lookAt;
+    FaceState faceState;
+    HeadLook headLook;
+    int32_t poseStepState = 0;
+    // Motion and animation, built in this order.
+    CharacterMotionObject motion;
+    CharacterAnimationObject animation;
+    BlendMotionObject blend0{0};
+    Animation::AnimationObject animation1;
+    BlendMotionObject blend1{1};
+    Animation::AnimationObject animation2;
+    BlendMotionObject blend2{1};
+    Animation::AnimationObject animation3;
+    BlendMotionObject blend3{3};
+    BlendMotionObject blend4{4};
+    Animation::ShapeMotionObject shapeMotion{""};
+    // The optional IK rig and its arena; none until a provider builds one.
+    Animation::IkRig* ikRig = nullptr;
+    qmgl::IMemoryAllocator* ikRigAllocator = nullptr;
+    MoveState moveState;
+    // The behaviour host and its arena (InstallBehavior).
+    ActBehaviorBase* behavior = nullptr;
+    qmgl::IMemoryAllocator* behaviorAllocator = nullptr;
+    Act::Blackboard blackboard;
+    MoveBlend moveBlend;
+    // The collision body: a counted reference, user data the character.
+    qmgl::CCollisionObject* collisionBody = nullptr;
+    void* wallHitHandler = nullptr;
+    qmgl::IMemoryAllocator* wallHitAllocator = nullptr;
+    float wallHitState = 0.0f;
+    // The owned work object (freed through its arena) and its typed reference.
+    CharacterWork* work = nullptr;
+    qmgl::IMemoryAllocator* workAllocator = nullptr;
+    TypedWorkReference workRef;
+    int64_t modelVariant = 0;
 
     uint32_t flags = kCharacterFlagsAtStart;
     int32_t hitPoints = kDefaultHitPoints;
@@ -127,7 +242,6 @@ public:
     int32_t actStamp = static_cast<int32_t>(0x80000000u);
     float transparency = 1.0f;
     float vanishCountdown = 0.0f;
-    int32_t moveMode = 0;  // the move state's mode
     uint8_t figureFlag = 0;
     uint8_t figureFreeze = 0;
     uint8_t figureSpare = 1;
@@ -137,22 +251,31 @@ public:
     System::FadeTimer fade1{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
     // The character's Finder target entries, built with its type.
     Game::Battle::TargetSet targetSet;
-    // The optional IK rig; none until a provider builds one.
-    Animation::IkRig* ikRig = nullptr;
+    void* routeWaypoint = nullptr;
+    void* routeState = nullptr;
+    void* currentRoom = nullptr;
+    float status3Timer = 0.0f;
+    float status4Value = 0.0f;
+    int32_t moveParamMode = 0;
+    int32_t pendingPostEffect = 0;
+    float moveParamValue = 0.0f;
+    std::string presetName;
+    std::string overridePresetName;
+    std::string wantedPresetName;
+    CharacterEffectList effects;
 
 private:
     friend class CharacterManager;
     friend class CharacterIteration;
+
+    void CreateCollisionBody();
+
     friend struct CharacterHandle;
 
-    CharacterKey m_key;
-    const TransformSourceTable* m_transformTable;
     int32_t m_resourceInstance;
     Math::Matrix44 m_world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     ActLink m_link;
     CharacterHandle* m_handles = nullptr;
-    // Next character of the bucket; points at itself while in no bucket.
-    CharacterObject* m_bucketNext;
 };
 
 // A walk over every character, begun by BeginIteration.
@@ -172,6 +295,15 @@ private:
     int32_t* m_iterations = nullptr;
 };
 
+// Bucket statistics: how evenly the keys spread.
+struct CharacterBucketStatistics {
+    int32_t bucketCount = 0;
+    int32_t usedBuckets = 0;
+    int32_t longestBucket = 0;
+    float mean = 0.0f;
+    float deviation = 0.0f;
+};
+
 class CharacterManager {
 public:
     static constexpr int32_t kBucketCount = 16;
@@ -184,9 +316,15 @@ public:
     static CharacterManager* GetInstance();
     // Null for id 0xFFFF, a key in use, no manager or no memory.
     static CharacterObject* CreateCharacter(int32_t type, uint16_t id, int32_t resourceInstance);
+    // The same, marking the character as a figure (the photo mode's poses).
+    static CharacterObject* CreateCharacterEx(int32_t type, uint16_t id, int32_t resourceInstance, bool figureFlag);
     // Unlinks and destroys a character; null or unknown: nothing.
     static void ReleaseCharacter(CharacterObject* character);
+    // Releases the handle's character; an empty handle: nothing.
+    static void ReleaseByHandle(const CharacterHandle* handle);
     static void ReleaseAll();
+    // All zero without a manager.
+    static CharacterBucketStatistics GetStatistics();
     static CharacterObject* Find(int32_t type, uint16_t id);
     // The character whose whole key, category included, is `key`.
     static CharacterObject* FindByKey(const CharacterKey& key);

@@ -1,7 +1,8 @@
 // Item::PutItem: places a new object on the stage. This build carries the
 // one form the act commands use: a character (kind 1) created through the
-// character manager with its resource instance. Placing it at the position
-// and yaw comes with the character's transform.
+// character manager with its resource instance, standing at the position
+// and turned by the yaw about the vertical axis (a yaw of +90 degrees faces
+// +x).
 #pragma once
 #include <cstdint>
 

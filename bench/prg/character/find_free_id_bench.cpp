@@ -27,7 +27,10 @@ struct Registry {
         qmgl::S_ENGINE_CONTEXT_PARAM params;
         params.fileSystem.flags = 0;
         engine = qmgl::CEngineContext::Create(block, 64 << 20, &params);
-        if (engine == nullptr || !System::InitializeArenas(engine, System::ArenaSizing{}))
+        // Room for the whole range of characters in the character arena.
+        System::ArenaSizing sizing;
+        sizing.arenaBytes[System::kArenaCharacter] = uint64_t{64} << 20;
+        if (engine == nullptr || !System::InitializeArenas(engine, sizing))
             return;
         Character::CharacterManager::Initialize();
         ready = true;

@@ -6,11 +6,20 @@
 
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
+#include "system/arenas.h"
 
 namespace {
 
 using Character::ActCommandQueue;
 using Character::CharacterManager;
+
+// Room in the character arena for a whole spawn range of characters.
+System::ArenaSizing WideCharacterArena()
+{
+    System::ArenaSizing sizing;
+    sizing.arenaBytes[System::kArenaCharacter] = uint64_t{64} << 20;
+    return sizing;
+}
 
 class ActCommandQueueTest : public ::testing::Test {
 protected:
@@ -22,7 +31,7 @@ protected:
         CharacterManager::Shutdown();
     }
 
-    testsupport::ArenaScope m_arenas;
+    testsupport::ArenaScope m_arenas{WideCharacterArena()};
 };
 
 // Appends its letter when run; counts its destruction.
@@ -126,6 +135,28 @@ TEST_F(ActCommandQueueTest, SpawnsTakeTheFirstFreeIdOfTheRange)
     Character::CharacterObject* spawned = CharacterManager::Find(12, 10001);
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->GetResourceInstance(), 4);
+    // Mode value -1 leaves the mode key alone; keepFade 1 leaves it shown.
+    EXPECT_EQ(spawned->blackboard.Find(Act::Keys::Mode), nullptr);
+    EXPECT_EQ(spawned->blackboard.FindInt(Act::Keys::Mode), -1);
+    EXPECT_FALSE(spawned->blackboard.FindBool(Act::Keys::ActRestart));
+    EXPECT_FLOAT_EQ(spawned->fade0.GetWeight(), 1.0f);
+}
+
+TEST_F(ActCommandQueueTest, ASpawnWithAModeRestartsItsActAndMayStartHidden)
+{
+    ActCommandQueue::AddUser();
+    ActCommandQueue::PutNewCharacter(12, Math::Vector4{0, 0, 0, 1}, 0.0f, 17, 0, 0);
+    ActCommandQueue::PutNewCharacter(12, Math::Vector4{0, 0, 0, 1}, 0.0f, 0, 1, 0);
+    ActCommandQueue::ExecuteAll();
+    Character::CharacterObject* hidden = CharacterManager::Find(12, 10000);
+    Character::CharacterObject* shown = CharacterManager::Find(12, 10001);
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(hidden->blackboard.FindInt(Act::Keys::Mode), 17);
+    EXPECT_TRUE(hidden->blackboard.FindBool(Act::Keys::ActRestart));
+    EXPECT_EQ(hidden->fade0.GetWeight(), 0.0f);
+    EXPECT_EQ(shown->blackboard.FindInt(Act::Keys::Mode), 0);  // 0 is a mode like any other
+    EXPECT_FLOAT_EQ(shown->fade0.GetWeight(), 1.0f);
 }
 
 TEST_F(ActCommandQueueTest, NoSpawnWhenTheRangeIsFull)
@@ -138,6 +169,35 @@ TEST_F(ActCommandQueueTest, NoSpawnWhenTheRangeIsFull)
     ActCommandQueue::ExecuteAll();
     EXPECT_EQ(CharacterManager::GetCount(), before);
     EXPECT_EQ(CharacterManager::Find(12, ActCommandQueue::kSpawnEndId), nullptr);
+}
+
+TEST_F(ActCommandQueueTest, ASpawnHereStandsWhereTheCallerStandsTurnedLikeIt)
+{
+    ActCommandQueue::AddUser();
+    Character::CharacterObject* caller = CharacterManager::CreateCharacter(30, 1, 3);
+    struct Case {
+        const char* name;
+        float x, z;  // the caller's forward axis
+    };
+    const Case cases[] = {{"ahead", 0, 1}, {"+x", 1, 0}, {"-x", -1, 0}, {"behind", 0, -1}, {"-x ahead", -0.6f, 0.8f}};
+    uint16_t id = 10000;
+    for (const Case& c : cases) {
+        caller->SetWorldMatrix(Math::Matrix44{{{c.z, 0, -c.x, 0}, {0, 1, 0, 0}, {c.x, 0, c.z, 0}, {5, 6, 7, 1}}});
+        ActCommandQueue::PutNewCharacterHere(caller, 12, -1, 1);
+        ActCommandQueue::ExecuteAll();
+        Character::CharacterObject* spawned = CharacterManager::Find(12, id++);
+        ASSERT_NE(spawned, nullptr) << c.name;
+        const Math::Matrix44& world = spawned->GetWorldMatrix();
+        EXPECT_NEAR(world.r[2].x, c.x, 1e-5f) << c.name;
+        EXPECT_NEAR(world.r[2].z, c.z, 1e-5f) << c.name;
+        EXPECT_EQ(world.r[3].x, 5.0f) << c.name;
+        EXPECT_EQ(world.r[3].z, 7.0f) << c.name;
+        EXPECT_EQ(spawned->GetResourceInstance(), 3) << c.name;
+    }
+    // A vertical or tiny axis gives yaw 0.
+    EXPECT_EQ(ActCommandQueue::YawOfForward(Math::Vector4{0, 1, 0, 0}), 0.0f);
+    EXPECT_EQ(ActCommandQueue::YawOfForward(Math::Vector4{0.001f, 0, 0, 0}), 0.0f);
+    EXPECT_NEAR(ActCommandQueue::YawOfForward(Math::Vector4{-2, 5, 0, 0}), -1.5707964f, 1e-6f);
 }
 
 }  // namespace

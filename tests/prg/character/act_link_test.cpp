@@ -119,9 +119,27 @@ TEST_F(ActLinkTest, ReleasingAHoldingCharacterResetsItsPartner)
     victim->GetActLink().Begin(Placed(0), 1, false, victim, attacker, param);
     attacker->GetActLink().Hold();
     victim->GetActLink().Hold();
+    EXPECT_EQ(victim->lookAt.enabled, 0);
     CharacterManager::ReleaseCharacter(attacker);
     EXPECT_EQ(victim->GetActLink().holding, 0);
     EXPECT_EQ(victim->GetActLink().partner, nullptr);
+    EXPECT_EQ(victim->lookAt.enabled, 1);  // its head may turn again
+}
+
+TEST_F(ActLinkTest, HoldTurnsBothLookAtsOffAndResetTurnsThemOn)
+{
+    CharacterObject* attacker = CharacterManager::CreateCharacter(30, 10000, 0);
+    CharacterObject* victim = CharacterManager::CreateCharacter(1, 0, 0);
+    const Character::ActLinkParam& param = *Character::FindActLinkParam(30, 1, 29);
+    ActLink& a = attacker->GetActLink();
+    a.Begin(Placed(0), 0, true, attacker, victim, param);
+    EXPECT_EQ(attacker->lookAt.enabled, 1);  // linked only: heads still free
+    a.Hold();
+    EXPECT_EQ(attacker->lookAt.enabled, 0);
+    EXPECT_EQ(victim->lookAt.enabled, 0);
+    a.Reset();
+    EXPECT_EQ(attacker->lookAt.enabled, 1);
+    EXPECT_EQ(victim->lookAt.enabled, 1);
 }
 
 TEST_F(ActLinkTest, ReleasingAMerelyLinkedPartnerLeavesNoDanglingAccess)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "character/typed_event_handler.h"
@@ -125,6 +127,40 @@ TEST_F(CharacterManagerTest, FindFreeIdTakesTheFirstUnusedIdOfItsType)
     // A released id is free again.
     CharacterManager::ReleaseCharacter(CharacterManager::Find(30, 10000));
     EXPECT_EQ(CharacterManager::FindFreeId(30, 10000, 19999), 10000);
+}
+
+TEST_F(CharacterManagerTest, FiguresReleaseByHandleAndStatistics)
+{
+    CharacterObject* figure = CharacterManager::CreateCharacterEx(2, 1, 0, true);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->figureFlag, 1);
+    EXPECT_EQ(CharacterManager::CreateCharacter(2, 2, 0)->figureFlag, 0);
+    EXPECT_EQ(CharacterManager::CreateCharacterEx(2, 1, 0, false), nullptr);  // the key is taken
+
+    Character::CharacterHandle handle{figure};
+    Character::CharacterHandle::Link(&handle);
+    CharacterManager::ReleaseByHandle(&handle);
+    EXPECT_EQ(CharacterManager::Find(2, 1), nullptr);
+    EXPECT_EQ(handle.character, nullptr);
+    CharacterManager::ReleaseByHandle(&handle);  // empty: nothing
+    CharacterManager::ReleaseByHandle(nullptr);
+
+    // Three characters in bucket 1 ((1, 0) and two more found there), one in bucket 0.
+    CharacterManager::ReleaseAll();
+    std::vector<std::pair<int32_t, uint16_t>> inOne;
+    for (uint16_t id = 0; inOne.size() < 3; ++id)
+        if (CharacterManager::BucketOf(1, id) == 1)
+            inOne.emplace_back(1, id);
+    for (const auto& key : inOne)
+        ASSERT_NE(CharacterManager::CreateCharacter(key.first, key.second, 0), nullptr);
+    ASSERT_NE(CharacterManager::CreateCharacter(5, 3, 0), nullptr);
+    const Character::CharacterBucketStatistics stats = CharacterManager::GetStatistics();
+    EXPECT_EQ(stats.bucketCount, 16);
+    EXPECT_EQ(stats.usedBuckets, 2);
+    EXPECT_EQ(stats.longestBucket, 3);
+    EXPECT_FLOAT_EQ(stats.mean, 0.25f);
+    // Sum of squares: (3 - .25)^2 + (1 - .25)^2 + 14 * .0625 = 9.0; / 15.
+    EXPECT_FLOAT_EQ(stats.deviation, std::sqrt(9.0f / 15.0f));
 }
 
 }  // namespace

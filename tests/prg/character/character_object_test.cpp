@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
+#include "character/act_behavior.h"
+#include "character/act_command_queue.h"
 #include "character/character_manager.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/memory_allocator.h"
+#include "support/recording_allocator.h"
+#include "system/arenas.h"
 #include "character/character_types.h"
 #include "game/target_set.h"
 #include "support/arena_scope.h"
@@ -41,13 +50,13 @@ TEST_F(CharacterObjectTest, DefaultsWithoutAParameterRecord)
     EXPECT_EQ(vozi->spirit, 250);
     EXPECT_EQ(vozi->sneakMode, 2);
     EXPECT_EQ(vozi->sneakAct, 174);
-    EXPECT_EQ(vozi->moveMode, 12);  // type 1 without a record
+    EXPECT_EQ(vozi->moveState.mode, 12);  // type 1 without a record
     EXPECT_EQ(vozi->flags, 0x43000001u);
     EXPECT_EQ(vozi->GetHandles(), nullptr);
     EXPECT_EQ(vozi->ikRig, nullptr);
     EXPECT_FLOAT_EQ(vozi->fade0.GetWeight(), 1.0f);
     CharacterObject* other = CharacterManager::CreateCharacter(2, 0, 0);
-    EXPECT_EQ(other->moveMode, 0);
+    EXPECT_EQ(other->moveState.mode, 0);
     // Traits: hostile and spectral types carry their flags from the start.
     EXPECT_EQ(CharacterManager::CreateCharacter(30, 0, 0)->flags, 0x43000001u | 0x18010u | 0x800000u);
     EXPECT_EQ(CharacterManager::CreateCharacter(65, 0, 0)->flags, 0x43000001u | 0x18010u);
@@ -69,7 +78,7 @@ TEST_F(CharacterObjectTest, LifeComesFromTheParameterRecord)
     EXPECT_EQ(vozi->hitPoints, 300);
     EXPECT_EQ(vozi->maxHitPoints, 300);
     EXPECT_EQ(vozi->spirit, -1);
-    EXPECT_EQ(vozi->moveMode, 0);  // a record: no special move mode
+    EXPECT_EQ(vozi->moveState.mode, 0);  // a record: no special move mode
 }
 
 TEST_F(CharacterObjectTest, AKindThreePlayerStartsOthersQuiet)
@@ -161,6 +170,96 @@ TEST_F(CharacterObjectTest, AKeyDifferingOnlyInCategoryIsNotFound)
     EXPECT_EQ(CharacterManager::Find(5, 1), nullptr);
     EXPECT_EQ(CharacterManager::FindByKey(Character::CharacterKey{4, 1, 1}), c);
     EXPECT_EQ(CharacterManager::FindByKey(Character::CharacterKey{4, 4, 1}), nullptr);
+}
+
+TEST_F(CharacterObjectTest, ConstructionBuildsTheHeldObjects)
+{
+    CharacterObject* c = CharacterManager::CreateCharacter(33, 7, 2);
+    ASSERT_NE(c, nullptr);
+    // The blend layers carry their modes in the order of construction.
+    const int32_t modes[] = {c->blend0.GetMode(), c->blend1.GetMode(), c->blend2.GetMode(), c->blend3.GetMode(),
+                             c->blend4.GetMode()};
+    const int32_t expected[] = {0, 1, 1, 3, 4};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(modes[i], expected[i]) << "blend " << i;
+    EXPECT_EQ(c->motion.GetJointBuffer(), &c->jointBuffer);
+    EXPECT_TRUE(c->shapeMotion.GetName().empty());
+    EXPECT_EQ(c->effects.GetOwnerType(), 33);
+    EXPECT_EQ(c->effects.GetOwnerId(), 7);
+    EXPECT_EQ(c->effects.GetResourceInstance(), 2);
+    EXPECT_EQ(c->lookAt.GetType(), 33);
+    EXPECT_EQ(c->lookAt.enabled, 1);
+    EXPECT_EQ(c->headLook.joint, -1);
+    for (float h : c->moveState.groundHeights)
+        EXPECT_EQ(h, -10000.0f);
+    EXPECT_EQ(c->jointSway.reset, 1);
+    EXPECT_FLOAT_EQ(c->jointSway.parameters[0], 0.25f);
+    EXPECT_FLOAT_EQ(c->jointSway.parameters[9], 0.1f);
+    EXPECT_FLOAT_EQ(c->moveBlend.steps, 5.0f);
+    EXPECT_EQ(c->modelMatrix.r[3].w, 1.0f);
+    EXPECT_EQ(c->behavior, nullptr);
+    EXPECT_TRUE(c->blackboard.IsEmpty());
+    EXPECT_EQ(c->collisionBody, nullptr);  // no collision system here
+    EXPECT_FLOAT_EQ(c->wanderTimer, -1.0f);
+    EXPECT_EQ(c->actStamp, static_cast<int32_t>(0x80000000u));
+}
+
+TEST_F(CharacterObjectTest, TheCollisionBodyIsASphereThatPointsBackAndGoesWithTheCharacter)
+{
+    testsupport::RecordingAllocator arena;
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&arena, 4, nullptr, 16, 0, nullptr);
+    ASSERT_NE(system, nullptr);
+    CharacterObject* c = CharacterManager::CreateCharacter(4, 1, 0);
+    ASSERT_NE(c->collisionBody, nullptr);
+    EXPECT_EQ(c->collisionBody->GetShapeType(), qmgl::kCollisionShapeSphere);
+    EXPECT_EQ(c->collisionBody->userData, c);
+    EXPECT_EQ(c->collisionBody->GetReferenceCount(), 1);
+    CharacterManager::ReleaseCharacter(c);
+    system->ReleaseReference();
+    EXPECT_EQ(arena.LiveCount(), 0) << "the body's reference was kept";
+}
+
+// A behaviour host that counts what is asked of it.
+struct CountingHost final : Character::ActBehaviorBase {
+    explicit CountingHost(bool init, int* destroyed) : initResult(init), destroyedCount(destroyed) {}
+    ~CountingHost() override { ++*destroyedCount; }
+    bool Initialize(Act::Blackboard* board) override
+    {
+        board->GetInt(Act::Keys::Mode) = 3;
+        ++initialized;
+        return initResult;
+    }
+    void Move(Act::Blackboard*, CharacterObject*) override { ++moved; }
+    bool initResult;
+    int* destroyedCount;
+    int initialized = 0;
+    int moved = 0;
+};
+
+TEST_F(CharacterObjectTest, InstallBehaviorRunsStartUpAndTheCharacterOwnsTheHost)
+{
+    qmgl::IMemoryAllocator* arena = System::get_character_allocator();
+    int destroyed = 0;
+    auto make = [&](bool init) {
+        return ::new (arena->Allocate(sizeof(CountingHost), &qmgl::kDefaultTag)) CountingHost(init, &destroyed);
+    };
+    CharacterObject* c = CharacterManager::CreateCharacter(30, 1, 0);
+    CountingHost* first = make(false);
+    c->InstallBehavior(first, arena);
+    EXPECT_EQ(first->initialized, 1);
+    EXPECT_EQ(first->moved, 0);  // Initialize said false: no Move
+    EXPECT_EQ(c->blackboard.FindInt(Act::Keys::ModeIndex), 3);
+    EXPECT_NE(Character::ActCommandQueue::Get(), nullptr);  // a host holds the queue
+
+    CountingHost* second = make(true);
+    c->InstallBehavior(second, arena);
+    EXPECT_EQ(destroyed, 1);  // the first one went
+    EXPECT_EQ(second->moved, 1);
+    EXPECT_EQ(Character::ActCommandQueue::GetUserCount(), 1);
+
+    CharacterManager::ReleaseCharacter(c);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(Character::ActCommandQueue::Get(), nullptr);  // the last host took the queue along
 }
 
 }  // namespace
