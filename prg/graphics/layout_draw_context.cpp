@@ -33,6 +33,19 @@ void LayoutDrawContext::Draw(Renderer* renderer, RenderFrame* frame)
 {
     if (renderer == nullptr || frame == nullptr)
         return;
+    const bool gamma = frame->shaders[kGammaShader] != nullptr;
+    // With a gamma shader the layouts land in the scene image, which reaches
+    // the output only through the gamma step below.
+    const bool pushed = gamma ? renderer->PushTarget(frame->sceneTarget, false) : renderer->PushOutputTarget();
+    if (pushed) {
+        if (LayoutDrawer drawer = GetLayoutDrawer())
+            drawer(renderer, frame);
+        renderer->PopTarget();
+    }
+    if (gamma && renderer->PushOutputTarget()) {
+        frame->DrawGamma(renderer, frame->sceneTarget, false);
+        renderer->PopTarget();
+    }
 }
 
 SubScreenDrawContext* SubScreenDrawContext::GetDefault()

@@ -203,32 +203,6 @@ void RenderFrame::RewindScratch()
     *m_scratchTop = 0;
 }
 
-void RenderFrame::BeginFrame(Renderer* renderer)
-{
-    for (DrawCallback* callback : m_drawCallbacks)
-        callback->OnBeginFrame(renderer, this);
-}
-
-void RenderFrame::Draw3D(Renderer* renderer)
-{
-    for (DrawCallback* callback : m_drawCallbacks)
-        callback->OnEndDraw3D(renderer, this);
-}
-
-void RenderFrame::Draw2D(Renderer* renderer)
-{
-    for (DrawCallback* callback : m_drawCallbacks)
-        callback->OnEndDraw2D(renderer, this);
-}
-
-void RenderFrame::MarkReady(Renderer* renderer)
-{
-    for (DrawCallback* callback : m_drawCallbacks)
-        callback->OnFrameDrawn(renderer, this);
-    SetReady(true);
-    m_dt = 0.0f;
-}
-
 void RenderFrame::AddDrawCallback(DrawCallback* callback)
 {
     if (callback != nullptr)

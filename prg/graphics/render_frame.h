@@ -26,15 +26,16 @@
 namespace qmgl {
 class CLightSet;
 class CModelObject;
-class CRenderTarget;
 class CShader;
 class CShadowMapper;
+class CTexture;
 class IMemoryAllocator;
 }  // namespace qmgl
 
 namespace Graphics {
 
 class DrawCallback;
+class FrameTerrainItem;
 class LayoutDrawContext;
 class PostEffectPass;
 class Renderer;
@@ -143,6 +144,16 @@ public:
     void Draw2D(Renderer* renderer);
     void MarkReady(Renderer* renderer);
 
+    // Gamma-corrected full-screen copy of `source` into the bound target;
+    // nothing without a gamma shader. The second-screen flag picks display
+    // vector 1.
+    void DrawGamma(Renderer* renderer, qmgl::CTexture* source, bool secondScreen);
+    // The gamma value of a display vector: 1 / ((v2 + v3 - 0.7) / 2 + 0.7).
+    static float GammaOf(const float displayVector[4]);
+    // The value the last DrawGamma handed to the gamma shader (0: none yet).
+    float GetLastGamma() const { return m_lastGamma; }
+    int32_t GetLastDisplayVector() const { return m_lastDisplayVector; }
+
     // Appends to the callback queue; a null callback is ignored.
     void AddDrawCallback(DrawCallback* callback);
     int32_t GetDrawCallbackCount() const { return static_cast<int32_t>(m_drawCallbacks.size()); }
@@ -204,7 +215,7 @@ public:
     SpotLightEntry flashlight;
     // Moved to the end of pointLights by EndUpdate.
     std::deque<PointLightEntry> pendingPointLights;
-    std::vector<void*> terrainQueue;
+    std::vector<FrameTerrainItem*> terrainQueue;
     std::vector<void*> effectLists[kEffectListCount];
     std::vector<LayoutEntry*> layoutQueue;
     std::vector<qmgl::CModelObject*> modelQueues[kModelQueueCount];
@@ -214,10 +225,10 @@ public:
     LayoutDrawContext* layoutContext = nullptr;
     qmgl::CShader* shaders[kFrameShaderCount] = {};
     qmgl::CShadowMapper* shadowLight = nullptr;
-    qmgl::CRenderTarget* sceneTarget = nullptr;
-    qmgl::CRenderTarget* mirrorColourTarget = nullptr;
-    qmgl::CRenderTarget* mirrorDepthTarget = nullptr;
-    qmgl::CRenderTarget* translucencyTargets[2] = {};
+    qmgl::CTexture* sceneTarget = nullptr;
+    qmgl::CTexture* mirrorColourTarget = nullptr;
+    qmgl::CTexture* mirrorDepthTarget = nullptr;
+    qmgl::CTexture* translucencyTargets[2] = {};
     void* rainState = nullptr;
     // Contact-shadow values: the stencil pass reads the stencil value, the
     // contact-shadow pass the others.
@@ -237,6 +248,8 @@ private:
     System::QuickAllocator m_allocator;
     System::QuickAllocator m_secondAllocator;
     std::deque<DrawCallback*> m_drawCallbacks;
+    float m_lastGamma = 0.0f;
+    int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;
     uint64_t m_scratchUsed = 0;
     uint64_t m_scratchCapacity = 0;

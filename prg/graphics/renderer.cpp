@@ -68,6 +68,62 @@ bool Renderer::CanDraw() const
     return m_deviceReady && m_device != nullptr && m_device->GetGameImage() != nullptr;
 }
 
+void AdvanceFrameTime(FrameTimeConstant* constant, float dt)
+{
+    float time = constant->time + dt;
+    float wraps = constant->wraps;
+    const float period = constant->period;
+    if (time > period) {
+        wraps += 1.0f;
+        time -= period;
+    }
+    if (constant->set != 1 || time != constant->time || wraps != constant->wraps || dt != constant->dt) {
+        constant->time = time;
+        constant->wraps = wraps;
+        constant->dt = dt;
+        constant->set = 1;
+        ++constant->changed;
+    }
+}
+
+bool Renderer::PushTarget(qmgl::CTexture* colour, bool withDepth, uint32_t clearFlags, uint32_t clearColour,
+                          float clearDepth, uint32_t clearStencil)
+{
+    if (!CanDraw() || colour == nullptr || colour->GetRenderTargetCount() == 0)
+        return false;
+    qmgl::CRenderTarget* target = colour->GetRenderTarget(0);
+    qmgl::CRenderTarget* depth = withDepth ? m_device->GetDepthTarget() : nullptr;
+    if (target == nullptr || (withDepth && depth == nullptr))
+        return false;
+    return m_device->PushRenderTargetSet(&target, depth, 1, true, clearFlags, clearColour, clearDepth, clearStencil);
+}
+
+bool Renderer::PushOutputTarget()
+{
+    if (!CanDraw())
+        return false;
+    qmgl::CRenderTarget* image = m_device->GetGameImage();
+    return m_device->PushRenderTargetSet(&image, nullptr, 1, true, 0, kFrameClearColour, 1.0f, 0);
+}
+
+void Renderer::PopTarget()
+{
+    if (CanDraw())
+        m_device->PopRenderTargets(0);
+}
+
+void Renderer::BeginMarker(const char* name)
+{
+    if (CanDraw())
+        m_device->BeginEvent(0, name);
+}
+
+void Renderer::EndMarker()
+{
+    if (CanDraw())
+        m_device->EndEvent();
+}
+
 void Renderer::BuildTargets()
 {
     if (m_targetsOwner == nullptr)

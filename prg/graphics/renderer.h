@@ -43,6 +43,22 @@ namespace Graphics {
 constexpr uint32_t kFrameClearMask = 63;
 constexpr uint32_t kFrameClearColour = 0xff000000;
 
+// Time t within the period p, the count n of whole periods passed and the
+// last step d; `set` is 1 once a value has been stored, `changed` counts the
+// stores (the shaders' constant block is marked changed on each).
+struct FrameTimeConstant {
+    float time = 0.0f;
+    float wraps = 0.0f;
+    float period = 0.0f;
+    float dt = 0.0f;
+    uint8_t set = 0;
+    uint32_t changed = 0;
+};
+
+// One frame's advance: t += dt, and when t passes the period one period is
+// taken off and the wrap count goes up (once per frame only).
+void AdvanceFrameTime(FrameTimeConstant* constant, float dt);
+
 class Renderer {
 public:
     // `deviceArena` gives the device its memory (it must be thread-safe);
@@ -55,6 +71,23 @@ public:
 
     // False while there is no usable device: nothing can be drawn.
     bool CanDraw() const;
+
+    // --- the frame's drawing steps; each answers false, doing nothing, when
+    // the renderer cannot draw or the target is missing, and the step that
+    // asked skips its drawing ---
+    // Pushes the texture's first colour target, with the device's depth
+    // target when `withDepth`, and clears what the flags ask.
+    bool PushTarget(qmgl::CTexture* colour, bool withDepth, uint32_t clearFlags = 0,
+                    uint32_t clearColour = kFrameClearColour, float clearDepth = 1.0f, uint32_t clearStencil = 0);
+    // Pushes the device's output (its game image) alone, without clearing.
+    bool PushOutputTarget();
+    void PopTarget();
+    // GPU profiler markers (nothing without a device).
+    void BeginMarker(const char* name);
+    void EndMarker();
+    // The frame-time constant the shaders read (time, wrap count, period,
+    // dt) with its "set" flag; advanced once per frame.
+    FrameTimeConstant& GetFrameTime() { return m_frameTime; }
 
     // The full viewport of the output.
     void SetViewport();
@@ -133,6 +166,7 @@ private:
     int64_t m_presentInterval = 0;
     int64_t m_lastPresent = 0;
     uint64_t m_presents = 0;
+    FrameTimeConstant m_frameTime;
 };
 
 }  // namespace Graphics

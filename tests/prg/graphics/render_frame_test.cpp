@@ -165,7 +165,7 @@ TEST(RenderFrameTest, ResetEmptiesEveryQueueAndRestoresThePerStepFields)
     frame.pointLights.emplace_back();
     frame.spotLights.emplace_back();
     frame.pendingPointLights.emplace_back();
-    frame.terrainQueue.push_back(&dummy[1]);
+    frame.terrainQueue.push_back(reinterpret_cast<Graphics::FrameTerrainItem*>(&dummy[1]));
     for (auto& list : frame.effectLists)
         list.push_back(&dummy[2]);
     frame.layoutQueue.push_back(reinterpret_cast<Graphics::LayoutEntry*>(&dummy[3]));
