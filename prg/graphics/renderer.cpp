@@ -16,6 +16,7 @@
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/primitive_mesh.h"
 #include "system/arenas.h"
 
 namespace Graphics {
@@ -26,6 +27,9 @@ constexpr int64_t kStandInRefreshRate = 60;
 constexpr int32_t kHalfTargetCount = 3;
 constexpr int32_t kGBufferCount = 3;
 constexpr int32_t kTranslucentBufferCount = 2;
+constexpr uint32_t kMeshColour = 0xFF000000u;
+// The sphere's radius puts its 12 x 6 facets just outside the unit sphere.
+constexpr float kSphereRadius = 1.0362526f;
 
 }  // namespace
 
@@ -48,10 +52,19 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
         return;
     m_deviceReady = true;
     BuildTargets();
+    // Every full-screen step draws the quad; the sphere stands for a light's volume.
+    m_quad = qmgl::CQuadMesh::Create(m_device, arena, kMeshColour, 2.0f, 2.0f, nullptr);
+    m_sphere = qmgl::CSphereMesh::Create(m_device, arena, kMeshColour, kSphereRadius, 12, 6, nullptr);
 }
 
 Renderer::~Renderer()
 {
+    if (m_sphere != nullptr)
+        m_sphere->ReleaseReference();
+    if (m_quad != nullptr)
+        m_quad->ReleaseReference();
+    m_sphere = nullptr;
+    m_quad = nullptr;
     ReleaseTargets();
     if (m_output != nullptr)
         m_output->Release();

@@ -31,7 +31,9 @@ enum class Format : uint32_t;
 namespace qmgl {
 class CEngineContext;
 class CGraphicsDevice;
+class CQuadMesh;
 class CRenderTarget;
+class CSphereMesh;
 class CTexture;
 class IMemoryAllocator;
 }  // namespace qmgl
@@ -147,6 +149,11 @@ public:
     qmgl::CTexture* GetSecondScreenTarget() const { return nullptr; }
     const ScreenTargets* GetScreenTargets() const { return m_targets; }
 
+    // The 2 x 2 full-screen quad and the 12 x 6 sphere (null when the
+    // renderer cannot draw or their buffers could not be made).
+    qmgl::CQuadMesh* GetFullScreenQuad() const { return m_quad; }
+    qmgl::CSphereMesh* GetSphereMesh() const { return m_sphere; }
+
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
     void PushOutput();
@@ -167,6 +174,8 @@ private:
     int64_t m_lastPresent = 0;
     uint64_t m_presents = 0;
     FrameTimeConstant m_frameTime;
+    qmgl::CQuadMesh* m_quad = nullptr;      // one reference
+    qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
 };
 
 }  // namespace Graphics
