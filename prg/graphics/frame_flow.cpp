@@ -10,6 +10,7 @@
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
 #include "graphics/renderer.h"
+#include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/shadow_mapper.h"
 
 namespace Graphics {
@@ -165,6 +166,43 @@ void RenderFrame::DrawGamma(Renderer* renderer, qmgl::CTexture* source, bool sec
     device->DrawTextureToTarget(source);
     renderer->EndMarker();
     state.Restore();
+}
+
+void RenderFrame::CopyDepth(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer)
+{
+    // The merge shader's depth pass samples the source; until that shader
+    // exists only its presence is required.
+    if (source != nullptr)
+        DrawCopy(target, renderer, "Copy Depth Buffer");
+}
+
+void RenderFrame::CopyStencil(qmgl::CTexture* target, Renderer* renderer)
+{
+    DrawCopy(target, renderer, "Copy Stencil Buffer");
+}
+
+void RenderFrame::DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker)
+{
+    qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
+    if (device == nullptr || shaders[kCopyShader] == nullptr)
+        return;
+    renderer->BeginMarker(marker);
+    if (renderer->PushTarget(target, false)) {
+        RenderStateSnapshot state(device);
+        SetTargetBlendEnable(device, 0, false);
+        SetAlphaTest(device, false);
+        SetDepthWrite(device, true);
+        SetDepthTest(device, true);
+        SetDepthFunction(device, kCompareAlways);
+        // Until the merge shader exists the quad is drawn with the state set here.
+        if (qmgl::CQuadMesh* quad = renderer->GetFullScreenQuad()) {
+            quad->Draw();
+            ++m_copyDraws;
+        }
+        renderer->PopTarget();
+        state.Restore();
+    }
+    renderer->EndMarker();
 }
 
 void RenderFrame::MarkReady(Renderer* renderer)

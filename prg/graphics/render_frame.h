@@ -148,6 +148,14 @@ public:
     // nothing without a gamma shader. The second-screen flag picks display
     // vector 1.
     void DrawGamma(Renderer* renderer, qmgl::CTexture* source, bool secondScreen);
+    // Full-screen copies into `target` alone, with depth write and test on
+    // and the depth function ALWAYS: the depth of `source`, or the stencil.
+    // Nothing without a renderer that can draw, a target (a source for the
+    // depth copy) or a copy shader.
+    void CopyDepth(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer);
+    void CopyStencil(qmgl::CTexture* target, Renderer* renderer);
+    // The number of copy draws recorded so far (depth and stencil).
+    uint32_t GetCopyDraws() const { return m_copyDraws; }
     // The gamma value of a display vector: 1 / ((v2 + v3 - 0.7) / 2 + 0.7).
     static float GammaOf(const float displayVector[4]);
     // The value the last DrawGamma handed to the gamma shader (0: none yet).
@@ -248,7 +256,9 @@ private:
     System::QuickAllocator m_allocator;
     System::QuickAllocator m_secondAllocator;
     std::deque<DrawCallback*> m_drawCallbacks;
+    void DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker);
     float m_lastGamma = 0.0f;
+    uint32_t m_copyDraws = 0;
     int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;
     uint64_t m_scratchUsed = 0;

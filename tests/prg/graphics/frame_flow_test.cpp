@@ -293,4 +293,33 @@ TEST(FrameFlow, ARendererThatCannotDrawSkipsEveryDrawingStep)
     EXPECT_TRUE(frame.IsReady());
 }
 
+TEST(FrameFlow, DepthAndStencilCopiesNeedTheCopyShaderAndATarget)
+{
+    FrameRig r;
+    qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    qmgl::CTexture* target = r.renderer.GetTarget(Graphics::kSecondDepthCopy);
+    qmgl::CTexture* source = r.renderer.GetTarget(Graphics::kDepthCopy);
+    r.frame.CopyDepth(target, source, &r.renderer);
+    EXPECT_EQ(r.frame.GetCopyDraws(), 0u) << "no copy shader";
+    int copyStandIn = 0;
+    r.frame.shaders[Graphics::kCopyShader] = reinterpret_cast<qmgl::CShader*>(&copyStandIn);
+    r.frame.CopyDepth(target, nullptr, &r.renderer);
+    r.frame.CopyStencil(nullptr, &r.renderer);
+    EXPECT_EQ(r.frame.GetCopyDraws(), 0u) << "no source, no target";
+
+    r.renderer.RestoreOutputTargets();
+    const uint32_t* from = device->GetWritePosition();
+    const bool depthTest = device->IsDepthTestEnabled();
+    const uint32_t depthFunction = device->GetDepthFunction();
+    r.frame.CopyDepth(target, source, &r.renderer);
+    r.frame.CopyStencil(target, &r.renderer);
+    EXPECT_EQ(r.frame.GetCopyDraws(), 2u);
+    EXPECT_EQ(Markers(from, device->GetWritePosition()),
+              (std::vector<std::string>{"<Copy Depth Buffer", ">", "<Copy Stencil Buffer", ">"}));
+    EXPECT_EQ(device->IsDepthTestEnabled(), depthTest) << "the states are restored";
+    EXPECT_EQ(device->GetDepthFunction(), depthFunction);
+    EXPECT_EQ(device->GetTargetStackTop(), 0) << "the copy target is popped";
+    r.renderer.EndFrame();
+}
+
 }  // namespace
