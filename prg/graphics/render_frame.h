@@ -9,24 +9,38 @@
 // 2 MiB). When the block cannot be had both allocators have capacity 0 and
 // every allocation from the record answers null; nothing here fails loudly.
 //
-// What exists so far is what the application's hand-off and the draw
-// callbacks need; the model, light, effect and layout queues, the cameras
-// and the passes are added with the pipeline.
+// The queues hold pointers to what the update queued; the objects belong to
+// their producers and must outlive the frame. Every queue gives its storage
+// back at Reset, so one long frame does not keep it large.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "graphics/quick_allocator.h"
+#include "qmgl/collision/collision_frustum.h"
+#include "qmgl/model/camera.h"
+#include "qmgl/model/fog_block.h"
 
 namespace qmgl {
+class CLightSet;
+class CModelObject;
+class CShader;
+class CShadowMapper;
+class CTexture;
 class IMemoryAllocator;
-}
+}  // namespace qmgl
 
 namespace Graphics {
 
 class DrawCallback;
+class FrameTerrainItem;
+class LayoutDrawContext;
+class PostEffectPass;
 class Renderer;
+class SubScreenDrawContext;
+struct LayoutEntry;
 
 // The record's block and how it is split.
 constexpr uint64_t kFrameBlockSize = 0xA00000;      // 10 MiB per record
@@ -46,6 +60,64 @@ enum FrameSwitch : int32_t {
     kSwitchContactShadow,
     kSwitchCount
 };
+
+// The frame's lights, copied by value: the record as the light set stores
+// it, the light's shadow mapper (null: no shadow) and one further word.
+struct ParallelLightEntry {
+    Math::Vector4 record[2];
+    qmgl::CShadowMapper* shadowMapper = nullptr;
+    uint64_t extra = 0;
+};
+struct PointLightEntry {
+    Math::Vector4 record[4];
+    qmgl::CShadowMapper* shadowMapper = nullptr;
+    uint64_t extra = 0;
+};
+struct SpotLightEntry {
+    Math::Vector4 record[6];
+    qmgl::CShadowMapper* shadowMapper = nullptr;
+    uint64_t extra = 0;
+};
+
+// The twelve model queues, in record order.
+enum ModelQueueId : int32_t {
+    kDeferredQueue,
+    kGhostQueue,
+    kStageQueue,
+    kStageShadowQueue,
+    kExtraShadowQueue,
+    kWaterQueue,
+    kWaterSurfaceQueue,
+    kTransparentQueue,
+    kMirrorQueue,
+    kForwardQueue,
+    kTranslucencyQueue,
+    kContactShadowQueue,
+    kModelQueueCount
+};
+
+// The shader references the shader manager stores every update step.
+enum FrameShaderId : int32_t {
+    kDeferredShader,
+    kDeferredFogShader,
+    kTiledLightCullShader,
+    kEffectShader,
+    kGhostMaskShader,
+    kRainShader,
+    kGammaShader,
+    kCopyShader,
+    kShrinkBlendShader,
+    kContactShadowShader,
+    kNoiseFilterShader,
+    kFrameShaderCount
+};
+
+constexpr int32_t kEffectListCount = 6;
+constexpr uint32_t kFrameLightSetDescriptor = 0xFFFF;
+
+// Words the scratch stack needs for one frame, from the queue lengths and
+// the terrain's piece total; see BuildScratchStack.
+uint64_t ScratchStackBytes(const uint64_t queueCounts[kModelQueueCount], uint64_t terrainPieces);
 
 class RenderFrame {
 public:
@@ -72,9 +144,41 @@ public:
     void Draw2D(Renderer* renderer);
     void MarkReady(Renderer* renderer);
 
+    // Gamma-corrected full-screen copy of `source` into the bound target;
+    // nothing without a gamma shader. The second-screen flag picks display
+    // vector 1.
+    void DrawGamma(Renderer* renderer, qmgl::CTexture* source, bool secondScreen);
+    // Full-screen copies into `target` alone, with depth write and test on
+    // and the depth function ALWAYS: the depth of `source`, or the stencil.
+    // Nothing without a renderer that can draw, a target (a source for the
+    // depth copy) or a copy shader.
+    void CopyDepth(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer);
+    void CopyStencil(qmgl::CTexture* target, Renderer* renderer);
+    // The number of copy draws recorded so far (depth and stencil).
+    uint32_t GetCopyDraws() const { return m_copyDraws; }
+    // The gamma value of a display vector: 1 / ((v2 + v3 - 0.7) / 2 + 0.7).
+    static float GammaOf(const float displayVector[4]);
+    // The value the last DrawGamma handed to the gamma shader (0: none yet).
+    float GetLastGamma() const { return m_lastGamma; }
+    int32_t GetLastDisplayVector() const { return m_lastDisplayVector; }
+
     // Appends to the callback queue; a null callback is ignored.
     void AddDrawCallback(DrawCallback* callback);
     int32_t GetDrawCallbackCount() const { return static_cast<int32_t>(m_drawCallbacks.size()); }
+
+    // --- scratch stack: a run of 32-bit words in `allocator` for the passes'
+    // sorted lists. The top word holds the count of words taken before it.
+    // Takes `bytes` (rounded down to whole words) from the allocator; false,
+    // with an empty stack, when they cannot be had or hold fewer than two words.
+    bool BuildScratchStack(uint64_t bytes);
+    // Takes n words starting at the current top; null, taking nothing, when
+    // they and the new top word do not fit in the stack (or there is none).
+    uint32_t* TakeScratch(uint64_t words);
+    // Back to the base: everything taken since the stack was built is free.
+    void RewindScratch();
+    uint32_t* GetScratchTop() const { return m_scratchTop; }
+    uint64_t GetScratchUsed() const { return m_scratchUsed; }
+    uint64_t GetScratchCapacity() const { return m_scratchCapacity; }
 
     System::QuickAllocator& GetAllocator() { return m_allocator; }
     System::QuickAllocator& GetSecondAllocator() { return m_secondAllocator; }
@@ -99,12 +203,66 @@ public:
     uint8_t finalCopy = 0;
     uint64_t flashlightValid = 0;
 
+    qmgl::CCamera mainCamera;
+    qmgl::CCamera secondCamera;
+    qmgl::CCollisionFrustum mainFrustum;
+    qmgl::CCollisionFrustum secondFrustum;
+    // Colour, kind (0: no fog) and the two distances are the frame's fog.
+    qmgl::SFogBlock fog{};
+    // A point, then the minimum and maximum of a range (empty after Reset).
+    float scenePoint[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float sceneRangeMin = 0.0f;
+    float sceneRangeMax = 0.0f;
+    // One reference each; null when the set could not be made.
+    qmgl::CLightSet* effectLightSet = nullptr;
+    qmgl::CLightSet* lightSet = nullptr;
+
+    std::deque<ParallelLightEntry> parallelLights;
+    std::deque<PointLightEntry> pointLights;
+    std::deque<SpotLightEntry> spotLights;
+    SpotLightEntry flashlight;
+    // Moved to the end of pointLights by EndUpdate.
+    std::deque<PointLightEntry> pendingPointLights;
+    std::vector<FrameTerrainItem*> terrainQueue;
+    std::vector<void*> effectLists[kEffectListCount];
+    std::vector<LayoutEntry*> layoutQueue;
+    std::vector<qmgl::CModelObject*> modelQueues[kModelQueueCount];
+    qmgl::CModelObject* mirrorModel = nullptr;
+    std::vector<PostEffectPass*> postEffectPasses;
+    SubScreenDrawContext* secondScreenContext = nullptr;
+    LayoutDrawContext* layoutContext = nullptr;
+    qmgl::CShader* shaders[kFrameShaderCount] = {};
+    qmgl::CShadowMapper* shadowLight = nullptr;
+    qmgl::CTexture* sceneTarget = nullptr;
+    qmgl::CTexture* mirrorColourTarget = nullptr;
+    qmgl::CTexture* mirrorDepthTarget = nullptr;
+    qmgl::CTexture* translucencyTargets[2] = {};
+    void* rainState = nullptr;
+    // Contact-shadow values: the stencil pass reads the stencil value, the
+    // contact-shadow pass the others.
+    float contactShadowMapValue = 5.0f;
+    float contactShadowStencilValue = 0.0f;
+    float contactShadowAlpha = 0.8f;
+    float contactShadowSpare = 0.0f;
+    float contactShadowLightDirection[4] = {0.0f, -1.0f, 0.0f, 0.0f};
+    int32_t contactShadowBlurCount = 2;
+    float contactShadowBlurSigma = 4.0f;
+
 private:
+    void ResetFogAndRange();
+
     void* m_memoryBlock = nullptr;
     qmgl::IMemoryAllocator* m_memoryOwner = nullptr;
     System::QuickAllocator m_allocator;
     System::QuickAllocator m_secondAllocator;
     std::deque<DrawCallback*> m_drawCallbacks;
+    void DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker);
+    float m_lastGamma = 0.0f;
+    uint32_t m_copyDraws = 0;
+    int32_t m_lastDisplayVector = 0;
+    uint32_t* m_scratchTop = nullptr;
+    uint64_t m_scratchUsed = 0;
+    uint64_t m_scratchCapacity = 0;
     float m_dt = 0.0f;
     // Written by the thread that holds the record, read by the update thread
     // under the frame lock when it looks at the shared record; atomic so that

@@ -16,6 +16,7 @@
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/primitive_mesh.h"
 #include "system/arenas.h"
 
 namespace Graphics {
@@ -26,6 +27,9 @@ constexpr int64_t kStandInRefreshRate = 60;
 constexpr int32_t kHalfTargetCount = 3;
 constexpr int32_t kGBufferCount = 3;
 constexpr int32_t kTranslucentBufferCount = 2;
+constexpr uint32_t kMeshColour = 0xFF000000u;
+// The sphere's radius puts its 12 x 6 facets just outside the unit sphere.
+constexpr float kSphereRadius = 1.0362526f;
 
 }  // namespace
 
@@ -48,10 +52,19 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
         return;
     m_deviceReady = true;
     BuildTargets();
+    // Every full-screen step draws the quad; the sphere stands for a light's volume.
+    m_quad = qmgl::CQuadMesh::Create(m_device, arena, kMeshColour, 2.0f, 2.0f, nullptr);
+    m_sphere = qmgl::CSphereMesh::Create(m_device, arena, kMeshColour, kSphereRadius, 12, 6, nullptr);
 }
 
 Renderer::~Renderer()
 {
+    if (m_sphere != nullptr)
+        m_sphere->ReleaseReference();
+    if (m_quad != nullptr)
+        m_quad->ReleaseReference();
+    m_sphere = nullptr;
+    m_quad = nullptr;
     ReleaseTargets();
     if (m_output != nullptr)
         m_output->Release();
@@ -66,6 +79,62 @@ Renderer::~Renderer()
 bool Renderer::CanDraw() const
 {
     return m_deviceReady && m_device != nullptr && m_device->GetGameImage() != nullptr;
+}
+
+void AdvanceFrameTime(FrameTimeConstant* constant, float dt)
+{
+    float time = constant->time + dt;
+    float wraps = constant->wraps;
+    const float period = constant->period;
+    if (time > period) {
+        wraps += 1.0f;
+        time -= period;
+    }
+    if (constant->set != 1 || time != constant->time || wraps != constant->wraps || dt != constant->dt) {
+        constant->time = time;
+        constant->wraps = wraps;
+        constant->dt = dt;
+        constant->set = 1;
+        ++constant->changed;
+    }
+}
+
+bool Renderer::PushTarget(qmgl::CTexture* colour, bool withDepth, uint32_t clearFlags, uint32_t clearColour,
+                          float clearDepth, uint32_t clearStencil)
+{
+    if (!CanDraw() || colour == nullptr || colour->GetRenderTargetCount() == 0)
+        return false;
+    qmgl::CRenderTarget* target = colour->GetRenderTarget(0);
+    qmgl::CRenderTarget* depth = withDepth ? m_device->GetDepthTarget() : nullptr;
+    if (target == nullptr || (withDepth && depth == nullptr))
+        return false;
+    return m_device->PushRenderTargetSet(&target, depth, 1, true, clearFlags, clearColour, clearDepth, clearStencil);
+}
+
+bool Renderer::PushOutputTarget()
+{
+    if (!CanDraw())
+        return false;
+    qmgl::CRenderTarget* image = m_device->GetGameImage();
+    return m_device->PushRenderTargetSet(&image, nullptr, 1, true, 0, kFrameClearColour, 1.0f, 0);
+}
+
+void Renderer::PopTarget()
+{
+    if (CanDraw())
+        m_device->PopRenderTargets(0);
+}
+
+void Renderer::BeginMarker(const char* name)
+{
+    if (CanDraw())
+        m_device->BeginEvent(0, name);
+}
+
+void Renderer::EndMarker()
+{
+    if (CanDraw())
+        m_device->EndEvent();
 }
 
 void Renderer::BuildTargets()

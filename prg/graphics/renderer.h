@@ -31,7 +31,9 @@ enum class Format : uint32_t;
 namespace qmgl {
 class CEngineContext;
 class CGraphicsDevice;
+class CQuadMesh;
 class CRenderTarget;
+class CSphereMesh;
 class CTexture;
 class IMemoryAllocator;
 }  // namespace qmgl
@@ -42,6 +44,22 @@ namespace Graphics {
 // target, opaque black, depth 1, stencil 0.
 constexpr uint32_t kFrameClearMask = 63;
 constexpr uint32_t kFrameClearColour = 0xff000000;
+
+// Time t within the period p, the count n of whole periods passed and the
+// last step d; `set` is 1 once a value has been stored, `changed` counts the
+// stores (the shaders' constant block is marked changed on each).
+struct FrameTimeConstant {
+    float time = 0.0f;
+    float wraps = 0.0f;
+    float period = 0.0f;
+    float dt = 0.0f;
+    uint8_t set = 0;
+    uint32_t changed = 0;
+};
+
+// One frame's advance: t += dt, and when t passes the period one period is
+// taken off and the wrap count goes up (once per frame only).
+void AdvanceFrameTime(FrameTimeConstant* constant, float dt);
 
 class Renderer {
 public:
@@ -55,6 +73,23 @@ public:
 
     // False while there is no usable device: nothing can be drawn.
     bool CanDraw() const;
+
+    // --- the frame's drawing steps; each answers false, doing nothing, when
+    // the renderer cannot draw or the target is missing, and the step that
+    // asked skips its drawing ---
+    // Pushes the texture's first colour target, with the device's depth
+    // target when `withDepth`, and clears what the flags ask.
+    bool PushTarget(qmgl::CTexture* colour, bool withDepth, uint32_t clearFlags = 0,
+                    uint32_t clearColour = kFrameClearColour, float clearDepth = 1.0f, uint32_t clearStencil = 0);
+    // Pushes the device's output (its game image) alone, without clearing.
+    bool PushOutputTarget();
+    void PopTarget();
+    // GPU profiler markers (nothing without a device).
+    void BeginMarker(const char* name);
+    void EndMarker();
+    // The frame-time constant the shaders read (time, wrap count, period,
+    // dt) with its "set" flag; advanced once per frame.
+    FrameTimeConstant& GetFrameTime() { return m_frameTime; }
 
     // The full viewport of the output.
     void SetViewport();
@@ -114,6 +149,11 @@ public:
     qmgl::CTexture* GetSecondScreenTarget() const { return nullptr; }
     const ScreenTargets* GetScreenTargets() const { return m_targets; }
 
+    // The 2 x 2 full-screen quad and the 12 x 6 sphere (null when the
+    // renderer cannot draw or their buffers could not be made).
+    qmgl::CQuadMesh* GetFullScreenQuad() const { return m_quad; }
+    qmgl::CSphereMesh* GetSphereMesh() const { return m_sphere; }
+
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
     void PushOutput();
@@ -133,6 +173,9 @@ private:
     int64_t m_presentInterval = 0;
     int64_t m_lastPresent = 0;
     uint64_t m_presents = 0;
+    FrameTimeConstant m_frameTime;
+    qmgl::CQuadMesh* m_quad = nullptr;      // one reference
+    qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
 };
 
 }  // namespace Graphics

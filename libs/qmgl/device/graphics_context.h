@@ -114,6 +114,12 @@ uint64_t ApplyDepthBias(uint64_t key, bool enabled, int32_t depthFormat, float c
 // drawn (5-7, none, or a patch list without 1-32 control points).
 uint32_t MapTopology(uint32_t topology, uint32_t controlPoints);
 
+// Bits [shift, shift + width) of a state key.
+constexpr uint32_t KeyField(uint64_t key, uint32_t shift, uint32_t width)
+{
+    return static_cast<uint32_t>(key >> shift & ((uint64_t{1} << width) - 1));
+}
+
 class CGraphicsContext : public CSafeResource {
 public:
     CGraphicsContext();
@@ -280,6 +286,30 @@ public:
     {
         return target < kBlendTargets ? static_cast<uint32_t>(m_blendKey >> (4 * target)) & 0xFu : 0;
     }
+    // Depth and stencil state as the depth-stencil key holds it (the front
+    // face's stencil fields; both faces are always set together).
+    bool IsBlendEnabled(uint32_t target) const
+    {
+        return target < kBlendTargets && (m_blendKey >> (blend_key::kEnable + target) & 1) != 0;
+    }
+    bool IsDepthTestEnabled() const { return (m_depthStencilKey & depth_stencil_key::kDepthTest) != 0; }
+    bool IsDepthWriteEnabled() const { return (m_depthStencilKey & depth_stencil_key::kDepthWrite) != 0; }
+    uint32_t GetDepthFunction() const { return KeyField(m_depthStencilKey, depth_stencil_key::kDepthFunc, 3); }
+    bool IsStencilEnabled() const { return (m_depthStencilKey & depth_stencil_key::kStencilTest) != 0; }
+    uint32_t GetStencilFunction() const { return KeyField(m_depthStencilKey, depth_stencil_key::kFrontFunc, 3); }
+    uint32_t GetStencilReference() const { return m_stencilReference; }
+    uint32_t GetStencilReadMask() const { return KeyField(m_depthStencilKey, depth_stencil_key::kReadMask, 8); }
+    uint32_t GetStencilWriteMask() const { return KeyField(m_depthStencilKey, depth_stencil_key::kWriteMask, 8); }
+    // 0 on stencil fail, 1 on depth fail, 2 on pass.
+    uint32_t GetStencilOperation(uint32_t which) const
+    {
+        constexpr uint32_t kShifts[3] = {depth_stencil_key::kFrontFail, depth_stencil_key::kFrontDepthFail,
+                                         depth_stencil_key::kFrontPass};
+        return which < 3 ? KeyField(m_depthStencilKey, kShifts[which], 3) : 0;
+    }
+    // The user clip plane (null past the last) and the clip-plane mode word.
+    const float* GetClipPlane(uint32_t index) const { return index < kMaxClipPlanes ? m_clipPlanes[index] : nullptr; }
+    uint32_t GetClipPlaneMask() const { return m_clipPlaneMask; }
     uint32_t GetConstantDirtyMask(uint32_t stage) const { return stage < kShaderStages ? m_constantDirty[stage] : 0; }
     const uint8_t* GetConstantShadow(uint32_t stage, uint32_t slot) const;
     uint32_t GetConstantShadowSize(uint32_t stage, uint32_t slot) const;

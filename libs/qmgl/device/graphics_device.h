@@ -295,10 +295,16 @@ public:
     // Runs one render-state command on the recorded state and records it
     // when that changed; true when it was recorded.
     bool RecordStateCommand(const uint32_t* words, uint32_t count);
+    // Runs one render-state command on the recorded state and records it
+    // without comparing: for states the caller compares itself (clip planes,
+    // whose floats compare unequal when unordered).
+    bool RecordStateCommandUnchecked(const uint32_t* words, uint32_t count);
     // Records a drawing command and counts it toward the draw countdown.
     bool RecordDrawCommand(const uint32_t* words, uint32_t count);
     void Set2DPixelShader(uint32_t index, CPixelProgram* shader);
     uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
+    // The caller's own 2D pixel program recorded with the index (null: none).
+    CPixelProgram* GetRecorded2DPixelOverride() const { return m_recorded2DPixelOverride; }
     void RecordCallback(void (*function)(const struct S_DL_CALLBACK_RECORD& record, uint64_t argument),
                         uint64_t argument);
     // Copies a whole texture, opaque, over colour target 0 of the recorded top

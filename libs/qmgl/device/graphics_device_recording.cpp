@@ -54,6 +54,12 @@ bool CGraphicsDevice::RecordStateCommand(const uint32_t* words, uint32_t count)
     return RecordCommand(words, count);
 }
 
+bool CGraphicsDevice::RecordStateCommandUnchecked(const uint32_t* words, uint32_t count)
+{
+    kDisplayListHandlers[CommandOpcode(words[0])](*this, words, words[0]);
+    return RecordCommand(words, count);
+}
+
 void CGraphicsDevice::SetDepthBias(float slopeScale, float constantBias)
 {
     // An unordered value always counts as a change.

@@ -9,6 +9,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/primitive_mesh.h"
 #include "support/device_creation_rig.h"
 
 namespace {
@@ -52,6 +53,10 @@ TEST(Renderer, BuildsTheDeviceAndEveryScreenTargetAt720p)
         EXPECT_EQ(renderer.GetHalfTarget(3), nullptr) << "indices outside an accessor's range";
         EXPECT_EQ(renderer.GetGBuffer(-1), nullptr);
         EXPECT_EQ(renderer.GetSecondScreenTarget(), nullptr);
+        EXPECT_NE(renderer.GetFullScreenQuad(), nullptr);
+        ASSERT_NE(renderer.GetSphereMesh(), nullptr);
+        EXPECT_EQ(renderer.GetSphereMesh()->GetSlices(), 12);
+        EXPECT_EQ(renderer.GetSphereMesh()->GetStacks(), 6);
     }
     EXPECT_EQ(qmgl::CGraphicsDevice::GetProcessDevice(), nullptr);
 }
@@ -162,6 +167,8 @@ TEST(Renderer, WithoutADeviceNothingIsDrawnButTheLoopStillPresents)
     renderer.Resize();
     EXPECT_EQ(renderer.GetPresentCount(), 1u);
     EXPECT_EQ(renderer.GetScreenTargets(), nullptr) << "a renderer that cannot draw builds no targets";
+    EXPECT_EQ(renderer.GetFullScreenQuad(), nullptr);
+    EXPECT_EQ(renderer.GetSphereMesh(), nullptr);
 }
 
 }  // namespace

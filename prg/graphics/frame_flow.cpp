@@ -1,0 +1,225 @@
+// The render side of a frame record: BeginFrame, Draw3D, Draw2D, the gamma
+// copy and MarkReady. Passes whose subsystems are not built yet are marked
+// where they run; every drawing step checks that the renderer can draw and
+// that its target exists, and skips its drawing otherwise.
+#include <cstdint>
+
+#include "graphics/draw_callback.h"
+#include "graphics/frame_items.h"
+#include "graphics/layout_draw_context.h"
+#include "graphics/render_frame.h"
+#include "graphics/render_state.h"
+#include "graphics/renderer.h"
+#include "qmgl/model/primitive_mesh.h"
+#include "qmgl/shader/shadow_mapper.h"
+
+namespace Graphics {
+
+namespace {
+
+// Bit 1 of the camera's flag word: depth runs reversed.
+constexpr uint32_t kCameraSwappedDepth = 2;
+constexpr uint32_t kCullBackFaces = 2;
+constexpr uint32_t kTerrainClearFlags = 0x1F;
+
+qmgl::CGraphicsDevice* DrawingDevice(Renderer* renderer)
+{
+    return renderer != nullptr && renderer->CanDraw() ? renderer->GetDevice() : nullptr;
+}
+
+void ReleaseMapperTargets(qmgl::CShadowMapper* mapper)
+{
+    if (mapper != nullptr)
+        mapper->SetTarget(nullptr, nullptr);
+}
+
+}  // namespace
+
+float RenderFrame::GammaOf(const float displayVector[4])
+{
+    return 1.0f / ((displayVector[2] + displayVector[3] - 0.7f) * 0.5f + 0.7f);
+}
+
+void RenderFrame::BeginFrame(Renderer* renderer)
+{
+    if (renderer != nullptr)
+        AdvanceFrameTime(&renderer->GetFrameTime(), m_dt);
+    if (renderer != nullptr)
+        sceneTarget = postEffectPasses.empty() ? renderer->GetLdrSceneTarget() : renderer->GetHdrSceneTarget();
+    mainFrustum.SetFromMatrix(mainCamera.viewProjection, (mainCamera.flags & kCameraSwappedDepth) != 0,
+                              qmgl::kFrustumDepthZeroToOne);
+
+    // Terrain: its pieces size the stack; each item is prepared from the main camera.
+    uint64_t pieces = 0;
+    for (FrameTerrainItem* item : terrainQueue) {
+        pieces += item->GetPieceCount();
+        item->Prepare(mainCamera);
+    }
+    uint64_t counts[kModelQueueCount];
+    for (int32_t n = 0; n < kModelQueueCount; ++n)
+        counts[n] = modelQueues[n].size();
+    BuildScratchStack(ScratchStackBytes(counts, pieces));
+
+    for (PostEffectPass* pass : postEffectPasses)
+        pass->Prepare(renderer, this);
+    for (DrawCallback* callback : m_drawCallbacks)
+        callback->OnBeginFrame(renderer, this);
+}
+
+void RenderFrame::Draw3D(Renderer* renderer)
+{
+    qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
+    RenderStateSnapshot frameState(device);
+    if (device != nullptr) {
+        renderer->BeginMarker("Draw3D");
+        SetCullMode(device, kCullBackFaces);
+
+        if (!terrainQueue.empty()) {
+            renderer->BeginMarker("Terrain");
+            for (FrameTerrainItem* item : terrainQueue) {
+                if (!item->IsVisible())
+                    continue;
+                if (renderer->PushTarget(item->GetColourTarget(), true, kTerrainClearFlags, kFrameClearColour, 1.0f,
+                                         0)) {
+                    item->Draw(renderer, this);
+                    renderer->PopTarget();
+                }
+            }
+            renderer->EndMarker();
+        }
+
+        if (!postEffectPasses.empty()) {
+            renderer->BeginMarker("Post Effect");
+            RenderStateSnapshot state(device);
+            const size_t last = postEffectPasses.size() - 1;
+            for (size_t n = 0; n < last; ++n) {
+                if (renderer->PushTarget(sceneTarget, true)) {
+                    postEffectPasses[n]->Execute(renderer, this);
+                    renderer->PopTarget();
+                }
+            }
+            // The last pass draws into what the application bound: the output.
+            postEffectPasses[last]->Execute(renderer, this);
+            renderer->EndMarker();
+            state.Restore();
+        }
+        if (finalCopy != 0 && renderer->PushTarget(renderer->GetHalfTarget(0), false)) {
+            qmgl::CTexture* ldr = renderer->GetLdrSceneTarget();
+            if (ldr != nullptr)
+                device->DrawTextureToTarget(ldr);
+            renderer->PopTarget();
+        }
+        sceneTarget = renderer->GetLdrSceneTarget();
+    }
+    for (DrawCallback* callback : m_drawCallbacks) {
+        RenderStateSnapshot state(device);
+        callback->OnEndDraw3D(renderer, this);
+        state.Restore();
+    }
+    if (device != nullptr)
+        renderer->EndMarker();
+    frameState.Restore();
+}
+
+void RenderFrame::Draw2D(Renderer* renderer)
+{
+    qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
+    RenderStateSnapshot frameState(device);
+    if (device != nullptr) {
+        renderer->BeginMarker("Draw2D");
+        const bool layouts = !layoutQueue.empty() && switches[kSwitchLayouts] != 0;
+        if (layouts && layoutContext != nullptr) {
+            RenderStateSnapshot state(device);
+            renderer->BeginMarker("Layout");
+            layoutContext->Draw(renderer, this);
+            renderer->EndMarker();
+            state.Restore();
+        }
+        // With layouts drawn the layout context applies the gamma itself.
+        if (!layouts && renderer->PushOutputTarget()) {
+            DrawGamma(renderer, sceneTarget, false);
+            renderer->PopTarget();
+        }
+        renderer->EndMarker();
+    }
+    for (DrawCallback* callback : m_drawCallbacks)
+        callback->OnEndDraw2D(renderer, this);
+    frameState.Restore();
+}
+
+void RenderFrame::DrawGamma(Renderer* renderer, qmgl::CTexture* source, bool secondScreen)
+{
+    qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
+    if (shaders[kGammaShader] == nullptr || device == nullptr || source == nullptr)
+        return;
+    RenderStateSnapshot state(device);
+    SetTargetBlendEnable(device, 0, false);
+    SetAlphaTest(device, false);
+    SetDepthWrite(device, false);
+    SetDepthTest(device, false);
+    renderer->BeginMarker("Gamma");
+    // The screen-configuration shader takes the gamma of display vector 0
+    // and the display vector of the screen drawn; until it exists the source
+    // is copied as it is.
+    m_lastGamma = GammaOf(displayParams[0]);
+    m_lastDisplayVector = secondScreen ? 1 : 0;
+    device->DrawTextureToTarget(source);
+    renderer->EndMarker();
+    state.Restore();
+}
+
+void RenderFrame::CopyDepth(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer)
+{
+    // The merge shader's depth pass samples the source; until that shader
+    // exists only its presence is required.
+    if (source != nullptr)
+        DrawCopy(target, renderer, "Copy Depth Buffer");
+}
+
+void RenderFrame::CopyStencil(qmgl::CTexture* target, Renderer* renderer)
+{
+    DrawCopy(target, renderer, "Copy Stencil Buffer");
+}
+
+void RenderFrame::DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker)
+{
+    qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
+    if (device == nullptr || shaders[kCopyShader] == nullptr)
+        return;
+    renderer->BeginMarker(marker);
+    if (renderer->PushTarget(target, false)) {
+        RenderStateSnapshot state(device);
+        SetTargetBlendEnable(device, 0, false);
+        SetAlphaTest(device, false);
+        SetDepthWrite(device, true);
+        SetDepthTest(device, true);
+        SetDepthFunction(device, kCompareAlways);
+        // Until the merge shader exists the quad is drawn with the state set here.
+        if (qmgl::CQuadMesh* quad = renderer->GetFullScreenQuad()) {
+            quad->Draw();
+            ++m_copyDraws;
+        }
+        renderer->PopTarget();
+        state.Restore();
+    }
+    renderer->EndMarker();
+}
+
+void RenderFrame::MarkReady(Renderer* renderer)
+{
+    for (DrawCallback* callback : m_drawCallbacks)
+        callback->OnFrameDrawn(renderer, this);
+    // The shadow maps are shared by every light: each mapper lets go of them.
+    if (flashlightValid != 0)
+        ReleaseMapperTargets(flashlight.shadowMapper);
+    for (const ParallelLightEntry& light : parallelLights)
+        ReleaseMapperTargets(light.shadowMapper);
+    for (const PointLightEntry& light : pointLights)
+        ReleaseMapperTargets(light.shadowMapper);
+    for (const SpotLightEntry& light : spotLights)
+        ReleaseMapperTargets(light.shadowMapper);
+    SetReady(true);
+    m_dt = 0.0f;
+}
+
+}  // namespace Graphics

@@ -1,0 +1,44 @@
+// What the update queues into a frame record besides models and callbacks:
+// post-effect passes, terrain items and layout entries. Each belongs to its
+// producer and must outlive the frame that holds it.
+#pragma once
+#include <cstdint>
+
+namespace qmgl {
+class CCamera;
+class CTexture;
+}  // namespace qmgl
+
+namespace Graphics {
+
+class Renderer;
+class RenderFrame;
+
+// A pass drawn after the 3D passes: Prepare at BeginFrame, Execute in Draw3D.
+class PostEffectPass {
+public:
+    virtual ~PostEffectPass() = default;
+    virtual void Execute(Renderer* renderer, RenderFrame* frame) = 0;
+    virtual void Prepare(Renderer* renderer, RenderFrame* frame) = 0;
+};
+
+// A block of terrain to draw: it counts its pieces (which size the frame's
+// scratch stack), is prepared from the main camera at BeginFrame and draws
+// itself into its own colour target.
+class FrameTerrainItem {
+public:
+    virtual ~FrameTerrainItem() = default;
+    virtual uint32_t GetPieceCount() const = 0;
+    virtual void Prepare(const qmgl::CCamera& camera) = 0;
+    virtual bool IsVisible() const = 0;
+    virtual qmgl::CTexture* GetColourTarget() const = 0;
+    virtual void Draw(Renderer* renderer, RenderFrame* frame) = 0;
+};
+
+// A layout queued for the frame; `wantsImage` asks for a copy of the 3D image.
+struct LayoutEntry {
+    void* layout = nullptr;
+    uint8_t wantsImage = 0;
+};
+
+}  // namespace Graphics

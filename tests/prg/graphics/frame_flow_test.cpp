@@ -1,0 +1,325 @@
+// The render side of a frame record on a real (stand-in) device: the marker
+// tree a frame records, the scratch stack BeginFrame sizes, the post-effect
+// and layout steps, the gamma value and a renderer that cannot draw.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/draw_callback.h"
+#include "graphics/frame_items.h"
+#include "graphics/layout_draw_context.h"
+#include "graphics/render_frame.h"
+#include "graphics/renderer.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture.h"
+#include "support/arena_scope.h"
+#include "host/gpu/call.h"
+#include "host/gpu/failure_injector.h"
+#include "support/device_creation_rig.h"
+
+namespace {
+
+using Graphics::RenderFrame;
+using Graphics::Renderer;
+
+// Markers as a flat tree: "<name" on begin, ">" on end.
+std::vector<std::string> Markers(const uint32_t* from, const uint32_t* to)
+{
+    std::vector<std::string> out;
+    for (const uint32_t* p = from; p < to;) {
+        const uint32_t opcode = qmgl::CommandOpcode(*p);
+        if (opcode == qmgl::DL_BEGIN_MARKER) {
+            const uint32_t words = qmgl::CommandArgument(*p);
+            out.push_back("<" + std::string(reinterpret_cast<const char*>(p + 2)));
+            p += 2 + words;
+            continue;
+        }
+        if (opcode == qmgl::DL_END_MARKER)
+            out.push_back(">");
+        ++p;
+    }
+    return out;
+}
+
+// A frame drawn on a renderer the way the application draws it.
+struct FrameRig {
+    testsupport::ArenaScope arenas;
+    testsupport::DeviceCreationRig device;
+    Renderer renderer{nullptr, device.window, &device.allocator};
+    RenderFrame frame;
+    int gammaStandIn = 0;
+
+    FrameRig()
+    {
+        renderer.SetPresentInterval(0);
+        EXPECT_TRUE(renderer.CanDraw());
+        EXPECT_TRUE(renderer.GetDevice()->EnableMarkers(true));
+        frame.Reset();
+    }
+    void SetGammaShader() { frame.shaders[Graphics::kGammaShader] = reinterpret_cast<qmgl::CShader*>(&gammaStandIn); }
+    std::vector<std::string> DrawFrame()
+    {
+        frame.BeginFrame(&renderer);
+        renderer.SetViewport();
+        renderer.RestoreOutputTargets();
+        const uint32_t* from = renderer.GetDevice()->GetWritePosition();
+        EXPECT_TRUE(renderer.ClearTarget(Graphics::kFrameClearMask, Graphics::kFrameClearColour, 1.0f, 0));
+        frame.Draw3D(&renderer);
+        frame.Draw2D(&renderer);
+        const std::vector<std::string> markers = Markers(from, renderer.GetDevice()->GetWritePosition());
+        renderer.EndFrame();
+        frame.MarkReady(&renderer);
+        return markers;
+    }
+};
+
+class CountingPass final : public Graphics::PostEffectPass {
+public:
+    explicit CountingPass(Renderer* renderer) : m_renderer(renderer) {}
+    void Execute(Renderer*, RenderFrame*) override
+    {
+        ++executed;
+        stackTop.push_back(m_renderer->GetDevice()->GetTargetStackTop());
+    }
+    void Prepare(Renderer*, RenderFrame*) override { ++prepared; }
+    int executed = 0;
+    int prepared = 0;
+    std::vector<int32_t> stackTop;
+
+private:
+    Renderer* m_renderer;
+};
+
+class TenPieceTerrain final : public Graphics::FrameTerrainItem {
+public:
+    uint32_t GetPieceCount() const override { return 10; }
+    void Prepare(const qmgl::CCamera&) override { ++prepared; }
+    bool IsVisible() const override { return true; }
+    qmgl::CTexture* GetColourTarget() const override { return target; }
+    void Draw(Renderer*, RenderFrame*) override { ++drawn; }
+    qmgl::CTexture* target = nullptr;
+    int prepared = 0;
+    int drawn = 0;
+};
+
+TEST(FrameFlow, AnEmptyFrameRecordsTheTwoHalvesAndDrawsIntoTheLdrImage)
+{
+    FrameRig r;
+    const std::vector<std::string> markers = r.DrawFrame();
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", ">", "<Draw2D", ">"}));
+    EXPECT_EQ(r.frame.sceneTarget, r.renderer.GetLdrSceneTarget());
+    EXPECT_EQ(r.renderer.GetDevice()->GetTargetStackTop(), -1);
+    EXPECT_TRUE(r.frame.IsReady());
+}
+
+TEST(FrameFlow, BeginFrameSizesTheScratchStackFromTerrainAndQueues)
+{
+    FrameRig r;
+    TenPieceTerrain terrain;
+    terrain.target = r.renderer.GetHalfTarget(1);
+    r.frame.terrainQueue.push_back(&terrain);
+    int models[4] = {};
+    for (int& m : models)
+        r.frame.modelQueues[Graphics::kDeferredQueue].push_back(reinterpret_cast<qmgl::CModelObject*>(&m));
+    r.frame.BeginFrame(&r.renderer);
+    EXPECT_EQ(r.frame.GetScratchCapacity(), 21920u / 4);
+    EXPECT_EQ(r.frame.GetScratchUsed(), 1u);
+    EXPECT_EQ(terrain.prepared, 1);
+    EXPECT_EQ(r.frame.GetAllocator().GetUsedSize(), 21920);
+}
+
+TEST(FrameFlow, TerrainItemsDrawIntoTheirOwnTargetsAndAMissingTargetIsSkipped)
+{
+    FrameRig r;
+    TenPieceTerrain drawn;
+    drawn.target = r.renderer.GetSecondSceneTarget();  // the size of the main depth target
+    TenPieceTerrain missing;  // no target: its drawing is skipped
+    r.frame.terrainQueue = {&drawn, &missing};
+    const std::vector<std::string> markers = r.DrawFrame();
+    EXPECT_EQ(drawn.drawn, 1);
+    EXPECT_EQ(missing.drawn, 0);
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Terrain", ">", ">", "<Draw2D", ">"}));
+}
+
+TEST(FrameFlow, PostEffectPassesDrawIntoTheHdrImageAndTheLastIntoTheOutput)
+{
+    FrameRig r;
+    CountingPass one(&r.renderer);
+    r.frame.postEffectPasses = {&one};
+    r.frame.BeginFrame(&r.renderer);
+    EXPECT_EQ(r.frame.sceneTarget, r.renderer.GetHdrSceneTarget());
+    r.frame.Reset();
+
+    r.frame.postEffectPasses = {&one};
+    const std::vector<std::string> markers = r.DrawFrame();
+    EXPECT_EQ(one.prepared, 2);
+    EXPECT_EQ(one.executed, 1);
+    EXPECT_EQ(one.stackTop, std::vector<int32_t>{0}) << "a single pass executes without a push";
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Post Effect", ">", ">", "<Draw2D", ">"}));
+    EXPECT_EQ(r.frame.sceneTarget, r.renderer.GetLdrSceneTarget()) << "after Draw3D";
+
+    r.frame.Reset();
+    CountingPass first(&r.renderer);
+    CountingPass last(&r.renderer);
+    r.frame.postEffectPasses = {&first, &last};
+    r.DrawFrame();
+    EXPECT_EQ(first.stackTop, std::vector<int32_t>{1}) << "pushed on the scene image";
+    EXPECT_EQ(last.stackTop, std::vector<int32_t>{0});
+}
+
+TEST(FrameFlow, GammaOfTheDisplayVector)
+{
+    const float bright[4] = {1.0f, 0.0f, 1.0f, 0.7f};
+    const float dark[4] = {1.0f, 0.0f, 0.35f, 0.35f};
+    EXPECT_NEAR(RenderFrame::GammaOf(bright), 0.8333f, 1e-4f);
+    EXPECT_NEAR(RenderFrame::GammaOf(dark), 1.4286f, 1e-4f);
+}
+
+TEST(FrameFlow, WithTheLayoutsSwitchClearDraw2DIsGammaOnly)
+{
+    FrameRig r;
+    r.SetGammaShader();
+    r.frame.displayParams[0][2] = 1.0f;
+    r.frame.displayParams[0][3] = 0.7f;
+    Graphics::LayoutEntry entry;
+    r.frame.layoutQueue.push_back(&entry);
+    r.frame.switches[Graphics::kSwitchLayouts] = 0;
+    const std::vector<std::string> markers = r.DrawFrame();
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", ">", "<Draw2D", "<Gamma", ">", ">"}));
+    EXPECT_NEAR(r.frame.GetLastGamma(), 0.8333f, 1e-4f);
+    EXPECT_EQ(r.frame.GetLastDisplayVector(), 0);
+}
+
+// What the layout drawer saw: the colour target it drew into.
+qmgl::CRenderTarget* g_layoutTarget = nullptr;
+int g_layoutDraws = 0;
+
+void NoteLayoutTarget(Renderer* renderer, RenderFrame*)
+{
+    ++g_layoutDraws;
+    g_layoutTarget = renderer->GetDevice()->GetRenderTarget(0);
+}
+
+struct LayoutDrawerScope {
+    LayoutDrawerScope()
+    {
+        g_layoutTarget = nullptr;
+        g_layoutDraws = 0;
+        Graphics::LayoutDrawContext::SetLayoutDrawer(&NoteLayoutTarget);
+    }
+    ~LayoutDrawerScope() { Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr); }
+};
+
+TEST(FrameFlow, QueuedLayoutsWithoutAGammaShaderGoStraightToTheOutput)
+{
+    FrameRig r;
+    LayoutDrawerScope drawer;
+    Graphics::LayoutEntry entry;
+    r.frame.layoutQueue.push_back(&entry);
+    const std::vector<std::string> markers = r.DrawFrame();
+    EXPECT_EQ(g_layoutDraws, 1);
+    EXPECT_EQ(g_layoutTarget, r.renderer.GetDevice()->GetGameImage());
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", ">", "<Draw2D", "<Layout", ">", ">"}));
+}
+
+TEST(FrameFlow, QueuedLayoutsWithAGammaShaderLandInTheSceneImageThenGamma)
+{
+    FrameRig r;
+    LayoutDrawerScope drawer;
+    r.SetGammaShader();
+    Graphics::LayoutEntry entry;
+    r.frame.layoutQueue.push_back(&entry);
+    const std::vector<std::string> markers = r.DrawFrame();
+    EXPECT_EQ(g_layoutDraws, 1);
+    EXPECT_EQ(g_layoutTarget, r.renderer.GetLdrSceneTarget()->GetRenderTarget(0));
+    EXPECT_EQ(markers,
+              (std::vector<std::string>{"<Draw3D", ">", "<Draw2D", "<Layout", "<Gamma", ">", ">", ">"}))
+        << "the gamma is the layout context's, not Draw2D's";
+}
+
+TEST(FrameFlow, FrameTimeWrapsOncePerFrame)
+{
+    Graphics::FrameTimeConstant constant;
+    constant.period = 0.25f;
+    Graphics::AdvanceFrameTime(&constant, 0.5f);
+    EXPECT_EQ(constant.wraps, 1.0f);
+    EXPECT_FLOAT_EQ(constant.time, 0.25f);
+    EXPECT_EQ(constant.dt, 0.5f);
+    EXPECT_EQ(constant.set, 1);
+    EXPECT_EQ(constant.changed, 1u);
+    Graphics::FrameTimeConstant still = constant;
+    still.period = 100.0f;
+    Graphics::AdvanceFrameTime(&still, 0.0f);
+    Graphics::AdvanceFrameTime(&still, 0.0f);
+    EXPECT_EQ(still.changed, 2u) << "an unchanged value is not stored again";
+}
+
+class CountingCallback final : public Graphics::DrawCallback {
+public:
+    void OnEndDraw3D(Renderer*, RenderFrame*) override { ++calls; }
+    void OnEndDraw2D(Renderer*, RenderFrame*) override { ++calls; }
+    int calls = 0;
+};
+
+TEST(FrameFlow, ARendererThatCannotDrawSkipsEveryDrawingStep)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::DeviceCreationRig rig;
+    host::gpu::SystemFailures().Inject(host::gpu::Call::CreateDevice);
+    Renderer renderer(nullptr, rig.window, &rig.allocator);
+    ASSERT_FALSE(renderer.CanDraw());
+    RenderFrame frame;
+    frame.Reset();
+    CountingPass pass(&renderer);
+    TenPieceTerrain terrain;
+    CountingCallback callback;
+    frame.postEffectPasses = {&pass};
+    frame.terrainQueue = {&terrain};
+    frame.AddDrawCallback(&callback);
+    frame.finalCopy = 1;
+    frame.shaders[Graphics::kGammaShader] = reinterpret_cast<qmgl::CShader*>(&callback);
+    frame.BeginFrame(&renderer);
+    frame.Draw3D(&renderer);
+    frame.Draw2D(&renderer);
+    frame.MarkReady(&renderer);
+    EXPECT_EQ(pass.executed, 0);
+    EXPECT_EQ(terrain.drawn, 0);
+    EXPECT_EQ(callback.calls, 2) << "the callbacks still run";
+    EXPECT_EQ(frame.GetLastGamma(), 0.0f);
+    EXPECT_TRUE(frame.IsReady());
+}
+
+TEST(FrameFlow, DepthAndStencilCopiesNeedTheCopyShaderAndATarget)
+{
+    FrameRig r;
+    qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    qmgl::CTexture* target = r.renderer.GetTarget(Graphics::kSecondDepthCopy);
+    qmgl::CTexture* source = r.renderer.GetTarget(Graphics::kDepthCopy);
+    r.frame.CopyDepth(target, source, &r.renderer);
+    EXPECT_EQ(r.frame.GetCopyDraws(), 0u) << "no copy shader";
+    int copyStandIn = 0;
+    r.frame.shaders[Graphics::kCopyShader] = reinterpret_cast<qmgl::CShader*>(&copyStandIn);
+    r.frame.CopyDepth(target, nullptr, &r.renderer);
+    r.frame.CopyStencil(nullptr, &r.renderer);
+    EXPECT_EQ(r.frame.GetCopyDraws(), 0u) << "no source, no target";
+
+    r.renderer.RestoreOutputTargets();
+    const uint32_t* from = device->GetWritePosition();
+    const bool depthTest = device->IsDepthTestEnabled();
+    const uint32_t depthFunction = device->GetDepthFunction();
+    r.frame.CopyDepth(target, source, &r.renderer);
+    r.frame.CopyStencil(target, &r.renderer);
+    EXPECT_EQ(r.frame.GetCopyDraws(), 2u);
+    EXPECT_EQ(Markers(from, device->GetWritePosition()),
+              (std::vector<std::string>{"<Copy Depth Buffer", ">", "<Copy Stencil Buffer", ">"}));
+    EXPECT_EQ(device->IsDepthTestEnabled(), depthTest) << "the states are restored";
+    EXPECT_EQ(device->GetDepthFunction(), depthFunction);
+    EXPECT_EQ(device->GetTargetStackTop(), 0) << "the copy target is popped";
+    r.renderer.EndFrame();
+}
+
+}  // namespace
