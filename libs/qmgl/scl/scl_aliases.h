@@ -3,6 +3,7 @@
 // members of the interfaces themselves, see draw_item.h.)
 #pragma once
 
+#include "qmgl/scl/command_list_item.h"
 #include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/text_box_draw_item.h"
 
@@ -16,5 +17,6 @@ using IEffectQuadDrawNode = IEffectQuadDrawItem;
 // The text box's quad; the laid-out text run of a text pane (draw kind 2)
 // keeps its own name.
 using ITextDrawNode = ITextQuadDrawItem;
+using CCommandListNode = CCommandListItem;
 
 }  // namespace qmgl::scl
