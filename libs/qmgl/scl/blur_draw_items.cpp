@@ -13,12 +13,8 @@ IDrawItem* CPaneBlurItem::WriteSnapshot(void* memory) const { return CBlurQuadIt
 uint32_t CPaneBlurItem::GetSnapshotSize() const { return CBlurQuadItemSnapshot::GetSize(); }
 
 CBlurQuadItemSnapshot::CBlurQuadItemSnapshot(const IBlurQuadDrawItem& source, Math::Matrix44* matrix)
-    : CTexturedItemSnapshot<IBlurQuadDrawItem>(source, matrix)
+    : CQuadValuesSnapshot<IBlurQuadDrawItem>(source, matrix)
 {
-    source.GetTextureScale(m_textureScale);
-    m_quadFlag = source.GetQuadFlag();
-    m_quadKind = source.GetQuadKind();
-    m_quadExtra = source.GetQuadExtra();
     source.GetBlurParameters(&m_parameters);
     m_passCount = source.GetPassCount();
     source.GetScreenRect(&m_rect);
@@ -36,12 +32,6 @@ CBlurQuadItemSnapshot* CBlurQuadItemSnapshot::Write(void* memory, const IBlurQua
     auto* matrix = reinterpret_cast<Math::Matrix44*>(static_cast<uint8_t*>(memory) +
                                                      AlignSnapshotSize(sizeof(CBlurQuadItemSnapshot)));
     return new (memory) CBlurQuadItemSnapshot(source, matrix);
-}
-
-void CBlurQuadItemSnapshot::GetTextureScale(float out[2]) const
-{
-    out[0] = m_textureScale[0];
-    out[1] = m_textureScale[1];
 }
 
 // ---- the placeholder ----

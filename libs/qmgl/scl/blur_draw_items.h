@@ -48,10 +48,10 @@ public:
 };
 
 // The pane-bound blur quad: `parameters` and `rect` are the pane's records.
-class CPaneBlurItem final : public IBlurQuadDrawItem {
+class CPaneBlurItem final : public CPaneBoundItem<IBlurQuadDrawItem> {
 public:
     CPaneBlurItem(CPane* pane, const S_BLUR_PARAMETERS* parameters, const S_PIXEL_RECT* rect)
-        : m_source(pane, 0, nullptr), m_parameters(parameters), m_rect(rect)
+        : CPaneBoundItem<IBlurQuadDrawItem>(pane, 0, nullptr), m_parameters(parameters), m_rect(rect)
     {
     }
 
@@ -59,13 +59,8 @@ public:
     bool IsMasked() const override { return false; }
     int32_t GetMaskNumber() const override { return -1; }
     void SetNumber(int32_t) override {}
-    const Math::Matrix44* GetWorldMatrix() const override { return m_source.GetWorldMatrix(); }
     IDrawItem* WriteSnapshot(void* memory) const override;
     uint32_t GetSnapshotSize() const override;
-    float GetAlphaScale() const override { return m_source.GetAlphaScale(); }
-    bool GetDrawOption() const override { return m_source.GetDrawOption(); }
-    void GetShaderParameters(SShaderParameters* out) const override { m_source.GetShaderParameters(out); }
-    void GetRenderState(S_NODE_RENDER_STATE* out) const override { m_source.GetRenderState(out); }
     uint32_t GetTextureCount() const override { return m_source.GetTextureCount(); }
     void GetTexture(uint32_t index, S_DRAW_TEXTURE_REF* out) const override { m_source.GetTexture(index, out); }
     void GetTextureScale(float out[2]) const override { m_source.GetTextureScale(out); }
@@ -79,23 +74,18 @@ public:
     void SetPassCount(int32_t count) { m_passCount = count; }
 
 private:
-    CPaneItemSource m_source;
     const S_BLUR_PARAMETERS* m_parameters;
     const S_PIXEL_RECT* m_rect;
     int32_t m_passCount = 0;
 };
 
-class CBlurQuadItemSnapshot final : public CTexturedItemSnapshot<IBlurQuadDrawItem> {
+class CBlurQuadItemSnapshot final : public CQuadValuesSnapshot<IBlurQuadDrawItem> {
 public:
     static uint32_t GetSize();
     static CBlurQuadItemSnapshot* Write(void* memory, const IBlurQuadDrawItem& source);
 
     IDrawItem* WriteSnapshot(void* memory) const override { return Write(memory, *this); }
     uint32_t GetSnapshotSize() const override { return GetSize(); }
-    void GetTextureScale(float out[2]) const override;
-    uint8_t GetQuadFlag() const override { return m_quadFlag; }
-    int32_t GetQuadKind() const override { return m_quadKind; }
-    int32_t GetQuadExtra() const override { return m_quadExtra; }
     void GetBlurParameters(S_BLUR_PARAMETERS* out) const override { *out = m_parameters; }
     int32_t GetPassCount() const override { return m_passCount; }
     void GetScreenRect(S_PIXEL_RECT* out) const override { *out = m_rect; }
@@ -105,11 +95,7 @@ private:
 
     S_BLUR_PARAMETERS m_parameters;
     S_PIXEL_RECT m_rect;
-    float m_textureScale[2];
-    int32_t m_quadKind;
-    int32_t m_quadExtra;
     int32_t m_passCount;
-    uint8_t m_quadFlag;
 };
 
 // Draw kind 4: a counted position in the draw list, with its own matrix

@@ -208,7 +208,7 @@ CTextQuadItemSnapshot* CTextQuadItemSnapshot::Write(void* memory, const ITextQua
 }
 
 CTextQuadItemSnapshot::CTextQuadItemSnapshot(const ITextQuadDrawItem& source, void* memory)
-    : CTexturedItemSnapshot<ITextQuadDrawItem>(
+    : CQuadValuesSnapshot<ITextQuadDrawItem>(
           source, reinterpret_cast<Math::Matrix44*>(static_cast<uint8_t*>(memory) +
                                                     AlignBlock16(sizeof(CTextQuadItemSnapshot))))
 {
@@ -216,10 +216,6 @@ CTextQuadItemSnapshot::CTextQuadItemSnapshot(const ITextQuadDrawItem& source, vo
     uint8_t* block = static_cast<uint8_t*>(memory);
     m_size = static_cast<uint32_t>(layout.size);
 
-    source.GetTextureScale(m_textureScale);
-    m_quadFlag = source.GetQuadFlag();
-    m_quadKind = source.GetQuadKind();
-    m_quadExtra = source.GetQuadExtra();
     m_textTextures[0] = source.GetMainTexture();
     m_textTextures[1] = source.GetFirstPartTexture();
     m_textTextures[2] = source.GetSecondPartTexture();
@@ -255,12 +251,6 @@ CTextQuadItemSnapshot::CTextQuadItemSnapshot(const ITextQuadDrawItem& source, vo
         m_text = text;
     }
     m_style.text = m_text;
-}
-
-void CTextQuadItemSnapshot::GetTextureScale(float out[2]) const
-{
-    out[0] = m_textureScale[0];
-    out[1] = m_textureScale[1];
 }
 
 void CTextQuadItemSnapshot::GetPartLayout(float out[4]) const

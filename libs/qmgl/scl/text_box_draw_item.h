@@ -99,23 +99,18 @@ protected:
 };
 
 // The pane-bound text quad of a text box (pane kind 2).
-class CTextBoxItem final : public ITextQuadDrawItem {
+class CTextBoxItem final : public CPaneBoundItem<ITextQuadDrawItem> {
 public:
     static constexpr uint8_t kTextBoxKind = 2;
 
-    CTextBoxItem(CPane* pane, const ITextBoxItemSource* box) : m_source(pane, 0, nullptr), m_box(box) {}
+    CTextBoxItem(CPane* pane, const ITextBoxItemSource* box)
+        : CPaneBoundItem<ITextQuadDrawItem>(pane, 0, nullptr), m_box(box)
+    {
+    }
 
     int32_t GetDrawKind() const override { return kDrawKindQuad; }
-    bool IsMasked() const override { return m_source.IsMasked(); }
-    int32_t GetMaskNumber() const override { return m_source.GetMaskNumber(); }
-    void SetNumber(int32_t number) override { m_source.SetMaskNumber(number); }
-    const Math::Matrix44* GetWorldMatrix() const override { return m_source.GetWorldMatrix(); }
     IDrawItem* WriteSnapshot(void* memory) const override;
     uint32_t GetSnapshotSize() const override;
-    float GetAlphaScale() const override { return m_source.GetAlphaScale(); }
-    bool GetDrawOption() const override { return m_source.GetDrawOption(); }
-    void GetShaderParameters(SShaderParameters* out) const override { m_source.GetShaderParameters(out); }
-    void GetRenderState(S_NODE_RENDER_STATE* out) const override { m_source.GetRenderState(out); }
     uint32_t GetTextureCount() const override { return 1; }
     void GetTexture(uint32_t index, S_DRAW_TEXTURE_REF* out) const override;
     void GetTextureScale(float out[2]) const override;
@@ -144,14 +139,13 @@ public:
     void GetPaneSize(int32_t out[2]) const override;
 
 private:
-    CPaneItemSource m_source;
     const ITextBoxItemSource* m_box;
 };
 
 // The text quad's snapshot. Behind the fixed part: the matrix, at least one
 // glyph quad, at least four glyph bytes and the string with its terminator.
 // It makes no further snapshot.
-class CTextQuadItemSnapshot final : public CTexturedItemSnapshot<ITextQuadDrawItem> {
+class CTextQuadItemSnapshot final : public CQuadValuesSnapshot<ITextQuadDrawItem> {
 public:
     static constexpr uint32_t kMinGlyphBytes = 4;
 
@@ -162,10 +156,6 @@ public:
 
     IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
     uint32_t GetSnapshotSize() const override { return m_size; }
-    void GetTextureScale(float out[2]) const override;
-    uint8_t GetQuadFlag() const override { return m_quadFlag; }
-    int32_t GetQuadKind() const override { return m_quadKind; }
-    int32_t GetQuadExtra() const override { return m_quadExtra; }
 
     const void* GetFirstPartTexture() const override { return m_textTextures[1]; }
     const void* GetSecondPartTexture() const override { return m_textTextures[2]; }
@@ -194,7 +184,6 @@ private:
     const void* m_textTextures[kTextTextureCount];
     S_TEXT_TEXTURE_REGION m_regions[kRegionCount];
     float m_partLayout[4];
-    float m_textureScale[2];
     float m_scrollOffset[2];
     int32_t m_paneSize[2];
     const uint8_t* m_glyphQuads;
@@ -203,10 +192,7 @@ private:
     uint32_t m_glyphQuadCount;
     uint32_t m_glyphByteCount;
     uint32_t m_size;
-    int32_t m_quadKind;
-    int32_t m_quadExtra;
     int32_t m_styleMode;
-    uint8_t m_quadFlag;
     uint8_t m_textFlag;
     uint8_t m_externalTexture;
     uint8_t m_styleSwitch;

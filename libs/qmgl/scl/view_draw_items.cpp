@@ -125,12 +125,8 @@ IDrawItem* CPaneRenderViewItem::WriteSnapshot(void* memory) const
 uint32_t CPaneRenderViewItem::GetSnapshotSize() const { return CRenderViewItemSnapshot::GetSize(); }
 
 CRenderViewItemSnapshot::CRenderViewItemSnapshot(const IRenderViewDrawItem& source, Math::Matrix44* matrix)
-    : CTexturedItemSnapshot<IRenderViewDrawItem>(source, matrix)
+    : CQuadValuesSnapshot<IRenderViewDrawItem>(source, matrix)
 {
-    source.GetTextureScale(m_textureScale);
-    m_quadFlag = source.GetQuadFlag();
-    m_quadKind = source.GetQuadKind();
-    m_quadExtra = source.GetQuadExtra();
     source.GetViewPlacement(&m_placement);
 }
 
@@ -144,12 +140,6 @@ CRenderViewItemSnapshot* CRenderViewItemSnapshot::Write(void* memory, const IRen
     if (memory == nullptr)
         return nullptr;
     return new (memory) CRenderViewItemSnapshot(source, ViewMatrixBehind(memory, sizeof(CRenderViewItemSnapshot)));
-}
-
-void CRenderViewItemSnapshot::GetTextureScale(float out[2]) const
-{
-    out[0] = m_textureScale[0];
-    out[1] = m_textureScale[1];
 }
 
 }  // namespace qmgl::scl

@@ -74,24 +74,16 @@ private:
 };
 
 // The pane-bound render view: the pane's one texture, drawn as a plain quad.
-class CPaneRenderViewItem final : public IRenderViewDrawItem {
+class CPaneRenderViewItem final : public CPaneBoundItem<IRenderViewDrawItem> {
 public:
     CPaneRenderViewItem(CPane* pane, const void* const* resource)
-        : m_source(pane, 0, nullptr), m_resource(resource)
+        : CPaneBoundItem<IRenderViewDrawItem>(pane, 0, nullptr), m_resource(resource)
     {
     }
 
     int32_t GetDrawKind() const override { return kDrawKindRenderView; }
-    bool IsMasked() const override { return m_source.IsMasked(); }
-    int32_t GetMaskNumber() const override { return m_source.GetMaskNumber(); }
-    void SetNumber(int32_t number) override { m_source.SetMaskNumber(number); }
-    const Math::Matrix44* GetWorldMatrix() const override { return m_source.GetWorldMatrix(); }
     IDrawItem* WriteSnapshot(void* memory) const override;
     uint32_t GetSnapshotSize() const override;
-    float GetAlphaScale() const override { return m_source.GetAlphaScale(); }
-    bool GetDrawOption() const override { return m_source.GetDrawOption(); }
-    void GetShaderParameters(SShaderParameters* out) const override { m_source.GetShaderParameters(out); }
-    void GetRenderState(S_NODE_RENDER_STATE* out) const override { m_source.GetRenderState(out); }
     uint32_t GetTextureCount() const override;
     void GetTexture(uint32_t index, S_DRAW_TEXTURE_REF* out) const override;
     void GetTextureScale(float out[2]) const override { m_source.GetTextureScale(out); }
@@ -101,7 +93,6 @@ public:
     void GetViewPlacement(S_VIEW_PLACEMENT* out) const override;
 
 private:
-    CPaneItemSource m_source;
     const void* const* m_resource;
 };
 
@@ -132,27 +123,19 @@ private:
     uint8_t m_masked;
 };
 
-class CRenderViewItemSnapshot final : public CTexturedItemSnapshot<IRenderViewDrawItem> {
+class CRenderViewItemSnapshot final : public CQuadValuesSnapshot<IRenderViewDrawItem> {
 public:
     static uint32_t GetSize();
     static CRenderViewItemSnapshot* Write(void* memory, const IRenderViewDrawItem& source);
 
     IDrawItem* WriteSnapshot(void* memory) const override { return Write(memory, *this); }
     uint32_t GetSnapshotSize() const override { return GetSize(); }
-    void GetTextureScale(float out[2]) const override;
-    uint8_t GetQuadFlag() const override { return m_quadFlag; }
-    int32_t GetQuadKind() const override { return m_quadKind; }
-    int32_t GetQuadExtra() const override { return m_quadExtra; }
     void GetViewPlacement(S_VIEW_PLACEMENT* out) const override { *out = m_placement; }
 
 private:
     CRenderViewItemSnapshot(const IRenderViewDrawItem& source, Math::Matrix44* matrix);
 
     S_VIEW_PLACEMENT m_placement;
-    float m_textureScale[2];
-    int32_t m_quadKind;
-    int32_t m_quadExtra;
-    uint8_t m_quadFlag;
 };
 
 }  // namespace qmgl::scl
