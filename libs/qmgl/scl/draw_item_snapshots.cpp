@@ -48,15 +48,6 @@ void ResetItemSnapshot(Math::Matrix44* matrix, S_TEXTURED_ITEM_VALUES* values)
 
 // ---- quads ----
 
-CQuadItemSnapshot::CQuadItemSnapshot(const IQuadDrawItem& source, Math::Matrix44* matrix)
-    : CTexturedItemSnapshot<IQuadDrawItem>(source, matrix)
-{
-    source.GetTextureScale(m_textureScale);
-    m_quadKind = source.GetQuadKind();
-    m_quadExtra = source.GetQuadExtra();
-    m_quadFlag = source.GetQuadFlag();
-}
-
 uint32_t CQuadItemSnapshot::GetSize()
 {
     return AlignSnapshotSize(sizeof(CQuadItemSnapshot)) + sizeof(Math::Matrix44);
@@ -65,12 +56,6 @@ uint32_t CQuadItemSnapshot::GetSize()
 CQuadItemSnapshot* CQuadItemSnapshot::Write(void* memory, const IQuadDrawItem& source)
 {
     return new (memory) CQuadItemSnapshot(source, MatrixBehind(memory, sizeof(CQuadItemSnapshot)));
-}
-
-void CQuadItemSnapshot::GetTextureScale(float out[2]) const
-{
-    out[0] = m_textureScale[0];
-    out[1] = m_textureScale[1];
 }
 
 // ---- sprites ----

@@ -68,26 +68,50 @@ protected:
     int32_t m_drawKind = 0;
 };
 
+// The quad answers (slots 16-19) of every quad snapshot, on top of the
+// common and textured ones.
+template <class Interface>
+class CQuadValuesSnapshot : public CTexturedItemSnapshot<Interface> {
+public:
+    void GetTextureScale(float out[2]) const override
+    {
+        out[0] = m_textureScale[0];
+        out[1] = m_textureScale[1];
+    }
+    uint8_t GetQuadFlag() const override { return m_quadFlag; }
+    int32_t GetQuadKind() const override { return m_quadKind; }
+    int32_t GetQuadExtra() const override { return m_quadExtra; }
+
+protected:
+    CQuadValuesSnapshot(const Interface& source, Math::Matrix44* matrix)
+        : CTexturedItemSnapshot<Interface>(source, matrix)
+    {
+        source.GetTextureScale(m_textureScale);
+        m_quadKind = source.GetQuadKind();
+        m_quadExtra = source.GetQuadExtra();
+        m_quadFlag = source.GetQuadFlag();
+    }
+
+    float m_textureScale[2];
+    int32_t m_quadKind;
+    int32_t m_quadExtra;
+    uint8_t m_quadFlag;
+};
+
 // Draw kind 0.
-class CQuadItemSnapshot final : public CTexturedItemSnapshot<IQuadDrawItem> {
+class CQuadItemSnapshot final : public CQuadValuesSnapshot<IQuadDrawItem> {
 public:
     static uint32_t GetSize();
     static CQuadItemSnapshot* Write(void* memory, const IQuadDrawItem& source);
 
     IDrawItem* WriteSnapshot(void* memory) const override { return Write(memory, *this); }
     uint32_t GetSnapshotSize() const override { return GetSize(); }
-    void GetTextureScale(float out[2]) const override;
-    uint8_t GetQuadFlag() const override { return m_quadFlag; }
-    int32_t GetQuadKind() const override { return m_quadKind; }
-    int32_t GetQuadExtra() const override { return m_quadExtra; }
 
 private:
-    CQuadItemSnapshot(const IQuadDrawItem& source, Math::Matrix44* matrix);
-
-    float m_textureScale[2];
-    int32_t m_quadKind;
-    int32_t m_quadExtra;
-    uint8_t m_quadFlag;
+    CQuadItemSnapshot(const IQuadDrawItem& source, Math::Matrix44* matrix)
+        : CQuadValuesSnapshot<IQuadDrawItem>(source, matrix)
+    {
+    }
 };
 
 // Draw kind 3.

@@ -51,26 +51,40 @@ private:
     const Math::Matrix44* m_matrix;
 };
 
-// Draw kind 0. Drawn (quad kind 0) only while the pane's kind byte is the
-// kind the item was made for; a derived kind does not inherit the drawing.
-class CPaneQuadItem final : public IQuadDrawItem {
+// The common and textured answers every pane-bound item reads from its
+// source; the kinds add their textures and their own slots.
+template <class Interface>
+class CPaneBoundItem : public Interface {
 public:
-    CPaneQuadItem(CPane* pane, int32_t material, const Math::Matrix44* matrix, uint8_t drawingKind)
-        : m_source(pane, material, matrix), m_drawingKind(drawingKind)
-    {
-    }
-
-    int32_t GetDrawKind() const override { return kDrawKindQuad; }
     bool IsMasked() const override { return m_source.IsMasked(); }
     int32_t GetMaskNumber() const override { return m_source.GetMaskNumber(); }
     void SetNumber(int32_t number) override { m_source.SetMaskNumber(number); }
     const Math::Matrix44* GetWorldMatrix() const override { return m_source.GetWorldMatrix(); }
-    IDrawItem* WriteSnapshot(void* memory) const override;
-    uint32_t GetSnapshotSize() const override;
     float GetAlphaScale() const override { return m_source.GetAlphaScale(); }
     bool GetDrawOption() const override { return m_source.GetDrawOption(); }
     void GetShaderParameters(SShaderParameters* out) const override { m_source.GetShaderParameters(out); }
     void GetRenderState(S_NODE_RENDER_STATE* out) const override { m_source.GetRenderState(out); }
+
+    const CPaneItemSource& GetSource() const { return m_source; }
+
+protected:
+    CPaneBoundItem(CPane* pane, int32_t material, const Math::Matrix44* matrix) : m_source(pane, material, matrix) {}
+
+    CPaneItemSource m_source;
+};
+
+// Draw kind 0. Drawn (quad kind 0) only while the pane's kind byte is the
+// kind the item was made for; a derived kind does not inherit the drawing.
+class CPaneQuadItem final : public CPaneBoundItem<IQuadDrawItem> {
+public:
+    CPaneQuadItem(CPane* pane, int32_t material, const Math::Matrix44* matrix, uint8_t drawingKind)
+        : CPaneBoundItem<IQuadDrawItem>(pane, material, matrix), m_drawingKind(drawingKind)
+    {
+    }
+
+    int32_t GetDrawKind() const override { return kDrawKindQuad; }
+    IDrawItem* WriteSnapshot(void* memory) const override;
+    uint32_t GetSnapshotSize() const override;
     uint32_t GetTextureCount() const override { return m_source.GetTextureCount(); }
     void GetTexture(uint32_t index, S_DRAW_TEXTURE_REF* out) const override { m_source.GetTexture(index, out); }
     void GetTextureScale(float out[2]) const override { m_source.GetTextureScale(out); }
@@ -78,10 +92,7 @@ public:
     int32_t GetQuadKind() const override;
     int32_t GetQuadExtra() const override { return 0; }
 
-    const CPaneItemSource& GetSource() const { return m_source; }
-
 private:
-    CPaneItemSource m_source;
     uint8_t m_drawingKind;
 };
 

@@ -3,7 +3,9 @@
 // members of the interfaces themselves, see draw_item.h.)
 #pragma once
 
+#include "qmgl/scl/command_list_item.h"
 #include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/text_box_draw_item.h"
 
 namespace qmgl::scl {
 
@@ -12,6 +14,9 @@ using ITexturedDrawNode = ITexturedDrawItem;
 using IQuadDrawNode = IQuadDrawItem;
 using ISpriteDrawNode = ISpriteDrawItem;
 using IEffectQuadDrawNode = IEffectQuadDrawItem;
-using ITextDrawNode = ITextRunDrawItem;
+// The text box's quad; the laid-out text run of a text pane (draw kind 2)
+// keeps its own name.
+using ITextDrawNode = ITextQuadDrawItem;
+using CCommandListNode = CCommandListItem;
 
 }  // namespace qmgl::scl

@@ -68,6 +68,9 @@ public:
         return true;
     }
 
+    // Poses as another kind (the items that draw only for their own kind).
+    void SetTestKindCode(uint8_t kind) { SetKindCode(kind); }
+
     int32_t GetTexCoordVertexCount() const override { return 4; }
     uint32_t GetVertexColor(int32_t corner) const override { return m_colours[corner & 3]; }
     void SetVertexColor(int32_t corner, uint32_t colour) override { m_colours[corner & 3] = colour; }
