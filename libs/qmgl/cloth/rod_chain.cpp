@@ -95,17 +95,6 @@ Vector4 ChainStartVelocity(const ChainNode* nodes, uint32_t i)
 
 }  // namespace
 
-void RigidInverse(Matrix44* out, const Matrix44& m)
-{
-    Matrix44 r;
-    r.r[0] = Vector4{m.r[0].x, m.r[1].x, m.r[2].x, 0.0f};
-    r.r[1] = Vector4{m.r[0].y, m.r[1].y, m.r[2].y, 0.0f};
-    r.r[2] = Vector4{m.r[0].z, m.r[1].z, m.r[2].z, 0.0f};
-    const Vector4& t = m.r[3];
-    r.r[3] = Vector4{-clothmath::Dot3(t, m.r[0]), -clothmath::Dot3(t, m.r[1]), -clothmath::Dot3(t, m.r[2]), 1.0f};
-    *out = r;
-}
-
 bool ChainNodeDesc::GetRestLocalMatrix(const CG1MModel* model, Matrix44* out) const
 {
     const S_G1M_JOINT* bone = model != nullptr ? model->GetVariantJoint(0, joint) : nullptr;

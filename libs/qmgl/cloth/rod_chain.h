@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/model/matrix_compose.h"
 
 namespace qmgl {
 
@@ -79,9 +80,6 @@ struct ChainForce {
     float twistTorque;
     float unused[3];
 };
-
-// The rigid inverse: transposed rotation, translation taken back through it.
-void RigidInverse(Math::Matrix44* out, const Math::Matrix44& m);
 
 // Rest shape, masses, inertias, stiffness, damping and drag of the n nodes
 // of a rod chain entry (cloth_nuno2_part.h has the entry layout); false

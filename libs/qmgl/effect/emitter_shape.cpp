@@ -595,6 +595,14 @@ float EmitterShapeMeasure(const S_EMITTER_SHAPE* shape)
     return ShapeRowOf(shape).getMeasure(shape);
 }
 
+float GetShapeAxisLength(const S_EMITTER_SHAPE* shape, int32_t row)
+{
+    if (row < 0 || row > 2)
+        return 0.0f;
+    const Vector4& r = shape->placement.r[row];
+    return std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+}
+
 void EmitterShapeRandomPoint(const S_EMITTER_SHAPE* shape, Math::Vector4* out)
 {
     ShapeRowOf(shape).randomPoint(shape, out);

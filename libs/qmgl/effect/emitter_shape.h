@@ -86,6 +86,10 @@ void ClearEmitterShapeRow(S_EMITTER_SHAPE* shape);
 // is left alone. False (nothing written) for a kind outside 0-11.
 bool InitEmitterShape(S_EMITTER_SHAPE* shape, int32_t kind);
 
+// Length of the first three components of placement row i (0-2); 0 for
+// another row.
+float GetShapeAxisLength(const S_EMITTER_SHAPE* shape, int32_t row);
+
 // The operations through the installed row (a Point's without one).
 int32_t EmitterShapeDimension(const S_EMITTER_SHAPE* shape);
 float EmitterShapeMeasure(const S_EMITTER_SHAPE* shape);

@@ -3,6 +3,7 @@
 #include "qmgl/effect/particle_bytes.h"
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_emitter.h"
+#include "qmgl/effect/particle_module_program.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_type_table.h"
 
@@ -152,7 +153,7 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
             return false;
     }
     data.Follow(&emitter->initialiserOffset, 4, &ok);
-    if (!ok)
+    if (!ok || !ValidateParticleModuleProgram(emitter, data.begin, data.end))
         return false;
     const bool gpu = (emitter->flags & kEmitterFlagGpu) != 0;
     if (gpu && emitter->capacity == 0)

@@ -1,9 +1,23 @@
 #include "qmgl/effect/particle_initialisers.h"
 
+#include "qmgl/effect/particle_attach_target.h"
+#include "qmgl/effect/particle_module_program.h"
+
 namespace qmgl {
 
 namespace {
-ParticleInitialiserRunner g_initialiserRunner = nullptr;
+// The list is the emitter's module program; the four arguments are the
+// spawn pass's context.
+void RunModuleProgram(const void* list, ParticleEmitter* emitter, void* particle, const void* a, const void* b,
+                      const void* c, const void* d)
+{
+    RunParticleSpawnProgram(static_cast<const ParticleModuleProgram*>(list), emitter, static_cast<uint8_t*>(particle),
+                            static_cast<const CParticleSpawner*>(a), static_cast<const Math::Matrix44*>(b),
+                            static_cast<const Math::Vector4*>(c),
+                            static_cast<ParticleAttachTarget*>(const_cast<void*>(d)));
+}
+
+ParticleInitialiserRunner g_initialiserRunner = &RunModuleProgram;
 ParticleInitialiserReleaser g_initialiserReleaser = nullptr;
 }
 

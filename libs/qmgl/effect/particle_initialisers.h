@@ -1,7 +1,7 @@
-// The initialiser list of an emitter: the program of initialiser kinds run
-// on every new particle. The module programs that interpret it install
-// their runner here; until one is installed a new particle keeps the
-// template it was formatted with.
+// The initialiser list of an emitter: its module program, run on every new
+// particle. The runner is the module program's spawn pass
+// (RunParticleSpawnProgram) unless a test installs its own; null runs
+// nothing, and the particle keeps the template it was formatted with.
 //
 // Thread rules: the runner is installed once at start-up, before any effect
 // runs; running it follows the emitter's own thread rules.

@@ -81,4 +81,16 @@ void MultiplyMatrix34(Math::Matrix44* out, const Math::Matrix44& a, const Math::
     *out = result;
 }
 
+void RigidInverse(Math::Matrix44* out, const Math::Matrix44& m)
+{
+    Math::Matrix44 r;
+    r.r[0] = Math::Vector4{m.r[0].x, m.r[1].x, m.r[2].x, 0.0f};
+    r.r[1] = Math::Vector4{m.r[0].y, m.r[1].y, m.r[2].y, 0.0f};
+    r.r[2] = Math::Vector4{m.r[0].z, m.r[1].z, m.r[2].z, 0.0f};
+    const Math::Vector4& t = m.r[3];
+    const auto dot = [&t](const Math::Vector4& v) { return t.x * v.x + t.y * v.y + t.z * v.z; };
+    r.r[3] = Math::Vector4{-dot(m.r[0]), -dot(m.r[1]), -dot(m.r[2]), 1.0f};
+    *out = r;
+}
+
 }  // namespace qmgl

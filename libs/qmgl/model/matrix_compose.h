@@ -25,5 +25,10 @@ void ComposeEulerMatrixInterpolated(Math::Matrix44* out, const Math::Vector4& sc
 // 3x3 part = b's 3x3 x a's 3x3; w column 0; row 3 (0, 0, 0, 1). `out` may
 // name an input.
 void MultiplyMatrix34(Math::Matrix44* out, const Math::Matrix44& a, const Math::Matrix44& b);
+// The rigid inverse: rows (a.x, b.x, c.x, 0), (a.y, b.y, c.y, 0),
+// (a.z, b.z, c.z, 0) and (-d.a, -d.b, -d.c, 1) for axes a, b, c and
+// translation d (three-lane dots); scaled axes are not divided by their
+// lengths. `out` may name `m`.
+void RigidInverse(Math::Matrix44* out, const Math::Matrix44& m);
 
 }  // namespace qmgl

@@ -153,6 +153,19 @@ TEST(EmitterShape, KindsHaveTheirSizesCountsAndDefaults)
     EXPECT_FALSE(qmgl::InitEmitterShape(&none, 12));
 }
 
+TEST(EmitterShape, AxisLengthsAreThoseOfThePlacementRows)
+{
+    S_EMITTER_SHAPE shape = MakeShape(qmgl::kShapeBox);
+    shape.placement.r[0] = Math::Vector4{3, 4, 0, 9};
+    shape.placement.r[1] = Math::Vector4{0, 0, 2, 0};
+    shape.placement.r[2] = Math::Vector4{1, 2, 2, 0};
+    shape.placement.r[3] = Math::Vector4{100, 0, 0, 1};
+    EXPECT_EQ(qmgl::GetShapeAxisLength(&shape, 0), 5.0f);  // w is not counted
+    EXPECT_EQ(qmgl::GetShapeAxisLength(&shape, 1), 2.0f);
+    EXPECT_EQ(qmgl::GetShapeAxisLength(&shape, 2), 3.0f);
+    EXPECT_EQ(qmgl::GetShapeAxisLength(&shape, 3), 0.0f);
+}
+
 TEST(EmitterShape, RandomPointsLieInsideEveryKindUnderARotatedPlacement)
 {
     qmgl::SetEffectRandomSeed(12345);
