@@ -11,6 +11,7 @@
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/text/text_metrics.h"
+#include "qmgl/scl/text/text_style.h"
 #include "qmgl/scl/text/text_writer.h"
 
 namespace qmgl::scl {
@@ -77,6 +78,30 @@ bool AppendTextOutput(const S_TEXT_OUTPUT& to, const IList<S_TEXT_COMMAND>& comm
 }
 
 }  // namespace
+
+void TextParamFromStyle(const S_TEXT_STYLE& style, S_TEXT_PARAM* param)
+{
+    param->scaleX = style.scaleX;
+    param->scaleY = style.scaleY;
+    param->rubyScaleX = style.rubyScaleX;
+    param->rubyScaleY = style.rubyScaleY;
+    param->rubyFont = style.rubyFont;
+    param->charSpacing = style.characterSpacing;
+    param->spacingFactor = style.spacingFactor;
+    param->lineSpacing = style.baseSize;
+    param->originX = style.originX;
+    param->originY = style.originY;
+    param->fontIndex = style.fontIndex;
+    param->paletteIndex = style.paletteIndex;
+    param->alignToWidest = style.alignToWidest;
+    param->alignment = style.alignment;
+    param->wrapMode = style.wrapMode;
+    param->ruleSwitches = style.ruleSwitches;
+    param->fixedLineHeight = style.fixedLineHeight;
+    param->controlCodes = style.controlCodes;
+    param->writerKind = style.writerKind;
+    param->indent = style.indent;
+}
 
 CFontSystem* CFontSystem::Create(IMemoryAllocator* allocator)
 {
@@ -590,6 +615,39 @@ bool CFontSystem::DrawFittedSingleLine(const S_TEXT_OUTPUT& output, S_TEXT_PARAM
     const bool ok = DrawFitted(output, paramOut, copy, param, boxWidth, boxHeight, secondScaleOn, secondScale,
                                keepHeight, colours);
     m_holder->GetAllocator()->Free(copy);
+    return ok;
+}
+
+bool CFontSystem::ConvertText(const S_TEXT_OUTPUT& output, S_TEXT_STYLE* style, const char16_t* text, int32_t boxWidth,
+                              int32_t boxHeight, bool secondScaleOn, float secondScale)
+{
+    if (style == nullptr)
+        return false;
+    if (text == nullptr)
+        return true;
+    S_TEXT_PARAM param;
+    TextParamFromStyle(*style, &param);
+    S_TEXT_PARAM fitted = param;
+    bool ok = false;
+    switch (style->textMode) {
+    case 1:
+    case 2:
+        ok = DrawFittedSingleLine(output, &fitted, text, param, boxWidth, boxHeight, secondScaleOn, secondScale,
+                                  style->textMode == 2, style->mainColours);
+        break;
+    case 3:
+        ok = DrawFittedLines(output, &fitted, text, param, boxWidth, boxHeight, secondScaleOn, secondScale,
+                             style->mainColours);
+        break;
+    default:
+        ok = DrawText(output, text, param, boxWidth, boxHeight, secondScaleOn, secondScale, style->mainColours);
+        break;
+    }
+    if (ok) {
+        style->scaleX = fitted.scaleX;
+        style->scaleY = fitted.scaleY;
+        style->spacingFactor = fitted.spacingFactor;
+    }
     return ok;
 }
 

@@ -34,6 +34,11 @@ class CN1GFont;
 class CTextWriter;
 struct S_TEXT_LINE;
 struct S_TEXT_PARAM;
+struct S_TEXT_STYLE;
+
+// The layout fields of a draw style as layout parameters (the base size is
+// the line spacing).
+void TextParamFromStyle(const S_TEXT_STYLE& style, S_TEXT_PARAM* param);
 
 // A custom control code: the writer, the code byte, its payload
 // (zero-terminated, empty when the code has none) and the user data.
@@ -115,6 +120,13 @@ public:
     bool DrawFittedSingleLine(const S_TEXT_OUTPUT& output, S_TEXT_PARAM* paramOut, const char16_t* text,
                               const S_TEXT_PARAM& param, int32_t boxWidth, int32_t boxHeight, bool secondScaleOn,
                               float secondScale, bool keepHeight, const uint32_t* colours);
+
+    // A layout text job's conversion: the style's text mode picks the
+    // service (0 DrawText, 1 DrawFittedSingleLine, 2 the same keeping the
+    // height, 3 DrawFittedLines); the fitted scales and spacing factor are
+    // written back to the style. A null text succeeds without output.
+    bool ConvertText(const S_TEXT_OUTPUT& output, S_TEXT_STYLE* style, const char16_t* text, int32_t boxWidth,
+                     int32_t boxHeight, bool secondScaleOn, float secondScale);
 
     void SetControlHandler(TextControlHandler handler, void* user)
     {
