@@ -12,6 +12,7 @@
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/text/text_metrics.h"
 #include "qmgl/scl/text/text_style.h"
+#include "qmgl/scl/text/thai_text_writer.h"
 #include "qmgl/scl/text/text_writer.h"
 
 namespace qmgl::scl {
@@ -154,7 +155,7 @@ void CFontSystem::Init(IMemoryAllocator* textAllocator, CN1GFont* font)
     }
     m_unusedScale = 1.0f;
     m_factory[0] = {&CreatePlainWriter, &CTextWriter::Delete};
-    m_factory[1] = {};
+    m_factory[kThaiWriterKind] = {&CThaiTextWriter::Create, &CThaiTextWriter::Delete};
     m_factoryOn = 1;
     m_ready = 1;
 }

@@ -215,7 +215,7 @@ TEST(FontSystem, TagCodesReachTheWriterAndOtherCodesTheHandler)
 
 TEST(FontSystem, WriterKindsWithoutAnEntryFallBackToThePlainWriter)
 {
-    for (int32_t kind : {1, 7, -3}) {
+    for (int32_t kind : {2, 7, -3}) {
         SCOPED_TRACE(kind);
         FontSystemRig rig;
         S_TEXT_PARAM param;
