@@ -222,6 +222,22 @@ void CLayoutJobQueue::CancelPending(int32_t kind)
     CancelIn(&m_pending, kind, false, false);
 }
 
+uint32_t CLayoutJobQueue::CancelPendingInto(const CResource* target)
+{
+    PendingGuard guard(this);
+    uint32_t kept = 0;
+    const uint32_t count = m_pending.GetCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        CLayoutJob* job = *m_pending.At(i);
+        if (job->RendersInto(target))
+            job->Destroy();
+        else
+            *m_pending.At(kept++) = job;
+    }
+    m_pending.SetCount(kept);
+    return count - kept;
+}
+
 void CLayoutJobQueue::CancelAllPending()
 {
     PendingGuard guard(this);

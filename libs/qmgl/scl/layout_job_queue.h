@@ -43,6 +43,12 @@ class CLayoutJob {
 public:
     virtual int32_t GetJobKind() const = 0;
     virtual int32_t GetPriority() const { return 0; }
+    // Whether the job draws into `target` (its main render target).
+    virtual bool RendersInto(const CResource* target) const
+    {
+        (void)target;
+        return false;
+    }
     // Runs on the render thread with the renderer that drains the queue.
     virtual int32_t Run(ILayoutRenderer* renderer) = 0;
     // Runs the destructor and gives the memory back.
@@ -85,6 +91,9 @@ public:
     // Destroys the pending (ready) jobs of the kind, keeping the others in order.
     void CancelPending(int32_t kind);
     void CancelAllPending();
+    // Destroys the pending jobs that render into `target` (none of them has
+    // started); the number destroyed.
+    uint32_t CancelPendingInto(const CResource* target);
     // False (nothing cancelled) when the caller holds the pending lock.
     bool CancelReady(int32_t kind);
     bool CancelAllReady();

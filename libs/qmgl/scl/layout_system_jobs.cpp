@@ -5,7 +5,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/resource.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/font_system.h"
 #include "qmgl/scl/layout_job_queue.h"
@@ -160,7 +160,7 @@ public:
     explicit CTextJobBase(IMemoryAllocator* allocator) : CAllocatedJob<Job>(allocator) { }
     ~CTextJobBase() override
     {
-        for (CRenderTarget*& target : m_targets) {
+        for (CTexture*& target : m_targets) {
             if (target != nullptr)
                 target->ReleaseReference();
             target = nullptr;
@@ -184,9 +184,9 @@ public:
         m_bytes.Grow(kByteGrowth);
         return true;
     }
-    void SetTargets(CRenderTarget* main, CRenderTarget* shadow, CRenderTarget* outline)
+    void SetTargets(CTexture* main, CTexture* shadow, CTexture* outline)
     {
-        CRenderTarget* given[3] = {main, shadow, outline};
+        CTexture* given[3] = {main, shadow, outline};
         for (int n = 0; n < 3; ++n) {
             if (given[n] != nullptr)
                 given[n]->AddReference();
@@ -195,6 +195,7 @@ public:
     }
     int32_t GetPriority() const override { return 2; }
     int32_t GetTarget() const { return m_target; }
+    bool RendersInto(const CResource* target) const override { return target != nullptr && m_targets[0] == target; }
 
 protected:
     // Hands the text to the renderer's queue; false when it was not taken.
@@ -223,7 +224,7 @@ protected:
 
     prvt::S_SCL_ARRAY_EX<S_TEXT_COMMAND> m_commands;
     prvt::S_SCL_ARRAY_EX<uint8_t> m_bytes;
-    CRenderTarget* m_targets[3] = {};
+    CTexture* m_targets[3] = {};
     S_TEXT_STYLE m_style{};
     CAllocatorHolder* m_holder = nullptr;  // counted
     int32_t m_target = -1;
@@ -252,8 +253,8 @@ public:
         if (request.style == nullptr || request.source == nullptr || !Bind(m_allocator))
             return false;
         m_style = *request.style;
-        const int32_t width = request.mainTarget != nullptr ? request.mainTarget->GetWidth() : 0;
-        const int32_t height = request.mainTarget != nullptr ? request.mainTarget->GetHeight() : 0;
+        const int32_t width = request.mainTarget != nullptr ? request.mainTarget->Record().width : 0;
+        const int32_t height = request.mainTarget != nullptr ? request.mainTarget->Record().height : 0;
         // The service writes a list; the job keeps an array the queue can
         // hand over as one block.
         S_TEXT_OUTPUT output;

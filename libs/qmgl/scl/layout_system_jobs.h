@@ -15,7 +15,7 @@
 #include "qmgl/scl/container_interfaces.h"
 
 namespace qmgl {
-class CRenderTarget;
+class CTexture;
 class CResource;
 class IMemoryAllocator;
 }  // namespace qmgl
@@ -68,9 +68,9 @@ struct S_TEXT_CONV_WITH_DRAW_JOB_CREATE_CTX final : S_JOB_CREATE_CTX {
     int32_t target = -1;  // draw list id; -1 any
     uint8_t option = 1;
     CFontSystem* source = nullptr;
-    CRenderTarget* mainTarget = nullptr;
-    CRenderTarget* shadowTarget = nullptr;
-    CRenderTarget* outlineTarget = nullptr;
+    CTexture* mainTarget = nullptr;
+    CTexture* shadowTarget = nullptr;
+    CTexture* outlineTarget = nullptr;
     const char16_t* text = nullptr;
     uint8_t secondScaleOn = 0;
     float secondScale = 1.0f;
@@ -85,9 +85,9 @@ struct S_TEXT_DRAW_JOB_CREATE_CTX final : S_JOB_CREATE_CTX {
     int32_t target = -1;
     uint8_t option = 1;
     uint8_t retry = 0;
-    CRenderTarget* mainTarget = nullptr;
-    CRenderTarget* shadowTarget = nullptr;
-    CRenderTarget* outlineTarget = nullptr;
+    CTexture* mainTarget = nullptr;
+    CTexture* shadowTarget = nullptr;
+    CTexture* outlineTarget = nullptr;
     const IContainerOnlyLook<S_TEXT_COMMAND>* commands = nullptr;
     const IContainerOnlyLook<uint8_t>* bytes = nullptr;
     int32_t first = 0;

@@ -21,7 +21,7 @@ struct S_TEXT_STYLE;
 
 // A text handed to a draw list's text queue by a text job.
 struct S_TEXT_QUEUE_REQUEST {
-    CResource* targets[3] = {};  // main, shadow, outline render targets
+    CResource* targets[3] = {};  // main, shadow, outline render-target textures
     uint8_t option = 1;
     const S_TEXT_STYLE* style = nullptr;
     const S_TEXT_COMMAND* commands = nullptr;

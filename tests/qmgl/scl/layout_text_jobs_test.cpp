@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/font_system.h"
 #include "qmgl/scl/layout_job_queue.h"
@@ -96,14 +97,6 @@ struct JobsRig {
         request.style = &style;
         return request;
     }
-    qmgl::CRenderTarget* Target(int32_t width, int32_t height)
-    {
-        qmgl::S_RENDER_TARGET_PARAM param;
-        param.width = width;
-        param.height = height;
-        void* storage = allocator.Allocate(sizeof(qmgl::CRenderTarget), nullptr);
-        return qmgl::CRenderTarget::Make(storage, param, &allocator);  // one reference
-    }
 };
 
 TEST(LayoutTextJobs, DrawJobRangesOutsideTheSourceAreNeverCreated)
@@ -180,13 +173,16 @@ TEST(LayoutTextJobs, DrawJobResultsFollowTheQueueAndTheRetryByte)
 
 TEST(LayoutTextJobs, ConversionJobLaysItsStringOutInTheMainTargetsBox)
 {
+    devicetest::DeviceRig device;
     JobsRig rig;
     CN1GFont* font = texttest::LoadTestFont(&rig.allocator);
     CFontSystem* system = CFontSystem::Create(&rig.allocator);
     system->AddReference();
     system->Init(&rig.allocator, font);
-    qmgl::CRenderTarget* main = rig.Target(40, 64);
-    qmgl::CRenderTarget* shadow = rig.Target(40, 64);
+    qmgl::CTexture* main = device.device->CreateRenderTarget(40, 64, 1, 1, 0, false);
+    qmgl::CTexture* shadow = device.device->CreateRenderTarget(40, 64, 1, 1, 0, false);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->GetReferenceCount(), 1);
 
     S_TEXT_CONV_WITH_DRAW_JOB_CREATE_CTX request;
     request.source = system;
