@@ -78,6 +78,30 @@ bool AppendTextOutput(const S_TEXT_OUTPUT& to, const IList<S_TEXT_COMMAND>& comm
     return ok;
 }
 
+// A command list and byte payload of the text service's own, reserved up
+// front and given back at the end of the scope.
+struct S_PRIVATE_TEXT {
+    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND> commands;
+    prvt::S_SCL_ARRAY_EX<uint8_t> payload;
+
+    explicit S_PRIVATE_TEXT(CAllocatorHolder* holder)
+    {
+        commands.SetHolder(holder);
+        commands.Reserve(CFontSystem::kCommandReserve);
+        payload.SetAllocator(holder);
+        payload.Reserve(CFontSystem::kPayloadReserve);
+    }
+    ~S_PRIVATE_TEXT()
+    {
+        commands.Release();
+        commands.SetHolder(nullptr);
+        payload.Release();
+        payload.SetAllocator(nullptr);
+    }
+    S_PRIVATE_TEXT(const S_PRIVATE_TEXT&) = delete;
+    S_PRIVATE_TEXT& operator=(const S_PRIVATE_TEXT&) = delete;
+};
+
 }  // namespace
 
 void TextParamFromStyle(const S_TEXT_STYLE& style, S_TEXT_PARAM* param)
@@ -330,12 +354,9 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
         return false;
     if (text == nullptr)
         return true;
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND> commands;
-    prvt::S_SCL_ARRAY_EX<uint8_t> payload;
-    commands.SetHolder(m_holder);
-    commands.Reserve(kCommandReserve);
-    payload.SetAllocator(m_holder);
-    payload.Reserve(kPayloadReserve);
+    S_PRIVATE_TEXT own(m_holder);
+    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
 
     int32_t kind = param.writerKind;
     CTextWriter* writer = nullptr;
@@ -347,11 +368,8 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
             writer = m_factory[0].create(m_allocator);
         }
     }
-    if (writer == nullptr) {
-        commands.Release();
-        payload.Release();
+    if (writer == nullptr)
         return true;
-    }
     if (kind < 0 || kind >= kWriterKinds)
         kind = 0;
 
@@ -426,8 +444,6 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
         m_factory[kind].destroy(writer, m_allocator);
     else
         CTextWriter::Delete(writer, m_allocator);
-    commands.Release();
-    payload.Release();
     return ok;
 }
 
@@ -449,18 +465,13 @@ bool CFontSystem::Measure(S_TEXT_MEASURE* out, const char16_t* text, const S_TEX
     ScopedCriticalSection guard(m_lock);
     if (m_holder == nullptr)
         return false;
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND> commands;
-    prvt::S_SCL_ARRAY_EX<uint8_t> payload;
-    commands.SetHolder(m_holder);
-    commands.Reserve(kCommandReserve);
-    payload.SetAllocator(m_holder);
-    payload.Reserve(kPayloadReserve);
+    S_PRIVATE_TEXT own(m_holder);
+    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
     int32_t lines = 0;
     S_TEXT_SIZE size{0, 0};
     const bool ok = Draw(S_TEXT_OUTPUT{&commands, &payload}, text, param, boxWidth, boxHeight, secondScaleOn,
                          secondScale, &lines, &size, nullptr, nullptr, nullptr);
-    commands.Release();
-    payload.Release();
     if (ok && out != nullptr)
         *out = {size.width, size.height, lines};
     return ok;
@@ -565,13 +576,10 @@ bool CFontSystem::DrawFitted(const S_TEXT_OUTPUT& output, S_TEXT_PARAM* paramOut
     S_TEXT_PARAM drawn = fitted;
     drawn.wrapMode = kWrapNoLimit;
 
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND> commands;
-    prvt::S_SCL_ARRAY_EX<uint8_t> payload;
+    S_PRIVATE_TEXT own(m_holder);
+    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
     prvt::S_SCL_ARRAY_EX<S_TEXT_LINE> lines;
-    commands.SetHolder(m_holder);
-    commands.Reserve(kCommandReserve);
-    payload.SetAllocator(m_holder);
-    payload.Reserve(kPayloadReserve);
     lines.SetAllocator(m_holder);
     lines.Reserve(kListReserve);
     int32_t lineCount = 0;
@@ -581,9 +589,8 @@ bool CFontSystem::DrawFitted(const S_TEXT_OUTPUT& output, S_TEXT_PARAM* paramOut
                    &lineCount, &size, &widest, &lines, colours);
     if (ok)
         ok = AppendTextOutput(output, commands, payload);
-    commands.Release();
-    payload.Release();
     lines.Release();
+    lines.SetAllocator(nullptr);
     return ok;
 }
 
