@@ -36,6 +36,35 @@ int32_t Truncate(float v)
 
 }  // namespace
 
+void GetShadowOffset(const S_TEXT_STYLE& style, int32_t* dx, int32_t* dy)
+{
+    *dx = static_cast<int32_t>(std::round(style.shadowOffsetX * style.scaleX));
+    *dy = static_cast<int32_t>(std::round(-(style.shadowOffsetY * style.scaleY)));
+}
+
+void GetOutlineOffset(const S_TEXT_STYLE& style, int32_t index, int32_t* dx, int32_t* dy)
+{
+    static constexpr int32_t kDirections[8][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    if (index < 0 || index > 7) {
+        *dx = 0;
+        *dy = 0;
+        return;
+    }
+    const float weight = index < 4 ? 1.0f : 0.7171f;
+    *dx = static_cast<int32_t>(
+        std::round(weight * style.outlineWidth * style.scaleX * static_cast<float>(kDirections[index][0])));
+    *dy = static_cast<int32_t>(
+        std::round(weight * style.outlineWidth * style.scaleY * static_cast<float>(kDirections[index][1])));
+}
+
+uint32_t SetColorChannel(uint32_t colour, int32_t channel, uint8_t value)
+{
+    if (channel < 0 || channel > 3)
+        return colour;
+    const uint32_t shift = static_cast<uint32_t>(channel) * 8u;
+    return (colour & ~(0xFFu << shift)) | (static_cast<uint32_t>(value) << shift);
+}
+
 void ComputeTextBox(const int32_t* box, uint8_t alignment, float scaleX, float scaleY, int32_t* out)
 {
     float left = static_cast<float>(box[0]);

@@ -83,6 +83,16 @@ struct S_TEXT_DRAW_STATE {
     uint8_t option = 1;
 };
 
+// The shadow offset of a style: (round(shadow x x scale x),
+// round(-(shadow y x scale y))), halves away from zero.
+void GetShadowOffset(const S_TEXT_STYLE& style, int32_t* dx, int32_t* dy);
+// Outline offset i (0-7): the outline width times the scales in one of
+// eight directions (the diagonals weighted 0.7171), rounded likewise.
+void GetOutlineOffset(const S_TEXT_STYLE& style, int32_t index, int32_t* dx, int32_t* dy);
+// The colour word with byte `channel` (0 lowest, 3 alpha) replaced; another
+// channel number leaves it unchanged.
+uint32_t SetColorChannel(uint32_t colour, int32_t channel, uint8_t value);
+
 // The box grown (or shrunk) by the scales around the alignment's anchor:
 // high nibble horizontal (0 left, 1 centre, 2 right), low nibble vertical.
 void ComputeTextBox(const int32_t* box, uint8_t alignment, float scaleX, float scaleY, int32_t* out);

@@ -438,4 +438,29 @@ TEST(TextRenderer, ComputeTextBoxGrowsFromTheAnchor)
     }
 }
 
+TEST(TextRenderer, ShadowAndOutlineOffsetsAndColourChannels)
+{
+    S_TEXT_STYLE style{};
+    style.scaleX = 2.0f;
+    style.scaleY = 1.5f;
+    style.shadowOffsetX = 1.25f;  // 2.5 -> 3
+    style.shadowOffsetY = 1.0f;   // -1.5 -> -2
+    int32_t dx = 0;
+    int32_t dy = 0;
+    GetShadowOffset(style, &dx, &dy);
+    EXPECT_EQ(dx, 3);
+    EXPECT_EQ(dy, -2);
+    style.outlineWidth = 3.0f;
+    const int32_t expected[8][2] = {{-6, 0}, {6, 0}, {0, 5}, {0, -5}, {-4, 3}, {-4, -3}, {4, 3}, {4, -3}};
+    for (int32_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        GetOutlineOffset(style, i, &dx, &dy);
+        EXPECT_EQ(dx, expected[i][0]);
+        EXPECT_EQ(dy, expected[i][1]);
+    }
+    EXPECT_EQ(SetColorChannel(0x11223344u, 0, 0xAA), 0x112233AAu);
+    EXPECT_EQ(SetColorChannel(0x11223344u, 3, 0xAA), 0xAA223344u);
+    EXPECT_EQ(SetColorChannel(0x11223344u, 4, 0xAA), 0x11223344u);
+}
+
 }  // namespace
