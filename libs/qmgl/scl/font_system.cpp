@@ -52,7 +52,7 @@ int32_t FindTag(const char16_t* name)
     return -1;
 }
 
-int32_t RoundHalfAway(float v)
+int32_t RoundLinePosition(float v)
 {
     return static_cast<int32_t>(std::round(v));
 }
@@ -411,8 +411,8 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
         for (uint32_t n = 0; n < count; ++n) {
             const S_TEXT_LINE* line = engine.GetLine(n);
             if (output.list != nullptr) {
-                const float x = static_cast<float>(RoundHalfAway(static_cast<float>(line->x) + param.originX));
-                const float y = static_cast<float>(RoundHalfAway(static_cast<float>(line->y) + param.originY));
+                const float x = static_cast<float>(RoundLinePosition(static_cast<float>(line->x) + param.originX));
+                const float y = static_cast<float>(RoundLinePosition(static_cast<float>(line->y) + param.originY));
                 ok = output.list->Add(MakePositionCommand(x, y, true, true, false)) && ok;
             }
             while (next < commands.GetCount()) {

@@ -10,7 +10,7 @@ namespace qmgl::scl {
 
 namespace {
 
-constexpr int32_t kTargetFormat = 1;
+constexpr int32_t kTextBoxTargetFormat = 1;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ bool CTextBoxTargets::Create(CGraphicsDevice* device, int32_t width, int32_t hei
     for (int32_t n = 0; n < 3; ++n) {
         if (!wanted[n])
             continue;
-        made[n] = device->CreateRenderTarget(width, height, 1, kTargetFormat, 0, false);
+        made[n] = device->CreateRenderTarget(width, height, 1, kTextBoxTargetFormat, 0, false);
         if (made[n] == nullptr) {
             for (CTexture* target : made) {
                 if (target != nullptr)

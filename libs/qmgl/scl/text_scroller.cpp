@@ -10,15 +10,15 @@
 namespace qmgl::scl {
 namespace {
 
-constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr float kScrollFrameSeconds = 1.0f / 60.0f;
 
-bool Horizontal(int32_t direction)
+bool IsHorizontalScroll(int32_t direction)
 {
     return direction == 0 || direction == 1;
 }
 
 // +1 where the text moves towards smaller coordinates (left, up).
-float Sign(int32_t direction)
+float ScrollSign(int32_t direction)
 {
     return direction == 0 || direction == 2 ? 1.0f : -1.0f;
 }
@@ -85,7 +85,7 @@ void CTextScroller::SetSpeed(float speed)
 
 void CTextScroller::Recompute()
 {
-    const bool horizontal = Horizontal(m_direction);
+    const bool horizontal = IsHorizontalScroll(m_direction);
     m_textLength = static_cast<float>(horizontal ? m_textWidth : m_textHeight);
     m_boxLength = static_cast<float>(horizontal ? m_boxWidth : m_boxHeight);
     m_travelled = m_boxLength;
@@ -110,14 +110,14 @@ float CTextScroller::GetOrigin() const
 {
     if (m_target == nullptr)
         return 0.0f;
-    return Horizontal(m_direction) ? m_target->originX : m_target->originY;
+    return IsHorizontalScroll(m_direction) ? m_target->originX : m_target->originY;
 }
 
 void CTextScroller::SetOrigin(float value)
 {
     if (m_target == nullptr)
         return;
-    if (Horizontal(m_direction))
+    if (IsHorizontalScroll(m_direction))
         m_target->originX = value;
     else
         m_target->originY = value;
@@ -125,7 +125,7 @@ void CTextScroller::SetOrigin(float value)
 
 void CTextScroller::Position()
 {
-    const float sign = Sign(m_direction);
+    const float sign = ScrollSign(m_direction);
     switch (m_phase) {
     case 0:
         SetOrigin(m_alignmentOffset + sign * m_boxLength);
@@ -174,7 +174,7 @@ bool CTextScroller::Begin(bool position)
     if (position)
         Position();
     if (m_lengthCheck != 0) {
-        if (Horizontal(m_direction) && m_boxWidth >= m_textWidth)
+        if (IsHorizontalScroll(m_direction) && m_boxWidth >= m_textWidth)
             return false;
         if ((m_direction == 2 || m_direction == 3) && m_boxHeight >= m_textHeight)
             return false;
@@ -230,7 +230,7 @@ int32_t CTextScroller::Update(float elapsed)
         if (IsScrolledOutside()) {
             float entry[2];
             GetScrollOffset(entry);
-            const float position = Horizontal(m_direction) ? entry[0] : entry[1];
+            const float position = IsHorizontalScroll(m_direction) ? entry[0] : entry[1];
             SetOrigin(position);
             m_travelled = forward ? m_boxLength - position + m_alignmentOffset
                                   : position + m_boxLength + m_alignmentOffset;
@@ -240,8 +240,8 @@ int32_t CTextScroller::Update(float elapsed)
         }
         ++m_passes;
     }
-    const float step = elapsed / kFrameSeconds * m_speed;
-    const float sign = Sign(m_direction);
+    const float step = elapsed / kScrollFrameSeconds * m_speed;
+    const float sign = ScrollSign(m_direction);
     SetOrigin(GetOrigin() - sign * step);
     m_travelled += step;
     return 1;

@@ -29,7 +29,7 @@ float RoundToFloat(float v)
     return std::round(v);
 }
 
-int32_t Truncate(float v)
+int32_t TruncateTextValue(float v)
 {
     return static_cast<int32_t>(v);
 }
@@ -95,10 +95,10 @@ void ComputeTextBox(const int32_t* box, uint8_t alignment, float scaleX, float s
     case 2: top -= h * scaleY - h; break;
     default: break;
     }
-    out[0] = Truncate(left);
-    out[1] = Truncate(top);
-    out[2] = Truncate(right);
-    out[3] = Truncate(bottom);
+    out[0] = TruncateTextValue(left);
+    out[1] = TruncateTextValue(top);
+    out[2] = TruncateTextValue(right);
+    out[3] = TruncateTextValue(bottom);
 }
 
 CTextRenderer* CTextRenderer::Create(CGraphicsDevice* device, CTextQuadWriter* writer, IMemoryAllocator* allocator)
@@ -374,9 +374,9 @@ bool CTextRenderer::Interpret()
             int32_t x = m_writer->GetPenX();
             int32_t y = m_writer->GetPenY();
             if (p.xGiven != 0)
-                x = p.relative != 0 ? x + Truncate(p.x) : Truncate(p.x);
+                x = p.relative != 0 ? x + TruncateTextValue(p.x) : TruncateTextValue(p.x);
             if (p.yGiven != 0)
-                y = p.relative != 0 ? y + Truncate(p.y) : Truncate(p.y);
+                y = p.relative != 0 ? y + TruncateTextValue(p.y) : TruncateTextValue(p.y);
             x += state.origin[0];
             y += state.origin[1];
             restartLine(x, y);
@@ -396,7 +396,7 @@ bool CTextRenderer::Interpret()
             S_POSITION position{0.0f, 0.0f};
             if (!m_positions.Pop(&position))
                 position = {0.0f, 0.0f};
-            restartLine(Truncate(position.x), Truncate(position.y));
+            restartLine(TruncateTextValue(position.x), TruncateTextValue(position.y));
             if (main)
                 m_savedLineStartX = static_cast<float>(m_writer->GetPenX());
             break;
@@ -499,8 +499,8 @@ bool CTextRenderer::Interpret()
         case kTextFont: changeFont(static_cast<uint8_t>(command.value.value), scaleY); break;
         case kTextResetFont: changeFont(style->fontIndex, scaleY); break;
         case kTextResume:
-            restartLine(Truncate(m_savedPenX), Truncate(m_savedPenY));
-            lineStartX = Truncate(m_savedLineStartX);
+            restartLine(TruncateTextValue(m_savedPenX), TruncateTextValue(m_savedPenY));
+            lineStartX = TruncateTextValue(m_savedLineStartX);
             break;
         case kTextScale:
             scaleX = command.scale.x;
