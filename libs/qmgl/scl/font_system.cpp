@@ -408,6 +408,9 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
         int32_t height = 0;
         int32_t widest = 0;
         uint32_t next = 0;
+        // Byte commands name offsets in this text's payload, which lands
+        // behind what the output's payload already holds.
+        const int32_t base = output.payload != nullptr ? static_cast<int32_t>(output.payload->GetCount()) : 0;
         for (uint32_t n = 0; n < count; ++n) {
             const S_TEXT_LINE* line = engine.GetLine(n);
             if (output.list != nullptr) {
@@ -419,8 +422,12 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
                 const S_TEXT_COMMAND* command = commands.At(next++);
                 if (command->kind == kTextNewLine)
                     break;
-                if (output.list != nullptr)
-                    ok = output.list->Add(*command) && ok;
+                if (output.list == nullptr)
+                    continue;
+                S_TEXT_COMMAND moved = *command;
+                if (moved.kind == kTextObjectBytes)
+                    moved.bytes.offset += base;
+                ok = output.list->Add(moved) && ok;
             }
             width = line->width > width ? line->width : width;
             widest = line->advanceTotal > widest ? line->advanceTotal : widest;

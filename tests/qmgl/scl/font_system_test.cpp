@@ -384,4 +384,31 @@ TEST(FontSystem, EightThreadsEqualASerialRun)
     }
 }
 
+void AddObjectBytes(CTextWriter* writer, uint8_t code, const char16_t*, void*)
+{
+    const uint8_t bytes[4] = {code, 2, 3, 4};
+    writer->SetObjectBytes(bytes, 4);
+}
+
+TEST(FontSystem, ByteCommandsFollowTheirBytesIntoAFilledOutput)
+{
+    FontSystemRig rig;
+    rig.system->SetControlHandler(&AddObjectBytes, nullptr);
+    ASSERT_TRUE(rig.system->DrawText(rig.Output(), u"a^11b", Codes(true), 200, 100, false, 1.0f, nullptr));
+    ASSERT_TRUE(rig.system->DrawText(rig.Output(), u"c^22d", Codes(true), 200, 100, false, 1.0f, nullptr));
+    S_TEXT_PARAM fitted;
+    ASSERT_TRUE(
+        rig.system->DrawFittedLines(rig.Output(), &fitted, u"^33e", Codes(true), 200, 100, false, 1.0f, nullptr));
+    std::vector<uint8_t> firsts;
+    for (uint32_t n = 0; n < rig.commands.GetCount(); ++n) {
+        const S_TEXT_COMMAND* command = rig.commands.At(n);
+        if (command->kind != kTextObjectBytes)
+            continue;
+        ASSERT_EQ(command->bytes.count, 4);
+        ASSERT_LE(static_cast<uint32_t>(command->bytes.offset) + 4u, rig.payload.GetCount());
+        firsts.push_back(*rig.payload.At(static_cast<uint32_t>(command->bytes.offset)));
+    }
+    EXPECT_EQ(firsts, (std::vector<uint8_t>{0x11, 0x22, 0x33}));
+}
+
 }  // namespace
