@@ -1,12 +1,28 @@
 #include "qmgl/scl/layout_job_queue.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/allocator_holder.h"
 
 namespace qmgl::scl {
+namespace {
+
+// Holds the queue's pending lock for one scope, recording the owner.
+class PendingGuard {
+public:
+    explicit PendingGuard(CLayoutJobQueue* queue) : m_queue(queue) { m_queue->EnterPending(); }
+    ~PendingGuard() { m_queue->LeavePending(); }
+    PendingGuard(const PendingGuard&) = delete;
+    PendingGuard& operator=(const PendingGuard&) = delete;
+
+private:
+    CLayoutJobQueue* m_queue;
+};
+
+}  // namespace
 
 CLayoutJobQueue* CLayoutJobQueue::Create(IMemoryAllocator* owner, IMemoryAllocator* allocator)
 {
@@ -23,7 +39,9 @@ CLayoutJobQueue* CLayoutJobQueue::Create(IMemoryAllocator* owner, IMemoryAllocat
     auto* queue = new (memory) CLayoutJobQueue(owner, holder);
     queue->m_pending.Reserve(kDefaultCapacity);
     queue->m_ready.Reserve(kDefaultCapacity);
-    if (queue->m_pending.GetCapacity() < kDefaultCapacity || queue->m_ready.GetCapacity() < kDefaultCapacity) {
+    queue->m_releases.Reserve(kDefaultCapacity);
+    if (queue->m_pending.GetCapacity() < kDefaultCapacity || queue->m_ready.GetCapacity() < kDefaultCapacity ||
+        queue->m_releases.GetCapacity() < kDefaultCapacity) {
         queue->Destroy();
         return nullptr;
     }
@@ -35,6 +53,7 @@ CLayoutJobQueue::CLayoutJobQueue(IMemoryAllocator* owner, CAllocatorHolder* hold
 {
     m_pending.SetAllocator(holder);
     m_ready.SetAllocator(holder);
+    m_releases.SetAllocator(holder);
 }
 
 CLayoutJobQueue::~CLayoutJobQueue()
@@ -43,8 +62,11 @@ CLayoutJobQueue::~CLayoutJobQueue()
         (*m_pending.At(i))->Destroy();
     for (uint32_t i = 0; i < m_ready.GetCount(); ++i)
         (*m_ready.At(i))->Destroy();
+    for (uint32_t i = 0; i < m_releases.GetCount(); ++i)
+        (*m_releases.At(i))->Destroy();
     m_pending.Release();
     m_ready.Release();
+    m_releases.Release();
     CAllocatorHolder::Drop(m_holder);
 }
 
@@ -59,8 +81,71 @@ bool CLayoutJobQueue::Post(CLayoutJob* job)
 {
     if (job == nullptr)
         return false;
-    ScopedCriticalSection guard(m_lock);
+    PendingGuard guard(this);
     return m_pending.Add(job);
+}
+
+void CLayoutJobQueue::EnterPending()
+{
+    m_lock.Enter();
+    if (m_lockDepth++ == 0)
+        m_lockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+void CLayoutJobQueue::LeavePending()
+{
+    if (--m_lockDepth == 0)
+        m_lockOwner.store(std::thread::id(), std::memory_order_relaxed);
+    m_lock.Leave();
+}
+
+bool CLayoutJobQueue::HoldsPending() const
+{
+    // Only the owner itself can see its own id here.
+    return m_lockOwner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+bool CLayoutJobQueue::PostRelease(CLayoutJob* job)
+{
+    if (job == nullptr)
+        return false;
+    // Producers add under a lock of their own; the drain takes its flag
+    // and then this lock, so a drain never waits for a producer long.
+    ScopedCriticalSection guard(m_releaseAdd);
+    return m_releases.Add(job);
+}
+
+void CLayoutJobQueue::DrainReleases()
+{
+    uint32_t expected = 0;
+    if (!m_releaseFlag.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+        return;
+    {
+        ScopedCriticalSection guard(m_releaseAdd);
+        for (uint32_t i = 0; i < m_releases.GetCount(); ++i)
+            (*m_releases.At(i))->Destroy();
+        m_releases.SetCount(0);
+    }
+    m_releaseFlag.store(0, std::memory_order_release);
+}
+
+uint32_t CLayoutJobQueue::GetReleaseCount()
+{
+    ScopedCriticalSection guard(m_releaseAdd);
+    return m_releases.GetCount();
+}
+
+void CLayoutJobQueue::Reset()
+{
+    {
+        PendingGuard guard(this);
+        CancelIn(&m_pending, 0, true, true);
+    }
+    if (TryLockReady()) {
+        CancelIn(&m_ready, 0, true, true);
+        UnlockReady();
+    }
+    DrainReleases();
 }
 
 bool CLayoutJobQueue::TryLockReady()
@@ -69,12 +154,18 @@ bool CLayoutJobQueue::TryLockReady()
     return m_readyFlag.compare_exchange_strong(expected, 1, std::memory_order_acquire);
 }
 
-void CLayoutJobQueue::LockReady()
+bool CLayoutJobQueue::LockReady()
 {
+    if (HoldsPending()) {
+        // TransferAndSort may hold the flag and wait for the pending lock.
+        m_refusals.fetch_add(1, std::memory_order_relaxed);
+        assert(!"the ready flag is never taken under the pending lock");
+        return false;
+    }
     for (;;) {
         uint32_t expected = 0;
         if (m_readyFlag.compare_exchange_strong(expected, 1, std::memory_order_acquire))
-            return;
+            return true;
         m_readyFlag.wait(1, std::memory_order_relaxed);
     }
 }
@@ -90,7 +181,7 @@ void CLayoutJobQueue::TransferAndSort()
     if (!TryLockReady())
         return;
     {
-        ScopedCriticalSection guard(m_lock);
+        PendingGuard guard(this);
         uint32_t moved = 0;
         const uint32_t pending = m_pending.GetCount();
         while (moved < pending && m_ready.GetCount() < m_ready.GetCapacity()) {
@@ -103,19 +194,20 @@ void CLayoutJobQueue::TransferAndSort()
         m_pending.SetCount(left);
     }
     CLayoutJob** first = m_ready.At(0);
-    std::stable_sort(first, first + m_ready.GetCount(),
-                     [](const CLayoutJob* a, const CLayoutJob* b) { return a->GetPriority() > b->GetPriority(); });
+    std::stable_sort(first, first + m_ready.GetCount(), [](const CLayoutJob* a, const CLayoutJob* b) {
+        return a->GetPriority() > b->GetPriority();
+    });
     UnlockReady();
 }
 
-void CLayoutJobQueue::CancelIn(prvt::S_SCL_ARRAY_EX<CLayoutJob*>* queue, int32_t kind, bool allKinds)
+void CLayoutJobQueue::CancelIn(prvt::S_SCL_ARRAY_EX<CLayoutJob*>* queue, int32_t kind, bool allKinds, bool everyJob)
 {
     uint32_t kept = 0;
     const uint32_t count = queue->GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         CLayoutJob* job = *queue->At(i);
         const int32_t jobKind = job->GetJobKind();
-        const bool cancel = allKinds ? jobKind >= 0 && jobKind < kJobKindCount : jobKind == kind;
+        const bool cancel = everyJob || (allKinds ? jobKind >= 0 && jobKind < kJobKindCount : jobKind == kind);
         if (cancel)
             job->Destroy();
         else
@@ -126,33 +218,54 @@ void CLayoutJobQueue::CancelIn(prvt::S_SCL_ARRAY_EX<CLayoutJob*>* queue, int32_t
 
 void CLayoutJobQueue::CancelPending(int32_t kind)
 {
-    ScopedCriticalSection guard(m_lock);
-    CancelIn(&m_pending, kind, false);
+    PendingGuard guard(this);
+    CancelIn(&m_pending, kind, false, false);
+}
+
+uint32_t CLayoutJobQueue::CancelPendingInto(const CResource* target)
+{
+    PendingGuard guard(this);
+    uint32_t kept = 0;
+    const uint32_t count = m_pending.GetCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        CLayoutJob* job = *m_pending.At(i);
+        if (job->RendersInto(target))
+            job->Destroy();
+        else
+            *m_pending.At(kept++) = job;
+    }
+    m_pending.SetCount(kept);
+    return count - kept;
 }
 
 void CLayoutJobQueue::CancelAllPending()
 {
-    ScopedCriticalSection guard(m_lock);
-    CancelIn(&m_pending, 0, true);
+    PendingGuard guard(this);
+    CancelIn(&m_pending, 0, true, false);
 }
 
-void CLayoutJobQueue::CancelReady(int32_t kind)
+bool CLayoutJobQueue::CancelReady(int32_t kind)
 {
-    LockReady();
-    CancelIn(&m_ready, kind, false);
+    if (!LockReady())
+        return false;
+    CancelIn(&m_ready, kind, false, false);
     UnlockReady();
+    return true;
 }
 
-void CLayoutJobQueue::CancelAllReady()
+bool CLayoutJobQueue::CancelAllReady()
 {
-    LockReady();
-    CancelIn(&m_ready, 0, true);
+    if (!LockReady())
+        return false;
+    CancelIn(&m_ready, 0, true, false);
     UnlockReady();
+    return true;
 }
 
 void CLayoutJobQueue::RunReady(ILayoutRenderer* renderer)
 {
-    LockReady();
+    if (!LockReady())
+        return;
     uint32_t kept = 0;
     const uint32_t count = m_ready.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
@@ -168,13 +281,14 @@ void CLayoutJobQueue::RunReady(ILayoutRenderer* renderer)
 
 uint32_t CLayoutJobQueue::GetPendingCount()
 {
-    ScopedCriticalSection guard(m_lock);
+    PendingGuard guard(this);
     return m_pending.GetCount();
 }
 
 uint32_t CLayoutJobQueue::GetReadyCount()
 {
-    LockReady();
+    if (!LockReady())
+        return 0;
     const uint32_t count = m_ready.GetCount();
     UnlockReady();
     return count;

@@ -9,10 +9,16 @@
 //
 // Thread rules: the pending queue is guarded by a lock, the ready queue by a
 // flag that TransferAndSort only tries and everyone else waits for (a
-// blocking wait, woken when the flag is given back).
+// blocking wait, woken when the flag is given back). Lock order: the ready
+// flag first, then the pending lock (TransferAndSort holds the flag while
+// it takes the lock), never the other way round. A thread that holds the
+// pending lock and asks for the ready flag is refused (counted, and an
+// assertion in debug builds) instead of waiting for ever. The release
+// queue has a flag of its own that only its drain tries.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "qmgl/core/native_critical_section.h"
 #include "qmgl/core/resource.h"
@@ -37,6 +43,12 @@ class CLayoutJob {
 public:
     virtual int32_t GetJobKind() const = 0;
     virtual int32_t GetPriority() const { return 0; }
+    // Whether the job draws into `target` (its main render target).
+    virtual bool RendersInto(const CResource* target) const
+    {
+        (void)target;
+        return false;
+    }
     // Runs on the render thread with the renderer that drains the queue.
     virtual int32_t Run(ILayoutRenderer* renderer) = 0;
     // Runs the destructor and gives the memory back.
@@ -58,14 +70,33 @@ public:
     // Appends under the lock; false when the queue cannot take it (the job
     // is then the caller's).
     bool Post(CLayoutJob* job);
+    // Producers that inspect the pending queue hold its lock through these.
+    void EnterPending();
+    void LeavePending();
+    // True when the calling thread holds the pending lock.
+    bool HoldsPending() const;
+    // Objects destroyed later by DrainReleases (false: the caller keeps it).
+    bool PostRelease(CLayoutJob* job);
+    // Destroys the queued releases unless another thread is draining.
+    void DrainReleases();
+    // Destroys every pending job; the ready and release jobs too when their
+    // flags can be had. The queue stays usable.
+    void Reset();
+    // Times a thread holding the pending lock asked for the ready flag.
+    uint32_t GetLockOrderRefusals() const { return m_refusals.load(std::memory_order_relaxed); }
+    uint32_t GetReleaseCount();
     // Pending to ready, in order, while the ready queue has room, then
     // sorted by descending priority. Does nothing when the ready flag is taken.
     void TransferAndSort();
     // Destroys the pending (ready) jobs of the kind, keeping the others in order.
     void CancelPending(int32_t kind);
     void CancelAllPending();
-    void CancelReady(int32_t kind);
-    void CancelAllReady();
+    // Destroys the pending jobs that render into `target` (none of them has
+    // started); the number destroyed.
+    uint32_t CancelPendingInto(const CResource* target);
+    // False (nothing cancelled) when the caller holds the pending lock.
+    bool CancelReady(int32_t kind);
+    bool CancelAllReady();
     // Runs every ready job once on `renderer`; those that report 2 stay.
     void RunReady(ILayoutRenderer* renderer);
 
@@ -74,7 +105,9 @@ public:
     uint32_t GetReadyCapacity() const { return m_ready.GetCapacity(); }
     // Takes and gives back the ready flag (for runners that drain it themselves).
     bool TryLockReady();
-    void LockReady();
+    // Waits for the flag; false without waiting when the caller holds the
+    // pending lock (that order can deadlock against TransferAndSort).
+    bool LockReady();
     void UnlockReady();
 
     void Destroy() override;
@@ -82,14 +115,20 @@ public:
 private:
     CLayoutJobQueue(IMemoryAllocator* owner, CAllocatorHolder* holder);
     ~CLayoutJobQueue() override;
-    static void CancelIn(prvt::S_SCL_ARRAY_EX<CLayoutJob*>* queue, int32_t kind, bool allKinds);
+    static void CancelIn(prvt::S_SCL_ARRAY_EX<CLayoutJob*>* queue, int32_t kind, bool allKinds, bool everyJob);
 
     IMemoryAllocator* m_owner;
     CAllocatorHolder* m_holder;  // counted
     NativeCriticalSection m_lock;
+    std::atomic<std::thread::id> m_lockOwner{};
+    uint32_t m_lockDepth = 0;  // under m_lock
     std::atomic<uint32_t> m_readyFlag{0};
+    std::atomic<uint32_t> m_releaseFlag{0};
+    std::atomic<uint32_t> m_refusals{0};
+    NativeCriticalSection m_releaseAdd;
     prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_pending;
     prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_ready;
+    prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_releases;
 };
 
 // The earlier name of the queue.

@@ -12,15 +12,21 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/scl/container_interfaces.h"
+
 namespace qmgl {
+class CTexture;
 class CResource;
 class IMemoryAllocator;
 }  // namespace qmgl
 
 namespace qmgl::scl {
 
+class CFontSystem;
 class CLayoutJob;
 class CN1GFont;
+struct S_TEXT_COMMAND;
+struct S_TEXT_STYLE;
 class ILayoutDisplay;
 class ILayoutFontContext;
 
@@ -51,6 +57,42 @@ struct S_RESET_FONTSYSTEM_JOB_CREATE_CTX final : S_JOB_CREATE_CTX {
 struct S_SET_PANE_COLOR_SCALE_JOB_CREATE_CTX final : S_JOB_CREATE_CTX {
     const char* GetName() const override { return "S_SET_PANE_COLOR_SCALE_JOB_CREATE_CTX"; }
     float scale = 1.0f;
+};
+
+// A string laid out by the text service when the job is made. The box is
+// the main target's size; the text mode of the style picks the service
+// (0 draw, 1 fitted on one line, 2 the same keeping the height, 3 fitted
+// keeping the lines).
+struct S_TEXT_CONV_WITH_DRAW_JOB_CREATE_CTX final : S_JOB_CREATE_CTX {
+    const char* GetName() const override { return "S_TEXT_CONV_WITH_DRAW_JOB_CREATE_CTX"; }
+    int32_t target = -1;  // draw list id; -1 any
+    uint8_t option = 1;
+    CFontSystem* source = nullptr;
+    CTexture* mainTarget = nullptr;
+    CTexture* shadowTarget = nullptr;
+    CTexture* outlineTarget = nullptr;
+    const char16_t* text = nullptr;
+    uint8_t secondScaleOn = 0;
+    float secondScale = 1.0f;
+    uint8_t retry = 0;
+    int32_t extra = 0;
+    const S_TEXT_STYLE* style = nullptr;
+};
+
+// Commands first .. first + count - 1 of a laid-out text and all its bytes.
+struct S_TEXT_DRAW_JOB_CREATE_CTX final : S_JOB_CREATE_CTX {
+    const char* GetName() const override { return "S_TEXT_DRAW_JOB_CREATE_CTX"; }
+    int32_t target = -1;
+    uint8_t option = 1;
+    uint8_t retry = 0;
+    CTexture* mainTarget = nullptr;
+    CTexture* shadowTarget = nullptr;
+    CTexture* outlineTarget = nullptr;
+    const IContainerOnlyLook<S_TEXT_COMMAND>* commands = nullptr;
+    const IContainerOnlyLook<uint8_t>* bytes = nullptr;
+    int32_t first = 0;
+    int32_t count = 0;
+    const S_TEXT_STYLE* style = nullptr;
 };
 
 struct S_DELETE_GRAPHICS_RESOURCE_JOB_CREATE_CTX final : S_JOB_CREATE_CTX {

@@ -16,6 +16,21 @@
 namespace qmgl::scl {
 
 class CN1GFont;
+struct S_TEXT_COMMAND;
+struct S_TEXT_STYLE;
+
+// A text handed to a draw list's text queue by a text job.
+struct S_TEXT_QUEUE_REQUEST {
+    CResource* targets[3] = {};  // main, shadow, outline render-target textures
+    uint8_t option = 1;
+    const S_TEXT_STYLE* style = nullptr;
+    const S_TEXT_COMMAND* commands = nullptr;
+    int32_t count = 0;
+    const uint8_t* bytes = nullptr;
+    int32_t byteCount = 0;
+    uint8_t retry = 0;
+    int32_t extra = 0;
+};
 
 // Which font the glyphs of a renderer or ring come from; holds its own
 // reference on the font it uses.
@@ -58,6 +73,14 @@ public:
     virtual bool ResetFontSystem(CN1GFont* font, ILayoutFontContext* context) = 0;
     // The colour scale jobs apply.
     virtual void SetColorScale(float r, float g, float b) = 0;
+    // Whether texts may be queued in this run of jobs, and the queue
+    // itself: true when the text was taken (the job is then done).
+    virtual bool CanQueueText() const { return false; }
+    virtual bool QueueText(const S_TEXT_QUEUE_REQUEST& request)
+    {
+        (void)request;
+        return false;
+    }
 
 private:
     std::atomic<int32_t> m_state{kStateIdle};

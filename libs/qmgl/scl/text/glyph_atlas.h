@@ -85,6 +85,7 @@ public:
     CN1GFont* GetFont() const { return m_font; }
     uint32_t GetSubFont() const { return m_subFont; }
     uint32_t GetCount() const { return m_count; }
+    uint32_t GetCapacity() const { return m_capacity; }
     bool IsLocked() const { return m_pixels != nullptr; }
 
 private:

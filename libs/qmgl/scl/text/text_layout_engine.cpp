@@ -31,6 +31,17 @@ bool IsWordChar(char16_t c)
            c == 0x22 || c == 0x27 || c == 0x2E;
 }
 
+bool CTextLayoutEngine::IsScriptDigit(char16_t c) const
+{
+    // The Thai writer's glyph codes of U+0E50-U+0E59 (and U+0E4F) count too.
+    return IsDigitChar(c) || (m_scriptKind == 1 && c >= 0xE04B && c <= 0xE055);
+}
+
+bool CTextLayoutEngine::IsScriptWord(char16_t c) const
+{
+    return IsWordChar(c) || (m_scriptKind == 1 && c >= 0xE001 && c <= 0xEFFA);
+}
+
 CTextLayoutEngine::CTextLayoutEngine() = default;
 
 CTextLayoutEngine::~CTextLayoutEngine()
@@ -206,13 +217,13 @@ bool CTextLayoutEngine::HistoryEndsWithLineBreak() const
 
 int32_t CTextLayoutEngine::CheckKeepNumbers(char16_t c) const
 {
-    return m_keepNumbers && m_runClass == kRunDigits && HistoryEndsWithLineBreak() && IsDigitChar(c) ? kPutKeepWhole
+    return m_keepNumbers && m_runClass == kRunDigits && HistoryEndsWithLineBreak() && IsScriptDigit(c) ? kPutKeepWhole
                                                                                                      : kPutPlaced;
 }
 
 int32_t CTextLayoutEngine::CheckKeepWords(char16_t c) const
 {
-    return m_keepWords && m_runClass == kRunWord && HistoryEndsWithLineBreak() && IsWordChar(c) ? kPutKeepWhole
+    return m_keepWords && m_runClass == kRunWord && HistoryEndsWithLineBreak() && IsScriptWord(c) ? kPutKeepWhole
                                                                                                 : kPutPlaced;
 }
 
@@ -285,8 +296,8 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     m_lineHeight = std::max(m_lineHeight, GetCharHeight(c));
     m_current->width = static_cast<uint16_t>(width);
 
-    const bool digit = IsDigitChar(c);
-    const bool word = IsWordChar(c);
+    const bool digit = IsScriptDigit(c);
+    const bool word = IsScriptWord(c);
     switch (m_runClass) {
     case kRunNone: m_runClass = digit ? kRunDigits : word ? kRunWord : kRunNone; break;
     case kRunDigits: m_runClass = digit ? kRunDigits : word ? kRunWord : kRunNone; break;

@@ -191,6 +191,9 @@ public:
     float GetSecondScale() const { return m_secondScale; }
     bool IsSecondScaleOn() const { return m_secondScaleOn; }
     void SetScriptKind(int32_t kind) { m_scriptKind = kind; }
+    // Digit and word tests of the script kind (1: the Thai glyph codes too).
+    bool IsScriptDigit(char16_t c) const;
+    bool IsScriptWord(char16_t c) const;
 
 private:
     struct S_STATE {

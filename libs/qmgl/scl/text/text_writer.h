@@ -116,6 +116,15 @@ public:
     uint32_t GetPrivateCount() const { return m_private.GetCount(); }
     const S_MIRRORED* GetPrivate(uint32_t index) const { return m_private.At(index); }
     void SetWriterKind(int32_t kind) { m_writerKind = kind; }
+    int32_t GetWriterKind() const { return m_writerKind; }
+    // The name recorded for the text (not copied; the caller keeps it).
+    void SetName(const char* name) { m_fontName = name; }
+    // Default and current colours, four corners each.
+    void SetColours(const uint32_t* colours)
+    {
+        for (int n = 0; n < 4; ++n)
+            m_colours[n] = m_defaultColours[n] = colours[n];
+    }
 
 protected:
     using ReplayStack = prvt::S_SCL_STACK_EX<S_MIRRORED>;
