@@ -4,6 +4,7 @@
 
 #include "qmgl/collision/capsule_pair_tests.h"
 #include "qmgl/collision/capsule_shape_tests.h"
+#include "qmgl/collision/collision_aabb.h"
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_capsule.h"
 #include "qmgl/collision/collision_contact.h"
@@ -109,6 +110,20 @@ bool BoxCapsuleOverlap(const CCollisionBox& box, const CCollisionCapsule& capsul
     if (BoxSegmentClosestPoints(&q, &p, box, capsule.GetSegment()))
         return capsule.ContainsPoint(q);
     return true;
+}
+
+bool CapsuleAabbOverlap(const CCollisionCapsule& capsule, const CCollisionAabb& bounds)
+{
+    CCollisionBox box;
+    box.SetFromAabb(bounds);
+    return BoxCapsuleOverlap(box, capsule);
+}
+
+bool CylinderAabbOverlap(const CCollisionCylinder& cylinder, const CCollisionAabb& bounds)
+{
+    CCollisionBox box;
+    box.SetFromAabb(bounds);
+    return BoxCylinderOverlap(box, cylinder);
 }
 
 bool BoxCapsuleClosestPoints(Vector4* onBox, Vector4* onCapsule, const CCollisionBox& box,

@@ -18,6 +18,7 @@
 
 namespace qmgl {
 
+struct CCollisionAabb;
 struct CCollisionBox;
 struct CCollisionCapsule;
 struct CCollisionCylinder;
@@ -41,6 +42,10 @@ bool BoxCapsuleClosestPoints(Vector4* onBox, Vector4* onCapsule, const CCollisio
 bool BoxCapsuleContact(Vector4* onBox, Vector4* onCapsule, const CCollisionBox& box,
                        const CCollisionCapsule& capsule, Vector4* normal);
 int BoxCapsuleManifold(S_CONTACT_RESULT* result, const CCollisionBox& box, const CCollisionCapsule& capsule);
+
+// Whether the shape meets a tree node's box (the box routines over it).
+bool CapsuleAabbOverlap(const CCollisionCapsule& capsule, const CCollisionAabb& bounds);
+bool CylinderAabbOverlap(const CCollisionCylinder& cylinder, const CCollisionAabb& bounds);
 
 bool CylinderCapsuleOverlap(const CCollisionCylinder& cylinder, const CCollisionCapsule& capsule);
 bool CylinderCapsuleClosestPoints(Vector4* onCylinder, Vector4* onCapsule, const CCollisionCylinder& cylinder,

@@ -8,6 +8,7 @@
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/collision_query_records.h"
 #include "qmgl/collision/collision_triangle.h"
+#include "qmgl/collision/mesh_leaf_walkers.h"
 #include "qmgl/collision/shape_block_view.h"
 #include "qmgl/collision/shape_data_resources.h"
 #include "qmgl/collision/shape_math.h"
@@ -40,23 +41,11 @@ struct S_MESH_TRAVERSAL {
     bool stop = false;
 };
 
-// The leaf's triangle i as the ray code uses it: stored plane when the
-// block has planes, flipped order and plane with the flip byte.
+// The leaf's triangle i as every mesh walker assembles it.
 CCollisionTriangle LeafTriangle(const S_MESH_TRAVERSAL& state, uint32_t i)
 {
-    uint16_t index[3];
-    state.view.TriangleIndices(i, index);
     CCollisionTriangle triangle;
-    triangle.v[0] = state.view.Vertex(index[0]);
-    triangle.v[1] = state.view.Vertex(index[state.flip ? 2 : 1]);
-    triangle.v[2] = state.view.Vertex(index[state.flip ? 1 : 2]);
-    if (state.view.planeOffset != 0) {
-        triangle.plane = state.view.Plane(i);
-        if (state.flip)
-            triangle.plane.plane = -triangle.plane.plane;
-    } else {
-        triangle.UpdatePlane();
-    }
+    AssembleMeshTriangle(&triangle, state.view, i, state.flip);
     return triangle;
 }
 

@@ -12,9 +12,8 @@
 // back into the caller's order: a contact normal is negated (whether or not
 // the shapes touch), and each manifold record is reversed.
 //
-// Rows whose routines do not exist yet (mesh and height-map pairs, box-
-// triangle and triangle-triangle contacts, triangle manifolds) answer false
-// or 0 and write nothing but the manifold's flags.
+// Rows whose routines do not exist yet (height-map pairs, the mesh
+// manifolds) answer false or 0 and write nothing but the manifold's flags.
 //
 // Reentrant: no state, no lock, no allocation; the objects' shapes must not
 // change during a call.

@@ -1,0 +1,68 @@
+// Convex shapes against a triangle mesh: overlap, contact (penetration
+// points and normal) and closest points. Each query moves a copy of the
+// shape into the mesh's space through the affine inverse of the mesh's
+// matrix, lets the tree traversals and leaf walkers work on the untouched
+// mesh data, and carries the resulting points (w 1) back to the world, so a
+// placed mesh answers like the same mesh pre-transformed.
+//
+// A mesh whose matrix cannot be inverted, whose data is not a checked mesh
+// block, or whose only leaf holds no triangles answers "no result": false,
+// outputs untouched.
+//
+// Shape-first forms take (outputs, shape, mesh); mesh-first forms take
+// (outputs, mesh, shape) with the outputs exchanged and the normal negated.
+// Contact normals point from the first argument towards the second.
+//
+// Instantiated for the box, sphere, cylinder, capsule, triangle and
+// polyhedron records (and, for the mesh-first overlap, the axis-aligned
+// box). Reentrant; nothing allocates.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+
+namespace qmgl {
+
+struct CCollisionAabb;
+struct CCollisionMesh;
+struct CCollisionPolyhedron;
+struct CCollisionTriangle;
+
+namespace collision {
+
+template <typename Shape>
+bool MeshOverlap(const Shape& shape, const CCollisionMesh& mesh);
+template <typename Shape>
+bool MeshOverlap(const CCollisionMesh& mesh, const Shape& shape);
+// The axis-aligned box is taken as an oriented box with the world's axes.
+template <>
+bool MeshOverlap<CCollisionAabb>(const CCollisionMesh& mesh, const CCollisionAabb& box);
+
+// True when they touch or intersect.
+template <typename Shape>
+bool MeshContact(Math::Vector4* onShape, Math::Vector4* onMesh, const Shape& shape, const CCollisionMesh& mesh,
+                 Math::Vector4* normal);
+template <typename Shape>
+bool MeshContact(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh, const Shape& shape,
+                 Math::Vector4* normal);
+
+// True when apart, with the nearest pair; false when they intersect.
+template <typename Shape>
+bool MeshClosestPoints(Math::Vector4* onShape, Math::Vector4* onMesh, const Shape& shape, const CCollisionMesh& mesh);
+template <typename Shape>
+bool MeshClosestPoints(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh, const Shape& shape);
+
+// The polyhedron as seen from the mesh's space (its placement rows carried
+// through the mesh's inverse); false, nothing written, for a singular mesh.
+bool PolyhedronToMeshSpace(const CCollisionMesh& mesh, CCollisionPolyhedron* out,
+                           const CCollisionPolyhedron& polyhedron);
+
+// The mesh feature a point of a walker's triangle lies on: off the plane
+// (kind 6, triangle number), a vertex (2), an edge (1, smaller vertex number
+// first) or the face (0). `vertexNumbers` are the triangle's stored numbers
+// in the order of its assembled vertices.
+void GetTriangleFeature(uint64_t* feature, const CCollisionTriangle& triangle, const uint32_t vertexNumbers[3],
+                        uint64_t triangleNumber, const Math::Vector4& point);
+
+}  // namespace collision
+}  // namespace qmgl
