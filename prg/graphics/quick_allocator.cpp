@@ -4,12 +4,6 @@
 #include <cstring>
 
 namespace System {
-namespace {
-
-// The alignment of every untyped request.
-constexpr uint64_t kDefaultAlignment = 16;
-
-}  // namespace
 
 int64_t QuickAllocator::GetMaxFreeBlockSize()
 {
@@ -29,17 +23,6 @@ int64_t QuickAllocator::GetUsedSize()
 int64_t QuickAllocator::GetTotalSize()
 {
     return static_cast<int64_t>(GetCapacity());
-}
-
-void* QuickAllocator::Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* /*tag*/)
-{
-    return Bump(size, kDefaultAlignment);
-}
-
-void* QuickAllocator::AllocateAligned(uint64_t size, uint64_t alignment,
-                                      const qmgl::S_ALLOCATION_TAG* /*tag*/)
-{
-    return Bump(size, alignment);
 }
 
 void* QuickAllocator::Move(void* pointer, uint64_t size, uint64_t alignment)

@@ -24,9 +24,15 @@ public:
     int64_t GetUsedSizeOfCategory(uint16_t category) override;
     int64_t GetUsedSize() override;
     int64_t GetTotalSize() override;
-    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override;
-    void* AllocateAligned(uint64_t size, uint64_t alignment,
-                          const qmgl::S_ALLOCATION_TAG* tag) override;
+    // Inline so that a caller holding the allocator itself bumps without a call.
+    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* /*tag*/) override
+    {
+        return Bump(size, kDefaultAlignment);
+    }
+    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG* /*tag*/) override
+    {
+        return Bump(size, alignment);
+    }
     // A new block holding a copy of the old one; the old block stays used.
     void* Reallocate(void* pointer, uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override;
     void* ReallocateAligned(void* pointer, uint64_t size, uint64_t alignment,
@@ -44,6 +50,8 @@ public:
     virtual void* AllocateAlignedDefault(uint64_t size, uint32_t alignment);
 
 private:
+    static constexpr uint64_t kDefaultAlignment = 16;  // every untyped request
+
     void* Move(void* pointer, uint64_t size, uint64_t alignment);
 };
 

@@ -23,7 +23,27 @@ public:
     // `size` bytes at the next multiple of `alignment` (a power of two; 0 is
     // taken as 1), measured on the address, not the offset. Null when they
     // do not fit; an alignment gap that fits stays consumed even then.
-    void* Bump(uint64_t size, uint64_t alignment);
+    // Inline: a frame makes tens of thousands of these, and a call plus a
+    // division cost more than the bump itself.
+    void* Bump(uint64_t size, uint64_t alignment)
+    {
+        const uintptr_t position = reinterpret_cast<uintptr_t>(m_base) + m_used;
+        uint64_t misalignment;
+        if ((alignment & (alignment - 1)) == 0)  // a power of two, or 0
+            misalignment = alignment == 0 ? 0 : position & (alignment - 1);
+        else
+            misalignment = position % alignment;  // tolerated, though not promised
+        const uint64_t gap = misalignment == 0 ? 0 : alignment - misalignment;
+        // Compared as "what is left" so that huge sizes cannot wrap around.
+        if (gap > m_capacity - m_used)
+            return nullptr;
+        m_used += gap;
+        if (size > m_capacity - m_used)
+            return nullptr;
+        void* block = m_base + m_used;
+        m_used += size;
+        return block;
+    }
 
     void* GetBase() const { return m_base; }
     uint64_t GetUsed() const { return m_used; }

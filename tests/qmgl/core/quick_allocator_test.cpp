@@ -36,6 +36,7 @@ TEST(QuickAllocatorState, BumpsAlignedToTheAddress)
         {"alignment 1", 0, 256, 3, 5, 1, 3, 8},
         {"base off the alignment", 8, 256, 0, 1, 16, 8, 9},
         {"large alignment", 0, 8192, 1, 1, 4096, 4096, 4097},
+        {"alignment not a power of two still aligns", 0, 256, 5, 1, 12, 12, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
