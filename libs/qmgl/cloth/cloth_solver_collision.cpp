@@ -115,10 +115,4 @@ bool CClothNuno3Part::CollideNodeAveraged(uint32_t candidateCount, const uint32_
     return true;
 }
 
-void CClothNuno3Part::CollideAllColliders(uint32_t count, ClothSolverShapeRecord* colliders, bool withEdges)
-{
-    for (uint32_t k = 0; k < count; ++k)
-        CollideCollider(colliders[k], withEdges);
-}
-
 }  // namespace qmgl

@@ -27,6 +27,10 @@ namespace qmgl {
 constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at most 0.35 x radius before it
 
 class CClothProfiler;
+class CCollisionObject;
+struct ClothCurvePlacement;
+struct ClothJointTransform;
+struct ClothLinkRecord;
 class CWindGrid;
 struct NunvNodeLinks;
 struct ClothMeshSource;
@@ -261,6 +265,61 @@ public:
     bool CollideNodeAveraged(uint32_t candidateCount, const uint32_t* candidates,
                              ClothSolverShapeRecord* colliders, uint32_t node);
 
+    // Collision and constraint passes of the solver step.
+    // The collision pass: with colliders, a contact reset (or the refresh
+    // flag) first rebuilds the cell grid and the collider masks and runs
+    // the piercing repair (not with body shapes); then `iterations` passes,
+    // node by node in node-record mode, collider by collider otherwise,
+    // with edge tests in every pass (only the first with body shapes).
+    void CollideNodes(uint32_t iterations, uint32_t count, ClothSolverShapeRecord* colliders, bool refresh);
+    // The node-by-node pass: every free node against the active colliders
+    // whose cells meet the nodes', averaged; then the external objects.
+    void CollideAllCollidersPerNode(uint32_t count, ClothSolverShapeRecord* colliders);
+    // The sweep of moving colliders through three poses between the
+    // previous and the current shape records (banks 1 and 0, bank 2 the
+    // scratch), without edges.
+    void CollideSubsteps();
+    // Collision objects of the world the pass meets besides the colliders
+    // (boxes, spheres, cylinders, capsules; other shapes are skipped). The
+    // objects must outlive the list; null or 0 clears it.
+    void SetExternalObjects(const CCollisionObject* const* objects, uint32_t count);
+    // The collider of an external object (active, mask from the bounds);
+    // false for shapes no collider has.
+    bool ExternalCollider(const CCollisionObject& object, ClothSolverShapeRecord* out) const;
+    // Contact-reset mode: the collision pass clears every contact word and
+    // the piercing repair only marks.
+    void SetContactReset(bool on) { m_contactResetHeld = on; }
+    // Raises or clears bits of the flag word (the step's mode bits).
+    void SetPartFlagBits(uint32_t bits, bool on) { m_partFlags = on ? m_partFlags | bits : m_partFlags & ~bits; }
+    // Body shapes limit the edge tests and switch the piercing repair off.
+    void SetBodyShapeCount(uint32_t count) { m_bodyShapeCount = count; }
+    uint32_t GetBodyShapeCount() const { return m_bodyShapeCount; }
+    // Cone limits: a link outside its frame's cone is turned 90 % of the
+    // way back; SolveDistanceConstraints runs them under kAngleLimits.
+    void ApplyConeLimit(Math::Vector4* positions, const ClothAngleFrame& cone) const;
+    void ApplyConeLimits();
+    // Curve placements: every enabled placement puts its node on the
+    // B-spline through its four curve nodes, offset along the side normal.
+    void ApplyCurvePlacements(const ClothCurvePlacement* placements, uint32_t count);
+    // Every node a placement names lies inside the part (others are skipped).
+    bool CurvePlacementUsable(const ClothCurvePlacement& placement) const;
+    // The joint transforms (scale, rotation, translation) of every output
+    // whose joint lies below `count`.
+    void WriteJointTransforms(ClothJointTransform* transforms, uint32_t count) const;
+    // Nodes of linked parts copied into this one (kPoseOnly parts hold the
+    // link records); never past either part's nodes.
+    void SetLinkRecords(const ClothLinkRecord* records, uint32_t count);
+    void CopyLinkedNodes(CClothNuno3Part* const* parts, uint32_t count);
+    void SetPartId(uint32_t id) { m_partId = id; }
+    uint32_t GetPartId() const { return m_partId; }
+    // Force sampling through the force callback, which receives a world
+    // point in its vector and replaces it with the force there (its index
+    // is the sample's): mode 1 fills the 27 cell forces (9x + 3y + z, cell
+    // centres of a 3 x 3 x 3 division of the node box), mode 2 returns one
+    // sample at the box centre; both turned into part space. False for
+    // other modes and without a callback.
+    bool SampleForceField(Math::Vector4* out);
+
     // The normal of every free node from its grid neighbours (a missing one
     // is the node itself): (down - up) x (right - left), or +y when that is
     // too short.
@@ -445,6 +504,13 @@ private:
     CWindGrid* m_windGrid = nullptr;
     ClothMeshState* m_mesh = nullptr;      // mesh parts only, inside the block
     const uint8_t* m_layoutEnd = nullptr;  // the first byte after the laid-out arrays
+    // The collision and link passes' own state.
+    const CCollisionObject* const* m_externalObjects = nullptr;
+    const ClothLinkRecord* m_linkRecords = nullptr;
+    uint32_t m_externalObjectCount = 0;
+    uint32_t m_linkRecordCount = 0;
+    uint32_t m_bodyShapeCount = 0;
+    uint32_t m_partId = 0;
 };
 
 using CClothSolverPart = CClothNuno3Part;
