@@ -24,7 +24,8 @@
 
 namespace qmgl {
 
-constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at most 0.35 x radius before it
+constexpr float kClothPiercePushFactor = 1.8f;
+constexpr uint32_t kClothRayPushBit = 1u << 3;  // contact word: leave capsules along the push direction  // a pierced corner's push, at most 0.35 x radius before it
 
 class CClothProfiler;
 class CCollisionObject;
@@ -241,7 +242,7 @@ public:
     bool PierceTriangle(Math::Vector4* positions, const ClothTriangle& triangle,
                         const ClothSolverShapeRecord& capsule, float pushFactor);
     // Every triangle against every active capsule whose cells meet the
-    // nodes'. The chain pull of contact-reset mode is not run.
+    // nodes', then in contact-reset mode the chain pull (PullPiercedChains).
     void PierceRepair(uint32_t count, ClothSolverShapeRecord* colliders);
 
     // Position constraints. A distance constraint moves its movable ends
@@ -294,6 +295,34 @@ public:
     // Body shapes limit the edge tests and switch the piercing repair off.
     void SetBodyShapeCount(uint32_t count) { m_bodyShapeCount = count; }
     uint32_t GetBodyShapeCount() const { return m_bodyShapeCount; }
+    // Chain repair after piercing and contact. Push directions: one vector
+    // per node that the caller provides for a step (null: nodes are pulled
+    // without the ray push); chain heads: the first node of each chain to
+    // walk (null: every node without an upper, or left, neighbour).
+    void SetPushDirections(Math::Vector4* directions) { m_pushDirections = directions; }
+    Math::Vector4* GetPushDirections() const { return m_pushDirections; }
+    void SetChainHeads(const uint32_t* heads, uint32_t count);
+    // In contact-reset mode: every chain that holds pierced nodes is pulled
+    // 98 % of the way towards its first or last pierced node (down chains,
+    // or right chains with kFirstRowOpen), the pulled nodes marked for the
+    // ray push along their pull. Grid parts only.
+    void PullPiercedChains();
+    // Pinned nodes yield to capsules on joints above 2 (not 9, not the
+    // root joint): pushed along x by the depth, squashed along y. Only
+    // with kAlwaysLimitDisplacement, and not on a sub-step that is not the
+    // last unless in inverse interpolation.
+    void RootSquash(uint32_t count, ClothSolverShapeRecord* colliders);
+    // CollideSubsteps, then the root squash over the current colliders.
+    // The step's external forces come first and are the caller's.
+    void CollideContinuous();
+    // After a collision pass: below each pinned node, from the first node
+    // that touched a collider (from the second node down), links longer
+    // than (1.3 + 0.2 x (1 - group2Stiffness)) x rest are pulled back
+    // between their straight and their continued direction. Only with
+    // kAlwaysLimitDisplacement; with kOptionBit1 a still-moving part whose
+    // colliders on joints 3 and 4 and root move below 75 per second is
+    // left alone. Grid parts only.
+    void LimitStretchAfterContact(float dt, float group2Stiffness);
     // Cone limits: a link outside its frame's cone is turned 90 % of the
     // way back; SolveDistanceConstraints runs them under kAngleLimits.
     void ApplyConeLimit(Math::Vector4* positions, const ClothAngleFrame& cone) const;
@@ -429,6 +458,9 @@ private:
     void TakeParameters(const ClothParameterBlock& block);
     void LayOut(const uint8_t* entry, uint32_t linkCount, bool doubleBuffering);
     bool IsMovable(uint32_t node) const { return m_depth[node] != 0; }
+    // Whether a capsule pushes the node along its push direction.
+    bool RayMode(uint32_t node) const;
+    Math::Vector4 PushDirection(uint32_t node) const;
     void ApplyLocalGravity();
     bool RequestBuildScratch(uint32_t linkCount);
     static bool ReadGlobalSetupOption();
@@ -511,6 +543,9 @@ private:
     uint32_t m_linkRecordCount = 0;
     uint32_t m_bodyShapeCount = 0;
     uint32_t m_partId = 0;
+    Math::Vector4* m_pushDirections = nullptr;
+    const uint32_t* m_chainHeads = nullptr;
+    uint32_t m_chainHeadCount = 0;
 };
 
 using CClothSolverPart = CClothNuno3Part;
