@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/cloth/cloth_solver_mesh.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/cloth/cloth_solver_pass_records.h"
 #include "qmgl/cloth/cloth_vector_math.h"
@@ -17,6 +19,23 @@ using Math::Vector4;
 
 constexpr uint32_t kLinkedPartIdBits = 0x7FFFFFFFu;
 constexpr uint32_t kForceSamplesPerAxis = 3;  // samples per axis of the per-cell mode
+constexpr uint32_t kGridEntrySkin = 240;       // the grid entry's skin records, one per fixed node
+constexpr uint32_t kGridEntryRest = 224;
+
+Vector4 SkinnedPoint(const Math::Matrix44& m, const Vector4& p)
+{
+    return m.r[0] * p.x + m.r[1] * p.y + m.r[2] * p.z + m.r[3] * p.w;
+}
+
+bool SlotsInside(const uint8_t* slots, uint32_t influences, uint32_t count)
+{
+    const uint32_t used = std::max<uint32_t>(influences, 1);
+    for (uint32_t k = 0; k < used; ++k) {
+        if (slots[k] >= count)
+            return false;
+    }
+    return true;
+}
 
 void CopyLinkedArray(Vector4* destination, const Vector4* source, uint32_t count)
 {
@@ -54,6 +73,55 @@ void CClothNuno3Part::WriteJointTransforms(ClothJointTransform* transforms, uint
         out.translation[1] = m.r[3].y;
         out.translation[2] = m.r[3].z;
         out.translation[3] = m.r[3].w;
+    }
+}
+
+void CClothNuno3Part::SkinPinnedNodes(Vector4* positions, Vector4* normals, const ClothPartSnapshot* snapshot,
+                                      bool writeAll)
+{
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), m_jointLinkList);
+    if (positions == nullptr || list == nullptr || list->count == 0 || m_jointMatrices == nullptr ||
+        list->count > m_jointMatrixCount)
+        return;
+    ClothSkinMatrices(*this, *list, m_jointMatrices, snapshot);
+    if ((m_partFlags & ClothSolverFlag::kNodeRecordMode) != 0) {
+        if (m_mesh == nullptr)
+            return;
+        const bool all = writeAll || IsKinematic();
+        for (uint32_t j = 0; j < m_nodeCount; ++j) {
+            const ClothNodeRecord& r = m_mesh->nodeRecords[j];
+            const auto influences = static_cast<uint32_t>(std::clamp(r.influenceCount, 0, 4));
+            if (!SlotsInside(r.joint, influences, list->count))
+                continue;
+            const Math::Matrix44 m = ClothBlendSkinMatrix(m_jointMatrices, influences, r.joint, r.jointWeight);
+            if (all || !IsMovable(j))
+                positions[j] = SkinnedPoint(m, m_mesh->restPositions[j]);
+            if (normals != nullptr) {
+                const Vector4& n = m_mesh->restNormals[j];
+                normals[j] = Math::WithW(clothmath::Normalize3OrZero(clothmath::Turn(n, m)), n.w);
+            }
+        }
+        return;
+    }
+    if (m_entry == nullptr)
+        return;
+    const auto* skin = clothmath::ReadField<const NunvSkinRecord*>(m_entry, kGridEntrySkin);
+    const auto* rest = clothmath::ReadField<const Vector4*>(m_entry, kGridEntryRest);
+    if (skin == nullptr || rest == nullptr)
+        return;
+    const uint32_t count = std::min(m_fixedCount, m_fixedFound);
+    for (uint32_t i = 0; i < count; ++i) {
+        const NunvSkinRecord& record = skin[i];
+        const uint32_t w = m_fixedNodes[i];
+        const uint32_t influences = std::min<uint32_t>(record.influenceCount, kClothSheetMaximumInfluences);
+        if (w >= m_nodeCount || !SlotsInside(record.slots, influences, list->count))
+            continue;
+        const Math::Matrix44 m = ClothBlendSkinMatrix(m_jointMatrices, influences, record.slots, record.weights);
+        positions[w] = SkinnedPoint(m, rest[w]);
+        if (normals != nullptr) {
+            const Vector4 bind{record.bindNormal[0], record.bindNormal[1], record.bindNormal[2], 0.0f};
+            normals[w] = Math::WithW(clothmath::Normalize3OrZero(clothmath::Turn(bind, m)), record.normalW);
+        }
     }
 }
 
@@ -135,6 +203,53 @@ bool CClothNuno3Part::SampleForceField(Vector4* out)
         }
     }
     return true;
+}
+
+uint32_t CClothNuno3Part::LongestChain(bool alongRight) const
+{
+    if (m_links == nullptr)
+        return 0;
+    uint32_t longest = 0;
+    for (uint32_t s = 0; s < m_nodeCount; ++s) {
+        uint32_t met = 0;
+        int32_t node = static_cast<int32_t>(s);
+        while (node != -1 && met < m_nodeCount) {
+            ++met;
+            node = alongRight ? m_links[node].right : m_links[node].down;
+            if (node == static_cast<int32_t>(s))
+                break;
+        }
+        longest = std::max(longest, met);
+    }
+    return longest;
+}
+
+uint32_t CClothNuno3Part::ChainDepth(uint32_t node) const
+{
+    if (m_links == nullptr || node >= m_nodeCount)
+        return 0;
+    uint32_t depth = 0;
+    for (int32_t up = m_links[node].up; up != -1 && depth < m_nodeCount; up = m_links[up].up)
+        ++depth;
+    return depth;
+}
+
+uint32_t CClothNuno3Part::PinnedContactChoice(uint32_t i, uint32_t j, uint32_t k) const
+{
+    const uint32_t ij = m_depth[j] < m_depth[i] ? j : i;
+    const uint32_t winner = m_depth[k] <= m_depth[ij] ? k : ij;
+    return m_nodeScratch[winner];
+}
+
+float CClothNuno3Part::CentroidDistance(uint32_t a, uint32_t b, uint32_t c) const
+{
+    const Vector4 d = (m_positions[a] + m_positions[b] + m_positions[c]) * (1.0f / 3.0f) - m_positions[c];
+    return clothmath::Length3(d);
+}
+
+const Vector4* CClothNuno3Part::GetRestNormals() const
+{
+    return m_mesh != nullptr ? m_mesh->restNormals : nullptr;
 }
 
 }  // namespace qmgl

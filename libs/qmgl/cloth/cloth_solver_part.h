@@ -341,6 +341,27 @@ public:
     void CopyLinkedNodes(CClothNuno3Part* const* parts, uint32_t count);
     void SetPartId(uint32_t id) { m_partId = id; }
     uint32_t GetPartId() const { return m_partId; }
+    // Small queries of the part's arrays. The longest chain along `right`
+    // (or `down`) links: the most nodes met from any node until -1 or the
+    // node again (a loop elsewhere ends the walk after every node). The
+    // number of `up` links from a node to the top (capped the same way).
+    // Of three nodes, the contact word of the one with the smallest depth
+    // (ties: i over j, k over the winner). The distance from the centroid
+    // of a, b, c to c. Grid parts; 0 without links.
+    uint32_t LongestChain(bool alongRight) const;
+    uint32_t ChainDepth(uint32_t node) const;
+    uint32_t PinnedContactChoice(uint32_t i, uint32_t j, uint32_t k) const;
+    float CentroidDistance(uint32_t a, uint32_t b, uint32_t c) const;
+    const Math::Vector4* GetRestNormals() const;
+    // The pinned nodes follow the joints: the joint-link list's skinning
+    // matrices into the part's joint matrix array, then in node-record mode
+    // every node's rest position through its blended matrix (written out
+    // for pinned nodes, for all with `writeAll` or a kinematic part), else
+    // every pinned node through its skin record. Normals, when asked, from
+    // the rest or bind normals. A record naming a slot past the list is
+    // skipped.
+    void SkinPinnedNodes(Math::Vector4* positions, Math::Vector4* normals, const ClothPartSnapshot* snapshot,
+                         bool writeAll);
     // Force sampling through the force callback, which receives a world
     // point in its vector and replaces it with the force there (its index
     // is the sample's): mode 1 fills the 27 cell forces (9x + 3y + z, cell

@@ -140,4 +140,64 @@ TEST(ClothSolverJointOutput, ForceFieldSamplesAreFiniteOnAFlatCloth)
     EXPECT_EQ(force.w, 0.5f);
 }
 
+TEST(ClothSolverJointOutput, PinnedNodesFollowTheirJoint)
+{
+    OnePart one(Grid(2, 3, 1));
+    ASSERT_NE(one.part, nullptr);
+    // The part's joint-link list has one record: bind matrix 0 (identity)
+    // on joint 1; the root is joint 0.
+    Math::Matrix44 moved = Math::IdentityMatrix();
+    moved.r[3] = Vector4{5, -2, 1, 1};
+    one.rig.attachment.joints[1] = moved;
+    std::vector<Vector4> positions(6, Vector4{9, 9, 9, 9});
+    std::vector<Vector4> normals(6, Vector4{9, 9, 9, 9});
+    one.part->SkinPinnedNodes(positions.data(), normals.data(), nullptr, false);
+    // The fixed nodes 0 and 1 (rest x 0 and 10, y 0) moved with the joint.
+    EXPECT_EQ(positions[0].x, 5.0f);
+    EXPECT_EQ(positions[0].y, -2.0f);
+    EXPECT_EQ(positions[1].x, 15.0f);
+    EXPECT_EQ(positions[1].z, 1.0f);
+    EXPECT_EQ(positions[1].w, 1.0f);
+    // The free nodes are not written.
+    for (uint32_t i = 2; i < 6; ++i) {
+        EXPECT_EQ(positions[i].x, 9.0f) << i;
+        EXPECT_EQ(normals[i].x, 9.0f) << i;
+    }
+    // The fixture's skin records hold no bind normal: a zero normal, not NaN.
+    EXPECT_EQ(normals[0].x, 0.0f);
+    EXPECT_EQ(normals[0].y, 0.0f);
+    one.part->SkinPinnedNodes(nullptr, nullptr, nullptr, true);
+}
+
+TEST(ClothSolverJointOutput, ChainQueriesFollowTheLinks)
+{
+    OnePart one(Grid(3, 4, 1));
+    ASSERT_NE(one.part, nullptr);
+    EXPECT_EQ(one.part->LongestChain(true), 3u);
+    EXPECT_EQ(one.part->LongestChain(false), 4u);
+    EXPECT_EQ(one.part->ChainDepth(10), 3u);
+    EXPECT_EQ(one.part->ChainDepth(1), 0u);
+    EXPECT_EQ(one.part->ChainDepth(99), 0u);
+    EXPECT_FLOAT_EQ(one.part->CentroidDistance(0, 2, 1), 0.0f);
+    EXPECT_FLOAT_EQ(one.part->CentroidDistance(0, 1, 3), std::sqrt(500.0f / 9.0f));
+    EXPECT_EQ(one.part->GetRestNormals(), nullptr);  // grid parts have none
+
+    // Nodes 0 and 1 are pinned (depth 0), node 4 is not.
+    uint32_t* contacts = one.part->GetContactFlags();
+    contacts[0] = 1;
+    contacts[1] = 2;
+    contacts[4] = 4;
+    EXPECT_EQ(one.part->PinnedContactChoice(4, 0, 1), 2u);  // k wins a tie
+    EXPECT_EQ(one.part->PinnedContactChoice(0, 1, 4), 1u);  // i wins a tie with j
+    EXPECT_EQ(one.part->PinnedContactChoice(4, 4, 0), 1u);
+
+    // A ring of right links counts each node once.
+    testsupport::G1MGridClothSpec spec = Grid(3, 1, 0);
+    spec.links[2].right = 0;
+    OnePart ring(spec);
+    ASSERT_NE(ring.part, nullptr);
+    EXPECT_EQ(ring.part->LongestChain(true), 3u);
+}
+
 }  // namespace
+
