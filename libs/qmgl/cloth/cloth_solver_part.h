@@ -24,8 +24,8 @@
 
 namespace qmgl {
 
-constexpr float kClothPiercePushFactor = 1.8f;
-constexpr uint32_t kClothRayPushBit = 1u << 3;  // contact word: leave capsules along the push direction  // a pierced corner's push, at most 0.35 x radius before it
+constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at most 0.35 x radius before it
+constexpr uint32_t kClothRayPushBit = 1u << 3;  // contact word: leave capsules along the push direction
 
 class CClothProfiler;
 class CCollisionObject;
@@ -335,8 +335,9 @@ public:
     // The joint transforms (scale, rotation, translation) of every output
     // whose joint lies below `count`.
     void WriteJointTransforms(ClothJointTransform* transforms, uint32_t count) const;
-    // Nodes of linked parts copied into this one (kPoseOnly parts hold the
-    // link records); never past either part's nodes.
+    // Nodes of linked parts copied into this one, record by record (the
+    // part with the record's id, not this one); never past either part's
+    // nodes. Nothing without link records.
     void SetLinkRecords(const ClothLinkRecord* records, uint32_t count);
     void CopyLinkedNodes(CClothNuno3Part* const* parts, uint32_t count);
     void SetPartId(uint32_t id) { m_partId = id; }
@@ -479,9 +480,6 @@ private:
     void TakeParameters(const ClothParameterBlock& block);
     void LayOut(const uint8_t* entry, uint32_t linkCount, bool doubleBuffering);
     bool IsMovable(uint32_t node) const { return m_depth[node] != 0; }
-    // Whether a capsule pushes the node along its push direction.
-    bool RayMode(uint32_t node) const;
-    Math::Vector4 PushDirection(uint32_t node) const;
     void ApplyLocalGravity();
     bool RequestBuildScratch(uint32_t linkCount);
     static bool ReadGlobalSetupOption();
@@ -557,7 +555,10 @@ private:
     CWindGrid* m_windGrid = nullptr;
     ClothMeshState* m_mesh = nullptr;      // mesh parts only, inside the block
     const uint8_t* m_layoutEnd = nullptr;  // the first byte after the laid-out arrays
-    // The collision and link passes' own state.
+    // The collision and link passes' own state. Whether a capsule pushes a
+    // node along its push direction, and that direction.
+    bool RayMode(uint32_t node) const;
+    Math::Vector4 PushDirection(uint32_t node) const;
     const CCollisionObject* const* m_externalObjects = nullptr;
     const ClothLinkRecord* m_linkRecords = nullptr;
     uint32_t m_externalObjectCount = 0;

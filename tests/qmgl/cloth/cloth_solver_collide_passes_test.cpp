@@ -15,6 +15,7 @@
 
 namespace {
 
+using clothtest::ColliderAt;
 using clothtest::Grid;
 using clothtest::GridModel;
 using clothtest::GridRig;
@@ -23,21 +24,6 @@ using Math::Vector4;
 using qmgl::ClothCollider;
 namespace Flag = qmgl::ClothSolverFlag;
 namespace Type = qmgl::ClothSolverShapeType;
-
-ClothCollider Collider(int32_t type, const Vector4& at, float s0, float s1 = 0.0f, float s2 = 0.0f)
-{
-    ClothCollider c{};
-    c.partMatrix = Math::IdentityMatrix();
-    c.partMatrix.r[3] = Math::WithW(at, 1.0f);
-    Vector4 determinant{};
-    c.inversePartMatrix = Math::MatrixInverse(&determinant, c.partMatrix);
-    c.sizes[0] = s0;
-    c.sizes[1] = s1;
-    c.sizes[2] = s2;
-    c.type = type;
-    c.flags = qmgl::kClothSolverShapeEnabled;
-    return c;
-}
 
 void PlaceLine(qmgl::CClothNuno3Part* part, const std::vector<Vector4>& at)
 {
@@ -54,8 +40,8 @@ TEST(ClothSolverCollidePasses, NodeInTwoCollidersEndsAtTheMeanInNodeRecordMode)
     PlaceLine(one.part, {{0, 0, 0, 0.5f}, {-30, 0, 0, 1}, {30, 0, 0, 1}});
     // Two spheres on either side: one pushes the node to x = -1.5, the
     // other to x = +2; node-record mode averages instead of chaining.
-    ClothCollider colliders[2] = {Collider(Type::kSphere, {0.5f, 0, 0, 1}, 2.0f),
-                                  Collider(Type::kSphere, {-0.5f, 0, 0, 1}, 2.5f)};
+    ClothCollider colliders[2] = {ColliderAt(Type::kSphere, {0.5f, 0, 0, 1}, 2.0f),
+                                  ColliderAt(Type::kSphere, {-0.5f, 0, 0, 1}, 2.5f)};
     one.part->CollideNodes(1, 2, colliders, true);
     const Vector4 p = one.part->GetPositions()[0];
     EXPECT_FLOAT_EQ(p.x, (-1.5f + 2.0f) * 0.5f);
@@ -77,7 +63,7 @@ TEST(ClothSolverCollidePasses, ContactResetAndRefreshRebuildTheGrid)
     PlaceLine(one.part, {{0, 0, 0, 1}, {10, 0, 0, 1}, {20, 0, 0, 1}});
     uint32_t* contacts = one.part->GetContactFlags();
     contacts[0] = contacts[1] = 0x8;
-    ClothCollider far = Collider(Type::kSphere, {100, 100, 100, 1}, 1.0f);
+    ClothCollider far = ColliderAt(Type::kSphere, {100, 100, 100, 1}, 1.0f);
     far.cellMask = 0x12345;
 
     // Neither reset nor refresh: masks and contact words stay.
@@ -108,7 +94,7 @@ TEST(ClothSolverCollidePasses, BodyShapesLimitEdgeTestsToTheFirstIteration)
             return Vector4{};
         one.part->SetBodyShapeCount(bodyShapes);
         PlaceLine(one.part, {{-3, 0, 0, 1}, {3, 0, 0, 1}});
-        ClothCollider sphere = Collider(Type::kSphere, {0, -2, 0, 1}, 2.5f);
+        ClothCollider sphere = ColliderAt(Type::kSphere, {0, -2, 0, 1}, 2.5f);
         one.part->CollideNodes(iterations, 1, &sphere, true);
         return one.part->GetPositions()[0];
     };
@@ -163,8 +149,8 @@ TEST(ClothSolverCollidePasses, ExternalObjectsTestEveryNodeOrNone)
 
 TEST(ClothSolverCollidePasses, InterpolatedPoseBlendsRotationAndTranslation)
 {
-    ClothCollider a = Collider(Type::kSphere, {0, 0, 0, 1}, 1.0f);
-    ClothCollider b = Collider(Type::kSphere, {10, -4, 2, 1}, 1.0f);
+    ClothCollider a = ColliderAt(Type::kSphere, {0, 0, 0, 1}, 1.0f);
+    ClothCollider b = ColliderAt(Type::kSphere, {10, -4, 2, 1}, 1.0f);
     // b turned a quarter about y.
     const float h = std::sqrt(0.5f);
     const float qa[4] = {0, 0, 0, 1};
@@ -245,8 +231,8 @@ TEST(ClothSolverCollidePasses, SubstepsSweepThreePosesWithoutEdges)
         for (const float x : xs)
             line.push_back({x, 0.01f, 0, 1});
         PlaceLine(part, line);
-        *part->GetShapeRecords(1) = Collider(Type::kSphere, {-20, 0, 0, 1}, 0.05f);
-        *part->GetShapeRecords(0) = Collider(Type::kSphere, {20, 0, 0, 1}, 0.05f);
+        *part->GetShapeRecords(1) = ColliderAt(Type::kSphere, {-20, 0, 0, 1}, 0.05f);
+        *part->GetShapeRecords(0) = ColliderAt(Type::kSphere, {20, 0, 0, 1}, 0.05f);
         part->CollideSubsteps();
         for (uint32_t i = 0; i < xs.size(); ++i) {
             const bool expected = std::find(c.touched.begin(), c.touched.end(), static_cast<int>(i)) != c.touched.end();

@@ -8,6 +8,7 @@
 
 namespace {
 
+using clothtest::ColliderAt;
 using clothtest::Grid;
 using clothtest::GridModel;
 using clothtest::GridRig;
@@ -17,20 +18,6 @@ namespace Flag = qmgl::ClothSolverFlag;
 
 constexpr uint32_t kPierced = 2;
 constexpr uint32_t kRayPush = 8;
-
-qmgl::ClothSolverShapeRecord CapsuleAt(const Vector4& at, float radius, float halfLength)
-{
-    qmgl::ClothSolverShapeRecord c{};
-    c.partMatrix = Math::IdentityMatrix();
-    c.partMatrix.r[3] = Math::WithW(at, 1.0f);
-    c.inversePartMatrix = Math::IdentityMatrix();
-    c.inversePartMatrix.r[3] = Vector4{-at.x, -at.y, -at.z, 1.0f};
-    c.sizes[0] = radius;
-    c.sizes[1] = halfLength;
-    c.type = qmgl::ClothSolverShapeType::kCapsule;
-    c.flags = qmgl::kClothSolverShapeEnabled;
-    return c;
-}
 
 TEST(ClothSolverPierceChains, PiercedChainsArePulledTowardsTheirTarget)
 {
@@ -108,7 +95,7 @@ TEST(ClothSolverPierceChains, PulledNodesLeaveCapsulesAlongTheirPull)
     one.part->UpdateCellGrid();
     std::vector<Vector4> directions(2);
     directions[0] = Vector4{0, 0, 3, 0};
-    qmgl::ClothSolverShapeRecord capsule = CapsuleAt({0, 0, 0, 1}, 2.0f, 5.0f);
+    qmgl::ClothSolverShapeRecord capsule = ColliderAt(qmgl::ClothSolverShapeType::kCapsule, {0, 0, 0, 1}, 2.0f, 5.0f);
     capsule.cellMask = static_cast<int32_t>(one.part->ComputeShapeCellMask(capsule));
     // Without directions the nearest surface: out along +x.
     one.part->GetContactFlags()[0] = kRayPush;
@@ -180,7 +167,7 @@ TEST(ClothSolverPierceChains, PinnedRootsYieldToCapsulesOnOtherJoints)
         Vector4* p = part->GetPositions();
         p[0] = Vector4{0, 5, 0, 1};  // pinned, 0.5 from the axis: depth 1.5
         p[2] = Vector4{0.2f, 5, 0, 1};  // free: never squashed
-        qmgl::ClothSolverShapeRecord capsule = CapsuleAt({0.5f, 5, 0, 1}, 2.0f, 1.0f);
+        qmgl::ClothSolverShapeRecord capsule = ColliderAt(qmgl::ClothSolverShapeType::kCapsule, {0.5f, 5, 0, 1}, 2.0f, 1.0f);
         part->RootSquash(1, &capsule);
         if (c.squashed) {
             EXPECT_FLOAT_EQ(p[0].x, 1.5f) << c.name;
