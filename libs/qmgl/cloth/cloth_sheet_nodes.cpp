@@ -104,16 +104,9 @@ float ClothProfileValue(const float* profile, uint32_t k, uint32_t depth, uint32
     return base + 1 < k ? (1.0f - frac) * profile[base] + frac * profile[base + 1] : profile[base];
 }
 
-void ClothSkinSheetNodes(const CClothPart& part, const S_G1M_JOINT_MAP* list, const NunvSkinRecord* skin,
-                         const Vector4* rest, uint32_t c, Vector4* positions, Vector4* normals,
-                         const ClothPartSnapshot* snapshot)
+void ClothSkinMatrices(const CClothPart& part, const S_G1M_JOINT_MAP& list, Matrix44* matrices,
+                       const ClothPartSnapshot* snapshot)
 {
-    if (list == nullptr || c == 0)
-        return;
-    ClothScratchStack stack(part.GetSet()->GetScratch());
-    auto* matrices = static_cast<Matrix44*>(stack.Push(uint64_t{list->count} * sizeof(Matrix44)));
-    if (matrices == nullptr)
-        return;
     const CG1MModel* model = part.GetModelData();
     Matrix44 rootInverse = Math::IdentityMatrix();
     if (snapshot != nullptr && snapshot->root != nullptr) {
@@ -124,8 +117,8 @@ void ClothSkinSheetNodes(const CClothPart& part, const S_G1M_JOINT_MAP* list, co
     } else if (part.GetAttachment() != nullptr) {
         part.GetAttachment()->GetInverseMatrix(part.GetRootJoint(), &rootInverse);
     }
-    for (uint32_t r = 0; r < list->count; ++r) {
-        const S_G1M_JOINT_MAP_ENTRY& link = (*list)[r];
+    for (uint32_t r = 0; r < list.count; ++r) {
+        const S_G1M_JOINT_MAP_ENTRY& link = list[r];
         const uint32_t bind = link.joint;
         const CG1MModel* owner = (bind & kSheetTopBit) != 0 ? part.GetParentModelData() : model;
         const S_G1M_MATRIX_TABLE* binds = owner != nullptr ? owner->GetMatrices() : nullptr;
@@ -149,17 +142,36 @@ void ClothSkinSheetNodes(const CClothPart& part, const S_G1M_JOINT_MAP* list, co
         }
         matrices[r] = Math::MatrixMultiply(joint, rootInverse);
     }
+}
+
+Matrix44 ClothBlendSkinMatrix(const Matrix44* matrices, uint32_t influenceCount, const uint8_t* slots,
+                              const float* weights)
+{
+    if (influenceCount < 2)
+        return matrices[slots[0]];
+    Matrix44 m{};
+    for (uint32_t k = 0; k < influenceCount; ++k) {
+        const Matrix44& s = matrices[slots[k]];
+        for (int row = 0; row < 4; ++row)
+            m.r[row] = m.r[row] + s.r[row] * weights[k];
+    }
+    return m;
+}
+
+void ClothSkinSheetNodes(const CClothPart& part, const S_G1M_JOINT_MAP* list, const NunvSkinRecord* skin,
+                         const Vector4* rest, uint32_t c, Vector4* positions, Vector4* normals,
+                         const ClothPartSnapshot* snapshot)
+{
+    if (list == nullptr || c == 0)
+        return;
+    ClothScratchStack stack(part.GetSet()->GetScratch());
+    auto* matrices = static_cast<Matrix44*>(stack.Push(uint64_t{list->count} * sizeof(Matrix44)));
+    if (matrices == nullptr)
+        return;
+    ClothSkinMatrices(part, *list, matrices, snapshot);
     for (uint32_t i = 0; i < c; ++i) {
         const NunvSkinRecord& record = skin[i];
-        Matrix44 m = matrices[record.slots[0]];
-        if (record.influenceCount >= 2) {
-            m = Matrix44{};
-            for (uint32_t k = 0; k < record.influenceCount; ++k) {
-                const Matrix44& s = matrices[record.slots[k]];
-                for (int row = 0; row < 4; ++row)
-                    m.r[row] = m.r[row] + s.r[row] * record.weights[k];
-            }
-        }
+        const Matrix44 m = ClothBlendSkinMatrix(matrices, record.influenceCount, record.slots, record.weights);
         const Vector4& p = rest[i];
         positions[i] = m.r[0] * p.x + m.r[1] * p.y + m.r[2] * p.z + m.r[3] * p.w;
         const Vector4 bindNormal{record.bindNormal[0], record.bindNormal[1], record.bindNormal[2], 0.0f};

@@ -60,6 +60,15 @@ float ClothProfileValue(const float* profile, uint32_t k, uint32_t depth, uint32
 // normal turned the same way (fourth lane the record's). Reads joints from
 // the snapshot when given, else from the part's attachment; pushes its
 // matrices on the set's scratch (nothing is written when that fails).
+// The skinning matrix of every record of the joint-link list (joint x
+// inverse bind x the root's inverse), into `matrices` (list.count of them);
+// joints from the snapshot when given, else from the part's attachment.
+void ClothSkinMatrices(const CClothPart& part, const S_G1M_JOINT_MAP& list, Math::Matrix44* matrices,
+                       const ClothPartSnapshot* snapshot);
+// One matrix, or the weighted sum of `influenceCount` (2 or more); the
+// slots must lie inside `matrices`.
+Math::Matrix44 ClothBlendSkinMatrix(const Math::Matrix44* matrices, uint32_t influenceCount, const uint8_t* slots,
+                                    const float* weights);
 void ClothSkinSheetNodes(const CClothPart& part, const S_G1M_JOINT_MAP* list, const NunvSkinRecord* skin,
                          const Math::Vector4* rest, uint32_t c, Math::Vector4* positions, Math::Vector4* normals,
                          const ClothPartSnapshot* snapshot);

@@ -25,6 +25,16 @@ bool Inside(uint32_t nodeMask, uint32_t colliderMask)
 
 }  // namespace
 
+bool CClothNuno3Part::RayMode(uint32_t node) const
+{
+    return m_pushDirections != nullptr && (m_nodeScratch[node] & kClothRayPushBit) != 0;
+}
+
+Math::Vector4 CClothNuno3Part::PushDirection(uint32_t node) const
+{
+    return m_pushDirections != nullptr ? m_pushDirections[node] : Math::Vector4{};
+}
+
 uint32_t CClothNuno3Part::CellMaskOf(const Math::Vector4& p) const
 {
     return 1u << AxisCell(p.x, m_boundsMin.x, m_cellScale.x) |
@@ -67,10 +77,9 @@ void CClothNuno3Part::CollideCollider(ClothSolverShapeRecord& c, bool withEdges)
             if (!Inside(static_cast<uint32_t>(m_nodeCellMask[i]), mask))
                 continue;
             ++m_nodeTests;
-            // The ray mode belongs to the piercing repair, which sets no
-            // node's bit 3 yet: every node leaves by the nearest surface.
+            // Nodes the chain pull moved leave capsules along their pull.
             Math::Vector4 moved{};
-            if (!ClothColliderNodeContact(c, &moved, m_positions[i], false, Math::Vector4{}))
+            if (!ClothColliderNodeContact(c, &moved, m_positions[i], RayMode(i), PushDirection(i)))
                 continue;
             m_positions[i] = moved;
             const uint32_t nodeMask = CellMaskOf(moved);
@@ -104,7 +113,7 @@ bool CClothNuno3Part::CollideNodeAveraged(uint32_t candidateCount, const uint32_
             continue;
         ++m_nodeTests;
         Math::Vector4 corrected{};
-        if (ClothColliderNodeContact(c, &corrected, m_positions[node], false, Math::Vector4{})) {
+        if (ClothColliderNodeContact(c, &corrected, m_positions[node], RayMode(node), PushDirection(node))) {
             sum = sum + corrected;
             ++hits;
         }
@@ -113,12 +122,6 @@ bool CClothNuno3Part::CollideNodeAveraged(uint32_t candidateCount, const uint32_
         return false;
     m_positions[node] = Math::WithW(sum * (1.0f / static_cast<float>(hits)), 1.0f);
     return true;
-}
-
-void CClothNuno3Part::CollideAllColliders(uint32_t count, ClothSolverShapeRecord* colliders, bool withEdges)
-{
-    for (uint32_t k = 0; k < count; ++k)
-        CollideCollider(colliders[k], withEdges);
 }
 
 }  // namespace qmgl

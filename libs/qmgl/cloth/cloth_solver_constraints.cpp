@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "qmgl/cloth/cloth_solver_part.h"
+#include "qmgl/cloth/cloth_solver_pass_records.h"
+#include "qmgl/core/math/fast_trig.h"
+#include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 
 namespace qmgl {
@@ -15,13 +18,57 @@ using Math::Vector4;
 constexpr float kConstraintTolerance = 1.1920929e-05f;  // squared lengths this small have no direction
 constexpr float kGroup3Stiffness = 0.8f;                 // distance group 3 always runs at this
 constexpr uint32_t kDistanceGroups = 4;
+constexpr float kConeCorrection = 0.9f;    // share of a cone excess taken back per application
+constexpr float kCurveBlendBound = 0.8f;   // the most a stretched curve leans towards its far end
+constexpr float kCurveBlendGain = 1.5f;
 
 bool Significant(float q)
 {
     return std::isfinite(q) && std::fabs(q) > kConstraintTolerance;
 }
 
+Vector4 ConeRow(const float* v)
+{
+    return Vector4{v[0], v[1], v[2], 0.0f};
+}
+
+// v over its three-lane length; `fallback` when that is not significant.
+Vector4 CurveUnitOr(const Vector4& v, const Vector4& fallback)
+{
+    const float q = Math::Dot3(v, v);
+    if (!Significant(q))
+        return fallback;
+    return Math::WithW(v * (1.0f / std::sqrt(q)), 0.0f);
+}
+
+// The cone's limit at azimuth v (half turns), piecewise linear between
+// the limits at 0, +-1/2 and +-1.
+float ConeLimitAtAzimuth(const ClothAngleFrame& f, float v)
+{
+    const float* l = f.limits;  // +-1, 0, -1/2, +1/2
+    if (v > 0.0f && v < 0.5f)
+        return (1.0f - 2.0f * v) * l[1] + 2.0f * v * l[3];
+    if (v >= 0.5f) {
+        const float w = 2.0f * (v - 0.5f);
+        return (1.0f - w) * l[3] + w * l[0];
+    }
+    if (v > -0.5f)
+        return (1.0f + 2.0f * v) * l[1] - 2.0f * v * l[2];
+    const float w = -2.0f * (v + 0.5f);
+    return (1.0f - w) * l[2] + w * l[0];
+}
+
 }  // namespace
+
+bool CClothNuno3Part::CurvePlacementUsable(const ClothCurvePlacement& cp) const
+{
+    const int32_t nodes[] = {cp.target, cp.p[0], cp.p[1], cp.p[2], cp.p[3], cp.side0, cp.side1};
+    for (const int32_t i : nodes) {
+        if (i < 0 || static_cast<uint32_t>(i) >= m_nodeCount)
+            return false;
+    }
+    return true;
+}
 
 float CClothNuno3Part::StepStiffness(float s) const
 {
@@ -74,6 +121,105 @@ void CClothNuno3Part::SolveDistanceConstraints(uint32_t iterations, const float*
             if (c.kind < kDistanceGroups && enabled[c.kind])
                 SolveDistanceConstraint(m_positions, c, stiffness[c.kind]);
         }
+        if ((m_partFlags & ClothSolverFlag::kAngleLimits) != 0)
+            ApplyConeLimits();
+    }
+}
+
+void CClothNuno3Part::ApplyConeLimit(Vector4* positions, const ClothAngleFrame& f) const
+{
+    const Vector4& parent = positions[f.node];
+    Vector4& child = positions[f.lower];
+    const Vector4 d = child - parent;
+    const float q = Math::Dot3(d, d);
+    if (!Significant(q))
+        return;
+    const float length = std::sqrt(q);
+    const Vector4 u = d * (1.0f / length);
+    const Vector4 row0 = ConeRow(f.axis1), row1 = ConeRow(f.direction), row2 = ConeRow(f.axis2);
+    const float o = Math::Dot3(u, row1);
+    const float r = Math::Dot3(u, row0);
+    const float t = Math::Dot3(u, row2);
+    const float theta = std::acos(std::clamp(o, -1.0f, 1.0f));
+    const float limit = ConeLimitAtAzimuth(f, std::atan2(t, r) / Math::kPi);
+    if (!(theta > limit))
+        return;
+    const float turned = theta + kConeCorrection * (limit - theta);
+    const float c = FastCos(turned);
+    const float n2 = c * c + r * r + t * t;
+    if (!Significant(n2))
+        return;
+    const float inverse = 1.0f / std::sqrt(n2);
+    const Vector4 direction = row1 * (c * inverse) + row0 * (r * inverse) + row2 * (t * inverse);
+    child = Math::WithW(parent + direction * length, parent.w);
+}
+
+void CClothNuno3Part::ApplyConeLimits()
+{
+    for (uint32_t i = 0; i < m_angleFrameCount; ++i)
+        ApplyConeLimit(m_positions, m_angleFrames[i]);
+}
+
+void CClothNuno3Part::ApplyCurvePlacements(const ClothCurvePlacement* placements, uint32_t count)
+{
+    const Vector4 unitX{1.0f, 0.0f, 0.0f, 0.0f};
+    const auto node = [&](int32_t i) -> const Vector4& { return m_positions[i]; };
+    for (uint32_t k = 0; k < count; ++k) {
+        const ClothCurvePlacement& cp = placements[k];
+        if ((cp.flags & kClothCurvePlacementEnabled) == 0 || !CurvePlacementUsable(cp))
+            continue;
+        const Vector4& p0 = node(cp.p[0]);
+        const Vector4& p1 = node(cp.p[1]);
+        const Vector4& p2 = node(cp.p[2]);
+        const Vector4& p3 = node(cp.p[3]);
+        const Vector4 e = p1 - p2;
+        const float e2 = Math::Dot3(e, e);
+        float h = 1.0f;
+        Vector4 eh = unitX;
+        if (Significant(e2)) {
+            h = std::sqrt(e2);
+            eh = Math::WithW(e * (1.0f / h), 0.0f);
+        }
+        float a = cp.base;
+        float v = 0.0f;
+        float upper = 0.0f;
+        float lower = 0.0f;
+        // A zero bend divisor counts as a quotient of 0.
+        const auto bend = [](float measure, float divisor) {
+            return divisor != 0.0f ? std::clamp(measure / divisor, 0.0f, 1.0f) : 0.0f;
+        };
+        if (a < 0.5f) {
+            const Vector4 f = CurveUnitOr(p1 - p0, unitX);
+            v = bend(1.0f - (Math::Dot3(f, eh) + 1.0f) * 0.5f, cp.bendBefore);
+            upper = 2.0f;
+            lower = a < 0.0f ? v * a : 0.0f;
+        } else {
+            const Vector4 f = CurveUnitOr(p3 - p2, unitX);
+            v = bend(1.0f - (Math::Dot3(f, eh) + 1.0f) * 0.5f, cp.bendAfter);
+            upper = a > 1.0f ? (a - 1.0f) * v + 1.0f : 1.0f;
+            lower = -1.0f;
+        }
+        v *= cp.offsetScale;
+        if (cp.reference < h) {
+            const float span = cp.lengthV + cp.lengthU - cp.reference;
+            const float g =
+                span != 0.0f ? std::clamp((h - cp.reference) / span * kCurveBlendGain, 0.0f, kCurveBlendBound) : 0.0f;
+            a = (cp.lengthU / h) * g + (1.0f - g) * a;
+            v *= 1.0f - g;
+        } else if (cp.reference != 0.0f) {
+            a = a * h / cp.reference;
+        }
+        const float s = a >= upper ? upper : std::max(lower, a);
+        const float s2 = s * s, s3 = s2 * s, m = 1.0f - s;
+        const float b0 = m * m * m / 6.0f;
+        const float b1 = s3 * 0.5f - s2 + 2.0f / 3.0f;
+        const float b2 = (-3.0f * s3 + 3.0f * s2 + 3.0f * s + 1.0f) / 6.0f;
+        const float b3 = s3 / 6.0f;
+        const Vector4 c = p0 * b0 + p1 * b1 + p2 * b2 + p3 * b3;
+        const Vector4 tangent = p0 * (-m * m * 0.5f) + p1 * (1.5f * s2 - 2.0f * s) + p2 * (s - 1.5f * s2 + 0.5f) +
+                                p3 * (s2 * 0.5f);
+        const Vector4 n = CurveUnitOr(Math::Cross3(tangent, node(cp.side0) - node(cp.side1)), unitX);
+        m_positions[cp.target] = Math::WithW(c + n * v, 1.0f);
     }
 }
 

@@ -25,6 +25,7 @@
 namespace qmgl {
 
 constexpr float kClothPiercePushFactor = 1.8f;  // a pierced corner's push, at most 0.35 x radius before it
+constexpr uint32_t kClothRayPushBit = 1u << 3;  // contact word: leave capsules along the push direction
 
 // The node numbers under which the force callback is asked for the forces
 // of the cell masks and for the single force of a step.
@@ -32,6 +33,10 @@ constexpr uint32_t kClothCellForceNode = 0x80000000u;
 constexpr uint32_t kClothSingleForceNode = 0xFFFFFFFFu;
 
 class CClothProfiler;
+class CCollisionObject;
+struct ClothCurvePlacement;
+struct ClothJointTransform;
+struct ClothLinkRecord;
 class CWindGrid;
 struct NunvNodeLinks;
 struct ClothMeshSource;
@@ -242,7 +247,7 @@ public:
     bool PierceTriangle(Math::Vector4* positions, const ClothTriangle& triangle,
                         const ClothSolverShapeRecord& capsule, float pushFactor);
     // Every triangle against every active capsule whose cells meet the
-    // nodes'. The chain pull of contact-reset mode is not run.
+    // nodes', then in contact-reset mode the chain pull (PullPiercedChains).
     void PierceRepair(uint32_t count, ClothSolverShapeRecord* colliders);
 
     // Position constraints. A distance constraint moves its movable ends
@@ -265,6 +270,111 @@ public:
     // corrected positions (w 1). True on a contact.
     bool CollideNodeAveraged(uint32_t candidateCount, const uint32_t* candidates,
                              ClothSolverShapeRecord* colliders, uint32_t node);
+
+    // Collision and constraint passes of the solver step.
+    // The collision pass: with colliders, a contact reset (or the refresh
+    // flag) first rebuilds the cell grid and the collider masks and runs
+    // the piercing repair (not with body shapes); then `iterations` passes,
+    // node by node in node-record mode, collider by collider otherwise,
+    // with edge tests in every pass (only the first with body shapes).
+    void CollideNodes(uint32_t iterations, uint32_t count, ClothSolverShapeRecord* colliders, bool refresh);
+    // The node-by-node pass: every free node against the active colliders
+    // whose cells meet the nodes', averaged; then the external objects.
+    void CollideAllCollidersPerNode(uint32_t count, ClothSolverShapeRecord* colliders);
+    // The sweep of moving colliders through three poses between the
+    // previous and the current shape records (banks 1 and 0, bank 2 the
+    // scratch), without edges.
+    void CollideSubsteps();
+    // Collision objects of the world the pass meets besides the colliders
+    // (boxes, spheres, cylinders, capsules; other shapes are skipped). The
+    // objects must outlive the list; null or 0 clears it.
+    void SetExternalObjects(const CCollisionObject* const* objects, uint32_t count);
+    // The collider of an external object (active, mask from the bounds);
+    // false for shapes no collider has.
+    bool ExternalCollider(const CCollisionObject& object, ClothSolverShapeRecord* out) const;
+    // Contact-reset mode: the collision pass clears every contact word and
+    // the piercing repair only marks.
+    void SetContactReset(bool on) { m_contactResetHeld = on; }
+    // Raises or clears bits of the flag word (the step's mode bits).
+    void SetPartFlagBits(uint32_t bits, bool on) { m_partFlags = on ? m_partFlags | bits : m_partFlags & ~bits; }
+    // Body shapes limit the edge tests and switch the piercing repair off.
+    void SetBodyShapeCount(uint32_t count) { m_bodyShapeCount = count; }
+    uint32_t GetBodyShapeCount() const { return m_bodyShapeCount; }
+    // Chain repair after piercing and contact. Push directions: one vector
+    // per node that the caller provides for a step (null: nodes are pulled
+    // without the ray push); chain heads: the first node of each chain to
+    // walk (null: every node without an upper, or left, neighbour).
+    void SetPushDirections(Math::Vector4* directions) { m_pushDirections = directions; }
+    Math::Vector4* GetPushDirections() const { return m_pushDirections; }
+    void SetChainHeads(const uint32_t* heads, uint32_t count);
+    // In contact-reset mode: every chain that holds pierced nodes is pulled
+    // 98 % of the way towards its first or last pierced node (down chains,
+    // or right chains with kFirstRowOpen), the pulled nodes marked for the
+    // ray push along their pull. Grid parts only.
+    void PullPiercedChains();
+    // Pinned nodes yield to capsules on joints above 2 (not 9, not the
+    // root joint): pushed along x by the depth, squashed along y. Only
+    // with kAlwaysLimitDisplacement, and not on a sub-step that is not the
+    // last unless in inverse interpolation.
+    void RootSquash(uint32_t count, ClothSolverShapeRecord* colliders);
+    // CollideSubsteps, then the root squash over the current colliders.
+    // The step's external forces come first and are the caller's.
+    void CollideContinuous();
+    // After a collision pass: below each pinned node, from the first node
+    // that touched a collider (from the second node down), links longer
+    // than (1.3 + 0.2 x (1 - group2Stiffness)) x rest are pulled back
+    // between their straight and their continued direction. Only with
+    // kAlwaysLimitDisplacement; with kOptionBit1 a still-moving part whose
+    // colliders on joints 3 and 4 and root move below 75 per second is
+    // left alone. Grid parts only.
+    void LimitStretchAfterContact(float dt, float group2Stiffness);
+    // Cone limits: a link outside its frame's cone is turned 90 % of the
+    // way back; SolveDistanceConstraints runs them under kAngleLimits.
+    void ApplyConeLimit(Math::Vector4* positions, const ClothAngleFrame& cone) const;
+    void ApplyConeLimits();
+    // Curve placements: every enabled placement puts its node on the
+    // B-spline through its four curve nodes, offset along the side normal.
+    void ApplyCurvePlacements(const ClothCurvePlacement* placements, uint32_t count);
+    // Every node a placement names lies inside the part (others are skipped).
+    bool CurvePlacementUsable(const ClothCurvePlacement& placement) const;
+    // The joint transforms (scale, rotation, translation) of every output
+    // whose joint lies below `count`.
+    void WriteJointTransforms(ClothJointTransform* transforms, uint32_t count) const;
+    // Nodes of linked parts copied into this one, record by record (the
+    // part with the record's id, not this one); never past either part's
+    // nodes. Nothing without link records.
+    void SetLinkRecords(const ClothLinkRecord* records, uint32_t count);
+    void CopyLinkedNodes(CClothNuno3Part* const* parts, uint32_t count);
+    void SetPartId(uint32_t id) { m_partId = id; }
+    uint32_t GetPartId() const { return m_partId; }
+    // Small queries of the part's arrays. The longest chain along `right`
+    // (or `down`) links: the most nodes met from any node until -1 or the
+    // node again (a loop elsewhere ends the walk after every node). The
+    // number of `up` links from a node to the top (capped the same way).
+    // Of three nodes, the contact word of the one with the smallest depth
+    // (ties: i over j, k over the winner). The distance from the centroid
+    // of a, b, c to c. Grid parts; 0 without links.
+    uint32_t LongestChain(bool alongRight) const;
+    uint32_t ChainDepth(uint32_t node) const;
+    uint32_t PinnedContactChoice(uint32_t i, uint32_t j, uint32_t k) const;
+    float CentroidDistance(uint32_t a, uint32_t b, uint32_t c) const;
+    const Math::Vector4* GetRestNormals() const;
+    // The pinned nodes follow the joints: the joint-link list's skinning
+    // matrices into the part's joint matrix array, then in node-record mode
+    // every node's rest position through its blended matrix (written out
+    // for pinned nodes, for all with `writeAll` or a kinematic part), else
+    // every pinned node through its skin record. Normals, when asked, from
+    // the rest or bind normals. A record naming a slot past the list is
+    // skipped.
+    void SkinPinnedNodes(Math::Vector4* positions, Math::Vector4* normals, const ClothPartSnapshot* snapshot,
+                         bool writeAll);
+    // Force sampling through the force callback, which receives a world
+    // point in its vector and replaces it with the force there (its index
+    // is the sample's): mode 1 fills the 27 cell forces (9x + 3y + z, cell
+    // centres of a 3 x 3 x 3 division of the node box), mode 2 returns one
+    // sample at the box centre; both turned into part space. False for
+    // other modes and without a callback.
+    bool SampleForceField(Math::Vector4* out);
 
     // The normal of every free node from its grid neighbours (a missing one
     // is the node itself): (down - up) x (right - left), or +y when that is
@@ -479,6 +589,19 @@ private:
     CWindGrid* m_windGrid = nullptr;
     ClothMeshState* m_mesh = nullptr;      // mesh parts only, inside the block
     const uint8_t* m_layoutEnd = nullptr;  // the first byte after the laid-out arrays
+    // The collision and link passes' own state. Whether a capsule pushes a
+    // node along its push direction, and that direction.
+    bool RayMode(uint32_t node) const;
+    Math::Vector4 PushDirection(uint32_t node) const;
+    const CCollisionObject* const* m_externalObjects = nullptr;
+    const ClothLinkRecord* m_linkRecords = nullptr;
+    uint32_t m_externalObjectCount = 0;
+    uint32_t m_linkRecordCount = 0;
+    uint32_t m_bodyShapeCount = 0;
+    uint32_t m_partId = 0;
+    Math::Vector4* m_pushDirections = nullptr;
+    const uint32_t* m_chainHeads = nullptr;
+    uint32_t m_chainHeadCount = 0;
 };
 
 using CClothSolverPart = CClothNuno3Part;

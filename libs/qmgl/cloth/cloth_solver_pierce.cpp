@@ -85,6 +85,8 @@ void CClothNuno3Part::PierceRepair(uint32_t count, ClothSolverShapeRecord* colli
         for (uint32_t i = 0; i < m_triangleCount; ++i)
             PierceTriangle(m_positions, m_triangles[i], c, kClothPiercePushFactor);
     }
+    if (m_contactResetHeld)
+        PullPiercedChains();
 }
 
 }  // namespace qmgl

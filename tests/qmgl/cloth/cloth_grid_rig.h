@@ -8,6 +8,8 @@
 
 #include "cloth_kind_rig.h"
 #include "qmgl/cloth/cloth_solver_part.h"
+#include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/g1m_model.h"
 #include "support/g1m_writer.h"
 
@@ -87,5 +89,23 @@ struct OnePart {
             part->ReleaseReference();
     }
 };
+
+// An active collider of `type` placed at `at` without a turn; sizes as the
+// shape record keeps them.
+inline qmgl::ClothSolverShapeRecord ColliderAt(int32_t type, const Math::Vector4& at, float s0, float s1 = 0.0f,
+                                               float s2 = 0.0f)
+{
+    qmgl::ClothSolverShapeRecord c{};
+    c.partMatrix = Math::IdentityMatrix();
+    c.partMatrix.r[3] = Math::WithW(at, 1.0f);
+    Math::Vector4 determinant{};
+    c.inversePartMatrix = Math::MatrixInverse(&determinant, c.partMatrix);
+    c.sizes[0] = s0;
+    c.sizes[1] = s1;
+    c.sizes[2] = s2;
+    c.type = type;
+    c.flags = qmgl::kClothSolverShapeEnabled;
+    return c;
+}
 
 }  // namespace clothtest

@@ -13,26 +13,12 @@
 
 namespace {
 
+using clothtest::ColliderAt;
 using clothtest::Grid;
 using clothtest::OnePart;
 using Math::Vector4;
 using qmgl::ClothCollider;
 namespace Type = qmgl::ClothSolverShapeType;
-
-ClothCollider Collider(int32_t type, const Vector4& at, float s0, float s1 = 0.0f, float s2 = 0.0f)
-{
-    ClothCollider c{};
-    c.partMatrix = Math::IdentityMatrix();
-    c.partMatrix.r[3] = Math::WithW(at, 1.0f);
-    Vector4 determinant{};
-    c.inversePartMatrix = Math::MatrixInverse(&determinant, c.partMatrix);
-    c.sizes[0] = s0;
-    c.sizes[1] = s1;
-    c.sizes[2] = s2;
-    c.type = type;
-    c.flags = qmgl::kClothSolverShapeEnabled;
-    return c;
-}
 
 // A 10 x 10 grid with every node simulated, its nodes placed by `place`.
 template <typename Placer>
@@ -73,7 +59,7 @@ TEST(ClothSolverCollision, OnlyNodesInsideTheColliderCellsAreTested)
     ASSERT_NE(one.part, nullptr);
     // The nodes on a line along x from 0 to 99.
     Place(one.part, [](uint32_t i) { return Vector4{static_cast<float>(i), 0, 0, 1}; });
-    ClothCollider sphere = Collider(Type::kSphere, {5, 0, 0, 1}, 2.0f);
+    ClothCollider sphere = ColliderAt(Type::kSphere, {5, 0, 0, 1}, 2.0f);
     sphere.cellMask = static_cast<int32_t>(one.part->ComputeShapeCellMask(sphere));
     uint32_t candidates = 0;
     for (uint32_t i = 0; i < 100; ++i) {
@@ -89,7 +75,7 @@ TEST(ClothSolverCollision, OnlyNodesInsideTheColliderCellsAreTested)
     EXPECT_EQ(one.part->GetContactFlags()[4] & 1u, 1u);
     EXPECT_EQ(one.part->GetContactFlags()[8] & 1u, 0u);
     // A collider whose box misses the nodes on one axis has no bit there.
-    const ClothCollider away = Collider(Type::kSphere, {50, 0, 30, 1}, 2.0f);
+    const ClothCollider away = ColliderAt(Type::kSphere, {50, 0, 30, 1}, 2.0f);
     EXPECT_EQ(one.part->ComputeShapeCellMask(away) >> 20, 0u);
 }
 
@@ -100,13 +86,13 @@ TEST(ClothSolverCollision, BoxEdgesOutsideTheBoxCellsAreSkipped)
     ASSERT_EQ(one.part->GetDistanceCount(), 1u);
     // One long edge across a thin box: its ends lie in cells the box misses.
     Place(one.part, [](uint32_t i) { return Vector4{i == 0 ? -10.0f : 10.0f, 0, 0, 1}; });
-    ClothCollider box = Collider(Type::kBox, {0, 0, 0, 1}, 0.5f, 1.0f, 1.0f);
+    ClothCollider box = ColliderAt(Type::kBox, {0, 0, 0, 1}, 0.5f, 1.0f, 1.0f);
     box.cellMask = static_cast<int32_t>(one.part->ComputeShapeCellMask(box));
     one.part->CollideCollider(box, true);
     EXPECT_EQ(one.part->GetPositions()[0].x, -10.0f);
     EXPECT_EQ(one.part->GetPositions()[1].x, 10.0f);
     // The same edge against a sphere is tested without the filter.
-    ClothCollider sphere = Collider(Type::kSphere, {0, -0.5f, 0, 1}, 1.0f);
+    ClothCollider sphere = ColliderAt(Type::kSphere, {0, -0.5f, 0, 1}, 1.0f);
     sphere.cellMask = static_cast<int32_t>(one.part->ComputeShapeCellMask(sphere));
     one.part->CollideCollider(sphere, true);
     EXPECT_GT(one.part->GetPositions()[0].y, 0.0f);
@@ -132,7 +118,7 @@ TEST(ClothSolverCollision, GridPassEqualsTheAllPairsReference)
             if (withEdges && type == Type::kBox)
                 type = Type::kSphere;
             const Vector4 at{coordinate(random), coordinate(random), coordinate(random), 1};
-            colliders.push_back(Collider(type, at, size(random), size(random), size(random)));
+            colliders.push_back(ColliderAt(type, at, size(random), size(random), size(random)));
             if (k == 7)
                 colliders.back().flags = 0;
             colliders.back().cellMask = static_cast<int32_t>(one.part->ComputeShapeCellMask(colliders.back()));
