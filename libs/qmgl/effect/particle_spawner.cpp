@@ -254,12 +254,21 @@ void CParticleSpawner::SpawnFromRequest(CParticleSpawner* spawner, const void* r
         Vector4 point;
         const uint32_t from = (at & kSpawnRequestAtPoints) != 0 ? 0 : 48;
         std::memcpy(&point, static_cast<const uint8_t*>(request->points) + from, sizeof(point));
-        SpawnAt(spawner, m, point, context);
+        // The context lives only for this call: particles of a request are
+        // not attached to its frame (which is neutral anyway).
+        SpawnAtAttached(spawner, m, point, context, nullptr);
     }
 }
 
 void CParticleSpawner::SpawnAt(CParticleSpawner* spawner, const Matrix44& matrix, const Vector4& point,
                                void* context)
+{
+    SpawnAtAttached(spawner, matrix, point, context,
+                    reinterpret_cast<ParticleAttachTarget*>(static_cast<uint8_t*>(context) + kSpawnContextAttachAt));
+}
+
+void CParticleSpawner::SpawnAtAttached(CParticleSpawner* spawner, const Matrix44& matrix, const Vector4& point,
+                                       void* context, ParticleAttachTarget* attach)
 {
     S_EMITTER_SHAPE* shape = spawner->Shape(spawner->positionShape);
     alignas(16) uint8_t saved[kEmitterShapeMaxBytes];
@@ -288,7 +297,6 @@ void CParticleSpawner::SpawnAt(CParticleSpawner* spawner, const Matrix44& matrix
         const float k = spawner->inheritFactor;
         offset = Vector4{k * q.x, k * q.y, k * q.z, q.w};
     }
-    auto* attach = reinterpret_cast<ParticleAttachTarget*>(static_cast<uint8_t*>(context) + kSpawnContextAttachAt);
     SpawnBurst(spawner, matrix, matrix.r[3], offset, context, attach, 0.0f);
     if (shape != nullptr)
         std::memcpy(static_cast<void*>(shape), saved, savedBytes);

@@ -99,6 +99,11 @@ struct CParticleSpawner {
     static void SpawnFromRequest(CParticleSpawner* spawner, const void* request);
     static void SpawnAt(CParticleSpawner* spawner, const Math::Matrix44& matrix, const Math::Vector4& point,
                         void* context);
+    // SpawnAt with the frame new particles attach to given apart (null for
+    // none): a request's context dies with the request, so its particles
+    // must not keep the context's frame.
+    static void SpawnAtAttached(CParticleSpawner* spawner, const Math::Matrix44& matrix, const Math::Vector4& point,
+                                void* context, ParticleAttachTarget* attach);
     static void SpawnAtMatrix(CParticleSpawner* spawner, const Math::Matrix44& matrix, void* context);
     // Message 6 on any record with the {frame offset, frame range} pair at
     // bytes 8 and 12: `value` is a value source of kind 16.

@@ -466,6 +466,41 @@ TEST_F(SpawnerTest, SpawnRequestsDriveBurstsOrSpawnAt)
     }
 }
 
+TEST_F(SpawnerTest, ParticlesOfARequestKeepNoPointerIntoItsContext)
+{
+    SetProgram(offsetof(CParticleSpawner, countProgram), ConstProgram(1.0f));
+    // The module program stores the attach target in slot 27.
+    const size_t program = m_image.Reserve(12, 4);
+    const int16_t ops[4] = {4, 0, 1, 0};
+    *m_image.At<uint32_t>(program) = 2;
+    std::memcpy(m_image.Data() + program + 4, ops, sizeof(ops));
+    m_image.Link(m_emitterAt + offsetof(ParticleEmitter, initialiserOffset), program);
+    Emitter()->attributeOffsets[qmgl::kAttributePosition] = 32;
+    Emitter()->attributeOffsets[27] = 48;
+    ASSERT_TRUE(Bind());
+    Attach();
+    qmgl::SetParticleInitialiserRunner(m_previousRunner);
+
+    const Vector4 position{1, 2, 3, 1};
+    alignas(16) float points[16] = {4, 5, 6, 1};
+    qmgl::S_SPAWN_REQUEST request{};
+    request.repeat = 1;
+    request.flags = qmgl::kSpawnRequestPosition | qmgl::kSpawnRequestAtPoints;
+    request.where = &position;
+    request.points = points;
+    CParticleSpawner::HandleMessage(Spawner(), 5, &request);
+    ASSERT_NE(Emitter()->firstBlock, nullptr);
+    const auto* particle = reinterpret_cast<const uint8_t*>(Emitter()->firstBlock->liveHead);
+    ASSERT_NE(particle, nullptr);
+    const void* stored = &stored;
+    std::memcpy(&stored, particle + 48, sizeof(stored));
+    EXPECT_EQ(stored, nullptr);  // the request's context is gone once the message returns
+    Vector4 world;
+    std::memcpy(&world, particle + 32, sizeof(world));
+    EXPECT_EQ(world.x, 4.0f);  // placed at the request's point, as with its neutral frame
+    EXPECT_EQ(world.z, 6.0f);
+}
+
 TEST_F(SpawnerTest, ParticlesOfARequestRunTheEmittersModuleProgram)
 {
     SetProgram(offsetof(CParticleSpawner, countProgram), ConstProgram(1.0f));
