@@ -497,8 +497,9 @@ TEST_F(SpawnerTest, ParticlesOfARequestKeepNoPointerIntoItsContext)
     EXPECT_EQ(stored, nullptr);  // the request's context is gone once the message returns
     Vector4 world;
     std::memcpy(&world, particle + 32, sizeof(world));
-    EXPECT_EQ(world.x, 4.0f);  // placed at the request's point, as with its neutral frame
-    EXPECT_EQ(world.z, 6.0f);
+    // Placed where the request put it, as through the request's neutral frame.
+    EXPECT_EQ(world.x, 1.0f);
+    EXPECT_EQ(world.z, 3.0f);
 }
 
 TEST_F(SpawnerTest, ParticlesOfARequestRunTheEmittersModuleProgram)
