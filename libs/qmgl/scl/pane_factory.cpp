@@ -4,6 +4,7 @@
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/text_box_pane.h"
 #include "qmgl/scl/window_pane.h"
 
 #include "qmgl/scl/animation_curve.h"
@@ -28,7 +29,7 @@ constexpr uint32_t kCopiedMaskBits = 0x3;
 S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
     {&CNullPane::CreateForFactory, nullptr, &CNullPane::CopyKindData},                  // 0
     {&CPicturePane::CreateForFactory, nullptr, &CPicturePane::CopyKindData},            // 1
-    {},                                                                                 // 2 text box
+    {&CTextBoxPane::CreateForFactory, nullptr, &CTextBoxPane::CopyKindData},            // 2
     {&CWindowPane::CreateForFactory, nullptr, &CWindowPane::CopyKindData},              // 3
     {},                                                                                 // 4
     {},                                                                                 // 5
