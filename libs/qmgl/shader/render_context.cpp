@@ -288,6 +288,7 @@ void CRenderContext::Destroy()
     CGraphicsDevice* device = m_device;
     IMemoryAllocator* allocator = m_allocator;
     m_device = nullptr;
+    SetBindingTable(nullptr);
     this->~CRenderContext();
     if (device != nullptr)
         CSafeResource::Release(device);

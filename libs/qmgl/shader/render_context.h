@@ -22,6 +22,7 @@ namespace qmgl {
 class CDisplayListContext;
 class CGraphicsDevice;
 class CShader;
+class CShaderBindingTable;
 struct S_PROGRAM_BINDING_TABLE;
 
 // Slots of the eleven set pointers.
@@ -119,7 +120,7 @@ public:
     // Makes a shader's own set and its four shared sets the external sets
     // (a new set is marked for a full resend) and enables the selectable
     // parameters of the shader file's mask. Null detaches everything.
-    void BindShader(const void* shader, CShaderParameterSet* const sets[kExternalSets], uint64_t parameterMask);
+    void BindShader(const CShader* shader, CShaderParameterSet* const sets[kExternalSets], uint64_t parameterMask);
     void SetParameterSet(uint32_t slot, CShaderParameterSet* set);
     // Commits every changed, used parameter of all sets; dirty masks end at 0.
     void ApplyParameters();
@@ -134,7 +135,15 @@ public:
     void CommitDomainStage() { CommitStage(3); }
     void CommitGeometryStage() { CommitStage(4); }
     void CommitComputeStage() { CommitStage(5); }
-    const void* GetCurrentShader() const { return m_currentShader; }
+    const CShader* GetCurrentShader() const { return m_currentShader; }
+    // Installs the register placement the current shader's variants agree
+    // on (null removes it). A table is taken, with a reference, only when
+    // its light mask is the current shader's and each stage it covers counts
+    // as many parameters as the shader's sets use there; otherwise the
+    // previous table stays and the answer is false. The previous table's
+    // reference is released.
+    bool SetBindingTable(CShaderBindingTable* table);
+    CShaderBindingTable* GetBindingTable() const { return m_bindingTable; }
 
     // The constant layout of a shader's program of one stage (0 vertex ..
     // 5 compute): the context's four fixed sets, the selectable parameters
@@ -267,7 +276,8 @@ private:
     CGraphicsDevice* m_device = nullptr;
     CDisplayListContext* m_list = nullptr;  // the device's display list
     IMemoryAllocator* m_allocator = nullptr;
-    const void* m_currentShader = nullptr;
+    const CShader* m_currentShader = nullptr;
+    CShaderBindingTable* m_bindingTable = nullptr;  // one reference
     const S_PROGRAM_BINDING_TABLE* m_programs[kParameterStages] = {};
     const S_LIGHT_VIEW* m_lightView = nullptr;
     const S_LIGHT_VIEW* m_scaleView = nullptr;

@@ -3,6 +3,8 @@
 #include "qmgl/device/shader_program.h"
 #include "qmgl/shader/program_binding_table.h"
 #include "qmgl/shader/render_context.h"
+#include "qmgl/shader/shader.h"
+#include "qmgl/shader/shader_binding_table.h"
 
 namespace qmgl {
 namespace {
@@ -65,7 +67,7 @@ void CRenderContext::SetStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TAB
                                    reinterpret_cast<CShaderProgram*>(static_cast<uintptr_t>(id)));
 }
 
-void CRenderContext::BindShader(const void* shader, CShaderParameterSet* const sets[kExternalSets],
+void CRenderContext::BindShader(const CShader* shader, CShaderParameterSet* const sets[kExternalSets],
                                 uint64_t parameterMask)
 {
     if (shader == m_currentShader)
@@ -76,6 +78,29 @@ void CRenderContext::BindShader(const void* shader, CShaderParameterSet* const s
     }
     m_selectable->SetEnabledParameters(shader != nullptr ? parameterMask : 0);
     m_currentShader = shader;
+}
+
+bool CRenderContext::SetBindingTable(CShaderBindingTable* table)
+{
+    if (table != nullptr) {
+        const CShader* shader = m_currentShader;
+        if (shader == nullptr)
+            return false;
+        S_GATHERED_PARAMETER_SETS sets;
+        sets.Gather(*shader);
+        if (table->GetLightMask() != sets.lightMask)
+            return false;
+        const S_PROGRAM_SET_BINDINGS& bindings = table->GetBindings();
+        for (uint32_t stage = CShaderBindingTable::kFirstPlacedStage; stage < kShaderStages; ++stage) {
+            if (bindings.Covers(stage) && bindings.CountOf(stage) != sets.StageCount(stage))
+                return false;
+        }
+        table->AddReference();
+    }
+    if (m_bindingTable != nullptr)
+        m_bindingTable->ReleaseReference();
+    m_bindingTable = table;
+    return true;
 }
 
 void CRenderContext::SetParameterSet(uint32_t slot, CShaderParameterSet* set)

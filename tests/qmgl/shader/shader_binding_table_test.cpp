@@ -151,14 +151,20 @@ TEST(ShaderBindingTableLayout, OtherSetsOrAnotherLightMaskAreRefusedWithoutMarki
     EXPECT_TRUE(rig.table->Place(kHullStage, rig.sets, program.Get()));
 }
 
-TEST(ShaderBindingTableLayout, AShaderSeesItsContextsFourSetsItsOwnAndItsSharedSets)
+// A shader file of one vertex program that declares "oV", one pass.
+bool LoadOneProgramFile(shadertest::ShaderRig& rig)
 {
-    shadertest::ShaderRig rig;
     testsupport::ShaderFileSpec spec;
     shadertest::NewestProfiles(spec);
     spec.programs[0] = {shadertest::ProgramDeclaring(testsupport::ShaderKind::Vertex, {{"oV", 0}})};
     spec.passes = {{0, -1}};
-    ASSERT_NE(rig.Load(spec), nullptr);
+    return rig.Load(spec) != nullptr;
+}
+
+TEST(ShaderBindingTableLayout, AShaderSeesItsContextsFourSetsItsOwnAndItsSharedSets)
+{
+    shadertest::ShaderRig rig;
+    ASSERT_TRUE(LoadOneProgramFile(rig));
     CShaderParameterSet* shared = CShaderParameterSet::Create(&rig.allocator, &kAccessoryTable, 0);
     auto* shader = rig.Make(&kOwnTable, {shared});
     S_GATHERED_PARAMETER_SETS sets;
@@ -182,6 +188,43 @@ TEST(ShaderBindingTableLayout, AShaderSeesItsContextsFourSetsItsOwnAndItsSharedS
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetBindings().CountOf(kHullStage), sets.StageCount(kHullStage));
     table->ReleaseReference();
+    shader->ReleaseReference();
+    shared->Release();
+}
+
+TEST(ShaderBindingTableLayout, TheRenderContextTakesOnlyATableThatFitsItsCurrentShader)
+{
+    shadertest::ShaderRig rig;
+    ASSERT_TRUE(LoadOneProgramFile(rig));
+    CShaderParameterSet* shared = CShaderParameterSet::Create(&rig.allocator, &kAccessoryTable, 0);
+    auto* shader = rig.Make(&kOwnTable, {shared});
+    CShaderBindingTable* fits = CShaderBindingTable::Create(*shader, &rig.allocator);
+    ASSERT_NE(fits, nullptr);
+    CRenderContext* context = rig.context;
+
+    EXPECT_FALSE(context->SetBindingTable(fits)) << "no current shader";
+    context->BindShader(shader, nullptr, 0);
+    EXPECT_TRUE(context->SetBindingTable(fits));
+    EXPECT_EQ(context->GetBindingTable(), fits);
+    EXPECT_EQ(fits->GetReferenceCount(), 2);
+
+    // Another light mask, or other counts in a stage the table covers: refused, the old one stays.
+    S_GATHERED_PARAMETER_SETS other;
+    other.Add(shared, S_GATHERED_PARAMETER_SETS::kAccessory);
+    CShaderBindingTable* small = CShaderBindingTable::Create(other, &rig.allocator);
+    ASSERT_NE(small, nullptr);
+    small->Clear();
+    EXPECT_FALSE(context->SetBindingTable(small));
+    EXPECT_EQ(context->GetBindingTable(), fits);
+    EXPECT_EQ(small->GetReferenceCount(), 1);
+
+    EXPECT_TRUE(context->SetBindingTable(nullptr));
+    EXPECT_EQ(context->GetBindingTable(), nullptr);
+    EXPECT_EQ(fits->GetReferenceCount(), 1) << "the context's reference is given back";
+    EXPECT_TRUE(context->SetBindingTable(fits));
+    context->BindShader(nullptr, nullptr, 0);
+    small->ReleaseReference();
+    fits->ReleaseReference();  // the context still holds one until it goes
     shader->ReleaseReference();
     shared->Release();
 }
