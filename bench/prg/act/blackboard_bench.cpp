@@ -44,21 +44,18 @@ struct Setup {
             return;
         for (uint32_t i = 0; i < kKeys; ++i) {
             const BlackboardKeyDescriptor* key = BlackboardKeyDescriptor::GetByIndex(i);
-            if (board.InsertNode(*key, 16) == nullptr)
-                return;
             map.emplace(key, Value{});
             if (key->getDefault().type == Act::BlackboardType::Float) {
                 floatKeys.push_back(static_cast<const Act::BlackboardKey<float>*>(key));
             }
         }
-        // The inserted float entries are filled by their first get.
-        board.Clear();
+        // Float keys get their values; the others get entries of their own.
         for (const Act::BlackboardKey<float>* key : floatKeys)
             board.GetFloat(*key) = 1.0f;
         for (uint32_t i = 0; i < kKeys; ++i) {
             const BlackboardKeyDescriptor* key = BlackboardKeyDescriptor::GetByIndex(i);
-            if (board.Find(*key) == nullptr)
-                board.InsertNode(*key, 16)->value = nullptr;
+            if (board.Find(*key) == nullptr && board.InsertNode(*key, 16) == nullptr)
+                return;
         }
         ready = board.GetEntryCount() == kKeys;
     }

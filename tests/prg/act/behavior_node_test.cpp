@@ -269,17 +269,45 @@ TEST_F(BehaviorNodeTest, LargeCompositesAndTreesReturnTheArenaToItsBaseline)
     EXPECT_EQ(Calls("Destroy").size(), 100u);
 }
 
+// Takes every block the behaviour arena still has.
+std::vector<void*> HoardBehaviorArena()
+{
+    qmgl::IMemoryAllocator* arena = System::get_behavior_allocator();
+    std::vector<void*> hoard;
+    for (uint64_t size : {uint64_t{4096}, uint64_t{16}}) {
+        for (void* block = arena->Allocate(size, &qmgl::kDefaultTag); block != nullptr;
+             block = arena->Allocate(size, &qmgl::kDefaultTag))
+            hoard.push_back(block);
+    }
+    return hoard;
+}
+
+TEST_F(BehaviorNodeTest, WithoutScratchMemoryALargeSelectorRunsNothing)
+{
+    auto* priority = Act::NewBehaviorNode<Act::PriorityBehaviorSelector>(1);
+    auto* random = Act::NewBehaviorNode<Act::RandomBehaviorSelector>(1);
+    for (int32_t i = 0; i < 70; ++i) {
+        priority->PushChild(Act::NewBehaviorNode<RecordingLeaf>(&log, "P", 1));
+        random->PushChild(Act::NewBehaviorNode<RecordingLeaf>(&log, "R", 1));
+    }
+    std::vector<void*> hoard = HoardBehaviorArena();
+    EXPECT_EQ(priority->Run(board), Act::kBehaviorFailure);
+    EXPECT_EQ(random->Run(board), Act::kBehaviorFailure);
+    EXPECT_TRUE(Calls("Check").empty());
+    for (void* block : hoard)
+        System::get_behavior_allocator()->Free(block);
+    EXPECT_EQ(priority->Run(board), Act::kBehaviorSuccess);
+    Act::DeleteBehaviorNode(priority);
+    Act::DeleteBehaviorNode(random);
+}
+
 TEST_F(BehaviorNodeTest, AChildThatCannotBeListedGoesAndTheListStays)
 {
     auto* selector = Build<Act::PriorityBehaviorSelector>({1, 1, 1, 1});  // the first block is full
     qmgl::IMemoryAllocator* arena = System::get_behavior_allocator();
     auto* extra = Act::NewBehaviorNode<RecordingLeaf>(&log, "X", 1);
     // Use up the arena so that the list cannot grow.
-    std::vector<void*> hoard;
-    for (void* block = arena->Allocate(4096, &qmgl::kDefaultTag); block != nullptr; block = arena->Allocate(4096, &qmgl::kDefaultTag))
-        hoard.push_back(block);
-    for (void* block = arena->Allocate(16, &qmgl::kDefaultTag); block != nullptr; block = arena->Allocate(16, &qmgl::kDefaultTag))
-        hoard.push_back(block);
+    std::vector<void*> hoard = HoardBehaviorArena();
     EXPECT_FALSE(selector->PushChild(extra));
     EXPECT_EQ(Calls("Destroy"), Strings{"X"});
     EXPECT_FALSE(selector->PushChild(nullptr));
