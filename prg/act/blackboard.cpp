@@ -4,13 +4,14 @@
 #include <new>
 
 #include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/arenas.h"
 
 namespace Act {
 namespace {
 
-uint32_t BucketOfKey(const BlackboardKey& key) { return key.nameHash & (Blackboard::kBucketCount - 1); }
+uint32_t BucketOfKey(const BlackboardKeyDescriptor& key) { return key.nameHash & (Blackboard::kBucketCount - 1); }
 
 uint32_t BlackboardValueSize(BlackboardType type)
 {
@@ -35,7 +36,7 @@ alignas(16) uint8_t g_blackboardScratch[16];
 
 }  // namespace
 
-Blackboard::Entry* Blackboard::Find(const BlackboardKey& key) const
+Blackboard::Entry* Blackboard::Find(const BlackboardKeyDescriptor& key) const
 {
     if (m_buckets == nullptr)
         return nullptr;
@@ -46,7 +47,7 @@ Blackboard::Entry* Blackboard::Find(const BlackboardKey& key) const
     return nullptr;
 }
 
-Blackboard::Entry* Blackboard::InsertNode(const BlackboardKey& key, uint64_t size)
+Blackboard::Entry* Blackboard::InsertNode(const BlackboardKeyDescriptor& key, uint64_t size)
 {
     if (size > sizeof(Entry::storage))
         return nullptr;
@@ -73,12 +74,26 @@ Blackboard::Entry* Blackboard::InsertNode(const BlackboardKey& key, uint64_t siz
     return entry;
 }
 
-Blackboard::Entry* Blackboard::GetOrCreate(const BlackboardKey& key, BlackboardType type)
+Blackboard::Entry* Blackboard::GetOrCreate(const BlackboardKeyDescriptor& key, BlackboardType type)
 {
-    if (Entry* found = Find(key))
-        return found;
+    Entry* entry = Find(key);
+    if (entry != nullptr && entry->value != nullptr) {
+        if (entry->type == type)
+            return entry;
+        // Typed keys rule this out for gets; an entry made through
+        // InsertNode by hand could still disagree. Its bytes are not
+        // reinterpreted: the get answers the scratch value instead.
+        QM_DEBUG_FAIL("blackboard entry read as another type");
+        std::memset(g_blackboardScratch, 0, sizeof(g_blackboardScratch));
+        const BlackboardDefault value = key.getDefault();
+        if (value.type == type && value.value != nullptr)
+            std::memcpy(g_blackboardScratch, value.value, BlackboardValueSize(type));
+        return nullptr;
+    }
     const BlackboardDefault value = key.getDefault();
-    Entry* entry = InsertNode(key, BlackboardValueSize(type));
+    // An entry that InsertNode made without a value is filled like a new one.
+    if (entry == nullptr)
+        entry = InsertNode(key, BlackboardValueSize(type));
     uint8_t* storage = entry != nullptr ? entry->storage : g_blackboardScratch;
     std::memset(storage, 0, sizeof(g_blackboardScratch));
     // A mismatch between the key's type and the accessor's is a caller's
@@ -102,7 +117,7 @@ T& BlackboardValueOf(Blackboard::Entry* entry)
 }
 
 template <class T>
-T FindBlackboardValue(const Blackboard::Entry* entry, const BlackboardKey& key, BlackboardType type)
+T FindBlackboardValue(const Blackboard::Entry* entry, const BlackboardKeyDescriptor& key, BlackboardType type)
 {
     T out{};
     if (entry != nullptr && entry->type == type) {
@@ -117,40 +132,40 @@ T FindBlackboardValue(const Blackboard::Entry* entry, const BlackboardKey& key, 
 
 }  // namespace
 
-int32_t& Blackboard::GetInt(const BlackboardKey& key) { return BlackboardValueOf<int32_t>(GetOrCreate(key, BlackboardType::Int32)); }
-float& Blackboard::GetFloat(const BlackboardKey& key) { return BlackboardValueOf<float>(GetOrCreate(key, BlackboardType::Float)); }
-bool& Blackboard::GetBool(const BlackboardKey& key) { return BlackboardValueOf<bool>(GetOrCreate(key, BlackboardType::Bool)); }
-uint32_t& Blackboard::GetUInt(const BlackboardKey& key)
+int32_t& Blackboard::GetInt(const BlackboardKey<int32_t>& key) { return BlackboardValueOf<int32_t>(GetOrCreate(key, BlackboardType::Int32)); }
+float& Blackboard::GetFloat(const BlackboardKey<float>& key) { return BlackboardValueOf<float>(GetOrCreate(key, BlackboardType::Float)); }
+bool& Blackboard::GetBool(const BlackboardKey<bool>& key) { return BlackboardValueOf<bool>(GetOrCreate(key, BlackboardType::Bool)); }
+uint32_t& Blackboard::GetUInt(const BlackboardKey<uint32_t>& key)
 {
     return BlackboardValueOf<uint32_t>(GetOrCreate(key, BlackboardType::UInt32));
 }
-Math::Vector4& Blackboard::GetVector(const BlackboardKey& key)
+Math::Vector4& Blackboard::GetVector(const BlackboardKey<Math::Vector4>& key)
 {
     return BlackboardValueOf<Math::Vector4>(GetOrCreate(key, BlackboardType::Vector4));
 }
-void*& Blackboard::GetPointer(const BlackboardKey& key)
+void*& Blackboard::GetPointer(const BlackboardKey<void*>& key)
 {
     return BlackboardValueOf<void*>(GetOrCreate(key, BlackboardType::Pointer));
 }
 
-int32_t Blackboard::FindInt(const BlackboardKey& key) const
+int32_t Blackboard::FindInt(const BlackboardKey<int32_t>& key) const
 {
     return FindBlackboardValue<int32_t>(Find(key), key, BlackboardType::Int32);
 }
-float Blackboard::FindFloat(const BlackboardKey& key) const
+float Blackboard::FindFloat(const BlackboardKey<float>& key) const
 {
     return FindBlackboardValue<float>(Find(key), key, BlackboardType::Float);
 }
-bool Blackboard::FindBool(const BlackboardKey& key) const
+bool Blackboard::FindBool(const BlackboardKey<bool>& key) const
 {
     return FindBlackboardValue<bool>(Find(key), key, BlackboardType::Bool);
 }
-uint32_t Blackboard::FindUInt(const BlackboardKey& key) const
+uint32_t Blackboard::FindUInt(const BlackboardKey<uint32_t>& key) const
 {
     return FindBlackboardValue<uint32_t>(Find(key), key, BlackboardType::UInt32);
 }
 
-void Blackboard::ResetToDefault(const BlackboardKey& key)
+void Blackboard::ResetToDefault(const BlackboardKeyDescriptor& key)
 {
     Entry* entry = Find(key);
     if (entry == nullptr)

@@ -22,11 +22,13 @@ namespace Act {
 
 class Blackboard {
 public:
+    // A power of two: the bucket of a key is its hash's low bits.
     static constexpr uint32_t kBucketCount = 32;
+    static_assert((kBucketCount & (kBucketCount - 1)) == 0, "bucket count must be a power of two");
 
     struct Entry {
         Entry* next = nullptr;
-        const BlackboardKey* key = nullptr;
+        const BlackboardKeyDescriptor* key = nullptr;
         void* value = nullptr;
         BlackboardType type = BlackboardType::Int32;
         void (*release)(void* value) = nullptr;
@@ -39,30 +41,33 @@ public:
     Blackboard& operator=(const Blackboard&) = delete;
 
     // The key's entry, null when absent.
-    Entry* Find(const BlackboardKey& key) const;
+    Entry* Find(const BlackboardKeyDescriptor& key) const;
     // Links a new entry without a value at the head of the key's bucket
-    // (making the buckets first); callers Find first. Null without memory.
-    Entry* InsertNode(const BlackboardKey& key, uint64_t size);
+    // (making the buckets first); callers Find first. Null without memory
+    // or for a size beyond an entry's storage. The entry's type is the
+    // key's type once a get fills it; checked builds assert that a get
+    // never meets an entry of another type.
+    Entry* InsertNode(const BlackboardKeyDescriptor& key, uint64_t size);
 
     // Get-or-create: the key's value, made with its default when absent.
     // Without memory the answer is a scratch value holding the default, so
     // a write then goes nowhere.
-    int32_t& GetInt(const BlackboardKey& key);
-    float& GetFloat(const BlackboardKey& key);
-    bool& GetBool(const BlackboardKey& key);
-    uint32_t& GetUInt(const BlackboardKey& key);
-    Math::Vector4& GetVector(const BlackboardKey& key);
-    void*& GetPointer(const BlackboardKey& key);
+    int32_t& GetInt(const BlackboardKey<int32_t>& key);
+    float& GetFloat(const BlackboardKey<float>& key);
+    bool& GetBool(const BlackboardKey<bool>& key);
+    uint32_t& GetUInt(const BlackboardKey<uint32_t>& key);
+    Math::Vector4& GetVector(const BlackboardKey<Math::Vector4>& key);
+    void*& GetPointer(const BlackboardKey<void*>& key);
 
     // Find-with-default: the value, else the key's default when it has the
     // asked type, else 0. Never inserts.
-    int32_t FindInt(const BlackboardKey& key) const;
-    float FindFloat(const BlackboardKey& key) const;
-    bool FindBool(const BlackboardKey& key) const;
-    uint32_t FindUInt(const BlackboardKey& key) const;
+    int32_t FindInt(const BlackboardKey<int32_t>& key) const;
+    float FindFloat(const BlackboardKey<float>& key) const;
+    bool FindBool(const BlackboardKey<bool>& key) const;
+    uint32_t FindUInt(const BlackboardKey<uint32_t>& key) const;
 
     // A present key gets its default back; an absent one stays absent.
-    void ResetToDefault(const BlackboardKey& key);
+    void ResetToDefault(const BlackboardKeyDescriptor& key);
     // Releases every entry and the buckets; the next get makes them again.
     void Clear();
 
@@ -70,7 +75,7 @@ public:
     uint32_t GetEntryCount() const;
 
 private:
-    Entry* GetOrCreate(const BlackboardKey& key, BlackboardType type);
+    Entry* GetOrCreate(const BlackboardKeyDescriptor& key, BlackboardType type);
 
     Entry** m_buckets = nullptr;
     qmgl::IMemoryAllocator* m_allocator = nullptr;

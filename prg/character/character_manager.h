@@ -163,6 +163,23 @@ public:
     // The character owns the host afterwards; null removes it.
     void InstallBehavior(ActBehaviorBase* host, qmgl::IMemoryAllocator* allocator);
 
+    // Seeds the blackboard (type, home height, position and radii) and asks
+    // the create-behaviour dispatcher for the type's behaviour; false for a
+    // null character or when none was made.
+    static bool CreateBehavior(CharacterObject* character);
+    // Writes the home position and both radii; a radius of at most
+    // 0.0011920929 becomes 800 (home) or 1000 (leash).
+    static void SetHomeArea(CharacterObject* character, const Math::Vector4& position, float homeRadius,
+                            float leashRadius);
+    // Asks the behaviour for an act macro (a global id). Without a target
+    // position the behaviour's target character's joint 2 is the target,
+    // and without one the character's own joint 2 with height -10000.
+    // Nothing for a null character or one without a behaviour.
+    static void RequestActWithTarget(CharacterObject* character, int32_t actMacroId, const Math::Vector4* targetPosition);
+    static void RequestAct(CharacterObject* character, int32_t actMacroId);
+    // The requested macro and, when asked, its target; never creates keys.
+    static void GetActRequest(const CharacterObject* character, int32_t* actMacroId, Math::Vector4* targetPosition);
+
     // The collision body: a sphere of this radius about the origin.
     static constexpr float kCollisionBodyRadius = 0.5f;
 

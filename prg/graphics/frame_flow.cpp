@@ -10,6 +10,8 @@
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
 #include "graphics/renderer.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/shadow_mapper.h"
 

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "act/blackboard.h"
+#include "qmgl/core/debug_check.h"
 #include "support/arena_scope.h"
 
 namespace {
 
 using Act::Blackboard;
 namespace Keys = Act::Keys;
+
+template <class Key>
+constexpr bool kCanFindInt = requires(Blackboard& b, const Key& k) { b.FindInt(k); };
+template <class Key>
+constexpr bool kCanGetVector = requires(Blackboard& b, const Key& k) { b.GetVector(k); };
 
 TEST(BlackboardTest, FindAnswersTheDefaultWithoutInsertingAndGetInsertsIt)
 {
@@ -33,8 +39,11 @@ TEST(BlackboardTest, FindAnswersTheDefaultWithoutInsertingAndGetInsertsIt)
     EXPECT_EQ(v.x, 0.0f);
     EXPECT_EQ(v.w, 0.0f);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&v) % 16, 0u);
-    // A find of the wrong type falls back to zero.
-    EXPECT_EQ(board.FindInt(Keys::TargetDistance), 0);
+    // A get or find of the wrong type does not compile.
+    using FloatKey = decltype(Keys::TargetDistance);
+    static_assert(!kCanFindInt<FloatKey>);
+    static_assert(!kCanGetVector<FloatKey>);
+    static_assert(kCanGetVector<decltype(Keys::MoveDirection)>);
 }
 
 TEST(BlackboardTest, AliasesAreTheSameKey)
@@ -71,8 +80,8 @@ TEST(BlackboardTest, KeysSharingABucketChainNewestFirst)
 {
     testsupport::ArenaScope arenas;
     // Two keys whose hashes share the low five bits.
-    const Act::BlackboardKey a = Keys::ModeIndex;  // copies: distinct descriptors, same hash
-    const Act::BlackboardKey b = Keys::ModeIndex;
+    const Act::BlackboardKey<int32_t> a = Keys::ModeIndex;  // copies: distinct descriptors, same hash
+    const Act::BlackboardKey<int32_t> b = Keys::ModeIndex;
     Blackboard board;
     board.GetInt(a) = 1;
     board.GetInt(b) = 2;
@@ -91,6 +100,28 @@ TEST(BlackboardTest, WithoutMemoryAGetAnswersTheDefaultAndKeepsNothing)
     board.GetInt(Keys::ModeIndex) = 5;
     EXPECT_EQ(board.GetInt(Keys::ModeIndex), -1);
     EXPECT_TRUE(board.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BlackboardTest, AnEntryOfAnotherTypeIsReportedAndNotReinterpreted)
+{
+    testsupport::ArenaScope arenas;
+    Blackboard board;
+    // An entry made by hand, filled as an int where the key holds a float.
+    Blackboard::Entry* entry = board.InsertNode(Keys::TargetDistance, sizeof(int32_t));
+    ASSERT_NE(entry, nullptr);
+    // Without a value yet, a get fills it as a new entry.
+    EXPECT_FLOAT_EQ(board.GetFloat(Keys::TargetDistance), -1.0f);
+    EXPECT_EQ(board.GetEntryCount(), 1u);
+    entry->type = Act::BlackboardType::Int32;
+    const uint64_t failures = qmgl::GetDebugFailureCount();
+    float& value = board.GetFloat(Keys::TargetDistance);
+    EXPECT_EQ(qmgl::GetDebugFailureCount(), failures + 1);
+    EXPECT_FLOAT_EQ(value, -1.0f);
+    EXPECT_NE(static_cast<void*>(&value), static_cast<void*>(entry->storage));
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// Math::RandomIndex: one of n variants picked with one step of the global
+// random generator (qmx::math::RandomFloat), f in [0, 1] with both ends
+// reachable: min(int(f * n), n - 1), so f = 1.0 still picks the last one.
+// Any thread, as the generator.
+#pragma once
+#include <cstdint>
+
+namespace Math {
+
+int32_t RandomIndex(int32_t n);
+// The same pick for a given f.
+int32_t RandomIndexOf(float f, int32_t n);
+
+}  // namespace Math

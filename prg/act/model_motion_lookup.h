@@ -1,0 +1,27 @@
+// Act::FindModelMotionObject: the named motion object (such as a camera
+// motion) that a character's model carries, found through the model
+// motion data's name index. Tree bodies and scripts hand it to a camera
+// request. Read-only; any thread that holds the model.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "qmx/data/name_index_table.h"
+
+namespace Act {
+
+// What a model's motion data offers for lookups by name: its name index,
+// the string block that index's entries refer to, and the element array
+// the entries number.
+struct ModelMotionData {
+    qmx::data::NameIndexTable table;
+    qmx::data::ByteRange strings;
+    void* const* elements = nullptr;
+    uint64_t elementCount = 0;
+};
+
+// Null for null data, an empty index, an absent name or an entry past the
+// element array.
+void* FindModelMotionObject(const ModelMotionData* data, const char* name, size_t length);
+
+}  // namespace Act

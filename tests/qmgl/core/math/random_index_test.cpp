@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "qmgl/core/math/random_index.h"
+#include "qmx/math/random.h"
+#include "support/random_script.h"
+
+namespace {
+
+TEST(RandomIndexTest, PicksByTheNextDrawAndClampsTheTopEnd)
+{
+    struct Case {
+        const char* name;
+        uint16_t value;
+        int32_t n;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"one variant, f 1.0", testsupport::kRandomOne, 1, 0},
+        {"one variant, f 0.0", testsupport::kRandomZero, 1, 0},
+        {"four, f 1.0 clamps to the last", testsupport::kRandomOne, 4, 3},
+        {"four, f just above one half", testsupport::kRandomHalf, 4, 2},
+        {"four, f 0.0", testsupport::kRandomZero, 4, 0},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScriptNextRandomValue(c.value);
+        EXPECT_EQ(Math::RandomIndex(c.n), c.expected) << c.name;
+    }
+    EXPECT_EQ(Math::RandomIndexOf(0.999f, 4), 3);
+    EXPECT_EQ(Math::RandomIndexOf(0.74f, 4), 2);
+    qmx::math::SetRandomSeed(1);
+}
+
+}  // namespace
