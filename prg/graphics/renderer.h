@@ -31,6 +31,7 @@ enum class Format : uint32_t;
 namespace qmgl {
 class CEngineContext;
 class CGraphicsDevice;
+class CDrawContext;
 class CQuadMesh;
 class CRenderTarget;
 class CSphereMesh;
@@ -154,6 +155,11 @@ public:
     qmgl::CQuadMesh* GetFullScreenQuad() const { return m_quad; }
     qmgl::CSphereMesh* GetSphereMesh() const { return m_sphere; }
 
+    // The draw context that binds loaded models to the registered shaders
+    // (null until the scene's shaders are set up; not owned).
+    qmgl::CDrawContext* GetModelDrawContext() const { return m_modelDrawContext; }
+    void SetModelDrawContext(qmgl::CDrawContext* context) { m_modelDrawContext = context; }
+
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
     void PushOutput();
@@ -176,6 +182,7 @@ private:
     FrameTimeConstant m_frameTime;
     qmgl::CQuadMesh* m_quad = nullptr;      // one reference
     qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
+    qmgl::CDrawContext* m_modelDrawContext = nullptr;
 };
 
 }  // namespace Graphics
