@@ -41,6 +41,8 @@ class IMemoryAllocator;
 
 namespace Graphics {
 
+class ParticleRainSimulation;
+
 // The back-buffer clear of every frame: colour, depth and stencil of every
 // target, opaque black, depth 1, stencil 0.
 constexpr uint32_t kFrameClearMask = 63;
@@ -159,6 +161,9 @@ public:
     // (null until the scene's shaders are set up; not owned).
     qmgl::CDrawContext* GetModelDrawContext() const { return m_modelDrawContext; }
     void SetModelDrawContext(qmgl::CDrawContext* context) { m_modelDrawContext = context; }
+    // The particle-rain slot: the rain resource's simulation while it lives (not owned).
+    ParticleRainSimulation* GetParticleRain() const { return m_particleRain; }
+    void SetParticleRain(ParticleRainSimulation* simulation) { m_particleRain = simulation; }
 
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
@@ -183,6 +188,7 @@ private:
     qmgl::CQuadMesh* m_quad = nullptr;      // one reference
     qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
     qmgl::CDrawContext* m_modelDrawContext = nullptr;
+    ParticleRainSimulation* m_particleRain = nullptr;
 };
 
 }  // namespace Graphics

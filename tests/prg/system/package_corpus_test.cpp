@@ -11,6 +11,7 @@
 #include "support/g1t_writer.h"
 #include "support/package_writer.h"
 #include "support/seed_corpus.h"
+#include "support/terrain_writer.h"
 
 namespace {
 
@@ -48,6 +49,17 @@ TEST(PackageCorpus, MotionPackageSeedsAreWhatTheWriterMakes)
     bare.withSizes = false;
     testsupport::CheckOrWriteSeedCorpus("motion_package", {{"three_named", testsupport::BuildItemPackage(spec).bytes},
                                                            {"no_sizes", testsupport::BuildItemPackage(bare).bytes}});
+}
+
+TEST(PackageCorpus, TerrainPackageSeedsAreWhatTheWriterMakes)
+{
+    testsupport::ItemPackageSpec terrain;
+    terrain.items = {testsupport::WriteTerrainFile(testsupport::SampleTerrainSpec())};
+    testsupport::ItemPackageSpec three = terrain;
+    three.items.push_back(std::vector<uint8_t>(16, 1));
+    three.items.push_back(std::vector<uint8_t>(16, 2));
+    testsupport::CheckOrWriteSeedCorpus("terrain_package", {{"terrain_only", testsupport::BuildItemPackage(terrain).bytes},
+                                                            {"three_items", testsupport::BuildItemPackage(three).bytes}});
 }
 
 }  // namespace
