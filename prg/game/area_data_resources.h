@@ -3,39 +3,29 @@
 // allocator), set up on the update thread. This build keeps no areas: the
 // parse step lets the image go; the areas come with the environment code.
 #pragma once
-#include "system/file_backed_resource.h"
+#include "system/pending_data_resource.h"
 
 namespace Game {
 
-// The parse step shared by the three kinds until the areas are read.
-class AreaDataResource : public System::FileBackedResource<System::NonGraphicsResource> {
-public:
-    using FileBackedResource<System::NonGraphicsResource>::FileBackedResource;
-    void Parse() override
-    {
-        if (TakeImage())
-            FreeImage();
-    }
-};
 
 namespace LightArea {
-class LightAreaDataResource final : public AreaDataResource {
+class LightAreaDataResource final : public System::PendingDataResource {
 public:
-    using AreaDataResource::AreaDataResource;
+    using PendingDataResource::PendingDataResource;
 };
 }  // namespace LightArea
 
 namespace WindArea {
-class WindAreaDataResource final : public AreaDataResource {
+class WindAreaDataResource final : public System::PendingDataResource {
 public:
-    using AreaDataResource::AreaDataResource;
+    using PendingDataResource::PendingDataResource;
 };
 }  // namespace WindArea
 
 namespace RainArea {
-class RainAreaDataResource final : public AreaDataResource {
+class RainAreaDataResource final : public System::PendingDataResource {
 public:
-    using AreaDataResource::AreaDataResource;
+    using PendingDataResource::PendingDataResource;
 };
 }  // namespace RainArea
 

@@ -28,6 +28,16 @@ OptionManager* OptionManager::GetInstance()
     return System::SingletonPtr<OptionManager>::GetInstance();
 }
 
+uint16_t OptionManager::GetTextLanguage() const
+{
+    return m_record.textLanguage == kLanguageNotChosen ? 0 : m_record.textLanguage;
+}
+
+uint16_t OptionManager::GetVoiceLanguage() const
+{
+    return m_record.voiceLanguage == kLanguageNotChosen || m_record.voiceLanguage == 0 ? 0 : 1;
+}
+
 float OptionManager::GetTextureValue() const
 {
     switch (m_record.textureQuality) {

@@ -84,6 +84,13 @@ public:
 
     const OptionRecord& GetRecord() const { return m_record; }
 
+    // Text and voice languages (0 Japanese; 0xFFFF "not chosen" reads 0).
+    uint16_t GetTextLanguage() const;
+    void SetTextLanguage(uint16_t language) { m_record.textLanguage = language; }
+    // 0 for Japanese voices, 1 otherwise.
+    uint16_t GetVoiceLanguage() const;
+    void SetVoiceLanguage(uint16_t language) { m_record.voiceLanguage = language; }
+
     // The texture value of the texture-quality option: 0 gives 2.0, 1 gives
     // 1.0, 2 the value set at start-up, any other 0.0.
     float GetTextureValue() const;

@@ -64,6 +64,18 @@ const ContentFile kFiles[] = {
     {3093, "RES:/stage/BOCHI_00/BOCHI_00.rad"},
     {3094, "RES:/stage/BOCHI_00/BOCHI_00.sod"},
     {3095, "RES:/stage/BOCHI_00/BOCHI_00.wad"},
+    {3044, "RES:/sound/se/ch_m03a.sed"},
+    {3100, "RES:/zone/KOTTO/KOTTO_route.bin"},
+    {3101, "RES:/area/KOTTO.sad"},
+    {3102, "RES:/zone/KOTTO/KOTTO_ssu.bin"},
+    {3103, "RES:/sound/se/st_KOTTO.sed"},
+    {3104, "RES:/sound/se/st_KOTTO_en.sed"},
+    {3110, "RES:/story/a01a.spd"},
+    {3111, "RES:/text/JPja/NAR_A01A.fmsg"},
+    {3112, "RES:/text/FRfr/NAR_A01A.fmsg"},
+    {3113, "RES:/text/JPja/TRP_A01A.fmsg"},
+    {3114, "RES:/text/JPja/OBJ_A01A.fmsg"},
+    {3115, "RES:/text/JPja/TRP_MOV_A01.fmsg"},
 };
 
 inline LoadSet* MakeCharacter(qmgl::IMemoryAllocator* allocator, uint32_t instance)

@@ -273,6 +273,18 @@ TEST_F(LoadSetKindsTest, AJobTheLoaderCannotQueueLeavesTheFileAbsent)
 // pending sets, the render thread destroys effect data, the loaders and
 // flushes the setup queue, and teardown releases the rest. Nothing crashes
 // and every block comes back.
+// The loader's pending jobs name the set's resources: releasing everything
+// while a set still loads must stop them first (the fixture's teardown then
+// steps the loaders over what is left).
+TEST_F(LoadSetKindsTest, ReleaseAllStopsTheJobsOfSetsStillLoading)
+{
+    ASSERT_NE(manager->Load(614, &setAllocator, 0), nullptr);
+    Frame();
+    ASSERT_GT(first->GetPendingCount(), 0);
+    manager->ReleaseAll();
+    EXPECT_EQ(first->GetPendingCount(), 0);
+}
+
 TEST_F(LoadSetKindsTest, ShutdownWithLiveSetsAndReadsInFlightLeavesNothingBehind)
 {
     qmgl::IMemoryAllocator* buffers = System::get_file_buffer_allocator();
