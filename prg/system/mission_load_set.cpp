@@ -12,8 +12,6 @@ namespace {
 
 using namespace System;
 
-constexpr int32_t kNone = static_cast<int32_t>(kNoFileIndex);
-
 const int32_t kMissionSlots[6] = {kSlotStoryData,  kSlotFirstMessage,  kSlotSecondMessage,
                                   kSlotThirdMessage, kSlotFourthMessage, kSlotSeBank};
 
@@ -35,7 +33,7 @@ MissionLoadSet::MissionLoadSet(int32_t index, int32_t instance, int32_t story, i
 }
 
 MissionLoadSet::MissionLoadSet(int32_t index, int32_t instance)
-    : MissionLoadSet(index, instance, kNone, kNone, kNone, kNone, kNone, kNone)
+    : MissionLoadSet(index, instance, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile)
 {
 }
 

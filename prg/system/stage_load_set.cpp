@@ -15,8 +15,6 @@ namespace {
 
 using namespace System;
 
-constexpr int32_t kNone = static_cast<int32_t>(kNoFileIndex);
-
 const int32_t kStageSlots[10] = {kSlotModelPackage,  kSlotMotionPackage, kSlotStageObjectData, kSlotCollisionData,
                                  kSlotLightAreaData, kSlotWindAreaData,  kSlotRainAreaData,    kSlotTerrainData,
                                  kSlotCameraMotionPackage, kSlotEffectData};
@@ -34,7 +32,7 @@ StageLoadSet::StageLoadSet(int32_t index, int32_t instance, int32_t modelPackage
 }
 
 StageLoadSet::StageLoadSet(int32_t index, int32_t instance)
-    : StageLoadSet(index, instance, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone)
+    : StageLoadSet(index, instance, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile)
 {
 }
 

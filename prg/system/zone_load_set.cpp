@@ -12,8 +12,6 @@ namespace {
 
 using namespace System;
 
-constexpr int32_t kNone = static_cast<int32_t>(kNoFileIndex);
-
 const int32_t kZoneSlots[5] = {kSlotRouteSearchData, kSlotStageAreaData, kSlotSoundLayout, kSlotSeBank,
                                kSlotCameraMotionPackage};
 
@@ -21,11 +19,11 @@ const int32_t kZoneSlots[5] = {kSlotRouteSearchData, kSlotStageAreaData, kSlotSo
 
 ZoneLoadSet::ZoneLoadSet(int32_t index, int32_t instance, int32_t routeSearch, int32_t stageArea,
                          int32_t soundLayout, int32_t seBank, int32_t)
-    : FileListLoadSet(index, instance, {routeSearch, stageArea, soundLayout, seBank, kNone}, kZoneSlots)
+    : FileListLoadSet(index, instance, {routeSearch, stageArea, soundLayout, seBank, kAbsentFile}, kZoneSlots)
 {
 }
 
-ZoneLoadSet::ZoneLoadSet(int32_t index, int32_t instance) : ZoneLoadSet(index, instance, kNone, kNone, kNone, kNone)
+ZoneLoadSet::ZoneLoadSet(int32_t index, int32_t instance) : ZoneLoadSet(index, instance, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile)
 {
 }
 

@@ -17,7 +17,7 @@ public:
 
     // The factories' fifth index (always none) is not stored.
     ZoneLoadSet(int32_t index, int32_t instance, int32_t routeSearch, int32_t stageArea, int32_t soundLayout,
-                int32_t seBank, int32_t unusedMotionPackage = static_cast<int32_t>(System::kNoFileIndex));
+                int32_t seBank, int32_t unusedMotionPackage = System::kAbsentFile);
     ZoneLoadSet(int32_t index, int32_t instance);
 
     // Every file's resource takes `allocator`.

@@ -76,6 +76,11 @@ const ContentFile kFiles[] = {
     {3113, "RES:/text/JPja/TRP_A01A.fmsg"},
     {3114, "RES:/text/JPja/OBJ_A01A.fmsg"},
     {3115, "RES:/text/JPja/TRP_MOV_A01.fmsg"},
+    {3120, "RES:/rtm/EV0102/Event_EV0102_prg.rtmscrbin"},
+    {3121, "RES:/rtm/EV0101/Event_EV0101_Motion.motpack"},
+    {3122, "RES:/character/H_ZID_A/H_ZID_A.gmpk"},
+    {3123, "RES:/character/H_ZID_A/H_ZID_A.anmpk"},
+    {3124, "RES:/rtm/EV0101/Event_EV0101.gepk"},
 };
 
 inline LoadSet* MakeCharacter(qmgl::IMemoryAllocator* allocator, uint32_t instance)
