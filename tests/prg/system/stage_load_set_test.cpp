@@ -159,6 +159,40 @@ TEST_F(StageLoadSetTest, ASetReleasedBeforeReadyNeverAppliesTheTextureValue)
     EXPECT_TRUE(NewCalls().empty());
 }
 
+// The application's teardown: loaders gone and the setup queue flushed
+// while sets still hold resources; releasing them then destroys each
+// resource at once.
+TEST_F(StageLoadSetTest, TeardownWithLiveSetsAfterTheFlushLeavesNothingBehind)
+{
+    LoadSet* ready = manager->Load(711, &setAllocator, 0);
+    ASSERT_NE(ready, nullptr);
+    for (int frame = 0; frame < 200 && !ready->IsReady(); ++frame)
+        Frame();
+    ASSERT_TRUE(ready->IsReady());
+    ASSERT_NE(manager->Load(712, &setAllocator, 0), nullptr);
+    Frame();
+    first->CancelAll();
+    second->CancelAll();
+    manager->AbortPendingLoads();
+    queue->DestroyDerivedNow();
+    System::ResourceLoader::DestroyLoaders();
+    queue->Flush();
+    manager->ReleaseAll();
+    for (int i = 0; i < 64 && manager->GetFinalizingCount() > 0; ++i)
+        manager->Update();
+    EXPECT_EQ(manager->GetFinalizingCount(), 0);
+    EXPECT_EQ(System::get_loadset_allocator()->GetAllocationCount(), loadSetBaseline);
+    EXPECT_EQ(System::get_file_handle_allocator()->GetAllocationCount(), handleBaseline);
+    EXPECT_EQ(setAllocator.LiveCount(), 0);
+
+    // A new queue and loaders for the fixture's own teardown.
+    queue = System::ResourceSetupQueue::Create(context);
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
+    first = System::ResourceLoader::Get(0);
+    second = System::ResourceLoader::Get(1);
+}
+
 TEST(CollisionDataResource, ASecondParseFreesTheFirstObject)
 {
     testsupport::ArenaScope arenas;
