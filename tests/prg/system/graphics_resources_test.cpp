@@ -15,6 +15,7 @@
 #include "support/device_creation_rig.h"
 #include "support/g1t_writer.h"
 #include "support/package_writer.h"
+#include "support/file_image.h"
 #include "support/recording_allocator.h"
 #include "support/terrain_writer.h"
 #include "system/particle_rain_render_resource.h"
@@ -23,17 +24,9 @@
 
 namespace {
 
-using System::TerrainDataResource;
+using testsupport::GiveImage;
 
-void GiveImage(System::FileData* data, qmgl::IMemoryAllocator* allocator, const std::vector<uint8_t>& bytes)
-{
-    data->image = static_cast<uint8_t*>(allocator->AllocateAligned(bytes.size() + 1, 16, &qmgl::kDefaultTag));
-    if (!bytes.empty())
-        std::memcpy(data->image, bytes.data(), bytes.size());
-    data->imageAllocator = allocator;
-    data->size = bytes.size();
-    data->readResult.store(System::kFileReadComplete);
-}
+using System::TerrainDataResource;
 
 std::vector<uint8_t> TerrainFile(uint32_t items)
 {

@@ -263,6 +263,32 @@ protected:
         return false;
     }
 
+    // The slots of `cases` hold their file's resource (file -1: empty),
+    // every other slot is empty.
+    struct SlotCase {
+        int32_t slot;
+        int32_t file;
+    };
+    template <int32_t N, size_t C>
+    static void ExpectSlots(const System::FileListLoadSet<N>* set, const SlotCase (&cases)[C])
+    {
+        std::vector<bool> checked(LoadSet::kPublishedSlotCount, false);
+        for (const SlotCase& c : cases) {
+            checked[c.slot] = true;
+            if (c.file < 0) {
+                EXPECT_EQ(set->GetPublished(c.slot), nullptr) << c.slot;
+                continue;
+            }
+            ASSERT_NE(set->GetPublished(c.slot), nullptr) << c.slot;
+            EXPECT_EQ(set->GetPublished(c.slot), set->GetFile(c.file).resource) << c.slot;
+        }
+        for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
+            if (!checked[slot]) {
+                EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
+            }
+        }
+    }
+
     testsupport::ContentTableScope table{ContentRows()};
     System::LoadSetFactory factories[System::kLoadSetCount] = {};
     System::LoadSetManager* manager = nullptr;

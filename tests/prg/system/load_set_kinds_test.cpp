@@ -17,11 +17,7 @@ TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFills
     ASSERT_TRUE(RunUntilReady(set, &sawPartial));
     EXPECT_TRUE(sawPartial);
 
-    struct Case {
-        int32_t slot;
-        int32_t file;  // -1: the slot stays empty
-    };
-    const Case cases[] = {
+    const SlotCase cases[] = {
         {System::kSlotModelPackage, CharacterLoadSet::kModelPackage},
         {System::kSlotMotionPackage, CharacterLoadSet::kMotionPackage},
         {System::kSlotAnimationPackData, CharacterLoadSet::kAnimationPackData},
@@ -32,21 +28,7 @@ TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFills
         {System::kSlotSeBank, CharacterLoadSet::kSeBank},
         {System::kSlotSecondSeBank, CharacterLoadSet::kSecondSeBank},
     };
-    std::vector<bool> checked(LoadSet::kPublishedSlotCount, false);
-    for (const Case& c : cases) {
-        checked[c.slot] = true;
-        if (c.file < 0) {
-            EXPECT_EQ(set->GetPublished(c.slot), nullptr) << c.slot;
-            continue;
-        }
-        ASSERT_NE(set->GetPublished(c.slot), nullptr) << c.slot;
-        EXPECT_EQ(set->GetPublished(c.slot), set->GetFile(c.file).resource) << c.slot;
-    }
-    for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
-        if (!checked[slot]) {
-            EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
-        }
-    }
+    ExpectSlots(set, cases);
     EXPECT_NE(dynamic_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData)),
               nullptr);
     // The animation pack is built over its image, which lives in the set's allocator.

@@ -13,11 +13,14 @@
 #include "support/g1m_writer.h"
 #include "support/g1t_writer.h"
 #include "support/package_writer.h"
+#include "support/file_image.h"
 #include "support/recording_allocator.h"
 #include "system/model_package_resource.h"
 #include "system/motion_package_resource.h"
 
 namespace {
+
+using testsupport::GiveImage;
 
 using System::ModelPackageResource;
 using System::MotionPackageResource;
@@ -26,17 +29,6 @@ using testsupport::BuildModelPackage;
 using testsupport::ItemPackageSpec;
 using testsupport::ModelPackageEntrySpec;
 using testsupport::ModelPackageSpec;
-
-// Hands `bytes` to the resource as a complete image in `allocator`.
-void GiveImage(System::FileData* data, qmgl::IMemoryAllocator* allocator, const std::vector<uint8_t>& bytes)
-{
-    data->image = static_cast<uint8_t*>(allocator->AllocateAligned(bytes.size() + 1, 16, &qmgl::kDefaultTag));
-    if (!bytes.empty())
-        std::memcpy(data->image, bytes.data(), bytes.size());
-    data->imageAllocator = allocator;
-    data->size = bytes.size();
-    data->readResult.store(System::kFileReadComplete);
-}
 
 std::vector<uint8_t> Model()
 {

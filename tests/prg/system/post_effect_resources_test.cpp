@@ -10,23 +10,16 @@
 #include "qmgl/postfx/postfx_instance_rig.h"
 #include "support/arena_scope.h"
 #include "support/byte_writer.h"
+#include "support/file_image.h"
 #include "support/recording_allocator.h"
 #include "system/post_effect_resources.h"
 
 namespace {
 
+using testsupport::GiveImage;
+
 using Graphics::PostEffectParamContainer;
 using testsupport::ByteWriter;
-
-void GiveImage(System::FileData* data, qmgl::IMemoryAllocator* allocator, const std::vector<uint8_t>& bytes)
-{
-    data->image = static_cast<uint8_t*>(allocator->AllocateAligned(bytes.size() + 1, 16, &qmgl::kDefaultTag));
-    if (!bytes.empty())
-        std::memcpy(data->image, bytes.data(), bytes.size());
-    data->imageAllocator = allocator;
-    data->size = bytes.size();
-    data->readResult.store(System::kFileReadComplete);
-}
 
 // A chunk: tag, body size, 8 bytes, body.
 void Chunk(ByteWriter* w, const char* tag, const std::vector<uint8_t>& body)

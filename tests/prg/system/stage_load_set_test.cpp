@@ -77,11 +77,7 @@ TEST_F(StageLoadSetTest, Set711PublishesItsTenSlotsAndAppliesTheTextureValueOnce
 
     bool sawPartial = false;
     ASSERT_TRUE(RunUntilReady(set, &sawPartial));
-    struct Case {
-        int32_t slot;
-        int32_t file;  // -1: stays empty
-    };
-    const Case cases[] = {
+    const SlotCase cases[] = {
         {System::kSlotModelPackage, StageLoadSet::kModelPackage},
         {System::kSlotMotionPackage, StageLoadSet::kMotionPackage},
         {System::kSlotStageObjectData, StageLoadSet::kStageObjectData},
@@ -93,21 +89,7 @@ TEST_F(StageLoadSetTest, Set711PublishesItsTenSlotsAndAppliesTheTextureValueOnce
         {System::kSlotCameraMotionPackage, -1},
         {System::kSlotEffectData, StageLoadSet::kEffectData},
     };
-    std::vector<bool> checked(LoadSet::kPublishedSlotCount, false);
-    for (const Case& c : cases) {
-        checked[c.slot] = true;
-        if (c.file < 0) {
-            EXPECT_EQ(set->GetPublished(c.slot), nullptr) << c.slot;
-            continue;
-        }
-        ASSERT_NE(set->GetPublished(c.slot), nullptr) << c.slot;
-        EXPECT_EQ(set->GetPublished(c.slot), set->GetFile(c.file).resource) << c.slot;
-    }
-    for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
-        if (!checked[slot]) {
-            EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
-        }
-    }
+    ExpectSlots(set, cases);
     // The collision data is built over its image, which lives in the set's allocator.
     auto* collision = static_cast<System::FileDataResource<Collision::CollisionData>*>(
         set->GetFile(StageLoadSet::kCollisionData).jobObject);
