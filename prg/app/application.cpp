@@ -47,6 +47,7 @@
 #include "system/bank_kinds.h"
 #include "system/input.h"
 #include "system/load_set_id_helper.h"
+#include "system/load_set_factory_table.h"
 #include "system/load_set_manager.h"
 #include "system/resource_loader.h"
 #include "system/resource_setup_queue.h"
@@ -148,7 +149,11 @@ const Application::Step Application::kConstructionSteps[] = {
     {"resource setup queue",
      [](Application& a) { System::ResourceSetupQueue::Create(a.m_context); return true; }},
     {"resource loaders", [](Application& a) { a.CreateResourceLoaders(); return true; }},
-    {"load-set manager", [](Application&) { System::LoadSetManager::GetInstance(); return true; }},
+    {"load-set manager",
+     [](Application&) {
+         System::LoadSetManager::GetInstance()->SetFactoryTable(System::GetLoadSetFactoryTable());
+         return true;
+     }},
     {"load-set id maps", [](Application&) { System::InitializeLoadSetIdHelper(); return true; }},
     {"save-data manager", [](Application&) { System::SaveDataManager::Create(); return true; }},
     {"story manager",

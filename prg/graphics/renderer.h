@@ -31,6 +31,7 @@ enum class Format : uint32_t;
 namespace qmgl {
 class CEngineContext;
 class CGraphicsDevice;
+class CDrawContext;
 class CQuadMesh;
 class CRenderTarget;
 class CSphereMesh;
@@ -39,6 +40,8 @@ class IMemoryAllocator;
 }  // namespace qmgl
 
 namespace Graphics {
+
+class ParticleRainSimulation;
 
 // The back-buffer clear of every frame: colour, depth and stencil of every
 // target, opaque black, depth 1, stencil 0.
@@ -154,6 +157,14 @@ public:
     qmgl::CQuadMesh* GetFullScreenQuad() const { return m_quad; }
     qmgl::CSphereMesh* GetSphereMesh() const { return m_sphere; }
 
+    // The draw context that binds loaded models to the registered shaders
+    // (null until the scene's shaders are set up; not owned).
+    qmgl::CDrawContext* GetModelDrawContext() const { return m_modelDrawContext; }
+    void SetModelDrawContext(qmgl::CDrawContext* context) { m_modelDrawContext = context; }
+    // The particle-rain slot: the rain resource's simulation while it lives (not owned).
+    ParticleRainSimulation* GetParticleRain() const { return m_particleRain; }
+    void SetParticleRain(ParticleRainSimulation* simulation) { m_particleRain = simulation; }
+
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
     void PushOutput();
@@ -176,6 +187,8 @@ private:
     FrameTimeConstant m_frameTime;
     qmgl::CQuadMesh* m_quad = nullptr;      // one reference
     qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
+    qmgl::CDrawContext* m_modelDrawContext = nullptr;
+    ParticleRainSimulation* m_particleRain = nullptr;
 };
 
 }  // namespace Graphics

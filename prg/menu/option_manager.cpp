@@ -28,6 +28,36 @@ OptionManager* OptionManager::GetInstance()
     return System::SingletonPtr<OptionManager>::GetInstance();
 }
 
+uint16_t OptionManager::GetTextLanguage() const
+{
+    return m_record.textLanguage == kLanguageNotChosen ? 0 : m_record.textLanguage;
+}
+
+uint16_t OptionManager::GetVoiceLanguage() const
+{
+    return m_record.voiceLanguage == kLanguageNotChosen || m_record.voiceLanguage == 0 ? 0 : 1;
+}
+
+float OptionManager::GetTextureValue() const
+{
+    switch (m_record.textureQuality) {
+    case 0:
+        return 2.0f;
+    case 1:
+        return 1.0f;
+    case 2:
+        return m_startupTextureValue;
+    default:
+        return 0.0f;
+    }
+}
+
+void OptionManager::ApplyTextureValue(const qmgl::CTextureSet* list, float value, bool sizeScaling)
+{
+    if (list != nullptr)
+        m_textureValueCalls.push_back(TextureValueCall{list, value, sizeScaling});
+}
+
 void OptionManager::SetDefaults()
 {
     m_record = OptionRecord{};

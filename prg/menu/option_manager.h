@@ -8,6 +8,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+namespace qmgl {
+class CTextureSet;
+}
 
 namespace Menu {
 
@@ -79,6 +84,29 @@ public:
 
     const OptionRecord& GetRecord() const { return m_record; }
 
+    // Text and voice languages (0 Japanese; 0xFFFF "not chosen" reads 0).
+    uint16_t GetTextLanguage() const;
+    void SetTextLanguage(uint16_t language) { m_record.textLanguage = language; }
+    // 0 for Japanese voices, 1 otherwise.
+    uint16_t GetVoiceLanguage() const;
+    void SetVoiceLanguage(uint16_t language) { m_record.voiceLanguage = language; }
+
+    // The texture value of the texture-quality option: 0 gives 2.0, 1 gives
+    // 1.0, 2 the value set at start-up, any other 0.0.
+    float GetTextureValue() const;
+    void SetTextureQuality(uint8_t quality) { m_record.textureQuality = quality; }
+    void SetStartupTextureValue(float value) { m_startupTextureValue = value; }
+    // Hands the value to every texture of a texture list (null: nothing),
+    // scaled by each texture's size when asked. This build records the
+    // calls; what the value does to a texture comes with the texture options.
+    struct TextureValueCall {
+        const qmgl::CTextureSet* list;
+        float value;
+        bool sizeScaling;
+    };
+    void ApplyTextureValue(const qmgl::CTextureSet* list, float value, bool sizeScaling);
+    const std::vector<TextureValueCall>& GetTextureValueCalls() const { return m_textureValueCalls; }
+
 private:
     OptionRecord m_record{};
     // Run-time only: never saved.
@@ -86,6 +114,8 @@ private:
     bool m_openedFromTitle = false;
     bool m_leaveOptions = false;
     bool m_keyConfigScreenOpen = false;
+    float m_startupTextureValue = 0.0f;
+    std::vector<TextureValueCall> m_textureValueCalls;
 };
 
 }  // namespace Menu

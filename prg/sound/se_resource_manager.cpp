@@ -1,6 +1,7 @@
 #include "sound/se_resource_manager.h"
 
 #include "app/singleton_ptr.h"
+#include "menu/option_manager.h"
 
 namespace Sound {
 
@@ -51,6 +52,75 @@ int32_t SeResourceManager::GetRegisteredCount() const
     for (const Slot& slot : m_slots)
         count += slot.bank != nullptr ? 1 : 0;
     return count;
+}
+
+bool SeResourceManager::RegisterBank(int32_t category, int32_t slot, int32_t fileIndex, SeBankResource* bank)
+{
+    CategorySlot* free = nullptr;
+    for (CategorySlot& entry : m_categorySlots) {
+        if (entry.bank != nullptr && entry.category == category && entry.slot == slot)
+            return false;
+        if (entry.bank == nullptr && free == nullptr)
+            free = &entry;
+    }
+    if (bank == nullptr || free == nullptr)
+        return false;
+    *free = CategorySlot{category, slot, fileIndex, bank};
+    return true;
+}
+
+bool SeResourceManager::UnregisterBank(int32_t category, int32_t slot)
+{
+    bool removed = false;
+    for (CategorySlot& entry : m_categorySlots) {
+        if (entry.bank != nullptr && entry.category == category && (slot < 0 || entry.slot == slot)) {
+            entry = CategorySlot{};
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+SeBankResource* SeResourceManager::FindBank(int32_t category, int32_t slot) const
+{
+    for (const CategorySlot& entry : m_categorySlots) {
+        if (entry.bank != nullptr && entry.category == category && entry.slot == slot)
+            return entry.bank;
+    }
+    return nullptr;
+}
+
+int32_t SeResourceManager::FindBankFileIndex(int32_t category, int32_t slot) const
+{
+    for (const CategorySlot& entry : m_categorySlots) {
+        if (entry.bank != nullptr && entry.category == category && entry.slot == slot)
+            return entry.fileIndex;
+    }
+    return -1;
+}
+
+namespace {
+
+const VoiceBankSubstitution* g_substitutions = nullptr;
+int32_t g_substitutionCount = 0;
+
+}  // namespace
+
+void SetVoiceBankSubstitutions(const VoiceBankSubstitution* map, int32_t count)
+{
+    g_substitutions = map;
+    g_substitutionCount = map != nullptr ? count : 0;
+}
+
+int32_t SubstituteVoiceBank(int32_t fileIndex)
+{
+    if (Menu::OptionManager::GetInstance()->GetVoiceLanguage() != 1)
+        return fileIndex;
+    for (int32_t i = 0; i < g_substitutionCount; ++i) {
+        if (g_substitutions[i].fileIndex == fileIndex)
+            return g_substitutions[i].alternative;
+    }
+    return fileIndex;
 }
 
 int32_t GetSeBankFileIndex(int32_t number)

@@ -30,6 +30,17 @@ public:
     // The bank registered under the number, or null.
     SeBankResource* FindBank(int32_t number) const;
     int32_t GetRegisteredCount() const;
+
+    // Registrations by (category, slot), as the mission sets make them:
+    // false, changing nothing, when that pair is already taken or there is
+    // no room. This build keeps the bank's file index as its id.
+    bool RegisterBank(int32_t category, int32_t slot, int32_t fileIndex, SeBankResource* bank);
+    // Removes the pair's registration (a negative slot: every slot of the
+    // category); false when there is none.
+    bool UnregisterBank(int32_t category, int32_t slot);
+    SeBankResource* FindBank(int32_t category, int32_t slot) const;
+    // The file index the pair was registered with, or -1.
+    int32_t FindBankFileIndex(int32_t category, int32_t slot) const;
     // The sound system linked to it (LinkSoundSystem), or null.
     SoundSystem* GetSoundSystem() const { return m_soundSystem; }
 
@@ -41,6 +52,14 @@ private:
         SeBankResource* bank = nullptr;
     };
     Slot m_slots[kBankSlotCount];
+    struct CategorySlot {
+        int32_t category = -1;
+        int32_t slot = -1;
+        int32_t fileIndex = -1;
+        SeBankResource* bank = nullptr;
+    };
+    static constexpr int32_t kCategorySlotCount = 16;
+    CategorySlot m_categorySlots[kCategorySlotCount];
     SoundSystem* m_soundSystem = nullptr;
 };
 
@@ -51,5 +70,16 @@ void LinkSoundSystem(SeResourceManager* manager, SoundSystem* system);
 // bank's file when the voice language is English and a table lists the
 // number, else the number itself. This build has no English-voice table.
 int32_t GetSeBankFileIndex(int32_t number);
+
+// The voice-bank substitution of the zone sets: with the voice-language
+// option at 1 (not Japanese), a bank index that the substitution map lists
+// becomes its alternative; any other index is answered unchanged.
+struct VoiceBankSubstitution {
+    int32_t fileIndex;
+    int32_t alternative;
+};
+int32_t SubstituteVoiceBank(int32_t fileIndex);
+// Installs the substitution map (static storage; null: none).
+void SetVoiceBankSubstitutions(const VoiceBankSubstitution* map, int32_t count);
 
 }  // namespace Sound

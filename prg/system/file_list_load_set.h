@@ -14,6 +14,9 @@
 
 namespace System {
 
+// The file index of an absent file, as the kinds' constructors take it.
+constexpr int32_t kAbsentFile = static_cast<int32_t>(kNoFileIndex);
+
 template <int32_t N>
 class FileListLoadSet : public LoadSet {
 public:

@@ -6,15 +6,15 @@
 
 namespace System {
 
-template <class T>
+template <class T, class... Extra>
 void CreateLoadSetFile(LoadSetFile* file, const char* path, qmgl::IMemoryAllocator* allocator,
-                       bool ownAllocator)
+                       bool ownAllocator, Extra... extra)
 {
     if (file->resource != nullptr)
         qmgl::CSafeResource::Release(file->resource);
     file->resource = nullptr;
     file->jobObject = nullptr;
-    T* resource = NewResource<T>(path, allocator);
+    T* resource = NewResource<T>(path, allocator, extra...);
     if (resource == nullptr)
         return;
     resource->ownAllocator = ownAllocator;

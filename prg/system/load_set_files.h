@@ -35,9 +35,10 @@ const char* LoadSetFilePath(int32_t fileIndex);
 // object cannot be made, or its job cannot be queued, the file stays
 // absent (null): a resource that no job would ever load would keep its set
 // from ever becoming ready.
-template <class T>
+// `extra`: further constructor arguments after (path, allocator).
+template <class T, class... Extra>
 void CreateLoadSetFile(LoadSetFile* file, const char* path, qmgl::IMemoryAllocator* allocator,
-                       bool ownAllocator);
+                       bool ownAllocator, Extra... extra);
 
 // True when every present file's resource has been set up.
 bool AreLoadSetFilesSetUp(const LoadSetFile* files, int32_t count);

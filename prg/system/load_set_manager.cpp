@@ -205,6 +205,10 @@ void LoadSetManager::ReleaseAll()
     LiveMap live;
     live.swap(m_live);
     for (auto& entry : live) {
+        // A set still loading has jobs that name its resources: stop them
+        // before the resources go, or a later loader step starts a dead one.
+        if (!entry.second->IsReady())
+            entry.second->CancelLoading();
         entry.second->ReleaseResources();
         DestroySet(entry.second);
     }

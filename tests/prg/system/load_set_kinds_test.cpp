@@ -1,248 +1,11 @@
 // The character, common and item load sets against the real loaders, setup
 // queue and load-set manager, reading a temporary "RES:" tree through the
 // content file table.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "app/singleton_ptr.h"
-#include "character/animation_pack_data.h"
-#include "effect/effect_data_resource.h"
-#include "loader_fixture.h"
-#include "sound/se_bank_resource.h"
-#include "sound/se_resource_manager.h"
-#include "support/content_table_scope.h"
-#include "support/recording_allocator.h"
-#include "system/character_load_set.h"
-#include "system/common_load_set.h"
-#include "system/item_load_set.h"
-#include "system/load_set_id_helper.h"
-#include "system/load_set_manager.h"
-#include "system/load_set_slots.h"
-#include "system/model_package_resource.h"
-#include "system/motion_package_resource.h"
+#include "load_set_kinds_fixture.h"
 
 namespace {
 
-using qmtest::LoaderFixture;
-using qmtest::RawResource;
-using testsupport::ContentRow;
-
-constexpr int32_t kNone = 0xFFFF;
-
-// Content rows: index -> path; every other row is unknown.
-struct ContentFile {
-    int32_t index;
-    const char* path;
-};
-const ContentFile kFiles[] = {
-    {145, "RES:/character/G_RUV_A/G_RUV_A.anmpk"},
-    {146, "RES:/character/G_RUV_A/G_RUV_A.anmscr"},
-    {147, "RES:/character/G_RUV_A/G_RUV_A_cam.gapk"},
-    {148, "RES:/character/G_RUV_A/G_RUV_A.gapk"},
-    {149, "RES:/character/G_RUV_A/G_RUV_A.gmpk"},
-    {508, "RES:/effect/G_RUV_A/G_RUV_A.gepk"},
-    {600, "RES:/common/common.gapk"},
-    {601, "RES:/texture/common/common.g1t"},
-    {602, "RES:/common/first.dat"},
-    {603, "RES:/common/second.dat"},
-    {700, "RES:/item/I_KEY/I_KEY.gmpk"},
-    {701, "RES:/item/I_KEY/I_KEY.mudd"},
-    {702, "RES:/item/I_KEY/missing.gepk"},  // never written: its load fails
-    {2970, "RES:/sound/se/ch_G_RUV_A.sed"},
-    {2971, "RES:/sound/se/vo_G_RUV_A.sed"},
-};
-
-LoadSet* MakeCharacter(qmgl::IMemoryAllocator* allocator, uint32_t instance)
-{
-    auto* set = NewLoadSet<CharacterLoadSet>(614, static_cast<int32_t>(instance), 149, 148, 145,
-                                             146, 147, 508, kNone, 2970, 2971);
-    if (set != nullptr)
-        set->Load(allocator);
-    return set;
-}
-
-LoadSet* MakeCommon(qmgl::IMemoryAllocator* allocator, uint32_t instance)
-{
-    auto* set = NewLoadSet<CommonLoadSet>(20, static_cast<int32_t>(instance), 600, 508, 601, 602,
-                                          603);
-    if (set != nullptr)
-        set->Load(allocator);
-    return set;
-}
-
-LoadSet* MakeItem(qmgl::IMemoryAllocator* allocator, uint32_t instance)
-{
-    auto* set = NewLoadSet<ItemLoadSet>(651, static_cast<int32_t>(instance), 700, 702, 701);
-    if (set != nullptr)
-        set->Load(allocator);
-    return set;
-}
-
-LoadSet* MakeEmptyItem(qmgl::IMemoryAllocator* allocator, uint32_t instance)
-{
-    auto* set = NewLoadSet<ItemLoadSet>(652, static_cast<int32_t>(instance));
-    if (set != nullptr)
-        set->Load(allocator);
-    return set;
-}
-
-// A parent and child pair of the built-in id tables, set by the chain test.
-int32_t g_parentIndex = 0;
-int32_t g_childIndex = 0;
-
-LoadSet* MakeCommonParent(qmgl::IMemoryAllocator* allocator, uint32_t instance)
-{
-    auto* set = NewLoadSet<CommonLoadSet>(g_parentIndex, static_cast<int32_t>(instance), 600, 508,
-                                          kNone, kNone, kNone);
-    if (set != nullptr)
-        set->Load(allocator);
-    return set;
-}
-
-LoadSet* MakeItemChild(qmgl::IMemoryAllocator* allocator, uint32_t instance)
-{
-    auto* set = NewLoadSet<ItemLoadSet>(g_childIndex, static_cast<int32_t>(instance), 700, kNone,
-                                        701);
-    if (set != nullptr)
-        set->Load(allocator);
-    return set;
-}
-
-// The bank numbers of the character set the bank test makes.
-int32_t g_firstBank = kNone;
-int32_t g_secondBank = kNone;
-
-LoadSet* MakeCharacterWithBanks(qmgl::IMemoryAllocator* allocator, uint32_t instance)
-{
-    auto* set = NewLoadSet<CharacterLoadSet>(615, static_cast<int32_t>(instance), 149, kNone, kNone,
-                                             kNone, kNone, kNone, kNone, g_firstBank,
-                                             g_secondBank);
-    if (set != nullptr)
-        set->Load(allocator);
-    return set;
-}
-
-std::vector<ContentRow> ContentRows()
-{
-    std::vector<ContentRow> rows(2972, ContentRow{nullptr});
-    for (const ContentFile& file : kFiles)
-        rows[file.index].path = file.path;
-    return rows;
-}
-
-class LoadSetKindsTest : public LoaderFixture {
-protected:
-    void SetUp() override
-    {
-        LoaderFixture::SetUp();
-        for (const ContentFile& file : kFiles) {
-            if (file.index != 702)
-                temp.Write(std::string(file.path).substr(5), Pattern(100 + file.index, file.index));
-        }
-        DropManagers();
-        System::InitializeLoadSetIdHelper();
-        factories[614] = &MakeCharacter;
-        factories[20] = &MakeCommon;
-        factories[651] = &MakeItem;
-        factories[652] = &MakeEmptyItem;
-        manager = System::LoadSetManager::GetInstance();
-        manager->SetFactoryTable(factories);
-        // What the loaders hold comes and goes with them: count without them.
-        System::ResourceLoader::DestroyLoaders();
-        loadSetBaseline = System::get_loadset_allocator()->GetAllocationCount();
-        handleBaseline = System::get_file_handle_allocator()->GetAllocationCount();
-        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
-        first = System::ResourceLoader::Get(0);
-        second = System::ResourceLoader::Get(1);
-    }
-
-    void TearDown() override
-    {
-        manager->ReleaseAll();
-        for (int i = 0; i < 64 && (manager->GetFinalizingCount() > 0 ||
-                                   queue->CountDataDestroys() + queue->CountGraphicsDestroys() > 0);
-             ++i)
-            Frame();
-        EXPECT_EQ(manager->GetFinalizingCount(), 0);
-        System::ResourceLoader::DestroyLoaders();
-        EXPECT_EQ(System::get_loadset_allocator()->GetAllocationCount(), loadSetBaseline);
-        EXPECT_EQ(System::get_file_handle_allocator()->GetAllocationCount(), handleBaseline);
-        // Images and products in the sets' allocator went with their resources.
-        EXPECT_EQ(setAllocator.LiveCount(), 0);
-        DropManagers();
-        LoaderFixture::TearDown();
-    }
-
-    static void DropManagers()
-    {
-        const System::SingletonInvalidateEvent event{};
-        System::SingletonPtr<System::LoadSetManager>::Holder().Handle(event);
-        System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(event);
-        System::SingletonPtr<Sound::SeResourceManager>::Holder().Handle(event);
-        System::SingletonPtr<CFileSearchBuffer>::Holder().Handle(event);
-    }
-
-    // One update step: a loader step with its reads drained, a pass of each
-    // side of the setup queue, and the manager's update.
-    void Frame()
-    {
-        first->Step(second);
-        Drain();
-        queue->ProcessData();
-        queue->ProcessGraphics(nullptr);
-        manager->Update();
-    }
-
-    template <int32_t N>
-    static int32_t CountSetUp(const System::FileListLoadSet<N>* set)
-    {
-        int32_t count = 0;
-        for (int32_t i = 0; i < N; ++i) {
-            const System::LoadSetFile& file = set->GetFile(i);
-            count += file.resource != nullptr && file.isSetUp(file.jobObject) ? 1 : 0;
-        }
-        return count;
-    }
-    template <int32_t N>
-    static int32_t CountPresent(const System::FileListLoadSet<N>* set)
-    {
-        int32_t count = 0;
-        for (int32_t i = 0; i < N; ++i)
-            count += set->GetFile(i).resource != nullptr ? 1 : 0;
-        return count;
-    }
-
-    // Runs frames until the set is ready, checking on every frame that it
-    // is ready only once all its files are set up; false when it never is.
-    template <int32_t N>
-    bool RunUntilReady(const System::FileListLoadSet<N>* set, bool* sawPartial)
-    {
-        for (int frame = 0; frame < 200; ++frame) {
-            Frame();
-            const int32_t setUp = CountSetUp(set);
-            if (set->IsReady()) {
-                EXPECT_EQ(setUp, CountPresent(set)) << "ready at frame " << frame;
-                return true;
-            }
-            for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot)
-                EXPECT_EQ(set->GetPublished(slot), nullptr) << "published before ready";
-            if (setUp > 0)
-                *sawPartial = true;
-        }
-        return false;
-    }
-
-    testsupport::ContentTableScope table{ContentRows()};
-    System::LoadSetFactory factories[System::kLoadSetCount] = {};
-    System::LoadSetManager* manager = nullptr;
-    int32_t loadSetBaseline = 0;
-    int32_t handleBaseline = 0;
-    // The allocator the sets are loaded with (images of own-allocator files, products).
-    testsupport::RecordingAllocator setAllocator;
-};
+using namespace loadsetkinds;
 
 TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFillsItsSlots)
 {
@@ -254,11 +17,7 @@ TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFills
     ASSERT_TRUE(RunUntilReady(set, &sawPartial));
     EXPECT_TRUE(sawPartial);
 
-    struct Case {
-        int32_t slot;
-        int32_t file;  // -1: the slot stays empty
-    };
-    const Case cases[] = {
+    const SlotCase cases[] = {
         {System::kSlotModelPackage, CharacterLoadSet::kModelPackage},
         {System::kSlotMotionPackage, CharacterLoadSet::kMotionPackage},
         {System::kSlotAnimationPackData, CharacterLoadSet::kAnimationPackData},
@@ -269,21 +28,7 @@ TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFills
         {System::kSlotSeBank, CharacterLoadSet::kSeBank},
         {System::kSlotSecondSeBank, CharacterLoadSet::kSecondSeBank},
     };
-    std::vector<bool> checked(LoadSet::kPublishedSlotCount, false);
-    for (const Case& c : cases) {
-        checked[c.slot] = true;
-        if (c.file < 0) {
-            EXPECT_EQ(set->GetPublished(c.slot), nullptr) << c.slot;
-            continue;
-        }
-        ASSERT_NE(set->GetPublished(c.slot), nullptr) << c.slot;
-        EXPECT_EQ(set->GetPublished(c.slot), set->GetFile(c.file).resource) << c.slot;
-    }
-    for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
-        if (!checked[slot]) {
-            EXPECT_EQ(set->GetPublished(slot), nullptr) << slot;
-        }
-    }
+    ExpectSlots(set, cases);
     EXPECT_NE(dynamic_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData)),
               nullptr);
     // The animation pack is built over its image, which lives in the set's allocator.
@@ -510,6 +255,18 @@ TEST_F(LoadSetKindsTest, AJobTheLoaderCannotQueueLeavesTheFileAbsent)
 // pending sets, the render thread destroys effect data, the loaders and
 // flushes the setup queue, and teardown releases the rest. Nothing crashes
 // and every block comes back.
+// The loader's pending jobs name the set's resources: releasing everything
+// while a set still loads must stop them first (the fixture's teardown then
+// steps the loaders over what is left).
+TEST_F(LoadSetKindsTest, ReleaseAllStopsTheJobsOfSetsStillLoading)
+{
+    ASSERT_NE(manager->Load(614, &setAllocator, 0), nullptr);
+    Frame();
+    ASSERT_GT(first->GetPendingCount(), 0);
+    manager->ReleaseAll();
+    EXPECT_EQ(first->GetPendingCount(), 0);
+}
+
 TEST_F(LoadSetKindsTest, ShutdownWithLiveSetsAndReadsInFlightLeavesNothingBehind)
 {
     qmgl::IMemoryAllocator* buffers = System::get_file_buffer_allocator();

@@ -272,7 +272,9 @@ TEST_F(LoadSetManagerTest, ReleaseAllDestroysTheLiveSetsAtOnce)
     ASSERT_EQ(System::LoadSetIdHelper::GetInstance()->FindZoneLoadSet(1, 0), 862);
     g_loadSetLog.clear();
     m_manager->ReleaseAll();
-    EXPECT_EQ(g_loadSetLog, (Log{"release 5/0", "destroy 5/0", "release 6/0", "destroy 6/0"}));
+    // Sets still loading are cancelled first: their jobs name their resources.
+    EXPECT_EQ(g_loadSetLog,
+              (Log{"cancel 5/0", "release 5/0", "destroy 5/0", "cancel 6/0", "release 6/0", "destroy 6/0"}));
     EXPECT_EQ(m_manager->GetLiveCount(), 0);
     EXPECT_EQ(m_manager->GetFinalizingCount(), 1) << "the queue is not touched";
     EXPECT_EQ(System::LoadSetIdHelper::GetInstance()->FindZoneLoadSet(1, 0), 0xFFFF);

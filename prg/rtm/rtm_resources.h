@@ -1,0 +1,40 @@
+// The cutscene data resources as the cutscene load sets make them: the
+// script resource (text XML, form 1, or compiled program, form 0), the load
+// list and the motion pack. Their readers come with the cutscene timelines:
+// this build loads and sets them up and lets the images go.
+#pragma once
+#include <cstdint>
+
+#include "system/pending_data_resource.h"
+
+namespace Rtm {
+
+// Forms of a script resource.
+constexpr int32_t kRtmScriptCompiled = 0;
+constexpr int32_t kRtmScriptText = 1;
+
+class RtmAppScriptResource final : public System::PendingDataResource {
+public:
+    // Form 1 reads the image as zero-terminated text.
+    RtmAppScriptResource(const char* path, qmgl::IMemoryAllocator* allocator, int32_t form)
+        : PendingDataResource(path, allocator), m_form(form)
+    {
+        nulTerminate = form == kRtmScriptText;
+    }
+    int32_t GetForm() const { return m_form; }
+
+private:
+    int32_t m_form;
+};
+
+class RtmLoadListResource final : public System::PendingDataResource {
+public:
+    using PendingDataResource::PendingDataResource;
+};
+
+class RtmMotionPackResource final : public System::PendingDataResource {
+public:
+    using PendingDataResource::PendingDataResource;
+};
+
+}  // namespace Rtm
