@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/state_keys.h"
+#include "qmgl/shader/shader_options.h"
+#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/terrain/blend_map_terrain_shader.h"
+#include "qmgl/terrain/terrain_records.h"
+#include "../shader/shader_test_rig.h"
+
+namespace qmgl {
+namespace {
+
+using testsupport::ShaderFileSpec;
+
+ShaderFileSpec KeySpec(const std::vector<uint32_t>& keys)
+{
+    ShaderFileSpec spec;
+    shadertest::NewestProfiles(spec);
+    spec.programs[0] = {shadertest::ProgramDeclaring(testsupport::ShaderKind::Vertex, {{"scale", 0}})};
+    spec.optionCounts[kOptionVariation] = static_cast<uint32_t>(keys.size());
+    spec.optionTables[kOptionVariation] = testsupport::OptionTableBytes(keys);
+    spec.passes.assign(keys.size(), {0, -1});
+    return spec;
+}
+
+struct RendererRig {
+    shadertest::ShaderRig shaders;
+    CBlendMapTerrainShader* shader = nullptr;
+
+    explicit RendererRig(const std::vector<uint32_t>& keys)
+    {
+        if (shaders.Load(KeySpec(keys)) != nullptr)
+            shader = shaders.Make<CBlendMapTerrainShader>(&kBlendMapTerrainParameters);
+    }
+    ~RendererRig()
+    {
+        if (shader != nullptr) {
+            shader->SetLayers(nullptr, nullptr, nullptr);
+            for (uint32_t slot = 0; slot < kTerrainTextureSlots; ++slot)
+                shader->SetTerrainTexture(slot, nullptr);
+            shader->ReleaseReference();
+        }
+    }
+    std::vector<float> Own(int32_t index) const
+    {
+        const auto* value = reinterpret_cast<const float*>(shader->GetOwnSet()->Records()[index].value);
+        return {value[0], value[1], value[2], value[3]};
+    }
+};
+
+S_TERRAIN_LAYER Layer(int16_t texture, float a, float b, uint8_t flags = 0, int16_t second = -1)
+{
+    S_TERRAIN_LAYER layer{};
+    layer.texture = texture;
+    layer.secondTexture = second;
+    layer.flags = flags;
+    layer.values[0] = a;
+    layer.values[1] = b;
+    for (int i = 0; i < 4; ++i)
+        layer.constant[i] = static_cast<float>(texture * 10 + i);
+    return layer;
+}
+
+S_TERRAIN_DRAW_RANGE Range(std::vector<uint8_t> layers, uint8_t flags = 0, uint16_t variation = 0)
+{
+    S_TERRAIN_DRAW_RANGE range{};
+    range.variation = variation;
+    range.flags = flags;
+    range.layerCount = static_cast<uint8_t>(layers.size());
+    for (size_t i = 0; i < layers.size() && i < kTerrainMaxRangeLayers; ++i)
+        range.layers[i] = layers[i];
+    return range;
+}
+
+TEST(BlendMapTerrainRenderer, LayerValuesBecomeTexSizeAndHeightmapScale)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    ASSERT_NE(rig.shader->GetOwnSet(), nullptr);
+    const S_TERRAIN_LAYER layers[3] = {Layer(0, 1, 2), Layer(1, 3, 4), Layer(2, 5, 6)};
+    const S_TERRAIN_LAYER_EX extensions[3] = {{{7, 8}}, {{9, 10}}, {{11, 12}}};
+    rig.shader->SetLayers(nullptr, layers, extensions);
+    rig.shader->BeginTerrainPass(nullptr, kTerrainDrawMain, 0);
+    const S_TERRAIN_PATCH_PARAM patch{};
+    rig.shader->SetDrawRange(Range({0, 1, 2}), patch);
+    rig.shader->ApplyParameters();
+    EXPECT_EQ(rig.Own(kTerrainParamTexSize0), (std::vector<float>{1, 2, 4, 3}));
+    EXPECT_EQ(rig.Own(kTerrainParamTexSize1), (std::vector<float>{5, 6, 0, 0}));
+    EXPECT_EQ(rig.Own(kTerrainParamHeightmapScale), (std::vector<float>{7, 8, 9, 10}));
+
+    // A range of one layer leaves nothing of the others behind.
+    rig.shader->SetDrawRange(Range({1}), patch);
+    rig.shader->ApplyParameters();
+    EXPECT_EQ(rig.Own(kTerrainParamTexSize0), (std::vector<float>{3, 4, 0, 0}));
+    EXPECT_EQ(rig.Own(kTerrainParamTexSize1), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST(BlendMapTerrainRenderer, PatchesAndMorphPlanesSetTheirParameters)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    S_TERRAIN_PATCH_PARAM patch{};
+    patch.values[0] = 0.5f;
+    patch.values[1] = 0.25f;
+    for (int i = 0; i < 4; ++i) {
+        patch.vector1[i] = static_cast<float>(10 + i);
+        patch.vector2[i] = static_cast<float>(20 + i);
+    }
+    Math::Matrix44 world{{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {4, 6, 8, 1}}};
+    rig.shader->BeginTerrain();
+    rig.shader->SetPatch(patch, world, 3.0f, 1.0f);
+    EXPECT_EQ(rig.Own(kTerrainParamScale), (std::vector<float>{3, 0.5f, 3, 0.25f}));
+    EXPECT_EQ(rig.Own(kTerrainParamTexSizeFar), (std::vector<float>{10, 11, 12, 13}));
+    EXPECT_EQ(rig.Own(kTerrainParamBlendMapSize), (std::vector<float>{20, 21, 22, 23}));
+    // The light transform is the inverse of the first patch's world matrix.
+    EXPECT_FLOAT_EQ(rig.shader->GetLightTransform().r[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(rig.shader->GetLightTransform().r[3].z, -4.0f);
+    Math::Matrix44 other{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    rig.shader->SetPatch(patch, other, 3.0f, 1.0f);
+    EXPECT_FLOAT_EQ(rig.shader->GetLightTransform().r[0].x, 0.5f) << "kept until the next BeginTerrain";
+    rig.shader->SetMorph(Math::Vector4{1, 2, 3, 4}, 5);
+    EXPECT_EQ(rig.Own(kTerrainParamMorphRange), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(rig.shader->GetPatchLevel(), 5u);
+}
+
+TEST(BlendMapTerrainRenderer, AlternativeRangesDropTheDetailBitOnlyForAPositiveNearDistance)
+{
+    // Index 1 has the detail bit; index 2 is the same key without it.
+    RendererRig rig({0x10000000, 0x9020, 0x1020});
+    ASSERT_NE(rig.shader, nullptr);
+    const S_TERRAIN_PATCH_PARAM patch{};
+    const Math::Matrix44 world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    struct Case {
+        float nearDistance;
+        uint8_t flags;
+        int32_t forced;
+        uint32_t expected;
+    } cases[] = {
+        {12.5f, kTerrainRangeAlternative, -1, 2},
+        {-3.0f, kTerrainRangeAlternative, -1, 1},
+        {12.5f, 0, -1, 1},
+        {12.5f, kTerrainRangeAlternative, 0, 0},
+    };
+    for (const Case& c : cases) {
+        rig.shader->SelectVariation(0);
+        rig.shader->SetForcedVariation(c.forced);
+        rig.shader->SetPatch(patch, world, 1.0f, c.nearDistance);
+        rig.shader->SetDrawRange(Range({}, c.flags, 1), patch);
+        EXPECT_EQ(rig.shader->GetOptionIndex(kOptionVariation), c.expected)
+            << "near " << c.nearDistance << ", flags " << int{c.flags} << ", forced " << c.forced;
+    }
+}
+
+TEST(BlendMapTerrainRenderer, RangesTakeTheirTexturesFromThePacks)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    shadertest::TextureSetRig layerPack(rig.shaders.Device(), 6);
+    shadertest::TextureSetRig packA(rig.shaders.Device(), 4);
+    shadertest::TextureSetRig packB(rig.shaders.Device(), 4);
+    const S_TERRAIN_LAYER layers[3] = {Layer(0, 1, 1, kTerrainLayerSecondTexture | kTerrainLayerConstant, 3),
+                                       Layer(1, 1, 1, kTerrainLayerSecondTexture, 4), Layer(9, 1, 1)};
+    rig.shader->SetLayers(layerPack.set, layers, nullptr);
+    rig.shader->SetTerrainTexture(kTerrainSlotPackA, packA.set);
+    rig.shader->SetTerrainTexture(kTerrainSlotPackB, packB.set);
+    S_TERRAIN_PATCH_PARAM patch{};
+    patch.textureABase = 1;
+    patch.textureBC = 2;
+    S_TERRAIN_DRAW_RANGE range = Range({0, 1, 2}, kTerrainRangePackA | kTerrainRangePackB);
+    range.textureA = 2;
+
+    rig.shader->BeginTerrainPass(nullptr, kTerrainDrawMain, 0);
+    rig.shader->SetDrawRange(range, patch);
+    EXPECT_EQ(rig.shader->GetDrawTexture(0), layerPack.Texture(0));
+    EXPECT_EQ(rig.shader->GetDrawTexture(1), layerPack.Texture(1));
+    EXPECT_EQ(rig.shader->GetDrawTexture(2), nullptr) << "a texture index beyond the pack";
+    EXPECT_EQ(rig.shader->GetDrawTexture(3), layerPack.Texture(3));
+    EXPECT_EQ(rig.shader->GetDrawTexture(4), layerPack.Texture(4));
+    EXPECT_EQ(rig.shader->GetDrawTexture(5), packA.Texture(3)) << "range index plus the patch's base";
+    EXPECT_EQ(rig.shader->GetDrawTexture(7), packB.Texture(2));
+    EXPECT_EQ(rig.Own(kTerrainParamSpec0), (std::vector<float>{0, 1, 2, 3}));
+
+    // Only the second layer has a second texture: it goes to T3.
+    rig.shader->SetDrawRange(Range({2, 1}), patch);
+    EXPECT_EQ(rig.shader->GetDrawTexture(3), layerPack.Texture(4));
+    EXPECT_EQ(rig.shader->GetDrawTexture(4), nullptr);
+
+    // The screen-buffer pass takes pack A's texture but nothing of pack B.
+    rig.shader->BeginTerrainPass(nullptr, kTerrainDrawScreenBuffer, 0);
+    rig.shader->SetDrawRange(range, patch);
+    EXPECT_EQ(rig.shader->GetDrawTexture(5), packA.Texture(3));
+    EXPECT_EQ(rig.shader->GetDrawTexture(7), nullptr);
+    EXPECT_EQ(rig.shader->GetDrawTexture(3), nullptr);
+    // The shadow pass sets only the variation.
+    rig.shader->BeginTerrainPass(nullptr, kTerrainDrawShadow, 0);
+    rig.shader->SetDrawRange(Range({1}), patch);
+    EXPECT_EQ(rig.shader->GetDrawTexture(5), packA.Texture(3));
+    rig.shader->SetLayers(nullptr, nullptr, nullptr);
+    for (uint32_t slot = 0; slot < kTerrainTextureSlots; ++slot)
+        rig.shader->SetTerrainTexture(slot, nullptr);
+}
+
+TEST(BlendMapTerrainRenderer, TheScreenBufferPassWritesDepthOnlyWithItsFirstRange)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    CGraphicsDevice* device = rig.shaders.Device();
+    rig.shader->BeginTerrainPass(device, kTerrainDrawScreenBuffer, 0);
+    EXPECT_TRUE(device->IsAlphaTestEnabled());
+    EXPECT_EQ(device->GetBlendFunction(0), 0x111100u);
+    EXPECT_EQ(device->GetBlendFunction(7), 0x111100u);
+    EXPECT_EQ(device->GetAlphaFunction(), 4u);
+    EXPECT_EQ(device->GetAlphaReference(), 0u);
+    const S_TERRAIN_DRAW_RANGE range{};
+    struct Expected {
+        bool alphaTest, blend, depthWrite, offsetProjection;
+    } expected[3] = {{false, false, true, true}, {true, true, false, false}, {true, true, false, false}};
+    for (uint32_t position = 0; position < 3; ++position) {
+        EXPECT_TRUE(rig.shader->BeginDrawRange(device, range, position));
+        EXPECT_EQ(device->IsAlphaTestEnabled(), expected[position].alphaTest) << position;
+        EXPECT_EQ((device->GetBlendKey() >> blend_key::kEnable & 1) != 0, expected[position].blend) << position;
+        EXPECT_EQ((device->GetDepthStencilKey() & depth_stencil_key::kDepthWrite) != 0, expected[position].depthWrite)
+            << position;
+        EXPECT_EQ(rig.shader->UsesOffsetProjection(), expected[position].offsetProjection) << position;
+    }
+    // Mode 0 switches the alpha test off and leaves ranges alone.
+    rig.shader->BeginTerrainPass(device, kTerrainDrawMain, 0);
+    EXPECT_FALSE(device->IsAlphaTestEnabled());
+    const uint64_t blend = device->GetBlendKey();
+    EXPECT_TRUE(rig.shader->BeginDrawRange(device, range, 0));
+    EXPECT_EQ(device->GetBlendKey(), blend);
+}
+
+TEST(BlendMapTerrainRenderer, OlderFilesBindTheDrawTexturesToOtherInputs)
+{
+    struct Row {
+        uint32_t texture;
+        uint32_t variationClass;
+        int32_t newer, older;
+    } rows[] = {
+        {0, 0, 1, 2},      {1, 0x2000, 2, 3}, {2, 0x1000, 3, 4},  {2, 0, -1, -1},     {3, 0, 0, 0},
+        {4, 0, 5, 6},      {5, 0x7000, 4, 1}, {6, 0x2000, 7, 4},  {6, 0x3000, 7, 4},  {6, 0x4000, -1, -1},
+        {7, 0x3000, 3, 5}, {7, 0x4000, 3, 5}, {7, 0x2000, -1, -1}, {8, 0, -1, -1},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(TerrainDrawTextureEntry(row.texture, false, row.variationClass), row.newer)
+            << "T" << row.texture << " class " << row.variationClass;
+        EXPECT_EQ(TerrainDrawTextureEntry(row.texture, true, row.variationClass), row.older)
+            << "T" << row.texture << " class " << row.variationClass;
+    }
+
+    // The content version word decides: "1000" and before are older.
+    for (auto [version, older] : {std::pair{0x30303030u, true}, std::pair{0x30303031u, true},
+                                  std::pair{0x30303032u, false}, std::pair{0x30303033u, false}}) {
+        shadertest::ShaderRig rig;
+        ShaderFileSpec spec = KeySpec({0x10000000});
+        spec.contentVersion = version;
+        ASSERT_NE(rig.Load(spec), nullptr);
+        auto* shader = rig.Make<CBlendMapTerrainShader>(&kBlendMapTerrainParameters);
+        EXPECT_EQ(shader->IsOlderFile(), older) << std::hex << version;
+        shader->ReleaseReference();
+    }
+}
+
+}  // namespace
+}  // namespace qmgl
