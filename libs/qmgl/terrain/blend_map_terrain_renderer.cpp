@@ -4,9 +4,14 @@
 #include <cstring>
 
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/math_types.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/state_keys.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/camera_parameters.h"
+#include "qmgl/model/light_view.h"
+#include "qmgl/shader/render_context.h"
 #include "qmgl/shader/pass_state_override.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_parameter_set.h"
@@ -82,6 +87,71 @@ int32_t TerrainDrawTextureEntry(uint32_t texture, bool olderFile, uint32_t varia
     return olderFile ? route.olderEntry : route.entry;
 }
 
+Math::Matrix44 TerrainOffsetViewProjection(const S_CAMERA& camera, float offset)
+{
+    Math::Matrix44 projection = camera.projection;
+    const float n = camera.nearPlane;
+    const float f = camera.farPlane;
+    if (offset > 0.0f && f != n) {
+        const float shift = 2.0f * offset * f * n / (f - n);
+        projection.r[3].z += (camera.flags & 2u) != 0 ? -shift : shift;
+    }
+    return Math::MatrixMultiply(camera.view, projection);
+}
+
+void CBlendMapTerrainShader::SetDepthOffset(float offset)
+{
+    m_depthOffset = offset;
+    CRenderContext* context = GetRenderContext();
+    if (context == nullptr)
+        return;
+    m_plainViewProjection = context->Storage().w2p;
+    m_offsetViewProjection = m_plainViewProjection;
+    const S_LIGHT_VIEW* view = context->GetLightView();
+    if (offset > 0.0f && view != nullptr && view->camera != nullptr)
+        m_offsetViewProjection = TerrainOffsetViewProjection(*view->camera, offset);
+}
+
+bool CBlendMapTerrainShader::Begin()
+{
+    const bool begun = CShader::Begin();
+    m_offsetProjectionInUse = false;
+    if (CGraphicsDevice* device = GetDevice()) {
+        m_saved.alphaFunction = device->GetAlphaFunction();
+        m_saved.alphaReference = device->GetAlphaReference();
+        m_saved.blendFunction = device->GetBlendFunction(0);
+        m_saved.alphaTest = device->IsAlphaTestEnabled();
+        m_saved.blend = (device->GetBlendKey() >> blend_key::kEnable & 1u) != 0;
+        m_saved.depthWrite = (device->GetDepthStencilKey() & depth_stencil_key::kDepthWrite) != 0;
+    }
+    return begun;
+}
+
+void CBlendMapTerrainShader::End()
+{
+    for (const S_TEXTURE*& texture : m_drawTextures)
+        texture = nullptr;
+    if (CGraphicsDevice* device = GetDevice()) {
+        // Each switch records only what differs from the device's state.
+        RecordStateSwitch(device, DL_SET_ALPHA_FUNCTION, (m_saved.alphaFunction & 0xFF) | (m_saved.alphaReference & 0xFF) << 8);
+        if (device->GetBlendFunction(0) != m_saved.blendFunction) {
+            const uint32_t words[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, 0), m_saved.blendFunction};
+            device->RecordStateCommand(words, 2);
+        }
+        RecordStateSwitch(device, DL_SET_BLEND_ENABLE, 0 | (m_saved.blend ? 1u : 0u) << 8);
+        RecordStateSwitch(device, DL_SET_ALPHA_TEST, m_saved.alphaTest ? 1 : 0);
+        RecordStateSwitch(device, DL_SET_DEPTH_WRITE, m_saved.depthWrite ? 1 : 0);
+    }
+    CRenderContext* context = GetRenderContext();
+    if (context != nullptr) {
+        if (m_offsetProjectionInUse)
+            context->SetViewProjection(m_plainViewProjection);
+        context->SetBindingTable(nullptr);
+    }
+    m_offsetProjectionInUse = false;
+    CShader::End();
+}
+
 bool CBlendMapTerrainShader::IsOlderFile() const
 {
     return GetFile() != nullptr && GetFile()->GetHeader().contentVersion <= kTerrainOlderFileVersion;
@@ -130,6 +200,8 @@ bool CBlendMapTerrainShader::BeginDrawRange(CGraphicsDevice* device, const S_TER
     RecordStateSwitch(device, DL_SET_ALPHA_TEST, first ? 0 : 1);
     RecordStateSwitch(device, DL_SET_BLEND_ENABLE, 0 | (first ? 0u : 1u) << 8);
     RecordStateSwitch(device, DL_SET_DEPTH_WRITE, first ? 1 : 0);
+    if (first != m_offsetProjectionInUse && GetRenderContext() != nullptr)
+        GetRenderContext()->SetViewProjection(first ? m_offsetViewProjection : m_plainViewProjection);
     m_offsetProjectionInUse = first;
     return true;
 }

@@ -47,14 +47,7 @@ void CBlendMapTerrainShader::SelectBaseVariation(uint32_t mode)
         GetRenderContext()->SetBindingTable(m_bindingTables[mode]);
 }
 
-void CBlendMapTerrainShader::End()
-{
-    for (const S_TEXTURE*& texture : m_drawTextures)
-        texture = nullptr;
-    if (GetRenderContext() != nullptr)
-        GetRenderContext()->SetBindingTable(nullptr);
-    CShader::End();
-}
+
 
 void CBlendMapTerrainShader::SetTerrainTexture(uint32_t slot, CResource* texture)
 {

@@ -33,6 +33,7 @@ enum TerrainTextureSlot : uint32_t {
 constexpr uint32_t kTerrainCallerTextures = 4;
 
 class CShaderBindingTable;
+struct S_CAMERA;
 struct S_GATHERED_PARAMETER_SETS;
 struct S_SHADER_PARAMETER_TABLE;
 struct S_SHADER_PASS;
@@ -63,6 +64,12 @@ constexpr uint32_t kTerrainDrawTextures = 9;
 // inputs, 0 the secondary entry, -1 not bound. Files before version 0002
 // order their inputs differently.
 int32_t TerrainDrawTextureEntry(uint32_t texture, bool olderFile, uint32_t variationClass);
+// The camera's view times its projection with the depth translation (row 3,
+// column 2) moved by 2·offset·far·near / (far − near): subtracted when bit 1
+// of the camera's flags is set, added otherwise. An offset of 0 or less, or
+// a camera without depth range, gives the camera's plain view × projection.
+Math::Matrix44 TerrainOffsetViewProjection(const S_CAMERA& camera, float offset);
+
 // The last version word of a file that takes the older input order ("1000").
 constexpr uint32_t kTerrainOlderFileVersion = 0x30303031;
 
@@ -80,9 +87,10 @@ public:
     {
         return slot < kTerrainTextureSlots ? m_terrainTextures[slot] : nullptr;
     }
-    // The depth offset the screen-buffer pass draws with (0: none); the
-    // offset view-projection is derived from it.
-    void SetDepthOffset(float offset) { m_depthOffset = offset; }
+    // The depth offset the screen-buffer pass draws with (0: none). Takes
+    // the render context's view-projection as the plain one and derives the
+    // offset one from the current view's camera (TerrainOffsetViewProjection).
+    void SetDepthOffset(float offset);
     float GetDepthOffset() const { return m_depthOffset; }
 
     // The kind CTerrainData::SetShader compares with the low four bits of
@@ -129,7 +137,10 @@ public:
     // second) and fills them; a build that fails keeps its table. Later
     // variation selections refresh the program options at once.
     bool InitParameters() override;
-    // Removes the render context's binding table and forgets the draw textures.
+    // Saves the device states the passes change; End records back those
+    // that differ, puts the plain view-projection back, removes the render
+    // context's binding table and forgets the draw textures.
+    bool Begin() override;
     void End() override;
     // Mode 0 or 1: selects the base variation (key 0x10000000) and installs
     // that mode's binding table in the render context.
@@ -148,6 +159,8 @@ public:
     uint32_t GetPatchLevel() const { return m_patchLevel; }
     const Math::Matrix44& GetLightTransform() const { return m_lightTransform; }
     bool UsesOffsetProjection() const { return m_offsetProjectionInUse; }
+    const Math::Matrix44& GetOffsetViewProjection() const { return m_offsetViewProjection; }
+    const Math::Matrix44& GetPlainViewProjection() const { return m_plainViewProjection; }
 
 private:
     void SelectOptionIfNew(uint32_t dimension, uint32_t index);
@@ -171,6 +184,13 @@ private:
     int32_t m_forcedVariation = -1;
     float m_nearDistance = 0.0f;
     CShaderBindingTable* m_bindingTables[2] = {};
+    Math::Matrix44 m_offsetViewProjection{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Math::Matrix44 m_plainViewProjection{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    // Device states saved by Begin.
+    struct S_SAVED_STATES {
+        uint32_t alphaFunction, alphaReference, blendFunction;
+        bool alphaTest, blend, depthWrite;
+    } m_saved{};
 };
 
 }  // namespace qmgl

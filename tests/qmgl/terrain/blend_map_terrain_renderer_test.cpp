@@ -5,6 +5,7 @@
 
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/state_keys.h"
+#include "qmgl/model/camera_parameters.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
@@ -204,11 +205,25 @@ TEST(BlendMapTerrainRenderer, RangesTakeTheirTexturesFromThePacks)
         rig.shader->SetTerrainTexture(slot, nullptr);
 }
 
+bool SameMatrix(const Math::Matrix44& a, const Math::Matrix44& b)
+{
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
 TEST(BlendMapTerrainRenderer, TheScreenBufferPassWritesDepthOnlyWithItsFirstRange)
 {
     RendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     CGraphicsDevice* device = rig.shaders.Device();
+    const bool alphaTest = device->IsAlphaTestEnabled();
+    const uint64_t blendKey = device->GetBlendKey();
+    const uint64_t depthKey = device->GetDepthStencilKey();
+    const uint32_t blendFunction = device->GetBlendFunction(0);
+    rig.shader->Begin();
+    // The plain projection is the context's; the offset one differs from it.
+    rig.shader->SetDepthOffset(0.0f);
+    const Math::Matrix44 plain = rig.shaders.context->Storage().w2p;
+    EXPECT_TRUE(SameMatrix(rig.shader->GetPlainViewProjection(), plain));
     rig.shader->BeginTerrainPass(device, kTerrainDrawScreenBuffer, 0);
     EXPECT_TRUE(device->IsAlphaTestEnabled());
     EXPECT_EQ(device->GetBlendFunction(0), 0x111100u);
@@ -233,6 +248,33 @@ TEST(BlendMapTerrainRenderer, TheScreenBufferPassWritesDepthOnlyWithItsFirstRang
     const uint64_t blend = device->GetBlendKey();
     EXPECT_TRUE(rig.shader->BeginDrawRange(device, range, 0));
     EXPECT_EQ(device->GetBlendKey(), blend);
+    // End records back what Begin found.
+    rig.shader->End();
+    EXPECT_EQ(device->IsAlphaTestEnabled(), alphaTest);
+    EXPECT_EQ(device->GetBlendKey() >> blend_key::kEnable & 1, blendKey >> blend_key::kEnable & 1);
+    EXPECT_EQ(device->GetDepthStencilKey() & depth_stencil_key::kDepthWrite, depthKey & depth_stencil_key::kDepthWrite);
+    EXPECT_EQ(device->GetBlendFunction(0), blendFunction);
+    EXPECT_EQ(rig.shaders.context->GetBindingTable(), nullptr);
+}
+
+TEST(BlendMapTerrainRenderer, TheDepthOffsetMovesTheProjectionsDepthTranslation)
+{
+    S_CAMERA camera{};
+    camera.view = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}}};
+    camera.projection = {{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 0.5f, 1}, {0, 0, 0.25f, 0}}};
+    camera.nearPlane = 1.0f;
+    camera.farPlane = 101.0f;
+    // 2 x 0.5 x 101 x 1 / 100 = 1.01 on the depth translation.
+    const Math::Matrix44 moved = TerrainOffsetViewProjection(camera, 0.5f);
+    const Math::Matrix44 plain = TerrainOffsetViewProjection(camera, 0.0f);
+    EXPECT_NEAR(moved.r[3].z - plain.r[3].z, 1.01f, 1e-5f);
+    EXPECT_FLOAT_EQ(plain.r[3].z, 7 * 0.5f + 0.25f);
+    EXPECT_FLOAT_EQ(moved.r[3].x, plain.r[3].x);
+    camera.flags = 2;
+    EXPECT_NEAR(TerrainOffsetViewProjection(camera, 0.5f).r[3].z - plain.r[3].z, -1.01f, 1e-5f);
+    EXPECT_FLOAT_EQ(TerrainOffsetViewProjection(camera, -1.0f).r[3].z, plain.r[3].z);
+    camera.farPlane = camera.nearPlane;
+    EXPECT_FLOAT_EQ(TerrainOffsetViewProjection(camera, 0.5f).r[3].z, plain.r[3].z) << "no depth range";
 }
 
 TEST(BlendMapTerrainRenderer, OlderFilesBindTheDrawTexturesToOtherInputs)
