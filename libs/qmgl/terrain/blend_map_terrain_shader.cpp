@@ -1,5 +1,7 @@
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 
+#include <vector>
+
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_binding_table.h"
 #include "qmgl/shader/shader_file.h"
@@ -111,6 +113,33 @@ bool EligibleVariation(uint32_t key, uint32_t choice)
     return key > 0xFFFF || ((key & kVariationClassBits) == kSecondTableClass) == (choice == 1);
 }
 
+// The pass stages a binding table places: hull, domain, geometry.
+constexpr uint32_t kPlacedPassStages = 3;
+
+// The hull, domain and geometry programs of a pass; vertex and pixel
+// programs are taken as they are.
+bool PlacePassPrograms(const CShader& shader, CShaderBindingTable& table, const S_GATHERED_PARAMETER_SETS& sets,
+                       const S_SHADER_PASS& pass, std::vector<uint8_t>* placed)
+{
+    const int16_t indices[kPlacedPassStages] = {pass.hull, pass.domain, pass.geometry};
+    for (uint32_t n = 0; n < kPlacedPassStages; ++n) {
+        if (indices[n] < 0)
+            continue;
+        const auto index = static_cast<uint32_t>(indices[n]);
+        if (index < placed[n].size() && placed[n][index] != 0)
+            continue;
+        const uint32_t stage = CShaderBindingTable::kFirstPlacedStage + n;
+        const S_PROGRAM_BINDING_TABLE* program = shader.GetProgramTable(stage, index);
+        if (program == nullptr)
+            continue;
+        if (!table.Place(stage, sets, program))
+            return false;
+        if (index < placed[n].size())
+            placed[n][index] = 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CBlendMapTerrainShader::BuildBindingTable(CShaderBindingTable* table, uint32_t choice)
@@ -127,6 +156,11 @@ bool CBlendMapTerrainShader::BuildBindingTable(CShaderBindingTable* table, uint3
     for (uint32_t d = 0; d < 4; ++d)
         counts[d] = DimensionCount(file, kTerrainBuildDimensions[d]);
     const uint32_t variations = GetVariationCount() > 0 ? GetVariationCount() : 1;
+    // Programs placed once need no second placement: every two placed
+    // parameters are kept apart, so placing a program again always agrees.
+    std::vector<uint8_t> placed[kPlacedPassStages];
+    for (uint32_t n = 0; n < kPlacedPassStages; ++n)
+        placed[n].assign(file != nullptr ? file->GetProgramCount(CShaderBindingTable::kFirstPlacedStage + n) : 0, 0);
     bool built = true;
     for (bool more = true; more && built;) {
         for (uint32_t d = 0; d < 4; ++d)
@@ -139,7 +173,7 @@ bool CBlendMapTerrainShader::BuildBindingTable(CShaderBindingTable* table, uint3
             if (!UpdateProgram() || GetPassEntries() == nullptr)
                 continue;
             for (int32_t pass = 0; pass < GetPassCount() && built; ++pass)
-                built = PlacePassPrograms(*table, sets, GetPassEntries()[pass]);
+                built = PlacePassPrograms(*this, *table, sets, GetPassEntries()[pass], placed);
         }
         // The next combination: the last dimension turns fastest.
         more = false;
@@ -172,21 +206,5 @@ void CBlendMapTerrainShader::SelectOptionIfNew(uint32_t dimension, uint32_t inde
     }
 }
 
-// The hull, domain and geometry programs of a pass; vertex and pixel
-// programs are taken as they are.
-bool CBlendMapTerrainShader::PlacePassPrograms(CShaderBindingTable& table, const S_GATHERED_PARAMETER_SETS& sets,
-                                               const S_SHADER_PASS& pass)
-{
-    const int16_t indices[3] = {pass.hull, pass.domain, pass.geometry};
-    for (uint32_t n = 0; n < 3; ++n) {
-        if (indices[n] < 0)
-            continue;
-        const uint32_t stage = CShaderBindingTable::kFirstPlacedStage + n;
-        const S_PROGRAM_BINDING_TABLE* program = GetProgramTable(stage, static_cast<uint32_t>(indices[n]));
-        if (program != nullptr && !table.Place(stage, sets, program))
-            return false;
-    }
-    return true;
-}
 
 }  // namespace qmgl

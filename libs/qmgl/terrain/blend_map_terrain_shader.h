@@ -34,9 +34,7 @@ constexpr uint32_t kTerrainCallerTextures = 4;
 
 class CShaderBindingTable;
 struct S_CAMERA;
-struct S_GATHERED_PARAMETER_SETS;
 struct S_SHADER_PARAMETER_TABLE;
-struct S_SHADER_PASS;
 struct S_TEXTURE;
 
 // The shader's own parameters, in their index order (kBlendMapTerrainParameters).
@@ -164,8 +162,6 @@ public:
 
 private:
     void SelectOptionIfNew(uint32_t dimension, uint32_t index);
-    bool PlacePassPrograms(CShaderBindingTable& table, const S_GATHERED_PARAMETER_SETS& sets,
-                           const S_SHADER_PASS& pass);
 
     void SetOwnVector(int32_t index, const float* value);
     const S_TEXTURE* PackTexture(uint32_t slot, int32_t index) const;
