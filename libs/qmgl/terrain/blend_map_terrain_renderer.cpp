@@ -7,7 +7,9 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
 #include "qmgl/device/state_keys.h"
+#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/model/light_view.h"
@@ -176,6 +178,7 @@ void CBlendMapTerrainShader::BeginTerrainPass(CGraphicsDevice* device, uint32_t 
     m_drawMode = mode;
     if (mode == kTerrainDrawMain) {
         SelectBaseVariation(0);
+        SetTargetSizeConstant(device);
         if (device != nullptr)
             RecordStateSwitch(device, DL_SET_ALPHA_TEST, 0);
     } else if (mode == kTerrainDrawScreenBuffer) {
@@ -204,6 +207,24 @@ bool CBlendMapTerrainShader::BeginDrawRange(CGraphicsDevice* device, const S_TER
         GetRenderContext()->SetViewProjection(first ? m_offsetViewProjection : m_plainViewProjection);
     m_offsetProjectionInUse = first;
     return true;
+}
+
+void CBlendMapTerrainShader::SetTargetSizeConstant(CGraphicsDevice* device)
+{
+    const CRenderTarget* target = device != nullptr ? device->GetRenderTarget(0) : nullptr;
+    if (target == nullptr || target->GetWidth() <= 0 || target->GetHeight() <= 0)
+        return;
+    const S_VIEWPORT viewport = device->GetViewport(0);
+    const float x = static_cast<float>(viewport.width) / (2.0f * static_cast<float>(target->GetWidth()));
+    const float y = static_cast<float>(viewport.height) / (2.0f * static_cast<float>(target->GetHeight()));
+    const float value[4] = {x, x, -y, y};
+    SetOwnVector(kTerrainParamClipToTarget, value);
+}
+
+void CBlendMapTerrainShader::SetDescription(const S_TERRAIN_DESC& description)
+{
+    SetInputFormat(description.vertexInputFlags, nullptr);
+    UpdateInputVariant(0, 0, 0, 0);
 }
 
 void CBlendMapTerrainShader::SetLayers(CTextureSet* pack, const S_TERRAIN_LAYER* layers,

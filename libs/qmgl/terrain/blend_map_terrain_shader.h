@@ -118,6 +118,9 @@ public:
     // test on, with blend word 0x111100 for all targets and alpha mode 4
     // against 0; mode 0 switches the alpha test off.
     void BeginTerrainPass(CGraphicsDevice* device, uint32_t mode, int32_t pass) override;
+    // Matches the description's vertex input flags (no material colours)
+    // and re-evaluates the input variant with no skinning.
+    void SetDescription(const S_TERRAIN_DESC& description) override;
     void SetLayers(CTextureSet* pack, const S_TERRAIN_LAYER* layers, const S_TERRAIN_LAYER_EX* extensions) override;
     void SetPatch(const S_TERRAIN_PATCH_PARAM& parameters, const Math::Matrix44& world, float drawConstant,
                   float nearDistance) override;
@@ -144,6 +147,11 @@ public:
     // that mode's binding table in the render context.
     void SelectBaseVariation(uint32_t mode);
     CShaderBindingTable* GetModeBindingTable(uint32_t mode) const { return mode < 2 ? m_bindingTables[mode] : nullptr; }
+
+    // "clipToRTT" from colour target 0 and viewport 0 of the device:
+    // (w / 2W, w / 2W, -h / 2H, h / 2H) for a viewport w x h on a W x H
+    // surface; nothing without a target.
+    void SetTargetSizeConstant(CGraphicsDevice* device);
 
     // -1 lets each range choose its variation.
     void SetForcedVariation(int32_t index) { m_forcedVariation = index; }

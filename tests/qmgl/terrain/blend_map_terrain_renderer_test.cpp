@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
 #include "qmgl/device/state_keys.h"
+#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_parameter_set.h"
@@ -255,6 +258,45 @@ TEST(BlendMapTerrainRenderer, TheScreenBufferPassWritesDepthOnlyWithItsFirstRang
     EXPECT_EQ(device->GetDepthStencilKey() & depth_stencil_key::kDepthWrite, depthKey & depth_stencil_key::kDepthWrite);
     EXPECT_EQ(device->GetBlendFunction(0), blendFunction);
     EXPECT_EQ(rig.shaders.context->GetBindingTable(), nullptr);
+}
+
+TEST(BlendMapTerrainRenderer, TheDescriptionsInputFlagsChooseTheInputFormat)
+{
+    shadertest::ShaderRig shaders;
+    ShaderFileSpec spec = KeySpec({0x10000000});
+    const std::vector<S_INPUT_FORMAT_OPTION> formats = {{0, 0x0}, {0, 0x21}, {0, 0x1}};
+    spec.optionCounts[kOptionInputFormat] = 3;
+    spec.optionTables[kOptionInputFormat] = testsupport::OptionTableBytes(formats);
+    spec.passes.assign(3, {0, -1});
+    ASSERT_NE(shaders.Load(spec), nullptr);
+    auto* shader = shaders.Make<CBlendMapTerrainShader>(&kBlendMapTerrainParameters);
+    S_TERRAIN_DESC description{};
+    description.vertexInputFlags = 0x21;
+    shader->SetDescription(description);
+    EXPECT_EQ(shader->GetOptionIndex(kOptionInputFormat), 1u);
+    description.vertexInputFlags = 0x1;
+    shader->SetDescription(description);
+    EXPECT_EQ(shader->GetOptionIndex(kOptionInputFormat), 2u);
+    shader->ReleaseReference();
+}
+
+TEST(BlendMapTerrainRenderer, TheMainPassSetsClipToTargetFromTheViewportAndTheSurface)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    CGraphicsDevice* device = rig.shaders.Device();
+    rig.shader->BeginTerrainPass(device, kTerrainDrawMain, 0);
+    EXPECT_EQ(rig.Own(kTerrainParamClipToTarget), (std::vector<float>{0, 0, 0, 0})) << "no target: nothing";
+    CTexture* surface = device->CreateRenderTarget(256, 128, 1, 0, 0, false);
+    ASSERT_NE(surface, nullptr);
+    CRenderTarget* target = surface->GetRenderTarget(0);
+    ASSERT_TRUE(device->PushRenderTargets(&target, 1, true, 0, 0));
+    const S_VIEWPORT viewport{128, 32, 0, 0, 0.0f, 1.0f};
+    device->SetViewports(1, &viewport);
+    rig.shader->BeginTerrainPass(device, kTerrainDrawMain, 0);
+    EXPECT_EQ(rig.Own(kTerrainParamClipToTarget), (std::vector<float>{0.25f, 0.25f, -0.125f, 0.125f}));
+    device->PopRenderTargets(0);
+    surface->ReleaseReference();
 }
 
 TEST(BlendMapTerrainRenderer, TheDepthOffsetMovesTheProjectionsDepthTranslation)
