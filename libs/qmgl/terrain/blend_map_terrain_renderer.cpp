@@ -18,6 +18,7 @@
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
+#include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_records.h"
 
 namespace qmgl {
@@ -77,6 +78,7 @@ constexpr S_DRAW_TEXTURE_ROUTE kDrawTextureRoutes[8] = {
 
 const S_SHADER_PARAMETER_TABLE kBlendMapTerrainParameters = {nullptr, 0, kBlendMapTerrainParameterCount,
                                                              kOwnParameters};
+const S_SHADER_PARAMETER_TABLE kBlendMapTerrainShadowParameters = {nullptr, 0, 2, kOwnParameters};
 
 int32_t TerrainDrawTextureEntry(uint32_t texture, bool olderFile, uint32_t variationClass)
 {

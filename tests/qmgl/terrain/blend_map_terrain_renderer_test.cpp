@@ -12,6 +12,7 @@
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
+#include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_records.h"
 #include "../shader/shader_test_rig.h"
 
@@ -129,6 +130,30 @@ TEST(BlendMapTerrainRenderer, PatchesAndMorphPlanesSetTheirParameters)
     rig.shader->SetMorph(Math::Vector4{1, 2, 3, 4}, 5);
     EXPECT_EQ(rig.Own(kTerrainParamMorphRange), (std::vector<float>{1, 2, 3, 4}));
     EXPECT_EQ(rig.shader->GetPatchLevel(), 5u);
+}
+
+TEST(BlendMapTerrainRenderer, TheShadowShaderKeepsScaleAndMorphPlane)
+{
+    shadertest::ShaderRig shaders;
+    ASSERT_NE(shaders.Load(KeySpec({0x10000000})), nullptr);
+    bool ok = false;
+    auto* shadow = shaders.Make<CBlendMapTerrainShadowMapShader>(&kBlendMapTerrainShadowParameters, {}, &ok);
+    ASSERT_NE(shadow->GetOwnSet(), nullptr);
+    EXPECT_EQ(shadow->GetOwnSet()->GetParameterCount(), 2);
+    EXPECT_EQ(shadow->GetOwnSet()->FindParameter("gMrpRng"), 1);
+    S_TERRAIN_PATCH_PARAM patch{};
+    patch.values[0] = 0.5f;
+    patch.values[1] = 0.25f;
+    ITerrainRenderer& renderer = *shadow;
+    renderer.SetPatch(patch, Math::Matrix44{}, 3.0f, 1.0f);
+    renderer.SetMorph(Math::Vector4{1, 2, 3, 4}, 2);
+    auto own = [&](int32_t index) {
+        const auto* value = reinterpret_cast<const float*>(shadow->GetOwnSet()->Records()[index].value);
+        return std::vector<float>{value[0], value[1], value[2], value[3]};
+    };
+    EXPECT_EQ(own(0), (std::vector<float>{3, 0.5f, 3, 0.25f}));
+    EXPECT_EQ(own(1), (std::vector<float>{1, 2, 3, 4}));
+    shadow->ReleaseReference();
 }
 
 TEST(BlendMapTerrainRenderer, AlternativeRangesDropTheDetailBitOnlyForAPositiveNearDistance)
