@@ -1,5 +1,6 @@
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 
+#include <cstring>
 #include <vector>
 
 #include "qmgl/shader/render_context.h"
@@ -38,6 +39,16 @@ bool CBlendMapTerrainShader::InitParameters()
     m_forcedVariation = -1;
     SetFlags(GetFlags() | kShaderRefreshOnBlock);
     return true;
+}
+
+bool CBlendMapTerrainShader::IsStateBlockEqual(const void* a, const void* b) const
+{
+    if (!CShader::IsStateBlockEqual(a, b))
+        return false;
+    const CShaderFile* file = GetFile();
+    if (file == nullptr || file->GetHeader().stateBlockSize < sizeof(uint32_t) || a == nullptr || b == nullptr)
+        return true;
+    return std::memcmp(a, b, sizeof(uint32_t)) == 0;
 }
 
 void CBlendMapTerrainShader::SelectBaseVariation(uint32_t mode)

@@ -138,6 +138,8 @@ public:
     // second) and fills them; a build that fails keeps its table. Later
     // variation selections refresh the program options at once.
     bool InitParameters() override;
+    // State blocks are equal as the base finds them and with equal first words.
+    bool IsStateBlockEqual(const void* a, const void* b) const override;
     // Saves the device states the passes change; End records back those
     // that differ, puts the plain view-projection back, removes the render
     // context's binding table and forgets the draw textures.

@@ -132,6 +132,21 @@ TEST(BlendMapTerrainRenderer, PatchesAndMorphPlanesSetTheirParameters)
     EXPECT_EQ(rig.shader->GetPatchLevel(), 5u);
 }
 
+TEST(BlendMapTerrainRenderer, StateBlocksDifferByTheirFirstWord)
+{
+    shadertest::ShaderRig shaders;
+    ShaderFileSpec spec = KeySpec({0x10000000});
+    spec.stateBlockSize = 8;
+    spec.optionCounts[kOptionStateBlock] = 1;
+    spec.optionTables[kOptionStateBlock].assign(8, 0);
+    ASSERT_NE(shaders.Load(spec), nullptr);
+    auto* shader = shaders.Make<CBlendMapTerrainShader>(&kBlendMapTerrainParameters);
+    const uint32_t a[2] = {1, 2}, b[2] = {1, 3}, c[2] = {4, 2};
+    EXPECT_TRUE(shader->IsStateBlockEqual(a, b)) << "only the first word counts";
+    EXPECT_FALSE(shader->IsStateBlockEqual(a, c));
+    shader->ReleaseReference();
+}
+
 TEST(BlendMapTerrainRenderer, TheShadowShaderKeepsScaleAndMorphPlane)
 {
     shadertest::ShaderRig shaders;
