@@ -8,7 +8,9 @@
 #include "qmgl/device/state_keys.h"
 #include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/camera_parameters.h"
+#include "qmgl/model/light_view.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
@@ -337,6 +339,43 @@ TEST(BlendMapTerrainRenderer, TheMainPassSetsClipToTargetFromTheViewportAndTheSu
     EXPECT_EQ(rig.Own(kTerrainParamClipToTarget), (std::vector<float>{0.25f, 0.25f, -0.125f, 0.125f}));
     device->PopRenderTargets(0);
     surface->ReleaseReference();
+}
+
+TEST(BlendMapTerrainRenderer, TheScreenBufferRunSwitchesToThePlainProjectionOnceAndKeepsIt)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    CGraphicsDevice* device = rig.shaders.Device();
+    CRenderContext* context = rig.shaders.context;
+    S_CAMERA camera{};
+    camera.view = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}}};
+    camera.rolledView = camera.view;
+    camera.projection = {{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 0.5f, 1}, {0, 0, 0.25f, 0}}};
+    camera.viewProjection = Math::MatrixMultiply(camera.view, camera.projection);
+    camera.nearPlane = 1.0f;
+    camera.farPlane = 101.0f;
+    S_LIGHT_VIEW view{};
+    view.camera = &camera;
+    context->SetView(&view);
+    ASSERT_TRUE(SameMatrix(context->Storage().w2p, camera.viewProjection));
+
+    rig.shader->Begin();
+    rig.shader->SetDepthOffset(0.5f);
+    const Math::Matrix44 offset = TerrainOffsetViewProjection(camera, 0.5f);
+    EXPECT_TRUE(SameMatrix(rig.shader->GetOffsetViewProjection(), offset));
+    EXPECT_TRUE(SameMatrix(rig.shader->GetPlainViewProjection(), camera.viewProjection));
+    rig.shader->BeginTerrainPass(device, kTerrainDrawScreenBuffer, 0);
+    const S_TERRAIN_DRAW_RANGE range{};
+    rig.shader->BeginDrawRange(device, range, 0);
+    EXPECT_TRUE(SameMatrix(context->Storage().w2p, offset)) << "the first range draws with the offset";
+    for (uint32_t position = 1; position < 3; ++position) {
+        rig.shader->BeginDrawRange(device, range, position);
+        EXPECT_TRUE(SameMatrix(context->Storage().w2p, camera.viewProjection)) << position;
+    }
+    rig.shader->BeginDrawRange(device, range, 0);
+    rig.shader->End();
+    EXPECT_TRUE(SameMatrix(context->Storage().w2p, camera.viewProjection)) << "End puts the plain one back";
+    context->ForgetView(&view);
 }
 
 TEST(BlendMapTerrainRenderer, TheDepthOffsetMovesTheProjectionsDepthTranslation)
