@@ -55,12 +55,41 @@ struct RegisterMap {
     }
 };
 
+// The placed entries of one set in one stage, for the overlap test.
+struct SetPlacements {
+    const CShaderParameterSet& set;
+    uint32_t stage;
+    uint32_t count;                             // the set's parameters in the stage
+    const S_PROGRAM_SET_BINDING_ENTRY* entries; // the set's first entry
+
+    // Whether registers [first, first + registers) meet the placement of
+    // another parameter of the set, as earlier programs left it.
+    bool OverlapsOther(int16_t self, uint64_t first, uint64_t registers) const
+    {
+        for (int32_t i = 0; i < set.GetParameterCount(); ++i) {
+            const S_SHADER_PARAMETER& record = set.Records()[i];
+            const int16_t slot = StageSlot(record, stage);
+            if (slot < 0 || slot == self || static_cast<uint32_t>(slot) >= count)
+                continue;
+            const S_PROGRAM_SET_BINDING_ENTRY& other = entries[slot];
+            if (other.location == 0)
+                continue;
+            const uint64_t start = other.location / kRegisterBytes;
+            const uint64_t end = start + RegistersOf(record, other.elementCount);
+            if (first < end && start < first + registers)
+                return true;
+        }
+        return false;
+    }
+};
+
 // Places one bound record into its table entry; false on a conflict. The
 // whole run must be free in the set's map, not only registers an array
 // grows by: a parameter placed as before can still overlap one that grew
-// earlier in the same program.
+// earlier in the same program. Nor may it meet a parameter of the set that
+// an earlier program placed and this one does not bind.
 bool PlaceRecord(const S_SHADER_PARAMETER& record, const S_PROGRAM_BINDING_ENTRY& bound,
-                 S_PROGRAM_SET_BINDING_ENTRY& entry, RegisterMap& map)
+                 S_PROGRAM_SET_BINDING_ENTRY& entry, RegisterMap& map, const SetPlacements& placed, int16_t slot)
 {
     const uint32_t offset = ConstantHandleOffset(bound.location);
     if (offset == 0)
@@ -71,7 +100,7 @@ bool PlaceRecord(const S_SHADER_PARAMETER& record, const S_PROGRAM_BINDING_ENTRY
                                                                                             : bound.elementCount;
     const uint64_t first = offset / kRegisterBytes;
     const uint32_t registers = RegistersOf(record, length);
-    if (!map.Free(first, registers))
+    if (!map.Free(first, registers) || placed.OverlapsOther(slot, first, registers))
         return false;
     entry.location = offset;
     entry.elementCount = length;
@@ -198,6 +227,7 @@ bool CShaderBindingTable::Place(uint32_t stage, const S_GATHERED_PARAMETER_SETS&
         const CShaderParameterSet& set = *sets.sets[s].set;
         const uint32_t setCount = SetStageCount(set, stage);
         RegisterMap map;
+        const SetPlacements placed{set, stage, setCount, entries + base};
         for (int32_t i = 0; i < set.GetParameterCount(); ++i) {
             const S_SHADER_PARAMETER& record = set.Records()[i];
             const int16_t slot = StageSlot(record, stage);
@@ -207,7 +237,7 @@ bool CShaderBindingTable::Place(uint32_t stage, const S_GATHERED_PARAMETER_SETS&
             // Records past the program's table are not bound.
             if (index >= recordCount || program->Entries()[index].location == 0)
                 continue;
-            if (!PlaceRecord(record, program->Entries()[index], entries[index], map) &&
+            if (!PlaceRecord(record, program->Entries()[index], entries[index], map, placed, slot) &&
                 sets.sets[s].kind != S_GATHERED_PARAMETER_SETS::kOwn)
                 failed = true;
         }

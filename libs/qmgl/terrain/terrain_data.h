@@ -100,7 +100,8 @@ public:
     void DrawShadow(CGraphicsDevice* device, const CTerrainDrawList& list);
     // The main pass with up to four caller textures (the frame passes the
     // screen buffer first); Draw takes them from an array of `count`, never
-    // past the fourth.
+    // past the fourth. Caller textures are texture objects (CTextureObject):
+    // the blend-map shader binds the first one's texture record.
     virtual void DrawMain(CGraphicsDevice* device, const CTerrainDrawList& list, CResource* texture0,
                           CResource* texture1, CResource* texture2, CResource* texture3) = 0;
     void Draw(CGraphicsDevice* device, const CTerrainDrawList& list, CResource* const* textures, uint32_t count);

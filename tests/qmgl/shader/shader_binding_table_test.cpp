@@ -112,8 +112,10 @@ TEST(ShaderBindingTableLayout, PlacementsMustAgreeAcrossPrograms)
         {"a matrix of 3 takes 12 registers: 240 overlaps it", {{64, 3}, {240, 0}, {16, 0}, {32, 2}}, false, {64, 3}, {32, 2}},
         {"64 in one program and 80 in another", {{80, 3}, {256, 0}, {16, 0}, {32, 2}}, false, {64, 3}, {32, 2}},
         {"an array grows into free registers", {{64, 3}, {256, 0}, {16, 0}, {32, 4}}, true, {64, 3}, {32, 4}},
-        // cVec keeps its place, but the grown matrix now covers it.
-        {"growing the matrix reaches cVec's register", {{64, 4}, {256, 0}, {16, 0}, {32, 2}}, false, {64, 4}, {32, 2}},
+        // The grown matrix would cover cVec's register: it keeps its length.
+        {"growing the matrix reaches cVec's register", {{64, 4}, {256, 0}, {16, 0}, {32, 2}}, false, {64, 3}, {32, 2}},
+        // Nor may it grow over a parameter that only an earlier program placed.
+        {"growing over a parameter this program leaves out", {{64, 4}, {~0u, 0}, {16, 0}, {32, 2}}, false, {64, 3}, {32, 2}},
         {"an array never shrinks", {{64, 1}, {256, 0}, {16, 0}, {32, 1}}, true, {64, 3}, {32, 2}},
         {"a bound record at offset 0", {{64, 3}, {0, 0}, {16, 0}, {32, 2}}, false, {64, 3}, {32, 2}},
         {"a register past the map", {{64, 3}, {65520, 0}, {16, 0}, {32, 2}}, false, {64, 3}, {32, 2}},
