@@ -370,9 +370,12 @@ int32_t CLayoutListRenderer::DrawMeshNodes(CLayoutDrawList* list, uint32_t* curs
         ++consumed;
         const auto* sprite = static_cast<const ISpriteDrawItem*>(node.item->AsTextured());
         const int32_t mode = sprite != nullptr ? sprite->GetSpriteMode() : 2;
-        // Only cylinders (0) and meshes (1) are drawn; anything else ends the run.
-        if (mode > 1 || mode < 0)
+        // Only cylinders (0) and meshes (1) are drawn; anything else ends the
+        // run. Its indices are stepped over, so that later nodes draw their own.
+        if (mode > 1 || mode < 0) {
+            m_indexTotal += node.indexCount;
             break;
+        }
         S_LAYOUT_TEXTURE_BINDING binding;
         if (!BindItemTextures(list, node.item, &binding))
             break;
