@@ -7,6 +7,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/scl/device_render_state.h"
 #include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/allocator_holder.h"
@@ -274,6 +275,11 @@ bool CLayoutListRenderer::DrawList(CLayoutDrawList* list, ILayoutDrawShader* sha
         display->UnlockQueueA();
     }
     const bool result = written && WalkDrawItems(list, argument, walkFlag);
+    // Groups the list left open would keep their targets on the device's
+    // stack for ever: they are popped here.
+    for (; m_captureDepth > 0 && m_stackCount > 1; --m_captureDepth, --m_stackCount)
+        m_device->PopRenderTargets(1);
+    m_captureDepth = 0;
     ReturnCompletedJobs(display != nullptr ? display->GetJobQueue() : nullptr);
     RestoreRenderState(&recorder, m_saved);
     ILayoutRenderer::EndDraw();
@@ -286,6 +292,7 @@ void CLayoutListRenderer::BeginDraw(CLayoutDrawList* list)
     m_currentShader->BindCamera(own != nullptr ? own : &m_camera);
     m_currentShader->SetTargetSize(m_width, m_height);
     m_captureDepth = 0;
+    m_pushedCount = 0;
     m_stackCount = 1;
     S_STACK_ENTRY& base = m_stack[0];
     base.target = nullptr;
@@ -326,6 +333,12 @@ bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument
             break;
         case kDrawKindSprite:  // meshes
             consumed = DrawMeshNodes(list, &cursor);
+            break;
+        case kDrawKindAnchor:
+            consumed = BeginCaptureGroup(list, &cursor);
+            break;
+        case kDrawKindRenderView:
+            consumed = EndCaptureGroup(list, &cursor);
             break;
         case kDrawKindPlaceholder:
             ++cursor;

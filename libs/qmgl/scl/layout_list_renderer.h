@@ -98,6 +98,12 @@ public:
     // ---- the screen ----
     // The view-projection of a width x height pixel area centred on (x, y).
     Math::Matrix44 BuildScreenProjection(float x, float y, int32_t width, int32_t height);
+    // The camera the last projection was built with.
+    const S_CAMERA& GetScreenCamera() const { return m_screenCamera; }
+    // The clip rectangle {left, top, right, bottom} (pixels, y down) of the
+    // open capture group on the screen.
+    void ComputeClipRect(int32_t out[4]) const;
+    int32_t GetCaptureDepth() const { return m_captureDepth; }
 
     // ---- queries ----
     int32_t GetScreenWidth() const { return m_width; }
@@ -145,6 +151,9 @@ private:
     int32_t DrawQuadNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawLineNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawMeshNodes(CLayoutDrawList* list, uint32_t* cursor);
+    // Capture groups (layout_renderer_capture.cpp).
+    int32_t BeginCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
+    int32_t EndCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
     bool DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style);
     bool DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count);
     void BindListBuffers(CLayoutDrawList* list);
@@ -191,6 +200,8 @@ private:
     prvt::S_SCL_ARRAY_EX<IDrawItem*> m_extraObjects;
     S_STACK_ENTRY m_stack[kMaxCaptureDepth + 1]{};  // base entry and one per open group
     uint32_t m_stackCount = 0;
+    uint8_t m_pushedFlags[kMaxCaptureDepth + 1]{};  // one per begin, pushed or not
+    uint32_t m_pushedCount = 0;
 };
 
 }  // namespace qmgl::scl
