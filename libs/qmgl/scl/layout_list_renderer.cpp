@@ -71,6 +71,8 @@ CLayoutListRenderer::~CLayoutListRenderer()
     Reset();
     m_completedJobs.Release();
     m_extraObjects.Release();
+    m_textRecords.Release();
+    m_offscreenRecords.Release();
     CAllocatorHolder::Drop(m_holder);
     m_holder = nullptr;
     m_tracker.Init();
@@ -89,6 +91,9 @@ void CLayoutListRenderer::ReleaseHeld()
     ReplaceCounted<ILayoutDrawShader>(&m_defaultShader, nullptr);
     ReplaceFontContext(&m_defaultFontContext, nullptr);
     m_extraObjects.Clear();
+    m_textRecords.Clear();
+    m_offscreenRecords.Clear();
+    SetOffscreenTextTarget(nullptr);
     m_stackCount = 0;
     for (uint32_t i = 0; i < m_completedJobs.GetCount(); ++i)
         (*m_completedJobs.At(i))->Destroy();
@@ -141,20 +146,28 @@ bool CLayoutListRenderer::Initialize(CGraphicsDevice* device, ILayoutDrawShader*
             return false;
         m_completedJobs.SetAllocator(m_holder);
         m_extraObjects.SetAllocator(m_holder);
+        m_textRecords.SetAllocator(m_holder);
+        m_offscreenRecords.SetAllocator(m_holder);
     }
     m_completedJobs.Reserve(kCompletedJobReserve);
     m_extraObjects.Reserve(kMaxExtraObjects);
+    m_textRecords.Reserve(kTextRecordReserve);
+    m_offscreenRecords.Reserve(kTextRecordReserve);
 
     ResetLayoutCamera(&m_camera);
     m_tracker.Attach(&m_camera);
     m_tracker.SetScreenSize(width, height);
     UpdateCamera(false);
-    return m_completedJobs.GetCapacity() >= kCompletedJobReserve && m_extraObjects.GetCapacity() >= kMaxExtraObjects;
+    return m_completedJobs.GetCapacity() >= kCompletedJobReserve && m_extraObjects.GetCapacity() >= kMaxExtraObjects &&
+           m_textRecords.GetCapacity() >= kTextRecordReserve && m_offscreenRecords.GetCapacity() >= kTextRecordReserve;
 }
 
 void CLayoutListRenderer::AttachTextDrawer(ILayoutTextDrawer* drawer, ILayoutFontContext* fontContext)
 {
     m_textDrawerAttached = 1;
+    // An upload the old drawer opened is its own to close.
+    if (m_glyphUploadOpen != 0 && drawer != m_textDrawer)
+        CloseGlyphUpload();
     ReplaceCounted(&m_textDrawer, drawer);
     ReplaceFontContext(&m_defaultFontContext, fontContext);
 }
@@ -310,10 +323,11 @@ bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument
 {
     (void)argument;
     (void)walkFlag;
-    if (m_glyphUploadOpen != 0 && m_textDrawer != nullptr) {
-        m_textDrawer->CloseGlyphUpload();
-        m_glyphUploadOpen = 0;
-    }
+    if (m_glyphUploadOpen != 0)
+        CloseGlyphUpload();
+    GenerateTextRecords();
+    DrawOffscreenText();
+    m_offscreenRecords.Clear();
     m_indexTotal = 0;
     m_nodeCounter = 0;
     CCamera* own = list->GetOwnCamera();

@@ -28,9 +28,11 @@
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/render_state_snapshot.h"
 #include "qmgl/scl/scl_array.h"
+#include "qmgl/scl/text/text_style.h"
 
 namespace qmgl {
 class CGraphicsDevice;
+class CTextureObject;
 class CVertexFormat;
 class IMemoryAllocator;
 }  // namespace qmgl
@@ -45,6 +47,21 @@ class IDrawItem;
 class ILayoutTextDrawer;
 struct S_DRAW_LIST_NODE;
 
+// A prepared text with up to three passes (shadow, outline, main).
+struct S_LAYOUT_TEXT_RECORD {
+    const void* sources[3];     // main (required), shadow, outline
+    int32_t positions[3][2];    // main, shadow, outline
+    uint64_t words[2];          // cleared when the record is added
+    int32_t selector;           // its low byte goes to the passes
+    S_TEXT_STYLE style;
+    const uint8_t* text;
+    uint32_t length;
+    const uint8_t* textCopy;    // taken when the record is added
+    uint32_t lengthCopy;
+    uint8_t byteOption;
+    int32_t intOption;
+};
+
 class CLayoutListRenderer final : public ILayoutRenderer {
 public:
     static constexpr int32_t kDefaultWidth = 640;
@@ -56,6 +73,8 @@ public:
     // Mask sources one draw keeps (the draw list's intake limit).
     static constexpr uint32_t kMaxExtraObjects = 32;
     static constexpr uint32_t kCompletedJobReserve = 1024;
+    // Text records one draw takes (each of the two lists).
+    static constexpr uint32_t kTextRecordReserve = 512;
     // Capture groups open at once (deeper begins are refused).
     static constexpr uint32_t kMaxCaptureDepth = 15;
     // The blend word of ordinary alpha blending.
@@ -89,6 +108,25 @@ public:
     bool Draw(CLayoutDrawList* list, ILayoutDrawShader* shader, uint64_t argument);
     // `objects` are the mask sources 0 .. count-1 of the draw.
     bool DrawWithObjects(CLayoutDrawList* list, IDrawItem* const* objects, uint32_t count);
+
+    // ---- text records (layout_renderer_text.cpp) ----
+    // Refused at capacity, at the record limit, without a main source, with
+    // a shadow or outline pass but no source for it, or when the glyph
+    // check is on and the glyphs cannot be cached.
+    bool AddTextRecord(const S_LAYOUT_TEXT_RECORD& record);
+    // A text drawn into the offscreen text target before the walk; with
+    // `validateOnly` nothing is kept; `check` runs the glyph check.
+    bool AddOffscreenTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool validateOnly, bool check);
+    bool EnsureGlyphs(const S_TEXT_STYLE* style, const uint8_t* text, uint32_t length);
+    bool GenerateTextRecord(const S_LAYOUT_TEXT_RECORD& record);
+    bool OpenGlyphUpload();
+    void CloseGlyphUpload();
+    void SetTextRecordLimit(int32_t limit) { m_textRecordLimit = limit; }
+    void SetGlyphCheck(bool on) { m_glyphCheck = on ? 1 : 0; }
+    // The target offscreen texts are drawn into (a reference; null: none).
+    void SetOffscreenTextTarget(CTextureObject* target);
+    uint32_t GetTextRecordCount() const { return m_textRecords.GetCount(); }
+    uint32_t GetOffscreenTextRecordCount() const { return m_offscreenRecords.GetCount(); }
 
     // ---- masks (the device state cache) ----
     bool BeginMaskWrite(int32_t bit);
@@ -144,6 +182,10 @@ private:
     void BeginDraw(CLayoutDrawList* list);
     bool WalkDrawItems(CLayoutDrawList* list, uint64_t argument, uint32_t walkFlag);
     void RunTextJobs(CLayoutJobQueue* queue);
+    bool CheckTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool check);
+    bool RunTextPasses(const S_LAYOUT_TEXT_RECORD& record, uint32_t flags, bool offscreen);
+    void GenerateTextRecords();
+    bool DrawOffscreenText();
     void ReturnCompletedJobs(CLayoutJobQueue* queue);
 
     // Node handlers (layout_renderer_nodes.cpp): each consumes nodes from
@@ -198,6 +240,9 @@ private:
     int32_t m_captureDepth = 0;
     prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_completedJobs;
     prvt::S_SCL_ARRAY_EX<IDrawItem*> m_extraObjects;
+    prvt::S_SCL_ARRAY_EX<S_LAYOUT_TEXT_RECORD> m_textRecords;
+    prvt::S_SCL_ARRAY_EX<S_LAYOUT_TEXT_RECORD> m_offscreenRecords;
+    CTextureObject* m_offscreenTarget = nullptr;  // counted
     S_STACK_ENTRY m_stack[kMaxCaptureDepth + 1]{};  // base entry and one per open group
     uint32_t m_stackCount = 0;
     uint8_t m_pushedFlags[kMaxCaptureDepth + 1]{};  // one per begin, pushed or not

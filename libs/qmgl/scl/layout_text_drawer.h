@@ -15,8 +15,41 @@ namespace qmgl::scl {
 class ILayoutFontContext;
 struct S_TEXT_STYLE;
 
+// Pass numbers of a text record's passes and of a glyph-run node.
+enum LayoutTextPass : int32_t {
+    kTextPassShadow = 1,
+    kTextPassOutline = 2,
+    kTextPassMain = 4,
+    kTextPassGlyphRun = 7,
+};
+// Bits of the pass flags word: which passes the text has, and the
+// offscreen target.
+constexpr uint32_t kTextFlagShadow = 1u << 0;
+constexpr uint32_t kTextFlagOutline = 1u << 1;
+constexpr uint32_t kTextFlagOffscreen = 1u << 2;
+
+// One pass of a text record.
+struct S_TEXT_PASS {
+    int32_t pass = 0;
+    uint32_t flags = 0;
+    ILayoutFontContext* fontContext = nullptr;
+    const void* source = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t selector = 0;
+    const S_TEXT_STYLE* style = nullptr;
+    const uint8_t* text = nullptr;
+    uint32_t length = 0;
+    uint8_t byteOption = 0;
+    bool lastPass = false;
+    int32_t intOption = 0;
+};
+
 class ILayoutTextDrawer : public CResource {
 public:
+    // A pass into the text drawer's geometry, or (offscreen) straight into
+    // the current target; false when it fails.
+    virtual bool DrawPass(const S_TEXT_PASS& pass, bool offscreen) = 0;
     virtual bool OpenGlyphUpload(ILayoutFontContext* fontContext) = 0;
     virtual void CloseGlyphUpload() = 0;
     // Whether the glyphs of `text` in `style` are (now) cached.
