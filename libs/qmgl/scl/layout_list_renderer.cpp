@@ -11,6 +11,7 @@
 #include "qmgl/scl/device_render_state.h"
 #include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/command_list_item.h"
 #include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_job_queue.h"
@@ -321,7 +322,6 @@ void CLayoutListRenderer::BeginDraw(CLayoutDrawList* list)
 
 bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument, uint32_t walkFlag)
 {
-    (void)argument;
     (void)walkFlag;
     if (m_glyphUploadOpen != 0)
         CloseGlyphUpload();
@@ -353,6 +353,13 @@ bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument
             break;
         case kDrawKindRenderView:
             consumed = EndCaptureGroup(list, &cursor);
+            break;
+        case kDrawKindCommandList:
+            // Draw kind 6 is the command-list item.
+            ExecuteCommandList(static_cast<const CCommandListItem*>(list->GetNode(cursor)->item),
+                               static_cast<uint8_t>(argument & 0xFF), &m_extraCount);
+            ++cursor;
+            consumed = 1;
             break;
         case kDrawKindPlaceholder:
             ++cursor;

@@ -40,6 +40,7 @@ class IMemoryAllocator;
 namespace qmgl::scl {
 
 class CAllocatorHolder;
+class CCommandListItem;
 class CLayoutDrawList;
 class CLayoutJob;
 class CLayoutJobQueue;
@@ -131,6 +132,10 @@ public:
     // ---- masks (the device state cache) ----
     bool BeginMaskWrite(int32_t bit);
     bool BeginMaskCheck(int32_t bit, bool sense);
+    // Runs a command list's records straight into device commands in 2D
+    // mode; each mask quad takes the next number of *maskCounter.
+    // `callerByte` is the depth-test value of its quads.
+    void ExecuteCommandList(const CCommandListItem* item, uint8_t callerByte, int32_t* maskCounter);
     uint32_t GetMaskRefusals() const { return m_maskRefusals; }
 
     // ---- the screen ----
