@@ -201,6 +201,15 @@ private:
     // Capture groups (layout_renderer_capture.cpp).
     int32_t BeginCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
     int32_t EndCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
+    // What differs between nodes drawn alone.
+    struct S_SINGLE_DRAW {
+        const S_LAYOUT_TEXTURE_BINDING* binding;  // null: untextured
+        bool material;                            // the item's own material (else 1.0, 1.0)
+        bool maskSource;                          // writes the next mask number
+        uint32_t topology;
+        int32_t indices;
+    };
+    bool DrawSingleNode(CLayoutDrawList* list, IDrawItem* item, const S_SINGLE_DRAW& draw);
     bool DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style);
     bool DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count);
     void BindListBuffers(CLayoutDrawList* list);

@@ -243,12 +243,10 @@ int32_t CLayoutListRenderer::DrawQuadNodes(CLayoutDrawList* list, uint32_t* curs
     return consumed;
 }
 
-bool CLayoutListRenderer::DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style)
+// One node drawn alone: the pass bracket around its state, mask, matrix,
+// material, textures and one indexed draw. False when no pass began.
+bool CLayoutListRenderer::DrawSingleNode(CLayoutDrawList* list, IDrawItem* item, const S_SINGLE_DRAW& draw)
 {
-    IDrawItem* item = node.item;
-    S_LAYOUT_TEXTURE_BINDING binding;
-    if (!BindItemTextures(list, item, &binding))
-        return false;
     if (!m_currentShader->Begin())
         return false;
     const bool began = m_currentShader->BeginPass(0);
@@ -256,29 +254,47 @@ bool CLayoutListRenderer::DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_
         const S_NODE_RENDER_STATE state = NodeState(item);
         m_currentShader->SetGlobalAlpha(static_cast<float>(state.alpha) / 255.0f);
         ApplyBlend(state.blendWord, state.compare, state.byte5, state.blendOff);
-        if (style == kQuadMaskWriter)
+        if (draw.maskSource)
             BeginMaskWrite(m_extraCount);
         else
             ApplyMask(item);
         m_currentShader->SetInstancing(0);
         UploadWorldMatrix(item, 0);
-        SShaderParameters material{};
-        SShaderParameters::Init(&material);
-        if (const ITexturedDrawItem* textured = item->AsTextured())
-            textured->GetShaderParameters(&material);
-        m_currentShader->SetMaterial(material.value, material.secondValue, GetFormatGains());
-        m_currentShader->SetTextures(binding, list->GetTextureTable(), list->GetTextureCount());
+        float saturation = 1.0f;
+        float gamma = 1.0f;
+        if (draw.material) {
+            SShaderParameters material{};
+            SShaderParameters::Init(&material);
+            if (const ITexturedDrawItem* textured = item->AsTextured())
+                textured->GetShaderParameters(&material);
+            saturation = material.value;
+            gamma = material.secondValue;
+        }
+        m_currentShader->SetMaterial(saturation, gamma, GetFormatGains());
+        if (draw.binding != nullptr)
+            m_currentShader->SetTextures(*draw.binding, list->GetTextureTable(), list->GetTextureCount());
+        else
+            m_currentShader->SetTextures(S_LAYOUT_TEXTURE_BINDING{}, nullptr, 0);
         m_currentShader->ApplyParameters();
-        if (style == kQuadMaskWriter) {
+        if (draw.maskSource) {
             m_extraObjects.Add(item);
             ++m_extraCount;
         }
-        RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, kQuadIndices);
-        m_indexTotal += kQuadIndices;
+        RecordIndexedDraw(draw.topology, m_indexTotal, draw.indices);
+        m_indexTotal += draw.indices;
         m_currentShader->EndPass();
     }
     m_currentShader->End();
     return began;
+}
+
+bool CLayoutListRenderer::DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style)
+{
+    S_LAYOUT_TEXTURE_BINDING binding;
+    if (!BindItemTextures(list, node.item, &binding))
+        return false;
+    return DrawSingleNode(list, node.item,
+                          S_SINGLE_DRAW{&binding, true, style == kQuadMaskWriter, kTopologyTriangleList, kQuadIndices});
 }
 
 bool CLayoutListRenderer::DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count)
@@ -330,25 +346,7 @@ int32_t CLayoutListRenderer::DrawLineNodes(CLayoutDrawList* list, uint32_t* curs
         m_currentShader->SelectMode(kLayoutModeQuad, false, false);
         ++*cursor;
         ++consumed;
-        if (!m_currentShader->Begin())
-            break;
-        const bool began = m_currentShader->BeginPass(0);
-        if (began) {
-            const S_NODE_RENDER_STATE state = NodeState(node.item);
-            m_currentShader->SetGlobalAlpha(static_cast<float>(state.alpha) / 255.0f);
-            ApplyBlend(state.blendWord, state.compare, state.byte5, state.blendOff);
-            ApplyMask(node.item);
-            m_currentShader->SetInstancing(0);
-            UploadWorldMatrix(node.item, 0);
-            m_currentShader->SetMaterial(1.0f, 1.0f, GetFormatGains());
-            m_currentShader->SetTextures(S_LAYOUT_TEXTURE_BINDING{}, nullptr, 0);
-            m_currentShader->ApplyParameters();
-            RecordIndexedDraw(kTopologyLineList, m_indexTotal, node.indexCount);
-            m_indexTotal += node.indexCount;
-            m_currentShader->EndPass();
-        }
-        m_currentShader->End();
-        if (!began)
+        if (!DrawSingleNode(list, node.item, S_SINGLE_DRAW{nullptr, false, false, kTopologyLineList, node.indexCount}))
             break;
     }
     return consumed;
@@ -380,28 +378,8 @@ int32_t CLayoutListRenderer::DrawMeshNodes(CLayoutDrawList* list, uint32_t* curs
         if (!BindItemTextures(list, node.item, &binding))
             break;
         m_currentShader->SelectMode(kLayoutModeMesh, false, false);
-        if (!m_currentShader->Begin())
-            break;
-        const bool began = m_currentShader->BeginPass(0);
-        if (began) {
-            const S_NODE_RENDER_STATE state = NodeState(node.item);
-            m_currentShader->SetGlobalAlpha(static_cast<float>(state.alpha) / 255.0f);
-            ApplyBlend(state.blendWord, state.compare, state.byte5, state.blendOff);
-            ApplyMask(node.item);
-            m_currentShader->SetInstancing(0);
-            UploadWorldMatrix(node.item, 0);
-            SShaderParameters material{};
-            SShaderParameters::Init(&material);
-            sprite->GetShaderParameters(&material);
-            m_currentShader->SetMaterial(material.value, material.secondValue, GetFormatGains());
-            m_currentShader->SetTextures(binding, list->GetTextureTable(), list->GetTextureCount());
-            m_currentShader->ApplyParameters();
-            RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, node.indexCount);
-            m_indexTotal += node.indexCount;
-            m_currentShader->EndPass();
-        }
-        m_currentShader->End();
-        if (!began)
+        if (!DrawSingleNode(list, node.item,
+                            S_SINGLE_DRAW{&binding, true, false, kTopologyTriangleList, node.indexCount}))
             break;
     }
     return consumed;
