@@ -71,6 +71,11 @@ public:
     virtual void SetTextures(const S_LAYOUT_TEXTURE_BINDING& binding, const void* const* table,
                              uint32_t tableCount) = 0;
     virtual void ApplyParameters() = 0;
+    // A screen filter: its source texture, pixel rectangle and the values
+    // of its mode (antialiasing constants, radial blur pair, or the focal
+    // depth followed by the four depth-of-field depths).
+    virtual void SetFilter(int32_t mode, const void* source, const int32_t rect[4], const float* values,
+                           uint32_t count) = 0;
 };
 
 }  // namespace qmgl::scl

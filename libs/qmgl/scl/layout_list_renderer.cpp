@@ -348,6 +348,9 @@ bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument
         case kDrawKindSprite:  // meshes
             consumed = DrawMeshNodes(list, &cursor);
             break;
+        case kDrawKindEffect:  // screen filters
+            consumed = DrawFilterNodes(list, &cursor);
+            break;
         case kDrawKindAnchor:
             consumed = BeginCaptureGroup(list, &cursor);
             break;

@@ -26,6 +26,7 @@
 #include "qmgl/scl/camera_tracker.h"
 #include "qmgl/scl/layout_draw_shader.h"
 #include "qmgl/scl/layout_system_parts.h"
+#include "qmgl/scl/layout_view.h"
 #include "qmgl/scl/render_state_snapshot.h"
 #include "qmgl/scl/scl_array.h"
 #include "qmgl/scl/text/text_style.h"
@@ -129,6 +130,14 @@ public:
     uint32_t GetTextRecordCount() const { return m_textRecords.GetCount(); }
     uint32_t GetOffscreenTextRecordCount() const { return m_offscreenRecords.GetCount(); }
 
+    // ---- screen filters ----
+    // The camera whose depth conversion the depth-of-field filter uses.
+    void SetFilterDepthCamera(const S_NODE_CAMERA& camera) { m_filterDepthCamera = camera; }
+    // The focal depth g converted, and the four depths g + e, g + f, g - e,
+    // g - f converted, ordered so that the near pair comes first (swapped
+    // when the conversion reverses depth).
+    static void ComputeDepthOfField(float g, float e, float f, const S_NODE_CAMERA& camera, float out[5]);
+
     // ---- masks (the device state cache) ----
     bool BeginMaskWrite(int32_t bit);
     bool BeginMaskCheck(int32_t bit, bool sense);
@@ -198,6 +207,7 @@ private:
     int32_t DrawQuadNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawLineNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawMeshNodes(CLayoutDrawList* list, uint32_t* cursor);
+    int32_t DrawFilterNodes(CLayoutDrawList* list, uint32_t* cursor);
     // Capture groups (layout_renderer_capture.cpp).
     int32_t BeginCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
     int32_t EndCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
@@ -251,6 +261,7 @@ private:
     int32_t m_textRecordLimit = -1;
     uint8_t m_glyphCheck = 1;
     float (*m_depthMapping)(float) = nullptr;
+    S_NODE_CAMERA m_filterDepthCamera{};
     int32_t m_captureDepth = 0;
     prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_completedJobs;
     prvt::S_SCL_ARRAY_EX<IDrawItem*> m_extraObjects;

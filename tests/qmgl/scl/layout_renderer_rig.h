@@ -63,6 +63,12 @@ public:
         textureCounts.push_back(binding.count);
     }
     void ApplyParameters() override { ++applied; }
+    void SetFilter(int32_t mode, const void* source, const int32_t*, const float* values, uint32_t count) override
+    {
+        filterModes.push_back(mode);
+        filterSource = source;
+        filterValues.assign(values, values + count);
+    }
     void Destroy() override {}
 
     void Log(const std::string& line) { log.push_back(line); }
@@ -70,6 +76,9 @@ public:
     std::vector<std::string> log;
     std::map<uint32_t, Math::Vector4> rows;
     std::vector<int16_t> textureCounts;
+    std::vector<int32_t> filterModes;
+    std::vector<float> filterValues;
+    const void* filterSource = nullptr;
     std::function<void()> onBegin;
     bool beginResult = true;
     float globalAlpha = -1.0f;
