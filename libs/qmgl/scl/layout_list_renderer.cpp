@@ -322,7 +322,8 @@ void CLayoutListRenderer::BeginDraw(CLayoutDrawList* list)
 
 bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument, uint32_t walkFlag)
 {
-    (void)walkFlag;
+    if (walkFlag != 0)
+        PrepareGlyphRuns(list);
     if (m_glyphUploadOpen != 0)
         CloseGlyphUpload();
     GenerateTextRecords();
@@ -347,6 +348,9 @@ bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument
             break;
         case kDrawKindSprite:  // meshes
             consumed = DrawMeshNodes(list, &cursor);
+            break;
+        case kDrawKindText:  // glyph runs
+            consumed = DrawGlyphRunNodes(list, &cursor);
             break;
         case kDrawKindEffect:  // screen filters
             consumed = DrawFilterNodes(list, &cursor);

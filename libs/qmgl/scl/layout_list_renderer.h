@@ -208,6 +208,8 @@ private:
     int32_t DrawLineNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawMeshNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawFilterNodes(CLayoutDrawList* list, uint32_t* cursor);
+    int32_t DrawGlyphRunNodes(CLayoutDrawList* list, uint32_t* cursor);
+    void PrepareGlyphRuns(CLayoutDrawList* list);
     // Capture groups (layout_renderer_capture.cpp).
     int32_t BeginCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
     int32_t EndCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);

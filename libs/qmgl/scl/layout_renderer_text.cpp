@@ -3,14 +3,20 @@
 // offscreen pass that draws text boxes' texts into their target.
 #include <cstdint>
 
+#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_text_drawer.h"
 
 namespace qmgl::scl {
 
 namespace {
+
+// The 2D target-constant selection of glyph runs.
+constexpr uint32_t kGlyphRunTargetSelection = 3;
 
 // The offscreen target is cleared to transparent black.
 constexpr uint32_t kOffscreenClearFlags = 15;
@@ -163,6 +169,71 @@ bool CLayoutListRenderer::DrawOffscreenText()
     m_device->End2D();
     m_device->PopRenderTargets(1);
     return true;
+}
+
+// Glyph runs check their glyphs before anything is drawn; a failure is
+// remembered by the drawer and does not stop the walk.
+void CLayoutListRenderer::PrepareGlyphRuns(CLayoutDrawList* list)
+{
+    for (uint32_t i = 0; i < list->GetNodeCount(); ++i) {
+        const IDrawItem* item = list->GetNode(i)->item;
+        if (item->GetDrawKind() != kDrawKindText)
+            continue;
+        // Draw kind 2 is the text-run item.
+        const auto* run = static_cast<const ITextRunDrawItem*>(item);
+        S_TEXT_STYLE style{};
+        run->GetTextStyle(&style);
+        EnsureGlyphs(&style, run->GetGlyphQuads(), run->GetGlyphQuadCount());
+    }
+}
+
+int32_t CLayoutListRenderer::DrawGlyphRunNodes(CLayoutDrawList* list, uint32_t* cursor)
+{
+    if (!m_device->Begin2D())
+        return 0;
+    ApplyMask(list->GetNode(*cursor)->item);
+    const uint32_t count = list->GetNodeCount();
+    int32_t drawn = 0;
+    while (*cursor < count) {
+        const IDrawItem* item = list->GetNode(*cursor)->item;
+        if (item->GetDrawKind() != kDrawKindText)
+            break;
+        const auto* run = static_cast<const ITextRunDrawItem*>(item);
+        ReapplySavedStates();
+        S_TEXT_STYLE style{};
+        run->GetTextStyle(&style);
+        S_NODE_RENDER_STATE state{};
+        run->GetRenderState(&state);
+        if (m_device->GetRecorded2DPixelShaderIndex() != kGlyphRunTargetSelection)
+            m_device->Set2DPixelShader(kGlyphRunTargetSelection, nullptr);
+        RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));
+        RecordState(MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), state.blendWord);
+        RecordState(MakeCommand(DL_SET_ALPHA_FUNCTION, uint32_t{state.compare} | uint32_t{state.byte5} << 8));
+        S_TEXT_RUN text;
+        text.fontContext = m_currentFontContext;
+        text.style = &style;
+        text.quads = run->GetGlyphQuads();
+        text.quadCount = run->GetGlyphQuadCount();
+        text.bytes = run->GetGlyphBytes();
+        text.byteCount = run->GetGlyphByteCount();
+        run->GetTextScale(text.offset);
+        if (const Math::Matrix44* world = run->GetWorldMatrix()) {
+            text.x = static_cast<int32_t>(world->r[3].x);
+            text.y = static_cast<int32_t>(world->r[3].y);
+            text.z = world->r[3].z;
+            text.w = world->r[3].w;
+        }
+        text.blendWord = state.blendWord;
+        text.alpha = static_cast<float>(state.alpha) / 255.0f;
+        text.secondByte = run->GetSecondByte();
+        text.textFloat = run->GetTextFloat();
+        if (m_textDrawer != nullptr)
+            m_textDrawer->DrawRun(text);
+        ++*cursor;
+        ++drawn;
+    }
+    m_device->End2D();
+    return drawn;
 }
 
 }  // namespace qmgl::scl

@@ -45,8 +45,30 @@ struct S_TEXT_PASS {
     int32_t intOption = 0;
 };
 
+// One glyph-run node as the drawer draws it (pass 7): the run's glyph
+// quads and bytes, its offset pair, the node's position (x, y truncated
+// from its matrix, z and w as they are), blend word and alpha.
+struct S_TEXT_RUN {
+    ILayoutFontContext* fontContext = nullptr;
+    const S_TEXT_STYLE* style = nullptr;
+    const uint8_t* quads = nullptr;
+    uint32_t quadCount = 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t byteCount = 0;
+    int32_t offset[2] = {};
+    int32_t x = 0;
+    int32_t y = 0;
+    float z = 0.0f;
+    float w = 0.0f;
+    uint32_t blendWord = 0;
+    float alpha = 1.0f;
+    uint8_t secondByte = 0;
+    float textFloat = 0.0f;
+};
+
 class ILayoutTextDrawer : public CResource {
 public:
+    virtual bool DrawRun(const S_TEXT_RUN& run) = 0;
     // A pass into the text drawer's geometry, or (offscreen) straight into
     // the current target; false when it fails.
     virtual bool DrawPass(const S_TEXT_PASS& pass, bool offscreen) = 0;

@@ -30,6 +30,11 @@ struct LoggedPass {
 
 class FakeTextDrawer final : public scl::ILayoutTextDrawer {
 public:
+    bool DrawRun(const scl::S_TEXT_RUN& run) override
+    {
+        runs.push_back(run);
+        return true;
+    }
     bool DrawPass(const scl::S_TEXT_PASS& pass, bool offscreen) override
     {
         passes.push_back({pass.pass, pass.flags, pass.source, pass.x, pass.y, offscreen});
@@ -47,6 +52,7 @@ public:
     void Destroy() override {}
 
     std::vector<LoggedPass> passes;
+    std::vector<scl::S_TEXT_RUN> runs;
     int32_t opens = 0;
     int32_t closes = 0;
     bool glyphsCached = true;
@@ -154,6 +160,65 @@ TEST(LayoutRendererText, PassesCarryTheirFlagsAndTheOffscreenPassPushesItsTarget
     EXPECT_EQ(r.renderer->GetOffscreenTextRecordCount(), 0u);
     r.renderer->SetOffscreenTextTarget(nullptr);
     target->ReleaseReference();
+}
+
+class FakeRun final : public scl::ITextRunDrawItem {
+public:
+    explicit FakeRun(const Math::Matrix44* matrix) : matrix(matrix) {}
+    int32_t GetDrawKind() const override { return scl::kDrawKindText; }
+    bool HasTextures() const override { return false; }
+    bool IsMasked() const override { return false; }
+    int32_t GetMaskNumber() const override { return -1; }
+    void SetNumber(int32_t) override {}
+    const Math::Matrix44* GetWorldMatrix() const override { return matrix; }
+    IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
+    uint32_t GetSnapshotSize() const override { return 0; }
+    float GetAlphaScale() const override { return 1.0f; }
+    void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override { *out = {0x00019000u, 7, 0, 0, 51}; }
+    void GetTextScale(int32_t out[2]) const override
+    {
+        out[0] = 100;
+        out[1] = 50;
+    }
+    float GetTextFloat() const override { return 0.25f; }
+    void GetTextStyle(scl::S_TEXT_STYLE* out) const override { *out = {}; }
+    const uint8_t* GetGlyphQuads() const override { return quads; }
+    uint32_t GetGlyphQuadCount() const override { return 1; }
+    const uint8_t* GetGlyphBytes() const override { return nullptr; }
+    uint32_t GetGlyphByteCount() const override { return 0; }
+    uint8_t GetSecondByte() const override { return 9; }
+    const Math::Matrix44* matrix;
+    uint8_t quads[20] = {};
+};
+
+TEST(LayoutRendererText, GlyphRunsAreDrawnInTwoDModeAtTheirMatrixPosition)
+{
+    RendererRig r(0);
+    FakeTextDrawer drawer;
+    r.renderer->AttachTextDrawer(&drawer, nullptr);
+    Math::Matrix44 world{};
+    world.r[3] = Math::Vector4{12.7f, -3.2f, 0.5f, 1.0f};
+    FakeRun first(&world);
+    FakeRun second(&world);
+    testsupport::FakeKindItem marker(scl::kDrawKindPlaceholder);
+    ASSERT_TRUE(r.list->AddItem(nullptr, &first, false, nullptr));
+    ASSERT_TRUE(r.list->AddItem(nullptr, &second, false, nullptr));
+    ASSERT_TRUE(r.list->AddItem(nullptr, &marker, false, nullptr));
+    r.Close();
+    const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+    EXPECT_EQ(drawer.opens, 1);   // the glyph check before the walk
+    EXPECT_EQ(drawer.closes, 1);
+    ASSERT_EQ(drawer.runs.size(), 2u);
+    EXPECT_EQ(drawer.runs[0].x, 12);
+    EXPECT_EQ(drawer.runs[0].y, -3);
+    EXPECT_EQ(drawer.runs[0].z, 0.5f);
+    EXPECT_EQ(drawer.runs[0].blendWord, 0x00019000u);
+    EXPECT_FLOAT_EQ(drawer.runs[0].alpha, 0.2f);
+    EXPECT_EQ(drawer.runs[0].offset[0], 100);
+    EXPECT_EQ(drawer.runs[0].secondByte, 9);
+    EXPECT_EQ(Only(commands, DL_BEGIN_2D).size(), 1u);  // one 2D bracket for the run of two
+    EXPECT_EQ(Only(commands, DL_SET_2D_PIXEL_SHADER).size(), 1u);
+    r.renderer->AttachTextDrawer(nullptr, nullptr);
 }
 
 }  // namespace
