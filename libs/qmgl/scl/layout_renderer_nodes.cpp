@@ -210,7 +210,13 @@ int32_t CLayoutListRenderer::DrawQuadNodes(CLayoutDrawList* list, uint32_t* curs
         const bool flag = quad != nullptr && quad->GetDrawOption();
         uint32_t take = 1;
         bool drawn = false;
-        if (list->IsBatching()) {
+        if (style == kQuadText || style == kQuadRoutine) {
+            // Text boxes and two-pass blurs have no drawing here yet: they
+            // are stepped over with their indices, so that the rest of the
+            // screen still draws.
+            m_indexTotal += node.indexCount;
+            drawn = true;
+        } else if (list->IsBatching()) {
             const S_DRAW_BATCH* batch = list->GetBatch(m_nodeCounter);
             if (batch == nullptr || batch->count < 1)
                 break;
@@ -227,7 +233,6 @@ int32_t CLayoutListRenderer::DrawQuadNodes(CLayoutDrawList* list, uint32_t* curs
                 m_currentShader->SelectMode(kLayoutModeEffect, false, false);
                 drawn = DrawQuadItem(list, node, style);
             } else {
-                // Text boxes and two-pass blurs are drawn by their own handlers.
                 break;
             }
         } else if (style == kQuadPlain || style == kQuadMaskWriter || style == kQuadEffect) {

@@ -216,4 +216,25 @@ TEST(LayoutRendererNodes, MaskedNodesTestTheirSourceAndOthersSwitchTheStencilOff
     EXPECT_EQ(Only(commands, DL_DRAW_INDEXED).size(), 3u);
 }
 
+// Text boxes (three quads here) are not drawn yet: they are stepped over
+// with their indices, and the quads after them draw from their own.
+TEST(LayoutRendererNodes, TextBoxesAreSteppedOverWithTheirIndices)
+{
+    RendererRig r(1, 8);
+    FakeQuadSpec spec;
+    spec.style = scl::kQuadText;
+    FakeQuadItem textBox(spec);
+    FakeQuadItem quad;
+    FakeRectGeometry three(3);
+    FakeRectGeometry one(1);
+    ASSERT_TRUE(r.list->AddItem(&three, &textBox, false, nullptr));
+    ASSERT_TRUE(r.list->AddItem(&one, &quad, false, nullptr));
+    r.Close();
+    const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+    const auto draws = Only(commands, DL_DRAW_INDEXED);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].payload, (std::vector<uint32_t>{18, 6}));
+    EXPECT_EQ(r.renderer->GetNodeCounter(), 2u);
+}
+
 }  // namespace
