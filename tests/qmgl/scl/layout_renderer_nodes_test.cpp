@@ -237,4 +237,29 @@ TEST(LayoutRendererNodes, TextBoxesAreSteppedOverWithTheirIndices)
     EXPECT_EQ(r.renderer->GetNodeCounter(), 2u);
 }
 
+// Objects handed with the draw are mask sources 0, 1, ...: a node masked
+// by one tests with that source's sense.
+TEST(LayoutRendererNodes, ObjectsHandedWithTheDrawAreMaskSources)
+{
+    RendererRig r(0);
+    FakeQuadSpec spec;
+    spec.extra = 0;
+    FakeQuadItem notEqual(spec);
+    spec.extra = 1;
+    FakeQuadItem equal(spec);
+    spec = {};
+    spec.masked = true;
+    spec.mask = 1;
+    FakeQuadItem masked(spec);
+    FakeRectGeometry rect(1);
+    ASSERT_TRUE(r.list->AddItem(&rect, &masked, false, nullptr));
+    r.Close();
+    scl::IDrawItem* objects[2] = {&notEqual, &equal};
+    const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->DrawWithObjects(r.list, objects, 2)); });
+    EXPECT_EQ(r.renderer->GetExtraCount(), 2);
+    const auto functions = Only(commands, DL_SET_STENCIL_FUNCTION);
+    ASSERT_EQ(functions.size(), 1u);
+    EXPECT_EQ(functions[0].payload, (std::vector<uint32_t>{0x020202}));
+}
+
 }  // namespace
