@@ -20,17 +20,10 @@ using scltest::Only;
 using scltest::RendererRig;
 using testsupport::FakeRectGeometry;
 
-class FakeAnchor final : public scl::IAnchorDrawItem {
+class FakeAnchor final : public scltest::PlainItem<scl::IAnchorDrawItem> {
 public:
     explicit FakeAnchor(scl::S_VIEW_PLACEMENT placement) : placement(placement) {}
     int32_t GetDrawKind() const override { return scl::kDrawKindAnchor; }
-    bool IsMasked() const override { return false; }
-    int32_t GetMaskNumber() const override { return -1; }
-    void SetNumber(int32_t) override {}
-    const Math::Matrix44* GetWorldMatrix() const override { return nullptr; }
-    IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
-    uint32_t GetSnapshotSize() const override { return 0; }
-    float GetAlphaScale() const override { return 1.0f; }
     void GetRenderState(scl::S_NODE_RENDER_STATE*) const override {}
     int32_t GetAnchorPlacement(scl::S_VIEW_PLACEMENT* out) const override
     {
@@ -40,17 +33,10 @@ public:
     scl::S_VIEW_PLACEMENT placement;
 };
 
-class FakeRenderView final : public scl::IRenderViewDrawItem {
+class FakeRenderView final : public scltest::PlainItem<scl::IRenderViewDrawItem> {
 public:
     explicit FakeRenderView(const void* texture) : texture(texture) {}
     int32_t GetDrawKind() const override { return scl::kDrawKindRenderView; }
-    bool IsMasked() const override { return false; }
-    int32_t GetMaskNumber() const override { return -1; }
-    void SetNumber(int32_t) override {}
-    const Math::Matrix44* GetWorldMatrix() const override { return nullptr; }
-    IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
-    uint32_t GetSnapshotSize() const override { return 0; }
-    float GetAlphaScale() const override { return 1.0f; }
     bool GetDrawOption() const override { return false; }
     void GetShaderParameters(scl::SShaderParameters* out) const override { scl::SShaderParameters::Init(out); }
     void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override { *out = {0x00554400u, 7, 0, 0, 255}; }

@@ -17,16 +17,9 @@ using scl::CLayoutListRenderer;
 using scltest::Only;
 using scltest::RendererRig;
 
-class FakeFilter final : public scl::IFilterDrawItem {
+class FakeFilter final : public scltest::PlainItem<scl::IFilterDrawItem> {
 public:
     FakeFilter(int32_t type, const void* capture) : type(type), capture(capture) {}
-    bool IsMasked() const override { return false; }
-    int32_t GetMaskNumber() const override { return -1; }
-    void SetNumber(int32_t) override {}
-    const Math::Matrix44* GetWorldMatrix() const override { return nullptr; }
-    IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
-    uint32_t GetSnapshotSize() const override { return 0; }
-    float GetAlphaScale() const override { return 1.0f; }
     void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override { *out = {0x00554400u, 7, 0, 0, 255}; }
     int32_t GetFilterType() const override { return type; }
     void GetFilterRecord(scl::S_FILTER_RECORD* out) const override

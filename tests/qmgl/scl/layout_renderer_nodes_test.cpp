@@ -24,17 +24,10 @@ using testsupport::FakeQuadSpec;
 using testsupport::FakeRectGeometry;
 
 // A mesh (kind 3) of a chosen mode.
-class FakeMeshItem final : public scl::ISpriteDrawItem {
+class FakeMeshItem final : public scltest::PlainItem<scl::ISpriteDrawItem> {
 public:
     explicit FakeMeshItem(int32_t mode) : mode(mode) {}
     int32_t GetDrawKind() const override { return scl::kDrawKindSprite; }
-    bool IsMasked() const override { return false; }
-    int32_t GetMaskNumber() const override { return -1; }
-    void SetNumber(int32_t) override {}
-    const Math::Matrix44* GetWorldMatrix() const override { return nullptr; }
-    IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
-    uint32_t GetSnapshotSize() const override { return 0; }
-    float GetAlphaScale() const override { return 1.0f; }
     bool GetDrawOption() const override { return false; }
     void GetShaderParameters(scl::SShaderParameters* out) const override { scl::SShaderParameters::Init(out); }
     void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override

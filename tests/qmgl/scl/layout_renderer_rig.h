@@ -13,6 +13,7 @@
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/scl/device_render_state.h"
+#include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_draw_shader.h"
@@ -88,6 +89,20 @@ public:
     const void* overlayTarget = nullptr;
     int32_t overlayClip[4] = {};
     bool overlaySubArea = false;
+};
+
+// The answers every stand-in item of the renderer tests shares: unmasked,
+// no matrix, no snapshot, opaque.
+template <class Interface>
+class PlainItem : public Interface {
+public:
+    bool IsMasked() const override { return false; }
+    int32_t GetMaskNumber() const override { return -1; }
+    void SetNumber(int32_t) override {}
+    const Math::Matrix44* GetWorldMatrix() const override { return nullptr; }
+    qmgl::scl::IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
+    uint32_t GetSnapshotSize() const override { return 0; }
+    float GetAlphaScale() const override { return 1.0f; }
 };
 
 inline qmgl::scl::S_DRAW_RING_SETUP RendererRingSetup(uint8_t batching, int32_t largest = 8)

@@ -162,18 +162,12 @@ TEST(LayoutRendererText, PassesCarryTheirFlagsAndTheOffscreenPassPushesItsTarget
     target->ReleaseReference();
 }
 
-class FakeRun final : public scl::ITextRunDrawItem {
+class FakeRun final : public scltest::PlainItem<scl::ITextRunDrawItem> {
 public:
     explicit FakeRun(const Math::Matrix44* matrix) : matrix(matrix) {}
     int32_t GetDrawKind() const override { return scl::kDrawKindText; }
     bool HasTextures() const override { return false; }
-    bool IsMasked() const override { return false; }
-    int32_t GetMaskNumber() const override { return -1; }
-    void SetNumber(int32_t) override {}
     const Math::Matrix44* GetWorldMatrix() const override { return matrix; }
-    IDrawItem* WriteSnapshot(void*) const override { return nullptr; }
-    uint32_t GetSnapshotSize() const override { return 0; }
-    float GetAlphaScale() const override { return 1.0f; }
     void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override { *out = {0x00019000u, 7, 0, 0, 51}; }
     void GetTextScale(int32_t out[2]) const override
     {
