@@ -23,6 +23,9 @@ struct FakeQuadSpec {
     float scale = 1.0f;
     float material = 1.0f;
     uint32_t snapshotSize = 0;  // 0: the item makes no snapshot
+    const Math::Matrix44* matrix = nullptr;  // the world matrix (null: none)
+    bool masked = false;
+    int32_t extra = 0;          // the quad extra (a mask source's sense)
 };
 
 class FakeQuadItem final : public qmgl::scl::IQuadDrawItem {
@@ -30,10 +33,10 @@ public:
     explicit FakeQuadItem(const FakeQuadSpec& spec = {}) : spec(spec) {}
 
     int32_t GetDrawKind() const override { return qmgl::scl::kDrawKindQuad; }
-    bool IsMasked() const override { return false; }
+    bool IsMasked() const override { return spec.masked; }
     int32_t GetMaskNumber() const override { return spec.mask; }
     void SetNumber(int32_t n) override { number = n; }
-    const Math::Matrix44* GetWorldMatrix() const override { return nullptr; }
+    const Math::Matrix44* GetWorldMatrix() const override { return spec.matrix; }
     IDrawItem* WriteSnapshot(void* memory) const override
     {
         if (memory == nullptr)
@@ -62,7 +65,7 @@ public:
     }
     uint8_t GetQuadFlag() const override { return spec.flag; }
     int32_t GetQuadKind() const override { return spec.style; }
-    int32_t GetQuadExtra() const override { return 0; }
+    int32_t GetQuadExtra() const override { return spec.extra; }
 
     FakeQuadSpec spec;
     int32_t number = 0;

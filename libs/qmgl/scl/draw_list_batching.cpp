@@ -169,15 +169,18 @@ bool CLayoutDrawList::WriteVertices(void* userPointer)
     for (uint32_t i = 0; i < m_nodes.GetCount() && result; ++i) {
         S_DRAW_LIST_NODE* node = m_nodes.At(i);
         node->vertexCount = 0;
+        node->indexCount = 0;
         if (node->geometry == nullptr)
             continue;
         const uint64_t vertexBefore = writer.GetVertexBuffer().used;
         const uint64_t indexBefore = writer.GetIndexBuffer().used;
         result = node->geometry->Build(&writer);
         const uint64_t vertexBytes = writer.GetVertexBuffer().used - vertexBefore;
+        const uint64_t indexBytes = writer.GetIndexBuffer().used - indexBefore;
         node->vertexCount = static_cast<int32_t>(vertexBytes / stride);
+        node->indexCount = static_cast<int32_t>(indexBytes / sizeof(uint16_t));
         AdvanceVertices(static_cast<uint32_t>(vertexBytes));
-        AdvanceIndices(static_cast<uint32_t>(writer.GetIndexBuffer().used - indexBefore));
+        AdvanceIndices(static_cast<uint32_t>(indexBytes));
     }
     if (result && m_setup.batching != 0 && stride >= kBatchSlotOffset + sizeof(float))
         StampBatches(vertices);

@@ -275,7 +275,7 @@ bool CLayoutDrawList::AddItem(IQuadGeometry* geometry, IDrawItem* item, bool cop
             --freshTextures;
         }
     }
-    m_nodes.Add(S_DRAW_LIST_NODE{item, 0, geometry, 0});
+    m_nodes.Add(S_DRAW_LIST_NODE{item, 0, geometry, 0, 0});
     if (maskSource) {
         ++m_maskCount;
     } else if (numbered) {

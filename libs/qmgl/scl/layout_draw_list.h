@@ -43,6 +43,7 @@ struct S_DRAW_LIST_NODE {
     uint32_t sortKey;          // float distance or integer key, for depth ordering only
     IQuadGeometry* geometry;   // writes the node's vertices; may be null
     int32_t vertexCount;       // vertices the geometry wrote in the last vertex pass
+    int32_t indexCount;        // indices the geometry wrote in the last vertex pass
 };
 
 // A batch or single draw of the draw pass.
@@ -157,6 +158,7 @@ public:
     int32_t FindTexture(const void* texture) const;
     bool HasTexture(const void* texture) const { return FindTexture(texture) >= 0; }
     uint32_t GetTextureCount() const { return m_textureCount; }
+    const void* const* GetTextureTable() const { return m_textures; }
 
     // ---- queries ----
     uint32_t GetNodeCount() const { return m_nodes.GetCount(); }
@@ -187,6 +189,8 @@ public:
     void* GetUserPointer() const { return m_userPointer; }
     CLayoutDisplay* GetOwner() const { return m_owner; }
     void SetLargestBatch(int32_t largest) { m_setup.largestBatch = largest; }
+    bool IsBatching() const { return m_setup.batching != 0; }
+    int32_t GetVertexStride() const { return m_setup.vertexStride; }
 
     void Destroy() override;
 

@@ -6,6 +6,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/layout_system_parts.h"
 
 namespace qmgl::scl {
 namespace {
@@ -277,6 +278,31 @@ void CLayoutJobQueue::RunReady(ILayoutRenderer* renderer)
     }
     m_ready.SetCount(kept);
     UnlockReady();
+}
+
+void CLayoutJobQueue::RunReadyPass(ILayoutRenderer* renderer, void (*finished)(CLayoutJob* job, void* user),
+                                   void* user)
+{
+    const uint32_t steps = m_ready.GetCount();
+    const int32_t index = renderer->GetRendererIndex();
+    for (uint32_t step = 0; step < steps && m_ready.GetCount() != 0; ++step) {
+        CLayoutJob* job = *m_ready.At(0);
+        const int32_t owner = job->GetRendererIndex();
+        int32_t result = kJobAgain;
+        if (owner < 0 || owner == index)
+            result = job->Run(renderer);
+        if (result != kJobDone && result != kJobNothing && result != kJobAgain)
+            continue;  // stays at the front
+        const uint32_t count = m_ready.GetCount();
+        for (uint32_t i = 1; i < count; ++i)
+            *m_ready.At(i - 1) = *m_ready.At(i);
+        if (result == kJobAgain)
+            *m_ready.At(count - 1) = job;
+        else {
+            m_ready.SetCount(count - 1);
+            finished(job, user);
+        }
+    }
 }
 
 uint32_t CLayoutJobQueue::GetPendingCount()

@@ -49,6 +49,8 @@ public:
         (void)target;
         return false;
     }
+    // The renderer (by index) that must run the job; -1: any renderer.
+    virtual int32_t GetRendererIndex() const { return -1; }
     // Runs on the render thread with the renderer that drains the queue.
     virtual int32_t Run(ILayoutRenderer* renderer) = 0;
     // Runs the destructor and gives the memory back.
@@ -99,6 +101,12 @@ public:
     bool CancelAllReady();
     // Runs every ready job once on `renderer`; those that report 2 stay.
     void RunReady(ILayoutRenderer* renderer);
+    // For a runner that already holds the ready flag: as many steps as the
+    // ready queue held jobs at the start, each on the job at the front. A job
+    // of another renderer index goes to the back unrun; a job that reports
+    // 0 or 1 leaves the queue and goes to `finished` (which takes it), 2 goes
+    // to the back, any other result keeps it at the front for the next step.
+    void RunReadyPass(ILayoutRenderer* renderer, void (*finished)(CLayoutJob* job, void* user), void* user);
 
     uint32_t GetPendingCount();
     uint32_t GetReadyCount();

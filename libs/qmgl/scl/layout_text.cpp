@@ -18,6 +18,13 @@ uint64_t Length(const char16_t* text)
     return n;
 }
 
+bool IsLineBreak(char16_t c)
+{
+    return c == kCarriageReturn || c == kLineFeed;
+}
+
+}  // namespace
+
 // `p` points at a '^' that is not "^^": the position after the control code
 // and its payload, never past the terminator.
 const char16_t* SkipControlCode(const char16_t* p)
@@ -34,13 +41,6 @@ const char16_t* SkipControlCode(const char16_t* p)
     }
     return p;
 }
-
-bool IsLineBreak(char16_t c)
-{
-    return c == kCarriageReturn || c == kLineFeed;
-}
-
-}  // namespace
 
 uint32_t HashLayoutName(const char* name)
 {

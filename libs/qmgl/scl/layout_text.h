@@ -24,6 +24,10 @@ uint32_t HashLayoutName(const char* name);
 // text; otherwise only line `lineIndex` (0 when the text has fewer lines).
 // Markup counts 0 unless `raw` is set.
 int32_t TextDisplayLength(const char16_t* text, int32_t lineIndex, bool raw);
+// `p` points at a '^' that is not "^^": the position after the control code
+// (two characters, then an optional '~'-delimited argument), never past the
+// terminator.
+const char16_t* SkipControlCode(const char16_t* p);
 
 // Fills a container of characters with `length` characters (0: the text's
 // own length) and a terminating 0. With keepStorage the container is reused

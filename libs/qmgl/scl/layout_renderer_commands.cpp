@@ -1,0 +1,96 @@
+// Command lists (draw kind 6): a canvas's draw commands executed straight
+// into device commands, with the blend word, alpha test and mask of the
+// records before each drawing record.
+#include <cstdint>
+
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/scl/command_list_item.h"
+#include "qmgl/scl/draw_command.h"
+#include "qmgl/scl/layout_list_renderer.h"
+
+namespace qmgl::scl {
+
+namespace {
+
+// The colour and alpha writes of target 0 for a drawn quad.
+constexpr uint32_t kQuadWriteMask = 0x1700;
+constexpr uint8_t kCommandAlphaAlways = 7;
+
+struct S_COMMAND_STATE {
+    uint32_t blendWord = CLayoutListRenderer::kDefaultBlendWord;
+    uint8_t function = kCommandAlphaAlways;
+    uint8_t reference = 0;
+    bool maskWritten = false;
+    int32_t maskBit = 255;
+    bool maskSense = false;
+};
+
+}  // namespace
+
+void CLayoutListRenderer::ExecuteCommandList(const CCommandListItem* item, uint8_t callerByte, int32_t* maskCounter)
+{
+    if (item == nullptr || !m_device->Begin2D())
+        return;
+    S_COMMAND_STATE state;
+    const uint32_t count = item->GetCommandCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const S_DRAW_COMMAND* command = item->GetCommand(i);
+        if (command == nullptr)
+            break;
+        switch (command->type) {
+        case kDrawCommandBlend:
+            state.blendWord = command->blendWord;
+            break;
+        case kDrawCommandAlphaTest:
+            state.function = command->alphaTest.function;
+            state.reference = command->alphaTest.reference;
+            break;
+        case kDrawCommandTexture:
+            // Textures are looked up in the pane's layout, which a command
+            // list executed here does not reach: its quads draw untextured.
+            break;
+        case kDrawCommandLine: {
+            const S_DRAW_LINE_COMMAND& line = command->line;
+            RecordState(MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), state.blendWord);
+            RecordState(MakeCommand(DL_SET_ALPHA_FUNCTION, uint32_t{state.function} | uint32_t{state.reference} << 8));
+            m_device->RecordOverlayLine(line.from[0], line.from[1], line.to[0], line.to[1], line.colour, line.z);
+            break;
+        }
+        case kDrawCommandMaskQuad: {
+            const S_DRAW_QUAD_COMMAND& quad = command->quad;
+            const int32_t bit = (*maskCounter)++;
+            // A refused number masks nothing: the quad is not drawn and the
+            // following quads draw with the stencil off.
+            if (!BeginMaskWrite(bit)) {
+                state.maskWritten = false;
+                break;
+            }
+            const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+            m_device->DrawQuadGouraud(&quad.positions[0][0], &quad.texCoords[0][0], white, 0.0f);
+            state.maskWritten = true;
+            state.maskBit = bit;
+            state.maskSense = (quad.colours[0] & 0xFF) != 0;
+            break;
+        }
+        case kDrawCommandQuad: {
+            const S_DRAW_QUAD_COMMAND& quad = command->quad;
+            RecordState(MakeCommand(DL_SET_WRITE_MASK, kQuadWriteMask));
+            RecordState(MakeCommand(DL_SET_DEPTH_TEST, callerByte));
+            if (!state.maskWritten || !BeginMaskCheck(state.maskBit, state.maskSense))
+                RecordState(MakeCommand(DL_SET_STENCIL_ENABLE, 0));
+            RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));
+            RecordState(MakeCommand(DL_SET_ALPHA_TEST, 1));
+            RecordState(MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), state.blendWord);
+            RecordState(MakeCommand(DL_SET_ALPHA_FUNCTION, uint32_t{state.function} | uint32_t{state.reference} << 8));
+            m_device->DrawQuadGouraud(&quad.positions[0][0], &quad.texCoords[0][0], quad.colours, quad.z);
+            break;
+        }
+        default:
+            break;  // unknown records are skipped
+        }
+    }
+    m_device->End2D();
+}
+
+}  // namespace qmgl::scl

@@ -1,0 +1,393 @@
+// The node handlers of the layout renderer's walk (quads, lines, meshes),
+// the per-draw state they share (buffers, saved states, blending, masks,
+// world matrices, textures) and the stencil writers of mask sources.
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/layout_draw_list.h"
+#include "qmgl/scl/layout_list_renderer.h"
+#include "qmgl/scl/pane_records.h"
+
+namespace qmgl::scl {
+
+namespace {
+
+// Topologies of the indexed draw.
+constexpr uint32_t kTopologyLineList = 1;
+constexpr uint32_t kTopologyTriangleList = 3;
+// Indices of one quad.
+constexpr int32_t kQuadIndices = 6;
+// Alpha-test function that always passes; the function of a mask write.
+constexpr uint8_t kAlphaAlways = 7;
+constexpr uint32_t kMaskWriteAlphaFunction = 4;
+// Stencil functions: always, equal (sense set), not equal (sense clear).
+constexpr uint32_t kStencilAlways = 7;
+constexpr uint32_t kStencilEqual = 2;
+constexpr uint32_t kStencilNotEqual = 5;
+// Stencil operations of a mask write: keep on fail, replace on depth-fail and pass.
+constexpr uint32_t kMaskWriteOperations = 0x20200;
+
+// What a node without a render state of its own draws with.
+constexpr S_NODE_RENDER_STATE kDefaultNodeState{CLayoutListRenderer::kDefaultBlendWord, kAlphaAlways, 0, 0, 255};
+
+S_NODE_RENDER_STATE NodeState(const IDrawItem* item)
+{
+    S_NODE_RENDER_STATE state = kDefaultNodeState;
+    if (const ITexturedDrawItem* textured = item->AsTextured())
+        textured->GetRenderState(&state);
+    return state;
+}
+
+uint32_t StencilWord(uint32_t function, uint32_t bits) { return (bits & 0xFF) * 0x10100u + function; }
+
+}  // namespace
+
+// ---- the device state cache ----
+
+bool CLayoutListRenderer::RecordState(uint32_t word) { return m_device->RecordStateCommand(&word, 1); }
+
+bool CLayoutListRenderer::RecordState(uint32_t word, uint32_t payload)
+{
+    const uint32_t words[2] = {word, payload};
+    return m_device->RecordStateCommand(words, 2);
+}
+
+void CLayoutListRenderer::RecordIndexedDraw(uint32_t topology, int32_t first, int32_t count)
+{
+    const uint32_t words[3] = {MakeCommand(DL_DRAW_INDEXED, topology), static_cast<uint32_t>(first),
+                               static_cast<uint32_t>(count)};
+    m_device->RecordDrawCommand(words, 3);
+}
+
+bool CLayoutListRenderer::BeginMaskWrite(int32_t bit)
+{
+    if (bit < 0 || bit >= kMaskBits) {
+        CountMaskRefusal();
+        return false;
+    }
+    const uint32_t bits = 1u << bit;
+    RecordState(MakeCommand(DL_SET_DEPTH_TEST, 0));
+    RecordState(MakeCommand(DL_SET_DEPTH_WRITE, 0));
+    RecordState(MakeCommand(DL_SET_STENCIL_ENABLE, 1));
+    RecordState(MakeCommand(DL_SET_STENCIL_OPS, 0), kMaskWriteOperations);
+    RecordState(MakeCommand(DL_SET_WRITE_MASK, 0));  // target 0 writes no colour
+    RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));
+    RecordState(MakeCommand(DL_SET_ALPHA_TEST, 1));
+    RecordState(MakeCommand(DL_SET_ALPHA_FUNCTION, kMaskWriteAlphaFunction));
+    RecordState(MakeCommand(DL_SET_STENCIL_WRITE_MASK, bits));
+    RecordState(MakeCommand(DL_SET_STENCIL_FUNCTION, 0), StencilWord(kStencilAlways, bits));
+    return true;
+}
+
+bool CLayoutListRenderer::BeginMaskCheck(int32_t bit, bool sense)
+{
+    if (bit < 0 || bit >= kMaskBits) {
+        CountMaskRefusal();
+        return false;
+    }
+    const uint32_t bits = 1u << bit;
+    RecordState(MakeCommand(DL_SET_STENCIL_ENABLE, 1));
+    RecordState(MakeCommand(DL_SET_STENCIL_FUNCTION, 0), StencilWord(sense ? kStencilEqual : kStencilNotEqual, bits));
+    RecordState(MakeCommand(DL_SET_STENCIL_OPS, 0), 0);
+    return true;
+}
+
+// ---- per-draw state ----
+
+void CLayoutListRenderer::BindListBuffers(CLayoutDrawList* list)
+{
+    m_device->BindVertexBuffer(0, list->GetVertexBuffer(), static_cast<uint32_t>(list->GetVertexStride()), 0);
+    m_device->BindIndexBuffer(list->GetIndexBuffer());
+    m_device->BindVertexFormat(m_vertexFormat);
+}
+
+void CLayoutListRenderer::ReapplySavedStates()
+{
+    RecordState(MakeCommand(DL_SET_DEPTH_WRITE, m_saved.depthWrite));
+    RecordState(MakeCommand(DL_SET_DEPTH_TEST, m_saved.depthTest));
+    const uint32_t channels = (m_saved.colourChannels & 7u) | (m_saved.alphaChannel != 0 ? 0x10u : 0u);
+    RecordState(MakeCommand(DL_SET_WRITE_MASK, channels << 8));
+}
+
+void CLayoutListRenderer::ApplyBlend(uint32_t blendWord, uint8_t function, uint8_t reference, uint8_t blendOff)
+{
+    if (blendOff == 0) {
+        RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));
+        RecordState(MakeCommand(DL_SET_ALPHA_TEST, 1));
+        RecordState(MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), blendWord);
+    } else {
+        RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0000));
+    }
+    RecordState(MakeCommand(DL_SET_ALPHA_FUNCTION, uint32_t{function} | uint32_t{reference} << 8));
+}
+
+// A masked node tests against its mask source's bit; the sense is the
+// source's quad extra. Numbers taken by command lists have no source in
+// the array and test with "equal". Everything else draws with the stencil
+// off, except inside capture groups, whose stencil state is left alone.
+void CLayoutListRenderer::ApplyMask(const IDrawItem* item)
+{
+    if (item->IsMasked()) {
+        const int32_t number = item->GetMaskNumber();
+        if (number >= 0 && number < m_extraCount) {
+            bool sense = true;
+            if (static_cast<uint32_t>(number) < m_extraObjects.GetCount()) {
+                IDrawItem* source = *m_extraObjects.At(static_cast<uint32_t>(number));
+                if (IQuadDrawItem* quad = source != nullptr ? source->AsQuad() : nullptr)
+                    sense = quad->GetQuadExtra() != 0;
+            }
+            if (BeginMaskCheck(number, sense))
+                return;
+        }
+    }
+    if (m_captureDepth == 0)
+        RecordState(MakeCommand(DL_SET_STENCIL_ENABLE, 0));
+}
+
+void CLayoutListRenderer::UploadWorldMatrix(const IDrawItem* item, uint32_t instance)
+{
+    Math::Matrix44 world{};
+    world.r[0].x = world.r[1].y = world.r[2].z = world.r[3].w = 1.0f;
+    if (const Math::Matrix44* matrix = item->GetWorldMatrix())
+        world = *matrix;
+    if (m_depthMapping != nullptr)
+        world.r[3].z = m_depthMapping(world.r[3].z);
+    Math::Vector4 rows[kLayoutInstanceRows];
+    for (uint32_t c = 0; c < kLayoutInstanceRows; ++c) {
+        const float* column[4] = {&world.r[0].x, &world.r[1].x, &world.r[2].x, &world.r[3].x};
+        rows[c] = Math::Vector4{column[0][c], column[1][c], column[2][c], column[3][c]};
+    }
+    m_currentShader->WriteConstantRows(kLayoutInstanceFirstRow + kLayoutInstanceRows * instance, rows,
+                                       kLayoutInstanceRows);
+}
+
+bool CLayoutListRenderer::BindItemTextures(CLayoutDrawList* list, const IDrawItem* item,
+                                           S_LAYOUT_TEXTURE_BINDING* binding)
+{
+    *binding = S_LAYOUT_TEXTURE_BINDING{};
+    const ITexturedDrawItem* textured = item->AsTextured();
+    if (textured == nullptr)
+        return true;
+    const uint32_t count = textured->GetTextureCount();
+    for (uint32_t i = 0; i < count && i < kMaxItemTextures; ++i) {
+        S_DRAW_TEXTURE_REF reference{};
+        textured->GetTexture(i, &reference);
+        if (reference.texture == nullptr)
+            continue;
+        const int32_t index = list->FindTexture(reference.texture);
+        if (index < 0)
+            return false;
+        binding->tableIndex[binding->count] = static_cast<int16_t>(index);
+        binding->slot[binding->count] = static_cast<int16_t>(i);
+        ++binding->count;
+    }
+    return true;
+}
+
+// ---- kind 0: textured quads ----
+
+int32_t CLayoutListRenderer::DrawQuadNodes(CLayoutDrawList* list, uint32_t* cursor)
+{
+    const uint32_t count = list->GetNodeCount();
+    int32_t consumed = 0;
+    while (*cursor < count) {
+        const S_DRAW_LIST_NODE& node = *list->GetNode(*cursor);
+        const int32_t kind = node.item->GetDrawKind();
+        if (kind == kDrawKindPlaceholder) {
+            ++*cursor;
+            ++m_nodeCounter;
+            continue;
+        }
+        if (kind != kDrawKindQuad)
+            break;
+        ReapplySavedStates();
+        BindListBuffers(list);
+        IQuadDrawItem* quad = node.item->AsQuad();
+        const int32_t style = quad != nullptr ? quad->GetQuadKind() : kQuadNotDrawable;
+        const bool flag = quad != nullptr && quad->GetDrawOption();
+        uint32_t take = 1;
+        bool drawn = false;
+        if (style == kQuadText || style == kQuadRoutine) {
+            // Text boxes and two-pass blurs have no drawing here yet: they
+            // are stepped over with their indices, so that the rest of the
+            // screen still draws.
+            m_indexTotal += node.indexCount;
+            drawn = true;
+        } else if (list->IsBatching()) {
+            const S_DRAW_BATCH* batch = list->GetBatch(m_nodeCounter);
+            if (batch == nullptr || batch->count < 1)
+                break;
+            if (style == kQuadPlain) {
+                take = static_cast<uint32_t>(batch->count);
+                if (take > count - *cursor)
+                    take = count - *cursor;
+                m_currentShader->SelectMode(kLayoutModeQuad, flag, true);
+                drawn = DrawQuadBatch(list, *cursor, take);
+            } else if (style == kQuadMaskWriter) {
+                m_currentShader->SelectMode(kLayoutModeQuad, false, true);
+                drawn = DrawQuadItem(list, node, style);
+            } else if (style == kQuadEffect) {
+                m_currentShader->SelectMode(kLayoutModeEffect, false, false);
+                drawn = DrawQuadItem(list, node, style);
+            } else {
+                break;
+            }
+        } else if (style == kQuadPlain || style == kQuadMaskWriter || style == kQuadEffect) {
+            m_currentShader->SelectMode(kLayoutModeQuad, flag, false);
+            drawn = DrawQuadItem(list, node, style);
+        }
+        if (!drawn)
+            break;
+        *cursor += take;
+        ++m_nodeCounter;
+        consumed += static_cast<int32_t>(take);
+    }
+    return consumed;
+}
+
+// One node drawn alone: the pass bracket around its state, mask, matrix,
+// material, textures and one indexed draw. False when no pass began.
+bool CLayoutListRenderer::DrawSingleNode(CLayoutDrawList* list, IDrawItem* item, const S_SINGLE_DRAW& draw)
+{
+    if (!m_currentShader->Begin())
+        return false;
+    const bool began = m_currentShader->BeginPass(0);
+    if (began) {
+        const S_NODE_RENDER_STATE state = NodeState(item);
+        m_currentShader->SetGlobalAlpha(static_cast<float>(state.alpha) / 255.0f);
+        ApplyBlend(state.blendWord, state.compare, state.byte5, state.blendOff);
+        if (draw.maskSource)
+            BeginMaskWrite(m_extraCount);
+        else
+            ApplyMask(item);
+        m_currentShader->SetInstancing(0);
+        UploadWorldMatrix(item, 0);
+        float saturation = 1.0f;
+        float gamma = 1.0f;
+        if (draw.material) {
+            SShaderParameters material{};
+            SShaderParameters::Init(&material);
+            if (const ITexturedDrawItem* textured = item->AsTextured())
+                textured->GetShaderParameters(&material);
+            saturation = material.value;
+            gamma = material.secondValue;
+        }
+        m_currentShader->SetMaterial(saturation, gamma, GetFormatGains());
+        if (draw.binding != nullptr)
+            m_currentShader->SetTextures(*draw.binding, list->GetTextureTable(), list->GetTextureCount());
+        else
+            m_currentShader->SetTextures(S_LAYOUT_TEXTURE_BINDING{}, nullptr, 0);
+        m_currentShader->ApplyParameters();
+        if (draw.maskSource) {
+            m_extraObjects.Add(item);
+            ++m_extraCount;
+        }
+        RecordIndexedDraw(draw.topology, m_indexTotal, draw.indices);
+        m_indexTotal += draw.indices;
+        m_currentShader->EndPass();
+    }
+    m_currentShader->End();
+    return began;
+}
+
+bool CLayoutListRenderer::DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style)
+{
+    S_LAYOUT_TEXTURE_BINDING binding;
+    if (!BindItemTextures(list, node.item, &binding))
+        return false;
+    return DrawSingleNode(list, node.item,
+                          S_SINGLE_DRAW{&binding, true, style == kQuadMaskWriter, kTopologyTriangleList, kQuadIndices});
+}
+
+bool CLayoutListRenderer::DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count)
+{
+    IDrawItem* lead = list->GetNode(first)->item;
+    S_LAYOUT_TEXTURE_BINDING binding;
+    if (!BindItemTextures(list, lead, &binding))
+        return false;
+    if (!m_currentShader->Begin())
+        return false;
+    const bool began = m_currentShader->BeginPass(0);
+    if (began) {
+        const S_NODE_RENDER_STATE state = NodeState(lead);
+        // Each node's alpha is already in its vertex colours.
+        m_currentShader->SetGlobalAlpha(1.0f);
+        ApplyBlend(state.blendWord, state.compare, state.byte5, state.blendOff);
+        ApplyMask(lead);
+        m_currentShader->SetInstancing(count);
+        for (uint32_t i = 0; i < count; ++i)
+            UploadWorldMatrix(list->GetNode(first + i)->item, i);
+        SShaderParameters material{};
+        SShaderParameters::Init(&material);
+        if (const ITexturedDrawItem* textured = lead->AsTextured())
+            textured->GetShaderParameters(&material);
+        m_currentShader->SetMaterial(material.value, material.secondValue, GetFormatGains());
+        m_currentShader->SetTextures(binding, list->GetTextureTable(), list->GetTextureCount());
+        m_currentShader->ApplyParameters();
+        const int32_t indices = kQuadIndices * static_cast<int32_t>(count);
+        RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, indices);
+        m_indexTotal += indices;
+        m_currentShader->EndPass();
+    }
+    m_currentShader->End();
+    return began;
+}
+
+// ---- kind 1: line lists ----
+
+int32_t CLayoutListRenderer::DrawLineNodes(CLayoutDrawList* list, uint32_t* cursor)
+{
+    const uint32_t count = list->GetNodeCount();
+    int32_t consumed = 0;
+    while (*cursor < count) {
+        const S_DRAW_LIST_NODE& node = *list->GetNode(*cursor);
+        if (node.item->GetDrawKind() != kDrawKindTextSecond)
+            break;
+        ReapplySavedStates();
+        BindListBuffers(list);
+        m_currentShader->SelectMode(kLayoutModeQuad, false, false);
+        ++*cursor;
+        ++consumed;
+        if (!DrawSingleNode(list, node.item, S_SINGLE_DRAW{nullptr, false, false, kTopologyLineList, node.indexCount}))
+            break;
+    }
+    return consumed;
+}
+
+// ---- kind 3: meshes ----
+
+int32_t CLayoutListRenderer::DrawMeshNodes(CLayoutDrawList* list, uint32_t* cursor)
+{
+    const uint32_t count = list->GetNodeCount();
+    int32_t consumed = 0;
+    while (*cursor < count) {
+        const S_DRAW_LIST_NODE& node = *list->GetNode(*cursor);
+        if (node.item->GetDrawKind() != kDrawKindSprite)
+            break;
+        ReapplySavedStates();
+        BindListBuffers(list);
+        ++*cursor;
+        ++consumed;
+        const auto* sprite = static_cast<const ISpriteDrawItem*>(node.item->AsTextured());
+        const int32_t mode = sprite != nullptr ? sprite->GetSpriteMode() : 2;
+        // Only cylinders (0) and meshes (1) are drawn; anything else ends the
+        // run. Its indices are stepped over, so that later nodes draw their own.
+        if (mode > 1 || mode < 0) {
+            m_indexTotal += node.indexCount;
+            break;
+        }
+        S_LAYOUT_TEXTURE_BINDING binding;
+        if (!BindItemTextures(list, node.item, &binding))
+            break;
+        m_currentShader->SelectMode(kLayoutModeMesh, false, false);
+        if (!DrawSingleNode(list, node.item,
+                            S_SINGLE_DRAW{&binding, true, false, kTopologyTriangleList, node.indexCount}))
+            break;
+    }
+    return consumed;
+}
+
+}  // namespace qmgl::scl

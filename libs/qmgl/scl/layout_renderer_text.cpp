@@ -1,0 +1,239 @@
+// Text records of the layout renderer: acceptance (sources, limits, the
+// glyph check), the passes of a record (shadow, outline, main) and the
+// offscreen pass that draws text boxes' texts into their target.
+#include <cstdint>
+
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/layout_draw_list.h"
+#include "qmgl/scl/layout_list_renderer.h"
+#include "qmgl/scl/layout_text_drawer.h"
+
+namespace qmgl::scl {
+
+namespace {
+
+// The 2D target-constant selection of glyph runs.
+constexpr uint32_t kGlyphRunTargetSelection = 3;
+
+// The offscreen target is cleared to transparent black.
+constexpr uint32_t kOffscreenClearFlags = 15;
+constexpr uint32_t kOffscreenClearColour = 0;
+
+uint32_t PassFlags(const S_LAYOUT_TEXT_RECORD& record)
+{
+    return (record.style.shadowOn != 0 ? kTextFlagShadow : 0u) | (record.style.outlineOn != 0 ? kTextFlagOutline : 0u);
+}
+
+}  // namespace
+
+void CLayoutListRenderer::SetOffscreenTextTarget(CTextureObject* target)
+{
+    if (target != nullptr)
+        target->AddReference();
+    if (m_offscreenTarget != nullptr)
+        m_offscreenTarget->ReleaseReference();
+    m_offscreenTarget = target;
+}
+
+bool CLayoutListRenderer::OpenGlyphUpload()
+{
+    if (m_textDrawer == nullptr || !m_textDrawer->OpenGlyphUpload(m_defaultFontContext))
+        return false;
+    m_glyphUploadOpen = 1;
+    return true;
+}
+
+void CLayoutListRenderer::CloseGlyphUpload()
+{
+    if (m_textDrawer != nullptr)
+        m_textDrawer->CloseGlyphUpload();
+    m_glyphUploadOpen = 0;
+}
+
+bool CLayoutListRenderer::EnsureGlyphs(const S_TEXT_STYLE* style, const uint8_t* text, uint32_t length)
+{
+    if (m_textDrawer == nullptr)
+        return false;
+    if (m_glyphUploadOpen == 0) {
+        ILayoutFontContext* context = m_currentFontContext != nullptr ? m_currentFontContext : m_defaultFontContext;
+        if (!m_textDrawer->OpenGlyphUpload(context))
+            return false;
+        m_glyphUploadOpen = 1;
+    }
+    return m_textDrawer->EnsureGlyphs(style, text, length);
+}
+
+bool CLayoutListRenderer::CheckTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool check)
+{
+    if (record.sources[0] == nullptr)
+        return false;
+    if (record.style.shadowOn != 0 && record.sources[1] == nullptr)
+        return false;
+    if (record.style.outlineOn != 0 && record.sources[2] == nullptr)
+        return false;
+    return !check || m_glyphCheck == 0 || EnsureGlyphs(&record.style, record.text, record.length);
+}
+
+bool CLayoutListRenderer::AddTextRecord(const S_LAYOUT_TEXT_RECORD& record)
+{
+    const uint32_t count = m_textRecords.GetCount();
+    if (count >= m_textRecords.GetCapacity())
+        return false;
+    if (m_textRecordLimit > 0 && count >= static_cast<uint32_t>(m_textRecordLimit))
+        return false;
+    if (!CheckTextRecord(record, true))
+        return false;
+    S_LAYOUT_TEXT_RECORD kept = record;
+    kept.words[0] = kept.words[1] = 0;
+    kept.textCopy = record.text;
+    kept.lengthCopy = record.length;
+    return m_textRecords.Add(kept);
+}
+
+bool CLayoutListRenderer::AddOffscreenTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool validateOnly, bool check)
+{
+    if (m_offscreenRecords.GetCount() >= m_offscreenRecords.GetCapacity())
+        return false;
+    if (!CheckTextRecord(record, check))
+        return false;
+    if (validateOnly)
+        return true;
+    S_LAYOUT_TEXT_RECORD kept = record;
+    kept.words[0] = kept.words[1] = 0;
+    kept.textCopy = record.text;
+    kept.lengthCopy = record.length;
+    return m_offscreenRecords.Add(kept);
+}
+
+// Shadow, outline and main pass in that order, each when the style has it;
+// false as soon as one fails.
+bool CLayoutListRenderer::RunTextPasses(const S_LAYOUT_TEXT_RECORD& record, uint32_t flags, bool offscreen)
+{
+    const int32_t passes[3] = {kTextPassShadow, kTextPassOutline, kTextPassMain};
+    const int32_t sourceOf[3] = {1, 2, 0};
+    for (int32_t n = 0; n < 3; ++n) {
+        if ((n == 0 && record.style.shadowOn == 0) || (n == 1 && record.style.outlineOn == 0))
+            continue;
+        S_TEXT_PASS pass;
+        pass.pass = passes[n];
+        pass.flags = flags;
+        pass.fontContext = m_currentFontContext;
+        pass.source = record.sources[sourceOf[n]];
+        pass.x = record.positions[sourceOf[n]][0];
+        pass.y = record.positions[sourceOf[n]][1];
+        pass.selector = static_cast<uint8_t>(record.selector & 0xFF);
+        pass.style = &record.style;
+        pass.text = record.text;
+        pass.length = record.length;
+        pass.byteOption = record.byteOption;
+        pass.lastPass = n == 2;
+        pass.intOption = record.intOption;
+        if (!m_textDrawer->DrawPass(pass, offscreen))
+            return false;
+    }
+    return true;
+}
+
+bool CLayoutListRenderer::GenerateTextRecord(const S_LAYOUT_TEXT_RECORD& record)
+{
+    return m_textDrawer != nullptr && RunTextPasses(record, PassFlags(record), false);
+}
+
+void CLayoutListRenderer::GenerateTextRecords()
+{
+    // A record that fails stays undrawn; the others go on.
+    for (uint32_t i = 0; i < m_textRecords.GetCount(); ++i)
+        GenerateTextRecord(*m_textRecords.At(i));
+    m_textRecords.Clear();
+}
+
+bool CLayoutListRenderer::DrawOffscreenText()
+{
+    if (m_offscreenRecords.GetCount() == 0 || m_offscreenTarget == nullptr || m_textDrawer == nullptr)
+        return false;
+    CRenderTarget* target = m_offscreenTarget->GetRenderTarget(0);
+    if (target == nullptr || !m_device->PushRenderTargets(&target, 1, true, kOffscreenClearFlags, kOffscreenClearColour))
+        return false;
+    if (!m_device->Begin2D()) {
+        m_device->PopRenderTargets(1);
+        return false;
+    }
+    // A record whose pass fails leaves its part of the target as it was.
+    for (uint32_t i = 0; i < m_offscreenRecords.GetCount(); ++i) {
+        const S_LAYOUT_TEXT_RECORD& record = *m_offscreenRecords.At(i);
+        RunTextPasses(record, PassFlags(record) | kTextFlagOffscreen, true);
+    }
+    m_device->End2D();
+    m_device->PopRenderTargets(1);
+    return true;
+}
+
+// Glyph runs check their glyphs before anything is drawn; a failure is
+// remembered by the drawer and does not stop the walk.
+void CLayoutListRenderer::PrepareGlyphRuns(CLayoutDrawList* list)
+{
+    for (uint32_t i = 0; i < list->GetNodeCount(); ++i) {
+        const IDrawItem* item = list->GetNode(i)->item;
+        if (item->GetDrawKind() != kDrawKindText)
+            continue;
+        // Draw kind 2 is the text-run item.
+        const auto* run = static_cast<const ITextRunDrawItem*>(item);
+        S_TEXT_STYLE style{};
+        run->GetTextStyle(&style);
+        EnsureGlyphs(&style, run->GetGlyphQuads(), run->GetGlyphQuadCount());
+    }
+}
+
+int32_t CLayoutListRenderer::DrawGlyphRunNodes(CLayoutDrawList* list, uint32_t* cursor)
+{
+    if (!m_device->Begin2D())
+        return 0;
+    ApplyMask(list->GetNode(*cursor)->item);
+    const uint32_t count = list->GetNodeCount();
+    int32_t drawn = 0;
+    while (*cursor < count) {
+        const IDrawItem* item = list->GetNode(*cursor)->item;
+        if (item->GetDrawKind() != kDrawKindText)
+            break;
+        const auto* run = static_cast<const ITextRunDrawItem*>(item);
+        ReapplySavedStates();
+        S_TEXT_STYLE style{};
+        run->GetTextStyle(&style);
+        S_NODE_RENDER_STATE state{};
+        run->GetRenderState(&state);
+        if (m_device->GetRecorded2DPixelShaderIndex() != kGlyphRunTargetSelection)
+            m_device->Set2DPixelShader(kGlyphRunTargetSelection, nullptr);
+        RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));
+        RecordState(MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), state.blendWord);
+        RecordState(MakeCommand(DL_SET_ALPHA_FUNCTION, uint32_t{state.compare} | uint32_t{state.byte5} << 8));
+        S_TEXT_RUN text;
+        text.fontContext = m_currentFontContext;
+        text.style = &style;
+        text.quads = run->GetGlyphQuads();
+        text.quadCount = run->GetGlyphQuadCount();
+        text.bytes = run->GetGlyphBytes();
+        text.byteCount = run->GetGlyphByteCount();
+        run->GetTextScale(text.offset);
+        if (const Math::Matrix44* world = run->GetWorldMatrix()) {
+            text.x = static_cast<int32_t>(world->r[3].x);
+            text.y = static_cast<int32_t>(world->r[3].y);
+            text.z = world->r[3].z;
+            text.w = world->r[3].w;
+        }
+        text.blendWord = state.blendWord;
+        text.alpha = static_cast<float>(state.alpha) / 255.0f;
+        text.secondByte = run->GetSecondByte();
+        text.textFloat = run->GetTextFloat();
+        if (m_textDrawer != nullptr)
+            m_textDrawer->DrawRun(text);
+        ++*cursor;
+        ++drawn;
+    }
+    m_device->End2D();
+    return drawn;
+}
+
+}  // namespace qmgl::scl

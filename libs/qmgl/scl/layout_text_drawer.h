@@ -1,0 +1,83 @@
+// What the layout renderer needs of its text drawer: the glyph upload of a
+// walk (opened lazily by the first glyph check, closed before glyphs are
+// generated), the glyph check of one text, and the glyph-type flag of the
+// font. The drawer holds one text renderer per draw list; tests use a
+// stand-in that logs.
+//
+// Thread rules: called on the render thread, inside one draw.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/resource.h"
+
+namespace qmgl::scl {
+
+class ILayoutFontContext;
+struct S_TEXT_STYLE;
+
+// Pass numbers of a text record's passes and of a glyph-run node.
+enum LayoutTextPass : int32_t {
+    kTextPassShadow = 1,
+    kTextPassOutline = 2,
+    kTextPassMain = 4,
+    kTextPassGlyphRun = 7,
+};
+// Bits of the pass flags word: which passes the text has, and the
+// offscreen target.
+constexpr uint32_t kTextFlagShadow = 1u << 0;
+constexpr uint32_t kTextFlagOutline = 1u << 1;
+constexpr uint32_t kTextFlagOffscreen = 1u << 2;
+
+// One pass of a text record.
+struct S_TEXT_PASS {
+    int32_t pass = 0;
+    uint32_t flags = 0;
+    ILayoutFontContext* fontContext = nullptr;
+    const void* source = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t selector = 0;
+    const S_TEXT_STYLE* style = nullptr;
+    const uint8_t* text = nullptr;
+    uint32_t length = 0;
+    uint8_t byteOption = 0;
+    bool lastPass = false;
+    int32_t intOption = 0;
+};
+
+// One glyph-run node as the drawer draws it (pass 7): the run's glyph
+// quads and bytes, its offset pair, the node's position (x, y truncated
+// from its matrix, z and w as they are), blend word and alpha.
+struct S_TEXT_RUN {
+    ILayoutFontContext* fontContext = nullptr;
+    const S_TEXT_STYLE* style = nullptr;
+    const uint8_t* quads = nullptr;
+    uint32_t quadCount = 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t byteCount = 0;
+    int32_t offset[2] = {};
+    int32_t x = 0;
+    int32_t y = 0;
+    float z = 0.0f;
+    float w = 0.0f;
+    uint32_t blendWord = 0;
+    float alpha = 1.0f;
+    uint8_t secondByte = 0;
+    float textFloat = 0.0f;
+};
+
+class ILayoutTextDrawer : public CResource {
+public:
+    virtual bool DrawRun(const S_TEXT_RUN& run) = 0;
+    // A pass into the text drawer's geometry, or (offscreen) straight into
+    // the current target; false when it fails.
+    virtual bool DrawPass(const S_TEXT_PASS& pass, bool offscreen) = 0;
+    virtual bool OpenGlyphUpload(ILayoutFontContext* fontContext) = 0;
+    virtual void CloseGlyphUpload() = 0;
+    // Whether the glyphs of `text` in `style` are (now) cached.
+    virtual bool EnsureGlyphs(const S_TEXT_STYLE* style, const uint8_t* text, uint32_t length) = 0;
+    virtual void SetGlyphType(uint8_t flag) = 0;
+    virtual void SetFontContext(ILayoutFontContext* fontContext) = 0;
+};
+
+}  // namespace qmgl::scl

@@ -1,0 +1,91 @@
+// Screen filters drawn by the layout renderer: the modes it draws, the
+// mode that ends the run, and the depth-of-field depths in near-first order.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "layout_renderer_rig.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/scl/filter_draw_item.h"
+#include "support/fake_draw_items.h"
+
+namespace {
+
+using namespace qmgl;
+using scl::CLayoutListRenderer;
+using scltest::Only;
+using scltest::RendererRig;
+
+class FakeFilter final : public scltest::PlainItem<scl::IFilterDrawItem> {
+public:
+    FakeFilter(int32_t type, const void* capture) : type(type), capture(capture) {}
+    void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override { *out = {0x00554400u, 7, 0, 0, 255}; }
+    int32_t GetFilterType() const override { return type; }
+    void GetFilterRecord(scl::S_FILTER_RECORD* out) const override
+    {
+        out->rect = {10, 20, 110, 70};
+        out->capture = capture;
+        out->parameters = scl::S_FILTER_PARAMETERS::Defaults(type);
+        if (type == scl::kFilterSpread) {
+            out->parameters.spread.level = 10.0f;
+            out->parameters.spread.lowerSpread = 1.0f;
+            out->parameters.spread.upperSpread = 2.0f;
+        }
+    }
+    int32_t type;
+    const void* capture;
+};
+
+TEST(LayoutRendererFilters, FiltersDrawInTheirModesAndAnUnknownModeEndsTheWalk)
+{
+    RendererRig r(0);
+    const int capture = 0;
+    FakeFilter antialias(scl::kFilterConstants, &capture);
+    FakeFilter depth(scl::kFilterSpread, &capture);
+    FakeFilter unknown(1, &capture);
+    testsupport::FakeQuadItem quad;
+    testsupport::FakeRectGeometry rect(1);
+    ASSERT_TRUE(r.list->AddItem(&rect, &antialias, false, nullptr));
+    ASSERT_TRUE(r.list->AddItem(&rect, &depth, false, nullptr));
+    ASSERT_TRUE(r.list->AddItem(&rect, &unknown, false, nullptr));
+    ASSERT_TRUE(r.list->AddItem(&rect, &quad, false, nullptr));
+    r.Close();
+    bool result = true;
+    const auto commands = r.Recorded([&] { result = r.renderer->Draw(r.list, nullptr, 0); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(r.shader.filterModes, (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(r.shader.filterSource, &capture);
+    const auto draws = Only(commands, DL_DRAW_INDEXED);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1].payload, (std::vector<uint32_t>{6, 6}));
+}
+
+TEST(LayoutRendererFilters, DepthOfFieldWithoutASourceIsNotDrawn)
+{
+    RendererRig r(0);
+    FakeFilter depth(scl::kFilterSpread, nullptr);
+    testsupport::FakeRectGeometry rect(1);
+    ASSERT_TRUE(r.list->AddItem(&rect, &depth, false, nullptr));
+    r.Close();
+    EXPECT_FALSE(r.renderer->Draw(r.list, nullptr, 0));
+    EXPECT_TRUE(r.shader.filterModes.empty());
+}
+
+TEST(LayoutRendererFilters, DepthOfFieldPutsTheNearPairFirst)
+{
+    scl::S_NODE_CAMERA camera;
+    camera.flags = scl::S_NODE_CAMERA::kOrthographic;
+    camera.depthScale = 0.5f;
+    camera.eyeOffset = 1.0f;
+    float out[5];
+    // g 10, e 1, f 2: converted g + f (7) is not below g - f (5): kept.
+    CLayoutListRenderer::ComputeDepthOfField(10.0f, 1.0f, 2.0f, camera, out);
+    EXPECT_EQ(std::vector<float>(out, out + 5), (std::vector<float>{6.0f, 6.5f, 7.0f, 5.5f, 5.0f}));
+    // A conversion that reverses depth swaps the pairs.
+    camera.depthScale = -0.5f;
+    CLayoutListRenderer::ComputeDepthOfField(10.0f, 1.0f, 2.0f, camera, out);
+    EXPECT_EQ(std::vector<float>(out, out + 5), (std::vector<float>{-4.0f, -3.5f, -3.0f, -4.5f, -5.0f}));
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The layout renderer's text records: which are refused, the passes each
+// generates, and the offscreen pass.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "layout_renderer_rig.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/scl/layout_text_drawer.h"
+#include "support/fake_draw_items.h"
+
+namespace {
+
+using namespace qmgl;
+using scl::S_LAYOUT_TEXT_RECORD;
+using scltest::Only;
+using scltest::RendererRig;
+
+struct LoggedPass {
+    int32_t pass;
+    uint32_t flags;
+    const void* source;
+    int32_t x;
+    int32_t y;
+    bool offscreen;
+    bool operator==(const LoggedPass&) const = default;
+};
+
+class FakeTextDrawer final : public scl::ILayoutTextDrawer {
+public:
+    bool DrawRun(const scl::S_TEXT_RUN& run) override
+    {
+        runs.push_back(run);
+        return true;
+    }
+    bool DrawPass(const scl::S_TEXT_PASS& pass, bool offscreen) override
+    {
+        passes.push_back({pass.pass, pass.flags, pass.source, pass.x, pass.y, offscreen});
+        return true;
+    }
+    bool OpenGlyphUpload(scl::ILayoutFontContext*) override
+    {
+        ++opens;
+        return true;
+    }
+    void CloseGlyphUpload() override { ++closes; }
+    bool EnsureGlyphs(const scl::S_TEXT_STYLE*, const uint8_t*, uint32_t) override { return glyphsCached; }
+    void SetGlyphType(uint8_t) override {}
+    void SetFontContext(scl::ILayoutFontContext*) override {}
+    void Destroy() override {}
+
+    std::vector<LoggedPass> passes;
+    std::vector<scl::S_TEXT_RUN> runs;
+    int32_t opens = 0;
+    int32_t closes = 0;
+    bool glyphsCached = true;
+};
+
+const int kMain = 1;
+const int kShadow = 2;
+const int kOutline = 3;
+const void* const kMainSource = &kMain;
+const void* const kShadowSource = &kShadow;
+const void* const kOutlineSource = &kOutline;
+
+S_LAYOUT_TEXT_RECORD Record(bool shadow, bool outline)
+{
+    S_LAYOUT_TEXT_RECORD record{};
+    record.sources[0] = kMainSource;
+    record.sources[1] = shadow ? kShadowSource : nullptr;
+    record.sources[2] = outline ? kOutlineSource : nullptr;
+    record.positions[0][0] = 10;
+    record.positions[1][0] = 11;
+    record.positions[2][0] = 12;
+    record.style.shadowOn = shadow ? 1 : 0;
+    record.style.outlineOn = outline ? 1 : 0;
+    return record;
+}
+
+struct TextRig : RendererRig {
+    FakeTextDrawer drawer;
+    testsupport::FakeKindItem marker{scl::kDrawKindPlaceholder};
+    TextRig()
+    {
+        renderer->AttachTextDrawer(&drawer, nullptr);
+        EXPECT_TRUE(list->AddItem(nullptr, &marker, false, nullptr));
+        Close();
+    }
+    ~TextRig() { renderer->AttachTextDrawer(nullptr, nullptr); }
+};
+
+TEST(LayoutRendererText, RecordsAreRefusedWithoutTheirSourcesPastTheLimitOrWithoutADrawer)
+{
+    TextRig r;
+    r.renderer->SetTextRecordLimit(2);
+    EXPECT_TRUE(r.renderer->AddTextRecord(Record(false, false)));
+    EXPECT_TRUE(r.renderer->AddTextRecord(Record(true, true)));
+    EXPECT_FALSE(r.renderer->AddTextRecord(Record(false, false)));  // the third under limit 2
+    EXPECT_EQ(r.renderer->GetTextRecordCount(), 2u);
+    EXPECT_EQ(r.drawer.opens, 1);  // the first glyph check opened the upload
+
+    r.renderer->SetTextRecordLimit(-1);
+    S_LAYOUT_TEXT_RECORD broken = Record(false, true);
+    broken.sources[2] = nullptr;  // outline asked for, no source
+    EXPECT_FALSE(r.renderer->AddTextRecord(broken));
+    broken = Record(true, false);
+    broken.sources[1] = nullptr;
+    EXPECT_FALSE(r.renderer->AddTextRecord(broken));
+    broken = Record(false, false);
+    broken.sources[0] = nullptr;
+    EXPECT_FALSE(r.renderer->AddTextRecord(broken));
+    r.drawer.glyphsCached = false;
+    EXPECT_FALSE(r.renderer->AddTextRecord(Record(false, false)));
+    r.renderer->SetGlyphCheck(false);
+    EXPECT_TRUE(r.renderer->AddTextRecord(Record(false, false)));
+    EXPECT_EQ(r.renderer->GetTextRecordCount(), 3u);
+
+    // Without a drawer every record fails the glyph check.
+    r.renderer->SetGlyphCheck(true);
+    r.renderer->AttachTextDrawer(nullptr, nullptr);
+    r.drawer.glyphsCached = true;
+    EXPECT_FALSE(r.renderer->AddTextRecord(Record(false, false)));
+    EXPECT_FALSE(r.renderer->AddOffscreenTextRecord(Record(false, false), false, true));
+}
+
+TEST(LayoutRendererText, PassesCarryTheirFlagsAndTheOffscreenPassPushesItsTarget)
+{
+    TextRig r;
+    ASSERT_TRUE(r.renderer->AddTextRecord(Record(true, true)));
+    ASSERT_TRUE(r.renderer->AddTextRecord(Record(false, true)));
+    ASSERT_TRUE(r.renderer->AddTextRecord(Record(true, false)));
+    ASSERT_TRUE(r.renderer->AddTextRecord(Record(false, false)));
+
+    // Nothing offscreen: no target pushed.
+    auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+    EXPECT_TRUE(Only(commands, DL_PUSH_TARGETS).empty());
+    EXPECT_EQ(r.drawer.closes, 1);  // the upload opened by the checks is closed first
+    const std::vector<LoggedPass> expected = {
+        {1, 3, kShadowSource, 11, 0, false}, {2, 3, kOutlineSource, 12, 0, false}, {4, 3, kMainSource, 10, 0, false},
+        {2, 2, kOutlineSource, 12, 0, false}, {4, 2, kMainSource, 10, 0, false},
+        {1, 1, kShadowSource, 11, 0, false}, {4, 1, kMainSource, 10, 0, false},
+        {4, 0, kMainSource, 10, 0, false},
+    };
+    EXPECT_EQ(r.drawer.passes, expected);
+    EXPECT_EQ(r.renderer->GetTextRecordCount(), 0u);
+
+    CTexture* target = r.rig.device->CreateRenderTarget(256, 256, 1, 1, 0, false);
+    ASSERT_NE(target, nullptr);
+    r.renderer->SetOffscreenTextTarget(target);
+    r.drawer.passes.clear();
+    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(Record(false, true), false, true));
+    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(Record(false, false), true, true));  // validated only
+    commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+    EXPECT_EQ(Only(commands, DL_PUSH_TARGETS).size(), 1u);
+    EXPECT_EQ(Only(commands, DL_POP_TARGETS).size(), 1u);
+    EXPECT_EQ(r.drawer.passes, (std::vector<LoggedPass>{{2, 6, kOutlineSource, 12, 0, true},
+                                                         {4, 6, kMainSource, 10, 0, true}}));
+    EXPECT_EQ(r.renderer->GetOffscreenTextRecordCount(), 0u);
+    r.renderer->SetOffscreenTextTarget(nullptr);
+    target->ReleaseReference();
+}
+
+class FakeRun final : public scltest::PlainItem<scl::ITextRunDrawItem> {
+public:
+    explicit FakeRun(const Math::Matrix44* matrix) : matrix(matrix) {}
+    int32_t GetDrawKind() const override { return scl::kDrawKindText; }
+    bool HasTextures() const override { return false; }
+    const Math::Matrix44* GetWorldMatrix() const override { return matrix; }
+    void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override { *out = {0x00019000u, 7, 0, 0, 51}; }
+    void GetTextScale(int32_t out[2]) const override
+    {
+        out[0] = 100;
+        out[1] = 50;
+    }
+    float GetTextFloat() const override { return 0.25f; }
+    void GetTextStyle(scl::S_TEXT_STYLE* out) const override { *out = {}; }
+    const uint8_t* GetGlyphQuads() const override { return quads; }
+    uint32_t GetGlyphQuadCount() const override { return 1; }
+    const uint8_t* GetGlyphBytes() const override { return nullptr; }
+    uint32_t GetGlyphByteCount() const override { return 0; }
+    uint8_t GetSecondByte() const override { return 9; }
+    const Math::Matrix44* matrix;
+    uint8_t quads[20] = {};
+};
+
+TEST(LayoutRendererText, GlyphRunsAreDrawnInTwoDModeAtTheirMatrixPosition)
+{
+    RendererRig r(0);
+    FakeTextDrawer drawer;
+    r.renderer->AttachTextDrawer(&drawer, nullptr);
+    Math::Matrix44 world{};
+    world.r[3] = Math::Vector4{12.7f, -3.2f, 0.5f, 1.0f};
+    FakeRun first(&world);
+    FakeRun second(&world);
+    testsupport::FakeKindItem marker(scl::kDrawKindPlaceholder);
+    ASSERT_TRUE(r.list->AddItem(nullptr, &first, false, nullptr));
+    ASSERT_TRUE(r.list->AddItem(nullptr, &second, false, nullptr));
+    ASSERT_TRUE(r.list->AddItem(nullptr, &marker, false, nullptr));
+    r.Close();
+    const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+    EXPECT_EQ(drawer.opens, 1);   // the glyph check before the walk
+    EXPECT_EQ(drawer.closes, 1);
+    ASSERT_EQ(drawer.runs.size(), 2u);
+    EXPECT_EQ(drawer.runs[0].x, 12);
+    EXPECT_EQ(drawer.runs[0].y, -3);
+    EXPECT_EQ(drawer.runs[0].z, 0.5f);
+    EXPECT_EQ(drawer.runs[0].blendWord, 0x00019000u);
+    EXPECT_FLOAT_EQ(drawer.runs[0].alpha, 0.2f);
+    EXPECT_EQ(drawer.runs[0].offset[0], 100);
+    EXPECT_EQ(drawer.runs[0].secondByte, 9);
+    EXPECT_EQ(Only(commands, DL_BEGIN_2D).size(), 1u);  // one 2D bracket for the run of two
+    EXPECT_EQ(Only(commands, DL_SET_2D_PIXEL_SHADER).size(), 1u);
+    r.renderer->AttachTextDrawer(nullptr, nullptr);
+}
+
+}  // namespace
