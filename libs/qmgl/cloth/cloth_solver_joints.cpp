@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_sheet_nodes.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/cloth/cloth_vector_math.h"
@@ -63,6 +64,7 @@ Math::Matrix44 CClothNuno3Part::JointMatrixOfNode(uint32_t e) const
 void CClothNuno3Part::WriteJointMatrices(Math::Matrix44* joints, uint32_t count, Math::Matrix44* secondJoints,
                                          uint32_t secondCount) const
 {
+    ProfileScope scope(m_profiler, ClothSolverScope::kJointOutput);
     // Node frames come from the grid links; mesh parts write theirs apart.
     if (m_links == nullptr)
         return;
