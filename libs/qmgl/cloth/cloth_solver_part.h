@@ -338,7 +338,8 @@ public:
     // between their straight and their continued direction. Only with
     // kAlwaysLimitDisplacement; with kOptionBit1 a still-moving part whose
     // colliders on joints 3 and 4 and root move below 75 per second is
-    // left alone. Grid parts only.
+    // left alone. Grid parts walk their `down` links, mesh parts their
+    // chains from a pinned first node (rest lengths of the rest pose).
     void LimitStretchAfterContact(float dt, float group2Stiffness);
     // Cone limits: a link outside its frame's cone is turned 90 % of the
     // way back; SolveDistanceConstraints runs them under kAngleLimits.
@@ -724,6 +725,10 @@ private:
     void InterpolateShapeRecords(float f);
     template <typename Find>
     void CopyLinked(Find find);
+    // The stretch limit along one chain from its pinned `root`; `next`
+    // yields the following node (-1 at the end), `rest` a link's length.
+    template <typename Next, typename Rest>
+    void LimitChainStretch(int32_t root, float k, Next next, Rest rest);
     const ClothCurvePlacement* m_curvePlacements = nullptr;
     uint32_t m_curvePlacementCount = 0;
     uint32_t m_lastSettleSubsteps = 0;

@@ -7,6 +7,7 @@
 #include "qmgl/cloth/cloth_collider_contacts.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/cloth/cloth_solver_mesh.h"
 #include "qmgl/cloth/cloth_shape_source.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/core/math/vector_arithmetic.h"
@@ -153,7 +154,7 @@ void CClothNuno3Part::CollideContinuous()
 
 void CClothNuno3Part::LimitStretchAfterContact(float dt, float group2Stiffness)
 {
-    if ((m_partFlags & ClothSolverFlag::kAlwaysLimitDisplacement) == 0 || m_links == nullptr)
+    if ((m_partFlags & ClothSolverFlag::kAlwaysLimitDisplacement) == 0 || (m_links == nullptr && m_mesh == nullptr))
         return;
     if ((m_partFlags & ClothSolverFlag::kOptionBit1) != 0) {
         // Joints 3 and 4 must be the skeleton's own for their speed to mean
@@ -186,38 +187,72 @@ void CClothNuno3Part::LimitStretchAfterContact(float dt, float group2Stiffness)
         }
     }
     const float k = kStretchBase + kStretchGain * (1.0f - group2Stiffness);
-    for (uint32_t r = 0; r < m_nodeCount; ++r) {
-        if (IsMovable(r) || m_links[r].down < 0)
-            continue;
-        int32_t g = -1;
-        auto p = static_cast<int32_t>(r);
-        int32_t n = m_links[r].down;
-        float w = 1.0f;
-        bool met = false;
-        for (uint32_t link = 0; link < m_nodeCount; ++link) {
-            if (g >= 0) {
-                // From the second node below the root on.
-                met = met || (m_nodeScratch[n] & kTouchedContactBit) != 0;
-                const Vector4 d = m_positions[n] - m_positions[p];
-                const float length = std::sqrt(Math::Dot3(d, d));
-                const float limit = k * m_links[p].downLength;
-                if (met && length > limit) {
-                    const Vector4 straight = m_positions[p] + d * (limit / length);
-                    const Vector4 back = m_positions[p] - m_positions[g];
-                    const float back2 = Math::Dot3(back, back);
-                    const Vector4 continued =
-                        back2 > kChainTolerance ? m_positions[p] + back * (limit / std::sqrt(back2)) : straight;
-                    m_positions[n] = Math::WithW(straight * (1.0f - w) + continued * w, 1.0f);
-                }
-            }
-            const int32_t next = m_links[n].down;
-            if (next < 0 || next == static_cast<int32_t>(r))
-                break;
-            g = p;
-            p = n;
-            n = next;
-            w = std::max(0.0f, w - kContinuationStep);
+    if (m_links != nullptr) {
+        for (uint32_t r = 0; r < m_nodeCount; ++r) {
+            if (IsMovable(r) || m_links[r].down < 0)
+                continue;
+            auto cursor = static_cast<int32_t>(r);
+            LimitChainStretch(
+                static_cast<int32_t>(r), k,
+                [&]() {
+                    const int32_t next = m_links[cursor].down;
+                    cursor = next == static_cast<int32_t>(r) ? -1 : next;
+                    return cursor;
+                },
+                [&](int32_t from, int32_t) { return m_links[from].downLength; });
         }
+        return;
+    }
+    // Mesh parts walk their chains from a pinned first node to the tip;
+    // a link's rest length is that of the rest pose.
+    for (uint32_t c = 0; c < m_mesh->chainCount; ++c) {
+        const ClothChain& chain = m_mesh->chains[c];
+        if (chain.nodeCount < 2 || chain.nodes == nullptr || chain.nodes[0] >= m_nodeCount || IsMovable(chain.nodes[0]))
+            continue;
+        uint32_t at = 0;
+        LimitChainStretch(
+            static_cast<int32_t>(chain.nodes[0]), k,
+            [&]() {
+                ++at;
+                return at < chain.nodeCount && chain.nodes[at] < m_nodeCount ? static_cast<int32_t>(chain.nodes[at])
+                                                                             : -1;
+            },
+            [&](int32_t from, int32_t to) {
+                const Vector4 d = m_mesh->restPositions[to] - m_mesh->restPositions[from];
+                return std::sqrt(Math::Dot3(d, d));
+            });
+    }
+}
+
+template <typename Next, typename Rest>
+void CClothNuno3Part::LimitChainStretch(int32_t root, float k, Next next, Rest rest)
+{
+    int32_t g = -1;
+    int32_t p = root;
+    int32_t n = next();
+    float w = 1.0f;
+    bool met = false;
+    // At most one step per node: a loop in the links cannot hang the walk.
+    for (uint32_t link = 0; link < m_nodeCount && n >= 0; ++link) {
+        if (g >= 0) {
+            // From the second node below the root on.
+            met = met || (m_nodeScratch[n] & kTouchedContactBit) != 0;
+            const Vector4 d = m_positions[n] - m_positions[p];
+            const float length = std::sqrt(Math::Dot3(d, d));
+            const float limit = k * rest(p, n);
+            if (met && length > limit) {
+                const Vector4 straight = m_positions[p] + d * (limit / length);
+                const Vector4 back = m_positions[p] - m_positions[g];
+                const float back2 = Math::Dot3(back, back);
+                const Vector4 continued =
+                    back2 > kChainTolerance ? m_positions[p] + back * (limit / std::sqrt(back2)) : straight;
+                m_positions[n] = Math::WithW(straight * (1.0f - w) + continued * w, 1.0f);
+            }
+        }
+        g = p;
+        p = n;
+        n = next();
+        w = std::max(0.0f, w - kContinuationStep);
     }
 }
 
