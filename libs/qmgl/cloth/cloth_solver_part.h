@@ -322,7 +322,8 @@ public:
     // In contact-reset mode: every chain that holds pierced nodes is pulled
     // 98 % of the way towards its first or last pierced node (down chains,
     // or right chains with kFirstRowOpen), the pulled nodes marked for the
-    // ray push along their pull. Grid parts only.
+    // ray push along their pull. Mesh parts pull along their chains (root
+    // to tip, as down chains).
     void PullPiercedChains();
     // Pinned nodes yield to capsules on joints above 2 (not 9, not the
     // root joint): pushed along x by the depth, squashed along y. Only
@@ -729,6 +730,10 @@ private:
     // yields the following node (-1 at the end), `rest` a link's length.
     template <typename Next, typename Rest>
     void LimitChainStretch(int32_t root, float k, Next next, Rest rest);
+    // The pull of one chain from head `s`; `next` (node, position) yields
+    // the following node or -1. `carried` links a chain to the one before.
+    template <typename Next>
+    void PullChain(int32_t s, bool alongRight, int64_t* carried, Next next);
     const ClothCurvePlacement* m_curvePlacements = nullptr;
     uint32_t m_curvePlacementCount = 0;
     uint32_t m_lastSettleSubsteps = 0;

@@ -46,11 +46,28 @@ void CClothNuno3Part::SetChainHeads(const uint32_t* heads, uint32_t count)
 
 void CClothNuno3Part::PullPiercedChains()
 {
-    if (m_links == nullptr || m_nodeCount == 0)
+    if (m_nodeCount == 0)
         return;
+    int64_t carried = -1;  // the position the last pulled chain ended at
+    if (m_links == nullptr) {
+        // Mesh parts pull along their chains, which run from root to tip
+        // like the grid's down chains.
+        if (m_mesh == nullptr)
+            return;
+        for (uint32_t c = 0; c < m_mesh->chainCount; ++c) {
+            const ClothChain& chain = m_mesh->chains[c];
+            if (chain.nodeCount == 0 || chain.nodes == nullptr || chain.nodes[0] >= m_nodeCount)
+                continue;
+            PullChain(static_cast<int32_t>(chain.nodes[0]), false, &carried, [&chain, this](int32_t, int64_t k) {
+                const uint64_t at = static_cast<uint64_t>(k) + 1;
+                return at < chain.nodeCount && chain.nodes[at] < m_nodeCount ? static_cast<int32_t>(chain.nodes[at])
+                                                                            : -1;
+            });
+        }
+        return;
+    }
     const bool alongRight = (m_partFlags & ClothSolverFlag::kFirstRowOpen) != 0;
     const uint32_t headCount = m_chainHeads != nullptr ? m_chainHeadCount : m_nodeCount;
-    int64_t carried = -1;  // the position the last pulled chain ended at
     for (uint32_t h = 0; h < headCount; ++h) {
         uint32_t s = h;
         if (m_chainHeads != nullptr) {
@@ -60,55 +77,57 @@ void CClothNuno3Part::PullPiercedChains()
         } else if ((alongRight ? m_links[s].left : m_links[s].up) != -1) {
             continue;
         }
-        // First walk: the chain's length and its first and last pierced
-        // positions. A walk that meets its head again, or runs longer than
-        // the part has nodes (links that loop elsewhere), is dropped.
-        int64_t first = -1, last = -1, count = 0;
-        bool dropped = false;
-        for (int32_t node = static_cast<int32_t>(s); node != -1;) {
-            if (count == m_nodeCount) {
-                dropped = true;
-                break;
-            }
-            if ((m_nodeScratch[node] & kPiercedContactBit) != 0 || count == carried - 1) {
-                if (first < 0)
-                    first = count;
-                last = count;
-            }
-            ++count;
-            node = NextInChain(m_links[node], alongRight);
-            if (node == static_cast<int32_t>(s)) {
-                dropped = true;
-                break;
-            }
+        PullChain(static_cast<int32_t>(s), alongRight, &carried,
+                  [this, alongRight](int32_t node, int64_t) { return NextInChain(m_links[node], alongRight); });
+    }
+}
+
+template <typename Next>
+void CClothNuno3Part::PullChain(int32_t s, bool alongRight, int64_t* carried, Next next)
+{
+    // First walk: the chain's length and its first and last pierced
+    // positions. A walk that meets its head again, or runs longer than
+    // the part has nodes (links that loop elsewhere), is dropped.
+    int64_t first = -1, last = -1, count = 0;
+    for (int32_t node = s; node != -1;) {
+        if (count == m_nodeCount)
+            return;
+        if ((m_nodeScratch[node] & kPiercedContactBit) != 0 || count == *carried - 1) {
+            if (first < 0)
+                first = count;
+            last = count;
         }
-        if (dropped || first < 0)
+        node = next(node, count);
+        ++count;
+        if (node == s)
+            return;
+    }
+    if (first < 0)
+        return;
+    const int64_t tail = count - last - 1;
+    bool towardsFirst;
+    if (!alongRight)
+        towardsFirst = !IsMovable(static_cast<uint32_t>(s)) || tail < first;
+    else
+        towardsFirst = first > tail;
+    const int64_t targetAt = towardsFirst ? first : last;
+    const int64_t from = towardsFirst ? first : 0;
+    const int64_t to = towardsFirst ? count - 1 : last;
+    *carried = targetAt;
+    // Second walk: the target, then the pulls.
+    int32_t target = s;
+    for (int64_t k = 0; k < targetAt; ++k)
+        target = next(target, k);
+    const Vector4 goal = m_positions[target];
+    int32_t node = s;
+    for (int64_t k = 0; k <= to; node = next(node, k), ++k) {
+        if (k < from || node == target)
             continue;
-        const int64_t tail = count - last - 1;
-        bool towardsFirst;
-        if (!alongRight)
-            towardsFirst = !IsMovable(s) || tail < first;
-        else
-            towardsFirst = first > tail;
-        const int64_t targetAt = towardsFirst ? first : last;
-        const int64_t from = towardsFirst ? first : 0;
-        const int64_t to = towardsFirst ? count - 1 : last;
-        carried = targetAt;
-        // Second walk: the target, then the pulls.
-        int32_t target = static_cast<int32_t>(s);
-        for (int64_t k = 0; k < targetAt; ++k)
-            target = NextInChain(m_links[target], alongRight);
-        const Vector4 goal = m_positions[target];
-        int32_t node = static_cast<int32_t>(s);
-        for (int64_t k = 0; k <= to; ++k, node = NextInChain(m_links[node], alongRight)) {
-            if (k < from || node == target)
-                continue;
-            const Vector4 pull = goal - m_positions[node];
-            if (m_pushDirections != nullptr)
-                m_pushDirections[node] = pull;
-            m_positions[node] = m_positions[node] + pull * kChainPull;
-            m_nodeScratch[node] |= kClothRayPushBit;
-        }
+        const Vector4 pull = goal - m_positions[node];
+        if (m_pushDirections != nullptr)
+            m_pushDirections[node] = pull;
+        m_positions[node] = m_positions[node] + pull * kChainPull;
+        m_nodeScratch[node] |= kClothRayPushBit;
     }
 }
 

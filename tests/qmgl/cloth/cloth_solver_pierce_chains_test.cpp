@@ -62,6 +62,25 @@ TEST(ClothSolverPierceChains, PiercedChainsArePulledTowardsTheirTarget)
     }
 }
 
+TEST(ClothSolverPierceChains, MeshChainsArePulledLikeDownChains)
+{
+    // The pinned-head case as a mesh part: chain 0-4 under the pinned node 0.
+    clothtest::MeshSpec spec = clothtest::MeshSpec::Column(5, 1);
+    spec.AddChain({0, 1, 2, 3, 4});
+    clothtest::MeshRig r;
+    ASSERT_NE(r.Create(spec), nullptr);
+    qmgl::CClothNuno3Part* part = r.part;
+    const std::vector<Vector4> before(part->GetPositions(), part->GetPositions() + 5);
+    part->GetContactFlags()[2] |= kPierced;
+    part->SetContactReset(true);
+    part->PierceRepair(0, nullptr);
+    for (uint32_t i = 0; i < 5; ++i) {
+        const float expected = i > 2 ? before[i].y + 0.98f * (before[2].y - before[i].y) : before[i].y;
+        EXPECT_NEAR(part->GetPositions()[i].y, expected, 1e-4f) << "node " << i;
+        EXPECT_EQ((part->GetContactFlags()[i] & kRayPush) != 0, i > 2) << "node " << i;
+    }
+}
+
 TEST(ClothSolverPierceChains, AChainThatReturnsToItsHeadIsNeverPulled)
 {
     // A row of three whose right links close into a ring.
