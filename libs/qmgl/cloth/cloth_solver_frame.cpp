@@ -206,8 +206,9 @@ void CClothNuno3Part::IntegratePass(ClothStepForces& forces, float dt)
 void CClothNuno3Part::ComputeStepNormals()
 {
     // Mesh parts take their normals from the skinning; grid parts from
-    // their links.
-    UpdateNodeNormals();
+    // their links, in the buffer the step starts from (the latest result
+    // when the part is double buffered).
+    NormalsFrom(m_positionsB);
 }
 
 void CClothNuno3Part::RunBendPass()

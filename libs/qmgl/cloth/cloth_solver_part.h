@@ -721,6 +721,7 @@ private:
     void SwapPositionBuffers();
     void ResetNodesToRest();
     void ComputeStepNormals();
+    void NormalsFrom(const Math::Vector4* positions);
     void RunBendPass();
     void IntegratePass(ClothStepForces& forces, float dt);
     void InterpolateShapeRecords(float f);

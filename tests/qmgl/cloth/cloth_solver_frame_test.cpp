@@ -209,6 +209,29 @@ TEST(ClothSolverFrame, TheKindWordChoosesRootOnlyOneStepOrSubsteps)
     EXPECT_GT(single.part->GetPositions()[11].z, before[11].z);
 }
 
+TEST(ClothSolverFrame, ADoubleBufferedPartStepsOnFromItsLatestResult)
+{
+    OnePart one(Grid(3, 4), true);
+    CClothNuno3Part* part = one.part;
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->GetPositionsB(), part->GetPositions());
+    part->SetFlags(qmgl::ClothPartFlag::kDoubleBufferedNodes, true);  // as the compute path raises it
+    Tune(part);
+    part->SetFlags(qmgl::ClothPartFlag::kResetRequest, false);
+    part->CaptureRootMatrix();
+    const float rest = part->GetPositions()[11].z;
+    part->GetPositions()[11].z += 5.0f;  // the buffer the next frame starts from after its swap
+    const Vector4* first = part->GetPositions();
+    part->Update(kDt, nullptr);
+    ASSERT_NE(part->GetPositions(), first);
+    const float z1 = part->GetPositions()[11].z;
+    part->Update(kDt, nullptr);
+    const float z2 = part->GetPositions()[11].z;
+    EXPECT_LT(z1, rest + 5.0f);
+    EXPECT_GT(z1, rest);
+    EXPECT_LT(z2, z1);  // the swing goes on from the latest buffer, not the older one
+}
+
 TEST(ClothSolverFrame, AMovedRootIsInterpolatedAcrossSubstepsOnlyWhenThereAreSeveral)
 {
     using qmgl::ClothSolverFlag::kNotLastSubstep;
