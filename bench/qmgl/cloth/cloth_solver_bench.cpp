@@ -9,8 +9,17 @@
 //   two give identical positions (checked before timing); "tests" counts
 //   the node tests of one pass. The second argument adds the edge tests,
 //   which only box edges filter by cells.
+// - BM_ClothFrame/N: one FrameUpdate of 1/60 s of an N x N grid hanging
+//   from its top row (four constraint iterations; integration with wind,
+//   damping and root tracking, the bend, distance and collision passes, the
+//   stretch limit, tethers and the velocity estimate); BM_PlainPbdFrame/N is
+//   Verlet with damping and four sweeps over the same structural and shear
+//   distance constraints. Both check that their nodes stay finite and hang
+//   below the top row; the frame reports the allocations it made after the
+//   first frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -214,5 +223,125 @@ void BM_AllPairsCollision(benchmark::State& state)
     state.counters["tests"] = static_cast<double>(tests);
 }
 BENCHMARK(BM_AllPairsCollision)->Args({2000, 0})->Args({2000, 1});
+
+// ---- the frame against a plain position-based loop -----------------------
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr uint32_t kIterations = 4;
+
+bool Hangs(const Vector4* p, uint32_t n, uint32_t w)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y) || !std::isfinite(p[i].z))
+            return false;
+    }
+    return p[n - 1].y < p[w - 1].y;
+}
+
+void BM_ClothFrame(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    testsupport::G1MGridClothSpec spec = GridSpec(w, w, 1);
+    spec.angleMarker = 0;    // no angle frames
+    spec.parameters[45] = 0; // no order list
+    Rig rig(GridFile(spec));
+    auto* part = rig.model != nullptr ? static_cast<qmgl::CClothNuno3Part*>(qmgl::CClothNuno3Part::CreateFromNuno3(
+                                            rig.set, rig.model->GetCloth(3) + 8, rig.model, &rig.attachment,
+                                            nullptr, 0, false))
+                                      : nullptr;
+    if (part == nullptr) {
+        state.SkipWithError("no part");
+        return;
+    }
+    qmgl::ClothSolverParameters p = part->GetParameters();
+    p.gravityScale = 1.0f;
+    p.reserved16[0] = p.reserved16[1] = p.reserved16[2] = 1.0f;
+    p.ConstraintIter = kIterations;
+    p.DistConstraintCount = p.BendConstraintCount = p.CollConstraintCount = 1;
+    p.velocityDamping = 0.05f;
+    part->ApplyParameters(p);
+    part->FrameUpdate(kFrame, nullptr, nullptr, 0, nullptr, 0);  // the reset and the first frame
+    const int64_t before = rig.allocator.allocations;
+    for (auto _ : state) {
+        part->FrameUpdate(kFrame, nullptr, nullptr, 0, nullptr, 0);
+        if (!Hangs(part->GetPositions(), part->GetNodeCount(), static_cast<uint32_t>(w))) {
+            state.SkipWithError("the cloth left its place");
+            break;
+        }
+    }
+    state.counters["allocs"] = static_cast<double>(rig.allocator.allocations - before);
+    state.counters["nodes"] = static_cast<double>(part->GetNodeCount());
+    part->ReleaseReference();
+}
+BENCHMARK(BM_ClothFrame)->Arg(16)->Arg(32)->Arg(64);
+
+struct PlainCloth {
+    struct Link {
+        uint32_t a, b;
+        float rest;
+    };
+    std::vector<Vector4> p, prev;
+    std::vector<float> free;
+    std::vector<Link> links;
+
+    explicit PlainCloth(int w)
+    {
+        for (int r = 0; r < w; ++r) {
+            for (int c = 0; c < w; ++c) {
+                p.push_back(Vector4{10.0f * static_cast<float>(c), -10.0f * static_cast<float>(r), 0.0f, 1.0f});
+                free.push_back(r == 0 ? 0.0f : 1.0f);
+                const auto i = static_cast<uint32_t>(r * w + c);
+                if (c + 1 < w)
+                    links.push_back({i, i + 1, 10.0f});
+                if (r + 1 < w)
+                    links.push_back({i, i + static_cast<uint32_t>(w), 10.0f});
+                if (r > 0 && c + 1 < w)
+                    links.push_back({i, i - static_cast<uint32_t>(w) + 1, 14.142136f});
+            }
+        }
+        prev = p;
+    }
+    void Step(float dt)
+    {
+        const float g = -980.0f * dt * dt;
+        for (size_t i = 0; i < p.size(); ++i) {
+            if (free[i] == 0.0f)
+                continue;
+            const Vector4 v = (p[i] - prev[i]) * 0.95f;
+            prev[i] = p[i];
+            p[i] = p[i] + v + Vector4{0.0f, g, 0.0f, 0.0f};
+        }
+        for (uint32_t k = 0; k < kIterations; ++k) {
+            for (const Link& l : links) {
+                const Vector4 d = p[l.a] - p[l.b];
+                const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                const float wa = free[l.a];
+                const float wb = free[l.b];
+                if (length <= 0.0f || wa + wb == 0.0f)
+                    continue;
+                const Vector4 corr = d * ((length - l.rest) / (length * (wa + wb)));
+                p[l.a] = p[l.a] - corr * wa;
+                p[l.b] = p[l.b] + corr * wb;
+            }
+        }
+    }
+};
+
+void BM_PlainPbdFrame(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    PlainCloth cloth(w);
+    cloth.Step(kFrame);
+    for (auto _ : state) {
+        cloth.Step(kFrame);
+        if (!Hangs(cloth.p.data(), static_cast<uint32_t>(cloth.p.size()), static_cast<uint32_t>(w))) {
+            state.SkipWithError("the cloth left its place");
+            break;
+        }
+    }
+    state.counters["nodes"] = static_cast<double>(cloth.p.size());
+}
+BENCHMARK(BM_PlainPbdFrame)->Arg(16)->Arg(32)->Arg(64);
+
 
 }  // namespace

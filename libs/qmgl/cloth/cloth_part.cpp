@@ -2,6 +2,7 @@
 // cloth part base; the shape list is in cloth_part_shapes.cpp.
 #include "qmgl/cloth/cloth_part.h"
 
+#include <algorithm>
 #include <new>
 
 #include "qmgl/cloth/cloth_global_overrides.h"
@@ -171,7 +172,7 @@ bool CClothPart::GetOutputNode(uint32_t, int32_t*, Math::Matrix44*) const
 
 void CClothPart::WriteJoints(Math::Matrix44*, uint32_t) {}
 
-void CClothPart::SolverStep(float, Math::Matrix44*, Math::Matrix44*) {}
+void CClothPart::SolverStep(float, Math::Matrix44*, uint32_t, Math::Matrix44*, uint32_t) {}
 
 void CClothPart::CopyLinkedNodeRanges(CClothPart* const*, uint32_t) {}
 
@@ -189,8 +190,12 @@ void CClothPart::UpdateFromSnapshot(float dt, const ClothPartSnapshot*)
 
 void CClothPart::SolverStepFromSnapshot(float dt, const ClothPartSnapshot* snapshot)
 {
-    SolverStep(dt, snapshot != nullptr ? snapshot->ownerJoints : nullptr,
-               snapshot != nullptr ? snapshot->parentJoints : nullptr);
+    if (snapshot == nullptr) {
+        SolverStep(dt, nullptr, 0, nullptr, 0);
+        return;
+    }
+    SolverStep(dt, snapshot->ownerJoints, static_cast<uint32_t>(std::max(snapshot->ownerJointCount, 0)),
+               snapshot->parentJoints, static_cast<uint32_t>(std::max(snapshot->parentJointCount, 0)));
 }
 
 void CClothPart::SwapBuffers(int32_t) {}

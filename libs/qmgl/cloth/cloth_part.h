@@ -23,6 +23,7 @@
 namespace qmgl {
 
 class CClothColliderList;
+class CClothNuno3Part;
 class CClothSet;
 class CG1MModel;
 class IClothDebugWriter;
@@ -116,9 +117,14 @@ public:
     virtual bool GetOutputNode(uint32_t index, int32_t* joint, Math::Matrix44* matrix) const;
     // Joint sheets write their own results.
     virtual void WriteJoints(Math::Matrix44* jointMatrices, uint32_t variant);
-    // Solver-object cloth.
-    virtual void SolverStep(float dt, Math::Matrix44* jointMatrices, Math::Matrix44* parentJointMatrices);
+    // Solver-object cloth: the lists' lengths bound every joint index the
+    // part reads or writes.
+    virtual void SolverStep(float dt, Math::Matrix44* jointMatrices, uint32_t jointCount,
+                            Math::Matrix44* parentJointMatrices, uint32_t parentJointCount);
     virtual void CopyLinkedNodeRanges(CClothPart* const* parts, uint32_t count);
+    // The solver-object part behind this base, or null for other kinds:
+    // the one safe way from a set's list entry to that kind.
+    virtual CClothNuno3Part* AsSolverPart() { return nullptr; }
     virtual void SetColliderList(CClothColliderList* list);
     // Reads the root joint again and clears the node motion.
     virtual void ResetMotion();
@@ -255,6 +261,9 @@ protected:
     // Sets the bit of every variant (of the parent model for ids with bit
     // 31) whose joint map lacks the joint or maps it to -1.
     void MarkVariantsLackingJoint(uint32_t joint);
+    // The root joint's matrix from the snapshot's root (w column fixed),
+    // the attachment, or the stored root without either.
+    Math::Matrix44 ReadRootMatrix(const ClothPartSnapshot* snapshot) const;
     // The part lock, where the part has one.
     void Lock() const;
     void Unlock() const;
@@ -271,7 +280,6 @@ private:
     template <typename Match>
     void RemoveShapes(Match match);
     bool ListedGroup(uint32_t i, struct ClothShapeGroupView* out) const;
-    Math::Matrix44 ReadRootMatrix(const ClothPartSnapshot* snapshot) const;
     void StoreRoot(const Math::Matrix44& m);
 
     uint32_t m_totalSize = 0;

@@ -16,6 +16,15 @@ constexpr uint32_t kChainList = 1;
 constexpr uint32_t kJointSheetList = 3;
 constexpr uint32_t kSolverList = 4;
 
+// The length of a link's joint matrix array: its variant's joint count.
+uint32_t LinkJointCount(const ClothModelLink* link)
+{
+    if (link == nullptr || link->modelData == nullptr || link->jointMatrices == nullptr)
+        return 0;
+    const int32_t count = link->modelData->GetVariantJointCount(link->variant);
+    return count > 0 ? static_cast<uint32_t>(count) : 0;
+}
+
 }  // namespace
 
 template <typename Visit>
@@ -110,6 +119,8 @@ void CClothSet::Update(float dt)
     const uint32_t variant = m_link != nullptr ? m_link->variant : 0;
     Math::Matrix44* joints = m_link != nullptr ? m_link->jointMatrices : nullptr;
     Math::Matrix44* parentJoints = m_link != nullptr && m_link->parent != nullptr ? m_link->parent->jointMatrices : nullptr;
+    const uint32_t jointCount = LinkJointCount(m_link);
+    const uint32_t parentJointCount = m_link != nullptr ? LinkJointCount(m_link->parent) : 0;
     for (uint32_t list = 0; list < kSolverList; ++list) {
         for (uint32_t i = 0; i < m_counts[list]; ++i) {
             auto* part = static_cast<CClothPart*>(m_lists[list][i]);
@@ -128,7 +139,7 @@ void CClothSet::Update(float dt)
         for (uint32_t i = 0; i < m_counts[kSolverList]; ++i) {
             auto* part = static_cast<CClothPart*>(m_lists[kSolverList][i]);
             if (PartRuns(part, variant))
-                part->SolverStep(dt, joints, parentJoints);
+                part->SolverStep(dt, joints, jointCount, parentJoints, parentJointCount);
         }
     }
     for (uint32_t i = 0; i < m_counts[kStrandList]; ++i) {

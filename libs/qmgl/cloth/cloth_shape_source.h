@@ -13,6 +13,7 @@ namespace qmgl {
 
 constexpr uint32_t kClothShapeTypeOffset = 0;
 constexpr uint32_t kClothShapeJointOffset = 4;
+constexpr uint32_t kClothShapeSizesOffset = 16;  // four floats: radius or half extents
 constexpr uint32_t kClothShapeMatrixOffset = 32;
 constexpr uint32_t kClothShapeRecordBytes = 112;
 // The group id with which a part collides from its build on.
@@ -30,6 +31,11 @@ inline int32_t ClothShapeJoint(const uint8_t* shape)
     int32_t v;
     std::memcpy(&v, shape + kClothShapeJointOffset, 4);
     return v;
+}
+
+inline void ClothShapeSizes(const uint8_t* shape, float out[4])
+{
+    std::memcpy(out, shape + kClothShapeSizesOffset, 4 * sizeof(float));
 }
 
 inline Math::Matrix44 ClothShapeLocalMatrix(const uint8_t* shape)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/cloth/cloth_solver_pass_records.h"
 #include "qmgl/core/math/fast_trig.h"
@@ -162,6 +163,7 @@ void CClothNuno3Part::ApplyConeLimits()
 
 void CClothNuno3Part::ApplyCurvePlacements(const ClothCurvePlacement* placements, uint32_t count)
 {
+    ProfileScope scope(m_profiler, ClothSolverScope::kCurvePlacements);
     const Vector4 unitX{1.0f, 0.0f, 0.0f, 0.0f};
     const auto node = [&](int32_t i) -> const Vector4& { return m_positions[i]; };
     for (uint32_t k = 0; k < count; ++k) {
@@ -247,6 +249,7 @@ void CClothNuno3Part::SolveTriangleConstraint(Vector4* positions, const ClothBen
 
 void CClothNuno3Part::ApplyTethers()
 {
+    ProfileScope scope(m_profiler, ClothSolverScope::kTethers);
     for (uint32_t i = 0; i < m_longRangeCount; ++i) {
         const ClothLongRangeConstraint& t = m_longRange[i];
         Vector4& node = m_positions[t.node];

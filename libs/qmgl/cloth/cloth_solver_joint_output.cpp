@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_sheet_nodes.h"
 #include "qmgl/cloth/cloth_solver_mesh.h"
 #include "qmgl/cloth/cloth_solver_part.h"
@@ -47,6 +48,7 @@ void CopyLinkedArray(Vector4* destination, const Vector4* source, uint32_t count
 
 void CClothNuno3Part::WriteJointTransforms(ClothJointTransform* transforms, uint32_t count) const
 {
+    ProfileScope scope(m_profiler, ClothSolverScope::kJointOutput);
     if (transforms == nullptr || m_links == nullptr)
         return;
     for (uint32_t k = 0; k < m_attachPairCount; ++k) {
@@ -79,6 +81,7 @@ void CClothNuno3Part::WriteJointTransforms(ClothJointTransform* transforms, uint
 void CClothNuno3Part::SkinPinnedNodes(Vector4* positions, Vector4* normals, const ClothPartSnapshot* snapshot,
                                       bool writeAll)
 {
+    ProfileScope scope(m_profiler, ClothSolverScope::kSkinPinned);
     const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), m_jointLinkList);
     if (positions == nullptr || list == nullptr || list->count == 0 || m_jointMatrices == nullptr ||
         list->count > m_jointMatrixCount)
@@ -135,13 +138,37 @@ void CClothNuno3Part::CopyLinkedNodes(CClothNuno3Part* const* parts, uint32_t co
 {
     if (m_linkRecordCount == 0 || parts == nullptr || count == 0)
         return;
+    CopyLinked([parts, count](uint32_t id) -> CClothNuno3Part* {
+        for (uint32_t k = 0; k < count; ++k) {
+            if (parts[k] != nullptr && (parts[k]->m_partId & kLinkedPartIdBits) == id)
+                return parts[k];
+        }
+        return nullptr;
+    });
+}
+
+void CClothNuno3Part::CopyLinkedNodeRanges(CClothPart* const* parts, uint32_t count)
+{
+    if (m_linkRecordCount == 0 || parts == nullptr || count == 0)
+        return;
+    // The set's list holds base pointers: only parts that are solver parts
+    // by their own word take part.
+    CopyLinked([parts, count](uint32_t id) -> CClothNuno3Part* {
+        for (uint32_t k = 0; k < count; ++k) {
+            CClothNuno3Part* other = parts[k] != nullptr ? parts[k]->AsSolverPart() : nullptr;
+            if (other != nullptr && (other->m_partId & kLinkedPartIdBits) == id)
+                return other;
+        }
+        return nullptr;
+    });
+}
+
+template <typename Find>
+void CClothNuno3Part::CopyLinked(Find find)
+{
     for (uint32_t r = 0; r < m_linkRecordCount; ++r) {
         const ClothLinkRecord& link = m_linkRecords[r];
-        CClothNuno3Part* other = nullptr;
-        for (uint32_t k = 0; k < count && other == nullptr; ++k) {
-            if (parts[k] != nullptr && (parts[k]->m_partId & kLinkedPartIdBits) == link.linkedPart)
-                other = parts[k];
-        }
+        CClothNuno3Part* other = find(link.linkedPart);
         if (other == nullptr || other == this)
             continue;
         // A first index past either part's nodes copies nothing (the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_sheet_nodes.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/cloth/cloth_vector_math.h"
@@ -63,6 +64,7 @@ Math::Matrix44 CClothNuno3Part::JointMatrixOfNode(uint32_t e) const
 void CClothNuno3Part::WriteJointMatrices(Math::Matrix44* joints, uint32_t count, Math::Matrix44* secondJoints,
                                          uint32_t secondCount) const
 {
+    ProfileScope scope(m_profiler, ClothSolverScope::kJointOutput);
     // Node frames come from the grid links; mesh parts write theirs apart.
     if (m_links == nullptr)
         return;
@@ -87,14 +89,19 @@ namespace qmgl {
 
 void CClothNuno3Part::UpdateNodeNormals()
 {
+    NormalsFrom(m_positions);
+}
+
+void CClothNuno3Part::NormalsFrom(const Math::Vector4* positions)
+{
     // The grid links give the neighbours; mesh parts skin their normals.
-    if (m_links == nullptr)
+    if (m_links == nullptr || positions == nullptr)
         return;
     for (uint32_t i = 0; i < m_nodeCount; ++i) {
         if (!IsMovable(i))
             continue;
         const NunvNodeLinks& l = m_links[i];
-        const auto at = [&](int32_t link) { return m_positions[link >= 0 ? static_cast<uint32_t>(link) : i]; };
+        const auto at = [&](int32_t link) { return positions[link >= 0 ? static_cast<uint32_t>(link) : i]; };
         const Math::Vector4 n = Math::Cross3(at(l.down) - at(l.up), at(l.right) - at(l.left));
         const float length2 = Math::Dot3(n, n);
         m_normals[i] = length2 > kNormalEpsilon ? Math::WithW(n * (1.0f / std::sqrt(length2)), 0.0f)

@@ -78,6 +78,7 @@ void CClothNuno3Part::ReleaseOwned()
     FreeOrderList();
     StopProfiling();
     SetWindGrid(nullptr);
+    ReleaseLodChildren();
 }
 
 ClothSolverShapeRecord* CClothNuno3Part::GetShapeRecords(uint32_t bank) const

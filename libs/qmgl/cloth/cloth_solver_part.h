@@ -71,6 +71,18 @@ constexpr uint32_t kGlobalOption = 0x200000;
 constexpr uint32_t kInitShapeRecords = 0x400000;    // the next refresh makes previous = current
 }  // namespace ClothSolverFlag
 
+// The profile scope ids of the part's passes.
+namespace ClothSolverScope {
+constexpr int32_t kBend = 16;
+constexpr int32_t kJointOutput = 96;
+constexpr int32_t kSegments = 112;
+constexpr int32_t kFinishStep = 128;
+constexpr int32_t kSkinPinned = 144;
+constexpr int32_t kTethers = 384;
+constexpr int32_t kPoseBlend = 1152;
+constexpr int32_t kCurvePlacements = 1408;
+}  // namespace ClothSolverScope
+
 // The grid data a part is built from: the arrays of a NUNO 3 entry.
 struct ClothGridSource {
     uint32_t nodeCount = 0;
@@ -310,7 +322,8 @@ public:
     // In contact-reset mode: every chain that holds pierced nodes is pulled
     // 98 % of the way towards its first or last pierced node (down chains,
     // or right chains with kFirstRowOpen), the pulled nodes marked for the
-    // ray push along their pull. Grid parts only.
+    // ray push along their pull. Mesh parts pull along their chains (root
+    // to tip, as down chains).
     void PullPiercedChains();
     // Pinned nodes yield to capsules on joints above 2 (not 9, not the
     // root joint): pushed along x by the depth, squashed along y. Only
@@ -326,7 +339,8 @@ public:
     // between their straight and their continued direction. Only with
     // kAlwaysLimitDisplacement; with kOptionBit1 a still-moving part whose
     // colliders on joints 3 and 4 and root move below 75 per second is
-    // left alone. Grid parts only.
+    // left alone. Grid parts walk their `down` links, mesh parts their
+    // chains from a pinned first node (rest lengths of the rest pose).
     void LimitStretchAfterContact(float dt, float group2Stiffness);
     // Cone limits: a link outside its frame's cone is turned 90 % of the
     // way back; SolveDistanceConstraints runs them under kAngleLimits.
@@ -345,6 +359,9 @@ public:
     // nodes. Nothing without link records.
     void SetLinkRecords(const ClothLinkRecord* records, uint32_t count);
     void CopyLinkedNodes(CClothNuno3Part* const* parts, uint32_t count);
+    // The set's form over its list of base pointers (other kinds are skipped).
+    void CopyLinkedNodeRanges(CClothPart* const* parts, uint32_t count) override;
+    CClothNuno3Part* AsSolverPart() override { return this; }
     void SetPartId(uint32_t id) { m_partId = id; }
     uint32_t GetPartId() const { return m_partId; }
     // Small queries of the part's arrays. The longest chain along `right`
@@ -413,6 +430,103 @@ public:
     float GetWindClock() const { return m_windClock; }
     void SetWindClock(float clock) { m_windClock = clock; }
     Math::Vector4* GetPositionsB() { return m_positionsB; }
+
+    // --- Frame update ---
+    // `attachment` is the snapshot of a double-buffered update (its root
+    // and shape matrices), or null to read the joints through the model
+    // attachment. Always true. A dt that is not positive (or not finite)
+    // only moves the root, as do a held or pose-only part; a longer one
+    // than kClothMaxFrameTime is cut to it. A reset request resets and
+    // settles first; otherwise by the kind word: 0 follows the root, 1 one
+    // step, else substeps.
+    using CClothPart::Update;
+    bool Update(float dt, const ClothPartSnapshot* attachment);
+    void FollowRootOnly(float dt, const ClothPartSnapshot* attachment);
+    // The root from the attachment or the root joint (w column fixed), the
+    // old one kept as the previous root and the uniform scale refreshed.
+    Math::Matrix44 FetchRootMatrix(const ClothPartSnapshot* attachment);
+    // Nodes back to rest (grid) or skinned (mesh), still, then settled for
+    // the settle time (or its override) in substeps of the settle step and
+    // one more of dt. Nothing while a reset runs.
+    void ResetAndSettle(const ClothPartSnapshot* attachment, bool useOverride, float dt);
+    void StepSingle(const ClothPartSnapshot* attachment, float dt);
+    // One substep of the node solver: integration, the continuous
+    // collision, then per iteration the bend, distance and collision
+    // passes and the stretch limit, and the step's end.
+    void SolveSubstep(ClothStepForces& forces, const ClothPartSnapshot* attachment, float dt);
+    // Splits dt into substeps of at most 1/60 s; a root that moved during
+    // the frame is interpolated, with its shapes, across them.
+    void StepSubsteps(const ClothPartSnapshot* attachment, float dt);
+    // The end of a step: tethers, velocities, the pose blend, and the copy
+    // of the positions of node-record parts.
+    void FinishStep(float dt);
+    // Velocity from the step's displacement, limited to the step limit
+    // (not for nodes that touched a collider, unless flag 0x10 is set).
+    void VelocitiesFromPositions(float dt);
+    // While a pose blend runs: the simulated positions saved, then shown
+    // blended from the blend source by elapsed / duration.
+    void ApplyPoseBlend(float dt);
+    // Mesh parts (and their level-of-detail children): follow the skinned
+    // pose instead of simulating; a change with blendTime > 0 blends.
+    void SetKinematic(bool on, float blendTime);
+    // The compute path's root tracking: the step's forces and the old to
+    // new part space transform.
+    struct GpuRootOutput {
+        Math::Vector4 forces[6];  // as ClothStepForces
+        Math::Matrix44 delta;
+    };
+    void UpdateRootForGpu(GpuRootOutput* out, float dt);
+    // Shape records: bank 1 takes bank 0, bank 0 the shapes' world matrices
+    // (from the attachment's shape matrices or the shapes' joints); a fresh
+    // resize makes bank 1 equal to the new bank 0. `count` is at most the
+    // capacity.
+    void UpdateShapeRecords(uint32_t count, ClothSolverShapeRecord* records, const ClothPartSnapshot* attachment);
+    // Bank 0's part matrices: world x m, inverses refreshed.
+    void TransformShapeRecords(uint32_t count, ClothSolverShapeRecord* records, const Math::Matrix44& m);
+    bool HasShapeRecords() const { return m_shapeRecords != nullptr && m_shapeRecordCapacity != 0; }
+    const Math::Matrix44& GetPreviousRootMatrix() const { return m_previousRootMatrix; }
+    float GetBlendElapsed() const { return m_blendElapsed; }
+    void StartPoseBlend(float duration);
+    // Settle substeps run by the last reset (for diagnostics and tests).
+    uint32_t GetLastSettleSubsteps() const { return m_lastSettleSubsteps; }
+    // Substeps run by the last StepSubsteps.
+    uint32_t GetLastSubstepCount() const { return m_lastSubstepCount; }
+    // Curve placements the step's end applies; they must outlive the part.
+    void SetCurvePlacements(const ClothCurvePlacement* placements, uint32_t count);
+
+    // --- Frame entry ---
+    // The part's frame: with a level-of-detail child selected, the child
+    // runs and its nodes come through the map; otherwise the skeleton
+    // segments follow the joints and Update runs. Then the attach pairs'
+    // node matrices go to their joints. Indices at or past a list's length
+    // are skipped. False when a selected child's result cannot be copied.
+    bool FrameUpdate(float dt, const ClothPartSnapshot* attachment, Math::Matrix44* joints, uint32_t jointCount,
+                     Math::Matrix44* secondary, uint32_t secondaryCount);
+    void SolverStep(float dt, Math::Matrix44* joints, uint32_t jointCount, Math::Matrix44* parentJoints,
+                    uint32_t parentJointCount) override;
+    void SolverStepFromSnapshot(float dt, const ClothPartSnapshot* snapshot) override;
+    // Level-of-detail children: entry i of the sibling list (this part's own
+    // entry `base` is null). Each child is referenced; at most
+    // kClothMaxLodLevels entries. False, changing nothing, beyond that or
+    // when memory runs out.
+    static constexpr uint32_t kClothMaxLodLevels = 8;
+    bool SetLodChildren(CClothNuno3Part* const* children, uint32_t count, uint32_t base);
+    // The map that builds this part's nodes from the next finer child's:
+    // one record per node of this part (the map must outlive the part).
+    struct LodMapEntry {
+        float w[3];
+        int32_t index[3];
+    };
+    // False when the map is shorter than the part's nodes.
+    bool SetLodMap(const LodMapEntry* map, uint32_t count);
+    bool CopyFromLodChildren(float dt, const ClothPartSnapshot* attachment);
+    // One level of that copy: this part's free nodes from `source`'s
+    // positions through the map (entries naming a node outside `source`
+    // are skipped). False without a map.
+    bool CopyFromPart(const CClothNuno3Part& source);
+    void SelectLod(uint32_t level, float blendTime);
+    void ClearLodOverride(float blendTime);
+    uint32_t GetLodSelected() const { return m_lod != nullptr ? m_lod->selected : 0; }
 
     // --- Shape list changes ---
     // The base's shape operations end here: the shape records follow the
@@ -602,7 +716,43 @@ private:
     Math::Vector4* m_pushDirections = nullptr;
     const uint32_t* m_chainHeads = nullptr;
     uint32_t m_chainHeadCount = 0;
+    // The frame update's own state.
+    void ReleaseLodChildren();
+    void SwapPositionBuffers();
+    void ResetNodesToRest();
+    void ComputeStepNormals();
+    void NormalsFrom(const Math::Vector4* positions);
+    void RunBendPass();
+    void IntegratePass(ClothStepForces& forces, float dt);
+    void InterpolateShapeRecords(float f);
+    template <typename Find>
+    void CopyLinked(Find find);
+    // The stretch limit along one chain from its pinned `root`; `next`
+    // yields the following node (-1 at the end), `rest` a link's length.
+    template <typename Next, typename Rest>
+    void LimitChainStretch(int32_t root, float k, Next next, Rest rest);
+    // The pull of one chain from head `s`; `next` (node, position) yields
+    // the following node or -1. `carried` links a chain to the one before.
+    template <typename Next>
+    void PullChain(int32_t s, bool alongRight, int64_t* carried, Next next);
+    const ClothCurvePlacement* m_curvePlacements = nullptr;
+    uint32_t m_curvePlacementCount = 0;
+    uint32_t m_lastSettleSubsteps = 0;
+    uint32_t m_lastSubstepCount = 0;
+    // Level-of-detail children, allocated apart only by the parts that
+    // have them (the part's own block has no room to spare).
+    struct LodState {
+        CClothNuno3Part* children[kClothMaxLodLevels];
+        uint32_t count;
+        uint32_t base;
+        uint32_t selected;
+    };
+    LodState* m_lod = nullptr;
+    const LodMapEntry* m_lodMap = nullptr;
 };
+
+// The longest frame a part simulates: a longer hitch is cut to this.
+constexpr float kClothMaxFrameTime = 0.5f;
 
 using CClothSolverPart = CClothNuno3Part;
 

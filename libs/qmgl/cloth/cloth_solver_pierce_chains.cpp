@@ -7,6 +7,7 @@
 #include "qmgl/cloth/cloth_collider_contacts.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/cloth/cloth_solver_mesh.h"
 #include "qmgl/cloth/cloth_shape_source.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/core/math/vector_arithmetic.h"
@@ -45,11 +46,28 @@ void CClothNuno3Part::SetChainHeads(const uint32_t* heads, uint32_t count)
 
 void CClothNuno3Part::PullPiercedChains()
 {
-    if (m_links == nullptr || m_nodeCount == 0)
+    if (m_nodeCount == 0)
         return;
+    int64_t carried = -1;  // the position the last pulled chain ended at
+    if (m_links == nullptr) {
+        // Mesh parts pull along their chains, which run from root to tip
+        // like the grid's down chains.
+        if (m_mesh == nullptr)
+            return;
+        for (uint32_t c = 0; c < m_mesh->chainCount; ++c) {
+            const ClothChain& chain = m_mesh->chains[c];
+            if (chain.nodeCount == 0 || chain.nodes == nullptr || chain.nodes[0] >= m_nodeCount)
+                continue;
+            PullChain(static_cast<int32_t>(chain.nodes[0]), false, &carried, [&chain, this](int32_t, int64_t k) {
+                const uint64_t at = static_cast<uint64_t>(k) + 1;
+                return at < chain.nodeCount && chain.nodes[at] < m_nodeCount ? static_cast<int32_t>(chain.nodes[at])
+                                                                            : -1;
+            });
+        }
+        return;
+    }
     const bool alongRight = (m_partFlags & ClothSolverFlag::kFirstRowOpen) != 0;
     const uint32_t headCount = m_chainHeads != nullptr ? m_chainHeadCount : m_nodeCount;
-    int64_t carried = -1;  // the position the last pulled chain ended at
     for (uint32_t h = 0; h < headCount; ++h) {
         uint32_t s = h;
         if (m_chainHeads != nullptr) {
@@ -59,55 +77,57 @@ void CClothNuno3Part::PullPiercedChains()
         } else if ((alongRight ? m_links[s].left : m_links[s].up) != -1) {
             continue;
         }
-        // First walk: the chain's length and its first and last pierced
-        // positions. A walk that meets its head again, or runs longer than
-        // the part has nodes (links that loop elsewhere), is dropped.
-        int64_t first = -1, last = -1, count = 0;
-        bool dropped = false;
-        for (int32_t node = static_cast<int32_t>(s); node != -1;) {
-            if (count == m_nodeCount) {
-                dropped = true;
-                break;
-            }
-            if ((m_nodeScratch[node] & kPiercedContactBit) != 0 || count == carried - 1) {
-                if (first < 0)
-                    first = count;
-                last = count;
-            }
-            ++count;
-            node = NextInChain(m_links[node], alongRight);
-            if (node == static_cast<int32_t>(s)) {
-                dropped = true;
-                break;
-            }
+        PullChain(static_cast<int32_t>(s), alongRight, &carried,
+                  [this, alongRight](int32_t node, int64_t) { return NextInChain(m_links[node], alongRight); });
+    }
+}
+
+template <typename Next>
+void CClothNuno3Part::PullChain(int32_t s, bool alongRight, int64_t* carried, Next next)
+{
+    // First walk: the chain's length and its first and last pierced
+    // positions. A walk that meets its head again, or runs longer than
+    // the part has nodes (links that loop elsewhere), is dropped.
+    int64_t first = -1, last = -1, count = 0;
+    for (int32_t node = s; node != -1;) {
+        if (count == m_nodeCount)
+            return;
+        if ((m_nodeScratch[node] & kPiercedContactBit) != 0 || count == *carried - 1) {
+            if (first < 0)
+                first = count;
+            last = count;
         }
-        if (dropped || first < 0)
+        node = next(node, count);
+        ++count;
+        if (node == s)
+            return;
+    }
+    if (first < 0)
+        return;
+    const int64_t tail = count - last - 1;
+    bool towardsFirst;
+    if (!alongRight)
+        towardsFirst = !IsMovable(static_cast<uint32_t>(s)) || tail < first;
+    else
+        towardsFirst = first > tail;
+    const int64_t targetAt = towardsFirst ? first : last;
+    const int64_t from = towardsFirst ? first : 0;
+    const int64_t to = towardsFirst ? count - 1 : last;
+    *carried = targetAt;
+    // Second walk: the target, then the pulls.
+    int32_t target = s;
+    for (int64_t k = 0; k < targetAt; ++k)
+        target = next(target, k);
+    const Vector4 goal = m_positions[target];
+    int32_t node = s;
+    for (int64_t k = 0; k <= to; node = next(node, k), ++k) {
+        if (k < from || node == target)
             continue;
-        const int64_t tail = count - last - 1;
-        bool towardsFirst;
-        if (!alongRight)
-            towardsFirst = !IsMovable(s) || tail < first;
-        else
-            towardsFirst = first > tail;
-        const int64_t targetAt = towardsFirst ? first : last;
-        const int64_t from = towardsFirst ? first : 0;
-        const int64_t to = towardsFirst ? count - 1 : last;
-        carried = targetAt;
-        // Second walk: the target, then the pulls.
-        int32_t target = static_cast<int32_t>(s);
-        for (int64_t k = 0; k < targetAt; ++k)
-            target = NextInChain(m_links[target], alongRight);
-        const Vector4 goal = m_positions[target];
-        int32_t node = static_cast<int32_t>(s);
-        for (int64_t k = 0; k <= to; ++k, node = NextInChain(m_links[node], alongRight)) {
-            if (k < from || node == target)
-                continue;
-            const Vector4 pull = goal - m_positions[node];
-            if (m_pushDirections != nullptr)
-                m_pushDirections[node] = pull;
-            m_positions[node] = m_positions[node] + pull * kChainPull;
-            m_nodeScratch[node] |= kClothRayPushBit;
-        }
+        const Vector4 pull = goal - m_positions[node];
+        if (m_pushDirections != nullptr)
+            m_pushDirections[node] = pull;
+        m_positions[node] = m_positions[node] + pull * kChainPull;
+        m_nodeScratch[node] |= kClothRayPushBit;
     }
 }
 
@@ -153,7 +173,7 @@ void CClothNuno3Part::CollideContinuous()
 
 void CClothNuno3Part::LimitStretchAfterContact(float dt, float group2Stiffness)
 {
-    if ((m_partFlags & ClothSolverFlag::kAlwaysLimitDisplacement) == 0 || m_links == nullptr)
+    if ((m_partFlags & ClothSolverFlag::kAlwaysLimitDisplacement) == 0 || (m_links == nullptr && m_mesh == nullptr))
         return;
     if ((m_partFlags & ClothSolverFlag::kOptionBit1) != 0) {
         // Joints 3 and 4 must be the skeleton's own for their speed to mean
@@ -186,38 +206,72 @@ void CClothNuno3Part::LimitStretchAfterContact(float dt, float group2Stiffness)
         }
     }
     const float k = kStretchBase + kStretchGain * (1.0f - group2Stiffness);
-    for (uint32_t r = 0; r < m_nodeCount; ++r) {
-        if (IsMovable(r) || m_links[r].down < 0)
-            continue;
-        int32_t g = -1;
-        auto p = static_cast<int32_t>(r);
-        int32_t n = m_links[r].down;
-        float w = 1.0f;
-        bool met = false;
-        for (uint32_t link = 0; link < m_nodeCount; ++link) {
-            if (g >= 0) {
-                // From the second node below the root on.
-                met = met || (m_nodeScratch[n] & kTouchedContactBit) != 0;
-                const Vector4 d = m_positions[n] - m_positions[p];
-                const float length = std::sqrt(Math::Dot3(d, d));
-                const float limit = k * m_links[p].downLength;
-                if (met && length > limit) {
-                    const Vector4 straight = m_positions[p] + d * (limit / length);
-                    const Vector4 back = m_positions[p] - m_positions[g];
-                    const float back2 = Math::Dot3(back, back);
-                    const Vector4 continued =
-                        back2 > kChainTolerance ? m_positions[p] + back * (limit / std::sqrt(back2)) : straight;
-                    m_positions[n] = Math::WithW(straight * (1.0f - w) + continued * w, 1.0f);
-                }
-            }
-            const int32_t next = m_links[n].down;
-            if (next < 0 || next == static_cast<int32_t>(r))
-                break;
-            g = p;
-            p = n;
-            n = next;
-            w = std::max(0.0f, w - kContinuationStep);
+    if (m_links != nullptr) {
+        for (uint32_t r = 0; r < m_nodeCount; ++r) {
+            if (IsMovable(r) || m_links[r].down < 0)
+                continue;
+            auto cursor = static_cast<int32_t>(r);
+            LimitChainStretch(
+                static_cast<int32_t>(r), k,
+                [&]() {
+                    const int32_t next = m_links[cursor].down;
+                    cursor = next == static_cast<int32_t>(r) ? -1 : next;
+                    return cursor;
+                },
+                [&](int32_t from, int32_t) { return m_links[from].downLength; });
         }
+        return;
+    }
+    // Mesh parts walk their chains from a pinned first node to the tip;
+    // a link's rest length is that of the rest pose.
+    for (uint32_t c = 0; c < m_mesh->chainCount; ++c) {
+        const ClothChain& chain = m_mesh->chains[c];
+        if (chain.nodeCount < 2 || chain.nodes == nullptr || chain.nodes[0] >= m_nodeCount || IsMovable(chain.nodes[0]))
+            continue;
+        uint32_t at = 0;
+        LimitChainStretch(
+            static_cast<int32_t>(chain.nodes[0]), k,
+            [&]() {
+                ++at;
+                return at < chain.nodeCount && chain.nodes[at] < m_nodeCount ? static_cast<int32_t>(chain.nodes[at])
+                                                                             : -1;
+            },
+            [&](int32_t from, int32_t to) {
+                const Vector4 d = m_mesh->restPositions[to] - m_mesh->restPositions[from];
+                return std::sqrt(Math::Dot3(d, d));
+            });
+    }
+}
+
+template <typename Next, typename Rest>
+void CClothNuno3Part::LimitChainStretch(int32_t root, float k, Next next, Rest rest)
+{
+    int32_t g = -1;
+    int32_t p = root;
+    int32_t n = next();
+    float w = 1.0f;
+    bool met = false;
+    // At most one step per node: a loop in the links cannot hang the walk.
+    for (uint32_t link = 0; link < m_nodeCount && n >= 0; ++link) {
+        if (g >= 0) {
+            // From the second node below the root on.
+            met = met || (m_nodeScratch[n] & kTouchedContactBit) != 0;
+            const Vector4 d = m_positions[n] - m_positions[p];
+            const float length = std::sqrt(Math::Dot3(d, d));
+            const float limit = k * rest(p, n);
+            if (met && length > limit) {
+                const Vector4 straight = m_positions[p] + d * (limit / length);
+                const Vector4 back = m_positions[p] - m_positions[g];
+                const float back2 = Math::Dot3(back, back);
+                const Vector4 continued =
+                    back2 > kChainTolerance ? m_positions[p] + back * (limit / std::sqrt(back2)) : straight;
+                m_positions[n] = Math::WithW(straight * (1.0f - w) + continued * w, 1.0f);
+            }
+        }
+        g = p;
+        p = n;
+        n = next();
+        w = std::max(0.0f, w - kContinuationStep);
     }
 }
 

@@ -145,7 +145,7 @@ public:
     {
         Log().calls.push_back("write " + kind + " variant " + std::to_string(variant));
     }
-    void SolverStep(float dt, Math::Matrix44*, Math::Matrix44*) override
+    void SolverStep(float dt, Math::Matrix44*, uint32_t, Math::Matrix44*, uint32_t) override
     {
         steps.push_back(dt);
         Log().calls.push_back("solve " + kind + " " + std::to_string(GetRootJoint()));

@@ -97,6 +97,30 @@ TEST(ClothSolverJointOutput, LinkedNodesCopyOnlyWhatFitsBothParts)
     EXPECT_EQ(target.part->GetPositions()[0].x, -1.0f);
 }
 
+TEST(ClothSolverJointOutput, TheSetsListOfBasePartsCopiesOnlyFromSolverParts)
+{
+    OnePart source(Grid(4, 2, 0));
+    OnePart target(Grid(3, 2, 0));
+    ASSERT_NE(source.part, nullptr);
+    ASSERT_NE(target.part, nullptr);
+    // Another kind in the list first: it must never be read as a solver part.
+    clothtest::FakePart* other = clothtest::FakePart::Make("sheet", target.rig.set, nullptr, target.rig.model,
+                                                           &target.rig.attachment, nullptr, 0, false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->AsSolverPart(), nullptr);
+    EXPECT_EQ(source.part->AsSolverPart(), source.part);
+    source.part->SetPartId(7);
+    for (uint32_t i = 0; i < 8; ++i)
+        source.part->GetPositions()[i].x = 100.0f + static_cast<float>(i);
+    const ClothLinkRecord link{7, 0, 2, 0, 0};
+    target.part->SetLinkRecords(&link, 1);
+    qmgl::CClothPart* list[3] = {other, nullptr, source.part};
+    target.part->CopyLinkedNodeRanges(list, 3);
+    EXPECT_EQ(target.part->GetPositions()[0].x, 100.0f);
+    EXPECT_EQ(target.part->GetPositions()[1].x, 101.0f);
+    other->ReleaseReference();
+}
+
 struct FieldLog {
     std::vector<Vector4> points;
     static void Sample(void* user, uint32_t, Vector4* v)

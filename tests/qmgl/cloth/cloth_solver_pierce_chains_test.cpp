@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cloth_grid_rig.h"
+#include "cloth_mesh_rig.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 
 namespace {
@@ -58,6 +59,25 @@ TEST(ClothSolverPierceChains, PiercedChainsArePulledTowardsTheirTarget)
                 EXPECT_EQ(one.part->GetContactFlags()[i] & kRayPush, 0u) << c.name << " node " << i;
             }
         }
+    }
+}
+
+TEST(ClothSolverPierceChains, MeshChainsArePulledLikeDownChains)
+{
+    // The pinned-head case as a mesh part: chain 0-4 under the pinned node 0.
+    clothtest::MeshSpec spec = clothtest::MeshSpec::Column(5, 1);
+    spec.AddChain({0, 1, 2, 3, 4});
+    clothtest::MeshRig r;
+    ASSERT_NE(r.Create(spec), nullptr);
+    qmgl::CClothNuno3Part* part = r.part;
+    const std::vector<Vector4> before(part->GetPositions(), part->GetPositions() + 5);
+    part->GetContactFlags()[2] |= kPierced;
+    part->SetContactReset(true);
+    part->PierceRepair(0, nullptr);
+    for (uint32_t i = 0; i < 5; ++i) {
+        const float expected = i > 2 ? before[i].y + 0.98f * (before[2].y - before[i].y) : before[i].y;
+        EXPECT_NEAR(part->GetPositions()[i].y, expected, 1e-4f) << "node " << i;
+        EXPECT_EQ((part->GetContactFlags()[i] & kRayPush) != 0, i > 2) << "node " << i;
     }
 }
 
@@ -222,6 +242,27 @@ TEST(ClothSolverPierceChains, StretchIsLimitedFromTheFirstTouchedNodeDown)
     soft.part->GetContactFlags()[2] |= 1u;
     soft.part->LimitStretchAfterContact(1.0f / 60.0f, 0.5f);
     EXPECT_NEAR(soft.part->GetPositions()[2].y, -24.0f, 1e-4f);
+}
+
+TEST(ClothSolverPierceChains, MeshPartsLimitStretchAlongTheirChains)
+{
+    // The same hanging column as a mesh part: one chain from the pinned
+    // node 0 to the tip, rest lengths 10 from the rest pose.
+    clothtest::MeshSpec spec = clothtest::MeshSpec::Column(6, 1);
+    spec.AddChain({0, 1, 2, 3, 4, 5});
+    clothtest::MeshRig r;
+    ASSERT_NE(r.Create(spec), nullptr);
+    qmgl::CClothNuno3Part* part = r.part;
+    part->SetPartFlagBits(Flag::kAlwaysLimitDisplacement, true);
+    part->SetPartFlagBits(Flag::kOptionBit1, false);
+    const float stretched[6] = {0, -10, -20, -40, -60, -80};
+    for (uint32_t i = 0; i < 6; ++i)
+        part->GetPositions()[i] = Vector4{0, stretched[i], 0, 1};
+    part->GetContactFlags()[3] |= 1u;
+    part->LimitStretchAfterContact(1.0f / 60.0f, 1.0f);
+    const float expected[6] = {0, -10, -20, -33, -46, -59};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(part->GetPositions()[i].y, expected[i], 1e-4f) << "node " << i;
 }
 
 }  // namespace
