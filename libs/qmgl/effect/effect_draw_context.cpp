@@ -5,6 +5,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/device/vertex_format.h"
+#include "qmgl/effect/effect_vertex_writers.h"
 
 namespace qmgl {
 
@@ -53,8 +54,8 @@ uint32_t PackUnitDirection(float x, float y, float z)
 void CEffectVertexContext::InitTables()
 {
     writerRow = nullptr;
-    writerTable = nullptr;
-    techniqueTable = nullptr;
+    writerTable = GetEffectVertexWriterTable();
+    techniqueTable = GetEffectModeTechniqueTable();
 }
 
 void CEffectVertexContext::UpdateViewVectors()

@@ -59,10 +59,9 @@ struct CEffectVertexContext {
     uint32_t packedTangent;
     uint32_t packedBinormal;
     const S_EFFECT_VERTEX_WRITERS* writerTable;  // the static writer table
-    const uint8_t* techniqueTable;               // the static mode-to-technique table
+    const int32_t* techniqueTable;               // the static mode-to-technique table
 
-    // Writer row null and the two static tables (null until the vertex
-    // writers' tables exist).
+    // Writer row null and the two static tables (effect_vertex_writers.h).
     void InitTables();
     // The packed words from the camera matrix (reads nothing else).
     void UpdateViewVectors();

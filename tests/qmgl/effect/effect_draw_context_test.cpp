@@ -7,6 +7,7 @@
 #include "qmgl/device/display_list_test_rig.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/vertex_format.h"
+#include "qmgl/effect/effect_vertex_writers.h"
 #include "support/display_list_decoder.h"
 
 namespace {
@@ -92,6 +93,8 @@ TEST(EffectDrawContextTest, ReleasingANeverInitialisedContextDoesNothing)
     context.Construct(&shader);
     EXPECT_TRUE(AllNull(context));
     EXPECT_EQ(context.writerRow, nullptr);
+    EXPECT_EQ(context.writerTable, qmgl::GetEffectVertexWriterTable());
+    EXPECT_EQ(context.techniqueTable, qmgl::GetEffectModeTechniqueTable());
     context.ReleaseResources();
     context.ReleaseResources();
     EXPECT_TRUE(AllNull(context));
