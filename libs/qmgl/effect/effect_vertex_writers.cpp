@@ -533,7 +533,7 @@ uint8_t EffectLightH(const uint8_t* command)
 
 uint8_t EffectLightM(const uint8_t* command)
 {
-    const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
+    const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt) & 0xFF;
     return mode == 49 || mode == 56 || mode == 57 ? EffectLightA(command) : EffectLightH(command);
 }
 
