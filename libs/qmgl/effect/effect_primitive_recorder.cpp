@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/effect/effect_quad_commands.h"
 #include "qmgl/effect/effect_refusals.h"
 #include "qmgl/effect/effect_vertex_writers.h"
 #include "qmgl/effect/particle_bytes.h"
@@ -110,8 +111,8 @@ bool RecordedNothing(CEffectPrimitiveRecorder*, uint8_t*, const Math::Matrix44*)
     return true;  // kinds 7-9 and their wrapped forms count as recorded
 }
 
-// The plain handlers of kinds 0-4, 6 and 10 belong to the quad, strip and
-// mesh generation; until one is installed such a command records nothing.
+// The mesh instance handlers of kinds 6 and 10 are not built yet: such a
+// command records nothing.
 bool NoHandler(CEffectPrimitiveRecorder*, uint8_t*, const Math::Matrix44*)
 {
     return false;
@@ -191,7 +192,7 @@ bool ListUnderMatrix(CEffectPrimitiveRecorder* recorder, uint8_t* command, const
 }  // namespace
 
 EffectCommandHandler EffectCommandTable[kEffectCommandTableSize] = {
-    NoHandler,           NoHandler,           NoHandler,           NoHandler,          NoHandler,
+    RecordCameraSprite,  RecordRotatedSprite, RecordOrientedQuad,  RecordTriangleList, RecordLineList,
     Callback,            NoHandler,           RecordedNothing,     RecordedNothing,    RecordedNothing,
     NoHandler,           Wrapper,             SpriteUnderMatrix<0>, SpriteUnderMatrix<1>, FrameUnderMatrix<2>,
     ListUnderMatrix<3>,  ListUnderMatrix<4>,  Callback,            FrameUnderMatrix<6>, RecordedNothing,
@@ -353,6 +354,68 @@ void CEffectPrimitiveRecorder::BeginCommandEx(uint16_t flags, uint16_t flags2, b
     m_state = state;
 }
 
+uint8_t* CEffectPrimitiveRecorder::ReserveVertices(uint32_t units, uint32_t typeCode)
+{
+    if (m_capacity < uint64_t{m_used} + units) {
+        m_overflow += units;
+        return nullptr;
+    }
+    if (m_slot == nullptr || m_slot->BatchCount() >= m_slot->batchCapacity)
+        return nullptr;
+    m_next = m_current + size_t{units} * kEffectVertexUnitBytes;
+    m_typeCode = typeCode;
+    m_firstVertex = m_used;
+    m_used += units;
+    m_vertexCount = units;
+    return m_current;
+}
+
+// The next entry of the batch array, from the front or (blend code 6) from
+// the back with the back layer's counters.
+static S_EFFECT_DRAW_BATCH* NextRecorderBatch(S_EFFECT_RECORDER_SLOT* slot, uint16_t blendCode, int32_t technique,
+                                      uint32_t state)
+{
+    S_EFFECT_DRAW_BATCH* batch = nullptr;
+    if (blendCode != kEffectSortedBlendCode) {
+        batch = &slot->batches[slot->frontCount++];
+    } else {
+        batch = &slot->batches[slot->batchCapacity - 1 - slot->backCount++];
+        if (FamilyA(technique))
+            ++slot->familyACount;
+        else if (FamilyB(technique))
+            ++slot->familyBCount;
+        if ((state & 1u << 6) != 0)
+            ++slot->thirdLayerCount;
+    }
+    if (FirstSlotFlag(technique))
+        slot->flagA = 1;
+    if (InRange(technique, 175, 178))
+        slot->flagB = 1;
+    *batch = S_EFFECT_DRAW_BATCH{};
+    return batch;
+}
+
+bool CEffectPrimitiveRecorder::CommitSpriteBatch()
+{
+    S_EFFECT_RECORDER_SLOT* slot = m_slot;
+    if (slot == nullptr || slot->batches == nullptr || slot->BatchCount() >= slot->batchCapacity ||
+        m_technique < 0)
+        return false;
+    m_current = m_next;
+    S_EFFECT_DRAW_BATCH* batch = NextRecorderBatch(slot, m_blendCode, m_technique, m_state);
+    batch->word0 = (m_blendCode & 7u) << 3;
+    batch->firstUnit = m_firstVertex;
+    batch->textureList = m_textureList;
+    batch->argument = m_argument;
+    batch->typeCode = m_typeCode;
+    batch->vertexCount = m_vertexCount;
+    batch->textureIndex = m_textureIndex;
+    batch->technique = static_cast<uint16_t>(m_technique);
+    batch->flags = m_state;
+    batch->alphaReference = m_alphaReference;
+    return true;
+}
+
 bool CEffectPrimitiveRecorder::CommitMeshBatch(const uint8_t* command)
 {
     S_EFFECT_RECORDER_SLOT* slot = m_slot;
@@ -360,24 +423,8 @@ bool CEffectPrimitiveRecorder::CommitMeshBatch(const uint8_t* command)
         m_technique < 0 || m_vertex.writerRow == nullptr)
         return false;
     m_current = m_next;
-    S_EFFECT_DRAW_BATCH* batch = nullptr;
-    if (m_blendCode != kEffectSortedBlendCode) {
-        batch = &slot->batches[slot->frontCount++];
-    } else {
-        batch = &slot->batches[slot->batchCapacity - 1 - slot->backCount++];
-        if (FamilyA(m_technique))
-            ++slot->familyACount;
-        else if (FamilyB(m_technique))
-            ++slot->familyBCount;
-        if ((m_state & 1u << 6) != 0)
-            ++slot->thirdLayerCount;
-    }
-    if (FirstSlotFlag(m_technique))
-        slot->flagA = 1;
-    if (InRange(m_technique, 175, 178))
-        slot->flagB = 1;
+    S_EFFECT_DRAW_BATCH* batch = NextRecorderBatch(slot, m_blendCode, m_technique, m_state);
     const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
-    *batch = S_EFFECT_DRAW_BATCH{};
     batch->word0 = (m_blendCode & 7u) | ((mode >> 15) & 1u) << 3 | ((mode >> 8) & 3u) << 4 |
                    uint32_t{command[kDrawCommandMaterialAt]} << 6;
     batch->firstUnit = m_firstVertex;

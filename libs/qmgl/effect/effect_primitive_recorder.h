@@ -120,8 +120,18 @@ public:
     void BeginCommandEx(uint16_t flags, uint16_t flags2, bool opaque, uint32_t extra);
     // Appends the mesh batch (kinds 6, 10) and moves to the next write position.
     bool CommitMeshBatch(const uint8_t* command);
+    // Appends the sprite batch of kinds 0-4 (blend code in bits 3-5 of the
+    // first word, the reserved vertices) and moves to the next write position.
+    bool CommitSpriteBatch();
+    void SetAlphaReference(uint8_t reference) { m_alphaReference = reference; }
+    bool GetCrossFade() const { return m_crossFade != 0; }
+    void SetCrossFade(bool on) { m_crossFade = on ? 1 : 0; }
+    void SetTypeCode(uint32_t code) { m_typeCode = code; }
 
     CEffectVertexContext& VertexContext() { return m_vertex; }
+    // Reserves `units` units of a vertex list (kinds 3, 4): the count is the
+    // vertex count; null when capacity or batch space is short.
+    uint8_t* ReserveVertices(uint32_t units, uint32_t typeCode);
     S_EFFECT_RECORDER_SLOT* Slot() const { return m_slot; }
     uint32_t GetUsed() const { return m_used; }
     uint32_t GetOverflow() const { return m_overflow; }

@@ -1,0 +1,369 @@
+#include "qmgl/effect/effect_quad_commands.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "qmgl/effect/effect_primitive_recorder.h"
+#include "qmgl/effect/effect_vertex_writers.h"
+#include "qmgl/effect/particle_bytes.h"
+
+namespace qmgl {
+
+namespace {
+
+constexpr uint16_t kQuadAlphaTest = 0x08;
+constexpr uint16_t kQuadViewFade = 0x02;
+constexpr uint16_t kQuadTwoCell = 0x200;
+constexpr uint16_t kQuadCrossFade = 0x10;
+constexpr uint16_t kQuadColourFade = 0x04;
+constexpr uint16_t kQuadOrientation = 0x41;
+constexpr uint16_t kQuadAxisBillboard = 0x01;
+constexpr uint16_t kQuadViewRotated = 0x40;
+constexpr float kAxisEpsilon = 1.1920929e-5f;
+// Bytes of a quad command the cross-fade copies (kind 2 reaches 120).
+constexpr uint32_t kQuadCommandBytes = 128;
+constexpr uint32_t kExVertexBytes = 64;
+// Primitive type codes of the vertex lists.
+constexpr uint32_t kTriangleListCode = 4;
+constexpr uint32_t kLineListCode = 1;
+constexpr float kQuadAlphaFactorScale = 5.192296858534828e33f;  // 2^112
+
+struct Q3 {
+    float x, y, z;
+};
+Q3 QAdd(Q3 a, Q3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Q3 QScale(Q3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float QDot(Q3 a, Q3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Q3 QCross(Q3 a, Q3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Q3 QRow(const Math::Vector4& v) { return {v.x, v.y, v.z}; }
+float QLength(Q3 a) { return std::sqrt(QDot(a, a)); }
+Q3 QUnit(Q3 a)
+{
+    const float length = QLength(a);
+    return length > 0.0f ? QScale(a, 1.0f / length) : a;
+}
+
+// Draw modes whose quads may be split along the other diagonal.
+bool SplitsAlongLight(uint32_t mode)
+{
+    return (mode >= 17 && mode <= 21 && mode != 19) || mode == 32 || mode == 33 || (mode >= 36 && mode <= 41);
+}
+
+float Fraction(float v)
+{
+    return v - std::floor(v);
+}
+
+struct QuadGeometry {
+    Q3 centre;
+    float w;  // position w of every corner
+    Q3 x;     // half extents already applied
+    Q3 y;
+};
+
+enum class Column { Quad, Rotated, Oriented };
+
+// Corners, texture coordinates, colours, vertices and the batch of one quad.
+bool EmitQuad(CEffectPrimitiveRecorder* recorder, uint8_t* command, const QuadGeometry& g, Column column, float s,
+              float c, const Math::Matrix44* frame, uint32_t animationAt)
+{
+    recorder->BeginCommand(command);
+    const S_EFFECT_VERTEX_WRITERS* row = recorder->VertexContext().writerRow;
+    if (row == nullptr)
+        return false;
+    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
+    uint8_t* out = recorder->ReserveQuad(command);
+    if (out == nullptr)
+        return false;
+    float rect[4];
+    std::memcpy(rect, command + kDrawCommandRectAt, sizeof(rect));
+    const Q3 corner[4] = {QAdd(QAdd(g.centre, QScale(g.x, -1.0f)), g.y),
+                          QAdd(QAdd(g.centre, QScale(g.x, -1.0f)), QScale(g.y, -1.0f)), QAdd(QAdd(g.centre, g.x), g.y),
+                          QAdd(QAdd(g.centre, g.x), QScale(g.y, -1.0f))};
+    const float u[4] = {rect[0], rect[0], rect[2], rect[2]};
+    const float v[4] = {rect[1], rect[3], rect[1], rect[3]};
+    uint8_t vertices[4 * kVertexStride] = {};
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* at = vertices + kVertexStride * static_cast<uint32_t>(i);
+        const float position[4] = {corner[i].x, corner[i].y, corner[i].z, g.w};
+        std::memcpy(at, position, sizeof(position));
+        StoreField(at, kVertexUAt, u[i]);
+        StoreField(at, kVertexVAt, v[i]);
+    }
+    // Alpha testing draws the writers' colours opaque.
+    const uint8_t alpha = command[kDrawCommandAlphaAt];
+    if ((flags & kQuadAlphaTest) != 0)
+        command[kDrawCommandAlphaAt] = 255;
+    const CEffectVertexContext* context = &recorder->VertexContext();
+    if (column == Column::Quad)
+        row->writeQuadColors(context, vertices, command);
+    else if (column == Column::Rotated)
+        row->writeRotatedQuadColors(context, vertices, command, s, c);
+    else
+        row->writeOrientedQuadColors(context, vertices, command, frame);
+    command[kDrawCommandAlphaAt] = alpha;
+
+    int order[4] = {0, 1, 2, 3};
+    const uint32_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt) & 0xFFu;
+    if (SplitsAlongLight(mode)) {
+        const Q3 light = QRow(context->mainLight);
+        const float d21 = std::fabs(QDot(QAdd(corner[2], QScale(corner[1], -1.0f)), light));
+        const float d30 = std::fabs(QDot(QAdd(corner[3], QScale(corner[0], -1.0f)), light));
+        if (d21 > d30) {
+            order[0] = 2;
+            order[1] = 0;
+            order[2] = 3;
+            order[3] = 1;
+        }
+    }
+    const bool ex = (flags & kQuadTwoCell) != 0;
+    float next[4] = {};
+    if (ex)
+        NextSheetCell(rect, next);
+    const float blend = Fraction(LoadField<float>(command, animationAt));
+    for (int k = 0; k < 4; ++k) {
+        const int i = order[k];
+        if (!ex) {
+            std::memcpy(out + kVertexStride * static_cast<uint32_t>(k), vertices + kVertexStride * i, kVertexStride);
+            continue;
+        }
+        uint8_t* at = out + kExVertexBytes * static_cast<uint32_t>(k);
+        std::memcpy(at, vertices + kVertexStride * i, kVertexStride);
+        const float extra[5] = {i < 2 ? next[0] : next[2], (i % 2 == 0) ? next[1] : next[3], next[2] - next[0],
+                                next[3] - next[1], blend};
+        std::memcpy(at + kVertexStride, extra, sizeof(extra));
+    }
+    return recorder->CommitSpriteBatch();
+}
+
+using PlainQuad = bool (*)(CEffectPrimitiveRecorder*, uint8_t*);
+
+// Two passes between the current and the next cell (or one when the
+// recorder's cross-fade byte is 0), on a copy without the fade flags.
+bool CrossFade(CEffectPrimitiveRecorder* recorder, const uint8_t* command, PlainQuad plain, uint32_t animationAt)
+{
+    uint8_t copy[kQuadCommandBytes];
+    std::memcpy(copy, command, sizeof(copy));
+    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
+    StoreField<uint16_t>(copy, kDrawCommandFlagsAt,
+                         static_cast<uint16_t>(flags & ~(kQuadTwoCell | kQuadCrossFade | kQuadColourFade)));
+    if (!recorder->GetCrossFade())
+        return plain(recorder, copy);
+    const uint16_t code = LoadField<uint16_t>(command, kDrawCommandBlendAt);
+    const uint8_t* colour = command + kDrawCommandColourAt;
+    if (code == 0 && (flags & kQuadCrossFade) != 0) {
+        copy[kDrawCommandColourAt] = copy[kDrawCommandColourAt + 1] = copy[kDrawCommandColourAt + 2] = 0;
+        if (!plain(recorder, copy))
+            return false;
+    }
+    float rect[4];
+    float next[4];
+    std::memcpy(rect, command + kDrawCommandRectAt, sizeof(rect));
+    NextSheetCell(rect, next);
+    const auto m = static_cast<uint32_t>(Fraction(LoadField<float>(command, animationAt)) * 255.0f);
+    const uint16_t layered = code > 1 ? code : 1;
+    const bool colourFade = (flags & kQuadColourFade) != 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const uint32_t weight = pass == 0 ? 255 - m : m;
+        std::memcpy(copy + kDrawCommandColourAt, colour, 4);
+        if (colourFade) {
+            for (int i = 0; i < 3; ++i)
+                copy[kDrawCommandColourAt + i] = static_cast<uint8_t>(colour[i] * weight >> 8);
+        } else {
+            copy[kDrawCommandAlphaAt] = static_cast<uint8_t>(colour[3] * weight >> 8);
+        }
+        StoreField<uint16_t>(copy, kDrawCommandBlendAt, pass == 0 && colourFade ? code : layered);
+        if (pass == 1)
+            std::memcpy(copy + kDrawCommandRectAt, next, sizeof(next));
+        if (!plain(recorder, copy))
+            return false;
+    }
+    return true;
+}
+
+bool Fades(const uint8_t* command)
+{
+    return (LoadField<uint16_t>(command, kDrawCommandFlagsAt) & (kQuadCrossFade | kQuadColourFade)) != 0;
+}
+
+QuadGeometry CameraGeometry(const CEffectVertexContext& context, const uint8_t* command, Q3 x, Q3 y)
+{
+    const Math::Vector4 centre = LoadField<Math::Vector4>(command, kDrawCommandCentreAt);
+    const float w = LoadField<float>(command, kDrawCommandWidthAt) * 0.5f;
+    const float h = LoadField<float>(command, kDrawCommandHeightAt) * 0.5f;
+    (void)context;
+    return {{centre.x, centre.y, centre.z}, centre.w, QScale(x, w), QScale(y, h)};
+}
+
+bool PlainCameraSprite(CEffectPrimitiveRecorder* recorder, uint8_t* command)
+{
+    const CEffectVertexContext& context = recorder->VertexContext();
+    const QuadGeometry g = CameraGeometry(context, command, QRow(context.camera.r[0]), QRow(context.camera.r[1]));
+    return EmitQuad(recorder, command, g, Column::Quad, 0.0f, 1.0f, nullptr, kSpriteAnimationAt);
+}
+
+bool PlainRotatedSprite(CEffectPrimitiveRecorder* recorder, uint8_t* command)
+{
+    const CEffectVertexContext& context = recorder->VertexContext();
+    const float angle = ReduceSpriteAngle(LoadField<float>(command, kDrawCommandAngleAt));
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    const Q3 x = QRow(context.camera.r[0]);
+    const Q3 y = QRow(context.camera.r[1]);
+    const QuadGeometry g =
+        CameraGeometry(context, command, QAdd(QScale(x, c), QScale(y, s)), QAdd(QScale(y, c), QScale(x, -s)));
+    return EmitQuad(recorder, command, g, Column::Rotated, s, c, nullptr, kSpriteAnimationAt);
+}
+
+bool PlainOrientedQuad(CEffectPrimitiveRecorder* recorder, uint8_t* command)
+{
+    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
+    const uint16_t orientation = flags & kQuadOrientation;
+    if (orientation == kQuadOrientation)
+        return false;  // no such orientation mode
+    const CEffectVertexContext& context = recorder->VertexContext();
+    Math::Matrix44 frame = LoadField<Math::Matrix44>(command, kDrawCommandFrameAt);
+    const Q3 position = QRow(frame.r[3]);
+    const Q3 eye = QRow(context.camera.r[3]);
+    if (orientation == kQuadAxisBillboard) {
+        const Q3 y = QRow(frame.r[1]);
+        const Q3 across = QCross(y, QAdd(eye, QScale(position, -1.0f)));
+        Q3 x = QRow(frame.r[0]);
+        if (QDot(across, across) >= kAxisEpsilon)
+            x = QScale(QUnit(across), QLength(x));
+        const Q3 z = QScale(QUnit(QCross(y, x)), QLength(QRow(frame.r[2])));
+        frame.r[0] = {x.x, x.y, x.z, frame.r[0].w};
+        frame.r[2] = {z.x, z.y, z.z, frame.r[2].w};
+    } else if (orientation == kQuadViewRotated) {
+        Math::Matrix44 rotated = frame;
+        for (int i = 0; i < 3; ++i) {
+            const Q3 r = QRow(frame.r[i]);
+            const Q3 world = QAdd(QAdd(QScale(QRow(context.camera.r[0]), r.x), QScale(QRow(context.camera.r[1]), r.y)),
+                                  QScale(QRow(context.camera.r[2]), r.z));
+            rotated.r[i] = {world.x, world.y, world.z, frame.r[i].w};
+        }
+        rotated.r[3].w = 1.0f;
+        frame = rotated;
+    }
+    const float w = LoadField<float>(command, kDrawCommandWidthAt) * 0.5f;
+    const float h = LoadField<float>(command, kDrawCommandHeightAt) * 0.5f;
+    const QuadGeometry g = {position, frame.r[3].w, QScale(QRow(frame.r[0]), w), QScale(QRow(frame.r[1]), h)};
+    const uint8_t alpha = command[kDrawCommandAlphaAt];
+    if ((flags & kQuadViewFade) != 0) {
+        const float fade =
+            std::fabs(QDot(QUnit(QAdd(eye, QScale(position, -1.0f))), QUnit(QRow(frame.r[2]))));
+        command[kDrawCommandAlphaAt] = static_cast<uint8_t>(static_cast<float>(alpha) * (fade < 1.0f ? fade : 1.0f));
+    }
+    const bool recorded = EmitQuad(recorder, command, g, Column::Oriented, 0.0f, 1.0f, &frame, kQuadAnimationAt);
+    command[kDrawCommandAlphaAt] = alpha;
+    return recorded;
+}
+
+bool RecordVertexList(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* wrapper,
+                      uint32_t typeCode)
+{
+    recorder->BeginCommand(command);
+    const S_EFFECT_VERTEX_WRITERS* row = recorder->VertexContext().writerRow;
+    if (row == nullptr)
+        return false;
+    const uint32_t count = LoadField<uint32_t>(command, kVertexListCountAt);
+    uint8_t* out = recorder->ReserveVertices(count, typeCode);
+    if (out == nullptr)
+        return false;
+    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
+    Math::Matrix44 m = LoadField<Math::Matrix44>(command, 16);
+    const uint8_t* first = command + kVertexListRecordsAt;
+    uint32_t shared = LoadField<uint32_t>(first, 12);
+    if ((flags & kQuadAlphaTest) != 0) {
+        recorder->SetAlphaReference(static_cast<uint8_t>(~first[15]));
+        shared |= 0xFF000000u;
+    }
+    if (wrapper != nullptr) {
+        Math::Matrix44 product{};
+        for (int i = 0; i < 4; ++i) {
+            const float* a = &m.r[i].x;
+            float* o = &product.r[i].x;
+            for (int j = 0; j < 4; ++j)
+                o[j] = a[0] * (&wrapper->r[0].x)[j] + a[1] * (&wrapper->r[1].x)[j] + a[2] * (&wrapper->r[2].x)[j] +
+                       a[3] * (&wrapper->r[3].x)[j];
+        }
+        m = product;
+        const float scaled = static_cast<float>(shared >> 24) * wrapper->r[1].w * kQuadAlphaFactorScale;
+        const uint32_t alpha = !(scaled > 0.0f) ? 0u : scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
+        shared = (shared & 0x00FFFFFFu) | alpha << 24;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* record = command + kVertexListRecordsAt + i * kVertexListRecordBytes;
+        const float p[3] = {LoadField<float>(record, 0), LoadField<float>(record, 4), LoadField<float>(record, 8)};
+        uint8_t vertex[kVertexStride] = {};
+        for (int j = 0; j < 4; ++j) {
+            const float value = p[0] * (&m.r[0].x)[j] + p[1] * (&m.r[1].x)[j] + p[2] * (&m.r[2].x)[j] + (&m.r[3].x)[j];
+            StoreField(vertex, 4 * static_cast<uint32_t>(j), value);
+        }
+        uint32_t colour = wrapper != nullptr ? shared : LoadField<uint32_t>(record, 12);
+        if (wrapper == nullptr && (flags & kQuadAlphaTest) != 0)
+            colour |= 0xFF000000u;
+        StoreField(vertex, kVertexUAt, LoadField<float>(record, 16));
+        StoreField(vertex, kVertexVAt, LoadField<float>(record, 20));
+        row->writeStripVertexColors(&recorder->VertexContext(), vertex, colour, command);
+        std::memcpy(out + i * kVertexStride, vertex, kVertexStride);
+    }
+    return recorder->CommitSpriteBatch();
+}
+
+}  // namespace
+
+void NextSheetCell(const float* rect, float* next)
+{
+    const float w = rect[2] - rect[0];
+    const float h = rect[3] - rect[1];
+    next[0] = rect[2];
+    next[1] = rect[1];
+    next[2] = rect[2] + w;
+    next[3] = rect[3];
+    if (rect[2] + w > 0.5f * w + 1.0f) {
+        next[0] = 0.0f;
+        next[1] = rect[3];
+        next[2] = w;
+        next[3] = rect[3] + h;
+        if (rect[3] + h > 0.5f * h + 1.0f) {
+            next[1] = 0.0f;
+            next[3] = h;
+        }
+    }
+}
+
+float ReduceSpriteAngle(float angle)
+{
+    return std::fabs(angle) > kFullTurn ? std::fmod(angle, kFullTurn) : angle;
+}
+
+bool RecordCameraSprite(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+{
+    return Fades(command) ? CrossFade(recorder, command, PlainCameraSprite, kSpriteAnimationAt)
+                          : PlainCameraSprite(recorder, command);
+}
+
+bool RecordRotatedSprite(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+{
+    return Fades(command) ? CrossFade(recorder, command, PlainRotatedSprite, kSpriteAnimationAt)
+                          : PlainRotatedSprite(recorder, command);
+}
+
+bool RecordOrientedQuad(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+{
+    return Fades(command) ? CrossFade(recorder, command, PlainOrientedQuad, kQuadAnimationAt)
+                          : PlainOrientedQuad(recorder, command);
+}
+
+bool RecordTriangleList(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix)
+{
+    return RecordVertexList(recorder, command, matrix, kTriangleListCode);
+}
+
+bool RecordLineList(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix)
+{
+    return RecordVertexList(recorder, command, matrix, kLineListCode);
+}
+
+}  // namespace qmgl
