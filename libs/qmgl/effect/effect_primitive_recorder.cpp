@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/effect/effect_quad_commands.h"
 #include "qmgl/effect/effect_refusals.h"
 #include "qmgl/effect/effect_vertex_writers.h"
@@ -90,22 +91,6 @@ uint8_t ScaledAlpha(uint8_t alpha, float factor)
     return v >= 255.0f ? 255 : static_cast<uint8_t>(v);
 }
 
-Math::Matrix44 Multiply(const Math::Matrix44& a, const Math::Matrix44& b)
-{
-    Math::Matrix44 out{};
-    const float* av = &a.r[0].x;
-    const float* bv = &b.r[0].x;
-    float* ov = &out.r[0].x;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += av[4 * i + k] * bv[4 * k + j];
-            ov[4 * i + j] = sum;
-        }
-    return out;
-}
-
 bool RecordedNothing(CEffectPrimitiveRecorder*, uint8_t*, const Math::Matrix44*)
 {
     return true;  // kinds 7-9 and their wrapped forms count as recorded
@@ -173,7 +158,7 @@ bool FrameUnderMatrix(CEffectPrimitiveRecorder* recorder, uint8_t* command, cons
     Math::Matrix44 frame;
     std::memcpy(&frame, command + kDrawCommandFrameAt, sizeof(frame));
     const uint8_t alpha = command[kDrawCommandAlphaAt];
-    const Math::Matrix44 moved = Multiply(frame, *matrix);
+    const Math::Matrix44 moved = Math::MatrixMultiply(frame, *matrix);
     std::memcpy(command + kDrawCommandFrameAt, &moved, sizeof(moved));
     command[kDrawCommandAlphaAt] = ScaledAlpha(alpha, AlphaFactor(*matrix));
     const bool recorded = EffectCommandTable[Kind](recorder, command, nullptr);
@@ -285,34 +270,17 @@ bool CEffectPrimitiveRecorder::RecordCommand(uint8_t* command, const Math::Matri
 uint8_t* CEffectPrimitiveRecorder::ReserveQuad(const uint8_t* command)
 {
     const uint32_t n = (LoadField<uint16_t>(command, kDrawCommandFlagsAt) & kFlagTwoCell) != 0 ? 8 : 4;
-    if (m_capacity < uint64_t{m_used} + n) {
-        m_overflow += n;
-        return nullptr;
-    }
-    if (m_slot == nullptr || m_slot->BatchCount() >= m_slot->batchCapacity)
-        return nullptr;
-    m_next = m_current + n * kEffectVertexUnitBytes;
-    m_typeCode = kTypeQuads;
-    m_firstVertex = m_used;
-    m_used += n;
-    m_vertexCount = n;
-    return m_current;
+    return ReserveVertices(n, kTypeQuads);
 }
 
 uint8_t* CEffectPrimitiveRecorder::ReserveInstance(const uint8_t* command)
 {
+    // Instance records keep no vertex count: mesh batches do not store one.
+    const uint32_t vertexCount = m_vertexCount;
     const uint32_t n = (LoadField<uint16_t>(command, kDrawCommandFlagsAt) & kFlagTwoCell) != 0 ? 4 : 2;
-    if (m_capacity < uint64_t{m_used} + n) {
-        m_overflow += n;
-        return nullptr;
-    }
-    if (m_slot == nullptr || m_slot->BatchCount() >= m_slot->batchCapacity)
-        return nullptr;
-    m_next = m_current + n * kEffectVertexUnitBytes;
-    m_typeCode = kTypeInstance;
-    m_firstVertex = m_used;
-    m_used += n;
-    return m_current;
+    uint8_t* at = ReserveVertices(n, kTypeInstance);
+    m_vertexCount = vertexCount;
+    return at;
 }
 
 void CEffectPrimitiveRecorder::BeginCommand(const uint8_t* command)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/effect/effect_primitive_recorder.h"
 #include "qmgl/effect/effect_vertex_writers.h"
 #include "qmgl/effect/particle_bytes.h"
@@ -279,15 +280,7 @@ bool RecordVertexList(CEffectPrimitiveRecorder* recorder, uint8_t* command, cons
         shared |= 0xFF000000u;
     }
     if (wrapper != nullptr) {
-        Math::Matrix44 product{};
-        for (int i = 0; i < 4; ++i) {
-            const float* a = &m.r[i].x;
-            float* o = &product.r[i].x;
-            for (int j = 0; j < 4; ++j)
-                o[j] = a[0] * (&wrapper->r[0].x)[j] + a[1] * (&wrapper->r[1].x)[j] + a[2] * (&wrapper->r[2].x)[j] +
-                       a[3] * (&wrapper->r[3].x)[j];
-        }
-        m = product;
+        m = Math::MatrixMultiply(m, *wrapper);
         const float scaled = static_cast<float>(shared >> 24) * wrapper->r[1].w * kQuadAlphaFactorScale;
         const uint32_t alpha = !(scaled > 0.0f) ? 0u : scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
         shared = (shared & 0x00FFFFFFu) | alpha << 24;
