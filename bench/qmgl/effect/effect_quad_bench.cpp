@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "memcpy_reference.h"
+#include "../memcpy_reference.h"
 #include "qmgl/effect/effect_primitive_recorder.h"
 
 namespace {
