@@ -304,7 +304,77 @@ bool RecordVertexList(CEffectPrimitiveRecorder* recorder, uint8_t* command, cons
     return recorder->CommitSpriteBatch();
 }
 
+// A texture coordinate in 1/4096 units, truncated to 16 bits (negative and
+// not-a-number values give 0).
+uint16_t Fixed4096(float v)
+{
+    const float scaled = v * 4096.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    return scaled >= 65535.0f ? 65535 : static_cast<uint16_t>(scaled);
+}
+
+// L, T (12 bits each), width and height of a rectangle in 1/4096 units.
+void PutCellRect(uint8_t* at, const float* rect)
+{
+    StoreField<uint16_t>(at, 0, Fixed4096(rect[0]) & 0xFFF);
+    StoreField<uint16_t>(at, 2, Fixed4096(rect[1]) & 0xFFF);
+    StoreField<uint16_t>(at, 4, Fixed4096(rect[2] - rect[0]));
+    StoreField<uint16_t>(at, 6, Fixed4096(rect[3] - rect[1]));
+}
+
+bool HalvesModeByte(uint32_t mode)
+{
+    return (mode >= 146 && mode <= 149) ||
+           (mode >= 158 && mode <= 167 && mode != 159 && mode != 160 && mode != 164 && mode != 165);
+}
+
 }  // namespace
+
+bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+{
+    recorder->BeginCommand(command);
+    if (recorder->VertexContext().writerRow == nullptr)
+        return false;
+    uint8_t* out = recorder->ReserveInstance(command);
+    if (out == nullptr)
+        return false;
+    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
+    const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
+    const Math::Matrix44 frame = LoadField<Math::Matrix44>(command, kDrawCommandFrameAt);
+    const float scale[3] = {LoadField<float>(command, kDrawCommandWidthAt),
+                            LoadField<float>(command, kDrawCommandHeightAt), LoadField<float>(command, 28)};
+    // The scaled frame transposed, position last.
+    for (int k = 0; k < 3; ++k) {
+        const float row[4] = {(&frame.r[0].x)[k] * scale[0], (&frame.r[1].x)[k] * scale[1],
+                              (&frame.r[2].x)[k] * scale[2], (&frame.r[3].x)[k]};
+        std::memcpy(out + 16 * k, row, sizeof(row));
+    }
+    uint32_t modeByte = command[kDrawCommandLightAt];
+    if (HalvesModeByte(mode & 0xFFu))
+        modeByte >>= 1;
+    if ((flags & 0x20) != 0)
+        modeByte += 128;
+    const uint32_t alpha = (flags & kQuadAlphaTest) != 0 ? 255u : command[kDrawCommandAlphaAt];
+    StoreField<uint16_t>(out, 48, static_cast<uint16_t>((modeByte << 8) + command[18]));
+    StoreField<uint16_t>(out, 50, static_cast<uint16_t>((uint32_t{command[15]} << 8) + command[17]));
+    StoreField<uint16_t>(out, 52, static_cast<uint16_t>((uint32_t{command[kMeshExponentAt]} << 8) + command[16]));
+    StoreField<uint16_t>(out, 54, static_cast<uint16_t>(((mode >> 12) & 1u) * 256 + alpha));
+    float rect[4];
+    std::memcpy(rect, command + kDrawCommandRectAt, sizeof(rect));
+    PutCellRect(out + 56, rect);
+    if ((flags & kQuadTwoCell) != 0) {
+        uint8_t* ex = out + kMeshInstanceBytes;
+        std::memset(ex, 0, kMeshInstanceBytes);
+        StoreField<float>(ex, 0, Fraction(LoadField<float>(command, kMeshAnimationAt)));
+        StoreField<float>(ex, 12, 1.0f);
+        float next[4];
+        NextSheetCell(rect, next);
+        PutCellRect(ex + 16, next);
+        StoreField<float>(ex, 44, 1.0f);
+    }
+    return recorder->CommitMeshBatch(command);
+}
 
 void NextSheetCell(const float* rect, float* next)
 {

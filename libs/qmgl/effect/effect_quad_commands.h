@@ -47,4 +47,11 @@ bool RecordOrientedQuad(CEffectPrimitiveRecorder* recorder, uint8_t* command, co
 bool RecordTriangleList(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix);
 bool RecordLineList(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix);
 
+// Kind 6: one 64-byte mesh instance record (128 with flag 0x200) for the
+// mesh record at command byte 112, committed as a mesh batch.
+constexpr uint32_t kMeshInstanceBytes = 64;
+constexpr uint32_t kMeshAnimationAt = 132;
+constexpr uint32_t kMeshExponentAt = 120;
+bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix);
+
 }  // namespace qmgl

@@ -230,3 +230,51 @@ TEST_F(QuadTest, VertexListsTakeTheMatrixAndTheirCount)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuadTest, MeshInstanceRecordOfKindSix)
+{
+    Command mesh{};
+    Put<uint16_t>(mesh.data(), 0, 6);
+    Put<uint16_t>(mesh.data(), 10, 146 | 0x1000);  // halves the mode byte; bit 12 set
+    Put<uint16_t>(mesh.data(), 2, 0x20);
+    mesh[14] = 100;
+    mesh[15] = 5;
+    const uint8_t colour[4] = {1, 2, 3, 4};
+    std::memcpy(mesh.data() + 16, colour, 4);
+    Put<float>(mesh.data(), 20, 2.0f);
+    Put<float>(mesh.data(), 24, 3.0f);
+    Put<float>(mesh.data(), 28, 4.0f);
+    const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::memcpy(mesh.data() + 32, rect, sizeof(rect));
+    const Math::Matrix44 frame{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}}};
+    std::memcpy(mesh.data() + 48, &frame, sizeof(frame));
+    static const int kMeshRecord = 0;
+    Put<const void*>(mesh.data(), 112, &kMeshRecord);
+    mesh[120] = 130;
+    Record(mesh.data());
+    ASSERT_EQ(slot.frontCount, 1u);
+    const uint8_t* out = memory.data();
+    const Math::Vector4 rows[3] = {{2, 0, 0, 5}, {0, 3, 0, 6}, {0, 0, 4, 7}};
+    for (uint32_t k = 0; k < 3; ++k) {
+        const Math::Vector4 row = Get<Math::Vector4>(out, 16 * k);
+        EXPECT_EQ(row.x, rows[k].x) << k;
+        EXPECT_EQ(row.y, rows[k].y) << k;
+        EXPECT_EQ(row.z, rows[k].z) << k;
+        EXPECT_EQ(row.w, rows[k].w) << k;
+    }
+    EXPECT_EQ(Get<uint16_t>(out, 48), (50 + 128) << 8 | 3);
+    EXPECT_EQ(Get<uint16_t>(out, 50), 5 << 8 | 2);
+    EXPECT_EQ(Get<uint16_t>(out, 52), 130 << 8 | 1);
+    EXPECT_EQ(Get<uint16_t>(out, 54), 256 + 4);
+    EXPECT_EQ(Get<uint16_t>(out, 56), 1024);
+    EXPECT_EQ(Get<uint16_t>(out, 58), 2048);
+    EXPECT_EQ(Get<uint16_t>(out, 60), 2048);
+    EXPECT_EQ(Get<uint16_t>(out, 62), 2048);
+    EXPECT_EQ(recorder.GetUsed(), 2u);
+    EXPECT_EQ(batches[0].mesh, &kMeshRecord);
+    EXPECT_EQ(batches[0].firstUnit, 0u);
+}
+
+}  // namespace
