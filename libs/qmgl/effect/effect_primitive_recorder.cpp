@@ -96,13 +96,6 @@ bool RecordedNothing(CEffectPrimitiveRecorder*, uint8_t*, const Math::Matrix44*)
     return true;  // kinds 7-9 and their wrapped forms count as recorded
 }
 
-// The material mesh handler of kind 10 is not built yet: such a command
-// records nothing.
-bool NoHandler(CEffectPrimitiveRecorder*, uint8_t*, const Math::Matrix44*)
-{
-    return false;
-}
-
 bool Callback(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix)
 {
     const auto address = LoadField<uintptr_t>(command, kDrawCommandCallbackAt);
@@ -179,7 +172,7 @@ bool ListUnderMatrix(CEffectPrimitiveRecorder* recorder, uint8_t* command, const
 EffectCommandHandler EffectCommandTable[kEffectCommandTableSize] = {
     RecordCameraSprite,  RecordRotatedSprite, RecordOrientedQuad,  RecordTriangleList, RecordLineList,
     Callback,            RecordMeshInstance,  RecordedNothing,     RecordedNothing,    RecordedNothing,
-    NoHandler,           Wrapper,             SpriteUnderMatrix<0>, SpriteUnderMatrix<1>, FrameUnderMatrix<2>,
+    RecordMaterialInstance, Wrapper,             SpriteUnderMatrix<0>, SpriteUnderMatrix<1>, FrameUnderMatrix<2>,
     ListUnderMatrix<3>,  ListUnderMatrix<4>,  Callback,            FrameUnderMatrix<6>, RecordedNothing,
     RecordedNothing,     RecordedNothing,     FrameUnderMatrix<10>, RecordedNothing,
 };

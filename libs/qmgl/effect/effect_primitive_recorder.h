@@ -127,6 +127,7 @@ public:
     bool GetCrossFade() const { return m_crossFade != 0; }
     void SetCrossFade(bool on) { m_crossFade = on ? 1 : 0; }
     void SetTypeCode(uint32_t code) { m_typeCode = code; }
+    void SetTechnique(int32_t technique) { m_technique = technique; }
 
     CEffectVertexContext& VertexContext() { return m_vertex; }
     // Reserves `units` units of a vertex list (kinds 3, 4): the count is the

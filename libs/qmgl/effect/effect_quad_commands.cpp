@@ -5,6 +5,8 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/effect/effect_primitive_recorder.h"
+#include "qmgl/effect/effect_refusals.h"
+#include "qmgl/effect/particle_template_ops.h"
 #include "qmgl/effect/effect_vertex_writers.h"
 #include "qmgl/effect/particle_bytes.h"
 
@@ -329,7 +331,161 @@ bool HalvesModeByte(uint32_t mode)
            (mode >= 158 && mode <= 167 && mode != 159 && mode != 160 && mode != 164 && mode != 165);
 }
 
+// A rectangle as (left, top, width, height) from (L, T, R, B).
+void ToCell(const float* ltrb, float* cell)
+{
+    cell[0] = ltrb[0];
+    cell[1] = ltrb[1];
+    cell[2] = ltrb[2] - ltrb[0];
+    cell[3] = ltrb[3] - ltrb[1];
+}
+
+// Scales a (left, top, width, height) cell about its centre.
+void ScaleCell(float* cell, float sx, float sy)
+{
+    const float cx = cell[0] + 0.5f * cell[2];
+    const float cy = cell[1] + 0.5f * cell[3];
+    cell[2] *= sx;
+    cell[3] *= sy;
+    cell[0] = cx - 0.5f * cell[2];
+    cell[1] = cy - 0.5f * cell[3];
+}
+
+void PutCell(uint8_t* at, const float* cell)
+{
+    const float ltrb[4] = {cell[0], cell[1], cell[0] + cell[2], cell[1] + cell[3]};
+    PutCellRect(at, ltrb);
+}
+
+// The first track of each kind 0-11 of a material command.
+struct MaterialTracks {
+    const uint8_t* of[12] = {};
+};
+
+MaterialTracks FindMaterialTracks(const uint8_t* command)
+{
+    MaterialTracks tracks;
+    const uint32_t count = LoadField<uint32_t>(command, kMaterialTrackCountAt);
+    const int32_t offset = LoadField<int32_t>(command, kMaterialTrackOffsetAt);
+    for (uint32_t i = 0; i < count;) {
+        const uint8_t* entry = command + offset + int64_t{i} * kTrackUnitBytes;
+        const int32_t kind = LoadField<int32_t>(entry, kTrackKindAt);
+        const uint32_t span = ParticleTrackSpan(kind);
+        if (span == 0) {
+            CountEffectRefusal(EffectRefusal::UnknownTrackKind);
+            break;  // no known length: the walk cannot step over it
+        }
+        if (tracks.of[kind] == nullptr)
+            tracks.of[kind] = entry;
+        i += span;
+    }
+    return tracks;
+}
+
 }  // namespace
+
+bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+{
+    recorder->BeginCommand(command);
+    if (recorder->VertexContext().writerRow == nullptr)
+        return false;
+    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
+    const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
+    const int32_t technique = GetEffectTechnique(static_cast<int32_t>(mode & 0xFFu) + kMaterialTechniqueOffset);
+    if (technique < 0)
+        return false;
+    const MaterialTracks t = FindMaterialTracks(command);
+    uint8_t* out = recorder->ReserveVertices(kMaterialInstanceUnits, 9);
+    if (out == nullptr)
+        return false;
+    std::memset(out, 0, kMaterialInstanceUnits * kEffectVertexUnitBytes);
+    const Math::Matrix44 frame = LoadField<Math::Matrix44>(command, kDrawCommandFrameAt);
+    const float scale[3] = {LoadField<float>(command, kDrawCommandWidthAt),
+                            LoadField<float>(command, kDrawCommandHeightAt), LoadField<float>(command, 28)};
+    for (int k = 0; k < 3; ++k) {
+        const float row[4] = {(&frame.r[0].x)[k] * scale[0], (&frame.r[1].x)[k] * scale[1],
+                              (&frame.r[2].x)[k] * scale[2], (&frame.r[3].x)[k]};
+        std::memcpy(out + 16 * k, row, sizeof(row));
+    }
+    uint32_t modeByte = command[kDrawCommandLightAt];
+    if (HalvesModeByte(mode & 0xFFu))
+        modeByte >>= 1;
+    if ((flags & 0x20) != 0)
+        modeByte += 128;
+    const uint32_t alpha = (flags & kQuadAlphaTest) != 0 ? 255u : command[kDrawCommandAlphaAt];
+    StoreField<uint16_t>(out, 48, static_cast<uint16_t>((modeByte << 8) + command[18]));
+    StoreField<uint16_t>(out, 50, static_cast<uint16_t>((uint32_t{command[15]} << 8) + command[17]));
+    StoreField<uint16_t>(out, 52, static_cast<uint16_t>((uint32_t{command[kMeshExponentAt]} << 8) + command[16]));
+    StoreField<uint16_t>(out, 54, static_cast<uint16_t>(((mode >> 12) & 1u) * 256 + alpha));
+
+    float rect[4];
+    std::memcpy(rect, command + kDrawCommandRectAt, sizeof(rect));
+    float primary[4];
+    ToCell(rect, primary);
+    float secondary[4] = {};
+    if ((flags & kQuadTwoCell) != 0) {
+        float next[4];
+        NextSheetCell(rect, next);
+        ToCell(next, secondary);
+    }
+    float trackRect[4];
+    if (t.of[4] != nullptr) {
+        std::memcpy(trackRect, t.of[4] + 16, sizeof(trackRect));
+        ToCell(trackRect, secondary);
+    }
+    float third[4] = {};
+    if (t.of[5] != nullptr) {
+        std::memcpy(trackRect, t.of[5] + 16, sizeof(trackRect));
+        ToCell(trackRect, third);
+    }
+    float* cells[3] = {primary, secondary, third};
+    for (int k = 0; k < 3; ++k)
+        if (const uint8_t* scaleTrack = t.of[6 + k])
+            ScaleCell(cells[k], LoadField<float>(scaleTrack, 16), LoadField<float>(scaleTrack, 20));
+    PutCell(out + 56, primary);
+    StoreField<float>(out, 64, t.of[11] != nullptr ? LoadField<float>(t.of[11], 16) : 0.0f);
+    const uint8_t* lit = t.of[1] != nullptr ? t.of[1] : t.of[9];
+    StoreField<float>(out, 68, lit != nullptr ? LoadField<float>(lit, 20) : 0.0f);
+    StoreField<float>(out, 72, t.of[3] != nullptr ? LoadField<float>(t.of[3], 16) + LoadField<float>(t.of[3], 20)
+                                                  : 0.0f);
+    StoreField<float>(out, 76, (flags & kQuadTwoCell) != 0 ? 1.0f : 0.0f);
+    PutCell(out + 80, secondary);
+    const uint32_t flags2 = LoadField<uint32_t>(command, kMaterialFlags2At);
+    const uint8_t* ramp = t.of[2] != nullptr ? t.of[2] : t.of[10];
+    uint16_t words[4] = {};
+    if (ramp != nullptr) {
+        words[0] = static_cast<uint16_t>(ramp[12] * 256);
+        words[1] = static_cast<uint16_t>(ramp == t.of[10] ? ramp[13] * 256 : 0);
+        words[2] = 256;
+        StoreField<float>(out, 68, 0.0f);
+    } else if (lit != nullptr) {
+        const uint32_t bit1 = (flags2 >> 1) & 1u;
+        words[0] = static_cast<uint16_t>((bit1 != 0 ? lit[12] : 0) * 256 + lit[18]);
+        words[1] = static_cast<uint16_t>(lit[13] * 256 + lit[17]);
+        words[2] = static_cast<uint16_t>(bit1 * 256 + lit[16]);
+        words[3] = static_cast<uint16_t>(lit[19] + 256);
+    }
+    std::memcpy(out + 88, words, sizeof(words));
+    if (t.of[5] != nullptr) {
+        PutCell(out + 96, third);
+    } else if (t.of[3] != nullptr) {
+        for (uint32_t i = 0; i < 4; ++i)
+            StoreField<uint16_t>(out, 96 + 2 * i, t.of[3][12 + i]);
+    }
+    StoreField<float>(out, 104, t.of[0] != nullptr ? LoadField<float>(t.of[0], 16) : 0.0f);
+    StoreField<float>(out, 108, t.of[0] != nullptr ? LoadField<float>(t.of[0], 20) : 1.0f);
+
+    const bool opaque = !(t.of[0] != nullptr && LoadField<float>(t.of[0], 16) >= kAxisEpsilon);
+    uint32_t extra = 0;
+    if (t.of[1] != nullptr || t.of[2] != nullptr)
+        extra = 1;
+    else if (t.of[9] != nullptr || t.of[10] != nullptr)
+        extra = 2;
+    recorder->BeginCommandEx(flags, static_cast<uint16_t>(flags2), opaque, extra);
+    recorder->SetTechnique(technique);
+    recorder->SetTextureList(t.of[3] != nullptr ? LoadField<const void*>(t.of[3], 56) : nullptr);
+    return recorder->CommitMeshBatch(command);
+}
 
 bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
 {

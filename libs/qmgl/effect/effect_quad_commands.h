@@ -54,4 +54,16 @@ constexpr uint32_t kMeshAnimationAt = 132;
 constexpr uint32_t kMeshExponentAt = 120;
 bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix);
 
+// Kind 10: the 112-byte material mesh instance record (4 units) from the
+// command and its tracks (count at 132, entries at the command start + the
+// int32 at 136), committed as a mesh batch with the technique of entry
+// (mode + 28) and the state word of BeginCommandEx. The track walk stops at
+// a kind of unknown length (counted).
+constexpr uint32_t kMaterialInstanceUnits = 4;
+constexpr uint32_t kMaterialFlags2At = 128;
+constexpr uint32_t kMaterialTrackCountAt = 132;
+constexpr uint32_t kMaterialTrackOffsetAt = 136;
+constexpr int32_t kMaterialTechniqueOffset = 28;
+bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix);
+
 }  // namespace qmgl

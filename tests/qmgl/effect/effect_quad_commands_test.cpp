@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "qmgl/effect/effect_primitive_recorder.h"
+#include "qmgl/effect/effect_refusals.h"
+#include "qmgl/effect/effect_vertex_writers.h"
 
 namespace {
 
@@ -275,6 +277,66 @@ TEST_F(QuadTest, MeshInstanceRecordOfKindSix)
     EXPECT_EQ(recorder.GetUsed(), 2u);
     EXPECT_EQ(batches[0].mesh, &kMeshRecord);
     EXPECT_EQ(batches[0].firstUnit, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuadTest, MaterialInstanceRecordOfKindTen)
+{
+    std::vector<uint8_t> command(384, 0);
+    uint8_t* c = command.data();
+    Put<uint16_t>(c, 0, 10);
+    Put<uint16_t>(c, 10, 12);
+    c[14] = 40;
+    const uint8_t colour[4] = {1, 2, 3, 4};
+    std::memcpy(c + 16, colour, 4);
+    Put<float>(c, 20, 1.0f);
+    Put<float>(c, 24, 1.0f);
+    Put<float>(c, 28, 1.0f);
+    const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::memcpy(c + 32, rect, sizeof(rect));
+    const Math::Matrix44 frame{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    std::memcpy(c + 48, &frame, sizeof(frame));
+    Put<uint32_t>(c, 128, 0x2);  // flags2 bit 1
+    // Tracks at 160: kind 1 (5 entries), kind 0 (2), kind 12 (unknown), kind 11.
+    Put<uint32_t>(c, 132, 11);
+    Put<int32_t>(c, 136, 160);
+    uint8_t* lit = c + 160;
+    Put<int32_t>(lit, 4, 1);
+    const uint8_t litBytes[8] = {10, 11, 0, 0, 16, 17, 18, 19};
+    std::memcpy(lit + 12, litBytes, 8);
+    Put<float>(lit, 20, 0.75f);
+    uint8_t* fade = c + 160 + 80;
+    Put<int32_t>(fade, 4, 0);
+    Put<float>(fade, 16, 0.5f);
+    Put<float>(fade, 20, 0.25f);
+    Put<int32_t>(c + 160 + 112, 4, 12);
+    Put<int32_t>(c + 160 + 144, 4, 11);
+    Put<float>(c + 160 + 144, 16, 9.0f);
+    const uint64_t before = qmgl::GetEffectRefusalCount(qmgl::EffectRefusal::UnknownTrackKind);
+    Record(c);
+    EXPECT_EQ(qmgl::GetEffectRefusalCount(qmgl::EffectRefusal::UnknownTrackKind), before + 1);
+    ASSERT_EQ(slot.frontCount, 1u);
+    EXPECT_EQ(recorder.GetUsed(), 4u);
+    const uint8_t* out = memory.data();
+    EXPECT_EQ(Get<uint16_t>(out, 48), 40 << 8 | 3);
+    EXPECT_EQ(Get<uint16_t>(out, 56), 1024);
+    EXPECT_EQ(Get<uint16_t>(out, 60), 2048);
+    EXPECT_EQ(Get<float>(out, 64), 0.0f) << "the kind-11 track lies past the unknown one";
+    EXPECT_EQ(Get<float>(out, 68), 0.75f);
+    EXPECT_EQ(Get<float>(out, 76), 0.0f);
+    EXPECT_EQ(Get<uint16_t>(out, 88), 10 * 256 + 18);
+    EXPECT_EQ(Get<uint16_t>(out, 90), 11 * 256 + 17);
+    EXPECT_EQ(Get<uint16_t>(out, 92), 256 + 16);
+    EXPECT_EQ(Get<uint16_t>(out, 94), 19 + 256);
+    EXPECT_EQ(Get<float>(out, 104), 0.5f);
+    EXPECT_EQ(Get<float>(out, 108), 0.25f);
+    EXPECT_EQ(batches[0].technique, qmgl::GetEffectTechnique(12 + 28));
+    EXPECT_EQ(batches[0].flags >> 14 & 3u, 1u) << "extra 1 for a kind-1 track";
+    EXPECT_EQ(batches[0].flags & 1u << 11, 0u) << "not opaque: the kind-0 track fades";
+    EXPECT_NE(batches[0].flags & 1u << 3, 0u);
 }
 
 }  // namespace
