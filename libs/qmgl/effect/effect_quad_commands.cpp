@@ -382,23 +382,12 @@ MaterialTracks FindMaterialTracks(const uint8_t* command)
     return tracks;
 }
 
-}  // namespace
-
-bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+// The first 56 bytes of both instance records: the scaled frame transposed
+// (position last), then the mode, colour, intensity and alpha words.
+void WriteInstanceHead(uint8_t* out, const uint8_t* command)
 {
-    recorder->BeginCommand(command);
-    if (recorder->VertexContext().writerRow == nullptr)
-        return false;
     const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
     const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
-    const int32_t technique = GetEffectTechnique(static_cast<int32_t>(mode & 0xFFu) + kMaterialTechniqueOffset);
-    if (technique < 0)
-        return false;
-    const MaterialTracks t = FindMaterialTracks(command);
-    uint8_t* out = recorder->ReserveVertices(kMaterialInstanceUnits, 9);
-    if (out == nullptr)
-        return false;
-    std::memset(out, 0, kMaterialInstanceUnits * kEffectVertexUnitBytes);
     const Math::Matrix44 frame = LoadField<Math::Matrix44>(command, kDrawCommandFrameAt);
     const float scale[3] = {LoadField<float>(command, kDrawCommandWidthAt),
                             LoadField<float>(command, kDrawCommandHeightAt), LoadField<float>(command, 28)};
@@ -417,6 +406,26 @@ bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command
     StoreField<uint16_t>(out, 50, static_cast<uint16_t>((uint32_t{command[15]} << 8) + command[17]));
     StoreField<uint16_t>(out, 52, static_cast<uint16_t>((uint32_t{command[kMeshExponentAt]} << 8) + command[16]));
     StoreField<uint16_t>(out, 54, static_cast<uint16_t>(((mode >> 12) & 1u) * 256 + alpha));
+}
+
+}  // namespace
+
+bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+{
+    recorder->BeginCommand(command);
+    if (recorder->VertexContext().writerRow == nullptr)
+        return false;
+    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
+    const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
+    const int32_t technique = GetEffectTechnique(static_cast<int32_t>(mode & 0xFFu) + kMaterialTechniqueOffset);
+    if (technique < 0)
+        return false;
+    const MaterialTracks t = FindMaterialTracks(command);
+    uint8_t* out = recorder->ReserveVertices(kMaterialInstanceUnits, 9);
+    if (out == nullptr)
+        return false;
+    std::memset(out, 0, kMaterialInstanceUnits * kEffectVertexUnitBytes);
+    WriteInstanceHead(out, command);
 
     float rect[4];
     std::memcpy(rect, command + kDrawCommandRectAt, sizeof(rect));
@@ -496,26 +505,7 @@ bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, co
     if (out == nullptr)
         return false;
     const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
-    const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
-    const Math::Matrix44 frame = LoadField<Math::Matrix44>(command, kDrawCommandFrameAt);
-    const float scale[3] = {LoadField<float>(command, kDrawCommandWidthAt),
-                            LoadField<float>(command, kDrawCommandHeightAt), LoadField<float>(command, 28)};
-    // The scaled frame transposed, position last.
-    for (int k = 0; k < 3; ++k) {
-        const float row[4] = {(&frame.r[0].x)[k] * scale[0], (&frame.r[1].x)[k] * scale[1],
-                              (&frame.r[2].x)[k] * scale[2], (&frame.r[3].x)[k]};
-        std::memcpy(out + 16 * k, row, sizeof(row));
-    }
-    uint32_t modeByte = command[kDrawCommandLightAt];
-    if (HalvesModeByte(mode & 0xFFu))
-        modeByte >>= 1;
-    if ((flags & 0x20) != 0)
-        modeByte += 128;
-    const uint32_t alpha = (flags & kQuadAlphaTest) != 0 ? 255u : command[kDrawCommandAlphaAt];
-    StoreField<uint16_t>(out, 48, static_cast<uint16_t>((modeByte << 8) + command[18]));
-    StoreField<uint16_t>(out, 50, static_cast<uint16_t>((uint32_t{command[15]} << 8) + command[17]));
-    StoreField<uint16_t>(out, 52, static_cast<uint16_t>((uint32_t{command[kMeshExponentAt]} << 8) + command[16]));
-    StoreField<uint16_t>(out, 54, static_cast<uint16_t>(((mode >> 12) & 1u) * 256 + alpha));
+    WriteInstanceHead(out, command);
     float rect[4];
     std::memcpy(rect, command + kDrawCommandRectAt, sizeof(rect));
     PutCellRect(out + 56, rect);
