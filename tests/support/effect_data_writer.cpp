@@ -151,4 +151,85 @@ std::vector<uint8_t> BuildEffectModel(const EffectModelSpec& model, std::vector<
     return out.Take();
 }
 
+std::vector<uint8_t> BuildTextureAnimController(const TextureAnimControllerSpec& controller)
+{
+    ByteWriter out;
+    out.I32(controller.kind).U32(0);
+    if (controller.kind == 4)
+        out.I16(controller.speedU).I16(controller.speedV);
+    else
+        out.F32(controller.rate);
+    out.U32(controller.cellCountOverride >= 0 ? static_cast<uint32_t>(controller.cellCountOverride)
+                                              : static_cast<uint32_t>(controller.cells.size()));
+    for (const auto& cell : controller.cells)
+        for (float value : cell)
+            out.F32(value);
+    return out.Take();
+}
+
+int32_t ParticleTemplateColourAt(int16_t kind)
+{
+    switch (kind) {
+    case 0: case 1: case 2: case 6: case 7: case 13:
+        return 48;
+    case 4:
+        return 84;
+    case 5:
+        return 132;
+    case 8:
+        return 64;
+    default:
+        return -1;
+    }
+}
+
+std::vector<uint8_t> BuildParticleTracks(const std::vector<ParticleTrackSpec>& tracks)
+{
+    ByteWriter out;
+    for (const ParticleTrackSpec& track : tracks) {
+        uint32_t units = track.units;
+        if (units == 0) {
+            switch (track.kind) {
+            case 1: case 9: units = 5; break;
+            case 3: units = 4; break;
+            case 4: case 5: units = 3; break;
+            default: units = 2; break;
+            }
+        }
+        const size_t at = out.Size();
+        out.Fill(size_t{units} * 16);
+        out.Patch32(at + 4, static_cast<uint32_t>(track.kind));
+        for (size_t i = 0; i < track.bytes.size(); ++i)
+            out.Patch8(at + 12 + i, track.bytes[i]);
+    }
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildParticleTemplate(const ParticleTemplateSpec& image)
+{
+    std::vector<uint8_t> tracks = BuildParticleTracks(image.tracks);
+    size_t size = image.size;
+    if (image.kind == 13 && image.trackAt + tracks.size() > size)
+        size = image.trackAt + tracks.size();
+    ByteWriter out;
+    out.Fill(size);
+    out.Patch32(0, static_cast<uint32_t>(size));
+    out.Patch16(4, static_cast<uint16_t>(image.kind));
+    out.Patch16(34, image.drawFlags);
+    out.Patch8(46, image.renderState);
+    const int32_t colourAt = ParticleTemplateColourAt(image.kind);
+    if (colourAt >= 0)
+        for (size_t i = 0; i < 4; ++i)
+            out.Patch8(static_cast<size_t>(colourAt) + i, image.colour[i]);
+    if (image.kind == 13) {
+        const uint32_t units = image.trackUnitsOverride >= 0 ? static_cast<uint32_t>(image.trackUnitsOverride)
+                                                             : static_cast<uint32_t>(tracks.size() / 16);
+        out.Patch32(164, units);
+        out.Patch32(168, image.trackAt - 32);
+        for (size_t i = 0; i < tracks.size(); ++i)
+            out.Patch8(image.trackAt + i, tracks[i]);
+    }
+    return out.Take();
+}
+
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 // The object data written here is what FakeEffectObject reads: a uint32 tag
 // and a uint32 byte count followed by that many payload bytes.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -113,5 +114,49 @@ std::vector<uint8_t> EffectModelMeshData(const EffectModelMeshSpec& mesh, bool i
 // The file; `boundaries`, when given, receives the offset of the end of
 // every field (for cutting the file short at each one).
 std::vector<uint8_t> BuildEffectModel(const EffectModelSpec& model, std::vector<size_t>* boundaries = nullptr);
+
+// A texture animation controller record: kind, rate (kinds 1-3) or the two
+// scroll speeds (kind 4), and its cells (uA, vA, uB, vB). `cellCountOverride`
+// >= 0 is written in place of the number of cells.
+struct TextureAnimControllerSpec {
+    int32_t kind = 0;
+    float rate = 0.0f;
+    int16_t speedU = 0;
+    int16_t speedV = 0;
+    std::vector<std::array<float, 4>> cells;
+    int64_t cellCountOverride = -1;
+};
+std::vector<uint8_t> BuildTextureAnimController(const TextureAnimControllerSpec& controller);
+
+// One track of a kind-13 template (or of a material mesh command): its kind
+// at entry byte 4 and the eight bytes at entry bytes 12-19 (the colour bytes
+// of kinds 1 and 9 at 16-19). `units` 16-byte entries are written (0: the
+// kind's own span, 2 for a kind of unknown length).
+struct ParticleTrackSpec {
+    int32_t kind = 0;
+    std::array<uint8_t, 8> bytes{};
+    uint32_t units = 0;
+};
+// A particle template image: record size (`size`, also written at byte 0),
+// layout kind, draw flags at 34, render-state byte at 46 and the colour
+// (red, green, blue, alpha as stored in the file) at the kind's colour
+// offset (48; kind 4: 84; kind 5: 132; kind 8: 64). Kind 13 gets its tracks
+// at `trackAt` (counted from byte 0), with their length at 164 and offset
+// from byte 32 at 168; `trackUnitsOverride` >= 0 replaces the length.
+struct ParticleTemplateSpec {
+    int16_t kind = 0;
+    uint32_t size = 192;
+    uint16_t drawFlags = 0;
+    uint8_t renderState = 0;
+    std::array<uint8_t, 4> colour{};
+    std::vector<ParticleTrackSpec> tracks;
+    uint32_t trackAt = 176;
+    int64_t trackUnitsOverride = -1;
+};
+// Template byte of the colour of layout `kind` (-1: it has none).
+int32_t ParticleTemplateColourAt(int16_t kind);
+std::vector<uint8_t> BuildParticleTemplate(const ParticleTemplateSpec& image);
+// The tracks alone, as the template and the material mesh command hold them.
+std::vector<uint8_t> BuildParticleTracks(const std::vector<ParticleTrackSpec>& tracks);
 
 }  // namespace testsupport

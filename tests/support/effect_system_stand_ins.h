@@ -34,7 +34,7 @@ inline EffectStandInCounters& StandInCounters()
     return counters;
 }
 
-class StandInRenderer final : public qmgl::CEffectDrawContext {
+class StandInRenderer final : public qmgl::CEffectRenderer {
 public:
     explicit StandInRenderer(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator) {}
     bool Initialize(qmgl::CGraphicsDevice* device) override
@@ -67,7 +67,7 @@ public:
     int32_t draws = 0;
     bool phases[3] = {};
     int32_t lastPhaseArgument = -1;
-    qmgl::CEffectDrawContext* lastRenderer = nullptr;
+    qmgl::CEffectRenderer* lastRenderer = nullptr;
     uint32_t lastMask = 0xFFFFFFFF;
     uint32_t lastFlags = 0;
     uint32_t answer = 5;
@@ -80,7 +80,7 @@ public:
         lastMode = mode;
         return true;
     }
-    void Draw(qmgl::CEffectDrawContext* renderer, void*, void*, void*, void*, bool phase1, bool phase2, bool phase3,
+    void Draw(qmgl::CEffectRenderer* renderer, void*, void*, void*, void*, bool phase1, bool phase2, bool phase3,
               int32_t phaseArgument) override
     {
         ++draws;
@@ -123,7 +123,7 @@ private:
     qmgl::IMemoryAllocator* m_allocator;
 };
 
-inline qmgl::CEffectDrawContext* MakeStandInRenderer(qmgl::IMemoryAllocator* allocator)
+inline qmgl::CEffectRenderer* MakeStandInRenderer(qmgl::IMemoryAllocator* allocator)
 {
     void* block = allocator->Allocate(sizeof(StandInRenderer), &qmgl::kEffectTag);
     if (block == nullptr)

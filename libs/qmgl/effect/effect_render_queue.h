@@ -28,10 +28,14 @@ struct S_EFFECT_TARGET_MASK {
     uint32_t flags;
 };
 
-// The renderer: the device, the shared effect vertex formats and the draw phases.
-class CEffectDrawContext {
+class CEffectDrawContext;
+
+// The renderer as the system creates and tears it down: the device, the
+// shared effect vertex formats and the draw phases (the draw context of
+// effect_draw_context.h stands behind it).
+class CEffectRenderer {
 public:
-    virtual ~CEffectDrawContext() = default;
+    virtual ~CEffectRenderer() = default;
     // Binds the device, acquires the shared formats and its own draw state;
     // false when any fails (what was acquired stays for Teardown).
     virtual bool Initialize(CGraphicsDevice* device) = 0;
@@ -40,7 +44,6 @@ public:
     // Gives the object back to whatever made it.
     virtual void Release() = 0;
 };
-using CEffectRenderer = CEffectDrawContext;
 
 class CEffectRenderQueue : public CSafeResource {
 public:
@@ -48,7 +51,7 @@ public:
     // one cannot be had.
     virtual bool Begin(int32_t mode, const void* cameraRecord, const void* extraRows, const void* light) = 0;
     // Draws the current slot in the selected phases.
-    virtual void Draw(CEffectDrawContext* renderer, void* context, void* a0, void* a1, void* a2, bool phase1,
+    virtual void Draw(CEffectRenderer* renderer, void* context, void* a0, void* a1, void* a2, bool phase1,
                       bool phase2, bool phase3, int32_t phaseArgument) = 0;
     virtual uint32_t SimulateGpuListA(void* context, const S_EFFECT_TARGET_MASK* mask, uint32_t baseIndex) = 0;
     virtual uint32_t SimulateGpuListB(void* context, const S_EFFECT_TARGET_MASK* mask, uint32_t baseIndex) = 0;
@@ -64,7 +67,7 @@ using CEffectDrawQueue = CEffectRenderQueue;
 
 struct S_EFFECT_SYSTEM_SERVICES {
     // A renderer not yet initialised, or null.
-    CEffectDrawContext* (*createRenderer)(IMemoryAllocator* allocator) = nullptr;
+    CEffectRenderer* (*createRenderer)(IMemoryAllocator* allocator) = nullptr;
     // A queue with one reference, or null.
     CEffectRenderQueue* (*createQueue)(CGraphicsDevice* device, uint32_t handleCapacity, uint32_t itemCapacity,
                                        uint32_t vertexCapacity, uint32_t slotCount, IMemoryAllocator* allocator,

@@ -112,7 +112,7 @@ public:
                                               IMemoryAllocator* allocator);
 
     S_PARTICLE_POOL_BLOCK* GetWorkPool() const { return m_workPool; }
-    CEffectDrawContext* GetRenderer() const { return m_renderer; }
+    CEffectRenderer* GetRenderer() const { return m_renderer; }
     CCamera* GetCamera() { return &m_camera; }
     CGpuParticleManager* GetGpuParticleManager() const { return m_gpuManager; }
     CGraphicsDevice* GetDevice() const { return m_device; }
@@ -128,7 +128,7 @@ private:
     IMemoryAllocator* m_allocator = nullptr;
     CEffectRenderQueue* m_currentQueue = nullptr;
     S_PARTICLE_POOL_BLOCK* m_workPool = nullptr;
-    CEffectDrawContext* m_renderer = nullptr;
+    CEffectRenderer* m_renderer = nullptr;
     CCamera m_camera;
     CGpuParticleManager* m_gpuManager = nullptr;
     CGraphicsDevice* m_device = nullptr;

@@ -6,6 +6,7 @@
 #include "qmgl/effect/particle_module_program.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_type_table.h"
+#include "qmgl/effect/texture_anim_controller.h"
 
 namespace qmgl {
 
@@ -22,7 +23,7 @@ constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 112
 constexpr uint32_t kParamsMinBytes = 64;  // stride, template, draw state, colour, extra value
 constexpr uint32_t kModuleMinBytes = 8;   // its kind is the second word
 constexpr uint32_t kMotionMinBytes = 16;  // its row pointer at 8
-constexpr uint32_t kUvMinBytes = 4;
+constexpr uint32_t kUvMinBytes = kTextureAnimCellsAt;
 constexpr uint32_t kRecordAlignment = 8;
 
 // Bytes of the attribute fields the core writes; 4 for the others.
@@ -97,7 +98,7 @@ bool CheckUvBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at)
 {
     bool ok = true;
     const uint8_t* block = data.Follow(reinterpret_cast<const uint8_t*>(emitter) + at, kUvMinBytes, &ok);
-    return ok && (block == nullptr || LoadField<uint32_t>(block, 0) < kUvAnimationKindCount);
+    return ok && (block == nullptr || ValidateTextureAnimController(block, static_cast<uint64_t>(data.end - block)));
 }
 
 bool CheckBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at, uint32_t bytes)

@@ -3,6 +3,7 @@
 #include "qmgl/effect/particle_bytes.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_module_ops.h"
+#include "qmgl/effect/particle_primitive_cores.h"
 
 namespace qmgl {
 
@@ -59,8 +60,6 @@ const int32_t ParticleSlotPartnerTable[kParticleSlotCount] = {
     17, -1, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, -1, 28, 29, 30, 31, 32, 33, 34, 35, 36,
     37, 38, 39, 40, 41, -1, -1, -1, -1, 48, 49, 68, 69, 70, 71, 72, 63, 64, 65, 66, 67, -1, -1, -1};
 
-ParticleSpawnOp ParticleCoreSpawnTable[kParticleCoreVariantCount] = {};
-ParticleRederiveOp ParticleCoreRederiveTable[kParticleCoreVariantCount] = {};
 
 void RunParticleSpawnProgram(const ParticleModuleProgram* program, ParticleEmitter* emitter, uint8_t* particle,
                              const CParticleSpawner* params, const Math::Matrix44* emitterMatrix,
@@ -177,6 +176,8 @@ bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t
                 return false;
         }
         if (op.op == 16 && stride < kFixedResetEnds[op.variant])
+            return false;
+        if (op.op == 0 && !ValidateParticleCoreOp(emitter, op.variant, templateBytes, begin, end))
             return false;
     }
     return true;

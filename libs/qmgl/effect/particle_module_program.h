@@ -71,8 +71,8 @@ extern const ParticleRederiveOp ParticleRederiveOpTable[kParticleOpCount];
 // The stored copy of each slot (-1: none).
 extern const int32_t ParticleSlotPartnerTable[kParticleSlotCount];
 
-// The primitive cores (op 0): filled by their owner; an empty entry does
-// nothing.
+// The primitive cores (op 0, particle_primitive_cores.h); an empty entry
+// does nothing.
 constexpr int32_t kParticleCoreVariantCount = 14;
 extern ParticleSpawnOp ParticleCoreSpawnTable[kParticleCoreVariantCount];
 extern ParticleRederiveOp ParticleCoreRederiveTable[kParticleCoreVariantCount];

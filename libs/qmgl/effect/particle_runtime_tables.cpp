@@ -14,24 +14,8 @@ float ModuleNoFade(void*, const void*)
     return 1.0f;
 }
 
-void UvKeepCell(void*, float*) {}
-float UvSameCell(void*, float current, float, float, float)
-{
-    return current;
-}
-uint64_t UvNoPair(void*, int32_t)
-{
-    return 0;
-}
-void UvNoRectangle(void*, float*, int32_t, float) {}
-int32_t UvSameIndex(void*, int32_t index)
-{
-    return index;
-}
-
 constexpr S_PARTICLE_MODULE_CALLBACKS kNoModule = {ModuleUpdateNothing, ModuleNothing, ModuleNothing, ModuleNothing,
                                                    ModuleResetNothing, ModuleNothing, ModuleNoFade};
-constexpr S_UV_ANIMATION_OPERATIONS kNoUvAnimation = {UvKeepCell, UvSameCell, UvNoPair, UvNoRectangle, UvSameIndex};
 
 // 16 floats of the previous matrix, then 16 of its change per second.
 constexpr uint32_t kTransformStateFloats = 32;
@@ -43,9 +27,6 @@ S_PARTICLE_MODULE_CALLBACKS ParticleModuleTable[kParticleModuleKindCount] = {
     kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule,
     kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule,
     kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule};
-
-S_UV_ANIMATION_OPERATIONS UvAnimationTable[kUvAnimationKindCount] = {kNoUvAnimation, kNoUvAnimation, kNoUvAnimation,
-                                                                     kNoUvAnimation, kNoUvAnimation};
 
 void SetParticleMotionHooked(void*, bool) {}
 

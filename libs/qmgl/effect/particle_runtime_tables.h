@@ -1,9 +1,9 @@
 // The tables the particle update reaches by kind: the module callbacks (38
-// kinds x 7 callbacks), the UV animations (5 kinds x 5 operations) and the
-// motion blocks' operation rows, and the spawn-at-particle and child
+// kinds x 7 callbacks) and the motion blocks' operation rows, and the spawn-at-particle and child
 // transform steps. Their bodies belong to the particle runtime; until it
-// fills them every entry is a named no-op that leaves the particle, its cell
-// and its position unchanged.
+// fills them every entry is a named no-op that leaves the particle
+// unchanged. UV animations are the texture animation controllers
+// (texture_anim_controller.h).
 //
 // Kinds come from effect data: callers index these tables only after
 // checking the kind against the table size.
@@ -18,7 +18,6 @@ struct ParticleEmitter;
 
 constexpr uint32_t kParticleModuleKindCount = 38;
 constexpr uint32_t kParticleModuleCallbackCount = 7;
-constexpr uint32_t kUvAnimationKindCount = 5;
 
 // Callback 0 of a module: (module, particle read, particle written, dt).
 using ParticleModuleUpdate = void (*)(void* module, const void* source, void* particle, float dt);
@@ -34,15 +33,6 @@ struct S_PARTICLE_MODULE_CALLBACKS {
     ParticleModuleFade fade;       // 6
 };
 extern S_PARTICLE_MODULE_CALLBACKS ParticleModuleTable[kParticleModuleKindCount];
-
-struct S_UV_ANIMATION_OPERATIONS {
-    void (*advance)(void* block, float* timeState);                                   // 0
-    float (*nextCell)(void* block, float current, float first, float age, float life);  // 1
-    uint64_t (*cellPair)(void* block, int32_t index);                                 // 2
-    void (*rectangle)(void* block, float* out, int32_t cell, float age);             // 3
-    int32_t (*wrapIndex)(void* block, int32_t index);                                 // 4
-};
-extern S_UV_ANIMATION_OPERATIONS UvAnimationTable[kUvAnimationKindCount];
 
 // A motion block holds its row pointer (null: no motion yet) at byte 8.
 constexpr uint32_t kParticleMotionRowAt = 8;

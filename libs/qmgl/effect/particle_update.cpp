@@ -10,6 +10,7 @@
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
 #include "qmgl/effect/particle_type_table.h"
+#include "qmgl/effect/texture_anim_controller.h"
 
 namespace qmgl {
 
@@ -129,14 +130,6 @@ void RunMotion(ParticleEmitter* emitter, void* motion, void* particle, float dt)
     SyncParticleModel(emitter, particle);
 }
 
-const S_UV_ANIMATION_OPERATIONS* UvRow(void* block)
-{
-    if (block == nullptr)
-        return nullptr;
-    const auto kind = LoadField<uint32_t>(block, 0);
-    return kind < kUvAnimationKindCount ? &UvAnimationTable[kind] : nullptr;
-}
-
 bool DiesOfAge(float age, float life)
 {
     return age * kParticleLifeFactor >= life;
@@ -168,7 +161,7 @@ void UpdateComposite(ParticleEmitter* emitter, void* particle, float dt)
     UpdateChildEmitterTransform(UpdateAt<uint8_t>(particle, type3 ? kType3TransformAt : kType8TransformAt),
                                 UpdateAt<float>(particle, type3 ? kType3MatrixAt : kType8MatrixAt), dt);
     if (!type3) {
-        if (const S_UV_ANIMATION_OPERATIONS* uv = UvRow(fields.uvAnimation))
+        if (const S_TEXTURE_ANIM_OPERATIONS* uv = TextureAnimOperations(fields.uvAnimation))
             uv->advance(fields.uvAnimation, UpdateAt<float>(particle, kType8TimeStateAt));
     }
     if (fields.spawnBlock != nullptr)
@@ -257,13 +250,13 @@ void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS
     }
     RunMotion(emitter, fields.motion, particle, dt);
     if (layout.timeState >= 0) {
-        if (const S_UV_ANIMATION_OPERATIONS* uv = UvRow(fields.uvAnimation)) {
+        if (const S_TEXTURE_ANIM_OPERATIONS* uv = TextureAnimOperations(fields.uvAnimation)) {
             auto* timeState = UpdateAt<float>(particle, layout.timeState);
             uv->advance(fields.uvAnimation, timeState);
             if (layout.uvRectangle >= 0)
-                uv->rectangle(fields.uvAnimation, UpdateAt<float>(particle, layout.uvRectangle),
-                              static_cast<int32_t>(LoadField<float>(particle, layout.timeState + 4)),
-                              LoadField<float>(particle, layout.age));
+                uv->getCell(fields.uvAnimation, UpdateAt<float>(particle, layout.uvRectangle),
+                            TextureAnimCellIndex(LoadField<float>(particle, layout.timeState + 4)),
+                            LoadField<float>(particle, layout.age));
         }
     }
     if (fields.spawnBlock != nullptr)

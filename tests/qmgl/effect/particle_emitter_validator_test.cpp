@@ -16,15 +16,15 @@ using qmgl::ParticleEmitter;
 
 // Effect data holding one emitter record at 0, a second (child) record at
 // 1024, a parameter block at 2048, a module list table at 2112 with one
-// module at 2128, and a UV block at 2144; everything the record names lies
-// inside the 4096 bytes.
+// module at 2128, and a UV block (a scroll controller of one cell) at 2304;
+// everything the record names lies inside the 4096 bytes.
 struct EmitterData {
     alignas(16) std::vector<uint8_t> bytes = std::vector<uint8_t>(4096, 0);
     static constexpr uint32_t kChildAt = 1024;
     static constexpr uint32_t kParamsAt = 2048;
     static constexpr uint32_t kTableAt = 2112;
     static constexpr uint32_t kModuleAt = 2128;
-    static constexpr uint32_t kUvAt = 2144;
+    static constexpr uint32_t kUvAt = 2304;
     static constexpr uint32_t kChildTableAt = 2160;
 
     EmitterData()
@@ -37,6 +37,9 @@ struct EmitterData {
         Relative(0 + 524, kTableAt);
         Relative(0 + 512, kUvAt);
         Put<uint32_t>(kUvAt, 4);
+        Put<uint32_t>(kUvAt + 12, 1);
+        Put<float>(kUvAt + 24, 1.0f);  // cell (0, 0, 1, 1)
+        Put<float>(kUvAt + 28, 1.0f);
     }
     void InitRecord(uint32_t at, int32_t type)
     {
@@ -79,6 +82,9 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
         {"type -1", [](EmitterData& d) { d.Put<int32_t>(4, -1); }},
         {"module kind 38", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kModuleAt + 4, 38); }},
         {"UV kind 5", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt, 5); }},
+        {"UV controller without cells", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt + 12, 0); }},
+        {"UV cells past the data", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt + 12, 200); }},
+        {"UV scroll cell of zero width", [](EmitterData& d) { d.Put<float>(EmitterData::kUvAt + 24, 0.0f); }},
         {"attribute field past the stride", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 39, 189); }},
         {"orientation matrix past the stride", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 5, 160); }},
         {"attribute offset below -1", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 10, -2); }},

@@ -181,13 +181,16 @@ void RecordCoreRederive(ParticleEmitter*, uint8_t*, int32_t v)
 
 TEST_F(ModuleProgramTest, SpawnRunsForwardsAndRederiveBackwards)
 {
-    const auto savedSpawn = qmgl::ParticleCoreSpawnTable[1];
-    const auto savedRederive = qmgl::ParticleCoreRederiveTable[1];
+    qmgl::ParticleSpawnOp savedSpawn[4];
+    qmgl::ParticleRederiveOp savedRederive[4];
     for (int v = 1; v <= 3; ++v) {
+        savedSpawn[v] = qmgl::ParticleCoreSpawnTable[v];
+        savedRederive[v] = qmgl::ParticleCoreRederiveTable[v];
         qmgl::ParticleCoreSpawnTable[v] = &RecordCoreSpawn;
         qmgl::ParticleCoreRederiveTable[v] = &RecordCoreRederive;
     }
     Build({{0, 1}, {0, 2}, {0, 3}});
+    *m_image.At<uint32_t>(m_templateAt + 328) = 0;  // op 0 variant 2: no material records
     ASSERT_TRUE(Valid());
     CoreCalls().clear();
     Spawn(kIdentity, Vector4{}, nullptr);
@@ -195,8 +198,8 @@ TEST_F(ModuleProgramTest, SpawnRunsForwardsAndRederiveBackwards)
     EXPECT_EQ(CoreCalls(), (std::vector<std::string>{"spawn 1", "spawn 2", "spawn 3", "rederive 3", "rederive 2",
                                                      "rederive 1"}));
     for (int v = 1; v <= 3; ++v) {
-        qmgl::ParticleCoreSpawnTable[v] = savedSpawn;
-        qmgl::ParticleCoreRederiveTable[v] = savedRederive;
+        qmgl::ParticleCoreSpawnTable[v] = savedSpawn[v];
+        qmgl::ParticleCoreRederiveTable[v] = savedRederive[v];
     }
 }
 
@@ -300,6 +303,8 @@ TEST_F(ModuleProgramTest, BindRefusesEveryMalformedProgram)
                 slots[76] = 8;
         }
         Build(c.ops, slots);
+        *m_image.At<uint32_t>(m_templateAt + 164) = 0;  // op 0 variant 13: no tracks
+        *m_image.At<uint32_t>(m_templateAt + 168) = 0;
         EXPECT_EQ(Valid(), c.valid) << c.name;
     }
     // A count that runs past the data.

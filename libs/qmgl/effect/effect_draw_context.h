@@ -1,0 +1,116 @@
+// The effect draw context: the one place through which the effect system
+// turns recorded particle primitives into GPU work. Its leading part,
+// CEffectVertexContext, carries what the vertex writers need (camera matrix,
+// packed camera directions, the current writer row and the two static
+// tables); the same part heads every slot of the effect render queue, which
+// fills its copy (camera matrix, then UpdateViewVectors) when it opens the
+// slot. The rest holds the device, the white texture, the four shared effect
+// vertex formats, the draw blend table and the default effect shader.
+//
+// Lifecycle: Construct (no device, no formats) -> Initialize (device, white
+// texture, formats, default shader) -> ReleaseResources (back to
+// constructed; may be initialised again) -> Destroy. Initialize releases
+// nothing it acquired before a failure; ReleaseResources (or Destroy) does,
+// and is harmless when repeated or when nothing was acquired.
+//
+// Thread rules: no lock of its own. Recording (update side) and drawing
+// (render side) use it at different times under the render queue's slot
+// states; counts of the device and formats change inside the engine's
+// reference-count lock.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/effect/effect_render_queue.h"
+
+namespace qmgl {
+
+class CGraphicsDevice;
+class CTexture;
+class CVertexFormat;
+struct S_VERTEX_ELEMENT;
+
+// Vertex layouts of effect primitives (32 and 64 bytes per vertex).
+constexpr uint32_t kEffectVertexBytes = 32;
+constexpr uint32_t kEffectVertexExBytes = 64;
+constexpr uint32_t kEffectVertexElementCount = 4;
+constexpr uint32_t kEffectVertexExElementCount = 7;
+extern const S_VERTEX_ELEMENT kEffectVertexElements[kEffectVertexElementCount];
+extern const S_VERTEX_ELEMENT kEffectVertexExElements[kEffectVertexExElementCount];
+
+// One direction component as a byte: integer part of clamp((1 + v) x 127.5,
+// 0, 255).
+uint8_t PackUnitComponent(float v);
+// A direction as a colour word: red = x, green = y, blue = z, alpha 0, in
+// the byte order blue, green, red, alpha (B8G8R8A8_UNORM input).
+uint32_t PackUnitDirection(float x, float y, float z);
+
+struct S_EFFECT_VERTEX_WRITERS;
+
+// The shared head of the draw context and of every render-queue slot.
+struct CEffectVertexContext {
+    Math::Vector4 mainLight;      // first row of the frame's first light, or zero
+    Math::Matrix44 camera;        // rows: right X, up Y, forward Z (w 0), position (w 1)
+    const S_EFFECT_VERTEX_WRITERS* writerRow;  // the current draw mode's writers; null until chosen
+    uint32_t packedZ;
+    uint32_t packedX;
+    uint32_t cornerNormals[4];
+    uint32_t reflectedCorners[4];
+    uint32_t packedTangent;
+    uint32_t packedBinormal;
+    const S_EFFECT_VERTEX_WRITERS* writerTable;  // the static writer table
+    const int32_t* techniqueTable;               // the static mode-to-technique table
+
+    // Writer row null and the two static tables (effect_vertex_writers.h).
+    void InitTables();
+    // The packed words from the camera matrix (reads nothing else).
+    void UpdateViewVectors();
+};
+
+// The built-in default effect shader's part in the context's lifecycle.
+class IEffectDefaultShader {
+public:
+    virtual ~IEffectDefaultShader() = default;
+    virtual bool Initialize(CGraphicsDevice* device) = 0;
+    virtual void ReleaseResources(CGraphicsDevice* device) = 0;
+};
+
+class CEffectDrawContext : public CEffectVertexContext {
+public:
+    // Builds the object in place: tables, every pointer null, the recorder's
+    // flags; `shader` is the default shader it drives (not owned; null: none).
+    void Construct(IEffectDefaultShader* shader);
+    // Device and white texture, the four formats (all four requested), the
+    // default shader; false at the first step that fails.
+    bool Initialize(CGraphicsDevice* device);
+    // Step 2 alone: formats A, A2, B, B2; false unless all four exist.
+    bool CreateVertexFormats(CGraphicsDevice* device);
+    // The shader's resources, then each format (unbound first when it is the
+    // device's current one), the device reference and the white texture.
+    void ReleaseResources();
+    void Destroy();
+
+    CGraphicsDevice* GetDevice() const { return m_device; }
+    CTexture* GetWhiteTexture() const { return m_whiteTexture; }
+    CVertexFormat* GetFormatA() const { return m_formatA; }
+    CVertexFormat* GetFormatA2() const { return m_formatA2; }
+    CVertexFormat* GetFormatB() const { return m_formatB; }
+    CVertexFormat* GetFormatB2() const { return m_formatB2; }
+    const int32_t* GetDrawBlendTable() const { return m_drawBlendTable; }
+    void SetDrawBlendTable(const int32_t* table) { m_drawBlendTable = table; }
+
+private:
+    bool AttachDevice(CGraphicsDevice* device);
+    void ReleaseFormat(CVertexFormat** format);
+
+    CGraphicsDevice* m_device;
+    CTexture* m_whiteTexture;
+    CVertexFormat* m_formatA;
+    CVertexFormat* m_formatA2;
+    CVertexFormat* m_formatB;
+    CVertexFormat* m_formatB2;
+    const int32_t* m_drawBlendTable;
+    IEffectDefaultShader* m_defaultShader;
+};
+
+}  // namespace qmgl
