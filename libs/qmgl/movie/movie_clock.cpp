@@ -37,6 +37,27 @@ int64_t CMovieClock::CounterNow()
         .count();
 }
 
+void CMovieClock::SetManualCounter(int64_t counter)
+{
+    std::lock_guard<std::mutex> tick(m_tickLock);
+    m_manual = true;
+    m_manualCounter = counter < 0 ? 0 : counter;
+    if (m_running) {
+        m_tickCount = static_cast<uint32_t>(m_manualCounter / kTickNanoseconds);
+        m_lastCounter = int64_t{m_tickCount} * kTickNanoseconds;
+    }
+}
+
+int64_t CMovieClock::Counter() const
+{
+    {
+        std::lock_guard<std::mutex> tick(m_tickLock);
+        if (m_manual)
+            return m_manualCounter;
+    }
+    return CounterNow();
+}
+
 int64_t CMovieClock::NowAt(int64_t counter) const
 {
     int64_t last;
@@ -105,6 +126,17 @@ void CMovieClock::TickThreadMain()
 bool CMovieClock::Acquire()
 {
     std::unique_lock<std::mutex> state(m_stateLock);
+    {
+        std::lock_guard<std::mutex> tick(m_tickLock);
+        if (m_manual) {
+            if (m_users++ == 0) {
+                m_running = true;
+                m_tickCount = static_cast<uint32_t>(m_manualCounter / kTickNanoseconds);
+                m_lastCounter = int64_t{m_tickCount} * kTickNanoseconds;
+            }
+            return true;
+        }
+    }
     if (!m_thread.joinable()) {
         m_run = true;
         m_thread = std::thread([this] { TickThreadMain(); });
@@ -121,6 +153,14 @@ bool CMovieClock::Acquire()
 void CMovieClock::Release()
 {
     std::unique_lock<std::mutex> state(m_stateLock);
+    {
+        std::lock_guard<std::mutex> tick(m_tickLock);
+        if (m_manual) {
+            if (m_users > 0 && --m_users == 0)
+                m_running = false;
+            return;
+        }
+    }
     if (!m_thread.joinable())
         return;
     if (--m_users > 0)

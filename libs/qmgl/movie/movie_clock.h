@@ -29,7 +29,7 @@ public:
     CMovieClock(const CMovieClock&) = delete;
     CMovieClock& operator=(const CMovieClock&) = delete;
 
-    int64_t Now() const { return NowAt(CounterNow()); }
+    int64_t Now() const { return NowAt(Counter()); }
     // Counts a user; starts the tick thread for the first. False when the
     // thread cannot be started.
     bool Acquire();
@@ -41,6 +41,10 @@ public:
 
     // The steady counter in nanoseconds.
     static int64_t CounterNow();
+    // Drives the clock by hand from now on (tests): `counter` is the time
+    // in ns since the clock was acquired; the ticks it has passed are
+    // counted as if the tick thread had run. Acquire then starts no thread.
+    void SetManualCounter(int64_t counter);
     // Now as it reads at `counter`.
     int64_t NowAt(int64_t counter) const;
     // What the tick thread does: the start of ticking and each tick.
@@ -50,11 +54,14 @@ public:
 
 private:
     void TickThreadMain();
+    int64_t Counter() const;
 
     mutable std::mutex m_tickLock;
     int64_t m_lastCounter = 0;  // ns
     uint32_t m_tickCount = 0;
     bool m_running = false;
+    bool m_manual = false;       // under the tick lock
+    int64_t m_manualCounter = 0;  // ns since the manual clock was acquired
 
     mutable std::mutex m_stateLock;
     std::condition_variable m_stateChanged;  // running reported, run flag cleared
