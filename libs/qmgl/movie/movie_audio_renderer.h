@@ -11,6 +11,7 @@
 // controls under its state lock; GetTime from any thread. The renderer's
 // own lock guards every field below.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -23,9 +24,31 @@ class CQmslEngine;
 namespace qmgl {
 
 class CMovieClock;
+class CMovieAudioRenderer;
 
 // Buffers the renderer queues at most.
 constexpr int32_t kMovieAudioSlots = 64;
+
+// The voice a renderer plays through: the sound library's external voice,
+// or a test's stand-in. A finished buffer is reported to the renderer's
+// OnBufferEnd with the context it was submitted with.
+class IMovieAudioVoice {
+public:
+    virtual ~IMovieAudioVoice() = default;
+    virtual bool Start() = 0;
+    virtual bool Stop() = 0;
+    virtual bool Submit(const uint8_t* data, uint32_t bytes, void* context) = 0;
+    virtual void Flush() = 0;
+    // The last buffer queued ends the sound.
+    virtual void Discontinuity() = 0;
+    virtual uint64_t GetSamplesPlayed() = 0;
+    virtual void SetVolume(float gain) = 0;
+};
+
+// Makes a voice for `format`, or null when none is to be had.
+using MovieAudioVoiceFactory = IMovieAudioVoice* (*)(qmsl::CQmslEngine* soundOutput,
+                                                     const host::media::AudioFormat& format,
+                                                     CMovieAudioRenderer* renderer);
 
 class CMovieAudioRenderer {
 public:
@@ -37,6 +60,10 @@ public:
     bool Initialize(qmsl::CQmslEngine* soundOutput);
     // The clock the renderer reads (default: the process's); for tests.
     void SetClock(CMovieClock* clock) { m_clock = clock; }
+    // The voice maker (null: the sound library's external voices); tests.
+    static void SetVoiceFactory(MovieAudioVoiceFactory factory);
+    // A voice's buffer-end report (any thread): frees the buffer's slot.
+    void OnBufferEnd(void* context);
 
     // Sets up for a format; false for an unusable one.
     bool Open(const host::media::AudioFormat& format);
@@ -52,14 +79,24 @@ public:
     int64_t GetTime();
     void Close();
 
-    bool HasVoice() const { return false; }
+    bool HasVoice();
     bool IsEndOfStream();
     // End of the last buffer queued, -1 when none.
     int64_t GetLastEnd();
     qmsl::CQmslEngine* GetSoundOutput() const { return m_soundOutput; }
 
 private:
+    struct Slot {
+        host::media::Sample sample;
+        bool held = false;  // the slot owns a buffer
+        // Set by the submitter, cleared by the voice's buffer-end report.
+        std::atomic<int32_t> inUse{0};
+    };
+
     int64_t ClockNow() const;
+    // Takes the voice's played count; a grown count moves the base tick.
+    void Poll();
+    void CloseLocked();
 
     std::mutex m_lock;
     qmsl::CQmslEngine* m_soundOutput = nullptr;
@@ -75,6 +112,8 @@ private:
     int64_t m_highest = -1;
     int64_t m_startTime = -1;
     int64_t m_lastEnd = -1;
+    IMovieAudioVoice* m_voice = nullptr;
+    Slot m_slots[kMovieAudioSlots];
 };
 
 }  // namespace qmgl
