@@ -40,7 +40,7 @@ int64_t CMovieClock::CounterNow()
 void CMovieClock::SetManualCounter(int64_t counter)
 {
     std::lock_guard<std::mutex> tick(m_tickLock);
-    m_manual = true;
+    m_manual.store(true, std::memory_order_release);
     m_manualCounter = counter < 0 ? 0 : counter;
     if (m_running) {
         m_tickCount = static_cast<uint32_t>(m_manualCounter / kTickNanoseconds);
@@ -50,10 +50,9 @@ void CMovieClock::SetManualCounter(int64_t counter)
 
 int64_t CMovieClock::Counter() const
 {
-    {
+    if (m_manual.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> tick(m_tickLock);
-        if (m_manual)
-            return m_manualCounter;
+        return m_manualCounter;
     }
     return CounterNow();
 }

@@ -9,6 +9,7 @@
 // running flag; the state lock guards the thread and the user count. Lock
 // order: state lock, then tick lock.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -60,7 +61,8 @@ private:
     int64_t m_lastCounter = 0;  // ns
     uint32_t m_tickCount = 0;
     bool m_running = false;
-    bool m_manual = false;       // under the tick lock
+    // Set once by a test before the clock is used; read without the lock.
+    std::atomic<bool> m_manual{false};
     int64_t m_manualCounter = 0;  // ns since the manual clock was acquired
 
     mutable std::mutex m_stateLock;
