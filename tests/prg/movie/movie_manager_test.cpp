@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "graphics/render_frame.h"
+#include "graphics/renderer.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/movie/movie_player.h"
 #include "qmgl/movie/movie_stream.h"
 #include "qmx/file/file_scheduler.h"
+#include "qmgl/device/texture.h"
+#include "support/device_creation_rig.h"
 #include "support/engine_context_scope.h"
 #include "system/arenas.h"
 #include "system/resource_loader.h"
@@ -182,9 +185,9 @@ protected:
         m_manager->UpdateRequests(&frame);
         frame.BeginFrame(nullptr);
         m_queue->ProcessGraphics(nullptr);
-        m_manager->RenderUpdate(nullptr);
-        m_manager->DrawMovie3D(nullptr, &frame);
-        m_manager->DrawMovie2D(nullptr, &frame);
+        m_manager->RenderUpdate(m_renderer);
+        m_manager->DrawMovie3D(m_renderer, &frame);
+        m_manager->DrawMovie2D(m_renderer, &frame);
         frame.MarkReady(nullptr);
         m_renderStates.push_back(m_manager->GetRenderState());
         m_publishedStates.push_back(m_manager->GetPublishedState());
@@ -235,6 +238,7 @@ protected:
     std::unique_ptr<Graphics::RenderFrame> m_frames[2];
     int32_t m_next = 0;
     MovieManager* m_manager = nullptr;
+    Graphics::Renderer* m_renderer = nullptr;
     std::vector<int32_t> m_renderStates;
     std::vector<int32_t> m_publishedStates;
 };
@@ -470,6 +474,38 @@ TEST_F(MovieManagerTest, ThePasteTargetReceivesTheMovieTextureWhilePlaying)
     // still written with it.
     EXPECT_EQ(target.texture, m_manager->GetMovieTexture());
     EXPECT_FALSE(m_manager->IsFullScreenActive());
+}
+
+TEST_F(MovieManagerTest, WithADeviceTheMovieTextureFollowsTheScreenAndMovesToThePasteTarget)
+{
+    testsupport::DeviceCreationRig rig;
+    {
+        Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
+        ASSERT_TRUE(renderer.CanDraw());
+        m_renderer = &renderer;
+        m_manager = MovieManager::Create(m_context.Get(), &renderer, nullptr);
+        qmgl::CTexture* texture = m_manager->GetMovieTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Record().width, renderer.GetScreenTarget()->Record().width);
+        EXPECT_EQ(texture->Record().height, renderer.GetScreenTarget()->Record().height);
+        // Full screen first, with no frame yet: the draws run on black.
+        PlayToRunning();
+        Step();
+        MoviePasteTarget target;
+        m_manager->SetPasteTarget(&target);
+        EXPECT_FALSE(m_manager->IsFullScreenActive());
+        Step();
+        Step();
+        EXPECT_EQ(target.texture, texture);
+        m_manager->SetPasteTarget(nullptr);
+        EXPECT_TRUE(m_manager->IsFullScreenActive());
+        m_manager->RequestClose();
+        ASSERT_TRUE(StepUntilRender(movie_state::kIdle));
+        // The manager goes before the device it drew with.
+        MovieManager::Destroy();
+        m_manager = nullptr;
+        m_renderer = nullptr;
+    }
 }
 
 // --- loader parking ---
