@@ -1,3 +1,4 @@
+#include "qmgl/movie/direct_show_movie_player.h"
 #include "qmgl/movie/media_foundation_movie_player.h"
 #include "qmgl/movie/movie_player.h"
 
@@ -9,8 +10,8 @@ CMoviePlayer* CreateMoviePlayer(CGraphicsDevice* graphicsDevice, qmsl::CQmslEngi
     const int32_t kind = desc != nullptr ? desc->kind : kMoviePlayerDirectShow;
     if (kind == kMoviePlayerMediaFoundation)
         return CreateMediaFoundationMoviePlayer(graphicsDevice, soundOutput, desc, allocator);
-    // The DirectShow kind is not built on this platform: its players are
-    // never made.
+    if (kind == kMoviePlayerDirectShow)
+        return CreateDirectShowMoviePlayer(graphicsDevice, soundOutput, desc, allocator);
     return nullptr;
 }
 

@@ -142,13 +142,25 @@ protected:
     qmgl::CMediaFoundationMoviePlayer* m_player = nullptr;
 };
 
-TEST_F(MoviePlayerTest, TheFactoryMakesOnlyTheMediaFoundationKind)
+TEST_F(MoviePlayerTest, TheFactoryPicksTheKindFromTheRecord)
 {
     qmgl::MoviePlayerDesc desc;
     desc.kind = 2;
     EXPECT_EQ(qmgl::CreateMoviePlayer(nullptr, nullptr, &desc, &m_allocator), nullptr);
-    desc.kind = qmgl::kMoviePlayerDirectShow;
-    EXPECT_EQ(qmgl::CreateMoviePlayer(nullptr, nullptr, &desc, &m_allocator), nullptr);
+    struct Case {
+        const char* name;
+        const qmgl::MoviePlayerDesc* desc;
+    };
+    qmgl::MoviePlayerDesc directShow;
+    directShow.kind = qmgl::kMoviePlayerDirectShow;
+    const Case cases[] = {{"kind 0", &directShow}, {"no record", nullptr}};
+    for (const Case& c : cases) {
+        qmgl::CMoviePlayer* player = qmgl::CreateMoviePlayer(nullptr, nullptr, c.desc, &m_allocator);
+        ASSERT_NE(player, nullptr) << c.name;
+        EXPECT_EQ(player->GetHandle().kind, qmgl::kMoviePlayerDirectShow) << c.name;
+        EXPECT_EQ(player->GetHandle().GetDesc(), nullptr) << c.name;
+        player->ReleaseReference();
+    }
     ASSERT_NE(Make(true), nullptr);
     const qmgl::MoviePlayerHandle handle = m_player->GetHandle();
     EXPECT_EQ(handle.kind, qmgl::kMoviePlayerMediaFoundation);
