@@ -446,8 +446,10 @@ TEST_F(ApplicationTest, TheFirstQuitPassStopsTheMovieAndUpdatesNothing)
     // Pass numbers of the updates: the one after the quit request is skipped.
     EXPECT_EQ(m_observed.updatePasses[3], m_observed.updatePasses[2] + 2);
     // Two render steps ran before updating resumed (the quit frame and the
-    // skipped pass), so three of the five held steps are left for updates.
-    EXPECT_EQ(m_observed.updates, 3 + 3 + 1);
+    // skipped pass), so three of the five held steps are left for updates;
+    // the stop request itself passes the manager through its closing state,
+    // which the quit waits out for one more update.
+    EXPECT_EQ(m_observed.updates, 3 + 3 + 2);
 }
 
 TEST_F(ApplicationTest, ANullSceneIsNeverUpdatedNorDestroyed)

@@ -1,0 +1,562 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "graphics/render_frame.h"
+#include "graphics/renderer.h"
+#include "movie/movie_manager.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/movie/movie_player.h"
+#include "qmgl/movie/movie_stream.h"
+#include "qmx/file/file_scheduler.h"
+#include "qmgl/device/texture.h"
+#include "support/device_creation_rig.h"
+#include "support/engine_context_scope.h"
+#include "system/arenas.h"
+#include "system/resource_loader.h"
+#include "system/resource_setup_queue.h"
+
+namespace {
+
+// What the scripted players saw; one per test.
+struct Script {
+    bool openSucceeds = true;
+    int32_t opens = 0;
+    int32_t plays = 0;
+    int32_t pauses = 0;
+    int32_t resumes = 0;
+    int32_t stops = 0;
+    int32_t closes = 0;
+    int32_t created = 0;
+    int32_t destroyed = 0;
+    std::vector<std::u16string> paths;
+    qmgl::IMemoryAllocator* allocator = nullptr;
+    // The used size of the player's allocator when the player was destroyed.
+    int64_t usedAtDestroy = -1;
+};
+Script* g_script = nullptr;
+
+// A player whose status follows its calls at once; the test ends a movie
+// with Finish and forces the closed status with Drop.
+class ScriptedPlayer final : public qmgl::CMoviePlayer {
+public:
+    explicit ScriptedPlayer(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator) {}
+
+    void Destroy() override
+    {
+        if (g_script != nullptr) {
+            ++g_script->destroyed;
+            g_script->usedAtDestroy = m_allocator != nullptr ? m_allocator->GetUsedSize() : -1;
+        }
+        qmgl::IMemoryAllocator* allocator = m_allocator;
+        this->~ScriptedPlayer();
+        allocator->Free(this);
+    }
+    bool GetStatus(qmgl::MovieStatus& status) override
+    {
+        status.status = m_status;
+        status.position = m_position;
+        return true;
+    }
+    void WaitWhileBusy() override {}
+    bool Open(qmgl::CMovieStream* stream, int32_t, int32_t) override
+    {
+        ++g_script->opens;
+        if (stream != nullptr && stream->GetPath() != nullptr)
+            g_script->paths.emplace_back(stream->GetPath());
+        if (!g_script->openSucceeds)
+            return false;
+        m_status = qmgl::movie_status::kStopped;
+        return true;
+    }
+    bool Close() override
+    {
+        ++g_script->closes;
+        m_status = qmgl::movie_status::kClosed;
+        return true;
+    }
+    bool Play(int64_t, int64_t) override
+    {
+        ++g_script->plays;
+        m_status = qmgl::movie_status::kPlaying;
+        return true;
+    }
+    bool Pause() override
+    {
+        ++g_script->pauses;
+        m_status = qmgl::movie_status::kPaused;
+        return true;
+    }
+    bool Resume() override
+    {
+        ++g_script->resumes;
+        m_status = qmgl::movie_status::kPlaying;
+        return true;
+    }
+    bool Stop() override
+    {
+        ++g_script->stops;
+        m_status = qmgl::movie_status::kStopped;
+        return true;
+    }
+    void SetVolume(float) override {}
+    qmgl::CTexture* GetFrameTexture() override { return nullptr; }
+    qmgl::MoviePlayerHandle GetHandle() override { return {this, 1}; }
+    qmgl::CGraphicsDevice* GetGraphicsDevice() override { return nullptr; }
+    qmsl::CQmslEngine* GetSoundOutput() override { return nullptr; }
+
+    void Finish() { m_status = qmgl::movie_status::kStopped; }
+    void Drop() { m_status = qmgl::movie_status::kClosed; }
+    void SetPosition(int64_t microseconds) { m_position = microseconds; }
+
+private:
+    qmgl::IMemoryAllocator* m_allocator;
+    int32_t m_status = qmgl::movie_status::kClosed;
+    int64_t m_position = 0;
+};
+
+qmgl::CMoviePlayer* MakeScriptedPlayer(qmgl::CGraphicsDevice*, qmsl::CQmslEngine*,
+                                       const qmgl::MoviePlayerDesc* desc,
+                                       qmgl::IMemoryAllocator* allocator)
+{
+    if (desc == nullptr || desc->kind != qmgl::kMoviePlayerMediaFoundation || allocator == nullptr)
+        return nullptr;
+    g_script->allocator = allocator;
+    void* memory = allocator->Allocate(sizeof(ScriptedPlayer), nullptr);
+    if (memory == nullptr)
+        return nullptr;
+    ++g_script->created;
+    auto* player = ::new (memory) ScriptedPlayer(allocator);
+    player->SetReferenceCount(1);
+    return player;
+}
+
+MovieDescriptor ById(int32_t id)
+{
+    MovieDescriptor d;
+    d.id = id;
+    return d;
+}
+
+// The application's frame flow in miniature: two frame records; each step
+// the update side resets the older record (its callback returns and
+// publishes) and queues the requests into it, and the render side draws it.
+class MovieManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_script = &m_script;
+        ASSERT_TRUE(System::InitializeArenas(m_context.Get()));
+        m_queue = System::ResourceSetupQueue::Create(m_context.Get());
+        ASSERT_NE(m_queue, nullptr);
+        MovieManager::SetPlayerFactory(&MakeScriptedPlayer);
+        m_frames[0] = std::make_unique<Graphics::RenderFrame>();
+        m_frames[1] = std::make_unique<Graphics::RenderFrame>();
+        m_manager = MovieManager::Create(m_context.Get(), nullptr, nullptr);
+        ASSERT_NE(m_manager, nullptr);
+    }
+
+    void TearDown() override
+    {
+        MovieManager::Destroy();
+        m_frames[0].reset();
+        m_frames[1].reset();
+        MovieManager::SetPlayerFactory(nullptr);
+        System::ResourceLoader::DestroyLoaders();
+        if (m_queue != nullptr)
+            m_queue->Flush();
+        System::DestroyArenas();
+        g_script = nullptr;
+    }
+
+    void Step()
+    {
+        Graphics::RenderFrame& frame = *m_frames[m_next];
+        m_next ^= 1;
+        frame.Reset();
+        m_manager->UpdateRequests(&frame);
+        frame.BeginFrame(nullptr);
+        m_queue->ProcessGraphics(nullptr);
+        m_manager->RenderUpdate(m_renderer);
+        m_manager->DrawMovie3D(m_renderer, &frame);
+        m_manager->DrawMovie2D(m_renderer, &frame);
+        frame.MarkReady(nullptr);
+        m_renderStates.push_back(m_manager->GetRenderState());
+        m_publishedStates.push_back(m_manager->GetPublishedState());
+    }
+
+    // Steps until the published state is `state`; false after `limit` steps.
+    bool StepUntilPublished(int32_t state, int32_t limit = 40)
+    {
+        for (int32_t i = 0; i < limit; ++i) {
+            if (m_manager->GetPublishedState() == state)
+                return true;
+            Step();
+        }
+        return m_manager->GetPublishedState() == state;
+    }
+
+    bool StepUntilRender(int32_t state, int32_t limit = 40)
+    {
+        for (int32_t i = 0; i < limit; ++i) {
+            if (m_manager->GetRenderState() == state)
+                return true;
+            Step();
+        }
+        return m_manager->GetRenderState() == state;
+    }
+
+    ScriptedPlayer* Player() { return static_cast<ScriptedPlayer*>(m_manager->GetPlayer()); }
+
+    bool Saw(const std::vector<int32_t>& states, int32_t state)
+    {
+        for (int32_t s : states)
+            if (s == state)
+                return true;
+        return false;
+    }
+
+    // Plays movie `id` until it is published as playing.
+    void PlayToRunning(int32_t id = 0)
+    {
+        m_manager->RequestPlay(ById(id));
+        m_manager->RequestStart();
+        ASSERT_TRUE(StepUntilPublished(movie_state::kPlaying));
+    }
+
+    Script m_script;
+    testsupport::EngineContextScope m_context;
+    System::ResourceSetupQueue* m_queue = nullptr;
+    std::unique_ptr<Graphics::RenderFrame> m_frames[2];
+    int32_t m_next = 0;
+    MovieManager* m_manager = nullptr;
+    Graphics::Renderer* m_renderer = nullptr;
+    std::vector<int32_t> m_renderStates;
+    std::vector<int32_t> m_publishedStates;
+};
+
+TEST_F(MovieManagerTest, AMovieRunsThroughItsStatesAndClosesItselfAtTheEnd)
+{
+    const int32_t play = m_manager->RequestPlay(ById(0));
+    const int32_t start = m_manager->RequestStart();
+    EXPECT_GT(start, play);
+    EXPECT_TRUE(m_manager->IsPreparing());
+    EXPECT_TRUE(m_manager->IsRunning());  // from the moment of the start request
+    EXPECT_TRUE(m_manager->IsFullScreenActive());
+
+    Step();
+    // The request takes effect in the render step of the record it rode in;
+    // the update side sees it only when that record comes back.
+    EXPECT_EQ(m_renderStates.back(), movie_state::kOpening);
+    EXPECT_EQ(m_manager->GetPublishedState(), movie_state::kIdle);
+    ASSERT_TRUE(StepUntilPublished(movie_state::kPlaying));
+    EXPECT_TRUE(Saw(m_renderStates, movie_state::kOpened));
+    EXPECT_TRUE(Saw(m_renderStates, movie_state::kReady));
+    EXPECT_EQ(m_script.plays, 1);
+    EXPECT_EQ(m_manager->GetPostedRecord().playFlag, 0);
+    EXPECT_EQ(m_manager->GetPostedRecord().startFlag, 0);
+    // Publication lags the render state by one to two steps.
+    for (size_t i = 0; i + 2 < m_renderStates.size(); ++i) {
+        const int32_t published = m_publishedStates[i + 2];
+        EXPECT_TRUE(published == m_renderStates[i] || published == m_renderStates[i + 1])
+            << "step " << i;
+    }
+
+    Player()->SetPosition(1234567);
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(m_manager->GetPlaybackTime(), 1234567);
+
+    Player()->Finish();
+    m_renderStates.clear();
+    ASSERT_TRUE(StepUntilPublished(movie_state::kFinished));
+    EXPECT_FALSE(m_manager->IsRunning());
+    ASSERT_TRUE(StepUntilRender(movie_state::kIdle));
+    EXPECT_TRUE(Saw(m_renderStates, movie_state::kClosing));
+    EXPECT_TRUE(m_manager->IsIdle());
+    EXPECT_EQ(m_script.closes, 1);
+    EXPECT_EQ(m_script.destroyed, 1);
+    EXPECT_EQ(m_manager->GetPlayer(), nullptr);
+    ASSERT_TRUE(StepUntilPublished(movie_state::kIdle));
+    Step();
+    Step();
+    // The close was acknowledged: the posted record is empty again.
+    EXPECT_EQ(m_manager->GetPostedRecord().id, -1);
+    EXPECT_EQ(m_manager->GetPostedRecord().closeFlag, 0);
+    EXPECT_FALSE(m_manager->IsPreparing());
+}
+
+TEST_F(MovieManagerTest, AStopBeforePlaybackGoesStraightToClosing)
+{
+    struct Case {
+        const char* name;
+        bool openSucceeds;
+        int32_t stopAt;  // render state at which the stop is posted
+        bool useClose;
+    };
+    const Case cases[] = {
+        {"stop while opening", false, movie_state::kOpening, false},
+        {"stop while ready", true, movie_state::kReady, false},
+        {"close while ready", true, movie_state::kReady, true},
+    };
+    for (const Case& c : cases) {
+        m_script.openSucceeds = c.openSucceeds;
+        m_manager->RequestPlay(ById(2));
+        ASSERT_TRUE(StepUntilRender(c.stopAt)) << c.name;
+        Step();
+        Step();
+        EXPECT_EQ(m_manager->GetRenderState(), c.stopAt) << c.name;
+        m_renderStates.clear();
+        if (c.useClose)
+            m_manager->RequestClose();
+        else
+            m_manager->RequestStop();
+        ASSERT_TRUE(StepUntilRender(movie_state::kIdle)) << c.name;
+        EXPECT_TRUE(Saw(m_renderStates, movie_state::kClosing)) << c.name;
+        EXPECT_FALSE(Saw(m_renderStates, movie_state::kFinished)) << c.name;
+        EXPECT_FALSE(Saw(m_renderStates, movie_state::kPlaying)) << c.name;
+        ASSERT_TRUE(StepUntilPublished(movie_state::kIdle)) << c.name;
+        Step();
+        Step();
+    }
+    // A failing open is tried again every frame until the stop.
+    EXPECT_GE(m_script.opens, 2);
+}
+
+TEST_F(MovieManagerTest, AStopWhilePlayingKeepsTheLastFrameUntilTheAutomaticClose)
+{
+    PlayToRunning();
+    m_renderStates.clear();
+    m_manager->RequestStop();
+    Step();
+    EXPECT_EQ(m_renderStates.back(), movie_state::kFinished);
+    ASSERT_TRUE(StepUntilRender(movie_state::kIdle));
+    EXPECT_TRUE(Saw(m_renderStates, movie_state::kClosing));
+    EXPECT_EQ(m_script.stops + m_script.closes, 1 + 1);
+    EXPECT_TRUE(m_manager->IsIdle());
+}
+
+TEST_F(MovieManagerTest, AStaleCallbackPublishesButClearsNoFlag)
+{
+    // The open keeps failing, so the state stays at opening, whose
+    // acknowledgement would clear the play flag.
+    m_script.openSucceeds = false;
+    m_manager->RequestPlay(ById(0));
+    for (int32_t i = 0; i < 6; ++i) {
+        Step();
+        // A newer request after every step: no returning callback carries
+        // the posted serial.
+        m_manager->SetPasteTarget(nullptr);
+    }
+    EXPECT_EQ(m_manager->GetPublishedState(), movie_state::kOpening);
+    EXPECT_EQ(m_manager->GetPostedRecord().playFlag, 1);
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(m_manager->GetPostedRecord().playFlag, 0);
+}
+
+TEST_F(MovieManagerTest, IdsAndNamesOpenTheirFiles)
+{
+    struct Case {
+        const char* name;
+        MovieDescriptor descriptor;
+        std::u16string path;
+    };
+    MovieDescriptor byName;
+    std::strcpy(byName.name, "EV9011");
+    MovieDescriptor fullName;
+    std::memcpy(fullName.name, "ABCDEFGHIJKLMNOP", 16);  // no terminator
+    const Case cases[] = {
+        {"id 99 falls back to row 1", ById(99), u"RES:/movie/EV0103.wmv"},
+        {"id 3", ById(3), u"RES:/movie/EV0301.wmv"},
+        {"id 4", ById(4), u"RES:/movie/EV0301.wmv"},
+        {"id 5", ById(5), u"RES:/movie/EV0301.wmv"},
+        {"last row", ById(72), u"RES:/movie/titleback_03.wmv"},
+        {"by name", byName, u"RES:/movie/EV9011.wmv"},
+        {"16-byte name is cut to 15", fullName, u"RES:/movie/ABCDEFGHIJKLMNO.wmv"},
+    };
+    for (const Case& c : cases) {
+        m_script.paths.clear();
+        m_manager->RequestPlay(c.descriptor);
+        ASSERT_TRUE(StepUntilRender(movie_state::kReady)) << c.name;
+        ASSERT_EQ(m_script.paths.size(), 1u) << c.name;
+        EXPECT_EQ(m_script.paths[0], c.path) << c.name;
+        m_manager->RequestClose();
+        ASSERT_TRUE(StepUntilRender(movie_state::kIdle)) << c.name;
+        ASSERT_TRUE(StepUntilPublished(movie_state::kIdle)) << c.name;
+        Step();
+        Step();
+    }
+}
+
+TEST_F(MovieManagerTest, PauseAndResumeTakeEffectWithinAFrame)
+{
+    PlayToRunning();
+    m_manager->SetPause(true);
+    Step();
+    Step();
+    EXPECT_EQ(m_script.pauses, 1);
+    m_manager->SetPause(false);
+    Step();
+    Step();
+    EXPECT_EQ(m_script.resumes, 1);
+    EXPECT_EQ(m_manager->GetRenderState(), movie_state::kPlaying);
+
+    // While paused a stop still takes effect.
+    m_manager->SetPause(true);
+    m_manager->RequestStop();
+    ASSERT_TRUE(StepUntilRender(movie_state::kIdle));
+}
+
+TEST_F(MovieManagerTest, APlayRequestDuringAMovieIsRecordedAndStillGetsASerial)
+{
+    PlayToRunning(0);
+    const int32_t before = m_manager->GetPostedRecord().serial;
+    const int32_t serial = m_manager->RequestPlay(ById(7));
+    EXPECT_GT(serial, before);
+    EXPECT_EQ(m_manager->GetPostedRecord().id, 7);
+    // The play latch of the running movie is still set: it plays on, and
+    // the request is lost when its close is acknowledged.
+    for (int32_t i = 0; i < 4; ++i)
+        Step();
+    EXPECT_EQ(m_manager->GetRenderState(), movie_state::kPlaying);
+    Player()->Finish();
+    ASSERT_TRUE(StepUntilRender(movie_state::kIdle));
+    ASSERT_TRUE(StepUntilPublished(movie_state::kIdle));
+    for (int32_t i = 0; i < 6; ++i)
+        Step();
+    EXPECT_EQ(m_manager->GetRenderState(), movie_state::kIdle);
+    EXPECT_EQ(m_manager->GetPostedRecord().id, -1);
+    EXPECT_EQ(m_script.created, 1);
+}
+
+TEST_F(MovieManagerTest, APlayerThatFallsBackToClosedIsDiscardedAndOpenedAgain)
+{
+    m_manager->RequestPlay(ById(0));
+    ASSERT_TRUE(StepUntilRender(movie_state::kOpened, 10));
+    Player()->Drop();
+    ASSERT_TRUE(StepUntilRender(movie_state::kReady));
+    EXPECT_EQ(m_script.created, 2);
+    EXPECT_EQ(m_script.destroyed, 1);
+    EXPECT_EQ(m_script.opens, 2);
+}
+
+TEST_F(MovieManagerTest, ThePrivateAllocatorIsWipedOnlyAfterThePlayerIsGone)
+{
+    PlayToRunning();
+    ASSERT_NE(m_script.allocator, nullptr);
+    EXPECT_EQ(m_script.allocator, m_manager->GetPrivateAllocator());
+    m_manager->RequestClose();
+    ASSERT_TRUE(StepUntilRender(movie_state::kIdle));
+    // When the player was destroyed it still stood in the allocator.
+    EXPECT_GT(m_script.usedAtDestroy, 0);
+    EXPECT_EQ(m_manager->GetPrivateAllocator()->GetUsedSize(), 0);
+}
+
+TEST_F(MovieManagerTest, ThePasteTargetReceivesTheMovieTextureWhilePlaying)
+{
+    MoviePasteTarget target;
+    target.texture = reinterpret_cast<qmgl::CTexture*>(&target);
+    m_manager->SetPasteTarget(&target);
+    PlayToRunning();
+    Step();
+    // Without a device there is no movie texture to hand over: the slot is
+    // still written with it.
+    EXPECT_EQ(target.texture, m_manager->GetMovieTexture());
+    EXPECT_FALSE(m_manager->IsFullScreenActive());
+}
+
+TEST_F(MovieManagerTest, WithADeviceTheMovieTextureFollowsTheScreenAndMovesToThePasteTarget)
+{
+    testsupport::DeviceCreationRig rig;
+    {
+        Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
+        ASSERT_TRUE(renderer.CanDraw());
+        m_renderer = &renderer;
+        m_manager = MovieManager::Create(m_context.Get(), &renderer, nullptr);
+        qmgl::CTexture* texture = m_manager->GetMovieTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Record().width, renderer.GetScreenTarget()->Record().width);
+        EXPECT_EQ(texture->Record().height, renderer.GetScreenTarget()->Record().height);
+        // Full screen first, with no frame yet: the draws run on black.
+        PlayToRunning();
+        Step();
+        MoviePasteTarget target;
+        m_manager->SetPasteTarget(&target);
+        EXPECT_FALSE(m_manager->IsFullScreenActive());
+        Step();
+        Step();
+        EXPECT_EQ(target.texture, texture);
+        m_manager->SetPasteTarget(nullptr);
+        EXPECT_TRUE(m_manager->IsFullScreenActive());
+        m_manager->RequestClose();
+        ASSERT_TRUE(StepUntilRender(movie_state::kIdle));
+        // The manager goes before the device it drew with.
+        MovieManager::Destroy();
+        m_manager = nullptr;
+        m_renderer = nullptr;
+    }
+}
+
+// --- loader parking ---
+
+class MovieLoaderParkingTest : public MovieManagerTest {
+protected:
+    void SetUp() override
+    {
+        MovieManagerTest::SetUp();
+        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(m_context.Get()));
+        m_scheduler = System::ResourceLoader::Get(0)->GetScheduler();
+        ASSERT_NE(m_scheduler, nullptr);
+    }
+
+    static void MarkRan(void* argument)
+    {
+        static_cast<std::promise<void>*>(argument)->set_value();
+    }
+
+    qmx::file::CAsyncScheduler* m_scheduler = nullptr;
+};
+
+TEST_F(MovieLoaderParkingTest, AReadQueuedDuringPlaybackRunsOnlyAfterTheStop)
+{
+    PlayToRunning();
+    Step();
+    EXPECT_TRUE(m_manager->IsLoaderBlocked());
+    std::promise<void> ran;
+    std::future<void> done = ran.get_future();
+    ASSERT_TRUE(m_scheduler->PostCallback(&MarkRan, &ran, nullptr));
+    for (int32_t i = 0; i < 5; ++i)
+        Step();
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    m_manager->RequestStop();
+    ASSERT_TRUE(StepUntilPublished(movie_state::kIdle));
+    Step();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+TEST_F(MovieLoaderParkingTest, DestroyingTheManagerWhileParkedReleasesTheScheduler)
+{
+    PlayToRunning();
+    Step();
+    ASSERT_TRUE(m_manager->IsLoaderBlocked());
+    std::future<void> teardown = std::async(std::launch::async, [] {
+        // The render thread owns the plain arenas the manager frees into.
+        System::ClaimUnguardedArenas();
+        MovieManager::Destroy();
+        System::ResourceLoader::DestroyLoaders();
+    });
+    ASSERT_EQ(teardown.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+}  // namespace
