@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/parameter_range.h"
 #include "qmgl/shader/shader.h"
 
 namespace Graphics {
@@ -9,9 +10,7 @@ namespace Graphics {
 const qmgl::S_SHADER_PARAMETER_TABLE* GameShaderAccessory::BindParameters(
     const qmgl::S_SHADER_PARAMETER_TABLE* previous)
 {
-    m_range.next = previous;
-    m_range.firstIndex = previous != nullptr ? previous->firstIndex + previous->count : 0;
-    return &m_range;
+    return LinkParameterRange(&m_range, previous, m_range.count, m_range.entries);
 }
 
 bool GameShaderAccessory::ReadFloats(const qmgl::CShader* shader, int32_t index, float* out, uint32_t count)

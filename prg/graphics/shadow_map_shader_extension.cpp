@@ -1,0 +1,16 @@
+#include "graphics/shadow_map_shader_extension.h"
+
+namespace Graphics {
+namespace {
+
+constexpr uint8_t kShadowVertex = 1, kShadowPixel = 2;
+const qmgl::S_SHADER_PARAMETER_DESC kShadowMapExtensionParameters[kShadowMapExtensionParameterCount] = {
+    {"fTransparency", kShadowPixel, qmgl::kParameterFloat, 0},
+    {"fNormalPushRate", kShadowVertex, qmgl::kParameterFloat, 0},
+};
+
+}  // namespace
+
+const qmgl::S_SHADER_PARAMETER_DESC* GetShadowMapExtensionParameters() { return kShadowMapExtensionParameters; }
+
+}  // namespace Graphics
