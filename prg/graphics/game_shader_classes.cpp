@@ -1,5 +1,7 @@
 #include "graphics/game_shader_classes.h"
 
+#include <cstring>
+
 #include "graphics/parameter_range.h"
 #include "qmgl/shader/shader_creation.h"
 #include "qmgl/shader/shader_parameter_set.h"
@@ -152,9 +154,15 @@ const qmgl::S_SHADER_PARAMETER_DESC kCTarq5WaterSuf00ShaderParameters[27] = {
     QM_OUTLINE("wsf", 25),
     QM_OUTLINE("wsf", 26),
 };
+// The projection-to-world matrix goes to the vertex stage.
+constexpr uint8_t kEffectVertex = 1;
 const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
-    QM_OUTLINE("tef", 0),
+    {"mP2W", kEffectVertex, qmgl::kParameterMatrix, 0},
 };
+// Zero at start; identity after any instance is initialised.
+Math::Matrix44 s_projectionToWorld{};
+uint32_t s_projectionGeneration = 1;
+const Math::Matrix44 kEffectIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 const qmgl::S_SHADER_PARAMETER_DESC kMirrorShaderParameters[1] = {
     QM_OUTLINE("mir", 0),
 };
@@ -323,6 +331,49 @@ const qmgl::S_SHADER_PARAMETER_TABLE* TiledLightCullShader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 14, kTiledLightCullShaderParameters);
+}
+
+void Tarq5EffectShader::SetProjectionToWorld(const Math::Matrix44& m)
+{
+    Math::Matrix44 transposed;
+    for (int row = 0; row < 4; ++row) {
+        transposed.r[row] = {(&m.r[0].x)[row], (&m.r[1].x)[row], (&m.r[2].x)[row], (&m.r[3].x)[row]};
+    }
+    if (std::memcmp(&transposed, &s_projectionToWorld, sizeof(transposed)) == 0)
+        return;
+    s_projectionToWorld = transposed;
+    ++s_projectionGeneration;
+}
+
+const Math::Matrix44& Tarq5EffectShader::GetProjectionToWorld() { return s_projectionToWorld; }
+
+bool Tarq5EffectShader::InitParameters()
+{
+    if (!CQMGLEffectShader::InitParameters())
+        return false;
+    s_projectionToWorld = kEffectIdentity;
+    ++s_projectionGeneration;
+    qmgl::CShaderParameterSet* set = GetOwnSet();
+    const int32_t index = static_cast<int32_t>(GetParameterRange()->firstIndex);
+    if (set != nullptr)
+        set->SetValuePointer(index, &s_projectionToWorld, sizeof(s_projectionToWorld));
+    return true;
+}
+
+void Tarq5EffectShader::ApplyParameters()
+{
+    SetFlags(GetFlags() | qmgl::kShaderChoosePrograms);
+    qmgl::CShaderParameterSet* set = GetOwnSet();
+    const int32_t index = static_cast<int32_t>(GetParameterRange()->firstIndex);
+    if (set != nullptr && (set->m_useMask & qmgl::CShaderParameterSet::DirtyBit(index)) != 0) {
+        // The value is copied when the storage is another's; a change of the
+        // shared matrix itself must still reach the upload.
+        set->SetFloatVector(index, qmgl::kParameterMatrix, &s_projectionToWorld);
+        if (m_seenGeneration != s_projectionGeneration)
+            set->m_dirtyMask |= qmgl::CShaderParameterSet::DirtyBit(index);
+        m_seenGeneration = s_projectionGeneration;
+    }
+    CQMGLEffectShader::ApplyParameters();
 }
 
 }  // namespace Graphics

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_shader.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/small_shader_classes.h"
@@ -88,10 +89,25 @@ public:
 class ConstantColorShader : public qmgl::CConstantColorShader {
 };
 
-// The game's effects.
+// The game's effects: the effect shader with the frame's projection-to-world
+// matrix "mP2W" (parameter 22), one matrix shared by every instance and
+// stored transposed, ready for upload. Initialising an instance resets it
+// to identity until the frame sets it again.
 class Tarq5EffectShader : public qmgl::CQMGLEffectShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+    // Stores the transpose of `projectionToWorld` for every instance.
+    static void SetProjectionToWorld(const Math::Matrix44& projectionToWorld);
+    static const Math::Matrix44& GetProjectionToWorld();
+
+    void ApplyParameters() override;
+    bool InitParameters() override;
+
+private:
+    // The shared matrix's change count this instance last uploaded: its
+    // parameter reads the shared storage, so a change raises no dirty bit
+    // by itself.
+    uint32_t m_seenGeneration = 0;
 };
 
 // Ghost effects.

@@ -44,7 +44,7 @@ public:
     }
     void ApplyParameters() override
     {
-        ShaderExtensionState::ApplyParameters(this, FirstParameter());
+        ShaderExtensionState::ApplyParameters(this, FirstParameter(), &m_seenMatrices);
         T::ApplyParameters();
     }
     bool InitParameters() override
@@ -53,6 +53,10 @@ public:
             return false;
         return ShaderExtensionState::InitParameters(this, FirstParameter());
     }
+
+private:
+    // The state's matrix change count this shader last uploaded.
+    uint32_t m_seenMatrices = 0;
 };
 
 }  // namespace Graphics

@@ -60,6 +60,8 @@ struct ExtensionState {
 };
 // Zero at start, like any static record.
 ExtensionState s_extension{};
+// Counts the changes of the two matrices.
+uint32_t s_matrixGeneration = 1;
 
 // The exponential fog factors by mode: none, linear, exp, exp2. K makes the
 // fog reach 95% at the end distance.
@@ -101,6 +103,7 @@ bool ShaderExtensionState::InitParameters(qmgl::CShader* shader, int32_t first)
 {
     s_extension.textureMatrix = kIdentity;
     s_extension.worldToShadow = kIdentity;
+    ++s_matrixGeneration;
     qmgl::CShaderParameterSet* set = shader != nullptr ? shader->GetOwnSet() : nullptr;
     if (set != nullptr) {
         set->SetValuePointer(first + kFlashTextureMatrix, &s_extension.textureMatrix, sizeof(Math::Matrix44));
@@ -109,12 +112,19 @@ bool ShaderExtensionState::InitParameters(qmgl::CShader* shader, int32_t first)
     return true;
 }
 
-void ShaderExtensionState::ApplyParameters(qmgl::CShader* shader, int32_t first)
+void ShaderExtensionState::ApplyParameters(qmgl::CShader* shader, int32_t first, uint32_t* seenMatrices)
 {
     qmgl::CShaderParameterSet* set = shader != nullptr ? shader->GetOwnSet() : nullptr;
     if (set == nullptr)
         return;
     ExtensionWriter out(set, first);
+    if (seenMatrices != nullptr && *seenMatrices != s_matrixGeneration) {
+        // The bound matrices changed under the parameters: upload them again.
+        *seenMatrices = s_matrixGeneration;
+        for (int32_t k : {kFlashTextureMatrix, kFlashWorldToShadow})
+            if (out.Has(k))
+                set->m_dirtyMask |= qmgl::CShaderParameterSet::DirtyBit(first + k);
+    }
     const ShaderFogRecord* fog = s_extension.fog;
     if (fog != nullptr && fog->mode != 0)
         out.Write(kHeightFog, qmgl::kParameterFloat2, fog->heightFog);
@@ -160,11 +170,13 @@ void ShaderExtensionState::SetFlashLight(const FlashLightRecord* light)
 {
     s_extension.light = light;
     s_extension.textureMatrix = light != nullptr ? light->projection : kIdentity;
+    ++s_matrixGeneration;
 }
 
 void ShaderExtensionState::SetFlashLightShadowMap(const qmgl::S_TEXTURE* target, const Math::Matrix44& viewProjection)
 {
     s_extension.shadowTarget = target;
+    ++s_matrixGeneration;
     if (target == nullptr) {
         s_extension.worldToShadow = kIdentity;
         return;

@@ -56,7 +56,10 @@ public:
     // Both matrices become identity and the shader's parameters first+8 and
     // first+9 read them from now on.
     static bool InitParameters(qmgl::CShader* shader, int32_t first);
-    static void ApplyParameters(qmgl::CShader* shader, int32_t first);
+    // `seenMatrices` is the caller's record of the matrices' change count:
+    // the matrix parameters read the state's storage, so a change raises
+    // their dirty bits only through it (null: no such record).
+    static void ApplyParameters(qmgl::CShader* shader, int32_t first, uint32_t* seenMatrices = nullptr);
 
     // With a record its projection becomes the texture matrix; null: identity.
     static void SetFlashLight(const FlashLightRecord* light);

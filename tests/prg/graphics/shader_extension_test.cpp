@@ -246,6 +246,24 @@ TEST(ShaderExtension, TheFlashLightReachesTheShaderAndItsCookieSlot)
     EXPECT_EQ(r.Value("mFLTexMat", 1)[0], 1.0f);
 }
 
+TEST(ShaderExtension, ChangedMatricesAreSentAgainThoughTheParametersReadThemInPlace)
+{
+    ExtensionRig r;
+    ASSERT_NE(r.shader, nullptr);
+    uint32_t seen = 0;
+    ShaderExtensionState::ApplyParameters(r.shader, 0, &seen);
+    r.Set()->m_dirtyMask = 0;
+    ShaderExtensionState::ApplyParameters(r.shader, 0, &seen);
+    EXPECT_FALSE(r.Dirty("mFLTexMat")) << "nothing changed";
+    Graphics::FlashLightRecord light;
+    light.projection = {{{4, 0, 0, 0}, {0, 4, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    ShaderExtensionState::SetFlashLight(&light);
+    ShaderExtensionState::ApplyParameters(r.shader, 0, &seen);
+    EXPECT_TRUE(r.Dirty("mFLTexMat"));
+    EXPECT_TRUE(r.Dirty("mW2SFlashLight"));
+    EXPECT_EQ(r.Value("mFLTexMat", 1)[0], 4.0f);
+}
+
 TEST(ShaderExtension, InitialisingAnExtendedShaderResetsBothMatrices)
 {
     Graphics::FlashLightRecord light;
