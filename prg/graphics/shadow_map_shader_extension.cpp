@@ -11,6 +11,11 @@ const qmgl::S_SHADER_PARAMETER_DESC kShadowMapExtensionParameters[kShadowMapExte
 
 }  // namespace
 
+bool ShadowMapSwitches::pointLight = false;
+bool ShadowMapSwitches::translucencyDepth = false;
+bool ShadowMapSwitches::contactShadow = false;
+float ShadowMapSwitches::contactValue = 0.0f;
+
 const qmgl::S_SHADER_PARAMETER_DESC* GetShadowMapExtensionParameters() { return kShadowMapExtensionParameters; }
 
 }  // namespace Graphics
