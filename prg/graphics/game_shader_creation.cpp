@@ -61,15 +61,6 @@ namespace Graphics {
 namespace {
 
 template <class T>
-qmgl::CShader* CreateGameShader(qmgl::CGraphicsDevice* device, qmgl::CShaderFile* file, uint32_t setCount,
-                                qmgl::CShaderParameterSet* const* sets, qmgl::IMemoryAllocator* allocator,
-                                bool createPrograms, bool releaseProgramData, qmgl::CRenderContext* context)
-{
-    return qmgl::CreateShaderObject<T>(device, file, setCount, sets, allocator, createPrograms, releaseProgramData,
-                                       context);
-}
-
-template <class T>
 constexpr GameShaderClass Row(const char* name)
 {
     return {name, &CreateGameShader<T>, &qmgl::ClassParameterTable<T>};

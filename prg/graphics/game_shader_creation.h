@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/shader/shader_creation.h"
+
 namespace qmgl {
 class CGraphicsDevice;
 class CRenderContext;
@@ -32,5 +34,15 @@ struct GameShaderClass {
 
 // The classes, in a fixed order.
 const GameShaderClass* GetGameShaderClasses(uint32_t* count);
+
+// The creation routine of class T as a plain shader result (T one of the classes above).
+template <class T>
+qmgl::CShader* CreateGameShader(qmgl::CGraphicsDevice* device, qmgl::CShaderFile* file, uint32_t setCount,
+                                qmgl::CShaderParameterSet* const* sets, qmgl::IMemoryAllocator* allocator,
+                                bool createPrograms, bool releaseProgramData, qmgl::CRenderContext* context)
+{
+    return qmgl::CreateShaderObject<T>(device, file, setCount, sets, allocator, createPrograms, releaseProgramData,
+                                       context);
+}
 
 }  // namespace Graphics
