@@ -110,7 +110,7 @@ void PackageShaderList::Set(uint32_t i, qmgl::CShader* shader)
 
 void PlainShaderPackage::Parse(Renderer* renderer)
 {
-    Build(renderer != nullptr ? renderer->GetDevice() : nullptr);
+    Build(renderer != nullptr ? renderer->GetDevice() : m_device);
 }
 
 void PlainShaderPackage::Build(qmgl::CGraphicsDevice* device)

@@ -89,7 +89,9 @@ public:
         : ShaderPackageBase(path, allocator), m_create(create)
     {
     }
+    // With no renderer the device of SetDevice is used (tools and tests).
     void Parse(Renderer* renderer) override;
+    void SetDevice(qmgl::CGraphicsDevice* device) { m_device = device; }
     // Builds the list from the loaded image (the set-up step's work).
     void Build(qmgl::CGraphicsDevice* device);
     uint32_t GetShaderCount() const { return m_shaders.GetCount(); }
