@@ -1,5 +1,7 @@
 #include "graphics/game_shader_creation.h"
 
+#include <cstring>
+
 #include "graphics/game_shader_classes.h"
 #include "graphics/light_map_holder.h"
 #include "graphics/shader_extension.h"
@@ -108,6 +110,14 @@ const GameShaderClass* GetGameShaderClasses(uint32_t* count)
     if (count != nullptr)
         *count = static_cast<uint32_t>(sizeof(kGameShaderClasses) / sizeof(kGameShaderClasses[0]));
     return kGameShaderClasses;
+}
+
+const GameShaderClass* FindGameShaderClass(const char* name)
+{
+    for (const GameShaderClass& row : kGameShaderClasses)
+        if (name != nullptr && std::strcmp(row.name, name) == 0)
+            return &row;
+    return nullptr;
 }
 
 }  // namespace Graphics

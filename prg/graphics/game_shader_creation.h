@@ -34,6 +34,8 @@ struct GameShaderClass {
 
 // The classes, in a fixed order.
 const GameShaderClass* GetGameShaderClasses(uint32_t* count);
+// The row of the class spelt `name` (as in the rows), or null.
+const GameShaderClass* FindGameShaderClass(const char* name);
 
 // The creation routine of class T as a plain shader result (T one of the classes above).
 template <class T>

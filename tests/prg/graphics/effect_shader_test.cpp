@@ -14,15 +14,11 @@ namespace {
 
 qmgl::CShader* CreateEffect(shadertest::ShaderRig& rig, const char* name)
 {
-    uint32_t count = 0;
-    const Graphics::GameShaderClass* classes = Graphics::GetGameShaderClasses(&count);
-    for (uint32_t n = 0; n < count; ++n) {
-        if (std::string(classes[n].name) != name)
-            continue;
-        rig.file->AddReference();
-        return classes[n].create(rig.Device(), rig.file, 0, nullptr, &rig.allocator, false, false, rig.context);
-    }
-    return nullptr;
+    const Graphics::GameShaderClass* row = Graphics::FindGameShaderClass(name);
+    if (row == nullptr)
+        return nullptr;
+    rig.file->AddReference();
+    return row->create(rig.Device(), rig.file, 0, nullptr, &rig.allocator, false, false, rig.context);
 }
 
 Math::Matrix44 Parameter22(qmgl::CShader* shader)

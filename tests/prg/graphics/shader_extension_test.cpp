@@ -26,12 +26,7 @@ using Graphics::ShaderExtensionState;
 
 const Graphics::GameShaderClass* FindClass(const std::string& name)
 {
-    uint32_t count = 0;
-    const Graphics::GameShaderClass* classes = Graphics::GetGameShaderClasses(&count);
-    for (uint32_t n = 0; n < count; ++n)
-        if (name == classes[n].name)
-            return &classes[n];
-    return nullptr;
+    return Graphics::FindGameShaderClass(name.c_str());
 }
 
 Math::Matrix44 Identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
