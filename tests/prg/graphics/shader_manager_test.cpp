@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,44 @@ TEST(ShaderManager, PipelineShadersComeOnlyFromPackagesThatAreSetUp)
             EXPECT_EQ(frame.shaders[i], nullptr) << i;
         }
     }
+    Graphics::DestroyShaderManager();
+}
+
+TEST(ShaderManager, ReadingPipelineShadersWhileTheRenderThreadSetsThemUp)
+{
+    ManagerRig r;
+    Graphics::RenderFrame frame;
+    shadertest::ShaderRig shaders;
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    const std::vector<uint8_t> bytes = testsupport::WriteShaderPackage(
+        {{testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003),
+          testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003)}});
+    auto* contact = dynamic_cast<Graphics::PlainShaderPackage*>(Graphics::GetShaderManagerSlot(9));
+    ASSERT_NE(contact, nullptr);
+    auto* image = static_cast<uint8_t*>(shaders.allocator.AllocateAligned(bytes.size(), 16, &qmgl::kShaderTag));
+    std::memcpy(image, bytes.data(), bytes.size());
+    contact->image = image;
+    contact->imageAllocator = &shaders.allocator;
+    contact->size = bytes.size();
+    contact->readResult.store(System::kFileReadComplete);
+    contact->SetDevice(shaders.Device());
+    // The update side copies the pointers while the render side fills the
+    // list: it sees either nothing or the finished list.
+    std::thread render([contact] {
+        while (!contact->TrySetup(nullptr)) {
+        }
+    });
+    for (int step = 0; step < 2000; ++step) {
+        frame.SetPipelineShaders();
+        qmgl::CShader* seen = frame.shaders[Graphics::kContactShadowShader];
+        if (seen != nullptr) {
+            EXPECT_EQ(seen, contact->GetShader(0));
+            EXPECT_NE(contact->GetShader(1), nullptr) << "the whole list is there once one entry is";
+        }
+    }
+    render.join();
+    frame.SetPipelineShaders();
+    EXPECT_EQ(frame.shaders[Graphics::kContactShadowShader], contact->GetShader(0));
     Graphics::DestroyShaderManager();
 }
 
