@@ -237,6 +237,24 @@ TEST(ShaderPackageResource, ShadowShadersTakeTheFirstFreeSlotsWithTheirNames)
     EXPECT_EQ(r.contexts[0]->GetShader(0), model->GetShader(0));
 }
 
+TEST(ShaderPackageResource, AShadowPackageWithoutItsMapperBuildsNoShader)
+{
+    PackageRig r;
+    auto shadow = r.Loaded<Shadow>(testsupport::WriteShaderPackage({{ShaderFile("shadow0"), ShaderFile("shadow1")}}));
+    // The shader list and the slot list are made; the mapper is not.
+    r.rig.allocator.FailAfter(2, 1);
+    shadow->Build(r.rig.Device(), r.contexts[0]);
+    r.rig.allocator.FailNext(0);
+    EXPECT_EQ(shadow->GetMapper(), nullptr);
+    ASSERT_EQ(shadow->GetShaderCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(shadow->GetShader(i), nullptr) << i;
+        EXPECT_EQ(shadow->GetSlot(i), Graphics::kNoShaderSlot) << i;
+    }
+    EXPECT_EQ(r.contexts[0]->GetShader(0), nullptr);
+    EXPECT_EQ(shadow->image, nullptr);
+}
+
 TEST(ShaderFileHook, TheRecordGoesOnlyIntoABlockThatHoldsIt)
 {
     shadertest::ShaderRig rig;
