@@ -197,6 +197,30 @@ TEST(ShaderPackageResource, ModelPackagesBuildTheirThreeFilesAndTakeOneSlot)
     EXPECT_EQ(r.contexts[0]->GetShader(0), nullptr);
 }
 
+TEST(ShaderPackageResource, TheLastFreeSlotIsTakenAndThenNoneIsLeft)
+{
+    PackageRig r;
+    auto filler = r.Loaded<Plain>(testsupport::WriteShaderPackage({{ShaderFile("filler")}}));
+    filler->Build(r.rig.Device());
+    for (int32_t slot = 0; slot < 511; ++slot)
+        r.contexts[0]->SetShader(slot, filler->GetShader(0));
+    auto last = r.Loaded<Model>(testsupport::WriteShaderPackage({{ShaderFile("last")}}));
+    last->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
+    EXPECT_EQ(last->GetSlot(), 511);
+    auto none = r.Loaded<Model>(testsupport::WriteShaderPackage({{ShaderFile("none")}}));
+    none->Build(r.rig.Device(), r.contexts[0], r.contexts[1]);
+    EXPECT_EQ(none->GetSlot(), Graphics::kNoShaderSlot);
+    EXPECT_NE(none->GetShader(0), nullptr) << "built, held by the package, unplaced";
+    auto shadow = r.Loaded<Shadow>(testsupport::WriteShaderPackage({{ShaderFile("shadow")}}));
+    shadow->Build(r.rig.Device(), r.contexts[0]);
+    EXPECT_EQ(shadow->GetSlot(0), Graphics::kNoShaderSlot);
+    none.reset();
+    shadow.reset();
+    last.reset();
+    for (int32_t slot = 0; slot < 511; ++slot)
+        r.contexts[0]->SetShader(slot, nullptr);
+}
+
 TEST(ShaderPackageResource, AnOverwrittenSlotIsLeftToItsNewShader)
 {
     PackageRig r;
