@@ -37,6 +37,7 @@ namespace Graphics {
 class DrawCallback;
 class FrameTerrainItem;
 class LayoutDrawContext;
+class HDRObject;
 class PostEffectPass;
 class Renderer;
 class SubScreenDrawContext;
@@ -125,6 +126,16 @@ public:
     RenderFrame();
     // Gives the block back to the arena it came from.
     ~RenderFrame();
+
+    // The shader manager's pipeline packages (shader_manager.cpp): the first
+    // shader of each of slots 0-10 into `shaders`, null for a package not
+    // yet set up or without that shader. Update thread; needs a manager.
+    void SetPipelineShaders();
+    // The frame's HDR object over post-effect package "ingame", "rtm" with
+    // `cutscene`, "cctv" with `monitoringCamera` (it wins over `cutscene`),
+    // 16-byte aligned in the record's allocator; null (the position
+    // unmoved) when it does not fit or there is no manager.
+    HDRObject* CreateHdrObject(bool cutscene, bool monitoringCamera);
     RenderFrame(const RenderFrame&) = delete;
     RenderFrame& operator=(const RenderFrame&) = delete;
 

@@ -89,16 +89,8 @@ void RenderStateSnapshot::Restore()
     SetDepthWrite(device, m_depthWrite != 0);
     SetCullMode(device, m_cullMode);
     SetDepthFunction(device, m_depthFunction);
-    for (uint32_t target = 0; target < 8; ++target) {
-        const uint32_t mask = device->GetColorWriteMask(target);
-        const bool rgb = m_colourWrite[target][0] != 0;
-        const bool alpha = m_colourWrite[target][1] != 0;
-        if (((mask & 7) != 0) == rgb && ((mask & 8) != 0) == alpha)
-            continue;
-        const uint32_t word = MakeCommand(qmgl::DL_SET_WRITE_MASK, target | (rgb ? kWriteRgb : 0) << 8 |
-                                                                     (alpha ? kWriteAlpha : 0) << 12);
-        device->RecordStateCommand(&word, 1);
-    }
+    for (uint32_t target = 0; target < 8; ++target)
+        SetColorWrite(device, target, m_colourWrite[target][0] != 0, m_colourWrite[target][1] != 0);
     SetBlendModeAll(device, m_blendWord);
     if (m_2dProgram != device->GetRecorded2DPixelShaderIndex() || device->GetRecorded2DPixelOverride() != nullptr)
         device->Set2DPixelShader(m_2dProgram, nullptr);
@@ -113,6 +105,18 @@ bool SetTargetBlendEnable(qmgl::CGraphicsDevice* device, uint32_t target, bool e
     if (device == nullptr || target >= 8 || device->IsBlendEnabled(target) == enable)
         return false;
     return Record(device, qmgl::DL_SET_BLEND_ENABLE, target | (enable ? 1u : 0u) << 8);
+}
+
+bool SetColorWrite(qmgl::CGraphicsDevice* device, uint32_t target, bool rgb, bool alpha)
+{
+    if (device == nullptr || target >= 8)
+        return false;
+    const uint32_t mask = device->GetColorWriteMask(target);
+    if (((mask & 7) != 0) == rgb && ((mask & 8) != 0) == alpha)
+        return false;
+    const uint32_t word =
+        MakeCommand(qmgl::DL_SET_WRITE_MASK, target | (rgb ? kWriteRgb : 0) << 8 | (alpha ? kWriteAlpha : 0) << 12);
+    return device->RecordStateCommand(&word, 1);
 }
 
 bool SetClipPlaneMode(qmgl::CGraphicsDevice* device, uint32_t mode)

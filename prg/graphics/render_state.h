@@ -85,6 +85,8 @@ private:
 
 // Each answers whether it recorded a command; a null device records nothing.
 bool SetTargetBlendEnable(qmgl::CGraphicsDevice* device, uint32_t target, bool enable);
+// Target 0-7's colour writes: red, green and blue together, and alpha.
+bool SetColorWrite(qmgl::CGraphicsDevice* device, uint32_t target, bool rgb, bool alpha);
 bool SetClipPlaneMode(qmgl::CGraphicsDevice* device, uint32_t mode);
 bool SetBlendModeAll(qmgl::CGraphicsDevice* device, uint32_t blendWord);
 // Recorded when any component differs as a float (a NaN always differs).

@@ -4,6 +4,9 @@
 #include <new>
 #include <thread>
 
+#include "graphics/bake_map_accessory.h"
+#include "graphics/rim_lighting_accessory.h"
+#include "graphics/state_accessories.h"
 #include "host/gpu/display_setup.h"
 #include "host/gpu/factory.h"
 #include "host/gpu/output.h"
@@ -39,6 +42,13 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
       m_window(window)
 {
     m_presentInterval = qmgl::GetTimerTickRate() / kStandInRefreshRate;
+    // Shader files name the game's accessories: their creators must be
+    // registered before the first shader is created.
+    GetAlphaTestAccessoryCreator();
+    GetFieldBlendAccessoryCreator();
+    GetLightMapAccessoryCreator();
+    GetResetCullAccessoryCreator();
+    GetRimLightingAccessoryCreator();
     qmgl::IMemoryAllocator* arena = deviceArena != nullptr ? deviceArena
                                                            : System::get_graphics_allocator();
     m_targetsOwner = arena != nullptr ? arena : (context != nullptr ? context->GetAllocator()

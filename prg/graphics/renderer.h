@@ -29,6 +29,7 @@ enum class Format : uint32_t;
 }  // namespace host::gpu
 
 namespace qmgl {
+class CDrawContext;
 class CEngineContext;
 class CGraphicsDevice;
 class CDrawContext;
@@ -134,6 +135,8 @@ public:
 
     qmgl::CEngineContext* GetEngineContext() const { return m_context; }
     host::os::WindowHandle GetWindow() const { return m_window; }
+    // The engine draw contexts 0 and 1 (null while the renderer has none).
+    qmgl::CDrawContext* GetDrawContext(int32_t i) const { return i >= 0 && i < 2 ? m_drawContexts[i] : nullptr; }
     qmgl::CGraphicsDevice* GetDevice() const { return m_device; }
     const DisplayModeRecord& GetMode() const { return m_mode; }
 
@@ -174,6 +177,7 @@ private:
 
     DisplayModeRecord m_mode;
     qmgl::S_GRAPHICS_DEVICE_PARAM m_params;
+    qmgl::CDrawContext* m_drawContexts[2] = {};
     qmgl::CEngineContext* m_context;
     host::os::WindowHandle m_window;
     qmgl::CGraphicsDevice* m_device = nullptr;    // one reference

@@ -239,6 +239,8 @@ public:
     float m_shadowDepthFar = 0.0f;
     int32_t m_additionalCounts[kLightKinds] = {};
     const Math::Vector4* m_additionalRecords[kLightKinds] = {};
+    // The environment's switch word: non-zero while the height-fog colour is uploaded.
+    uint32_t m_environmentSwitch = 0;
     uint8_t m_fogEnabled = 1;
     uint8_t m_lightsChanged = 0;
     uint8_t m_hemisphereAmbient = 1;

@@ -192,9 +192,12 @@ CShader::~CShader()
 void CShader::Destroy()
 {
     IMemoryAllocator* allocator = m_allocator;
+    // A class with another base in front of its shader part starts before
+    // `this`: the block is freed from the start of the whole object.
+    void* block = dynamic_cast<void*>(this);
     this->~CShader();
     if (allocator != nullptr)
-        allocator->Free(this);
+        allocator->Free(block);
 }
 
 void CShader::ReleasePrograms()

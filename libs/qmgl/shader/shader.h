@@ -306,6 +306,15 @@ public:
             m_resourceSlots[slot] = texture;
     }
     const float* GetTexIdx() const { return m_texIdx; }
+    // The sampler slots of the flash-light cookie and its shadow map (-1: the
+    // program has none).
+    int32_t GetFlashLightCookieSlot() const { return m_flashLightCookieSlot; }
+    int32_t GetFlashLightShadowSlot() const { return m_flashLightShadowSlot; }
+    void SetFlashLightSlots(int32_t cookie, int32_t shadow)
+    {
+        m_flashLightCookieSlot = cookie;
+        m_flashLightShadowSlot = shadow;
+    }
     const S_TEXTURE_SET_DESC& GetTextureSet() const { return m_textureSet; }
     CTextureSet* GetBoundTextures() const { return m_boundTextures; }
     uint32_t GetAssignedStageCount() const { return m_assignedStageCount; }
@@ -358,6 +367,8 @@ protected:
     uint8_t* m_pendingBlock = nullptr;
     int32_t m_firstFreeSampler = 0;
     int32_t m_firstShadowSampler = -1;
+    int32_t m_flashLightCookieSlot = -1;
+    int32_t m_flashLightShadowSlot = -1;
     int32_t m_shadowSamplerCount = 0;
     int32_t m_samplerCount = 0;
     uint32_t m_optionIndices[kShaderOptionCount] = {};

@@ -13,24 +13,19 @@
 #include "qmgl/shader/motion_blur_shader.h"
 #include "qmgl/shader/refraction_shader.h"
 #include "qmgl/shader/shader_file.h"
+#include "qmgl/shader/shader_creation_template.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/shader/shader_tags.h"
 #include "qmgl/shader/shadow_map_shader.h"
 #include "qmgl/shader/shadow_mapper.h"
 #include "qmgl/shader/small_shader_classes.h"
+#include "qmgl/shader/tree_shader.h"
 #include "qmgl/shader/water_shader.h"
 #include "qmgl/shader/wind_shader.h"
 
 namespace qmgl {
 namespace {
-
-constexpr uint64_t kBlockAlignment = 16;
-
-constexpr uint64_t AlignBlock(uint64_t n)
-{
-    return (n + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
-}
 
 IMemoryAllocator* DefaultAllocator(IMemoryAllocator* allocator)
 {
@@ -40,41 +35,9 @@ IMemoryAllocator* DefaultAllocator(IMemoryAllocator* allocator)
     return context != nullptr ? context->GetAllocator() : nullptr;
 }
 
-// The class parameter table of each class (null: none).
-template <class T>
-const S_SHADER_PARAMETER_TABLE* ClassTable()
-{
-    return nullptr;
-}
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CCalmWaterShader>() { return GetCalmWaterParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CCalmWaterShader2>() { return GetCalmWater2ParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CStreamWaterShader>() { return GetStreamWaterParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CTwinkleEyeShader>() { return GetTwinkleEyeParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CMotionBlurShader>() { return GetMotionBlurParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CRefractionShader>() { return GetRefractionParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CRefractionShaderEx>() { return GetRefractionParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CGaussianBlurShader>() { return GetGaussianBlurParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CGaussianBlurShaderEx>() { return GetGaussianBlurParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CMBTableShader>() { return GetMBTableParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CWindShader>() { return GetWindParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CWindShadowMapShader>() { return GetWindParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CNdfShader>() { return GetNdfParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CNdfPassShader>() { return GetNdfParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CSecondSpecularShader>() { return GetSecondSpecularParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CPulseShader>() { return GetPulseParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CTwinkleShader>() { return GetTwinkleParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CFurLayerShader>() { return GetFurLayerParameterTable(); }
-template <> const S_SHADER_PARAMETER_TABLE* ClassTable<CFurShader>() { return GetFurParameterTable(); }
+}  // namespace
 
-// Where the parts of a block start, from its first byte.
-struct BlockLayout {
-    uint64_t setAt = 0;
-    uint64_t arraysAt[6] = {};
-    uint64_t blocksAt = 0;
-    uint64_t size = 0;
-    bool hasSet = false;
-    bool hasBlocks = false;
-};
+namespace creation_detail {
 
 BlockLayout LayOut(const CShaderFile& file, uint64_t objectSize, uint64_t accessoryBytes, uint32_t parameterCount)
 {
@@ -103,95 +66,123 @@ BlockLayout LayOut(const CShaderFile& file, uint64_t objectSize, uint64_t access
     return layout;
 }
 
-// Drops a shader that never finished: its destructor and the block go.
 void DropShader(CShader* shader, IMemoryAllocator* allocator)
 {
     shader->AdoptAllocator(allocator);
     shader->ReleaseReference();
 }
 
-}  // namespace
+}  // namespace creation_detail
+
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CCalmWaterShader>()
+{
+    return GetCalmWaterParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CCalmWaterShader2>()
+{
+    return GetCalmWater2ParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CStreamWaterShader>()
+{
+    return GetStreamWaterParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CTwinkleEyeShader>()
+{
+    return GetTwinkleEyeParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CMotionBlurShader>()
+{
+    return GetMotionBlurParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CRefractionShader>()
+{
+    return GetRefractionParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CRefractionShaderEx>()
+{
+    return GetRefractionParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CGaussianBlurShader>()
+{
+    return GetGaussianBlurParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CGaussianBlurShaderEx>()
+{
+    return GetGaussianBlurParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CMBTableShader>()
+{
+    return GetMBTableParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CWindShader>()
+{
+    return GetWindParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CWindShadowMapShader>()
+{
+    return GetWindParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CNdfShader>()
+{
+    return GetNdfParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CNdfPassShader>()
+{
+    return GetNdfParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CSecondSpecularShader>()
+{
+    return GetSecondSpecularParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CPulseShader>()
+{
+    return GetPulseParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CTwinkleShader>()
+{
+    return GetTwinkleParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CFurLayerShader>()
+{
+    return GetFurLayerParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CFurShader>()
+{
+    return GetFurParameterTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CTreeShader>()
+{
+    return GetTreeParamTable();
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CTreeShadowMapShader>()
+{
+    return GetTreeShadowParamTable();
+}
 
 uint32_t ClassParameterCount(const S_SHADER_PARAMETER_TABLE* table)
 {
     return table != nullptr ? table->firstIndex + table->count : 0;
-}
-
-template <class T>
-T* CreateShaderObject(CGraphicsDevice* device, CShaderFile* file, uint32_t sharedCount,
-                      CShaderParameterSet* const* sharedSets, IMemoryAllocator* allocator, bool createPrograms,
-                      bool releaseProgramData, CRenderContext* context)
-{
-    if (file == nullptr)
-        return nullptr;
-    uint64_t accessoryBytes = 0;
-    uint32_t accessoryParameters = 0;
-    if (allocator == nullptr || !ComputeAccessorySize(file, &accessoryBytes, &accessoryParameters)) {
-        file->ReleaseReference();
-        return nullptr;
-    }
-    const bool decorated = accessoryBytes > 0;
-    const S_SHADER_PARAMETER_TABLE* classTable = ClassTable<T>();
-    const uint32_t parameterCount = accessoryParameters + ClassParameterCount(classTable);
-    const uint64_t objectSize = decorated ? CShaderDecorator<T>::ChainOffset() : AlignBlock(sizeof(T));
-    const BlockLayout layout = LayOut(*file, objectSize, accessoryBytes, parameterCount);
-    auto* block = static_cast<uint8_t*>(allocator->AllocateAlignedCleared(layout.size, kBlockAlignment, &kShaderTag));
-    if (block == nullptr) {
-        file->ReleaseReference();
-        return nullptr;
-    }
-    T* shader = nullptr;
-    const S_SHADER_PARAMETER_TABLE* ownTable = classTable;
-    CShaderParameterSet* sets[kShaderSharedSets] = {};
-    uint32_t setCount = sharedCount;
-    if (!decorated) {
-        shader = new (block) T;
-        if (sharedCount > kShaderSharedSets) {
-            DropShader(shader, allocator);
-            file->ReleaseReference();
-            return nullptr;
-        }
-        for (uint32_t n = 0; n < sharedCount; ++n)
-            sets[n] = sharedSets[n];
-    } else {
-        auto* decoratedShader = new (block) CShaderDecorator<T>;
-        shader = decoratedShader;
-        bool built = decoratedShader->CreateChain(file);
-        if (built) {
-            ownTable = CShaderAccessory::BindChainParameters(decoratedShader->GetChain(), classTable);
-            built = ClassParameterCount(ownTable) <= parameterCount &&
-                    GatherSharedSets(decoratedShader->GetChain(), allocator, sharedCount, sharedSets, sets, &setCount);
-        }
-        if (!built) {
-            DropShader(shader, allocator);
-            file->ReleaseReference();
-            return nullptr;
-        }
-    }
-    S_PROGRAM_BINDING_TABLE** programs[kShaderProgramStages];
-    for (uint32_t stage = 0; stage < kShaderProgramStages; ++stage)
-        programs[stage] = reinterpret_cast<S_PROGRAM_BINDING_TABLE**>(block + layout.arraysAt[stage]);
-    // Initialize records the allocator itself, except when it fails at once.
-    shader->AdoptAllocator(allocator);
-    const bool initialised =
-        shader->Initialize(device, allocator, file, layout.hasSet && ownTable != nullptr ? block + layout.setAt : nullptr,
-                           layout.hasSet ? ownTable : nullptr, setCount, sets, programs,
-                           layout.hasBlocks ? block + layout.blocksAt : nullptr, context);
-    if (!initialised || (createPrograms && !shader->CreatePrograms(releaseProgramData))) {
-        DropShader(shader, allocator);
-        file->ReleaseReference();
-        return nullptr;
-    }
-    file->ReleaseReference();
-    return shader;
-}
-
-template <class T>
-T* CreateShader(CGraphicsDevice* device, CShaderFile* file, uint32_t sharedCount,
-                CShaderParameterSet* const* sharedSets, IMemoryAllocator* allocator, bool createPrograms,
-                CRenderContext* context)
-{
-    return CreateShaderObject<T>(device, file, sharedCount, sharedSets, allocator, createPrograms, true, context);
 }
 
 template <class T>
@@ -273,7 +264,7 @@ template <class T>
 constexpr S_SHADER_CLASS Row(const char* name, ShaderSetList list, uint32_t h0, uint32_t h1 = 0, uint32_t h2 = 0,
                              uint32_t count = 1, bool mapper = false)
 {
-    return {name, {h0, h1, h2}, count, list, mapper, &CreateForCollection<T>, &ClassTable<T>};
+    return {name, {h0, h1, h2}, count, list, mapper, &CreateForCollection<T>, &ClassParameterTable<T>};
 }
 
 const S_SHADER_CLASS kShaderClasses[] = {

@@ -22,6 +22,26 @@
 namespace qmgl {
 
 class CGraphicsDevice;
+class CCalmWaterShader;
+class CCalmWaterShader2;
+class CStreamWaterShader;
+class CTwinkleEyeShader;
+class CMotionBlurShader;
+class CRefractionShader;
+class CRefractionShaderEx;
+class CGaussianBlurShader;
+class CGaussianBlurShaderEx;
+class CMBTableShader;
+class CWindShader;
+class CNdfShader;
+class CNdfPassShader;
+class CSecondSpecularShader;
+class CPulseShader;
+class CTwinkleShader;
+class CFurLayerShader;
+class CFurShader;
+class CTreeShader;
+class CTreeShadowMapShader;
 class CInputStream;
 class CRenderContext;
 class CShader;
@@ -39,7 +59,63 @@ enum ShaderSetList : uint8_t {
     kSetListOther = 2,
 };
 
-// T or the decorator over T; null on failure.
+// The parameter range record at the head of a class's own parameters:
+// T::GetParameterRange() where the class declares one (the game's classes
+// and layers, whose records link to the class below), else the engine
+// class's own table; null for a class without parameters.
+template <class T>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable()
+{
+    if constexpr (requires { T::GetParameterRange(); })
+        return T::GetParameterRange();
+    else
+        return nullptr;
+}
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CCalmWaterShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CCalmWaterShader2>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CStreamWaterShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CTwinkleEyeShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CMotionBlurShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CRefractionShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CRefractionShaderEx>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CGaussianBlurShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CGaussianBlurShaderEx>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CMBTableShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CWindShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CWindShadowMapShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CNdfShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CNdfPassShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CSecondSpecularShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CPulseShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CTwinkleShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CFurLayerShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CFurShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CTreeShader>();
+template <>
+const S_SHADER_PARAMETER_TABLE* ClassParameterTable<CTreeShadowMapShader>();
+
+// T or the decorator over T; null on failure. The definition is in
+// shader_creation_template.h, for the file that instantiates a class.
 template <class T>
 T* CreateShaderObject(CGraphicsDevice* device, CShaderFile* file, uint32_t sharedCount,
                       CShaderParameterSet* const* sharedSets, IMemoryAllocator* allocator, bool createPrograms,

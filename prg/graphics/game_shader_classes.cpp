@@ -1,0 +1,379 @@
+#include "graphics/game_shader_classes.h"
+
+#include <cstring>
+
+#include "graphics/parameter_range.h"
+#include "qmgl/shader/shader_creation.h"
+#include "qmgl/shader/shader_parameter_set.h"
+
+namespace Graphics {
+namespace {
+
+// Outline parameters: both stages, four floats each.
+constexpr uint8_t kOutlineStages = 3;
+#define QM_OUTLINE(tag, k) {tag "_" #k, kOutlineStages, qmgl::kParameterFloat4, 0}
+
+const qmgl::S_SHADER_PARAMETER_DESC kBaseDeferredShaderParameters[30] = {
+    QM_OUTLINE("dfb", 0),
+    QM_OUTLINE("dfb", 1),
+    QM_OUTLINE("dfb", 2),
+    QM_OUTLINE("dfb", 3),
+    QM_OUTLINE("dfb", 4),
+    QM_OUTLINE("dfb", 5),
+    QM_OUTLINE("dfb", 6),
+    QM_OUTLINE("dfb", 7),
+    QM_OUTLINE("dfb", 8),
+    QM_OUTLINE("dfb", 9),
+    QM_OUTLINE("dfb", 10),
+    QM_OUTLINE("dfb", 11),
+    QM_OUTLINE("dfb", 12),
+    QM_OUTLINE("dfb", 13),
+    QM_OUTLINE("dfb", 14),
+    QM_OUTLINE("dfb", 15),
+    QM_OUTLINE("dfb", 16),
+    QM_OUTLINE("dfb", 17),
+    QM_OUTLINE("dfb", 18),
+    QM_OUTLINE("dfb", 19),
+    QM_OUTLINE("dfb", 20),
+    QM_OUTLINE("dfb", 21),
+    QM_OUTLINE("dfb", 22),
+    QM_OUTLINE("dfb", 23),
+    QM_OUTLINE("dfb", 24),
+    QM_OUTLINE("dfb", 25),
+    QM_OUTLINE("dfb", 26),
+    QM_OUTLINE("dfb", 27),
+    QM_OUTLINE("dfb", 28),
+    QM_OUTLINE("dfb", 29),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kDeferredShaderParameters[3] = {
+    QM_OUTLINE("dfs", 0),
+    QM_OUTLINE("dfs", 1),
+    QM_OUTLINE("dfs", 2),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kHairWet00DeferredShaderParameters[4] = {
+    QM_OUTLINE("hwd", 0),
+    QM_OUTLINE("hwd", 1),
+    QM_OUTLINE("hwd", 2),
+    QM_OUTLINE("hwd", 3),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kHairWet00ShaderParameters[5] = {
+    QM_OUTLINE("hws", 0),
+    QM_OUTLINE("hws", 1),
+    QM_OUTLINE("hws", 2),
+    QM_OUTLINE("hws", 3),
+    QM_OUTLINE("hws", 4),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kCTarq5ClothWet01ShaderParameters[12] = {
+    QM_OUTLINE("cwt", 0),
+    QM_OUTLINE("cwt", 1),
+    QM_OUTLINE("cwt", 2),
+    QM_OUTLINE("cwt", 3),
+    QM_OUTLINE("cwt", 4),
+    QM_OUTLINE("cwt", 5),
+    QM_OUTLINE("cwt", 6),
+    QM_OUTLINE("cwt", 7),
+    QM_OUTLINE("cwt", 8),
+    QM_OUTLINE("cwt", 9),
+    QM_OUTLINE("cwt", 10),
+    QM_OUTLINE("cwt", 11),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kCTarq5Ghost00ShaderParameters[6] = {
+    QM_OUTLINE("gho", 0),
+    QM_OUTLINE("gho", 1),
+    QM_OUTLINE("gho", 2),
+    QM_OUTLINE("gho", 3),
+    QM_OUTLINE("gho", 4),
+    QM_OUTLINE("gho", 5),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kCTarq5HairShaderParameters[2] = {
+    QM_OUTLINE("hai", 0),
+    QM_OUTLINE("hai", 1),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kCTarq5RainShaderParameters[19] = {
+    QM_OUTLINE("rai", 0),
+    QM_OUTLINE("rai", 1),
+    QM_OUTLINE("rai", 2),
+    QM_OUTLINE("rai", 3),
+    QM_OUTLINE("rai", 4),
+    QM_OUTLINE("rai", 5),
+    QM_OUTLINE("rai", 6),
+    QM_OUTLINE("rai", 7),
+    QM_OUTLINE("rai", 8),
+    QM_OUTLINE("rai", 9),
+    QM_OUTLINE("rai", 10),
+    QM_OUTLINE("rai", 11),
+    QM_OUTLINE("rai", 12),
+    QM_OUTLINE("rai", 13),
+    QM_OUTLINE("rai", 14),
+    QM_OUTLINE("rai", 15),
+    QM_OUTLINE("rai", 16),
+    QM_OUTLINE("rai", 17),
+    QM_OUTLINE("rai", 18),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kCTarq5SkinWet00ShaderParameters[13] = {
+    QM_OUTLINE("skw", 0),
+    QM_OUTLINE("skw", 1),
+    QM_OUTLINE("skw", 2),
+    QM_OUTLINE("skw", 3),
+    QM_OUTLINE("skw", 4),
+    QM_OUTLINE("skw", 5),
+    QM_OUTLINE("skw", 6),
+    QM_OUTLINE("skw", 7),
+    QM_OUTLINE("skw", 8),
+    QM_OUTLINE("skw", 9),
+    QM_OUTLINE("skw", 10),
+    QM_OUTLINE("skw", 11),
+    QM_OUTLINE("skw", 12),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kCTarq5WaterSuf00ShaderParameters[27] = {
+    QM_OUTLINE("wsf", 0),
+    QM_OUTLINE("wsf", 1),
+    QM_OUTLINE("wsf", 2),
+    QM_OUTLINE("wsf", 3),
+    QM_OUTLINE("wsf", 4),
+    QM_OUTLINE("wsf", 5),
+    QM_OUTLINE("wsf", 6),
+    QM_OUTLINE("wsf", 7),
+    QM_OUTLINE("wsf", 8),
+    QM_OUTLINE("wsf", 9),
+    QM_OUTLINE("wsf", 10),
+    QM_OUTLINE("wsf", 11),
+    QM_OUTLINE("wsf", 12),
+    QM_OUTLINE("wsf", 13),
+    QM_OUTLINE("wsf", 14),
+    QM_OUTLINE("wsf", 15),
+    QM_OUTLINE("wsf", 16),
+    QM_OUTLINE("wsf", 17),
+    QM_OUTLINE("wsf", 18),
+    QM_OUTLINE("wsf", 19),
+    QM_OUTLINE("wsf", 20),
+    QM_OUTLINE("wsf", 21),
+    QM_OUTLINE("wsf", 22),
+    QM_OUTLINE("wsf", 23),
+    QM_OUTLINE("wsf", 24),
+    QM_OUTLINE("wsf", 25),
+    QM_OUTLINE("wsf", 26),
+};
+// The projection-to-world matrix goes to the vertex stage.
+constexpr uint8_t kEffectVertex = 1;
+const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
+    {"mP2W", kEffectVertex, qmgl::kParameterMatrix, 0},
+};
+// Zero at start; identity after any instance is initialised.
+Math::Matrix44 s_projectionToWorld{};
+uint32_t s_projectionGeneration = 1;
+const Math::Matrix44 kEffectIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+const qmgl::S_SHADER_PARAMETER_DESC kMirrorShaderParameters[1] = {
+    QM_OUTLINE("mir", 0),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kCCTVNoiseFilterShaderParameters[7] = {
+    QM_OUTLINE("ctv", 0),
+    QM_OUTLINE("ctv", 1),
+    QM_OUTLINE("ctv", 2),
+    QM_OUTLINE("ctv", 3),
+    QM_OUTLINE("ctv", 4),
+    QM_OUTLINE("ctv", 5),
+    QM_OUTLINE("ctv", 6),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
+    QM_OUTLINE("cts", 0),
+    QM_OUTLINE("cts", 1),
+    QM_OUTLINE("cts", 2),
+    QM_OUTLINE("cts", 3),
+    QM_OUTLINE("cts", 4),
+    QM_OUTLINE("cts", 5),
+    QM_OUTLINE("cts", 6),
+    QM_OUTLINE("cts", 7),
+    QM_OUTLINE("cts", 8),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kMargeRenderTargetShaderParameters[1] = {
+    QM_OUTLINE("mrt", 0),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kScreenConfigShaderParameters[4] = {
+    QM_OUTLINE("scc", 0),
+    QM_OUTLINE("scc", 1),
+    QM_OUTLINE("scc", 2),
+    QM_OUTLINE("scc", 3),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kShrinkBlendShaderParameters[1] = {
+    QM_OUTLINE("shb", 0),
+};
+const qmgl::S_SHADER_PARAMETER_DESC kTiledLightCullShaderParameters[14] = {
+    QM_OUTLINE("tlc", 0),
+    QM_OUTLINE("tlc", 1),
+    QM_OUTLINE("tlc", 2),
+    QM_OUTLINE("tlc", 3),
+    QM_OUTLINE("tlc", 4),
+    QM_OUTLINE("tlc", 5),
+    QM_OUTLINE("tlc", 6),
+    QM_OUTLINE("tlc", 7),
+    QM_OUTLINE("tlc", 8),
+    QM_OUTLINE("tlc", 9),
+    QM_OUTLINE("tlc", 10),
+    QM_OUTLINE("tlc", 11),
+    QM_OUTLINE("tlc", 12),
+    QM_OUTLINE("tlc", 13),
+};
+
+#undef QM_OUTLINE
+
+}  // namespace
+
+const qmgl::S_SHADER_PARAMETER_TABLE* BaseDeferredShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 30, kBaseDeferredShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* DeferredShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<BaseDeferredShader>(), 3, kDeferredShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* HairWet00DeferredShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<BaseDeferredShader>(), 4, kHairWet00DeferredShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* HairWet00Shader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 5, kHairWet00ShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5ClothWet01Shader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 12, kCTarq5ClothWet01ShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5Ghost00Shader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 6, kCTarq5Ghost00ShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5HairShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 2, kCTarq5HairShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5RainShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 19, kCTarq5RainShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5SkinWet00Shader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 13, kCTarq5SkinWet00ShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5WaterSuf00Shader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 27, kCTarq5WaterSuf00ShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* Tarq5EffectShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CQMGLEffectShader>(), 1, kTarq5EffectShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* MirrorShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kMirrorShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* TearShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 0, nullptr);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* CCTVNoiseFilterShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 7, kCCTVNoiseFilterShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* ContactShadowShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 9, kContactShadowShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* MargeRenderTargetShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kMargeRenderTargetShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* ScreenConfigShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 4, kScreenConfigShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* ShrinkBlendShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kShrinkBlendShaderParameters);
+}
+
+const qmgl::S_SHADER_PARAMETER_TABLE* TiledLightCullShader::GetParameterRange()
+{
+    static qmgl::S_SHADER_PARAMETER_TABLE range{};
+    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 14, kTiledLightCullShaderParameters);
+}
+
+void Tarq5EffectShader::SetProjectionToWorld(const Math::Matrix44& m)
+{
+    Math::Matrix44 transposed;
+    for (int row = 0; row < 4; ++row) {
+        transposed.r[row] = {(&m.r[0].x)[row], (&m.r[1].x)[row], (&m.r[2].x)[row], (&m.r[3].x)[row]};
+    }
+    if (std::memcmp(&transposed, &s_projectionToWorld, sizeof(transposed)) == 0)
+        return;
+    s_projectionToWorld = transposed;
+    ++s_projectionGeneration;
+}
+
+const Math::Matrix44& Tarq5EffectShader::GetProjectionToWorld() { return s_projectionToWorld; }
+
+bool Tarq5EffectShader::InitParameters()
+{
+    if (!CQMGLEffectShader::InitParameters())
+        return false;
+    s_projectionToWorld = kEffectIdentity;
+    ++s_projectionGeneration;
+    qmgl::CShaderParameterSet* set = GetOwnSet();
+    const int32_t index = static_cast<int32_t>(GetParameterRange()->firstIndex);
+    if (set != nullptr)
+        set->SetValuePointer(index, &s_projectionToWorld, sizeof(s_projectionToWorld));
+    return true;
+}
+
+void Tarq5EffectShader::ApplyParameters()
+{
+    SetFlags(GetFlags() | qmgl::kShaderChoosePrograms);
+    qmgl::CShaderParameterSet* set = GetOwnSet();
+    const int32_t index = static_cast<int32_t>(GetParameterRange()->firstIndex);
+    if (set != nullptr && (set->m_useMask & qmgl::CShaderParameterSet::DirtyBit(index)) != 0) {
+        // The value is copied when the storage is another's; a change of the
+        // shared matrix itself must still reach the upload.
+        set->SetFloatVector(index, qmgl::kParameterMatrix, &s_projectionToWorld);
+        if (m_seenGeneration != s_projectionGeneration)
+            set->m_dirtyMask |= qmgl::CShaderParameterSet::DirtyBit(index);
+        m_seenGeneration = s_projectionGeneration;
+    }
+    CQMGLEffectShader::ApplyParameters();
+}
+
+}  // namespace Graphics

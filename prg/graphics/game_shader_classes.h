@@ -1,0 +1,169 @@
+// The game's shader classes in outline: each has its final name, its base
+// and its parameter range record (the count of parameters it adds behind
+// its base's), so that shaders of every class can be created from shader
+// files and sized correctly. Their drawing behaviour is added class by
+// class; until then a class draws as its base does. Parameter names here
+// are placeholders of the form "<tag>_<k>" where the class's own are not
+// yet given.
+//
+// Thread rules: the render thread, like every shader.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/effect/effect_shader.h"
+#include "qmgl/shader/shader.h"
+#include "qmgl/shader/small_shader_classes.h"
+
+namespace qmgl {
+struct S_SHADER_PARAMETER_TABLE;
+}
+
+namespace Graphics {
+
+// The deferred lighting shaders' common part.
+class BaseDeferredShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Deferred lighting of the G-buffer.
+class DeferredShader : public BaseDeferredShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Deferred lighting with fog.
+class DeferredFogShader : public DeferredShader {
+};
+
+// Deferred lighting of wet hair.
+class HairWet00DeferredShader : public BaseDeferredShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Wet hair.
+class HairWet00Shader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Wet cloth.
+class CTarq5ClothWet01Shader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Ghosts.
+class CTarq5Ghost00Shader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Hair.
+class CTarq5HairShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Rain.
+class CTarq5RainShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Wet skin.
+class CTarq5SkinWet00Shader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// The water surface.
+class CTarq5WaterSuf00Shader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Constant colour.
+class ConstantColorShader : public qmgl::CConstantColorShader {
+};
+
+// The game's effects: the effect shader with the frame's projection-to-world
+// matrix "mP2W" (parameter 22), one matrix shared by every instance and
+// stored transposed, ready for upload. Initialising an instance resets it
+// to identity until the frame sets it again.
+class Tarq5EffectShader : public qmgl::CQMGLEffectShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+    // Stores the transpose of `projectionToWorld` for every instance.
+    static void SetProjectionToWorld(const Math::Matrix44& projectionToWorld);
+    static const Math::Matrix44& GetProjectionToWorld();
+
+    void ApplyParameters() override;
+    bool InitParameters() override;
+
+private:
+    // The shared matrix's change count this instance last uploaded: its
+    // parameter reads the shared storage, so a change raises no dirty bit
+    // by itself.
+    uint32_t m_seenGeneration = 0;
+};
+
+// Ghost effects.
+class GhostEffectShader : public qmgl::CQMGLEffectShader {
+};
+
+// The mirror.
+class MirrorShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Tears.
+class TearShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// The CCTV noise filter.
+class CCTVNoiseFilterShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Contact shadows.
+class ContactShadowShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// A shader that draws nothing of its own.
+class DummyShader : public qmgl::CShader {
+};
+
+// Merging render targets.
+class MargeRenderTargetShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// The screen settings (gamma).
+class ScreenConfigShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Shrinking with blending.
+class ShrinkBlendShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+// Tiled light culling.
+class TiledLightCullShader : public qmgl::CShader {
+public:
+    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+};
+
+}  // namespace Graphics

@@ -1,0 +1,70 @@
+// The shader manager: at boot it creates the game's 123 package resources
+// (120 shader packages, 3 post-effect packages) in a fixed slot order, queues
+// each on the first resource loader, and keeps one reference to each until
+// shutdown. The frame record reaches it twice per update step: the eleven
+// pipeline shaders (slots 0-10, RenderFrame::SetPipelineShaders) and the
+// post-effect package of its HDR object (slots 120-122,
+// RenderFrame::CreateHdrObject). Model and shadow packages (11-119) place
+// their shaders into the draw contexts themselves.
+//
+// The manager lives in the storage of its System::SingletonPtr holder;
+// CreateShaderManager builds it (destroying a live one first), the
+// holder's invalidate event destroys it.
+//
+// Thread rules: creation and the two frame-record operations run on the
+// update thread; a package's shaders are read only after its set-up state
+// says the render thread has finished it.
+#pragma once
+#include <cstdint>
+
+namespace qmgl {
+class IMemoryAllocator;
+}
+
+namespace System {
+class GraphicsResource;
+struct FileJobOperations;
+}  // namespace System
+
+namespace Graphics {
+
+// Package slots of the manager.
+constexpr uint32_t kShaderManagerSlots = 123;
+// The first post-effect slot; "ingame", "rtm", "cctv" follow in this order.
+constexpr uint32_t kPostEffectSlot = 120;
+
+enum class ShaderPackageKind : uint8_t { kPipeline, kModel, kShadow, kPostEffect };
+
+struct ShaderSlotRow {
+    const char* path;
+    ShaderPackageKind kind;
+    // Constructs the slot's package in `memory` (sized by `size`).
+    System::GraphicsResource* (*construct)(void* memory, const char* path, qmgl::IMemoryAllocator* allocator);
+    uint64_t size;
+    const System::FileJobOperations* (*operations)();
+};
+
+const ShaderSlotRow* GetShaderSlotTable(uint32_t* count);
+
+// Where the manager's load jobs go: the first job queue of the first
+// resource loader, or a test's stand-in.
+class ShaderJobSink {
+public:
+    virtual ~ShaderJobSink() = default;
+    virtual bool Queue(void* resource, const System::FileJobOperations* operations) = 0;
+    // Cancels the resource's queued and running requests.
+    virtual void Cancel(void* resource, const System::FileJobOperations* operations) = 0;
+};
+
+// Builds the manager, destroying a live one first. Null sink: the first
+// resource loader. Package objects come from the file-handle arena and own
+// the texture arena.
+void CreateShaderManager(ShaderJobSink* sink = nullptr);
+// What the invalidate event does: releases the slots, last first.
+void DestroyShaderManager();
+bool HasShaderManager();
+// A slot's package (null when absent or without a manager); for the frame
+// record's accessors and for tests.
+System::GraphicsResource* GetShaderManagerSlot(uint32_t slot);
+
+}  // namespace Graphics
