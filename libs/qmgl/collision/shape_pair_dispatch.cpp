@@ -308,9 +308,13 @@ Vector4 SupportRow(const Object& o, const Vector4& d)
 {
     return o.ShapeAs<S>().SupportPoint(d);
 }
-// Until the mesh has its own support point: the support of its bounds.
+// A mesh without a support point (no triangles, a singular matrix) answers
+// with the support of its bounds.
 Vector4 MeshSupport(const Object& o, const Vector4& d)
 {
+    Vector4 point;
+    if (o.ShapeAs<CCollisionMesh>().SupportPoint(&point, d))
+        return point;
     CCollisionAabb bounds;
     o.GetWorldBounds(&bounds);
     return bounds.SupportPoint(d);

@@ -1,0 +1,85 @@
+// The triangle mesh's shape-type operations that do not walk the tree:
+// bounds, extents, scale and rotation, all from the tree's root box.
+#include <cmath>
+
+#include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/shape_block_view.h"
+#include "qmgl/collision/shape_math.h"
+
+namespace qmgl {
+
+using Math::Vector4;
+
+CCollisionAabb CCollisionMesh::GetRootBox() const
+{
+    collision::S_MESH_VIEW view;
+    CCollisionAabb box = view.Open(data) ? view.Node(0).bounds : localBounds;
+    box.max.w = 0.0f;
+    box.min.w = 0.0f;
+    return box;
+}
+
+void CCollisionMesh::GetExtents(Vector4* out) const
+{
+    CCollisionAabb bounds;
+    GetWorldBounds(&bounds);
+    *out = (bounds.max - bounds.min) * 0.5f;
+}
+
+void CCollisionMesh::GetLocalBounds(CCollisionAabb* out) const
+{
+    CCollisionAabb box = GetRootBox();
+    box.EnsureNonEmpty();
+    const Vector4 centre = (box.max + box.min) * 0.5f;
+    const Vector4 half = (box.max - box.min) * (0.5f * scale);
+    out->max = Math::WithW(centre + half, 0.0f);
+    out->min = Math::WithW(centre - half, 0.0f);
+}
+
+void CCollisionMesh::GetBoundingBox(CCollisionBox* out) const
+{
+    out->SetFromAabb(GetRootBox());
+    out->Transform(matrix);
+}
+
+void CCollisionMesh::GetWorldBounds(CCollisionAabb* out) const
+{
+    CCollisionBox box;
+    GetBoundingBox(&box);
+    box.GetAabb(out);
+}
+
+void CCollisionMesh::Scale(const Vector4& factors)
+{
+    scale *= factors.x;
+    matrix.r[0] = matrix.r[0] * factors.x;
+    matrix.r[1] = matrix.r[1] * factors.y;
+    matrix.r[2] = matrix.r[2] * factors.z;
+}
+
+void CCollisionMesh::SetRotation(const Math::Quaternion& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    // A zero (or non-finite) quaternion has no rotation to normalise to; it
+    // would fill the rows with NaN, so the record keeps its placement.
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return;
+    const float x = q.x / length;
+    const float y = q.y / length;
+    const float z = q.z / length;
+    const float w = q.w / length;
+    const float s = scale;
+    matrix.r[0] = Vector4{s * (1 - 2 * y * y - 2 * z * z), s * (2 * (x * y + z * w)), s * (2 * (x * z - y * w)), 0};
+    matrix.r[1] = Vector4{s * (2 * (x * y - z * w)), s * (1 - 2 * z * z - 2 * x * x), s * (2 * (y * z + x * w)), 0};
+    matrix.r[2] = Vector4{s * (2 * (x * z + y * w)), s * (2 * (y * z - x * w)), s * (1 - 2 * x * x - 2 * y * y), 0};
+    matrix.r[3].w = 1.0f;
+}
+
+Math::Quaternion CCollisionMesh::GetRotation() const
+{
+    const float inverse = 1.0f / scale;
+    return collision::OrientationFromRows(matrix.r[0] * inverse, matrix.r[1] * inverse, matrix.r[2] * inverse);
+}
+
+}  // namespace qmgl
