@@ -268,24 +268,23 @@ using PlaneOverlapEntry = bool (*)(const Object&, const CCollisionPlane&);
 using PlaneContactEntry = bool (*)(Vector4*, Vector4*, const Object&, const CCollisionPlane&, Vector4*);
 using PlaneClosestEntry = bool (*)(Vector4*, Vector4*, const Object&, const CCollisionPlane&);
 
-// The mesh's support point is not there yet: its plane rows answer false.
 const PlaneOverlapEntry kPlaneOverlapTable[kCollisionShapeTypeCount] = {
     PlaneOverlapRow<Box, BoxPlaneOverlap>,           PlaneOverlapRow<Sphere, SpherePlaneOverlap>,
     PlaneOverlapRow<Cylinder, CylinderPlaneOverlap>, PlaneOverlapRow<Capsule, CapsulePlaneOverlap>,
     PlaneOverlapRow<Triangle, TrianglePlaneOverlap>, PlaneOverlapRow<Polyhedron, PolyhedronPlaneOverlap>,
-    NoPlaneOverlap,                                  NoPlaneOverlap,
+    PlaneOverlapRow<Mesh, MeshPlaneOverlap>,         NoPlaneOverlap,
 };
 const PlaneContactEntry kPlaneContactTable[kCollisionShapeTypeCount] = {
     PlaneContactRow<Box, BoxPlanePenetration>,           PlaneContactRow<Sphere, SpherePlanePenetration>,
     PlaneContactRow<Cylinder, CylinderPlanePenetration>, PlaneContactRow<Capsule, CapsulePlanePenetration>,
     PlaneContactRow<Triangle, TrianglePlanePenetration>, PlaneContactRow<Polyhedron, PolyhedronPlanePenetration>,
-    NoPlaneContact,                                      NoPlaneContact,
+    PlaneContactRow<Mesh, MeshPlanePenetration>,         NoPlaneContact,
 };
 const PlaneClosestEntry kPlaneClosestTable[kCollisionShapeTypeCount] = {
     PlaneClosestRow<Box, BoxPlaneClosestPoints>,           PlaneClosestRow<Sphere, SpherePlaneClosestPoints>,
     PlaneClosestRow<Cylinder, CylinderPlaneClosestPoints>, PlaneClosestRow<Capsule, CapsulePlaneClosestPoints>,
     PlaneClosestRow<Triangle, TrianglePlaneClosestPoints>, PlaneClosestRow<Polyhedron, PolyhedronPlaneClosestPoints>,
-    NoPlaneClosest,                                        NoPlaneClosest,
+    PlaneClosestRow<Mesh, MeshPlaneClosestPoints>,         NoPlaneClosest,
 };
 
 template <typename S>
