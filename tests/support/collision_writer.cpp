@@ -298,13 +298,16 @@ MeshSpec RandomVertexMesh(uint32_t seed, uint32_t vertexCount, float half)
     uint32_t state = seed * 2654435761u + 1u;
     const auto next = [&]() {
         state = state * 1664525u + 1013904223u;
-        return (static_cast<float>(state >> 8) / 16777216.0f * 2.0f - 1.0f) * half;
+        return static_cast<float>(state >> 8) / 16777216.0f * 2.0f - 1.0f;
     };
+    // Small triangles (a twentieth of the cube's size) about random centres.
+    const float spread = 0.05f * half;
+    Vector4 centre{};
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        const float x = next();
-        const float y = next();
-        const float z = next();
-        spec.vertices.push_back(Vector4{x, y, z, 0});
+        if (i % 3 == 0)
+            centre = Vector4{next() * half, next() * half, next() * half, 0};
+        spec.vertices.push_back(Vector4{centre.x + next() * spread, centre.y + next() * spread,
+                                        centre.z + next() * spread, 0});
     }
     for (uint32_t i = 0; i + 2 < vertexCount; i += 3)
         spec.triangles.push_back(

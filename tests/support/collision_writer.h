@@ -73,9 +73,10 @@ NamedBytes HostileMeshBlocks(const MeshSpec& spec);
 // leaves of `leafSize`); a strip of `count` triangles between the rails
 // z = -0.5 and z = 0.5 from x = 0, each 1 long, in y = 0 facing up; a grid
 // of cells x cells squares (two triangles each) in y = 0 facing up, centred
-// on the origin (fanout 4, leaves of 8); and `vertexCount` random points in
-// a cube of half size `half` joined three by three into a triangle soup
-// (fanout 4, leaves of 8).
+// on the origin (fanout 4, leaves of 8); and a soup of small random
+// triangles (each within a twentieth of the cube's size of a random centre)
+// with `vertexCount` vertices in a cube of half size `half` (fanout 4,
+// leaves of 8).
 MeshSpec CubeMesh(float half, uint32_t leafSize);
 MeshSpec StripMesh(uint32_t count);
 MeshSpec GridMesh(uint32_t cells, float cellSize);

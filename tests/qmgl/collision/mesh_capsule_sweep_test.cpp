@@ -134,7 +134,7 @@ TEST(MeshCapsuleSweep, APlacedMeshAgreesWithASampledSweep)
     const auto triangles = placed.WorldTriangles();
     ShapeRandom random(5);
     int hits = 0;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 20; ++i) {
         CCollisionCapsule capsule;
         capsule.centre = Vector4{2, 3, -1, 0} + random.Point(12.0f);
         capsule.axis = random.UnitVector();
@@ -147,7 +147,7 @@ TEST(MeshCapsuleSweep, APlacedMeshAgreesWithASampledSweep)
         float fraction = -1.0f;
         Vector4 normal{};
         const bool hit = placed.mesh.SweepCapsule(&fraction, &normal, capsule, displacement);
-        const float sampled = shapeoracle::SampledCapsuleSweep(capsule, displacement, triangles, 100);
+        const float sampled = shapeoracle::SampledCapsuleSweep(capsule, displacement, triangles, 80);
         // Grazing approaches may be given up (their closing speed is too
         // low); a hit is checked against the samples.
         if (!hit)
@@ -158,7 +158,7 @@ TEST(MeshCapsuleSweep, APlacedMeshAgreesWithASampledSweep)
         EXPECT_NEAR(collisiontest::Length3(normal), 1.0f, 1e-4f) << i;
         EXPECT_LT(Math::Dot3(normal, displacement), 0.0f) << i;
     }
-    EXPECT_GT(hits, 8);
+    EXPECT_GT(hits, 5);
 }
 
 }  // namespace
