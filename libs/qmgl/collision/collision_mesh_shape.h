@@ -104,6 +104,19 @@ struct CCollisionPlacedShape {
     // space; 0 points when a code's index lies outside the data block.
     int GetFeaturePoints(Math::Vector4 points[4], uint16_t indices[4], Math::Vector4* normal, float* radius,
                          uint64_t code, bool polyhedron) const;
+
+    // The operations both shapes share, on a local box (the polyhedron's
+    // bounds, the mesh's root box): the box made non-empty and scaled about
+    // its centre by `scale`; the box as an oriented box moved by the matrix;
+    // and that box's world bounds.
+    void ScaledLocalBounds(CCollisionAabb* out, const CCollisionAabb& box) const;
+    void PlacedBox(CCollisionBox* out, const CCollisionAabb& box) const;
+    void PlacedWorldBounds(CCollisionAabb* out, const CCollisionAabb& box) const;
+    // scale *= s.x; rows 0-2 times s.x, s.y, s.z; the position kept.
+    void ScaleRows(const Math::Vector4& factors);
+    // Rows 0-2 from the quaternion (taken as it is) times `scale`;
+    // translation w 1.
+    void SetRotationRows(const Math::Quaternion& q);
 };
 
 // A convex polyhedron of outward-facing triangles. The queries below work

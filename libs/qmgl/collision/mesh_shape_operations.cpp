@@ -20,6 +20,50 @@ CCollisionAabb CCollisionMesh::GetRootBox() const
     return box;
 }
 
+void CCollisionPlacedShape::ScaledLocalBounds(CCollisionAabb* out, const CCollisionAabb& box) const
+{
+    CCollisionAabb bounds = box;
+    bounds.EnsureNonEmpty();
+    const Vector4 centre = (bounds.max + bounds.min) * 0.5f;
+    const Vector4 half = (bounds.max - bounds.min) * (0.5f * scale);
+    out->max = Math::WithW(centre + half, 0.0f);
+    out->min = Math::WithW(centre - half, 0.0f);
+}
+
+void CCollisionPlacedShape::PlacedBox(CCollisionBox* out, const CCollisionAabb& box) const
+{
+    out->SetFromAabb(box);
+    out->Transform(matrix);
+}
+
+void CCollisionPlacedShape::PlacedWorldBounds(CCollisionAabb* out, const CCollisionAabb& box) const
+{
+    CCollisionBox placed;
+    PlacedBox(&placed, box);
+    placed.GetAabb(out);
+}
+
+void CCollisionPlacedShape::ScaleRows(const Vector4& factors)
+{
+    scale *= factors.x;
+    matrix.r[0] = matrix.r[0] * factors.x;
+    matrix.r[1] = matrix.r[1] * factors.y;
+    matrix.r[2] = matrix.r[2] * factors.z;
+}
+
+void CCollisionPlacedShape::SetRotationRows(const Math::Quaternion& q)
+{
+    const float x = q.x;
+    const float y = q.y;
+    const float z = q.z;
+    const float w = q.w;
+    const float s = scale;
+    matrix.r[0] = Vector4{s * (1 - 2 * y * y - 2 * z * z), s * (2 * x * y + 2 * z * w), s * (2 * x * z - 2 * y * w), 0};
+    matrix.r[1] = Vector4{s * (2 * x * y - 2 * z * w), s * (1 - 2 * x * x - 2 * z * z), s * (2 * y * z + 2 * x * w), 0};
+    matrix.r[2] = Vector4{s * (2 * x * z + 2 * y * w), s * (2 * y * z - 2 * x * w), s * (1 - 2 * x * x - 2 * y * y), 0};
+    matrix.r[3].w = 1.0f;
+}
+
 void CCollisionMesh::GetExtents(Vector4* out) const
 {
     CCollisionAabb bounds;
@@ -29,33 +73,22 @@ void CCollisionMesh::GetExtents(Vector4* out) const
 
 void CCollisionMesh::GetLocalBounds(CCollisionAabb* out) const
 {
-    CCollisionAabb box = GetRootBox();
-    box.EnsureNonEmpty();
-    const Vector4 centre = (box.max + box.min) * 0.5f;
-    const Vector4 half = (box.max - box.min) * (0.5f * scale);
-    out->max = Math::WithW(centre + half, 0.0f);
-    out->min = Math::WithW(centre - half, 0.0f);
+    ScaledLocalBounds(out, GetRootBox());
 }
 
 void CCollisionMesh::GetBoundingBox(CCollisionBox* out) const
 {
-    out->SetFromAabb(GetRootBox());
-    out->Transform(matrix);
+    PlacedBox(out, GetRootBox());
 }
 
 void CCollisionMesh::GetWorldBounds(CCollisionAabb* out) const
 {
-    CCollisionBox box;
-    GetBoundingBox(&box);
-    box.GetAabb(out);
+    PlacedWorldBounds(out, GetRootBox());
 }
 
 void CCollisionMesh::Scale(const Vector4& factors)
 {
-    scale *= factors.x;
-    matrix.r[0] = matrix.r[0] * factors.x;
-    matrix.r[1] = matrix.r[1] * factors.y;
-    matrix.r[2] = matrix.r[2] * factors.z;
+    ScaleRows(factors);
 }
 
 void CCollisionMesh::SetRotation(const Math::Quaternion& q)
@@ -65,15 +98,8 @@ void CCollisionMesh::SetRotation(const Math::Quaternion& q)
     // would fill the rows with NaN, so the record keeps its placement.
     if (!(length > 0.0f) || !std::isfinite(length))
         return;
-    const float x = q.x / length;
-    const float y = q.y / length;
-    const float z = q.z / length;
-    const float w = q.w / length;
-    const float s = scale;
-    matrix.r[0] = Vector4{s * (1 - 2 * y * y - 2 * z * z), s * (2 * (x * y + z * w)), s * (2 * (x * z - y * w)), 0};
-    matrix.r[1] = Vector4{s * (2 * (x * y - z * w)), s * (1 - 2 * z * z - 2 * x * x), s * (2 * (y * z + x * w)), 0};
-    matrix.r[2] = Vector4{s * (2 * (x * z + y * w)), s * (2 * (y * z - x * w)), s * (1 - 2 * x * x - 2 * y * y), 0};
-    matrix.r[3].w = 1.0f;
+    const float inverse = 1.0f / length;
+    SetRotationRows(Math::Quaternion{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse});
 }
 
 Math::Quaternion CCollisionMesh::GetRotation() const
