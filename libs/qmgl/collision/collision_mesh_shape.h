@@ -239,6 +239,12 @@ struct CCollisionMesh : CCollisionPlacedShape {
     Math::Quaternion GetRotation() const;
     // The root box (w 0) of the tree, or localBounds.
     CCollisionAabb GetRootBox() const;
+    // The record copied with a private copy of its mesh data (count 1, the
+    // source resource's allocator, planes when the source has them);
+    // without data when that fails.
+    static void Copy(const CCollisionMesh& source, CCollisionMesh* out);
+    // Clears the w of rows 0-2 and of both corners of localBounds.
+    void ClearW();
     // The triangle of three vertex numbers of a checked block, with its
     // plane; with `flip` the second and third vertices are swapped.
     static void GetTriangle(const CCollisionShapeData* data, CCollisionTriangle* out, const uint16_t indices[3],

@@ -5,6 +5,7 @@
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/shape_block_view.h"
+#include "qmgl/collision/shape_data_resources.h"
 #include "qmgl/collision/shape_math.h"
 
 namespace qmgl {
@@ -100,6 +101,30 @@ void CCollisionMesh::SetRotation(const Math::Quaternion& q)
         return;
     const float inverse = 1.0f / length;
     SetRotationRows(Math::Quaternion{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse});
+}
+
+void CCollisionMesh::Copy(const CCollisionMesh& source, CCollisionMesh* out)
+{
+    *out = source;
+    out->data = nullptr;
+    collision::S_MESH_VIEW view;
+    // Only a checked mesh resource knows its allocator.
+    if (!view.Open(source.data))
+        return;
+    const auto* resource = static_cast<const CMeshResource*>(source.data);
+    // The planes follow the section; the copy computes them again from the
+    // same vertices, as the source's were.
+    const bool planes = view.planeOffset != 0;
+    const uint64_t sectionSize = planes ? view.planeOffset : resource->GetBlockSize();
+    out->data = CMeshResource::Create(resource->GetBlock(), sectionSize, resource->GetAllocator(), planes);
+}
+
+void CCollisionMesh::ClearW()
+{
+    for (int i = 0; i < 3; ++i)
+        matrix.r[i].w = 0.0f;
+    localBounds.max.w = 0.0f;
+    localBounds.min.w = 0.0f;
 }
 
 Math::Quaternion CCollisionMesh::GetRotation() const

@@ -93,4 +93,39 @@ TEST(MeshShapeOperations, ExtentsOfARotatedMeshComeFromItsWorldBounds)
     EXPECT_TRUE(Near3(box.centre, Vector4{5, 0, 0, 0}, 1e-5f));
 }
 
+TEST(MeshShapeOperations, ACopyOwnsItsDataAndClearingWTouchesOnlyRowsAndBounds)
+{
+    for (const bool planes : {false, true}) {
+        SCOPED_TRACE(planes);
+        PlacedMesh placed(testsupport::CubeMesh(1.0f, 2), planes);
+        placed.Place(Math::Quaternion{0, 0.6f, 0, 0.8f}, 2.0f, Vector4{1, 2, 3, 0});
+        qmgl::CCollisionMesh copy;
+        qmgl::CCollisionMesh::Copy(placed.mesh, &copy);
+        ASSERT_NE(copy.data, nullptr);
+        EXPECT_NE(copy.data, placed.mesh.data);
+        EXPECT_EQ(std::memcmp(&copy.matrix, &placed.mesh.matrix, sizeof copy.matrix), 0);
+        ASSERT_EQ(copy.data->GetBlockSize(), placed.mesh.data->GetBlockSize());
+        EXPECT_EQ(std::memcmp(copy.data->GetBlock(), placed.mesh.data->GetBlock(), copy.data->GetBlockSize()), 0);
+        EXPECT_TRUE(copy.ContainsPoint(Vector4{1, 2, 3, 0}));
+        copy.data->ReleaseReference();
+    }
+    qmgl::CCollisionMesh bare;
+    bare.data = nullptr;
+    qmgl::CCollisionMesh copy;
+    qmgl::CCollisionMesh::Copy(bare, &copy);
+    EXPECT_EQ(copy.data, nullptr);
+
+    copy.matrix.r[0].w = 5;
+    copy.matrix.r[2].w = 5;
+    copy.matrix.r[3] = Vector4{1, 2, 3, 1};
+    copy.localBounds.max.w = 5;
+    copy.localBounds.min.w = 5;
+    copy.ClearW();
+    EXPECT_EQ(copy.matrix.r[0].w, 0.0f);
+    EXPECT_EQ(copy.matrix.r[2].w, 0.0f);
+    EXPECT_EQ(copy.matrix.r[3].w, 1.0f);
+    EXPECT_EQ(copy.localBounds.max.w, 0.0f);
+    EXPECT_EQ(copy.localBounds.min.w, 0.0f);
+}
+
 }  // namespace
