@@ -242,6 +242,80 @@ void BuildMeshTree(MeshSpec* spec, uint32_t leafSize, uint32_t fanout)
     }
 }
 
+MeshSpec CubeMesh(float half, uint32_t leafSize)
+{
+    const PolyhedronSpec cube = CubePolyhedron(half);
+    MeshSpec spec;
+    spec.vertices = cube.vertices;
+    spec.triangles = cube.triangles;
+    BuildMeshTree(&spec, leafSize, 2);
+    return spec;
+}
+
+MeshSpec StripMesh(uint32_t count)
+{
+    MeshSpec spec;
+    const uint32_t columns = (count + 1) / 2 + 1;
+    for (uint32_t i = 0; i < columns; ++i) {
+        spec.vertices.push_back(Vector4{static_cast<float>(i), 0, -0.5f, 0});
+        spec.vertices.push_back(Vector4{static_cast<float>(i), 0, 0.5f, 0});
+    }
+    for (uint32_t t = 0; t < count; ++t) {
+        const uint16_t a = static_cast<uint16_t>(2 * (t / 2));
+        // Facing up: (a, a+1, a+2) and (a+1, a+3, a+2) wind counter-clockwise seen from above.
+        if (t % 2 == 0)
+            spec.triangles.push_back({a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2)});
+        else
+            spec.triangles.push_back({static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 3),
+                                      static_cast<uint16_t>(a + 2)});
+    }
+    BuildMeshTree(&spec, 4, 2);
+    return spec;
+}
+
+MeshSpec GridMesh(uint32_t cells, float cellSize)
+{
+    MeshSpec spec;
+    const float origin = -0.5f * cellSize * static_cast<float>(cells);
+    for (uint32_t r = 0; r <= cells; ++r) {
+        for (uint32_t c = 0; c <= cells; ++c)
+            spec.vertices.push_back(Vector4{origin + cellSize * c, 0, origin + cellSize * r, 0});
+    }
+    const auto at = [&](uint32_t c, uint32_t r) { return static_cast<uint16_t>(c + r * (cells + 1)); };
+    for (uint32_t r = 0; r < cells; ++r) {
+        for (uint32_t c = 0; c < cells; ++c) {
+            spec.triangles.push_back({at(c, r), at(c, r + 1), at(c + 1, r)});
+            spec.triangles.push_back({at(c + 1, r), at(c, r + 1), at(c + 1, r + 1)});
+        }
+    }
+    BuildMeshTree(&spec, 8, 4);
+    return spec;
+}
+
+MeshSpec RandomVertexMesh(uint32_t seed, uint32_t vertexCount, float half)
+{
+    MeshSpec spec;
+    uint32_t state = seed * 2654435761u + 1u;
+    const auto next = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f * 2.0f - 1.0f;
+    };
+    // Small triangles (a twentieth of the cube's size) about random centres.
+    const float spread = 0.05f * half;
+    Vector4 centre{};
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        if (i % 3 == 0)
+            centre = Vector4{next() * half, next() * half, next() * half, 0};
+        spec.vertices.push_back(Vector4{centre.x + next() * spread, centre.y + next() * spread,
+                                        centre.z + next() * spread, 0});
+    }
+    for (uint32_t i = 0; i + 2 < vertexCount; i += 3)
+        spec.triangles.push_back(
+            {static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)});
+    BuildMeshTree(&spec, 8, 4);
+    return spec;
+}
+
 NamedBytes HostileMeshBlocks(const MeshSpec& spec)
 {
     const std::vector<uint8_t> base = MeshBlock(spec);

@@ -68,6 +68,20 @@ void BuildMeshTree(MeshSpec* spec, uint32_t leafSize, uint32_t fanout);
 // Refused variants of a valid block built from `spec` (which has a tree).
 NamedBytes HostileMeshBlocks(const MeshSpec& spec);
 
+// Ready-made meshes, each with a tree (BuildMeshTree, fanout 2 unless said):
+// a closed cube of outward triangles about the origin (12 triangles,
+// leaves of `leafSize`); a strip of `count` triangles between the rails
+// z = -0.5 and z = 0.5 from x = 0, each 1 long, in y = 0 facing up; a grid
+// of cells x cells squares (two triangles each) in y = 0 facing up, centred
+// on the origin (fanout 4, leaves of 8); and a soup of small random
+// triangles (each within a twentieth of the cube's size of a random centre)
+// with `vertexCount` vertices in a cube of half size `half` (fanout 4,
+// leaves of 8).
+MeshSpec CubeMesh(float half, uint32_t leafSize);
+MeshSpec StripMesh(uint32_t count);
+MeshSpec GridMesh(uint32_t cells, float cellSize);
+MeshSpec RandomVertexMesh(uint32_t seed, uint32_t vertexCount, float half);
+
 // Offsets of the mesh block's fields.
 constexpr uint32_t kMeshNodeOffsetField = 20;
 constexpr uint32_t kMeshTriangleCountField = 24;

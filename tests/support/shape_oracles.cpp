@@ -378,6 +378,38 @@ float Distance(const Triangles& triangles, const Vector4& p)
     return best;
 }
 
+Vector4 MaxVertex(const Points& vertices, const Vector4& direction, float* value)
+{
+    Vector4 best{};
+    float top = -std::numeric_limits<float>::infinity();
+    for (const Vector4& v : vertices) {
+        const float d = v.x * direction.x + v.y * direction.y + v.z * direction.z;
+        if (d > top) {
+            top = d;
+            best = v;
+        }
+    }
+    *value = top;
+    return best;
+}
+
+float SampledCapsuleSweep(const qmgl::CCollisionCapsule& capsule, const Vector4& displacement,
+                          const Triangles& triangles, int steps)
+{
+    constexpr int kCoreSamples = 64;
+    for (int s = 0; s <= steps; ++s) {
+        const float f = static_cast<float>(s) / static_cast<float>(steps);
+        for (int k = 0; k <= kCoreSamples; ++k) {
+            const float u = 2.0f * static_cast<float>(k) / kCoreSamples - 1.0f;
+            Vector4 p = capsule.centre + capsule.axis * (u * capsule.halfLength) + displacement * f;
+            p.w = 0.0f;
+            if (Distance(triangles, p) <= capsule.radius)
+                return f;
+        }
+    }
+    return 1.0f;
+}
+
 HeightGrid HeightGrid::FromImage(const std::vector<uint8_t>& image)
 {
     HeightGrid grid;

@@ -63,6 +63,15 @@ float LargestPlaneDistance(const Triangles& faces, const Math::Vector4& p);
 // The distance from p to the nearest triangle.
 float Distance(const Triangles& triangles, const Math::Vector4& p);
 
+// The vertex with the largest dot product with the direction (the first of
+// equals) and that dot product, by scanning every vertex.
+Math::Vector4 MaxVertex(const Points& vertices, const Math::Vector4& direction, float* value);
+// The first of `steps` + 1 evenly spaced fractions of the displacement at
+// which the capsule's core comes within its radius of a triangle (the core
+// sampled at 65 points); 1 when it never does.
+float SampledCapsuleSweep(const qmgl::CCollisionCapsule& capsule, const Math::Vector4& displacement,
+                          const Triangles& triangles, int steps);
+
 // A height map decoded from its image bytes, independently of the engine.
 struct HeightGrid {
     int cellsX = 0;

@@ -15,12 +15,15 @@
 #include "qmgl/collision/collision_lines.h"
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/collision_triangle.h"
+#include "allocation_count.h"
 
-namespace {
+namespace bench {
 
 std::atomic<uint64_t> g_allocations{0};
 
-}  // namespace
+}  // namespace bench
+
+using bench::g_allocations;
 
 // Counting replacements of the global allocation functions. Kept out of
 // line: inlined into the same file, the compiler mistakes the pair for a

@@ -21,6 +21,13 @@ void CCollisionAabb::EnsureNonEmpty()
     }
 }
 
+bool CCollisionAabb::ContainsPoint(const Vector4& p) const
+{
+    const float t = kCollisionTolerance;
+    return p.x > min.x - t && p.x < max.x + t && p.y > min.y - t && p.y < max.y + t && p.z > min.z - t &&
+           p.z < max.z + t;
+}
+
 Vector4 CCollisionAabb::ClosestSurfacePoint(const Vector4& p) const
 {
     Vector4 q{p.x, p.y, p.z, 0.0f};

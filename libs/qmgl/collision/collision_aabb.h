@@ -20,6 +20,9 @@ struct CCollisionAabb {
 
     // Per axis: a flat (or NaN) axis gets min lowered by the tolerance.
     void EnsureNonEmpty();
+    // Strictly inside the box widened by the tolerance on every side: the
+    // pre-test of the tree walks, so that points on a face still pass.
+    bool ContainsPoint(const Math::Vector4& p) const;
 
     // The nearest point of the box's surface (w 0); a point inside goes to
     // the nearest face.

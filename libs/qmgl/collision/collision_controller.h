@@ -1,13 +1,16 @@
 // qmgl::CCollisionController: a kinematic capsule that game code moves
 // through a collision world. It owns one capsule collision object, which
 // Attach adds to a world and Detach removes; the setters below change that
-// object. The collide-and-slide move is not part of this build yet: the
-// controller keeps its displacement, contact planes and tolerances so that
-// the move can be added without changing its layout.
+// object. Move is collide-and-slide: the contact planes the capsule touches
+// or will hit are kept from one move to the next, the wanted displacement
+// slides along them, penetration is pushed out, and the displacement is
+// shortened to the first new contact (collision_controller_move.cpp).
 //
 // Thread rules: one thread at a time; the filter bits change under the
 // capsule object's lock. The per-obstacle steps of a move take the
-// controller's own lock.
+// controller's own lock, so the world's loops may call them from several
+// threads; Move must not overlap another Move of the same controller or a
+// step of its world.
 #pragma once
 #include <cstdint>
 
@@ -64,6 +67,26 @@ public:
     void SetPosition(const Math::Vector4& position);
     void Translate(const Math::Vector4& delta);
 
+    // One collide-and-slide move by the displacement; without a world the
+    // capsule simply moves. `flags` is handed to the world's loops.
+    void Move(uint32_t flags);
+    // The per-obstacle steps of the world's loops. The obstacle is skipped
+    // when it is the capsule itself or the filter bits exclude the pair.
+    // ComputeTimeOfImpact: the fraction of the displacement free of the
+    // obstacle (1 when it is not hit), noting a new motion plane.
+    void ComputeTimeOfImpact(float* fraction, CCollisionObject* obstacle, uint32_t flags);
+    // Matches the capsule's contacts with the obstacle against the planes.
+    void CollectContacts(CCollisionObject* obstacle, uint32_t flags);
+
+    // The displacement clipped by the planes (their keys written): v
+    // unchanged when no plane faces against it, its slide along the most
+    // opposed plane, the crease of two blocking planes, or 0. *grounded is
+    // set when some plane faces up by more than the ground angle allows.
+    static Math::Vector4 ClipVelocity(S_CONTROLLER_PLANE* planes, uint64_t count, const Math::Vector4& v,
+                                      const Math::Vector4& up, float groundAngle, uint8_t* grounded);
+
+    uint64_t GetPlaneCount() const { return m_planes.count; }
+    const S_CONTROLLER_PLANE& GetPlane(uint64_t i) const { return m_planes.storage[i]; }
     const Math::Vector4& GetPosition() const { return m_position; }
     void SetDisplacement(const Math::Vector4& displacement) { m_displacement = displacement; }
     const Math::Vector4& GetDisplacement() const { return m_displacement; }
@@ -72,7 +95,24 @@ public:
     CCollisionWorld* GetWorld() const { return m_world; }
 
 private:
+    // A contact or motion plane found in this update, kept until it is
+    // appended.
+    struct S_NEW_PLANE {
+        Math::Vector4 normal{0.0f, 0.0f, 0.0f, 0.0f};
+        float distance = 0.0f;  // the depth, or the free distance
+        uint8_t isNew = 0;
+    };
+
     CCollisionController(IMemoryAllocator* allocator, CCollisionObject* object);
+    void UpdateContacts(uint32_t flags);
+    void Slide(uint32_t flags);
+    // Appends a plane; false (nothing appended) when the list cannot grow.
+    bool AppendPlane(const Math::Vector4& normal, float depth);
+    void AppendNewPlane(const S_NEW_PLANE& plane);
+    bool Skips(const CCollisionObject* obstacle) const;
+    void MatchContact(const Math::Vector4& normal, float depth);
+    float MotionTest(uint32_t flags);
+    void MoveObjectTo(const Math::Vector4& position);
     ~CCollisionController() override;
 
     Math::Vector4 m_displacement{0.0f, 0.0f, 0.0f, 0.0f};
@@ -93,6 +133,8 @@ private:
         uint64_t capacity = 0;
         S_CONTROLLER_PLANE* storage = nullptr;
     } m_planes;
+    S_NEW_PLANE m_deepest;
+    S_NEW_PLANE m_nearestMotion;
 };
 
 }  // namespace qmgl

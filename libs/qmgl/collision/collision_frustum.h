@@ -24,6 +24,7 @@ namespace qmgl {
 struct CCollisionAabb;
 struct CCollisionBox;
 struct CCollisionCapsule;
+struct CCollisionMesh;
 struct CCollisionPolyhedron;
 struct CCollisionSphere;
 
@@ -74,6 +75,7 @@ struct CCollisionFrustum {
     // the twelve face triangles.
     bool IntersectsAabb(const CCollisionAabb& box, bool exact) const;
     bool IntersectsBox(const CCollisionBox& box, bool exact) const;
+    bool IntersectsMesh(const CCollisionMesh& mesh, bool exact) const;
     bool IntersectsPolyhedron(const CCollisionPolyhedron& polyhedron, bool exact) const;
     bool IntersectsCapsule(const CCollisionCapsule& capsule, bool exact) const;
     bool IntersectsSphere(const CCollisionSphere& sphere) const;

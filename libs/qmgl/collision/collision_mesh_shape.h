@@ -19,6 +19,7 @@
 namespace qmgl {
 
 struct CCollisionBox;
+struct CCollisionCapsule;
 struct CCollisionRay;
 struct CCollisionTriangle;
 struct S_RAY_OPTIONS;
@@ -103,6 +104,19 @@ struct CCollisionPlacedShape {
     // space; 0 points when a code's index lies outside the data block.
     int GetFeaturePoints(Math::Vector4 points[4], uint16_t indices[4], Math::Vector4* normal, float* radius,
                          uint64_t code, bool polyhedron) const;
+
+    // The operations both shapes share, on a local box (the polyhedron's
+    // bounds, the mesh's root box): the box made non-empty and scaled about
+    // its centre by `scale`; the box as an oriented box moved by the matrix;
+    // and that box's world bounds.
+    void ScaledLocalBounds(CCollisionAabb* out, const CCollisionAabb& box) const;
+    void PlacedBox(CCollisionBox* out, const CCollisionAabb& box) const;
+    void PlacedWorldBounds(CCollisionAabb* out, const CCollisionAabb& box) const;
+    // scale *= s.x; rows 0-2 times s.x, s.y, s.z; the position kept.
+    void ScaleRows(const Math::Vector4& factors);
+    // Rows 0-2 from the quaternion (taken as it is) times `scale`;
+    // translation w 1.
+    void SetRotationRows(const Math::Quaternion& q);
 };
 
 // A convex polyhedron of outward-facing triangles. The queries below work
@@ -169,9 +183,68 @@ struct CCollisionMesh : CCollisionPlacedShape {
                  const S_RAY_OPTIONS* options) const;
     // Any hit; `cullBackFaces` may be null.
     bool IntersectsRay(const CCollisionRay& ray, const uint8_t* cullBackFaces) const;
-    // The mesh's point nearest p in the world (w 0), over every triangle;
-    // p itself for a block not checked as a mesh or without triangles.
+    // --- Whole-mesh queries (mesh_point_queries.cpp, mesh_support.cpp,
+    // mesh_capsule_contacts.cpp, mesh_capsule_sweep.cpp). Each moves its
+    // world input into the mesh's space, walks the tree and carries its
+    // results back, so a placed mesh answers like the same mesh
+    // pre-transformed. A mesh whose data is not a checked mesh block or
+    // whose matrix cannot be inverted answers "no result": false or 0,
+    // outputs untouched. ---
+
+    // Behind or on every triangle plane of some leaf, after the root box's
+    // widened pre-test. A mesh without triangles contains nothing.
+    bool ContainsPoint(const Math::Vector4& p) const;
+    // The mesh's point nearest p (w 1) through the tree.
+    bool ClosestPoint(Math::Vector4* out, const Math::Vector4& p) const;
+    // The same (w 0); p itself (w 0) when there is no result.
     Math::Vector4 ClosestPoint(const Math::Vector4& p) const;
+
+    // Touched triangles reported per contact, at most this many.
+    static constexpr int kMaxCapsuleContacts = 15;
+    // The capsule's contacts in buffer order: x, y, z the unit push-out
+    // normal (world, from the triangle towards the capsule's core), w the
+    // depth as a negative number. Returns how many were written.
+    int CollectCapsuleContacts(Math::Vector4 out[kMaxCapsuleContacts], const CCollisionCapsule& capsule) const;
+
+    // The farthest point along the direction (world, w 0).
+    bool SupportPoint(Math::Vector4* out, const Math::Vector4& direction) const;
+    // The same, and the mesh-space triangle that holds the point.
+    bool SupportPointWithTriangle(Math::Vector4* out, CCollisionTriangle* triangle,
+                                  const Math::Vector4& direction) const;
+    // The direction turned into the mesh's space (not normalised, w kept).
+    bool DirectionToLocal(Math::Vector4* out, const Math::Vector4& direction) const;
+
+    // The capsule moved by the displacement against the triangles: true
+    // when a hit was accepted, with the fraction (at most 1) and the world
+    // normal there (from the triangle towards the capsule). Without a hit
+    // the fraction is 1; the normal is the caller's, carried and normalised.
+    bool SweepCapsule(float* fraction, Math::Vector4* normal, const CCollisionCapsule& capsule,
+                      const Math::Vector4& displacement) const;
+
+    // --- The shape-type operations (mesh_shape_operations.cpp); the root
+    // box is the tree's first node, or localBounds for a block not checked
+    // as a mesh. ---
+    // Half the size of the world bounds (w 0).
+    void GetExtents(Math::Vector4* out) const;
+    // The root box made non-empty and scaled about its centre by `scale`.
+    void GetLocalBounds(CCollisionAabb* out) const;
+    // The root box as an oriented box moved by the matrix.
+    void GetBoundingBox(CCollisionBox* out) const;
+    void GetWorldBounds(CCollisionAabb* out) const;
+    // scale *= s.x; rows 0-2 times s.x, s.y, s.z; the position kept.
+    void Scale(const Math::Vector4& factors);
+    // Rows rebuilt from the normalised quaternion times `scale`; a
+    // quaternion of zero or non-finite length leaves the record unchanged.
+    void SetRotation(const Math::Quaternion& q);
+    Math::Quaternion GetRotation() const;
+    // The root box (w 0) of the tree, or localBounds.
+    CCollisionAabb GetRootBox() const;
+    // The record copied with a private copy of its mesh data (count 1, the
+    // source resource's allocator, planes when the source has them);
+    // without data when that fails.
+    static void Copy(const CCollisionMesh& source, CCollisionMesh* out);
+    // Clears the w of rows 0-2 and of both corners of localBounds.
+    void ClearW();
     // The triangle of three vertex numbers of a checked block, with its
     // plane; with `flip` the second and third vertices are swapped.
     static void GetTriangle(const CCollisionShapeData* data, CCollisionTriangle* out, const uint16_t indices[3],

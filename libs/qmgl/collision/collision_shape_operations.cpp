@@ -272,14 +272,14 @@ void PlacedLocalBounds(CCollisionAabb* out, const CCollisionObject* o) { Rec<CCo
 void PlacedBoundingBox(CCollisionBox* out, const CCollisionObject* o) { Rec<CCollisionPolyhedron>(o).GetBoundingBox(out); }
 void PlacedScale(CCollisionObject* o, const Vector4& f) { Rec<CCollisionPolyhedron>(o).Scale(f); }
 void PolyhedronRotate(CCollisionObject* o, const Math::Quaternion& q) { Rec<CCollisionPolyhedron>(o).Rotate(q); }
-void MeshRotate(CCollisionObject* o, const Math::Quaternion& q)
-{
-    Rec<CCollisionPolyhedron>(o).Rotate(Math::QuaternionNormalize(q));
-}
+void MeshRotate(CCollisionObject* o, const Math::Quaternion& q) { Rec<CCollisionMesh>(o).SetRotation(q); }
+void MeshGetExtents(Vector4* out, const CCollisionObject* o) { Rec<CCollisionMesh>(o).GetExtents(out); }
+void MeshLocalBounds(CCollisionAabb* out, const CCollisionObject* o) { Rec<CCollisionMesh>(o).GetLocalBounds(out); }
+void MeshBoundingBox(CCollisionBox* out, const CCollisionObject* o) { Rec<CCollisionMesh>(o).GetBoundingBox(out); }
+void MeshScale(CCollisionObject* o, const Vector4& f) { Rec<CCollisionMesh>(o).Scale(f); }
+void MeshWorldBounds(CCollisionAabb* out, const CCollisionObject* o) { Rec<CCollisionMesh>(o).GetWorldBounds(out); }
 bool PolyhedronContains(const Vector4& p, const CCollisionObject* o) { return Rec<CCollisionPolyhedron>(o).ContainsPoint(p); }
-// The mesh containment test comes with the mesh point queries; until then
-// no point lies inside a mesh.
-bool MeshContains(const Vector4&, const CCollisionObject*) { return false; }
+bool MeshContains(const Vector4& p, const CCollisionObject* o) { return Rec<CCollisionMesh>(o).ContainsPoint(p); }
 void PlacedWorldBounds(CCollisionAabb* out, const CCollisionObject* o) { Rec<CCollisionPolyhedron>(o).GetWorldBounds(out); }
 bool PolyhedronRay(Vector4* p, Vector4* n, const CCollisionObject* o, const CCollisionRay& r, const S_RAY_OPTIONS* opt)
 {
@@ -317,8 +317,8 @@ const S_SHAPE_TYPE_OPERATIONS kOperations[kCollisionShapeTypeCount] = {
      TriangleBoundingBox, TriangleScaleAbout, TriangleRotate, TriangleContains, TriangleWorldBounds, TriangleRay},
     {PlacedGetPosition, PlacedSetPosition, PlacedGetExtents, NoExtents, PlacedLocalBounds, PlacedBoundingBox,
      PlacedScale, PolyhedronRotate, PolyhedronContains, PlacedWorldBounds, PolyhedronRay},
-    {PlacedGetPosition, PlacedSetPosition, PlacedGetExtents, NoExtents, PlacedLocalBounds, PlacedBoundingBox,
-     PlacedScale, MeshRotate, MeshContains, PlacedWorldBounds, MeshRay},
+    {PlacedGetPosition, PlacedSetPosition, MeshGetExtents, NoExtents, MeshLocalBounds, MeshBoundingBox, MeshScale,
+     MeshRotate, MeshContains, MeshWorldBounds, MeshRay},
     {MapGetPosition, MapSetPosition, MapGetExtents, NoExtents, MapLocalBounds, MapBoundingBox, MapScale,
      NoRotation, MapContains, MapWorldBounds, MapRay},
 };

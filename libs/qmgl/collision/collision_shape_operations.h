@@ -6,8 +6,7 @@
 // (CCollisionObject's setters take it); the others only read.
 //
 // Triangle meshes: the bounds and the oriented box come from the tree's root
-// box, rays from the mesh ray cast; ContainsPoint answers false for a mesh
-// until the mesh containment test exists.
+// box, rays from the mesh ray cast, containment from the tree walk.
 #pragma once
 #include <cstdint>
 

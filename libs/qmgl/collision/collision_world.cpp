@@ -336,6 +336,26 @@ bool CCollisionWorld::AttachController(CCollisionController* controller)
     return controller != nullptr && controller->Attach(this);
 }
 
+float CCollisionWorld::RunControllerMotionTest(CCollisionController* controller, uint32_t flags)
+{
+    float nearest = 1.0f;
+    CRegistryScope scope(m_registryLock);
+    for (uint64_t i = 0; i < m_objects.count; ++i) {
+        float fraction = 1.0f;
+        controller->ComputeTimeOfImpact(&fraction, m_objects.objects[i], flags);
+        if (fraction < nearest)
+            nearest = fraction;
+    }
+    return nearest;
+}
+
+void CCollisionWorld::RunControllerContacts(CCollisionController* controller, uint32_t flags)
+{
+    CRegistryScope scope(m_registryLock);
+    for (uint64_t i = 0; i < m_objects.count; ++i)
+        controller->CollectContacts(m_objects.objects[i], flags);
+}
+
 bool CCollisionWorld::DetachController(CCollisionController* controller)
 {
     if (controller == nullptr)

@@ -116,6 +116,12 @@ public:
     // Forward to the controller's Attach and Detach; null answers false.
     bool AttachController(CCollisionController* controller);
     bool DetachController(CCollisionController* controller);
+    // The controller's two loops, under the registry lock in slot order: the
+    // motion test asks every object for its time of impact and returns the
+    // smallest fraction (1: the way is free); the contact loop lets the
+    // controller gather its contacts with every object. `flags` is handed on.
+    float RunControllerMotionTest(CCollisionController* controller, uint32_t flags);
+    void RunControllerContacts(CCollisionController* controller, uint32_t flags);
     void QueueObject(CCollisionObject* object);
     void QueueObjectAt(uint64_t slot);
     void QueueAllObjects(uint8_t flag);

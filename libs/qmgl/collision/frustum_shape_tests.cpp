@@ -14,6 +14,7 @@
 #include "qmgl/collision/collision_triangle.h"
 #include "qmgl/collision/plane_queries.h"
 #include "qmgl/collision/polyhedron_pair_tests.h"
+#include "qmgl/collision/mesh_shape_queries.h"
 #include "qmgl/collision/segment_tests.h"
 #include "qmgl/collision/shape_math.h"
 #include "qmgl/collision/triangle_overlap.h"
@@ -101,6 +102,16 @@ bool CylinderFrustumOverlap(const CCollisionCylinder& cylinder, const CCollision
 bool FrustumCylinderOverlap(const CCollisionFrustum& frustum, const CCollisionCylinder& cylinder)
 {
     return CylinderFrustumOverlap(cylinder, frustum);
+}
+
+bool MeshFrustumOverlap(const CCollisionMesh& mesh, const CCollisionFrustum& frustum)
+{
+    return PassesPlanes(mesh, frustum, &MeshPlaneOverlap);
+}
+
+bool FrustumMeshOverlap(const CCollisionFrustum& frustum, const CCollisionMesh& mesh)
+{
+    return MeshFrustumOverlap(mesh, frustum);
 }
 
 bool PolyhedronFrustumOverlap(const CCollisionPolyhedron& polyhedron, const CCollisionFrustum& frustum)
@@ -234,6 +245,30 @@ bool CCollisionFrustum::IntersectsBox(const CCollisionBox& box, bool exact) cons
     if (collision::AnyFaceTriangle(corners, [&](const CCollisionTriangle& t) { return box.IntersectsTriangle(t); }))
         return true;
     return ContainsPoint(box.centre);
+}
+
+bool CCollisionFrustum::IntersectsMesh(const CCollisionMesh& mesh, bool exact) const
+{
+    const CCollisionAabb root = mesh.GetRootBox();
+    CCollisionBox bounds;
+    const Vector4 centre = (root.max + root.min) * 0.5f;
+    bounds.Set(centre, Vector4{1, 0, 0, 0}, Vector4{0, 1, 0, 0}, Vector4{0, 0, 1, 0}, centre - root.min);
+    bounds.Transform(mesh.matrix);
+    if (!IntersectsBox(bounds, exact))
+        return false;
+    for (const CCollisionPlane& plane : planes) {
+        if (!collision::MeshPlaneOverlap(&mesh, &plane))
+            return false;
+    }
+    if (!exact)
+        return true;
+    Vector4 corners[8];
+    GetCorners(corners);
+    if (collision::AnyFaceTriangle(corners, [&](const CCollisionTriangle& t) {
+            return collision::MeshOverlap(t, mesh);
+        }))
+        return true;
+    return ContainsPoint(mesh.matrix.r[3]);
 }
 
 bool CCollisionFrustum::IntersectsPolyhedron(const CCollisionPolyhedron& polyhedron, bool exact) const

@@ -22,6 +22,7 @@ struct CCollisionBox;
 struct CCollisionCapsule;
 struct CCollisionCylinder;
 struct CCollisionFrustum;
+struct CCollisionMesh;
 struct CCollisionPlane;
 struct CCollisionPolyhedron;
 struct CCollisionSegment;
@@ -36,6 +37,8 @@ bool CapsuleFrustumOverlap(const CCollisionCapsule& capsule, const CCollisionFru
 bool FrustumCapsuleOverlap(const CCollisionFrustum& frustum, const CCollisionCapsule& capsule);
 bool CylinderFrustumOverlap(const CCollisionCylinder& cylinder, const CCollisionFrustum& frustum);
 bool FrustumCylinderOverlap(const CCollisionFrustum& frustum, const CCollisionCylinder& cylinder);
+bool MeshFrustumOverlap(const CCollisionMesh& mesh, const CCollisionFrustum& frustum);
+bool FrustumMeshOverlap(const CCollisionFrustum& frustum, const CCollisionMesh& mesh);
 bool PolyhedronFrustumOverlap(const CCollisionPolyhedron& polyhedron, const CCollisionFrustum& frustum);
 bool FrustumPolyhedronOverlap(const CCollisionFrustum& frustum, const CCollisionPolyhedron& polyhedron);
 bool SegmentFrustumOverlap(const CCollisionSegment& segment, const CCollisionFrustum& frustum);

@@ -7,6 +7,7 @@
 #include "qmgl/collision/mesh_contact_reduction.h"
 #include "qmgl/collision/mesh_leaf_walkers.h"
 #include "qmgl/collision/mesh_shape_kinds.h"
+#include "qmgl/collision/mesh_space.h"
 #include "qmgl/collision/mesh_traversals.h"
 #include "qmgl/collision/segment_tests.h"
 #include "qmgl/collision/shape_block_view.h"
@@ -18,31 +19,12 @@ namespace qmgl::collision {
 
 namespace {
 
-// The mesh's data and the inverse of its matrix. A singular matrix leaves
-// no inverse to work with: the query answers "no result".
-struct S_MESH_SPACE {
-    S_MESH_VIEW view;
-    Math::Matrix44 inverse{};
-    uint8_t flip = 0;
-
-    bool Open(const CCollisionMesh& mesh)
-    {
-        flip = mesh.flip;
-        return view.Open(mesh.data) && Matrix34InverseAffine(&inverse, mesh.matrix);
-    }
-};
-
 template <typename Shape>
 Shape ToMeshSpace(const Shape& shape, const Math::Matrix44& inverse)
 {
     Shape copy = shape;
     MeshShapeKind<Shape>::ToMeshSpace(&copy, inverse);
     return copy;
-}
-
-Vector4 ToWorld(const Vector4& p, const Math::Matrix44& m)
-{
-    return Math::WithW(Math::Vector4Transform(Math::WithW(p, 1.0f), m), 1.0f);
 }
 
 template <typename Shape>
@@ -82,8 +64,8 @@ bool ContactInMeshSpace(Vector4* onShape, Vector4* onMesh, const Shape& shape, c
     }
     if (!ReduceMeshContacts(&pair, mesh.matrix, normal))
         return false;
-    *onShape = ToWorld(pair.pointOnShape, mesh.matrix);
-    *onMesh = ToWorld(pair.pointOnMesh, mesh.matrix);
+    *onShape = MeshPointToWorld(pair.pointOnShape, mesh.matrix);
+    *onMesh = MeshPointToWorld(pair.pointOnMesh, mesh.matrix);
     return true;
 }
 
@@ -112,8 +94,8 @@ bool ClosestInMeshSpace(Vector4* onShape, Vector4* onMesh, const Shape& shape, c
     // No triangle was met (empty leaves): nothing was found, nothing to write.
     if (!(best.distanceSquared < FLT_MAX))
         return false;
-    *onShape = ToWorld(best.pointOnShape, mesh.matrix);
-    *onMesh = ToWorld(best.pointOnMesh, mesh.matrix);
+    *onShape = MeshPointToWorld(best.pointOnShape, mesh.matrix);
+    *onMesh = MeshPointToWorld(best.pointOnMesh, mesh.matrix);
     return true;
 }
 

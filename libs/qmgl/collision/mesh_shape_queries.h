@@ -27,6 +27,7 @@ struct CCollisionAabb;
 struct CCollisionMesh;
 struct CCollisionPolyhedron;
 struct CCollisionTriangle;
+struct S_TRIANGLE_CONTACT;
 
 namespace collision {
 
@@ -51,6 +52,18 @@ template <typename Shape>
 bool MeshClosestPoints(Math::Vector4* onShape, Math::Vector4* onMesh, const Shape& shape, const CCollisionMesh& mesh);
 template <typename Shape>
 bool MeshClosestPoints(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh, const Shape& shape);
+
+// Every triangle the shape touches, as world-space contacts (vertices,
+// plane and both points carried by the mesh's matrix) in the order the
+// tree walk met them: at most `capacity` and at most 64 entries. Returns
+// how many were written; 0 for a mesh that does not open.
+template <typename Shape>
+uint64_t GatherMeshContacts(const CCollisionMesh& mesh, S_TRIANGLE_CONTACT* out, const Shape& shape,
+                            uint64_t capacity);
+// The axis-aligned box is taken as an oriented box with the world's axes.
+template <>
+uint64_t GatherMeshContacts<CCollisionAabb>(const CCollisionMesh& mesh, S_TRIANGLE_CONTACT* out,
+                                            const CCollisionAabb& box, uint64_t capacity);
 
 // The polyhedron as seen from the mesh's space (its placement rows carried
 // through the mesh's inverse); false, nothing written, for a singular mesh.

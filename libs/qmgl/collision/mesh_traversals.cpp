@@ -66,17 +66,9 @@ struct ContactsPolicy {
     }
 };
 
-// Strictly inside the box widened by the tolerance on every side.
-bool InWidenedBox(const CCollisionAabb& box, const Vector4& p)
-{
-    const float t = kCollisionTolerance;
-    return p.x > box.min.x - t && p.x < box.max.x + t && p.y > box.min.y - t && p.y < box.max.y + t &&
-           p.z > box.min.z - t && p.z < box.max.z + t;
-}
-
 struct ContainsPointPolicy {
     S_MESH_POINT_QUERY* query;
-    bool Child(const S_BVH_NODE& child) const { return InWidenedBox(child.bounds, query->point); }
+    bool Child(const S_BVH_NODE& child) const { return child.bounds.ContainsPoint(query->point); }
     bool Leaf(const MeshTraversal& t, const S_BVH_NODE& leaf) const
     {
         if (MeshLeafPointOutside(*t.mesh, &query->point, leaf, t.flip))
@@ -91,7 +83,7 @@ struct ClosestPointPolicy {
     bool Child(const S_BVH_NODE& child) const
     {
         const Vector4& p = query->point;
-        if (InWidenedBox(child.bounds, p))
+        if (child.bounds.ContainsPoint(p))
             return true;
         const CCollisionAabb& b = child.bounds;
         const Vector4 clamped{p.x < b.min.x ? b.min.x : (p.x > b.max.x ? b.max.x : p.x),

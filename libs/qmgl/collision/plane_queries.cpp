@@ -186,6 +186,80 @@ bool PlaneCylinderOverlap(const CCollisionPlane* plane, const CCollisionCylinder
     return Overlap(*shape, *plane);
 }
 
+namespace {
+
+// The mesh's deepest point against the plane and its signed distance;
+// false when the mesh has no support point.
+bool MeshDeepest(Vector4* p, float* distance, const CCollisionMesh& mesh, const CCollisionPlane& plane)
+{
+    const Vector4 n = Math::WithW(plane.plane, 0.0f);
+    if (!mesh.SupportPoint(p, -n))
+        return false;
+    *distance = Dot3(n, *p) + plane.plane.w;
+    return true;
+}
+
+bool MeshClosestToPlane(Vector4* onShape, Vector4* onPlane, const CCollisionMesh& mesh, const CCollisionPlane& plane)
+{
+    Vector4 p;
+    float s = 0.0f;
+    if (!MeshDeepest(&p, &s, mesh, plane))
+        return false;
+    *onShape = Math::WithW(p, 1.0f);
+    *onPlane = Math::WithW(p - Math::WithW(plane.plane, 0.0f) * s, 1.0f);
+    return s > 0.0f;
+}
+
+bool MeshIntoPlane(Vector4* onShape, Vector4* onPlane, const CCollisionMesh& mesh, const CCollisionPlane& plane,
+                   Vector4* normal, float normalSign)
+{
+    Vector4 p;
+    float s = 0.0f;
+    if (!MeshDeepest(&p, &s, mesh, plane) || s > 0.0f)
+        return false;
+    *onShape = Math::WithW(p, 1.0f);
+    *onPlane = Math::WithW(p - Math::WithW(plane.plane, 0.0f) * s, 1.0f);
+    if (normal != nullptr)
+        *normal = Math::WithW(plane.plane, 0.0f) * normalSign;
+    return true;
+}
+
+}  // namespace
+
+bool MeshPlaneClosestPoints(Vector4* onShape, Vector4* onPlane, const CCollisionMesh* shape, const CCollisionPlane* plane)
+{
+    return MeshClosestToPlane(onShape, onPlane, *shape, *plane);
+}
+
+bool PlaneMeshClosestPoints(Vector4* onPlane, Vector4* onShape, const CCollisionPlane* plane, const CCollisionMesh* shape)
+{
+    return MeshClosestToPlane(onShape, onPlane, *shape, *plane);
+}
+
+bool MeshPlanePenetration(Vector4* onShape, Vector4* onPlane, const CCollisionMesh* shape, const CCollisionPlane* plane,
+                          Vector4* normal)
+{
+    return MeshIntoPlane(onShape, onPlane, *shape, *plane, normal, 1.0f);
+}
+
+bool PlaneMeshPenetration(Vector4* onPlane, Vector4* onShape, const CCollisionPlane* plane, const CCollisionMesh* shape,
+                          Vector4* normal)
+{
+    return MeshIntoPlane(onShape, onPlane, *shape, *plane, normal, -1.0f);
+}
+
+bool MeshPlaneOverlap(const CCollisionMesh* shape, const CCollisionPlane* plane)
+{
+    Vector4 p;
+    float s = 0.0f;
+    return MeshDeepest(&p, &s, *shape, *plane) && !(s > 0.0f);
+}
+
+bool PlaneMeshOverlap(const CCollisionPlane* plane, const CCollisionMesh* shape)
+{
+    return MeshPlaneOverlap(shape, plane);
+}
+
 bool PolyhedronPlaneClosestPoints(Vector4* onShape, Vector4* onPlane, const CCollisionPolyhedron* shape, const CCollisionPlane* plane)
 {
     return ClosestPoints(onShape, onPlane, *shape, *plane);

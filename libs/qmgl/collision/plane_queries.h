@@ -17,6 +17,7 @@ struct CCollisionAabb;
 struct CCollisionBox;
 struct CCollisionCapsule;
 struct CCollisionCylinder;
+struct CCollisionMesh;
 struct CCollisionPolyhedron;
 struct CCollisionSegment;
 struct CCollisionSphere;
@@ -68,6 +69,19 @@ bool PlaneCylinderPenetration(Math::Vector4* onPlane, Math::Vector4* onShape, co
                                const CCollisionCylinder* shape, Math::Vector4* normal);
 bool CylinderPlaneOverlap(const CCollisionCylinder* shape, const CCollisionPlane* plane);
 bool PlaneCylinderOverlap(const CCollisionPlane* plane, const CCollisionCylinder* shape);
+
+// The mesh through its support search. A mesh without a support point (no
+// triangles, a singular matrix) answers false with nothing written.
+bool MeshPlaneClosestPoints(Math::Vector4* onShape, Math::Vector4* onPlane, const CCollisionMesh* shape,
+                            const CCollisionPlane* plane);
+bool PlaneMeshClosestPoints(Math::Vector4* onPlane, Math::Vector4* onShape, const CCollisionPlane* plane,
+                            const CCollisionMesh* shape);
+bool MeshPlanePenetration(Math::Vector4* onShape, Math::Vector4* onPlane, const CCollisionMesh* shape,
+                          const CCollisionPlane* plane, Math::Vector4* normal);
+bool PlaneMeshPenetration(Math::Vector4* onPlane, Math::Vector4* onShape, const CCollisionPlane* plane,
+                          const CCollisionMesh* shape, Math::Vector4* normal);
+bool MeshPlaneOverlap(const CCollisionMesh* shape, const CCollisionPlane* plane);
+bool PlaneMeshOverlap(const CCollisionPlane* plane, const CCollisionMesh* shape);
 
 bool PolyhedronPlaneClosestPoints(Math::Vector4* onShape, Math::Vector4* onPlane, const CCollisionPolyhedron* shape,
                                   const CCollisionPlane* plane);

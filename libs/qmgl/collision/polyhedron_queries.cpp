@@ -292,25 +292,17 @@ bool CCollisionPolyhedron::ComputeAabb(const CCollisionShapeData* block, CCollis
 
 void CCollisionPolyhedron::GetLocalBounds(CCollisionAabb* out) const
 {
-    CCollisionAabb bounds = localBounds;
-    bounds.EnsureNonEmpty();
-    const Vector4 centre = (bounds.max + bounds.min) * 0.5f;
-    const Vector4 half = (bounds.max - bounds.min) * (0.5f * scale);
-    out->max = Math::WithW(centre + half, 0.0f);
-    out->min = Math::WithW(centre - half, 0.0f);
+    ScaledLocalBounds(out, localBounds);
 }
 
 void CCollisionPolyhedron::GetBoundingBox(CCollisionBox* out) const
 {
-    out->SetFromAabb(localBounds);
-    out->Transform(matrix);
+    PlacedBox(out, localBounds);
 }
 
 void CCollisionPolyhedron::GetWorldBounds(CCollisionAabb* out) const
 {
-    CCollisionBox box;
-    GetBoundingBox(&box);
-    box.GetAabb(out);
+    PlacedWorldBounds(out, localBounds);
 }
 
 void CCollisionPolyhedron::GetHalfExtents(Vector4* out) const
@@ -322,23 +314,12 @@ void CCollisionPolyhedron::GetHalfExtents(Vector4* out) const
 
 void CCollisionPolyhedron::Scale(const Vector4& factors)
 {
-    scale *= factors.x;
-    matrix.r[0] = matrix.r[0] * factors.x;
-    matrix.r[1] = matrix.r[1] * factors.y;
-    matrix.r[2] = matrix.r[2] * factors.z;
+    ScaleRows(factors);
 }
 
 void CCollisionPolyhedron::Rotate(const Math::Quaternion& q)
 {
-    const float x = q.x;
-    const float y = q.y;
-    const float z = q.z;
-    const float w = q.w;
-    const float s = scale;
-    matrix.r[0] = Vector4{s * (1 - 2 * y * y - 2 * z * z), s * (2 * x * y + 2 * z * w), s * (2 * x * z - 2 * y * w), 0};
-    matrix.r[1] = Vector4{s * (2 * x * y - 2 * z * w), s * (1 - 2 * x * x - 2 * z * z), s * (2 * y * z + 2 * x * w), 0};
-    matrix.r[2] = Vector4{s * (2 * x * z + 2 * y * w), s * (2 * y * z - 2 * x * w), s * (1 - 2 * x * x - 2 * y * y), 0};
-    matrix.r[3].w = 1.0f;
+    SetRotationRows(q);
 }
 
 Math::Quaternion CCollisionPolyhedron::GetOrientation() const

@@ -49,6 +49,7 @@ public:
     // when the section is refused or no memory.
     static CMeshResource* Create(const void* section, uint64_t size, IMemoryAllocator* allocator, bool computePlanes);
     void Destroy() override;
+    IMemoryAllocator* GetAllocator() const { return m_allocator; }
 
 private:
     CMeshResource() = default;

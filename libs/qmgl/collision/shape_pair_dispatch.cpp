@@ -268,24 +268,23 @@ using PlaneOverlapEntry = bool (*)(const Object&, const CCollisionPlane&);
 using PlaneContactEntry = bool (*)(Vector4*, Vector4*, const Object&, const CCollisionPlane&, Vector4*);
 using PlaneClosestEntry = bool (*)(Vector4*, Vector4*, const Object&, const CCollisionPlane&);
 
-// The mesh's support point is not there yet: its plane rows answer false.
 const PlaneOverlapEntry kPlaneOverlapTable[kCollisionShapeTypeCount] = {
     PlaneOverlapRow<Box, BoxPlaneOverlap>,           PlaneOverlapRow<Sphere, SpherePlaneOverlap>,
     PlaneOverlapRow<Cylinder, CylinderPlaneOverlap>, PlaneOverlapRow<Capsule, CapsulePlaneOverlap>,
     PlaneOverlapRow<Triangle, TrianglePlaneOverlap>, PlaneOverlapRow<Polyhedron, PolyhedronPlaneOverlap>,
-    NoPlaneOverlap,                                  NoPlaneOverlap,
+    PlaneOverlapRow<Mesh, MeshPlaneOverlap>,         NoPlaneOverlap,
 };
 const PlaneContactEntry kPlaneContactTable[kCollisionShapeTypeCount] = {
     PlaneContactRow<Box, BoxPlanePenetration>,           PlaneContactRow<Sphere, SpherePlanePenetration>,
     PlaneContactRow<Cylinder, CylinderPlanePenetration>, PlaneContactRow<Capsule, CapsulePlanePenetration>,
     PlaneContactRow<Triangle, TrianglePlanePenetration>, PlaneContactRow<Polyhedron, PolyhedronPlanePenetration>,
-    NoPlaneContact,                                      NoPlaneContact,
+    PlaneContactRow<Mesh, MeshPlanePenetration>,         NoPlaneContact,
 };
 const PlaneClosestEntry kPlaneClosestTable[kCollisionShapeTypeCount] = {
     PlaneClosestRow<Box, BoxPlaneClosestPoints>,           PlaneClosestRow<Sphere, SpherePlaneClosestPoints>,
     PlaneClosestRow<Cylinder, CylinderPlaneClosestPoints>, PlaneClosestRow<Capsule, CapsulePlaneClosestPoints>,
     PlaneClosestRow<Triangle, TrianglePlaneClosestPoints>, PlaneClosestRow<Polyhedron, PolyhedronPlaneClosestPoints>,
-    NoPlaneClosest,                                        NoPlaneClosest,
+    PlaneClosestRow<Mesh, MeshPlaneClosestPoints>,         NoPlaneClosest,
 };
 
 template <typename S>
@@ -308,9 +307,13 @@ Vector4 SupportRow(const Object& o, const Vector4& d)
 {
     return o.ShapeAs<S>().SupportPoint(d);
 }
-// Until the mesh has its own support point: the support of its bounds.
+// A mesh without a support point (no triangles, a singular matrix) answers
+// with the support of its bounds.
 Vector4 MeshSupport(const Object& o, const Vector4& d)
 {
+    Vector4 point;
+    if (o.ShapeAs<CCollisionMesh>().SupportPoint(&point, d))
+        return point;
     CCollisionAabb bounds;
     o.GetWorldBounds(&bounds);
     return bounds.SupportPoint(d);

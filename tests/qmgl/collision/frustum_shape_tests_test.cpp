@@ -18,6 +18,7 @@
 #include "qmgl/collision/shape_data_resources.h"
 #include "qmgl/collision/convex_support_adaptors.h"
 #include "qmgl/collision/mpr_solver.h"
+#include "qmgl/collision/plane_queries.h"
 #include "qmgl/collision/support_adaptors.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
@@ -201,6 +202,65 @@ TEST(FrustumShapeTests, PolyhedraAreCulledByPlanesAndDecidedByFaces)
     EXPECT_FALSE(f.IntersectsPolyhedron(offEdge, true));
     const qmgl::CCollisionPolyhedron onEdge = placed(-2.6f, 1.6f);
     EXPECT_TRUE(f.IntersectsPolyhedron(onEdge, true)) << "0.85 from the edge: it cuts the corner";
+    data->ReleaseReference();
+}
+
+TEST(FrustumShapeTests, MeshesAreCulledByTheirSupportPointsAndDecidedByFaces)
+{
+    collisiontest::CollisionRig rig;
+    const std::vector<uint8_t> block = testsupport::MeshBlock(testsupport::CubeMesh(1.0f, 12));
+    qmgl::CMeshResource* data = qmgl::CMeshResource::Create(block.data(), block.size(), &rig.arena, false);
+    ASSERT_NE(data, nullptr);
+    const CCollisionFrustum f = BoxFrustum();
+    // The polyhedron test's cube as a closed mesh: turned 45 degrees about
+    // z, placed at (x, y, 5).
+    const auto placed = [&](float x, float y) {
+        qmgl::CCollisionMesh m;
+        const float k = std::sqrt(0.5f);
+        m.matrix.r[0] = Vector4{k, k, 0, 0};
+        m.matrix.r[1] = Vector4{-k, k, 0, 0};
+        m.matrix.r[2] = Vector4{0, 0, 1, 0};
+        m.matrix.r[3] = Vector4{x, y, 5, 1};
+        m.data = data;
+        m.localBounds = m.GetRootBox();
+        return m;
+    };
+    const qmgl::CCollisionMesh inside = placed(0, 0);
+    EXPECT_TRUE(MeshFrustumOverlap(inside, f));
+    EXPECT_TRUE(f.IntersectsMesh(inside, false));
+    EXPECT_TRUE(f.IntersectsMesh(inside, true));
+    const qmgl::CCollisionMesh beyond = placed(-3.5f, 0);
+    EXPECT_FALSE(FrustumMeshOverlap(f, beyond));
+    EXPECT_FALSE(f.IntersectsMesh(beyond, false));
+    const qmgl::CCollisionMesh offEdge = placed(-2.9f, 1.9f);
+    EXPECT_TRUE(MeshFrustumOverlap(offEdge, f));
+    EXPECT_FALSE(f.IntersectsMesh(offEdge, true));
+    const qmgl::CCollisionMesh onEdge = placed(-2.6f, 1.6f);
+    EXPECT_TRUE(f.IntersectsMesh(onEdge, true)) << "0.85 from the edge: it cuts the corner";
+
+    // The plane forms: the floor y = 0 against the turned cube, whose lowest
+    // corner lies sqrt(2) below its centre.
+    const qmgl::CCollisionPlane floor{Vector4{0, 1, 0, 0}};
+    const float reach = std::sqrt(2.0f);
+    const qmgl::CCollisionMesh low = placed(0, 1.0f);
+    Vector4 onMesh;
+    Vector4 onPlane;
+    Vector4 normal;
+    EXPECT_TRUE(MeshPlaneOverlap(&low, &floor));
+    ASSERT_TRUE(MeshPlanePenetration(&onMesh, &onPlane, &low, &floor, &normal));
+    EXPECT_NEAR(onMesh.y, 1.0f - reach, 1e-5f);
+    EXPECT_NEAR(onPlane.y, 0.0f, 1e-5f);
+    ASSERT_TRUE(PlaneMeshPenetration(&onPlane, &onMesh, &floor, &low, &normal));
+    EXPECT_NEAR(normal.y, -1.0f, 0);
+    const qmgl::CCollisionMesh high = placed(0, 3.0f);
+    EXPECT_FALSE(PlaneMeshOverlap(&floor, &high));
+    ASSERT_TRUE(MeshPlaneClosestPoints(&onMesh, &onPlane, &high, &floor));
+    EXPECT_NEAR(onMesh.y - onPlane.y, 3.0f - reach, 1e-5f);
+    // A mesh without a support point (a singular matrix) answers nothing.
+    qmgl::CCollisionMesh flat = low;
+    flat.matrix.r[2] = Vector4{};
+    EXPECT_FALSE(MeshPlaneOverlap(&flat, &floor));
+    EXPECT_FALSE(MeshPlanePenetration(&onMesh, &onPlane, &flat, &floor, &normal));
     data->ReleaseReference();
 }
 
