@@ -40,8 +40,15 @@ TEST(QuickAllocatorState, BumpsAlignedToTheAddress)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AlignedBuffer buffer(c.baseOffset + c.capacity);
-        unsigned char* base = buffer.data() + c.baseOffset;
+        AlignedBuffer buffer(c.baseOffset + c.capacity + c.alignment);
+        uint64_t offset = c.baseOffset;
+        if (c.alignment != 0 && (c.alignment & (c.alignment - 1)) != 0) {
+            // A 4096-aligned buffer need not lie on a multiple of this
+            // alignment: start the allocator on one, as the case assumes.
+            const uint64_t at = reinterpret_cast<uintptr_t>(buffer.data());
+            offset += (c.alignment - at % c.alignment) % c.alignment;
+        }
+        unsigned char* base = buffer.data() + offset;
         CQuickAllocator allocator(base, c.capacity);
         if (c.usedBefore != 0) {
             ASSERT_EQ(allocator.Bump(c.usedBefore, 1), base);
