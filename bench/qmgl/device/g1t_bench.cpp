@@ -79,6 +79,9 @@ void BM_G1TParseAndUpload(benchmark::State& state)
         }
         benchmark::DoNotOptimize(set->GetTexture(kTextures - 1)->resource);
         set->ReleaseReference();
+        // Released resources wait for the next present, which a game runs
+        // every frame: without it every load would take fresh memory.
+        rig.device->DrainPendingReleases();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }

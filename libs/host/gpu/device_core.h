@@ -14,6 +14,7 @@
 #include "host/gpu/device_child.h"
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/object.h"
+#include "host/gpu/video_memory.h"
 
 namespace host::gpu {
 
@@ -58,6 +59,8 @@ public:
     // Bytes held by live buffers and textures.
     void AddResourceBytes(int64_t delta);
     int64_t ResourceBytes() const;
+    // Where buffers and textures keep their bytes.
+    VideoMemory& Memory() { return m_memory; }
 
     // Unique state objects alive per kind, for the device limit.
     static constexpr uint32_t kMaxLiveStateObjects = 4096;
@@ -76,6 +79,7 @@ private:
     // Counted by whichever thread creates or destroys an object; read by tests.
     std::atomic<uint32_t> m_live[kObjectKindCount] = {};
     std::atomic<int64_t> m_resourceBytes{0};
+    VideoMemory m_memory;
 
     mutable std::mutex m_programLock;
     struct ProgramEntry {

@@ -118,20 +118,29 @@ Resource::~Resource()
     Core().AddResourceBytes(-static_cast<int64_t>(m_byteSize));
 }
 
-void Resource::FreeBytes::operator()(uint8_t* bytes) const
+void VideoMemoryReturn::operator()(uint8_t* bytes) const
 {
-    std::free(bytes);
+    memory->Give(bytes, size);
 }
 
-Result Resource::Allocate()
+Result Resource::Allocate(bool withInitialData)
 {
     uint64_t byteSize = 0;
     if (!ComputeLayouts(m_shape, &m_layouts, &byteSize))
         return kErrorInvalidArg;
+    // Initial data writes every byte when rows lie without padding (buffers
+    // always): only then may the bytes start as they are.
+    bool zeroed = !withInitialData || m_shape.sampleCount != 1;
+    if (m_shape.dimension != ResourceDimension::Buffer) {
+        for (const SubresourceLayout& layout : m_layouts)
+            zeroed = zeroed || RowBytes(m_shape.format, layout.width) != layout.rowPitch;
+    }
     // A size no allocation can have is refused before the narrowing.
     if (byteSize > std::numeric_limits<size_t>::max())
         return kErrorOutOfMemory;
-    m_bytes.reset(static_cast<uint8_t*>(std::calloc(byteSize == 0 ? 1 : static_cast<size_t>(byteSize), 1)));
+    const size_t size = byteSize == 0 ? 1 : static_cast<size_t>(byteSize);
+    VideoMemory& memory = Core().Memory();
+    m_bytes = std::unique_ptr<uint8_t[], VideoMemoryReturn>(memory.Take(size, zeroed), VideoMemoryReturn{&memory, size});
     if (!m_bytes)
         return kErrorOutOfMemory;
     m_byteSize = byteSize;
@@ -251,7 +260,7 @@ void Resource::SetMapped(uint32_t subresource, bool mapped)
 
 Result Resource::AllocateAndFill(const SubresourceData* initialData)
 {
-    const Result result = Allocate();
+    const Result result = Allocate(initialData != nullptr);
     if (Failed(result))
         return result;
     CopyInitialData(initialData);

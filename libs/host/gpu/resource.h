@@ -9,6 +9,7 @@
 // immediate context (under its lock) and by whoever holds a mapped pointer.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,14 @@
 namespace host::gpu {
 
 class Buffer;
+class VideoMemory;
+
+// A resource's bytes come from its device's video memory and go back to it.
+struct VideoMemoryReturn {
+    VideoMemory* memory = nullptr;
+    size_t size = 0;
+    void operator()(uint8_t* bytes) const;
+};
 class Texture1D;
 class Texture2D;
 class Texture3D;
@@ -122,18 +131,13 @@ protected:
     ~Resource() override;
 
 private:
-    Result Allocate();
+    Result Allocate(bool withInitialData);
     void CopyInitialData(const SubresourceData* initialData);
 
-    // The bytes come zeroed from calloc: large resources then cost no
-    // writes until they are used.
-    struct FreeBytes {
-        void operator()(uint8_t* bytes) const;
-    };
 
     ResourceShape m_shape;
     std::vector<SubresourceLayout> m_layouts;
-    std::unique_ptr<uint8_t[], FreeBytes> m_bytes;
+    std::unique_ptr<uint8_t[], VideoMemoryReturn> m_bytes;
     uint64_t m_byteSize = 0;
     std::vector<uint8_t> m_mapped;
     std::atomic<uint64_t> m_writeSerial{1};

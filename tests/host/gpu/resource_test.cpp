@@ -297,4 +297,54 @@ TEST(ResourceTest, LiveBytesFollowCreationAndRelease)
     EXPECT_EQ(t.device->Core().LiveCount(ObjectKind::Buffer), 0u);
 }
 
+// Large blocks stay with the device when a resource goes: the next resource
+// of that size takes them back, zeroed unless its initial data writes every
+// byte, so nothing of the old resource shows through.
+TEST(ResourceTest, ReleasedBytesAreKeptForTheNextResourceOfTheirSize)
+{
+    TestDevice t;
+    VideoMemory& memory = t.device->Core().Memory();
+    Texture2DDesc desc;
+    desc.width = 256;
+    desc.height = 256;
+    desc.format = Format::R8G8B8A8Unorm;
+    desc.bindFlags = kBindShaderResource;
+    const size_t bytes = 256 * 256 * 4;
+    std::vector<uint8_t> pattern(bytes, 0xAB);
+    SubresourceData data;
+    data.data = pattern.data();
+    data.rowPitch = 256 * 4;
+    Texture2D* raw = nullptr;
+    ASSERT_EQ(t.device->CreateTexture2D(desc, &data, &raw), kOk);
+    const uint8_t* first = raw->GetData();
+    EXPECT_EQ(raw->Release(), 0u);
+    EXPECT_EQ(memory.KeptBytes(), bytes);
+
+    ASSERT_EQ(t.device->CreateTexture2D(desc, nullptr, &raw), kOk);
+    Ref<Texture2D> blank = Ref<Texture2D>::Adopt(raw);
+    EXPECT_EQ(blank->GetData(), first) << "the kept block is taken back";
+    EXPECT_EQ(memory.KeptBytes(), 0u);
+    const std::vector<uint8_t> zeros(bytes, 0);
+    EXPECT_EQ(std::memcmp(blank->GetData(), zeros.data(), bytes), 0) << "no old texel shows through";
+
+    // Another size and small blocks are not taken from or kept.
+    uint8_t* other = memory.Take(bytes + 16, false);
+    ASSERT_NE(other, nullptr);
+    memory.Give(other, bytes + 16);
+    EXPECT_EQ(memory.KeptBytes(), bytes + 16);
+    uint8_t* small = memory.Take(VideoMemory::kKeptFrom - 1, true);
+    memory.Give(small, VideoMemory::kKeptFrom - 1);
+    EXPECT_EQ(memory.KeptBytes(), bytes + 16);
+    uint8_t* again = memory.Take(bytes, true);
+    EXPECT_NE(again, other);
+    memory.Give(again, bytes);
+    EXPECT_EQ(memory.KeptBytes(), 2 * bytes + 16);
+
+    // Past the byte limit a block goes back to the system.
+    uint8_t* huge = memory.Take(VideoMemory::kKeptLimit, false);
+    ASSERT_NE(huge, nullptr);
+    memory.Give(huge, VideoMemory::kKeptLimit);
+    EXPECT_EQ(memory.KeptBytes(), 2 * bytes + 16);
+}
+
 }  // namespace

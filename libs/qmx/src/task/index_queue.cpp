@@ -117,6 +117,11 @@ void CIndexQueue::WakeSleepers()
 {
     if (m_sleepers.load() == 0)
         return;
+    // A sleeper that raised the flag read the progress before: it is woken
+    // by this change. One that raises it after this exchange looks a last
+    // time after the change and sees it.
+    if (m_wakeWanted.load() == 0 || m_wakeWanted.exchange(0) == 0)
+        return;
     m_progress.fetch_add(1);
     m_progress.notify_all();
 }
@@ -161,6 +166,7 @@ void CIndexQueue::Enqueue(const void* payload)
     while (index == m_capacity) {
         const uint32_t seen = m_progress.load();
         m_sleepers.fetch_add(1);
+        m_wakeWanted.store(1);
         index = PopFree();
         if (index == m_capacity)
             m_progress.wait(seen);
@@ -237,6 +243,7 @@ void CIndexQueue::Dequeue(void* payload)
         // Counted but not yet linked: sleep until an entry is linked.
         const uint32_t seen = m_progress.load();
         m_sleepers.fetch_add(1);
+        m_wakeWanted.store(1);
         if (TryDequeueOnce(payload, &empty)) {
             m_sleepers.fetch_sub(1);
             return;

@@ -92,8 +92,12 @@ private:
     // bumps `m_progress` and wakes them when the count is not zero. Both
     // sides use sequentially consistent operations, so either the sleeper's
     // last look sees the change or the changer sees the sleeper.
+    // `m_wakeWanted` is raised by every sleeper after it reads `m_progress`
+    // and taken by the one changer that wakes: the changers behind it, while
+    // the woken threads are still on their way, make no system call.
     alignas(kLineSize) std::atomic<uint32_t> m_sleepers{0};
     std::atomic<uint32_t> m_progress{0};
+    std::atomic<uint32_t> m_wakeWanted{0};
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     uint8_t* m_nodes = nullptr;
     uint32_t m_capacity = 0;
