@@ -6,7 +6,7 @@
 #include "graphics/game_shader_classes.h"
 #include "graphics/hdr_object.h"
 #include "graphics/light_map_holder.h"
-#include "graphics/post_effect_resource_stand_in.h"
+#include "system/post_effect_resources.h"
 #include "graphics/render_frame.h"
 #include "graphics/shader_extension.h"
 #include "graphics/shader_package_resource.h"
