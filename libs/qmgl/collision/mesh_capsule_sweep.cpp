@@ -8,6 +8,7 @@
 #include "qmgl/collision/collision_aabb.h"
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/collision_tolerances.h"
+#include "qmgl/collision/collision_triangle.h"
 #include "qmgl/collision/mesh_leaf_walkers.h"
 #include "qmgl/collision/mesh_space.h"
 #include "qmgl/collision/shape_data_resources.h"
