@@ -24,8 +24,9 @@ VideoStreamDataResource::VideoStreamDataResource(qmgl::IMemoryAllocator* owner, 
     : System::GraphicsResource(owner)
 {
     if (path != nullptr) {
-        std::strncpy(m_path, path, sizeof(m_path) - 1);
-        m_path[sizeof(m_path) - 1] = '\0';
+        const size_t length = strnlen(path, sizeof(m_path) - 1);
+        std::memcpy(m_path, path, length);
+        m_path[length] = '\0';
     }
 }
 
