@@ -470,3 +470,38 @@ TEST(ClothBodyShapes, SpreadPullsTouchingPairsWiderThanTheAngleTogetherBySixtyPe
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClothBodyShapes, CapNodesStayOutsideTheAnchorPlane)
+{
+    // A node near the base cap of a linked shape: the surface pass puts it
+    // at (1, 2, 0); the cap pass then keeps it 0.95 R out of the centre
+    // towards its anchor.
+    struct Case {
+        Vector4 anchor;
+        Vector4 expect;
+    };
+    const Case cases[] = {
+        {{-10, 0, 0, 1}, {-1.9f, 2, 0, 1}},
+        {{10, 0, 0, 1}, {1.9f, 2, 0, 1}},
+        {{0, 10, 0, 1}, {1, 2, 0, 1}},  // already beyond the plane
+        {{0, 0, 0, 1}, {1, 2, 0, 1}},   // anchor on the centre: no direction
+    };
+    for (const Case& c : cases) {
+        HairRig r(2, true);
+        qmgl::ClothBodyShape shapes[2] = {Shape(0.0f, 10.0f, 2.0f, 2.0f, 1), Shape(-10.0f, 10.0f, 2.0f, 2.0f, -1)};
+        r.part->SetBodyShapes(shapes, 2);
+        r.part->SetStrandParameters(BodyParameters());
+        Candidate(r.part->GetMeshState()->bindings[1], 0, 0, 0.0f);
+        r.part->GetMeshState()->nodeRecords[1].flags = 0;
+        r.part->GetMeshState()->nodeRecords[1].parent = -1;
+        const Vector4 anchors[2] = {Vector4{0, 0, 0, 1}, c.anchor};
+        r.part->SetAnchorPositions(anchors);
+        r.At(1) = Vector4{1, 1, 0, 1};
+        r.part->ApplyBodyShapes();
+        ExpectNear(r.At(1), c.expect.x, c.expect.y, c.expect.z, "cap node");
+    }
+}
+
+}  // namespace
