@@ -270,6 +270,7 @@ void CClothNuno3Part::FinishStep(float dt)
 {
     ProfileScope scope(m_profiler, ClothSolverScope::kFinishStep);
     ApplyTethers();
+    PostStep();
     VelocitiesFromPositions(dt);
     ApplyPoseBlend(dt);
     if (m_curvePlacementCount != 0)

@@ -185,7 +185,9 @@ static_assert(sizeof(ClothBindingEntry) == 36, "a binding entry is 9 words");
 // A node's one or two segments and their weights.
 struct ClothNodeBinding {
     int32_t entryCount;
-    int32_t unused[6];
+    int32_t unused[4];
+    int32_t nearestShape;  // rewritten by the body shape pass
+    float nearestRadius;
     float weight[2];
     ClothBindingEntry entry[2];
     int32_t segmentHint;  // -1 for none

@@ -79,6 +79,10 @@ void CClothNuno3Part::ReleaseOwned()
     StopProfiling();
     SetWindGrid(nullptr);
     ReleaseLodChildren();
+    if (m_hair != nullptr)
+        allocator->Free(m_hair);
+    m_hair = nullptr;
+    m_bodyShapeCount = 0;
 }
 
 ClothSolverShapeRecord* CClothNuno3Part::GetShapeRecords(uint32_t bank) const

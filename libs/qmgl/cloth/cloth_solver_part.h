@@ -44,6 +44,11 @@ struct ClothMeshState;
 struct ClothJointSource;
 struct ClothSegment;
 struct ClothStepForces;
+struct ClothBodyShape;
+struct ClothHairState;
+struct ClothStrand;
+struct ClothStrandCurve;
+struct ClothStrandParameters;
 
 // The part's own flag word.
 namespace ClothSolverFlag {
@@ -79,6 +84,8 @@ constexpr int32_t kSegments = 112;
 constexpr int32_t kFinishStep = 128;
 constexpr int32_t kSkinPinned = 144;
 constexpr int32_t kTethers = 384;
+constexpr int32_t kBodyShapes = 640;
+constexpr int32_t kAnchorLimits = 896;
 constexpr int32_t kPoseBlend = 1152;
 constexpr int32_t kCurvePlacements = 1408;
 }  // namespace ClothSolverScope
@@ -312,6 +319,25 @@ public:
     // Body shapes limit the edge tests and switch the piercing repair off.
     void SetBodyShapeCount(uint32_t count) { m_bodyShapeCount = count; }
     uint32_t GetBodyShapeCount() const { return m_bodyShapeCount; }
+    // The hair passes' records; the part keeps the pointers (null clears).
+    void SetBodyShapes(ClothBodyShape* shapes, uint32_t count);
+    void SetStrands(ClothStrand* strands, uint32_t count);
+    void SetStrandParameters(const ClothStrandParameters& parameters);
+    // The animated positions the anchor limits hold nodes to (null: none).
+    void SetAnchorPositions(const Math::Vector4* anchors);
+    // Moves `node` onto the plane through `point` with unit `normal` when it
+    // is behind it, part of the way when less than `margin` in front; true
+    // on contact.
+    static bool PushToSurfacePlane(Math::Vector4& node, const Math::Vector4& point, const Math::Vector4& normal,
+                                   float margin);
+    // Each strand's basis from its root, middle and tip nodes.
+    void UpdateStrandBases(bool useAlternate);
+    static Math::Vector4 EvaluateStrandCurve(const ClothStrandCurve& curve, float s);
+    // The post-step hair passes, in their order.
+    void LayerStrands();
+    void ApplyBodyShapes();
+    void ApplyAnchorLimits();
+    void PostStep();
     // Chain repair after piercing and contact. Push directions: one vector
     // per node that the caller provides for a step (null: nodes are pulled
     // without the ray push); chain heads: the first node of each chain to
@@ -711,7 +737,12 @@ private:
     const ClothLinkRecord* m_linkRecords = nullptr;
     uint32_t m_externalObjectCount = 0;
     uint32_t m_linkRecordCount = 0;
-    uint32_t m_bodyShapeCount = 0;
+    // The body shape pass's phases and lookups.
+    const ClothBodyShape* BodyShapeAt(int64_t index) const;
+    bool BodyShapeExcluded(uint32_t node) const;
+    void BodyShapeLimits();
+    void BodyShapeSpread();
+    void BodyShapeCaps();
     uint32_t m_partId = 0;
     Math::Vector4* m_pushDirections = nullptr;
     const uint32_t* m_chainHeads = nullptr;
@@ -739,6 +770,7 @@ private:
     uint32_t m_curvePlacementCount = 0;
     uint32_t m_lastSettleSubsteps = 0;
     uint32_t m_lastSubstepCount = 0;
+    uint32_t m_bodyShapeCount = 0;
     // Level-of-detail children, allocated apart only by the parts that
     // have them (the part's own block has no room to spare).
     struct LodState {
@@ -749,6 +781,10 @@ private:
     };
     LodState* m_lod = nullptr;
     const LodMapEntry* m_lodMap = nullptr;
+    // The hair passes' records and switches, allocated apart on the first
+    // set (the part's block has no room to spare); null: no hair passes.
+    ClothHairState* m_hair = nullptr;
+    ClothHairState* Hair();
 };
 
 // The longest frame a part simulates: a longer hitch is cut to this.
