@@ -1,7 +1,6 @@
 #include "qmgl/movie/movie_byte_streams.h"
 
 #include <cstring>
-#include <thread>
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
@@ -303,9 +302,10 @@ Result CMovieFileByteStream::Close()
     if (files == nullptr)
         return kFail;
     int32_t r;
-    // A handle with a request still pending is closed once that ends.
+    // A handle with a request still pending is closed once that ends: the
+    // wait blocks until it has.
     while ((r = files->Close(&m_handle, false)) == kFileBusy)
-        std::this_thread::yield();
+        files->Wait(m_handle, nullptr);
     if (r < 0)
         return kFail;
     m_handle = 0;

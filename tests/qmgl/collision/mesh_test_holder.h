@@ -49,7 +49,7 @@ public:
         return Math::WithW(Math::Vector4Transform(Math::WithW(local, 1.0f), mesh.matrix), 0.0f);
     }
 
-    // The triangles in the world, in the spec's order (the walkers' order).
+    // The triangles in the world, in the description's order (the walkers' order).
     std::vector<qmgl::CCollisionTriangle> WorldTriangles() const
     {
         std::vector<qmgl::CCollisionTriangle> out;
@@ -63,7 +63,7 @@ public:
         return out;
     }
 
-    // The spec with its vertices carried into the world and a new tree,
+    // The description with its vertices carried into the world and a new tree,
     // for comparing a placed mesh with a pre-transformed one.
     testsupport::MeshSpec PreTransformed(uint32_t leafSize = 8) const
     {
