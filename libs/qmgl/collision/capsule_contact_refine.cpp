@@ -15,7 +15,7 @@ namespace qmgl::collision {
 
 namespace {
 
-float Clamp01(float t)
+float CoreClamp01(float t)
 {
     return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
 }
@@ -36,22 +36,22 @@ void ClosestSegmentPoints(Vector4* onP, Vector4* onQ, const Vector4& p0, const V
         s = 0.0f;
         t = 0.0f;
     } else if (a <= FLT_EPSILON) {
-        t = Clamp01(f / e);
+        t = CoreClamp01(f / e);
     } else {
         const float c = Dot3(d1, r);
         if (e <= FLT_EPSILON) {
-            s = Clamp01(-c / a);
+            s = CoreClamp01(-c / a);
         } else {
             const float b = Dot3(d1, d2);
             const float denom = a * e - b * b;
-            s = denom > 0.0f ? Clamp01((b * f - c * e) / denom) : 0.0f;
+            s = denom > 0.0f ? CoreClamp01((b * f - c * e) / denom) : 0.0f;
             t = (b * s + f) / e;
             if (t < 0.0f) {
                 t = 0.0f;
-                s = Clamp01(-c / a);
+                s = CoreClamp01(-c / a);
             } else if (t > 1.0f) {
                 t = 1.0f;
-                s = Clamp01((b - c) / a);
+                s = CoreClamp01((b - c) / a);
             }
         }
     }

@@ -22,22 +22,22 @@ using Math::Vector4;
 namespace {
 
 // The direction every gathering looks in.
-const Vector4 kDown{0.0f, -1.0f, 0.0f, 0.0f};
+const Vector4 kGatherDown{0.0f, -1.0f, 0.0f, 0.0f};
 // The centroid weight of one vertex.
-constexpr float kThird = 0.33333334f;
+constexpr float kCentroidWeight = 0.33333334f;
 
 Vector4 OffsetOf(const Vector4& centre)
 {
     return Vector4{-centre.x, -centre.y, -centre.z, 0.0f};
 }
 
-Vector4 Moved(const Vector4& p, const Vector4& offset)
+Vector4 MovedByOffset(const Vector4& p, const Vector4& offset)
 {
     return Vector4{p.x + offset.x, p.y + offset.y, p.z + offset.z, p.w};
 }
 
 template <typename Shape>
-void Store(S_HEIGHTMAP_LOCAL_SHAPE<Shape>* out, const CHeightMapResource* data, const Vector4& centre)
+void StoreLocalOffset(S_HEIGHTMAP_LOCAL_SHAPE<Shape>* out, const CHeightMapResource* data, const Vector4& centre)
 {
     out->offset = OffsetOf(centre);
     out->data = data;
@@ -48,7 +48,7 @@ template <typename Shape>
 void CentredCopy(S_HEIGHTMAP_LOCAL_SHAPE<Shape>* out, const CHeightMapResource* data, const Shape& shape)
 {
     out->shape = shape;
-    Store(out, data, shape.centre);
+    StoreLocalOffset(out, data, shape.centre);
     out->shape.centre = Vector4{0.0f, 0.0f, 0.0f, shape.centre.w};
 }
 
@@ -57,7 +57,7 @@ template <typename Shape>
 void PlacedCopy(S_HEIGHTMAP_LOCAL_SHAPE<Shape>* out, const CHeightMapResource* data, const Shape& shape)
 {
     out->shape = shape;
-    Store(out, data, shape.matrix.r[3]);
+    StoreLocalOffset(out, data, shape.matrix.r[3]);
     out->shape.matrix.r[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
@@ -100,9 +100,9 @@ void MakeHeightMapLocalShape(S_HEIGHTMAP_LOCAL_SHAPE<CCollisionAabb>* out, const
                              const CCollisionAabb& shape)
 {
     out->shape = shape;
-    Store(out, data, (shape.max + shape.min) * 0.5f);
-    out->shape.max = Moved(shape.max, out->offset);
-    out->shape.min = Moved(shape.min, out->offset);
+    StoreLocalOffset(out, data, (shape.max + shape.min) * 0.5f);
+    out->shape.max = MovedByOffset(shape.max, out->offset);
+    out->shape.min = MovedByOffset(shape.min, out->offset);
 }
 
 void MakeHeightMapLocalShape(S_HEIGHTMAP_LOCAL_SHAPE<CCollisionBox>* out, const CHeightMapResource* data,
@@ -139,9 +139,9 @@ void MakeHeightMapLocalShape(S_HEIGHTMAP_LOCAL_SHAPE<CCollisionSegment>* out, co
                              const CCollisionSegment& shape)
 {
     out->shape = shape;
-    Store(out, data, (shape.p0 + shape.p1) * 0.5f);
-    out->shape.p0 = Moved(shape.p0, out->offset);
-    out->shape.p1 = Moved(shape.p1, out->offset);
+    StoreLocalOffset(out, data, (shape.p0 + shape.p1) * 0.5f);
+    out->shape.p0 = MovedByOffset(shape.p0, out->offset);
+    out->shape.p1 = MovedByOffset(shape.p1, out->offset);
 }
 
 void MakeHeightMapLocalShape(S_HEIGHTMAP_LOCAL_SHAPE<CCollisionSphere>* out, const CHeightMapResource* data,
@@ -154,19 +154,19 @@ void MakeHeightMapLocalShape(S_HEIGHTMAP_LOCAL_SHAPE<CCollisionTriangle>* out, c
                              const CCollisionTriangle& shape)
 {
     out->shape = shape;
-    Store(out, data, (shape.v[0] + shape.v[1] + shape.v[2]) * kThird);
+    StoreLocalOffset(out, data, (shape.v[0] + shape.v[1] + shape.v[2]) * kCentroidWeight);
     out->shape.Translate(out->offset);
 }
 
 uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionAabb& shape)
 {
-    shape.GetSupportFace(out, kDown);
+    shape.GetSupportFace(out, kGatherDown);
     return out->count;
 }
 
 uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionBox& shape)
 {
-    shape.GetSupportFace(out, kDown);
+    shape.GetSupportFace(out, kGatherDown);
     return out->count;
 }
 
@@ -175,7 +175,7 @@ uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionMesh& sh
     out->count = 0;
     Vector4 support;
     CCollisionTriangle triangle;
-    if (!shape.SupportPointWithTriangle(&support, &triangle, kDown))
+    if (!shape.SupportPointWithTriangle(&support, &triangle, kGatherDown))
         return 0;
     // The winner's triangle lies in the mesh's space: carried to the world.
     for (int i = 0; i < 3; ++i)
@@ -186,19 +186,19 @@ uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionMesh& sh
 
 uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionCapsule& shape)
 {
-    shape.GetSupportFeature(out, kDown);
+    shape.GetSupportFeature(out, kGatherDown);
     return out->count;
 }
 
 uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionCylinder& shape)
 {
-    shape.GetSupportFeature(out, kDown);
+    shape.GetSupportFeature(out, kGatherDown);
     return out->count;
 }
 
 uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionPolyhedron& shape)
 {
-    const int n = shape.GetSupportFeature(out, kDown);
+    const int n = shape.GetSupportFeature(out, kGatherDown);
     out->count = static_cast<uint64_t>(n < 0 ? 0 : n);
     // An empty polyhedron stands at its position.
     if (out->count == 0) {
@@ -218,7 +218,7 @@ uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionSegment&
 
 uint64_t GetHeightMapCandidates(S_SUPPORT_FEATURE* out, const CCollisionSphere& shape)
 {
-    shape.GetSupportFeature(out, kDown);
+    shape.GetSupportFeature(out, kGatherDown);
     return out->count;
 }
 
