@@ -14,6 +14,8 @@
 //
 // Pure functions on the caller's stack; callable from any thread.
 #pragma once
+#include <cstdint>
+
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {
@@ -68,6 +70,15 @@ bool CapsuleTriangleClosestPoints(Vector4* onCapsule, Vector4* onTriangle, const
                                   const CCollisionTriangle& triangle);
 bool CapsuleTriangleContact(Vector4* onCapsule, Vector4* onTriangle, const CCollisionCapsule& capsule,
                             const CCollisionTriangle& triangle, Vector4* normal);
+// The contact of a capsule and a triangle taken again from the closest
+// points of the capsule's core segment and the triangle, for a penetration
+// whose capsule point came out above the triangle's point (the capsule meets
+// the triangle from beside, not through its face): the capsule's point is
+// the core point moved by the radius toward the triangle. False when the
+// core lies farther than the radius from the triangle. Where the core meets
+// the triangle the penetration's own points stand. `flags` is reserved (0).
+bool RefineCapsuleContact(Vector4* onCapsule, Vector4* onTriangle, const CCollisionCapsule& capsule,
+                          const CCollisionTriangle& triangle, uint32_t flags);
 
 }  // namespace collision
 }  // namespace qmgl

@@ -166,13 +166,80 @@ Vector4 CCollisionCapsule::SupportPoint(const Vector4& unitDirection) const
     return GetEndPoint(top) + unitDirection * radius;
 }
 
-void CCollisionCapsule::GetSupportFeature(S_SUPPORT_FEATURE* out, const Vector4& unitDirection) const
+void CCollisionCapsule::GetSupportRegion(S_SUPPORT_FEATURE* out, const Vector4& unitDirection) const
 {
     float g = 0.0f;
     if (GetSideSegment(&g, out, unitDirection))
         return;
     out->points[0] = Math::WithW(GetEndPoint(g > 0.0f), 0.0f) + unitDirection * radius;
     out->count = 1;
+}
+
+namespace {
+
+// Directions this close to the axis (|axis . d| near 1) have no far point.
+constexpr float kCapsuleAlongAxisLow = 0.9999881f;
+constexpr float kCapsuleAlongAxisHigh = 1.0000119f;
+
+}  // namespace
+
+void CCollisionCapsule::GetSupportFeature(S_SUPPORT_FEATURE* out, const Vector4& unitDirection) const
+{
+    const Vector4& d = unitDirection;
+    const Vector4& c = centre;
+    const float h = halfLength;
+    const float r = radius;
+    out->count = 0;
+    // No direction to follow: the centre stands for the capsule.
+    if (Math::Vector3LengthSquared(d) == 0.0f) {
+        out->points[0] = c;
+        out->count = 1;
+        return;
+    }
+    const float k = Dot3(axis, d);
+    // Without a core segment the capsule is a sphere: no side line and no
+    // far end (the side test would divide by the half length).
+    const bool sphere = !(h > 0.0f);
+    if (!sphere) {
+        const Vector4 p = Cross3(axis, Cross3(d, axis));
+        const float m = std::sqrt(Math::Vector3LengthSquared(p));
+        if ((m < -kCollisionFineTolerance || m > kCollisionFineTolerance) && std::fabs(k) < kSideLineCosine / h * r) {
+            const Vector4 across = p * (r / m);
+            out->points[0] = c - axis * h + across;
+            out->points[1] = c + axis * h + across;
+            out->count = 2;
+            if (k >= -kCollisionTolerance && k <= kCollisionTolerance)
+                return;
+        }
+    }
+    CCollisionSphere end;
+    GetEndSphere(&end, k > 0.0f);
+    S_SUPPORT_FEATURE endPoint;
+    end.GetSupportFeature(&endPoint, d);
+    for (uint64_t i = 0; i < endPoint.count && out->count < 4; ++i)
+        out->points[out->count++] = endPoint.points[i];
+    if (sphere || (k >= kCapsuleAlongAxisLow && k <= kCapsuleAlongAxisHigh) || (k >= -kCapsuleAlongAxisHigh && k <= -kCapsuleAlongAxisLow))
+        return;
+    const float q = r * r / (1.0f - k * k);
+    if (out->count == 4 || !(q > 0.0f))
+        return;
+    const Vector4 farCentre = k > 0.0f ? c - axis * h : c + axis * h;
+    if (q < 4.0f * h * h + r * r) {
+        out->points[out->count++] = farCentre + d * std::sqrt(q);
+        return;
+    }
+    // Past the near end: where the line meets the near end's sphere.
+    const float f = Dot3(d, d);
+    const float v = 2.0f * Dot3(farCentre - end.centre, d);
+    const float disc = v * v - 4.0f * f * (4.0f * h * h - r * r);
+    if (disc < 0.0f)
+        return;
+    float t = (std::sqrt(disc) - v) * 0.5f / f;
+    if (t < 0.0f)
+        t = (-v - std::sqrt(disc)) * 0.5f / f;
+    if (t < 0.0f)
+        return;
+    out->points[out->count++] = farCentre + d * t;
 }
 
 float CCollisionCapsule::GetEndSphere(CCollisionSphere* out, bool top) const

@@ -61,6 +61,16 @@ struct CCollisionCapsule : CCollisionAxialShape {
     bool ContainsPoint(const Math::Vector4& p) const;
     Math::Vector4 ClosestPoint(const Math::Vector4& p) const;
     Math::Vector4 SupportPoint(const Math::Vector4& unitDirection) const;
+    // The side line facing the direction, or the support point of the end
+    // on its side (1 or 2 points): the region that touches a plane facing
+    // the direction, as the contact feature codes read it.
+    void GetSupportRegion(S_SUPPORT_FEATURE* out, const Math::Vector4& unitDirection) const;
+    // The candidate lowest points toward a unit direction for the terrain
+    // gathering (1-4 points): the side line when the direction is nearly
+    // across the axis; the near end's support point; and, when the
+    // direction is not along the axis, the point where the line from the
+    // far end's centre along it leaves the surface. A capsule of half length
+    // 0 gives its one sphere point; a zero direction gives the centre.
     void GetSupportFeature(S_SUPPORT_FEATURE* out, const Math::Vector4& unitDirection) const;
     // The sphere of one end; returns +1 for the top, -1 for the bottom.
     float GetEndSphere(CCollisionSphere* out, bool top) const;

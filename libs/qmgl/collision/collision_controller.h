@@ -85,6 +85,28 @@ public:
     static Math::Vector4 ClipVelocity(S_CONTROLLER_PLANE* planes, uint64_t count, const Math::Vector4& v,
                                       const Math::Vector4& up, float groundAngle, uint8_t* grounded);
 
+    // Plane helpers for callers that resolve a displacement against several
+    // planes at once (Move itself uses ClipVelocity). Each answers whether
+    // its result still has a non-negative dot product with `displacement`.
+    // NormalComponent: n (v . n). DirectionOnPlane: v - n (v . n), false
+    // also when that is shorter than 0.000011920929.
+    static bool NormalComponent(Math::Vector4* out, const Math::Vector4& v, const Math::Vector4& normal,
+                                const Math::Vector4& displacement);
+    static bool DirectionOnPlane(Math::Vector4* out, const Math::Vector4& v, const Math::Vector4& normal,
+                                 const Math::Vector4& displacement);
+    // True when no plane of [first, count) is crossed by v by more than the
+    // tolerance (v . normal >= -0.0011920929 for each).
+    static bool ClipAgainstPlanes(const Math::Vector4& v, const S_CONTROLLER_PLANE* planes, uint64_t first,
+                                  uint64_t count);
+    // Keys every plane by v . normal and moves the two smallest to the
+    // front (smallest first). Then v on the first plane, accepted when it
+    // crosses no plane from the third on; else the crease of the first two
+    // planes, k (k . v), under the same check. False (out 0) when neither
+    // holds. With no plane facing against v by more than the tolerance
+    // *out is v and the answer true.
+    static bool SolveTwoPlanes(Math::Vector4* out, S_CONTROLLER_PLANE* planes, uint64_t count,
+                               const Math::Vector4& v);
+
     uint64_t GetPlaneCount() const { return m_planes.count; }
     const S_CONTROLLER_PLANE& GetPlane(uint64_t i) const { return m_planes.storage[i]; }
     const Math::Vector4& GetPosition() const { return m_position; }

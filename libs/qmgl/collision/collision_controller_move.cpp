@@ -120,6 +120,74 @@ Vector4 CCollisionController::ClipVelocity(S_CONTROLLER_PLANE* planes, uint64_t 
     return slid;
 }
 
+bool CCollisionController::NormalComponent(Vector4* out, const Vector4& v, const Vector4& normal,
+                                           const Vector4& displacement)
+{
+    *out = Math::WithW(normal * Dot3(v, normal), 0.0f);
+    return Dot3(*out, displacement) >= 0.0f;
+}
+
+bool CCollisionController::DirectionOnPlane(Vector4* out, const Vector4& v, const Vector4& normal,
+                                            const Vector4& displacement)
+{
+    *out = Math::WithW(v - normal * Dot3(v, normal), 0.0f);
+    if (PlaneLength3(*out) < kNoLength)
+        return false;
+    return Dot3(*out, displacement) >= 0.0f;
+}
+
+bool CCollisionController::ClipAgainstPlanes(const Vector4& v, const S_CONTROLLER_PLANE* planes, uint64_t first,
+                                             uint64_t count)
+{
+    for (uint64_t i = first; i < count; ++i) {
+        if (Dot3(v, planes[i].normal) < -kCollisionTolerance)
+            return false;
+    }
+    return true;
+}
+
+bool CCollisionController::SolveTwoPlanes(Vector4* out, S_CONTROLLER_PLANE* planes, uint64_t count, const Vector4& v)
+{
+    for (uint64_t i = 0; i < count; ++i)
+        planes[i].key = Dot3(v, planes[i].normal);
+    // Only the two smallest keys need their places.
+    for (uint64_t slot = 0; slot < 2 && slot < count; ++slot) {
+        uint64_t least = slot;
+        for (uint64_t i = slot + 1; i < count; ++i) {
+            if (planes[i].key < planes[least].key)
+                least = i;
+        }
+        if (least != slot) {
+            const S_CONTROLLER_PLANE t = planes[slot];
+            planes[slot] = planes[least];
+            planes[least] = t;
+        }
+    }
+    if (count == 0 || planes[0].key > -kCollisionTolerance) {
+        *out = v;
+        return true;
+    }
+    Vector4 onPlane;
+    if (DirectionOnPlane(&onPlane, v, planes[0].normal, v) && ClipAgainstPlanes(onPlane, planes, 2, count)) {
+        *out = onPlane;
+        return true;
+    }
+    *out = Vector4{};
+    if (count < 2)
+        return false;
+    const Vector4 crease = Math::WithW(collision::Cross3(planes[0].normal, planes[1].normal), 0.0f);
+    const float length = PlaneLength3(crease);
+    // Parallel planes have no crease (normalising would give NaN).
+    if (length < kNoLength)
+        return false;
+    const Vector4 k = crease * (1.0f / length);
+    const Vector4 along = k * Dot3(k, v);
+    if (Dot3(along, v) < 0.0f || !ClipAgainstPlanes(along, planes, 2, count))
+        return false;
+    *out = along;
+    return true;
+}
+
 bool CCollisionController::Skips(const CCollisionObject* obstacle) const
 {
     return obstacle == m_object || (obstacle->categoryBits & m_object->ignoreMask) != 0 ||
@@ -223,10 +291,14 @@ void CCollisionController::CollectContacts(CCollisionObject* obstacle, uint32_t)
         for (const CCollisionTriangle& triangle : around) {
             Vector4 a;
             Vector4 b;
-            if (taken < kMaxContactsPerObstacle && collision::CapsuleTriangleContact(&a, &b, capsule, triangle, nullptr)) {
-                take(a, b);
-                ++taken;
-            }
+            if (taken >= kMaxContactsPerObstacle || !collision::CapsuleTriangleContact(&a, &b, capsule, triangle, nullptr))
+                continue;
+            // A capsule point above the ground's point met the triangle from
+            // beside: its depth is taken again from the core's closest points.
+            if (a.y > b.y && !collision::RefineCapsuleContact(&a, &b, capsule, triangle, 0))
+                continue;
+            take(a, b);
+            ++taken;
         }
         return;
     }

@@ -240,12 +240,22 @@ namespace {
 
 // An end (kind `endKind`, index 1 for the top) or the side line (an edge
 // from end 0 to end 1), from the shape's support feature along the normal.
+void SupportRegion(const CCollisionCapsule& capsule, S_SUPPORT_FEATURE* out, const Vector4& normal)
+{
+    capsule.GetSupportRegion(out, normal);
+}
+
+void SupportRegion(const CCollisionCylinder& cylinder, S_SUPPORT_FEATURE* out, const Vector4& normal)
+{
+    cylinder.GetSupportFeature(out, normal);
+}
+
 template <typename Shape>
 void AxialContactFeature(const Shape& shape, uint64_t* code, const Vector4& point, const Vector4& normal,
                          uint32_t endKind)
 {
     S_SUPPORT_FEATURE feature;
-    shape.GetSupportFeature(&feature, normal);
+    SupportRegion(shape, &feature, normal);
     if (feature.count == 2) {
         *code = Replace(*code, kKindAndIndices, MakeFeature(kFeatureEdge, 0, 1));
         return;

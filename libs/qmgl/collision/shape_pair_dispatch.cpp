@@ -13,6 +13,7 @@
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/collision_triangle.h"
 #include "qmgl/collision/contact_features.h"
+#include "qmgl/collision/height_map_pairs.h"
 #include "qmgl/collision/mesh_shape_queries.h"
 #include "qmgl/collision/convex_solver_pairs.h"
 #include "qmgl/collision/plane_queries.h"
@@ -44,6 +45,7 @@ using Capsule = CCollisionCapsule;
 using Triangle = CCollisionTriangle;
 using Polyhedron = CCollisionPolyhedron;
 using Mesh = CCollisionMesh;
+using HeightMap = CCollisionHeightMap;
 using Object = CCollisionObject;
 
 using OverlapEntry = bool (*)(const Object&, const Object&);
@@ -76,9 +78,6 @@ int Manifold(S_CONTACT_RESULT* result, const Object& a, const Object& b)
 }
 
 // Rows whose routine is not there yet: no answer, nothing written.
-bool NoOverlap(const Object&, const Object&) { return false; }
-bool NoContact(Vector4*, Vector4*, const Object&, const Object&, Vector4*) { return false; }
-bool NoClosest(Vector4*, Vector4*, const Object&, const Object&) { return false; }
 int NoManifold(S_CONTACT_RESULT*, const Object&, const Object&) { return 0; }
 
 bool TriangleBoxOverlap(const Box& box, const Triangle& triangle)
@@ -94,33 +93,33 @@ const OverlapEntry kOverlapTable[kPairRowCount] = {
     Overlap<Box, Triangle, TriangleBoxOverlap>,
     Overlap<Box, Polyhedron, BoxPolyhedronOverlap>,
     Overlap<Box, Mesh, MeshOverlap<Box>>,
-    NoOverlap,
+    Overlap<Box, HeightMap, HeightMapOverlap>,
     Overlap<Sphere, Sphere, SphereSphereOverlap>,
     Overlap<Sphere, Cylinder, SphereCylinderOverlap>,
     Overlap<Sphere, Capsule, SphereCapsuleOverlap>,
     Overlap<Sphere, Triangle, SphereTriangleOverlap>,
     Overlap<Sphere, Polyhedron, SpherePolyhedronOverlap>,
     Overlap<Sphere, Mesh, MeshOverlap<Sphere>>,
-    NoOverlap,
+    Overlap<Sphere, HeightMap, HeightMapOverlap>,
     Overlap<Cylinder, Cylinder, CylinderCylinderOverlap>,
     Overlap<Cylinder, Capsule, CylinderCapsuleOverlap>,
     Overlap<Cylinder, Triangle, CylinderTriangleOverlap>,
     Overlap<Cylinder, Polyhedron, CylinderPolyhedronOverlap>,
     Overlap<Cylinder, Mesh, MeshOverlap<Cylinder>>,
-    NoOverlap,
+    Overlap<Cylinder, HeightMap, HeightMapOverlap>,
     Overlap<Capsule, Capsule, CapsuleCapsuleOverlap>,
     Overlap<Capsule, Triangle, CapsuleTriangleOverlap>,
     Overlap<Capsule, Polyhedron, CapsulePolyhedronOverlap>,
     Overlap<Capsule, Mesh, MeshOverlap<Capsule>>,
-    NoOverlap,
+    Overlap<Capsule, HeightMap, HeightMapOverlap>,
     Overlap<Triangle, Triangle, TriangleTriangleOverlap>,
     Overlap<Triangle, Polyhedron, TrianglePolyhedronOverlap>,
     Overlap<Triangle, Mesh, MeshOverlap<Triangle>>,
-    NoOverlap,
+    Overlap<Triangle, HeightMap, HeightMapOverlap>,
     Overlap<Polyhedron, Polyhedron, PolyhedronPolyhedronOverlap>,
     Overlap<Polyhedron, Mesh, MeshOverlap<Polyhedron>>,
-    NoOverlap,
-    NoOverlap,
+    Overlap<Polyhedron, HeightMap, HeightMapOverlap>,
+    Overlap<Mesh, HeightMap, HeightMapOverlap>,
 };
 
 const ContactEntry kContactTable[kPairRowCount] = {
@@ -131,33 +130,33 @@ const ContactEntry kContactTable[kPairRowCount] = {
     Contact<Box, Triangle, BoxTriangleContact>,
     Contact<Box, Polyhedron, BoxPolyhedronContact>,
     Contact<Box, Mesh, MeshContact<Box>>,
-    NoContact,
+    Contact<Box, HeightMap, HeightMapContact>,
     Contact<Sphere, Sphere, SphereSphereContact>,
     Contact<Sphere, Cylinder, SphereCylinderContact>,
     Contact<Sphere, Capsule, SphereCapsuleContact>,
     Contact<Sphere, Triangle, TriangleSphereContact>,
     Contact<Sphere, Polyhedron, SpherePolyhedronContact>,
     Contact<Sphere, Mesh, MeshContact<Sphere>>,
-    NoContact,
+    Contact<Sphere, HeightMap, HeightMapContact>,
     Contact<Cylinder, Cylinder, CylinderCylinderPenetration>,
     Contact<Cylinder, Capsule, CylinderCapsuleContact>,
     Contact<Cylinder, Triangle, CylinderTrianglePenetration>,
     Contact<Cylinder, Polyhedron, CylinderPolyhedronContact>,
     Contact<Cylinder, Mesh, MeshContact<Cylinder>>,
-    NoContact,
+    Contact<Cylinder, HeightMap, HeightMapContact>,
     Contact<Capsule, Capsule, CapsuleCapsuleContact>,
     Contact<Capsule, Triangle, CapsuleTriangleContact>,
     Contact<Capsule, Polyhedron, CapsulePolyhedronContact>,
     Contact<Capsule, Mesh, MeshContact<Capsule>>,
-    NoContact,
+    Contact<Capsule, HeightMap, HeightMapContact>,
     Contact<Triangle, Triangle, TriangleTriangleContact>,
     Contact<Triangle, Polyhedron, TrianglePolyhedronContact>,
     Contact<Triangle, Mesh, MeshContact<Triangle>>,
-    NoContact,
+    Contact<Triangle, HeightMap, HeightMapContact>,
     Contact<Polyhedron, Polyhedron, PolyhedronPolyhedronContact>,
     Contact<Polyhedron, Mesh, MeshContact<Polyhedron>>,
-    NoContact,
-    NoContact,
+    Contact<Polyhedron, HeightMap, HeightMapContact>,
+    Contact<Mesh, HeightMap, HeightMapContact>,
 };
 
 const ClosestEntry kClosestTable[kPairRowCount] = {
@@ -168,33 +167,33 @@ const ClosestEntry kClosestTable[kPairRowCount] = {
     Closest<Box, Triangle, BoxTriangleClosestPoints>,
     Closest<Box, Polyhedron, BoxPolyhedronClosestPoints>,
     Closest<Box, Mesh, MeshClosestPoints<Box>>,
-    NoClosest,
+    Closest<Box, HeightMap, HeightMapClosestPoints>,
     Closest<Sphere, Sphere, SphereSphereClosestPoints>,
     Closest<Sphere, Cylinder, SphereCylinderClosestPoints>,
     Closest<Sphere, Capsule, SphereCapsuleClosestPoints>,
     Closest<Sphere, Triangle, SphereTriangleClosestPoints>,
     Closest<Sphere, Polyhedron, SpherePolyhedronClosestPoints>,
     Closest<Sphere, Mesh, MeshClosestPoints<Sphere>>,
-    NoClosest,
+    Closest<Sphere, HeightMap, HeightMapClosestPoints>,
     Closest<Cylinder, Cylinder, CylinderCylinderClosestPoints>,
     Closest<Cylinder, Capsule, CylinderCapsuleClosestPoints>,
     Closest<Cylinder, Triangle, CylinderTriangleClosestPoints>,
     Closest<Cylinder, Polyhedron, CylinderPolyhedronClosestPoints>,
     Closest<Cylinder, Mesh, MeshClosestPoints<Cylinder>>,
-    NoClosest,
+    Closest<Cylinder, HeightMap, HeightMapClosestPoints>,
     Closest<Capsule, Capsule, CapsuleCapsuleClosestPoints>,
     Closest<Capsule, Triangle, CapsuleTriangleClosestPoints>,
     Closest<Capsule, Polyhedron, CapsulePolyhedronClosestPoints>,
     Closest<Capsule, Mesh, MeshClosestPoints<Capsule>>,
-    NoClosest,
+    Closest<Capsule, HeightMap, HeightMapClosestPoints>,
     Closest<Triangle, Triangle, TriangleTriangleClosestPoints>,
     Closest<Triangle, Polyhedron, TrianglePolyhedronClosestPoints>,
     Closest<Triangle, Mesh, MeshClosestPoints<Triangle>>,
-    NoClosest,
+    Closest<Triangle, HeightMap, HeightMapClosestPoints>,
     Closest<Polyhedron, Polyhedron, PolyhedronPolyhedronClosestPoints>,
     Closest<Polyhedron, Mesh, MeshClosestPoints<Polyhedron>>,
-    NoClosest,
-    NoClosest,
+    Closest<Polyhedron, HeightMap, HeightMapClosestPoints>,
+    Closest<Mesh, HeightMap, HeightMapClosestPoints>,
 };
 
 const ManifoldRoutine kManifoldTable[kPairRowCount] = {
@@ -205,33 +204,33 @@ const ManifoldRoutine kManifoldTable[kPairRowCount] = {
     Manifold<Box, Triangle, BoxTriangleManifold>,
     Manifold<Box, Polyhedron, BoxPolyhedronManifold>,
     NoManifold,
-    NoManifold,
+    Manifold<Box, HeightMap, HeightMapManifold>,
     Manifold<Sphere, Sphere, SphereSphereManifold>,
     Manifold<Sphere, Cylinder, SphereCylinderManifold>,
     Manifold<Sphere, Capsule, SphereCapsuleManifold>,
     Manifold<Sphere, Triangle, SphereTriangleManifold>,
     Manifold<Sphere, Polyhedron, SpherePolyhedronManifold>,
     NoManifold,
-    NoManifold,
+    Manifold<Sphere, HeightMap, HeightMapManifold>,
     Manifold<Cylinder, Cylinder, CylinderCylinderManifold>,
     Manifold<Cylinder, Capsule, CylinderCapsuleManifold>,
     Manifold<Cylinder, Triangle, CylinderTriangleManifold>,
     Manifold<Cylinder, Polyhedron, CylinderPolyhedronManifold>,
     NoManifold,
-    NoManifold,
+    Manifold<Cylinder, HeightMap, HeightMapManifold>,
     Manifold<Capsule, Capsule, CapsuleCapsuleManifold>,
     Manifold<Capsule, Triangle, CapsuleTriangleManifold>,
     Manifold<Capsule, Polyhedron, CapsulePolyhedronManifold>,
     NoManifold,
-    NoManifold,
+    Manifold<Capsule, HeightMap, HeightMapManifold>,
     Manifold<Triangle, Triangle, TriangleTriangleManifold>,
     Manifold<Triangle, Polyhedron, TrianglePolyhedronManifold>,
     NoManifold,
-    NoManifold,
+    Manifold<Triangle, HeightMap, HeightMapManifold>,
     Manifold<Polyhedron, Polyhedron, PolyhedronPolyhedronManifold>,
     NoManifold,
-    NoManifold,
-    NoManifold,
+    Manifold<Polyhedron, HeightMap, HeightMapManifold>,
+    Manifold<Mesh, HeightMap, HeightMapManifold>,
 };
 
 // Rows whose higher type is the mesh or the height map.

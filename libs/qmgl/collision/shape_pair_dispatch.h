@@ -12,8 +12,14 @@
 // back into the caller's order: a contact normal is negated (whether or not
 // the shapes touch), and each manifold record is reversed.
 //
-// Rows whose routines do not exist yet (height-map pairs, the mesh
-// manifolds) answer false or 0 and write nothing but the manifold's flags.
+// Rows whose routines do not exist yet (the mesh manifolds) answer 0 and
+// write nothing but the manifold's flags; the mesh-height map manifold
+// answers 0 by design.
+//
+// Normal sense: from the first shape toward the second, except the contact
+// rows of a shape against a height map, whose normal points out of the
+// terrain toward the shape (and so, through the exchange, from the shape
+// toward the terrain when the height map comes first).
 //
 // Reentrant: no state, no lock, no allocation; the objects' shapes must not
 // change during a call.

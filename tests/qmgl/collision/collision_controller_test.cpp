@@ -12,6 +12,8 @@
 #include "collision_test_util.h"
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_capsule.h"
+#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/height_map_resource.h"
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/shape_data_resources.h"
@@ -148,6 +150,22 @@ protected:
         mesh.SetRotation(q);
         mesh.matrix.r[3] = Math::WithW(position, 1.0f);
         return Add(rig.system->CreateMesh(mesh));
+    }
+    // A flat height map over [-20, 20] in x and z at y = 0 (its far corner
+    // raised to 1, so the height range is not empty).
+    qmgl::CCollisionObject* AddHeightMapFloor()
+    {
+        std::vector<float> heights(41 * 41, 0.0f);
+        heights.back() = 1.0f;
+        const std::vector<uint8_t> image =
+            testsupport::HeightMapImage(testsupport::HeightMapFromHeights(40, 40, 1.0f, heights, {}));
+        qmgl::CCollisionHeightMap map;
+        map.resource = rig.system->LoadHeightMap(image.data(), image.size());
+        EXPECT_NE(map.resource, nullptr);
+        map.RefreshCache();
+        map.SetPosition(Vector4{0, 0.5f, 0, 1});
+        EXPECT_FLOAT_EQ(map.resource->GetGroundHeight(-3.0f, 2.0f), 0.0f);
+        return Add(rig.system->CreateHeightMap(map));
     }
     // A floor whose top is y = 0: a box, or a mesh.
     void AddFloor(bool mesh)
@@ -300,6 +318,86 @@ TEST_F(ControllerMoves, NearlyParallelBlockingPlanesStopInsteadOfFollowingACreas
     const Vector4 w = qmgl::CCollisionController::ClipVelocity(planes, 2, Vector4{-1000, 200, 50, 0},
                                                                Vector4{0, 1, 0, 0}, 90.0f, &grounded);
     EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z));
+}
+
+TEST_F(ControllerMoves, OnAHeightMapFloorItIsGroundedSlidesAlongWallsAndIsPushedOut)
+{
+    AddHeightMapFloor();
+    // Resting 0.0015 above the ground: a horizontal move passes unchanged.
+    controller->SetPosition(Vector4{0, 1.0015f, 0, 0});
+    for (int i = 0; i < 3; ++i) {
+        const Vector4 before = controller->GetPosition();
+        MoveBy(Vector4{0.3f, 0, -0.2f, 0});
+        EXPECT_TRUE(controller->IsGrounded()) << i;
+        EXPECT_TRUE(collisiontest::Near3(controller->GetPosition() - before, Vector4{0.3f, 0, -0.2f, 0}, 1e-5f))
+            << i;
+    }
+    ASSERT_GE(controller->GetPlaneCount(), 1u);
+    EXPECT_TRUE(collisiontest::Near3(controller->GetPlane(0).normal, Vector4{0, 1, 0, 0}, 1e-4f));
+
+    // 0.002 inside the radius grown by the skin: pushed out by 0.0016.
+    controller->SetPosition(Vector4{2, 1.0005f, 3, 0});
+    MoveBy(Vector4{});
+    EXPECT_NEAR(controller->GetPosition().y - 1.0005f, 0.0016f, 2e-6f);
+
+    // A wall whose face is x = 6: the move keeps its z and loses its x.
+    AddBox(Vector4{7, 5, 0, 0}, Vector4{1, 5, 10, 0});
+    controller->SetPosition(Vector4{5, 1.0015f, 0, 0});
+    MoveBy(Vector4{1, 0, 1, 0});
+    const Vector4 p = controller->GetPosition();
+    EXPECT_LE(p.x, 5.5f + 1e-3f);
+    EXPECT_NEAR(p.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(p.y, 1.0015f, 1e-3f) << "still on the ground";
+}
+
+TEST(CollisionControllerPlanes, SolveTwoPlanesSlidesOnTheMostOpposedPlaneOrItsCrease)
+{
+    using qmgl::CCollisionController;
+    const Vector4 a{-1, 0, 0, 0};              // wall facing -x
+    const Vector4 b{0, -1, 0, 0};              // ceiling
+    const Vector4 c{0.6f, -0.8f, 0, 0};        // a slanted ceiling, less opposed
+    struct Case {
+        const char* name;
+        std::vector<Vector4> normals;
+        Vector4 v;
+        bool solved;
+        Vector4 out;
+    };
+    const Case cases[] = {
+        {"no plane against v keeps v", {a}, Vector4{-1, 2, 0, 0}, true, Vector4{-1, 2, 0, 0}},
+        {"one plane: the slide along it", {a}, Vector4{1, 0.5f, 1, 0}, true, Vector4{0, 0.5f, 1, 0}},
+        {"straight into one plane: nothing", {a}, Vector4{1, 0, 0, 0}, false, Vector4{}},
+        {"the slide crosses the third plane: the crease", {c, a, b}, Vector4{1, 1, 0.5f, 0}, true,
+         Vector4{0, 0, 0.5f, 0}},
+        {"slide and crease both cross the third: stop", {a, Vector4{0, 0, -1, 0}, b}, Vector4{1, 0.5f, 1, 0}, false,
+         Vector4{}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<qmgl::S_CONTROLLER_PLANE> planes(test.normals.size());
+        for (size_t i = 0; i < planes.size(); ++i)
+            planes[i].normal = test.normals[i];
+        Vector4 out{9, 9, 9, 9};
+        EXPECT_EQ(CCollisionController::SolveTwoPlanes(&out, planes.data(), planes.size(), test.v), test.solved);
+        EXPECT_TRUE(collisiontest::Near3(out, test.out, 1e-6f)) << out.x << " " << out.y << " " << out.z;
+        for (size_t i = 1; i < planes.size() && i < 2; ++i)
+            EXPECT_LE(planes[i - 1].key, planes[i].key) << "the two smallest keys come first";
+    }
+}
+
+TEST(CollisionControllerPlanes, NormalComponentAndDirectionOnPlaneReportTheirSenseAlongTheDisplacement)
+{
+    using qmgl::CCollisionController;
+    const Vector4 n{0, 1, 0, 0};
+    Vector4 out;
+    EXPECT_TRUE(CCollisionController::NormalComponent(&out, Vector4{1, 2, 3, 0}, n, Vector4{0, 1, 0, 0}));
+    EXPECT_TRUE(collisiontest::Near3(out, Vector4{0, 2, 0, 0}, 0));
+    EXPECT_FALSE(CCollisionController::NormalComponent(&out, Vector4{1, 2, 3, 0}, n, Vector4{0, -1, 0, 0}));
+    EXPECT_TRUE(CCollisionController::DirectionOnPlane(&out, Vector4{1, 2, 3, 0}, n, Vector4{1, 0, 0, 0}));
+    EXPECT_TRUE(collisiontest::Near3(out, Vector4{1, 0, 3, 0}, 0));
+    EXPECT_FALSE(CCollisionController::DirectionOnPlane(&out, Vector4{1, 2, 3, 0}, n, Vector4{-1, 0, -1, 0}));
+    EXPECT_FALSE(CCollisionController::DirectionOnPlane(&out, Vector4{0, 2, 0, 0}, n, Vector4{0, 2, 0, 0}))
+        << "nothing left on the plane";
 }
 
 TEST_F(ControllerMoves, AnObstacleTheFilterExcludesIsNeverAContact)

@@ -222,7 +222,7 @@ TEST(PointQueries, SupportFeaturesHaveTheirCountsAndTouchTheSupportPlane)
                 EXPECT_EQ(f.count, 2u);
             }
         }
-        capsule.GetSupportFeature(&f, d);
+        capsule.GetSupportRegion(&f, d);
         EXPECT_TRUE(f.count == 1 || f.count == 2);
         for (uint64_t k = 0; k < f.count; ++k)
             EXPECT_NEAR(Dot3(f.points[k], d), Dot3(capsule.SupportPoint(d), d), f.count == 2 ? 0.03f : 1e-4f);

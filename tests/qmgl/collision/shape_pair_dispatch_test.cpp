@@ -12,10 +12,17 @@
 #include "collision_rig.h"
 #include "collision_test_util.h"
 #include "qmgl/collision/collision_aliases.h"
+#include "qmgl/collision/collision_aabb.h"
 #include "qmgl/collision/collision_contact.h"
+#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/collision_triangle.h"
+#include "support/collision_writer.h"
 
 namespace {
 
@@ -122,8 +129,8 @@ TEST_F(DispatchTest, SecondIsStaticExactlyForMeshAndHeightMapRows)
         EXPECT_EQ(collision::PairRowIsStatic(row), isStatic ? 1 : 0) << "row " << row;
         const uint32_t lower = key & 0xFFFF;
         const uint32_t higher = key >> 16;
-        if (lower != 1 || (higher != 1 && higher < 6))
-            continue;  // sphere records only: sphere-sphere and the stub rows
+        if (lower != 1 || (higher != 1 && higher != 6))
+            continue;  // sphere records only: sphere-sphere and the stub row (the mesh)
         a->shapeType = static_cast<uint8_t>(key & 0xFFFF);
         b->shapeType = static_cast<uint8_t>(key >> 16);
         S_CONTACT_RESULT result;
@@ -133,8 +140,8 @@ TEST_F(DispatchTest, SecondIsStaticExactlyForMeshAndHeightMapRows)
         EXPECT_EQ(result.hasContacts, 0);
     }
     a->shapeType = b->shapeType = qmgl::kCollisionShapeSphere;
-    // A box with a mesh or height map (stub rows) flags static without contacts.
-    for (uint8_t other : {qmgl::kCollisionShapeMesh, qmgl::kCollisionShapeHeightMap}) {
+    // A sphere with a mesh (a stub row) flags static without contacts.
+    for (uint8_t other : {qmgl::kCollisionShapeMesh}) {
         b->shapeType = other;
         S_CONTACT_RESULT result;
         EXPECT_EQ(collision::ComputeManifold(&result, *b, *a), 0);
@@ -193,6 +200,103 @@ TEST_F(DispatchTest, SwappingTheObjectsMirrorsEveryResult)
         }
     }
     EXPECT_GT(manifolds, 5) << "the scene should make most pairs touch";
+}
+
+// Every convex type and the mesh against a flat height map at y = 0: sunk
+// 0.3 it overlaps and touches, lifted 3 it is apart; either order mirrors.
+TEST_F(DispatchTest, HeightMapRowsAnswerThroughTheTerrainRoutines)
+{
+    std::vector<float> heights(17 * 17, 0.0f);
+    heights.back() = 1.0f;
+    const std::vector<uint8_t> image =
+        testsupport::HeightMapImage(testsupport::HeightMapFromHeights(16, 16, 1.0f, heights, {}));
+    qmgl::CCollisionHeightMap record;
+    record.resource = rig.system->LoadHeightMap(image.data(), image.size());
+    ASSERT_NE(record.resource, nullptr);
+    record.RefreshCache();
+    CCollisionObject* ground = rig.system->CreateHeightMap(record);
+    ASSERT_NE(ground, nullptr);
+
+    const std::vector<uint8_t> cube = testsupport::MeshBlock(testsupport::CubeMesh(0.5f, 4));
+    qmgl::CCollisionMesh mesh;
+    mesh.data = rig.system->LoadMesh(cube.data(), cube.size());
+    ASSERT_NE(mesh.data, nullptr);
+    mesh.matrix = Math::IdentityMatrix();
+    mesh.localBounds = qmgl::CCollisionAabb{Vector4{0.5f, 0.5f, 0.5f, 0}, Vector4{-0.5f, -0.5f, -0.5f, 0}};
+    std::vector<CCollisionObject*> shapes = objects;
+    // A smaller, steeper triangle than the fixture's: sunk by its lowest
+    // point it must cross the surface (a triangle wholly below it does not
+    // meet it), and the crossing must lie in the 3 x 3 cells gathered
+    // around that point.
+    qmgl::CCollisionTriangle small;
+    small.v[0] = Vector4{-0.5f, 0.0f, -0.4f, 0};
+    small.v[1] = Vector4{0.5f, 0.6f, -0.3f, 0};
+    small.v[2] = Vector4{0.0f, -0.1f, 0.5f, 0};
+    small.UpdatePlane();
+    CCollisionObject* triangle = rig.system->CreateTriangle(small);
+    ASSERT_NE(triangle, nullptr);
+    shapes[4] = triangle;
+    shapes.push_back(rig.system->CreateMesh(mesh));
+    ASSERT_NE(shapes.back(), nullptr);
+    // Lowest points below each shape's position (the triangle is flat-ish).
+    for (CCollisionObject* shape : shapes) {
+        SCOPED_TRACE(testing::Message() << "type " << int(shape->GetShapeType()));
+        const uint32_t key = collision::MakePairKey(shape->GetShapeType(), qmgl::kCollisionShapeHeightMap);
+        ASSERT_GE(collision::FindPairRow(key), 0);
+        Vector4 lowest;
+        collision::GetSupportPoint(&lowest, *shape, Vector4{0, -1, 0, 0});
+        Vector4 position;
+        shape->GetPosition(&position);
+        for (const float gap : {-0.3f, 3.0f}) {
+            SCOPED_TRACE(gap);
+            ASSERT_TRUE(shape->SetPosition(Vector4{8.3f, position.y - lowest.y + gap, 7.6f, 1}));
+            const bool apart = gap > 0.0f;
+            EXPECT_EQ(collision::TestOverlap(*shape, *ground), !apart);
+            EXPECT_EQ(collision::TestOverlap(*ground, *shape), !apart);
+            Vector4 p1 = kSentinel, q1 = kSentinel, n1 = kSentinel, p2, q2, n2;
+            const bool c1 = collision::ComputeContact(&p1, &q1, *shape, *ground, &n1);
+            ASSERT_EQ(c1, collision::ComputeContact(&p2, &q2, *ground, *shape, &n2));
+            EXPECT_EQ(c1, !apart);
+            if (c1) {
+                EXPECT_TRUE(Near3(p1, q2, 0.0f));
+                EXPECT_TRUE(Near3(q1, p2, 0.0f));
+                EXPECT_TRUE(Near3(n1, -n2, 0.0f));
+                EXPECT_GT(n1.y, 0.0f) << "the shape-first normal points out of the terrain";
+            }
+            p1 = q1 = kSentinel;
+            const bool d1 = collision::ComputeClosestPoints(&p1, &q1, *shape, *ground);
+            ASSERT_EQ(d1, collision::ComputeClosestPoints(&p2, &q2, *ground, *shape));
+            EXPECT_EQ(d1, apart);
+            if (d1) {
+                EXPECT_TRUE(Near3(p1, q2, 0.0f));
+                EXPECT_TRUE(Near3(q1, p2, 0.0f));
+                EXPECT_NEAR(p1.y - q1.y, gap, 2e-3f);
+            } else {
+                EXPECT_TRUE(IsSentinel(p1) && IsSentinel(q1));
+            }
+            // Manifolds: one record of the deepest point, the normal from the
+            // shape toward the terrain; the mesh row gives none by design.
+            S_CONTACT_RESULT r1, r2;
+            const int m1 = collision::ComputeManifold(&r1, *shape, *ground);
+            ASSERT_EQ(m1, collision::ComputeManifold(&r2, *ground, *shape));
+            const bool mesh = shape->GetShapeType() == qmgl::kCollisionShapeMesh;
+            EXPECT_EQ(m1, apart || mesh ? 0 : 1);
+            EXPECT_EQ(r1.secondIsStatic, 1);
+            for (int k = 0; k < m1; ++k) {
+                EXPECT_NEAR(r1.contacts[k].normal.y, -1.0f, 1e-5f);
+                EXPECT_NEAR(r1.contacts[k].pointOnSecond.y, 0.0f, 1e-5f) << "on the flat terrain";
+                EXPECT_NEAR(r1.contacts[k].pointOnFirst.y, -0.3f, 1e-4f) << "the deepest point";
+                EXPECT_EQ(r1.contacts[k].secondFeature & 0xFF, 3u) << "a terrain cell triangle";
+                EXPECT_EQ(r1.contacts[k].firstFeature & 0xFF, 2u);
+                qmgl::S_COLLISION_CONTACT flipped = r2.contacts[k];
+                collision::FlipContact(&flipped);
+                EXPECT_EQ(std::memcmp(&flipped, &r1.contacts[k], sizeof flipped), 0);
+            }
+        }
+    }
+    Drop(shapes.back());
+    Drop(triangle);
+    Drop(ground);
 }
 
 TEST_F(DispatchTest, ASwappedContactNegatesTheNormalEvenWithoutPenetration)
