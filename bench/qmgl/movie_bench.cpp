@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,10 +49,28 @@ void BM_SteadyClockNow(benchmark::State& state)
 }
 BENCHMARK(BM_SteadyClockNow);
 
+// Completes on the media work queue; Wait blocks for the completion.
 class ReadCallback final : public host::media::AsyncCallback {
 public:
-    void Invoke(host::media::AsyncResult* result) override { last = *result; }
+    void Invoke(host::media::AsyncResult* result) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        last = *result;
+        m_done = true;
+        m_wake.notify_one();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_wake.wait(hold, [&] { return m_done; });
+        m_done = false;
+    }
     host::media::AsyncResult last;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_done = false;
 };
 
 void BM_MovieFileStreamRead(benchmark::State& state)
@@ -81,6 +101,7 @@ void BM_MovieFileStreamRead(benchmark::State& state)
         uint32_t read = 0;
         if (async) {
             stream.BeginRead(buffer.data(), kChunk, &callback, nullptr);
+            callback.Wait();
             stream.EndRead(&callback.last, &read);
         } else {
             stream.Read(buffer.data(), kChunk, &read);

@@ -3,7 +3,11 @@
 #include <cassert>
 #include <cmath>
 
+#include "act/blackboard.h"
+#include "character/act_behavior.h"
+#include "character/act_name_list.h"
 #include "character/character_manager.h"
+#include "character/character_update.h"
 #include "game/put_item.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -14,6 +18,28 @@ namespace {
 
 ActCommandQueue* g_queue = nullptr;
 int32_t g_users = 0;
+
+// The owner record a behaviour keeps on its character's blackboard; null
+// when there is none. Reading it makes no entry.
+const ActOwnerRecord* OwnerRecordOf(const Act::Blackboard* blackboard)
+{
+    if (blackboard == nullptr)
+        return nullptr;
+    const Act::Blackboard::Entry* entry = blackboard->Find(Act::Keys::OwnerRecord);
+    if (entry == nullptr || entry->value == nullptr)
+        return nullptr;
+    return static_cast<const ActOwnerRecord*>(*static_cast<void* const*>(entry->value));
+}
+
+// The global mode id at modeIndex of the record's active modes; -1 outside
+// the list or without one.
+int32_t ModeValueOf(const ActOwnerRecord* record, int32_t modeIndex)
+{
+    if (record == nullptr || record->activeModes == nullptr || modeIndex < 0 ||
+        static_cast<uint64_t>(modeIndex) >= record->activeModes->GetCount())
+        return -1;
+    return record->activeModes->GetId(static_cast<uint64_t>(modeIndex));
+}
 
 bool ValidSlot(int32_t slot)
 {
@@ -130,6 +156,28 @@ float ActCommandQueue::YawOfForward(const Math::Vector4& forward)
     return forward.x < 0.0f ? -yaw : yaw;
 }
 
+void ActCommandQueue::PutNewCharacter(int32_t type, Act::Blackboard* blackboard, const Math::Vector4& position,
+                                      float yaw, int32_t modeIndex, int32_t keepFade)
+{
+    if (g_queue == nullptr)
+        return;
+    const ActOwnerRecord* record = OwnerRecordOf(blackboard);
+    const CharacterObject* caller = record != nullptr ? record->owner : nullptr;
+    PutNewCharacter(type, position, yaw, ModeValueOf(record, modeIndex), keepFade,
+                    caller != nullptr ? caller->GetResourceInstance() : 0);
+}
+
+void ActCommandQueue::PutNewCharacterHere(int32_t type, Act::Blackboard* blackboard, int32_t modeIndex,
+                                          int32_t keepFade)
+{
+    if (g_queue == nullptr)
+        return;
+    const ActOwnerRecord* record = OwnerRecordOf(blackboard);
+    if (record == nullptr || record->owner == nullptr)
+        return;
+    PutNewCharacterHere(record->owner, type, ModeValueOf(record, modeIndex), keepFade);
+}
+
 void ActCommandQueue::PutNewCharacterHere(const CharacterObject* caller, int32_t type, int32_t modeValue,
                                           int32_t keepFade)
 {
@@ -156,8 +204,9 @@ void ActCommandQueue::put_new_character_command::Execute()
     // once.
     if (keepFade == 0)
         character->fade0.StartFadeOut(0.0f, 0.0f);
-    // The zero-step update that poses the new character before it is first
-    // drawn joins here with the per-frame character update.
+    // A zero step poses the new character before it is first drawn. The
+    // context holds no reference, so none is left to release.
+    CharacterObject::Update(character, CharacterUpdateContext{});
 }
 
 int32_t ActCommandQueue::GetModeSlot(int32_t slot)

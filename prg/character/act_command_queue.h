@@ -17,6 +17,10 @@
 
 #include "qmgl/core/math/math_types.h"
 
+namespace Act {
+class Blackboard;
+}
+
 namespace qmgl {
 class IMemoryAllocator;
 }
@@ -24,6 +28,8 @@ class IMemoryAllocator;
 namespace Character {
 
 class CharacterObject;
+struct WallHitHandlerSetup;
+struct WallHitHandlerSlot;
 
 class ActCommandQueue {
 public:
@@ -74,6 +80,14 @@ public:
     // Queues a spawn; nothing without a queue or when no memory is left.
     static void PutNewCharacter(int32_t type, const Math::Vector4& position, float yaw, int32_t modeValue,
                                 int32_t keepFade, int32_t resourceInstance);
+    // The behaviour forms: the blackboard's owner record names the calling
+    // character (its resource instance passes on) and its active mode list,
+    // whose global id at modeIndex becomes the new character's mode (-1 for
+    // an index outside the list, or without a list). Nothing is queued
+    // without a queue; the Here form also needs the calling character.
+    static void PutNewCharacter(int32_t type, Act::Blackboard* blackboard, const Math::Vector4& position, float yaw,
+                                int32_t modeIndex, int32_t keepFade);
+    static void PutNewCharacterHere(int32_t type, Act::Blackboard* blackboard, int32_t modeIndex, int32_t keepFade);
     // Queues a spawn where `caller` stands, turned like it (its forward axis,
     // row 2 of its world matrix, about the vertical), with its resource
     // instance.
@@ -81,6 +95,11 @@ public:
     // The yaw, in radians, that turns +z towards the forward axis with its
     // height dropped: 0 for a vertical or tiny axis.
     static float YawOfForward(const Math::Vector4& forward);
+    // The wall-hit probe commands: a setup fills the slot from the request
+    // (the command holds its own reference on the world until it is
+    // destroyed); a reset empties a filled slot. False when dropped.
+    static bool PushWallHitHandlerSetup(const WallHitHandlerSetup& request);
+    static bool PushWallHitHandlerReset(WallHitHandlerSlot* slot);
     // Queues any command; false (dropped) without a queue or memory.
     template <class Command>
     static bool Queue(Command command);

@@ -61,7 +61,7 @@ CharacterObject* GetPlayerCharacter() { return g_playerCharacter; }
 
 CharacterObject::CharacterObject(int32_t type, uint16_t id, int32_t resourceInstance)
     : m_key{type, 1, id}, m_transformTable(&kCharacterTransforms), m_bucketNext(this),
-      jointBuffer(System::get_character_allocator()), lookAt(type), motion(&jointBuffer), targetSet(type),
+      jointBuffer(System::get_character_allocator()), lookAt(type), motion(&jointBuffer), localLight(type), targetSet(type),
       effects(m_key, resourceInstance), m_resourceInstance(resourceInstance)
 {
     moveState.Init();
@@ -110,6 +110,10 @@ CharacterObject::~CharacterObject()
     }
     work = nullptr;
     workRef = TypedWorkReference{};
+    windAreaState.Release();
+    lightAreaState.Release();
+    ReleaseWallHitHandler(wallHitHandler.handler, wallHitHandler.allocator);
+    wallHitHandler = WallHitHandlerSlot{};
     if (collisionBody != nullptr) {
         {
             qmgl::CCollisionSpinLockScope lock(&collisionBody->lock);

@@ -20,10 +20,14 @@
 #include "character/character_effect_list.h"
 #include "character/character_events.h"
 #include "character/character_handle.h"
+#include "character/character_update.h"
 #include "character/look_at_control.h"
 #include "character/motion_objects.h"
 #include "character/move_state.h"
+#include "character/wall_hit_handler.h"
 #include "game/target_set.h"
+#include "light/area_states.h"
+#include "light/local_light.h"
 #include "system/fade_timer.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/model/joint_buffer.h"
@@ -54,6 +58,13 @@ class CharacterObject;
 class CharacterWork {
 public:
     virtual ~CharacterWork() = default;
+    // Runs in place of the default update step; a work object that wants
+    // the default behaviour calls CharacterObject::DefaultUpdate itself.
+    virtual void Update(const CharacterUpdateContext& context, CharacterObject* character)
+    {
+        (void)context;
+        (void)character;
+    }
 };
 
 // A model hung on the character's model, with the arena it came from.
@@ -180,6 +191,21 @@ public:
     // The requested macro and, when asked, its target; never creates keys.
     static void GetActRequest(const CharacterObject* character, int32_t* actMacroId, Math::Vector4* targetPosition);
 
+    // The per-step entry, after the behaviour pass: scales the step by the
+    // stop and slow state, runs the work object or the default step, then
+    // picks the light preset and asks for a wall-hit probe when one is due.
+    // Figures take UpdateFigure. Nothing for a null character.
+    static void Update(CharacterObject* character, const CharacterUpdateContext& context);
+    static void UpdateFigure(CharacterObject* character, const CharacterUpdateContext& context);
+    // The default step: the light-preset blend, then the wall-hit probe and
+    // body (UpdateWallHitAndBody). Motion and animation join here.
+    static void DefaultUpdate(CharacterObject* character, const CharacterUpdateContext& context);
+    // Moves the probe with the body and counts its time; a probe of a slow
+    // character held for more than 2 s is queued for removal instead.
+    static void UpdateWallHitAndBody(CharacterObject* character, float dt);
+    // The light preset the character's state asks for (never null).
+    static const char* ChooseLightPreset(const CharacterObject& character);
+
     // The collision body: a sphere of this radius about the origin.
     static constexpr float kCollisionBodyRadius = 0.5f;
 
@@ -228,9 +254,16 @@ public:
     MoveBlend moveBlend;
     // The collision body: a counted reference, user data the character.
     qmgl::CCollisionObject* collisionBody = nullptr;
-    void* wallHitHandler = nullptr;
-    qmgl::IMemoryAllocator* wallHitAllocator = nullptr;
+    // The wall-hit probe and its arena, filled and emptied only by queued
+    // commands (WallHitHandlerSlot).
+    WallHitHandlerSlot wallHitHandler;
+    // Seconds since the probe was asked for or last installed.
     float wallHitState = 0.0f;
+    // The light the character carries, and the light and wind areas it
+    // stands in.
+    Game::Light::LocalLightHandle localLight;
+    Game::LightArea::LightAreaState lightAreaState;
+    Game::WindArea::WindAreaState windAreaState;
     // The owned work object (freed through its arena) and its typed reference.
     CharacterWork* work = nullptr;
     qmgl::IMemoryAllocator* workAllocator = nullptr;

@@ -19,6 +19,7 @@ struct MoveState {
             h = kNoGround;
         targetPoint = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
         distance = kNoRequestDistance;
+        velocity = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     }
     void SetMode(int32_t m) { mode = m; }
     void SetTargetPoint(const Math::Vector4& point) { targetPoint = point; }
@@ -32,6 +33,9 @@ struct MoveState {
     float groundHeights[3] = {kNoGround, kNoGround, kNoGround};
     Math::Vector4 targetPoint{0.0f, 0.0f, 0.0f, 0.0f};
     float distance = kNoRequestDistance;
+    // Units per second of the last step; a slow probe-carrying character
+    // drops its wall-hit probe.
+    Math::Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace Character

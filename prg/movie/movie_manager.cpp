@@ -265,11 +265,6 @@ qmgl::IMemoryAllocator* MovieManager::GetPrivateAllocator() const
     return m_privateAllocator;
 }
 
-void MovieManager::HoldActiveFor(uint32_t renderSteps)
-{
-    m_activeSteps.store(renderSteps, std::memory_order_release);
-}
-
 // --- update thread ----------------------------------------------------------
 
 int32_t MovieManager::NextSerial()
@@ -383,10 +378,6 @@ void MovieManager::DiscardPlayer()
 
 void MovieManager::RenderUpdate(Graphics::Renderer* renderer)
 {
-    uint32_t steps = m_activeSteps.load(std::memory_order_acquire);
-    while (steps > 0 &&
-           !m_activeSteps.compare_exchange_weak(steps, steps - 1, std::memory_order_acq_rel)) {
-    }
     UpdateState(renderer);
 }
 

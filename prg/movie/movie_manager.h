@@ -144,16 +144,8 @@ public:
     int64_t GetElapsedMicroseconds() const { return GetPlaybackTime(); }
     const RequestRecord& GetPostedRecord() const { return m_posted; }
 
-    // Any thread: neither preparing nor playing (the render state is 0) and
-    // no held activity.
-    bool IsIdle() const
-    {
-        return m_renderState.load(std::memory_order_acquire) == movie_state::kIdle &&
-               m_activeSteps.load(std::memory_order_acquire) == 0;
-    }
-    // Keeps the manager from reporting idle for `renderSteps` render steps,
-    // whatever is requested meanwhile; for the application's tests.
-    void HoldActiveFor(uint32_t renderSteps);
+    // Any thread: neither preparing nor playing (the render state is 0).
+    bool IsIdle() const { return m_renderState.load(std::memory_order_acquire) == movie_state::kIdle; }
 
     // --- render thread ---
     void RenderUpdate(Graphics::Renderer* renderer);
@@ -211,7 +203,6 @@ private:
     // Set by the update thread, cleared by the scheduler thread once the
     // "Movie" event let it go.
     std::atomic<uint8_t> m_loaderBlocked{0};
-    std::atomic<uint32_t> m_activeSteps{0};
 };
 
 // The application's entry points, kept as free functions.

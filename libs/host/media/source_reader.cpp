@@ -20,6 +20,8 @@ constexpr uint8_t kNeutralChroma = 128;
 
 class NullSourceReader final : public SourceReader {
 public:
+    explicit NullSourceReader(int64_t frames) : m_frames(frames) {}
+
     bool GetStreamKind(int32_t index, StreamKind* kind) override
     {
         if (index != 0 || kind == nullptr)
@@ -43,7 +45,7 @@ public:
     {
         if (index != 0 || sample == nullptr || endOfStream == nullptr)
             return kInvalidArgument;
-        *endOfStream = m_frame >= kNullFrames;
+        *endOfStream = m_frame >= m_frames;
         if (*endOfStream)
             return kOk;
         sample->time = m_frame * kNullFrameDuration;
@@ -62,6 +64,7 @@ public:
     }
 
 private:
+    int64_t m_frames;
     int64_t m_frame = 0;  // the next frame's number
 };
 
@@ -69,7 +72,17 @@ private:
 
 std::unique_ptr<SourceReader> CreateNullSourceReader(ByteStream* /*stream*/)
 {
-    return std::make_unique<NullSourceReader>();
+    return std::make_unique<NullSourceReader>(kNullFrames);
+}
+
+std::unique_ptr<SourceReader> CreateNullSourceReaderFor(int64_t duration)
+{
+    // Frames beyond this many would take longer than any caller waits.
+    constexpr int64_t kMostFrames = int64_t{1} << 40;
+    int64_t frames = duration <= 0 ? 1 : duration / kNullFrameDuration + (duration % kNullFrameDuration != 0 ? 1 : 0);
+    if (frames > kMostFrames)
+        frames = kMostFrames;
+    return std::make_unique<NullSourceReader>(frames);
 }
 
 std::unique_ptr<SourceReader> CreateSourceReader(ByteStream* stream)

@@ -40,5 +40,8 @@ void SetSourceReaderFactory(SourceReaderFactory factory);
 // null, so a movie whose file is missing still plays and ends.
 constexpr int64_t kNullMovieDuration = 10000000;  // 1 s in 100 ns units
 std::unique_ptr<SourceReader> CreateNullSourceReader(ByteStream* stream);
+// The same frames for `duration` (100 ns, rounded up to whole frames; at
+// least one frame), for callers that need a movie to outlast what they do.
+std::unique_ptr<SourceReader> CreateNullSourceReaderFor(int64_t duration);
 
 }  // namespace host::media

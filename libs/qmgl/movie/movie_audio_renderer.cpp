@@ -2,6 +2,7 @@
 
 #include "qmgl/movie/movie_audio_voice.h"
 #include "qmgl/movie/movie_clock.h"
+#include "qmsl/engine/engine.h"
 
 namespace qmgl {
 
@@ -57,6 +58,7 @@ bool CMovieAudioRenderer::HasVoice()
 
 bool CMovieAudioRenderer::Open(const host::media::AudioFormat& format)
 {
+    StopPolling();
     std::lock_guard<std::mutex> guard(m_lock);
     CloseLocked();
     if (format.sampleRate == 0)
@@ -74,9 +76,95 @@ bool CMovieAudioRenderer::Open(const host::media::AudioFormat& format)
     // Without a sound output, with its device lost, or with every external
     // voice taken, the movie still plays: silent, on the tick clock.
     m_voice = factory(m_soundOutput, format, this);
-    if (m_voice != nullptr)
+    if (m_voice != nullptr) {
         m_voice->SetVolume(m_volume);
+        if (m_soundOutput != nullptr)
+            StartPollingLocked();
+    }
     return true;
+}
+
+void CMovieAudioRenderer::PassSignal::OnProcessingPassStart()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_renderer->m_pollLock);
+        ++m_renderer->m_passesSignalled;
+    }
+    m_renderer->m_pollWake.notify_one();
+}
+
+void CMovieAudioRenderer::StartPollingLocked()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_pollLock);
+        m_pollRun = true;
+        m_passesSignalled = m_passesPolled = 0;
+    }
+    m_pollThread = std::thread(&CMovieAudioRenderer::PollLoop, this);
+    // A voice whose passes cannot be signalled is read by GetTime instead.
+    if (host::audio::Succeeded(m_soundOutput->RegisterForCallbacks(&m_passSignal))) {
+        m_polling.store(true, std::memory_order_release);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_pollLock);
+        m_pollRun = false;
+    }
+    m_pollWake.notify_all();
+    m_pollThread.join();
+}
+
+void CMovieAudioRenderer::StopPolling()
+{
+    if (m_polling.load(std::memory_order_acquire)) {
+        // After this returns the callback is not called any more.
+        m_soundOutput->UnregisterForCallbacks(&m_passSignal);
+        m_polling.store(false, std::memory_order_release);
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_pollLock);
+        m_pollRun = false;
+    }
+    m_pollWake.notify_all();
+    m_polled.notify_all();
+    if (m_pollThread.joinable())
+        m_pollThread.join();
+}
+
+void CMovieAudioRenderer::PollLoop()
+{
+    uint64_t handled = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(m_pollLock);
+            m_pollWake.wait(hold, [&] { return !m_pollRun || m_passesSignalled != handled; });
+            if (!m_pollRun)
+                return;
+            handled = m_passesSignalled;
+        }
+        if (m_soundOutput != nullptr && !m_soundOutput->IsDeviceLost()) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            Poll();
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_pollLock);
+            m_passesPolled = handled;
+        }
+        m_polled.notify_all();
+    }
+}
+
+uint64_t CMovieAudioRenderer::GetSignalledPasses()
+{
+    std::lock_guard<std::mutex> hold(m_pollLock);
+    return m_passesSignalled;
+}
+
+bool CMovieAudioRenderer::WaitForPolledPass(uint64_t pass)
+{
+    std::unique_lock<std::mutex> hold(m_pollLock);
+    m_polled.wait(hold, [&] { return !m_pollRun || m_passesPolled >= pass; });
+    return m_passesPolled >= pass;
 }
 
 void CMovieAudioRenderer::OnBufferEnd(void* context)
@@ -222,9 +310,10 @@ void CMovieAudioRenderer::Poll()
 int64_t CMovieAudioRenderer::GetTime()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    // Reading the voice here does what a polling pass would: the count and
-    // the clock time it was seen at move together.
-    Poll();
+    // Without a polling thread the read happens here, as a pass would do
+    // it: the count and the clock time it was seen at move together.
+    if (!m_polling.load(std::memory_order_acquire))
+        Poll();
     if (m_voice != nullptr && m_samplesPlayed == 0)
         return m_startTime;
     // While paused the clock stands at the pause.
@@ -256,6 +345,8 @@ void CMovieAudioRenderer::CloseLocked()
 
 void CMovieAudioRenderer::Close()
 {
+    // The polling thread goes first: it takes the lock that closing holds.
+    StopPolling();
     std::lock_guard<std::mutex> guard(m_lock);
     CloseLocked();
 }

@@ -7,14 +7,25 @@
 // silent on the tick clock from the start time that the first video frame
 // gives (SetStartTime).
 //
+// The played count: with a sound output, a polling thread reads the voice
+// once per audio processing pass (woken by the engine's pass callback) and
+// moves the base tick when the count grew, so the clock follows the audio
+// within one pass. A voice without an engine to signal its passes (a
+// test's stand-in) is read by GetTime instead.
+//
 // Thread rules: the player calls submission under its audio lock and the
 // controls under its state lock; GetTime from any thread. The renderer's
-// own lock guards every field below.
+// own lock guards every field below it; the poll lock guards the pass
+// counts. Lock order: the renderer's lock, then the sound output's lock;
+// the pass callback takes only the poll lock.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
+#include "host/audio/engine.h"
 #include "host/media/media_types.h"
 
 namespace qmsl {
@@ -80,6 +91,13 @@ public:
     void Close();
 
     bool HasVoice();
+    // Whether a polling thread reads the voice (else GetTime does).
+    bool IsPolling() const { return m_polling.load(std::memory_order_acquire); }
+    // Processing passes signalled so far; for tests.
+    uint64_t GetSignalledPasses();
+    // Blocks until the polling thread has handled pass `pass` (counted by
+    // GetSignalledPasses) or polling stopped; false in the second case.
+    bool WaitForPolledPass(uint64_t pass);
     bool IsEndOfStream();
     // End of the last buffer queued, -1 when none.
     int64_t GetLastEnd();
@@ -93,10 +111,40 @@ private:
         std::atomic<int32_t> inUse{0};
     };
 
+    // The sound output's pass callback: wakes the polling thread.
+    class PassSignal final : public host::audio::EngineCallback {
+    public:
+        explicit PassSignal(CMovieAudioRenderer* renderer) : m_renderer(renderer) {}
+        void OnProcessingPassStart() override;
+        void OnProcessingPassEnd() override {}
+        void OnCriticalError(host::audio::Result) override {}
+
+    private:
+        CMovieAudioRenderer* m_renderer;
+    };
+
     int64_t ClockNow() const;
+    // Starts the polling thread and registers the pass callback (renderer
+    // lock held); without a registration no thread is left running.
+    void StartPollingLocked();
+    // Unregisters and joins (renderer lock not held: the thread takes it).
+    void StopPolling();
+    void PollLoop();
     // Takes the voice's played count; a grown count moves the base tick.
     void Poll();
     void CloseLocked();
+
+    // Control threads only (Open, Close, Stop and the destructor).
+    PassSignal m_passSignal{this};
+    std::thread m_pollThread;
+    std::atomic<bool> m_polling{false};
+
+    std::mutex m_pollLock;
+    std::condition_variable m_pollWake;  // a pass was signalled, or polling stops
+    std::condition_variable m_polled;    // the thread handled a pass
+    uint64_t m_passesSignalled = 0;
+    uint64_t m_passesPolled = 0;
+    bool m_pollRun = false;
 
     std::mutex m_lock;
     qmsl::CQmslEngine* m_soundOutput = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/media/work_queue.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
@@ -243,22 +244,69 @@ Result CMovieFileByteStream::Read(void* buffer, uint32_t count, uint32_t* read)
     return kOk;
 }
 
+// One asynchronous read of a file stream: reads on a worker, then calls
+// the caller back with the count. A failed read still completes, with no
+// bytes.
+class CMovieReadRequest final : public host::media::WorkItem {
+public:
+    CMovieReadRequest(CMovieFileByteStream* stream, void* buffer, uint32_t count,
+                      host::media::AsyncCallback* callback, void* state)
+        : m_stream(stream), m_buffer(buffer), m_count(count), m_callback(callback), m_state(state)
+    {
+    }
+
+    void Run() override
+    {
+        uint32_t got = 0;
+        if (!host::media::Succeeded(m_stream->Read(m_buffer, m_count, &got)))
+            got = 0;
+        host::media::AsyncResult result;
+        result.status = kOk;
+        result.object = reinterpret_cast<void*>(static_cast<uintptr_t>(got));
+        result.state = m_state;
+        m_callback->Invoke(&result);
+        CMovieFileByteStream* stream = m_stream;
+        delete this;
+        stream->FinishRead();
+    }
+
+private:
+    CMovieFileByteStream* m_stream;
+    void* m_buffer;
+    uint32_t m_count;
+    host::media::AsyncCallback* m_callback;
+    void* m_state;
+};
+
 Result CMovieFileByteStream::BeginRead(void* buffer, uint32_t count,
                                        host::media::AsyncCallback* callback, void* state)
 {
-    // The read runs before the callback; a failed read still completes,
-    // with no bytes.
-    uint32_t got = 0;
-    if (!host::media::Succeeded(Read(buffer, count, &got)))
-        got = 0;
     if (callback == nullptr)
         return kInvalidArgument;
-    host::media::AsyncResult result;
-    result.status = kOk;
-    result.object = reinterpret_cast<void*>(static_cast<uintptr_t>(got));
-    result.state = state;
-    callback->Invoke(&result);
+    {
+        std::lock_guard<std::mutex> hold(m_readLock);
+        ++m_pendingReads;
+    }
+    auto* request = new CMovieReadRequest(this, buffer, count, callback, state);
+    // Without a worker the read still completes, here.
+    if (!host::media::PutWorkItem(request))
+        request->Run();
     return kOk;
+}
+
+void CMovieFileByteStream::FinishRead()
+{
+    // Notified under the lock: the waiter may destroy the stream as soon as
+    // the lock is free.
+    std::lock_guard<std::mutex> hold(m_readLock);
+    --m_pendingReads;
+    m_readsDone.notify_all();
+}
+
+void CMovieFileByteStream::WaitForReads()
+{
+    std::unique_lock<std::mutex> hold(m_readLock);
+    m_readsDone.wait(hold, [&] { return m_pendingReads == 0; });
 }
 
 Result CMovieFileByteStream::EndRead(host::media::AsyncResult* result, uint32_t* read)
@@ -296,6 +344,8 @@ Result CMovieFileByteStream::Seek(host::media::SeekOrigin origin, int64_t offset
 
 Result CMovieFileByteStream::Close()
 {
+    // A read under way keeps using the handle until its callback returned.
+    WaitForReads();
     if (m_handle == 0)
         return kOk;
     CFileSystem* files = FileSystem();

@@ -7,10 +7,15 @@
 // a larger file; its position is the file handle's, moved by reads and
 // seeks alike.
 //
-// Thread rules: the source reader calls a stream from one thread at a time;
-// an asynchronous read completes before BeginRead returns.
+// Thread rules: the source reader calls a stream from one thread at a time
+// and waits for an asynchronous read's callback before it reads or seeks
+// again. The memory stream's asynchronous read calls back before BeginRead
+// returns; the file stream's reads and calls back on a worker of the media
+// work queue, and its Close and destructor wait for reads still under way.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "host/media/byte_stream.h"
 
@@ -76,8 +81,16 @@ public:
     bool IsOpen() const { return m_handle != 0; }
 
 private:
-    uint64_t Position() const;
+    friend class CMovieReadRequest;
 
+    uint64_t Position() const;
+    // A request's last act, after its callback returned.
+    void FinishRead();
+    void WaitForReads();
+
+    std::mutex m_readLock;
+    std::condition_variable m_readsDone;
+    int32_t m_pendingReads = 0;  // guarded by m_readLock
     uint64_t m_handle = 0;  // engine file handle, 0 when closed
     uint64_t m_base = 0;
     uint64_t m_length = 0;

@@ -72,4 +72,29 @@ TEST(NullSourceReaderTest, OpensAnythingAndEndsAfterItsDuration)
     EXPECT_EQ(frames, 30);
 }
 
+TEST(NullSourceReaderTest, ALongerReaderRoundsItsDurationUpToWholeFrames)
+{
+    struct Case {
+        const char* name;
+        int64_t duration;  // 100 ns
+        int32_t frames;
+    };
+    const Case cases[] = {{"zero", 0, 1}, {"negative", -5, 1}, {"one frame", 333333, 1}, {"just over", 333334, 2},
+                          {"two seconds", 20000000, 61}};
+    for (const Case& c : cases) {
+        std::unique_ptr<host::media::SourceReader> reader = host::media::CreateNullSourceReaderFor(c.duration);
+        ASSERT_NE(reader, nullptr) << c.name;
+        int32_t frames = 0;
+        for (;;) {
+            host::media::Sample sample;
+            bool end = false;
+            ASSERT_EQ(reader->ReadSample(0, &sample, &end), host::media::kOk) << c.name;
+            if (end)
+                break;
+            ASSERT_LT(++frames, 1000) << c.name;
+        }
+        EXPECT_EQ(frames, c.frames) << c.name;
+    }
+}
+
 }  // namespace

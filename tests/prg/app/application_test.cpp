@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -29,6 +31,7 @@
 #include "graphics/draw_callback.h"
 #include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
+#include "host/media/source_reader.h"
 #include "host/os/message_queue.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
@@ -61,8 +64,8 @@ struct Observed {
     int32_t framesToRun = 0;    // the scene ends the game after this many updates
     int32_t quitAtUpdate = 0;   // the scene asks to quit on this update (0: never)
     bool quitByMessage = false; // ... through the quit message, not the menu
-    uint32_t movieHold = 0;     // render steps the movie stays active from the quit
-    bool holdArmed = false;     // HoldMovieUntilQuitSeen has yet to shorten the hold
+    bool movieWasPlaying = false;  // PlayMovieThenQuit saw the movie playing
+    std::vector<int32_t> renderStatesAfterQuit;  // ... and the states after that
     // Runs at the start of every scene update (update thread).
     void (*onUpdate)(struct Observed& observed, int32_t update) = nullptr;
 
@@ -226,8 +229,6 @@ public:
 
         if (o.quitAtUpdate == n) {
             o.quitPass = static_cast<int32_t>(o.application->GetUpdatePassCount());
-            if (movies != nullptr && o.movieHold > 0)
-                movies->HoldActiveFor(o.movieHold);
             if (o.quitByMessage)
                 host::os::PostQuitMessage(0);
             else
@@ -246,15 +247,48 @@ Game::SceneState* MakeNoScene(qmgl::IMemoryAllocator*)
     return nullptr;
 }
 
+// A movie that lasts far longer than any test: the null reader's frames.
+std::unique_ptr<host::media::SourceReader> MakeLongNullMovie(host::media::ByteStream*)
+{
+    constexpr int64_t kHour = int64_t{36000} * 1000 * 1000;  // 100 ns units
+    return host::media::CreateNullSourceReaderFor(kHour);
+}
+
+// Updates before a movie that never starts playing ends the test anyway.
+constexpr int32_t kMostUpdatesToPlay = 3000;
+
+// Starts a movie at the first update and asks to quit at the first update
+// that sees it published as playing.
+void PlayMovieThenQuit(Observed& o, int32_t update)
+{
+    MovieManager* movies = MovieManager::GetInstance();
+    if (movies == nullptr)
+        return;
+    if (update == 1) {
+        MovieDescriptor movie;
+        movie.id = 99;
+        movies->RequestPlay(movie);
+        movies->RequestStart();
+    }
+    if (o.quitAtUpdate != 0)
+        o.renderStatesAfterQuit.push_back(movies->GetRenderState());
+    if (o.quitAtUpdate == 0 && (movies->IsPlaying() || update == kMostUpdatesToPlay)) {
+        o.quitAtUpdate = update;
+        o.movieWasPlaying = movies->IsPlaying();
+    }
+}
+
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_launch.Enter();
         g_observed = &m_observed;
+        host::media::SetSourceReaderFactory(&MakeLongNullMovie);
     }
     void TearDown() override
     {
+        host::media::SetSourceReaderFactory(nullptr);
         g_observed = nullptr;
         m_launch.Leave();
     }
@@ -385,21 +419,6 @@ TEST_F(ApplicationTest, TheUpdateSideNeverLeadsTheRenderSideByMoreThanOneRecord)
     EXPECT_EQ(m_observed.handedBack.load(), kFrames);
 }
 
-// Keeps the movie playing until the update sees the quit under way, then
-// lets it run three more render steps, however late the quit was seen.
-void HoldMovieUntilQuitSeen(Observed& o, int32_t /*update*/)
-{
-    MovieManager* movies = MovieManager::GetInstance();
-    if (movies == nullptr)
-        return;
-    if (o.quitPass < 0 && o.updates == o.quitAtUpdate)
-        movies->HoldActiveFor(1000000);
-    if (o.application->GetQuitState() == Game::kQuitStopRequested && o.holdArmed) {
-        movies->HoldActiveFor(3);
-        o.holdArmed = false;
-    }
-}
-
 TEST_F(ApplicationTest, QuittingTearsTheSceneDownOnTheFirstPassWithoutAMovie)
 {
     struct Case {
@@ -416,18 +435,21 @@ TEST_F(ApplicationTest, QuittingTearsTheSceneDownOnTheFirstPassWithoutAMovie)
         m_observed.lastBegun = 0;
         Game::ResetWindowState();
         host::os::ResetMessageQueue();
-        m_observed.quitAtUpdate = 3;
+        m_observed.quitAtUpdate = 0;
+        m_observed.movieWasPlaying = false;
         m_observed.quitByMessage = c.byMessage;
-        m_observed.holdArmed = true;
-        m_observed.onUpdate = &HoldMovieUntilQuitSeen;
+        m_observed.onUpdate = &PlayMovieThenQuit;
         ASSERT_EQ(Run(), 0) << c.name;
 
+        ASSERT_TRUE(m_observed.movieWasPlaying) << c.name;
         ASSERT_EQ(m_observed.destructions, 1) << c.name;
-        ASSERT_GT(m_observed.idleAtUpdate.size(), 3u) << c.name;
-        // Updating goes on while the movie plays; the scene sees the first
-        // idle pass and is torn down in that same pass.
+        const size_t quit = static_cast<size_t>(m_observed.quitAtUpdate);
+        ASSERT_GT(m_observed.idleAtUpdate.size(), quit) << c.name;
+        // Updating goes on while the stopped movie closes; the scene sees the
+        // first idle pass and is torn down in that same pass.
+        EXPECT_FALSE(m_observed.idleAtUpdate[quit]) << c.name << ": the movie was still closing";
         int32_t idleUpdatesAfterQuit = 0;
-        for (size_t i = 3; i < m_observed.idleAtUpdate.size(); ++i)
+        for (size_t i = quit; i < m_observed.idleAtUpdate.size(); ++i)
             idleUpdatesAfterQuit += m_observed.idleAtUpdate[i] ? 1 : 0;
         EXPECT_EQ(idleUpdatesAfterQuit, 1) << c.name;
         EXPECT_TRUE(m_observed.idleAtUpdate.back()) << c.name;
@@ -439,17 +461,24 @@ TEST_F(ApplicationTest, QuittingTearsTheSceneDownOnTheFirstPassWithoutAMovie)
 
 TEST_F(ApplicationTest, TheFirstQuitPassStopsTheMovieAndUpdatesNothing)
 {
-    m_observed.quitAtUpdate = 3;
-    m_observed.movieHold = 5;
+    m_observed.onUpdate = &PlayMovieThenQuit;
     ASSERT_EQ(Run(), 0);
-    ASSERT_GE(m_observed.updatePasses.size(), 4u);
+    ASSERT_TRUE(m_observed.movieWasPlaying);
+    const size_t quit = static_cast<size_t>(m_observed.quitAtUpdate);
+    ASSERT_GE(m_observed.updatePasses.size(), quit + 1);
     // Pass numbers of the updates: the one after the quit request is skipped.
-    EXPECT_EQ(m_observed.updatePasses[3], m_observed.updatePasses[2] + 2);
-    // Two render steps ran before updating resumed (the quit frame and the
-    // skipped pass), so three of the five held steps are left for updates;
-    // the stop request itself passes the manager through its closing state,
-    // which the quit waits out for one more update.
-    EXPECT_EQ(m_observed.updates, 3 + 3 + 2);
+    EXPECT_EQ(m_observed.updatePasses[quit], m_observed.updatePasses[quit - 1] + 2);
+    // Updating goes on while the stopped movie winds down: it keeps its
+    // last frame (finished), is closed automatically (closing), and the
+    // first update that finds it idle is the last.
+    const std::vector<int32_t>& states = m_observed.renderStatesAfterQuit;
+    ASSERT_EQ(static_cast<int32_t>(states.size()), m_observed.updates - m_observed.quitAtUpdate);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states.back(), movie_state::kIdle);
+    EXPECT_NE(std::find(states.begin(), states.end(), movie_state::kFinished), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), movie_state::kClosing), states.end());
+    for (size_t i = 1; i + 1 < states.size(); ++i)
+        EXPECT_GE(states[i], states[i - 1]) << "update " << i << " after the quit went back";
 }
 
 TEST_F(ApplicationTest, ANullSceneIsNeverUpdatedNorDestroyed)

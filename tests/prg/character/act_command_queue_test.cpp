@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
+#include "character/act_behavior.h"
+#include "character/act_name_list.h"
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
 #include "system/arenas.h"
@@ -198,6 +201,62 @@ TEST_F(ActCommandQueueTest, ASpawnHereStandsWhereTheCallerStandsTurnedLikeIt)
     EXPECT_EQ(ActCommandQueue::YawOfForward(Math::Vector4{0, 1, 0, 0}), 0.0f);
     EXPECT_EQ(ActCommandQueue::YawOfForward(Math::Vector4{0.001f, 0, 0, 0}), 0.0f);
     EXPECT_NEAR(ActCommandQueue::YawOfForward(Math::Vector4{-2, 5, 0, 0}), -1.5707964f, 1e-6f);
+}
+
+TEST_F(ActCommandQueueTest, TheBehaviourFormsTakeTheModeFromTheCallersActiveList)
+{
+    using Character::ActNameView;
+    const ActNameView names[] = {{"BUDDY_NORMAL_MODE", 17}, {"KAGOME_G_ANGRY_MODE", 19}};  // ids 115, 37
+    Character::ActModeList modes;
+    modes.Assign(std::begin(names), std::end(names), System::get_character_allocator());
+    ASSERT_EQ(modes.GetCount(), 2u);
+    Character::CharacterObject* caller = CharacterManager::CreateCharacter(30, 1, 6);
+    ASSERT_NE(caller, nullptr);
+    caller->SetWorldMatrix(Math::Matrix44{{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {9, 0, 4, 1}}});
+    Character::ActOwnerRecord record;
+    record.owner = caller;
+    record.activeModes = &modes;
+
+    // No queue yet: nothing is queued.
+    ActCommandQueue::PutNewCharacterHere(12, &caller->blackboard, 0, 1);
+    ActCommandQueue::AddUser();
+    // No owner record: the Here form has no place to spawn, and reading
+    // the record made no entry.
+    ActCommandQueue::PutNewCharacterHere(12, &caller->blackboard, 0, 1);
+    EXPECT_EQ(ActCommandQueue::Get()->GetPendingCount(), 0);
+    EXPECT_EQ(caller->blackboard.Find(Act::Keys::OwnerRecord), nullptr);
+
+    caller->blackboard.GetPointer(Act::Keys::OwnerRecord) = &record;
+    struct Case {
+        const char* name;
+        int32_t modeIndex;
+        int32_t expectedMode;  // -1: the key is left alone
+    };
+    const Case cases[] = {{"first", 0, 115}, {"second", 1, 37}, {"past the end", 2, -1}, {"negative", -1, -1}};
+    uint16_t id = ActCommandQueue::kSpawnFirstId;
+    for (const Case& c : cases) {
+        ActCommandQueue::PutNewCharacter(12, &caller->blackboard, Math::Vector4{1, 0, 2, 1}, 0.0f, c.modeIndex, 1);
+        ActCommandQueue::ExecuteAll();
+        Character::CharacterObject* spawned = CharacterManager::Find(12, id++);
+        ASSERT_NE(spawned, nullptr) << c.name;
+        EXPECT_EQ(spawned->GetResourceInstance(), 6) << c.name;
+        EXPECT_EQ(spawned->blackboard.FindInt(Act::Keys::Mode), c.expectedMode) << c.name;
+        EXPECT_EQ(spawned->blackboard.FindBool(Act::Keys::ActRestart), c.expectedMode != -1) << c.name;
+        EXPECT_EQ(spawned->GetWorldMatrix().r[3].z, 2.0f) << c.name;
+        // The zero-step update posed it: its light preset is chosen.
+        EXPECT_EQ(spawned->presetName, "DEFAULT") << c.name;
+    }
+    // Without an active list (outside a tree run) no mode passes on.
+    record.activeModes = nullptr;
+    ActCommandQueue::PutNewCharacterHere(12, &caller->blackboard, 0, 0);
+    ActCommandQueue::ExecuteAll();
+    Character::CharacterObject* here = CharacterManager::Find(12, id);
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(here->blackboard.FindInt(Act::Keys::Mode), -1);
+    EXPECT_EQ(here->GetWorldMatrix().r[3].x, 9.0f);
+    EXPECT_NEAR(here->GetWorldMatrix().r[2].x, 1.0f, 1e-5f) << "turned like the caller";
+    EXPECT_EQ(here->fade0.GetWeight(), 0.0f) << "keepFade 0 starts it hidden";
+    caller->blackboard.Clear();
 }
 
 }  // namespace

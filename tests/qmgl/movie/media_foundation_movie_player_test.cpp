@@ -327,4 +327,56 @@ TEST_F(MoviePlayerTest, TheNullReaderPlaysItsShortMovieToTheEnd)
     EXPECT_EQ(Status(), qmgl::movie_status::kClosed);
 }
 
+std::unique_ptr<host::media::SourceReader> MakeMinuteLongNullReader(host::media::ByteStream*)
+{
+    return host::media::CreateNullSourceReaderFor(int64_t{600000000});
+}
+
+// A player with its own decoding thread on the process's tick clock, driven
+// through many open, play, pause, resume, stop and close cycles while the
+// decoder runs: every step leaves the status it promises, and nothing is
+// left behind (the allocator count at teardown, ASan and TSan).
+TEST_F(MoviePlayerTest, ADecodingPlayerWithstandsManyControlCycles)
+{
+    host::media::SetSourceReaderFactory(&MakeMinuteLongNullReader);
+    qmgl::MoviePlayerDesc desc;
+    desc.decodeThread = 1;
+    desc.catchUp = 1;
+    m_player = static_cast<qmgl::CMediaFoundationMoviePlayer*>(
+        qmgl::CreateMoviePlayer(nullptr, nullptr, &desc, &m_allocator));
+    ASSERT_NE(m_player, nullptr);
+    constexpr int32_t kCycles = 200;
+    int32_t wrong = 0;
+    for (int32_t cycle = 0; cycle < kCycles; ++cycle) {
+        const bool reopen = cycle % 40 == 0;
+        if (reopen) {
+            m_player->Close();
+            wrong += Status() != qmgl::movie_status::kClosed;
+            if (!m_player->Open(m_stream, 0, -1)) {
+                ++wrong;
+                continue;
+            }
+        }
+        if (!m_player->Play(0, -1))
+            ++wrong;
+        for (int32_t frame = 0; frame < 3; ++frame)
+            m_player->GetFrameTexture();
+        wrong += Status() != qmgl::movie_status::kPlaying;
+        if (cycle % 3 == 0) {
+            m_player->Pause();
+            m_player->WaitWhileBusy();
+            wrong += Status() != qmgl::movie_status::kPaused;
+            m_player->Resume();
+            m_player->WaitWhileBusy();
+            wrong += Status() != qmgl::movie_status::kPlaying;
+        }
+        m_player->Stop();
+        m_player->WaitWhileBusy();
+        wrong += Status() != qmgl::movie_status::kStopped;
+    }
+    EXPECT_EQ(wrong, 0);
+    m_player->Close();
+    EXPECT_EQ(Status(), qmgl::movie_status::kClosed);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "qmgl/movie/movie_audio_renderer.h"
 #include "qmgl/movie/movie_clock.h"
+#include "qmsl/engine/engine_rig.h"
 
 namespace {
 
@@ -168,6 +169,53 @@ TEST_F(MovieAudioRendererTest, UnusableFormatsFailTheOpen)
         format.sampleRate = c.rate;
         EXPECT_EQ(m_renderer.Open(format), c.opens) << c.name;
     }
+}
+
+// The sound library's own voice on the audio stand-in, whose passes run
+// only when the test asks: a polling thread reads the voice once per pass.
+TEST(MovieAudioRendererPollingTest, ThePollingThreadReadsTheVoiceOncePerPass)
+{
+    qmsltest::ResetAudio(true);
+    qmsltest::EngineRig rig;
+    ASSERT_NE(rig.engine, nullptr);
+    qmgl::CMovieClock clock;
+    clock.SetManualCounter(0);
+    {
+        qmgl::CMovieAudioRenderer renderer;
+        renderer.SetClock(&clock);
+        ASSERT_TRUE(renderer.Initialize(rig.engine));
+        ASSERT_TRUE(renderer.Open(Mono48k()));
+        ASSERT_TRUE(renderer.HasVoice());
+        ASSERT_TRUE(renderer.IsPolling());
+        host::media::Sample second = Buffer(7000);
+        second.data.assign(96000, 0);  // one second of mono 16-bit samples
+        second.duration = 10000000;
+        ASSERT_TRUE(renderer.Submit(second));
+        ASSERT_TRUE(renderer.Start());
+        clock.SetManualCounter(10 * kMsNs);
+        EXPECT_EQ(renderer.GetTime(), 7000) << "nothing played yet";
+
+        // Three passes of 480 frames (10 ms) each. The thread is woken at the
+        // start of a pass, so its last read saw two or three of them played.
+        clock.SetManualCounter(40 * kMsNs);
+        rig.audio->RunPasses(3);
+        ASSERT_TRUE(renderer.WaitForPolledPass(renderer.GetSignalledPasses()));
+        constexpr int64_t kPass = 480 * int64_t{10000000} / 48000;
+        const int64_t read = renderer.GetTime() - 7000;
+        EXPECT_TRUE(read == 2 * kPass || read == 3 * kPass) << read;
+        // Without a pass the count is not read again: the clock runs on.
+        clock.SetManualCounter(45 * kMsNs);
+        EXPECT_EQ(renderer.GetTime(), 7000 + read + 50000);
+
+        renderer.Close();
+        EXPECT_FALSE(renderer.IsPolling());
+        EXPECT_FALSE(renderer.WaitForPolledPass(renderer.GetSignalledPasses() + 1)) << "polling stopped";
+        rig.audio->RunPasses(1);  // no callback left to call
+        // Opened again, it polls again; the destructor stops it.
+        ASSERT_TRUE(renderer.Open(Mono48k()));
+        EXPECT_TRUE(renderer.IsPolling());
+    }
+    host::audio::ResetAudioSystem();
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "host/os/virtual_drive.h"
@@ -14,15 +17,27 @@ namespace {
 
 using host::media::kOk;
 
+// Records each completion; Wait blocks until `count` have come.
 class RecordingCallback final : public host::media::AsyncCallback {
 public:
     void Invoke(host::media::AsyncResult* result) override
     {
+        std::lock_guard<std::mutex> hold(lock);
         ++calls;
         last = *result;
+        thread = std::this_thread::get_id();
+        done.notify_all();
     }
+    void Wait(int32_t count)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        done.wait(hold, [&] { return calls >= count; });
+    }
+    std::mutex lock;
+    std::condition_variable done;
     int32_t calls = 0;
     host::media::AsyncResult last;
+    std::thread::id thread;
 };
 
 TEST(MovieMemoryByteStreamTest, SeeksStayInsideTheRangeAndEmptyReadsSucceed)
@@ -157,12 +172,78 @@ TEST_F(MovieFileByteStreamTest, AFailedAsynchronousReadCompletesWithNoBytes)
     uint8_t out[16] = {};
     RecordingCallback callback;
     ASSERT_EQ(stream.BeginRead(out, 16, &callback, nullptr), kOk);
-    ASSERT_EQ(callback.calls, 1);
+    callback.Wait(1);
+    EXPECT_NE(callback.thread, std::this_thread::get_id()) << "completed on a worker";
     uint32_t read = 5;
     ASSERT_EQ(stream.EndRead(&callback.last, &read), kOk);
     EXPECT_EQ(read, 0u);
     uint64_t position = 0;
     EXPECT_EQ(stream.Seek(host::media::SeekOrigin::kBegin, 0, &position), host::media::kFail);
+}
+
+TEST_F(MovieFileByteStreamTest, AsynchronousReadsCompleteOnAWorkerAndMoveThePosition)
+{
+    qmgl::CMovieFileByteStream stream;
+    ASSERT_TRUE(stream.Open(u"RES:/movie.wmv", 200, 0, 2));
+    RecordingCallback callback;
+    std::vector<uint8_t> out(300, 0);
+    // Read after read, each waited for, as a source reader does: the last
+    // one is cut at the end and the one after it reads nothing.
+    const uint32_t expected[] = {300, 300, 200, 0};
+    uint32_t total = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(stream.BeginRead(out.data(), 300, &callback, &out), kOk);
+        callback.Wait(i + 1);
+        EXPECT_EQ(callback.last.state, &out);
+        uint32_t read = 99;
+        ASSERT_EQ(stream.EndRead(&callback.last, &read), kOk);
+        EXPECT_EQ(read, expected[i]) << i;
+        if (read != 0) {
+            EXPECT_EQ(out[0], (200 + total) % 251) << i;
+        }
+        total += read;
+    }
+    EXPECT_NE(callback.thread, std::this_thread::get_id());
+    EXPECT_EQ(stream.BeginRead(out.data(), 1, nullptr, nullptr), host::media::kInvalidArgument);
+}
+
+// Many streams over one file, each with reads in flight while it is closed
+// and destroyed: every read completes exactly once and nothing is touched
+// after the stream is gone (ASan).
+TEST_F(MovieFileByteStreamTest, StreamsClosedWithReadsInFlightCompleteEveryRead)
+{
+    constexpr int32_t kThreads = 4;
+    constexpr int32_t kRounds = 200;
+    std::vector<std::thread> threads;
+    std::vector<int32_t> failures(kThreads, 0);
+    for (int32_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t, &failures] {
+            for (int32_t round = 0; round < kRounds; ++round) {
+                RecordingCallback callback;
+                std::vector<uint8_t> out(64, 0);
+                {
+                    qmgl::CMovieFileByteStream stream;
+                    if (!stream.Open(u"RES:/movie.wmv", static_cast<uint64_t>(round % 900), 0, 2)) {
+                        ++failures[t];
+                        continue;
+                    }
+                    stream.BeginRead(out.data(), 64, &callback, nullptr);
+                    // The destructor closes while the read may be under way.
+                }
+                std::lock_guard<std::mutex> hold(callback.lock);
+                if (callback.calls != 1)
+                    ++failures[t];
+                const uint32_t read = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(callback.last.object));
+                if (read != 64 || out[0] != (round % 900) % 251)
+                    ++failures[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int32_t t = 0; t < kThreads; ++t)
+        EXPECT_EQ(failures[t], 0) << "thread " << t;
+    (void)m_context;
 }
 
 }  // namespace
