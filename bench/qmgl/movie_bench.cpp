@@ -114,7 +114,9 @@ void BM_MovieFileStreamRead(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunk);
 }
-BENCHMARK(BM_MovieFileStreamRead)->Args({0, 0})->Args({1, 0})->Args({0, qmgl::kFileSystemHddThread})->Args({1, qmgl::kFileSystemHddThread});
+// A file system exists only with a drive thread (flags 0 makes none), so both
+// forms read through the HDD thread: synchronous (0) and asynchronous (1).
+BENCHMARK(BM_MovieFileStreamRead)->Args({0, qmgl::kFileSystemHddThread})->Args({1, qmgl::kFileSystemHddThread});
 
 void BM_PlainPositionalRead(benchmark::State& state)
 {
