@@ -114,6 +114,7 @@ void BM_MovieFileStreamRead(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunk);
 }
+
 // A file system exists only with a drive thread (flags 0 makes none), so both
 // forms read through the HDD thread: synchronous (0) and asynchronous (1).
 BENCHMARK(BM_MovieFileStreamRead)->Args({0, qmgl::kFileSystemHddThread})->Args({1, qmgl::kFileSystemHddThread});
