@@ -90,18 +90,11 @@ TEST(BlendMapTerrainCreation, PlainAndDecoratedShadersKeepTheTerrainInterface)
     EXPECT_EQ(rig.allocator.LiveCount(), before);
 }
 
-class RefusingTerrainCreator : public CShaderAccessoryCreator {
-public:
-    RefusingTerrainCreator() : CShaderAccessoryCreator("Bad") {}
-    uint64_t GetObjectSize(const S_SHADER_ACCESSORY_ENTRY*) const override { return 32; }
-    bool Construct(void*, const S_SHADER_ACCESSORY_ENTRY*, CShaderFile*) override { return false; }
-};
-
 TEST(BlendMapTerrainCreation, EveryFailureGivesBackTheFileAndTheBlock)
 {
     accessorytest::Log log;
     CShaderAccessoryRegistryScope scope;
-    RefusingTerrainCreator refusing;
+    accessorytest::RefusingCreator refusing;
     ShaderRig rig;
     CShaderParameterSet* accessorySet = CShaderParameterSet::Create(&rig.allocator, GetNdfParameterTable(), 0);
     accessorytest::LoggingCreator withSet("Set", &log, {true, true, 0, 0, accessorySet});
