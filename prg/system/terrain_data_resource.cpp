@@ -6,10 +6,14 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/shader/shadow_map_shader.h"
+#include "qmgl/terrain/blend_map_terrain_creation.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
+#include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "qmgl/terrain/terrain_draw_list.h"
+#include "system/arenas.h"
 #include "system/package_image.h"
 
 namespace System {
@@ -22,6 +26,24 @@ void ReleaseInto(T** slot, T* value)
     if (*slot != nullptr)
         (*slot)->ReleaseReference();
     *slot = value;
+}
+
+// A shader made from one item of the file with its programs (the file's
+// program data released); null for an absent item or one that is no shader file.
+template <class T>
+T* LoadItemShader(const PackageItemTable& items, uint32_t item, qmgl::CGraphicsDevice* device,
+                  qmgl::IMemoryAllocator* allocator,
+                  T* (*load)(qmgl::CGraphicsDevice*, qmgl::CInputStream*, uint32_t, qmgl::CShaderParameterSet* const*,
+                             qmgl::IMemoryAllocator*, bool, qmgl::CRenderContext*))
+{
+    const PackageRange range = GetPackageItem(items, item);
+    if (range.data == nullptr || range.size == 0)
+        return nullptr;
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(range.data, 0, range.size);
+    T* shader = load(device, &stream, 0, nullptr, allocator, true, nullptr);
+    stream.Close();
+    return shader;
 }
 
 }  // namespace
@@ -42,7 +64,7 @@ void TerrainDataResource::ReleaseAll()
     ReleaseInto(&m_drawState1, static_cast<qmgl::CTerrainDrawList*>(nullptr));
     ReleaseInto(&m_screenTarget, static_cast<qmgl::CTexture*>(nullptr));
     ReleaseInto(&m_terrain, static_cast<qmgl::CTerrainData*>(nullptr));
-    ReleaseInto(&m_shadowShader, static_cast<qmgl::CResource*>(nullptr));
+    ReleaseInto(&m_shadowShader, static_cast<qmgl::CBlendMapTerrainShadowMapShader*>(nullptr));
     ReleaseInto(&m_terrainShader, static_cast<qmgl::CBlendMapTerrainShader*>(nullptr));
     ReleaseInto(&m_shadowMapper, static_cast<Graphics::Tarq5ShadowMapper*>(nullptr));
 }
@@ -62,12 +84,18 @@ void TerrainDataResource::Build(qmgl::CGraphicsDevice* device)
         FreeImage();
         return;
     }
-    // The blend-map shaders are made from their files by the terrain
-    // shaders' own creation, which this build does not have yet: both stay
-    // null and the terrain draws without them.
+    qmgl::IMemoryAllocator* shaderAllocator = get_graphics_allocator();
+    if (items.count > kTerrainItemShader)
+        ReleaseInto(&m_terrainShader, LoadItemShader(items, kTerrainItemShader, device, shaderAllocator,
+                                                     qmgl::LoadBlendMapTerrainShader));
     if (items.count > kTerrainItemShadowShader &&
-        ReadPackageWord(items.offsets + uint64_t{kTerrainItemShadowShader} * 4) != 0)
-        ReleaseInto(&m_shadowMapper, Graphics::Tarq5ShadowMapper::Create(get_graphics_allocator()));
+        ReadPackageWord(items.offsets + uint64_t{kTerrainItemShadowShader} * 4) != 0) {
+        ReleaseInto(&m_shadowMapper, Graphics::Tarq5ShadowMapper::Create(shaderAllocator));
+        // The terrain's mapper has no settings set of its own yet, so the
+        // shadow shader is made without one and with no mapper bound.
+        ReleaseInto(&m_shadowShader, LoadItemShader(items, kTerrainItemShadowShader, device, shaderAllocator,
+                                                    qmgl::LoadBlendMapTerrainShadowMapShader));
+    }
 
     PackageRange data = GetPackageItem(items, kTerrainItemData);
     if (data.data == nullptr)
@@ -80,7 +108,7 @@ void TerrainDataResource::Build(qmgl::CGraphicsDevice* device)
     if (m_terrain == nullptr)
         return;
     m_terrain->SetShader(m_terrainShader);
-    m_terrain->SetShadowShader(nullptr);
+    m_terrain->SetShadowShader(m_shadowShader);
     if (m_terrain->WantsScreenBuffer())
         CreateScreenTarget();
     const uint32_t count = m_terrain->GetLeafCount();

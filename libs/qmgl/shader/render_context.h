@@ -212,6 +212,9 @@ public:
     void SetView(const S_LIGHT_VIEW* view) { ApplyView(view, false); }
     void SetViewWithScales(const S_LIGHT_VIEW* view) { ApplyView(view, true); }
     void SetViewProjection(const Math::Matrix44& matrix);
+    // One object's world matrix as the first three "mL2W" rows (the
+    // matrix's columns), marked for upload only when they change.
+    void SetObjectTransform(const Math::Matrix44& world);
     // 0 none, 1 directional, 2 point, 3 spot; 4 counts as 0.
     void SetMainLight(int32_t kind);
     void UpdateDerivedTransforms();

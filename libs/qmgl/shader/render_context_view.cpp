@@ -87,6 +87,17 @@ void CRenderContext::SetViewProjection(const Math::Matrix44& matrix)
     m_sets[kSetTransform]->SetFloatVector(kW2P, kParameterMatrix, &matrix);
 }
 
+void CRenderContext::SetObjectTransform(const Math::Matrix44& world)
+{
+    const Math::Vector4 rows[3] = {{world.r[0].x, world.r[1].x, world.r[2].x, world.r[3].x},
+                                   {world.r[0].y, world.r[1].y, world.r[2].y, world.r[3].y},
+                                   {world.r[0].z, world.r[1].z, world.r[2].z, world.r[3].z}};
+    if (std::memcmp(m_storage->l2w, rows, sizeof(rows)) == 0)
+        return;
+    std::memcpy(m_storage->l2w, rows, sizeof(rows));
+    m_sets[kSetTransform]->MarkDirtyRange(kL2W, 0, 3);
+}
+
 void CRenderContext::SetMainLight(int32_t kind)
 {
     if (kind == 4)

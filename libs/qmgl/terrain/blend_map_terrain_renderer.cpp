@@ -58,6 +58,10 @@ bool TakesPatchTextures(uint32_t mode)
            mode == kTerrainDrawByZone;
 }
 
+// The light-array and direct-light rows whose change makes a shader resend its lights.
+constexpr uint64_t kTerrainLightArrayBits = 0xF;
+constexpr uint64_t kTerrainDirectLightBits = 0x3F8;
+
 constexpr uint32_t kClassAny = ~0u;
 constexpr uint32_t kVariationClassMask = 0x7000;
 
@@ -116,9 +120,71 @@ void CBlendMapTerrainShader::SetDepthOffset(float offset)
         m_offsetViewProjection = TerrainOffsetViewProjection(*view->camera, offset);
 }
 
+namespace {
+
+Math::Vector4 TerrainTransformRow(const Math::Vector4& v, const Math::Matrix44& m)
+{
+    return {v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x + v.w * m.r[3].x,
+            v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y + v.w * m.r[3].y,
+            v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z + v.w * m.r[3].z,
+            v.x * m.r[0].w + v.y * m.r[1].w + v.z * m.r[2].w + v.w * m.r[3].w};
+}
+
+// The light classes whose light lists follow the terrain's space.
+bool IsTerrainLitClass(uint32_t variationClass)
+{
+    return variationClass == 0x2000 || variationClass == 0x3000 || variationClass == 0x4000;
+}
+
+}  // namespace
+
+const S_CAMERA* CBlendMapTerrainShader::ViewCamera() const
+{
+    const CRenderContext* context = GetRenderContext();
+    const S_LIGHT_VIEW* view = context != nullptr ? context->GetLightView() : nullptr;
+    return view != nullptr ? view->camera : nullptr;
+}
+
+void CBlendMapTerrainShader::SetEyeParameter(bool transformed)
+{
+    const S_CAMERA* camera = ViewCamera();
+    CShaderParameterSet* eye = GetRenderContext() != nullptr ? GetRenderContext()->GetSet(kSetEye) : nullptr;
+    if (camera == nullptr || eye == nullptr)
+        return;
+    const Math::Vector4 value = transformed ? TerrainTransformRow(camera->eye, m_lightTransform) : camera->eye;
+    eye->SetFloatVector(0, kParameterFloat4, &value);
+}
+
+void CBlendMapTerrainShader::UpdateNormalLocalToView()
+{
+    const S_CAMERA* camera = ViewCamera();
+    if (camera == nullptr)
+        return;
+    // The rigid inverse of the view matrix: rotation transposed, translation -t·r.
+    const Math::Matrix44& v = camera->view;
+    const Math::Vector4& t = v.r[3];
+    Math::Matrix44 inverse;
+    inverse.r[0] = {v.r[0].x, v.r[1].x, v.r[2].x, 0.0f};
+    inverse.r[1] = {v.r[0].y, v.r[1].y, v.r[2].y, 0.0f};
+    inverse.r[2] = {v.r[0].z, v.r[1].z, v.r[2].z, 0.0f};
+    inverse.r[3] = {-(t.x * v.r[0].x + t.y * v.r[0].y + t.z * v.r[0].z),
+                    -(t.x * v.r[1].x + t.y * v.r[1].y + t.z * v.r[1].z),
+                    -(t.x * v.r[2].x + t.y * v.r[2].y + t.z * v.r[2].z), 1.0f};
+    Math::Matrix44 rows;
+    for (int i = 0; i < 4; ++i)
+        rows.r[i] = TerrainTransformRow(inverse.r[i], m_lightTransform);
+    if (std::memcmp(&rows, &m_normalL2V, 3 * sizeof(Math::Vector4)) == 0)
+        return;
+    m_normalL2V = rows;
+    if (GetOwnSet() != nullptr && kTerrainParamNormalL2V < GetOwnSet()->GetParameterCount())
+        GetOwnSet()->MarkDirtyRange(kTerrainParamNormalL2V, 0, 3);
+}
+
 bool CBlendMapTerrainShader::Begin()
 {
     const bool begun = CShader::Begin();
+    if (!m_worldSpaceLights)
+        SetEyeParameter(true);
     m_offsetProjectionInUse = false;
     if (CGraphicsDevice* device = GetDevice()) {
         m_saved.alphaFunction = device->GetAlphaFunction();
@@ -128,13 +194,21 @@ bool CBlendMapTerrainShader::Begin()
         m_saved.blend = (device->GetBlendKey() >> blend_key::kEnable & 1u) != 0;
         m_saved.depthWrite = (device->GetDepthStencilKey() & depth_stencil_key::kDepthWrite) != 0;
     }
+    UpdateNormalLocalToView();
     return begun;
 }
 
 void CBlendMapTerrainShader::End()
 {
+    if (CGraphicsDevice* device = GetDevice()) {
+        // Only slots that hold a texture or a sampler record a clear.
+        for (uint32_t slot = 0; slot < kShaderTextureSlots; ++slot)
+            device->SetPixelTexture(slot, nullptr);
+    }
     for (const S_TEXTURE*& texture : m_drawTextures)
         texture = nullptr;
+    if (!m_worldSpaceLights)
+        SetEyeParameter(false);
     if (CGraphicsDevice* device = GetDevice()) {
         // Each switch records only what differs from the device's state.
         RecordStateSwitch(device, DL_SET_ALPHA_FUNCTION, (m_saved.alphaFunction & 0xFF) | (m_saved.alphaReference & 0xFF) << 8);
@@ -246,6 +320,8 @@ void CBlendMapTerrainShader::SetPatch(const S_TERRAIN_PATCH_PARAM& parameters, c
             m_lightTransform = inverse;
         m_worldInverseValid = true;
     }
+    if (GetRenderContext() != nullptr)
+        GetRenderContext()->SetObjectTransform(world);
     const float scale[4] = {drawConstant, parameters.values[0], drawConstant, parameters.values[1]};
     SetOwnVector(kTerrainParamScale, scale);
     SetOwnVector(kTerrainParamBlendMapSize, parameters.vector2);
@@ -348,6 +424,13 @@ void CBlendMapTerrainShader::ApplyParameters()
     SetOwnVector(kTerrainParamTexSize0, size0);
     SetOwnVector(kTerrainParamTexSize1, size1);
     SetOwnVector(kTerrainParamHeightmapScale, heights);
+    CRenderContext* context = GetRenderContext();
+    if (context != nullptr && IsTerrainLitClass(variationClass) && !m_worldSpaceLights) {
+        // The lights in the terrain's space; the base then finds nothing left to send.
+        context->BuildLightConstants(GetRenderState().lightCounts, m_lightTransform, 0);
+        context->GetSet(kSetLightArray)->m_dirtyMask &= ~kTerrainLightArrayBits;
+        context->GetSet(kSetLight)->m_dirtyMask &= ~kTerrainDirectLightBits;
+    }
     CShader::ApplyParameters();
 }
 

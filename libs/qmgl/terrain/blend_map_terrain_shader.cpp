@@ -7,6 +7,7 @@
 #include "qmgl/shader/shader_binding_table.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_options.h"
+#include "qmgl/shader/shader_parameter_set.h"
 
 namespace qmgl {
 
@@ -30,6 +31,16 @@ bool CBlendMapTerrainShader::InitParameters()
 {
     if (!CShader::InitParameters())
         return false;
+    const Math::Matrix44 identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    m_lightTransform = identity;
+    m_offsetViewProjection = identity;
+    m_plainViewProjection = identity;
+    m_normalL2V = identity;
+    // "mNormalL2V" sends the first three rows of the matrix.
+    if (GetOwnSet() != nullptr && kTerrainParamNormalL2V < GetOwnSet()->GetParameterCount())
+        GetOwnSet()->SetArrayPointer(kTerrainParamNormalL2V, &m_normalL2V, 3 * sizeof(Math::Vector4));
+    const char* name = GetName();
+    m_worldSpaceLights = name != nullptr && std::strstr(name, "L2w") != nullptr;
     for (uint32_t choice = 0; choice < 2; ++choice) {
         if (m_bindingTables[choice] == nullptr)
             m_bindingTables[choice] = CShaderBindingTable::Create(*this, m_allocator);

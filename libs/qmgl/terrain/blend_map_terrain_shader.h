@@ -79,6 +79,9 @@ class CBlendMapTerrainShader : public CShader, public ITerrainRenderer {
 public:
     ~CBlendMapTerrainShader() override;
 
+    // The own parameters the creation lays out (shader_creation.h).
+    static const S_SHADER_PARAMETER_TABLE* GetParameterRange() { return &kBlendMapTerrainParameters; }
+
     // Reference-counted replace; slots outside the table are ignored.
     void SetTerrainTexture(uint32_t slot, CResource* texture);
     CResource* GetTerrainTexture(uint32_t slot) const
@@ -131,7 +134,9 @@ public:
     bool BeginDrawRange(CGraphicsDevice* device, const S_TERRAIN_DRAW_RANGE& range, uint32_t position) override;
 
     // Binds the draw textures for the current variation's class, then sets
-    // "texsize0", "texsize1" and "heightmapScale" and applies as the base.
+    // "texsize0", "texsize1" and "heightmapScale"; variations of the lit
+    // classes (0x2000-0x4000) send the light lists moved into the terrain's
+    // space (unless the lights are in world space); then applies as the base.
     void ApplyParameters() override;
 
     // Creates the two binding tables (variations of class 0x1000 in the
@@ -140,7 +145,10 @@ public:
     bool InitParameters() override;
     // State blocks are equal as the base finds them and with equal first words.
     bool IsStateBlockEqual(const void* a, const void* b) const override;
-    // Saves the device states the passes change; End records back those
+    // Moves the view's eye into the terrain's space (the inverse world of
+    // the last patch; identity before the first), sends "mNormalL2V" and
+    // saves the device states the passes change. End clears the pixel
+    // stage's texture slots, puts the eye back, records back the states
     // that differ, puts the plain view-projection back, removes the render
     // context's binding table and forgets the draw textures.
     bool Begin() override;
@@ -157,6 +165,7 @@ public:
 
     // -1 lets each range choose its variation.
     void SetForcedVariation(int32_t index) { m_forcedVariation = index; }
+    int32_t GetForcedVariation() const { return m_forcedVariation; }
     // The file takes the inputs' older order: its content version word is at
     // most "1000" (the loader keeps the layout's version word only as the
     // layout it converted to).
@@ -169,9 +178,20 @@ public:
     bool UsesOffsetProjection() const { return m_offsetProjectionInUse; }
     const Math::Matrix44& GetOffsetViewProjection() const { return m_offsetViewProjection; }
     const Math::Matrix44& GetPlainViewProjection() const { return m_plainViewProjection; }
+    // The first three rows are what "mNormalL2V" sends.
+    const Math::Matrix44& GetNormalLocalToView() const { return m_normalL2V; }
+    // A shader whose name holds "L2w" lights in world space: the eye and
+    // the light lists are not moved into the terrain's space.
+    bool LightsInWorldSpace() const { return m_worldSpaceLights; }
 
 private:
     void SelectOptionIfNew(uint32_t dimension, uint32_t index);
+    // The camera of the render context's current view, or null.
+    const S_CAMERA* ViewCamera() const;
+    // Parameter 0 of the context's eye set: the eye moved by the light
+    // transform, or as the view has it.
+    void SetEyeParameter(bool transformed);
+    void UpdateNormalLocalToView();
 
     void SetOwnVector(int32_t index, const float* value);
     const S_TEXTURE* PackTexture(uint32_t slot, int32_t index) const;
@@ -192,6 +212,8 @@ private:
     CShaderBindingTable* m_bindingTables[2] = {};
     Math::Matrix44 m_offsetViewProjection{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     Math::Matrix44 m_plainViewProjection{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Math::Matrix44 m_normalL2V{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    bool m_worldSpaceLights = false;
     // Device states saved by Begin.
     struct S_SAVED_STATES {
         uint32_t alphaFunction, alphaReference, blendFunction;

@@ -7,6 +7,7 @@
 // Thread rules: the render thread only, like every shader.
 #pragma once
 
+#include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/shader/shadow_map_shader.h"
 #include "qmgl/terrain/terrain_records.h"
@@ -20,9 +21,14 @@ extern const S_SHADER_PARAMETER_TABLE kBlendMapTerrainShadowParameters;
 template <class T>
 class CBlendMapTerrainShadowMapShaderBase : public T, public ITerrainRenderer {
 public:
-    void SetPatch(const S_TERRAIN_PATCH_PARAM& parameters, const Math::Matrix44&, float drawConstant,
+    // The own parameters the creation lays out (shader_creation.h).
+    static const S_SHADER_PARAMETER_TABLE* GetParameterRange() { return &kBlendMapTerrainShadowParameters; }
+
+    void SetPatch(const S_TERRAIN_PATCH_PARAM& parameters, const Math::Matrix44& world, float drawConstant,
                   float) override
     {
+        if (this->GetRenderContext() != nullptr)
+            this->GetRenderContext()->SetObjectTransform(world);
         const float scale[4] = {drawConstant, parameters.values[0], drawConstant, parameters.values[1]};
         SetOwn(0, scale);
     }

@@ -107,6 +107,12 @@ public:
     void Draw(CGraphicsDevice* device, const CTerrainDrawList& list, CResource* const* textures, uint32_t count);
     // The screen-buffer pass (the full kind only).
     virtual void DrawScreenBuffer(CGraphicsDevice* device, const CTerrainDrawList& list) = 0;
+    // The mask pass (the full kind only; nothing for the others): the base
+    // ranges with the shader's mask variation (key 0x30000000) into the
+    // bound targets' colour (none with `colourOff`), unblended and without
+    // the alpha test, then the screen-buffer pass without its depth offset
+    // and depth writes. Every device state it changes is put back.
+    virtual void DrawMaskPass(CGraphicsDevice*, const CTerrainDrawList&, bool /*colourOff*/) {}
 
     // A draw range's variation key, whether a shader is bound or not (the
     // low 16 bits of the shader's key; 0xFFFF for an index it lacks).
@@ -238,6 +244,7 @@ public:
     // Pack A and the depth offset (0 before OnLoaded chose one) for one
     // mode-1 draw.
     void DrawScreenBuffer(CGraphicsDevice* device, const CTerrainDrawList& list) override;
+    void DrawMaskPass(CGraphicsDevice* device, const CTerrainDrawList& list, bool colourOff) override;
 
     CTextureSet* PackA() const { return m_packA; }
     CTextureSet* PackB() const { return m_packB; }

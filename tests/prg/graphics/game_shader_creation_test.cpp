@@ -157,19 +157,11 @@ TEST(GameShaderCreation, TheChainOfAnEffectClassLiesBehindTheWholeObject)
     }
 }
 
-// A creator whose accessory cannot be built.
-class RefusingCreator : public qmgl::CShaderAccessoryCreator {
-public:
-    RefusingCreator() : CShaderAccessoryCreator("Refuses") {}
-    uint64_t GetObjectSize(const qmgl::S_SHADER_ACCESSORY_ENTRY*) const override { return 32; }
-    bool Construct(void*, const qmgl::S_SHADER_ACCESSORY_ENTRY*, qmgl::CShaderFile*) override { return false; }
-};
-
 TEST(GameShaderCreation, EachFailurePointGivesBackTheFileAndTheBlock)
 {
     accessorytest::Log log;
     qmgl::CShaderAccessoryRegistryScope scope;
-    RefusingCreator refusing;
+    accessorytest::RefusingCreator refusing("Refuses");
     accessorytest::LoggingCreator refusesInit("NoInit", &log, {true, false, 0, 0, nullptr});
     ShaderRig rig;
     const Graphics::GameShaderClass* deferred = FindClass("Graphics::ShaderExtension<Graphics::DeferredFogShader>");

@@ -9,6 +9,10 @@
 #include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/shader/accessory/accessory_test_rig.h"
+#include "qmgl/shader/shader_options.h"
+#include "qmgl/terrain/blend_map_terrain_shader.h"
+#include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "support/arena_scope.h"
 #include "support/counting_model_device.h"
@@ -17,6 +21,7 @@
 #include "support/package_writer.h"
 #include "support/file_image.h"
 #include "support/recording_allocator.h"
+#include "support/shader_file_writer.h"
 #include "support/terrain_writer.h"
 #include "system/particle_rain_render_resource.h"
 #include "system/terrain_data_resource.h"
@@ -28,13 +33,33 @@ using testsupport::GiveImage;
 
 using System::TerrainDataResource;
 
-std::vector<uint8_t> TerrainFile(uint32_t items)
+// What an item of a terrain file holds.
+enum class TerrainItem { ShaderFile, ShaderLibrary, Junk };
+
+std::vector<uint8_t> TerrainShaderItem(TerrainItem kind)
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.contentVersion = 0x30303032;
+    // The sample terrain's ranges use the base key and 0x20.
+    const std::vector<uint32_t> keys = {0x10000000, 0x20};
+    spec.optionCounts[qmgl::kOptionVariation] = static_cast<uint32_t>(keys.size());
+    spec.optionTables[qmgl::kOptionVariation] = testsupport::OptionTableBytes(keys);
+    spec.passes.assign(keys.size(), {0, 0});
+    switch (kind) {
+    case TerrainItem::ShaderFile: return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
+    case TerrainItem::ShaderLibrary:
+        return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::Qshl0117);
+    case TerrainItem::Junk: break;
+    }
+    return std::vector<uint8_t>(32, 0x5A);
+}
+
+std::vector<uint8_t> TerrainFile(uint32_t items, TerrainItem kind = TerrainItem::ShaderFile)
 {
     testsupport::ItemPackageSpec spec;
     spec.items.push_back(testsupport::WriteTerrainFile(testsupport::SampleTerrainSpec()));
-    // Shader files are not read yet; any bytes stand in for them.
     for (uint32_t i = 1; i < items; ++i)
-        spec.items.push_back(std::vector<uint8_t>(32, static_cast<uint8_t>(i)));
+        spec.items.push_back(TerrainShaderItem(kind));
     return testsupport::BuildItemPackage(spec).bytes;
 }
 
@@ -50,29 +75,54 @@ TEST(TerrainDataResource, ItemsDecideWhatIsBuilt)
     struct Case {
         const char* name;
         uint32_t items;
-        bool mapper;
+        TerrainItem kind;
+        bool mapper, shader, shadowShader;
     };
-    const Case cases[] = {{"terrain only", 1, false}, {"with the terrain shader", 2, false},
-                          {"with the shadow shader", 3, true}};
+    const Case cases[] = {
+        {"terrain only", 1, TerrainItem::ShaderFile, false, false, false},
+        {"with the terrain shader", 2, TerrainItem::ShaderFile, false, true, false},
+        {"with the shadow shader", 3, TerrainItem::ShaderFile, true, true, true},
+        {"shader libraries, read as shader files", 3, TerrainItem::ShaderLibrary, true, true, true},
+        {"shader items that are no shader files", 3, TerrainItem::Junk, true, false, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TerrainRig rig;
         {
             TerrainDataResource resource("RES:/stage/a.trd", &rig.allocator);
-            GiveImage(&resource, &rig.images, TerrainFile(c.items));
+            GiveImage(&resource, &rig.images, TerrainFile(c.items, c.kind));
             resource.Build(rig.device.device);
             EXPECT_EQ(rig.images.LiveCount(), 0) << "the image goes after the parse step";
             ASSERT_NE(resource.GetTerrain(), nullptr);
             EXPECT_EQ(resource.GetShadowMapper() != nullptr, c.mapper);
             EXPECT_EQ(Graphics::Tarq5ShadowMapper::GetLiveCount(), c.mapper ? 1 : 0);
-            EXPECT_EQ(resource.GetTerrainShader(), nullptr);
+            EXPECT_EQ(resource.GetTerrainShader() != nullptr, c.shader);
+            EXPECT_EQ(resource.GetShadowShader() != nullptr, c.shadowShader);
+            // The terrain draws with what was built.
+            EXPECT_EQ(resource.GetTerrain()->Shader(), resource.GetTerrainShader());
+            EXPECT_EQ(resource.GetTerrain()->ShadowShader(), resource.GetShadowShader());
             EXPECT_NE(resource.GetDrawState(0), nullptr);
             EXPECT_NE(resource.GetDrawState(1), nullptr);
             EXPECT_NE(resource.GetDrawState(0), resource.GetDrawState(1));
         }
         EXPECT_EQ(Graphics::Tarq5ShadowMapper::GetLiveCount(), 0);
         EXPECT_EQ(rig.allocator.LiveCount(), 0);
-        EXPECT_TRUE(rig.device.AtZero());
+        EXPECT_EQ(rig.device.LiveBuffers(), 0) << "no device object outlives the resource";
+        if (!c.shader) {
+            EXPECT_TRUE(rig.device.AtZero());
+            continue;
+        }
+        // Making shaders fills the device's own caches once; a second
+        // resource adds nothing to them.
+        const int32_t cached = rig.device.deviceAllocator.LiveCount();
+        {
+            TerrainDataResource again("RES:/stage/a.trd", &rig.allocator);
+            GiveImage(&again, &rig.images, TerrainFile(c.items, c.kind));
+            again.Build(rig.device.device);
+            EXPECT_NE(again.GetTerrainShader(), nullptr);
+        }
+        EXPECT_EQ(rig.device.deviceAllocator.LiveCount(), cached);
+        EXPECT_EQ(rig.allocator.LiveCount(), 0);
     }
 }
 
@@ -116,6 +166,14 @@ TEST(TerrainDataResource, TruncatedFilesLeaveNothingAllocated)
 {
     TerrainRig rig;
     const std::vector<uint8_t> bytes = TerrainFile(3);
+    // A whole file first fills the device's caches that shaders use.
+    {
+        TerrainDataResource resource("RES:/stage/c.trd", &rig.allocator);
+        GiveImage(&resource, &rig.images, bytes);
+        resource.Build(rig.device.device);
+        ASSERT_NE(resource.GetShadowShader(), nullptr);
+    }
+    const int32_t cached = rig.device.deviceAllocator.LiveCount();
     for (size_t cut = 0; cut < bytes.size(); cut += 8) {
         TerrainDataResource resource("RES:/stage/c.trd", &rig.allocator);
         GiveImage(&resource, &rig.images,
@@ -124,7 +182,8 @@ TEST(TerrainDataResource, TruncatedFilesLeaveNothingAllocated)
     }
     EXPECT_EQ(rig.allocator.LiveCount(), 0);
     EXPECT_EQ(rig.images.LiveCount(), 0);
-    EXPECT_TRUE(rig.device.AtZero());
+    EXPECT_EQ(rig.device.LiveBuffers(), 0);
+    EXPECT_EQ(rig.device.deviceAllocator.LiveCount(), cached);
 }
 
 int32_t WidthOf(const qmgl::CTexture* texture)

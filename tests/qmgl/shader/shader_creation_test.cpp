@@ -102,19 +102,11 @@ TEST(ShaderCreation, OneBlockHoldsTheShaderAndEverythingItOwns)
     EXPECT_EQ(rig.allocator.LiveCount(), before);
 }
 
-// A creator whose accessory cannot be built.
-class RefusingCreator : public CShaderAccessoryCreator {
-public:
-    RefusingCreator() : CShaderAccessoryCreator("Bad") {}
-    uint64_t GetObjectSize(const S_SHADER_ACCESSORY_ENTRY*) const override { return 32; }
-    bool Construct(void*, const S_SHADER_ACCESSORY_ENTRY*, CShaderFile*) override { return false; }
-};
-
 TEST(ShaderCreation, EveryFailureGivesBackTheFileAndTheBlock)
 {
     accessorytest::Log log;
     CShaderAccessoryRegistryScope scope;
-    RefusingCreator refusing;
+    accessorytest::RefusingCreator refusing;
     ShaderRig rig;
     CShaderParameterSet* accessorySet = CShaderParameterSet::Create(&rig.allocator, GetNdfParameterTable(), 0);
     accessorytest::LoggingCreator withSet("Set", &log, {true, true, 0, 0, accessorySet});

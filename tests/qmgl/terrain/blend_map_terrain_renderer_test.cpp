@@ -11,6 +11,9 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/model/light_view.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/shader_program.h"
+#include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
@@ -427,6 +430,190 @@ TEST(BlendMapTerrainRenderer, OlderFilesBindTheDrawTexturesToOtherInputs)
         EXPECT_EQ(shader->IsOlderFile(), older) << std::hex << version;
         shader->ReleaseReference();
     }
+}
+
+std::vector<float> Row(const Math::Vector4& v)
+{
+    return {v.x, v.y, v.z, v.w};
+}
+
+std::vector<float> EyeParameter(CRenderContext* context)
+{
+    const auto* value = reinterpret_cast<const float*>(context->GetSet(kSetEye)->Records()[0].value);
+    return {value[0], value[1], value[2], value[3]};
+}
+
+TEST(BlendMapTerrainRenderer, PatchesSetTheWorldMatrixAsTheObjectTransform)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    CRenderContext* context = rig.shaders.context;
+    CShaderParameterSet& transform = *context->GetSet(kSetTransform);
+    const S_TERRAIN_PATCH_PARAM patch{};
+    const Math::Matrix44 world{{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {5, 6, 7, 1}}};
+    transform.m_dirtyMask = 0;
+    rig.shader->SetPatch(patch, world, 1.0f, 1.0f);
+    // "mL2W" holds the matrix's columns.
+    const Math::Vector4* rows = context->Storage().l2w;
+    EXPECT_EQ(Row(rows[0]), (std::vector<float>{2, 0, 0, 5}));
+    EXPECT_EQ(Row(rows[1]), (std::vector<float>{0, 3, 0, 6}));
+    EXPECT_EQ(Row(rows[2]), (std::vector<float>{0, 0, 4, 7}));
+    EXPECT_NE(transform.m_dirtyMask & CShaderParameterSet::DirtyBit(kL2W), 0u);
+    transform.m_dirtyMask = 0;
+    rig.shader->SetPatch(patch, world, 1.0f, 1.0f);
+    EXPECT_EQ(transform.m_dirtyMask, 0u) << "the same matrix is not sent again";
+
+    bool ok = false;
+    auto* shadow = rig.shaders.Make<CBlendMapTerrainShadowMapShader>(&kBlendMapTerrainShadowParameters, {}, &ok);
+    const Math::Matrix44 moved{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-1, -2, -3, 1}}};
+    static_cast<ITerrainRenderer*>(shadow)->SetPatch(patch, moved, 1.0f, 1.0f);
+    EXPECT_EQ(Row(rows[0]), (std::vector<float>{1, 0, 0, -1}));
+    EXPECT_EQ(Row(rows[2]), (std::vector<float>{0, 0, 1, -3}));
+    EXPECT_NE(transform.m_dirtyMask & CShaderParameterSet::DirtyBit(kL2W), 0u);
+    shadow->ReleaseReference();
+}
+
+// A camera looking along a rotated axis from (10, 20, 30).
+S_CAMERA RotatedCamera()
+{
+    S_CAMERA camera{};
+    camera.eye = {10, 20, 30, 1};
+    // A quarter turn about y, then the eye moved to the origin.
+    const Math::Matrix44 rotation{{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}};
+    Math::Matrix44 view = rotation;
+    view.r[3] = {-(10 * rotation.r[0].x + 20 * rotation.r[1].x + 30 * rotation.r[2].x),
+                 -(10 * rotation.r[0].y + 20 * rotation.r[1].y + 30 * rotation.r[2].y),
+                 -(10 * rotation.r[0].z + 20 * rotation.r[1].z + 30 * rotation.r[2].z), 1};
+    camera.view = view;
+    camera.rolledView = view;
+    camera.projection = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    camera.viewProjection = view;
+    camera.nearPlane = 1;
+    camera.farPlane = 100;
+    return camera;
+}
+
+TEST(BlendMapTerrainRenderer, BeginMovesTheEyeIntoTheTerrainAndEndPutsItBack)
+{
+    for (const char* name : {"terrain", "terrain_L2w"}) {
+        const bool worldSpace = std::strstr(name, "L2w") != nullptr;
+        shadertest::ShaderRig shaders;
+        ShaderFileSpec spec = KeySpec({0x10000000});
+        spec.name = name;
+        ASSERT_NE(shaders.Load(spec), nullptr);
+        auto* shader = shaders.Make<CBlendMapTerrainShader>(&kBlendMapTerrainParameters);
+        EXPECT_EQ(shader->LightsInWorldSpace(), worldSpace) << name;
+        CRenderContext* context = shaders.context;
+        S_CAMERA camera = RotatedCamera();
+        S_LIGHT_VIEW view{};
+        view.camera = &camera;
+        context->SetView(&view);
+        ASSERT_EQ(EyeParameter(context), (std::vector<float>{10, 20, 30, 1}));
+
+        // Before any patch the light transform is the identity.
+        shader->Begin();
+        EXPECT_EQ(EyeParameter(context), (std::vector<float>{10, 20, 30, 1})) << name;
+        shader->End();
+        // The terrain is scaled by 2 and moved by (4, 6, 8).
+        const Math::Matrix44 world{{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {4, 6, 8, 1}}};
+        shader->BeginTerrain();
+        shader->SetPatch(S_TERRAIN_PATCH_PARAM{}, world, 1.0f, 1.0f);
+        shader->Begin();
+        EXPECT_EQ(EyeParameter(context), worldSpace ? (std::vector<float>{10, 20, 30, 1})
+                                                    : (std::vector<float>{3, 7, 11, 1}))
+            << name;
+        shader->End();
+        EXPECT_EQ(EyeParameter(context), (std::vector<float>{10, 20, 30, 1})) << name;
+        context->ForgetView(&view);
+        shader->ReleaseReference();
+    }
+}
+
+TEST(BlendMapTerrainRenderer, NormalLocalToViewIsTheViewsInverseTimesTheLightTransform)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    CRenderContext* context = rig.shaders.context;
+    S_CAMERA camera = RotatedCamera();
+    S_LIGHT_VIEW view{};
+    view.camera = &camera;
+    context->SetView(&view);
+    Math::Matrix44 inverse;
+    ASSERT_TRUE(Matrix34InverseAffine(&inverse, camera.view));
+    CShaderParameterSet& own = *rig.shader->GetOwnSet();
+    // The parameter sends the shader's own rows.
+    EXPECT_EQ(CShaderParameterSet::ValueData(own.Records()[kTerrainParamNormalL2V]),
+              reinterpret_cast<const uint8_t*>(&rig.shader->GetNormalLocalToView()));
+    own.m_dirtyMask = 0;
+    rig.shader->Begin();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(rig.shader->GetNormalLocalToView().r[i].x, inverse.r[i].x, 1e-5f) << i;
+        EXPECT_NEAR(rig.shader->GetNormalLocalToView().r[i].y, inverse.r[i].y, 1e-5f) << i;
+        EXPECT_NEAR(rig.shader->GetNormalLocalToView().r[i].z, inverse.r[i].z, 1e-5f) << i;
+    }
+    EXPECT_NE(own.m_dirtyMask & CShaderParameterSet::DirtyBit(kTerrainParamNormalL2V), 0u);
+    rig.shader->End();
+
+    // With a terrain scaled by 2 each row is carried through its inverse.
+    const Math::Matrix44 world{{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}}};
+    rig.shader->BeginTerrain();
+    rig.shader->SetPatch(S_TERRAIN_PATCH_PARAM{}, world, 1.0f, 1.0f);
+    own.m_dirtyMask = 0;
+    rig.shader->Begin();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(rig.shader->GetNormalLocalToView().r[i].x, inverse.r[i].x * 0.5f, 1e-5f) << i;
+    EXPECT_NE(own.m_dirtyMask & CShaderParameterSet::DirtyBit(kTerrainParamNormalL2V), 0u);
+    rig.shader->End();
+    own.m_dirtyMask = 0;
+    rig.shader->Begin();
+    EXPECT_EQ(own.m_dirtyMask & CShaderParameterSet::DirtyBit(kTerrainParamNormalL2V), 0u) << "unchanged rows";
+    rig.shader->End();
+    context->ForgetView(&view);
+}
+
+TEST(BlendMapTerrainRenderer, EndClearsOnlyThePixelSlotsThatHoldSomething)
+{
+    RendererRig rig({0x10000000});
+    ASSERT_NE(rig.shader, nullptr);
+    CGraphicsDevice* device = rig.shaders.Device();
+    shadertest::TextureSetRig pack(device, 2);
+    rig.shader->Begin();
+    device->SetPixelTexture(3, pack.Texture(0));
+    device->SetPixelTexture(9, pack.Texture(1));
+    rig.shaders.recorded.Take();
+    rig.shader->End();
+    std::vector<int32_t> cleared;
+    for (const testsupport::DecodedCommand& command : rig.shaders.recorded.Take())
+        if (command.opcode == DL_SET_TEXTURE && command.stage == kStagePixel)
+            cleared.push_back(command.slot);
+    EXPECT_EQ(cleared, (std::vector<int32_t>{3, 9}));
+    rig.shader->Begin();
+    rig.shader->End();
+    for (const testsupport::DecodedCommand& command : rig.shaders.recorded.Take())
+        EXPECT_NE(command.opcode, static_cast<uint32_t>(DL_SET_TEXTURE)) << "nothing left to clear";
+}
+
+TEST(BlendMapTerrainRenderer, LitVariationsSendTheLightsInTheTerrainsSpace)
+{
+    // Index 0 is unlit, index 1 of the lit class 0x2000.
+    RendererRig rig({0x10000000, 0x2000});
+    ASSERT_NE(rig.shader, nullptr);
+    CRenderContext* context = rig.shaders.context;
+    const Math::Vector4 directional[2] = {{0, -1, 0, 0}, {1, 1, 1, 1}};
+    context->SetAdditionalDirectionalLights(1, directional);
+    const Math::Matrix44 world{{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {4, 6, 8, 1}}};
+    rig.shader->BeginTerrain();
+    rig.shader->SetPatch(S_TERRAIN_PATCH_PARAM{}, world, 1.0f, 1.0f);
+    rig.shader->SelectVariation(1);
+    rig.shader->ApplyParameters();
+    EXPECT_EQ(context->GetSet(kSetLightArray)->m_dirtyMask & 0xF, 0u) << "the lights were sent";
+    EXPECT_EQ(context->GetSet(kSetLight)->m_dirtyMask & 0x3F8, 0u);
+    // An unlit variation leaves the lights to the base, which sends them plainly.
+    context->SetAdditionalDirectionalLights(1, directional);
+    rig.shader->SelectVariation(0);
+    rig.shader->ApplyParameters();
+    EXPECT_EQ(context->GetSet(kSetLightArray)->m_dirtyMask & 0xF, 0u);
+    context->SetAdditionalDirectionalLights(0, nullptr);
 }
 
 }  // namespace

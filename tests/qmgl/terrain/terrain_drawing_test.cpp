@@ -8,6 +8,9 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/shader/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/terrain_data.h"
@@ -99,6 +102,8 @@ public:
     void EndDrawRange(CGraphicsDevice*) override { log += "E;"; }
     void SetDrawRange(const S_TERRAIN_DRAW_RANGE&, const S_TERRAIN_PATCH_PARAM&) override
     {
+        if (GetForcedVariation() >= 0)
+            log += "F" + std::to_string(GetForcedVariation()) + ";";
         slotsAtDraw.clear();
         for (uint32_t slot = 0; slot < kTerrainTextureSlots; ++slot)
             slotsAtDraw.push_back(GetTerrainTexture(slot));
@@ -283,6 +288,70 @@ TEST(TerrainDrawing, TheMainAndScreenBufferDrawsLendTexturesToTheShaderForOneDra
     EXPECT_EQ(rig.shader->GetDepthOffset(), rig.terrain->DepthOffset());
     EXPECT_EQ(rig.shader->GetTerrainTexture(kTerrainSlotPackA), nullptr);
     screen->ReleaseReference();
+}
+
+TEST(TerrainDrawing, TheMaskPassDrawsTheMaskVariationAndPutsEveryStateBack)
+{
+    DrawRig rig;
+    ASSERT_TRUE(rig.Ready());
+    // A shader whose second variation is the mask variation.
+    testsupport::ShaderFileSpec spec;
+    shadertest::NewestProfiles(spec);
+    spec.programs[0] = {shadertest::ProgramDeclaring(testsupport::ShaderKind::Vertex, {{"a", 0}})};
+    spec.optionCounts[kOptionVariation] = 2;
+    spec.optionTables[kOptionVariation] = testsupport::OptionTableBytes(std::vector<uint32_t>{0x10000000, 0x30000000});
+    spec.passes.assign(2, {0, -1});
+    ASSERT_NE(rig.shaders.Load(spec), nullptr);
+    auto* masked = rig.shaders.Make<LoggingTerrainShader>();
+    rig.terrain->ReplaceShader(masked);
+    rig.Push(1, 0.0f, 10.0f);
+    CGraphicsDevice* device = rig.shaders.Device();
+    CTexture* surface = device->CreateRenderTarget(16, 16, 1, 0, 0, false);
+    ASSERT_NE(surface, nullptr);
+    CRenderTarget* target = surface->GetRenderTarget(0);
+    ASSERT_TRUE(device->PushRenderTargets(&target, 1, true, 0, 0));
+    // Blending, the alpha test and depth writes on; colour writes all.
+    RecordStateSwitch(device, DL_SET_BLEND_ENABLE, 0 | 1u << 8);
+    RecordStateSwitch(device, DL_SET_ALPHA_TEST, 1);
+    RecordStateSwitch(device, DL_SET_DEPTH_WRITE, 1);
+    const uint32_t mask = device->GetColorWriteMask(0);
+    ASSERT_EQ(mask, 0xFu);
+    const float offset = rig.terrain->DepthOffset();
+    rig.shaders.recorded.Take();
+
+    rig.terrain->DrawMaskPass(device, *rig.list, true);
+    // The base range with the mask variation forced, then the screen-buffer pass unforced.
+    EXPECT_EQ(masked->log.substr(0, 15), "B;P5/0;L;M0;S0;");
+    EXPECT_NE(masked->log.find("F1;"), std::string::npos) << masked->log;
+    const size_t screen = masked->log.find("P1/0;");
+    ASSERT_NE(screen, std::string::npos) << masked->log;
+    EXPECT_EQ(masked->log.find("F1;", screen), std::string::npos) << "the forcing is released";
+    EXPECT_EQ(masked->GetForcedVariation(), -1);
+    EXPECT_EQ(masked->GetDepthOffset(), 0.0f) << "the screen-buffer pass without its depth offset";
+    EXPECT_EQ(rig.terrain->DepthOffset(), offset);
+    std::vector<uint32_t> writeMasks;
+    bool depthOff = false;
+    for (const DecodedCommand& c : rig.shaders.recorded.Take()) {
+        if (c.opcode == DL_SET_WRITE_MASK)
+            writeMasks.push_back(c.argument >> 8);
+        if (c.opcode == DL_SET_DEPTH_WRITE && c.argument == 0)
+            depthOff = true;
+    }
+    EXPECT_EQ(writeMasks, (std::vector<uint32_t>{0x00, 0x17})) << "no colour, then all of it back";
+    EXPECT_TRUE(depthOff);
+    EXPECT_EQ(device->GetColorWriteMask(0), mask);
+    EXPECT_TRUE(device->IsBlendEnabled(0));
+    EXPECT_TRUE(device->IsAlphaTestEnabled());
+    EXPECT_TRUE(device->IsDepthWriteEnabled());
+
+    // Colour writes stay as they are when the colour flag is 0.
+    rig.terrain->DrawMaskPass(device, *rig.list, false);
+    for (const DecodedCommand& c : rig.shaders.recorded.Take())
+        EXPECT_NE(c.opcode, static_cast<uint32_t>(DL_SET_WRITE_MASK));
+    device->PopRenderTargets(0);
+    surface->ReleaseReference();
+    rig.terrain->ReplaceShader(nullptr);
+    masked->ReleaseReference();
 }
 
 }  // namespace

@@ -195,4 +195,12 @@ Decorated* MakeDecorated(shadertest::ShaderRig& rig, Log* log, bool* initialized
     return shader;
 }
 
+// A creator whose accessory cannot be built (it names itself `name`).
+class RefusingCreator : public qmgl::CShaderAccessoryCreator {
+public:
+    explicit RefusingCreator(const char* name = "Bad") : CShaderAccessoryCreator(name) {}
+    uint64_t GetObjectSize(const qmgl::S_SHADER_ACCESSORY_ENTRY*) const override { return 32; }
+    bool Construct(void*, const qmgl::S_SHADER_ACCESSORY_ENTRY*, qmgl::CShaderFile*) override { return false; }
+};
+
 }  // namespace accessorytest
