@@ -124,6 +124,11 @@ TEST(StrandSetup, ShapesBindingsAttachmentsAndPinnedWeights)
     EXPECT_EQ(a[2].itemCount, 2u);
     EXPECT_EQ(a[2].items[1].joint, 8u);
     EXPECT_NE(part->GetRestFrames(), nullptr);
+    // Driven from the rest root, a bound attachment's node stays at rest.
+    const Vector4 rest = part->GetNodes()[1].restPosition;
+    part->DriveRoots(strandtest::Identity(), 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(part->GetNodes()[1].position.y, rest.y);
+    EXPECT_FLOAT_EQ(part->GetNodes()[1].position.x, rest.x);
     // The bound inner node is pinned; its strand weighs from the nearer pin.
     const StrandNode* n = part->GetNodes();
     EXPECT_NE(n[8].nodeFlags & NodeFlag::kPinned, 0u);
