@@ -36,6 +36,29 @@ bool PassShapeInUse(const ClothShapeStep& shape)
 
 }  // namespace
 
+float ClothNodeDragWeight(const ClothDragCurve& part, uint32_t node)
+{
+    if (part.samples == nullptr || part.sampleCount < 2)
+        return part.scale;
+    uint32_t depth = 0;
+    if (part.parents != nullptr && node < part.nodeCount) {
+        int32_t at = part.parents[node];
+        while (at >= 0 && static_cast<uint32_t>(at) < part.nodeCount && depth < part.nodeCount) {
+            ++depth;
+            at = part.parents[at];
+        }
+    }
+    return part.scale * part.samples[std::min(depth, part.sampleCount - 1)];
+}
+
+void ClothNodeDragWeights(const ClothDragCurve& part, float* weights)
+{
+    if (weights == nullptr)
+        return;
+    for (uint32_t i = 0; i < part.nodeCount; ++i)
+        weights[i] = ClothNodeDragWeight(part, i);
+}
+
 void ComputeNodeAccelerations(uint32_t first, uint32_t end, Vector4* accelerations, const Vector4* positions,
                               const Vector4* velocities, const Vector4* normals, const ClothStepForces& forces,
                               float normalDrag, float tangentDrag, float noiseAmplitude, float noiseFrequency,

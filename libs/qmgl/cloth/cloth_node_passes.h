@@ -37,6 +37,25 @@ inline void TransformedBoxBounds(Math::Vector4* maximum, Math::Vector4* minimum,
     TransformBounds(maximum, minimum, boxMaximum, boxMinimum, m);
 }
 
+// How strongly the air and the moving frame act on a node: a part's drag
+// scale times a curve over the node's depth (parent hops to a root).
+struct ClothDragCurve {
+    float scale = 1.0f;
+    const float* samples = nullptr;    // the curve, one value per depth
+    uint32_t sampleCount = 0;
+    const int32_t* parents = nullptr;  // per node; negative (or out of range) at a root
+    uint32_t nodeCount = 0;
+};
+
+// The scale times the sample at the node's depth (the last sample past the
+// curve's end); the scale alone when the curve has fewer than two samples.
+// A node outside the part, or one whose links run in a circle, counts its
+// hops only up to the node count.
+float ClothNodeDragWeight(const ClothDragCurve& part, uint32_t node);
+// The weight of every node of the part into `weights` (nodeCount values),
+// for `ClothNodeForceSource::dragWeights`.
+void ClothNodeDragWeights(const ClothDragCurve& part, float* weights);
+
 // What the acceleration pass reads of the part it runs for.
 struct ClothNodeForceSource {
     const float* dragWeights = nullptr;           // per node; null weighs every node 1

@@ -4,6 +4,7 @@
 #include "qmgl/cloth/cloth_nuno2_part.h"
 #include "qmgl/cloth/cloth_nuns_part.h"
 #include "qmgl/cloth/cloth_nunv_part.h"
+#include "qmgl/cloth/strand_part.h"
 
 namespace qmgl {
 
@@ -14,6 +15,7 @@ ClothPartCreators GetDefaultClothPartCreators()
     creators.nuno2 = &CClothNuno2Part::Create;
     creators.nunv = &CClothNunvPart::Create;
     creators.nuns = &CClothNunsPart::Create;
+    creators.strand = &CStrandPart::CreateForSet;
     return creators;
 }
 
@@ -25,6 +27,7 @@ void RegisterClothPartKinds()
     creators.nuno2 = defaults.nuno2;
     creators.nunv = defaults.nunv;
     creators.nuns = defaults.nuns;
+    creators.strand = defaults.strand;
     SetClothPartCreators(creators);
 }
 

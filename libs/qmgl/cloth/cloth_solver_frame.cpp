@@ -105,6 +105,12 @@ bool CClothNuno3Part::Update(float dt, const ClothPartSnapshot* attachment)
         }
         return true;
     }
+    FollowPose(attachment, dt);
+    return true;
+}
+
+void CClothNuno3Part::FollowPose(const ClothPartSnapshot* attachment, float dt)
+{
     // Kinematic: the skinned pose is the result; velocities follow it.
     const Matrix44 root = FetchRootMatrix(attachment);
     CommitRoot(root, GetRootVelocity(), GetRootAngularVelocity());
@@ -115,7 +121,6 @@ bool CClothNuno3Part::Update(float dt, const ClothPartSnapshot* attachment)
         std::memcpy(static_cast<void*>(m_positionsB), m_positions, sizeof(Vector4) * uint64_t{m_nodeCount});
         m_positionsB[0].w = -1.0f;
     }
-    return true;
 }
 
 void CClothNuno3Part::ResetNodesToRest()
@@ -184,6 +189,12 @@ void CClothNuno3Part::StepSingle(const ClothPartSnapshot* attachment, float dt)
     bool jump = false;
     TrackRootMotion(&forces, dt, 1.0f / dt, nullptr, &jump, local, nullptr);
     Lock();
+    StepBody(forces, attachment, dt);
+    Unlock();
+}
+
+void CClothNuno3Part::StepBody(ClothStepForces& forces, const ClothPartSnapshot* attachment, float dt)
+{
     const bool shapes = HasActiveCollision() && HasShapeRecords();
     if (shapes) {
         UpdateShapeRecords(m_shapeRecordCapacity, GetShapeRecords(0), attachment);
@@ -193,7 +204,6 @@ void CClothNuno3Part::StepSingle(const ClothPartSnapshot* attachment, float dt)
     SolveDistanceConstraints(1, m_parameters.reserved16);
     CollideNodes(1, m_shapeRecordCapacity, shapes ? GetShapeRecords(0) : nullptr, false);
     FinishStep(dt);
-    Unlock();
 }
 
 void CClothNuno3Part::IntegratePass(ClothStepForces& forces, float dt)

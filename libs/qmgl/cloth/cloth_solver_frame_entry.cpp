@@ -11,7 +11,9 @@
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/model/joint_record.h"
 
 namespace qmgl {
 namespace {
@@ -42,6 +44,43 @@ bool CClothNuno3Part::FrameUpdate(float dt, const ClothPartSnapshot* attachment,
     if (joints != nullptr)
         WriteJointMatrices(joints, jointCount, secondary, secondaryCount);
     return result;
+}
+
+Math::Matrix44* CClothNuno3Part::ComposePoseMatrices(const S_JOINT_RECORD* poses, uint32_t poseCount)
+{
+    if (poses == nullptr || poseCount == 0)
+        return nullptr;
+    auto* m = static_cast<Math::Matrix44*>(GetSet()->GetAllocator()->AllocateAligned(
+        sizeof(Math::Matrix44) * uint64_t{poseCount}, 16, &kClothTag));
+    if (m == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < poseCount; ++i) {
+        const S_JOINT_RECORD& r = poses[i];
+        ComposeMatrix34(&m[i], Math::WithW(r.scale, 0.0f), r.rotation, Math::WithW(r.position, 1.0f));
+    }
+    return m;
+}
+
+bool CClothNuno3Part::FrameUpdateFromPoses(float dt, const S_JOINT_RECORD* poses, uint32_t poseCount)
+{
+    Math::Matrix44* joints = ComposePoseMatrices(poses, poseCount);
+    if (joints == nullptr && poses != nullptr && poseCount != 0)
+        return false;
+    // The composed list is scratch: what the attach pairs write into it
+    // does not reach the caller's records.
+    const bool result = FrameUpdate(dt, nullptr, joints, joints != nullptr ? poseCount : 0, nullptr, 0);
+    if (joints != nullptr)
+        GetSet()->GetAllocator()->Free(joints);
+    return result;
+}
+
+void CClothNuno3Part::UpdateSegmentsFromPoses(float dt, const S_JOINT_RECORD* poses, uint32_t poseCount)
+{
+    Math::Matrix44* joints = ComposePoseMatrices(poses, poseCount);
+    if (joints == nullptr)
+        return;
+    UpdateSegmentsFromMatrices(dt, joints, poseCount, nullptr, 0);
+    GetSet()->GetAllocator()->Free(joints);
 }
 
 void CClothNuno3Part::SolverStep(float dt, Math::Matrix44* joints, uint32_t jointCount, Math::Matrix44* parentJoints,

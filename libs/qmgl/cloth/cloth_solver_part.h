@@ -49,6 +49,7 @@ struct ClothHairState;
 struct ClothStrand;
 struct ClothStrandCurve;
 struct ClothStrandParameters;
+struct S_JOINT_RECORD;
 
 // The part's own flag word.
 namespace ClothSolverFlag {
@@ -476,6 +477,14 @@ public:
     // one more of dt. Nothing while a reset runs.
     void ResetAndSettle(const ClothPartSnapshot* attachment, bool useOverride, float dt);
     void StepSingle(const ClothPartSnapshot* attachment, float dt);
+    // The single step's body for forces the caller tracked: shape records,
+    // integration, one distance and one collision pass and the step's end;
+    // no root tracking and no lock.
+    void StepBody(ClothStepForces& forces, const ClothPartSnapshot* attachment, float dt);
+    // The kinematic frame: the root fetched and committed, velocities from
+    // the skinned pose the step starts from, the pose blend and the upload
+    // copy of node-record parts.
+    void FollowPose(const ClothPartSnapshot* attachment, float dt);
     // One substep of the node solver: integration, the continuous
     // collision, then per iteration the bend, distance and collision
     // passes and the stretch limit, and the step's end.
@@ -528,6 +537,14 @@ public:
     // are skipped. False when a selected child's result cannot be copied.
     bool FrameUpdate(float dt, const ClothPartSnapshot* attachment, Math::Matrix44* joints, uint32_t jointCount,
                      Math::Matrix44* secondary, uint32_t secondaryCount);
+    // The same driven by joint records (scale, rotation, translation) in
+    // place of matrices: each record is composed into a matrix of a scratch
+    // list (joints at or past `poseCount` are skipped, as in FrameUpdate)
+    // and Update runs without a snapshot. False when the scratch list
+    // cannot be had, before anything moves.
+    bool FrameUpdateFromPoses(float dt, const S_JOINT_RECORD* poses, uint32_t poseCount);
+    // The segment loop alone, from joint records (no secondary list).
+    void UpdateSegmentsFromPoses(float dt, const S_JOINT_RECORD* poses, uint32_t poseCount);
     void SolverStep(float dt, Math::Matrix44* joints, uint32_t jointCount, Math::Matrix44* parentJoints,
                     uint32_t parentJointCount) override;
     void SolverStepFromSnapshot(float dt, const ClothPartSnapshot* snapshot) override;
@@ -749,6 +766,9 @@ private:
     uint32_t m_chainHeadCount = 0;
     // The frame update's own state.
     void ReleaseLodChildren();
+    // A scratch list of one matrix per joint record (the set's allocator;
+    // the caller frees it), or null when there is none or no memory.
+    Math::Matrix44* ComposePoseMatrices(const S_JOINT_RECORD* poses, uint32_t poseCount);
     void SwapPositionBuffers();
     void ResetNodesToRest();
     void ComputeStepNormals();

@@ -226,4 +226,40 @@ TEST(ClothNodePasses, AccelerationsOfARotatingFrameAndDragWeights)
     ExpectNear4(acceleration, Vector4{4, -6.5f, 0, 0});
 }
 
+TEST(ClothNodePasses, DragWeightFollowsTheCurveOverDepth)
+{
+    // Two chains: 0 <- 1 <- 2 <- 3 and 4 <- 5; node 6 names a parent the
+    // part lacks; 7 and 8 point at each other.
+    const int32_t parents[] = {-1, 0, 1, 2, -1, 4, 99, 8, 7};
+    const float curve[] = {1.0f, 0.5f, 0.25f};
+    qmgl::ClothDragCurve part;
+    part.scale = 2.0f;
+    part.samples = curve;
+    part.sampleCount = 3;
+    part.parents = parents;
+    part.nodeCount = 9;
+    struct Case {
+        uint32_t node;
+        float weight;
+    };
+    const Case cases[] = {
+        {0, 2.0f}, {1, 1.0f}, {2, 0.5f}, {3, 0.5f},  // past the curve: its last sample
+        {4, 2.0f}, {5, 1.0f}, {6, 2.0f},             // an unknown parent ends the walk
+        {7, 0.5f}, {8, 0.5f},                        // a circle stops at the node count
+        {42, 2.0f},                                  // a node outside the part: depth 0
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(qmgl::ClothNodeDragWeight(part, c.node), c.weight) << "node " << c.node;
+
+    float weights[9] = {};
+    qmgl::ClothNodeDragWeights(part, weights);
+    EXPECT_FLOAT_EQ(weights[3], 0.5f);
+
+    part.sampleCount = 1;  // too short a curve: the scale alone
+    EXPECT_FLOAT_EQ(qmgl::ClothNodeDragWeight(part, 3), 2.0f);
+    part.samples = nullptr;
+    part.sampleCount = 3;
+    EXPECT_FLOAT_EQ(qmgl::ClothNodeDragWeight(part, 3), 2.0f);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/trig.h"
+#include "qmgl/model/joint_record.h"
 
 namespace {
 
@@ -349,6 +350,37 @@ TEST(ClothSolverSegmentUpdate, SegmentsNamingJointsPastTheFrameListsKeepTheirPos
     frame.push_back(At(20, 5, 0));
     arm.rig.part->UpdateSegmentsFromMatrices(1.0f / 60.0f, frame.data(), 13, nullptr, 0);
     EXPECT_FLOAT_EQ(arm.mesh->segments[1].start[1], 5.0f);
+}
+
+TEST(ClothSolverSegmentUpdate, JointRecordsDriveTheSegmentsAsTheirMatricesDo)
+{
+    // Joint records (scale, rotation, translation) composed into matrices:
+    // the same segments as from the matrices themselves; a list too short
+    // for segment 1 leaves it alone.
+    std::vector<qmgl::S_JOINT_RECORD> poses(13);
+    for (qmgl::S_JOINT_RECORD& r : poses) {
+        r.scale = Math::Vector4{1, 1, 1, 0};
+        r.rotation = Math::Quaternion{0, 0, 0, 1};
+        r.position = Math::Vector4{0, 0, 0, 1};
+    }
+    poses[10].position = Math::Vector4{0, 5, 0, 1};
+    poses[11].position = Math::Vector4{10, 5, 0, 1};
+    poses[12].position = Math::Vector4{20, 5, 0, 1};
+    ArmPart arm;
+    ASSERT_NE(arm.mesh, nullptr);
+    arm.rig.part->UpdateSegmentsFromPoses(1.0f / 60.0f, poses.data(), 12);
+    EXPECT_FLOAT_EQ(arm.mesh->segments[0].start[1], 5.0f);
+    EXPECT_FLOAT_EQ(arm.mesh->segments[1].start[1], 0.0f);
+    arm.rig.part->UpdateSegmentsFromPoses(1.0f / 60.0f, poses.data(), 13);
+    EXPECT_FLOAT_EQ(arm.mesh->segments[1].start[1], 5.0f);
+    EXPECT_FLOAT_EQ(arm.mesh->segments[0].length, 10.0f);
+
+    // The whole frame from records: the segments follow and the part steps.
+    poses[10].position = Math::Vector4{0, 7, 0, 1};
+    poses[11].position = Math::Vector4{10, 7, 0, 1};
+    EXPECT_TRUE(arm.rig.part->FrameUpdateFromPoses(1.0f / 60.0f, poses.data(), 13));
+    EXPECT_FLOAT_EQ(arm.mesh->segments[0].start[1], 7.0f);
+    EXPECT_TRUE(arm.rig.part->FrameUpdateFromPoses(1.0f / 60.0f, nullptr, 0));
 }
 
 }  // namespace

@@ -328,6 +328,52 @@ TEST(ClothSolverFrame, GridPartsIgnoreKinematicAndMeshPartsFollowTheirPose)
         EXPECT_TRUE(std::isfinite(mesh->GetVelocities()[i].y));
 }
 
+TEST(ClothSolverFrame, StepBodyAndFollowPoseAreTheFramePathsOnTheirOwn)
+{
+    // The single step is root tracking around its body: the body run after
+    // the same tracking lands every node where the single step does.
+    Frame single(3, 4);
+    Frame body(3, 4);
+    ASSERT_NE(single.part, nullptr);
+    ASSERT_NE(body.part, nullptr);
+    for (int k = 0; k < 5; ++k) {
+        const Matrix44 root = At(0.5f * static_cast<float>(k));
+        single.Root(root);
+        body.Root(root);
+        single.part->StepSingle(nullptr, kDt);
+        const Matrix44 local = body.part->FetchRootMatrix(nullptr);
+        qmgl::ClothStepForces forces{};
+        bool jump = false;
+        body.part->TrackRootMotion(&forces, kDt, 1.0f / kDt, nullptr, &jump, local, nullptr);
+        body.part->StepBody(forces, nullptr, kDt);
+    }
+    EXPECT_TRUE(SamePositions(single.Positions(), body.part->GetPositions()));
+    EXPECT_NE(single.Positions()[single.part->GetNodeCount() - 1].y, 0.0f);
+
+    // The kinematic path as an operation: two kinematic mesh parts, one
+    // updated, one driven through FollowPose after the same skinning.
+    clothtest::MeshSpec spec = clothtest::MeshSpec::Column(3, 1);
+    clothtest::MeshRig a;
+    clothtest::MeshRig b;
+    ASSERT_NE(a.Create(spec), nullptr);
+    ASSERT_NE(b.Create(spec), nullptr);
+    for (CClothNuno3Part* p : {a.part, b.part}) {
+        p->SetFlags(qmgl::ClothPartFlag::kResetRequest, false);
+        p->SetKinematic(true, 0.0f);
+    }
+    a.part->Update(kDt, nullptr);
+    b.part->SnapshotOrRestore();
+    b.part->SkinPinnedNodes(b.part->GetPositions(), b.part->GetNormals(), nullptr, false);
+    b.part->FollowPose(nullptr, kDt);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.part->GetPositions()[i].y, b.part->GetPositions()[i].y) << i;
+        EXPECT_EQ(a.part->GetVelocities()[i].y, b.part->GetVelocities()[i].y) << i;
+    }
+    if (b.part->GetPositionsB() != b.part->GetPositions()) {
+        EXPECT_EQ(b.part->GetPositionsB()[0].w, -1.0f);
+    }
+}
+
 // The plain position-based loop a user would write: Verlet with the same
 // damping, the same distance constraints solved in order at full stiffness.
 struct PlainCloth {
