@@ -10,6 +10,7 @@
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_text_drawer.h"
+#include "qmgl/scl/pane_records.h"
 
 namespace qmgl::scl {
 
