@@ -224,6 +224,7 @@ private:
     bool DrawSingleNode(CLayoutDrawList* list, IDrawItem* item, const S_SINGLE_DRAW& draw);
     bool DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style);
     bool DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count);
+    bool DrawBlurQuad(const S_DRAW_LIST_NODE& node);
     void BindListBuffers(CLayoutDrawList* list);
     void ReapplySavedStates();
     void ApplyBlend(uint32_t blendWord, uint8_t function, uint8_t reference, uint8_t blendOff);

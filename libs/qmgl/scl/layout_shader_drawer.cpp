@@ -155,4 +155,23 @@ void CLayoutShaderDrawer::SetFilter(int32_t mode, const void* source, const int3
     }
 }
 
+void CLayoutShaderDrawer::SetBlur(const int32_t rect[4], float sigma, bool regionFlag, float texelScale)
+{
+    m_shader->SetRectangle(rect[0], rect[1], rect[2], rect[3]);
+    m_shader->SetGaussianSigma(sigma);
+    m_shader->SetTexelScale(texelScale);
+    m_shader->SetBlurRegion(regionFlag);
+}
+
+void CLayoutShaderDrawer::BindBlurTexture(bool work)
+{
+    const CTextureObject* texture = work ? m_shader->GetWorkTexture() : m_shader->GetSourceTexture();
+    m_shader->SetResourceSlot(0, texture != nullptr ? &texture->Record() : nullptr);
+}
+
+void CLayoutShaderDrawer::NotifyAccessory(int32_t kind, const void* data, void* object)
+{
+    m_shader->NotifyAccessories(kind, data, object);
+}
+
 }  // namespace qmgl::scl

@@ -51,6 +51,9 @@ public:
     void ApplyParameters() override;
     void SetFilter(int32_t mode, const void* source, const int32_t rect[4], const float* values,
                    uint32_t count) override;
+    void SetBlur(const int32_t rect[4], float sigma, bool regionFlag, float texelScale) override;
+    void BindBlurTexture(bool work) override;
+    void NotifyAccessory(int32_t kind, const void* data, void* object) override;
     void Destroy() override;
 
     CLayoutShader* GetShader() const { return m_shader; }

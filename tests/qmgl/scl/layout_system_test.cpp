@@ -7,10 +7,12 @@
 #include "qmgl/scl/layout_resource_manager.h"
 #include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_draw_list.h"
+#include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_system.h"
 #include "support/device_creation_rig.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
+#include "layout_renderer_rig.h"
 
 namespace {
 
@@ -224,6 +226,35 @@ TEST(LayoutSystem, CreateDrawListRingRegistersAndFollowsTheSettings)
         system->ReleaseReference();
         EXPECT_EQ(heap.LiveCount(), 0) << mode;
     }
+}
+
+TEST(LayoutSystem, CreateRendererRegistersOnTheSystemsShaderAndScreen)
+{
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system = Create(&heap);
+    ASSERT_NE(system, nullptr);
+    scltest::FakeLayoutShader shader;
+    system->SetDrawShader(&shader);
+    EXPECT_EQ(shader.GetReferenceCount(), 1);
+    qmgl::scl::CLayoutListRenderer* first = system->CreateRenderer(1, nullptr);
+    qmgl::scl::CLayoutListRenderer* second = system->CreateRenderer(0, nullptr);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_EQ(system->GetRendererCount(), 2u);
+    EXPECT_EQ(first->GetRendererIndex(), 0);
+    EXPECT_EQ(second->GetRendererIndex(), 1);
+    EXPECT_EQ(first->GetReferenceCount(), 2) << "the system's and the caller's";
+    EXPECT_EQ(first->GetDefaultShader(), &shader);
+    EXPECT_EQ(second->GetCameraMode(), 0u);
+    EXPECT_EQ(first->GetScreenWidth(), system->GetScreenWidth());
+    EXPECT_EQ(first->GetScreenHeight(), system->GetScreenHeight());
+    EXPECT_EQ(first->GetDefaultFontContext(), nullptr) << "no font yet";
+    EXPECT_EQ(shader.GetReferenceCount(), 3);
+    first->ReleaseReference();
+    second->ReleaseReference();
+    system->SetDrawShader(nullptr);
+    system->ReleaseReference();
+    EXPECT_EQ(shader.GetReferenceCount(), 0);
+    EXPECT_EQ(heap.LiveCount(), 0);
 }
 
 }  // namespace
