@@ -9,6 +9,9 @@
 #include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_job_queue.h"
+#include "qmgl/scl/layout_system.h"
+#include "qmgl/scl/layout_view.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/quad_geometry.h"
 
@@ -173,9 +176,20 @@ bool CLayoutDrawList::Open(int32_t viewIndex)
     Clear();
     m_maskCount = 0;
     m_textureCount = 0;
+    // Jobs the renderer finished with since the last build go now.
+    if (CLayoutJobQueue* queue = m_owner != nullptr ? m_owner->GetJobQueue() : nullptr)
+        queue->DrainReleases();
     m_recording = 1;
     m_viewIndex = viewIndex;
-    m_viewValid = viewIndex != -1 ? 1 : 0;
+    m_viewValid = 0;
+    // The view's camera is copied, so the renderer draws with the camera of
+    // this build even when the view moves before the list is drawn.
+    CLayoutSystem* system = viewIndex != -1 ? GetCurrentLayoutSystem() : nullptr;
+    if (const S_LAYOUT_VIEW* view = system != nullptr ? system->GetView(viewIndex) : nullptr) {
+        static_cast<S_CAMERA&>(m_viewCamera) = view->camera;
+        m_viewMode = view->mode;
+        m_viewValid = 1;
+    }
     return true;
 }
 
