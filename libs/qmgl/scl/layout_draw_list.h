@@ -155,6 +155,14 @@ public:
     CCamera* GetOwnCamera() override { return m_viewValid != 0 ? &m_viewCamera : nullptr; }
     void GetTextAreaSize(int32_t out[2]) const override;
 
+    // ---- depth ordering (for callers; the renderer draws in list order) ----
+    // While recording: every node's key becomes the distance from `point`
+    // to its item's world position (0 without a matrix), and the nodes are
+    // sorted by it, nearest first or (descending) farthest first; nodes
+    // whose keys lie within the depth tolerance keep their order. False
+    // when not recording or when the scratch cannot be had (order unchanged).
+    bool SortByDistance(const Math::Vector4& point, bool descending);
+
     // ---- textures ----
     // First index of `texture` in the table, -1 when absent.
     int32_t FindTexture(const void* texture) const;
