@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "qmgl/device/display_list_opcodes.h"
@@ -51,6 +53,20 @@ struct DrawRig : RendererRig {
         return renderer->DrawTextPane(mask, atlas, &style, Source(), 200, 40, 10, 20, 1.0f, 1.0f, 0, 1.0f, 1, 1.0f);
     }
 };
+
+float FloatOf(uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof(value));
+    return value;
+}
+
+std::string Hex(uint32_t word)
+{
+    char text[9];
+    std::snprintf(text, sizeof(text), "%08x", word);
+    return text;
+}
 
 size_t Count(const std::vector<DecodedCommand>& commands, uint32_t opcode)
 {
@@ -175,6 +191,74 @@ TEST(TextRendererDrawing, TargetBracketClearAndInlineObjects)
     EXPECT_FALSE(r.renderer->DrawTextToTarget(7, r.atlas, nullptr, 0, 0, true, &r.style, r.Source(), 0, false,
                                               false, 0));
     target->ReleaseReference();
+}
+
+void MarkObject(CGraphicsDevice* device, uint64_t, const float* position, const int32_t*, const uint8_t*)
+{
+    const int32_t quad[4] = {static_cast<int32_t>(position[0]), static_cast<int32_t>(position[1]),
+                             static_cast<int32_t>(position[0]) + 1, static_cast<int32_t>(position[1]) + 1};
+    const float uv[4] = {};
+    device->DrawQuadI(quad, uv, 0xFF00FF00u, 0.0f);
+}
+
+// One text with every part: a background rectangle, a shadow, an outline,
+// the main glyphs and an inline object, drawn as a pane; the trace names
+// each command and the glyph quads' first corner.
+TEST(TextRendererDrawing, GoldenTraceOfAFullText)
+{
+    DrawRig r;
+    r.commands.clear();
+    S_TEXT_COMMAND rect = MakeTextCommand(kTextFillRect);
+    rect.rect.right = 40;
+    rect.rect.bottom = 16;
+    rect.rect.colour = 0xFF202020u;
+    r.Add(rect);
+    r.Chars(u"ab");
+    S_TEXT_COMMAND object = MakeTextCommand(kTextInlineObject);
+    object.box.callback = reinterpret_cast<uint64_t>(&MarkObject);
+    object.box.width = 8;
+    r.Add(object);
+    r.style.shadowOn = 1;
+    r.style.shadowOffsetX = 2.0f;
+    r.style.shadowOffsetY = 2.0f;
+    r.style.outlineOn = 1;
+    r.style.outlineWidth = 1.0f;
+    r.rig.device->ResetRenderState();
+    const auto commands = r.Recorded([&] {
+        EXPECT_TRUE(
+            r.renderer->DrawTextPane(7, r.atlas, &r.style, r.Source(), 100, 20, 10, 20, 1.0f, 1.0f, 0, 1.0f, 1, 1.0f));
+    });
+    std::vector<std::string> trace;
+    for (const DecodedCommand& c : commands) {
+        std::string line;
+        switch (c.opcode) {
+        case DL_QUAD:
+            line = "rect " + std::to_string(static_cast<int>(FloatOf(c.payload[0]))) + "," +
+                   std::to_string(static_cast<int>(FloatOf(c.payload[1]))) + " " + Hex(c.payload[8]);
+            break;
+        case DL_QUAD_GOURAUD:
+            line = "glyph " + std::to_string(static_cast<int>(FloatOf(c.payload[0]))) + "," +
+                   std::to_string(static_cast<int>(FloatOf(c.payload[1]))) + " " + Hex(c.payload[16]);
+            break;
+        case DL_SET_2D_PIXEL_SHADER: line = "program " + std::to_string(c.argument); break;
+        case DL_SET_BLEND_FUNCTION: line = "blend " + Hex(c.payload[0]); break;
+        default: continue;
+        }
+        trace.push_back(line);
+    }
+    // The rectangle first, with its blend (already the device's: not
+    // recorded again); the shadow moved by (2, 2) under its own clip; the
+    // outline's eight offsets clipped to the box (a glyph moved left or up
+    // is cut at its edge); the main glyphs; the object at the pen after them.
+    const std::vector<std::string> golden = {
+        "program 0",           "rect 10,20 ff202020", "program 3",           "glyph 12,22 80000000",
+        "glyph 22,22 80000000", "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 11,20 ff00ff00",
+        "glyph 21,20 ff00ff00", "glyph 10,20 ff00ff00", "glyph 20,20 ff00ff00", "glyph 10,21 ff00ff00",
+        "glyph 20,21 ff00ff00", "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 10,21 ff00ff00",
+        "glyph 19,21 ff00ff00", "glyph 11,20 ff00ff00", "glyph 21,20 ff00ff00", "glyph 11,21 ff00ff00",
+        "glyph 21,21 ff00ff00", "glyph 10,20 ff0000ff", "glyph 20,20 ff0000ff", "rect 30,20 ff00ff00",
+    };
+    EXPECT_EQ(trace, golden);
 }
 
 TEST(TextRendererDrawing, WriterAlignmentCodes)
