@@ -3,6 +3,7 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/text/glyph_atlas.h"
@@ -98,7 +99,7 @@ void CLayoutTextDrawer::SetFontContext(ILayoutFontContext* fontContext)
     m_fontContext = fontContext;
 }
 
-bool CLayoutTextDrawer::DrawPass(const S_TEXT_PASS& pass, bool)
+bool CLayoutTextDrawer::DrawPass(const S_TEXT_PASS& pass, bool offscreen)
 {
     const uint32_t mask = TextPassMaskOf(pass.pass);
     const auto* source = static_cast<const S_TEXT_SOURCE*>(pass.source);
@@ -111,8 +112,16 @@ bool CLayoutTextDrawer::DrawPass(const S_TEXT_PASS& pass, bool)
     style.outlineOn = mask == kTextMaskOutline ? 1 : 0;
     // Rectangles belong to the main pass only.
     const uint32_t objectFlags = mask == kTextMaskMain ? 0u : kTextObjectNoRects;
-    return m_renderer->DrawTextAt(mask, m_atlas, kOpenBox, kOpenBox, pass.x, pass.y, 0, 0, &style, *source,
-                                  objectFlags);
+    // The offscreen pass runs inside the renderer's 2D bracket; a record
+    // generated before the walk gets its own.
+    CGraphicsDevice* device = offscreen ? nullptr : m_renderer->GetDevice();
+    if (device != nullptr)
+        device->Begin2D();
+    const bool drawn = m_renderer->DrawTextAt(mask, m_atlas, kOpenBox, kOpenBox, pass.x, pass.y, 0, 0, &style,
+                                              *source, objectFlags);
+    if (device != nullptr)
+        device->End2D();
+    return drawn;
 }
 
 bool CLayoutTextDrawer::DrawRun(const S_TEXT_RUN& run)

@@ -1,7 +1,8 @@
 // The layout renderer's text drawer over one text renderer and the glyph
 // atlas it draws with: the glyph upload of a walk is the renderer's glyph
 // requests, a text record's pass and a glyph-run node are drawn with the
-// renderer's draw entry points.
+// renderer's draw entry points (a record's pass at once, in 2D mode, into
+// the current target or the offscreen text target).
 //
 // Sources: the glyph source of a text pass is an S_TEXT_SOURCE (the
 // laid-out command list and its byte payload); the glyph quads of a run

@@ -115,10 +115,6 @@ constexpr uint32_t kTextAlternateBlendWord = 0x150400u;
 constexpr uint32_t kTextRectBlendWord = 0x554400u;
 constexpr uint32_t kTextAlternateRectBlendWord = 0x181900u;
 
-// The quad writer's alignment code of a style alignment byte (high nibble
-// horizontal, low nibble vertical); 0 (centre) for any other value.
-int32_t TextWriterAlignment(uint8_t alignment);
-
 // The box grown (or shrunk) by the scales around the alignment's anchor:
 // high nibble horizontal (0 left, 1 centre, 2 right), low nibble vertical.
 void ComputeTextBox(const int32_t* box, uint8_t alignment, float scaleX, float scaleY, int32_t* out);
@@ -190,6 +186,7 @@ public:
     float GetSavedPenY() const { return m_savedPenY; }
     float GetSavedLineStartX() const { return m_savedLineStartX; }
     CTextQuadWriter* GetWriter() const { return m_writer; }
+    CGraphicsDevice* GetDevice() const { return m_device; }
 
     void Destroy() override;
 

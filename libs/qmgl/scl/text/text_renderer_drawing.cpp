@@ -33,21 +33,6 @@ constexpr float kTextRectUv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 }  // namespace
 
-int32_t TextWriterAlignment(uint8_t alignment)
-{
-    switch (alignment) {
-    case 0x00: return 5;
-    case 0x01: return 1;
-    case 0x02: return 6;
-    case 0x10: return 3;
-    case 0x12: return 4;
-    case 0x20: return 7;
-    case 0x21: return 2;
-    case 0x22: return 8;
-    default: return 0;
-    }
-}
-
 void CTextRenderer::RecordWord(uint32_t word)
 {
     if (m_device != nullptr)
@@ -249,7 +234,7 @@ bool CTextRenderer::DrawPass(bool rectanglesAfter, bool keepState, bool alternat
     if (!Interpret())
         return false;
     const S_TEXT_STYLE* style = m_state.style;
-    const int32_t alignment = TextWriterAlignment(style->alignment);
+    const int32_t alignment = GetAlignmentCode(style->alignment);
     const int32_t* box = m_state.box;
     m_writer->SetClip(box[0], box[1], box[2], box[3]);
     m_writer->SetClipQuads(true);
@@ -322,7 +307,7 @@ bool CTextRenderer::DrawShadow()
     int32_t dy = 0;
     GetShadowOffset(*m_state.style, &dx, &dy);
     m_writer->DrawAligned(0, m_writer->GetQuadCount(), m_state.position[0] + dx, m_state.position[1] - dy,
-                          m_state.scale[0], m_state.scale[1], TextWriterAlignment(m_state.style->alignment));
+                          m_state.scale[0], m_state.scale[1], GetAlignmentCode(m_state.style->alignment));
     return true;
 }
 
@@ -333,7 +318,7 @@ bool CTextRenderer::DrawOutline()
     m_device->Set2DPixelShader(k2DGlyphProgram, nullptr);
     if (m_state.style->outlineSuppressed != 0)
         return true;
-    const int32_t alignment = TextWriterAlignment(m_state.style->alignment);
+    const int32_t alignment = GetAlignmentCode(m_state.style->alignment);
     for (int32_t i = 0; i < 8; ++i) {
         int32_t dx = 0;
         int32_t dy = 0;

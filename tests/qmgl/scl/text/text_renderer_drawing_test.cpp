@@ -1,8 +1,8 @@
 // The text renderer's draw entry points on a recording device: which passes
 // a style and a pass mask draw (counted glyph quads), the background
 // rectangles cut to the box, the target bracket of a text drawn into a
-// texture, inline objects called after the main pass, and the writer's
-// alignment codes; and the layout renderer's text drawer over it.
+// texture, inline objects called after the main pass, a golden trace; and
+// the layout renderer's text drawer over it.
 #include "qmgl/scl/text/text_renderer.h"
 
 #include <gtest/gtest.h>
@@ -261,14 +261,6 @@ TEST(TextRendererDrawing, GoldenTraceOfAFullText)
     EXPECT_EQ(trace, golden);
 }
 
-TEST(TextRendererDrawing, WriterAlignmentCodes)
-{
-    const std::pair<uint8_t, int32_t> cases[] = {{0x00, 5}, {0x01, 1}, {0x02, 6}, {0x10, 3}, {0x11, 0},
-                                                 {0x12, 4}, {0x20, 7}, {0x21, 2}, {0x22, 8}, {0x33, 0}};
-    for (const auto& [alignment, code] : cases)
-        EXPECT_EQ(TextWriterAlignment(alignment), code) << int{alignment};
-}
-
 TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
 {
     DrawRig r;
@@ -309,6 +301,10 @@ TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
         bool ok = false;
         const auto commands = r.Recorded([&] { ok = drawer->DrawPass(pass, false); });
         EXPECT_EQ(ok, c.ok) << "pass " << c.pass;
+        if (c.pass != kTextPassGlyphRun && c.source != nullptr) {
+            EXPECT_EQ(commands.front().opcode, DL_BEGIN_2D) << "pass " << c.pass << ": in its own 2D bracket";
+            EXPECT_EQ(commands.back().opcode, DL_END_2D) << "pass " << c.pass;
+        }
         EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), c.quads) << "pass " << c.pass;
     }
 
