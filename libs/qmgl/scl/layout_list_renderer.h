@@ -127,6 +127,11 @@ public:
     void SetGlyphCheck(bool on) { m_glyphCheck = on ? 1 : 0; }
     // The target offscreen texts are drawn into (a reference; null: none).
     void SetOffscreenTextTarget(CTextureObject* target);
+    // Makes the offscreen text target on the renderer's device (one level,
+    // format 1) and holds it; false without a device, a size or memory (the
+    // old target is kept then).
+    bool CreateOffscreenTextTarget(int32_t width, int32_t height);
+    CTextureObject* GetOffscreenTextTarget() const { return m_offscreenTarget; }
     uint32_t GetTextRecordCount() const { return m_textRecords.GetCount(); }
     uint32_t GetOffscreenTextRecordCount() const { return m_offscreenRecords.GetCount(); }
 

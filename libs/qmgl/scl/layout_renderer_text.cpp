@@ -39,6 +39,19 @@ void CLayoutListRenderer::SetOffscreenTextTarget(CTextureObject* target)
     m_offscreenTarget = target;
 }
 
+bool CLayoutListRenderer::CreateOffscreenTextTarget(int32_t width, int32_t height)
+{
+    constexpr int32_t kOffscreenTextFormat = 1;
+    if (m_device == nullptr || width <= 0 || height <= 0)
+        return false;
+    CTexture* target = m_device->CreateRenderTarget(width, height, 1, kOffscreenTextFormat, 0, false);
+    if (target == nullptr)
+        return false;
+    SetOffscreenTextTarget(target);
+    target->ReleaseReference();
+    return true;
+}
+
 bool CLayoutListRenderer::OpenGlyphUpload()
 {
     if (m_textDrawer == nullptr || !m_textDrawer->OpenGlyphUpload(m_defaultFontContext))
