@@ -1,5 +1,6 @@
 #include "qmgl/scl/device_render_state.h"
 
+#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/state_keys.h"
 
@@ -27,6 +28,17 @@ void CDeviceRenderStateRecorder::ReadRecordedState(S_LAYOUT_RENDER_STATE* out) c
 void CDeviceRenderStateRecorder::RecordState(const uint32_t* words, uint32_t count)
 {
     m_device->RecordStateCommand(words, count);
+}
+
+void RecordTargetClear(CGraphicsDevice* device, uint32_t flags, uint32_t colour, float depth)
+{
+    if (device == nullptr || (flags & 0x3F) == 0)
+        return;
+    // Command 4: the flags in the low argument byte, the stencil value (0)
+    // in the high one; colour and depth behind.
+    const uint32_t words[3] = {MakeCommand(DL_CLEAR, flags & 0x3F), colour, FloatWord(depth)};
+    device->RecordDrawCommand(words, 3);
+    device->InvalidateShadersAfterClear(flags);
 }
 
 }  // namespace qmgl::scl

@@ -26,4 +26,9 @@ private:
     CGraphicsDevice* m_device;
 };
 
+// Records a clear of the device's top target set (flags: bits 0-3 colour
+// targets, bit 4 depth, bit 5 stencil) with the colour and depth, and lets
+// the device forget the shaders a partial clear replaces.
+void RecordTargetClear(CGraphicsDevice* device, uint32_t flags, uint32_t colour, float depth);
+
 }  // namespace qmgl::scl

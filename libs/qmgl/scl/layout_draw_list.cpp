@@ -1,5 +1,6 @@
 #include "qmgl/scl/layout_draw_list.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -9,6 +10,9 @@
 #include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_job_queue.h"
+#include "qmgl/scl/layout_system.h"
+#include "qmgl/scl/layout_view.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/quad_geometry.h"
 
@@ -173,9 +177,20 @@ bool CLayoutDrawList::Open(int32_t viewIndex)
     Clear();
     m_maskCount = 0;
     m_textureCount = 0;
+    // Jobs the renderer finished with since the last build go now.
+    if (CLayoutJobQueue* queue = m_owner != nullptr ? m_owner->GetJobQueue() : nullptr)
+        queue->DrainReleases();
     m_recording = 1;
     m_viewIndex = viewIndex;
-    m_viewValid = viewIndex != -1 ? 1 : 0;
+    m_viewValid = 0;
+    // The view's camera is copied, so the renderer draws with the camera of
+    // this build even when the view moves before the list is drawn.
+    CLayoutSystem* system = viewIndex != -1 ? GetCurrentLayoutSystem() : nullptr;
+    if (const S_LAYOUT_VIEW* view = system != nullptr ? system->GetView(viewIndex) : nullptr) {
+        static_cast<S_CAMERA&>(m_viewCamera) = view->camera;
+        m_viewMode = view->mode;
+        m_viewValid = 1;
+    }
     return true;
 }
 
@@ -353,6 +368,76 @@ void CLayoutDrawList::AdvanceIndices(uint32_t bytes)
 uint32_t CLayoutDrawList::GetVertexCount() const
 {
     return m_setup.vertexStride > 0 ? m_vertexBytesWritten / static_cast<uint32_t>(m_setup.vertexStride) : 0;
+}
+
+namespace {
+
+float NodeKey(const S_DRAW_LIST_NODE& node)
+{
+    float key = 0.0f;
+    std::memcpy(&key, &node.sortKey, sizeof(key));
+    return key;
+}
+
+// Whether `b` must come before `a` (a stable merge takes from the first
+// run unless this holds).
+bool TakeSecond(const S_DRAW_LIST_NODE& a, const S_DRAW_LIST_NODE& b, bool descending)
+{
+    return CompareDrawDepth(NodeKey(b), NodeKey(a)) == (descending ? 1 : 2);
+}
+
+}  // namespace
+
+bool CLayoutDrawList::SortByDistance(const Math::Vector4& point, bool descending)
+{
+    if (m_recording == 0)
+        return false;
+    const uint32_t count = m_nodes.GetCount();
+    if (count < 2) {
+        if (count == 1)
+            m_nodes.At(0)->sortKey = 0;
+        return true;
+    }
+    auto* scratch = static_cast<S_DRAW_LIST_NODE*>(
+        m_allocator->AllocateAligned(sizeof(S_DRAW_LIST_NODE) * count, alignof(S_DRAW_LIST_NODE), &kLayoutTag));
+    if (scratch == nullptr)
+        return false;
+    S_DRAW_LIST_NODE* nodes = m_nodes.At(0);
+    for (uint32_t i = 0; i < count; ++i) {
+        float distance = 0.0f;
+        if (const Math::Matrix44* world = nodes[i].item->GetWorldMatrix()) {
+            const float dx = world->r[3].x - point.x;
+            const float dy = world->r[3].y - point.y;
+            const float dz = world->r[3].z - point.z;
+            distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
+        std::memcpy(&nodes[i].sortKey, &distance, sizeof(distance));
+    }
+    // Bottom-up merge sort: runs of `width` nodes merged pairwise into the
+    // other buffer, which then becomes the source.
+    S_DRAW_LIST_NODE* from = nodes;
+    S_DRAW_LIST_NODE* to = scratch;
+    for (uint32_t width = 1; width < count; width *= 2) {
+        for (uint32_t left = 0; left < count; left += 2 * width) {
+            const uint32_t middle = left + width < count ? left + width : count;
+            const uint32_t right = left + 2 * width < count ? left + 2 * width : count;
+            uint32_t i = left;
+            uint32_t j = middle;
+            for (uint32_t k = left; k < right; ++k) {
+                if (i < middle && (j >= right || !TakeSecond(from[i], from[j], descending)))
+                    to[k] = from[i++];
+                else
+                    to[k] = from[j++];
+            }
+        }
+        S_DRAW_LIST_NODE* swap = from;
+        from = to;
+        to = swap;
+    }
+    if (from != nodes)
+        std::memcpy(nodes, from, sizeof(S_DRAW_LIST_NODE) * count);
+    m_allocator->Free(scratch);
+    return true;
 }
 
 }  // namespace qmgl::scl

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "qmgl/core/resource.h"
+#include "qmgl/model/camera.h"
 #include "qmgl/scl/bump_block.h"
 #include "qmgl/scl/draw_list_sink.h"
 #include "qmgl/scl/scl_array.h"
@@ -150,8 +151,17 @@ public:
     bool AddTextRun(const void* mainSource, const void* shadowSource, const void* outlineSource,
                     const S_TEXT_STYLE* style, const void* glyphs, uint32_t glyphCount, const void* extra,
                     uint32_t extraSize, uint8_t byteOption, int32_t intOption, ITextLineSource* lines) override;
-    CCamera* GetOwnCamera() override { return nullptr; }
+    // The camera of the view the list was opened for (null: none).
+    CCamera* GetOwnCamera() override { return m_viewValid != 0 ? &m_viewCamera : nullptr; }
     void GetTextAreaSize(int32_t out[2]) const override;
+
+    // ---- depth ordering (for callers; the renderer draws in list order) ----
+    // While recording: every node's key becomes the distance from `point`
+    // to its item's world position (0 without a matrix), and the nodes are
+    // sorted by it, nearest first or (descending) farthest first; nodes
+    // whose keys lie within the depth tolerance keep their order. False
+    // when not recording or when the scratch cannot be had (order unchanged).
+    bool SortByDistance(const Math::Vector4& point, bool descending);
 
     // ---- textures ----
     // First index of `texture` in the table, -1 when absent.
@@ -181,6 +191,7 @@ public:
     bool CopiesItems() const { return m_copyItems != 0; }
     S_BUMP_BLOCK& GetBumpBlock() { return m_bump; }
     bool HasView() const { return m_viewValid != 0; }
+    int32_t GetViewMode() const { return m_viewMode; }
     int32_t GetViewIndex() const { return m_viewIndex; }
     uint32_t GetVertexBytesWritten() const { return m_vertexBytesWritten; }
     uint32_t GetIndexBytesWritten() const { return m_indexBytesWritten; }
@@ -226,7 +237,9 @@ private:
     int32_t m_maskCount = 0;
     int32_t m_batchIndex = -1;
     int32_t m_viewIndex = -1;
+    int32_t m_viewMode = 0;
     uint8_t m_viewValid = 0;
+    CCamera m_viewCamera;  // copied from the layout system's view at Open
     uint8_t m_recording = 0;
     uint8_t m_copyItems = 0;
     CLayoutDrawList* m_next = this;

@@ -71,6 +71,15 @@ public:
     virtual void SetTextures(const S_LAYOUT_TEXTURE_BINDING& binding, const void* const* table,
                              uint32_t tableCount) = 0;
     virtual void ApplyParameters() = 0;
+    // The two-pass blur of a rectangle (pixels): its Gaussian sigma, the
+    // region flag and the texel scale; the shader's own target size holds.
+    virtual void SetBlur(const int32_t rect[4], float sigma, bool regionFlag, float texelScale) = 0;
+    // Texture slot 0 of a blur pass: the captured source (pass 0) or the
+    // work texture the first pass drew into (pass 1).
+    virtual void BindBlurTexture(bool work) = 0;
+    // An object the shader's accessories take (kind 128: the depth-of-field
+    // texture view `data` owned by `object`).
+    virtual void NotifyAccessory(int32_t kind, const void* data, void* object) = 0;
     // A screen filter: its source texture, pixel rectangle and the values
     // of its mode (antialiasing constants, radial blur pair, or the focal
     // depth followed by the four depth-of-field depths).

@@ -127,6 +127,11 @@ public:
     void SetGlyphCheck(bool on) { m_glyphCheck = on ? 1 : 0; }
     // The target offscreen texts are drawn into (a reference; null: none).
     void SetOffscreenTextTarget(CTextureObject* target);
+    // Makes the offscreen text target on the renderer's device (one level,
+    // format 1) and holds it; false without a device, a size or memory (the
+    // old target is kept then).
+    bool CreateOffscreenTextTarget(int32_t width, int32_t height);
+    CTextureObject* GetOffscreenTextTarget() const { return m_offscreenTarget; }
     uint32_t GetTextRecordCount() const { return m_textRecords.GetCount(); }
     uint32_t GetOffscreenTextRecordCount() const { return m_offscreenRecords.GetCount(); }
 
@@ -224,6 +229,7 @@ private:
     bool DrawSingleNode(CLayoutDrawList* list, IDrawItem* item, const S_SINGLE_DRAW& draw);
     bool DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style);
     bool DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count);
+    bool DrawBlurQuad(const S_DRAW_LIST_NODE& node);
     void BindListBuffers(CLayoutDrawList* list);
     void ReapplySavedStates();
     void ApplyBlend(uint32_t blendWord, uint8_t function, uint8_t reference, uint8_t blendOff);

@@ -95,13 +95,15 @@ int32_t CLayoutListRenderer::DrawFilterNodes(CLayoutDrawList* list, uint32_t* cu
             ComputeDepthOfField(spread.level, spread.lowerSpread, spread.upperSpread, m_filterDepthCamera, values);
             valueCount = 5;
         }
+        // The shader takes the source and the rectangle before Begin, which
+        // refuses a filter mode without its source texture.
+        m_currentShader->SetFilter(type, record.capture, rect, values, valueCount);
         if (!m_currentShader->Begin())
             break;
         const bool began = m_currentShader->BeginPass(0);
         if (began) {
             S_LAYOUT_TEXTURE_BINDING binding;
             binding.count = 1;
-            m_currentShader->SetFilter(type, record.capture, rect, values, valueCount);
             m_currentShader->SetInstancing(0);
             UploadWorldMatrix(node.item, 0);
             m_currentShader->SetTextures(binding, &record.capture, 1);

@@ -6,6 +6,7 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/scl/blur_draw_items.h"
 #include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
@@ -210,12 +211,14 @@ int32_t CLayoutListRenderer::DrawQuadNodes(CLayoutDrawList* list, uint32_t* curs
         const bool flag = quad != nullptr && quad->GetDrawOption();
         uint32_t take = 1;
         bool drawn = false;
-        if (style == kQuadText || style == kQuadRoutine) {
-            // Text boxes and two-pass blurs have no drawing here yet: they
-            // are stepped over with their indices, so that the rest of the
-            // screen still draws.
+        if (style == kQuadText) {
+            // Text boxes have no drawing here yet: they are stepped over with
+            // their indices, so that the rest of the screen still draws.
             m_indexTotal += node.indexCount;
             drawn = true;
+        } else if (style == kQuadRoutine) {
+            m_currentShader->SelectMode(kLayoutModeBlur, m_captureDepth > 0, false);
+            drawn = DrawBlurQuad(node);
         } else if (list->IsBatching()) {
             const S_DRAW_BATCH* batch = list->GetBatch(m_nodeCounter);
             if (batch == nullptr || batch->count < 1)
@@ -300,6 +303,58 @@ bool CLayoutListRenderer::DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_
         return false;
     return DrawSingleNode(list, node.item,
                           S_SINGLE_DRAW{&binding, true, style == kQuadMaskWriter, kTopologyTriangleList, kQuadIndices});
+}
+
+// The two-pass blur: pass 0 blurs the captured source into the work
+// texture, pass 1 draws the work texture back with the node's blend. Both
+// passes draw the node's quad; the node's indices are stepped over after.
+// A blur of amount 1 or less is not drawn.
+bool CLayoutListRenderer::DrawBlurQuad(const S_DRAW_LIST_NODE& node)
+{
+    const auto* blur = static_cast<const IBlurQuadDrawItem*>(node.item->AsQuad());
+    S_BLUR_PARAMETERS parameters = S_BLUR_PARAMETERS::Defaults();
+    blur->GetBlurParameters(&parameters);
+    if (!(parameters.amount > 1.0f)) {
+        m_indexTotal += node.indexCount;
+        return true;
+    }
+    S_PIXEL_RECT rect{};
+    blur->GetScreenRect(&rect);
+    RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));
+    RecordState(MakeCommand(DL_SET_ALPHA_TEST, 0));
+    m_currentShader->SetGlobalAlpha(1.0f);
+    ApplyMask(node.item);
+    const int32_t area[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    m_currentShader->SetBlur(area, parameters.amount, parameters.mode != 0, parameters.scale);
+    if (m_captureDepth > 0)
+        m_currentShader->SetViewProjection(BuildScreenProjection(static_cast<float>(rect.left),
+                                                                 static_cast<float>(rect.top), rect.right - rect.left,
+                                                                 rect.bottom - rect.top));
+    if (!m_currentShader->Begin())
+        return false;
+    const bool began = m_currentShader->BeginPass(0);
+    if (began) {
+        m_currentShader->SetInstancing(0);
+        UploadWorldMatrix(node.item, 0);
+        m_currentShader->BindBlurTexture(false);
+        m_currentShader->ApplyParameters();
+        RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, kQuadIndices);
+        m_currentShader->EndPass();
+        if (m_currentShader->BeginPass(1)) {
+            if (m_captureDepth == 0) {
+                const S_NODE_RENDER_STATE state = NodeState(node.item);
+                ApplyBlend(state.blendWord, state.compare, state.byte5, state.blendOff);
+                m_currentShader->SetGlobalAlpha(static_cast<float>(state.alpha) / 255.0f);
+            }
+            m_currentShader->BindBlurTexture(true);
+            m_currentShader->ApplyParameters();
+            RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, kQuadIndices);
+            m_currentShader->EndPass();
+        }
+        m_indexTotal += node.indexCount;
+    }
+    m_currentShader->End();
+    return began;
 }
 
 bool CLayoutListRenderer::DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count)

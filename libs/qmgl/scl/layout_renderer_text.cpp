@@ -10,6 +10,7 @@
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_text_drawer.h"
+#include "qmgl/scl/pane_records.h"
 
 namespace qmgl::scl {
 
@@ -36,6 +37,19 @@ void CLayoutListRenderer::SetOffscreenTextTarget(CTextureObject* target)
     if (m_offscreenTarget != nullptr)
         m_offscreenTarget->ReleaseReference();
     m_offscreenTarget = target;
+}
+
+bool CLayoutListRenderer::CreateOffscreenTextTarget(int32_t width, int32_t height)
+{
+    constexpr int32_t kOffscreenTextFormat = 1;
+    if (m_device == nullptr || width <= 0 || height <= 0)
+        return false;
+    CTexture* target = m_device->CreateRenderTarget(width, height, 1, kOffscreenTextFormat, 0, false);
+    if (target == nullptr)
+        return false;
+    SetOffscreenTextTarget(target);
+    target->ReleaseReference();
+    return true;
 }
 
 bool CLayoutListRenderer::OpenGlyphUpload()

@@ -13,6 +13,7 @@
 #include "qmgl/device/vertex_format.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/font_system.h"
+#include "qmgl/scl/layout_draw_shader.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_resource_manager.h"
 #include "qmgl/scl/layout_system_parts.h"
@@ -238,6 +239,7 @@ void CLayoutSystem::Finalize()
             m_resourceManager->ReleaseReference();
         m_resourceManager = nullptr;
         SwapSystemObject<CResource>(&m_shaderPackage, nullptr);
+        SwapSystemObject<ILayoutDrawShader>(&m_drawShader, nullptr);
         for (CTextureObject*& texture : m_auxiliaryTextures)
             SwapSystemObject<CTextureObject>(&texture, nullptr);
         CAllocatorHolder::Drop(m_parentHolder);

@@ -37,10 +37,12 @@ class CAllocatorHolder;
 class CFontSystem;
 class CLayout;
 class CLayoutJobQueue;
+class CLayoutListRenderer;
 class CLayoutResourceManager;
 class CN1GFont;
 class CLayoutDisplay;
 class ILayoutDisplay;
+class ILayoutDrawShader;
 class ILayoutFontContext;
 class ILayoutFontSettings;
 class ILayoutRenderer;
@@ -139,6 +141,16 @@ public:
     CLayoutDisplay* CreateDrawListRing(const S_DRAW_RING_SIZES& sizes, IMemoryAllocator* allocator, void* owner,
                                        bool registerRing);
     void UnregisterDrawListRing(ILayoutDisplay* ring);
+    // A layout renderer from `allocator` (null: the parent) on the system's
+    // device, draw shader, font context (when the font is ready), vertex
+    // format and screen size, registered (one reference kept, the next
+    // renderer index); one reference for the caller. Null when it cannot be
+    // made or registered (nothing kept).
+    CLayoutListRenderer* CreateRenderer(uint32_t cameraMode, IMemoryAllocator* allocator);
+    // The shader the renderers made from now on draw through (a reference;
+    // null: none).
+    void SetDrawShader(ILayoutDrawShader* shader);
+    ILayoutDrawShader* GetDrawShader() const { return m_drawShader; }
     uint32_t GetRendererCount() const { return m_renderers.GetCount(); }
     uint32_t GetRingCount() const { return m_rings.GetCount(); }
 
@@ -256,6 +268,7 @@ private:
     CAllocatorHolder* m_parentHolder = nullptr;
     CAllocatorHolder* m_listHolder = nullptr;
     CResource* m_shaderPackage = nullptr;
+    ILayoutDrawShader* m_drawShader = nullptr;  // counted
     CTextureObject* m_auxiliaryTextures[kAuxiliaryTextureSlots] = {};
     CVertexFormat* m_vertexFormat = nullptr;
     CLayoutResourceManager* m_resourceManager = nullptr;

@@ -1,5 +1,7 @@
-// Draw-list rings made through the layout system.
+// Draw-list rings and renderers made through the layout system.
 #include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_draw_shader.h"
+#include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_system.h"
 
 namespace qmgl::scl {
@@ -40,6 +42,31 @@ CLayoutDisplay* CLayoutSystem::CreateDrawListRing(const S_DRAW_RING_SIZES& sizes
         return nullptr;
     }
     return display;
+}
+
+void CLayoutSystem::SetDrawShader(ILayoutDrawShader* shader)
+{
+    if (shader != nullptr)
+        shader->AddReference();
+    if (m_drawShader != nullptr)
+        m_drawShader->ReleaseReference();
+    m_drawShader = shader;
+}
+
+CLayoutListRenderer* CLayoutSystem::CreateRenderer(uint32_t cameraMode, IMemoryAllocator* allocator)
+{
+    CLayoutListRenderer* renderer = CLayoutListRenderer::Create(allocator != nullptr ? allocator : m_parent);
+    if (renderer == nullptr)
+        return nullptr;
+    renderer->AddReference();
+    const bool ready = renderer->Initialize(m_device, m_drawShader, m_fontReady != 0 ? m_fontContext : nullptr,
+                                            m_vertexFormat, m_screenWidth, m_screenHeight, cameraMode,
+                                            m_rendererCounter);
+    if (!ready || !RegisterRenderer(renderer)) {
+        renderer->ReleaseReference();
+        return nullptr;
+    }
+    return renderer;
 }
 
 }  // namespace qmgl::scl

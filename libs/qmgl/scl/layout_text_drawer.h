@@ -9,19 +9,16 @@
 #include <cstdint>
 
 #include "qmgl/core/resource.h"
+#include "qmgl/scl/text/text_renderer.h"
 
 namespace qmgl::scl {
 
 class ILayoutFontContext;
 struct S_TEXT_STYLE;
 
-// Pass numbers of a text record's passes and of a glyph-run node.
-enum LayoutTextPass : int32_t {
-    kTextPassShadow = 1,
-    kTextPassOutline = 2,
-    kTextPassMain = 4,
-    kTextPassGlyphRun = 7,
-};
+// Pass numbers of a text record's passes are the text renderer's (shadow 1,
+// outline 2, main 4); a glyph-run node draws as pass 7.
+constexpr int32_t kTextPassGlyphRun = 7;
 // Bits of the pass flags word: which passes the text has, and the
 // offscreen target.
 constexpr uint32_t kTextFlagShadow = 1u << 0;

@@ -181,6 +181,43 @@ TEST(LayoutDrawList, FullNodeListRefuses)
     EXPECT_FALSE(open.list->AddItem(nullptr, nullptr, false, nullptr));
 }
 
+TEST(LayoutDrawList, SortByDistanceIsStableWithinTheTolerance)
+{
+    OpenList open(RingSetup(16));
+    ASSERT_TRUE(open.ok);
+    // Distances from the origin: 3, 1, 2, 1.0005 (within the tolerance of 1), none (0).
+    const float z[4] = {3.0f, 1.0f, 2.0f, 1.0005f};
+    Math::Matrix44 matrices[4] = {};
+    std::vector<FakeQuadItem> items;
+    items.reserve(5);
+    for (int i = 0; i < 4; ++i) {
+        matrices[i].r[3] = Math::Vector4{0.0f, 0.0f, z[i], 1.0f};
+        FakeQuadSpec spec;
+        spec.matrix = &matrices[i];
+        spec.extra = i;
+        items.emplace_back(spec);
+    }
+    FakeQuadSpec none;
+    none.extra = 4;
+    items.emplace_back(none);
+    for (FakeQuadItem& item : items)
+        ASSERT_TRUE(open.list->AddItem(nullptr, &item, false, nullptr));
+    auto order = [&] {
+        std::vector<int32_t> out;
+        for (uint32_t i = 0; i < open.list->GetNodeCount(); ++i)
+            out.push_back(static_cast<const FakeQuadItem*>(open.list->GetNode(i)->item)->spec.extra);
+        return out;
+    };
+    const Math::Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    ASSERT_TRUE(open.list->SortByDistance(origin, false));
+    EXPECT_EQ(order(), (std::vector<int32_t>{4, 1, 3, 2, 0})) << "nearest first; 1 and 1.0005 keep their order";
+    ASSERT_TRUE(open.list->SortByDistance(origin, true));
+    EXPECT_EQ(order(), (std::vector<int32_t>{0, 2, 1, 3, 4})) << "farthest first, ties still in order";
+    open.list->Close();
+    EXPECT_FALSE(open.list->SortByDistance(origin, false)) << "only while recording";
+    open.list->Open(-1);
+}
+
 // Items of a case: 'q' plain quad, 't' quad of another texture, 'b' quad of
 // another blend, 'm' kind-4 marker, 's' quad of the text-box style, 'x'
 // kind 6 (never in a record), 'k' another mask number.

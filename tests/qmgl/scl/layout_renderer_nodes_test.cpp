@@ -1,13 +1,16 @@
 // The layout renderer's node handlers: instanced quad batches and their
 // constant rows, meshes the renderer does not draw, masks (the stencil
-// goldens of a write and a check, refused numbers, masked nodes).
+// goldens of a write and a check, refused numbers, masked nodes), the
+// two-pass blur.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "layout_renderer_rig.h"
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/scl/blur_draw_items.h"
 #include "support/fake_draw_items.h"
 
 namespace {
@@ -228,6 +231,57 @@ TEST(LayoutRendererNodes, TextBoxesAreSteppedOverWithTheirIndices)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].payload, (std::vector<uint32_t>{18, 6}));
     EXPECT_EQ(r.renderer->GetNodeCounter(), 2u);
+}
+
+// A blur quad (style 3) of a chosen amount over a fixed rectangle.
+class FakeBlurItem final : public scltest::PlainItem<scl::IBlurQuadDrawItem> {
+public:
+    explicit FakeBlurItem(float amount) : amount(amount) {}
+    int32_t GetDrawKind() const override { return scl::kDrawKindQuad; }
+    bool GetDrawOption() const override { return false; }
+    void GetShaderParameters(scl::SShaderParameters* out) const override { scl::SShaderParameters::Init(out); }
+    void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override { *out = {0x00123400u, 7, 0, 0, 128}; }
+    uint32_t GetTextureCount() const override { return 0; }
+    void GetTexture(uint32_t, scl::S_DRAW_TEXTURE_REF* out) const override { *out = {}; }
+    void GetTextureScale(float out[2]) const override { out[0] = out[1] = 1.0f; }
+    uint8_t GetQuadFlag() const override { return 0; }
+    int32_t GetQuadKind() const override { return scl::kQuadRoutine; }
+    int32_t GetQuadExtra() const override { return 0; }
+    void GetBlurParameters(scl::S_BLUR_PARAMETERS* out) const override { *out = {amount, 2.0f, 1, {0, 0, 0}}; }
+    int32_t GetPassCount() const override { return 2; }
+    void GetScreenRect(scl::S_PIXEL_RECT* out) const override { *out = {10, 20, 110, 70}; }
+    float amount;
+};
+
+TEST(LayoutRendererNodes, BlurQuadsDrawTwoPassesAndWeakBlursAreSteppedOver)
+{
+    for (const float amount : {50.0f, 1.0f}) {
+        RendererRig r(0);
+        FakeBlurItem blur(amount);
+        FakeQuadItem quad;
+        FakeRectGeometry one(1);
+        ASSERT_TRUE(r.list->AddItem(&one, &blur, false, nullptr));
+        ASSERT_TRUE(r.list->AddItem(&one, &quad, false, nullptr));
+        r.Close();
+        const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+        const auto draws = Only(commands, DL_DRAW_INDEXED);
+        std::vector<std::string> blurLog;
+        for (const std::string& line : r.shader.log)
+            if (line.rfind("blur", 0) == 0 || line.rfind("bind", 0) == 0 || line == "mode 200")
+                blurLog.push_back(line);
+        if (amount > 1.0f) {
+            ASSERT_EQ(draws.size(), 3u);
+            EXPECT_EQ(draws[0].payload, (std::vector<uint32_t>{0, 6})) << "pass 0";
+            EXPECT_EQ(draws[1].payload, (std::vector<uint32_t>{0, 6})) << "pass 1: the same quad";
+            EXPECT_EQ(draws[2].payload, (std::vector<uint32_t>{6, 6})) << "the next node its own";
+            EXPECT_EQ(blurLog, (std::vector<std::string>{"mode 200", "blur 10,20,110,70 sigma 50 region scale 2",
+                                                         "bind source", "bind work"}));
+            EXPECT_EQ(r.shader.globalAlpha, 1.0f) << "the quad after it draws at its own alpha";
+        } else {
+            ASSERT_EQ(draws.size(), 1u) << "a blur of amount 1 is not drawn";
+            EXPECT_EQ(draws[0].payload, (std::vector<uint32_t>{6, 6}));
+        }
+    }
 }
 
 // Objects handed with the draw are mask sources 0, 1, ...: a node masked

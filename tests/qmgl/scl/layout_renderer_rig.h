@@ -70,9 +70,25 @@ public:
         filterSource = source;
         filterValues.assign(values, values + count);
     }
+    void SetBlur(const int32_t rect[4], float sigma, bool regionFlag, float texelScale) override
+    {
+        Log("blur " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," + std::to_string(rect[2]) + "," +
+            std::to_string(rect[3]) + " sigma " + std::to_string(static_cast<int>(sigma)) + (regionFlag ? " region" : "") +
+            " scale " + std::to_string(static_cast<int>(texelScale)));
+    }
+    void BindBlurTexture(bool work) override { Log(work ? "bind work" : "bind source"); }
+    void NotifyAccessory(int32_t kind, const void* data, void* object) override
+    {
+        accessoryKind = kind;
+        accessoryData = data;
+        accessoryObject = object;
+    }
     void Destroy() override {}
 
     void Log(const std::string& line) { log.push_back(line); }
+    int32_t accessoryKind = -1;
+    const void* accessoryData = nullptr;
+    void* accessoryObject = nullptr;
 
     std::vector<std::string> log;
     std::map<uint32_t, Math::Vector4> rows;

@@ -162,6 +162,22 @@ TEST(LayoutRendererText, PassesCarryTheirFlagsAndTheOffscreenPassPushesItsTarget
     target->ReleaseReference();
 }
 
+TEST(LayoutRendererText, OffscreenTargetMadeOnTheDevice)
+{
+    TextRig r;
+    EXPECT_FALSE(r.renderer->CreateOffscreenTextTarget(0, 64)) << "no size";
+    EXPECT_EQ(r.renderer->GetOffscreenTextTarget(), nullptr);
+    ASSERT_TRUE(r.renderer->CreateOffscreenTextTarget(128, 64));
+    CTextureObject* target = r.renderer->GetOffscreenTextTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->Record().width, 128);
+    EXPECT_EQ(target->Record().height, 64);
+    EXPECT_EQ(target->GetReferenceCount(), 1) << "held by the renderer alone";
+    ASSERT_TRUE(r.renderer->AddOffscreenTextRecord(Record(false, false), false, true));
+    const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+    EXPECT_EQ(Only(commands, DL_PUSH_TARGETS).size(), 1u) << "the offscreen pass draws into it";
+}
+
 class FakeRun final : public scltest::PlainItem<scl::ITextRunDrawItem> {
 public:
     explicit FakeRun(const Math::Matrix44* matrix) : matrix(matrix) {}

@@ -7,10 +7,14 @@
 #include "qmgl/scl/layout_resource_manager.h"
 #include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_draw_list.h"
+#include "qmgl/scl/layout_job_queue.h"
+#include "qmgl/scl/layout_view.h"
+#include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_system.h"
 #include "support/device_creation_rig.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
+#include "layout_renderer_rig.h"
 
 namespace {
 
@@ -224,6 +228,91 @@ TEST(LayoutSystem, CreateDrawListRingRegistersAndFollowsTheSettings)
         system->ReleaseReference();
         EXPECT_EQ(heap.LiveCount(), 0) << mode;
     }
+}
+
+TEST(LayoutSystem, CreateRendererRegistersOnTheSystemsShaderAndScreen)
+{
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system = Create(&heap);
+    ASSERT_NE(system, nullptr);
+    scltest::FakeLayoutShader shader;
+    system->SetDrawShader(&shader);
+    EXPECT_EQ(shader.GetReferenceCount(), 1);
+    qmgl::scl::CLayoutListRenderer* first = system->CreateRenderer(1, nullptr);
+    qmgl::scl::CLayoutListRenderer* second = system->CreateRenderer(0, nullptr);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_EQ(system->GetRendererCount(), 2u);
+    EXPECT_EQ(first->GetRendererIndex(), 0);
+    EXPECT_EQ(second->GetRendererIndex(), 1);
+    EXPECT_EQ(first->GetReferenceCount(), 2) << "the system's and the caller's";
+    EXPECT_EQ(first->GetDefaultShader(), &shader);
+    EXPECT_EQ(second->GetCameraMode(), 0u);
+    EXPECT_EQ(first->GetScreenWidth(), system->GetScreenWidth());
+    EXPECT_EQ(first->GetScreenHeight(), system->GetScreenHeight());
+    EXPECT_EQ(first->GetDefaultFontContext(), nullptr) << "no font yet";
+    EXPECT_EQ(shader.GetReferenceCount(), 3);
+    first->ReleaseReference();
+    second->ReleaseReference();
+    system->SetDrawShader(nullptr);
+    system->ReleaseReference();
+    EXPECT_EQ(shader.GetReferenceCount(), 0);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// A finished job that counts its destruction.
+class CountedJob final : public qmgl::scl::CLayoutJob {
+public:
+    explicit CountedJob(int* destroyed) : m_destroyed(destroyed) {}
+    int32_t GetJobKind() const override { return 5; }
+    int32_t Run(qmgl::scl::ILayoutRenderer*) override { return 0; }
+    void Destroy() override
+    {
+        ++*m_destroyed;
+        delete this;
+    }
+
+private:
+    int* m_destroyed;
+};
+
+TEST(LayoutSystem, OpenCopiesTheViewCameraAndDrainsFinishedJobs)
+{
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system = Create(&heap);
+    ASSERT_NE(system, nullptr);
+    system->SetView(system->GetView(2), 1, 800, 600);
+    qmgl::scl::S_DRAW_RING_SIZES sizes;
+    sizes.snapshotBytes = 4096;
+    sizes.extraBytes = 1024;
+    sizes.nodesPerList = 16;
+    qmgl::scl::CLayoutDisplay* ring = system->CreateDrawListRing(sizes, nullptr, nullptr, false);
+    ASSERT_NE(ring, nullptr);
+    int destroyed = 0;
+    ASSERT_TRUE(system->GetJobQueue()->PostRelease(new CountedJob(&destroyed)));
+    qmgl::scl::CLayoutDrawList* list = ring->AcquireForBuild();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Open(2));
+    EXPECT_EQ(destroyed, 1) << "finished jobs go at the next build";
+    qmgl::CCamera* camera = list->GetOwnCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(list->GetViewMode(), 1);
+    const qmgl::S_CAMERA& view = system->GetView(2)->camera;
+    EXPECT_EQ(camera->viewProjection.r[0].x, view.viewProjection.r[0].x);
+    EXPECT_EQ(camera->viewProjection.r[1].y, view.viewProjection.r[1].y);
+    // The copy stays as it was when the view changes afterwards.
+    const float before = camera->viewProjection.r[0].x;
+    system->SetView(system->GetView(2), 1, 400, 300);
+    EXPECT_EQ(camera->viewProjection.r[0].x, before);
+    list->Close();
+    for (int32_t index : {-1, 8}) {
+        ASSERT_TRUE(list->Open(index));
+        EXPECT_EQ(list->GetOwnCamera(), nullptr) << index;
+        list->Close();
+    }
+    ring->ReleaseBuild(false);
+    qmgl::CSafeResource::Release(ring);
+    system->ReleaseReference();
+    EXPECT_EQ(heap.LiveCount(), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 namespace qmgl {
 class CGraphicsDevice;
+class CTextureObject;
 class IMemoryAllocator;
 }  // namespace qmgl
 
@@ -93,6 +94,27 @@ void GetOutlineOffset(const S_TEXT_STYLE& style, int32_t index, int32_t* dx, int
 // channel number leaves it unchanged.
 uint32_t SetColorChannel(uint32_t colour, int32_t channel, uint8_t value);
 
+// A laid-out text: its command list and the byte payload command kind 13 reads.
+struct S_TEXT_SOURCE {
+    const S_TEXT_COMMAND* commands = nullptr;
+    int32_t count = 0;
+    const uint8_t* bytes = nullptr;
+    int32_t byteCount = 0;
+};
+
+// Pass-mask bits of the draw entry points.
+constexpr uint32_t kTextMaskShadow = 1u << 0;
+constexpr uint32_t kTextMaskOutline = 1u << 1;
+constexpr uint32_t kTextMaskMain = 1u << 2;
+// Object flags whose bits 0 and 1 keep the main pass from drawing rectangles.
+constexpr uint32_t kTextObjectNoRects = 3u;
+
+// Blend words of text drawing (opaque device codes).
+constexpr uint32_t kTextBlendWord = 0x551100u;
+constexpr uint32_t kTextAlternateBlendWord = 0x150400u;
+constexpr uint32_t kTextRectBlendWord = 0x554400u;
+constexpr uint32_t kTextAlternateRectBlendWord = 0x181900u;
+
 // The box grown (or shrunk) by the scales around the alignment's anchor:
 // high nibble horizontal (0 left, 1 centre, 2 right), low nibble vertical.
 void ComputeTextBox(const int32_t* box, uint8_t alignment, float scaleX, float scaleY, int32_t* out);
@@ -118,6 +140,39 @@ public:
     bool RequestGlyphs(const S_TEXT_STYLE* style, const S_TEXT_COMMAND* commands, int32_t count);
     void EndGlyphRequests();
 
+    // The atlas becomes the writer's last-used one (a bind without locking
+    // and an unbind); true.
+    bool BindAtlas(CGlyphAtlas* atlas);
+
+    // A text node in the current target with the device state the caller
+    // set: background rectangles, then the passes of `passMask` the style
+    // has, at (x, y) in a box of width x height grown by the scales.
+    bool DrawTextPane(uint32_t passMask, CGlyphAtlas* atlas, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text,
+                      int32_t width, int32_t height, int32_t x, int32_t y, float scaleX, float scaleY,
+                      int32_t blendWord, float opacity, uint8_t option, float extra);
+    // A text into a render-target texture (pushed, 2D mode, popped again).
+    bool DrawTextToTarget(uint32_t passMask, CGlyphAtlas* atlas, CTextureObject* target, int32_t x, int32_t y,
+                          bool clearTarget, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text,
+                          uint32_t objectFlags, bool alternateBlend, bool clearColourOn, uint32_t clearColour);
+    // A text at a position of the current target, clipped to width x height.
+    bool DrawTextAt(uint32_t passMask, CGlyphAtlas* atlas, int32_t width, int32_t height, int32_t x, int32_t y,
+                    int32_t originX, int32_t originY, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text,
+                    uint32_t objectFlags);
+    // Pushes the target's texture as the only colour target and begins 2D
+    // mode; false without a target. EndTarget undoes both.
+    bool BeginTarget(CTextureObject* target, bool clear);
+    void EndTarget();
+    // One pass of the draw state: interpret, then draw (see the source).
+    bool DrawPass(bool rectanglesAfter, bool keepState, bool alternateBlend);
+    bool DrawOnce(int32_t x, int32_t y, float scaleX, float scaleY, int32_t alignment, bool keepState,
+                  bool alternateBlend);
+    bool DrawShadow();
+    bool DrawOutline();
+    // Moves every rectangle by (dx, dy) (stored back) and draws those that
+    // meet the box, cut to its left and right edges.
+    bool DrawBackgroundRects(bool alternateBlend, int32_t dx, int32_t dy);
+    bool IsDrawing() const { return m_drawing != 0; }
+
     // One pass over the draw state's commands (the atlas bound by the
     // caller through SetAtlas): false when the writer refuses the atlas.
     bool Interpret();
@@ -131,6 +186,7 @@ public:
     float GetSavedPenY() const { return m_savedPenY; }
     float GetSavedLineStartX() const { return m_savedLineStartX; }
     CTextQuadWriter* GetWriter() const { return m_writer; }
+    CGraphicsDevice* GetDevice() const { return m_device; }
 
     void Destroy() override;
 
@@ -138,10 +194,18 @@ private:
     CTextRenderer() = default;
     ~CTextRenderer() override;
     int32_t SelectLineFont(int32_t font, float scaleY);
+    // The draw state's defaults, the style and text, and the borrowed atlas
+    // with the style's reference cell.
+    void StartDraw(CGlyphAtlas* atlas, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text);
+    void FinishDraw();
+    bool RunPasses(uint32_t passMask, uint32_t objectFlags, bool alternateBlend);
+    void RecordWord(uint32_t word);
+    void RecordWord(uint32_t word, uint32_t payload);
     void SetWriterColours(const uint32_t* colours);
 
     S_TEXT_DRAW_STATE m_state;
     S_TEXT_DRAW_STATE* m_statePointer = nullptr;
+    CTextureObject* m_target = nullptr;  // pushed by BeginTarget
     CGraphicsDevice* m_device = nullptr;
     IMemoryAllocator* m_allocator = nullptr;
     CAllocatorHolder* m_holder = nullptr;  // counted

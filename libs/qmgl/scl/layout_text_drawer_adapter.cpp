@@ -1,0 +1,143 @@
+#include "qmgl/scl/layout_text_drawer_adapter.h"
+
+#include <new>
+
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/layout_system_parts.h"
+#include "qmgl/scl/text/glyph_atlas.h"
+#include "qmgl/scl/text/text_command.h"
+#include "qmgl/scl/text/text_renderer.h"
+#include "qmgl/scl/text/text_style.h"
+
+namespace qmgl::scl {
+
+namespace {
+
+// A byte run as a command list: null when it is not aligned for the records.
+const S_TEXT_COMMAND* AsCommands(const uint8_t* bytes)
+{
+    return bytes != nullptr && reinterpret_cast<uintptr_t>(bytes) % alignof(S_TEXT_COMMAND) == 0
+               ? reinterpret_cast<const S_TEXT_COMMAND*>(bytes)
+               : nullptr;
+}
+
+uint32_t TextPassMaskOf(int32_t pass)
+{
+    switch (pass) {
+    case kTextPassShadow: return kTextMaskShadow;
+    case kTextPassOutline: return kTextMaskOutline;
+    case kTextPassMain: return kTextMaskMain;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+CLayoutTextDrawer* CLayoutTextDrawer::Create(IMemoryAllocator* allocator, CTextRenderer* renderer,
+                                             CGlyphAtlas* atlas)
+{
+    if (allocator == nullptr || renderer == nullptr)
+        return nullptr;
+    void* memory =
+        allocator->AllocateAlignedCleared(sizeof(CLayoutTextDrawer), alignof(CLayoutTextDrawer), &kLayoutTag);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) CLayoutTextDrawer(allocator, renderer, atlas);
+}
+
+CLayoutTextDrawer::CLayoutTextDrawer(IMemoryAllocator* allocator, CTextRenderer* renderer, CGlyphAtlas* atlas)
+    : m_allocator(allocator), m_renderer(renderer), m_atlas(atlas)
+{
+    SetReferenceCount(0);
+    m_renderer->AddReference();
+    if (m_atlas != nullptr)
+        m_atlas->AddReference();
+}
+
+CLayoutTextDrawer::~CLayoutTextDrawer()
+{
+    SetFontContext(nullptr);
+    m_renderer->ReleaseReference();
+    if (m_atlas != nullptr)
+        m_atlas->ReleaseReference();
+}
+
+void CLayoutTextDrawer::Destroy()
+{
+    IMemoryAllocator* allocator = m_allocator;
+    this->~CLayoutTextDrawer();
+    allocator->Free(this);
+}
+
+bool CLayoutTextDrawer::OpenGlyphUpload(ILayoutFontContext* fontContext)
+{
+    if (fontContext != nullptr && fontContext != m_fontContext)
+        SetFontContext(fontContext);
+    return m_atlas != nullptr && m_renderer->BeginGlyphRequests(m_atlas);
+}
+
+void CLayoutTextDrawer::CloseGlyphUpload() { m_renderer->EndGlyphRequests(); }
+
+bool CLayoutTextDrawer::EnsureGlyphs(const S_TEXT_STYLE* style, const uint8_t* text, uint32_t length)
+{
+    const S_TEXT_COMMAND* commands = AsCommands(text);
+    if (style == nullptr || (commands == nullptr && length != 0) || length > INT32_MAX)
+        return false;
+    return m_renderer->RequestGlyphs(style, commands, static_cast<int32_t>(length));
+}
+
+void CLayoutTextDrawer::SetGlyphType(uint8_t flag) { m_renderer->SetFontFlag(flag); }
+
+void CLayoutTextDrawer::SetFontContext(ILayoutFontContext* fontContext)
+{
+    if (fontContext != nullptr)
+        CSafeResource::AddRef(fontContext);
+    if (m_fontContext != nullptr)
+        CSafeResource::Release(m_fontContext);
+    m_fontContext = fontContext;
+}
+
+bool CLayoutTextDrawer::DrawPass(const S_TEXT_PASS& pass, bool offscreen)
+{
+    const uint32_t mask = TextPassMaskOf(pass.pass);
+    const auto* source = static_cast<const S_TEXT_SOURCE*>(pass.source);
+    if (mask == 0 || source == nullptr || pass.style == nullptr)
+        return false;
+    // One pass of the record: the style's other passes are the record's
+    // other sources, drawn by their own calls.
+    S_TEXT_STYLE style = *pass.style;
+    style.shadowOn = mask == kTextMaskShadow ? 1 : 0;
+    style.outlineOn = mask == kTextMaskOutline ? 1 : 0;
+    // Rectangles belong to the main pass only.
+    const uint32_t objectFlags = mask == kTextMaskMain ? 0u : kTextObjectNoRects;
+    // The offscreen pass runs inside the renderer's 2D bracket; a record
+    // generated before the walk gets its own.
+    CGraphicsDevice* device = offscreen ? nullptr : m_renderer->GetDevice();
+    if (device != nullptr)
+        device->Begin2D();
+    const bool drawn = m_renderer->DrawTextAt(mask, m_atlas, kOpenBox, kOpenBox, pass.x, pass.y, 0, 0, &style,
+                                              *source, objectFlags);
+    if (device != nullptr)
+        device->End2D();
+    return drawn;
+}
+
+bool CLayoutTextDrawer::DrawRun(const S_TEXT_RUN& run)
+{
+    const S_TEXT_COMMAND* commands = AsCommands(run.quads);
+    if (run.style == nullptr || (commands == nullptr && run.quadCount != 0) || run.quadCount > INT32_MAX ||
+        run.byteCount > INT32_MAX)
+        return false;
+    S_TEXT_SOURCE text;
+    text.commands = commands;
+    text.count = static_cast<int32_t>(run.quadCount);
+    text.bytes = run.bytes;
+    text.byteCount = static_cast<int32_t>(run.byteCount);
+    return m_renderer->DrawTextPane(kTextMaskShadow | kTextMaskOutline | kTextMaskMain, m_atlas, run.style, text,
+                                    kOpenBox, kOpenBox, run.x, run.y, 1.0f, 1.0f,
+                                    static_cast<int32_t>(run.blendWord), run.alpha, run.secondByte, run.textFloat);
+}
+
+}  // namespace qmgl::scl

@@ -1,0 +1,328 @@
+// The text renderer's draw entry points on a recording device: which passes
+// a style and a pass mask draw (counted glyph quads), the background
+// rectangles cut to the box, the target bracket of a text drawn into a
+// texture, inline objects called after the main pass, a golden trace; and
+// the layout renderer's text drawer over it.
+#include "qmgl/scl/text/text_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/scl/layout_text_drawer_adapter.h"
+#include "support/recording_allocator.h"
+#include "support/display_list_decoder.h"
+#include "text_renderer_rig.h"
+
+namespace {
+
+using namespace qmgl;
+using namespace qmgl::scl;
+using testsupport::DecodedCommand;
+using texttest::RendererRig;
+
+struct DrawRig : RendererRig {
+    DrawRig()
+    {
+        Chars(u"abc");
+        EXPECT_TRUE(renderer->BeginGlyphRequests(atlas));
+        EXPECT_TRUE(renderer->RequestGlyphs(&style, commands.data(), static_cast<int32_t>(commands.size())));
+        renderer->EndGlyphRequests();
+    }
+    S_TEXT_SOURCE Source() const
+    {
+        S_TEXT_SOURCE text;
+        text.commands = commands.data();
+        text.count = static_cast<int32_t>(commands.size());
+        return text;
+    }
+    std::vector<DecodedCommand> Recorded(const std::function<void()>& action)
+    {
+        const uint32_t* from = rig.device->GetWritePosition();
+        action();
+        return testsupport::DecodeDisplayList(from, rig.device->GetWritePosition());
+    }
+    bool Pane(uint32_t mask)
+    {
+        return renderer->DrawTextPane(mask, atlas, &style, Source(), 200, 40, 10, 20, 1.0f, 1.0f, 0, 1.0f, 1, 1.0f);
+    }
+};
+
+float FloatOf(uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof(value));
+    return value;
+}
+
+std::string Hex(uint32_t word)
+{
+    char text[9];
+    std::snprintf(text, sizeof(text), "%08x", word);
+    return text;
+}
+
+size_t Count(const std::vector<DecodedCommand>& commands, uint32_t opcode)
+{
+    size_t n = 0;
+    for (const DecodedCommand& c : commands)
+        n += c.opcode == opcode ? 1 : 0;
+    return n;
+}
+
+TEST(TextRendererDrawing, PassesFollowTheStyleAndTheMask)
+{
+    struct Case {
+        const char* name;
+        uint8_t shadow, outline;
+        int32_t suppressed;
+        uint32_t mask;
+        size_t glyphQuads;
+    } cases[] = {
+        {"main only", 0, 0, 0, 7, 3},
+        {"shadow and outline", 1, 1, 0, 7, 3 + 24 + 3},
+        {"outline suppressed", 1, 1, 1, 7, 3 + 3},
+        {"mask without main", 1, 1, 0, 3, 3 + 24},
+        {"mask without shadow", 1, 0, 0, 6, 3},
+    };
+    for (const Case& c : cases) {
+        DrawRig r;
+        r.style.shadowOn = c.shadow;
+        r.style.outlineOn = c.outline;
+        r.style.outlineWidth = 1.0f;
+        r.style.outlineSuppressed = c.suppressed;
+        bool ok = false;
+        const auto commands = r.Recorded([&] { ok = r.Pane(c.mask); });
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), c.glyphQuads) << c.name;
+        EXPECT_FALSE(r.renderer->IsDrawing()) << c.name;
+    }
+}
+
+TEST(TextRendererDrawing, RectanglesAreCutToTheBoxSidesOnly)
+{
+    DrawRig r;
+    // The pane's box is (10, 20)-(210, 60); the pen starts at the text's origin.
+    auto rect = [&](int32_t l, int32_t t, int32_t rr, int32_t b) {
+        S_TEXT_COMMAND command = MakeTextCommand(kTextFillRect);
+        command.rect.left = l;
+        command.rect.top = t;
+        command.rect.right = rr;
+        command.rect.bottom = b;
+        command.rect.colour = 0x80FFFFFFu;
+        r.Add(command);
+    };
+    r.commands.clear();
+    rect(0, 0, 250, 10);    // past the right side: cut at 210
+    rect(0, 0, 20, 100);    // past the bottom: drawn whole
+    rect(300, 0, 400, 10);  // wholly to the right: skipped
+    bool ok = false;
+    const auto commands = r.Recorded([&] {
+        ok = r.renderer->DrawTextPane(4, r.atlas, &r.style, r.Source(), 200, 40, 10, 20, 1.0f, 1.0f, 0, 0.5f, 1, 1.0f);
+    });
+    ASSERT_TRUE(ok);
+    std::vector<std::vector<float>> quads;
+    for (const DecodedCommand& c : commands) {
+        if (c.opcode != DL_QUAD)
+            continue;
+        std::vector<float> v(5);
+        std::memcpy(v.data(), c.payload.data(), 4 * sizeof(float));
+        v[4] = static_cast<float>(c.payload[8] >> 24);
+        quads.push_back(v);
+    }
+    const std::vector<std::vector<float>> expected = {{10, 20, 210, 30, 64}, {10, 20, 30, 120, 64}};
+    EXPECT_EQ(quads, expected) << "moved by the position; alpha 128 x opacity 0.5";
+
+    // The moved rectangles are stored back: each call moves them again.
+    const int32_t before = r.renderer->GetRects().At(0)->left;
+    r.renderer->DrawBackgroundRects(false, 5, 0);
+    r.renderer->DrawBackgroundRects(false, 5, 0);
+    EXPECT_EQ(r.renderer->GetRects().At(0)->left, before + 10);
+}
+
+int g_calls = 0;
+uint64_t g_user = 0;
+void CountCall(CGraphicsDevice*, uint64_t user, const float*, const int32_t*, const uint8_t*)
+{
+    ++g_calls;
+    g_user = user;
+}
+
+TEST(TextRendererDrawing, TargetBracketClearAndInlineObjects)
+{
+    DrawRig r;
+    S_TEXT_COMMAND value = MakeTextCommand(kTextObjectValue);
+    value.object.value = 42;
+    r.Add(value);
+    S_TEXT_COMMAND box = MakeTextCommand(kTextInlineObject);
+    box.box.callback = reinterpret_cast<uint64_t>(&CountCall);
+    r.Add(box);
+    CTexture* target = r.rig.device->CreateRenderTarget(64, 32, 1, 0, 0, false);
+    ASSERT_NE(target, nullptr);
+    g_calls = 0;
+    bool ok = false;
+    const auto commands = r.Recorded([&] {
+        ok = r.renderer->DrawTextToTarget(7, r.atlas, target, 0, 0, true, &r.style, r.Source(), 0, true, true,
+                                          0xFF102030u);
+    });
+    EXPECT_TRUE(ok);
+    std::vector<uint32_t> bracket;
+    for (const DecodedCommand& c : commands)
+        if (c.opcode == DL_PUSH_TARGETS || c.opcode == DL_POP_TARGETS || c.opcode == DL_BEGIN_2D ||
+            c.opcode == DL_END_2D || c.opcode == DL_CLEAR)
+            bracket.push_back(c.opcode);
+    EXPECT_EQ(bracket, (std::vector<uint32_t>{DL_PUSH_TARGETS, DL_BEGIN_2D, DL_CLEAR, DL_END_2D, DL_POP_TARGETS}));
+    bool alternate = false;
+    for (const DecodedCommand& c : commands)
+        if (c.opcode == DL_SET_BLEND_FUNCTION && !c.payload.empty() && c.payload[0] == kTextAlternateBlendWord)
+            alternate = true;
+    EXPECT_TRUE(alternate);
+    EXPECT_EQ(g_calls, 1) << "after the main pass";
+    EXPECT_EQ(g_user, 42u);
+    EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), 3u);
+
+    // Without a target nothing is pushed and the draw fails.
+    EXPECT_FALSE(r.renderer->DrawTextToTarget(7, r.atlas, nullptr, 0, 0, true, &r.style, r.Source(), 0, false,
+                                              false, 0));
+    target->ReleaseReference();
+}
+
+void MarkObject(CGraphicsDevice* device, uint64_t, const float* position, const int32_t*, const uint8_t*)
+{
+    const int32_t quad[4] = {static_cast<int32_t>(position[0]), static_cast<int32_t>(position[1]),
+                             static_cast<int32_t>(position[0]) + 1, static_cast<int32_t>(position[1]) + 1};
+    const float uv[4] = {};
+    device->DrawQuadI(quad, uv, 0xFF00FF00u, 0.0f);
+}
+
+// One text with every part: a background rectangle, a shadow, an outline,
+// the main glyphs and an inline object, drawn as a pane; the trace names
+// each command and the glyph quads' first corner.
+TEST(TextRendererDrawing, GoldenTraceOfAFullText)
+{
+    DrawRig r;
+    r.commands.clear();
+    S_TEXT_COMMAND rect = MakeTextCommand(kTextFillRect);
+    rect.rect.right = 40;
+    rect.rect.bottom = 16;
+    rect.rect.colour = 0xFF202020u;
+    r.Add(rect);
+    r.Chars(u"ab");
+    S_TEXT_COMMAND object = MakeTextCommand(kTextInlineObject);
+    object.box.callback = reinterpret_cast<uint64_t>(&MarkObject);
+    object.box.width = 8;
+    r.Add(object);
+    r.style.shadowOn = 1;
+    r.style.shadowOffsetX = 2.0f;
+    r.style.shadowOffsetY = 2.0f;
+    r.style.outlineOn = 1;
+    r.style.outlineWidth = 1.0f;
+    r.rig.device->ResetRenderState();
+    const auto commands = r.Recorded([&] {
+        EXPECT_TRUE(
+            r.renderer->DrawTextPane(7, r.atlas, &r.style, r.Source(), 100, 20, 10, 20, 1.0f, 1.0f, 0, 1.0f, 1, 1.0f));
+    });
+    std::vector<std::string> trace;
+    for (const DecodedCommand& c : commands) {
+        std::string line;
+        switch (c.opcode) {
+        case DL_QUAD:
+            line = "rect " + std::to_string(static_cast<int>(FloatOf(c.payload[0]))) + "," +
+                   std::to_string(static_cast<int>(FloatOf(c.payload[1]))) + " " + Hex(c.payload[8]);
+            break;
+        case DL_QUAD_GOURAUD:
+            line = "glyph " + std::to_string(static_cast<int>(FloatOf(c.payload[0]))) + "," +
+                   std::to_string(static_cast<int>(FloatOf(c.payload[1]))) + " " + Hex(c.payload[16]);
+            break;
+        case DL_SET_2D_PIXEL_SHADER: line = "program " + std::to_string(c.argument); break;
+        case DL_SET_BLEND_FUNCTION: line = "blend " + Hex(c.payload[0]); break;
+        default: continue;
+        }
+        trace.push_back(line);
+    }
+    // The rectangle first, with its blend (already the device's: not
+    // recorded again); the shadow moved by (2, 2) under its own clip; the
+    // outline's eight offsets clipped to the box (a glyph moved left or up
+    // is cut at its edge); the main glyphs; the object at the pen after them.
+    const std::vector<std::string> golden = {
+        "program 0",           "rect 10,20 ff202020", "program 3",           "glyph 12,22 80000000",
+        "glyph 22,22 80000000", "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 11,20 ff00ff00",
+        "glyph 21,20 ff00ff00", "glyph 10,20 ff00ff00", "glyph 20,20 ff00ff00", "glyph 10,21 ff00ff00",
+        "glyph 20,21 ff00ff00", "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 10,21 ff00ff00",
+        "glyph 19,21 ff00ff00", "glyph 11,20 ff00ff00", "glyph 21,20 ff00ff00", "glyph 11,21 ff00ff00",
+        "glyph 21,21 ff00ff00", "glyph 10,20 ff0000ff", "glyph 20,20 ff0000ff", "rect 30,20 ff00ff00",
+    };
+    EXPECT_EQ(trace, golden);
+}
+
+TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
+{
+    DrawRig r;
+    testsupport::RecordingAllocator heap;
+    CLayoutTextDrawer* drawer = CLayoutTextDrawer::Create(&heap, r.renderer, r.atlas);
+    ASSERT_NE(drawer, nullptr);
+    drawer->AddReference();
+    EXPECT_EQ(r.renderer->GetReferenceCount(), 2);
+
+    const auto* bytes = reinterpret_cast<const uint8_t*>(r.commands.data());
+    ASSERT_TRUE(drawer->OpenGlyphUpload(nullptr));
+    EXPECT_TRUE(drawer->EnsureGlyphs(&r.style, bytes, static_cast<uint32_t>(r.commands.size())));
+    EXPECT_FALSE(drawer->EnsureGlyphs(&r.style, bytes + 1, 1)) << "not a command list";
+    drawer->CloseGlyphUpload();
+
+    r.style.shadowOn = 1;
+    r.style.outlineOn = 1;
+    const S_TEXT_SOURCE source = r.Source();
+    struct Case {
+        int32_t pass;
+        const void* source;
+        bool ok;
+        size_t quads;
+    } cases[] = {
+        {kTextPassShadow, &source, true, 3},
+        {kTextPassOutline, &source, true, 24},
+        {kTextPassMain, &source, true, 3},
+        {kTextPassMain, nullptr, false, 0},
+        {kTextPassGlyphRun, &source, false, 0},
+    };
+    for (const Case& c : cases) {
+        S_TEXT_PASS pass;
+        pass.pass = c.pass;
+        pass.source = c.source;
+        pass.style = &r.style;
+        pass.x = 4;
+        pass.y = 8;
+        bool ok = false;
+        const auto commands = r.Recorded([&] { ok = drawer->DrawPass(pass, false); });
+        EXPECT_EQ(ok, c.ok) << "pass " << c.pass;
+        if (c.pass != kTextPassGlyphRun && c.source != nullptr) {
+            EXPECT_EQ(commands.front().opcode, DL_BEGIN_2D) << "pass " << c.pass << ": in its own 2D bracket";
+            EXPECT_EQ(commands.back().opcode, DL_END_2D) << "pass " << c.pass;
+        }
+        EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), c.quads) << "pass " << c.pass;
+    }
+
+    S_TEXT_RUN run;
+    run.style = &r.style;
+    run.quads = bytes;
+    run.quadCount = static_cast<uint32_t>(r.commands.size());
+    run.alpha = 1.0f;
+    bool ok = false;
+    const auto commands = r.Recorded([&] { ok = drawer->DrawRun(run); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), 3u + 24u + 3u) << "a run draws every pass of its style";
+
+    drawer->SetGlyphType(1);
+    EXPECT_EQ(r.renderer->GetFontFlag(), 1);
+    drawer->ReleaseReference();
+    EXPECT_EQ(r.renderer->GetReferenceCount(), 1);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+}  // namespace
