@@ -9,9 +9,15 @@
 #include "graphics/layout_draw_context.h"
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
+#include "game/rain_renderer.h"
+#include "graphics/game_shader_classes.h"
 #include "graphics/renderer.h"
+#include "graphics/shader_extension_state.h"
+#include "qmgl/core/math/math_constants.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/shadow_mapper.h"
 
@@ -64,6 +70,18 @@ void RenderFrame::BeginFrame(Renderer* renderer)
 
     for (PostEffectPass* pass : postEffectPasses)
         pass->Prepare(renderer, this);
+
+    // No flashlight until a pass sets one, and no shadow map for it.
+    ShaderExtensionState::SetFlashLight(nullptr);
+    ShaderExtensionState::SetFlashLightShadowMap(nullptr, Math::IdentityMatrix());
+    // Effects rebuild world positions from the screen with the inverse view-projection.
+    Math::Vector4 determinant;
+    Tarq5EffectShader::SetProjectionToWorld(Math::MatrixInverse(&determinant, mainCamera.viewProjection));
+    if (renderer != nullptr && renderer->GetRainRenderer() != nullptr) {
+        Game::RainRenderer* rain = renderer->GetRainRenderer();
+        rain->SetShader(shaders[kRainShader]);
+        rain->ApplyState(rainState);
+    }
     for (DrawCallback* callback : m_drawCallbacks)
         callback->OnBeginFrame(renderer, this);
 }
@@ -211,6 +229,10 @@ void RenderFrame::MarkReady(Renderer* renderer)
 {
     for (DrawCallback* callback : m_drawCallbacks)
         callback->OnFrameDrawn(renderer, this);
+    // The frame's shadow light is only valid for the frame that set it.
+    if (renderer != nullptr && renderer->GetDrawContext(0) != nullptr)
+        renderer->GetDrawContext(0)->SetShadowMapper(nullptr);
+    ShaderExtensionState::ClearFog();
     // The shadow maps are shared by every light: each mapper lets go of them.
     if (flashlightValid != 0)
         ReleaseMapperTargets(flashlight.shadowMapper);

@@ -43,6 +43,10 @@ class CTextureSet;
 class IMemoryAllocator;
 }  // namespace qmgl
 
+namespace Game {
+class RainRenderer;
+}
+
 namespace Graphics {
 
 class ParticleRainSimulation;
@@ -189,6 +193,9 @@ public:
     // The particle-rain slot: the rain resource's simulation while it lives (not owned).
     ParticleRainSimulation* GetParticleRain() const { return m_particleRain; }
     void SetParticleRain(ParticleRainSimulation* simulation) { m_particleRain = simulation; }
+    // The environment's rain renderer while a stage has rain (not owned; null until attached).
+    Game::RainRenderer* GetRainRenderer() const { return m_rain; }
+    void SetRainRenderer(Game::RainRenderer* rain) { m_rain = rain; }
 
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
@@ -227,6 +234,7 @@ private:
     qmgl::CPostEffectTextureTable* m_postEffectTextures = nullptr;  // one reference
     ScreenTileGrid* m_tileGrid = nullptr;                           // from m_targetsOwner
     qmgl::CTextureSet* m_builtinTexture = nullptr;                  // one reference
+    Game::RainRenderer* m_rain = nullptr;
 };
 
 }  // namespace Graphics

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/rain_renderer.h"
 #include "graphics/draw_callback.h"
+#include "graphics/game_shader_classes.h"
 #include "graphics/frame_items.h"
 #include "graphics/layout_draw_context.h"
 #include "graphics/render_frame.h"
@@ -16,6 +18,8 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/draw_context.h"
+#include "qmgl/shader/lsp_shadow_mapper.h"
 #include "support/arena_scope.h"
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
@@ -320,6 +324,75 @@ TEST(FrameFlow, DepthAndStencilCopiesNeedTheCopyShaderAndATarget)
     EXPECT_EQ(device->GetDepthFunction(), depthFunction);
     EXPECT_EQ(device->GetTargetStackTop(), 0) << "the copy target is popped";
     r.renderer.EndFrame();
+}
+
+// Records what the frame hands the rain renderer, in order.
+class RecordingRain final : public Game::RainRenderer {
+public:
+    void SetShader(qmgl::CShader* shader) override { calls.push_back({"shader", shader}); }
+    void ApplyState(const void* state) override { calls.push_back({"state", state}); }
+    struct Call {
+        std::string what;
+        const void* value;
+    };
+    std::vector<Call> calls;
+};
+
+TEST(FrameFlow, BeginFrameHandsTheRainRendererTheShaderThenTheState)
+{
+    FrameRig r;
+    r.frame.BeginFrame(&r.renderer);  // no rain renderer attached: nothing to hand over
+    RecordingRain rain;
+    r.renderer.SetRainRenderer(&rain);
+    int shaderStandIn = 0;
+    int state = 0;
+    auto* shader = reinterpret_cast<qmgl::CShader*>(&shaderStandIn);
+    r.frame.shaders[Graphics::kRainShader] = shader;
+    r.frame.rainState = &state;
+    r.frame.BeginFrame(&r.renderer);
+    r.frame.rainState = nullptr;
+    r.frame.BeginFrame(&r.renderer);
+    ASSERT_EQ(rain.calls.size(), 4u);
+    EXPECT_EQ(rain.calls[0].what, "shader");
+    EXPECT_EQ(rain.calls[0].value, shader);
+    EXPECT_EQ(rain.calls[1].what, "state");
+    EXPECT_EQ(rain.calls[1].value, &state);
+    EXPECT_EQ(rain.calls[3].what, "state");
+    EXPECT_EQ(rain.calls[3].value, nullptr) << "no state: the empty one";
+    r.renderer.SetRainRenderer(nullptr);
+    r.frame.shaders[Graphics::kRainShader] = nullptr;
+}
+
+TEST(FrameFlow, BeginFrameGivesEffectsTheInverseViewProjection)
+{
+    FrameRig r;
+    Math::Matrix44 scale{};
+    const float diagonal[4] = {2.0f, 4.0f, 8.0f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+        reinterpret_cast<float*>(&scale.r[i])[i] = diagonal[i];
+    r.frame.mainCamera.viewProjection = scale;
+    r.frame.BeginFrame(&r.renderer);
+    const Math::Matrix44& inverse = Graphics::Tarq5EffectShader::GetProjectionToWorld();
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j)
+            EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(&inverse.r[i])[j], i == j ? 1.0f / diagonal[i] : 0.0f)
+                << i << "," << j;
+    }
+}
+
+TEST(FrameFlow, MarkReadyLetsTheFirstDrawContextForgetTheShadowLight)
+{
+    FrameRig r;
+    qmgl::CDrawContext* context = r.renderer.GetDrawContext(0);
+    ASSERT_NE(context, nullptr);
+    qmgl::CLSPShadowMapper* mapper = qmgl::CLSPShadowMapper::Create(&r.device.allocator);
+    ASSERT_NE(mapper, nullptr);
+    context->SetShadowMapper(mapper);
+    ASSERT_EQ(context->GetShadowMapper(), mapper);
+    r.DrawFrame();
+    EXPECT_EQ(context->GetShadowMapper(), nullptr);
+    EXPECT_EQ(r.frame.IsReady(), true);
+    mapper->ReleaseReference();
 }
 
 }  // namespace
