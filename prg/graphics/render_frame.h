@@ -80,6 +80,23 @@ struct SpotLightEntry {
     uint64_t extra = 0;
 };
 
+// How strongly a point light reaches `reference`: clamp((R - d) x S, 0, 1)
+// for the light's far distance R and inverse falloff length S; a light at
+// the reference point itself (d = 0) counts 0.
+float PointLightStrength(const PointLightEntry& light, const Math::Vector4& reference);
+
+// How many lights of each kind a selection gives a light set (-1: that
+// kind's count is left as it is).
+struct LightSelectionProfile {
+    int32_t pointLights;
+    int32_t parallelLights;
+};
+// Selects into `set` from the two queues (reordered in place); answers the
+// shadow caster.
+qmgl::CShadowMapper* SelectModelLights(std::deque<PointLightEntry>& points,
+                                       std::deque<ParallelLightEntry>& parallels, const Math::Vector4& reference,
+                                       const LightSelectionProfile& profile, qmgl::CLightSet* set);
+
 // The twelve model queues, in record order.
 enum ModelQueueId : int32_t {
     kDeferredQueue,
@@ -190,6 +207,17 @@ public:
     uint32_t* GetScratchTop() const { return m_scratchTop; }
     uint64_t GetScratchUsed() const { return m_scratchUsed; }
     uint64_t GetScratchCapacity() const { return m_scratchCapacity; }
+
+    // --- per-model light selection (light_selection.cpp): the strongest
+    // point lights and the shadow-casting parallel lights first, copied into
+    // the model's light set `set` for a model whose reference point is
+    // `reference`. Each answers the model's shadow caster (null: none). The
+    // queues are reordered in place. SelectNearestPointLight leaves the
+    // parallel count alone, SelectParallelLights the point count.
+    qmgl::CShadowMapper* SelectLights(const Math::Vector4& reference, qmgl::CLightSet* set);
+    qmgl::CShadowMapper* SelectLightsWide(const Math::Vector4& reference, qmgl::CLightSet* set);
+    qmgl::CShadowMapper* SelectNearestPointLight(const Math::Vector4& reference, qmgl::CLightSet* set);
+    qmgl::CShadowMapper* SelectParallelLights(const Math::Vector4& reference, qmgl::CLightSet* set);
 
     System::QuickAllocator& GetAllocator() { return m_allocator; }
     System::QuickAllocator& GetSecondAllocator() { return m_secondAllocator; }
