@@ -7,6 +7,7 @@
 #include "graphics/draw_callback.h"
 #include "graphics/frame_items.h"
 #include "graphics/layout_draw_context.h"
+#include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
 #include "game/rain_renderer.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr uint32_t kCameraSwappedDepth = 2;
 constexpr uint32_t kCullBackFaces = 2;
 constexpr uint32_t kTerrainClearFlags = 0x1F;
+// The device's built-in 2D program of the photo-mode copy.
+constexpr uint32_t kPhotoCopyProgram = 3;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 qmgl::CGraphicsDevice* DrawingDevice(Renderer* renderer)
 {
@@ -130,6 +134,7 @@ void RenderFrame::Draw3D(Renderer* renderer)
             renderer->PopTarget();
         }
         sceneTarget = renderer->GetLdrSceneTarget();
+        CopyForPhotoMode(renderer);
     }
     for (DrawCallback* callback : m_drawCallbacks) {
         RenderStateSnapshot state(device);
@@ -223,6 +228,36 @@ void RenderFrame::DrawCopy(qmgl::CTexture* target, Renderer* renderer, const cha
         state.Restore();
     }
     renderer->EndMarker();
+}
+
+void RenderFrame::CopyForPhotoMode(Renderer* renderer)
+{
+    qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
+    if (device == nullptr)
+        return;
+    for (const LayoutEntry* entry : layoutQueue) {
+        if (entry == nullptr || entry->wantsImage == 0)
+            continue;
+        qmgl::CTexture* target = PostEffect::GetSharedTexture();
+        renderer->BeginMarker("copy_render_target");
+        RenderStateSnapshot state(device);
+        if (target != nullptr && sceneTarget != nullptr && renderer->PushTarget(target, false)) {
+            if (device->Begin2D()) {
+                Select2DProgram(device, kPhotoCopyProgram);
+                SetTargetBlendEnable(device, 0, false);
+                SetAlphaTest(device, false);
+                device->SetPixelTexture(0, &sceneTarget->Record());
+                const int32_t whole[4] = {0, 0, target->Record().width, target->Record().height};
+                const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+                device->DrawQuadI(whole, uv, kOpaqueWhite, 0.0f);
+                device->End2D();
+                ++m_photoCopies;
+            }
+            renderer->PopTarget();
+        }
+        renderer->EndMarker();
+        state.Restore();
+    }
 }
 
 void RenderFrame::MarkReady(Renderer* renderer)

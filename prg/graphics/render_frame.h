@@ -182,6 +182,13 @@ public:
     // depth copy) or a copy shader.
     void CopyDepth(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer);
     void CopyStencil(qmgl::CTexture* target, Renderer* renderer);
+    // For every queued layout that asks for the 3D image: copies
+    // `sceneTarget` into the post-effect manager's shared texture with the
+    // device's built-in 2D program 3. Nothing without a renderer that can
+    // draw, a shared texture or a scene target.
+    void CopyForPhotoMode(Renderer* renderer);
+    // The number of photo-mode copies drawn so far.
+    uint32_t GetPhotoCopies() const { return m_photoCopies; }
     // The number of copy draws recorded so far (depth and stencil).
     uint32_t GetCopyDraws() const { return m_copyDraws; }
     // The gamma value of a display vector: 1 / ((v2 + v3 - 0.7) / 2 + 0.7).
@@ -298,6 +305,7 @@ private:
     void DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker);
     float m_lastGamma = 0.0f;
     uint32_t m_copyDraws = 0;
+    uint32_t m_photoCopies = 0;
     int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;
     uint64_t m_scratchUsed = 0;

@@ -12,6 +12,7 @@
 #include "graphics/game_shader_classes.h"
 #include "graphics/frame_items.h"
 #include "graphics/layout_draw_context.h"
+#include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
 #include "qmgl/device/display_list_opcodes.h"
@@ -24,6 +25,7 @@
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
 #include "support/device_creation_rig.h"
+#include "support/display_list_decoder.h"
 
 namespace {
 
@@ -393,6 +395,40 @@ TEST(FrameFlow, MarkReadyLetsTheFirstDrawContextForgetTheShadowLight)
     EXPECT_EQ(context->GetShadowMapper(), nullptr);
     EXPECT_EQ(r.frame.IsReady(), true);
     mapper->ReleaseReference();
+}
+
+TEST(FrameFlow, LayoutsThatAskForThe3DImageGetItCopiedIntoTheSharedTexture)
+{
+    FrameRig r;
+    qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    Graphics::LayoutEntry plain;
+    Graphics::LayoutEntry photo;
+    photo.wantsImage = 1;
+    r.frame.layoutQueue = {&plain, &photo, &photo};
+    r.frame.sceneTarget = r.renderer.GetLdrSceneTarget();
+    r.renderer.RestoreOutputTargets();
+
+    r.frame.CopyForPhotoMode(&r.renderer);
+    EXPECT_EQ(r.frame.GetPhotoCopies(), 0u) << "no shared texture";
+
+    Graphics::PostEffect::SetSharedTexture(r.renderer.GetTarget(Graphics::kQuarterTarget1));
+    const uint32_t* from = device->GetWritePosition();
+    r.frame.CopyForPhotoMode(&r.renderer);
+    EXPECT_EQ(r.frame.GetPhotoCopies(), 2u) << "one copy for each layout that asks";
+    EXPECT_EQ(Markers(from, device->GetWritePosition()),
+              (std::vector<std::string>{"<copy_render_target", ">", "<copy_render_target", ">"}));
+    bool program3 = false;
+    for (const testsupport::DecodedCommand& c : testsupport::DecodeDisplayList(from, device->GetWritePosition()))
+        program3 = program3 || (c.opcode == qmgl::DL_SET_2D_PIXEL_SHADER && c.argument == 3);
+    EXPECT_TRUE(program3) << "the copy draws with the built-in program 3";
+    EXPECT_EQ(device->GetTargetStackTop(), 0) << "the shared texture is popped";
+
+    r.frame.sceneTarget = nullptr;
+    r.frame.CopyForPhotoMode(&r.renderer);
+    EXPECT_EQ(r.frame.GetPhotoCopies(), 2u) << "no scene image";
+    Graphics::PostEffect::SetSharedTexture(nullptr);
+    r.frame.layoutQueue.clear();
+    r.renderer.EndFrame();
 }
 
 }  // namespace
