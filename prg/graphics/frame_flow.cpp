@@ -14,6 +14,7 @@
 #include "graphics/game_shader_classes.h"
 #include "graphics/renderer.h"
 #include "graphics/shader_extension_state.h"
+#include "layout/layout_system.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
@@ -154,6 +155,8 @@ void RenderFrame::Draw2D(Renderer* renderer)
         renderer->BeginMarker("Draw2D");
         const bool layouts = !layoutQueue.empty() && switches[kSwitchLayouts] != 0;
         if (layouts && layoutContext != nullptr) {
+            // The update thread edits layouts concurrently.
+            const Layout::LayoutSystemLock hold;
             RenderStateSnapshot state(device);
             renderer->BeginMarker("Layout");
             layoutContext->Draw(renderer, this);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/rain_renderer.h"
@@ -15,6 +16,7 @@
 #include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
+#include "layout/layout_system.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
@@ -203,11 +205,26 @@ TEST(FrameFlow, WithTheLayoutsSwitchClearDraw2DIsGammaOnly)
 // What the layout drawer saw: the colour target it drew into.
 qmgl::CRenderTarget* g_layoutTarget = nullptr;
 int g_layoutDraws = 0;
+bool g_layoutsLockedWhileDrawn = false;
+
+// True when another thread can take the layout system's lock now.
+bool AnotherThreadCanLockTheLayouts()
+{
+    bool taken = false;
+    std::thread other([&taken] {
+        taken = Layout::TryLockLayoutSystem();
+        if (taken)
+            Layout::UnlockLayoutSystem();
+    });
+    other.join();
+    return taken;
+}
 
 void NoteLayoutTarget(Renderer* renderer, RenderFrame*)
 {
     ++g_layoutDraws;
     g_layoutTarget = renderer->GetDevice()->GetRenderTarget(0);
+    g_layoutsLockedWhileDrawn = !AnotherThreadCanLockTheLayouts();
 }
 
 struct LayoutDrawerScope {
@@ -215,6 +232,7 @@ struct LayoutDrawerScope {
     {
         g_layoutTarget = nullptr;
         g_layoutDraws = 0;
+        g_layoutsLockedWhileDrawn = false;
         Graphics::LayoutDrawContext::SetLayoutDrawer(&NoteLayoutTarget);
     }
     ~LayoutDrawerScope() { Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr); }
@@ -230,6 +248,8 @@ TEST(FrameFlow, QueuedLayoutsWithoutAGammaShaderGoStraightToTheOutput)
     EXPECT_EQ(g_layoutDraws, 1);
     EXPECT_EQ(g_layoutTarget, r.renderer.GetDevice()->GetGameImage());
     EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", ">", "<Draw2D", "<Layout", ">", ">"}));
+    EXPECT_TRUE(g_layoutsLockedWhileDrawn) << "the layouts are drawn under the layout system's lock";
+    EXPECT_TRUE(AnotherThreadCanLockTheLayouts()) << "and the lock is given back";
 }
 
 TEST(FrameFlow, QueuedLayoutsWithAGammaShaderLandInTheSceneImageThenGamma)
