@@ -24,6 +24,8 @@
 #include "qmgl/model/fog_block.h"
 
 namespace qmgl {
+class CEffectRenderQueue;
+class CEffectSystem;
 class CLightSet;
 class CModelObject;
 class CShader;
@@ -215,6 +217,18 @@ public:
     uint64_t GetScratchUsed() const { return m_scratchUsed; }
     uint64_t GetScratchCapacity() const { return m_scratchCapacity; }
 
+    // --- effect buffers: one draw queue per effect list, made through the
+    // effect system from `allocator` (4096 handles, 9216 items for buffer 0,
+    // 512 for buffer 1, 256 for the others, two slots). Buffers made before
+    // are released first; a buffer that cannot be made stays null, and so
+    // do all six without an effect system. The record releases them.
+    void CreateEffectBuffers(qmgl::CEffectSystem* system, qmgl::IMemoryAllocator* allocator);
+    void ReleaseEffectBuffers();
+    qmgl::CEffectRenderQueue* GetEffectBuffer(int32_t i) const
+    {
+        return i >= 0 && i < kEffectListCount ? m_effectBuffers[i] : nullptr;
+    }
+
     // --- per-model light selection (light_selection.cpp): the strongest
     // point lights and the shadow-casting parallel lights first, copied into
     // the model's light set `set` for a model whose reference point is
@@ -306,6 +320,7 @@ private:
     float m_lastGamma = 0.0f;
     uint32_t m_copyDraws = 0;
     uint32_t m_photoCopies = 0;
+    qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each
     int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;
     uint64_t m_scratchUsed = 0;
