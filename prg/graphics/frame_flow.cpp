@@ -113,6 +113,19 @@ void RenderFrame::Draw3D(Renderer* renderer)
             renderer->EndMarker();
         }
 
+        // Effects sample the screen behind them: the translucent image so far.
+        if (switches[kSwitchEffects] != 0 && shaders[kEffectShader] != nullptr) {
+            RenderStateSnapshot state(device);
+            if (renderer->PushTarget(renderer->GetTarget(kEffectSource), false)) {
+                if (qmgl::CTexture* translucent = renderer->GetTranslucentBuffer(0)) {
+                    device->DrawTextureToTarget(translucent);
+                    ++m_effectSourceCopies;
+                }
+                renderer->PopTarget();
+            }
+            state.Restore();
+        }
+
         if (!postEffectPasses.empty()) {
             renderer->BeginMarker("Post Effect");
             RenderStateSnapshot state(device);

@@ -189,6 +189,9 @@ public:
     // device's built-in 2D program 3. Nothing without a renderer that can
     // draw, a shared texture or a scene target.
     void CopyForPhotoMode(Renderer* renderer);
+    // The number of copies of translucent buffer 0 into the effect-source
+    // target drawn so far (Draw3D, with the effects switch and an effect shader).
+    uint32_t GetEffectSourceCopies() const { return m_effectSourceCopies; }
     // The number of photo-mode copies drawn so far.
     uint32_t GetPhotoCopies() const { return m_photoCopies; }
     // The number of copy draws recorded so far (depth and stencil).
@@ -320,6 +323,7 @@ private:
     float m_lastGamma = 0.0f;
     uint32_t m_copyDraws = 0;
     uint32_t m_photoCopies = 0;
+    uint32_t m_effectSourceCopies = 0;
     qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each
     int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;

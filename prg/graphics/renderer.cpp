@@ -266,10 +266,27 @@ void Renderer::BuildTargets()
                       static_cast<float>(m_mode.height), kScreenTargetQuality);
 }
 
+void Renderer::ForgetTargetBindings()
+{
+    if (m_device == nullptr || m_targets == nullptr)
+        return;
+    // A released target's views die with it: nothing may still show them,
+    // neither the recorded bindings nor the device's own.
+    PopAllTargets();
+    for (int32_t i = 0; i < kScreenTargetCount; ++i) {
+        const qmgl::CTexture* target = m_targets->Get(static_cast<ScreenTargetId>(i));
+        if (target == nullptr)
+            continue;
+        m_device->UnbindFromShaderInputs(target->Record().resource);
+        m_device->UnbindTexture(target->Record().resource);
+    }
+}
+
 void Renderer::ReleaseTargets()
 {
     if (m_targets == nullptr)
         return;
+    ForgetTargetBindings();
     m_targets->~ScreenTargets();
     m_targetsOwner->Free(m_targets);
     m_targets = nullptr;
@@ -287,6 +304,7 @@ void Renderer::Resize()
             return;
         BuildTargets();
     } else {
+        ForgetTargetBindings();
         m_targets->Release();
         m_targets->Create(m_device, m_mode.colorFormat, static_cast<float>(m_mode.width),
                           static_cast<float>(m_mode.height), kScreenTargetQuality);

@@ -203,6 +203,7 @@ private:
     void PopAllTargets();
     void BuildTargets();
     void ReleaseTargets();
+    void ForgetTargetBindings();
     void CreateContexts(qmgl::IMemoryAllocator* arena);
     void CreatePostEffects(qmgl::IMemoryAllocator* arena);
     void ReleasePostEffects();

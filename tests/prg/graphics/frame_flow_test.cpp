@@ -451,4 +451,34 @@ TEST(FrameFlow, LayoutsThatAskForThe3DImageGetItCopiedIntoTheSharedTexture)
     r.renderer.EndFrame();
 }
 
+TEST(FrameFlow, WithEffectsTheTranslucentImageIsCopiedIntoTheEffectSource)
+{
+    FrameRig r;
+    r.DrawFrame();
+    EXPECT_EQ(r.frame.GetEffectSourceCopies(), 0u) << "no effect shader";
+    int effectStandIn = 0;
+    r.frame.shaders[Graphics::kEffectShader] = reinterpret_cast<qmgl::CShader*>(&effectStandIn);
+    r.frame.switches[Graphics::kSwitchEffects] = 0;
+    r.DrawFrame();
+    EXPECT_EQ(r.frame.GetEffectSourceCopies(), 0u) << "effects switched off";
+    r.frame.switches[Graphics::kSwitchEffects] = 1;
+    r.DrawFrame();
+    EXPECT_EQ(r.frame.GetEffectSourceCopies(), 1u);
+    // Without its target the copy is skipped. (The resize releases a target
+    // the last frame showed to the shaders: the next frame must not look at
+    // its views.)
+    // (Some targets take more than one texture: look for the creation that makes it.)
+    for (uint32_t k = Graphics::kEffectSource; k < 2 * Graphics::kScreenTargetCount; ++k) {
+        r.device.hostDevice->Failures().Inject(host::gpu::Call::CreateTexture2D, host::gpu::kErrorOutOfMemory, k, 1);
+        r.renderer.Resize();
+        r.device.hostDevice->Failures().Clear();
+        if (r.renderer.GetTarget(Graphics::kEffectSource) == nullptr)
+            break;
+    }
+    ASSERT_EQ(r.renderer.GetTarget(Graphics::kEffectSource), nullptr);
+    r.DrawFrame();
+    EXPECT_EQ(r.frame.GetEffectSourceCopies(), 1u);
+    r.frame.shaders[Graphics::kEffectShader] = nullptr;
+}
+
 }  // namespace
