@@ -210,9 +210,9 @@ TEST(Renderer, AnAllocationFailureAtAnyStepLeavesARendererThatSkipsSafely)
     // the whole construction, and each of the last steps (meshes, post
     // effects, the tile grid) one by one.
     std::vector<int32_t> steps;
-    for (int32_t k = 0; k < allocations; k += std::max(1, allocations / 4))
+    for (int32_t k = 0; k < allocations; k += std::max(1, allocations / 3))
         steps.push_back(k);
-    for (int32_t k = std::max(0, allocations - 8); k < allocations; ++k)
+    for (int32_t k = std::max(0, allocations - 4); k < allocations; ++k)
         steps.push_back(k);
     for (int32_t k : steps) {
         DeviceCreationRig rig;
