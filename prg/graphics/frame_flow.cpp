@@ -7,11 +7,19 @@
 #include "graphics/draw_callback.h"
 #include "graphics/frame_items.h"
 #include "graphics/layout_draw_context.h"
+#include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
+#include "game/rain_renderer.h"
+#include "graphics/game_shader_classes.h"
 #include "graphics/renderer.h"
+#include "graphics/shader_extension_state.h"
+#include "layout/layout_system.h"
+#include "qmgl/core/math/math_constants.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/shadow_mapper.h"
 
@@ -23,6 +31,9 @@ namespace {
 constexpr uint32_t kCameraSwappedDepth = 2;
 constexpr uint32_t kCullBackFaces = 2;
 constexpr uint32_t kTerrainClearFlags = 0x1F;
+// The device's built-in 2D program of the photo-mode copy.
+constexpr uint32_t kPhotoCopyProgram = 3;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 qmgl::CGraphicsDevice* DrawingDevice(Renderer* renderer)
 {
@@ -64,6 +75,18 @@ void RenderFrame::BeginFrame(Renderer* renderer)
 
     for (PostEffectPass* pass : postEffectPasses)
         pass->Prepare(renderer, this);
+
+    // No flashlight until a pass sets one, and no shadow map for it.
+    ShaderExtensionState::SetFlashLight(nullptr);
+    ShaderExtensionState::SetFlashLightShadowMap(nullptr, Math::IdentityMatrix());
+    // Effects rebuild world positions from the screen with the inverse view-projection.
+    Math::Vector4 determinant;
+    Tarq5EffectShader::SetProjectionToWorld(Math::MatrixInverse(&determinant, mainCamera.viewProjection));
+    if (renderer != nullptr && renderer->GetRainRenderer() != nullptr) {
+        Game::RainRenderer* rain = renderer->GetRainRenderer();
+        rain->SetShader(shaders[kRainShader]);
+        rain->ApplyState(rainState);
+    }
     for (DrawCallback* callback : m_drawCallbacks)
         callback->OnBeginFrame(renderer, this);
 }
@@ -90,6 +113,19 @@ void RenderFrame::Draw3D(Renderer* renderer)
             renderer->EndMarker();
         }
 
+        // Effects sample the screen behind them: the translucent image so far.
+        if (switches[kSwitchEffects] != 0 && shaders[kEffectShader] != nullptr) {
+            RenderStateSnapshot state(device);
+            if (renderer->PushTarget(renderer->GetTarget(kEffectSource), false)) {
+                if (qmgl::CTexture* translucent = renderer->GetTranslucentBuffer(0)) {
+                    device->DrawTextureToTarget(translucent);
+                    ++m_effectSourceCopies;
+                }
+                renderer->PopTarget();
+            }
+            state.Restore();
+        }
+
         if (!postEffectPasses.empty()) {
             renderer->BeginMarker("Post Effect");
             RenderStateSnapshot state(device);
@@ -112,6 +148,7 @@ void RenderFrame::Draw3D(Renderer* renderer)
             renderer->PopTarget();
         }
         sceneTarget = renderer->GetLdrSceneTarget();
+        CopyForPhotoMode(renderer);
     }
     for (DrawCallback* callback : m_drawCallbacks) {
         RenderStateSnapshot state(device);
@@ -131,6 +168,8 @@ void RenderFrame::Draw2D(Renderer* renderer)
         renderer->BeginMarker("Draw2D");
         const bool layouts = !layoutQueue.empty() && switches[kSwitchLayouts] != 0;
         if (layouts && layoutContext != nullptr) {
+            // The update thread edits layouts concurrently.
+            const Layout::LayoutSystemLock hold;
             RenderStateSnapshot state(device);
             renderer->BeginMarker("Layout");
             layoutContext->Draw(renderer, this);
@@ -207,10 +246,44 @@ void RenderFrame::DrawCopy(qmgl::CTexture* target, Renderer* renderer, const cha
     renderer->EndMarker();
 }
 
+void RenderFrame::CopyForPhotoMode(Renderer* renderer)
+{
+    qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
+    if (device == nullptr)
+        return;
+    for (const LayoutEntry* entry : layoutQueue) {
+        if (entry == nullptr || entry->wantsImage == 0)
+            continue;
+        qmgl::CTexture* target = PostEffect::GetSharedTexture();
+        renderer->BeginMarker("copy_render_target");
+        RenderStateSnapshot state(device);
+        if (target != nullptr && sceneTarget != nullptr && renderer->PushTarget(target, false)) {
+            if (device->Begin2D()) {
+                Select2DProgram(device, kPhotoCopyProgram);
+                SetTargetBlendEnable(device, 0, false);
+                SetAlphaTest(device, false);
+                device->SetPixelTexture(0, &sceneTarget->Record());
+                const int32_t whole[4] = {0, 0, target->Record().width, target->Record().height};
+                const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+                device->DrawQuadI(whole, uv, kOpaqueWhite, 0.0f);
+                device->End2D();
+                ++m_photoCopies;
+            }
+            renderer->PopTarget();
+        }
+        renderer->EndMarker();
+        state.Restore();
+    }
+}
+
 void RenderFrame::MarkReady(Renderer* renderer)
 {
     for (DrawCallback* callback : m_drawCallbacks)
         callback->OnFrameDrawn(renderer, this);
+    // The frame's shadow light is only valid for the frame that set it.
+    if (renderer != nullptr && renderer->GetDrawContext(0) != nullptr)
+        renderer->GetDrawContext(0)->SetShadowMapper(nullptr);
+    ShaderExtensionState::ClearFog();
     // The shadow maps are shared by every light: each mapper lets go of them.
     if (flashlightValid != 0)
         ReleaseMapperTargets(flashlight.shadowMapper);

@@ -9,12 +9,19 @@
 #include "graphics/layout_draw_context.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/effect/effect_system.h"
 #include "qmgl/model/light_set.h"
 #include "system/arenas.h"
 
 namespace Graphics {
 
 namespace {
+
+// Each effect buffer: effect handles, items (by buffer) and frame slots.
+constexpr uint32_t kEffectBufferHandles = 4096;
+constexpr uint32_t kEffectBufferItems[kEffectListCount] = {9216, 512, 256, 256, 256, 256};
+constexpr uint32_t kEffectBufferSlots = 2;
 
 // Empties a queue and gives its storage back.
 template <class Queue>
@@ -86,6 +93,7 @@ RenderFrame::RenderFrame()
 
 RenderFrame::~RenderFrame()
 {
+    ReleaseEffectBuffers();
     ReleaseLightSet(effectLightSet);
     ReleaseLightSet(lightSet);
     m_drawCallbacks.clear();
@@ -95,6 +103,25 @@ RenderFrame::~RenderFrame()
         m_memoryOwner->Free(m_memoryBlock);
     m_memoryBlock = nullptr;
     m_memoryOwner = nullptr;
+}
+
+void RenderFrame::CreateEffectBuffers(qmgl::CEffectSystem* system, qmgl::IMemoryAllocator* allocator)
+{
+    ReleaseEffectBuffers();
+    if (system == nullptr)
+        return;
+    for (int32_t i = 0; i < kEffectListCount; ++i)
+        m_effectBuffers[i] = system->CreateRenderQueue(kEffectBufferHandles, kEffectBufferItems[i],
+                                                       kEffectBufferSlots, allocator, 0, nullptr);
+}
+
+void RenderFrame::ReleaseEffectBuffers()
+{
+    for (qmgl::CEffectRenderQueue*& buffer : m_effectBuffers) {
+        if (buffer != nullptr)
+            qmgl::CSafeResource::Release(buffer);
+        buffer = nullptr;
+    }
 }
 
 void RenderFrame::Reset()

@@ -24,6 +24,8 @@
 #include "qmgl/model/fog_block.h"
 
 namespace qmgl {
+class CEffectRenderQueue;
+class CEffectSystem;
 class CLightSet;
 class CModelObject;
 class CShader;
@@ -79,6 +81,23 @@ struct SpotLightEntry {
     qmgl::CShadowMapper* shadowMapper = nullptr;
     uint64_t extra = 0;
 };
+
+// How strongly a point light reaches `reference`: clamp((R - d) x S, 0, 1)
+// for the light's far distance R and inverse falloff length S; a light at
+// the reference point itself (d = 0) counts 0.
+float PointLightStrength(const PointLightEntry& light, const Math::Vector4& reference);
+
+// How many lights of each kind a selection gives a light set (-1: that
+// kind's count is left as it is).
+struct LightSelectionProfile {
+    int32_t pointLights;
+    int32_t parallelLights;
+};
+// Selects into `set` from the two queues (reordered in place); answers the
+// shadow caster.
+qmgl::CShadowMapper* SelectModelLights(std::deque<PointLightEntry>& points,
+                                       std::deque<ParallelLightEntry>& parallels, const Math::Vector4& reference,
+                                       const LightSelectionProfile& profile, qmgl::CLightSet* set);
 
 // The twelve model queues, in record order.
 enum ModelQueueId : int32_t {
@@ -165,6 +184,16 @@ public:
     // depth copy) or a copy shader.
     void CopyDepth(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer);
     void CopyStencil(qmgl::CTexture* target, Renderer* renderer);
+    // For every queued layout that asks for the 3D image: copies
+    // `sceneTarget` into the post-effect manager's shared texture with the
+    // device's built-in 2D program 3. Nothing without a renderer that can
+    // draw, a shared texture or a scene target.
+    void CopyForPhotoMode(Renderer* renderer);
+    // The number of copies of translucent buffer 0 into the effect-source
+    // target drawn so far (Draw3D, with the effects switch and an effect shader).
+    uint32_t GetEffectSourceCopies() const { return m_effectSourceCopies; }
+    // The number of photo-mode copies drawn so far.
+    uint32_t GetPhotoCopies() const { return m_photoCopies; }
     // The number of copy draws recorded so far (depth and stencil).
     uint32_t GetCopyDraws() const { return m_copyDraws; }
     // The gamma value of a display vector: 1 / ((v2 + v3 - 0.7) / 2 + 0.7).
@@ -190,6 +219,29 @@ public:
     uint32_t* GetScratchTop() const { return m_scratchTop; }
     uint64_t GetScratchUsed() const { return m_scratchUsed; }
     uint64_t GetScratchCapacity() const { return m_scratchCapacity; }
+
+    // --- effect buffers: one draw queue per effect list, made through the
+    // effect system from `allocator` (4096 handles, 9216 items for buffer 0,
+    // 512 for buffer 1, 256 for the others, two slots). Buffers made before
+    // are released first; a buffer that cannot be made stays null, and so
+    // do all six without an effect system. The record releases them.
+    void CreateEffectBuffers(qmgl::CEffectSystem* system, qmgl::IMemoryAllocator* allocator);
+    void ReleaseEffectBuffers();
+    qmgl::CEffectRenderQueue* GetEffectBuffer(int32_t i) const
+    {
+        return i >= 0 && i < kEffectListCount ? m_effectBuffers[i] : nullptr;
+    }
+
+    // --- per-model light selection (light_selection.cpp): the strongest
+    // point lights and the shadow-casting parallel lights first, copied into
+    // the model's light set `set` for a model whose reference point is
+    // `reference`. Each answers the model's shadow caster (null: none). The
+    // queues are reordered in place. SelectNearestPointLight leaves the
+    // parallel count alone, SelectParallelLights the point count.
+    qmgl::CShadowMapper* SelectLights(const Math::Vector4& reference, qmgl::CLightSet* set);
+    qmgl::CShadowMapper* SelectLightsWide(const Math::Vector4& reference, qmgl::CLightSet* set);
+    qmgl::CShadowMapper* SelectNearestPointLight(const Math::Vector4& reference, qmgl::CLightSet* set);
+    qmgl::CShadowMapper* SelectParallelLights(const Math::Vector4& reference, qmgl::CLightSet* set);
 
     System::QuickAllocator& GetAllocator() { return m_allocator; }
     System::QuickAllocator& GetSecondAllocator() { return m_secondAllocator; }
@@ -270,6 +322,9 @@ private:
     void DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker);
     float m_lastGamma = 0.0f;
     uint32_t m_copyDraws = 0;
+    uint32_t m_photoCopies = 0;
+    uint32_t m_effectSourceCopies = 0;
+    qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each
     int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;
     uint64_t m_scratchUsed = 0;

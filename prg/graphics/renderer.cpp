@@ -4,9 +4,10 @@
 #include <new>
 #include <thread>
 
-#include "graphics/bake_map_accessory.h"
-#include "graphics/rim_lighting_accessory.h"
-#include "graphics/state_accessories.h"
+#include "graphics/builtin_texture.h"
+#include "graphics/post_effect_functors.h"
+#include "graphics/post_effect_manager.h"
+#include "graphics/screen_tile_grid.h"
 #include "host/gpu/display_setup.h"
 #include "host/gpu/factory.h"
 #include "host/gpu/output.h"
@@ -19,7 +20,13 @@
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
+#include "qmgl/model/shader_name_registry.h"
+#include "qmgl/postfx/post_effect_system.h"
+#include "qmgl/postfx/post_effect_texture_table.h"
+#include "qmgl/shader/accessory/gbuffer_type_registry.h"
+#include "qmgl/shader/render_context.h"
 #include "system/arenas.h"
 
 namespace Graphics {
@@ -33,6 +40,20 @@ constexpr int32_t kTranslucentBufferCount = 2;
 constexpr uint32_t kMeshColour = 0xFF000000u;
 // The sphere's radius puts its 12 x 6 facets just outside the unit sphere.
 constexpr float kSphereRadius = 1.0362526f;
+// The grid's tiles, in pixels.
+constexpr float kTileSize = 16.0f;
+// Shader types the G-buffer registry has room for.
+constexpr uint32_t kGBufferTypeCapacity = 5;
+constexpr uint32_t kNoGBufferTypes = 0;
+// The name entry 0 of the post-effect texture table is known by.
+constexpr char kPostEffectSourceName[] = "TranslucentBuffer0";
+
+// The draw contexts' lookup of a slot name no shader was placed under: the
+// engine's registry of names (which locks on its own) tells what it was.
+void LookUpShaderName(uint32_t nameHash, uint32_t, void*)
+{
+    qmgl::ShaderNameRegistry::Find(nameHash);
+}
 
 }  // namespace
 
@@ -42,13 +63,9 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
       m_window(window)
 {
     m_presentInterval = qmgl::GetTimerTickRate() / kStandInRefreshRate;
-    // Shader files name the game's accessories: their creators must be
-    // registered before the first shader is created.
-    GetAlphaTestAccessoryCreator();
-    GetFieldBlendAccessoryCreator();
-    GetLightMapAccessoryCreator();
-    GetResetCullAccessoryCreator();
-    GetRimLightingAccessoryCreator();
+    // Shader files name the accessories: their creators must be registered
+    // before the first shader is created, with a device or without one.
+    RegisterShaderAccessoryCreators();
     qmgl::IMemoryAllocator* arena = deviceArena != nullptr ? deviceArena
                                                            : System::get_graphics_allocator();
     m_targetsOwner = arena != nullptr ? arena : (context != nullptr ? context->GetAllocator()
@@ -61,21 +78,109 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
     if (!m_device->Create(m_mode, nullptr))
         return;
     m_deviceReady = true;
+    CreateContexts(arena);
+    // The "GBuffer" accessories record their shader types here.
+    qmgl::SetupGBufferTypeRegistry(&kNoGBufferTypes);
+    qmgl::SetupGBufferTypeRegistry(&kGBufferTypeCapacity);
     BuildTargets();
+    BuildTileGrid();
     // Every full-screen step draws the quad; the sphere stands for a light's volume.
     m_quad = qmgl::CQuadMesh::Create(m_device, arena, kMeshColour, 2.0f, 2.0f, nullptr);
     m_sphere = qmgl::CSphereMesh::Create(m_device, arena, kMeshColour, kSphereRadius, 12, 6, nullptr);
+    CreatePostEffects(arena);
+    PostEffect::Initialize();
+    m_builtinTexture = ReadBuiltinTexture(m_device);
+}
+
+void Renderer::CreateContexts(qmgl::IMemoryAllocator* arena)
+{
+    for (qmgl::CDrawContext*& context : m_drawContexts) {
+        context = qmgl::CDrawContext::Create(m_device, arena);
+        if (context != nullptr)
+            context->SetMissingShaderCallback(&LookUpShaderName, this);
+    }
+    m_renderContext = qmgl::CRenderContext::Create(m_device, arena);
+}
+
+void Renderer::CreatePostEffects(qmgl::IMemoryAllocator* arena)
+{
+    m_postEffects = qmgl::CPostEffectSystem::Create(arena, m_device);
+    m_postEffectTextures = qmgl::CPostEffectTextureTable::Create(arena, kPostEffectTextureEntries);
+    if (m_postEffects == nullptr)
+        return;
+    SetPostEffectSource();
+    m_postEffects->SetTextureTable(m_postEffectTextures);
+    RegisterGameFunctorCreators(m_postEffects);
+}
+
+void Renderer::SetPostEffectSource()
+{
+    if (m_postEffectTextures != nullptr)
+        m_postEffectTextures->SetTexture(0, kPostEffectSourceName, nullptr, GetTranslucentBuffer(0));
+}
+
+void Renderer::ReleasePostEffects()
+{
+    if (m_postEffects != nullptr) {
+        // The game's creators hang behind the engine's: cut them loose
+        // before the system unlinks its own.
+        UnlinkGameFunctorCreators();
+        m_postEffects->ReleaseReference();
+    }
+    m_postEffects = nullptr;
+    if (m_postEffectTextures != nullptr)
+        m_postEffectTextures->ReleaseReference();
+    m_postEffectTextures = nullptr;
+}
+
+void Renderer::BuildTileGrid()
+{
+    if (m_targetsOwner == nullptr || m_targets == nullptr)
+        return;
+    void* memory = m_targetsOwner->AllocateAlignedCleared(sizeof(ScreenTileGrid), alignof(ScreenTileGrid),
+                                                          &qmgl::kDefaultTag);
+    if (memory == nullptr)
+        return;
+    m_tileGrid = ::new (memory) ScreenTileGrid();
+    m_tileGrid->Create(m_device, static_cast<float>(m_mode.width), static_cast<float>(m_mode.height), kTileSize,
+                       kTileSize);
+}
+
+void Renderer::ReleaseTileGrid()
+{
+    if (m_tileGrid == nullptr)
+        return;
+    m_tileGrid->~ScreenTileGrid();
+    m_targetsOwner->Free(m_tileGrid);
+    m_tileGrid = nullptr;
 }
 
 Renderer::~Renderer()
 {
+    if (m_device != nullptr) {
+        ReleasePostEffectManager();
+        qmgl::SetupGBufferTypeRegistry(&kNoGBufferTypes);
+    }
+    ReleaseTileGrid();
     if (m_sphere != nullptr)
         m_sphere->ReleaseReference();
     if (m_quad != nullptr)
         m_quad->ReleaseReference();
     m_sphere = nullptr;
     m_quad = nullptr;
+    ReleasePostEffects();
+    if (m_builtinTexture != nullptr)
+        m_builtinTexture->ReleaseReference();
+    m_builtinTexture = nullptr;
     ReleaseTargets();
+    if (m_renderContext != nullptr)
+        qmgl::CSafeResource::Release(m_renderContext);
+    m_renderContext = nullptr;
+    for (qmgl::CDrawContext*& context : m_drawContexts) {
+        if (context != nullptr)
+            qmgl::CSafeResource::Release(context);
+        context = nullptr;
+    }
     if (m_output != nullptr)
         m_output->Release();
     m_output = nullptr;
@@ -161,10 +266,27 @@ void Renderer::BuildTargets()
                       static_cast<float>(m_mode.height), kScreenTargetQuality);
 }
 
+void Renderer::ForgetTargetBindings()
+{
+    if (m_device == nullptr || m_targets == nullptr)
+        return;
+    // A released target's views die with it: nothing may still show them,
+    // neither the recorded bindings nor the device's own.
+    PopAllTargets();
+    for (int32_t i = 0; i < kScreenTargetCount; ++i) {
+        const qmgl::CTexture* target = m_targets->Get(static_cast<ScreenTargetId>(i));
+        if (target == nullptr)
+            continue;
+        m_device->UnbindFromShaderInputs(target->Record().resource);
+        m_device->UnbindTexture(target->Record().resource);
+    }
+}
+
 void Renderer::ReleaseTargets()
 {
     if (m_targets == nullptr)
         return;
+    ForgetTargetBindings();
     m_targets->~ScreenTargets();
     m_targetsOwner->Free(m_targets);
     m_targets = nullptr;
@@ -172,14 +294,27 @@ void Renderer::ReleaseTargets()
 
 void Renderer::Resize()
 {
+    // Nothing may keep naming a target of the old size.
+    if (m_postEffectTextures != nullptr)
+        m_postEffectTextures->Clear();
+    if (m_tileGrid != nullptr)
+        m_tileGrid->ReleaseBuffer();
     if (m_targets == nullptr) {
-        if (CanDraw())
-            BuildTargets();
-        return;
+        if (!CanDraw())
+            return;
+        BuildTargets();
+    } else {
+        ForgetTargetBindings();
+        m_targets->Release();
+        m_targets->Create(m_device, m_mode.colorFormat, static_cast<float>(m_mode.width),
+                          static_cast<float>(m_mode.height), kScreenTargetQuality);
     }
-    m_targets->Release();
-    m_targets->Create(m_device, m_mode.colorFormat, static_cast<float>(m_mode.width),
-                      static_cast<float>(m_mode.height), kScreenTargetQuality);
+    if (m_tileGrid != nullptr)
+        m_tileGrid->Build(static_cast<float>(m_mode.width), static_cast<float>(m_mode.height), kTileSize, kTileSize);
+    else
+        BuildTileGrid();
+    SetPostEffectSource();
+    PostEffect::Initialize();
 }
 
 // ---- the frame ----

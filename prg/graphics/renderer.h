@@ -32,17 +32,33 @@ namespace qmgl {
 class CDrawContext;
 class CEngineContext;
 class CGraphicsDevice;
-class CDrawContext;
+class CPostEffectSystem;
+class CPostEffectTextureTable;
 class CQuadMesh;
+class CRenderContext;
 class CRenderTarget;
 class CSphereMesh;
 class CTexture;
+class CTextureSet;
 class IMemoryAllocator;
 }  // namespace qmgl
+
+namespace Game {
+class RainRenderer;
+}
 
 namespace Graphics {
 
 class ParticleRainSimulation;
+class ScreenTileGrid;
+
+// Entries of the post-effect texture table the renderer shares with the
+// post-effect system; entry 0 is translucent buffer 0.
+constexpr int32_t kPostEffectTextureEntries = 64;
+
+// Makes the shader-accessory creators join the engine's registry, the
+// engine's and the game's, in the order shader creation expects them.
+void RegisterShaderAccessoryCreators();
 
 // The back-buffer clear of every frame: colour, depth and stencil of every
 // target, opaque black, depth 1, stencil 0.
@@ -137,6 +153,16 @@ public:
     host::os::WindowHandle GetWindow() const { return m_window; }
     // The engine draw contexts 0 and 1 (null while the renderer has none).
     qmgl::CDrawContext* GetDrawContext(int32_t i) const { return i >= 0 && i < 2 ? m_drawContexts[i] : nullptr; }
+    // The shader render context of the device (null without a device).
+    qmgl::CRenderContext* GetRenderContext() const { return m_renderContext; }
+    // The post-effect functor host with the game's creators, and the table
+    // of textures it shares (null when they could not be made).
+    qmgl::CPostEffectSystem* GetPostEffectSystem() const { return m_postEffects; }
+    qmgl::CPostEffectTextureTable* GetPostEffectTextureTable() const { return m_postEffectTextures; }
+    // The 16 x 16-pixel tile grid over the output (null without targets).
+    ScreenTileGrid* GetTileGrid() const { return m_tileGrid; }
+    // The built-in texture (null when no image was installed or it was refused).
+    qmgl::CTextureSet* GetBuiltinTexture() const { return m_builtinTexture; }
     qmgl::CGraphicsDevice* GetDevice() const { return m_device; }
     const DisplayModeRecord& GetMode() const { return m_mode; }
 
@@ -167,6 +193,9 @@ public:
     // The particle-rain slot: the rain resource's simulation while it lives (not owned).
     ParticleRainSimulation* GetParticleRain() const { return m_particleRain; }
     void SetParticleRain(ParticleRainSimulation* simulation) { m_particleRain = simulation; }
+    // The environment's rain renderer while a stage has rain (not owned; null until attached).
+    Game::RainRenderer* GetRainRenderer() const { return m_rain; }
+    void SetRainRenderer(Game::RainRenderer* rain) { m_rain = rain; }
 
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
@@ -174,10 +203,18 @@ private:
     void PopAllTargets();
     void BuildTargets();
     void ReleaseTargets();
+    void ForgetTargetBindings();
+    void CreateContexts(qmgl::IMemoryAllocator* arena);
+    void CreatePostEffects(qmgl::IMemoryAllocator* arena);
+    void ReleasePostEffects();
+    void BuildTileGrid();
+    void ReleaseTileGrid();
+    // Entry 0 of the post-effect texture table: translucent buffer 0.
+    void SetPostEffectSource();
 
     DisplayModeRecord m_mode;
     qmgl::S_GRAPHICS_DEVICE_PARAM m_params;
-    qmgl::CDrawContext* m_drawContexts[2] = {};
+    qmgl::CDrawContext* m_drawContexts[2] = {};  // one reference each
     qmgl::CEngineContext* m_context;
     host::os::WindowHandle m_window;
     qmgl::CGraphicsDevice* m_device = nullptr;    // one reference
@@ -193,6 +230,12 @@ private:
     qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
     qmgl::CDrawContext* m_modelDrawContext = nullptr;
     ParticleRainSimulation* m_particleRain = nullptr;
+    qmgl::CRenderContext* m_renderContext = nullptr;                // one reference
+    qmgl::CPostEffectSystem* m_postEffects = nullptr;               // one reference
+    qmgl::CPostEffectTextureTable* m_postEffectTextures = nullptr;  // one reference
+    ScreenTileGrid* m_tileGrid = nullptr;                           // from m_targetsOwner
+    qmgl::CTextureSet* m_builtinTexture = nullptr;                  // one reference
+    Game::RainRenderer* m_rain = nullptr;
 };
 
 }  // namespace Graphics

@@ -1,11 +1,18 @@
 #include "layout/layout_system.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace Layout {
 namespace {
 
 std::atomic<bool> g_ready{false};
+
+std::recursive_mutex& SystemLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 }  // namespace
 
@@ -22,6 +29,21 @@ void ReleaseLayoutSystem()
 bool IsLayoutSystemReady()
 {
     return g_ready.load(std::memory_order_acquire);
+}
+
+void LockLayoutSystem()
+{
+    SystemLock().lock();
+}
+
+bool TryLockLayoutSystem()
+{
+    return SystemLock().try_lock();
+}
+
+void UnlockLayoutSystem()
+{
+    SystemLock().unlock();
 }
 
 }  // namespace Layout

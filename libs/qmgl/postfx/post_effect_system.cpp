@@ -13,6 +13,7 @@
 #include "qmgl/postfx/post_effect_tags.h"
 #include "qmgl/postfx/post_effect_engine_creators.h"
 #include "qmgl/postfx/post_effect_target_pool.h"
+#include "qmgl/postfx/post_effect_texture_table.h"
 
 namespace qmgl {
 namespace {
@@ -97,6 +98,7 @@ void CPostEffectSystem::Destroy()
     for (IPostEffectFunctorCreator* creator : GetEngineFunctorCreators())
         creator->SetNext(nullptr);
     SetTargetPool(nullptr);
+    SetTextureTable(nullptr);
     if (s_singleton == this)
         s_singleton = nullptr;
     for (CPostEffectVertexProgram*& program : m_programs) {
@@ -113,6 +115,15 @@ void CPostEffectSystem::Destroy()
     IMemoryAllocator* allocator = m_allocator;
     this->~CPostEffectSystem();
     allocator->Free(this);
+}
+
+void CPostEffectSystem::SetTextureTable(CPostEffectTextureTable* table)
+{
+    if (table != nullptr)
+        table->AddReference();
+    if (m_textureTable != nullptr)
+        m_textureTable->ReleaseReference();
+    m_textureTable = table;
 }
 
 void CPostEffectSystem::AddCreator(IPostEffectFunctorCreator* creator)

@@ -25,6 +25,7 @@ class CPostEffectInstance;
 class CPostEffectPackage;
 class CPostEffectParameterSet;
 class CPostEffectTargetPool;
+class CPostEffectTextureTable;
 class CTexture;
 class CVertexBuffer;
 class CVertexFormat;
@@ -89,6 +90,11 @@ public:
     bool PushTargetsChecked(CTexture* const* outputs, uint32_t count, bool setViewport, uint32_t clearFlags,
                             uint32_t clearColour);
 
+    // The table of textures the owner shares with every functor (entry 0
+    // set by the owner); a reference is taken and the old one released.
+    void SetTextureTable(CPostEffectTextureTable* table);
+    CPostEffectTextureTable* GetTextureTable() const { return m_textureTable; }
+
     // Appends a creator at the end of the registry; one already listed is
     // left where it is.
     void AddCreator(IPostEffectFunctorCreator* creator);
@@ -130,6 +136,7 @@ private:
     CVertexBuffer* m_quadBuffer = nullptr;          // one reference
     CVertexFormat* m_quadFormat = nullptr;          // one reference
     CPostEffectTargetPool* m_pool = nullptr;        // one reference, or null
+    CPostEffectTextureTable* m_textureTable = nullptr;  // one reference, or null
 };
 
 }  // namespace qmgl

@@ -38,6 +38,16 @@ CPostEffectTextureTable* CPostEffectTextureTable::Create(IMemoryAllocator* alloc
     return Construct(memory, capacity, allocator);
 }
 
+void CPostEffectTextureTable::Clear()
+{
+    for (int32_t n = 0; n < m_capacity; ++n) {
+        if (m_items[n].texture != nullptr)
+            m_items[n].texture->ReleaseReference();
+        m_items[n] = S_POST_EFFECT_TEXTURE_ITEM{kFreeTextureItem, nullptr, nullptr, 0, 0, nullptr};
+    }
+    m_appended = 0;
+}
+
 void CPostEffectTextureTable::Destroy()
 {
     for (int32_t n = 0; n < m_capacity; ++n) {

@@ -51,6 +51,8 @@ public:
     // its item when there is one, else into the first free item. False when
     // the table is full.
     bool SetTexture(int32_t index, const char* name, const char* semantic, CTexture* texture);
+    // Releases every item's texture and frees every item.
+    void Clear();
 
     int32_t GetCapacity() const { return m_capacity; }
     int32_t GetAppendedCount() const { return m_appended; }

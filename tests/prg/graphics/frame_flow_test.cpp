@@ -5,21 +5,29 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "game/rain_renderer.h"
 #include "graphics/draw_callback.h"
+#include "graphics/game_shader_classes.h"
 #include "graphics/frame_items.h"
 #include "graphics/layout_draw_context.h"
+#include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
+#include "layout/layout_system.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/draw_context.h"
+#include "qmgl/shader/lsp_shadow_mapper.h"
 #include "support/arena_scope.h"
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
 #include "support/device_creation_rig.h"
+#include "support/display_list_decoder.h"
 
 namespace {
 
@@ -197,11 +205,26 @@ TEST(FrameFlow, WithTheLayoutsSwitchClearDraw2DIsGammaOnly)
 // What the layout drawer saw: the colour target it drew into.
 qmgl::CRenderTarget* g_layoutTarget = nullptr;
 int g_layoutDraws = 0;
+bool g_layoutsLockedWhileDrawn = false;
+
+// True when another thread can take the layout system's lock now.
+bool AnotherThreadCanLockTheLayouts()
+{
+    bool taken = false;
+    std::thread other([&taken] {
+        taken = Layout::TryLockLayoutSystem();
+        if (taken)
+            Layout::UnlockLayoutSystem();
+    });
+    other.join();
+    return taken;
+}
 
 void NoteLayoutTarget(Renderer* renderer, RenderFrame*)
 {
     ++g_layoutDraws;
     g_layoutTarget = renderer->GetDevice()->GetRenderTarget(0);
+    g_layoutsLockedWhileDrawn = !AnotherThreadCanLockTheLayouts();
 }
 
 struct LayoutDrawerScope {
@@ -209,6 +232,7 @@ struct LayoutDrawerScope {
     {
         g_layoutTarget = nullptr;
         g_layoutDraws = 0;
+        g_layoutsLockedWhileDrawn = false;
         Graphics::LayoutDrawContext::SetLayoutDrawer(&NoteLayoutTarget);
     }
     ~LayoutDrawerScope() { Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr); }
@@ -224,6 +248,8 @@ TEST(FrameFlow, QueuedLayoutsWithoutAGammaShaderGoStraightToTheOutput)
     EXPECT_EQ(g_layoutDraws, 1);
     EXPECT_EQ(g_layoutTarget, r.renderer.GetDevice()->GetGameImage());
     EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", ">", "<Draw2D", "<Layout", ">", ">"}));
+    EXPECT_TRUE(g_layoutsLockedWhileDrawn) << "the layouts are drawn under the layout system's lock";
+    EXPECT_TRUE(AnotherThreadCanLockTheLayouts()) << "and the lock is given back";
 }
 
 TEST(FrameFlow, QueuedLayoutsWithAGammaShaderLandInTheSceneImageThenGamma)
@@ -320,6 +346,139 @@ TEST(FrameFlow, DepthAndStencilCopiesNeedTheCopyShaderAndATarget)
     EXPECT_EQ(device->GetDepthFunction(), depthFunction);
     EXPECT_EQ(device->GetTargetStackTop(), 0) << "the copy target is popped";
     r.renderer.EndFrame();
+}
+
+// Records what the frame hands the rain renderer, in order.
+class RecordingRain final : public Game::RainRenderer {
+public:
+    void SetShader(qmgl::CShader* shader) override { calls.push_back({"shader", shader}); }
+    void ApplyState(const void* state) override { calls.push_back({"state", state}); }
+    struct Call {
+        std::string what;
+        const void* value;
+    };
+    std::vector<Call> calls;
+};
+
+TEST(FrameFlow, BeginFrameHandsTheRainRendererTheShaderThenTheState)
+{
+    FrameRig r;
+    r.frame.BeginFrame(&r.renderer);  // no rain renderer attached: nothing to hand over
+    RecordingRain rain;
+    r.renderer.SetRainRenderer(&rain);
+    int shaderStandIn = 0;
+    int state = 0;
+    auto* shader = reinterpret_cast<qmgl::CShader*>(&shaderStandIn);
+    r.frame.shaders[Graphics::kRainShader] = shader;
+    r.frame.rainState = &state;
+    r.frame.BeginFrame(&r.renderer);
+    r.frame.rainState = nullptr;
+    r.frame.BeginFrame(&r.renderer);
+    ASSERT_EQ(rain.calls.size(), 4u);
+    EXPECT_EQ(rain.calls[0].what, "shader");
+    EXPECT_EQ(rain.calls[0].value, shader);
+    EXPECT_EQ(rain.calls[1].what, "state");
+    EXPECT_EQ(rain.calls[1].value, &state);
+    EXPECT_EQ(rain.calls[3].what, "state");
+    EXPECT_EQ(rain.calls[3].value, nullptr) << "no state: the empty one";
+    r.renderer.SetRainRenderer(nullptr);
+    r.frame.shaders[Graphics::kRainShader] = nullptr;
+}
+
+TEST(FrameFlow, BeginFrameGivesEffectsTheInverseViewProjection)
+{
+    FrameRig r;
+    Math::Matrix44 scale{};
+    const float diagonal[4] = {2.0f, 4.0f, 8.0f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+        reinterpret_cast<float*>(&scale.r[i])[i] = diagonal[i];
+    r.frame.mainCamera.viewProjection = scale;
+    r.frame.BeginFrame(&r.renderer);
+    const Math::Matrix44& inverse = Graphics::Tarq5EffectShader::GetProjectionToWorld();
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j)
+            EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(&inverse.r[i])[j], i == j ? 1.0f / diagonal[i] : 0.0f)
+                << i << "," << j;
+    }
+}
+
+TEST(FrameFlow, MarkReadyLetsTheFirstDrawContextForgetTheShadowLight)
+{
+    FrameRig r;
+    qmgl::CDrawContext* context = r.renderer.GetDrawContext(0);
+    ASSERT_NE(context, nullptr);
+    qmgl::CLSPShadowMapper* mapper = qmgl::CLSPShadowMapper::Create(&r.device.allocator);
+    ASSERT_NE(mapper, nullptr);
+    context->SetShadowMapper(mapper);
+    ASSERT_EQ(context->GetShadowMapper(), mapper);
+    r.DrawFrame();
+    EXPECT_EQ(context->GetShadowMapper(), nullptr);
+    EXPECT_EQ(r.frame.IsReady(), true);
+    mapper->ReleaseReference();
+}
+
+TEST(FrameFlow, LayoutsThatAskForThe3DImageGetItCopiedIntoTheSharedTexture)
+{
+    FrameRig r;
+    qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    Graphics::LayoutEntry plain;
+    Graphics::LayoutEntry photo;
+    photo.wantsImage = 1;
+    r.frame.layoutQueue = {&plain, &photo, &photo};
+    r.frame.sceneTarget = r.renderer.GetLdrSceneTarget();
+    r.renderer.RestoreOutputTargets();
+
+    r.frame.CopyForPhotoMode(&r.renderer);
+    EXPECT_EQ(r.frame.GetPhotoCopies(), 0u) << "no shared texture";
+
+    Graphics::PostEffect::SetSharedTexture(r.renderer.GetTarget(Graphics::kQuarterTarget1));
+    const uint32_t* from = device->GetWritePosition();
+    r.frame.CopyForPhotoMode(&r.renderer);
+    EXPECT_EQ(r.frame.GetPhotoCopies(), 2u) << "one copy for each layout that asks";
+    EXPECT_EQ(Markers(from, device->GetWritePosition()),
+              (std::vector<std::string>{"<copy_render_target", ">", "<copy_render_target", ">"}));
+    bool program3 = false;
+    for (const testsupport::DecodedCommand& c : testsupport::DecodeDisplayList(from, device->GetWritePosition()))
+        program3 = program3 || (c.opcode == qmgl::DL_SET_2D_PIXEL_SHADER && c.argument == 3);
+    EXPECT_TRUE(program3) << "the copy draws with the built-in program 3";
+    EXPECT_EQ(device->GetTargetStackTop(), 0) << "the shared texture is popped";
+
+    r.frame.sceneTarget = nullptr;
+    r.frame.CopyForPhotoMode(&r.renderer);
+    EXPECT_EQ(r.frame.GetPhotoCopies(), 2u) << "no scene image";
+    Graphics::PostEffect::SetSharedTexture(nullptr);
+    r.frame.layoutQueue.clear();
+    r.renderer.EndFrame();
+}
+
+TEST(FrameFlow, WithEffectsTheTranslucentImageIsCopiedIntoTheEffectSource)
+{
+    FrameRig r;
+    r.DrawFrame();
+    EXPECT_EQ(r.frame.GetEffectSourceCopies(), 0u) << "no effect shader";
+    int effectStandIn = 0;
+    r.frame.shaders[Graphics::kEffectShader] = reinterpret_cast<qmgl::CShader*>(&effectStandIn);
+    r.frame.switches[Graphics::kSwitchEffects] = 0;
+    r.DrawFrame();
+    EXPECT_EQ(r.frame.GetEffectSourceCopies(), 0u) << "effects switched off";
+    r.frame.switches[Graphics::kSwitchEffects] = 1;
+    r.DrawFrame();
+    EXPECT_EQ(r.frame.GetEffectSourceCopies(), 1u);
+    // Without its target the copy is skipped. (The resize releases a target
+    // the last frame showed to the shaders: the next frame must not look at
+    // its views.)
+    // (Some targets take more than one texture: look for the creation that makes it.)
+    for (uint32_t k = Graphics::kEffectSource; k < 2 * Graphics::kScreenTargetCount; ++k) {
+        r.device.hostDevice->Failures().Inject(host::gpu::Call::CreateTexture2D, host::gpu::kErrorOutOfMemory, k, 1);
+        r.renderer.Resize();
+        r.device.hostDevice->Failures().Clear();
+        if (r.renderer.GetTarget(Graphics::kEffectSource) == nullptr)
+            break;
+    }
+    ASSERT_EQ(r.renderer.GetTarget(Graphics::kEffectSource), nullptr);
+    r.DrawFrame();
+    EXPECT_EQ(r.frame.GetEffectSourceCopies(), 1u);
+    r.frame.shaders[Graphics::kEffectShader] = nullptr;
 }
 
 }  // namespace

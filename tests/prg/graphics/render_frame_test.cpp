@@ -10,7 +10,11 @@
 
 #include "graphics/draw_callback.h"
 #include "graphics/layout_draw_context.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/effect/effect_system.h"
 #include "qmgl/model/light_set.h"
+#include "support/effect_system_stand_ins.h"
+#include "support/recording_allocator.h"
 #include "support/arena_scope.h"
 #include "system/arenas.h"
 
@@ -288,6 +292,40 @@ TEST(RenderFrameTest, AStackThatCannotBeHadIsEmpty)
     EXPECT_EQ(frame.TakeScratch(1), nullptr);
     frame.RewindScratch();
     EXPECT_EQ(frame.GetScratchUsed(), 0u);
+}
+
+TEST(RenderFrameTest, SixEffectBuffersAreMadeThroughTheEffectSystemAndReleasedWithTheRecord)
+{
+    devicetest::DeviceRig rig;
+    testsupport::EffectSystemServicesScope services;
+    testsupport::RecordingAllocator allocator;
+    qmgl::CEffectSystemDesc desc;
+    qmgl::CEffectSystem* system = qmgl::CEffectSystem::Create(rig.device, &desc, &allocator);
+    ASSERT_NE(system, nullptr);
+    {
+        Graphics::RenderFrame frame;
+        frame.CreateEffectBuffers(nullptr, &allocator);
+        EXPECT_EQ(frame.GetEffectBuffer(0), nullptr) << "no effect system: no buffers";
+        const int32_t before = allocator.LiveCount();
+        frame.CreateEffectBuffers(system, &allocator);
+        for (int32_t i = 0; i < Graphics::kEffectListCount; ++i)
+            EXPECT_NE(frame.GetEffectBuffer(i), nullptr) << i;
+        EXPECT_EQ(frame.GetEffectBuffer(6), nullptr);
+        EXPECT_EQ(testsupport::StandInCounters().queuesMade, 6);
+        EXPECT_EQ(testsupport::StandInCounters().lastVertexCapacity, 256u * 4u) << "the last buffer holds 256 items";
+        // Made again: the first six are given back.
+        frame.CreateEffectBuffers(system, &allocator);
+        EXPECT_EQ(allocator.LiveCount(), before + 6);
+        // A buffer that cannot be made stays null.
+        allocator.FailAfter(2, 1);
+        frame.CreateEffectBuffers(system, &allocator);
+        allocator.FailAfter(0, 0);
+        EXPECT_EQ(frame.GetEffectBuffer(2), nullptr);
+        EXPECT_NE(frame.GetEffectBuffer(3), nullptr);
+        EXPECT_EQ(allocator.LiveCount(), before + 5);
+    }
+    system->ReleaseReference();
+    EXPECT_EQ(allocator.LiveCount(), 0) << "the record released its buffers";
 }
 
 }  // namespace

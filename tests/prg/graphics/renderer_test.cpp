@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "graphics/post_effect_functors.h"
+#include "graphics/screen_tile_grid.h"
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/present_surface.h"
@@ -9,7 +15,14 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
+#include "qmgl/postfx/post_effect_functor_creator.h"
+#include "qmgl/postfx/post_effect_system.h"
+#include "qmgl/postfx/post_effect_texture_table.h"
+#include "qmgl/shader/accessory/gbuffer_type_registry.h"
+#include "qmgl/shader/accessory/shader_accessory_creator.h"
+#include "qmgl/shader/render_context.h"
 #include "support/device_creation_rig.h"
 
 namespace {
@@ -61,6 +74,66 @@ TEST(Renderer, BuildsTheDeviceAndEveryScreenTargetAt720p)
     EXPECT_EQ(qmgl::CGraphicsDevice::GetProcessDevice(), nullptr);
 }
 
+TEST(Renderer, BuildsItsContextsPostEffectsAndTileGrid)
+{
+    qmgl::CGBufferStateScope gbuffer;
+    DeviceCreationRig rig;
+    {
+        Renderer renderer(nullptr, rig.window, &rig.allocator);
+        ASSERT_TRUE(renderer.CanDraw());
+        qmgl::CDrawContext* first = renderer.GetDrawContext(0);
+        qmgl::CDrawContext* second = renderer.GetDrawContext(1);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first->GetDevice(), renderer.GetDevice());
+        EXPECT_EQ(renderer.GetDrawContext(2), nullptr);
+        ASSERT_NE(renderer.GetRenderContext(), nullptr);
+        qmgl::CRenderContext* current = qmgl::CRenderContext::AcquireCurrent();
+        EXPECT_EQ(current, renderer.GetRenderContext());
+        if (current != nullptr)
+            qmgl::CSafeResource::Release(current);
+
+        // The post-effect host shares the texture table, entry 0 naming translucent buffer 0.
+        qmgl::CPostEffectSystem* system = renderer.GetPostEffectSystem();
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(qmgl::CPostEffectSystem::GetSingleton(), system);
+        ASSERT_NE(renderer.GetPostEffectTextureTable(), nullptr);
+        EXPECT_EQ(system->GetTextureTable(), renderer.GetPostEffectTextureTable());
+        EXPECT_EQ(renderer.GetPostEffectTextureTable()->GetCapacity(), Graphics::kPostEffectTextureEntries);
+        EXPECT_EQ(renderer.GetPostEffectTextureTable()->FindTexture(0), renderer.GetTranslucentBuffer(0));
+        // The game's eleven creators close the chain, in their order.
+        std::vector<qmgl::IPostEffectFunctorCreator*> chain;
+        for (qmgl::IPostEffectFunctorCreator* c = system->GetFirstCreator(); c != nullptr; c = c->GetNext())
+            chain.push_back(c);
+        ASSERT_GT(chain.size(), size_t{Graphics::kGameFunctorCreatorCount});
+        const size_t firstGame = chain.size() - Graphics::kGameFunctorCreatorCount;
+        for (uint32_t i = 0; i < Graphics::kGameFunctorCreatorCount; ++i)
+            EXPECT_EQ(chain[firstGame + i], Graphics::GetGameFunctorCreators()[i]) << i;
+        EXPECT_EQ(system->GetFunctorSize("Graphics::PostEffectFunctorFinalPass"),
+                  sizeof(Graphics::CPostEffectFunctorFinalPass));
+        EXPECT_NE(system->GetFunctorSize("PostEffectFunctorDOFMerge"), 0u) << "the engine's own stays reachable";
+
+        ASSERT_NE(renderer.GetTileGrid(), nullptr);
+        EXPECT_EQ(renderer.GetTileGrid()->GetVertexCount(), 21600);
+        EXPECT_EQ(qmgl::GetGBufferTypeRegistry()->GetCapacity(), 5);
+
+        // Every accessory a shader file may name has its creator.
+        std::vector<std::string> names;
+        for (qmgl::CShaderAccessoryCreator* c = qmgl::CShaderAccessoryCreator::GetFirst(); c != nullptr;
+             c = c->GetNext())
+            names.emplace_back(c->GetName());
+        for (const char* expected :
+             {"TexAnimationColor0", "TexAnimationColor3", "TexAnimationNormalMap", "TexAnimationShader3",
+              "TexAnimationDirtMaskMap", "EnvMap", "Billboard", "BillboardShadow", "GBuffer", "NormalMap",
+              "NormalMapBlend", "LightMap", "AlphaTest", "FieldBlend", "BakeMap", "PatternMap", "ResetCull", "Rim"})
+            EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    }
+    EXPECT_EQ(qmgl::CPostEffectSystem::GetSingleton(), nullptr);
+    EXPECT_EQ(qmgl::GetGBufferTypeRegistry()->GetCapacity(), 0);
+    EXPECT_EQ(Graphics::GetGameFunctorCreators()[0]->GetNext(), nullptr) << "the game's chain is cut loose";
+}
+
 TEST(Renderer, ResizeRebuildsTheTargetsAtTheReconfiguredSize)
 {
     struct Case {
@@ -91,7 +164,100 @@ TEST(Renderer, ResizeRebuildsTheTargetsAtTheReconfiguredSize)
         ASSERT_NE(renderer.GetDepthStencil(), nullptr);
         EXPECT_EQ(renderer.GetDepthStencil(), renderer.GetDevice()->GetDepthTarget());
         EXPECT_EQ(renderer.GetDepthStencil()->GetWidth(), c.width);
+        // The post-effect source and the tile grid follow the new size.
+        EXPECT_EQ(renderer.GetPostEffectTextureTable()->FindTexture(0), renderer.GetTranslucentBuffer(0));
+        EXPECT_EQ(WidthOf(renderer.GetPostEffectTextureTable()->FindTexture(0)), c.width);
+        ASSERT_NE(renderer.GetTileGrid(), nullptr);
+        EXPECT_EQ(renderer.GetTileGrid()->GetColumns(), (c.width + 15) / 16);
+        EXPECT_EQ(renderer.GetTileGrid()->GetRows(), (c.height + 15) / 16);
     }
+}
+
+// One frame's worth of the renderer's drawing steps; none may fail hard.
+void DrawOneFrame(Renderer& renderer)
+{
+    renderer.SetViewport();
+    renderer.RestoreOutputTargets();
+    renderer.ClearTarget(Graphics::kFrameClearMask, Graphics::kFrameClearColour, 1.0f, 0);
+    for (int32_t i = 0; i < Graphics::kScreenTargetCount; ++i) {
+        if (renderer.PushTarget(renderer.GetTarget(static_cast<Graphics::ScreenTargetId>(i)), false)) {
+            if (renderer.GetTileGrid() != nullptr)
+                renderer.GetTileGrid()->Draw();
+            renderer.PopTarget();
+        }
+    }
+    renderer.EndFrame();
+    renderer.PresentWithSound();
+}
+
+// An allocation of the renderer's construction fails (the device's own
+// among them): every renderer built that way draws frames,
+// resizes and goes away without a leak (the rig checks the allocator and the
+// stand-in device at its end).
+TEST(Renderer, AnAllocationFailureAtAnyStepLeavesARendererThatSkipsSafely)
+{
+    int32_t allocations = 0;
+    {
+        DeviceCreationRig rig;
+        {
+            Renderer renderer(nullptr, rig.window, &rig.allocator);
+            ASSERT_TRUE(renderer.CanDraw());
+            allocations = rig.allocator.FreeCount() + rig.allocator.LiveCount();
+        }
+    }
+    ASSERT_GT(allocations, 0);
+    // Every renderer takes a second or so under the sanitizers: a spread over
+    // the whole construction, and each of the last steps (meshes, post
+    // effects, the tile grid) one by one.
+    std::vector<int32_t> steps;
+    for (int32_t k = 0; k < allocations; k += std::max(1, allocations / 3))
+        steps.push_back(k);
+    for (int32_t k = std::max(0, allocations - 4); k < allocations; ++k)
+        steps.push_back(k);
+    for (int32_t k : steps) {
+        DeviceCreationRig rig;
+        rig.allocator.FailAfter(k, 1);
+        {
+            Renderer renderer(nullptr, rig.window, &rig.allocator);
+            rig.allocator.FailAfter(0, 0);
+            renderer.SetPresentInterval(0);
+            DrawOneFrame(renderer);
+            renderer.Resize();
+            DrawOneFrame(renderer);
+        }
+        if (HasFailure()) {
+            ADD_FAILURE() << "allocation " << k;
+            return;
+        }
+    }
+}
+
+// A target the device cannot make is missing after a resize; the steps that
+// draw into it skip, and so do the others' frames.
+TEST(Renderer, AMissingTargetIsSkippedByEveryStepThatUsesIt)
+{
+    DeviceCreationRig rig;
+    Renderer renderer(nullptr, rig.window, &rig.allocator);
+    renderer.SetPresentInterval(0);
+    ASSERT_TRUE(renderer.CanDraw());
+    ASSERT_NE(rig.hostDevice, nullptr);
+    for (int32_t k = 0; k < Graphics::kScreenTargetCount; k += 5) {
+        rig.hostDevice->Failures().Clear();
+        rig.hostDevice->Failures().Inject(host::gpu::Call::CreateTexture2D, host::gpu::kErrorOutOfMemory,
+                                          static_cast<uint32_t>(k), 1);
+        renderer.Resize();
+        int32_t missing = 0;
+        for (int32_t i = 0; i < Graphics::kScreenTargetCount; ++i) {
+            qmgl::CTexture* target = renderer.GetTarget(static_cast<Graphics::ScreenTargetId>(i));
+            if (target == nullptr) {
+                ++missing;
+                EXPECT_FALSE(renderer.PushTarget(target, true)) << i;
+            }
+        }
+        EXPECT_EQ(missing, 1) << "failure at creation " << k;
+        DrawOneFrame(renderer);
+    }
+    rig.hostDevice->Failures().Clear();
 }
 
 TEST(Renderer, AFrameClearsTheOutputAndPresentsItIntoTheWindow)
