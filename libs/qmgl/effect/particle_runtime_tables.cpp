@@ -30,16 +30,6 @@ S_PARTICLE_MODULE_CALLBACKS ParticleModuleTable[kParticleModuleKindCount] = {
 
 void SetParticleMotionHooked(void*, bool) {}
 
-namespace {
-void ParamsNotifyNothing(void*, uint32_t) {}
-void ParamsNothing(void*) {}
-constexpr S_PARTICLE_PARAM_OPERATIONS kNoParamOps = {ParamsNotifyNothing, ParamsNotifyNothing, ParamsNotifyNothing,
-                                                     ParamsNothing};
-}  // namespace
-
-S_PARTICLE_PARAM_OPERATIONS ParticleParamOps[kParticleParamKindCount] = {
-    kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps};
-
 void ParticleSpawnAtParticle(void*, ParticleEmitter*, void*) {}
 
 void UpdateChildEmitterTransform(void* state, const float* worldMatrix, float dt)
