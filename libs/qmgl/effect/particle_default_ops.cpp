@@ -13,7 +13,9 @@
 #include "qmgl/effect/particle_draw.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_initialisers.h"
+#include "qmgl/effect/gpu_particle_manager.h"
 #include "qmgl/effect/particle_model_service.h"
+#include "qmgl/effect/particle_models.h"
 #include "qmgl/effect/particle_module_program.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
@@ -29,7 +31,6 @@ namespace {
 constexpr uint32_t kDefaultSpawnBlockAt = 540;
 constexpr uint32_t kDefaultGpuBlockAt = 544;
 constexpr uint32_t kDefaultColourAt = 48;           // parameter block: B, G, R, A bytes
-constexpr int32_t kGpuRegistrationSlot = 78;  // byte 344 of the record
 // The bytes of the effect header that hold the owning emitter object.
 constexpr uint32_t kHeaderEmitterObjectAt = 56;
 // A resource reference record: 16-bit state at 4 (2 and above: released).
@@ -276,13 +277,18 @@ void DefaultResetAfterCopy(ParticleEmitter* emitter)
 
 void DefaultSetModelOwner(ParticleEmitter* emitter, void* owner)
 {
-    emitter->attributeOffsets[kGpuRegistrationSlot] = -1;
+    // The particles' models go back with the old owner, and so does the
+    // registration; whatever else the word held is not an id of ours.
+    ReleaseParticleModels(emitter, true);
+    emitter->attributeOffsets[kEmitterGpuRegistrationSlot] = -1;
     auto* next = static_cast<IParticleModelOwner*>(owner);
     if (next != nullptr)
         next->AddReference();
     if (auto* old = static_cast<IParticleModelOwner*>(emitter->modelOwner))
         old->ReleaseReference();
     emitter->modelOwner = next;
+    if (next != nullptr && DefaultGetGpuBlock(emitter) != nullptr)
+        emitter->attributeOffsets[kEmitterGpuRegistrationSlot] = CGpuEmitterRegistry::RegisterEmitter(emitter);
 }
 
 bool DefaultIsGpuActive(ParticleEmitter* emitter)

@@ -7,6 +7,7 @@
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_initialisers.h"
+#include "qmgl/effect/particle_models.h"
 #include "qmgl/effect/particle_type_table.h"
 #include "qmgl/effect/particle_work_pool.h"
 
@@ -209,6 +210,9 @@ void UpdateEmitterParticles(ParticleEmitter* emitter, float dt, bool spawn)
 
 void ResetParticleEmitter(ParticleEmitter* emitter)
 {
+    // The records are freed below: their models go back first (the
+    // registration stays).
+    ReleaseParticleModels(emitter, false);
     if (emitter->firstBlock != nullptr) {
         ResetChunkChain(emitter->firstBlock, emitter->Stride());
         S_PARTICLE_CHUNK* block = emitter->firstBlock;
