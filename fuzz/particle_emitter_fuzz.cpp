@@ -4,7 +4,8 @@
 // columns 33-36 change its template image through the template operations
 // of its layout kind, and a CPU emitter of types 0-2 formats chunks from its
 // template, ages its particles (modules, texture animation) and gives every
-// block back.
+// block back. A motion row word in the data is never called (only rows code
+// registered run).
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "fuzz_engine_allocator.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_emitter_validator.h"
-#include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
 #include "qmgl/effect/particle_type_operations.h"
 #include "qmgl/effect/particle_type_table.h"
@@ -26,8 +26,6 @@ constexpr uint32_t kPoolBytes = 1u << 16;
 constexpr int32_t kParticles = 4;
 constexpr int32_t kUpdates = 3;
 constexpr float kStep = 0.25f;
-// Where the motion block's slot lies in the record of types 0-2.
-constexpr uint32_t kMotionSlotAt = 516;
 
 void RunNotificationColumns(qmgl::ParticleEmitter* record)
 {
@@ -45,11 +43,8 @@ void ClearRuntimeFields(qmgl::ParticleEmitter* record)
     const size_t from = offsetof(qmgl::ParticleEmitter, workPool);
     const size_t to = offsetof(qmgl::ParticleEmitter, spawnSourceOffset);
     std::memset(bytes + from, 0, to - from);
+    // The header's emitter object is set when the effect is built.
     record->effectHeaderOffset = 0;
-    // The motion rows are installed at run time, never read from data.
-    const auto* slot = reinterpret_cast<const int32_t*>(bytes + kMotionSlotAt);
-    if (auto* motion = record->Resolve<uint8_t>(*slot))
-        std::memset(motion + qmgl::kParticleMotionRowAt, 0, sizeof(void*));
 }
 
 void RunParticles(qmgl::ParticleEmitter* record)

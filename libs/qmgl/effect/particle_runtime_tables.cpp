@@ -1,5 +1,6 @@
 #include "qmgl/effect/particle_runtime_tables.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace qmgl {
@@ -27,6 +28,44 @@ S_PARTICLE_MODULE_CALLBACKS ParticleModuleTable[kParticleModuleKindCount] = {
     kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule,
     kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule,
     kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule};
+
+namespace {
+constexpr uint32_t kMaxMotionRows = 32;
+std::atomic<const S_PARTICLE_MOTION_OPERATIONS*> g_motionRows[kMaxMotionRows];
+}  // namespace
+
+bool RegisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+{
+    if (row == nullptr)
+        return false;
+    for (auto& slot : g_motionRows) {
+        const S_PARTICLE_MOTION_OPERATIONS* expected = nullptr;
+        if (slot.load(std::memory_order_acquire) == row)
+            return true;
+        if (slot.compare_exchange_strong(expected, row, std::memory_order_acq_rel))
+            return true;
+    }
+    return false;
+}
+
+void UnregisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+{
+    for (auto& slot : g_motionRows) {
+        const S_PARTICLE_MOTION_OPERATIONS* expected = row;
+        slot.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    }
+}
+
+bool IsParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+{
+    if (row == nullptr)
+        return false;
+    for (const auto& slot : g_motionRows) {
+        if (slot.load(std::memory_order_acquire) == row)
+            return true;
+    }
+    return false;
+}
 
 void SetParticleMotionHooked(void*, bool) {}
 

@@ -41,6 +41,13 @@ struct S_PARTICLE_MOTION_OPERATIONS {
     void (*move)(void* block, ParticleEmitter* emitter, void* particle, float dt);  // 1
 };
 
+// The row word lies in effect data: a motion block runs only a row that
+// code registered (the motion kinds register theirs at start-up); any other
+// value is ignored. Registering fails when the list is full.
+bool RegisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
+void UnregisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
+bool IsParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
+
 // Tells a motion block whether a particle hook is set.
 void SetParticleMotionHooked(void* block, bool hooked);
 

@@ -326,6 +326,35 @@ TEST_F(UpdateTest, ParticleModelsGoBackWithTheRegistration)
     qmgl::CSafeResource::Release(service);
 }
 
+int g_motionMoves = 0;
+void CountMove(void*, qmgl::ParticleEmitter*, void*, float)
+{
+    ++g_motionMoves;
+}
+
+// A motion block's row word comes with the effect data: only a row that
+// code registered is ever called.
+TEST_F(UpdateTest, OnlyRegisteredMotionRowsRun)
+{
+    UpdateRig rig(0, 192);
+    static const qmgl::S_PARTICLE_MOTION_OPERATIONS kRow = {nullptr, CountMove};
+    alignas(8) uint8_t motion[16] = {};
+    const qmgl::S_PARTICLE_MOTION_OPERATIONS* row = &kRow;
+    std::memcpy(motion + qmgl::kParticleMotionRowAt, &row, sizeof(row));
+    rig.record.SetTypeField<int32_t>(516, UpdateRig::Relative(reinterpret_cast<uint8_t*>(&rig.record) + 516, motion));
+    void* particle = NewParticle(rig);
+    ASSERT_NE(particle, nullptr);
+    g_motionMoves = 0;
+    qmgl::UpdateParticle(&rig.record, particle, 0.1f);
+    EXPECT_EQ(g_motionMoves, 0) << "a row named by data alone";
+    ASSERT_TRUE(qmgl::RegisterParticleMotionRow(&kRow));
+    qmgl::UpdateParticle(&rig.record, particle, 0.1f);
+    EXPECT_EQ(g_motionMoves, 1);
+    qmgl::UnregisterParticleMotionRow(&kRow);
+    EXPECT_FALSE(qmgl::IsParticleMotionRow(&kRow));
+    qmgl::ReleaseParticleBlocks(&rig.record);
+}
+
 TEST(ParticleQuaternionTest, OrientationQuaternions)
 {
     struct Case {
