@@ -61,7 +61,11 @@ void RunParticles(qmgl::ParticleEmitter* record)
     Check(qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
     for (int32_t i = 0; i < kUpdates; ++i)
         qmgl::UpdateEmitterParticles(record, kStep, false);
+    // Pool chunks go back first; chunks from the general allocator (growth
+    // bit 7) stay with the emitter until its storage is released.
     qmgl::ReleaseParticleBlocks(record);
+    reinterpret_cast<qmgl::particle_columns::ReleaseStorage>(qmgl::FindParticleTypeOperation(record, 17))(record,
+                                                                                                  nullptr);
     qmgl::CParticleWorkPool::DestroyPool(pool);
     Check(allocator->GetAllocationCount() == before);
 }
