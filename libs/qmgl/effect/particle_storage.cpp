@@ -74,6 +74,14 @@ void* TakeParticleFrom(ParticleEmitter* emitter, S_PARTICLE_CHUNK* first)
         return nullptr;
     emitter->currentBlock = from;
     record->flags = kParticleFlagsNew;
+    // A record handed out holds whatever its memory held before (an earlier
+    // particle, pool memory, template bytes from effect data): its resource
+    // and model references start null, since a kill follows them.
+    for (int32_t slot : {kAttributeResource, kAttributeModelHandle}) {
+        const int32_t at = emitter->attributeOffsets[slot];
+        if (at >= 0 && uint64_t{static_cast<uint32_t>(at)} + sizeof(void*) <= emitter->Stride())
+            std::memset(reinterpret_cast<uint8_t*>(record) + at, 0, sizeof(void*));
+    }
     return record;
 }
 

@@ -355,6 +355,26 @@ TEST_F(UpdateTest, OnlyRegisteredMotionRowsRun)
     qmgl::ReleaseParticleBlocks(&rig.record);
 }
 
+// A record handed out again keeps none of the references its earlier
+// particle held: a kill would follow them.
+TEST_F(UpdateTest, NewRecordsStartWithoutResourceOrModelReferences)
+{
+    UpdateRig rig(0, 192);
+    rig.record.attributeOffsets[qmgl::kAttributeResource] = 112;
+    rig.record.attributeOffsets[qmgl::kAttributeModelHandle] = 120;
+    void* first = NewParticle(rig);
+    ASSERT_NE(first, nullptr);
+    Put<uint64_t>(first, 112, 0x1234u);
+    Put<uint64_t>(first, 120, 0x5678u);
+    qmgl::ReleaseRecord(rig.record.currentBlock, static_cast<qmgl::S_PARTICLE_RECORD_LINKS*>(first));
+    void* again = NewParticle(rig);
+    ASSERT_EQ(again, first) << "the freed record is handed out again";
+    EXPECT_EQ(Get<uint64_t>(again, 112), 0u);
+    EXPECT_EQ(Get<uint64_t>(again, 120), 0u);
+    qmgl::KillParticle(&rig.record, again, rig.record.currentBlock);
+    qmgl::ReleaseParticleBlocks(&rig.record);
+}
+
 TEST(ParticleQuaternionTest, OrientationQuaternions)
 {
     struct Case {
