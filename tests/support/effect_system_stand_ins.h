@@ -1,6 +1,6 @@
 // Stand-ins for what the effect system makes through its installed
-// services until their owners exist: a renderer that counts its
-// initialisation and teardown, a render queue that records what the system
+// services until their owners exist: a default effect shader that counts
+// its initialisation and release, a render queue that records what the system
 // forwards to it, and draw-kind masks with one known bit each. Installing is
 // scoped: EffectSystemServicesScope installs them and uninstalls them again.
 //
@@ -13,14 +13,15 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_render_queue.h"
 #include "qmgl/effect/effect_tags.h"
 
 namespace testsupport {
 
 struct EffectStandInCounters {
-    int32_t renderersMade = 0;
-    int32_t renderersLive = 0;
+    int32_t shadersMade = 0;
+    int32_t shadersLive = 0;
     int32_t initializations = 0;
     int32_t teardowns = 0;
     bool failInitialize = false;
@@ -34,21 +35,23 @@ inline EffectStandInCounters& StandInCounters()
     return counters;
 }
 
-class StandInRenderer final : public qmgl::CEffectRenderer {
+// The default effect shader the system's draw context drives: it counts
+// its initialisations and releases, and fails Initialize when told.
+class StandInDefaultShader final : public qmgl::IEffectDefaultShader {
 public:
-    explicit StandInRenderer(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator) {}
+    explicit StandInDefaultShader(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator) {}
     bool Initialize(qmgl::CGraphicsDevice* device) override
     {
         ++StandInCounters().initializations;
         this->device = device;
         return !StandInCounters().failInitialize;
     }
-    void Teardown() override { ++StandInCounters().teardowns; }
-    void Release() override
+    void ReleaseResources(qmgl::CGraphicsDevice*) override { ++StandInCounters().teardowns; }
+    void Destroy() override
     {
-        --StandInCounters().renderersLive;
+        --StandInCounters().shadersLive;
         qmgl::IMemoryAllocator* allocator = m_allocator;
-        this->~StandInRenderer();
+        this->~StandInDefaultShader();
         allocator->Free(this);
     }
     qmgl::CGraphicsDevice* device = nullptr;
@@ -67,7 +70,7 @@ public:
     int32_t draws = 0;
     bool phases[3] = {};
     int32_t lastPhaseArgument = -1;
-    qmgl::CEffectRenderer* lastRenderer = nullptr;
+    qmgl::CEffectDrawContext* lastDrawContext = nullptr;
     uint32_t lastMask = 0xFFFFFFFF;
     uint32_t lastFlags = 0;
     uint32_t answer = 5;
@@ -80,11 +83,11 @@ public:
         lastMode = mode;
         return true;
     }
-    void Draw(qmgl::CEffectRenderer* renderer, void*, void*, void*, void*, bool phase1, bool phase2, bool phase3,
-              int32_t phaseArgument) override
+    void Draw(qmgl::CEffectDrawContext* drawContext, void*, void*, void*, void*, bool phase1, bool phase2,
+              bool phase3, int32_t phaseArgument) override
     {
         ++draws;
-        lastRenderer = renderer;
+        lastDrawContext = drawContext;
         phases[0] = phase1;
         phases[1] = phase2;
         phases[2] = phase3;
@@ -123,14 +126,14 @@ private:
     qmgl::IMemoryAllocator* m_allocator;
 };
 
-inline qmgl::CEffectRenderer* MakeStandInRenderer(qmgl::IMemoryAllocator* allocator)
+inline qmgl::IEffectDefaultShader* MakeStandInDefaultShader(qmgl::IMemoryAllocator* allocator)
 {
-    void* block = allocator->Allocate(sizeof(StandInRenderer), &qmgl::kEffectTag);
+    void* block = allocator->Allocate(sizeof(StandInDefaultShader), &qmgl::kEffectTag);
     if (block == nullptr)
         return nullptr;
-    ++StandInCounters().renderersMade;
-    ++StandInCounters().renderersLive;
-    return new (block) StandInRenderer(allocator);
+    ++StandInCounters().shadersMade;
+    ++StandInCounters().shadersLive;
+    return new (block) StandInDefaultShader(allocator);
 }
 
 inline qmgl::CEffectRenderQueue* MakeStandInQueue(qmgl::CGraphicsDevice* device, uint32_t handles, uint32_t items,
@@ -162,7 +165,7 @@ public:
     {
         StandInCounters() = EffectStandInCounters{};
         qmgl::S_EFFECT_SYSTEM_SERVICES services;
-        services.createRenderer = &MakeStandInRenderer;
+        services.createDefaultShader = &MakeStandInDefaultShader;
         services.createQueue = &MakeStandInQueue;
         services.fillDrawKindMasks = &FillStandInDrawKindMasks;
         qmgl::SetEffectSystemServices(&services);

@@ -139,8 +139,10 @@ public:
         lastCell = *cell;
         if (routeEmitterMessages && qmgl::EffectMessageClass(code) == qmgl::kEffectMessageClassEmitters)
             qmgl::RouteEmitterRecordMessage(this, code, &cell->pointer);
+        // Spawn-target records (0x92) are sent the data pointer alone.
         if (readRecord && cell->pointer != nullptr)
-            std::memcpy(lastRecord, cell->pointer, sizeof(lastRecord));
+            std::memcpy(lastRecord, cell->pointer,
+                        qmgl::EffectMessageClass(code) == 0x92 ? sizeof(void*) : sizeof(lastRecord));
         CEffectObject::HandleMessage(code, cell);
         // A receiver that scribbles over its cell must not change what the
         // next receiver gets.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../memcpy_reference.h"
+#include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_primitive_recorder.h"
 
 namespace {
@@ -49,8 +50,9 @@ struct SpriteFrame {
 void RecordSprites(benchmark::State& state, uint16_t mode)
 {
     SpriteFrame frame(mode);
-    qmgl::CEffectPrimitiveRecorder recorder;
-    recorder.Construct();
+    qmgl::CEffectDrawContext context;
+    context.Construct(nullptr);
+    qmgl::CEffectPrimitiveRecorder& recorder = context.Recorder();
     for (auto _ : state) {
         recorder.Record(frame.nodes.data(), &frame.slot, kSprites, kUnits);
         if (frame.slot.frontCount != kSprites || recorder.GetUsed() != kUnits) {

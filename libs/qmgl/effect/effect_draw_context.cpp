@@ -80,8 +80,7 @@ void CEffectVertexContext::UpdateViewVectors()
 
 void CEffectDrawContext::Construct(IEffectDefaultShader* shader)
 {
-    static_cast<CEffectVertexContext&>(*this) = CEffectVertexContext{};
-    InitTables();
+    m_recorder.Construct(this);
     m_device = nullptr;
     m_whiteTexture = nullptr;
     m_formatA = m_formatA2 = m_formatB = m_formatB2 = nullptr;
@@ -165,6 +164,8 @@ void CEffectDrawContext::ReleaseResources()
 void CEffectDrawContext::Destroy()
 {
     ReleaseResources();
+    if (m_defaultShader != nullptr)
+        m_defaultShader->Destroy();
     m_defaultShader = nullptr;
 }
 

@@ -20,8 +20,9 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/core/math/math_types.h"
+#include "qmgl/effect/effect_primitive_recorder.h"
 #include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/effect/effect_vertex_context.h"
 
 namespace qmgl {
 
@@ -38,47 +39,22 @@ constexpr uint32_t kEffectVertexExElementCount = 7;
 extern const S_VERTEX_ELEMENT kEffectVertexElements[kEffectVertexElementCount];
 extern const S_VERTEX_ELEMENT kEffectVertexExElements[kEffectVertexExElementCount];
 
-// One direction component as a byte: integer part of clamp((1 + v) x 127.5,
-// 0, 255).
-uint8_t PackUnitComponent(float v);
-// A direction as a colour word: red = x, green = y, blue = z, alpha 0, in
-// the byte order blue, green, red, alpha (B8G8R8A8_UNORM input).
-uint32_t PackUnitDirection(float x, float y, float z);
-
-struct S_EFFECT_VERTEX_WRITERS;
-
-// The shared head of the draw context and of every render-queue slot.
-struct CEffectVertexContext {
-    Math::Vector4 mainLight;      // first row of the frame's first light, or zero
-    Math::Matrix44 camera;        // rows: right X, up Y, forward Z (w 0), position (w 1)
-    const S_EFFECT_VERTEX_WRITERS* writerRow;  // the current draw mode's writers; null until chosen
-    uint32_t packedZ;
-    uint32_t packedX;
-    uint32_t cornerNormals[4];
-    uint32_t reflectedCorners[4];
-    uint32_t packedTangent;
-    uint32_t packedBinormal;
-    const S_EFFECT_VERTEX_WRITERS* writerTable;  // the static writer table
-    const int32_t* techniqueTable;               // the static mode-to-technique table
-
-    // Writer row null and the two static tables (effect_vertex_writers.h).
-    void InitTables();
-    // The packed words from the camera matrix (reads nothing else).
-    void UpdateViewVectors();
-};
-
 // The built-in default effect shader's part in the context's lifecycle.
 class IEffectDefaultShader {
 public:
     virtual ~IEffectDefaultShader() = default;
     virtual bool Initialize(CGraphicsDevice* device) = 0;
     virtual void ReleaseResources(CGraphicsDevice* device) = 0;
+    // The end of the context's lifetime: an owner-made shader gives itself
+    // back here (the context's Destroy calls it once; the default keeps it).
+    virtual void Destroy() {}
 };
 
 class CEffectDrawContext : public CEffectVertexContext {
 public:
-    // Builds the object in place: tables, every pointer null, the recorder's
-    // flags; `shader` is the default shader it drives (not owned; null: none).
+    // Builds the object in place: the recorder's part (tables, every pointer
+    // null, its flags), then the default shader it drives (null: none; the
+    // context's Destroy ends it).
     void Construct(IEffectDefaultShader* shader);
     // Device and white texture, the four formats (all four requested), the
     // default shader; false at the first step that fails.
@@ -98,6 +74,9 @@ public:
     CVertexFormat* GetFormatB2() const { return m_formatB2; }
     const int32_t* GetDrawBlendTable() const { return m_drawBlendTable; }
     void SetDrawBlendTable(const int32_t* table) { m_drawBlendTable = table; }
+    // The recorder state, which records into this context's head.
+    CEffectPrimitiveRecorder& Recorder() { return m_recorder; }
+    IEffectDefaultShader* GetDefaultShader() const { return m_defaultShader; }
 
 private:
     bool AttachDevice(CGraphicsDevice* device);
@@ -110,6 +89,7 @@ private:
     CVertexFormat* m_formatB;
     CVertexFormat* m_formatB2;
     const int32_t* m_drawBlendTable;
+    CEffectPrimitiveRecorder m_recorder;
     IEffectDefaultShader* m_defaultShader;
 };
 

@@ -412,6 +412,12 @@ uint32_t CEffectHandle::CountEmitterItems() const
     return sum;
 }
 
+void CEffectHandle::CollectDrawKinds(uint32_t mask[18]) const
+{
+    for (uint32_t i = 0; i < m_instanceCount; ++i)
+        GetInstance(i)->CollectDrawKinds(mask);
+}
+
 uint32_t CEffectHandle::CountParticles() const
 {
     uint32_t sum = 0;

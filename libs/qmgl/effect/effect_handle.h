@@ -130,6 +130,9 @@ public:
     // Under the handle lock, gives the model (or null) to every emitter
     // object of every instance.
     void SetModel(CEffectModel* model);
+    // Ors one bit per draw kind used by any emitter of any instance (type-3
+    // children included) into the 18-word mask (particle_draw_kinds.h).
+    void CollectDrawKinds(uint32_t mask[18]) const;
     // True when a word of the nine-word mask shares a bit with category A,
     // B or C of the draw-kind masks filled when the first system was made.
     static bool UsesDrawKindsA(const uint32_t mask[9]);

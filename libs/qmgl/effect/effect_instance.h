@@ -153,6 +153,9 @@ public:
     void BroadcastSyncStamp(uint32_t stamp);
     // The particles of every emitter of every object (CountParticles).
     uint32_t CountParticles() const;
+    // Ors the draw kinds of every emitter (type-3 children included) into
+    // an 18-word mask (particle_draw_kinds.h).
+    void CollectDrawKinds(uint32_t mask[18]) const;
 
     // IModelAttachment: the local matrix, times the target's joint matrix
     // when attached.

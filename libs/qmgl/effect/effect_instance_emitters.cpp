@@ -2,6 +2,7 @@
 // column of the emitter's row of ParticleTypeTable, or reads the emitter's
 // head, directly.
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/particle_draw_kinds.h"
 #include "qmgl/effect/particle_storage.h"
 #include "qmgl/effect/particle_type_table.h"
 
@@ -98,6 +99,14 @@ uint32_t CEffectInstance::CountParticles() const
         return false;
     });
     return sum;
+}
+
+void CEffectInstance::CollectDrawKinds(uint32_t mask[kDrawKindCollectWords]) const
+{
+    ForEachEmitter([mask](CParticleEmitter* emitter) {
+        CollectEmitterDrawKinds(emitter, mask);
+        return false;
+    });
 }
 
 }  // namespace qmgl

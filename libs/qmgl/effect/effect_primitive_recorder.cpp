@@ -199,10 +199,11 @@ void UnregisterEffectDrawCallback(EffectDrawCallback callback)
     }
 }
 
-void CEffectPrimitiveRecorder::Construct()
+void CEffectPrimitiveRecorder::Construct(CEffectVertexContext* vertex)
 {
-    m_vertex = CEffectVertexContext{};
-    m_vertex.InitTables();
+    m_vertex = vertex;
+    *m_vertex = CEffectVertexContext{};
+    m_vertex->InitTables();
     m_slot = nullptr;
     m_typeCode = m_firstVertex = m_vertexCount = m_state = 0;
     m_blendCode = m_textureIndex = 0;
@@ -226,11 +227,11 @@ void CEffectPrimitiveRecorder::Record(const S_EFFECT_DRAW_NODE* list, S_EFFECT_R
     if (slot->vertexMemory == nullptr)
         return;
     // Every field of the slot's head up to the static table pointers.
-    const auto* writerTable = m_vertex.writerTable;
-    const auto* techniqueTable = m_vertex.techniqueTable;
-    m_vertex = slot->vertexContext;
-    m_vertex.writerTable = writerTable;
-    m_vertex.techniqueTable = techniqueTable;
+    const auto* writerTable = m_vertex->writerTable;
+    const auto* techniqueTable = m_vertex->techniqueTable;
+    *m_vertex = slot->vertexContext;
+    m_vertex->writerTable = writerTable;
+    m_vertex->techniqueTable = techniqueTable;
     m_slot = slot;
     m_capacity = capacity;
     m_used = m_overflow = 0;
@@ -286,7 +287,7 @@ void CEffectPrimitiveRecorder::BeginCommand(const uint8_t* command)
     // The low byte picks the row and technique (the high bits carry depth
     // write and cull mode); the checked accessors refuse and count a mode
     // outside the tables, and such a command records nothing.
-    m_vertex.writerRow = GetEffectVertexWriterRow(mode & 0xFF);
+    m_vertex->writerRow = GetEffectVertexWriterRow(mode & 0xFF);
     m_technique = GetEffectTechnique(mode & 0xFF);
     m_alphaReference = (flags & kFlagAlphaTest) != 0 ? static_cast<uint8_t>(~command[kDrawCommandAlphaAt]) : 0;
     uint32_t state = CommonStateBits(m_state, flags);
@@ -381,7 +382,7 @@ bool CEffectPrimitiveRecorder::CommitMeshBatch(const uint8_t* command)
 {
     S_EFFECT_RECORDER_SLOT* slot = m_slot;
     if (slot == nullptr || slot->batches == nullptr || slot->BatchCount() >= slot->batchCapacity ||
-        m_technique < 0 || m_vertex.writerRow == nullptr)
+        m_technique < 0 || m_vertex->writerRow == nullptr)
         return false;
     m_current = m_next;
     S_EFFECT_DRAW_BATCH* batch = NextRecorderBatch(slot, m_blendCode, m_technique, m_state);

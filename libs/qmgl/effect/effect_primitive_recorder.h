@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/effect/effect_draw_context.h"
+#include "qmgl/effect/effect_vertex_context.h"
 
 namespace qmgl {
 
@@ -107,8 +107,9 @@ extern EffectCommandHandler EffectCommandTable[kEffectCommandTableSize];
 
 class CEffectPrimitiveRecorder {
 public:
-    // Key flag and cross-fade byte 1, third flag byte 0, counters 0.
-    void Construct();
+    // Records into `vertex` (the draw context's head; set to its tables
+    // here); key flag and cross-fade byte 1, third flag byte 0, counters 0.
+    void Construct(CEffectVertexContext* vertex);
     void Record(const S_EFFECT_DRAW_NODE* list, S_EFFECT_RECORDER_SLOT* slot, uint32_t batchLimit,
                 uint32_t capacity);
     // Dispatches one command (kinds 0-11; above: refused).
@@ -129,7 +130,7 @@ public:
     void SetTypeCode(uint32_t code) { m_typeCode = code; }
     void SetTechnique(int32_t technique) { m_technique = technique; }
 
-    CEffectVertexContext& VertexContext() { return m_vertex; }
+    CEffectVertexContext& VertexContext() { return *m_vertex; }
     // Reserves `units` units of a vertex list (kinds 3, 4): the count is the
     // vertex count; null when capacity or batch space is short.
     uint8_t* ReserveVertices(uint32_t units, uint32_t typeCode);
@@ -149,8 +150,16 @@ public:
     void SetTextureList(const void* list) { m_textureList = list; }
     uint8_t* CurrentWrite() const { return m_current; }
 
+    // The two bytes the render queue hands over before it records a slot.
+    void SetQueueFlags(bool crossFade, bool third)
+    {
+        m_crossFade = crossFade ? 1 : 0;
+        m_thirdFlag = third ? 1 : 0;
+    }
+    bool GetThirdFlag() const { return m_thirdFlag != 0; }
+
 private:
-    CEffectVertexContext m_vertex;
+    CEffectVertexContext* m_vertex;
     S_EFFECT_RECORDER_SLOT* m_slot;
     uint32_t m_typeCode;
     uint32_t m_firstVertex;

@@ -23,8 +23,13 @@ constexpr uint16_t kQuadOrientation = 0x41;
 constexpr uint16_t kQuadAxisBillboard = 0x01;
 constexpr uint16_t kQuadViewRotated = 0x40;
 constexpr float kAxisEpsilon = 1.1920929e-5f;
-// Bytes of a quad command the cross-fade copies (kind 2 reaches 120).
+// Bytes of a command the cross-fade copies: quads (kind 2 reaches 120),
+// mesh instances (the animation position ends at 136) and material
+// instances (at 152).
 constexpr uint32_t kQuadCommandBytes = 128;
+constexpr uint32_t kMeshCommandBytes = 136;
+constexpr uint32_t kMaterialCommandBytes = 152;
+constexpr uint32_t kFadeCopyBytes = kMaterialCommandBytes;
 constexpr uint32_t kExVertexBytes = 64;
 // Primitive type codes of the vertex lists.
 constexpr uint32_t kTriangleListCode = 4;
@@ -139,24 +144,28 @@ bool EmitQuad(CEffectPrimitiveRecorder* recorder, uint8_t* command, const QuadGe
     return recorder->CommitSpriteBatch();
 }
 
-using PlainQuad = bool (*)(CEffectPrimitiveRecorder*, uint8_t*);
+// A kind's plain path over a copy of the command; `original` is where
+// data the command reaches by offset (material tracks) is found.
+using PlainQuad = bool (*)(CEffectPrimitiveRecorder*, uint8_t* copy, const uint8_t* original);
 
 // Two passes between the current and the next cell (or one when the
-// recorder's cross-fade byte is 0), on a copy without the fade flags.
-bool CrossFade(CEffectPrimitiveRecorder* recorder, const uint8_t* command, PlainQuad plain, uint32_t animationAt)
+// recorder's cross-fade byte is 0), on a copy of the command's first
+// `copyBytes` bytes without the fade flags.
+bool CrossFade(CEffectPrimitiveRecorder* recorder, const uint8_t* command, PlainQuad plain, uint32_t animationAt,
+               uint32_t copyBytes)
 {
-    uint8_t copy[kQuadCommandBytes];
-    std::memcpy(copy, command, sizeof(copy));
+    uint8_t copy[kFadeCopyBytes];
+    std::memcpy(copy, command, copyBytes);
     const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
     StoreField<uint16_t>(copy, kDrawCommandFlagsAt,
                          static_cast<uint16_t>(flags & ~(kQuadTwoCell | kQuadCrossFade | kQuadColourFade)));
     if (!recorder->GetCrossFade())
-        return plain(recorder, copy);
+        return plain(recorder, copy, command);
     const uint16_t code = LoadField<uint16_t>(command, kDrawCommandBlendAt);
     const uint8_t* colour = command + kDrawCommandColourAt;
     if (code == 0 && (flags & kQuadCrossFade) != 0) {
         copy[kDrawCommandColourAt] = copy[kDrawCommandColourAt + 1] = copy[kDrawCommandColourAt + 2] = 0;
-        if (!plain(recorder, copy))
+        if (!plain(recorder, copy, command))
             return false;
     }
     float rect[4];
@@ -178,7 +187,7 @@ bool CrossFade(CEffectPrimitiveRecorder* recorder, const uint8_t* command, Plain
         StoreField<uint16_t>(copy, kDrawCommandBlendAt, pass == 0 && colourFade ? code : layered);
         if (pass == 1)
             std::memcpy(copy + kDrawCommandRectAt, next, sizeof(next));
-        if (!plain(recorder, copy))
+        if (!plain(recorder, copy, command))
             return false;
     }
     return true;
@@ -362,13 +371,15 @@ struct MaterialTracks {
     const uint8_t* of[12] = {};
 };
 
-MaterialTracks FindMaterialTracks(const uint8_t* command)
+// The tracks lie at the offset from `base`, the command as it is in
+// particle memory (a cross-fade pass records a copy of its head).
+MaterialTracks FindMaterialTracks(const uint8_t* command, const uint8_t* base)
 {
     MaterialTracks tracks;
     const uint32_t count = LoadField<uint32_t>(command, kMaterialTrackCountAt);
     const int32_t offset = LoadField<int32_t>(command, kMaterialTrackOffsetAt);
     for (uint32_t i = 0; i < count;) {
-        const uint8_t* entry = command + offset + int64_t{i} * kTrackUnitBytes;
+        const uint8_t* entry = base + offset + int64_t{i} * kTrackUnitBytes;
         const int32_t kind = LoadField<int32_t>(entry, kTrackKindAt);
         const uint32_t span = ParticleTrackSpan(kind);
         if (span == 0) {
@@ -408,9 +419,7 @@ void WriteInstanceHead(uint8_t* out, const uint8_t* command)
     StoreField<uint16_t>(out, 54, static_cast<uint16_t>(((mode >> 12) & 1u) * 256 + alpha));
 }
 
-}  // namespace
-
-bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+bool PlainMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const uint8_t* trackBase)
 {
     recorder->BeginCommand(command);
     if (recorder->VertexContext().writerRow == nullptr)
@@ -420,7 +429,7 @@ bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command
     const int32_t technique = GetEffectTechnique(static_cast<int32_t>(mode & 0xFFu) + kMaterialTechniqueOffset);
     if (technique < 0)
         return false;
-    const MaterialTracks t = FindMaterialTracks(command);
+    const MaterialTracks t = FindMaterialTracks(command, trackBase);
     uint8_t* out = recorder->ReserveVertices(kMaterialInstanceUnits, 9);
     if (out == nullptr)
         return false;
@@ -496,7 +505,7 @@ bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command
     return recorder->CommitMeshBatch(command);
 }
 
-bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+bool PlainMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const uint8_t*)
 {
     recorder->BeginCommand(command);
     if (recorder->VertexContext().writerRow == nullptr)
@@ -520,6 +529,36 @@ bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, co
         StoreField<float>(ex, 44, 1.0f);
     }
     return recorder->CommitMeshBatch(command);
+}
+
+bool PlainCameraSpriteOf(CEffectPrimitiveRecorder* recorder, uint8_t* command, const uint8_t*)
+{
+    return PlainCameraSprite(recorder, command);
+}
+
+bool PlainRotatedSpriteOf(CEffectPrimitiveRecorder* recorder, uint8_t* command, const uint8_t*)
+{
+    return PlainRotatedSprite(recorder, command);
+}
+
+bool PlainOrientedQuadOf(CEffectPrimitiveRecorder* recorder, uint8_t* command, const uint8_t*)
+{
+    return PlainOrientedQuad(recorder, command);
+}
+
+}  // namespace
+
+bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+{
+    return Fades(command)
+               ? CrossFade(recorder, command, PlainMaterialInstance, kMaterialAnimationAt, kMaterialCommandBytes)
+               : PlainMaterialInstance(recorder, command, command);
+}
+
+bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
+{
+    return Fades(command) ? CrossFade(recorder, command, PlainMeshInstance, kMeshAnimationAt, kMeshCommandBytes)
+                          : PlainMeshInstance(recorder, command, command);
 }
 
 void NextSheetCell(const float* rect, float* next)
@@ -549,19 +588,19 @@ float ReduceSpriteAngle(float angle)
 
 bool RecordCameraSprite(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
 {
-    return Fades(command) ? CrossFade(recorder, command, PlainCameraSprite, kSpriteAnimationAt)
+    return Fades(command) ? CrossFade(recorder, command, PlainCameraSpriteOf, kSpriteAnimationAt, kQuadCommandBytes)
                           : PlainCameraSprite(recorder, command);
 }
 
 bool RecordRotatedSprite(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
 {
-    return Fades(command) ? CrossFade(recorder, command, PlainRotatedSprite, kSpriteAnimationAt)
+    return Fades(command) ? CrossFade(recorder, command, PlainRotatedSpriteOf, kSpriteAnimationAt, kQuadCommandBytes)
                           : PlainRotatedSprite(recorder, command);
 }
 
 bool RecordOrientedQuad(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44*)
 {
-    return Fades(command) ? CrossFade(recorder, command, PlainOrientedQuad, kQuadAnimationAt)
+    return Fades(command) ? CrossFade(recorder, command, PlainOrientedQuadOf, kQuadAnimationAt, kQuadCommandBytes)
                           : PlainOrientedQuad(recorder, command);
 }
 

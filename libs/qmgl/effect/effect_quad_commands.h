@@ -2,8 +2,9 @@
 // 0), rotated sprites (1), oriented quads (2) and free vertex lists (3, 4):
 // each begins the command, reserves its vertices, computes corners and
 // texture coordinates, lets the draw mode's writers fill the colour words,
-// writes the vertices and commits a sprite batch. Commands with flag 0x10 or
-// 0x04 cross-fade between the current and the next sheet cell in two passes.
+// writes the vertices and commits a sprite batch. Commands of kinds 0, 1, 2,
+// 6 and 10 with flag 0x10 or 0x04 cross-fade between the current and the
+// next sheet cell in two passes.
 //
 // Command bytes (besides the common ones): colour 16-19; width, height at
 // 20, 24; kind 1's angle at 28; texture rectangle (L, T, R, B) at 32-44;
@@ -48,7 +49,8 @@ bool RecordTriangleList(CEffectPrimitiveRecorder* recorder, uint8_t* command, co
 bool RecordLineList(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix);
 
 // Kind 6: one 64-byte mesh instance record (128 with flag 0x200) for the
-// mesh record at command byte 112, committed as a mesh batch.
+// mesh record at command byte 112, committed as a mesh batch; animation
+// position (the cross-fade's) at 132.
 constexpr uint32_t kMeshInstanceBytes = 64;
 constexpr uint32_t kMeshAnimationAt = 132;
 constexpr uint32_t kMeshExponentAt = 120;
@@ -58,11 +60,12 @@ bool RecordMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, co
 // command and its tracks (count at 132, entries at the command start + the
 // int32 at 136), committed as a mesh batch with the technique of entry
 // (mode + 28) and the state word of BeginCommandEx. The track walk stops at
-// a kind of unknown length (counted).
+// a kind of unknown length (counted). Animation position at 148.
 constexpr uint32_t kMaterialInstanceUnits = 4;
 constexpr uint32_t kMaterialFlags2At = 128;
 constexpr uint32_t kMaterialTrackCountAt = 132;
 constexpr uint32_t kMaterialTrackOffsetAt = 136;
+constexpr uint32_t kMaterialAnimationAt = 148;
 constexpr int32_t kMaterialTechniqueOffset = 28;
 bool RecordMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const Math::Matrix44* matrix);
 

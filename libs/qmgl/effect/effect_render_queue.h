@@ -1,8 +1,8 @@
-// The effect system's view of the effect render queue and of the effect
-// draw context (the renderer member). Their owners build the real classes
+// The effect system's view of the effect render queue and of the default
+// effect shader of its draw context. Their owners build the real classes
 // behind these interfaces; the system reaches them only through the calls
 // below, and makes them through the creators installed with
-// SetEffectSystemServices (a system cannot be made while none is installed).
+// SetEffectSystemServices (without a queue creator it makes no queues).
 //
 // Thread rules: a queue's Begin, handle queuing and End run on the update
 // thread; Draw and the GPU lists on the render thread. The queue's slots
@@ -29,29 +29,16 @@ struct S_EFFECT_TARGET_MASK {
 };
 
 class CEffectDrawContext;
-
-// The renderer as the system creates and tears it down: the device, the
-// shared effect vertex formats and the draw phases (the draw context of
-// effect_draw_context.h stands behind it).
-class CEffectRenderer {
-public:
-    virtual ~CEffectRenderer() = default;
-    // Binds the device, acquires the shared formats and its own draw state;
-    // false when any fails (what was acquired stays for Teardown).
-    virtual bool Initialize(CGraphicsDevice* device) = 0;
-    // Releases its device objects.
-    virtual void Teardown() = 0;
-    // Gives the object back to whatever made it.
-    virtual void Release() = 0;
-};
+class IEffectDefaultShader;
 
 class CEffectRenderQueue : public CSafeResource {
 public:
     // Opens the next frame slot; false while a slot is open or when the next
     // one cannot be had.
     virtual bool Begin(int32_t mode, const void* cameraRecord, const void* extraRows, const void* light) = 0;
-    // Draws the current slot in the selected phases.
-    virtual void Draw(CEffectRenderer* renderer, void* context, void* a0, void* a1, void* a2, bool phase1,
+    // Draws the current slot in the selected phases through the system's
+    // draw context.
+    virtual void Draw(CEffectDrawContext* drawContext, void* context, void* a0, void* a1, void* a2, bool phase1,
                       bool phase2, bool phase3, int32_t phaseArgument) = 0;
     virtual uint32_t SimulateGpuListA(void* context, const S_EFFECT_TARGET_MASK* mask, uint32_t baseIndex) = 0;
     virtual uint32_t SimulateGpuListB(void* context, const S_EFFECT_TARGET_MASK* mask, uint32_t baseIndex) = 0;
@@ -66,8 +53,9 @@ public:
 using CEffectDrawQueue = CEffectRenderQueue;
 
 struct S_EFFECT_SYSTEM_SERVICES {
-    // A renderer not yet initialised, or null.
-    CEffectRenderer* (*createRenderer)(IMemoryAllocator* allocator) = nullptr;
+    // The default effect shader the system's draw context drives, or null
+    // (no creator: the context has none). The context's Destroy ends it.
+    IEffectDefaultShader* (*createDefaultShader)(IMemoryAllocator* allocator) = nullptr;
     // A queue with one reference, or null.
     CEffectRenderQueue* (*createQueue)(CGraphicsDevice* device, uint32_t handleCapacity, uint32_t itemCapacity,
                                        uint32_t vertexCapacity, uint32_t slotCount, IMemoryAllocator* allocator,

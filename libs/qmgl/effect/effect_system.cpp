@@ -70,7 +70,10 @@ int32_t CEffectSystem::GetLiveCount()
     return count;
 }
 
-CEffectSystem::CEffectSystem() = default;
+CEffectSystem::CEffectSystem()
+{
+    m_drawContext.Construct(nullptr);
+}
 
 CEffectSystem* CEffectSystem::Create(CGraphicsDevice* device, const CEffectSystemDesc* desc,
                                      IMemoryAllocator* allocator)
@@ -98,8 +101,15 @@ CEffectSystem* CEffectSystem::Create(CGraphicsDevice* device, const CEffectSyste
         ParticleModelService::Acquire(allocator);
 
     const S_EFFECT_SYSTEM_SERVICES& services = g_effectSystemServices;
-    system->m_renderer = services.createRenderer != nullptr ? services.createRenderer(allocator) : nullptr;
-    if (system->m_renderer == nullptr || !system->m_renderer->Initialize(device)) {
+    if (services.createDefaultShader != nullptr) {
+        IEffectDefaultShader* shader = services.createDefaultShader(allocator);
+        if (shader == nullptr) {
+            CSafeResource::Release(system);
+            return nullptr;
+        }
+        system->m_drawContext.Construct(shader);
+    }
+    if (!system->m_drawContext.Initialize(device)) {
         CSafeResource::Release(system);
         return nullptr;
     }
@@ -160,11 +170,8 @@ void CEffectSystem::Destroy()
     if (m_holdsEffectLock)
         ReleaseEffectLock();
     m_holdsEffectLock = false;
-    if (m_renderer != nullptr) {
-        m_renderer->Teardown();
-        m_renderer->Release();
-        m_renderer = nullptr;
-    }
+    // Its device objects, then the default shader's end.
+    m_drawContext.Destroy();
     IMemoryAllocator* allocator = m_allocator;
     this->~CEffectSystem();
     allocator->Free(this);
@@ -218,7 +225,7 @@ void CEffectSystem::DrawPhases(CEffectRenderQueue* queue, void* context, void* a
                                bool phase2, bool phase3, int32_t phaseArgument)
 {
     if (queue != nullptr)
-        queue->Draw(m_renderer, context, a0, a1, a2, phase1, phase2, phase3, phaseArgument);
+        queue->Draw(&m_drawContext, context, a0, a1, a2, phase1, phase2, phase3, phaseArgument);
 }
 
 void CEffectSystem::DrawPhase1(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2,

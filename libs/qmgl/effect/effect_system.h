@@ -1,5 +1,7 @@
 // qmgl::CEffectSystem: what the particle effects of one device share: the
-// particle work pool, the renderer, a default camera that every instance
+// particle work pool, the draw context (held by value: the device, the
+// shared effect vertex formats, the recorder state and the default effect
+// shader), a default camera that every instance
 // made through the system uses as attachment slot 1, and the optional GPU
 // particle manager. The game makes one at start-up; through it the frame
 // pipeline makes, begins and draws its effect render queues, and the game
@@ -16,6 +18,7 @@
 #include <cstdint>
 
 #include "qmgl/core/resource.h"
+#include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_render_queue.h"
 #include "qmgl/model/camera.h"
 
@@ -112,7 +115,9 @@ public:
                                               IMemoryAllocator* allocator);
 
     S_PARTICLE_POOL_BLOCK* GetWorkPool() const { return m_workPool; }
-    CEffectRenderer* GetRenderer() const { return m_renderer; }
+    // The renderer is the embedded draw context.
+    CEffectDrawContext* GetRenderer() { return &m_drawContext; }
+    CEffectDrawContext* GetDrawContext() { return &m_drawContext; }
     CCamera* GetCamera() { return &m_camera; }
     CGpuParticleManager* GetGpuParticleManager() const { return m_gpuManager; }
     CGraphicsDevice* GetDevice() const { return m_device; }
@@ -128,7 +133,7 @@ private:
     IMemoryAllocator* m_allocator = nullptr;
     CEffectRenderQueue* m_currentQueue = nullptr;
     S_PARTICLE_POOL_BLOCK* m_workPool = nullptr;
-    CEffectRenderer* m_renderer = nullptr;
+    CEffectDrawContext m_drawContext;
     CCamera m_camera;
     CGpuParticleManager* m_gpuManager = nullptr;
     CGraphicsDevice* m_device = nullptr;

@@ -103,6 +103,50 @@ CGpuEmitterRegistry* CGpuEmitterRegistry::Get()
     return g_gpuEmitterRegistry.load(std::memory_order_acquire);
 }
 
+int32_t CGpuEmitterRegistry::RegisterEmitter(const void* emitter)
+{
+    if (emitter == nullptr)
+        return -1;
+    // The first registration makes the registry; that reference is the one
+    // the last effect system gives back.
+    if (Get() == nullptr && Acquire() == nullptr)
+        return -1;
+    int32_t id = -1;
+    EnterReferenceCountLock();
+    if (CGpuEmitterRegistry* registry = g_gpuEmitterRegistry.load(std::memory_order_acquire)) {
+        for (int32_t i = 0; i < kGpuEmitterRegistrySlots && id < 0; ++i) {
+            if (registry->m_emitters[i] == nullptr) {
+                registry->m_emitters[i] = emitter;
+                id = i;
+            }
+        }
+    }
+    LeaveReferenceCountLock();
+    return id;
+}
+
+void CGpuEmitterRegistry::UnregisterEmitter(int32_t id, const void* emitter)
+{
+    if (id < 0 || id >= kGpuEmitterRegistrySlots)
+        return;
+    EnterReferenceCountLock();
+    CGpuEmitterRegistry* registry = g_gpuEmitterRegistry.load(std::memory_order_acquire);
+    if (registry != nullptr && registry->m_emitters[id] == emitter)
+        registry->m_emitters[id] = nullptr;
+    LeaveReferenceCountLock();
+}
+
+const void* CGpuEmitterRegistry::GetRegisteredEmitter(int32_t id)
+{
+    if (id < 0 || id >= kGpuEmitterRegistrySlots)
+        return nullptr;
+    EnterReferenceCountLock();
+    CGpuEmitterRegistry* registry = g_gpuEmitterRegistry.load(std::memory_order_acquire);
+    const void* emitter = registry != nullptr ? registry->m_emitters[id] : nullptr;
+    LeaveReferenceCountLock();
+    return emitter;
+}
+
 void CGpuEmitterRegistry::Destroy()
 {
     CGpuEmitterRegistry* expected = this;

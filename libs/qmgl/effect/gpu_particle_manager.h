@@ -5,8 +5,9 @@
 // class; until then it holds what the system hands it, so that the
 // system's ownership and teardown are real.
 //
-// qmgl::CGpuEmitterRegistry: the process-wide table that GPU emitters share,
-// made on first use; the last effect system gives one reference back.
+// qmgl::CGpuEmitterRegistry: the process-wide table of 256 GPU emitters,
+// made on first use (the first registration); the last effect system gives
+// that reference back. Its table changes inside the reference-count lock.
 //
 // Thread rules: the render thread, between frames.
 #pragma once
@@ -59,6 +60,8 @@ private:
     float m_far = 0.0f;
 };
 
+constexpr int32_t kGpuEmitterRegistrySlots = 256;
+
 class CGpuEmitterRegistry final : public CSafeResource {
 public:
     // Adds a reference to the registry, making it with the engine context's
@@ -69,10 +72,20 @@ public:
     // Clears the global and frees the object.
     void Destroy() override;
 
+    // The table slot (0-255) now holding `emitter`, making the registry when
+    // there is none; -1 when the table is full or no registry can be made.
+    static int32_t RegisterEmitter(const void* emitter);
+    // Frees slot `id` when it holds `emitter` (an id from anywhere else,
+    // such as effect data, frees nothing).
+    static void UnregisterEmitter(int32_t id, const void* emitter);
+    // The emitter in slot `id`, or null.
+    static const void* GetRegisteredEmitter(int32_t id);
+
 private:
     explicit CGpuEmitterRegistry(IMemoryAllocator* allocator) : m_allocator(allocator) {}
     ~CGpuEmitterRegistry() override = default;
     IMemoryAllocator* m_allocator;
+    const void* m_emitters[kGpuEmitterRegistrySlots] = {};
 };
 
 }  // namespace qmgl

@@ -13,9 +13,13 @@
 #include "qmgl/effect/particle_draw.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_initialisers.h"
+#include "qmgl/effect/gpu_particle_manager.h"
 #include "qmgl/effect/particle_model_service.h"
+#include "qmgl/effect/particle_models.h"
+#include "qmgl/effect/particle_module_program.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
+#include "qmgl/effect/particle_template_ops.h"
 #include "qmgl/effect/particle_type_operations.h"
 #include "qmgl/effect/particle_update.h"
 #include "qmgl/effect/particle_work_pool.h"
@@ -27,7 +31,6 @@ namespace {
 constexpr uint32_t kDefaultSpawnBlockAt = 540;
 constexpr uint32_t kDefaultGpuBlockAt = 544;
 constexpr uint32_t kDefaultColourAt = 48;           // parameter block: B, G, R, A bytes
-constexpr int32_t kGpuRegistrationSlot = 78;  // byte 344 of the record
 // The bytes of the effect header that hold the owning emitter object.
 constexpr uint32_t kHeaderEmitterObjectAt = 56;
 // A resource reference record: 16-bit state at 4 (2 and above: released).
@@ -62,15 +65,6 @@ void ForEachDefaultModule(const ParticleEmitter* emitter, Visit visit)
                 visit(module, kind);
         }
     }
-}
-
-const S_PARTICLE_PARAM_OPERATIONS* DefaultParamRow(const ParticleEmitter* emitter)
-{
-    const uint8_t* params = emitter->Params();
-    if (params == nullptr)
-        return nullptr;
-    const auto kind = LoadField<uint16_t>(params, 4);
-    return kind < kParticleParamKindCount ? &ParticleParamOps[kind] : nullptr;
 }
 
 // Calls visit(particle) for every live particle of every chunk, the chunk
@@ -283,13 +277,18 @@ void DefaultResetAfterCopy(ParticleEmitter* emitter)
 
 void DefaultSetModelOwner(ParticleEmitter* emitter, void* owner)
 {
-    emitter->attributeOffsets[kGpuRegistrationSlot] = -1;
+    // The particles' models go back with the old owner, and so does the
+    // registration; whatever else the word held is not an id of ours.
+    ReleaseParticleModels(emitter, true);
+    emitter->attributeOffsets[kEmitterGpuRegistrationSlot] = -1;
     auto* next = static_cast<IParticleModelOwner*>(owner);
     if (next != nullptr)
         next->AddReference();
     if (auto* old = static_cast<IParticleModelOwner*>(emitter->modelOwner))
         old->ReleaseReference();
     emitter->modelOwner = next;
+    if (next != nullptr && DefaultGetGpuBlock(emitter) != nullptr)
+        emitter->attributeOffsets[kEmitterGpuRegistrationSlot] = CGpuEmitterRegistry::RegisterEmitter(emitter);
 }
 
 bool DefaultIsGpuActive(ParticleEmitter* emitter)
@@ -330,28 +329,31 @@ void DefaultFinishGpuInstances(ParticleEmitter*, void*) {}
 
 void DefaultSyncStamp(ParticleEmitter*, uint32_t) {}
 
+// Columns 33-35 reach the template's render-state setters and column 36
+// its colour preparation (once per loaded copy: the handle guards it).
 void DefaultNotifyParamsA(ParticleEmitter* emitter, uint8_t flag)
 {
-    if (const S_PARTICLE_PARAM_OPERATIONS* row = DefaultParamRow(emitter))
-        row->notifyA(emitter->Params(), flag);
+    if (uint8_t* image = emitter->Params())
+        ParticleTemplateSetRenderStateByte(image, ParticleTemplateImageBytes(emitter), flag);
 }
 
 void DefaultNotifyParamsB(ParticleEmitter* emitter, uint32_t word)
 {
-    if (const S_PARTICLE_PARAM_OPERATIONS* row = DefaultParamRow(emitter))
-        row->notifyB(emitter->Params(), word);
+    // The render-state byte adds the word's low byte.
+    if (uint8_t* image = emitter->Params())
+        ParticleTemplateAddRenderStateByte(image, ParticleTemplateImageBytes(emitter), static_cast<uint8_t>(word));
 }
 
 void DefaultNotifyParamsC(ParticleEmitter* emitter, uint8_t flag)
 {
-    if (const S_PARTICLE_PARAM_OPERATIONS* row = DefaultParamRow(emitter))
-        row->notifyC(emitter->Params(), flag);
+    if (uint8_t* image = emitter->Params())
+        ParticleTemplateSetDrawFlag0800(image, ParticleTemplateImageBytes(emitter), flag != 0);
 }
 
 void DefaultNotifyModules(ParticleEmitter* emitter)
 {
-    if (const S_PARTICLE_PARAM_OPERATIONS* row = DefaultParamRow(emitter))
-        row->notify(emitter->Params());
+    if (uint8_t* image = emitter->Params())
+        ParticleTemplatePrepare(image, ParticleTemplateImageBytes(emitter));
     ForEachDefaultModule(emitter, [](void* module, uint32_t kind) { ParticleModuleTable[kind].notify(module); });
 }
 

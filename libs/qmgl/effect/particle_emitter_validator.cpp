@@ -5,6 +5,7 @@
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_module_program.h"
 #include "qmgl/effect/particle_runtime_tables.h"
+#include "qmgl/effect/particle_template_ops.h"
 #include "qmgl/effect/particle_type_table.h"
 #include "qmgl/effect/texture_anim_controller.h"
 
@@ -145,6 +146,13 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
     // The template declares the record size the chunks format with.
     if (stride < kParticleRecordMinBytes || stride % kParticleRecordAlignment != 0 ||
         GetTemplateRecordSize(params) != stride || stride < kMinimumStride[type])
+        return false;
+    // New particles copy the whole template image, and the template
+    // operations are chosen by its layout kind.
+    if (!data.Holds(params, ParticleTemplateImageBytes(emitter)))
+        return false;
+    const int16_t layoutKind = LoadField<int16_t>(params, kTemplateKindAt);
+    if (layoutKind < 0 || layoutKind >= kParticleTemplateKindCount)
         return false;
     for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
         const int32_t offset = emitter->attributeOffsets[slot];

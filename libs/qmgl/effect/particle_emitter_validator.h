@@ -6,7 +6,9 @@
 // Refused: a type outside 0-14; a record, parameter block, module, UV
 // animation, motion, list or child that does not lie inside the data; a
 // stride below 32, not a multiple of 8 or below the type's fixed particle
-// fields; an attribute whose field does not fit the stride; a module kind
+// fields; a template image (the stride less the gap) outside the data or of
+// a layout kind outside 0-13; an attribute whose field does not fit the
+// stride; a module kind
 // outside 0-37 or a UV animation kind outside 0-4; a GPU emitter of
 // capacity 0; a CPU emitter whose capacity x factor exceeds the 65535
 // records a chunk counts. Children of composite types (3 and 8) are checked

@@ -102,6 +102,18 @@ uint8_t* ParticleSlot(const ParticleEmitter* emitter, uint8_t* particle, int32_t
     return offset < 0 ? nullptr : particle + offset;
 }
 
+uint32_t ParticleTemplateImageBytes(const ParticleEmitter* emitter)
+{
+    if (emitter->Params() == nullptr)
+        return 0;
+    const uint32_t stride = emitter->Stride();
+    const int32_t gapStart = emitter->attributeOffsets[kParticleGapStartSlot];
+    const int32_t gapSize = emitter->attributeOffsets[kParticleGapSizeSlot];
+    if (gapStart >= 0 && gapSize > 0 && uint64_t{static_cast<uint32_t>(gapStart)} + static_cast<uint32_t>(gapSize) <= stride)
+        return stride - static_cast<uint32_t>(gapSize);
+    return stride;
+}
+
 const uint8_t* ParticleTemplateAt(const ParticleEmitter* emitter, int32_t offset)
 {
     const int32_t gapStart = emitter->attributeOffsets[kParticleGapStartSlot];

@@ -90,6 +90,9 @@ void RederiveParticle(ParticleEmitter* emitter, uint8_t* particle);
 // The address of slot k of a particle, or null when the particle has no
 // such attribute.
 uint8_t* ParticleSlot(const ParticleEmitter* emitter, uint8_t* particle, int32_t slot);
+// Bytes of the emitter's template image: the stride less the gap (checked
+// at bind to lie inside the effect data); 0 without a parameter block.
+uint32_t ParticleTemplateImageBytes(const ParticleEmitter* emitter);
 // The template bytes of particle offset `offset` under the gap rule.
 const uint8_t* ParticleTemplateAt(const ParticleEmitter* emitter, int32_t offset);
 // The template bytes of slot k (null when the particle has no such slot).

@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kFamilyCountAt[3] = {536, 540, kCompositeChildCountOffset};
 constexpr uint32_t kFamilyTableAt[3] = {552, 556, kCompositeChildTableOffset};
 constexpr uint32_t kFamilyFirst = 0x91;
+constexpr uint32_t kSpawnTargetFamily = 0x92;
 
 void* FamilyRecord(const ParticleEmitter* composite, uint32_t family, uint32_t index)
 {
@@ -84,8 +85,13 @@ uint32_t SendEmitterMessage(CEffectHandle* handle, uint32_t instance, uint32_t o
     if (record != kRecordMessageAll && emitterFamily && record >= target->GetEmitterCount())
         return kRecordMessageRefused;
     S_PARTICLE_MESSAGE_PAYLOAD typed{kind, data};
+    void* plain = data;
     S_EFFECT_MESSAGE_CELL cell{};
-    cell.pointer = &typed;
+    // Spawn-target records take the data pointer alone.
+    if (((messageWord >> 8) & 0xFFu) == kSpawnTargetFamily)
+        cell.pointer = &plain;
+    else
+        cell.pointer = &typed;
     target->HandleMessage(MakeEffectMessage(messageWord & 0xFF, (messageWord >> 8) & 0xFF, object, record & 0xFF),
                           &cell);
     return 0;

@@ -43,6 +43,32 @@ uint32_t SendChildMessage(ParticleEmitter* composite, uint32_t child, uint32_t m
 // 0 once sent.
 uint32_t SendEmitterMessage(CEffectHandle* handle, uint32_t instance, uint32_t object, uint32_t record,
                             uint32_t messageWord, uint32_t kind, void* data);
+// The senders of each family, in both addressing forms (a composite's child,
+// or handle, instance, emitter object and record). Emitter records (0x93,
+// messages 16 set and 17 get the draw-parameter record) take a payload kind
+// of 0-4 or 6-13; any other kind is refused (kRecordMessageRefused) before
+// anything is sent. Child emission records (0x91) get payload kind 0;
+// spawn-target records (0x92) the plain payload, the data pointer alone.
+bool IsEmitterParameterKind(uint32_t kind);
+uint32_t SetChildEmitterParameters(ParticleEmitter* composite, uint32_t child, uint32_t kind, void* record);
+uint32_t GetChildEmitterParameters(ParticleEmitter* composite, uint32_t child, uint32_t kind, void* record);
+uint32_t SetEmitterParameters(CEffectHandle* handle, uint32_t instance, uint32_t object, uint32_t record,
+                              uint32_t kind, void* data);
+uint32_t GetEmitterParameters(CEffectHandle* handle, uint32_t instance, uint32_t object, uint32_t record,
+                              uint32_t kind, void* data);
+uint32_t SetChildEmissionValue(ParticleEmitter* composite, uint32_t child, void* value);
+uint32_t GetChildEmissionValue(ParticleEmitter* composite, uint32_t child, void* value);
+uint32_t SetEmitterChildEmissionValue(CEffectHandle* handle, uint32_t instance, uint32_t object, uint32_t record,
+                                      void* value);
+uint32_t GetEmitterChildEmissionValue(CEffectHandle* handle, uint32_t instance, uint32_t object, uint32_t record,
+                                      void* value);
+uint32_t SetChildSpawnTarget(ParticleEmitter* composite, uint32_t child, void* value);
+uint32_t GetChildSpawnTarget(ParticleEmitter* composite, uint32_t child, void* value);
+uint32_t SetEmitterSpawnTarget(CEffectHandle* handle, uint32_t instance, uint32_t object, uint32_t record,
+                               void* value);
+uint32_t GetEmitterSpawnTarget(CEffectHandle* handle, uint32_t instance, uint32_t object, uint32_t record,
+                               void* value);
+
 // The emitter object's routing of family 0x93 and 0x95 messages: byte 3
 // names one of its emitters (at or past the count: none) or 0xFF all; each
 // gets its type's HandleMessage with the payload.

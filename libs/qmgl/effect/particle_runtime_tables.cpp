@@ -1,5 +1,6 @@
 #include "qmgl/effect/particle_runtime_tables.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace qmgl {
@@ -28,17 +29,45 @@ S_PARTICLE_MODULE_CALLBACKS ParticleModuleTable[kParticleModuleKindCount] = {
     kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule,
     kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule};
 
-void SetParticleMotionHooked(void*, bool) {}
-
 namespace {
-void ParamsNotifyNothing(void*, uint32_t) {}
-void ParamsNothing(void*) {}
-constexpr S_PARTICLE_PARAM_OPERATIONS kNoParamOps = {ParamsNotifyNothing, ParamsNotifyNothing, ParamsNotifyNothing,
-                                                     ParamsNothing};
+constexpr uint32_t kMaxMotionRows = 32;
+std::atomic<const S_PARTICLE_MOTION_OPERATIONS*> g_motionRows[kMaxMotionRows];
 }  // namespace
 
-S_PARTICLE_PARAM_OPERATIONS ParticleParamOps[kParticleParamKindCount] = {
-    kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps, kNoParamOps};
+bool RegisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+{
+    if (row == nullptr)
+        return false;
+    for (auto& slot : g_motionRows) {
+        const S_PARTICLE_MOTION_OPERATIONS* expected = nullptr;
+        if (slot.load(std::memory_order_acquire) == row)
+            return true;
+        if (slot.compare_exchange_strong(expected, row, std::memory_order_acq_rel))
+            return true;
+    }
+    return false;
+}
+
+void UnregisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+{
+    for (auto& slot : g_motionRows) {
+        const S_PARTICLE_MOTION_OPERATIONS* expected = row;
+        slot.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    }
+}
+
+bool IsParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row)
+{
+    if (row == nullptr)
+        return false;
+    for (const auto& slot : g_motionRows) {
+        if (slot.load(std::memory_order_acquire) == row)
+            return true;
+    }
+    return false;
+}
+
+void SetParticleMotionHooked(void*, bool) {}
 
 void ParticleSpawnAtParticle(void*, ParticleEmitter*, void*) {}
 

@@ -41,19 +41,18 @@ struct S_PARTICLE_MOTION_OPERATIONS {
     void (*move)(void* block, ParticleEmitter* emitter, void* particle, float dt);  // 1
 };
 
+// The row word lies in effect data: a motion block runs only a row that
+// code registered (the motion kinds register theirs at start-up); any other
+// value is ignored. Registering fails when the list is full.
+bool RegisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
+void UnregisterParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
+bool IsParticleMotionRow(const S_PARTICLE_MOTION_OPERATIONS* row);
+
 // Tells a motion block whether a particle hook is set.
 void SetParticleMotionHooked(void* block, bool hooked);
 
-// The four operations per parameter-block kind (16-bit kind at byte 4 of
-// the block) that the notification columns 33-36 forward to.
-constexpr uint32_t kParticleParamKindCount = 8;
-struct S_PARTICLE_PARAM_OPERATIONS {
-    void (*notifyA)(void* params, uint32_t value);
-    void (*notifyB)(void* params, uint32_t value);
-    void (*notifyC)(void* params, uint32_t value);
-    void (*notify)(void* params);
-};
-extern S_PARTICLE_PARAM_OPERATIONS ParticleParamOps[kParticleParamKindCount];
+// The notification columns 33-36 reach the template image's operations
+// (particle_template_ops.h).
 
 // Spawns the particles a spawn-on-particle block makes at one particle.
 void ParticleSpawnAtParticle(void* block, ParticleEmitter* emitter, void* particle);

@@ -7,6 +7,7 @@
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_initialisers.h"
+#include "qmgl/effect/particle_models.h"
 #include "qmgl/effect/particle_type_table.h"
 #include "qmgl/effect/particle_work_pool.h"
 
@@ -73,6 +74,14 @@ void* TakeParticleFrom(ParticleEmitter* emitter, S_PARTICLE_CHUNK* first)
         return nullptr;
     emitter->currentBlock = from;
     record->flags = kParticleFlagsNew;
+    // A record handed out holds whatever its memory held before (an earlier
+    // particle, pool memory, template bytes from effect data): its resource
+    // and model references start null, since a kill follows them.
+    for (int32_t slot : {kAttributeResource, kAttributeModelHandle}) {
+        const int32_t at = emitter->attributeOffsets[slot];
+        if (at >= 0 && uint64_t{static_cast<uint32_t>(at)} + sizeof(void*) <= emitter->Stride())
+            std::memset(reinterpret_cast<uint8_t*>(record) + at, 0, sizeof(void*));
+    }
     return record;
 }
 
@@ -209,6 +218,9 @@ void UpdateEmitterParticles(ParticleEmitter* emitter, float dt, bool spawn)
 
 void ResetParticleEmitter(ParticleEmitter* emitter)
 {
+    // The records are freed below: their models go back first (the
+    // registration stays).
+    ReleaseParticleModels(emitter, false);
     if (emitter->firstBlock != nullptr) {
         ResetChunkChain(emitter->firstBlock, emitter->Stride());
         S_PARTICLE_CHUNK* block = emitter->firstBlock;

@@ -124,7 +124,8 @@ void RunMotion(ParticleEmitter* emitter, void* motion, void* particle, float dt)
         return;
     if ((UpdateFlagsOf(particle) & kParticleMotionFrozen) == 0) {
         const auto* row = LoadField<const S_PARTICLE_MOTION_OPERATIONS*>(motion, kParticleMotionRowAt);
-        if (row != nullptr && row->move != nullptr)
+        // The row word comes with the data: only a row code registered runs.
+        if (IsParticleMotionRow(row) && row->move != nullptr)
             row->move(motion, emitter, particle, dt);
     }
     SyncParticleModel(emitter, particle);

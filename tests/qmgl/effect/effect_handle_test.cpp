@@ -13,6 +13,8 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_vertex_writers.h"
+#include "qmgl/effect/particle_draw_kinds.h"
 #include "qmgl/effect/particle_type_table.h"
 #include "support/effect_data_writer.h"
 #include "support/fake_effect_object.h"
@@ -326,6 +328,24 @@ TEST_F(HandleTest, StampsAndCountsReachEveryEmitterAndObjectOfEveryInstance)
     EXPECT_EQ(handle->CountTypeA(), 5u);
     EXPECT_EQ(handle->CountTypeB(), 6u);
     EXPECT_EQ(handle->CountParticles(), 42u) << "GPU emitters count their capacity";
+    // Draw kinds: the heads have no template image and add none; an emitter
+    // of the second instance with one adds the kind of its draw mode.
+    struct alignas(16) Drawn {
+        qmgl::CParticleEmitter record;
+        uint8_t image[64];
+    } drawn{};
+    drawn.record = testsupport::EmitterHead(0);
+    drawn.record.paramsOffset = static_cast<int32_t>(reinterpret_cast<uint8_t*>(drawn.image) -
+                                                     reinterpret_cast<uint8_t*>(&drawn.record.paramsOffset));
+    drawn.image[qmgl::kTemplateVertexWordAt] = 9;
+    object(1, 0)->emitters = {&drawn.record};
+    uint32_t kinds[qmgl::kDrawKindCollectWords] = {};
+    handle->CollectDrawKinds(kinds);
+    uint32_t expected[qmgl::kDrawKindCollectWords] = {};
+    qmgl::AddParticleDrawKind(expected, qmgl::GetEffectTechnique(9));
+    for (uint32_t w = 0; w < qmgl::kDrawKindCollectWords; ++w)
+        EXPECT_EQ(kinds[w], expected[w]) << "word " << w;
+    object(1, 0)->emitters.clear();
 
     object(0, 0)->emitters.clear();
     object(1, 1)->emitters.clear();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_refusals.h"
 #include "qmgl/effect/effect_vertex_writers.h"
 
@@ -61,12 +62,14 @@ class RecorderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        recorder.Construct();
+        context.Construct(nullptr);
         saved = qmgl::EffectCommandTable[6];
         qmgl::EffectCommandTable[6] = RecordMesh;
     }
     void TearDown() override { qmgl::EffectCommandTable[6] = saved; }
-    CEffectPrimitiveRecorder recorder;
+    // The recorder state lives in the draw context, behind its head.
+    qmgl::CEffectDrawContext context;
+    CEffectPrimitiveRecorder& recorder = context.Recorder();
     qmgl::EffectCommandHandler saved = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_primitive_recorder.h"
 #include "qmgl/effect/effect_refusals.h"
 #include "qmgl/effect/effect_vertex_writers.h"
@@ -50,7 +51,7 @@ class QuadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        recorder.Construct();
+        context.Construct(nullptr);
         slot.vertexContext.camera = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -10, 1}}};
         slot.vertexContext.UpdateViewVectors();
         slot.vertexMemory = memory.data();
@@ -66,7 +67,9 @@ protected:
     const uint8_t* VertexAt(uint32_t unit) const { return memory.data() + 32 * unit; }
     Math::Vector4 Position(uint32_t unit) const { return Get<Math::Vector4>(VertexAt(unit), 0); }
 
-    CEffectPrimitiveRecorder recorder;
+    // The recorder state lives in the draw context, behind its head.
+    qmgl::CEffectDrawContext context;
+    CEffectPrimitiveRecorder& recorder = context.Recorder();
     std::vector<uint8_t> memory = std::vector<uint8_t>(64 * 32);
     std::vector<qmgl::S_EFFECT_DRAW_BATCH> batches = std::vector<qmgl::S_EFFECT_DRAW_BATCH>(16);
     qmgl::S_EFFECT_RECORDER_SLOT slot{};
@@ -337,6 +340,68 @@ TEST_F(QuadTest, MaterialInstanceRecordOfKindTen)
     EXPECT_EQ(batches[0].flags >> 14 & 3u, 1u) << "extra 1 for a kind-1 track";
     EXPECT_EQ(batches[0].flags & 1u << 11, 0u) << "not opaque: the kind-0 track fades";
     EXPECT_NE(batches[0].flags & 1u << 3, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Kinds 6 and 10 cross-fade like the quads: two instance records, the first
+// with the alpha weighted by 255 - m, the second by m and the next cell.
+// The material command's tracks are still found behind the command itself
+// (its offset counts from the command start, not from the copy).
+TEST_F(QuadTest, MeshAndMaterialInstancesCrossFade)
+{
+    struct Case {
+        const char* name;
+        uint16_t kind;
+        uint32_t animationAt;
+        uint32_t unitsPerRecord;
+    };
+    const Case cases[] = {{"mesh", 6, qmgl::kMeshAnimationAt, 2}, {"material", 10, qmgl::kMaterialAnimationAt, 4}};
+    for (const Case& k : cases) {
+        std::vector<uint8_t> command(384, 0);
+        uint8_t* c = command.data();
+        Put<uint16_t>(c, 0, k.kind);
+        Put<uint16_t>(c, 2, 0x10);
+        Put<uint16_t>(c, 8, 2);
+        Put<uint16_t>(c, 10, 12);
+        const uint8_t colour[4] = {0x40, 0x50, 0x60, 200};
+        std::memcpy(c + 16, colour, 4);
+        const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+        std::memcpy(c + 32, rect, sizeof(rect));
+        const Math::Matrix44 frame{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        std::memcpy(c + 48, &frame, sizeof(frame));
+        Put<float>(c, k.animationAt, 3.25f);  // m = 63
+        if (k.kind == 10) {
+            Put<uint32_t>(c, 132, 5);
+            Put<int32_t>(c, 136, 160);
+            Put<int32_t>(c + 160, 4, 1);  // a kind-1 track, far behind the copied head
+            Put<float>(c + 160, 20, 0.75f);
+        }
+        Record(c);
+        ASSERT_EQ(slot.frontCount, 2u) << k.name;
+        const uint8_t* first = memory.data();
+        const uint8_t* second = memory.data() + 32 * k.unitsPerRecord;
+        EXPECT_EQ(Get<uint16_t>(first, 54) & 0xFFu, 200u * 192u >> 8) << k.name;
+        EXPECT_EQ(Get<uint16_t>(second, 54) & 0xFFu, 200u * 63u >> 8) << k.name;
+        EXPECT_EQ(Get<uint16_t>(first, 56), 1024) << k.name << ": the current cell";
+        EXPECT_EQ(Get<uint16_t>(second, 56), 3072) << k.name << ": the next cell";
+        EXPECT_EQ(batches[0].word0 & 7u, 2u) << k.name;
+        EXPECT_EQ(batches[1].word0 & 7u, 2u) << k.name;
+        if (k.kind == 10) {
+            EXPECT_EQ(Get<float>(first, 68), 0.75f) << "the track is read in the first pass";
+            EXPECT_EQ(Get<float>(second, 68), 0.75f) << "and in the second";
+        }
+        EXPECT_EQ(Get<uint16_t>(c, 2), 0x10) << k.name << ": the command itself is untouched";
+        EXPECT_EQ(c[19], 200) << k.name;
+
+        // With the cross-fade byte cleared the copy is recorded once.
+        recorder.SetCrossFade(false);
+        Record(c);
+        EXPECT_EQ(slot.frontCount, 1u) << k.name;
+        recorder.SetCrossFade(true);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_vertex_writers.h"
 #include "qmgl/effect/gpu_particle_manager.h"
 #include "qmgl/effect/particle_model_service.h"
 #include "support/effect_data_writer.h"
@@ -32,7 +33,7 @@ protected:
         EXPECT_EQ(CEffectSystem::GetLiveCount(), 0);
         EXPECT_EQ(qmgl::ParticleModelService::Get(), nullptr);
         EXPECT_EQ(qmgl::CGpuEmitterRegistry::Get(), nullptr);
-        EXPECT_EQ(StandInCounters().renderersLive, 0);
+        EXPECT_EQ(StandInCounters().shadersLive, 0);
         EXPECT_EQ(allocator.LiveCount(), 0);
     }
     CEffectSystem* Make(uint32_t pool, bool gpu)
@@ -136,7 +137,7 @@ TEST_F(EffectSystemTest, TheDefaultCameraLooksDownZ)
 TEST_F(EffectSystemTest, AFailureAtAnyCreationStepLeavesNothing)
 {
     // Every allocation of the system's allocator fails once in turn: the
-    // object, the model service, the renderer, the pool, the GPU manager.
+    // object, the model service, the default shader, the pool, the GPU manager.
     int32_t failures = 0;
     for (int32_t passes = 0; passes < 8; ++passes) {
         allocator.FailAfter(passes, 1);
@@ -149,7 +150,7 @@ TEST_F(EffectSystemTest, AFailureAtAnyCreationStepLeavesNothing)
         }
         EXPECT_EQ(CEffectSystem::GetLiveCount(), 0) << "allocation " << passes;
         EXPECT_EQ(allocator.LiveCount(), 0) << "allocation " << passes;
-        EXPECT_EQ(StandInCounters().renderersLive, 0) << "allocation " << passes;
+        EXPECT_EQ(StandInCounters().shadersLive, 0) << "allocation " << passes;
         EXPECT_EQ(qmgl::ParticleModelService::Get(), nullptr) << "allocation " << passes;
     }
     EXPECT_GE(failures, 4);
@@ -157,18 +158,65 @@ TEST_F(EffectSystemTest, AFailureAtAnyCreationStepLeavesNothing)
     StandInCounters().failInitialize = true;
     EXPECT_EQ(Make(0, false), nullptr);
     StandInCounters().failInitialize = false;
-    EXPECT_EQ(StandInCounters().renderersLive, 0);
+    EXPECT_EQ(StandInCounters().shadersLive, 0);
 
+    // The device side of the draw context fails: the system is not made and
+    // the device's allocator is back at its baseline.
+    const int32_t deviceBaseline = rig.allocator.LiveCount();
+    int32_t deviceFailures = 0;
+    for (int32_t passes = 0; passes < 16; ++passes) {
+        rig.allocator.FailAfter(passes, 1);
+        CEffectSystem* system = Make(0, false);
+        rig.allocator.FailNext(0);
+        if (system == nullptr)
+            ++deviceFailures;
+        else
+            qmgl::CSafeResource::Release(system);
+        EXPECT_EQ(CEffectSystem::GetLiveCount(), 0) << "device allocation " << passes;
+        EXPECT_EQ(rig.allocator.LiveCount(), deviceBaseline) << "device allocation " << passes;
+        EXPECT_EQ(StandInCounters().shadersLive, 0) << "device allocation " << passes;
+    }
+    EXPECT_GE(deviceFailures, 2) << "the white texture and a vertex format";
+
+    // Without services the system has no default shader and makes no queues.
     qmgl::SetEffectSystemServices(nullptr);
-    EXPECT_EQ(Make(0, false), nullptr);
+    CEffectSystem* bare = Make(0, false);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetDrawContext()->GetDefaultShader(), nullptr);
+    EXPECT_EQ(bare->CreateDrawQueue(16, 16, 2, nullptr, 0, nullptr), nullptr);
+    qmgl::CSafeResource::Release(bare);
     EXPECT_EQ(CEffectSystem::Create(nullptr, nullptr, &allocator), nullptr);
+}
+
+TEST_F(EffectSystemTest, TheEmbeddedDrawContextHoldsTheDeviceUntilTheSystemGoes)
+{
+    const int32_t deviceReferences = rig.device->GetReferenceCount();
+    const int32_t deviceBaseline = rig.allocator.LiveCount();
+    CEffectSystem* system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    qmgl::CEffectDrawContext* context = system->GetDrawContext();
+    EXPECT_EQ(system->GetRenderer(), context);
+    EXPECT_EQ(context->GetDevice(), rig.device);
+    EXPECT_EQ(rig.device->GetReferenceCount(), deviceReferences + 1);
+    EXPECT_NE(context->GetWhiteTexture(), nullptr);
+    EXPECT_NE(context->GetFormatA(), nullptr);
+    EXPECT_NE(context->GetFormatB2(), nullptr);
+    EXPECT_NE(context->GetDefaultShader(), nullptr);
+    EXPECT_EQ(StandInCounters().initializations, 1);
+    // The recorder writes into the context's own head.
+    EXPECT_EQ(&context->Recorder().VertexContext(), static_cast<qmgl::CEffectVertexContext*>(context));
+    EXPECT_EQ(context->writerTable, qmgl::GetEffectVertexWriterTable());
+    qmgl::CSafeResource::Release(system);
+    EXPECT_EQ(StandInCounters().teardowns, 1);
+    EXPECT_EQ(rig.device->GetReferenceCount(), deviceReferences);
+    EXPECT_EQ(rig.allocator.LiveCount(), deviceBaseline);
 }
 
 TEST_F(EffectSystemTest, AFailedGpuManagerLeavesTheLiveCount)
 {
     CEffectSystem* other = Make(0, false);
     ASSERT_NE(other, nullptr);
-    // The object, the renderer and the pool are three allocations: the fourth
+    // The object, the default shader and the pool are three allocations: the fourth
     // is the GPU manager's.
     allocator.FailAfter(3, 1);
     CEffectSystem* without = Make(2048, false);
@@ -241,7 +289,7 @@ TEST_F(EffectSystemTest, QueuesAreMadeBegunAndDrawnThroughTheSystem)
     };
     for (const DrawCase& d : draws) {
         d.call(system, queue);
-        EXPECT_EQ(queue->lastRenderer, system->GetRenderer()) << d.name;
+        EXPECT_EQ(queue->lastDrawContext, system->GetDrawContext()) << d.name;
         for (int p = 0; p < 3; ++p)
             EXPECT_EQ(queue->phases[p], d.phases[p]) << d.name << " phase " << p;
         EXPECT_EQ(queue->lastPhaseArgument, d.argument) << d.name;

@@ -9,7 +9,9 @@
 
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_draw.h"
+#include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
+#include "qmgl/effect/particle_template_ops.h"
 #include "qmgl/effect/particle_update.h"
 #include "qmgl/effect/particle_work_pool.h"
 #include "support/fake_effect_object.h"
@@ -282,6 +284,67 @@ TEST_F(DefaultOpsTest, GpuMemoryQueriesAndCommonMessages)
     links.kind = 3;
     EXPECT_EQ(qmgl::DefaultHandleMessage(&cpu.record, 10, &payload), 0u);
     EXPECT_EQ(qmgl::DefaultHandleMessage(&cpu.record, 42, &payload), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+int g_moduleNotifies = 0;
+void CountModuleNotify(void*)
+{
+    ++g_moduleNotifies;
+}
+
+// Columns 33-36 change the emitter's template image through the template
+// operations of its layout kind; column 36 also notifies every module.
+TEST_F(DefaultOpsTest, NotificationColumnsReachTheTemplateOperations)
+{
+    struct Case {
+        int32_t type;
+        int16_t layoutKind;
+        bool changes;
+    };
+    // Kind 9 has no colour to prepare; 3 and 11 ignore every operation.
+    const Case cases[] = {{0, 0, true}, {1, 7, true}, {2, 9, true}, {0, 3, false}, {1, 11, false}};
+    const auto saved = qmgl::ParticleModuleTable[5].notify;
+    qmgl::ParticleModuleTable[5].notify = CountModuleNotify;
+    for (const Case& c : cases) {
+        QuadRig rig(c.type, m_root);
+        std::memcpy(rig.params + qmgl::kTemplateKindAt, &c.layoutKind, sizeof(c.layoutKind));
+        rig.params[qmgl::kTemplateRenderStateAt] = 100;
+        rig.params[48] = 0x11;  // red, file order
+        rig.params[50] = 0x33;  // blue
+        rig.SetPostModule(5);
+        const auto setByte = reinterpret_cast<qmgl::particle_columns::ByteSetter>(
+            qmgl::FindParticleTypeOperation(&rig.record, qmgl::kParticleTypeSetRenderStateByte));
+        const auto addByte = reinterpret_cast<qmgl::particle_columns::WordSetter>(
+            qmgl::FindParticleTypeOperation(&rig.record, qmgl::kParticleTypeAddRenderStateByte));
+        const auto setFlag = reinterpret_cast<qmgl::particle_columns::ByteSetter>(
+            qmgl::FindParticleTypeOperation(&rig.record, 35));
+        const auto prepare = reinterpret_cast<qmgl::particle_columns::EmitterOnly>(
+            qmgl::FindParticleTypeOperation(&rig.record, qmgl::kParticleTypePrepare));
+
+        addByte(&rig.record, 0x1C8);  // the low byte, 200: 100 + 200 wraps to 44
+        EXPECT_EQ(rig.params[qmgl::kTemplateRenderStateAt], c.changes ? 44 : 100) << c.type << "/" << c.layoutKind;
+        setByte(&rig.record, 7);
+        EXPECT_EQ(rig.params[qmgl::kTemplateRenderStateAt], c.changes ? 7 : 100) << c.type << "/" << c.layoutKind;
+        setFlag(&rig.record, 1);
+        uint16_t flags = 0;
+        std::memcpy(&flags, rig.params + qmgl::kTemplateDrawFlagsAt, sizeof(flags));
+        EXPECT_EQ(flags, c.changes ? 0x800 : 0) << c.type << "/" << c.layoutKind;
+        setFlag(&rig.record, 0);
+        std::memcpy(&flags, rig.params + qmgl::kTemplateDrawFlagsAt, sizeof(flags));
+        EXPECT_EQ(flags, 0) << c.type << "/" << c.layoutKind;
+
+        g_moduleNotifies = 0;
+        prepare(&rig.record);
+        const bool swapsAt48 = c.layoutKind == 0 || c.layoutKind == 7;
+        EXPECT_EQ(rig.params[48], swapsAt48 ? 0x33 : 0x11) << c.type << "/" << c.layoutKind;
+        EXPECT_EQ(rig.params[50], swapsAt48 ? 0x11 : 0x33) << c.type << "/" << c.layoutKind;
+        EXPECT_EQ(g_moduleNotifies, 1) << "the modules are notified whatever the layout";
+    }
+    qmgl::ParticleModuleTable[5].notify = saved;
 }
 
 }  // namespace

@@ -106,6 +106,13 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
              d.Put<uint32_t>(8, qmgl::kEmitterFlagGpu);
              d.Put<uint32_t>(12, 0);
          }},
+        {"template layout kind 14", [](EmitterData& d) { d.Put<int16_t>(EmitterData::kParamsAt + 4, 14); }},
+        {"template layout kind -1", [](EmitterData& d) { d.Put<int16_t>(EmitterData::kParamsAt + 4, -1); }},
+        {"template image past the data",
+         [](EmitterData& d) {
+             d.Put<uint32_t>(4032, 192);  // 64 bytes of block, but a 192-byte image
+             d.Put<int32_t>(20, 4032 - 20);
+         }},
         {"capacity x factor above 65535", [](EmitterData& d) { d.Put<uint32_t>(16, 700); }},
         {"capacity x factor past 32 bits",
          [](EmitterData& d) {

@@ -325,3 +325,63 @@ TEST_F(HandleMessageTest, LookupsOfCompositeRecordsAndRecordTypes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordMessageTest, ChildSendersFixTheirFamilyAndRefuseKindFive)
+{
+    CompositeRig rig;
+    uint32_t record[11] = {0, 0, 0, 7, 0, 0, 0x55667788, 0, 0, 0, 0};
+    for (uint32_t kind = 0; kind <= 14; ++kind)
+        EXPECT_EQ(qmgl::IsEmitterParameterKind(kind), kind != 5 && kind != 14) << kind;
+    EXPECT_EQ(qmgl::SetChildEmitterParameters(&rig.parent.record, 0, 5, record), qmgl::kRecordMessageRefused);
+    EXPECT_EQ(qmgl::SetChildEmitterParameters(&rig.parent.record, 0, 14, record), qmgl::kRecordMessageRefused);
+    EXPECT_EQ(At<uint32_t>(rig.children[0].params, 48), 0u) << "a refused kind sends nothing";
+    EXPECT_EQ(qmgl::SetChildEmitterParameters(&rig.parent.record, 0, 13, record), 1u);
+    EXPECT_EQ(At<uint32_t>(rig.children[0].params, 48), 0x55667788u);
+    uint32_t read[12] = {};
+    EXPECT_EQ(qmgl::GetChildEmitterParameters(&rig.parent.record, 0, 4, read), 1u);
+    EXPECT_EQ(read[6], 0x55667788u);
+    EXPECT_EQ(qmgl::GetChildEmitterParameters(&rig.parent.record, 3, 4, read), qmgl::kRecordMessageRefused);
+    // The other families have no records in this composite: refused by count.
+    EXPECT_EQ(qmgl::SetChildEmissionValue(&rig.parent.record, 0, record), qmgl::kRecordMessageRefused);
+    EXPECT_EQ(qmgl::GetChildSpawnTarget(&rig.parent.record, 0, record), qmgl::kRecordMessageRefused);
+}
+
+TEST_F(HandleMessageTest, EmitterSendersWriteTheirWordAndPayload)
+{
+    m_object->readRecord = true;
+    uint32_t record[11] = {0, 0, 0, 7, 0, 0, 0x0A0B0C0D, 0, 0, 0, 0};
+    EXPECT_EQ(qmgl::SetEmitterParameters(m_handle, 0, 0, 1, 5, record), qmgl::kRecordMessageRefused);
+    EXPECT_EQ(qmgl::SetEmitterParameters(m_handle, 0, 0, 1, 12, record), 0u);
+    EXPECT_EQ(Colour(1), 0x0A0B0C0Du);
+    EXPECT_EQ(m_object->lastCode & 0xFFFFu, qmgl::kEmitterSetParameters);
+    EXPECT_EQ(At<uint32_t>(m_object->lastRecord, 0), 12u) << "the typed payload's kind";
+
+    struct Case {
+        const char* name;
+        uint32_t (*send)(qmgl::CEffectHandle*, uint32_t, uint32_t, uint32_t, void*);
+        uint32_t word;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"child emission set", qmgl::SetEmitterChildEmissionValue, qmgl::kChildEmissionSet, false},
+        {"child emission get", qmgl::GetEmitterChildEmissionValue, qmgl::kChildEmissionGet, false},
+        {"spawn target set", qmgl::SetEmitterSpawnTarget, qmgl::kSpawnTargetSet, true},
+        {"spawn target get", qmgl::GetEmitterSpawnTarget, qmgl::kSpawnTargetGet, true},
+    };
+    uint32_t value[4] = {1, 2, 3, 4};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.send(m_handle, 0, 0, 0, value), 0u) << c.name;
+        EXPECT_EQ(m_object->lastCode & 0xFFFFu, c.word) << c.name;
+        if (c.plain) {
+            EXPECT_EQ(At<void*>(m_object->lastRecord, 0), static_cast<void*>(value)) << c.name << ": the pointer alone";
+        } else {
+            EXPECT_EQ(At<uint32_t>(m_object->lastRecord, 0), 0u) << c.name << ": kind 0";
+            EXPECT_EQ(At<void*>(m_object->lastRecord, 8), static_cast<void*>(value)) << c.name;
+        }
+        EXPECT_EQ(c.send(m_handle, 1, 0, 0, value), qmgl::kRecordMessageRefused) << c.name;
+    }
+}
+
+}  // namespace

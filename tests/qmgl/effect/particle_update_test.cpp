@@ -1,3 +1,6 @@
+#include "support/engine_context_scope.h"
+#include "qmgl/effect/particle_models.h"
+#include "qmgl/effect/gpu_particle_manager.h"
 #include "qmgl/effect/particle_update.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +247,131 @@ TEST_F(UpdateTest, KillDropsTheResourceUseAndTheModel)
     EXPECT_EQ(models.calls, (std::vector<std::string>{"detach", "release"}));
     EXPECT_EQ(Get<void*>(particle, 120), nullptr);
     qmgl::ParticleModelService::SetBackend(nullptr);
+    qmgl::ReleaseParticleBlocks(&rig.record);
+}
+
+// Releasing an emitter's particle models: only a registered emitter with an
+// owner releases them; dropping the registration frees only the emitter's
+// own registry slot; a new owner (column 22) releases the old models and
+// registers an emitter that has a GPU block; a reset keeps the registration.
+TEST_F(UpdateTest, ParticleModelsGoBackWithTheRegistration)
+{
+    testsupport::EngineContextScope engine;
+    ASSERT_NE(qmgl::ParticleModelService::Acquire(&m_allocator), nullptr);
+    UpdateRig rig(0, 192);
+    ModelRecorder models;
+    qmgl::ParticleModelService::SetBackend(&models);
+    rig.record.attributeOffsets[qmgl::kAttributeModelHandle] = 120;
+    int handle = 0;
+    void* withModel = NewParticle(rig);
+    void* without = NewParticle(rig);
+    Put<void*>(without, 120, nullptr);
+    auto give = [&] { Put<void*>(withModel, 120, &handle); };
+    int32_t& registration = rig.record.attributeOffsets[qmgl::kEmitterGpuRegistrationSlot];
+
+    give();
+    rig.record.modelOwner = static_cast<qmgl::IParticleModelOwner*>(&models);
+    qmgl::ReleaseParticleModels(&rig.record, true);
+    EXPECT_TRUE(models.calls.empty()) << "registration -1 keeps the models";
+    EXPECT_EQ(Get<void*>(withModel, 120), &handle);
+
+    registration = qmgl::CGpuEmitterRegistry::RegisterEmitter(&rig.record);
+    ASSERT_GE(registration, 0);
+    qmgl::ReleaseParticleModels(&rig.record, false);
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"detach", "release"})) << "one particle had a model";
+    EXPECT_EQ(Get<void*>(withModel, 120), nullptr);
+    EXPECT_GE(registration, 0) << "kept without the drop";
+
+    models.calls.clear();
+    qmgl::ReleaseParticleModels(&rig.record, true);
+    EXPECT_TRUE(models.calls.empty());
+    EXPECT_EQ(registration, -1) << "dropped although no particle had a model";
+    EXPECT_EQ(qmgl::CGpuEmitterRegistry::GetRegisteredEmitter(0), nullptr);
+
+    // An id that names another emitter's slot frees nothing of it.
+    static const int kOther = 0;
+    const int32_t other = qmgl::CGpuEmitterRegistry::RegisterEmitter(&kOther);
+    registration = other;
+    qmgl::ReleaseParticleModels(&rig.record, true);
+    EXPECT_EQ(qmgl::CGpuEmitterRegistry::GetRegisteredEmitter(other), &kOther);
+    EXPECT_EQ(registration, -1);
+
+    // Column 22 with a GPU block registers; a new owner takes the models back.
+    alignas(8) uint8_t gpuBlock[64] = {};
+    rig.record.SetTypeField<int32_t>(544, UpdateRig::Relative(reinterpret_cast<uint8_t*>(&rig.record) + 544, gpuBlock));
+    rig.record.modelOwner = nullptr;
+    auto setOwner = reinterpret_cast<void (*)(qmgl::ParticleEmitter*, void*)>(
+        qmgl::FindParticleTypeOperation(&rig.record, 22));
+    setOwner(&rig.record, static_cast<qmgl::IParticleModelOwner*>(&models));
+    EXPECT_EQ(models.references, 1);
+    ASSERT_GE(registration, 0);
+    EXPECT_EQ(qmgl::CGpuEmitterRegistry::GetRegisteredEmitter(registration), &rig.record);
+    give();
+    models.calls.clear();
+    qmgl::ResetParticleEmitter(&rig.record);
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"detach", "release"})) << "a reset gives the models back";
+    EXPECT_GE(registration, 0) << "and keeps the registration";
+    const int32_t id = registration;
+    setOwner(&rig.record, nullptr);
+    EXPECT_EQ(models.references, 0);
+    EXPECT_EQ(registration, -1);
+    EXPECT_EQ(qmgl::CGpuEmitterRegistry::GetRegisteredEmitter(id), nullptr);
+
+    qmgl::CGpuEmitterRegistry::UnregisterEmitter(other, &kOther);
+    qmgl::ParticleModelService::SetBackend(nullptr);
+    qmgl::ReleaseParticleBlocks(&rig.record);
+    qmgl::CSafeResource::Release(qmgl::CGpuEmitterRegistry::Get());
+    qmgl::ParticleModelService* service = qmgl::ParticleModelService::Get();
+    qmgl::ParticleModelService::ClearGlobal();
+    qmgl::CSafeResource::Release(service);
+}
+
+int g_motionMoves = 0;
+void CountMove(void*, qmgl::ParticleEmitter*, void*, float)
+{
+    ++g_motionMoves;
+}
+
+// A motion block's row word comes with the effect data: only a row that
+// code registered is ever called.
+TEST_F(UpdateTest, OnlyRegisteredMotionRowsRun)
+{
+    UpdateRig rig(0, 192);
+    static const qmgl::S_PARTICLE_MOTION_OPERATIONS kRow = {nullptr, CountMove};
+    alignas(8) uint8_t motion[16] = {};
+    const qmgl::S_PARTICLE_MOTION_OPERATIONS* row = &kRow;
+    std::memcpy(motion + qmgl::kParticleMotionRowAt, &row, sizeof(row));
+    rig.record.SetTypeField<int32_t>(516, UpdateRig::Relative(reinterpret_cast<uint8_t*>(&rig.record) + 516, motion));
+    void* particle = NewParticle(rig);
+    ASSERT_NE(particle, nullptr);
+    g_motionMoves = 0;
+    qmgl::UpdateParticle(&rig.record, particle, 0.1f);
+    EXPECT_EQ(g_motionMoves, 0) << "a row named by data alone";
+    ASSERT_TRUE(qmgl::RegisterParticleMotionRow(&kRow));
+    qmgl::UpdateParticle(&rig.record, particle, 0.1f);
+    EXPECT_EQ(g_motionMoves, 1);
+    qmgl::UnregisterParticleMotionRow(&kRow);
+    EXPECT_FALSE(qmgl::IsParticleMotionRow(&kRow));
+    qmgl::ReleaseParticleBlocks(&rig.record);
+}
+
+// A record handed out again keeps none of the references its earlier
+// particle held: a kill would follow them.
+TEST_F(UpdateTest, NewRecordsStartWithoutResourceOrModelReferences)
+{
+    UpdateRig rig(0, 192);
+    rig.record.attributeOffsets[qmgl::kAttributeResource] = 112;
+    rig.record.attributeOffsets[qmgl::kAttributeModelHandle] = 120;
+    void* first = NewParticle(rig);
+    ASSERT_NE(first, nullptr);
+    Put<uint64_t>(first, 112, 0x1234u);
+    Put<uint64_t>(first, 120, 0x5678u);
+    qmgl::ReleaseRecord(rig.record.currentBlock, static_cast<qmgl::S_PARTICLE_RECORD_LINKS*>(first));
+    void* again = NewParticle(rig);
+    ASSERT_EQ(again, first) << "the freed record is handed out again";
+    EXPECT_EQ(Get<uint64_t>(again, 112), 0u);
+    EXPECT_EQ(Get<uint64_t>(again, 120), 0u);
+    qmgl::KillParticle(&rig.record, again, rig.record.currentBlock);
     qmgl::ReleaseParticleBlocks(&rig.record);
 }
 

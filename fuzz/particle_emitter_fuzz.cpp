@@ -1,0 +1,92 @@
+// Fuzzes the bind-time check of particle emitters: the whole input is effect
+// data with an emitter record at byte 0. A record the check accepts must
+// then run without reading or writing outside the data: the notification
+// columns 33-36 change its template image through the template operations
+// of its layout kind, and a CPU emitter of types 0-2 formats chunks from its
+// template, ages its particles (modules, texture animation) and gives every
+// block back. A motion row word in the data is never called (only rows code
+// registered run).
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "fuzz_engine_allocator.h"
+#include "qmgl/effect/particle_emitter.h"
+#include "qmgl/effect/particle_emitter_validator.h"
+#include "qmgl/effect/particle_storage.h"
+#include "qmgl/effect/particle_type_operations.h"
+#include "qmgl/effect/particle_type_table.h"
+#include "qmgl/effect/particle_work_pool.h"
+
+using fuzzsupport::Check;
+
+namespace {
+
+constexpr uint32_t kPoolBytes = 1u << 16;
+constexpr int32_t kParticles = 4;
+constexpr int32_t kUpdates = 3;
+constexpr float kStep = 0.25f;
+
+void RunNotificationColumns(qmgl::ParticleEmitter* record)
+{
+    using namespace qmgl::particle_columns;
+    reinterpret_cast<WordSetter>(qmgl::FindParticleTypeOperation(record, 34))(record, 0x1C8);
+    reinterpret_cast<ByteSetter>(qmgl::FindParticleTypeOperation(record, 33))(record, 7);
+    reinterpret_cast<ByteSetter>(qmgl::FindParticleTypeOperation(record, 35))(record, 1);
+    reinterpret_cast<EmitterOnly>(qmgl::FindParticleTypeOperation(record, 36))(record);
+}
+
+// The run-time words a binding owns: nothing the data hold there is followed.
+void ClearRuntimeFields(qmgl::ParticleEmitter* record)
+{
+    auto* bytes = reinterpret_cast<uint8_t*>(record);
+    const size_t from = offsetof(qmgl::ParticleEmitter, workPool);
+    const size_t to = offsetof(qmgl::ParticleEmitter, spawnSourceOffset);
+    std::memset(bytes + from, 0, to - from);
+    // The header's emitter object is set when the effect is built.
+    record->effectHeaderOffset = 0;
+}
+
+void RunParticles(qmgl::ParticleEmitter* record)
+{
+    qmgl::IMemoryAllocator* allocator = fuzzsupport::EngineAllocator();
+    Check(allocator != nullptr);
+    const int32_t before = allocator->GetAllocationCount();
+    qmgl::S_PARTICLE_POOL_BLOCK* pool = qmgl::CParticleWorkPool::Create(allocator, kPoolBytes);
+    Check(pool != nullptr);
+    ClearRuntimeFields(record);
+    record->workPool = pool;
+    for (int32_t i = 0; i < kParticles; ++i)
+        qmgl::AllocateParticle(record);
+    Check(qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
+    for (int32_t i = 0; i < kUpdates; ++i)
+        qmgl::UpdateEmitterParticles(record, kStep, false);
+    // Pool chunks go back first; chunks from the general allocator (growth
+    // bit 7) stay with the emitter until its storage is released.
+    qmgl::ReleaseParticleBlocks(record);
+    reinterpret_cast<qmgl::particle_columns::ReleaseStorage>(qmgl::FindParticleTypeOperation(record, 17))(record,
+                                                                                                  nullptr);
+    qmgl::CParticleWorkPool::DestroyPool(pool);
+    Check(allocator->GetAllocationCount() == before);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The record must be 8-aligned: give the data storage of its own.
+    const size_t words = (size + 7) / 8;
+    std::unique_ptr<uint64_t[]> storage(new uint64_t[words > 0 ? words : 1]());
+    auto* bytes = reinterpret_cast<uint8_t*>(storage.get());
+    if (size > 0)
+        std::memcpy(bytes, data, size);
+    auto* record = reinterpret_cast<qmgl::ParticleEmitter*>(bytes);
+    if (!qmgl::ValidateParticleEmitter(record, bytes, bytes + size))
+        return 0;
+    Check(record->typeIndex >= 0 && record->typeIndex < qmgl::kParticleTypeCount);
+    RunNotificationColumns(record);
+    const bool cpu = (record->flags & qmgl::kEmitterFlagGpu) == 0;
+    if (cpu && record->typeIndex >= 0 && record->typeIndex <= 2)
+        RunParticles(record);
+    return 0;
+}
