@@ -12,13 +12,14 @@ namespace {
 // Allocation tag of terrain data.
 constexpr S_ALLOCATION_TAG kTerrainScratchTag{21, 0};
 constexpr uint64_t kScratchAlignment = 16;
-// Lock mode of a write that replaces the whole contents.
-constexpr int32_t kLockWriteAll = 3;
 // Static buffers: the terrain never changes them after loading.
 constexpr int32_t kStaticAccess = 0;
 
 // Makes a buffer of `size` bytes from the stream: through scratch memory
-// when a scratch allocator is given, else through a lock of an empty one.
+// when a scratch allocator is given, else straight from the file image in
+// place. Creating the buffer from its data copies the bytes once; an empty
+// buffer filled through a lock would clear it, clear a staging copy, read
+// into that and copy it over (four passes and two fresh allocations).
 template <typename Buffer, typename Make>
 Buffer* ReadIntoBuffer(uint32_t size, void* user, CByteArrayInputStream* stream, Make make)
 {
@@ -34,18 +35,8 @@ Buffer* ReadIntoBuffer(uint32_t size, void* user, CByteArrayInputStream* stream,
         scratch->Free(memory);
         return buffer;
     }
-    Buffer* buffer = make(nullptr);
-    if (buffer == nullptr)
-        return nullptr;
-    uint8_t* mapping = buffer->Lock(kLockWriteAll);
-    const bool read = mapping != nullptr && stream->Read(mapping, 0, size) == size;
-    if (mapping != nullptr)
-        buffer->Unlock();
-    if (!read) {
-        buffer->ReleaseReference();
-        return nullptr;
-    }
-    return buffer;
+    const uint8_t* bytes = stream->ReadBytes(size);
+    return bytes != nullptr ? make(bytes) : nullptr;
 }
 
 }  // namespace

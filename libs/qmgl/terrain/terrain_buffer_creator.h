@@ -5,8 +5,8 @@
 // first index, the terrain draws with.
 // qmgl::CTerrainBufferCreator, the default: the user value is a scratch
 // allocator or null. With one, the data is read into scratch memory and the
-// buffer made from it; without, an empty buffer is locked and the data read
-// straight into its mapping. Its base offset is always 0.
+// buffer made from it; without, the buffer is made from the bytes where
+// they lie in the stream's image. Its base offset is always 0.
 //
 // Thread rules: called on the loading thread of one terrain.
 #pragma once

@@ -117,8 +117,13 @@ TEST(TerrainDataReader, TablesAreReadAndChildrenResolved)
     ASSERT_NE(terrain->IndexBuffer(), nullptr);
     EXPECT_EQ(terrain->VertexBuffer()->GetSize(), 48u);
     EXPECT_EQ(terrain->IndexBuffer()->GetSize(), 256u);
-    EXPECT_EQ(terrain->IndexBuffer()->Lock(0)[2], 1u);  // the data went into the buffer
+    EXPECT_EQ(terrain->IndexBuffer()->Lock(0)[2], 1u);  // the data went into the buffers
     terrain->IndexBuffer()->Unlock();
+    const uint8_t* vertices = terrain->VertexBuffer()->Lock(0);
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices[0], 0x11u);
+    EXPECT_EQ(vertices[47], 0x11u);
+    terrain->VertexBuffer()->Unlock();
     // QMFK picks its depth offset once loaded (this device has no depth
     // buffer: the fine one).
     EXPECT_TRUE(terrain->HasDepthOffset());
