@@ -27,6 +27,7 @@ struct CCollisionAabb;
 struct CCollisionMesh;
 struct CCollisionPolyhedron;
 struct CCollisionTriangle;
+struct S_CONTACT_RESULT;
 struct S_TRIANGLE_CONTACT;
 
 namespace collision {
@@ -46,6 +47,14 @@ bool MeshContact(Math::Vector4* onShape, Math::Vector4* onMesh, const Shape& sha
 template <typename Shape>
 bool MeshContact(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh, const Shape& shape,
                  Math::Vector4* normal);
+
+// The manifold of the shape against the mesh: every touched triangle
+// gathered (back-face prism included), then the deepest penetrating entry
+// as one world-space record with its shape and mesh feature codes, the
+// normal from the shape towards the mesh. Answers the number of records
+// (0 or 1); a mesh that does not open answers 0 with the result untouched.
+template <typename Shape>
+int MeshManifold(S_CONTACT_RESULT* result, const Shape& shape, const CCollisionMesh& mesh);
 
 // True when apart, with the nearest pair; false when they intersect.
 template <typename Shape>

@@ -15,7 +15,10 @@
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/contact_features.h"
 #include "qmgl/collision/convex_support_adaptors.h"
+#include "qmgl/collision/mesh_contact_reduction.h"
 #include "qmgl/collision/mesh_leaf_walkers.h"
+#include "qmgl/collision/mesh_shape_queries.h"
+#include "qmgl/collision/mesh_traversals.h"
 #include "qmgl/collision/shape_block_view.h"
 #include "qmgl/collision/shape_data_resources.h"
 #include "qmgl/core/math/math_constants.h"
@@ -253,6 +256,191 @@ TEST(MeshLeafGatherWalker, HandsStoredNumbersAndTriangleNumbersUnderTheFlip)
         EXPECT_NEAR(e.triangle.plane.plane.y, -1.0f, 1e-6f);
         EXPECT_NEAR(e.pointOnShape.y - e.pointOnTriangle.y, 0.1f, 1e-4f);
     }
+}
+
+// An entry of a manifold buffer on a floor triangle (normal up).
+void AddEntry(S_INDEXED_CONTACT_BUFFER* buffer, const CCollisionTriangle& t, const Vector4& a, const Vector4& b,
+              uint64_t triangleNumber, const uint16_t* numbers = kNumbers)
+{
+    collision::AppendIndexedContact(buffer, t, a, b, numbers, triangleNumber, 0);
+}
+
+TEST(MeshManifoldReducer, TheDeepestPenetratingEntryWinsAndEqualDepthsKeepTheLater)
+{
+    const CCollisionTriangle floor = FloorTriangle(10.0f);
+    CCollisionMesh mesh;
+    mesh.matrix = Math::IdentityMatrix();
+    collision::S_MESH_MANIFOLD_PAIR<CCollisionSphere> pair;
+    pair.mesh = &mesh;
+    qmgl::S_CONTACT_RESULT result;
+    // Empty: false, result untouched.
+    result.count = 7;
+    EXPECT_FALSE(collision::ReduceSphereManifold(&pair, &result));
+    EXPECT_EQ(result.count, 7);
+
+    AddEntry(&pair.buffer, floor, Vector4{1, -0.2f, 0, 0}, Vector4{1, 0, 0, 0}, 5);
+    AddEntry(&pair.buffer, floor, Vector4{2, -0.5f, 0, 0}, Vector4{2, 0, 0, 0}, 6);
+    AddEntry(&pair.buffer, floor, Vector4{3, 0.3f, 0, 0}, Vector4{3, 0, 0, 0}, 7);  // in front: skipped
+    ASSERT_TRUE(collision::ReduceSphereManifold(&pair, &result));
+    ASSERT_EQ(result.count, 1);
+    EXPECT_TRUE(collisiontest::Near3(result.contacts[0].pointOnSecond, Vector4{2, 0, 0, 0}, 1e-6f));
+    EXPECT_EQ(result.contacts[0].pointOnFirst.w, 1.0f);
+    EXPECT_TRUE(collisiontest::Near3(result.contacts[0].normal, Vector4{0, -1, 0, 0}, 1e-6f));
+    EXPECT_EQ(result.contacts[0].secondFeature, collision::kFeatureFace | (6ull << 8));
+
+    AddEntry(&pair.buffer, floor, Vector4{4, -0.5f, 0, 0}, Vector4{4, 0, 0, 0}, 8);
+    ASSERT_TRUE(collision::ReduceSphereManifold(&pair, &result));
+    EXPECT_TRUE(collisiontest::Near3(result.contacts[0].pointOnSecond, Vector4{4, 0, 0, 0}, 1e-6f));
+}
+
+TEST(MeshManifoldReducer, CoincidentPointsAreSkippedAndGiveCountZero)
+{
+    const CCollisionTriangle floor = FloorTriangle(10.0f);
+    CCollisionMesh mesh;
+    mesh.matrix = Math::IdentityMatrix();
+    collision::S_MESH_MANIFOLD_PAIR<CCollisionSphere> pair;
+    pair.mesh = &mesh;
+    AddEntry(&pair.buffer, floor, Vector4{1, 0.0005f, 0, 0}, Vector4{1, 0, 0, 0}, 5);
+    AddEntry(&pair.buffer, floor, Vector4{2, 0, 0, 0}, Vector4{2, 0, 0, 0}, 6);
+    qmgl::S_CONTACT_RESULT result;
+    result.contacts[0].pointOnFirst = Vector4{9, 9, 9, 9};
+    ASSERT_TRUE(collision::ReduceSphereManifold(&pair, &result));
+    EXPECT_EQ(result.count, 0);
+    EXPECT_EQ(result.contacts[0].pointOnFirst.x, 9.0f);
+}
+
+TEST(MeshManifoldReducer, ASharedEdgeFeaturePairIsKeptOnce)
+{
+    // Two triangles sharing the edge 1-2 (numbers 11 and 12); the sphere's
+    // code is the same for both entries, the edge code too.
+    CCollisionTriangle left;
+    left.v[0] = Vector4{-2, 0, 0, 0};
+    left.v[1] = Vector4{0, 0, 1, 0};
+    left.v[2] = Vector4{0, 0, -1, 0};
+    left.UpdatePlane();
+    if (left.plane.plane.y < 0) {
+        std::swap(left.v[1], left.v[2]);
+        left.UpdatePlane();
+    }
+    const uint16_t leftNumbers[3] = {10, left.v[1].z > 0 ? uint16_t{11} : uint16_t{12},
+                                     left.v[1].z > 0 ? uint16_t{12} : uint16_t{11}};
+    CCollisionTriangle right;
+    right.v[0] = Vector4{2, 0, 0, 0};
+    right.v[1] = Vector4{0, 0, -1, 0};
+    right.v[2] = Vector4{0, 0, 1, 0};
+    right.UpdatePlane();
+    if (right.plane.plane.y < 0) {
+        std::swap(right.v[1], right.v[2]);
+        right.UpdatePlane();
+    }
+    const uint16_t rightNumbers[3] = {13, right.v[1].z > 0 ? uint16_t{11} : uint16_t{12},
+                                      right.v[1].z > 0 ? uint16_t{12} : uint16_t{11}};
+    CCollisionMesh mesh;
+    mesh.matrix = Math::IdentityMatrix();
+    collision::S_MESH_MANIFOLD_PAIR<CCollisionSphere> pair;
+    pair.mesh = &mesh;
+    AddEntry(&pair.buffer, left, Vector4{0, -0.3f, 0.2f, 0}, Vector4{0, 0, 0.2f, 0}, 1, leftNumbers);
+    AddEntry(&pair.buffer, right, Vector4{0, -0.5f, 0.2f, 0}, Vector4{0, 0, 0.2f, 0}, 2, rightNumbers);
+    qmgl::S_CONTACT_RESULT result;
+    ASSERT_TRUE(collision::ReduceSphereManifold(&pair, &result));
+    ASSERT_EQ(result.count, 1);
+    EXPECT_NEAR(result.contacts[0].pointOnFirst.y, -0.3f, 1e-6f);  // the first entry's
+    EXPECT_EQ(result.contacts[0].secondFeature, collision::MakeFeature(collision::kFeatureEdge, 11, 12));
+}
+
+TEST(MeshManifoldReducer, ABoxCornerOnATriangleVertexNamesTheTriangleFace)
+{
+    const CCollisionTriangle floor = FloorTriangle(1.0f);  // vertex 0 at (-1, 0, -1)
+    CCollisionMesh mesh;
+    mesh.matrix = Math::IdentityMatrix();
+    collision::S_MESH_MANIFOLD_PAIR<CCollisionBox> pair;
+    pair.mesh = &mesh;
+    pair.shape = collisiontest::UnitAxesBox(Vector4{0.5f, 0.5f, 0.5f, 0});
+    pair.shape.centre = Vector4{-0.6f, 0.4f, -0.6f, 0};  // lowest corner (-1.1, -0.1, -1.1)
+    AddEntry(&pair.buffer, floor, Vector4{-1.1f, -0.1f, -1.1f, 0}, floor.v[0], 42);
+    qmgl::S_CONTACT_RESULT result;
+    ASSERT_TRUE(collision::ReduceBoxManifold(&pair, &result));
+    ASSERT_EQ(result.count, 1);
+    EXPECT_EQ(collision::FeatureKindOf(result.contacts[0].firstFeature), collision::kFeatureVertex);
+    EXPECT_EQ(result.contacts[0].secondFeature, collision::kFeatureFace | (42ull << 8));
+}
+
+TEST(MeshManifold, ABoxSunkIntoAFloorGivesOneRecordPointingIntoTheMesh)
+{
+    testsupport::MeshSpec spec;
+    AddFloorTriangle(&spec, 0, 0, 0, 10);
+    spec.nodes.push_back(Leaf(Vector4{-10, 0, -10, 0}, Vector4{10, 0, 10, 0}, 0, 1));
+    for (const float height : {0.0f, 5.0f}) {
+        MeshHolder holder(spec, false);
+        holder.mesh.matrix.r[3] = Vector4{0, height, 0, 1};
+        CCollisionBox box = collisiontest::UnitAxesBox(Vector4{0.5f, 0.5f, 0.5f, 0});
+        box.centre = Vector4{0.25f, height + 0.4f, 0.25f, 0};
+        qmgl::S_CONTACT_RESULT result;
+        ASSERT_EQ(collision::MeshManifold(&result, box, holder.mesh), 1) << height;
+        const qmgl::S_CONTACT& c = result.contacts[0];
+        EXPECT_NEAR(c.pointOnFirst.y, height - 0.1f, 1e-4f);
+        EXPECT_NEAR(c.pointOnSecond.y, height, 1e-4f);
+        EXPECT_TRUE(collisiontest::Near3(c.normal, Vector4{0, -1, 0, 0}, 1e-4f));
+        EXPECT_EQ(collision::FeatureKindOf(c.secondFeature), collision::kFeatureFace);
+        // Lifted clear: nothing.
+        box.centre.y += 1.0f;
+        EXPECT_EQ(collision::MeshManifold(&result, box, holder.mesh), 0);
+    }
+}
+
+TEST(MeshManifold, ASingularMatrixOrAnEmptyRootLeafAnswersNothing)
+{
+    testsupport::MeshSpec spec;
+    AddFloorTriangle(&spec, 0, 0, 0, 10);
+    spec.nodes.push_back(Leaf(Vector4{-10, 0, -10, 0}, Vector4{10, 0, 10, 0}, 0, 0));
+    MeshHolder empty(spec, false);
+    const CCollisionSphere sphere{Vector4{0, 0.5f, 0, 0}, 1.0f};
+    qmgl::S_CONTACT_RESULT result;
+    result.count = 5;
+    EXPECT_EQ(collision::MeshManifold(&result, sphere, empty.mesh), 0);
+    EXPECT_EQ(result.count, 5);
+    spec.nodes[0].triangleCount = 1;
+    MeshHolder singular(spec, false);
+    singular.mesh.matrix.r[1] = Vector4{0, 0, 0, 0};
+    EXPECT_EQ(collision::MeshManifold(&result, sphere, singular.mesh), 0);
+    EXPECT_EQ(result.count, 5);
+}
+
+TEST(MeshManifold, DeepTreesGatherFromEveryTouchedLeaf)
+{
+    // A 10 x 10 floor grid in a built tree; a sphere sunk at a corner of
+    // four triangles is found, equal to the same floor as one leaf.
+    testsupport::MeshSpec spec;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            const uint16_t base = static_cast<uint16_t>(spec.vertices.size());
+            const float x = static_cast<float>(i);
+            const float z = static_cast<float>(j);
+            spec.vertices.push_back(Vector4{x, 0, z, 0});
+            spec.vertices.push_back(Vector4{x, 0, z + 1, 0});
+            spec.vertices.push_back(Vector4{x + 1, 0, z, 0});
+            spec.vertices.push_back(Vector4{x + 1, 0, z + 1, 0});
+            spec.triangles.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+            spec.triangles.push_back({static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3),
+                                      static_cast<uint16_t>(base + 2)});
+        }
+    }
+    testsupport::MeshSpec flat = spec;
+    testsupport::BuildMeshTree(&spec, 4, 4);
+    flat.nodes.clear();
+    flat.nodes.push_back(Leaf(Vector4{0, 0, 0, 0}, Vector4{10, 0, 10, 0}, 0, 200));
+    MeshHolder deep(spec, true);
+    MeshHolder single(flat, true);
+    const CCollisionSphere sphere{Vector4{4.3f, 0.8f, 6.6f, 0}, 1.0f};
+    qmgl::S_CONTACT_RESULT a;
+    qmgl::S_CONTACT_RESULT b;
+    ASSERT_EQ(collision::MeshManifold(&a, sphere, deep.mesh), 1);
+    ASSERT_EQ(collision::MeshManifold(&b, sphere, single.mesh), 1);
+    EXPECT_NEAR(a.contacts[0].pointOnFirst.y, -0.2f, 1e-4f);
+    EXPECT_TRUE(collisiontest::Near3(a.contacts[0].pointOnFirst, b.contacts[0].pointOnFirst, 1e-5f));
+    // The tree builder reorders triangles, so only the kinds compare.
+    EXPECT_EQ(collision::FeatureKindOf(a.contacts[0].secondFeature), collision::kFeatureFace);
+    EXPECT_EQ(collision::FeatureKindOf(b.contacts[0].secondFeature), collision::kFeatureFace);
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST_F(DispatchTest, SecondIsStaticExactlyForMeshAndHeightMapRows)
         EXPECT_EQ(collision::PairRowIsStatic(row), isStatic ? 1 : 0) << "row " << row;
         const uint32_t lower = key & 0xFFFF;
         const uint32_t higher = key >> 16;
-        if (lower != 1 || (higher != 1 && higher < 6))
-            continue;  // sphere records only: sphere-sphere and the stub rows
+        if (lower != 1 || (higher != 1 && higher < 7))
+            continue;  // sphere records only: sphere-sphere and the height-map stub row
         a->shapeType = static_cast<uint8_t>(key & 0xFFFF);
         b->shapeType = static_cast<uint8_t>(key >> 16);
         S_CONTACT_RESULT result;
@@ -133,8 +133,8 @@ TEST_F(DispatchTest, SecondIsStaticExactlyForMeshAndHeightMapRows)
         EXPECT_EQ(result.hasContacts, 0);
     }
     a->shapeType = b->shapeType = qmgl::kCollisionShapeSphere;
-    // A box with a mesh or height map (stub rows) flags static without contacts.
-    for (uint8_t other : {qmgl::kCollisionShapeMesh, qmgl::kCollisionShapeHeightMap}) {
+    // A sphere with a height map (stub row) flags static without contacts.
+    for (uint8_t other : {qmgl::kCollisionShapeHeightMap}) {
         b->shapeType = other;
         S_CONTACT_RESULT result;
         EXPECT_EQ(collision::ComputeManifold(&result, *b, *a), 0);
