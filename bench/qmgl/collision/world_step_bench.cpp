@@ -1,5 +1,5 @@
 // One world step (bounds of the moved boxes, zones, sweeps and the pair
-// listener) for 1k, 5k and 20k boxes with 1%, 10% and 100% of them moved,
+// listener; or the tree broad phase's rebuild and walk) for 1k, 5k and 20k boxes with 1%, 10% and 100% of them moved,
 // beside the plain ways to find the same pairs: every pair tested, and one
 // sort-and-sweep along x over all boxes. Each run checks that all three
 // find the same number of pairs. Then adding 3,000 objects to a world that
@@ -133,11 +133,13 @@ void StepArguments(benchmark::internal::Benchmark* b)
     }
 }
 
-void BM_WorldStep(benchmark::State& state)
+void RunWorldStep(benchmark::State& state, uint8_t useTree)
 {
     bench::ScopedContext context(kContextBytes);
     Scene scene(static_cast<int>(state.range(0)));
-    CCollisionWorld* world = scene.system != nullptr ? scene.system->CreateWorld(0, nullptr) : nullptr;
+    S_COLLISION_WORLD_DESC desc;
+    desc.useTree = useTree;
+    CCollisionWorld* world = scene.system != nullptr ? scene.system->CreateWorld(0, &desc) : nullptr;
     if (world == nullptr) {
         state.SkipWithError("no collision world");
         return;
@@ -172,7 +174,19 @@ void BM_WorldStep(benchmark::State& state)
     world->Clear();
     world->ReleaseReference();
 }
+
+void BM_WorldStep(benchmark::State& state)
+{
+    RunWorldStep(state, 0);
+}
 BENCHMARK(BM_WorldStep)->Apply(StepArguments)->Unit(benchmark::kMicrosecond);
+
+// The same step over the tree broad phase (rebuilt every step).
+void BM_TreeWorldStep(benchmark::State& state)
+{
+    RunWorldStep(state, 1);
+}
+BENCHMARK(BM_TreeWorldStep)->Apply(StepArguments)->Unit(benchmark::kMicrosecond);
 
 void ReferenceStep(benchmark::State& state, bool sweep)
 {
