@@ -85,13 +85,17 @@ bool Overlap(const CCollisionAabb& a, const CCollisionAabb& b)
            a.max.z > b.min.z && b.max.z > a.min.z;
 }
 
-// The pairs of the boxes with at least one moved, every pair tested.
-uint64_t BruteForce(const std::vector<CCollisionAabb>& boxes, const std::vector<uint8_t>& moved)
+// The pairs of the boxes with at least one moved, every pair tested. The
+// tree broad phase also pairs boxes that touch exactly (random positions
+// make such touches rare, not impossible), so it is checked with touching.
+uint64_t BruteForce(const std::vector<CCollisionAabb>& boxes, const std::vector<uint8_t>& moved,
+                    bool touching = false)
 {
     uint64_t pairs = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
         for (size_t j = i + 1; j < boxes.size(); ++j) {
-            if ((moved[i] | moved[j]) != 0 && Overlap(boxes[i], boxes[j]))
+            if ((moved[i] | moved[j]) != 0 &&
+                (touching ? boxes[i].Overlaps(boxes[j]) : Overlap(boxes[i], boxes[j])))
                 ++pairs;
         }
     }
@@ -164,9 +168,8 @@ void RunWorldStep(benchmark::State& state, uint8_t useTree)
         }
         state.PauseTiming();
         RefreshBoxes(scene, moved, &boxes);
-        if (g_pairsSeen != BruteForce(boxes, moved)) {
+        if (g_pairsSeen != BruteForce(boxes, moved, useTree != 0)) {
             state.SkipWithError("the step missed pairs");
-            state.ResumeTiming();
             break;
         }
         state.ResumeTiming();
