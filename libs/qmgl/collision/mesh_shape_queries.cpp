@@ -178,6 +178,27 @@ bool MeshClosestPoints(Vector4* onMesh, Vector4* onShape, const CCollisionMesh& 
     return ClosestInMeshSpace(onShape, onMesh, shape, mesh);
 }
 
+S_MESH_CONTACT_PAIR<CCollisionBox>* InitBoxMeshPair(S_MESH_CONTACT_PAIR<CCollisionBox>* pair,
+                                                    const CCollisionBox& box, const CCollisionMesh& mesh)
+{
+    pair->pointOnShape = Math::WithW(pair->pointOnShape, 0.0f);
+    pair->pointOnMesh = Math::WithW(pair->pointOnMesh, 0.0f);
+    for (S_TRIANGLE_CONTACT& entry : pair->buffer.entries) {
+        for (Vector4& v : entry.triangle.v)
+            v.w = 0.0f;
+        entry.pointOnShape.w = 0.0f;
+        entry.pointOnTriangle.w = 0.0f;
+    }
+    pair->buffer.count = 0;
+    pair->buffer.droppedCount = 0;
+    Math::Matrix44 inverse{};
+    if (!Matrix34InverseAffine(&inverse, mesh.matrix))
+        return nullptr;
+    pair->shape = ToMeshSpace(box, inverse);
+    pair->margin = MeshShapeKind<CCollisionBox>::Margin(pair->shape);
+    return pair;
+}
+
 bool PolyhedronToMeshSpace(const CCollisionMesh& mesh, CCollisionPolyhedron* out,
                            const CCollisionPolyhedron& polyhedron)
 {

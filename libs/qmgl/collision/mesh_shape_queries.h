@@ -24,6 +24,7 @@
 namespace qmgl {
 
 struct CCollisionAabb;
+struct CCollisionBox;
 struct CCollisionMesh;
 struct CCollisionPolyhedron;
 struct CCollisionTriangle;
@@ -73,6 +74,16 @@ uint64_t GatherMeshContacts(const CCollisionMesh& mesh, S_TRIANGLE_CONTACT* out,
 template <>
 uint64_t GatherMeshContacts<CCollisionAabb>(const CCollisionMesh& mesh, S_TRIANGLE_CONTACT* out,
                                             const CCollisionAabb& box, uint64_t capacity);
+
+template <typename Shape>
+struct S_MESH_CONTACT_PAIR;
+
+// The first steps of a box-versus-mesh contact query: points and buffer
+// cleared (w 0, count 0), the box moved into the mesh's space and its
+// largest half extent as the margin. Null, with the shape left as it was,
+// when the mesh's matrix cannot be inverted.
+S_MESH_CONTACT_PAIR<CCollisionBox>* InitBoxMeshPair(S_MESH_CONTACT_PAIR<CCollisionBox>* pair,
+                                                    const CCollisionBox& box, const CCollisionMesh& mesh);
 
 // The polyhedron as seen from the mesh's space (its placement rows carried
 // through the mesh's inverse); false, nothing written, for a singular mesh.

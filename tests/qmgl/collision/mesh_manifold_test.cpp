@@ -443,4 +443,29 @@ TEST(MeshManifold, DeepTreesGatherFromEveryTouchedLeaf)
     EXPECT_EQ(collision::FeatureKindOf(b.contacts[0].secondFeature), collision::kFeatureFace);
 }
 
+TEST(MeshContactPair, InitBoxMeshPairClearsTheBufferAndMovesTheBoxIntoMeshSpace)
+{
+    CCollisionMesh mesh;
+    mesh.matrix = Math::IdentityMatrix();
+    mesh.matrix.r[0] = Vector4{0, 0, -1, 0};  // a quarter turn about y, then up 5
+    mesh.matrix.r[2] = Vector4{1, 0, 0, 0};
+    mesh.matrix.r[3] = Vector4{0, 5, 0, 1};
+    CCollisionBox box = collisiontest::UnitAxesBox(Vector4{1, 2, 3, 0});
+    box.centre = Vector4{4, 6, 0, 0};
+    collision::S_MESH_CONTACT_PAIR<CCollisionBox> pair;
+    pair.buffer.count = 9;
+    pair.buffer.entries[5].pointOnShape.w = 7.0f;
+    ASSERT_EQ(collision::InitBoxMeshPair(&pair, box, mesh), &pair);
+    EXPECT_EQ(pair.buffer.count, 0u);
+    EXPECT_EQ(pair.buffer.entries[5].pointOnShape.w, 0.0f);
+    // The world centre (4, 6, 0) is (0, 1, 4) in the mesh's space.
+    EXPECT_TRUE(collisiontest::Near3(pair.shape.centre, Vector4{0, 1, 4, 0}, 1e-5f));
+    EXPECT_NEAR(pair.shape.halfExtents.z, 3.0f, 1e-6f);
+    EXPECT_NEAR(pair.margin, 3.0f, 1e-6f);
+    mesh.matrix.r[1] = Vector4{0, 0, 0, 0};
+    pair.shape.centre = Vector4{9, 9, 9, 0};
+    EXPECT_EQ(collision::InitBoxMeshPair(&pair, box, mesh), nullptr);
+    EXPECT_EQ(pair.shape.centre.x, 9.0f);
+}
+
 }  // namespace
