@@ -194,7 +194,8 @@ public:
     bool DispatchExtendedEvents();
 
     // --- Event-handler groups (collision_event_table.h). Refused (false,
-    // -1) when called from an event handler of this world. ---
+    // -1) when called from an event handler of this world, except the
+    // removal of a group, which is deferred to the end of the dispatch. ---
     int64_t AddEventHandler(const S_COLLISION_EVENT_DESC& desc, ICollisionEventHandler* handler)
     {
         return m_events.AddEventHandler(desc, handler);
