@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collision_test_util.h"
+#include "mesh_spec_helpers.h"
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_contact.h"
 #include "qmgl/collision/collision_mesh_shape.h"
@@ -39,51 +40,10 @@ using qmgl::S_BVH_NODE;
 using qmgl::S_INDEXED_CONTACT_BUFFER;
 namespace collision = qmgl::collision;
 
-testsupport::BvhNodeSpec Leaf(const Vector4& lo, const Vector4& hi, uint32_t first, uint32_t count)
-{
-    testsupport::BvhNodeSpec node;
-    node.max = hi;
-    node.min = lo;
-    node.triangleCount = count;
-    node.firstTriangle = first;
-    return node;
-}
-
-// A horizontal triangle of size s at height y around (x, z), facing up.
-void AddFloorTriangle(testsupport::MeshSpec* spec, float x, float y, float z, float s)
-{
-    const uint16_t base = static_cast<uint16_t>(spec->vertices.size());
-    spec->vertices.push_back(Vector4{x - s, y, z - s, 0});
-    spec->vertices.push_back(Vector4{x - s, y, z + s, 0});
-    spec->vertices.push_back(Vector4{x + s, y, z, 0});
-    spec->triangles.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
-}
-
-class MeshHolder {
-public:
-    MeshHolder(const testsupport::MeshSpec& spec, bool planes)
-    {
-        const std::vector<uint8_t> block = testsupport::MeshBlock(spec);
-        m_resource = CMeshResource::Create(block.data(), block.size(), &m_allocator, planes);
-        mesh.matrix = Math::IdentityMatrix();
-        mesh.data = m_resource;
-        EXPECT_TRUE(view.Open(m_resource));
-    }
-    ~MeshHolder()
-    {
-        if (m_resource != nullptr)
-            m_resource->ReleaseReference();
-    }
-    MeshHolder(const MeshHolder&) = delete;
-    MeshHolder& operator=(const MeshHolder&) = delete;
-
-    CCollisionMesh mesh;
-    collision::S_MESH_VIEW view;
-
-private:
-    testsupport::RecordingAllocator m_allocator;
-    CMeshResource* m_resource = nullptr;
-};
+using collisiontest::AddFloorTriangle;
+using collisiontest::Inner;
+using collisiontest::Leaf;
+using collisiontest::MeshHolder;
 
 CCollisionTriangle FloorTriangle(float s)
 {
