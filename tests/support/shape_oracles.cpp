@@ -604,4 +604,45 @@ Points ClipTriangleByBox(const qmgl::CCollisionTriangle& triangle, const qmgl::C
     return polygon;
 }
 
+bool ClipOverlaps(const qmgl::CCollisionBox& box, const qmgl::CCollisionTriangle& triangle, double grow)
+{
+    struct P {
+        double c[3];
+    };
+    std::vector<P> polygon;
+    for (const Math::Vector4& v : triangle.v) {
+        const double d[3] = {double(v.x) - box.centre.x, double(v.y) - box.centre.y, double(v.z) - box.centre.z};
+        P p;
+        for (int a = 0; a < 3; ++a)
+            p.c[a] = d[0] * box.axes[a].x + d[1] * box.axes[a].y + d[2] * box.axes[a].z;
+        polygon.push_back(p);
+    }
+    const double half[3] = {box.halfExtents.x + grow, box.halfExtents.y + grow, box.halfExtents.z + grow};
+    for (int a = 0; a < 3; ++a) {
+        for (const double side : {1.0, -1.0}) {
+            // Keep side * c[a] <= half[a].
+            std::vector<P> out;
+            for (size_t i = 0; i < polygon.size(); ++i) {
+                const P& cur = polygon[i];
+                const P& next = polygon[(i + 1) % polygon.size()];
+                const double dc = side * cur.c[a] - half[a];
+                const double dn = side * next.c[a] - half[a];
+                if (dc <= 0.0)
+                    out.push_back(cur);
+                if ((dc < 0.0 && dn > 0.0) || (dc > 0.0 && dn < 0.0)) {
+                    const double t = dc / (dc - dn);
+                    P m;
+                    for (int k = 0; k < 3; ++k)
+                        m.c[k] = cur.c[k] + t * (next.c[k] - cur.c[k]);
+                    out.push_back(m);
+                }
+            }
+            polygon.swap(out);
+            if (polygon.empty())
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace shapeoracle

@@ -48,6 +48,11 @@ float MaxSampleDot(const Points& samples, const Math::Vector4& direction);
 // sign from the origin's, found by marching in `step`s and bisecting; a
 // negative result when it never changes. The normal is the signed
 // distance's numeric gradient there.
+// Whether the triangle meets the box grown by `grow` on every side (shrunk
+// for a negative value), by clipping the triangle in the box's frame against
+// its six face planes: a non-empty remainder overlaps. Double precision.
+bool ClipOverlaps(const qmgl::CCollisionBox& box, const qmgl::CCollisionTriangle& triangle, double grow = 0.0);
+
 // --- Triangle sets: meshes, polyhedra and height maps. ---
 using Triangles = std::vector<qmgl::CCollisionTriangle>;
 

@@ -13,6 +13,7 @@
 #include "qmgl/collision/capsule_cylinder_pairs.h"
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_capsule.h"
+#include "qmgl/collision/collision_contact.h"
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/collision_triangle.h"
@@ -154,6 +155,32 @@ void TreeQuery(benchmark::State& state)
     state.counters["touching"] = double(touching);
 }
 
+// The manifold query (gatherers, back-face prism, feature pairs) on the
+// same shapes: at most one record, present for a penetrating shape.
+template <typename Shape, Shape (*Make)(const Vector4&)>
+void ManifoldQuery(benchmark::State& state)
+{
+    const GridMesh grid;
+    if (grid.resource == nullptr) {
+        state.SkipWithError("the mesh section was refused");
+        return;
+    }
+    const std::vector<Vector4> centres = Centres();
+    int64_t records = 0;
+    for (auto _ : state) {
+        records = 0;
+        for (const Vector4& c : centres) {
+            S_CONTACT_RESULT result;
+            records += collision::MeshManifold(&result, Make(c), grid.mesh);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    if (records == 0 || records == kQueries)
+        state.SkipWithError("every query gave the same answer");
+    state.SetItemsProcessed(state.iterations() * kQueries);
+    state.counters["records"] = double(records);
+}
+
 template <typename Shape, Shape (*Make)(const Vector4&)>
 void BruteForce(benchmark::State& state)
 {
@@ -203,6 +230,13 @@ void BM_MeshCapsuleBruteForce(benchmark::State& state) { BruteForce<CCollisionCa
 void BM_MeshBoxTree(benchmark::State& state) { TreeQuery<CCollisionBox, BoxAt>(state); }
 void BM_MeshBoxBruteForce(benchmark::State& state) { BruteForce<CCollisionBox, BoxAt>(state); }
 
+void BM_MeshSphereManifold(benchmark::State& state) { ManifoldQuery<CCollisionSphere, SphereAt>(state); }
+void BM_MeshCapsuleManifold(benchmark::State& state) { ManifoldQuery<CCollisionCapsule, CapsuleAt>(state); }
+void BM_MeshBoxManifold(benchmark::State& state) { ManifoldQuery<CCollisionBox, BoxAt>(state); }
+
+BENCHMARK(BM_MeshSphereManifold);
+BENCHMARK(BM_MeshCapsuleManifold);
+BENCHMARK(BM_MeshBoxManifold);
 BENCHMARK(BM_MeshSphereTree);
 BENCHMARK(BM_MeshSphereBruteForce)->Iterations(2);
 BENCHMARK(BM_MeshCapsuleTree);

@@ -1,5 +1,5 @@
 // One world step (bounds of the moved boxes, zones, sweeps and the pair
-// listener) for 1k, 5k and 20k boxes with 1%, 10% and 100% of them moved,
+// listener; or the tree broad phase's rebuild and walk) for 1k, 5k and 20k boxes with 1%, 10% and 100% of them moved,
 // beside the plain ways to find the same pairs: every pair tested, and one
 // sort-and-sweep along x over all boxes. Each run checks that all three
 // find the same number of pairs. Then adding 3,000 objects to a world that
@@ -85,13 +85,17 @@ bool Overlap(const CCollisionAabb& a, const CCollisionAabb& b)
            a.max.z > b.min.z && b.max.z > a.min.z;
 }
 
-// The pairs of the boxes with at least one moved, every pair tested.
-uint64_t BruteForce(const std::vector<CCollisionAabb>& boxes, const std::vector<uint8_t>& moved)
+// The pairs of the boxes with at least one moved, every pair tested. The
+// tree broad phase also pairs boxes that touch exactly (random positions
+// make such touches rare, not impossible), so it is checked with touching.
+uint64_t BruteForce(const std::vector<CCollisionAabb>& boxes, const std::vector<uint8_t>& moved,
+                    bool touching = false)
 {
     uint64_t pairs = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
         for (size_t j = i + 1; j < boxes.size(); ++j) {
-            if ((moved[i] | moved[j]) != 0 && Overlap(boxes[i], boxes[j]))
+            if ((moved[i] | moved[j]) != 0 &&
+                (touching ? boxes[i].Overlaps(boxes[j]) : Overlap(boxes[i], boxes[j])))
                 ++pairs;
         }
     }
@@ -133,11 +137,13 @@ void StepArguments(benchmark::internal::Benchmark* b)
     }
 }
 
-void BM_WorldStep(benchmark::State& state)
+void RunWorldStep(benchmark::State& state, uint8_t useTree)
 {
     bench::ScopedContext context(kContextBytes);
     Scene scene(static_cast<int>(state.range(0)));
-    CCollisionWorld* world = scene.system != nullptr ? scene.system->CreateWorld(0, nullptr) : nullptr;
+    S_COLLISION_WORLD_DESC desc;
+    desc.useTree = useTree;
+    CCollisionWorld* world = scene.system != nullptr ? scene.system->CreateWorld(0, &desc) : nullptr;
     if (world == nullptr) {
         state.SkipWithError("no collision world");
         return;
@@ -162,9 +168,8 @@ void BM_WorldStep(benchmark::State& state)
         }
         state.PauseTiming();
         RefreshBoxes(scene, moved, &boxes);
-        if (g_pairsSeen != BruteForce(boxes, moved)) {
+        if (g_pairsSeen != BruteForce(boxes, moved, useTree != 0)) {
             state.SkipWithError("the step missed pairs");
-            state.ResumeTiming();
             break;
         }
         state.ResumeTiming();
@@ -172,7 +177,19 @@ void BM_WorldStep(benchmark::State& state)
     world->Clear();
     world->ReleaseReference();
 }
+
+void BM_WorldStep(benchmark::State& state)
+{
+    RunWorldStep(state, 0);
+}
 BENCHMARK(BM_WorldStep)->Apply(StepArguments)->Unit(benchmark::kMicrosecond);
+
+// The same step over the tree broad phase (rebuilt every step).
+void BM_TreeWorldStep(benchmark::State& state)
+{
+    RunWorldStep(state, 1);
+}
+BENCHMARK(BM_TreeWorldStep)->Apply(StepArguments)->Unit(benchmark::kMicrosecond);
 
 void ReferenceStep(benchmark::State& state, bool sweep)
 {

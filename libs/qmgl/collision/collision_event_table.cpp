@@ -147,7 +147,20 @@ void CCollisionEventTable::RemoveLocked(uint32_t index)
 
 bool CCollisionEventTable::RemoveEventHandler(uint64_t group)
 {
-    if (!Fits(group) || !Enter())
+    if (!Fits(group))
+        return false;
+    if (IsDispatchingHere()) {
+        // This thread holds the table for the dispatch: the handler must not
+        // be called again (it may be gone), but the group's records are in
+        // use until the dispatch ends.
+        const uint32_t bit = uint32_t{1} << group;
+        if ((m_installed & bit) == 0 || (m_pendingRemoval & bit) != 0)
+            return false;
+        m_groups[group].handler = nullptr;
+        m_pendingRemoval |= bit;
+        return true;
+    }
+    if (!Enter())
         return false;
     const bool installed = (m_installed & (uint32_t{1} << group)) != 0;
     if (installed)
@@ -488,6 +501,11 @@ void CCollisionEventTable::EndDispatch()
         }
         map.count = keptEntries;
     }
+    for (uint32_t g = 0; g < kCollisionEventGroups; ++g) {
+        if ((m_pendingRemoval & (uint32_t{1} << g)) != 0)
+            RemoveLocked(g);
+    }
+    m_pendingRemoval = 0;
     m_dispatching.store(0, std::memory_order_release);
     Leave();
 }

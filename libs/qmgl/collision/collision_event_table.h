@@ -106,6 +106,9 @@ public:
     // The lowest free group, or -1 when all 32 are installed (or when
     // called from inside a dispatch).
     int64_t AddEventHandler(const S_COLLISION_EVENT_DESC& desc, ICollisionEventHandler* handler);
+    // From inside a dispatch (a handler removing its own or another group,
+    // as a handler object destroyed by its own event does) the group is
+    // silenced at once and removed when the dispatch ends; true then too.
     bool RemoveEventHandler(uint64_t group);
     bool IsEventGroupInstalled(uint64_t group);
     uint32_t GetInstalledBits() const { return m_installed; }
@@ -176,6 +179,9 @@ private:
     CCollisionSystem* m_system;
     CCollisionSpinLock m_lock;  // taken alone; the world's step lock is taken before it
     uint32_t m_installed = 0;
+    // Groups removed by a handler during the dispatch: their handlers get no
+    // further call, and the groups go when the dispatch ends.
+    uint32_t m_pendingRemoval = 0;
     uint64_t m_installedCount = 0;
     // Dispatch hand-off: written under the lock, read by IsDispatchingHere
     // on any thread to refuse re-entry from a handler.

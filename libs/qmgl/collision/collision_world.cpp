@@ -9,6 +9,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_task.h"
+#include "qmgl/collision/collision_world_st.h"
 #include "qmgl/collision/shape_pair_dispatch.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
@@ -138,8 +139,6 @@ CCollisionWorld* CCollisionWorld::Create(CCollisionSystem* system, uint64_t mini
                                          const S_COLLISION_WORLD_DESC* desc)
 {
     S_COLLISION_WORLD_DESC settings = desc != nullptr ? *desc : S_COLLISION_WORLD_DESC{};
-    if (settings.useTree != 0)
-        return nullptr;  // the tree broad phase is not part of this build yet
     if (settings.capacity < minimumCount)
         settings.capacity = minimumCount;
     if (settings.growth == 0)
@@ -181,18 +180,33 @@ bool CCollisionWorld::Initialize()
     m_extendedJobs.SetStride(kCollisionExtendedJobStride);
     if (!AddListener(0, 0, 1, CCollisionFunctionCallable::AcceptAll()))
         return false;
-    void* memory = m_system->GetAllocator()->AllocateAligned(sizeof(CCollisionWorldMT), kWorldAlignment,
-                                                             &kCollisionSystemTag);
-    if (memory == nullptr)
-        return false;
-    m_threaded = ::new (memory) CCollisionWorldMT(m_system, m_settings.implementationAllocator,
-                                                  m_system->GetSecondaryAllocator(), &m_objects, m_settings.growth);
-    m_threaded->SetStripCounts(m_settings.stripCount, m_settings.stripCount2);
-    if (!m_threaded->Reserve(m_settings.capacity)) {
-        m_threaded->~CCollisionWorldMT();
-        m_system->GetAllocator()->Free(memory);
-        m_threaded = nullptr;
-        return false;
+    if (m_settings.useTree != 0) {
+        void* memory = m_system->GetAllocator()->AllocateAligned(sizeof(CCollisionWorldST), kWorldAlignment,
+                                                                 &kCollisionSystemTag);
+        if (memory == nullptr)
+            return false;
+        m_tree = ::new (memory) CCollisionWorldST(m_settings.implementationAllocator, m_system->GetSecondaryAllocator(),
+                                                  &m_objects, m_settings.growth);
+        if (!m_tree->Reserve(m_settings.capacity)) {
+            m_tree->~CCollisionWorldST();
+            m_system->GetAllocator()->Free(memory);
+            m_tree = nullptr;
+            return false;
+        }
+    } else {
+        void* memory = m_system->GetAllocator()->AllocateAligned(sizeof(CCollisionWorldMT), kWorldAlignment,
+                                                                 &kCollisionSystemTag);
+        if (memory == nullptr)
+            return false;
+        m_threaded = ::new (memory) CCollisionWorldMT(m_system, m_settings.implementationAllocator,
+                                                      m_system->GetSecondaryAllocator(), &m_objects, m_settings.growth);
+        m_threaded->SetStripCounts(m_settings.stripCount, m_settings.stripCount2);
+        if (!m_threaded->Reserve(m_settings.capacity)) {
+            m_threaded->~CCollisionWorldMT();
+            m_system->GetAllocator()->Free(memory);
+            m_threaded = nullptr;
+            return false;
+        }
     }
     CEngineContext* context = GetEngineContext();
     m_registryLock = context != nullptr ? context->CreateCriticalSection() : nullptr;
@@ -214,6 +228,8 @@ void CCollisionWorld::DetachAll()
     m_objects.count = 0;
     if (m_threaded != nullptr)
         m_threaded->Reset();
+    if (m_tree != nullptr)
+        m_tree->Reset();
     m_dirty = 1;
     m_pairJobs.ResetCount();
     m_extendedJobs.ResetCount();
@@ -230,6 +246,10 @@ CCollisionWorld::~CCollisionWorld()
     if (m_threaded != nullptr) {
         m_threaded->~CCollisionWorldMT();
         m_system->GetAllocator()->Free(m_threaded);
+    }
+    if (m_tree != nullptr) {
+        m_tree->~CCollisionWorldST();
+        m_system->GetAllocator()->Free(m_tree);
     }
     m_system->Free(m_objects.objects);
     if (m_registryLock != nullptr)
@@ -265,7 +285,7 @@ bool CCollisionWorld::AddObject(CCollisionObject* object)
         if (!m_system->GrowPointerArray(reinterpret_cast<void***>(&m_objects.objects), &m_objects.capacity,
                                         old + m_settings.growth))
             return false;
-        if (!m_threaded->Reserve(m_objects.capacity)) {
+        if (m_tree != nullptr ? !m_tree->Reserve(m_objects.capacity) : !m_threaded->Reserve(m_objects.capacity)) {
             m_objects.capacity = old;
             return false;
         }
@@ -276,10 +296,13 @@ bool CCollisionWorld::AddObject(CCollisionObject* object)
     object->world = this;
     object->worldIndex = static_cast<int64_t>(m_objects.count - 1);
     uint64_t hole;
-    if (m_threaded->TakeQueueHole(&hole))
+    if (m_tree != nullptr) {
+        // The tree reads the queued flags themselves.
+    } else if (m_threaded->TakeQueueHole(&hole)) {
         m_threaded->QueueObjectAt(object, hole);
-    else
+    } else {
         m_threaded->QueueObject(object);
+    }
     object->queued = 1;
     m_dirty = 1;
     return true;
@@ -300,7 +323,10 @@ void CCollisionWorld::RemoveObject(CCollisionObject* object)
     {
         CCollisionSpinLockScope objectScope(&m_objectLock);
         const uint64_t last = m_objects.count - 1;
-        m_threaded->RemoveSlot(object, slot, last);
+        if (m_tree != nullptr)
+            m_tree->RemoveSlot(slot, last);
+        else
+            m_threaded->RemoveSlot(object, slot, last);
         m_objects.objects[slot] = m_objects.objects[last];
         m_objects.objects[slot]->worldIndex = static_cast<int64_t>(slot);
         --m_objects.count;
@@ -366,13 +392,59 @@ bool CCollisionWorld::DetachController(CCollisionController* controller)
 
 void CCollisionWorld::QueueObject(CCollisionObject* object)
 {
-    m_threaded->QueueObject(object);
+    if (m_threaded != nullptr)
+        m_threaded->QueueObject(object);
 }
 
 void CCollisionWorld::QueueObjectAt(uint64_t slot)
 {
-    if (slot < m_objects.count)
+    if (slot >= m_objects.count)
+        return;
+    if (m_threaded != nullptr)
         m_threaded->QueueObject(m_objects.objects[slot]);
+    else
+        m_objects.objects[slot]->queued = 1;
+}
+
+uint64_t CCollisionWorld::GetCandidatePairCount() const
+{
+    return m_tree != nullptr ? m_tree->GetPairCount() : m_threaded->CountPairs();
+}
+
+void CCollisionWorld::CandidatePair(uint64_t k, CCollisionObject** a, CCollisionObject** b) const
+{
+    if (m_tree != nullptr) {
+        const uint32_t key = m_tree->GetPairs()[k];
+        *a = m_objects.objects[key >> kSlotShift];
+        *b = m_objects.objects[key & kSlotMask];
+        return;
+    }
+    for (uint32_t f = 0; f < kZoneCombinations; ++f) {
+        const S_COLLISION_LIST<uint32_t>& list = m_threaded->GetPairList(f);
+        if (k < list.count) {
+            const uint32_t entry = list.storage[k];
+            *a = m_objects.objects[entry & kSlotMask];
+            *b = m_objects.objects[entry >> kSlotShift];
+            return;
+        }
+        k -= list.count;
+    }
+    *a = nullptr;
+    *b = nullptr;
+}
+
+bool CCollisionWorld::StepBroadPhase(bool parallel, ICollisionExecutor* executor, const CCollisionAabb* regions,
+                                     uint32_t regionCount, bool regionsOnly)
+{
+    if (m_tree != nullptr) {
+        m_tree->SetParallel(parallel);
+        const bool stepped = m_tree->Step(regions, regionCount, regionsOnly);
+        if (stepped)
+            m_tree->ClearQueuedFlags();
+        return stepped;
+    }
+    m_threaded->SetParallel(parallel);
+    return m_threaded->Step(executor, regions, regionCount);
 }
 
 void CCollisionWorld::QueueAllObjects(uint8_t flag)
@@ -544,21 +616,16 @@ bool CCollisionWorld::QueueCurrentPair(bool accepted)
 
 bool CCollisionWorld::QueuePairs(ICollisionExecutor* executor, bool filterWithTasks, bool* queuedAll)
 {
-    uint64_t pairCount = 0;
-    for (uint32_t f = 0; f < kZoneCombinations; ++f)
-        pairCount += m_threaded->GetPairList(f).count;
+    const uint64_t pairCount = GetCandidatePairCount();
     if (filterWithTasks && executor != nullptr && pairCount != 0)
         return FilterPairsWithTasks(executor, pairCount, queuedAll);
-    for (uint32_t f = 0; f < kZoneCombinations; ++f) {
-        const S_COLLISION_LIST<uint32_t>& list = m_threaded->GetPairList(f);
-        for (uint64_t k = 0; k < list.count; ++k) {
-            const uint32_t entry = list.storage[k];
-            CCollisionObject* a = m_objects.objects[entry & kSlotMask];
-            CCollisionObject* b = m_objects.objects[entry >> kSlotShift];
-            m_currentPair = S_COLLISION_PAIR_QUERY{a, b, m_currentPair.reserved, kPairKindUndecided};
-            const bool accepted = EvaluateListeners(kAllListeners, true);
-            *queuedAll = QueueCurrentPair(accepted) && *queuedAll;
-        }
+    for (uint64_t k = 0; k < pairCount; ++k) {
+        CCollisionObject* a = nullptr;
+        CCollisionObject* b = nullptr;
+        CandidatePair(k, &a, &b);
+        m_currentPair = S_COLLISION_PAIR_QUERY{a, b, m_currentPair.reserved, kPairKindUndecided};
+        const bool accepted = EvaluateListeners(kAllListeners, true);
+        *queuedAll = QueueCurrentPair(accepted) && *queuedAll;
     }
     return true;
 }
@@ -575,14 +642,11 @@ bool CCollisionWorld::FilterPairsWithTasks(ICollisionExecutor* executor, uint64_
         m_primary->Free(tasks);
         return false;
     }
-    uint64_t n = 0;
-    for (uint32_t f = 0; f < kZoneCombinations; ++f) {
-        const S_COLLISION_LIST<uint32_t>& list = m_threaded->GetPairList(f);
-        for (uint64_t k = 0; k < list.count; ++k, ++n) {
-            const uint32_t entry = list.storage[k];
-            records[n] = S_PAIR_FILTER_RECORD{m_objects.objects[entry & kSlotMask],
-                                              m_objects.objects[entry >> kSlotShift], kPairKindUndecided, 1, 0};
-        }
+    for (uint64_t n = 0; n < pairCount; ++n) {
+        CCollisionObject* a = nullptr;
+        CCollisionObject* b = nullptr;
+        CandidatePair(n, &a, &b);
+        records[n] = S_PAIR_FILTER_RECORD{a, b, kPairKindUndecided, 1, 0};
     }
     // n / tasks records each, the first n % tasks taking one more.
     const uint64_t share = pairCount / taskCount;
@@ -611,7 +675,7 @@ bool CCollisionWorld::FilterPairsWithTasks(ICollisionExecutor* executor, uint64_
 
 bool CCollisionWorld::Update(bool runPairJobsParallel, bool runExtendedJobsParallel, bool stepParallel,
                              bool resetJobs, bool filterPairsWithTasks, ICollisionExecutor* executor,
-                             const CCollisionAabb* regions, uint32_t regionCount, bool /*regionsOnly*/)
+                             const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly)
 {
     if (RefusedInsideDispatch())
         return false;
@@ -621,8 +685,7 @@ bool CCollisionWorld::Update(bool runPairJobsParallel, bool runExtendedJobsParal
         stepParallel = false;
     }
     CCollisionSpinLockScope scope(&m_stepLock);
-    m_threaded->SetParallel(stepParallel);
-    const bool stepped = m_threaded->Step(executor, regions, regionCount);
+    const bool stepped = StepBroadPhase(stepParallel, executor, regions, regionCount, regionsOnly);
     bool result = stepped;
     m_dirty = 0;
     if (resetJobs) {
@@ -632,10 +695,11 @@ bool CCollisionWorld::Update(bool runPairJobsParallel, bool runExtendedJobsParal
     if (stepped) {
         // Lost pairs make the answer false, but the queue is still reset:
         // the same objects would lose the same pairs again.
-        m_droppedPairs = m_threaded->GetDroppedPairs();
+        m_droppedPairs = m_threaded != nullptr ? m_threaded->GetDroppedPairs() : 0;
         if (m_droppedPairs != 0)
             result = false;
-        m_threaded->ResetQueue(true);
+        if (m_threaded != nullptr)
+            m_threaded->ResetQueue(true);
         bool queuedAll = true;
         if (!QueuePairs(executor, filterPairsWithTasks, &queuedAll))
             return false;
@@ -647,11 +711,11 @@ bool CCollisionWorld::Update(bool runPairJobsParallel, bool runExtendedJobsParal
 }
 
 bool CCollisionWorld::UpdateBroadPhase(bool parallel, ICollisionExecutor* executor, const CCollisionAabb* regions,
-                                       uint32_t regionCount, bool /*regionsOnly*/)
+                                       uint32_t regionCount, bool regionsOnly)
 {
     CRegistryScope scope(m_registryLock);
-    m_threaded->SetParallel(parallel && m_system->IsParallel());
-    const bool stepped = m_threaded->Step(executor, regions, regionCount);
+    const bool stepped = StepBroadPhase(parallel && m_system->IsParallel(), executor, regions, regionCount,
+                                        regionsOnly);
     m_dirty = 0;
     return stepped;
 }

@@ -3,8 +3,9 @@
 // objects, and per update runs Update (broad phase, pair listeners, pair
 // tests on the job runners) and then DispatchEvents.
 //
-// The broad phase is the threaded one (collision_world_mt.h); asking for the
-// tree broad phase (useTree) makes creation fail until that one exists.
+// The broad phase is the threaded one (collision_world_mt.h), or with
+// `useTree` the tree one (collision_world_st.h); the tree reports pairs whose
+// boxes touch on a face, the threaded one does not.
 // The overlap and contact tests are injectable job functions; by default
 // they run the shape-pair dispatch (TestOverlap, ComputeContact) on the
 // record's two objects.
@@ -36,6 +37,7 @@ struct S_COLLISION_SPHERE_SWEEP_QUERY;
 struct S_COLLISION_RAY_QUERY;
 class CCollisionObject;
 class CCollisionSystem;
+class CCollisionWorldST;
 class CCriticalSectionObject;
 class ICollisionExecutor;
 class IMemoryAllocator;
@@ -129,11 +131,13 @@ public:
     bool IsDirty() const { return m_dirty != 0; }
     bool HasPendingChanges() const { return IsDirty(); }
     bool IsThreaded() const { return m_threaded != nullptr; }
-    uint64_t GetCandidatePairCount() const { return m_threaded->CountPairs(); }
+    bool IsTree() const { return m_tree != nullptr; }
+    uint64_t GetCandidatePairCount() const;
     uint64_t GetObjectCount() const { return m_objects.count; }
     CCollisionObject* GetObject(uint64_t slot) const { return m_objects.objects[slot]; }
     const S_COLLISION_WORLD_DESC& GetSettings() const { return m_settings; }
     CCollisionWorldMT* GetThreaded() const { return m_threaded; }
+    CCollisionWorldST* GetTree() const { return m_tree; }
     // Pairs the last step could not record (full lists, no scratch memory).
     uint64_t GetDroppedPairs() const { return m_droppedPairs; }
 
@@ -190,7 +194,8 @@ public:
     bool DispatchExtendedEvents();
 
     // --- Event-handler groups (collision_event_table.h). Refused (false,
-    // -1) when called from an event handler of this world. ---
+    // -1) when called from an event handler of this world, except the
+    // removal of a group, which is deferred to the end of the dispatch. ---
     int64_t AddEventHandler(const S_COLLISION_EVENT_DESC& desc, ICollisionEventHandler* handler)
     {
         return m_events.AddEventHandler(desc, handler);
@@ -268,11 +273,17 @@ private:
     // An event handler of this world calling a step operation would wait
     // for ever on the step lock its own dispatch holds: refused instead.
     bool RefusedInsideDispatch() const;
+    // One step of whichever broad phase the world has.
+    bool StepBroadPhase(bool parallel, ICollisionExecutor* executor, const CCollisionAabb* regions,
+                        uint32_t regionCount, bool regionsOnly);
+    // The last step's candidate pairs, k < GetCandidatePairCount().
+    void CandidatePair(uint64_t k, CCollisionObject** a, CCollisionObject** b) const;
 
     CCollisionSystem* m_system;
     IMemoryAllocator* m_primary = nullptr;
     IMemoryAllocator* m_secondary = nullptr;
     CCollisionWorldMT* m_threaded = nullptr;
+    CCollisionWorldST* m_tree = nullptr;  // instead of m_threaded with useTree
     CCriticalSectionObject* m_registryLock = nullptr;
     S_COLLISION_OBJECT_VECTOR m_objects;
     CCollisionSpinLock m_stepLock;

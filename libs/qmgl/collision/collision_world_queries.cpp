@@ -10,6 +10,7 @@
 #include "qmgl/collision/collision_tolerances.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/collision_world_mt.h"
+#include "qmgl/collision/collision_world_st.h"
 #include "qmgl/collision/shape_math.h"
 #include "qmgl/collision/shape_pair_dispatch.h"
 #include "qmgl/collision/world_query_march.h"
@@ -188,6 +189,8 @@ uint64_t OverlapObjectThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJEC
 
 CCollisionObject* CCollisionWorld::CastRay(S_COLLISION_RAY_QUERY* query)
 {
+    if (m_tree != nullptr)
+        return collision::CastRayTree(*m_tree, query);
     if (m_threaded == nullptr) {
         query->hitObject = nullptr;
         return nullptr;
@@ -222,6 +225,8 @@ void CCollisionWorld::CastRayHits(S_COLLISION_RAY_HITS_QUERY* query)
 
 uint64_t CCollisionWorld::OverlapObject(S_COLLISION_OVERLAP_QUERY* query)
 {
+    if (m_tree != nullptr)
+        return collision::OverlapObjectTree(*m_tree, query);
     if (m_threaded == nullptr)
         return 0;
     return collision::OverlapObjectThreaded(*m_threaded, m_objects, query);

@@ -16,6 +16,7 @@ namespace qmgl {
 class CCollisionCallback;
 class CCollisionObject;
 class CCollisionWorldMT;
+class CCollisionWorldST;
 struct S_COLLISION_OBJECT_VECTOR;
 
 struct S_COLLISION_RAY_QUERY {
@@ -114,6 +115,13 @@ void SweepSphereThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECT
                          S_COLLISION_SPHERE_SWEEP_QUERY* query);
 uint64_t OverlapObjectThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECTOR& registry,
                                S_COLLISION_OVERLAP_QUERY* query);
+
+// The same queries over the tree of the last step: nothing found when
+// nothing was built. The nearest hit keeps the earlier of equal distances.
+CCollisionObject* CastRayTree(const CCollisionWorldST& tree, S_COLLISION_RAY_QUERY* query);
+// Walks while the results are not full: every record in tree order whose box
+// meets the object's and whose object passes the filter and overlaps.
+uint64_t OverlapObjectTree(const CCollisionWorldST& tree, S_COLLISION_OVERLAP_QUERY* query);
 
 }  // namespace collision
 }  // namespace qmgl

@@ -5,6 +5,7 @@
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/core/math/math_constants.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace qmgl {
 
@@ -87,6 +88,28 @@ void CPolyhedronSupport::GetSupportPointIndexed(Vector4* out, const Vector4& dir
 void CPolyhedronSupport::GetClosestPoint(Vector4* out, const Vector4& point) const
 {
     *out = m_shape.ClosestPoint(point);
+}
+
+void CTrianglePrismSupport::GetCentre(Vector4* out) const
+{
+    const CCollisionTriangle& t = m_shape->triangle;
+    const Vector4 n = Math::WithW(t.plane.plane, 0.0f);
+    *out = Math::WithW((t.v[0] + t.v[1] + t.v[2]) * 0.33333334f - n * m_shape->thickness, 0.0f);
+}
+
+void CTrianglePrismSupport::GetSupportPoint(Vector4* out, const Vector4& direction) const
+{
+    const CCollisionTriangle& t = m_shape->triangle;
+    const Vector4 n = Math::WithW(t.plane.plane, 0.0f);
+    Vector4 s = t.SupportPoint(direction);
+    if (-(n.x * direction.x + n.y * direction.y + n.z * direction.z) > 0.0f)
+        s = s - n * (2.0f * m_shape->thickness);
+    *out = s;
+}
+
+void CTrianglePrismSupport::GetClosestPoint(Vector4* out, const Vector4& point) const
+{
+    *out = m_shape->triangle.ClosestPoint(point);
 }
 
 }  // namespace qmgl

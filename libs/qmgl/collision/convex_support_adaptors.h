@@ -1,5 +1,5 @@
-// Support adaptors of the box, the sphere and the convex polyhedron for the
-// convex solver (mpr_solver.h): CPolyhedronWorldSupport answers through the
+// Support adaptors of the box, the sphere, the convex polyhedron and the
+// backward triangle prism for the convex solver (mpr_solver.h): CPolyhedronWorldSupport answers through the
 // polyhedron's own matrix; CPolyhedronSupport holds a copy of the record at
 // the origin of the polyhedron's own space (identity matrix), for the pair
 // tests that move the other shape there instead. Both polyhedron adaptors
@@ -9,6 +9,7 @@
 // must outlive the adaptor (CPolyhedronSupport keeps only the resource).
 #pragma once
 #include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/collision_triangle.h"
 #include "qmgl/collision/support_adaptors.h"
 
 namespace qmgl {
@@ -64,6 +65,29 @@ public:
 
 private:
     CCollisionPolyhedron m_shape;
+};
+
+// A triangle swept backwards: the solid between the face and its copy moved
+// by -2 * thickness along the face's unit normal (away from the side the
+// normal faces).
+struct S_TRIANGLE_PRISM {
+    CCollisionTriangle triangle;
+    float thickness = 0.0f;
+};
+
+class CTrianglePrismSupport final : public collision::CSupportAdaptor {
+public:
+    explicit CTrianglePrismSupport(const S_TRIANGLE_PRISM* shape) : m_shape(shape) {}
+    // The centroid moved thickness behind the face.
+    void GetCentre(Math::Vector4* out) const override;
+    // The triangle's support vertex, moved to the back face when the
+    // direction points behind the face.
+    void GetSupportPoint(Math::Vector4* out, const Math::Vector4& direction) const override;
+    // The face's closest point (the prism's sides and back are not searched).
+    void GetClosestPoint(Math::Vector4* out, const Math::Vector4& point) const override;
+
+private:
+    const S_TRIANGLE_PRISM* m_shape;
 };
 
 }  // namespace qmgl

@@ -17,10 +17,8 @@ namespace {
 // Candidate records are 48 bytes with the sort key first.
 constexpr uint32_t kCandidateSize = 48;
 
-// The contact direction A - B agrees with the face normal on x, y and z:
-// the contact pushes the shape out through the back of the face. Coincident
-// points give no direction; they count as agreeing, so that the refinement
-// decides, as it does for any contact along the normal.
+}  // namespace
+
 bool PointsAlongNormal(const Vector4& a, const Vector4& b, const Vector4& n)
 {
     const Vector4 d = Math::WithW(a - b, 0.0f);
@@ -32,8 +30,6 @@ bool PointsAlongNormal(const Vector4& a, const Vector4& b, const Vector4& n)
     return !(u.x - t > n.x || n.x > u.x + t) && !(u.y - t > n.y || n.y > u.y + t) &&
            !(u.z - t > n.z || n.z > u.z + t);
 }
-
-}  // namespace
 
 void AssembleMeshTriangle(CCollisionTriangle* out, const S_MESH_VIEW& mesh, uint32_t t, bool flip,
                           uint16_t indices[3])

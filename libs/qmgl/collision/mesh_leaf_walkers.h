@@ -53,6 +53,13 @@ struct MeshLeafSupportContext {
     CCollisionTriangle* bestTriangle = nullptr;
 };
 
+// The contact direction A - B agrees with the face normal n on x, y and z
+// (within the collision tolerance): the contact pushes the shape out
+// through the back of the face. Coincident points give no direction; they
+// count as agreeing (no division), so the caller's back-face handling
+// decides.
+bool PointsAlongNormal(const Math::Vector4& a, const Math::Vector4& b, const Math::Vector4& n);
+
 // Triangle number t of the mesh as the walkers use it: vertices (i0, i1, i2)
 // or, flipped, (i0, i2, i1), w 0; the stored plane (negated when flipped)
 // or, without a plane array, the plane of the assembled vertices. `indices`

@@ -2,7 +2,9 @@
 
 #include <cfloat>
 
+#include "qmgl/collision/collision_contact.h"
 #include "qmgl/collision/collision_tolerances.h"
+#include "qmgl/collision/mesh_contact_gatherers.h"
 #include "qmgl/collision/contact_features.h"
 #include "qmgl/collision/mesh_contact_reduction.h"
 #include "qmgl/collision/mesh_leaf_walkers.h"
@@ -67,6 +69,29 @@ bool ContactInMeshSpace(Vector4* onShape, Vector4* onMesh, const Shape& shape, c
     *onShape = MeshPointToWorld(pair.pointOnShape, mesh.matrix);
     *onMesh = MeshPointToWorld(pair.pointOnMesh, mesh.matrix);
     return true;
+}
+
+template <typename Shape>
+int ManifoldInMeshSpace(S_CONTACT_RESULT* result, const Shape& shape, const CCollisionMesh& mesh)
+{
+    S_MESH_SPACE space;
+    if (!space.Open(mesh))
+        return 0;
+    S_MESH_MANIFOLD_PAIR<Shape> pair;
+    pair.shape = ToMeshSpace(shape, space.inverse);
+    pair.mesh = &mesh;
+    pair.margin = MeshShapeKind<Shape>::Margin(pair.shape);
+    const S_BVH_NODE root = space.view.Node(0);
+    if (root.IsLeaf()) {
+        const MeshGatherContext<Shape> context{&pair.shape, &pair.buffer, pair.margin};
+        MeshLeafGather(space.view, &context, root, space.flip);
+    } else if (MeshShapeKind<Shape>::NodeOverlap(pair.shape, root.bounds)) {
+        MeshTraversal traversal{&space.view, space.flip, 0};
+        TraverseMeshGather(&traversal, 0, root, &pair);
+    }
+    if (!ReduceMeshManifold(&pair, result))
+        return 0;
+    return result->count;
 }
 
 template <typename Shape>
@@ -136,6 +161,12 @@ bool MeshContact(Vector4* onMesh, Vector4* onShape, const CCollisionMesh& mesh, 
 }
 
 template <typename Shape>
+int MeshManifold(S_CONTACT_RESULT* result, const Shape& shape, const CCollisionMesh& mesh)
+{
+    return ManifoldInMeshSpace(result, shape, mesh);
+}
+
+template <typename Shape>
 bool MeshClosestPoints(Vector4* onShape, Vector4* onMesh, const Shape& shape, const CCollisionMesh& mesh)
 {
     return ClosestInMeshSpace(onShape, onMesh, shape, mesh);
@@ -145,6 +176,27 @@ template <typename Shape>
 bool MeshClosestPoints(Vector4* onMesh, Vector4* onShape, const CCollisionMesh& mesh, const Shape& shape)
 {
     return ClosestInMeshSpace(onShape, onMesh, shape, mesh);
+}
+
+S_MESH_CONTACT_PAIR<CCollisionBox>* InitBoxMeshPair(S_MESH_CONTACT_PAIR<CCollisionBox>* pair,
+                                                    const CCollisionBox& box, const CCollisionMesh& mesh)
+{
+    pair->pointOnShape = Math::WithW(pair->pointOnShape, 0.0f);
+    pair->pointOnMesh = Math::WithW(pair->pointOnMesh, 0.0f);
+    for (S_TRIANGLE_CONTACT& entry : pair->buffer.entries) {
+        for (Vector4& v : entry.triangle.v)
+            v.w = 0.0f;
+        entry.pointOnShape.w = 0.0f;
+        entry.pointOnTriangle.w = 0.0f;
+    }
+    pair->buffer.count = 0;
+    pair->buffer.droppedCount = 0;
+    Math::Matrix44 inverse{};
+    if (!Matrix34InverseAffine(&inverse, mesh.matrix))
+        return nullptr;
+    pair->shape = ToMeshSpace(box, inverse);
+    pair->margin = MeshShapeKind<CCollisionBox>::Margin(pair->shape);
+    return pair;
 }
 
 bool PolyhedronToMeshSpace(const CCollisionMesh& mesh, CCollisionPolyhedron* out,
@@ -198,6 +250,7 @@ void GetTriangleFeature(uint64_t* feature, const CCollisionTriangle& triangle, c
     template bool MeshContact<Shape>(Vector4*, Vector4*, const Shape&, const CCollisionMesh&, Vector4*);         \
     template bool MeshContact<Shape>(Vector4*, Vector4*, const CCollisionMesh&, const Shape&, Vector4*);         \
     template bool MeshClosestPoints<Shape>(Vector4*, Vector4*, const Shape&, const CCollisionMesh&);             \
+    template int MeshManifold<Shape>(S_CONTACT_RESULT*, const Shape&, const CCollisionMesh&);                    \
     template bool MeshClosestPoints<Shape>(Vector4*, Vector4*, const CCollisionMesh&, const Shape&);
 
 QMGL_MESH_QUERIES(CCollisionBox)

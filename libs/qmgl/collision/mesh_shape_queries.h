@@ -24,9 +24,11 @@
 namespace qmgl {
 
 struct CCollisionAabb;
+struct CCollisionBox;
 struct CCollisionMesh;
 struct CCollisionPolyhedron;
 struct CCollisionTriangle;
+struct S_CONTACT_RESULT;
 struct S_TRIANGLE_CONTACT;
 
 namespace collision {
@@ -47,6 +49,14 @@ template <typename Shape>
 bool MeshContact(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh, const Shape& shape,
                  Math::Vector4* normal);
 
+// The manifold of the shape against the mesh: every touched triangle
+// gathered (back-face prism included), then the deepest penetrating entry
+// as one world-space record with its shape and mesh feature codes, the
+// normal from the shape towards the mesh. Answers the number of records
+// (0 or 1); a mesh that does not open answers 0 with the result untouched.
+template <typename Shape>
+int MeshManifold(S_CONTACT_RESULT* result, const Shape& shape, const CCollisionMesh& mesh);
+
 // True when apart, with the nearest pair; false when they intersect.
 template <typename Shape>
 bool MeshClosestPoints(Math::Vector4* onShape, Math::Vector4* onMesh, const Shape& shape, const CCollisionMesh& mesh);
@@ -64,6 +74,16 @@ uint64_t GatherMeshContacts(const CCollisionMesh& mesh, S_TRIANGLE_CONTACT* out,
 template <>
 uint64_t GatherMeshContacts<CCollisionAabb>(const CCollisionMesh& mesh, S_TRIANGLE_CONTACT* out,
                                             const CCollisionAabb& box, uint64_t capacity);
+
+template <typename Shape>
+struct S_MESH_CONTACT_PAIR;
+
+// The first steps of a box-versus-mesh contact query: points and buffer
+// cleared (w 0, count 0), the box moved into the mesh's space and its
+// largest half extent as the margin. Null, with the shape left as it was,
+// when the mesh's matrix cannot be inverted.
+S_MESH_CONTACT_PAIR<CCollisionBox>* InitBoxMeshPair(S_MESH_CONTACT_PAIR<CCollisionBox>* pair,
+                                                    const CCollisionBox& box, const CCollisionMesh& mesh);
 
 // The polyhedron as seen from the mesh's space (its placement rows carried
 // through the mesh's inverse); false, nothing written, for a singular mesh.

@@ -1,6 +1,7 @@
 #include "qmgl/collision/mesh_traversals.h"
 
 #include "qmgl/collision/collision_tolerances.h"
+#include "qmgl/collision/mesh_contact_gatherers.h"
 #include "qmgl/collision/mesh_leaf_walkers.h"
 #include "qmgl/collision/mesh_shape_kinds.h"
 #include "qmgl/collision/shape_block_view.h"
@@ -63,6 +64,17 @@ struct ContactsPolicy {
         const MeshLeafContext<Shape> context{&query->shape, &query->buffer, query->margin};
         MeshLeafContacts(*t.mesh, &context, leaf, t.flip);
         return false;
+    }
+};
+
+template <typename Shape>
+struct GatherPolicy {
+    S_MESH_MANIFOLD_PAIR<Shape>* query;
+    bool Child(const S_BVH_NODE& child) const { return MeshShapeKind<Shape>::NodeOverlap(query->shape, child.bounds); }
+    bool Leaf(const MeshTraversal& t, const S_BVH_NODE& leaf) const
+    {
+        const MeshGatherContext<Shape> context{&query->shape, &query->buffer, query->margin};
+        return MeshLeafGather(*t.mesh, &context, leaf, t.flip);
     }
 };
 
@@ -138,6 +150,14 @@ void TraverseMeshContacts(MeshTraversal* traversal, uint64_t nodeIndex, const S_
     Descend(traversal, nodeIndex, node, policy);
 }
 
+template <typename Shape>
+void TraverseMeshGather(MeshTraversal* traversal, uint64_t nodeIndex, const S_BVH_NODE& node,
+                        S_MESH_MANIFOLD_PAIR<Shape>* query)
+{
+    GatherPolicy<Shape> policy{query};
+    Descend(traversal, nodeIndex, node, policy);
+}
+
 void TraverseMeshContainsPoint(MeshTraversal* traversal, uint64_t nodeIndex, const S_BVH_NODE& node,
                                S_MESH_POINT_QUERY* query)
 {
@@ -206,6 +226,8 @@ bool TraverseMeshClosestPoints(const MeshTraversal& traversal, const Shape& shap
                                              MeshOverlapQuery<Shape>*);                                         \
     template void TraverseMeshContacts<Shape>(MeshTraversal*, uint64_t, const S_BVH_NODE&,                      \
                                               S_MESH_CONTACT_PAIR<Shape>*);                                     \
+    template void TraverseMeshGather<Shape>(MeshTraversal*, uint64_t, const S_BVH_NODE&,                        \
+                                            S_MESH_MANIFOLD_PAIR<Shape>*);                                      \
     template bool TraverseMeshClosestPoints<Shape>(const MeshTraversal&, const Shape&, uint64_t,               \
                                                    const S_BVH_NODE&, S_MESH_CLOSEST_CANDIDATE*);
 

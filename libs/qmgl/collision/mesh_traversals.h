@@ -19,6 +19,7 @@
 
 namespace qmgl {
 
+struct CCollisionMesh;
 struct S_BVH_NODE;
 
 namespace collision {
@@ -45,6 +46,17 @@ struct S_MESH_CONTACT_PAIR {
     Math::Vector4 pointOnMesh;
     Shape shape;
     S_TRIANGLE_CONTACT_BUFFER buffer;
+    float margin = 0.0f;
+};
+
+// One mesh manifold query: the shape in mesh space, the indexed buffer the
+// gatherers fill, the mesh (its matrix carries the record back) and the
+// shape's margin for the gatherers' back-face prism.
+template <typename Shape>
+struct S_MESH_MANIFOLD_PAIR {
+    Shape shape;
+    S_INDEXED_CONTACT_BUFFER buffer;
+    const CCollisionMesh* mesh = nullptr;
     float margin = 0.0f;
 };
 
@@ -77,6 +89,11 @@ void TraverseMeshOverlap(MeshTraversal* traversal, uint64_t nodeIndex, const S_B
 template <typename Shape>
 void TraverseMeshContacts(MeshTraversal* traversal, uint64_t nodeIndex, const S_BVH_NODE& node,
                           S_MESH_CONTACT_PAIR<Shape>* query);
+// Every leaf below the nodes the shape's box test passes goes to the
+// shape's gatherer (MeshLeafGather).
+template <typename Shape>
+void TraverseMeshGather(MeshTraversal* traversal, uint64_t nodeIndex, const S_BVH_NODE& node,
+                        S_MESH_MANIFOLD_PAIR<Shape>* query);
 void TraverseMeshContainsPoint(MeshTraversal* traversal, uint64_t nodeIndex, const S_BVH_NODE& node,
                                S_MESH_POINT_QUERY* query);
 void TraverseMeshClosestPointToPoint(MeshTraversal* traversal, uint64_t nodeIndex, const S_BVH_NODE& node,

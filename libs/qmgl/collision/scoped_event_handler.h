@@ -90,9 +90,9 @@ public:
     }
     // Removes the group; its members lose their membership. A handler whose
     // registration failed removes nothing (the group index it holds may
-    // belong to another handler). Destroying a handler from inside its
-    // world's dispatch is a misuse: the world refuses the removal there and
-    // the group would keep a destroyed handler, so it is reported.
+    // belong to another handler). Destroyed from inside its world's dispatch
+    // (by its own event), the group is silenced at once and removed when the
+    // dispatch ends.
     ~ScopedEventHandler() override
     {
         if (m_registered && this->eventWorld != nullptr && !this->eventWorld->RemoveEventHandler(this->groupIndex))

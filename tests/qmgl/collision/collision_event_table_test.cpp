@@ -297,6 +297,34 @@ TEST_F(EventGroupTest, AHandlerCallingBackIntoItsWorldIsRefused)
     EXPECT_EQ(Install(qmgl::kEventModePair, 0, 0), 1) << "outside the dispatch it works again";
 }
 
+TEST_F(EventGroupTest, AHandlerRemovingItsGroupIsSilencedAndTheGroupGoesAfterTheDispatch)
+{
+    MakePair();
+    CCollisionObject* c = Add(rig.system->CreateSphere(Vector4{0.7f, 1.0f, 0, 0}, 1.0f));
+    ASSERT_EQ(Install(qmgl::kEventModeParty, 0, 7), 0);
+    for (CCollisionObject* o : {a, b, c})
+        ASSERT_TRUE(world->AddPartyEventMember(0, o));
+    bool removed = false;
+    bool again = true;
+    handler.onEvent = [&](CCollisionObject*, CCollisionObject*) {
+        // What a handler object destroyed by its own event does.
+        removed = world->RemoveEventHandler(0);
+        again = world->RemoveEventHandler(0);
+    };
+    const uint64_t failures = qmgl::GetDebugFailureCount();
+    Step();  // three touching pairs, one dispatch
+    EXPECT_EQ(handler.events.size(), 1u) << "no call after the removal";
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(qmgl::GetDebugFailureCount(), failures);
+    EXPECT_FALSE(world->IsEventGroupInstalled(0));
+    EXPECT_EQ(a->groupBits, 0u);
+    handler.onEvent = nullptr;
+    Step(true);  // no separation report reaches the removed handler
+    EXPECT_EQ(handler.events.size(), 1u);
+    EXPECT_EQ(Install(qmgl::kEventModePair, 0, 0), 0) << "the group is free again";
+}
+
 TEST_F(EventGroupTest, ARemovedObjectStillGetsItsSeparationReport)
 {
     MakePair();

@@ -14,7 +14,9 @@ class WorldFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        world = rig.system->CreateWorld(0, nullptr);
+        qmgl::S_COLLISION_WORLD_DESC desc;
+        desc.useTree = useTree;
+        world = rig.system->CreateWorld(0, &desc);
         ASSERT_NE(world, nullptr);
     }
     void TearDown() override
@@ -34,6 +36,7 @@ protected:
     }
     void Step() { ASSERT_TRUE(world->UpdateBroadPhase(false, nullptr, nullptr, 0, false)); }
 
+    uint8_t useTree = 0;  // set by a derived fixture's constructor
     CollisionRig rig{512};
     qmgl::CCollisionWorld* world = nullptr;
     std::vector<qmgl::CCollisionObject*> objects;

@@ -1,4 +1,5 @@
-// Queries of the threaded world against brute force over every object.
+// Queries of the threaded and the tree world against brute force over
+// every object.
 #include "qmgl/collision/collision_world_queries.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,18 @@ protected:
         }
         return best;
     }
+    void NearestRayHitEqualsBruteForce();
+    void GroundHeightAndItsEmptyRange();
+    void OverlapStopsAtItsCapacityWithTheLowestSlots();
 };
 
-TEST_F(WorldQueryTest, NearestRayHitEqualsBruteForce)
+// The same queries over the tree broad phase.
+class TreeWorldQueryTest : public WorldQueryTest {
+protected:
+    TreeWorldQueryTest() { useTree = 1; }
+};
+
+void WorldQueryTest::NearestRayHitEqualsBruteForce()
 {
     ShapeRandom random(12);
     for (int i = 0; i < 300; ++i) {
@@ -120,7 +130,7 @@ TEST_F(WorldQueryTest, RayHitsListEachObjectOnceAndStopAtCapacity)
     EXPECT_EQ(query.hitCount, 0);
 }
 
-TEST_F(WorldQueryTest, GroundHeightAndItsEmptyRange)
+void WorldQueryTest::GroundHeightAndItsEmptyRange()
 {
     qmgl::CCollisionBox floor = collisiontest::UnitAxesBox(Vector4{10, 0.5f, 10, 0});
     floor.centre = Vector4{0, -0.5f, 0, 0};
@@ -133,7 +143,7 @@ TEST_F(WorldQueryTest, GroundHeightAndItsEmptyRange)
     EXPECT_EQ(world->GetGroundHeightAt(20.0f, 2.0f, 0, -10.0f, 10.0f, 0), qmgl::kNoGroundHeight);
 }
 
-TEST_F(WorldQueryTest, OverlapStopsAtItsCapacityWithTheLowestSlots)
+void WorldQueryTest::OverlapStopsAtItsCapacityWithTheLowestSlots()
 {
     for (int i = 0; i < 5; ++i)
         Add(rig.system->CreateSphere(Vector4{0.2f * i, 0, 0, 0}, 1.0f));
@@ -155,6 +165,39 @@ TEST_F(WorldQueryTest, OverlapStopsAtItsCapacityWithTheLowestSlots)
     query.mask = 4;
     EXPECT_EQ(world->OverlapObject(&query), 4u);
     Drop(probe);
+}
+
+TEST_F(WorldQueryTest, NearestRayHitEqualsBruteForce)
+{
+    NearestRayHitEqualsBruteForce();
+}
+
+TEST_F(TreeWorldQueryTest, NearestRayHitEqualsBruteForce)
+{
+    ASSERT_TRUE(world->IsTree());
+    NearestRayHitEqualsBruteForce();
+}
+
+TEST_F(WorldQueryTest, GroundHeightAndItsEmptyRange)
+{
+    GroundHeightAndItsEmptyRange();
+}
+
+TEST_F(TreeWorldQueryTest, GroundHeightAndItsEmptyRange)
+{
+    ASSERT_TRUE(world->IsTree());
+    GroundHeightAndItsEmptyRange();
+}
+
+TEST_F(WorldQueryTest, OverlapStopsAtItsCapacityWithTheLowestSlots)
+{
+    OverlapStopsAtItsCapacityWithTheLowestSlots();
+}
+
+TEST_F(TreeWorldQueryTest, OverlapStopsAtItsCapacityWithTheLowestSlots)
+{
+    ASSERT_TRUE(world->IsTree());
+    OverlapStopsAtItsCapacityWithTheLowestSlots();
 }
 
 }  // namespace

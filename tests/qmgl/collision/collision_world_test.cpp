@@ -116,7 +116,13 @@ TEST_F(WorldTest, SettingsAreNormalisedAndNeverZero)
 
     qmgl::S_COLLISION_WORLD_DESC tree;
     tree.useTree = 1;
-    EXPECT_EQ(rig.system->CreateWorld(0, &tree), nullptr) << "no tree broad phase yet";
+    CCollisionWorld* treeWorld = rig.system->CreateWorld(0, &tree);
+    ASSERT_NE(treeWorld, nullptr);
+    EXPECT_TRUE(treeWorld->IsTree());
+    EXPECT_FALSE(treeWorld->IsThreaded());
+    EXPECT_EQ(rig.system->GetWorldCount(), 2u);
+    treeWorld->ReleaseReference();
+    treeWorld->ReleaseReference();
     EXPECT_EQ(rig.system->GetWorldCount(), 1u);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collision_test_util.h"
+#include "mesh_spec_helpers.h"
 #include "qmgl/collision/collision_contact.h"
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/collision_sphere.h"
@@ -49,61 +50,10 @@ bool IsSentinel(const Vector4& v)
     return std::memcmp(&v, &kSentinel, sizeof v) == 0;
 }
 
-testsupport::BvhNodeSpec Leaf(const Vector4& lo, const Vector4& hi, uint32_t first, uint32_t count)
-{
-    testsupport::BvhNodeSpec node;
-    node.max = hi;
-    node.min = lo;
-    node.triangleCount = count;
-    node.firstTriangle = first;
-    return node;
-}
-
-testsupport::BvhNodeSpec Inner(const Vector4& lo, const Vector4& hi, uint32_t firstChild, uint32_t count)
-{
-    testsupport::BvhNodeSpec node;
-    node.max = hi;
-    node.min = lo;
-    node.childCount = count;
-    node.firstChild = firstChild;
-    return node;
-}
-
-// Adds a horizontal triangle of size s at height y around (x, z), facing up.
-void AddFloorTriangle(testsupport::MeshSpec* spec, float x, float y, float z, float s)
-{
-    const uint16_t base = static_cast<uint16_t>(spec->vertices.size());
-    spec->vertices.push_back(Vector4{x - s, y, z - s, 0});
-    spec->vertices.push_back(Vector4{x - s, y, z + s, 0});
-    spec->vertices.push_back(Vector4{x + s, y, z, 0});
-    spec->triangles.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
-}
-
-// A mesh resource made from a spec; released by the holder.
-class MeshHolder {
-public:
-    MeshHolder(const testsupport::MeshSpec& spec, bool planes)
-    {
-        const std::vector<uint8_t> block = testsupport::MeshBlock(spec);
-        m_resource = CMeshResource::Create(block.data(), block.size(), &m_allocator, planes);
-        mesh.matrix = Math::IdentityMatrix();
-        mesh.data = m_resource;
-        EXPECT_TRUE(view.Open(m_resource));
-    }
-    ~MeshHolder()
-    {
-        if (m_resource != nullptr)
-            m_resource->ReleaseReference();
-    }
-    S_BVH_NODE Node(uint64_t i) const { return view.Node(i); }
-
-    CCollisionMesh mesh;
-    collision::S_MESH_VIEW view;
-
-private:
-    testsupport::RecordingAllocator m_allocator;
-    CMeshResource* m_resource = nullptr;
-};
+using collisiontest::AddFloorTriangle;
+using collisiontest::Inner;
+using collisiontest::Leaf;
+using collisiontest::MeshHolder;
 
 // The mesh's triangles carried into the world, in the walkers' order.
 std::vector<CCollisionTriangle> WorldTriangles(const testsupport::MeshSpec& spec, const Math::Matrix44& m)

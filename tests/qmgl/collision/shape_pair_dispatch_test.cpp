@@ -129,8 +129,8 @@ TEST_F(DispatchTest, SecondIsStaticExactlyForMeshAndHeightMapRows)
         EXPECT_EQ(collision::PairRowIsStatic(row), isStatic ? 1 : 0) << "row " << row;
         const uint32_t lower = key & 0xFFFF;
         const uint32_t higher = key >> 16;
-        if (lower != 1 || (higher != 1 && higher != 6))
-            continue;  // sphere records only: sphere-sphere and the stub row (the mesh)
+        if (lower != 1 || higher != 1)
+            continue;  // sphere records only; the mesh and height-map rows read real shapes
         a->shapeType = static_cast<uint8_t>(key & 0xFFFF);
         b->shapeType = static_cast<uint8_t>(key >> 16);
         S_CONTACT_RESULT result;
@@ -140,16 +140,6 @@ TEST_F(DispatchTest, SecondIsStaticExactlyForMeshAndHeightMapRows)
         EXPECT_EQ(result.hasContacts, 0);
     }
     a->shapeType = b->shapeType = qmgl::kCollisionShapeSphere;
-    // A sphere with a mesh (a stub row) flags static without contacts.
-    for (uint8_t other : {qmgl::kCollisionShapeMesh}) {
-        b->shapeType = other;
-        S_CONTACT_RESULT result;
-        EXPECT_EQ(collision::ComputeManifold(&result, *b, *a), 0);
-        EXPECT_EQ(result.secondIsStatic, 1);
-        EXPECT_EQ(result.count, 0);
-        EXPECT_EQ(result.hasContacts, 0);
-    }
-    b->shapeType = qmgl::kCollisionShapeSphere;
     Drop(a);
     Drop(b);
 }
