@@ -129,6 +129,27 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data)
     return type != 9 || CheckUvBlock(emitter, data, 580);
 }
 
+// The resource and model-handle slots hold pointers that a kill follows; an
+// attribute the update writes may not share any of their bytes.
+bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
+{
+    for (int32_t pointerSlot : {kAttributeResource, kAttributeModelHandle}) {
+        const int32_t at = emitter->attributeOffsets[pointerSlot];
+        if (at == -1)
+            continue;
+        const int64_t begin = at;
+        const int64_t end = begin + AttributeBytes(pointerSlot);
+        for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
+            const int32_t other = emitter->attributeOffsets[slot];
+            if (slot == pointerSlot || other == -1)
+                continue;
+            if (int64_t{other} < end && begin < int64_t{other} + AttributeBytes(slot))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
 {
     if (depth > kEmitterValidationMaxDepth || !data.Holds(emitter, 8))
@@ -161,6 +182,8 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
         if (offset < 0 || uint64_t{static_cast<uint32_t>(offset)} + AttributeBytes(slot) > stride)
             return false;
     }
+    if (!PointerSlotsStandAlone(emitter))
+        return false;
     data.Follow(&emitter->initialiserOffset, 4, &ok);
     if (!ok || !ValidateParticleModuleProgram(emitter, data.begin, data.end))
         return false;

@@ -114,6 +114,16 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
              d.Put<int32_t>(20, 4032 - 20);
          }},
         {"capacity x factor above 65535", [](EmitterData& d) { d.Put<uint32_t>(16, 700); }},
+        {"an attribute over the resource pointer",
+         [](EmitterData& d) {
+             d.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
+             d.Put<int32_t>(32 + 4 * 10, 124);
+         }},
+        {"the model handle over the resource pointer",
+         [](EmitterData& d) {
+             d.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
+             d.Put<int32_t>(32 + 4 * qmgl::kAttributeModelHandle, 124);
+         }},
         {"capacity x factor past 32 bits",
          [](EmitterData& d) {
              d.Put<uint32_t>(12, 0x10000);
@@ -130,6 +140,13 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
     gpu.Put<uint32_t>(8, qmgl::kEmitterFlagGpu);
     gpu.Put<uint32_t>(12, 100000);
     EXPECT_TRUE(gpu.Valid());
+    // Pointer slots beside other attributes, not over them, are fine.
+    EmitterData apart;
+    apart.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
+    apart.Put<int32_t>(32 + 4 * qmgl::kAttributeModelHandle, 128);
+    apart.Put<int32_t>(32 + 4 * 10, 136);
+    apart.Put<int32_t>(32 + 4 * 11, 116);
+    EXPECT_TRUE(apart.Valid());
     // A record cut short by the end of the data.
     EXPECT_FALSE(EmitterData().Valid(0, 500));
 }
