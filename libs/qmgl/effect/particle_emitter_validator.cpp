@@ -1,5 +1,7 @@
 #include "qmgl/effect/particle_emitter_validator.h"
 
+#include <initializer_list>
+
 #include "qmgl/effect/particle_bytes.h"
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_emitter.h"
