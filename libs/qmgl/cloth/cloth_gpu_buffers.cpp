@@ -169,6 +169,15 @@ bool CClothGpuBuffers::ReadBackPositions()
     return whole;
 }
 
+bool CClothGpuBuffers::FinishStepInto(Math::Matrix44* joints, uint32_t count, float dt)
+{
+    if (m_part == nullptr || !ReadBackPositions())
+        return false;
+    m_part->WriteJointMatrices(joints, joints != nullptr ? count : 0, nullptr, 0);
+    m_part->FinishStep(dt);
+    return true;
+}
+
 void CClothGpuBuffers::Release()
 {
     for (CGpuBuffer*& buffer : m_buffers) {

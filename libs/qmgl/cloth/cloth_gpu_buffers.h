@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 
 namespace qmgl {
@@ -53,6 +54,11 @@ public:
     // Copies the simulated positions into the part; false, leaving them
     // as they were, without a part or when the map fails.
     bool ReadBackPositions();
+    // After the device ran a step: the positions back, the part's joint
+    // outputs into `joints` (indices at or past `count` skipped) and the
+    // end of the part's step over dt. False, writing nothing, without a
+    // part or when the read-back fails.
+    bool FinishStepInto(Math::Matrix44* joints, uint32_t count, float dt);
     void Release();
     void Destroy() override;
 

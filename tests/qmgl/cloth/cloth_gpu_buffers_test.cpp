@@ -136,3 +136,38 @@ TEST(ClothGpuBuffers, AFailureAtAnyBufferLeavesNoneAlive)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClothGpuBuffers, FinishStepWritesNothingWhenTheReadBackFails)
+{
+    GpuClothRig rig;
+    qmgl::CClothNuno3Part* part = rig.cloth.part;
+    ASSERT_NE(part, nullptr);
+    CClothGpuBuffers* gpu = CClothGpuBuffers::Create(rig.device.device, part, &rig.allocator);
+    ASSERT_NE(gpu, nullptr);
+    const uint32_t n = part->GetNodeCount();
+    const std::vector<Math::Vector4> original(part->GetPositions(), part->GetPositions() + n);
+    part->GetPositions()[7] = Math::Vector4{55.0f, 0.0f, 0.0f, 1.0f};
+    Math::Matrix44 sentinel{};
+    for (auto& row : sentinel.r)
+        row = Math::Vector4{7.0f, 7.0f, 7.0f, 7.0f};
+    std::vector<Math::Matrix44> joints(2, sentinel);
+    const std::vector<Math::Matrix44> untouched = joints;
+
+    rig.device.hostDevice->Failures().Inject(host::gpu::Call::Map, host::gpu::kErrorDeviceRemoved);
+    EXPECT_FALSE(gpu->FinishStepInto(joints.data(), 2, 1.0f / 60.0f));
+    rig.device.hostDevice->Failures().Clear();
+    EXPECT_EQ(part->GetPositions()[7].x, 55.0f);
+    for (int j = 0; j < 2; ++j)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(joints[j].r[r].x, untouched[j].r[r].x);
+
+    EXPECT_TRUE(gpu->FinishStepInto(joints.data(), 2, 1.0f / 60.0f));
+    EXPECT_EQ(part->GetPositions()[7].x, original[7].x);
+    gpu->Release();
+    EXPECT_FALSE(gpu->FinishStepInto(joints.data(), 2, 1.0f / 60.0f));
+    gpu->ReleaseReference();
+}
+
+}  // namespace
