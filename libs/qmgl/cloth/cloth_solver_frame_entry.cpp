@@ -11,6 +11,7 @@
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace qmgl {

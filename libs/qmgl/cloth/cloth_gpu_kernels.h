@@ -1,0 +1,44 @@
+// The constraint kernels of the cloth compute path as plain C++: each runs
+// every thread of one dispatch over the buffers' contents. A thread at or
+// past the count in the constants returns, and so does one whose element
+// or any index it reads lies outside its buffer (the counts of the
+// buffers, not the constants, bound every read and write).
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+
+namespace qmgl {
+
+struct ClothGpuBend;
+struct ClothGpuControlPoint;
+struct ClothGpuDistance;
+struct ClothGpuSlotRange;
+struct ClothGpuTether;
+
+// Node vectors and result slots: `count` float4 records.
+struct ClothGpuVectors {
+    Math::Vector4* data;
+    uint64_t count;
+};
+
+// Below this squared length a constraint's corrections are 0.
+constexpr float kClothGpuMinimumLengthSq = 0.00001f;
+// The apply passes sum at most this many slots per node.
+constexpr uint32_t kClothGpuDistanceApplySlots = 7;
+constexpr uint32_t kClothGpuBendApplySlots = 10;
+
+void ClothGpuDistanceKernel(uint32_t constraintNum, float constraintWeight, ClothGpuVectors positions,
+                            const ClothGpuDistance* constraints, uint64_t constraintCount, ClothGpuVectors results);
+void ClothGpuBendKernel(uint32_t constraintNum, float constraintWeight, ClothGpuVectors positions,
+                        const ClothGpuBend* constraints, uint64_t constraintCount, ClothGpuVectors results);
+// The apply passes (maxSlots 7 for distance, 10 for bending): free nodes
+// move by the sum of their first slots x invNum (w becomes 1); fixed
+// nodes stay as they are.
+void ClothGpuApplyKernel(uint32_t vertexNum, uint32_t maxSlots, ClothGpuVectors positions,
+                         const ClothGpuSlotRange* ranges, uint64_t rangeCount, ClothGpuVectors results,
+                         const ClothGpuControlPoint* points, uint64_t pointCount);
+void ClothGpuTetherKernel(uint32_t constraintNum, ClothGpuVectors positions, const ClothGpuTether* tethers,
+                          uint64_t tetherCount);
+
+}  // namespace qmgl

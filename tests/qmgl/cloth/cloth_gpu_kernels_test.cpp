@@ -1,0 +1,150 @@
+#include "qmgl/cloth/cloth_gpu_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "qmgl/cloth/cloth_gpu_packing.h"
+
+namespace {
+
+using qmgl::ClothGpuVectors;
+
+std::vector<Math::Vector4> RandomVectors(std::mt19937& rng, size_t n)
+{
+    std::uniform_real_distribution<float> u(-2.0f, 2.0f);
+    std::vector<Math::Vector4> out(n);
+    for (auto& v : out)
+        v = Math::Vector4{u(rng), u(rng), u(rng), u(rng)};
+    return out;
+}
+
+void ExpectNear4(const Math::Vector4& a, double x, double y, double z, double w)
+{
+    EXPECT_NEAR(a.x, x, 1e-6);
+    EXPECT_NEAR(a.y, y, 1e-6);
+    EXPECT_NEAR(a.z, z, 1e-6);
+    EXPECT_NEAR(a.w, w, 1e-6);
+}
+
+TEST(ClothGpuKernels, DistanceMatchesItsFormulaOnRandomInputs)
+{
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<uint32_t> node(0, 9);
+    std::uniform_real_distribution<float> u(0.1f, 1.5f);
+    auto p = RandomVectors(rng, 10);
+    std::vector<qmgl::ClothGpuDistance> c(20);
+    for (uint32_t i = 0; i < c.size(); ++i)
+        c[i] = {node(rng), node(rng), -u(rng), u(rng), u(rng), 2 * i, 2 * i + 1};
+    std::vector<Math::Vector4> results(40);
+    qmgl::ClothGpuDistanceKernel(20, 0.7f, {p.data(), p.size()}, c.data(), c.size(), {results.data(), 40});
+    for (const auto& k : c) {
+        const Math::Vector4 &a = p[k.id1], &b = p[k.id2];
+        const double d[4] = {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+        const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + d[3] * d[3];
+        if (l2 <= 0.00001) {
+            ExpectNear4(results[k.outId1], 0, 0, 0, 0);
+            continue;
+        }
+        const double l = std::sqrt(l2), s = (l - k.length) * 0.7;
+        ExpectNear4(results[k.outId1], d[0] / l * s * k.weight1, d[1] / l * s * k.weight1, d[2] / l * s * k.weight1,
+                    d[3] / l * s * k.weight1);
+        ExpectNear4(results[k.outId2], d[0] / l * s * k.weight2, d[1] / l * s * k.weight2, d[2] / l * s * k.weight2,
+                    d[3] / l * s * k.weight2);
+    }
+}
+
+TEST(ClothGpuKernels, BendMatchesItsFormulaOnRandomInputs)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<uint32_t> node(0, 7);
+    std::uniform_real_distribution<float> u(0.1f, 1.0f);
+    auto p = RandomVectors(rng, 8);
+    std::vector<qmgl::ClothGpuBend> c(12);
+    for (uint32_t i = 0; i < c.size(); ++i)
+        c[i] = {node(rng), node(rng), node(rng), u(rng), u(rng), u(rng), u(rng), 3 * i, 3 * i + 1, 3 * i + 2};
+    std::vector<Math::Vector4> results(36);
+    qmgl::ClothGpuBendKernel(12, 0.5f, {p.data(), p.size()}, c.data(), c.size(), {results.data(), 36});
+    for (const auto& k : c) {
+        const Math::Vector4 &a = p[k.id1], &b = p[k.id2], &m = p[k.id3];
+        const double d[4] = {m.x - (a.x + b.x + m.x) / 3.0, m.y - (a.y + b.y + m.y) / 3.0,
+                             m.z - (a.z + b.z + m.z) / 3.0, m.w - (a.w + b.w + m.w) / 3.0};
+        const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + d[3] * d[3];
+        const double s = l2 > 0.00001 ? (1.0 - k.carvature / l2) * 0.5 : 0.0;
+        const double w[3] = {k.weight1, k.weight2, k.weight3};
+        const uint32_t out[3] = {k.outId1, k.outId2, k.outId3};
+        for (int j = 0; j < 3; ++j) {
+            const Math::Vector4& r = results[out[j]];
+            const double tol = 1e-6 * std::max(1.0, std::fabs(s));
+            EXPECT_NEAR(r.x, d[0] * s * w[j], tol);
+            EXPECT_NEAR(r.y, d[1] * s * w[j], tol);
+            EXPECT_NEAR(r.z, d[2] * s * w[j], tol);
+        }
+    }
+}
+
+TEST(ClothGpuKernels, CloseEndsGiveZeroCorrections)
+{
+    std::vector<Math::Vector4> p = {{1, 1, 1, 1}, {1.001f, 1, 1, 1}};
+    qmgl::ClothGpuDistance c{0, 1, -0.5f, 0.5f, 1.0f, 0, 1};
+    std::vector<Math::Vector4> results(2, Math::Vector4{9, 9, 9, 9});
+    qmgl::ClothGpuDistanceKernel(1, 1.0f, {p.data(), 2}, &c, 1, {results.data(), 2});
+    ExpectNear4(results[0], 0, 0, 0, 0);
+    ExpectNear4(results[1], 0, 0, 0, 0);
+}
+
+TEST(ClothGpuKernels, CountZeroAndOutOfRangeIndicesTouchNothing)
+{
+    std::vector<Math::Vector4> p = {{0, 0, 0, 1}, {3, 0, 0, 1}};
+    std::vector<Math::Vector4> results(2, Math::Vector4{9, 9, 9, 9});
+    qmgl::ClothGpuDistance c{0, 1, -0.5f, 0.5f, 1.0f, 0, 1};
+    qmgl::ClothGpuDistanceKernel(0, 1.0f, {p.data(), 2}, &c, 1, {results.data(), 2});
+    EXPECT_EQ(results[0].x, 9.0f);
+    qmgl::ClothGpuDistance far{0, 5, -0.5f, 0.5f, 1.0f, 0, 1};
+    qmgl::ClothGpuDistanceKernel(1, 1.0f, {p.data(), 2}, &far, 1, {results.data(), 2});
+    EXPECT_EQ(results[0].x, 9.0f);
+    qmgl::ClothGpuDistance farSlot{0, 1, -0.5f, 0.5f, 1.0f, 0, 2};
+    qmgl::ClothGpuDistanceKernel(1, 1.0f, {p.data(), 2}, &farSlot, 1, {results.data(), 2});
+    EXPECT_EQ(results[0].x, 9.0f);
+    // A constant count beyond the buffer runs only the elements there are.
+    qmgl::ClothGpuDistanceKernel(100, 1.0f, {p.data(), 2}, &c, 1, {results.data(), 2});
+    EXPECT_NEAR(results[0].x, 1.0f, 1e-6);  // (-1, 0, 0) x (3 - 1) x -0.5
+}
+
+TEST(ClothGpuKernels, ApplySumsAtMostItsSlotsAndLeavesFixedNodes)
+{
+    struct Case {
+        uint32_t slots;
+        uint32_t maxSlots;
+        float expectedX;  // each slot holds x = 1
+    };
+    const Case cases[] = {{7, 7, 7.0f / 7.0f}, {8, 7, 7.0f / 8.0f}, {10, 10, 1.0f}, {11, 10, 10.0f / 11.0f},
+                          {0, 7, 0.0f}};
+    for (const Case& c : cases) {
+        std::vector<Math::Vector4> results(16, Math::Vector4{1, 0, 0, 0});
+        std::vector<Math::Vector4> p = {{0, 0, 0, 0}, {5, 5, 5, 3}};
+        const qmgl::ClothGpuSlotRange ranges[2] = {
+            {0, c.slots, c.slots != 0 ? 1.0f / static_cast<float>(c.slots) : 0.0f}, {0, 4, 0.25f}};
+        qmgl::ClothGpuControlPoint points[2] = {};
+        points[1].isFix = 1;
+        qmgl::ClothGpuApplyKernel(2, c.maxSlots, {p.data(), 2}, ranges, 2, {results.data(), 16}, points, 2);
+        EXPECT_NEAR(p[0].x, c.expectedX, 1e-6) << c.slots;
+        EXPECT_EQ(p[0].w, 1.0f);
+        EXPECT_TRUE(std::isfinite(p[0].x));
+        EXPECT_EQ(p[1].x, 5.0f);
+        EXPECT_EQ(p[1].w, 3.0f);
+    }
+}
+
+TEST(ClothGpuKernels, TetherPullsInOnlyPastItsLimit)
+{
+    std::vector<Math::Vector4> p = {{0, 0, 0, 1}, {3, 0, 0, 1}, {0, 5, 0, 1}};
+    const qmgl::ClothGpuTether t[2] = {{1, 0, 9.0f}, {2, 0, 4.0f}};
+    qmgl::ClothGpuTetherKernel(2, {p.data(), 3}, t, 2);
+    ExpectNear4(p[1], 3, 0, 0, 1);  // exactly at the limit: unchanged
+    ExpectNear4(p[2], 0, 2, 0, 1);
+}
+
+}  // namespace
