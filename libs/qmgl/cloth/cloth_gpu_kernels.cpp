@@ -20,7 +20,77 @@ float GpuDot4(const Math::Vector4& a, const Math::Vector4& b) { return a.x * b.x
 
 uint64_t GpuThreads(uint32_t constantCount, uint64_t elements) { return std::min<uint64_t>(constantCount, elements); }
 
+// The neighbour index as the kernels use it: negative names the node
+// itself; false when it lies outside the buffer.
+bool GpuNeighbourIndex(int32_t link, uint64_t self, uint64_t count, uint64_t* out)
+{
+    *out = link < 0 ? self : static_cast<uint64_t>(link);
+    return *out < count;
+}
+
+// normalize(b x a) with a = P[x2] - P[x1], b = P[z2] - P[z1]; 0 when
+// degenerate, false when an index lies outside the buffer.
+bool GpuSurfaceNormal(const ClothGpuNeighbour& n, uint64_t self, ClothGpuVectors p, Math::Vector4* out)
+{
+    uint64_t x1, x2, z1, z2;
+    if (!GpuNeighbourIndex(n.x1, self, p.count, &x1) || !GpuNeighbourIndex(n.x2, self, p.count, &x2) ||
+        !GpuNeighbourIndex(n.z1, self, p.count, &z1) || !GpuNeighbourIndex(n.z2, self, p.count, &z2))
+        return false;
+    const float ax = p.data[x2].x - p.data[x1].x, ay = p.data[x2].y - p.data[x1].y, az = p.data[x2].z - p.data[x1].z;
+    const float bx = p.data[z2].x - p.data[z1].x, by = p.data[z2].y - p.data[z1].y, bz = p.data[z2].z - p.data[z1].z;
+    const float cx = by * az - bz * ay, cy = bz * ax - bx * az, cz = bx * ay - by * ax;
+    const float length = std::sqrt(cx * cx + cy * cy + cz * cz);
+    *out = length > 0.0f ? Math::Vector4{cx / length, cy / length, cz / length, 0.0f}
+                         : Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    return true;
+}
+
 }  // namespace
+
+void ClothGpuVelocityNormalKernel(uint32_t vertexNum, float dt, ClothGpuVectors positions, ClothGpuVectors previous,
+                                  ClothGpuVectors velocities, ClothGpuVectors normals,
+                                  const ClothGpuNeighbour* neighbours, uint64_t neighbourCount)
+{
+    const uint64_t threads =
+        std::min({uint64_t{vertexNum}, positions.count, previous.count, velocities.count, normals.count,
+                  neighbourCount});
+    const float invDt = 1.0f / dt;
+    for (uint64_t i = 0; i < threads; ++i) {
+        const Math::Vector4 p = positions.data[i];
+        velocities.data[i] = GpuScale4(GpuSub4(p, previous.data[i]), invDt);
+        previous.data[i] = p;
+        Math::Vector4 normal{};
+        if (GpuSurfaceNormal(neighbours[i], i, positions, &normal))
+            normals.data[i] = normal;
+    }
+}
+
+void ClothGpuSurfaceKernel(uint32_t vertexNum, ClothGpuVectors positions, ClothGpuVectors fixPositions,
+                           const ClothGpuNeighbour* neighbours, uint64_t neighbourCount)
+{
+    const uint64_t threads = std::min({uint64_t{vertexNum}, positions.count, fixPositions.count, neighbourCount});
+    for (uint64_t i = 0; i < threads; ++i) {
+        Math::Vector4 s{};
+        if (!GpuSurfaceNormal(neighbours[i], i, fixPositions, &s))
+            continue;
+        const Math::Vector4 f = fixPositions.data[i];
+        Math::Vector4 p = positions.data[i];
+        const Math::Vector4 d = GpuSub4(p, f);
+        const float l2 = GpuDot4(d, d);
+        const float limit = neighbours[i].fixDistScale * 150.0f;
+        if (limit < l2) {
+            const float k = std::sqrt(limit / l2);
+            p = Math::Vector4{f.x + d.x * k, f.y + d.y * k, f.z + d.z * k, f.w + d.w * k};
+        }
+        const float k = (f.x * s.x + f.y * s.y + f.z * s.z) - (p.x * s.x + p.y * s.y + p.z * s.z);
+        if (k > 0.0f) {
+            p.x += s.x * k;
+            p.y += s.y * k;
+            p.z += s.z * k;
+        }
+        positions.data[i] = p;
+    }
+}
 
 void ClothGpuDistanceKernel(uint32_t constraintNum, float constraintWeight, ClothGpuVectors positions,
                             const ClothGpuDistance* constraints, uint64_t constraintCount, ClothGpuVectors results)

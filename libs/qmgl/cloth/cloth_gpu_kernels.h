@@ -13,6 +13,7 @@ namespace qmgl {
 struct ClothGpuBend;
 struct ClothGpuControlPoint;
 struct ClothGpuDistance;
+struct ClothGpuNeighbour;
 struct ClothGpuSlotRange;
 struct ClothGpuTether;
 
@@ -40,5 +41,15 @@ void ClothGpuApplyKernel(uint32_t vertexNum, uint32_t maxSlots, ClothGpuVectors 
                          const ClothGpuControlPoint* points, uint64_t pointCount);
 void ClothGpuTetherKernel(uint32_t constraintNum, ClothGpuVectors positions, const ClothGpuTether* tethers,
                           uint64_t tetherCount);
+// Velocities (p - previous) / dt, previous = p, and each node's normal
+// normalize(b x a) from its neighbours (negative indices: the node itself;
+// a degenerate neighbourhood gives 0).
+void ClothGpuVelocityNormalKernel(uint32_t vertexNum, float dt, ClothGpuVectors positions, ClothGpuVectors previous,
+                                  ClothGpuVectors velocities, ClothGpuVectors normals,
+                                  const ClothGpuNeighbour* neighbours, uint64_t neighbourCount);
+// Keeps each node within sqrt(fixDistScale x 150) of its skinned position
+// and on the front side of the skinned surface's tangent plane.
+void ClothGpuSurfaceKernel(uint32_t vertexNum, ClothGpuVectors positions, ClothGpuVectors fixPositions,
+                           const ClothGpuNeighbour* neighbours, uint64_t neighbourCount);
 
 }  // namespace qmgl

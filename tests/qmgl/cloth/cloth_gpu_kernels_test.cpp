@@ -147,4 +147,54 @@ TEST(ClothGpuKernels, TetherPullsInOnlyPastItsLimit)
     ExpectNear4(p[2], 0, 2, 0, 1);
 }
 
+TEST(ClothGpuKernels, VelocityAndNormalFollowTheirFormulas)
+{
+    // Node 0 with neighbours along x (1, 2) and z (3, 4); node 1 names only
+    // itself.
+    std::vector<Math::Vector4> p = {{1, 2, 3, 1}, {2, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 2, 1}, {0, 0, 0, 1}};
+    std::vector<Math::Vector4> prev(5, Math::Vector4{0.5f, 0.5f, 0.5f, 1.0f});
+    std::vector<Math::Vector4> v(5), n(5, Math::Vector4{9, 9, 9, 9});
+    const qmgl::ClothGpuNeighbour nb[5] = {{2, 1, 4, 3, 1.0f}, {-1, -1, -1, -1, 1.0f}, {-1, -1, -1, -1, 1.0f},
+                                           {-1, -1, -1, -1, 1.0f}, {-1, -1, -1, -1, 1.0f}};
+    qmgl::ClothGpuVelocityNormalKernel(5, 0.5f, {p.data(), 5}, {prev.data(), 5}, {v.data(), 5}, {n.data(), 5}, nb,
+                                       5);
+    ExpectNear4(v[0], 1.0, 3.0, 5.0, 0.0);
+    ExpectNear4(prev[0], 1, 2, 3, 1);
+    // a = (2, 0, 0), b = (0, 0, 2): b x a = (0, 4, 0).
+    ExpectNear4(n[0], 0, 1, 0, 0);
+    ExpectNear4(n[1], 0, 0, 0, 0);
+}
+
+TEST(ClothGpuKernels, SurfaceKeepsNodesNearAndInFrontOfTheSkin)
+{
+    // Skinned surface in the xz plane through the origin, normal +y.
+    std::vector<Math::Vector4> f = {{0, 0, 0, 1}, {2, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 2, 1}, {0, 0, 0, 1}};
+    const qmgl::ClothGpuNeighbour nb[5] = {{2, 1, 4, 3, 1.0f}, {-1, -1, -1, -1, 1.0f}, {-1, -1, -1, -1, 1.0f},
+                                           {-1, -1, -1, -1, 1.0f}, {-1, -1, -1, -1, 1.0f}};
+    struct Case {
+        Math::Vector4 p;
+        Math::Vector4 expected;
+    };
+    const float limit = std::sqrt(150.0f);
+    const Case cases[] = {
+        {{1, 2, 1, 1}, {1, 2, 1, 1}},         // near and in front: unchanged
+        {{1, -2, 1, 1}, {1, 0, 1, 1}},        // behind: back onto the plane
+        {{0, 20, 0, 1}, {0, limit, 0, 1}},    // too far: pulled to the limit
+    };
+    for (const Case& c : cases) {
+        std::vector<Math::Vector4> p = f;
+        p[0] = c.p;
+        qmgl::ClothGpuSurfaceKernel(1, {p.data(), 5}, {f.data(), 5}, nb, 5);
+        EXPECT_NEAR(p[0].x, c.expected.x, 1e-5);
+        EXPECT_NEAR(p[0].y, c.expected.y, 1e-5);
+        EXPECT_NEAR(p[0].z, c.expected.z, 1e-5);
+    }
+    // A neighbour outside the buffer leaves the node alone.
+    const qmgl::ClothGpuNeighbour bad = {9, 1, 4, 3, 1.0f};
+    std::vector<Math::Vector4> p = f;
+    p[0] = Math::Vector4{1, -2, 1, 1};
+    qmgl::ClothGpuSurfaceKernel(1, {p.data(), 5}, {f.data(), 5}, &bad, 1);
+    EXPECT_EQ(p[0].y, -2.0f);
+}
+
 }  // namespace
