@@ -191,4 +191,75 @@ void ClothGpuTetherKernel(uint32_t constraintNum, ClothGpuVectors positions, con
     }
 }
 
+void ClothGpuIntegrateKernel(const ClothGpuIntegrateConstants& k, const ClothGpuIntegrateBuffers& b)
+{
+    const uint64_t threads =
+        std::min({uint64_t{k.vertexNum}, b.positions.count, b.velocities.count, b.position0.count,
+                  b.fixPositions.count, b.normals.count, b.normal0.count, b.pointCount});
+    const Math::Matrix44& l = k.l2lMatrix;
+    const Math::Vector4& w = k.angularVel;
+    for (uint64_t i = 0; i < threads; ++i) {
+        const ClothGpuControlPoint& c = b.points[i];
+        // Entry 0 always counts; entries 1-3 while weightNum exceeds them.
+        float m[4][4] = {};
+        bool inside = true;
+        for (uint32_t e = 0; e < 4 && inside; ++e) {
+            if (e > 0 && c.weightNum <= e)
+                break;
+            if (c.matIndex[e] >= b.matrixCount) {
+                inside = false;
+                break;
+            }
+            const Math::Matrix44& mat = b.matrices[c.matIndex[e]];
+            for (int r = 0; r < 4; ++r) {
+                m[r][0] += c.weight[e] * mat.r[r].x;
+                m[r][1] += c.weight[e] * mat.r[r].y;
+                m[r][2] += c.weight[e] * mat.r[r].z;
+                m[r][3] += c.weight[e] * mat.r[r].w;
+            }
+        }
+        if (!inside)
+            continue;
+        const Math::Vector4 r = b.position0.data[i];
+        Math::Vector4 f{};
+        f.x = r.x * m[0][0] + r.y * m[1][0] + r.z * m[2][0] + r.w * m[3][0];
+        f.y = r.x * m[0][1] + r.y * m[1][1] + r.z * m[2][1] + r.w * m[3][1];
+        f.z = r.x * m[0][2] + r.y * m[1][2] + r.z * m[2][2] + r.w * m[3][2];
+        f.w = r.x * m[0][3] + r.y * m[1][3] + r.z * m[2][3] + r.w;
+        const Math::Vector4 rn = b.normal0.data[i];
+        Math::Vector4 g{};
+        g.x = rn.x * m[0][0] + rn.y * m[1][0] + rn.z * m[2][0];
+        g.y = rn.x * m[0][1] + rn.y * m[1][1] + rn.z * m[2][1];
+        g.z = rn.x * m[0][2] + rn.y * m[1][2] + rn.z * m[2][2];
+        g.w = rn.x * m[0][3] + rn.y * m[1][3] + rn.z * m[2][3];
+
+        const Math::Vector4 p = b.positions.data[i];
+        const Math::Vector4 v = b.velocities.data[i];
+        const Math::Vector4 n = b.normals.data[i];
+        const float vx = v.x * l.r[0].x + v.y * l.r[1].x + v.z * l.r[2].x;
+        const float vy = v.x * l.r[0].y + v.y * l.r[1].y + v.z * l.r[2].y;
+        const float vz = v.x * l.r[0].z + v.y * l.r[1].z + v.z * l.r[2].z;
+        const float px = p.x * l.r[0].x + p.y * l.r[1].x + p.z * l.r[2].x + p.w * l.r[3].x;
+        const float py = p.x * l.r[0].y + p.y * l.r[1].y + p.z * l.r[2].y + p.w * l.r[3].y;
+        const float pz = p.x * l.r[0].z + p.y * l.r[1].z + p.z * l.r[2].z + p.w * l.r[3].z;
+        const float pw = px * w.x + py * w.y + pz * w.z;
+        const float ax = k.gravity.x - 0.25f * (w.w * px + pw * w.x);
+        const float ay = k.gravity.y - 0.25f * (w.w * py + pw * w.y);
+        const float az = k.gravity.z - 0.25f * (w.w * pz + pw * w.z);
+        Math::Vector4 q{px + (vx + ax * k.dt) * k.drag * k.dt, py + (vy + ay * k.dt) * k.drag * k.dt,
+                        pz + (vz + az * k.dt) * k.drag * k.dt, 1.0f};
+        const float d = n.x * k.exforce.x + n.y * k.exforce.y + n.z * k.exforce.z;
+        const float tangent = 0.005f * k.dt, along = 0.05f * k.dt;
+        q.x += (k.exforce.x - d * n.x) * tangent + d * n.x * along;
+        q.y += (k.exforce.y - d * n.y) * tangent + d * n.y * along;
+        q.z += (k.exforce.z - d * n.z) * tangent + d * n.z * along;
+        if (c.isFix == 1) {
+            q = f;
+            b.normals.data[i] = g;
+        }
+        b.positions.data[i] = q;
+        b.fixPositions.data[i] = f;
+    }
+}
+
 }  // namespace qmgl

@@ -51,5 +51,30 @@ void ClothGpuVelocityNormalKernel(uint32_t vertexNum, float dt, ClothGpuVectors 
 // and on the front side of the skinned surface's tangent plane.
 void ClothGpuSurfaceKernel(uint32_t vertexNum, ClothGpuVectors positions, ClothGpuVectors fixPositions,
                            const ClothGpuNeighbour* neighbours, uint64_t neighbourCount);
+// The integration kernel's constants, laid out as its constant buffer.
+struct ClothGpuIntegrateConstants {
+    Math::Vector4 gravity;
+    Math::Vector4 exforce;
+    float dt;
+    float drag;
+    uint32_t vertexNum;
+    uint32_t fixNum;  // declared, not read
+    Math::Matrix44 l2lMatrix;
+    Math::Vector4 angularVel;
+};
+static_assert(sizeof(ClothGpuIntegrateConstants) == 128, "the integration constants are 128 bytes");
+
+// Skins every node from the matrix set, carries it into this step's space,
+// integrates gravity, the rotation's pull and the external force, and puts
+// nodes that follow the skin at their skinned position and normal. A node
+// whose matrix indices lie outside the set is left as it is.
+struct ClothGpuIntegrateBuffers {
+    ClothGpuVectors positions, velocities, position0, fixPositions, normals, normal0;
+    const Math::Matrix44* matrices;
+    uint64_t matrixCount;
+    const ClothGpuControlPoint* points;
+    uint64_t pointCount;
+};
+void ClothGpuIntegrateKernel(const ClothGpuIntegrateConstants& k, const ClothGpuIntegrateBuffers& b);
 
 }  // namespace qmgl

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -195,6 +196,138 @@ TEST(ClothGpuKernels, SurfaceKeepsNodesNearAndInFrontOfTheSkin)
     p[0] = Math::Vector4{1, -2, 1, 1};
     qmgl::ClothGpuSurfaceKernel(1, {p.data(), 5}, {f.data(), 5}, &bad, 1);
     EXPECT_EQ(p[0].y, -2.0f);
+}
+
+struct IntegrateRig {
+    std::vector<Math::Vector4> p, v, p0, fix, n, n0;
+    std::vector<Math::Matrix44> matrices;
+    std::vector<qmgl::ClothGpuControlPoint> points;
+    qmgl::ClothGpuIntegrateConstants k{};
+    explicit IntegrateRig(std::mt19937& rng, size_t count)
+        : p(RandomVectors(rng, count)),
+          v(RandomVectors(rng, count)),
+          p0(RandomVectors(rng, count)),
+          fix(count),
+          n(RandomVectors(rng, count)),
+          n0(RandomVectors(rng, count)),
+          points(count)
+    {
+        for (int m = 0; m < 3; ++m) {
+            const auto rows = RandomVectors(rng, 4);
+            Math::Matrix44 mat{};
+            for (int r = 0; r < 4; ++r)
+                mat.r[r] = rows[r];
+            matrices.push_back(mat);
+        }
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        for (size_t i = 0; i < count; ++i) {
+            auto& c = points[i];
+            for (int e = 0; e < 4; ++e) {
+                c.weight[e] = u(rng);
+                c.matIndex[e] = static_cast<uint32_t>((i + e) % 3);
+            }
+            c.weightNum = static_cast<uint32_t>(i % 5);
+            c.isFix = i % 3 == 0 ? 1u : 0u;
+        }
+        const auto ks = RandomVectors(rng, 7);
+        k.gravity = ks[0];
+        k.exforce = ks[1];
+        k.angularVel = ks[2];
+        for (int r = 0; r < 4; ++r)
+            k.l2lMatrix.r[r] = ks[3 + r];
+        k.dt = 1.0f / 60.0f;
+        k.drag = 0.98f;
+        k.vertexNum = static_cast<uint32_t>(count);
+    }
+    qmgl::ClothGpuIntegrateBuffers Buffers()
+    {
+        const uint64_t c = p.size();
+        return {{p.data(), c},     {v.data(), c}, {p0.data(), c}, {fix.data(), c},
+                {n.data(), c},     {n0.data(), c}, matrices.data(), matrices.size(),
+                points.data(),     points.size()};
+    }
+};
+
+TEST(ClothGpuKernels, IntegrateMatchesItsFormulaOnRandomInputs)
+{
+    std::mt19937 rng(5);
+    IntegrateRig rig(rng, 12);
+    const IntegrateRig before = rig;
+    qmgl::ClothGpuIntegrateKernel(rig.k, rig.Buffers());
+    const auto& k = before.k;
+    auto el = [](const Math::Matrix44& m, int r, int c) -> double {
+        const Math::Vector4& row = m.r[r];
+        return c == 0 ? row.x : c == 1 ? row.y : c == 2 ? row.z : row.w;
+    };
+    auto comp = [](const Math::Vector4& v, int c) -> double { return c == 0 ? v.x : c == 1 ? v.y : c == 2 ? v.z : v.w; };
+    for (size_t i = 0; i < 12; ++i) {
+        const auto& c = before.points[i];
+        double m[4][4] = {};
+        for (uint32_t e = 0; e < 4; ++e) {
+            if (e > 0 && c.weightNum <= e)
+                break;
+            for (int r = 0; r < 4; ++r)
+                for (int col = 0; col < 4; ++col)
+                    m[r][col] += c.weight[e] * el(before.matrices[c.matIndex[e]], r, col);
+        }
+        double f[4], g[4];
+        for (int col = 0; col < 4; ++col) {
+            f[col] = 0;
+            g[col] = 0;
+            for (int r = 0; r < 3; ++r) {
+                f[col] += comp(before.p0[i], r) * m[r][col];
+                g[col] += comp(before.n0[i], r) * m[r][col];
+            }
+            f[col] += col == 3 ? comp(before.p0[i], 3) : comp(before.p0[i], 3) * m[3][col];
+        }
+        double pp[3], vv[3];
+        for (int col = 0; col < 3; ++col) {
+            pp[col] = 0;
+            vv[col] = 0;
+            for (int r = 0; r < 4; ++r)
+                pp[col] += comp(before.p[i], r) * el(k.l2lMatrix, r, col);
+            for (int r = 0; r < 3; ++r)
+                vv[col] += comp(before.v[i], r) * el(k.l2lMatrix, r, col);
+        }
+        const double dotw = pp[0] * k.angularVel.x + pp[1] * k.angularVel.y + pp[2] * k.angularVel.z;
+        const double d = before.n[i].x * k.exforce.x + before.n[i].y * k.exforce.y + before.n[i].z * k.exforce.z;
+        double q[3];
+        for (int col = 0; col < 3; ++col) {
+            const double a = comp(k.gravity, col) - 0.25 * (k.angularVel.w * pp[col] + dotw * comp(k.angularVel, col));
+            q[col] = pp[col] + (vv[col] + a * k.dt) * k.drag * k.dt;
+            const double nc = comp(before.n[i], col);
+            q[col] += (comp(k.exforce, col) - d * nc) * (0.005 * k.dt) + d * nc * (0.05 * k.dt);
+        }
+        const double tol = 1e-5;  // sums of a dozen products of values up to 2
+        for (int col = 0; col < 4; ++col)
+            EXPECT_NEAR(comp(rig.fix[i], col), f[col], tol) << i;
+        if (c.isFix == 1) {
+            EXPECT_EQ(std::memcmp(&rig.p[i], &rig.fix[i], sizeof(Math::Vector4)), 0) << i;
+            for (int col = 0; col < 4; ++col)
+                EXPECT_NEAR(comp(rig.n[i], col), g[col], tol) << i;
+        } else {
+            for (int col = 0; col < 3; ++col)
+                EXPECT_NEAR(comp(rig.p[i], col), q[col], tol) << i;
+            EXPECT_EQ(rig.p[i].w, 1.0f);
+            EXPECT_EQ(std::memcmp(&rig.n[i], &before.n[i], sizeof(Math::Vector4)), 0) << i;
+        }
+        EXPECT_EQ(std::memcmp(&rig.v[i], &before.v[i], sizeof(Math::Vector4)), 0) << i;
+    }
+}
+
+TEST(ClothGpuKernels, IntegrateLeavesANodeWithAMatrixOutsideTheSet)
+{
+    std::mt19937 rng(3);
+    IntegrateRig rig(rng, 2);
+    rig.points[0].matIndex[0] = 3;
+    rig.points[0].weightNum = 0;
+    const Math::Vector4 p0 = rig.p[0];
+    qmgl::ClothGpuIntegrateKernel(rig.k, rig.Buffers());
+    EXPECT_EQ(std::memcmp(&rig.p[0], &p0, sizeof(p0)), 0);
+    rig.k.vertexNum = 0;
+    const Math::Vector4 p1 = rig.p[1];
+    qmgl::ClothGpuIntegrateKernel(rig.k, rig.Buffers());
+    EXPECT_EQ(std::memcmp(&rig.p[1], &p1, sizeof(p1)), 0);
 }
 
 }  // namespace
