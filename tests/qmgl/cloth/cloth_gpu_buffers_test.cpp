@@ -171,3 +171,50 @@ TEST(ClothGpuBuffers, FinishStepWritesNothingWhenTheReadBackFails)
 }
 
 }  // namespace
+
+#include "cloth_mesh_rig.h"
+#include "qmgl/cloth/cloth_solver_mesh.h"
+
+namespace {
+
+TEST(ClothGpuBuffers, MeshPartsTakeTheirControlPointsFromTheNodeRecords)
+{
+    devicetest::DeviceRig device;
+    testsupport::RecordingAllocator allocator;
+    clothtest::MeshRig mesh;
+    clothtest::MeshSpec spec = clothtest::MeshSpec::Column(4, 1);
+    for (uint32_t i = 0; i < 4; ++i) {
+        qmgl::ClothNodeInfluence influence{};
+        influence.weight[0] = 0.75f;
+        influence.weight[1] = 0.25f;
+        influence.count = 2;
+        influence.joint[0] = 0;
+        influence.joint[1] = 1;
+        spec.influences.push_back(influence);
+    }
+    for (int32_t i = 0; i < 3; ++i)
+        spec.distance.push_back({i, i + 1, 0, {0, 0, 0}});
+    qmgl::CClothNuno3Part* part = mesh.Create(spec);
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->GetPartFlags() & qmgl::ClothSolverFlag::kNodeRecordMode, 0u);
+    CClothGpuBuffers* gpu = CClothGpuBuffers::Create(device.device, part, &allocator);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->GetFixNum(), 1u);
+    const auto points = ReadBuffer<qmgl::ClothGpuControlPoint>(gpu->GetBuffer(CClothGpuBuffers::kControlPoints));
+    ASSERT_EQ(points.size(), 4u);
+    const qmgl::ClothNodeRecord* records = part->GetMeshState()->nodeRecords;
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(points[i].isFix, i == 0 ? 1u : 0u) << i;
+        EXPECT_EQ(points[i].weightNum, static_cast<uint32_t>(records[i].influenceCount)) << i;
+        EXPECT_EQ(points[i].weight[0], records[i].jointWeight[0]) << i;
+        EXPECT_EQ(points[i].matIndex[1], records[i].joint[1]) << i;
+    }
+    const auto neighbours = ReadBuffer<qmgl::ClothGpuNeighbour>(gpu->GetBuffer(CClothGpuBuffers::kNeighbours));
+    ASSERT_EQ(neighbours.size(), 4u);
+    EXPECT_EQ(neighbours[2].z2, records[2].parent);
+    EXPECT_EQ(neighbours[2].fixDistScale, records[2].weight * records[2].weight);
+    gpu->ReleaseReference();
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+}  // namespace
