@@ -12,6 +12,7 @@
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/joint_record.h"
 

@@ -602,6 +602,7 @@ public:
     uint32_t GetPartFlags() const { return m_partFlags; }
     uint32_t GetNodeCount() const { return m_nodeCount; }
     uint32_t GetFixedCount() const { return m_fixedCount; }
+    uint32_t GetJointMatrixCount() const { return m_jointMatrixCount; }
     const ClothSolverParameters& GetParameters() const { return m_parameters; }
     const Math::Vector4& GetLocalGravity() const { return m_localGravity; }
     bool IsCollisionOn() const { return m_collisionOn; }
