@@ -5,8 +5,6 @@
 #include <cfloat>
 
 #include "qmgl/collision/collision_aabb.h"
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_capsule.h"
 #include "qmgl/collision/collision_height_map.h"
 #include "qmgl/collision/collision_lines.h"
 #include "qmgl/collision/collision_object.h"
@@ -328,29 +326,6 @@ struct S_TREE_SWEEP_WALK {
             ++q->hitCount;
         }
     }
-    bool Convex(const CCollisionObject& object, Vector4* point, Vector4* normal, float* t) const
-    {
-        Vector4 onSphere;
-        const CCollisionSphere s{centre, radius};
-        const Vector4& m = direction;
-        switch (object.GetShapeType()) {
-        case kCollisionShapeBox:
-            return SweepSphereBox(&onSphere, point, t, s, object.ShapeAs<CCollisionBox>(), m, normal);
-        case kCollisionShapeSphere:
-            return SweepSphereSphere(&onSphere, point, t, s, object.ShapeAs<CCollisionSphere>(), m, normal);
-        case kCollisionShapeCylinder:
-            return SweepSphereCylinder(&onSphere, point, t, s, object.ShapeAs<CCollisionCylinder>(), m, normal);
-        case kCollisionShapeCapsule:
-            return SweepSphereCapsule(&onSphere, point, t, s, object.ShapeAs<CCollisionCapsule>(), m, normal);
-        case kCollisionShapeTriangle:
-            return SweepSphereTriangle(&onSphere, point, t, s, object.ShapeAs<CCollisionTriangle>(), m, normal);
-        case kCollisionShapePolyhedron:
-            return SweepSpherePolyhedron(&onSphere, point, t, s, object.ShapeAs<CCollisionPolyhedron>(), m, normal);
-        default:
-            // Triangle meshes and unknown kinds are never hit by a sphere sweep.
-            return false;
-        }
-    }
     void Leaf(const S_COLLISION_TREE_NODE& leaf)
     {
         S_COLLISION_SPHERE_SWEEP_QUERY* q = query;
@@ -369,10 +344,13 @@ struct S_TREE_SWEEP_WALK {
                 HeightMap(record.object);
                 continue;
             }
+            // Triangle meshes are never hit by a sphere sweep.
+            Vector4 onSphere;
             Vector4 point;
             Vector4 normal{0.0f, 0.0f, 0.0f, 0.0f};
             float t = 0.0f;
-            if (!Convex(*record.object, &point, &normal, &t) || !(t <= q->maxDistance))
+            if (!SweepSphereObject(centre, radius, q->maxDistance, &onSphere, &point, &t, *record.object, direction,
+                                   &normal))
                 continue;
             const int32_t k = q->hitCount++;
             if (q->objects != nullptr)

@@ -30,17 +30,8 @@ protected:
     // The nearest hit over all objects, as squared distance (-1: none).
     float BruteNearest(const qmgl::CCollisionRay& ray, float maxDistance) const
     {
-        float best = -1.0f;
-        for (CCollisionObject* object : objects) {
-            Vector4 p, n;
-            if (!object->RayCast(&p, &n, ray, nullptr))
-                continue;
-            const Vector4 d = collisiontest::Sub3(p, ray.origin);
-            const float squared = Math::Dot3(d, d);
-            if (squared <= maxDistance * maxDistance && (best < 0.0f || squared < best))
-                best = squared;
-        }
-        return best;
+        const auto hits = BruteHits(ray, maxDistance);
+        return hits.empty() ? -1.0f : hits.front().first;
     }
     void NearestRayHitEqualsBruteForce();
     void GroundHeightAndItsEmptyRange();
