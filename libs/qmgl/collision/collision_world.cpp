@@ -438,7 +438,7 @@ bool CCollisionWorld::StepBroadPhase(bool parallel, ICollisionExecutor* executor
 {
     if (m_tree != nullptr) {
         m_tree->SetParallel(parallel);
-        const bool stepped = m_tree->Step(regions, regionCount, regionsOnly);
+        const bool stepped = m_tree->Step(regions, regionCount, regionsOnly, executor);
         if (stepped)
             m_tree->ClearQueuedFlags();
         return stepped;

@@ -216,6 +216,10 @@ CCollisionObject* CCollisionWorld::CastRayTo(Vector4* hitPoint, Vector4* hitNorm
 
 void CCollisionWorld::CastRayHits(S_COLLISION_RAY_HITS_QUERY* query)
 {
+    if (m_tree != nullptr) {
+        collision::CastRayHitsTree(*m_tree, query);
+        return;
+    }
     if (m_threaded == nullptr) {
         query->hitCount = 0;
         return;

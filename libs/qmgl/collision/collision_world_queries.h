@@ -119,6 +119,14 @@ uint64_t OverlapObjectThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJEC
 // The same queries over the tree of the last step: nothing found when
 // nothing was built. The nearest hit keeps the earlier of equal distances.
 CCollisionObject* CastRayTree(const CCollisionWorldST& tree, S_COLLISION_RAY_QUERY* query);
+// Counts on from the caller's hit count (kept within 0 and the maximum).
+// With a point array the hits are kept sorted by distance, the nearest
+// first; without one the first hits in walk order fill the list.
+void CastRayHitsTree(const CCollisionWorldST& tree, S_COLLISION_RAY_HITS_QUERY* query);
+// Counts on from the caller's hit count, in walk order; the object array may
+// be null. Triangle meshes are never hit; a height map is entered once per
+// hit it keeps.
+void SweepSphereTree(const CCollisionWorldST& tree, S_COLLISION_SPHERE_SWEEP_QUERY* query);
 // Walks while the results are not full: every record in tree order whose box
 // meets the object's and whose object passes the filter and overlaps.
 uint64_t OverlapObjectTree(const CCollisionWorldST& tree, S_COLLISION_OVERLAP_QUERY* query);

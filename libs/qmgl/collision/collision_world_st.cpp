@@ -7,6 +7,7 @@
 
 #include "qmgl/collision/collision_memory.h"
 #include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_task.h"
 #include "qmgl/collision/collision_world_mt.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/memory_allocator.h"
@@ -129,8 +130,51 @@ void CCollisionWorldST::ClearQueuedFlags()
     }
 }
 
-bool CCollisionWorldST::Step(const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly)
+namespace {
+
+// One of the split step's tasks: a member of the tree run over every
+// stride-th slot or record from its first.
+class CTreeTask final : public CCollisionTask {
+public:
+    using Body = void (*)(void* context, uint32_t first);
+    CTreeTask() = default;
+    CTreeTask(Body body, void* context, uint32_t first) : m_body(body), m_context(context), m_first(first) {}
+    void Run() override { m_body(m_context, m_first); }
+
+private:
+    Body m_body = nullptr;
+    void* m_context = nullptr;
+    uint32_t m_first = 0;
+};
+
+// Runs kTaskCount tasks of one body on the executor and waits for them.
+// The tasks live on the stack: the split step allocates nothing.
+template <uint32_t Count>
+void RunTasks(ICollisionExecutor* executor, CTreeTask::Body body, void* context)
 {
+    CTreeTask tasks[Count];
+    executor->Begin(Count);
+    for (uint32_t k = 0; k < Count; ++k) {
+        tasks[k] = CTreeTask(body, context, k);
+        executor->Submit(&tasks[k]);
+    }
+    executor->Wait();
+}
+
+struct S_TREE_STEP_CONTEXT {
+    CCollisionWorldST* tree;
+    uint64_t n;
+    const CCollisionAabb* regions;
+    uint32_t regionCount;
+};
+
+}  // namespace
+
+bool CCollisionWorldST::Step(const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly,
+                             ICollisionExecutor* executor)
+{
+    if (!m_parallel)
+        executor = nullptr;
     m_pairCount = 0;
     m_pairsLost = false;
     const uint64_t n = m_registry->count;
@@ -138,20 +182,46 @@ bool CCollisionWorldST::Step(const CCollisionAabb* regions, uint32_t regionCount
         if (!Reserve(n + m_growth))
             return false;
     }
-    Refresh(n);
+    Refresh(n, executor);
     m_treeCount = Build(n, regions, regionCount, regionsOnly);
-    SearchPairs(m_treeCount, regions, regionCount);
+    if (executor != nullptr)
+        SearchPairsSplit(m_treeCount, regions, regionCount, executor);
+    else
+        SearchPairs(m_treeCount, regions, regionCount);
     m_builtCount = n;
     return !m_pairsLost;
 }
 
-void CCollisionWorldST::Refresh(uint64_t n)
+void CCollisionWorldST::Refresh(uint64_t n, ICollisionExecutor* executor)
 {
     if (n == 0)
         return;
     auto* old = reinterpret_cast<S_COLLISION_TREE_RECORD*>(m_scratch);
     std::memcpy(static_cast<void*>(old), m_records, m_builtCount * sizeof(S_COLLISION_TREE_RECORD));
+    if (executor != nullptr) {
+        S_TREE_STEP_CONTEXT context{this, n, nullptr, 0};
+        RunTasks<kTaskCount>(
+            executor,
+            [](void* c, uint32_t first) {
+                auto* step = static_cast<S_TREE_STEP_CONTEXT*>(c);
+                step->tree->RefreshSlots(step->n, first, kTaskCount);
+            },
+            &context);
+    } else {
+        RefreshSlots(n, 0, 1);
+    }
+    auto* centres = reinterpret_cast<Vector4*>(m_scratch);
     for (uint64_t i = 0; i < n; ++i) {
+        centres[i] = (m_records[i].bounds.max + m_records[i].bounds.min) * 0.5f;
+        m_index[i] = kNoIndex;
+    }
+}
+
+// Each task writes only its own records; the old records are only read.
+void CCollisionWorldST::RefreshSlots(uint64_t n, uint64_t first, uint64_t stride)
+{
+    const auto* old = reinterpret_cast<const S_COLLISION_TREE_RECORD*>(m_scratch);
+    for (uint64_t i = first; i < n; i += stride) {
         CCollisionObject* object = m_registry->objects[i];
         S_COLLISION_TREE_RECORD& record = m_records[i];
         record.object = object;
@@ -162,11 +232,6 @@ void CCollisionWorldST::Refresh(uint64_t n)
         else if (object != nullptr)
             object->GetWorldBounds(&record.bounds);
         record.bounds.max.w = record.bounds.min.w = 0.0f;
-    }
-    auto* centres = reinterpret_cast<Vector4*>(m_scratch);
-    for (uint64_t i = 0; i < n; ++i) {
-        centres[i] = (m_records[i].bounds.max + m_records[i].bounds.min) * 0.5f;
-        m_index[i] = kNoIndex;
     }
 }
 
@@ -300,7 +365,7 @@ bool CCollisionWorldST::AppendPair(uint64_t slotA, uint64_t slotB)
 }
 
 void CCollisionWorldST::TestLeaf(uint64_t i, const S_COLLISION_TREE_NODE& leaf, const CCollisionAabb* regions,
-                                 uint32_t regionCount)
+                                 uint32_t regionCount, S_PAIR_BUFFER* buffer)
 {
     const S_COLLISION_TREE_RECORD& a = m_records[i];
     for (uint64_t j = leaf.last + 1; j-- > leaf.first && j > i;) {
@@ -311,11 +376,30 @@ void CCollisionWorldST::TestLeaf(uint64_t i, const S_COLLISION_TREE_NODE& leaf, 
             continue;
         if (!PassesRegions(b.bounds, regions, regionCount) || !a.bounds.Overlaps(b.bounds))
             continue;
-        AppendPair(SlotOf(a.object), SlotOf(b.object));
+        if (buffer == nullptr) {
+            AppendPair(SlotOf(a.object), SlotOf(b.object));
+            continue;
+        }
+        const uint64_t low = std::min(SlotOf(a.object), SlotOf(b.object));
+        const uint64_t high = std::max(SlotOf(a.object), SlotOf(b.object));
+        buffer->keys[buffer->count++] = static_cast<uint32_t>((low << 16) | high);
+        if (buffer->count == kTaskKeys)
+            FlushBuffer(buffer);
     }
 }
 
-void CCollisionWorldST::Descend(uint64_t i, uint64_t x, const CCollisionAabb* regions, uint32_t regionCount)
+void CCollisionWorldST::FlushBuffer(S_PAIR_BUFFER* buffer)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (uint64_t k = 0; k < buffer->count; ++k) {
+        if (!AppendPair(buffer->keys[k] >> 16, buffer->keys[k] & 0xFFFFu))
+            break;
+    }
+    buffer->count = 0;
+}
+
+void CCollisionWorldST::Descend(uint64_t i, uint64_t x, const CCollisionAabb* regions, uint32_t regionCount,
+                                S_PAIR_BUFFER* buffer)
 {
     const S_COLLISION_TREE_NODE& node = m_nodes[x];
     const S_COLLISION_TREE_RECORD& record = m_records[i];
@@ -323,30 +407,55 @@ void CCollisionWorldST::Descend(uint64_t i, uint64_t x, const CCollisionAabb* re
         !PassesRegions(node.bounds, regions, regionCount))
         return;
     if (node.left == 0) {
-        TestLeaf(i, node, regions, regionCount);
+        TestLeaf(i, node, regions, regionCount, buffer);
         return;
     }
     if (m_nodes[node.left].first > i)
-        Descend(i, node.left, regions, regionCount);
+        Descend(i, node.left, regions, regionCount, buffer);
     if (m_nodes[node.right].first > i)
-        Descend(i, node.right, regions, regionCount);
+        Descend(i, node.right, regions, regionCount, buffer);
 }
 
 void CCollisionWorldST::SearchPairs(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount)
 {
     if (n < 2)
         return;
-    for (uint64_t i = 0; i < n; ++i) {
+    SearchFrom(0, 1, n, regions, regionCount, nullptr);
+}
+
+void CCollisionWorldST::SearchFrom(uint64_t first, uint64_t stride, uint64_t n, const CCollisionAabb* regions,
+                                   uint32_t regionCount, S_PAIR_BUFFER* buffer)
+{
+    for (uint64_t i = first; i < n; i += stride) {
         const S_COLLISION_TREE_RECORD& record = m_records[i];
         if (record.object == nullptr || !PassesRegions(record.bounds, regions, regionCount))
             continue;
         uint64_t x = record.leaf;
-        TestLeaf(i, m_nodes[x], regions, regionCount);
+        TestLeaf(i, m_nodes[x], regions, regionCount, buffer);
         for (uint64_t parent = m_nodes[x].parent; parent != kNoIndex; x = parent, parent = m_nodes[x].parent) {
             if (m_nodes[parent].left == x)
-                Descend(i, m_nodes[parent].right, regions, regionCount);
+                Descend(i, m_nodes[parent].right, regions, regionCount, buffer);
         }
     }
+}
+
+// The centres are no longer needed once the tree is built: the scratch area
+// holds the tasks' key buffers instead.
+void CCollisionWorldST::SearchPairsSplit(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount,
+                                         ICollisionExecutor* executor)
+{
+    if (n < 2)
+        return;
+    S_TREE_STEP_CONTEXT context{this, n, regions, regionCount};
+    RunTasks<kTaskCount>(
+        executor,
+        [](void* c, uint32_t first) {
+            auto* step = static_cast<S_TREE_STEP_CONTEXT*>(c);
+            S_PAIR_BUFFER buffer{reinterpret_cast<uint32_t*>(step->tree->m_scratch) + first * kTaskKeys, 0};
+            step->tree->SearchFrom(first, kTaskCount, step->n, step->regions, step->regionCount, &buffer);
+            step->tree->FlushBuffer(&buffer);
+        },
+        &context);
 }
 
 bool CCollisionWorldST::SamePairs(const CCollisionWorldST& other) const

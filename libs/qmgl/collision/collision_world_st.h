@@ -10,19 +10,23 @@
 // centres along its widest axis (y over x only when strictly wider, z over
 // that only when strictly wider).
 //
-// The step runs on the calling thread; the parallel flag is kept for the
-// world front and changes no answer.
+// The step runs on the calling thread; given an executor with the parallel
+// flag set, the box refresh and the pair search run as 32 tasks each (the
+// same pairs, in an order that depends on scheduling). Either way the step
+// allocates nothing once the block and the pair list have grown.
 //
 // Thread rules: the world front calls everything under its step or registry
 // lock; no object may change while a step runs.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 #include "qmgl/collision/collision_aabb.h"
 
 namespace qmgl {
 
 class CCollisionObject;
+class ICollisionExecutor;
 class IMemoryAllocator;
 struct S_COLLISION_OBJECT_VECTOR;
 
@@ -64,7 +68,8 @@ public:
     // Rebuilds the tree and lists the pairs. With regionsOnly and regions,
     // only objects overlapping a region enter the tree. False only when
     // memory runs out: the pair list is then empty and the last tree stays.
-    bool Step(const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly);
+    bool Step(const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly,
+              ICollisionExecutor* executor = nullptr);
     // Before the world moves the last slot's object into slot i.
     void RemoveSlot(uint64_t slot, uint64_t last);
     // Clears the queued flag of every object of the registry.
@@ -85,15 +90,32 @@ public:
     const S_COLLISION_TREE_RECORD& GetRecord(uint64_t i) const { return m_records[i]; }
 
 private:
-    void Refresh(uint64_t n);
+    // A task's keys, appended to the pair list under the lock when full and
+    // once at its end; null buffers append straight to the list.
+    struct S_PAIR_BUFFER {
+        uint32_t* keys;
+        uint64_t count;
+    };
+    // Tasks of the split step.
+    static constexpr uint32_t kTaskCount = 32;
+    static constexpr uint64_t kTaskKeys = 1024;
+
+    void Refresh(uint64_t n, ICollisionExecutor* executor);
+    void RefreshSlots(uint64_t n, uint64_t first, uint64_t stride);
+    void SearchFrom(uint64_t first, uint64_t stride, uint64_t n, const CCollisionAabb* regions,
+                    uint32_t regionCount, S_PAIR_BUFFER* buffer);
+    void FlushBuffer(S_PAIR_BUFFER* buffer);
+    void SearchPairsSplit(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount,
+                          ICollisionExecutor* executor);
     uint64_t Build(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly);
     void BuildNode(uint64_t b, uint64_t parent, uint64_t lo, uint64_t hi);
     uint64_t PropagateMoved(uint64_t b);
     void SelectMedian(uint64_t lo, uint64_t hi, uint64_t mid, int axis);
     void SwapRecords(uint64_t i, uint64_t j);
     void SearchPairs(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount);
-    void Descend(uint64_t i, uint64_t x, const CCollisionAabb* regions, uint32_t regionCount);
-    void TestLeaf(uint64_t i, const S_COLLISION_TREE_NODE& leaf, const CCollisionAabb* regions, uint32_t regionCount);
+    void Descend(uint64_t i, uint64_t x, const CCollisionAabb* regions, uint32_t regionCount, S_PAIR_BUFFER* buffer);
+    void TestLeaf(uint64_t i, const S_COLLISION_TREE_NODE& leaf, const CCollisionAabb* regions, uint32_t regionCount,
+                  S_PAIR_BUFFER* buffer);
     bool AppendPair(uint64_t slotA, uint64_t slotB);
 
     IMemoryAllocator* m_primary;
@@ -101,6 +123,7 @@ private:
     const S_COLLISION_OBJECT_VECTOR* m_registry;
     uint64_t m_growth;
     bool m_parallel = false;
+    std::mutex m_lock;  // the tasks' appends to the pair list
     void* m_block = nullptr;
     uint64_t m_capacity = 0;
     uint64_t* m_index = nullptr;  // per slot: its record's position, or kNoIndex

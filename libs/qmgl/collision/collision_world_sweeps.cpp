@@ -186,6 +186,10 @@ void SweepSphereThreaded(CCollisionWorldMT& world, const S_COLLISION_OBJECT_VECT
 
 void CCollisionWorld::SweepSphere(S_COLLISION_SPHERE_SWEEP_QUERY* query)
 {
+    if (m_tree != nullptr) {
+        collision::SweepSphereTree(*m_tree, query);
+        return;
+    }
     if (m_threaded == nullptr) {
         query->hitCount = 0;
         return;

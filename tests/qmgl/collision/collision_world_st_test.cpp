@@ -10,6 +10,7 @@
 #include "collision_rig.h"
 #include "collision_test_util.h"
 #include "qmgl/collision/collision_world_mt.h"
+#include "thread_pool_executor.h"
 
 namespace {
 
@@ -174,6 +175,33 @@ TEST_F(TreeWorldTest, PairsEqualBruteForce)
     objects[400]->queued = 1;
     ASSERT_TRUE(tree->Step(nullptr, 0, false));
     EXPECT_EQ(Pairs(), BrutePairs());
+}
+
+TEST_F(TreeWorldTest, SplitStepListsTheSamePairsAsTheSerialStep)
+{
+    ShapeRandom random(19);
+    // Dense enough that tasks fill and flush their key buffers more than once.
+    for (int i = 0; i < 1500; ++i) {
+        const Vector4 at{random.Uniform(-12, 12), random.Uniform(-2, 2), random.Uniform(-12, 12), 0};
+        CCollisionObject* object = rig.system->CreateSphere(at, random.Uniform(0.5f, 2.0f));
+        Add(object, i % 4 != 0);
+    }
+    ASSERT_TRUE(Tree().Step(nullptr, 0, false));
+    const std::vector<uint32_t> raw(tree->GetPairs(), tree->GetPairs() + tree->GetPairCount());
+    const std::vector<uint32_t> serial = Pairs();
+    ASSERT_EQ(serial, BrutePairs());
+    // More keys than 32 full buffers: every task flushes during its search.
+    ASSERT_GT(serial.size(), 32u * 1024u);
+    collisiontest::ThreadPoolExecutor executor(4);
+    for (int round = 0; round < 3; ++round) {
+        tree->SetParallel(true);
+        ASSERT_TRUE(tree->Step(nullptr, 0, false, &executor));
+        EXPECT_EQ(Pairs(), serial) << "round " << round;
+    }
+    // Without the parallel flag the executor is left alone: the serial order.
+    tree->SetParallel(false);
+    ASSERT_TRUE(tree->Step(nullptr, 0, false, &executor));
+    EXPECT_EQ(std::vector<uint32_t>(tree->GetPairs(), tree->GetPairs() + tree->GetPairCount()), raw);
 }
 
 TEST_F(TreeWorldTest, IgnoreMaskVetoesTheirPairInEitherOrder)

@@ -46,16 +46,26 @@ protected:
         query.objects = found.data();
         query.points = points.data();
         query.normals = normals.data();
-        query.hitCount = 99;
+        // The threaded world starts from 0; the tree counts on from here.
+        query.hitCount = useTree != 0 ? 0 : 99;
         return query;
     }
+
+    void SweepEqualsBruteForceOverEveryObject();
+    void HeightMapGivesOneHitOrEveryEqualHit();
 
     std::vector<CCollisionObject*> found;
     std::vector<Vector4> points;
     std::vector<Vector4> normals;
 };
 
-TEST_F(WorldSweepTest, SweepEqualsBruteForceOverEveryObject)
+// The same sweeps over the tree broad phase.
+class TreeWorldSweepTest : public WorldSweepTest {
+protected:
+    TreeWorldSweepTest() { useTree = 1; }
+};
+
+void WorldSweepTest::SweepEqualsBruteForceOverEveryObject()
 {
     ShapeRandom random(31);
     for (int i = 0; i < 160; ++i) {
@@ -112,6 +122,42 @@ TEST_F(WorldSweepTest, SweepEqualsBruteForceOverEveryObject)
     EXPECT_GT(total, 60);
 }
 
+TEST_F(WorldSweepTest, SweepEqualsBruteForceOverEveryObject)
+{
+    SweepEqualsBruteForceOverEveryObject();
+}
+
+TEST_F(TreeWorldSweepTest, SweepEqualsBruteForceOverEveryObject)
+{
+    ASSERT_TRUE(world->IsTree());
+    SweepEqualsBruteForceOverEveryObject();
+}
+
+TEST_F(TreeWorldSweepTest, CountsOnWithoutAnObjectArrayAndStopsWhenFull)
+{
+    ASSERT_TRUE(world->IsTree());
+    for (int i = 0; i < 4; ++i)
+        Add(rig.system->CreateSphere(Vector4{3.0f + 3.0f * i, 0, 0, 0}, 1.0f));
+    Add(rig.system->CreateSphere(Vector4{0, 30, 0, 0}, 1.0f));
+    Step();
+    S_COLLISION_SPHERE_SWEEP_QUERY query = Query(Vector4{0, 0, 0, 0}, Vector4{1, 0, 0, 0}, 0.5f, 50.0f);
+    query.objects = nullptr;
+    world->SweepSphere(&query);
+    EXPECT_EQ(query.hitCount, 4) << "the tree counts hits without an object array";
+    query = Query(Vector4{0, 0, 0, 0}, Vector4{1, 0, 0, 0}, 0.5f, 50.0f);
+    query.hitCount = 1;
+    query.maxHits = 3;
+    world->SweepSphere(&query);
+    EXPECT_EQ(query.hitCount, 3) << "counts on from the caller's value";
+    query.hitCount = 0;
+    query.maxDistance = 3.0f;  // the first sphere is met at 1.5, the second at 4.5
+    world->SweepSphere(&query);
+    ASSERT_EQ(query.hitCount, 1);
+    EXPECT_EQ(found[0], objects[0]);
+    EXPECT_NEAR(points[0].x, 2.0f, 2e-3f);
+    EXPECT_EQ(points[0].w, 1.0f);
+}
+
 TEST_F(WorldSweepTest, ObstacleBesideAnAxisPathWithinTheRadiusIsHit)
 {
     CCollisionObject* beside = Add(rig.system->CreateSphere(Vector4{5, 1.2f, 0, 0}, 0.5f));
@@ -153,7 +199,7 @@ TEST_F(WorldSweepTest, CapacityMaskAndMissingArray)
     EXPECT_EQ(query.hitCount, 0) << "nothing to search or write without an object array";
 }
 
-TEST_F(WorldSweepTest, HeightMapGivesOneHitOrEveryEqualHit)
+void WorldSweepTest::HeightMapGivesOneHitOrEveryEqualHit()
 {
     std::vector<float> heights(49, 0.0f);
     heights[48] = 1.0f;
@@ -179,6 +225,17 @@ TEST_F(WorldSweepTest, HeightMapGivesOneHitOrEveryEqualHit)
             EXPECT_NEAR(normals[i].y, 1.0f, 1e-3f);
         }
     }
+}
+
+TEST_F(WorldSweepTest, HeightMapGivesOneHitOrEveryEqualHit)
+{
+    HeightMapGivesOneHitOrEveryEqualHit();
+}
+
+TEST_F(TreeWorldSweepTest, HeightMapGivesOneHitOrEveryEqualHit)
+{
+    ASSERT_TRUE(world->IsTree());
+    HeightMapGivesOneHitOrEveryEqualHit();
 }
 
 TEST_F(WorldSweepTest, ClosestPointOnEachKindOfObject)
