@@ -9,6 +9,7 @@
 #include <new>
 
 #include "qmgl/cloth/cloth_collider_list.h"
+#include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/engine_context.h"
@@ -146,8 +147,29 @@ void CStrandPart::Destroy()
     if (m_collisionWorld != nullptr)
         m_collisionWorld->ReleaseReference();
     m_collisionWorld = nullptr;
+    StopProfiling();
     this->~CStrandPart();
     allocator->Free(this);
+}
+
+bool CStrandPart::StartProfiling(uint32_t index)
+{
+    StopProfiling();
+    m_profiler = CClothProfiler::Create(m_allocator);
+    if (m_profiler == nullptr)
+        return false;
+    if (!m_profiler->Start(1, 1, index)) {
+        StopProfiling();
+        return false;
+    }
+    return true;
+}
+
+void CStrandPart::StopProfiling()
+{
+    if (m_profiler != nullptr)
+        m_profiler->ReleaseReference();
+    m_profiler = nullptr;
 }
 
 void CStrandPart::SetColliderList(CClothColliderList* list)

@@ -19,6 +19,8 @@
 
 namespace qmgl {
 
+class CClothProfiler;
+
 class CClothSet;
 class CCollisionObject;
 class IModelAttachment;
@@ -297,6 +299,17 @@ public:
     bool Setup(const uint8_t* section, const StrandCollisionGroup* groups, uint32_t groupCount,
                IStrandSkeleton* skeleton, const StrandParameters* parameters);
     float GetHalfMeanRestLength() const { return m_halfMeanRestLength; }
+    // A profiler of the part's allocator started with the ids (1, 1,
+    // `index`); a profiler held before is released first. False, with no
+    // profiler kept, when it cannot be made or started. Passes bracket
+    // their work in scopes of the profiler; without one they record
+    // nothing.
+    bool StartProfiling(uint32_t index);
+    void StopProfiling();
+    CClothProfiler* GetProfiler() const { return m_profiler; }
+    // Seconds the last joint output (to the skeleton, matrices or poses)
+    // took.
+    float GetOutputSeconds() const { return m_outputSeconds; }
     // The cloth set's creator for strand sections (NUNO 4 entries): a part
     // set up from `entry` with the model's collision group table (a count,
     // four bytes, 16-byte group records); null when it cannot be made.
@@ -537,6 +550,8 @@ private:
     float m_halfMeanRestLength = 3.4028235e38f;
     uint32_t m_sectionWord = 0;
     float m_outputScale = 1.0f;
+    mutable float m_outputSeconds = 0.0f;
+    CClothProfiler* m_profiler = nullptr;
     Math::Vector4 m_rootVelocity{};
     Math::Matrix44 m_partMatrix{};
     Math::Vector4 m_gravityDirection{0.0f, -1.0f, 0.0f, 0.0f};
