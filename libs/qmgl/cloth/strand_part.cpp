@@ -154,6 +154,16 @@ void CStrandPart::Destroy()
     allocator->Free(this);
 }
 
+bool StrandJointWorldMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out)
+{
+    return skeleton != nullptr && out != nullptr && skeleton->GetJointWorldMatrix(joint, out);
+}
+
+bool StrandJointModelMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out)
+{
+    return skeleton != nullptr && out != nullptr && skeleton->GetJointMatrix(joint, out);
+}
+
 bool CStrandPart::StartProfiling(uint32_t index)
 {
     StopProfiling();

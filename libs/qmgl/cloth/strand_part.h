@@ -257,7 +257,18 @@ public:
     virtual bool GetJointMatrix(uint32_t joint, Math::Matrix44* out) = 0;
     // The joint's own matrix to read and write, or null.
     virtual Math::Matrix44* GetWritableJoint(uint32_t joint) = 0;
+    // A joint's world matrix; false when the skeleton has no such joint
+    // or keeps no world matrices.
+    virtual bool GetJointWorldMatrix(uint32_t /*joint*/, Math::Matrix44* /*out*/) { return false; }
 };
+
+// A joint query taken as a callback by the blended joint frames: the
+// skeleton, the joint, the matrix out; false when there is none.
+using StrandJointQuery = bool (*)(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out);
+// The two queries over a skeleton: its world matrices and its model
+// matrices. A null skeleton answers false.
+bool StrandJointWorldMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out);
+bool StrandJointModelMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out);
 
 // One group of the model's collision group table.
 struct StrandCollisionGroup {

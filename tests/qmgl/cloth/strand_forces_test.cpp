@@ -121,3 +121,66 @@ TEST(StrandForces, WindNoiseDragsAndFluttersFromTheNoiseOfTheNode)
 }
 
 }  // namespace
+
+namespace {
+
+// Model matrices of joint k: translation k; world matrices: translation
+// 100 + k; joints 0-2.
+struct TwoSpaceSkeleton : qmgl::IStrandSkeleton {
+    Math::Matrix44 writable{};
+    static Math::Matrix44 At(float x)
+    {
+        Math::Matrix44 m{};
+        m.r[0] = Vector4{1, 0, 0, 0};
+        m.r[1] = Vector4{0, 1, 0, 0};
+        m.r[2] = Vector4{0, 0, 1, 0};
+        m.r[3] = Vector4{x, 0, 0, 1};
+        return m;
+    }
+    bool GetJointMatrix(uint32_t joint, Math::Matrix44* out) override
+    {
+        if (joint > 2)
+            return false;
+        *out = At(static_cast<float>(joint));
+        return true;
+    }
+    Math::Matrix44* GetWritableJoint(uint32_t) override { return &writable; }
+    bool GetJointWorldMatrix(uint32_t joint, Math::Matrix44* out) override
+    {
+        if (joint > 2)
+            return false;
+        *out = At(100.0f + static_cast<float>(joint));
+        return true;
+    }
+};
+
+// A skeleton that keeps no world matrices.
+struct ModelOnlySkeleton : qmgl::IStrandSkeleton {
+    bool GetJointMatrix(uint32_t, Math::Matrix44* out) override
+    {
+        *out = TwoSpaceSkeleton::At(1.0f);
+        return true;
+    }
+    Math::Matrix44* GetWritableJoint(uint32_t) override { return nullptr; }
+};
+
+TEST(StrandForces, JointQueriesForwardToTheirSpace)
+{
+    TwoSpaceSkeleton skeleton;
+    const qmgl::StrandJointQuery world = &qmgl::StrandJointWorldMatrix;
+    const qmgl::StrandJointQuery model = &qmgl::StrandJointModelMatrix;
+    Math::Matrix44 m{};
+    ASSERT_TRUE(world(&skeleton, 2, &m));
+    EXPECT_EQ(m.r[3].x, 102.0f);
+    ASSERT_TRUE(model(&skeleton, 2, &m));
+    EXPECT_EQ(m.r[3].x, 2.0f);
+    EXPECT_FALSE(world(&skeleton, 3, &m));
+    EXPECT_FALSE(model(&skeleton, 3, &m));
+    EXPECT_FALSE(world(nullptr, 0, &m));
+    EXPECT_FALSE(model(nullptr, 0, &m));
+    ModelOnlySkeleton modelOnly;
+    EXPECT_FALSE(world(&modelOnly, 0, &m));
+    EXPECT_TRUE(model(&modelOnly, 0, &m));
+}
+
+}  // namespace
