@@ -1,6 +1,7 @@
 // The cloth and collision pieces of the G1M writer: COLL groups, the NUNO,
 // NUNV and NUNS entries in their smallest forms, and the mesh groups that
 // carry the variants' cloth references.
+#include <algorithm>
 #include <cmath>
 
 #include "support/g1m_writer.h"
@@ -51,7 +52,71 @@ void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
     }
 }
 
+// The chunk version in the order the reader compares versions.
+uint32_t StrandVersion(const char* digits)
+{
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k)
+        v = (v << 8) | static_cast<uint8_t>(digits[k]);
+    return v;
+}
+
 }  // namespace
+
+ByteWriter G1MStrandSectionEntry(const std::vector<G1MStrandSectionSpec>& sections, const char* version)
+{
+    const uint32_t v = StrandVersion(version);
+    const bool longHeader = v >= StrandVersion("1300");
+    const bool sizedBlock = v > StrandVersion("9200");
+    std::vector<ByteWriter> records;
+    for (const G1MStrandSectionSpec& s : sections) {
+        ByteWriter r;
+        const auto count = [](size_t n) { return static_cast<uint32_t>(n); };
+        r.U32(s.parentJoint)
+            .U32(s.nodeCountOverride != UINT32_MAX ? s.nodeCountOverride : count(s.nodes.size()))
+            .U32(count(s.starts.size()))
+            .U32(count(s.groups.size()))
+            .U32(count(s.bindings.size() / 2));
+        if (longHeader)
+            r.U32(count(s.attachments.size())).U32(s.sectionWord).Fill(12);
+        if (!sizedBlock) {
+            r.Bytes(s.fixed.data(), s.fixed.size());
+        } else {
+            const std::vector<uint8_t> fixed(s.fixed.begin(), s.fixed.end());
+            const std::vector<uint8_t>& bytes = s.parameters.empty() ? fixed : s.parameters;
+            r.U32(count(8 + bytes.size())).U32(0).Bytes(bytes.data(), bytes.size());
+        }
+        for (uint32_t start : s.starts)
+            r.U32(start);
+        for (size_t k = 0; k < s.starts.size(); ++k) {
+            const std::array<float, 9> identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+            for (float f : k < s.frames.size() ? s.frames[k] : identity)
+                r.F32(f);
+        }
+        for (const G1MStrandNodeSpec& n : s.nodes)
+            r.F32(n.x).F32(n.y).F32(n.z).Fill(4).U32(n.strandWord).F32(n.strandParam).F32(n.restLength);
+        for (uint32_t g : s.groups)
+            r.U32(g);
+        for (size_t k = 0; k + 1 < s.bindings.size(); k += 2)
+            r.U32(s.bindings[k]).U32(s.bindings[k + 1]);
+        if (longHeader) {
+            for (const G1MStrandAttachmentSpec& a : s.attachments) {
+                ByteWriter payload;
+                for (uint32_t w : a.payload)
+                    payload.U32(w);
+                const uint32_t total = a.totalOverride >= 0 ? static_cast<uint32_t>(a.totalOverride)
+                                                            : count(8 + payload.Size());
+                r.U32(a.node).U16(0).U16(static_cast<uint16_t>(total));
+                const size_t written = total > 8 ? std::min<size_t>(total - 8, payload.Size()) : 0;
+                r.Bytes(payload.Data(), written);
+                if (total > 8 && total - 8 > written)
+                    r.Fill(total - 8 - static_cast<uint32_t>(written));
+            }
+        }
+        records.push_back(r);
+    }
+    return Counted(4, records);
+}
 
 ByteWriter G1MCollisionGroupsEntry(const std::vector<G1MCollisionGroupSpec>& groups)
 {

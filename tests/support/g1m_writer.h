@@ -278,6 +278,42 @@ struct G1MGridClothSpec {
     std::vector<std::pair<int32_t, int32_t>> pairs;
 };
 ByteWriter G1MGridClothEntry(const std::vector<G1MGridClothSpec>& parts);
+// A strand section (NUNO kind 4) entry: the header (20 bytes before
+// "1300": no attachment count; 40 from "1300"), the parameters (the 64
+// fixed bytes up to "9200", later a sized block {size, word, record bytes}
+// holding `parameters`, or the 64 fixed bytes when it is empty), strand
+// starts, one 3x3 frame per strand (identity when `frames` is empty), the
+// 28-byte data nodes, collision group indices, joint bindings {data node,
+// joint} and the attachments, each an 8-byte head {node, u16 0, u16 total}
+// and its payload words. Hostile sections come from the overrides: a node
+// count that lies about the nodes written, and an attachment total that
+// lies about its payload (the payload is then cut or padded to the total,
+// so the file stays readable and only the fields lie).
+struct G1MStrandNodeSpec {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    uint32_t strandWord = 0;  // bit 31: bound to the parent joint
+    float strandParam = 0.0f;
+    float restLength = 0.0f;
+};
+struct G1MStrandAttachmentSpec {
+    uint32_t node = 0;
+    std::vector<uint32_t> payload;  // flags, then the fields the flags name
+    int32_t totalOverride = -1;
+};
+struct G1MStrandSectionSpec {
+    uint32_t parentJoint = 0;
+    uint32_t sectionWord = 0;
+    std::vector<uint32_t> starts;
+    std::vector<std::array<float, 9>> frames;
+    std::vector<G1MStrandNodeSpec> nodes;
+    std::vector<uint32_t> groups;
+    std::vector<uint32_t> bindings;  // pairs {data node, joint}
+    std::vector<G1MStrandAttachmentSpec> attachments;
+    std::array<uint8_t, 64> fixed{};
+    std::vector<uint8_t> parameters;
+    uint32_t nodeCountOverride = UINT32_MAX;
+};
+ByteWriter G1MStrandSectionEntry(const std::vector<G1MStrandSectionSpec>& sections, const char* version);
 // A "G1MG" body with only the joint-link lists (section 6): each record
 // {bind matrix index, second joint id, joint id}.
 ByteWriter G1MJointLinkGeometry(const std::vector<std::vector<std::array<uint32_t, 3>>>& lists);

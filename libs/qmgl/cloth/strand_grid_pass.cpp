@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/cloth/strand_grid.h"
 #include "qmgl/cloth/strand_part.h"
@@ -101,10 +102,21 @@ void CStrandPart::UpdateGrid(float dt)
 {
     if ((m_flags & StrandFlag::kGrid) == 0 || m_grid == nullptr)
         return;
+    const ProfileScope pass(m_profiler, 48);
     m_grid->SetTransform(m_partMatrix);
-    m_grid->Clear(dt);
-    SplatInto(m_grid);
-    m_grid->Normalize();
+    {
+        const ProfileScope stage(m_profiler, 304);
+        m_grid->Clear(dt);
+    }
+    {
+        const ProfileScope stage(m_profiler, 560);
+        SplatInto(m_grid);
+    }
+    {
+        const ProfileScope stage(m_profiler, 816);
+        m_grid->Normalize();
+    }
+    const ProfileScope stage(m_profiler, 1072);
     ApplyGridForces(m_grid, dt);
 }
 

@@ -9,11 +9,14 @@
 #include <new>
 
 #include "qmgl/cloth/cloth_collider_list.h"
+#include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/engine_context.h"
+#include "qmgl/core/math/gradient_noise.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/trig.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace qmgl {
@@ -146,8 +149,79 @@ void CStrandPart::Destroy()
     if (m_collisionWorld != nullptr)
         m_collisionWorld->ReleaseReference();
     m_collisionWorld = nullptr;
+    StopProfiling();
     this->~CStrandPart();
     allocator->Free(this);
+}
+
+bool StrandJointWorldMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out)
+{
+    return skeleton != nullptr && out != nullptr && skeleton->GetJointWorldMatrix(joint, out);
+}
+
+bool StrandJointModelMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out)
+{
+    return skeleton != nullptr && out != nullptr && skeleton->GetJointMatrix(joint, out);
+}
+
+bool CStrandPart::StartProfiling(uint32_t index)
+{
+    StopProfiling();
+    m_profiler = CClothProfiler::Create(m_allocator);
+    if (m_profiler == nullptr)
+        return false;
+    if (!m_profiler->Start(1, 1, index)) {
+        StopProfiling();
+        return false;
+    }
+    return true;
+}
+
+void CStrandPart::StopProfiling()
+{
+    if (m_profiler != nullptr)
+        m_profiler->ReleaseReference();
+    m_profiler = nullptr;
+}
+
+void CStrandPart::CallUserForce(Vector4* accumulator, const void* nodeArgument, Vector4* force, uint8_t* onceFlag)
+{
+    bool call = false;
+    if (m_userForceMode == 0) {
+        call = true;
+    } else if (m_userForceMode == 1 || m_userForceMode == 2) {
+        call = onceFlag == nullptr || *onceFlag == 0;
+        if (call && onceFlag != nullptr)
+            *onceFlag = 1;
+    }
+    if (call && m_userForce != nullptr)
+        m_userForce(m_userForceData, nodeArgument, force, this);
+    accumulator->x += force->x;
+    accumulator->y += force->y;
+    accumulator->z += force->z;
+}
+
+void CStrandPart::ApplyWindNoise(Vector4* v, uint32_t node, bool recompute, float strength, const Vector4& a,
+                                 const Vector4& b, float* nA, float* nB, Vector4* w) const
+{
+    if (node >= m_nodeCount)
+        return;
+    const StrandNode& n = m_nodes[node];
+    const float strand = static_cast<float>(n.strand);
+    if (recompute) {
+        const float t = (strand * m_parameters.windFrequency + m_windClock) * 0.01f;
+        *nA = GradientNoise3(t * v->x + 0.01f * n.position.x, t * v->y + 0.01f * n.position.y,
+                             t * v->z + 0.01f * n.position.z);
+    }
+    *v = *v * (1.0f - m_parameters.windDrag * *nA);
+    if (strength > 0.0f) {
+        if (recompute) {
+            *nB = GradientNoise1(strand * m_parameters.windFrequency + m_windClock + n.strandParam);
+            const float angle = Math::kTwoPi * *nA;
+            *w = Math::WithW(a * std::cos(angle) + b * std::sin(angle), 1.0f);
+        }
+        *v = *v + *w * (strength * *nB * m_parameters.windGust);
+    }
 }
 
 void CStrandPart::SetColliderList(CClothColliderList* list)

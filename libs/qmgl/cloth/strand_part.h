@@ -19,6 +19,8 @@
 
 namespace qmgl {
 
+class CClothProfiler;
+
 class CClothSet;
 class CCollisionObject;
 class IModelAttachment;
@@ -255,7 +257,18 @@ public:
     virtual bool GetJointMatrix(uint32_t joint, Math::Matrix44* out) = 0;
     // The joint's own matrix to read and write, or null.
     virtual Math::Matrix44* GetWritableJoint(uint32_t joint) = 0;
+    // A joint's world matrix; false when the skeleton has no such joint
+    // or keeps no world matrices.
+    virtual bool GetJointWorldMatrix(uint32_t /*joint*/, Math::Matrix44* /*out*/) { return false; }
 };
+
+// A joint query taken as a callback by the blended joint frames: the
+// skeleton, the joint, the matrix out; false when there is none.
+using StrandJointQuery = bool (*)(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out);
+// The two queries over a skeleton: its world matrices and its model
+// matrices. A null skeleton answers false.
+bool StrandJointWorldMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out);
+bool StrandJointModelMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out);
 
 // One group of the model's collision group table.
 struct StrandCollisionGroup {
@@ -297,6 +310,17 @@ public:
     bool Setup(const uint8_t* section, const StrandCollisionGroup* groups, uint32_t groupCount,
                IStrandSkeleton* skeleton, const StrandParameters* parameters);
     float GetHalfMeanRestLength() const { return m_halfMeanRestLength; }
+    // A profiler of the part's allocator started with the ids (1, 1,
+    // `index`); a profiler held before is released first. False, with no
+    // profiler kept, when it cannot be made or started. Passes bracket
+    // their work in scopes of the profiler; without one they record
+    // nothing.
+    bool StartProfiling(uint32_t index);
+    void StopProfiling();
+    CClothProfiler* GetProfiler() const { return m_profiler; }
+    // Seconds the last joint output (to the skeleton, matrices or poses)
+    // took.
+    float GetOutputSeconds() const { return m_outputSeconds; }
     // The cloth set's creator for strand sections (NUNO 4 entries): a part
     // set up from `entry` with the model's collision group table (a count,
     // four bytes, 16-byte group records); null when it cannot be made.
@@ -361,6 +385,33 @@ public:
     static bool PushOutOfCapsule(const float* d, const Math::Vector4& in, Math::Vector4* out);
     static bool PushOutOfCylinder(const float* d, const Math::Vector4& in, Math::Vector4* out);
     static bool PushOutOfSphere(const float* d, const Math::Vector4& in, Math::Vector4* out);
+    // The user force: called with (data, node argument, force, part) to
+    // fill the force; by mode 0 for every node, 1 or 2 once per strand,
+    // other modes never.
+    using UserForce = void (*)(void* data, const void* nodeArgument, Math::Vector4* force, CStrandPart* part);
+    void SetUserForce(UserForce callback, void* data)
+    {
+        m_userForce = callback;
+        m_userForceData = data;
+    }
+    void SetUserForceMode(uint32_t mode) { m_userForceMode = mode; }
+    uint32_t GetUserForceMode() const { return m_userForceMode; }
+    // Runs the callback into `force` as the mode allows (once per strand:
+    // only while *onceFlag is 0, which it then sets to 1; a null flag
+    // allows the call), then adds the force's x, y, z to `accumulator`
+    // whether or not the callback ran.
+    void CallUserForce(Math::Vector4* accumulator, const void* nodeArgument, Math::Vector4* force, uint8_t* onceFlag);
+    // Wind drag and flutter of node `node` on the vector v: with
+    // `recompute`, nA is the 3D gradient noise at t v + 0.01 position, t =
+    // (strand x windFrequency + windClock) x 0.01; v is scaled by 1 -
+    // windDrag nA. With strength > 0 (and `recompute`: nB the 1D noise at
+    // strand x windFrequency + windClock + strandParam, W = (cos(2 pi nA) A
+    // + sin(2 pi nA) B, 1)), v += W strength nB windGust. Otherwise nA, nB
+    // and W are the values of the last call. A node past the nodes: nothing.
+    void ApplyWindNoise(Math::Vector4* v, uint32_t node, bool recompute, float strength, const Math::Vector4& a,
+                        const Math::Vector4& b, float* nA, float* nB, Math::Vector4* w) const;
+    void SetWindClock(float clock) { m_windClock = clock; }
+    float GetWindClock() const { return m_windClock; }
     // The set's collision-world objects (a counted reference is held).
     void SetColliderList(CClothColliderList* list) override;
     CClothColliderList* GetColliderList() const { return m_collisionWorld; }
@@ -537,6 +588,12 @@ private:
     float m_halfMeanRestLength = 3.4028235e38f;
     uint32_t m_sectionWord = 0;
     float m_outputScale = 1.0f;
+    mutable float m_outputSeconds = 0.0f;
+    float m_windClock = 0.0f;
+    uint32_t m_userForceMode = 0;
+    UserForce m_userForce = nullptr;
+    void* m_userForceData = nullptr;
+    CClothProfiler* m_profiler = nullptr;
     Math::Vector4 m_rootVelocity{};
     Math::Matrix44 m_partMatrix{};
     Math::Vector4 m_gravityDirection{0.0f, -1.0f, 0.0f, 0.0f};

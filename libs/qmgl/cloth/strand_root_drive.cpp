@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/cloth/strand_part.h"
+#include "qmgl/core/engine_context.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/joint_record.h"
@@ -38,10 +40,34 @@ Vector4 StrandPlaced(const Vector4& rest, const Matrix44& m)
     return Math::WithW(Transform4(Math::WithW(rest, 1.0f), m), 1.0f);
 }
 
+// The joint output's profiler scope, and its duration in seconds stored
+// when it ends.
+class StrandOutputTimer {
+public:
+    StrandOutputTimer(CClothProfiler* profiler, float* seconds)
+        : m_scope(profiler, 64), m_seconds(seconds), m_start(GetTimerTicks())
+    {
+    }
+    ~StrandOutputTimer()
+    {
+        const int64_t rate = GetTimerTickRate();
+        const int64_t ticks = GetTimerTicks() - m_start;
+        *m_seconds = rate > 0 ? static_cast<float>(static_cast<double>(ticks) / static_cast<double>(rate)) : 0.0f;
+    }
+    StrandOutputTimer(const StrandOutputTimer&) = delete;
+    StrandOutputTimer& operator=(const StrandOutputTimer&) = delete;
+
+private:
+    ProfileScope m_scope;
+    float* m_seconds;
+    int64_t m_start;
+};
+
 }  // namespace
 
 void CStrandPart::DriveRoots(const Matrix44& m, float dt)
 {
+    const ProfileScope scope(m_profiler, 16);
     const bool rod = (m_flags & StrandFlag::kRod) != 0;
     const bool rodFrames = (m_flags & StrandFlag::kRodFrames) != 0;
     for (uint32_t s = 0; s < m_strandCount; ++s) {
@@ -179,6 +205,7 @@ Matrix44 CStrandPart::OutputMatrix(uint32_t node) const
 
 void CStrandPart::WriteJointsToSkeleton()
 {
+    const StrandOutputTimer timer(m_profiler, &m_outputSeconds);
     if (m_skeleton == nullptr)
         return;
     for (uint32_t i = 0; i < m_jointBindingCount; ++i) {
@@ -191,6 +218,7 @@ void CStrandPart::WriteJointsToSkeleton()
 
 void CStrandPart::WriteJointsToMatrices(Matrix44* matrices, uint32_t count) const
 {
+    const StrandOutputTimer timer(m_profiler, &m_outputSeconds);
     if (matrices == nullptr)
         return;
     for (uint32_t i = 0; i < m_jointBindingCount; ++i) {
@@ -202,6 +230,7 @@ void CStrandPart::WriteJointsToMatrices(Matrix44* matrices, uint32_t count) cons
 
 void CStrandPart::WriteJointsToPoses(S_JOINT_RECORD* poses, uint32_t count) const
 {
+    const StrandOutputTimer timer(m_profiler, &m_outputSeconds);
     if (m_skeleton == nullptr || poses == nullptr)
         return;
     for (uint32_t i = 0; i < m_jointBindingCount; ++i) {

@@ -1,12 +1,23 @@
-// A strand section record as the model reader hands it to a strand part
-// (160 bytes, 64-bit pointers into arrays this builder owns), built field
-// by field, with the hostile variants the set-up must refuse.
+// A strand section as a test describes it, written into a model file by
+// the G1M writer and read back by the model reader, whose record (160
+// bytes, pointers into the loaded model) the strand part is set up from;
+// with the hostile variants the set-up must refuse.
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "qmgl/cloth/strand_part.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/model/g1m_loader.h"
+#include "qmgl/model/g1m_model.h"
+#include "support/g1m_writer.h"
+#include "support/recording_allocator.h"
 
 namespace strandtest {
 
@@ -35,11 +46,6 @@ struct StrandSection {
     uint8_t fixed[64] = {};
     uint32_t nodeCountOverride = UINT32_MAX;
 
-    // Owned storage behind the record's pointers.
-    std::vector<uint8_t> record, block, nodeBytes, attachmentItems;
-    std::vector<std::vector<uint8_t>> payloads;
-    std::vector<float> frameStore;
-
     // `strands` strands of `perStrand` data nodes hanging down y.
     static StrandSection Hanging(uint32_t strands, uint32_t perStrand, float rest = 1.0f)
     {
@@ -54,6 +60,19 @@ struct StrandSection {
         return s;
     }
 
+    // A small section with every table used: two strands of three nodes,
+    // bending and torsion, one collision group, one joint binding and one
+    // attachment (bound to joint 1, following node 5 through one item).
+    static StrandSection WithEveryTable()
+    {
+        StrandSection s = Hanging(2, 3);
+        s.Options(true, true);
+        s.groups = {0};
+        s.bindings = {1, 3};
+        s.attachments.push_back({4, {6u, 1u, 1u, 5u, 0x3F800000u}});
+        return s;
+    }
+
     void Options(bool bending, bool torsion)
     {
         parameters.assign(132, 0);
@@ -63,66 +82,69 @@ struct StrandSection {
         parameters[5] = torsion ? 1 : 0;
     }
 
+    // The section as the G1M writer puts it in a model file ("1300"
+    // layout), read back by the model reader: its NUNO 4 record, or null
+    // when the reader refuses the file (a hostile section may already fail
+    // there). The loaded model lives as long as this section or a copy.
+    testsupport::G1MStrandSectionSpec Spec() const
+    {
+        testsupport::G1MStrandSectionSpec spec;
+        spec.parentJoint = parentJoint;
+        spec.sectionWord = 77;
+        spec.starts = starts;
+        for (size_t k = 0; k + 9 <= frames.size(); k += 9) {
+            std::array<float, 9> f{};
+            std::copy(frames.begin() + static_cast<std::ptrdiff_t>(k),
+                      frames.begin() + static_cast<std::ptrdiff_t>(k + 9), f.begin());
+            spec.frames.push_back(f);
+        }
+        for (const SectionNode& n : nodes)
+            spec.nodes.push_back({n.x, n.y, n.z, n.strandWord, n.strandParam, n.restLength});
+        spec.groups = groups;
+        spec.bindings = bindings;
+        for (const SectionAttachment& a : attachments)
+            spec.attachments.push_back({a.node, a.payload, a.totalOverride});
+        std::copy(std::begin(fixed), std::end(fixed), spec.fixed.begin());
+        spec.parameters = parameters;
+        spec.nodeCountOverride = nodeCountOverride;
+        return spec;
+    }
+
+    static std::vector<uint8_t> ModelFile(const std::vector<testsupport::G1MStrandSectionSpec>& sections,
+                                          const char* version = "1300")
+    {
+        testsupport::G1MWriter writer;
+        writer.Chunk("NUNO", version,
+                     testsupport::G1MEntryList({testsupport::G1MStrandSectionEntry(sections, version)}));
+        return writer.Build();
+    }
+
     const uint8_t* Build()
     {
-        record.assign(qmgl::kStrandSectionBytes, 0);
-        const auto word = [this](uint32_t at, uint32_t v) { std::memcpy(record.data() + at, &v, 4); };
-        const auto pointer = [this](uint32_t at, const void* p) { std::memcpy(record.data() + at, &p, sizeof(p)); };
-        const uint32_t strands = static_cast<uint32_t>(starts.size());
-        word(0, parentJoint);
-        word(4, nodeCountOverride != UINT32_MAX ? nodeCountOverride : static_cast<uint32_t>(nodes.size()));
-        word(8, strands);
-        word(12, static_cast<uint32_t>(groups.size()));
-        word(16, static_cast<uint32_t>(bindings.size() / 2));
-        word(20, static_cast<uint32_t>(attachments.size()));
-        word(24, 77);
-        std::memcpy(record.data() + 40, fixed, 64);
-        if (!parameters.empty()) {
-            block.assign(8 + parameters.size(), 0);
-            const uint32_t size = static_cast<uint32_t>(block.size());
-            std::memcpy(block.data(), &size, 4);
-            std::memcpy(block.data() + 8, parameters.data(), parameters.size());
-            pointer(104, block.data());
-        }
-        pointer(112, starts.empty() ? nullptr : starts.data());
-        frameStore = frames;
-        if (frameStore.empty()) {
-            for (uint32_t k = 0; k < strands; ++k)
-                frameStore.insert(frameStore.end(), {1, 0, 0, 0, 1, 0, 0, 0, 1});
-        }
-        pointer(120, frameStore.empty() ? nullptr : frameStore.data());
-        nodeBytes.assign(28 * nodes.size(), 0);
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            uint8_t* n = nodeBytes.data() + 28 * i;
-            std::memcpy(n, &nodes[i].x, 12);
-            std::memcpy(n + 16, &nodes[i].strandWord, 4);
-            std::memcpy(n + 20, &nodes[i].strandParam, 4);
-            std::memcpy(n + 24, &nodes[i].restLength, 4);
-        }
-        pointer(128, nodeBytes.empty() ? nullptr : nodeBytes.data());
-        pointer(136, groups.empty() ? nullptr : groups.data());
-        pointer(144, bindings.empty() ? nullptr : bindings.data());
-        payloads.clear();
-        for (const SectionAttachment& a : attachments) {
-            std::vector<uint8_t> bytes(4 * a.payload.size());
-            if (!bytes.empty())
-                std::memcpy(bytes.data(), a.payload.data(), bytes.size());
-            payloads.push_back(bytes);
-        }
-        attachmentItems.assign(16 * attachments.size(), 0);
-        for (size_t i = 0; i < attachments.size(); ++i) {
-            uint8_t* item = attachmentItems.data() + 16 * i;
-            std::memcpy(item, &attachments[i].node, 4);
-            const uint16_t total = attachments[i].totalOverride >= 0
-                                       ? static_cast<uint16_t>(attachments[i].totalOverride)
-                                       : static_cast<uint16_t>(8 + payloads[i].size());
-            std::memcpy(item + 6, &total, 2);
-            const uint8_t* p = payloads[i].empty() ? nullptr : payloads[i].data();
-            std::memcpy(item + 8, &p, sizeof(p));
-        }
-        pointer(152, attachmentItems.empty() ? nullptr : attachmentItems.data());
-        return record.data();
+        loaded = std::make_shared<LoadedModel>(ModelFile({Spec()}));
+        if (loaded->model == nullptr || loaded->model->GetCloth(4) == nullptr)
+            return nullptr;
+        return loaded->model->GetCloth(4) + 8;
     }
+
+    struct LoadedModel {
+        testsupport::RecordingAllocator allocator;
+        qmgl::CG1MModel* model = nullptr;
+        explicit LoadedModel(const std::vector<uint8_t>& file)
+        {
+            qmgl::CByteArrayInputStream stream;
+            stream.Open(file.data(), 0, file.size());
+            model = qmgl::LoadG1MModel(&stream, nullptr, &allocator, nullptr);
+        }
+        ~LoadedModel()
+        {
+            if (model != nullptr)
+                model->ReleaseReference();
+        }
+        LoadedModel(const LoadedModel&) = delete;
+        LoadedModel& operator=(const LoadedModel&) = delete;
+    };
+    std::shared_ptr<LoadedModel> loaded;
 };
 
 }  // namespace strandtest

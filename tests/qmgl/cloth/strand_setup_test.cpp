@@ -145,12 +145,7 @@ TEST(StrandSetup, ShapesBindingsAttachmentsAndPinnedWeights)
 // The section a hostile change is made to: small, with every table used.
 StrandSection Base()
 {
-    StrandSection s = StrandSection::Hanging(2, 3);
-    s.Options(true, true);
-    s.groups = {0};
-    s.bindings = {1, 3};
-    s.attachments.push_back({4, {6u, 1u, 1u, 5u, 0x3F800000u}});
-    return s;
+    return StrandSection::WithEveryTable();
 }
 
 TEST(StrandSetup, HostileSectionsAreRefusedAndLeaveNothingBehind)
