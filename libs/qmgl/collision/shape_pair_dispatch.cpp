@@ -77,9 +77,6 @@ int Manifold(S_CONTACT_RESULT* result, const Object& a, const Object& b)
     return F(result, a.ShapeAs<A>(), b.ShapeAs<B>());
 }
 
-// Rows whose routine is not there yet: no answer, nothing written.
-int NoManifold(S_CONTACT_RESULT*, const Object&, const Object&) { return 0; }
-
 bool TriangleBoxOverlap(const Box& box, const Triangle& triangle)
 {
     return box.IntersectsTriangle(triangle);
