@@ -303,5 +303,7 @@ template bool ReduceMeshContacts<CCollisionTriangle>(S_MESH_CONTACT_PAIR<CCollis
                                                      Vector4*);
 template bool ReduceMeshContacts<CCollisionPolyhedron>(S_MESH_CONTACT_PAIR<CCollisionPolyhedron>*,
                                                        const Math::Matrix44&, Vector4*);
+template bool ReduceMeshContacts<CCollisionSegment>(S_MESH_CONTACT_PAIR<CCollisionSegment>*, const Math::Matrix44&,
+                                                    Vector4*);
 
 }  // namespace qmgl::collision

@@ -200,6 +200,7 @@ QMGL_MESH_WALKERS(CCollisionCylinder)
 QMGL_MESH_WALKERS(CCollisionCapsule)
 QMGL_MESH_WALKERS(CCollisionTriangle)
 QMGL_MESH_WALKERS(CCollisionPolyhedron)
+QMGL_MESH_WALKERS(CCollisionSegment)
 
 #undef QMGL_MESH_WALKERS
 

@@ -5,7 +5,8 @@
 // the other shape there and carries the points back.
 //
 // The per-shape walkers are templates over the shape record, instantiated
-// for the box, sphere, cylinder, capsule, triangle and polyhedron records in
+// for the box, sphere, cylinder, capsule, triangle, polyhedron and segment
+// records in
 // mesh_leaf_walkers.cpp. Reentrant; contexts and buffers belong to one
 // query; nothing allocates. Callers pass leaf nodes of a checked mesh.
 #pragma once

@@ -7,6 +7,7 @@
 // by the mesh query sources.
 #pragma once
 #include <algorithm>
+#include <cmath>
 
 #include "qmgl/collision/box_pair_tests.h"
 #include "qmgl/collision/capsule_cylinder_pairs.h"
@@ -21,6 +22,8 @@
 #include "qmgl/collision/convex_solver_pairs.h"
 #include "qmgl/collision/plane_queries.h"
 #include "qmgl/collision/polyhedron_pair_tests.h"
+#include "qmgl/collision/segment_box_pairs.h"
+#include "qmgl/collision/segment_tests.h"
 #include "qmgl/collision/sphere_pair_tests.h"
 #include "qmgl/collision/triangle_pair_tests.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -212,6 +215,56 @@ struct MeshShapeKind<CCollisionPolyhedron> {
         Vector4 half;
         s.GetHalfExtents(&half);
         return std::max({half.x, half.y, half.z});
+    }
+    static Vector4 Support(const Shape& s, const Vector4& d) { return s.SupportPoint(d); }
+    static Vector4 Closest(const Shape& s, const Vector4& p) { return s.ClosestPoint(p); }
+};
+
+// A segment has no volume: it touches a triangle only where it crosses it,
+// and that crossing is both points of its contact.
+template <>
+struct MeshShapeKind<CCollisionSegment> {
+    using Shape = CCollisionSegment;
+    static bool Contact(Vector4* a, Vector4* b, const Shape& s, const CCollisionTriangle& t)
+    {
+        CSegmentTriangleTest test;
+        test.segment = &s;
+        test.triangle = &t;
+        if (!test.Intersects())
+            return false;
+        *a = Math::WithW(test.hitPoint, 1.0f);
+        *b = *a;
+        return true;
+    }
+    static bool PlaneContact(Vector4* a, Vector4* b, const Shape& s, const CCollisionPlane& p)
+    {
+        return SegmentPlanePenetration(a, b, &s, &p, nullptr);
+    }
+    static bool Overlap(const Shape& s, const CCollisionTriangle& t)
+    {
+        CSegmentTriangleTest test;
+        test.segment = &s;
+        test.triangle = &t;
+        return test.Intersects();
+    }
+    static bool Closest(Vector4* a, Vector4* b, const Shape& s, const CCollisionTriangle& t)
+    {
+        CSegmentTriangleTest test;
+        test.segment = &s;
+        test.triangle = &t;
+        return test.ClosestPoints(b, a, nullptr);
+    }
+    static bool NodeOverlap(const Shape& s, const CCollisionAabb& n) { return SegmentAabbOverlap(s, n); }
+    static bool NodeClosest(Vector4* a, Vector4* b, const Shape& s, const CCollisionAabb& n)
+    {
+        return SegmentAabbClosestPoints(a, b, s, n);
+    }
+    static void ToMeshSpace(Shape* s, const Math::Matrix44& inverse) { s->Transform(inverse); }
+    // The larger of 1 and half the segment's length.
+    static float Margin(const Shape& s)
+    {
+        const Vector4 d = s.p1 - s.p0;
+        return std::max(1.0f, 0.5f * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
     }
     static Vector4 Support(const Shape& s, const Vector4& d) { return s.SupportPoint(d); }
     static Vector4 Closest(const Shape& s, const Vector4& p) { return s.ClosestPoint(p); }

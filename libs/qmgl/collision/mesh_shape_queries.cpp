@@ -260,6 +260,19 @@ QMGL_MESH_QUERIES(CCollisionCapsule)
 QMGL_MESH_QUERIES(CCollisionTriangle)
 QMGL_MESH_QUERIES(CCollisionPolyhedron)
 
+// A segment has overlap, contact and closest points against a mesh, but no
+// manifold.
+template bool MeshOverlap<CCollisionSegment>(const CCollisionSegment&, const CCollisionMesh&);
+template bool MeshOverlap<CCollisionSegment>(const CCollisionMesh&, const CCollisionSegment&);
+template bool MeshContact<CCollisionSegment>(Vector4*, Vector4*, const CCollisionSegment&, const CCollisionMesh&,
+                                             Vector4*);
+template bool MeshContact<CCollisionSegment>(Vector4*, Vector4*, const CCollisionMesh&, const CCollisionSegment&,
+                                             Vector4*);
+template bool MeshClosestPoints<CCollisionSegment>(Vector4*, Vector4*, const CCollisionSegment&,
+                                                   const CCollisionMesh&);
+template bool MeshClosestPoints<CCollisionSegment>(Vector4*, Vector4*, const CCollisionMesh&,
+                                                   const CCollisionSegment&);
+
 #undef QMGL_MESH_QUERIES
 
 }  // namespace qmgl::collision

@@ -15,7 +15,9 @@
 //
 // Instantiated for the box, sphere, cylinder, capsule, triangle and
 // polyhedron records (and, for the mesh-first overlap, the axis-aligned
-// box). Reentrant; nothing allocates.
+// box). A segment has overlap, contact and closest points, no manifold: it
+// touches only where it crosses a triangle, and its contact pushes it out
+// by its end behind the face. Reentrant; nothing allocates.
 #pragma once
 #include <cstdint>
 

@@ -237,6 +237,7 @@ QMGL_MESH_TRAVERSALS(CCollisionCylinder)
 QMGL_MESH_TRAVERSALS(CCollisionCapsule)
 QMGL_MESH_TRAVERSALS(CCollisionTriangle)
 QMGL_MESH_TRAVERSALS(CCollisionPolyhedron)
+QMGL_MESH_TRAVERSALS(CCollisionSegment)
 
 #undef QMGL_MESH_TRAVERSALS
 

@@ -9,7 +9,7 @@
 // box distance, far ones dropped once a nearer triangle is known.
 //
 // Shape templates are instantiated for the box, sphere, cylinder, capsule,
-// triangle and polyhedron records. Reentrant; nothing allocates; recursion
+// triangle, polyhedron and segment records. Reentrant; nothing allocates; recursion
 // is as deep as the tree (checked at load).
 #pragma once
 #include <cstdint>

@@ -256,22 +256,72 @@ bool NearlyEqual(const Vector4& a, const Vector4& b, float tolerance)
     return true;
 }
 
+namespace {
+
+// Squared distance of p from the solid box, and the box's nearest point.
+float BoxDistanceSquared(Vector4* nearest, const CCollisionAabb& box, const Vector4& p)
+{
+    *nearest = Vector4{std::fmin(std::fmax(p.x, box.min.x), box.max.x),
+                       std::fmin(std::fmax(p.y, box.min.y), box.max.y),
+                       std::fmin(std::fmax(p.z, box.min.z), box.max.z), 0.0f};
+    const Vector4 d = Math::WithW(p - *nearest, 0.0f);
+    return Dot3(d, d);
+}
+
+// The segment parameter nearest the box: the squared distance is convex
+// along the segment, so a ternary search over [0, 1] finds its minimum.
+float NearestSegmentParameter(const CCollisionAabb& box, const CCollisionSegment& segment)
+{
+    float lo = 0.0f;
+    float hi = 1.0f;
+    Vector4 scratch;
+    for (int i = 0; i < 64 && hi - lo > 1e-7f; ++i) {
+        const float a = lo + (hi - lo) / 3.0f;
+        const float b = hi - (hi - lo) / 3.0f;
+        const float fa = BoxDistanceSquared(&scratch, box, segment.p0 + (segment.p1 - segment.p0) * a);
+        const float fb = BoxDistanceSquared(&scratch, box, segment.p0 + (segment.p1 - segment.p0) * b);
+        if (fa <= fb)
+            hi = b;
+        else
+            lo = a;
+    }
+    return 0.5f * (lo + hi);
+}
+
+}  // namespace
+
 void SegmentAabbApartPoints(Vector4* boxPoint, Vector4* segmentPoint, const CCollisionAabb& box,
                             const CCollisionSegment& segment)
 {
     const Vector4 dir = Math::WithW(segment.p1 - segment.p0, 0.0f);
     const float length = std::sqrt(Dot3(dir, dir));
     float r = 0.0f;
+    bool found = false;
     if (length > 0.0f) {
         const CCollisionRay ray{Math::WithW(segment.p0, 0.0f), dir * (1.0f / length)};
         box.ClosestPointsToRay(boxPoint, &r, ray);
         if (r != 0.0f && r <= length) {
             *segmentPoint = segment.p0 + ray.direction * r;
-            return;
+            found = true;
         }
     }
-    *segmentPoint = r > length ? segment.p1 : segment.p0;
-    *boxPoint = box.ClosestSurfacePoint(Math::WithW(*segmentPoint, 0.0f));
+    if (!found) {
+        *segmentPoint = r > length ? segment.p1 : segment.p0;
+        *boxPoint = box.ClosestSurfacePoint(Math::WithW(*segmentPoint, 0.0f));
+    }
+    if (!(length > 0.0f))
+        return;
+    // The ray's nearest pair is not always the segment's (a ray parameter
+    // past an edge of the box can land far from it): keep the nearer of that
+    // answer and the direct search, so a caller pruning by this distance
+    // never sees it too large.
+    const Vector4 d = Math::WithW(*segmentPoint - *boxPoint, 0.0f);
+    const Vector4 p = segment.p0 + (segment.p1 - segment.p0) * NearestSegmentParameter(box, segment);
+    Vector4 q;
+    if (BoxDistanceSquared(&q, box, p) < Dot3(d, d)) {
+        *segmentPoint = Math::WithW(p, segment.p0.w);
+        *boxPoint = q;
+    }
 }
 
 }  // namespace qmgl::collision

@@ -12,6 +12,7 @@
 #include "mesh_spec_helpers.h"
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_contact.h"
+#include "qmgl/collision/collision_lines.h"
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/contact_features.h"
@@ -216,6 +217,99 @@ TEST(MeshLeafGatherWalker, HandsStoredNumbersAndTriangleNumbersUnderTheFlip)
         EXPECT_NEAR(e.triangle.plane.plane.y, -1.0f, 1e-6f);
         EXPECT_NEAR(e.pointOnShape.y - e.pointOnTriangle.y, 0.1f, 1e-4f);
     }
+}
+
+TEST(MeshContactGatherers, ASegmentTouchesOnlyWhereItCrossesAndLeavesByItsDeepEnd)
+{
+    const CCollisionTriangle floor = FloorTriangle(10.0f);
+    struct Case {
+        Vector4 p0, p1;
+        bool entry;
+        float shapeY;  // the segment's point when kept
+    };
+    const Case cases[] = {
+        {{0, -0.3f, 0, 0}, {0, 1, 0, 0}, true, -0.3f},   // crossing up: out through the front by 0.3
+        {{1, 1, 0, 0}, {-1, -0.2f, 1, 0}, true, -0.2f},  // slanted, lower end 0.2 behind
+        {{0, 0.5f, 0, 0}, {0, 1, 0, 0}, false, 0},       // wholly in front
+        {{0, -1, 0, 0}, {0, -0.5f, 0, 0}, false, 0},     // wholly behind: no crossing
+        {{12, -1, 0, 0}, {12, 1, 0, 0}, false, 0},       // through the plane beside the triangle
+    };
+    for (const Case& c : cases) {
+        const qmgl::CCollisionSegment segment{c.p0, c.p1};
+        S_INDEXED_CONTACT_BUFFER buffer;
+        const collision::MeshGatherContext<qmgl::CCollisionSegment> context{&segment, &buffer, 1.0f};
+        EXPECT_FALSE(collision::GatherSegmentContacts(&context, floor, kNumbers, 11));
+        ASSERT_EQ(buffer.count, c.entry ? 1u : 0u) << c.p0.x << " " << c.p0.y;
+        if (!c.entry)
+            continue;
+        const auto& e = buffer.entries[0];
+        EXPECT_NEAR(e.pointOnTriangle.y, 0.0f, 1.2e-3f);
+        EXPECT_NEAR(e.pointOnShape.y, c.shapeY, 2e-3f);
+        EXPECT_NEAR(e.pointOnShape.x, e.pointOnTriangle.x, 2e-3f);  // straight down to the face
+        EXPECT_NEAR(e.pointOnShape.z, e.pointOnTriangle.z, 2e-3f);
+        EXPECT_EQ(e.triangleNumber, 11u);
+        EXPECT_EQ(e.vertexNumbers[1], 9u);
+        EXPECT_TRUE(std::isfinite(e.pointOnShape.x) && std::isfinite(e.pointOnTriangle.x));
+    }
+}
+
+TEST(MeshLeafGatherWalker, ASegmentIsWalkedLikeTheOtherKinds)
+{
+    testsupport::MeshSpec spec;
+    AddFloorTriangle(&spec, 20, 5, 0, 1);  // far away: never crossed
+    AddFloorTriangle(&spec, 0, 0, 0, 10);
+    spec.nodes.push_back(Leaf(Vector4{-10, 0, -10, 0}, Vector4{21, 5, 10, 0}, 0, 2));
+    for (const bool planes : {false, true}) {
+        MeshHolder holder(spec, planes);
+        // Flipped, the floor faces down: the end above it is the deep one.
+        const qmgl::CCollisionSegment segment{Vector4{0, -1, 0, 0}, Vector4{0, 0.25f, 0, 0}};
+        S_INDEXED_CONTACT_BUFFER buffer;
+        const collision::MeshGatherContext<qmgl::CCollisionSegment> context{&segment, &buffer, 1.0f};
+        EXPECT_FALSE(collision::MeshLeafGather(holder.view, &context, holder.view.Node(0), 1));
+        ASSERT_EQ(buffer.count, 1u) << planes;
+        const auto& e = buffer.entries[0];
+        EXPECT_EQ(e.triangleNumber, 1u);
+        EXPECT_EQ(e.vertexNumbers[0], 3u);
+        EXPECT_NEAR(e.triangle.plane.plane.y, -1.0f, 1e-6f);
+        EXPECT_NEAR(e.pointOnShape.y, 0.25f, 2e-3f);
+        EXPECT_NEAR(e.pointOnTriangle.y, 0.0f, 1.2e-3f);
+    }
+}
+
+TEST(MeshLeafWalkers, SegmentMembersCrossTouchAndMeasure)
+{
+    testsupport::MeshSpec spec;
+    AddFloorTriangle(&spec, 0, 0, 0, 10);
+    AddFloorTriangle(&spec, 0, -2, 0, 10);
+    spec.nodes.push_back(Leaf(Vector4{-10, -2, -10, 0}, Vector4{10, 0, 10, 0}, 0, 2));
+    MeshHolder holder(spec, true);
+    const S_BVH_NODE leaf = holder.view.Node(0);
+
+    const qmgl::CCollisionSegment above{Vector4{1, 0.5f, 0, 0}, Vector4{1, 3, 0, 0}};
+    const qmgl::CCollisionSegment through{Vector4{1, -0.4f, 0, 0}, Vector4{1, 1, 0, 0}};
+    EXPECT_FALSE(collision::MeshLeafOverlap(holder.view, &above, leaf, 0));
+    EXPECT_TRUE(collision::MeshLeafOverlap(holder.view, &through, leaf, 0));
+
+    // Only the upper floor is crossed; its entry is the end behind it and
+    // that end's foot on the face.
+    qmgl::S_TRIANGLE_CONTACT_BUFFER contacts;
+    const collision::MeshLeafContext<qmgl::CCollisionSegment> context{&through, &contacts, 1.0f};
+    EXPECT_FALSE(collision::MeshLeafContacts(holder.view, &context, leaf, 0));
+    ASSERT_EQ(contacts.count, 1u);
+    EXPECT_NEAR(contacts.entries[0].pointOnShape.y, -0.4f, 1e-5f);
+    EXPECT_NEAR(contacts.entries[0].pointOnTriangle.y, 0.0f, 1e-5f);
+
+    // The nearest of the two floors, 0.5 below the lower end.
+    collision::MeshLeafClosestContext<qmgl::CCollisionSegment> closest;
+    closest.shape = &above;
+    EXPECT_FALSE(collision::MeshLeafClosestPoints(holder.view, &closest, leaf, 0));
+    EXPECT_NEAR(closest.bestDistanceSquared, 0.25f, 1e-5f);
+    EXPECT_NEAR(closest.pointOnShape.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(closest.pointOnTriangle.y, 0.0f, 1e-5f);
+    // A crossing segment stops the walk.
+    collision::MeshLeafClosestContext<qmgl::CCollisionSegment> crossing;
+    crossing.shape = &through;
+    EXPECT_TRUE(collision::MeshLeafClosestPoints(holder.view, &crossing, leaf, 0));
 }
 
 // An entry of a manifold buffer on a floor triangle (normal up).

@@ -14,6 +14,7 @@
 #include "collision_test_util.h"
 #include "mesh_spec_helpers.h"
 #include "qmgl/collision/collision_contact.h"
+#include "qmgl/collision/collision_lines.h"
 #include "qmgl/collision/collision_mesh_shape.h"
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/contact_features.h"
@@ -365,18 +366,32 @@ TEST(MeshShapeQueries, BoxClosestPointsAndOverlapEqualBruteForce)
     EXPECT_GT(apart, 20);
 }
 
+// A mesh placed by a matrix, and the same mesh with the placement baked into
+// its vertices (tree rebuilt) under an identity matrix.
+struct PlacedMeshPair {
+    PlacedMeshPair(const testsupport::MeshSpec& spec, const Math::Matrix44& m)
+        : placed(spec, false), identity(Moved(spec, m), false)
+    {
+        placed.mesh.matrix = m;
+    }
+    static testsupport::MeshSpec Moved(testsupport::MeshSpec spec, const Math::Matrix44& m)
+    {
+        for (Vector4& v : spec.vertices)
+            v = Math::WithW(Math::Vector4Transform(Math::WithW(v, 1), m), 0);
+        testsupport::BuildMeshTree(&spec, 8, 4);
+        return spec;
+    }
+    MeshHolder placed;
+    MeshHolder identity;
+};
+
 TEST(MeshShapeQueries, APlacedMeshAnswersLikeThePreTransformedMesh)
 {
     testsupport::MeshSpec spec = RandomMesh(77, 300);
     ShapeRandom random(11);
-    const Math::Matrix44 m = Placement(random.Rotation(), 1.0f, Vector4{10, 0, 0, 0});
-    testsupport::MeshSpec moved = spec;
-    for (Vector4& v : moved.vertices)
-        v = Math::WithW(Math::Vector4Transform(Math::WithW(v, 1), m), 0);
-    testsupport::BuildMeshTree(&moved, 8, 4);
-    MeshHolder placed(spec, false);
-    placed.mesh.matrix = m;
-    MeshHolder identity(moved, false);
+    const PlacedMeshPair pair(spec, Placement(random.Rotation(), 1.0f, Vector4{10, 0, 0, 0}));
+    const MeshHolder& placed = pair.placed;
+    const MeshHolder& identity = pair.identity;
     int contacts = 0;
     for (int i = 0; i < 300; ++i) {
         const CCollisionSphere ball{Vector4{10, 0, 0, 0} + random.Point(10), random.Uniform(0.2f, 1.5f)};
@@ -401,6 +416,73 @@ TEST(MeshShapeQueries, APlacedMeshAnswersLikeThePreTransformedMesh)
         }
     }
     EXPECT_GT(contacts, 10);
+}
+
+TEST(MeshShapeQueries, ASegmentAgainstAPlacedMeshAnswersLikeThePreTransformedMesh)
+{
+    testsupport::MeshSpec spec = RandomMesh(78, 300);
+    ShapeRandom random(12);
+    const PlacedMeshPair pair(spec, Placement(random.Rotation(), 1.0f, Vector4{10, 0, 0, 0}));
+    const MeshHolder& placed = pair.placed;
+    const MeshHolder& identity = pair.identity;
+    int crossings = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Vector4 p0 = Vector4{10, 0, 0, 0} + random.Point(10);
+        const qmgl::CCollisionSegment segment{p0, p0 + random.Point(8)};
+        const bool o1 = collision::MeshOverlap(segment, placed.mesh);
+        ASSERT_EQ(o1, collision::MeshOverlap(segment, identity.mesh)) << i;
+        EXPECT_EQ(collision::MeshOverlap(placed.mesh, segment), o1) << i;
+        crossings += o1 ? 1 : 0;
+        Vector4 a1, b1, a2, b2, n1, n2;
+        const bool c1 = collision::MeshContact(&a1, &b1, segment, placed.mesh, &n1);
+        const bool c2 = collision::MeshContact(&a2, &b2, segment, identity.mesh, &n2);
+        ASSERT_EQ(c1, c2) << i;
+        if (c1) {
+            EXPECT_NEAR(Math::Dot3(collisiontest::Sub3(b1, a1), n1),
+                        Math::Dot3(collisiontest::Sub3(b2, a2), n2), 2e-3f) << i;
+        }
+        const bool d1 = collision::MeshClosestPoints(&a1, &b1, segment, placed.mesh);
+        const bool d2 = collision::MeshClosestPoints(&a2, &b2, segment, identity.mesh);
+        ASSERT_EQ(d1, d2) << i;
+        EXPECT_EQ(d1, !o1) << i;  // apart exactly when no triangle is crossed
+        if (d1) {
+            EXPECT_NEAR(collisiontest::Length3(collisiontest::Sub3(a1, b1)),
+                        collisiontest::Length3(collisiontest::Sub3(a2, b2)), 2e-4f) << i;
+            const bool e1 = collision::MeshClosestPoints(&b2, &a2, placed.mesh, segment);
+            ASSERT_TRUE(e1);
+            EXPECT_TRUE(collisiontest::Near3(a1, a2, 1e-6f) && collisiontest::Near3(b1, b2, 1e-6f)) << i;
+        }
+    }
+    EXPECT_GT(crossings, 3);
+    EXPECT_LT(crossings, 290);
+}
+
+TEST(MeshShapeQueries, ASegmentThroughAFloorIsPushedOutByItsLowerEnd)
+{
+    testsupport::MeshSpec spec;
+    AddFloorTriangle(&spec, 0, 0, 0, 10);
+    spec.nodes.push_back(Leaf(Vector4{-10, 0, -10, 0}, Vector4{10, 0, 10, 0}, 0, 1));
+    MeshHolder holder(spec, true);
+    holder.mesh.matrix.r[3] = Vector4{0, 2, 0, 1};  // the floor at y = 2
+    const qmgl::CCollisionSegment through{Vector4{1, 1.7f, 0, 0}, Vector4{1, 4, 0, 0}};
+    Vector4 onSegment, onMesh, normal;
+    ASSERT_TRUE(collision::MeshContact(&onSegment, &onMesh, through, holder.mesh, &normal));
+    EXPECT_NEAR(onSegment.y, 1.7f, 1e-5f);
+    EXPECT_NEAR(onMesh.y, 2.0f, 1e-5f);
+    Vector4 onMesh2, onSegment2, normal2;
+    ASSERT_TRUE(collision::MeshContact(&onMesh2, &onSegment2, holder.mesh, through, &normal2));
+    EXPECT_TRUE(collisiontest::Near3(onMesh2, onMesh, 1e-6f) && collisiontest::Near3(onSegment2, onSegment, 1e-6f));
+    EXPECT_TRUE(collisiontest::Near3(normal2, -normal, 1e-6f));
+    EXPECT_NEAR(std::fabs(normal.y), 1.0f, 1e-5f);
+
+    // Above the floor: no contact, the gap to the lower end, outputs kept.
+    const qmgl::CCollisionSegment above{Vector4{1, 2.5f, 0, 0}, Vector4{1, 4, 0, 0}};
+    Vector4 kept{7, 7, 7, 7};
+    Vector4 keptToo = kept;
+    EXPECT_FALSE(collision::MeshContact(&kept, &keptToo, above, holder.mesh, nullptr));
+    EXPECT_TRUE(collisiontest::Near3(kept, Vector4{7, 7, 7, 7}, 0.0f));
+    ASSERT_TRUE(collision::MeshClosestPoints(&onSegment, &onMesh, above, holder.mesh));
+    EXPECT_NEAR(onSegment.y - onMesh.y, 0.5f, 1e-5f);
 }
 
 TEST(MeshShapeQueries, AScaledMeshShrinksTheShapeInMeshSpace)

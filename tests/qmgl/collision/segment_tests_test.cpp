@@ -167,6 +167,17 @@ TEST(SegmentCores, SegmentAndTriangleMatchDenseSampling)
     EXPECT_FALSE(test.Intersects());
 }
 
+// The box's distance from the segment, sampled at steps + 1 points.
+float SampledBoxDistance(const qmgl::CCollisionAabb& box, const CCollisionSegment& segment, int steps)
+{
+    float sampled = 1e30f;
+    for (int k = 0; k <= steps; ++k) {
+        const float s = static_cast<float>(k) / static_cast<float>(steps);
+        sampled = std::min(sampled, shapeoracle::SignedDistance(box, segment.p0 * (1 - s) + segment.p1 * s));
+    }
+    return sampled;
+}
+
 TEST(SegmentCores, SegmentInsideABoxResolvesAlongTheLeastPenetration)
 {
     const qmgl::CCollisionAabb box{Vector4{1, 1, 1, 0}, Vector4{-1, -1, -1, 0}};
@@ -204,13 +215,34 @@ TEST(SegmentCores, SegmentInsideABoxResolvesAlongTheLeastPenetration)
         segment.p0.x += 6;
         segment.p1.x += 6;
         SegmentAabbApartPoints(&onBox, &onSegment, box, segment);
-        float sampled = 1e30f;
-        for (int k = 0; k <= 4000; ++k) {
-            const float s = static_cast<float>(k) / 4000.0f;
-            sampled = std::min(sampled, shapeoracle::SignedDistance(box, segment.p0 * (1 - s) + segment.p1 * s));
-        }
-        EXPECT_NEAR(Length3(Sub3(onBox, onSegment)), sampled, 2e-3f) << i;
+        EXPECT_NEAR(Length3(Sub3(onBox, onSegment)), SampledBoxDistance(box, segment, 4000), 2e-3f) << i;
     }
+}
+
+TEST(SegmentCores, ApartPointsOfASegmentCloseToTheBoxAreTheNearest)
+{
+    // Segments passing near an edge or corner, where the nearest pair of the
+    // segment's ray lies beyond the segment's reach of the box.
+    qmgl::CCollisionAabb box;
+    box.min = Vector4{-1, -0.5f, -0.7f, 0};
+    box.max = Vector4{1, 0.5f, 0.7f, 0};
+    ShapeRandom random(41);
+    int apart = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const CCollisionSegment segment{random.Point(3), random.Point(3)};
+        CSegmentAabbTest test;
+        test.box = &box;
+        test.segment = &segment;
+        if (test.Overlaps())
+            continue;
+        ++apart;
+        Vector4 onBox;
+        Vector4 onSegment;
+        SegmentAabbApartPoints(&onBox, &onSegment, box, segment);
+        ASSERT_NEAR(Length3(Sub3(onBox, onSegment)), SampledBoxDistance(box, segment, 2000), 2e-3f) << i;
+        EXPECT_NEAR(Length3(Sub3(segment.ClosestPoint(onSegment), onSegment)), 0.0f, 1e-4f) << i;
+    }
+    EXPECT_GT(apart, 500);
 }
 
 }  // namespace
