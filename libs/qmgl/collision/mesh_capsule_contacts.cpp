@@ -108,6 +108,7 @@ QMGL_MESH_GATHERERS(CCollisionCylinder)
 QMGL_MESH_GATHERERS(CCollisionCapsule)
 QMGL_MESH_GATHERERS(CCollisionTriangle)
 QMGL_MESH_GATHERERS(CCollisionPolyhedron)
+QMGL_MESH_GATHERERS(CCollisionSegment)
 
 #undef QMGL_MESH_GATHERERS
 

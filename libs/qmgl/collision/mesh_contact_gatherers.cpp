@@ -39,10 +39,6 @@ struct GatherAdaptor<CCollisionTriangle> {
     using Type = CTriangleSupportAdaptor;
 };
 template <>
-struct GatherAdaptor<CCollisionSegment> {
-    using Type = CSegmentSupportAdaptor;
-};
-template <>
 struct GatherAdaptor<CCollisionPolyhedron> {
     using Type = CPolyhedronWorldSupport;
 };
@@ -118,11 +114,6 @@ bool GatherFor(const MeshGatherContext<CCollisionPolyhedron>* c, const CCollisio
 {
     return GatherPolyhedronContacts(c, t, v, n);
 }
-bool GatherFor(const MeshGatherContext<CCollisionSegment>* c, const CCollisionTriangle& t, const uint16_t* v,
-               uint64_t n)
-{
-    return GatherSegmentContacts(c, t, v, n);
-}
 bool GatherFor(const MeshGatherContext<CCollisionSphere>* c, const CCollisionTriangle& t, const uint16_t* v,
                uint64_t n)
 {
@@ -174,12 +165,6 @@ bool GatherCapsuleContacts(const MeshGatherContext<CCollisionCapsule>* context, 
 bool GatherCylinderContacts(const MeshGatherContext<CCollisionCylinder>* context,
                             const CCollisionTriangle& triangle, const uint16_t* vertexNumbers,
                             uint64_t triangleNumber)
-{
-    return GatherConvex(context, triangle, vertexNumbers, triangleNumber);
-}
-
-bool GatherSegmentContacts(const MeshGatherContext<CCollisionSegment>* context, const CCollisionTriangle& triangle,
-                           const uint16_t* vertexNumbers, uint64_t triangleNumber)
 {
     return GatherConvex(context, triangle, vertexNumbers, triangleNumber);
 }
@@ -246,8 +231,6 @@ template bool MeshLeafGather<CCollisionCylinder>(const S_MESH_VIEW&, const MeshG
 template bool MeshLeafGather<CCollisionPolyhedron>(const S_MESH_VIEW&,
                                                    const MeshGatherContext<CCollisionPolyhedron>*, const S_BVH_NODE&,
                                                    uint8_t);
-template bool MeshLeafGather<CCollisionSegment>(const S_MESH_VIEW&, const MeshGatherContext<CCollisionSegment>*,
-                                                const S_BVH_NODE&, uint8_t);
 template bool MeshLeafGather<CCollisionSphere>(const S_MESH_VIEW&, const MeshGatherContext<CCollisionSphere>*,
                                                const S_BVH_NODE&, uint8_t);
 template bool MeshLeafGather<CCollisionTriangle>(const S_MESH_VIEW&, const MeshGatherContext<CCollisionTriangle>*,

@@ -10,7 +10,7 @@
 //
 // Everything is in mesh space. Every gatherer answers false (go on with the
 // next triangle). One member per shape kind: box, capsule, cylinder,
-// polyhedron, segment, sphere and triangle; another kind adds its member with its
+// polyhedron, sphere and triangle; another kind adds its member with its
 // own context instantiation and a MeshLeafGather instantiation.
 //
 // Reentrant; nothing allocates; at most two narrow-phase queries per
@@ -26,7 +26,6 @@ struct CCollisionBox;
 struct CCollisionCapsule;
 struct CCollisionCylinder;
 struct CCollisionPolyhedron;
-struct CCollisionSegment;
 struct CCollisionSphere;
 struct CCollisionTriangle;
 struct S_BVH_NODE;
@@ -59,10 +58,6 @@ bool GatherCylinderContacts(const MeshGatherContext<CCollisionCylinder>* context
 bool GatherPolyhedronContacts(const MeshGatherContext<CCollisionPolyhedron>* context,
                               const CCollisionTriangle& triangle, const uint16_t* vertexNumbers,
                               uint64_t triangleNumber);
-// A segment touches only where it crosses the triangle; the prism query
-// then gives its end behind the face and that end's foot on the face.
-bool GatherSegmentContacts(const MeshGatherContext<CCollisionSegment>* context, const CCollisionTriangle& triangle,
-                           const uint16_t* vertexNumbers, uint64_t triangleNumber);
 bool GatherSphereContacts(const MeshGatherContext<CCollisionSphere>* context, const CCollisionTriangle& triangle,
                           const uint16_t* vertexNumbers, uint64_t triangleNumber);
 bool GatherTriangleContacts(const MeshGatherContext<CCollisionTriangle>* context,

@@ -226,8 +226,6 @@ bool TraverseMeshClosestPoints(const MeshTraversal& traversal, const Shape& shap
                                              MeshOverlapQuery<Shape>*);                                         \
     template void TraverseMeshContacts<Shape>(MeshTraversal*, uint64_t, const S_BVH_NODE&,                      \
                                               S_MESH_CONTACT_PAIR<Shape>*);                                     \
-    template void TraverseMeshGather<Shape>(MeshTraversal*, uint64_t, const S_BVH_NODE&,                        \
-                                            S_MESH_MANIFOLD_PAIR<Shape>*);                                      \
     template bool TraverseMeshClosestPoints<Shape>(const MeshTraversal&, const Shape&, uint64_t,               \
                                                    const S_BVH_NODE&, S_MESH_CLOSEST_CANDIDATE*);
 
@@ -238,6 +236,20 @@ QMGL_MESH_TRAVERSALS(CCollisionCapsule)
 QMGL_MESH_TRAVERSALS(CCollisionTriangle)
 QMGL_MESH_TRAVERSALS(CCollisionPolyhedron)
 QMGL_MESH_TRAVERSALS(CCollisionSegment)
+
+// The gathering walk has no segment member (a segment has no manifold).
+#define QMGL_MESH_GATHER_TRAVERSAL(Shape)                                                                      \
+    template void TraverseMeshGather<Shape>(MeshTraversal*, uint64_t, const S_BVH_NODE&,                        \
+                                            S_MESH_MANIFOLD_PAIR<Shape>*);
+
+QMGL_MESH_GATHER_TRAVERSAL(CCollisionBox)
+QMGL_MESH_GATHER_TRAVERSAL(CCollisionSphere)
+QMGL_MESH_GATHER_TRAVERSAL(CCollisionCylinder)
+QMGL_MESH_GATHER_TRAVERSAL(CCollisionCapsule)
+QMGL_MESH_GATHER_TRAVERSAL(CCollisionTriangle)
+QMGL_MESH_GATHER_TRAVERSAL(CCollisionPolyhedron)
+
+#undef QMGL_MESH_GATHER_TRAVERSAL
 
 #undef QMGL_MESH_TRAVERSALS
 

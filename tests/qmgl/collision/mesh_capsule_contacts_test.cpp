@@ -8,6 +8,7 @@
 #include "mesh_test_holder.h"
 #include "qmgl/collision/collision_capsule.h"
 #include "qmgl/collision/collision_contact.h"
+#include "qmgl/collision/collision_lines.h"
 #include "qmgl/collision/collision_sphere.h"
 #include "qmgl/collision/mesh_shape_queries.h"
 
@@ -118,6 +119,25 @@ TEST(MeshGatherers, WorldContactsOfAPlacedMeshEqualThoseOfThePreTransformedMesh)
     }
     // The capacity caps the count.
     EXPECT_EQ(qmgl::collision::GatherMeshContacts(placed.mesh, a, sphere, 1), 1u);
+}
+
+TEST(MeshGatherers, ASegmentGathersOnlyWhereItCrossesThePlacedFloor)
+{
+    PlacedMesh placed(testsupport::GridMesh(6, 1.0f));
+    placed.Place(Math::Quaternion{0.1f, 0.3f, 0.2f, 0.9f}, 1.0f, Vector4{2, -1, 4, 0});
+    const Vector4 onFloor = placed.ToWorld(Vector4{0.3f, 0, -0.45f, 0});
+    const Vector4 up = placed.ToWorld(Vector4{0, 1, 0, 0}) - placed.ToWorld(Vector4{});
+    qmgl::S_TRIANGLE_CONTACT out[64];
+    const qmgl::CCollisionSegment through{onFloor - up * 0.4f, onFloor + up * 0.6f};
+    const uint64_t n = qmgl::collision::GatherMeshContacts(placed.mesh, out, through, 64);
+    ASSERT_GT(n, 0u);
+    for (uint64_t i = 0; i < n; ++i) {
+        EXPECT_TRUE(Near3(out[i].triangle.plane.plane, up, 1e-4f)) << i;
+        // The triangle's point lies on the floor under the crossing.
+        EXPECT_TRUE(Near3(out[i].pointOnTriangle, onFloor, 1e-3f)) << i;
+    }
+    const qmgl::CCollisionSegment above{onFloor + up * 0.2f, onFloor + up * 1.5f};
+    EXPECT_EQ(qmgl::collision::GatherMeshContacts(placed.mesh, out, above, 64), 0u);
 }
 
 }  // namespace

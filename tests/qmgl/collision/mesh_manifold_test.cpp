@@ -219,63 +219,6 @@ TEST(MeshLeafGatherWalker, HandsStoredNumbersAndTriangleNumbersUnderTheFlip)
     }
 }
 
-TEST(MeshContactGatherers, ASegmentTouchesOnlyWhereItCrossesAndLeavesByItsDeepEnd)
-{
-    const CCollisionTriangle floor = FloorTriangle(10.0f);
-    struct Case {
-        Vector4 p0, p1;
-        bool entry;
-        float shapeY;  // the segment's point when kept
-    };
-    const Case cases[] = {
-        {{0, -0.3f, 0, 0}, {0, 1, 0, 0}, true, -0.3f},   // crossing up: out through the front by 0.3
-        {{1, 1, 0, 0}, {-1, -0.2f, 1, 0}, true, -0.2f},  // slanted, lower end 0.2 behind
-        {{0, 0.5f, 0, 0}, {0, 1, 0, 0}, false, 0},       // wholly in front
-        {{0, -1, 0, 0}, {0, -0.5f, 0, 0}, false, 0},     // wholly behind: no crossing
-        {{12, -1, 0, 0}, {12, 1, 0, 0}, false, 0},       // through the plane beside the triangle
-    };
-    for (const Case& c : cases) {
-        const qmgl::CCollisionSegment segment{c.p0, c.p1};
-        S_INDEXED_CONTACT_BUFFER buffer;
-        const collision::MeshGatherContext<qmgl::CCollisionSegment> context{&segment, &buffer, 1.0f};
-        EXPECT_FALSE(collision::GatherSegmentContacts(&context, floor, kNumbers, 11));
-        ASSERT_EQ(buffer.count, c.entry ? 1u : 0u) << c.p0.x << " " << c.p0.y;
-        if (!c.entry)
-            continue;
-        const auto& e = buffer.entries[0];
-        EXPECT_NEAR(e.pointOnTriangle.y, 0.0f, 1.2e-3f);
-        EXPECT_NEAR(e.pointOnShape.y, c.shapeY, 2e-3f);
-        EXPECT_NEAR(e.pointOnShape.x, e.pointOnTriangle.x, 2e-3f);  // straight down to the face
-        EXPECT_NEAR(e.pointOnShape.z, e.pointOnTriangle.z, 2e-3f);
-        EXPECT_EQ(e.triangleNumber, 11u);
-        EXPECT_EQ(e.vertexNumbers[1], 9u);
-        EXPECT_TRUE(std::isfinite(e.pointOnShape.x) && std::isfinite(e.pointOnTriangle.x));
-    }
-}
-
-TEST(MeshLeafGatherWalker, ASegmentIsWalkedLikeTheOtherKinds)
-{
-    testsupport::MeshSpec spec;
-    AddFloorTriangle(&spec, 20, 5, 0, 1);  // far away: never crossed
-    AddFloorTriangle(&spec, 0, 0, 0, 10);
-    spec.nodes.push_back(Leaf(Vector4{-10, 0, -10, 0}, Vector4{21, 5, 10, 0}, 0, 2));
-    for (const bool planes : {false, true}) {
-        MeshHolder holder(spec, planes);
-        // Flipped, the floor faces down: the end above it is the deep one.
-        const qmgl::CCollisionSegment segment{Vector4{0, -1, 0, 0}, Vector4{0, 0.25f, 0, 0}};
-        S_INDEXED_CONTACT_BUFFER buffer;
-        const collision::MeshGatherContext<qmgl::CCollisionSegment> context{&segment, &buffer, 1.0f};
-        EXPECT_FALSE(collision::MeshLeafGather(holder.view, &context, holder.view.Node(0), 1));
-        ASSERT_EQ(buffer.count, 1u) << planes;
-        const auto& e = buffer.entries[0];
-        EXPECT_EQ(e.triangleNumber, 1u);
-        EXPECT_EQ(e.vertexNumbers[0], 3u);
-        EXPECT_NEAR(e.triangle.plane.plane.y, -1.0f, 1e-6f);
-        EXPECT_NEAR(e.pointOnShape.y, 0.25f, 2e-3f);
-        EXPECT_NEAR(e.pointOnTriangle.y, 0.0f, 1.2e-3f);
-    }
-}
-
 TEST(MeshLeafWalkers, SegmentMembersCrossTouchAndMeasure)
 {
     testsupport::MeshSpec spec;
