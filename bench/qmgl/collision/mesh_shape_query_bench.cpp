@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../core/bench_context.h"
+#include "allocation_count.h"
 #include "qmgl/collision/capsule_cylinder_pairs.h"
 #include "qmgl/collision/collision_box.h"
 #include "qmgl/collision/collision_capsule.h"
@@ -167,6 +168,7 @@ void ManifoldQuery(benchmark::State& state)
     }
     const std::vector<Vector4> centres = Centres();
     int64_t records = 0;
+    const uint64_t heapBefore = bench::g_allocations.load();
     for (auto _ : state) {
         records = 0;
         for (const Vector4& c : centres) {
@@ -175,7 +177,12 @@ void ManifoldQuery(benchmark::State& state)
             benchmark::DoNotOptimize(result);
         }
     }
-    if (records == 0 || records == kQueries)
+    // The query works on the stack: no heap call at all.
+    const uint64_t heapCalls = bench::g_allocations.load() - heapBefore;
+    state.counters["allocations"] = double(heapCalls);
+    if (heapCalls != 0)
+        state.SkipWithError("the manifold query allocated");
+    else if (records == 0 || records == kQueries)
         state.SkipWithError("every query gave the same answer");
     state.SetItemsProcessed(state.iterations() * kQueries);
     state.counters["records"] = double(records);
