@@ -1,6 +1,8 @@
 #include "support/package_writer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "support/byte_writer.h"
 #include "support/name_table_writer.h"
@@ -160,6 +162,133 @@ ItemPackageFile BuildItemPackage(const ItemPackageSpec& spec)
         w.Bytes(spec.nameIndex.data(), spec.nameIndex.size());
     }
     file.bytes = w.Take();
+    return file;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void DataBlockFile::Patch32(size_t position, uint32_t value)
+{
+    Patch(&bytes, position, value);
+}
+
+DataBlockFile BuildDataBlock(const std::vector<std::vector<uint8_t>>& entries, uint32_t word40)
+{
+    DataBlockFile file;
+    ByteWriter w;
+    const uint32_t count = static_cast<uint32_t>(entries.size());
+    w.Magic("DBLK").Fill(4).U8(0).U8(0).U8(1).U8(0).Fill(8).U32(count).Fill(8);
+    const size_t arrayWord = w.Placeholder32();
+    w.U32(0).U32(word40);
+    w.Align(16);
+    file.offsetArray = w.Size();
+    w.Patch32(arrayWord, static_cast<uint32_t>(file.offsetArray));
+    for (uint32_t i = 0; i < count; ++i)
+        w.U32(0);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (entries[i].empty()) {
+            file.entryOffsets.push_back(0);
+            continue;
+        }
+        w.Align(16);
+        file.entryOffsets.push_back(w.Size());
+        w.Patch32(file.offsetArray + 4 * i, static_cast<uint32_t>(w.Size()));
+        w.Bytes(entries[i].data(), entries[i].size());
+    }
+    w.Align(16);
+    file.bytes = w.Take();
+    return file;
+}
+
+std::vector<uint8_t> BuildClipDescriptor(const std::string& clipName, uint16_t startFrame, int16_t length,
+                                         int16_t endAdjustment)
+{
+    ByteWriter w;
+    w.Chars(clipName.substr(0, 14)).Fill(14 - std::min<size_t>(clipName.size(), 14));
+    w.U16(startFrame).I16(length).I16(endAdjustment);
+    return w.Take();
+}
+
+std::vector<uint8_t> BuildSoundEventBlock(const SoundEventSpec& spec)
+{
+    ByteWriter params;
+    params.F32(spec.offset[0]).F32(spec.offset[1]).F32(spec.offset[2]);
+    params.I16(spec.group).I8(spec.index).U8(0).I16(spec.gainTenths).Fill(2);
+    params.I8(spec.timeFrames).I8(spec.placement).I8(spec.joint).U8(0);
+    std::vector<std::vector<uint8_t>> entries{params.Take()};
+    for (const auto& trigger : spec.triggers) {
+        ByteWriter t;
+        t.U16(trigger.first).U16(trigger.second);
+        entries.push_back(t.Take());
+    }
+    return BuildDataBlock(entries).bytes;
+}
+
+std::vector<uint8_t> BuildEffectEvent(const std::string& name, int16_t selector, int16_t id,
+                                      uint16_t startFrame, uint16_t endFrame)
+{
+    std::vector<uint8_t> event(120, 0);
+    event[14] = static_cast<uint8_t>(selector);
+    event[15] = static_cast<uint8_t>(static_cast<uint16_t>(selector) >> 8);
+    std::memcpy(event.data() + 16, name.data(), std::min<size_t>(name.size(), 48));
+    event[86] = static_cast<uint8_t>(startFrame);
+    event[87] = static_cast<uint8_t>(startFrame >> 8);
+    event[88] = static_cast<uint8_t>(endFrame);
+    event[89] = static_cast<uint8_t>(endFrame >> 8);
+    event[92] = static_cast<uint8_t>(id);
+    event[93] = static_cast<uint8_t>(static_cast<uint16_t>(id) >> 8);
+    return event;
+}
+
+std::vector<uint8_t> BuildMotionBlock(const std::vector<uint8_t>& clip,
+                                      const std::vector<std::vector<uint8_t>>* sounds,
+                                      const std::vector<std::vector<uint8_t>>* effects)
+{
+    std::vector<std::vector<uint8_t>> entries{clip};
+    if (sounds != nullptr || effects != nullptr)
+        entries.push_back(BuildDataBlock(sounds != nullptr ? *sounds : std::vector<std::vector<uint8_t>>{}).bytes);
+    if (effects != nullptr)
+        entries.push_back(BuildDataBlock(*effects).bytes);
+    return BuildDataBlock(entries).bytes;
+}
+
+void AnimationPackFile::Patch32(size_t position, uint32_t value)
+{
+    Patch(&bytes, position, value);
+}
+
+AnimationPackFile BuildAnimationPack(const AnimationPackSpec& spec)
+{
+    // Entry 0: the parameter table (stride at 4, first row at 12).
+    ByteWriter table;
+    table.U32(0).U32(spec.rowStride).U32(0).U32(16);
+    for (const std::vector<uint8_t>& row : spec.rows) {
+        std::vector<uint8_t> padded = row;
+        padded.resize(spec.rowStride, 0);
+        table.Bytes(padded.data(), padded.size());
+    }
+    std::vector<std::vector<uint8_t>> entries{table.Take()};
+    for (const std::vector<uint8_t>& block : spec.motionBlocks)
+        entries.push_back(block);
+    DataBlockFile root = BuildDataBlock(entries);
+    AnimationPackFile file;
+    file.offsetArray = root.offsetArray;
+    file.paramTableOffset = root.entryOffsets[0];
+    file.motionOffsets.assign(root.entryOffsets.begin() + 1, root.entryOffsets.end());
+    file.bytes = std::move(root.bytes);
+    if (spec.withNameIndex) {
+        NameIndexWriter names(spec.packName, static_cast<uint32_t>(spec.motionNames.size()), false);
+        for (const std::string& name : spec.motionNames)
+            names.Add(name, "");
+        const std::vector<uint8_t> block = names.Build();
+        file.nameIndexOffset = file.bytes.size();
+        file.bytes.insert(file.bytes.end(), block.begin(), block.end());
+        while (file.bytes.size() % 16 != 0)
+            file.bytes.push_back(0);
+        Patch(&file.bytes, 40, static_cast<uint32_t>(file.nameIndexOffset));
+    }
     return file;
 }
 

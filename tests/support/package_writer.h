@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -73,5 +74,65 @@ struct ItemPackageFile {
 };
 
 ItemPackageFile BuildItemPackage(const ItemPackageSpec& spec);
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// A data block of the animation pack's form: 44-byte header (byte 8 = 0,
+// byte 10 = 1, entry count at 20, offset array at 32, word 40 as given),
+// the offset array, then the entries 16-aligned (offsets from the block
+// start; an empty entry is stored with offset 0).
+struct DataBlockFile {
+    std::vector<uint8_t> bytes;
+    size_t offsetArray = 0;
+    std::vector<size_t> entryOffsets;  // 0 for empty entries
+
+    void Patch32(size_t position, uint32_t value);
+};
+DataBlockFile BuildDataBlock(const std::vector<std::vector<uint8_t>>& entries, uint32_t word40 = 0);
+
+// Pieces of an animation pack (".anmpk").
+std::vector<uint8_t> BuildClipDescriptor(const std::string& clipName, uint16_t startFrame, int16_t length,
+                                         int16_t endAdjustment);
+struct SoundEventSpec {
+    float offset[3] = {0.0f, 0.0f, 0.0f};
+    int16_t group = 0;
+    int8_t index = 0;
+    int16_t gainTenths = 10;
+    int8_t timeFrames = 0;
+    int8_t placement = 0;
+    int8_t joint = 0;
+    std::vector<std::pair<uint16_t, uint16_t>> triggers;
+};
+std::vector<uint8_t> BuildSoundEventBlock(const SoundEventSpec& spec);
+// A 120-byte effect event: name (bytes as given, up to 48), selector and id.
+std::vector<uint8_t> BuildEffectEvent(const std::string& name, int16_t selector, int16_t id,
+                                      uint16_t startFrame, uint16_t endFrame);
+// A motion block: clip descriptor, then the sound list and the effect list
+// when given (an empty list vector still writes the list block).
+std::vector<uint8_t> BuildMotionBlock(const std::vector<uint8_t>& clip,
+                                      const std::vector<std::vector<uint8_t>>* sounds,
+                                      const std::vector<std::vector<uint8_t>>* effects);
+
+struct AnimationPackSpec {
+    std::string packName = "G_RUV_A";
+    std::vector<std::string> motionNames;  // the name index: M = its size
+    uint32_t rowStride = 36;
+    std::vector<std::vector<uint8_t>> rows;  // each padded to the stride
+    // Root entries 1..; may be fewer than the motions; an empty one is absent.
+    std::vector<std::vector<uint8_t>> motionBlocks;
+    bool withNameIndex = true;
+};
+struct AnimationPackFile {
+    std::vector<uint8_t> bytes;
+    size_t offsetArray = 0;
+    size_t paramTableOffset = 0;
+    size_t nameIndexOffset = 0;
+    std::vector<size_t> motionOffsets;  // 0 for absent motions
+
+    void Patch32(size_t position, uint32_t value);
+};
+AnimationPackFile BuildAnimationPack(const AnimationPackSpec& spec);
 
 }  // namespace testsupport
