@@ -78,7 +78,7 @@ int Manifold(S_CONTACT_RESULT* result, const Object& a, const Object& b)
 }
 
 // Rows whose routine is not there yet: no answer, nothing written.
-int NoManifold(S_CONTACT_RESULT*, const Object&, const Object&) { return 0; }
+[[maybe_unused]] int NoManifold(S_CONTACT_RESULT*, const Object&, const Object&) { return 0; }
 
 bool TriangleBoxOverlap(const Box& box, const Triangle& triangle)
 {
