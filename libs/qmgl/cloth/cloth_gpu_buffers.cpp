@@ -6,6 +6,7 @@
 
 #include "host/gpu/resource_desc.h"
 #include "qmgl/cloth/cloth_gpu_packing.h"
+#include "qmgl/cloth/cloth_sheet_nodes.h"
 #include "qmgl/cloth/cloth_solver_mesh.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/core/allocation_tag.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr uint32_t kClothGpuBind = host::gpu::kBindShaderResource | host::gpu::kBindUnorderedAccess;
 constexpr int32_t kClothGpuAccess = 0;  // default: the kernels write, the CPU reads back through a copy
 constexpr int32_t kClothGpuReadMode = 0;
+constexpr int32_t kClothGpuWriteMode = 1;
 
 // The device refuses buffers of 0 bytes; a kind with nothing in it gets
 // one element, which the kernels never read (their counts are 0).
@@ -165,6 +167,31 @@ bool CClothGpuBuffers::ReadBackPositions()
     const bool whole = size >= bytes;
     if (whole)
         std::memcpy(m_part->GetPositions(), mapped, bytes);
+    buffer->Unlock();
+    return whole;
+}
+
+bool CClothGpuBuffers::UpdateMatrixSet()
+{
+    CGpuBuffer* buffer = m_buffers[kMatrixSet];
+    if (m_part == nullptr || buffer == nullptr)
+        return false;
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(m_part->GetModelData(), m_part->GetJointLinkList());
+    if (list == nullptr || list->count == 0)
+        return true;
+    Math::Matrix44* matrices = m_part->GetJointMatrices();
+    if (matrices == nullptr || list->count > m_part->GetJointMatrixCount())
+        return false;
+    // Skinned into the part's own array (as its CPU step does), then copied.
+    ClothSkinMatrices(*m_part, *list, matrices, nullptr);
+    const uint64_t bytes = sizeof(Math::Matrix44) * uint64_t{list->count};
+    uint8_t* mapped = nullptr;
+    const uint64_t size = buffer->Lock(&mapped, kClothGpuWriteMode);
+    if (size == 0 || mapped == nullptr)
+        return false;
+    const bool whole = size >= bytes;
+    if (whole)
+        std::memcpy(mapped, matrices, bytes);
     buffer->Unlock();
     return whole;
 }

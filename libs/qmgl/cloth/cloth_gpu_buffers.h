@@ -21,6 +21,12 @@ class IMemoryAllocator;
 
 constexpr int32_t kClothGpuAllocationCategory = 44;
 
+// A joint matrix array and its length.
+struct ClothGpuJointArray {
+    Math::Matrix44* data;
+    uint32_t count;
+};
+
 class CClothGpuBuffers final : public CResource {
 public:
     enum BufferIndex : uint32_t {
@@ -59,6 +65,14 @@ public:
     // end of the part's step over dt. False, writing nothing, without a
     // part or when the read-back fails.
     bool FinishStepInto(Math::Matrix44* joints, uint32_t count, float dt);
+    // FinishStepInto over a joint array that carries its length.
+    bool FinishStep(ClothGpuJointArray joints, float dt) { return FinishStepInto(joints.data, joints.count, dt); }
+    // Before every step: the skinning matrix of each record of the part's
+    // joint-link list (joint x inverse bind x the root's inverse) into the
+    // matrix set. True when there is nothing to skin; false, leaving the
+    // set as it was, without a part or matrix set, when the list is longer
+    // than the set or when the map fails.
+    bool UpdateMatrixSet();
     void Release();
     void Destroy() override;
 

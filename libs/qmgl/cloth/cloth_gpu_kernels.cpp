@@ -262,4 +262,101 @@ void ClothGpuIntegrateKernel(const ClothGpuIntegrateConstants& k, const ClothGpu
     }
 }
 
+namespace {
+
+// v x m with v's w as given (1 for a point, 0 for a direction).
+Math::Vector4 GpuTransform(const Math::Vector4& v, const Math::Matrix44& m)
+{
+    Math::Vector4 out{};
+    out.x = v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x + v.w * m.r[3].x;
+    out.y = v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y + v.w * m.r[3].y;
+    out.z = v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z + v.w * m.r[3].z;
+    out.w = v.x * m.r[0].w + v.y * m.r[1].w + v.z * m.r[2].w + v.w * m.r[3].w;
+    return out;
+}
+
+uint64_t GpuShapeThreads(const ClothGpuShapeConstants& k, ClothGpuVectors positions, uint64_t pointCount)
+{
+    return std::min({uint64_t{k.vertexNum}, positions.count, pointCount});
+}
+
+}  // namespace
+
+void ClothGpuSphereKernel(const ClothGpuShapeConstants& k, ClothGpuVectors positions,
+                          const ClothGpuControlPoint* points, uint64_t pointCount)
+{
+    const uint64_t threads = GpuShapeThreads(k, positions, pointCount);
+    const float radius = k.size.x;
+    for (uint64_t i = 0; i < threads; ++i) {
+        if (points[i].isFix == 1)
+            continue;
+        const Math::Vector4 q = GpuTransform(positions.data[i], k.w2l);
+        if (std::fabs(q.x) > radius || std::fabs(q.y) > radius || std::fabs(q.z) > radius)
+            continue;
+        const float l2 = GpuDot4(q, q);
+        if (!(l2 < k.size.w) || !(l2 > 0.0f))
+            continue;
+        const float length = std::sqrt(l2);
+        if (radius - length <= 0.0f)
+            continue;
+        const float s = radius / length;
+        positions.data[i] = GpuTransform(Math::Vector4{q.x * s, q.y * s, q.z * s, 1.0f}, k.l2w);
+    }
+}
+
+void ClothGpuCapsuleKernel(const ClothGpuShapeConstants& k, ClothGpuVectors positions,
+                           const ClothGpuControlPoint* points, uint64_t pointCount)
+{
+    const uint64_t threads = GpuShapeThreads(k, positions, pointCount);
+    const float radius = k.size.x, half = k.size.y;
+    for (uint64_t i = 0; i < threads; ++i) {
+        if (points[i].isFix == 1)
+            continue;
+        const Math::Vector4 q = GpuTransform(positions.data[i], k.w2l);
+        if (std::fabs(q.y) > radius + half)
+            continue;
+        const float o = q.y < -half ? q.y + half : q.y > half ? q.y - half : 0.0f;
+        const float d2 = q.x * q.x + q.z * q.z + o * o;
+        if (!(d2 < k.size.w) || !(d2 > 0.0f))
+            continue;
+        const float length = std::sqrt(d2);
+        const float depth = radius - length;
+        if (depth <= 0.0f)
+            continue;
+        const Math::Vector4 world =
+            GpuTransform(Math::Vector4{q.x / length, o / length, q.z / length, 0.0f}, k.l2w);
+        Math::Vector4& p = positions.data[i];
+        p = Math::Vector4{p.x + depth * world.x, p.y + depth * world.y, p.z + depth * world.z,
+                          p.w + depth * world.w};
+    }
+}
+
+void ClothGpuBoxKernel(const ClothGpuShapeConstants& k, ClothGpuVectors positions,
+                       const ClothGpuControlPoint* points, uint64_t pointCount)
+{
+    const uint64_t threads = GpuShapeThreads(k, positions, pointCount);
+    const float size[3] = {k.size.x, k.size.y, k.size.z};
+    for (uint64_t i = 0; i < threads; ++i) {
+        if (points[i].isFix == 1)
+            continue;
+        const Math::Vector4 t = GpuTransform(positions.data[i], k.w2l);
+        float q[3] = {t.x, t.y, t.z};
+        if (std::fabs(q[0]) > size[0] || std::fabs(q[1]) > size[1] || std::fabs(q[2]) > size[2])
+            continue;
+        float depth[3];
+        for (int a = 0; a < 3; ++a)
+            depth[a] = q[a] > 0.0f ? size[a] - q[a] : q[a] + size[a];
+        int axis;
+        if (depth[0] < depth[1])
+            axis = depth[2] < depth[0] ? 2 : 0;
+        else
+            axis = depth[2] < depth[1] ? 2 : 1;
+        if (!(depth[axis] > 0.0f))
+            continue;
+        const float sign = q[axis] > 0.0f ? 1.0f : q[axis] < 0.0f ? -1.0f : 0.0f;
+        q[axis] += sign * depth[axis];
+        positions.data[i] = GpuTransform(Math::Vector4{q[0], q[1], q[2], 1.0f}, k.l2w);
+    }
+}
+
 }  // namespace qmgl

@@ -51,6 +51,29 @@ void ClothGpuVelocityNormalKernel(uint32_t vertexNum, float dt, ClothGpuVectors 
 // and on the front side of the skinned surface's tangent plane.
 void ClothGpuSurfaceKernel(uint32_t vertexNum, ClothGpuVectors positions, ClothGpuVectors fixPositions,
                            const ClothGpuNeighbour* neighbours, uint64_t neighbourCount);
+// The collider kernels' constants (sphere, capsule, box), laid out as
+// their constant buffer: world to shape, shape to world, the shape's size
+// (sphere: x radius, w squared reach; capsule: x radius, y half length, w
+// squared reach; box: xyz half extents) and the node count.
+struct ClothGpuShapeConstants {
+    Math::Matrix44 w2l;
+    Math::Matrix44 l2w;
+    Math::Vector4 size;
+    uint32_t vertexNum;
+    uint32_t pad[3];
+};
+static_assert(sizeof(ClothGpuShapeConstants) == 160, "the collider constants are 160 bytes");
+
+// Each pushes the free nodes inside its shape out to the surface; nodes
+// that follow the skin are left. A node at the very centre (sphere) or on
+// the axis (capsule) has no direction to go and stays where it is.
+void ClothGpuSphereKernel(const ClothGpuShapeConstants& k, ClothGpuVectors positions,
+                          const ClothGpuControlPoint* points, uint64_t pointCount);
+void ClothGpuCapsuleKernel(const ClothGpuShapeConstants& k, ClothGpuVectors positions,
+                           const ClothGpuControlPoint* points, uint64_t pointCount);
+void ClothGpuBoxKernel(const ClothGpuShapeConstants& k, ClothGpuVectors positions,
+                       const ClothGpuControlPoint* points, uint64_t pointCount);
+
 // The integration kernel's constants, laid out as its constant buffer.
 struct ClothGpuIntegrateConstants {
     Math::Vector4 gravity;

@@ -12,6 +12,7 @@
 #include "qmgl/cloth/cloth_substeps.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/gradient_noise.h"
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/model_attachment.h"

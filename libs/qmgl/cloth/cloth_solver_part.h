@@ -603,6 +603,8 @@ public:
     uint32_t GetNodeCount() const { return m_nodeCount; }
     uint32_t GetFixedCount() const { return m_fixedCount; }
     uint32_t GetJointMatrixCount() const { return m_jointMatrixCount; }
+    Math::Matrix44* GetJointMatrices() const { return m_jointMatrices; }
+    int32_t GetJointLinkList() const { return m_jointLinkList; }
     const ClothSolverParameters& GetParameters() const { return m_parameters; }
     const Math::Vector4& GetLocalGravity() const { return m_localGravity; }
     bool IsCollisionOn() const { return m_collisionOn; }

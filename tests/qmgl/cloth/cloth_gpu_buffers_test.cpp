@@ -218,3 +218,42 @@ TEST(ClothGpuBuffers, MeshPartsTakeTheirControlPointsFromTheNodeRecords)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClothGpuBuffers, MatrixSetFollowsTheJointsAndAFailedMapLeavesIt)
+{
+    GpuClothRig rig;
+    qmgl::CClothNuno3Part* part = rig.cloth.part;
+    ASSERT_NE(part, nullptr);
+    CClothGpuBuffers* gpu = CClothGpuBuffers::Create(rig.device.device, part, &rig.allocator);
+    ASSERT_NE(gpu, nullptr);
+    // The fixture's joint-link list: one record, bind identity, on joint 1.
+    Math::Matrix44 moved = Math::IdentityMatrix();
+    moved.r[3] = Math::Vector4{5, -2, 1, 1};
+    rig.cloth.rig.attachment.joints[1] = moved;
+    ASSERT_TRUE(gpu->UpdateMatrixSet());
+    auto set = ReadBuffer<Math::Matrix44>(gpu->GetBuffer(CClothGpuBuffers::kMatrixSet));
+    ASSERT_GE(set.size(), 1u);
+    EXPECT_EQ(set[0].r[3].x, 5.0f);
+    EXPECT_EQ(set[0].r[3].y, -2.0f);
+    EXPECT_EQ(set[0].r[0].x, 1.0f);
+
+    rig.cloth.rig.attachment.joints[1].r[3] = Math::Vector4{8, 0, 0, 1};
+    rig.device.hostDevice->Failures().Inject(host::gpu::Call::Map, host::gpu::kErrorDeviceRemoved);
+    EXPECT_FALSE(gpu->UpdateMatrixSet());
+    rig.device.hostDevice->Failures().Clear();
+    set = ReadBuffer<Math::Matrix44>(gpu->GetBuffer(CClothGpuBuffers::kMatrixSet));
+    EXPECT_EQ(set[0].r[3].x, 5.0f);
+
+    // The two-argument finish carries the array's length through.
+    Math::Matrix44 sentinel{};
+    std::vector<Math::Matrix44> joints(2, sentinel);
+    EXPECT_TRUE(gpu->FinishStep({joints.data(), 2}, 1.0f / 60.0f));
+    gpu->Release();
+    EXPECT_FALSE(gpu->UpdateMatrixSet());
+    EXPECT_FALSE(gpu->FinishStep({joints.data(), 2}, 1.0f / 60.0f));
+    gpu->ReleaseReference();
+}
+
+}  // namespace

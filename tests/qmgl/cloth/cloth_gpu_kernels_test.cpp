@@ -330,4 +330,200 @@ TEST(ClothGpuKernels, IntegrateLeavesANodeWithAMatrixOutsideTheSet)
     EXPECT_EQ(std::memcmp(&rig.p[1], &p1, sizeof(p1)), 0);
 }
 
+// Row vector times matrix in double, w as given.
+void TransformD(const double v[4], const Math::Matrix44& m, double out[4])
+{
+    for (int c = 0; c < 4; ++c) {
+        auto el = [&](int r) -> double {
+            const Math::Vector4& row = m.r[r];
+            return c == 0 ? row.x : c == 1 ? row.y : c == 2 ? row.z : row.w;
+        };
+        out[c] = v[0] * el(0) + v[1] * el(1) + v[2] * el(2) + v[3] * el(3);
+    }
+}
+
+// A near-rigid shape frame: small random noise on a rotation-free frame
+// with a translation, and its inverse only roughly (the kernels take both
+// matrices as given).
+Math::Matrix44 NoisyFrame(std::mt19937& rng, float noise)
+{
+    std::uniform_real_distribution<float> u(-noise, noise);
+    Math::Matrix44 m{};
+    m.r[0] = Math::Vector4{1.0f + u(rng), u(rng), u(rng), u(rng)};
+    m.r[1] = Math::Vector4{u(rng), 1.0f + u(rng), u(rng), u(rng)};
+    m.r[2] = Math::Vector4{u(rng), u(rng), 1.0f + u(rng), u(rng)};
+    m.r[3] = Math::Vector4{u(rng) * 4, u(rng) * 4, u(rng) * 4, 1.0f + u(rng)};
+    return m;
+}
+
+struct ShapeRig {
+    std::vector<Math::Vector4> p;
+    std::vector<qmgl::ClothGpuControlPoint> points;
+    qmgl::ClothGpuShapeConstants k{};
+    ShapeRig(std::mt19937& rng, size_t count, Math::Vector4 size) : p(count), points(count)
+    {
+        std::uniform_real_distribution<float> u(-1.6f, 1.6f);
+        k.w2l = NoisyFrame(rng, 0.05f);
+        k.l2w = NoisyFrame(rng, 0.05f);
+        k.size = size;
+        k.vertexNum = static_cast<uint32_t>(count);
+        for (size_t i = 0; i < count; ++i) {
+            p[i] = Math::Vector4{u(rng), u(rng), u(rng), 1.0f};
+            points[i].isFix = i % 7 == 3 ? 1u : 0u;
+        }
+    }
+    ClothGpuVectors Positions() { return {p.data(), p.size()}; }
+};
+
+// One reference collider per kernel, transcribed from its formula in double:
+// returns false where the node stays.
+using ShapeReference = bool (*)(const qmgl::ClothGpuShapeConstants&, const Math::Vector4&, double out[4]);
+
+bool SphereReference(const qmgl::ClothGpuShapeConstants& k, const Math::Vector4& p, double out[4])
+{
+    const double pv[4] = {p.x, p.y, p.z, p.w};
+    double q[4];
+    TransformD(pv, k.w2l, q);
+    const double r = k.size.x;
+    if (std::fabs(q[0]) > r || std::fabs(q[1]) > r || std::fabs(q[2]) > r)
+        return false;
+    const double l2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3];
+    if (!(l2 < k.size.w) || r - std::sqrt(l2) <= 0)
+        return false;
+    const double l = std::sqrt(l2);
+    const double s[4] = {q[0] / l * r, q[1] / l * r, q[2] / l * r, 1.0};
+    TransformD(s, k.l2w, out);
+    return true;
+}
+
+bool CapsuleReference(const qmgl::ClothGpuShapeConstants& k, const Math::Vector4& p, double out[4])
+{
+    const double pv[4] = {p.x, p.y, p.z, p.w};
+    double q[4];
+    TransformD(pv, k.w2l, q);
+    const double r = k.size.x, h = k.size.y;
+    if (std::fabs(q[1]) > r + h)
+        return false;
+    const double o = q[1] < -h ? q[1] + h : q[1] > h ? q[1] - h : 0.0;
+    const double d2 = q[0] * q[0] + q[2] * q[2] + o * o;
+    if (!(d2 < k.size.w) || r - std::sqrt(d2) <= 0)
+        return false;
+    const double l = std::sqrt(d2), depth = r - l;
+    const double t[4] = {q[0] / l, o / l, q[2] / l, 0.0};
+    double w[4];
+    TransformD(t, k.l2w, w);
+    for (int c = 0; c < 4; ++c)
+        out[c] = pv[c] + depth * w[c];
+    return true;
+}
+
+bool BoxReference(const qmgl::ClothGpuShapeConstants& k, const Math::Vector4& p, double out[4])
+{
+    const double pv[4] = {p.x, p.y, p.z, p.w};
+    double q[4];
+    TransformD(pv, k.w2l, q);
+    const double size[3] = {k.size.x, k.size.y, k.size.z};
+    double depth[3];
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(q[a]) > size[a])
+            return false;
+        depth[a] = q[a] > 0 ? size[a] - q[a] : q[a] + size[a];
+    }
+    const int axis = depth[0] < depth[1] ? (depth[2] < depth[0] ? 2 : 0) : (depth[2] < depth[1] ? 2 : 1);
+    if (!(depth[axis] > 0))
+        return false;
+    q[axis] += (q[axis] > 0 ? 1.0 : q[axis] < 0 ? -1.0 : 0.0) * depth[axis];
+    q[3] = 1.0;
+    TransformD(q, k.l2w, out);
+    return true;
+}
+
+struct ShapeCase {
+    const char* name;
+    void (*kernel)(const qmgl::ClothGpuShapeConstants&, ClothGpuVectors, const qmgl::ClothGpuControlPoint*, uint64_t);
+    ShapeReference reference;
+    Math::Vector4 size;
+};
+
+TEST(ClothGpuKernels, CollidersMatchTheirFormulasOnRandomInputs)
+{
+    const ShapeCase cases[] = {
+        {"sphere", qmgl::ClothGpuSphereKernel, SphereReference, {1.6f, 0.0f, 0.0f, 9.0f}},
+        {"capsule", qmgl::ClothGpuCapsuleKernel, CapsuleReference, {0.6f, 0.5f, 0.0f, 4.0f}},
+        {"box", qmgl::ClothGpuBoxKernel, BoxReference, {1.0f, 0.7f, 1.3f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(11);
+        ShapeRig rig(rng, 400, c.size);
+        const auto before = rig.p;
+        c.kernel(rig.k, rig.Positions(), rig.points.data(), rig.points.size());
+        int moved = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            double want[4];
+            if (rig.points[i].isFix == 1 || !c.reference(rig.k, before[i], want)) {
+                EXPECT_EQ(0, std::memcmp(&rig.p[i], &before[i], sizeof(Math::Vector4))) << i;
+                continue;
+            }
+            ++moved;
+            for (int e = 0; e < 4; ++e)
+                EXPECT_NEAR((&rig.p[i].x)[e], want[e], 1e-5) << i;
+        }
+        EXPECT_GT(moved, 20);  // the inputs reach inside each shape
+    }
+}
+
+Math::Matrix44 Identity()
+{
+    Math::Matrix44 m{};
+    m.r[0] = Math::Vector4{1, 0, 0, 0};
+    m.r[1] = Math::Vector4{0, 1, 0, 0};
+    m.r[2] = Math::Vector4{0, 0, 1, 0};
+    m.r[3] = Math::Vector4{0, 0, 0, 1};
+    return m;
+}
+
+TEST(ClothGpuKernels, CollidersPushToTheSurfaceAndLeaveCentresAndFixedNodes)
+{
+    qmgl::ClothGpuShapeConstants k{};
+    k.w2l = Identity();
+    k.l2w = Identity();
+    k.l2w.r[3] = Math::Vector4{10, 0, 0, 1};  // shape space sits 10 along x in the world
+    k.vertexNum = 3;
+    std::vector<qmgl::ClothGpuControlPoint> points(3);
+    points[2].isFix = 1;
+
+    // Box of half extents (1, 2, 3): the nearest face of (0.8, 0.5, 0) is +x.
+    k.size = Math::Vector4{1, 2, 3, 0};
+    std::vector<Math::Vector4> p = {{0.8f, 0.5f, 0, 1}, {0, 0, -2.9f, 1}, {0.1f, 0.1f, 0.1f, 1}};
+    qmgl::ClothGpuBoxKernel(k, {p.data(), 3}, points.data(), 3);
+    ExpectNear4(p[0], 11, 0.5, 0, 1);
+    ExpectNear4(p[1], 10, 0, -3, 1);
+    ExpectNear4(p[2], 0.1, 0.1, 0.1, 1);
+
+    // Sphere of radius 2 (reach 25): the w of 1 counts in the length.
+    k.size = Math::Vector4{2, 0, 0, 25};
+    p = {{0, 1, 0, 1}, {0, 0, 0, 0}, {0.5f, 0, 0, 1}};
+    qmgl::ClothGpuSphereKernel(k, {p.data(), 3}, points.data(), 3);
+    const float s = 2.0f / std::sqrt(2.0f);
+    ExpectNear4(p[0], 10, s, 0, 1);
+    ExpectNear4(p[1], 0, 0, 0, 0);  // the centre itself has no way out
+    ExpectNear4(p[2], 0.5, 0, 0, 1);
+
+    // Capsule of radius 1, half length 2: beside the axis and past its end.
+    k.l2w = Identity();
+    k.size = Math::Vector4{1, 2, 0, 4};
+    p = {{0.25f, 1.5f, 0, 1}, {0, 2.5f, 0, 1}, {0, 0, 0, 1}};
+    qmgl::ClothGpuCapsuleKernel(k, {p.data(), 3}, points.data(), 3);
+    ExpectNear4(p[0], 1, 1.5, 0, 1);
+    ExpectNear4(p[1], 0, 3, 0, 1);
+    ExpectNear4(p[2], 0, 0, 0, 1);  // on the axis and fixed: stays
+
+    // A count past the buffers reads nothing beyond them.
+    k.vertexNum = 1000;
+    p = {{0.25f, 0, 0, 1}};
+    qmgl::ClothGpuCapsuleKernel(k, {p.data(), 1}, points.data(), 3);
+    ExpectNear4(p[0], 1, 0, 0, 1);
+}
+
 }  // namespace
