@@ -27,6 +27,7 @@
 #include "qmgl/collision/sphere_pair_tests.h"
 #include "qmgl/collision/triangle_pair_tests.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace qmgl::collision {
 
