@@ -6,6 +6,8 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/resource.h"
+#include "qmgl/device/buffers.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/particle_bytes.h"
 #include "qmgl/effect/particle_chunk.h"
@@ -57,9 +59,12 @@ void ForEachDefaultModule(const ParticleEmitter* emitter, Visit visit)
     } lists[2] = {{fields.preCount, fields.preTable}, {fields.postCount, fields.postTable}};
     for (const auto& list : lists) {
         for (uint32_t i = 0; i < list.count; ++i) {
-            if (list.table[i] == 0)
+            // Module tables need not be aligned in the data.
+            const void* at = reinterpret_cast<const uint8_t*>(list.table) + 4 * uint64_t{i};
+            const auto entry = LoadField<int32_t>(at, 0);
+            if (entry == 0)
                 continue;
-            void* module = emitter->Resolve<void>(list.table[i]);
+            void* module = SelfRelative(at, entry);
             const auto kind = LoadField<uint32_t>(module, 4);
             if (kind < kParticleModuleKindCount)
                 visit(module, kind);
@@ -216,11 +221,55 @@ uint32_t DefaultGetGpuMemorySize(ParticleEmitter* emitter)
                                                         : static_cast<uint32_t>(bytes);
 }
 
+namespace {
+
+void ReleaseEmitterGpuBuffers(ParticleEmitter* emitter)
+{
+    for (void*& buffer : emitter->gpuBuffers) {
+        if (buffer != nullptr)
+            static_cast<CResource*>(buffer)->ReleaseReference();
+        buffer = nullptr;
+    }
+}
+
+// The particle state buffer (records, five words, the live counter) and the
+// vertex buffer the compute passes write. Without a device (no GPU particle
+// manager) there is nothing to make and the emitter is still usable.
+bool AllocateEmitterGpuBuffers(ParticleEmitter* emitter)
+{
+    auto* manager = static_cast<CGpuParticleManager*>(emitter->gpuManager);
+    CGraphicsDevice* device = manager != nullptr ? manager->GetDevice() : nullptr;
+    if (device == nullptr)
+        return true;
+    const uint64_t capacity = emitter->capacity;
+    if (emitter->gpuBuffers[0] == nullptr) {
+        const uint64_t bytes = uint64_t{emitter->Stride()} * capacity + 24;
+        CGpuBuffer* state = device->CreateRawBuffer(nullptr, bytes, 0, kGpuStateBufferBind, true);
+        emitter->gpuBuffers[0] = state != nullptr ? static_cast<CResource*>(state) : nullptr;
+        if (state != nullptr) {
+            emitter->flags |= kEmitterStateGpuBufferDirty;
+            emitter->spawnAccumulator = 0.0f;
+            emitter->createCount = 0;
+        }
+    }
+    if (emitter->gpuBuffers[0] != nullptr && emitter->gpuBuffers[1] == nullptr) {
+        const uint64_t vertexBytes = emitter->typeIndex == 7 ? kGpuVertexBytesMesh : kGpuVertexBytesQuad;
+        CGpuBuffer* vertices = device->CreateRawBuffer(nullptr, vertexBytes * capacity, 0, kGpuVertexBufferBind, false);
+        emitter->gpuBuffers[1] = vertices != nullptr ? static_cast<CResource*>(vertices) : nullptr;
+    }
+    if (emitter->gpuBuffers[0] == nullptr || emitter->gpuBuffers[1] == nullptr) {
+        ReleaseEmitterGpuBuffers(emitter);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool DefaultAllocateStorage(ParticleEmitter* emitter, void* context)
 {
-    // GPU buffers are made by the GPU particle path when a device exists.
     if ((emitter->flags & kEmitterFlagGpu) != 0)
-        return true;
+        return AllocateEmitterGpuBuffers(emitter);
     const uint64_t records = uint64_t{emitter->capacity} * emitter->capacityFactor;
     if (emitter->firstBlock != nullptr || records == 0 || (emitter->flags & kEmitterStateNoCpuStorage) != 0)
         return true;
@@ -244,11 +293,7 @@ void DefaultReleaseStorage(ParticleEmitter* emitter, void* context)
     emitter->pendingSpawns = 0;
     emitter->createCount = 0;
     emitter->ringPosition = 0;
-    for (void*& buffer : emitter->gpuBuffers) {
-        if (buffer != nullptr)
-            static_cast<CResource*>(buffer)->ReleaseReference();
-        buffer = nullptr;
-    }
+    ReleaseEmitterGpuBuffers(emitter);
 }
 
 void DefaultBindDrawCallback(ParticleEmitter*, void*) {}

@@ -131,6 +131,9 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data)
     return type != 9 || CheckUvBlock(emitter, data, 580);
 }
 
+constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
+constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+
 // The resource and model-handle slots hold pointers that a kill follows; an
 // attribute the update writes may not share any of their bytes.
 bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
@@ -182,6 +185,11 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
         if (offset == -1)
             continue;
         if (offset < 0 || uint64_t{static_cast<uint32_t>(offset)} + AttributeBytes(slot) > stride)
+            return false;
+        // The record's links belong to the pool: an attribute written there
+        // (or the reference slots a new particle clears) would cut or loop
+        // the live list.
+        if (int64_t{offset} < kRecordLinksEnd && int64_t{offset} + AttributeBytes(slot) > kRecordLinksBegin)
             return false;
     }
     if (!PointerSlotsStandAlone(emitter))

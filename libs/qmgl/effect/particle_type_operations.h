@@ -53,6 +53,10 @@ constexpr float kParticleIntensityFloor = 1.1920929e-5f;
 // GPU vertex bytes per particle: 64 for type 7, 192 for the others.
 constexpr uint32_t kGpuVertexBytesMesh = 64;
 constexpr uint32_t kGpuVertexBytesQuad = 192;
+// Bind flags of a GPU emitter's buffers: the state buffer is read and written
+// by the compute passes, the vertex buffer written by them and drawn from.
+constexpr uint32_t kGpuStateBufferBind = 0x88;
+constexpr uint32_t kGpuVertexBufferBind = 0x81;
 
 // Row 0 (slots 0, 26-29 elsewhere: UpdateParticle in particle_update.h).
 uintptr_t DefaultHandleMessage(ParticleEmitter* emitter, uint32_t code, void** payload);

@@ -106,12 +106,15 @@ int32_t Transparency(const ParticleEmitter* emitter, const void* particle)
     return LoadField<uint8_t>(particle, at) < kParticleAlphaByteThreshold ? 1 : 0;
 }
 
-void RunModules(const ParticleEmitter* emitter, uint32_t count, const int32_t* table, void* particle, float dt)
+void RunModules(uint32_t count, const int32_t* table, void* particle, float dt)
 {
     for (uint32_t i = 0; i < count; ++i) {
-        if (table[i] == 0)
+        // Module tables need not be aligned in the data.
+        const void* at = reinterpret_cast<const uint8_t*>(table) + 4 * uint64_t{i};
+        const auto entry = LoadField<int32_t>(at, 0);
+        if (entry == 0)
             continue;
-        void* module = emitter->Resolve<void>(table[i]);
+        void* module = SelfRelative(at, entry);
         const auto kind = LoadField<uint32_t>(module, 4);
         if (kind < kParticleModuleKindCount)
             ParticleModuleTable[kind].update(module, particle, particle, dt);
@@ -150,7 +153,7 @@ void UpdateComposite(ParticleEmitter* emitter, void* particle, float dt)
             return;
         }
         if (fields.preCount != 0) {
-            RunModules(emitter, fields.preCount, fields.preTable, particle, dt);
+            RunModules(fields.preCount, fields.preTable, particle, dt);
             if ((fields.dataFlags & kParticleDataDieTransparent) != 0 && Transparency(emitter, particle) == 1) {
                 KillParticle(emitter, particle, emitter->currentBlock);
                 return;
@@ -235,13 +238,13 @@ void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS
         return;
     }
     if (fields.preCount != 0) {
-        RunModules(emitter, fields.preCount, fields.preTable, particle, dt);
+        RunModules(fields.preCount, fields.preTable, particle, dt);
         if ((fields.dataFlags & kParticleDataDieTransparent) != 0 && Transparency(emitter, particle) == 1) {
             KillParticle(emitter, particle, emitter->currentBlock);
             return;
         }
     }
-    RunModules(emitter, fields.postCount, fields.postTable, particle, dt);
+    RunModules(fields.postCount, fields.postTable, particle, dt);
     if ((fields.dataFlags & kParticleDataVisibleFollowsAlpha) != 0 && fields.preCount + fields.postCount != 0) {
         const int32_t transparent = Transparency(emitter, particle);
         if (transparent == 1)

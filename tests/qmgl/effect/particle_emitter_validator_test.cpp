@@ -124,6 +124,13 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
              d.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
              d.Put<int32_t>(32 + 4 * qmgl::kAttributeModelHandle, 124);
          }},
+        // The pool's links sit at bytes 8-23 of every record.
+        {"the model handle over the links",
+         [](EmitterData& d) { d.Put<int32_t>(32 + 4 * qmgl::kAttributeModelHandle, 11); }},
+        {"the resource pointer over the links",
+         [](EmitterData& d) { d.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 16); }},
+        {"an attribute ending in the links", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 10, 5); }},
+        {"an attribute starting in the links", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 10, 20); }},
         {"capacity x factor past 32 bits",
          [](EmitterData& d) {
              d.Put<uint32_t>(12, 0x10000);
@@ -147,6 +154,11 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
     apart.Put<int32_t>(32 + 4 * 10, 136);
     apart.Put<int32_t>(32 + 4 * 11, 116);
     EXPECT_TRUE(apart.Valid());
+    // The particle's own header words beside the links stay open.
+    EmitterData header;
+    header.Put<int32_t>(32 + 4 * 10, 4);
+    header.Put<int32_t>(32 + 4 * 11, 24);
+    EXPECT_TRUE(header.Valid());
     // A record cut short by the end of the data.
     EXPECT_FALSE(EmitterData().Valid(0, 500));
 }

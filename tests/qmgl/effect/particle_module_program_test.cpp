@@ -233,12 +233,12 @@ TEST_F(ModuleProgramTest, PartnerCopiesGoBothWays)
 {
     auto slots = DefaultSlots();
     slots[43] = 0;   // the stored copy of slot 28, at the record's start
-    slots[20] = 16;  // the stored copy of slot 9
+    slots[20] = 48;  // the stored copy of slot 9, clear of the pool's links
     Build({{15, 28}, {14, 9}}, slots);
     ASSERT_TRUE(Valid());
     SetFloat(m_particle + 0, 6.5f);
     const Vector4 stored{1, 2, 3, 4};
-    std::memcpy(m_particle + 16, &stored, 16);
+    std::memcpy(m_particle + 48, &stored, 16);
     Spawn(kIdentity, Vector4{}, nullptr);
     EXPECT_EQ(Float(Slot(28)), 6.5f);
     EXPECT_EQ(VectorAt(Slot(9)).z, 3.0f);
@@ -246,7 +246,7 @@ TEST_F(ModuleProgramTest, PartnerCopiesGoBothWays)
     SetFloat(Slot(9) + 4, 9.0f);
     Rederive();
     EXPECT_EQ(Float(m_particle + 0), -1.0f);
-    EXPECT_EQ(Float(m_particle + 20), 9.0f);
+    EXPECT_EQ(Float(m_particle + 52), 9.0f);
 }
 
 TEST_F(ModuleProgramTest, TheTemplateGapShiftsOffsetsPastItsStart)
