@@ -44,6 +44,9 @@ public:
     void SetTextures(const scl::S_LAYOUT_TEXTURE_BINDING&, const void* const*, uint32_t) override {}
     void ApplyParameters() override {}
     void SetFilter(int32_t, const void*, const int32_t*, const float*, uint32_t) override {}
+    void SetBlur(const int32_t*, float, bool, float) override {}
+    void BindBlurTexture(bool) override {}
+    void NotifyAccessory(int32_t, const void*, void*) override {}
     void Destroy() override {}
 };
 
