@@ -137,19 +137,14 @@ CStrandPart* CStrandPart::Create(IMemoryAllocator* allocator)
     part->SetReferenceCount(1);
     part->m_fileParameters.SetDefaults();
     part->m_parameters.FromFile(part->m_fileParameters);
-    part->m_partMatrix = Math::IdentityMatrix();
+    part->m_partMatrix = part->m_previousMatrix = part->m_earlierMatrix = Math::IdentityMatrix();
     return part;
 }
 
 void CStrandPart::Destroy()
 {
     IMemoryAllocator* allocator = m_allocator;
-    ReleaseArrays();
-    ReleaseGrid();
-    if (m_collisionWorld != nullptr)
-        m_collisionWorld->ReleaseReference();
-    m_collisionWorld = nullptr;
-    StopProfiling();
+    ReleaseContents();
     this->~CStrandPart();
     allocator->Free(this);
 }

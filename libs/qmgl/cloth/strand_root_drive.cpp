@@ -139,7 +139,9 @@ void CStrandPart::TakeJoint(const StrandJointBinding& binding, const Matrix44& j
     Matrix44& m = m_nodeMatrices[binding.node];
     for (int r = 0; r < 3; ++r)
         m.r[r] = joint.r[r];
-    m_nodes[binding.node].position = Math::WithW(joint.r[3], 1.0f);
+    StrandNode& n = m_nodes[binding.node];
+    n.previousPosition = n.position;
+    n.position = Math::WithW(joint.r[3], 1.0f);
 }
 
 void CStrandPart::ReadJointsFromSkeleton(float dt)

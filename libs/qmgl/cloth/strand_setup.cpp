@@ -115,6 +115,10 @@ bool CStrandPart::Setup(const uint8_t* section, const StrandCollisionGroup* grou
     ReleaseGrid();
     if (section == nullptr)
         return false;
+    // Kept for a rebuild with other structural parameters.
+    m_sectionRecord = section;
+    m_collisionTable = groups;
+    m_collisionGroupCount = groupCount;
     const uint32_t parentJoint = SectionWord(section, 0);
     const uint32_t fileNodes = SectionWord(section, 4);
     const uint32_t strands = SectionWord(section, 8);
@@ -504,7 +508,10 @@ IClothStrandObject* CStrandPart::CreateForSet(CClothSet* set, const uint8_t* ent
         std::memcpy(&count, collisionGroups, 4);
         groups = count != 0 ? reinterpret_cast<const StrandCollisionGroup*>(collisionGroups + 8) : nullptr;
     }
-    if (!part->Setup(entry, groups, count, nullptr, nullptr)) {
+    // The part reads its root and joint-driven nodes from the model link's
+    // joint matrices, and writes its output there.
+    part->m_setJoints.SetSet(set);
+    if (!part->Setup(entry, groups, count, &part->m_setJoints, nullptr)) {
         part->ReleaseReference();
         return nullptr;
     }
