@@ -191,11 +191,11 @@ void CStrandPart::ApplyFade(float dt)
     const float f = m_fadeDuration > 0.0f ? std::clamp(m_fadeElapsed / m_fadeDuration, 0.0f, 1.0f) : 1.0f;
     for (uint32_t i = 0; i < m_nodeCount; ++i) {
         StrandNode& n = m_nodes[i];
-        n.fadeSimulated = n.position;
+        n.fadeSaved = n.position;
         if ((n.nodeFlags & StrandNodeFlag::kPinned) != 0)
             continue;
-        n.position = Vector4{f * n.position.x + (1.0f - f) * n.fadeSaved.x, f * n.position.y + (1.0f - f) * n.fadeSaved.y,
-                             f * n.position.z + (1.0f - f) * n.fadeSaved.z, 1.0f};
+        n.position = Vector4{f * n.position.x + (1.0f - f) * n.fadeSource.x, f * n.position.y + (1.0f - f) * n.fadeSource.y,
+                             f * n.position.z + (1.0f - f) * n.fadeSource.z, 1.0f};
     }
     UpdateFrames();
     m_fadeElapsed += dt;

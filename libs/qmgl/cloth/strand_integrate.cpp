@@ -91,21 +91,21 @@ void CStrandPart::IntegrateNodes(float h)
             }
             if (grid)
                 f = f + m_windSource->SampleWorld(node.previousPosition) * p.windSourceInfluence;
-            node.reserved0.x += f.x;
-            node.reserved0.y += f.y;
-            node.reserved0.z += f.z;
+            node.force.x += f.x;
+            node.force.y += f.y;
+            node.force.z += f.z;
             if (alignment) {
                 const float k = ((1.0f - node.strandParam) * p.targetStiffnessRoot +
                                  node.strandParam * p.targetStiffnessTip) / h * (1.0f - a);
-                node.reserved0 = node.reserved0 + (node.targetPosition - node.position) * k;
+                node.force = node.force + (node.targetPosition - node.position) * k;
             }
             if (centrifugal) {
                 const Vector4 d = node.position - t;
                 const Vector4 perp = Math::WithW(d - axis * Math::Dot3(d, axis), d.w);
-                node.reserved0 = node.reserved0 + perp * spinPull;
+                node.force = node.force + perp * spinPull;
             }
-            node.velocity = (node.velocity + gravityStep + node.reserved0 * h) * keep;
-            node.reserved0 = Vector4{};
+            node.velocity = (node.velocity + gravityStep + node.force * h) * keep;
+            node.force = Vector4{};
             node.position = node.position + node.velocity * h;
             if (weights) {
                 const float x = ShapeBlendCurve(p.shapeBlendCurve, node.rootWeight * node.rootWeight);

@@ -532,12 +532,12 @@ void CStrandPart::BeginFadeStep()
 {
     if ((m_flags & StrandFlag::kFadeRequested) != 0) {
         for (uint32_t i = 0; i < m_nodeCount; ++i)
-            m_nodes[i].fadeSaved = m_nodes[i].position;
+            m_nodes[i].fadeSource = m_nodes[i].position;
         m_flags &= ~StrandFlag::kFadeRequested;
         m_flags |= StrandFlag::kFading;
     } else if ((m_flags & StrandFlag::kFading) != 0) {
         for (uint32_t i = 0; i < m_nodeCount; ++i)
-            m_nodes[i].position = m_nodes[i].fadeSimulated;
+            m_nodes[i].position = m_nodes[i].fadeSaved;
     }
 }
 

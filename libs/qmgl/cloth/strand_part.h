@@ -141,14 +141,14 @@ struct alignas(16) StrandNode {
     Math::Vector4 position;
     Math::Vector4 correction;  // the last follow-the-leader correction
     Math::Vector4 velocity;
-    Math::Vector4 reserved0;
+    Math::Vector4 force;  // the force accumulator, zero between passes
     Math::Vector4 previousPosition;
     Math::Vector4 restPosition;   // parent joint space
     Math::Vector4 restDirection;  // unit third row of the strand's rest frame
     Math::Vector4 targetPosition;
-    Math::Vector4 reserved1;
-    Math::Vector4 fadeSimulated;
+    Math::Vector4 bendState;  // rod frames: angle0, angle1, rate0, rate1
     Math::Vector4 fadeSaved;
+    Math::Vector4 fadeSource;
     uint32_t nodeFlags;
     float strandParam;  // position along the strand in [0, 1]
     uint32_t index;
@@ -219,6 +219,10 @@ struct StrandAttachment {
     float binding[12];  // 3x4, kept at run time
     uint32_t itemCount;
     StrandAttachmentItem* items;
+
+    // The binding as a 4x4 matrix (w column 0 0 0 1), and set from one.
+    Math::Matrix44 BindingMatrix() const;
+    void SetBinding(const Math::Matrix44& m);
 };
 
 // Shape kinds of the part's collision table.
@@ -712,6 +716,9 @@ private:
     Math::Matrix44 OutputMatrix(uint32_t node) const;
     Math::Matrix44 BindingJointMatrix(const StrandAttachment& a) const;
     void WeighPinnedStrand(uint32_t strand);
+    // Every attached node (bound to a joint or weighted joints) placed from
+    // its binding, with its target and, given rest frames, its frame.
+    void PlaceAttachedNodes();
     // The parent-joint query of the root tracking: the world matrix, the
     // model matrix when the skeleton keeps no world matrices, the
     // identity without either.

@@ -117,7 +117,7 @@ void CStrandPart::IntegrateRodFrames(float h)
                 ApplyWindNoise(&f, i, n % 3 == 0, rootSpeed, u1, u2, &nA, &nB, &flutter);
                 ++n;
             }
-            Vector4& force = node.reserved0;
+            Vector4& force = node.force;
             force.x += f.x;
             force.y += f.y;
             force.z += f.z;
@@ -150,7 +150,7 @@ void CStrandPart::IntegrateRodFrames(float h)
                     local.z *= k;
                 }
             }
-            Vector4& bend = node.reserved1;  // angle0, angle1, rate0, rate1
+            Vector4& bend = node.bendState;  // angle0, angle1, rate0, rate1
             float angle0, angle1;
             {
                 const ProfileScope scope(m_profiler, kRodFrameAngleScope);

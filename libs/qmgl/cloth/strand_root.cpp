@@ -139,14 +139,7 @@ void CStrandPart::UpdateAttachments()
             BlendWeightedJoints(&j, a, false);
         else
             continue;
-        for (int r = 0; r < 3; ++r) {
-            a.binding[3 * r] = j.r[r].x;
-            a.binding[3 * r + 1] = j.r[r].y;
-            a.binding[3 * r + 2] = j.r[r].z;
-        }
-        a.binding[9] = j.r[3].x;
-        a.binding[10] = j.r[3].y;
-        a.binding[11] = j.r[3].z;
+        a.SetBinding(j);
     }
 }
 
@@ -236,22 +229,7 @@ void CStrandPart::PlaceNodes(const Matrix44& m)
                 m_nodeMatrices[i] = RootRowsTimes(m_restFrames[i], m);
         }
     }
-    for (uint32_t k = 0; k < m_attachmentCount; ++k) {
-        const StrandAttachment& at = m_attachments[k];
-        if ((at.attachFlags & 5u) == 0 || at.node >= m_nodeCount)
-            continue;
-        Matrix44 b{};
-        for (int r = 0; r < 3; ++r)
-            b.r[r] = Vector4{at.binding[3 * r], at.binding[3 * r + 1], at.binding[3 * r + 2], 0.0f};
-        b.r[3] = Vector4{at.binding[9], at.binding[10], at.binding[11], 1.0f};
-        StrandNode& n = m_nodes[at.node];
-        n.position = Math::WithW(b.r[0] * at.localOffset[0] + b.r[1] * at.localOffset[1] +
-                                     b.r[2] * at.localOffset[2] + b.r[3],
-                                 1.0f);
-        n.targetPosition = n.position;
-        if (m_restFrames != nullptr)
-            m_nodeMatrices[at.node] = RootRowsTimes(m_restFrames[at.node], b);
-    }
+    PlaceAttachedNodes();
     if ((m_flags & StrandFlag::kRodFrames) != 0)
         ClearBendStates();
 }
@@ -275,7 +253,7 @@ void CStrandPart::ClearBendStates()
     if ((m_flags & StrandFlag::kRodFrames) == 0)
         return;
     for (uint32_t i = 0; i < m_nodeCount; ++i)
-        m_nodes[i].reserved1 = Vector4{};
+        m_nodes[i].bendState = Vector4{};
 }
 
 void CStrandPart::BlendWeightedJoints(Matrix44* out, const StrandAttachment& a, bool modelSpace) const

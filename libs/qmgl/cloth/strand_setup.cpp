@@ -282,7 +282,7 @@ bool CStrandPart::Setup(const uint8_t* section, const StrandCollisionGroup* grou
     if (p.rodFrameMode != 0) {
         m_flags |= StrandFlag::kRodFrames;
         for (uint32_t i = 0; i < m_nodeCount; ++i)
-            m_nodes[i].reserved1 = Vector4{};
+            m_nodes[i].bendState = Vector4{};
     }
 
     // 9. Shapes, enabled when their group's tag is 1.
@@ -339,14 +339,7 @@ bool CStrandPart::Setup(const uint8_t* section, const StrandCollisionGroup* grou
             a.localOffset[2] = local.z;
             // The binding starts as the joint's rest matrix, so that a root
             // drive before the first root update places the node at rest.
-            for (int r = 0; r < 3; ++r) {
-                a.binding[3 * r] = m.r[r].x;
-                a.binding[3 * r + 1] = m.r[r].y;
-                a.binding[3 * r + 2] = m.r[r].z;
-            }
-            a.binding[9] = m.r[3].x;
-            a.binding[10] = m.r[3].y;
-            a.binding[11] = m.r[3].z;
+            a.SetBinding(m);
         }
     }
 

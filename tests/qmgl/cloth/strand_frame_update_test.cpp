@@ -132,7 +132,7 @@ TEST(StrandFrameUpdate, FadeBlendsFromTheSavedPoseAndNeverMovesPins)
     int cleared = 0;
     for (int update = 0; update < 40 && cleared == 0; ++update) {
         ASSERT_TRUE(rig.part->UpdateFromMatrices(kStep, nullptr, 0));
-        const float simulated = nodes[3].fadeSimulated.y;
+        const float simulated = nodes[3].fadeSaved.y;
         const float expected = static_cast<float>(update) / 30.0f;
         if (simulated != source.y) {
             const float f = (nodes[3].position.y - source.y) / (simulated - source.y);

@@ -59,7 +59,7 @@ TEST(StrandRodFrames, ZeroAnglesKeepTheRestShapeCarriedByTheRoot)
         // One unit down in the root's frame is one unit along +x.
         EXPECT_NEAR(rig.Node(i).position.x, 2.0f + static_cast<float>(i), 1e-5f) << i;
         EXPECT_NEAR(rig.Node(i).position.y, 3.0f, 1e-5f) << i;
-        EXPECT_NEAR(rig.Node(i).reserved1.x, 0.0f, 0.0f) << i;
+        EXPECT_NEAR(rig.Node(i).bendState.x, 0.0f, 0.0f) << i;
         const Matrix44& frame = rig.part->GetNodeMatrices()[i];
         EXPECT_NEAR(frame.r[0].y, 1.0f, 1e-5f) << i;
     }
@@ -69,13 +69,13 @@ TEST(StrandRodFrames, AnglePairBeyondTheLimitIsScaledBack)
 {
     RodRig rig;
     rig.part->Parameters().bendAngleLimit = 0.3f;
-    rig.Node(2).reserved1 = Vector4{0.36f, 0.48f, 0.0f, 0.0f};  // length 0.6, twice the limit
+    rig.Node(2).bendState = Vector4{0.36f, 0.48f, 0.0f, 0.0f};  // length 0.6, twice the limit
     rig.part->IntegrateRodFrames(kStep);
-    EXPECT_NEAR(rig.Node(2).reserved1.x, 0.18f, 1e-6f);
-    EXPECT_NEAR(rig.Node(2).reserved1.y, 0.24f, 1e-6f);
+    EXPECT_NEAR(rig.Node(2).bendState.x, 0.18f, 1e-6f);
+    EXPECT_NEAR(rig.Node(2).bendState.y, 0.24f, 1e-6f);
     // The rates come from the change the limit made.
     const float spring = 15.0f * kStep;
-    EXPECT_NEAR(rig.Node(2).reserved1.z, (0.18f - 0.36f) / kStep - 0.18f * spring, 1e-3f);
+    EXPECT_NEAR(rig.Node(2).bendState.z, (0.18f - 0.36f) / kStep - 0.18f * spring, 1e-3f);
     // The node is no longer where its rest frame alone would put it.
     EXPECT_GT(std::fabs(rig.Node(2).position.x) + std::fabs(rig.Node(2).position.z), 0.01f);
 }
@@ -93,7 +93,7 @@ TEST(StrandRodFrames, CollidedNodeSkipsTheLocalForceLimit)
         shape.modelToShape = At(0.0f, 1.2f, 0.0f);
         rig.part->IntegrateRodFrames(kStep);
         EXPECT_EQ((rig.Node(1).nodeFlags & qmgl::StrandNodeFlag::kCollided) != 0, collide);
-        return rig.Node(1).reserved1.z;
+        return rig.Node(1).bendState.z;
     };
     // Free: the local force is cut to 5 + 200 = 205.
     EXPECT_NEAR(rate(false), -205.0f * kStep, 1e-4f);
@@ -107,7 +107,7 @@ TEST(StrandRodFrames, RootAccelerationActsAtMostAsOneHundred)
         RodRig rig;
         rig.part->SetRootAcceleration(Vector4{0.0f, 1.0f, 0.0f, magnitude});
         rig.part->IntegrateRodFrames(kStep);
-        return rig.Node(1).reserved1.z;
+        return rig.Node(1).bendState.z;
     };
     EXPECT_EQ(rate(500.0f), rate(100.0f));
     EXPECT_NEAR(rate(100.0f), -100.0f * kStep, 1e-6f);
@@ -123,7 +123,7 @@ TEST(StrandRodFrames, SpinPullTakesTheCubeOfTheSpinRate)
     rig.part->Parameters().centrifugalScale = 1.0f;
     rig.part->SetRootSpin(Vector4{0.0f, 0.0f, 1.0f, 0.5f});
     rig.part->IntegrateRodFrames(kStep);
-    EXPECT_NEAR(rig.Node(1).reserved1.z, -62.5f * kStep, 1e-6f);
+    EXPECT_NEAR(rig.Node(1).bendState.z, -62.5f * kStep, 1e-6f);
 }
 
 }  // namespace
