@@ -7,16 +7,15 @@
 //   rest distance from the one before it, velocities from the positions.
 // Both report ns per node and substep, check that every segment ends at its
 // rest length and every node is finite; the part's frame must allocate
-// nothing (the allocator's live count and peak are checked).
+// nothing (its allocator counts).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "../script/counting_allocator.h"
 #include "qmgl/cloth/strand_part.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "qmgl/core/memory_allocator.h"
 
 namespace {
 
@@ -31,15 +30,10 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr float kFrameGravity = -980.0f;
 constexpr float kFrameDamping = 0.98f;
 
-qmgl::IMemoryAllocator* FrameAllocator()
+// Counts every allocation, so that a frame can be shown to take none.
+benchsupport::CountingAllocator& FrameAllocator()
 {
-    static qmgl::IMemoryAllocator* allocator = [] {
-        static uint8_t block[96 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr ? context->GetAllocator() : nullptr;
-    }();
+    static benchsupport::CountingAllocator allocator;
     return allocator;
 }
 
@@ -65,7 +59,7 @@ bool FrameShapeHolds(const Vector4* p)
 // them down and every frame has work to do.
 CStrandPart* MakeFrameStrands()
 {
-    CStrandPart* part = CStrandPart::Create(FrameAllocator());
+    CStrandPart* part = CStrandPart::Create(&FrameAllocator());
     if (part == nullptr)
         return nullptr;
     if (!part->AllocateArrays(kFrameStrands, kFrameStrands * kFrameNodes, 0, 0, 0, 0)) {
@@ -103,18 +97,15 @@ void BM_StrandPartFrame(benchmark::State& state)
         state.SkipWithError("no part");
         return;
     }
-    qmgl::IMemoryAllocator* allocator = FrameAllocator();
     (void)part->UpdateFromMatrices(kFrameStep, nullptr, 0);  // the first placement
-    const int32_t liveBefore = allocator->GetAllocationCount();
-    const int64_t usedBefore = allocator->GetUsedSize();
-    (void)allocator->ResetPeakUsedSize();
+    const int64_t allocationsBefore = FrameAllocator().allocations;
     const StrandNode* nodes = part->GetNodes();
     const uint32_t count = part->GetNodeCount();
     for (auto _ : state) {
         (void)part->UpdateFromMatrices(kFrameStep, nullptr, 0);
         benchmark::DoNotOptimize(nodes[count - 1].position.y);
     }
-    if (allocator->GetAllocationCount() != liveBefore || allocator->GetPeakUsedSize() > usedBefore)
+    if (FrameAllocator().allocations != allocationsBefore)
         state.SkipWithError("the frame allocated");
     std::vector<Vector4> p(count);
     for (uint32_t i = 0; i < count; ++i)
