@@ -6,9 +6,16 @@
 
 namespace qmgl {
 
+class DebugTextWriter;
+
 class IClothDebugWriter {
 public:
     virtual ~IClothDebugWriter() = default;
+    // The record-stream writer behind this one, for parts whose records
+    // are headed by their profiler; null for other writers.
+    virtual DebugTextWriter* AsTextWriter() { return nullptr; }
+    // True once a write of the dump was lost.
+    virtual bool Failed() const { return false; }
     // Opens a record of `kind` for `owner`; false when the writer has none for it.
     virtual bool OpenRecord(uint32_t kind, const void* owner) = 0;
     virtual void AddNumber(const char* name, int64_t value) = 0;

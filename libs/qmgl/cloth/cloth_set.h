@@ -140,8 +140,9 @@ public:
     // Replaces the GPU solver reference.
     void SetGpuSolver(CResource* solver);
     void WriteJointOutputs(Math::Matrix44* jointMatrices);
-    // Solver-object parts, then strand objects, write their debug records.
-    void WriteDebugText(IClothDebugWriter* writer);
+    // Solver-object parts, then strand objects, write their debug records;
+    // false when the writer lost a write (or there is none).
+    bool WriteDebugText(IClothDebugWriter* writer);
 
     // Scratch buffer use of the builds.
     void InitHeader();

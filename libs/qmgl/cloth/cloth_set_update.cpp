@@ -1,6 +1,7 @@
 // Stepping a cloth set and fanning its operations out over the part lists,
 // always in list order 0 to 4 (and the strand objects of list 5 where they
 // take part).
+#include "qmgl/cloth/cloth_debug_text.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/cloth_strand_object.h"
@@ -313,10 +314,10 @@ void CClothSet::WriteJointOutputs(Math::Matrix44* jointMatrices)
     }
 }
 
-void CClothSet::WriteDebugText(IClothDebugWriter* writer)
+bool CClothSet::WriteDebugText(IClothDebugWriter* writer)
 {
     if (writer == nullptr)
-        return;
+        return false;
     for (uint32_t i = 0; i < m_counts[kSolverList]; ++i) {
         auto* part = static_cast<CClothPart*>(m_lists[kSolverList][i]);
         if (part != nullptr)
@@ -324,6 +325,7 @@ void CClothSet::WriteDebugText(IClothDebugWriter* writer)
     }
     ForEachStrand(m_lists[kStrandList], m_counts[kStrandList],
                   [writer](IClothStrandObject* s) { s->WriteDebugText(writer); });
+    return !writer->Failed();
 }
 
 }  // namespace qmgl

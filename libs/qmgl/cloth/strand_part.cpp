@@ -137,19 +137,14 @@ CStrandPart* CStrandPart::Create(IMemoryAllocator* allocator)
     part->SetReferenceCount(1);
     part->m_fileParameters.SetDefaults();
     part->m_parameters.FromFile(part->m_fileParameters);
-    part->m_partMatrix = Math::IdentityMatrix();
+    part->m_partMatrix = part->m_previousMatrix = part->m_earlierMatrix = Math::IdentityMatrix();
     return part;
 }
 
 void CStrandPart::Destroy()
 {
     IMemoryAllocator* allocator = m_allocator;
-    ReleaseArrays();
-    ReleaseGrid();
-    if (m_collisionWorld != nullptr)
-        m_collisionWorld->ReleaseReference();
-    m_collisionWorld = nullptr;
-    StopProfiling();
+    ReleaseContents();
     this->~CStrandPart();
     allocator->Free(this);
 }
@@ -537,12 +532,12 @@ void CStrandPart::BeginFadeStep()
 {
     if ((m_flags & StrandFlag::kFadeRequested) != 0) {
         for (uint32_t i = 0; i < m_nodeCount; ++i)
-            m_nodes[i].fadeSaved = m_nodes[i].position;
+            m_nodes[i].fadeSource = m_nodes[i].position;
         m_flags &= ~StrandFlag::kFadeRequested;
         m_flags |= StrandFlag::kFading;
     } else if ((m_flags & StrandFlag::kFading) != 0) {
         for (uint32_t i = 0; i < m_nodeCount; ++i)
-            m_nodes[i].position = m_nodes[i].fadeSimulated;
+            m_nodes[i].position = m_nodes[i].fadeSaved;
     }
 }
 

@@ -20,6 +20,8 @@
 namespace qmgl {
 
 class CClothProfiler;
+class CWindGrid;
+class DebugTextWriter;
 
 class CClothSet;
 class CCollisionObject;
@@ -139,14 +141,14 @@ struct alignas(16) StrandNode {
     Math::Vector4 position;
     Math::Vector4 correction;  // the last follow-the-leader correction
     Math::Vector4 velocity;
-    Math::Vector4 reserved0;
+    Math::Vector4 force;  // the force accumulator, zero between passes
     Math::Vector4 previousPosition;
     Math::Vector4 restPosition;   // parent joint space
     Math::Vector4 restDirection;  // unit third row of the strand's rest frame
     Math::Vector4 targetPosition;
-    Math::Vector4 reserved1;
-    Math::Vector4 fadeSimulated;
+    Math::Vector4 bendState;  // rod frames: angle0, angle1, rate0, rate1
     Math::Vector4 fadeSaved;
+    Math::Vector4 fadeSource;
     uint32_t nodeFlags;
     float strandParam;  // position along the strand in [0, 1]
     uint32_t index;
@@ -217,6 +219,10 @@ struct StrandAttachment {
     float binding[12];  // 3x4, kept at run time
     uint32_t itemCount;
     StrandAttachmentItem* items;
+
+    // The binding as a 4x4 matrix (w column 0 0 0 1), and set from one.
+    Math::Matrix44 BindingMatrix() const;
+    void SetBinding(const Math::Matrix44& m);
 };
 
 // Shape kinds of the part's collision table.
@@ -269,6 +275,27 @@ using StrandJointQuery = bool (*)(IStrandSkeleton* skeleton, uint32_t joint, Mat
 // matrices. A null skeleton answers false.
 bool StrandJointWorldMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out);
 bool StrandJointModelMatrix(IStrandSkeleton* skeleton, uint32_t joint, Math::Matrix44* out);
+
+// The joints of a cloth set's model link as a strand skeleton: model and
+// world matrices are both the link's joint matrices (the set simulates in
+// model space), written in place. Joints past the variant's count, and a
+// set without a link, have none.
+class StrandSetJointSource final : public IStrandSkeleton {
+public:
+    void SetSet(CClothSet* set) { m_set = set; }
+    CClothSet* GetSet() const { return m_set; }
+    uint32_t JointCount() const;
+    bool GetJointMatrix(uint32_t joint, Math::Matrix44* out) override;
+    Math::Matrix44* GetWritableJoint(uint32_t joint) override;
+    bool GetJointWorldMatrix(uint32_t joint, Math::Matrix44* out) override { return GetJointMatrix(joint, out); }
+
+private:
+    CClothSet* m_set = nullptr;
+};
+
+// True when b differs from a by more than 0.0001 in an axis component
+// (rows 0-2, x, y, z) or 0.001 in a translation component; w is ignored.
+bool MatricesDiffer(const Math::Matrix44& a, const Math::Matrix44& b);
 
 // One group of the model's collision group table.
 struct StrandCollisionGroup {
@@ -517,6 +544,127 @@ public:
     }
     Math::Matrix44 ParentJointMatrix() const;
 
+    // --- Root tracking (strand_root.cpp) ---
+    // The root history and matrix from the parent joint's world matrix,
+    // attachments and shapes from theirs, the root's scale, and the first
+    // placement. Paused (dt <= 0) or with kMoveWithRoot, the nodes are
+    // carried rigidly with the root instead of refreshing the attachments.
+    void UpdateRoot(float dt);
+    // Root velocity and acceleration (unit direction, magnitude in w) from
+    // the last three root matrices, and with kCentrifugal or kRodFrames the
+    // smoothed spin axis and the spin rate.
+    void EstimateRootMotion(float dt);
+    // Every node from its rest data carried by `m`, velocities cleared;
+    // `m` becomes the root matrix.
+    void PlaceNodes(const Math::Matrix44& m);
+    // PlaceNodes from the parent joint's present matrix, the root history
+    // left as it is.
+    void Reset() override;
+    void ApplyRootScale();
+    void UpdateAttachments();
+    void ClearBendStates();
+    // An attachment's frame from the weighted joints of its items: the
+    // weighted rows made square, scaled by the weighted mean axis length,
+    // the weighted translation. `modelSpace` reads model matrices instead
+    // of world matrices.
+    void BlendWeightedJoints(Math::Matrix44* out, const StrandAttachment& a, bool modelSpace) const;
+    const Math::Matrix44& GetPreviousMatrix() const { return m_previousMatrix; }
+    const Math::Matrix44& GetEarlierMatrix() const { return m_earlierMatrix; }
+    void SetPreviousMatrix(const Math::Matrix44& m) { m_previousMatrix = m; }
+    const Math::Vector4& GetRootVelocity() const { return m_rootVelocity; }
+    const Math::Vector4& GetRootAcceleration() const { return m_rootAcceleration; }
+    const Math::Vector4& GetRootSpin() const { return m_rootSpin; }
+    void SetRootAcceleration(const Math::Vector4& a) { m_rootAcceleration = a; }
+    void SetRootSpin(const Math::Vector4& s) { m_rootSpin = s; }
+    float GetOutputScale() const { return m_outputScale; }
+
+    // --- Node integration (strand_integrate.cpp) ---
+    // Forces of every free node (wind, user force, noise drag and flutter,
+    // the wind grid, target and spin pulls), a semi-implicit step and the
+    // root-distance blend toward the targets; the segment orientations too
+    // with kRod.
+    void IntegrateNodes(float h);
+    void IntegrateSegments(float h);
+    // Velocities from the step's position change, less the follow-the-
+    // leader correction, within the speed limit halfMeanRestLength / h.
+    void UpdateVelocities(float h);
+    void UpdateSegmentVelocities(float h);
+    // The shape-blend curve of the root weights (0 off, 1 and 2 square,
+    // 3 smoothstep, 4 arctangent step) at x; x >= 1 is returned unchanged.
+    static float ShapeBlendCurve(uint32_t curve, float x);
+    void SetLocalWind(const Math::Vector4& wind) { m_localWind = wind; }
+    const Math::Vector4& GetLocalWind() const { return m_localWind; }
+
+    // --- Rod-frame integration (strand_rod_frames.cpp) ---
+    // The whole substep in kRodFrames mode: bend angles driven by the
+    // forces in the parent's frame, frames carried from the root outward.
+    void IntegrateRodFrames(float h);
+
+    // --- Frame update (strand_frame_update.cpp) ---
+    // One frame: the fade start, joint-driven input or the substeps, the
+    // fade blend and the joint output. They return true.
+    bool UpdateFromSkeleton(float dt);
+    bool UpdateFromMatrices(float dt, Math::Matrix44* matrices, uint32_t count);
+    bool UpdateFromPoses(float dt, S_JOINT_RECORD* poses, uint32_t count);
+    // The root update and the substeps of at most 1/60 s (nothing when
+    // joint-driven).
+    void Simulate(float dt);
+    void StepSubstep(float h);
+    void StepRodSubstep(float h);
+    void ApplyFade(float dt);
+    void AdvanceWindClock(float dt);
+    // Substeps taken for dt (count and length), as Simulate takes them.
+    static void SubstepsFor(float dt, int32_t maxSubsteps, uint32_t* count, float* length);
+    // The prewarm's substeps: ceil(time / h), at most kStrandMaxPrewarmSteps
+    // (then the length grows so that the whole time is still covered).
+    static void PrewarmSteps(float time, float h, uint32_t* count, float* length);
+    static constexpr uint32_t kStrandMaxPrewarmSteps = 1200;
+    float GetFadeDuration() const { return m_fadeDuration; }
+    float GetFadeElapsed() const { return m_fadeElapsed; }
+    float GetPrewarmTime() const { return m_prewarmTime; }
+
+    // The cloth set's calls.
+    void Step(float dt, Math::Matrix44* jointMatrices) override;
+    void WriteJointOutputs(Math::Matrix44* jointMatrices) override;
+    void SetExternalForce(const Math::Vector4& force) override { m_localWind = force; }
+    void RequestScaledReset(float factor) override;
+    void RequestRootHistoryReset() override { m_flags |= StrandFlag::kMoveWithRoot; }
+    void WriteDebugText(IClothDebugWriter* writer) override;
+    // The record of kind 7: node count, the four structural options, the
+    // two bending coefficients and the profiler's report. Nothing without
+    // a writer or a profiler.
+    void WriteDebugRecord(DebugTextWriter* writer);
+    // The joint matrices the cloth set steps with: Step reads the parent
+    // joint and the joint-driven nodes from them. `count` bounds every
+    // joint index.
+    void SetJointMatrixCount(uint32_t count) { m_jointMatrixCount = count; }
+
+    // --- Parameters, controls and lifetime (strand_controls.cpp) ---
+    // Replaces the working block; rebuilds the part (its set-up over the
+    // kept section, groups and skeleton) when a structural option changed.
+    // False when the rebuild's set-up failed: the part is then left empty.
+    bool ApplyParameters(const StrandParameters& p);
+    bool RebuildParameters();
+    // A blob {u32 size, 4 bytes, file record}: the record over the
+    // defaults, converted and applied; the stored record is kept.
+    bool SetFileParameters(const void* blob);
+    // The first 44 bytes of a file record over the current block.
+    bool SetBasicParameters(const void* record);
+    void SetJointDriven(bool driven, float fadeTime);
+    void RequestReinitialise(float prewarmTime);
+    // Counted: the new grid's reference is taken before the old one goes.
+    void SetWindSource(CWindGrid* grid);
+    CWindGrid* GetWindSource() const { return m_windSource; }
+    void SplatToGrid(CStrandVolumeGrid* grid) const { SplatInto(grid); }
+    void SetProfilingSuspended(bool suspended);
+    // The node (no ghosts) nearest the origin along the ray among those
+    // within `radius` of it; false when none is, or for a zero direction.
+    bool FindNodeNearRay(const float origin[3], const float direction[3], uint32_t* out, float radius) const;
+    // Everything the part owns released; parameters back to the defaults.
+    void ReleaseContents();
+    // The block ReleaseContents leaves.
+    static void DefaultParameters(StrandParameters* p);
+
     // --- Accessors ---
     uint32_t GetFlags() const { return m_flags; }
     void SetFlags(uint32_t bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
@@ -568,6 +716,13 @@ private:
     Math::Matrix44 OutputMatrix(uint32_t node) const;
     Math::Matrix44 BindingJointMatrix(const StrandAttachment& a) const;
     void WeighPinnedStrand(uint32_t strand);
+    // Every attached node (bound to a joint or weighted joints) placed from
+    // its binding, with its target and, given rest frames, its frame.
+    void PlaceAttachedNodes();
+    // The parent-joint query of the root tracking: the world matrix, the
+    // model matrix when the skeleton keeps no world matrices, the
+    // identity without either.
+    bool JointWorld(uint32_t joint, Math::Matrix44* out) const;
 
     IMemoryAllocator* m_allocator = nullptr;
     IStrandSkeleton* m_skeleton = nullptr;
@@ -595,7 +750,22 @@ private:
     void* m_userForceData = nullptr;
     CClothProfiler* m_profiler = nullptr;
     Math::Vector4 m_rootVelocity{};
+    Math::Vector4 m_rootAcceleration{};
+    Math::Vector4 m_rootSpin{0.0f, 1.0f, 0.0f, 0.0f};
+    Math::Vector4 m_localWind{};
     Math::Matrix44 m_partMatrix{};
+    Math::Matrix44 m_previousMatrix{};
+    Math::Matrix44 m_earlierMatrix{};
+    float m_fadeDuration = 0.0f;
+    float m_fadeElapsed = 0.0f;
+    float m_prewarmTime = 0.0f;
+    uint32_t m_jointMatrixCount = 0;
+    Math::Matrix44* m_jointMatrices = nullptr;  // the set's, during Step
+    CWindGrid* m_windSource = nullptr;
+    const uint8_t* m_sectionRecord = nullptr;
+    const StrandCollisionGroup* m_collisionTable = nullptr;
+    uint32_t m_collisionGroupCount = 0;
+    StrandSetJointSource m_setJoints;
     Math::Vector4 m_gravityDirection{0.0f, -1.0f, 0.0f, 0.0f};
 
     void* m_block = nullptr;

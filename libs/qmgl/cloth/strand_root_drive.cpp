@@ -106,21 +106,7 @@ void CStrandPart::DriveRoots(const Matrix44& m, float dt)
         for (uint32_t i = 0; i < m_nodeCount; ++i)
             m_nodes[i].targetPosition = StrandPlaced(m_nodes[i].restPosition, m);
     }
-    for (uint32_t k = 0; k < m_attachmentCount; ++k) {
-        const StrandAttachment& at = m_attachments[k];
-        if ((at.attachFlags & 5u) == 0 || at.node >= m_nodeCount)
-            continue;
-        Matrix44 b{};
-        for (int r = 0; r < 3; ++r)
-            b.r[r] = Vector4{at.binding[3 * r], at.binding[3 * r + 1], at.binding[3 * r + 2], 0.0f};
-        b.r[3] = Vector4{at.binding[9], at.binding[10], at.binding[11], 1.0f};
-        const Vector4 p =
-            StrandPlaced(Vector4{at.localOffset[0], at.localOffset[1], at.localOffset[2], 1.0f}, b);
-        m_nodes[at.node].position = p;
-        m_nodes[at.node].targetPosition = p;
-        if (m_restFrames != nullptr)
-            m_nodeMatrices[at.node] = StrandRotationProduct(m_restFrames[at.node], b);
-    }
+    PlaceAttachedNodes();
     const float threshold = m_parameters.dragSpeedThreshold;
     const float speed = m_rootVelocity.w;
     if (threshold > 0.0f && speed > threshold && std::isfinite(dt)) {
@@ -134,12 +120,48 @@ void CStrandPart::DriveRoots(const Matrix44& m, float dt)
     }
 }
 
+Matrix44 StrandAttachment::BindingMatrix() const
+{
+    Matrix44 b{};
+    for (int r = 0; r < 3; ++r)
+        b.r[r] = Vector4{binding[3 * r], binding[3 * r + 1], binding[3 * r + 2], 0.0f};
+    b.r[3] = Vector4{binding[9], binding[10], binding[11], 1.0f};
+    return b;
+}
+
+void StrandAttachment::SetBinding(const Matrix44& m)
+{
+    for (int r = 0; r < 4; ++r) {
+        binding[3 * r] = m.r[r].x;
+        binding[3 * r + 1] = m.r[r].y;
+        binding[3 * r + 2] = m.r[r].z;
+    }
+}
+
+void CStrandPart::PlaceAttachedNodes()
+{
+    for (uint32_t k = 0; k < m_attachmentCount; ++k) {
+        const StrandAttachment& at = m_attachments[k];
+        if ((at.attachFlags & 5u) == 0 || at.node >= m_nodeCount)
+            continue;
+        const Matrix44 b = at.BindingMatrix();
+        const Vector4 p =
+            StrandPlaced(Vector4{at.localOffset[0], at.localOffset[1], at.localOffset[2], 1.0f}, b);
+        m_nodes[at.node].position = p;
+        m_nodes[at.node].targetPosition = p;
+        if (m_restFrames != nullptr)
+            m_nodeMatrices[at.node] = StrandRotationProduct(m_restFrames[at.node], b);
+    }
+}
+
 void CStrandPart::TakeJoint(const StrandJointBinding& binding, const Matrix44& joint)
 {
     Matrix44& m = m_nodeMatrices[binding.node];
     for (int r = 0; r < 3; ++r)
         m.r[r] = joint.r[r];
-    m_nodes[binding.node].position = Math::WithW(joint.r[3], 1.0f);
+    StrandNode& n = m_nodes[binding.node];
+    n.previousPosition = n.position;
+    n.position = Math::WithW(joint.r[3], 1.0f);
 }
 
 void CStrandPart::ReadJointsFromSkeleton(float dt)

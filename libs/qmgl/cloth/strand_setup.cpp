@@ -115,6 +115,10 @@ bool CStrandPart::Setup(const uint8_t* section, const StrandCollisionGroup* grou
     ReleaseGrid();
     if (section == nullptr)
         return false;
+    // Kept for a rebuild with other structural parameters.
+    m_sectionRecord = section;
+    m_collisionTable = groups;
+    m_collisionGroupCount = groupCount;
     const uint32_t parentJoint = SectionWord(section, 0);
     const uint32_t fileNodes = SectionWord(section, 4);
     const uint32_t strands = SectionWord(section, 8);
@@ -278,7 +282,7 @@ bool CStrandPart::Setup(const uint8_t* section, const StrandCollisionGroup* grou
     if (p.rodFrameMode != 0) {
         m_flags |= StrandFlag::kRodFrames;
         for (uint32_t i = 0; i < m_nodeCount; ++i)
-            m_nodes[i].reserved1 = Vector4{};
+            m_nodes[i].bendState = Vector4{};
     }
 
     // 9. Shapes, enabled when their group's tag is 1.
@@ -335,14 +339,7 @@ bool CStrandPart::Setup(const uint8_t* section, const StrandCollisionGroup* grou
             a.localOffset[2] = local.z;
             // The binding starts as the joint's rest matrix, so that a root
             // drive before the first root update places the node at rest.
-            for (int r = 0; r < 3; ++r) {
-                a.binding[3 * r] = m.r[r].x;
-                a.binding[3 * r + 1] = m.r[r].y;
-                a.binding[3 * r + 2] = m.r[r].z;
-            }
-            a.binding[9] = m.r[3].x;
-            a.binding[10] = m.r[3].y;
-            a.binding[11] = m.r[3].z;
+            a.SetBinding(m);
         }
     }
 
@@ -504,7 +501,10 @@ IClothStrandObject* CStrandPart::CreateForSet(CClothSet* set, const uint8_t* ent
         std::memcpy(&count, collisionGroups, 4);
         groups = count != 0 ? reinterpret_cast<const StrandCollisionGroup*>(collisionGroups + 8) : nullptr;
     }
-    if (!part->Setup(entry, groups, count, nullptr, nullptr)) {
+    // The part reads its root and joint-driven nodes from the model link's
+    // joint matrices, and writes its output there.
+    part->m_setJoints.SetSet(set);
+    if (!part->Setup(entry, groups, count, &part->m_setJoints, nullptr)) {
         part->ReleaseReference();
         return nullptr;
     }

@@ -36,6 +36,35 @@ inline float Length3(const Vector4& v)
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
+// A skeleton whose joints' world matrices the test scripts; the model
+// matrices are the same matrices unless `modelOnly` hides the world ones.
+struct FakeSkeleton final : public qmgl::IStrandSkeleton {
+    std::vector<Matrix44> joints;
+    bool modelOnly = false;
+    int worldQueries = 0;
+    explicit FakeSkeleton(uint32_t count = 4) : joints(count, Identity()) {}
+    bool GetJointMatrix(uint32_t joint, Matrix44* out) override
+    {
+        if (joint >= joints.size())
+            return false;
+        *out = joints[joint];
+        return true;
+    }
+    Matrix44* GetWritableJoint(uint32_t joint) override { return joint < joints.size() ? &joints[joint] : nullptr; }
+    bool GetJointWorldMatrix(uint32_t joint, Matrix44* out) override
+    {
+        ++worldQueries;
+        return !modelOnly && GetJointMatrix(joint, out);
+    }
+};
+
+inline Matrix44 Scaled(float s, float x = 0.0f, float y = 0.0f, float z = 0.0f)
+{
+    Matrix44 m = At(x, y, z);
+    m.r[0].x = m.r[1].y = m.r[2].z = s;
+    return m;
+}
+
 // A part from a recording allocator, released (and checked) at the end.
 struct Rig {
     testsupport::RecordingAllocator allocator;
