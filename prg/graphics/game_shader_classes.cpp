@@ -13,49 +13,6 @@ namespace {
 constexpr uint8_t kOutlineStages = 3;
 #define QM_OUTLINE(tag, k) {tag "_" #k, kOutlineStages, qmgl::kParameterFloat4, 0}
 
-const qmgl::S_SHADER_PARAMETER_DESC kBaseDeferredShaderParameters[30] = {
-    QM_OUTLINE("dfb", 0),
-    QM_OUTLINE("dfb", 1),
-    QM_OUTLINE("dfb", 2),
-    QM_OUTLINE("dfb", 3),
-    QM_OUTLINE("dfb", 4),
-    QM_OUTLINE("dfb", 5),
-    QM_OUTLINE("dfb", 6),
-    QM_OUTLINE("dfb", 7),
-    QM_OUTLINE("dfb", 8),
-    QM_OUTLINE("dfb", 9),
-    QM_OUTLINE("dfb", 10),
-    QM_OUTLINE("dfb", 11),
-    QM_OUTLINE("dfb", 12),
-    QM_OUTLINE("dfb", 13),
-    QM_OUTLINE("dfb", 14),
-    QM_OUTLINE("dfb", 15),
-    QM_OUTLINE("dfb", 16),
-    QM_OUTLINE("dfb", 17),
-    QM_OUTLINE("dfb", 18),
-    QM_OUTLINE("dfb", 19),
-    QM_OUTLINE("dfb", 20),
-    QM_OUTLINE("dfb", 21),
-    QM_OUTLINE("dfb", 22),
-    QM_OUTLINE("dfb", 23),
-    QM_OUTLINE("dfb", 24),
-    QM_OUTLINE("dfb", 25),
-    QM_OUTLINE("dfb", 26),
-    QM_OUTLINE("dfb", 27),
-    QM_OUTLINE("dfb", 28),
-    QM_OUTLINE("dfb", 29),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kDeferredShaderParameters[3] = {
-    QM_OUTLINE("dfs", 0),
-    QM_OUTLINE("dfs", 1),
-    QM_OUTLINE("dfs", 2),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kHairWet00DeferredShaderParameters[4] = {
-    QM_OUTLINE("hwd", 0),
-    QM_OUTLINE("hwd", 1),
-    QM_OUTLINE("hwd", 2),
-    QM_OUTLINE("hwd", 3),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kHairWet00ShaderParameters[5] = {
     QM_OUTLINE("hws", 0),
     QM_OUTLINE("hws", 1),
@@ -218,24 +175,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kTiledLightCullShaderParameters[14] = {
 #undef QM_OUTLINE
 
 }  // namespace
-
-const qmgl::S_SHADER_PARAMETER_TABLE* BaseDeferredShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 30, kBaseDeferredShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* DeferredShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<BaseDeferredShader>(), 3, kDeferredShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* HairWet00DeferredShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<BaseDeferredShader>(), 4, kHairWet00DeferredShaderParameters);
-}
 
 const qmgl::S_SHADER_PARAMETER_TABLE* HairWet00Shader::GetParameterRange()
 {

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/deferred_shader.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_shader.h"
 #include "qmgl/shader/shader.h"
@@ -21,27 +22,8 @@ struct S_SHADER_PARAMETER_TABLE;
 
 namespace Graphics {
 
-// The deferred lighting shaders' common part.
-class BaseDeferredShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Deferred lighting of the G-buffer.
-class DeferredShader : public BaseDeferredShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Deferred lighting with fog.
-class DeferredFogShader : public DeferredShader {
-};
-
-// Deferred lighting of wet hair.
-class HairWet00DeferredShader : public BaseDeferredShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
+// The deferred lighting shaders (BaseDeferredShader, DeferredShader,
+// DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h.
 
 // Wet hair.
 class HairWet00Shader : public qmgl::CShader {
