@@ -143,18 +143,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
     QM_OUTLINE("cts", 7),
     QM_OUTLINE("cts", 8),
 };
-const qmgl::S_SHADER_PARAMETER_DESC kMargeRenderTargetShaderParameters[1] = {
-    QM_OUTLINE("mrt", 0),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kScreenConfigShaderParameters[4] = {
-    QM_OUTLINE("scc", 0),
-    QM_OUTLINE("scc", 1),
-    QM_OUTLINE("scc", 2),
-    QM_OUTLINE("scc", 3),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kShrinkBlendShaderParameters[1] = {
-    QM_OUTLINE("shb", 0),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kTiledLightCullShaderParameters[14] = {
     QM_OUTLINE("tlc", 0),
     QM_OUTLINE("tlc", 1),
@@ -246,24 +234,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* ContactShadowShader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 9, kContactShadowShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* MargeRenderTargetShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kMargeRenderTargetShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* ScreenConfigShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 4, kScreenConfigShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* ShrinkBlendShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kShrinkBlendShaderParameters);
 }
 
 const qmgl::S_SHADER_PARAMETER_TABLE* TiledLightCullShader::GetParameterRange()

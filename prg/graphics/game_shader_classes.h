@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "graphics/deferred_shader.h"
+#include "graphics/screen_space_shaders.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_shader.h"
 #include "qmgl/shader/shader.h"
@@ -23,7 +24,8 @@ struct S_SHADER_PARAMETER_TABLE;
 namespace Graphics {
 
 // The deferred lighting shaders (BaseDeferredShader, DeferredShader,
-// DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h.
+// DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h,
+// the full-screen step shaders in screen_space_shaders.h.
 
 // Wet hair.
 class HairWet00Shader : public qmgl::CShader {
@@ -122,24 +124,6 @@ public:
 
 // A shader that draws nothing of its own.
 class DummyShader : public qmgl::CShader {
-};
-
-// Merging render targets.
-class MargeRenderTargetShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// The screen settings (gamma).
-class ScreenConfigShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Shrinking with blending.
-class ShrinkBlendShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
 
 // Tiled light culling.
