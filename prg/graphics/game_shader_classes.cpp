@@ -143,22 +143,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
     QM_OUTLINE("cts", 7),
     QM_OUTLINE("cts", 8),
 };
-const qmgl::S_SHADER_PARAMETER_DESC kTiledLightCullShaderParameters[14] = {
-    QM_OUTLINE("tlc", 0),
-    QM_OUTLINE("tlc", 1),
-    QM_OUTLINE("tlc", 2),
-    QM_OUTLINE("tlc", 3),
-    QM_OUTLINE("tlc", 4),
-    QM_OUTLINE("tlc", 5),
-    QM_OUTLINE("tlc", 6),
-    QM_OUTLINE("tlc", 7),
-    QM_OUTLINE("tlc", 8),
-    QM_OUTLINE("tlc", 9),
-    QM_OUTLINE("tlc", 10),
-    QM_OUTLINE("tlc", 11),
-    QM_OUTLINE("tlc", 12),
-    QM_OUTLINE("tlc", 13),
-};
 
 #undef QM_OUTLINE
 
@@ -234,12 +218,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* ContactShadowShader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 9, kContactShadowShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* TiledLightCullShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 14, kTiledLightCullShaderParameters);
 }
 
 void Tarq5EffectShader::SetProjectionToWorld(const Math::Matrix44& m)

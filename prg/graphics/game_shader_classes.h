@@ -12,6 +12,7 @@
 
 #include "graphics/deferred_shader.h"
 #include "graphics/screen_space_shaders.h"
+#include "graphics/tiled_light_cull_shader.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_shader.h"
 #include "qmgl/shader/shader.h"
@@ -25,7 +26,8 @@ namespace Graphics {
 
 // The deferred lighting shaders (BaseDeferredShader, DeferredShader,
 // DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h,
-// the full-screen step shaders in screen_space_shaders.h.
+// the full-screen step shaders in screen_space_shaders.h, the light-cull
+// shader in tiled_light_cull_shader.h.
 
 // Wet hair.
 class HairWet00Shader : public qmgl::CShader {
@@ -124,12 +126,6 @@ public:
 
 // A shader that draws nothing of its own.
 class DummyShader : public qmgl::CShader {
-};
-
-// Tiled light culling.
-class TiledLightCullShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
 
 }  // namespace Graphics
