@@ -46,27 +46,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kCTarq5HairShaderParameters[2] = {
     QM_OUTLINE("hai", 0),
     QM_OUTLINE("hai", 1),
 };
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5RainShaderParameters[19] = {
-    QM_OUTLINE("rai", 0),
-    QM_OUTLINE("rai", 1),
-    QM_OUTLINE("rai", 2),
-    QM_OUTLINE("rai", 3),
-    QM_OUTLINE("rai", 4),
-    QM_OUTLINE("rai", 5),
-    QM_OUTLINE("rai", 6),
-    QM_OUTLINE("rai", 7),
-    QM_OUTLINE("rai", 8),
-    QM_OUTLINE("rai", 9),
-    QM_OUTLINE("rai", 10),
-    QM_OUTLINE("rai", 11),
-    QM_OUTLINE("rai", 12),
-    QM_OUTLINE("rai", 13),
-    QM_OUTLINE("rai", 14),
-    QM_OUTLINE("rai", 15),
-    QM_OUTLINE("rai", 16),
-    QM_OUTLINE("rai", 17),
-    QM_OUTLINE("rai", 18),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kCTarq5SkinWet00ShaderParameters[13] = {
     QM_OUTLINE("skw", 0),
     QM_OUTLINE("skw", 1),
@@ -120,9 +99,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
 Math::Matrix44 s_projectionToWorld{};
 uint32_t s_projectionGeneration = 1;
 const Math::Matrix44 kEffectIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-const qmgl::S_SHADER_PARAMETER_DESC kMirrorShaderParameters[1] = {
-    QM_OUTLINE("mir", 0),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kCCTVNoiseFilterShaderParameters[7] = {
     QM_OUTLINE("ctv", 0),
     QM_OUTLINE("ctv", 1),
@@ -172,12 +148,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5HairShader::GetParameterRange()
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 2, kCTarq5HairShaderParameters);
 }
 
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5RainShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 19, kCTarq5RainShaderParameters);
-}
-
 const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5SkinWet00Shader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
@@ -194,18 +164,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* Tarq5EffectShader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CQMGLEffectShader>(), 1, kTarq5EffectShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* MirrorShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kMirrorShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* TearShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 0, nullptr);
 }
 
 const qmgl::S_SHADER_PARAMETER_TABLE* CCTVNoiseFilterShader::GetParameterRange()

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "graphics/deferred_shader.h"
+#include "graphics/mirror_rain_tear_shaders.h"
 #include "graphics/screen_space_shaders.h"
 #include "graphics/tiled_light_cull_shader.h"
 #include "qmgl/core/math/math_types.h"
@@ -27,7 +28,8 @@ namespace Graphics {
 // The deferred lighting shaders (BaseDeferredShader, DeferredShader,
 // DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h,
 // the full-screen step shaders in screen_space_shaders.h, the light-cull
-// shader in tiled_light_cull_shader.h.
+// shader in tiled_light_cull_shader.h, the mirror, rain and tear shaders in
+// mirror_rain_tear_shaders.h.
 
 // Wet hair.
 class HairWet00Shader : public qmgl::CShader {
@@ -49,12 +51,6 @@ public:
 
 // Hair.
 class CTarq5HairShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Rain.
-class CTarq5RainShader : public qmgl::CShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
@@ -98,18 +94,6 @@ private:
 
 // Ghost effects.
 class GhostEffectShader : public qmgl::CQMGLEffectShader {
-};
-
-// The mirror.
-class MirrorShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Tears.
-class TearShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
 
 // The CCTV noise filter.
