@@ -108,18 +108,18 @@ Math::Matrix44 Transposed(const Math::Matrix44& m)
     return out;
 }
 
-bool Present(const qmgl::CShaderParameterSet* set, int32_t index)
-{
-    return set != nullptr && index >= 0 && index < set->GetParameterCount() &&
-           (set->m_useMask & qmgl::CShaderParameterSet::DirtyBit(index)) != 0;
-}
-
 int32_t ClampLightCount(int32_t count)
 {
     return count < 0 ? 0 : count > kDeferredMaxLights ? kDeferredMaxLights : count;
 }
 
 }  // namespace
+
+bool IsParameterUsed(const qmgl::CShaderParameterSet* set, int32_t index)
+{
+    return set != nullptr && index >= 0 && index < set->GetParameterCount() &&
+           (set->m_useMask & qmgl::CShaderParameterSet::DirtyBit(index)) != 0;
+}
 
 bool MatrixDiffers(const Math::Matrix44& a, const Math::Matrix44& b)
 {
@@ -359,14 +359,14 @@ const Math::Vector4& BaseDeferredShader::GetPointLightRow(int32_t array, int32_t
 {
     const Math::Vector4* arrays[3] = {pointLightPosition, pointLightColor, pointLightAttenuation};
     const int32_t a = array < 0 || array > 2 ? 0 : array;
-    return arrays[a][ClampLightCount(index) == kDeferredMaxLights ? kDeferredMaxLights - 1 : ClampLightCount(index)];
+    return arrays[a][index & (kDeferredMaxLights - 1)];
 }
 
 const Math::Vector4& BaseDeferredShader::GetSpotLightRow(int32_t array, int32_t index) const
 {
     const Math::Vector4* arrays[4] = {spotLightPosition, spotLightDirection, spotLightColor, spotLightAttenuation};
     const int32_t a = array < 0 || array > 3 ? 0 : array;
-    return arrays[a][ClampLightCount(index) == kDeferredMaxLights ? kDeferredMaxLights - 1 : ClampLightCount(index)];
+    return arrays[a][index & (kDeferredMaxLights - 1)];
 }
 
 void BaseDeferredShader::ApplyParameters()
@@ -383,15 +383,15 @@ void BaseDeferredShader::ApplyParameters()
     qmgl::CShaderParameterSet* set = GetOwnSet();
     CurrentViewBlock view{};
     if (ReadCurrentViewBlock(GetRenderContext(), &view)) {
-        if (Present(set, ParameterIndex(kDfP2V))) {
+        if (IsParameterUsed(set, ParameterIndex(kDfP2V))) {
             SetMatrixParameterIfChanged(set, ParameterIndex(kDfP2V),
                                         Transposed(Math::MatrixInverse(nullptr, view.viewToProjection)));
         }
-        if (Present(set, ParameterIndex(kDfP2W))) {
+        if (IsParameterUsed(set, ParameterIndex(kDfP2W))) {
             SetMatrixParameterIfChanged(set, ParameterIndex(kDfP2W),
                                         Transposed(Math::MatrixInverse(nullptr, view.worldToProjection)));
         }
-        if (Present(set, ParameterIndex(kDfV2W))) {
+        if (IsParameterUsed(set, ParameterIndex(kDfV2W))) {
             viewToWorld = Transposed(Math::MatrixInverse(nullptr, view.worldToView));
             SetMatrixParameterIfChanged(set, ParameterIndex(kDfV2W), viewToWorld);
         }
@@ -417,16 +417,16 @@ void BaseDeferredShader::ApplyParameters()
     const int32_t spots = ClampLightCount(spotLightCount);
     if (set != nullptr) {
         for (int32_t k : {kDfPointPos, kDfPointCol, kDfPointAtt}) {
-            if (Present(set, ParameterIndex(k)))
+            if (IsParameterUsed(set, ParameterIndex(k)))
                 set->MarkDirtyRange(ParameterIndex(k), 0, static_cast<uint32_t>(points));
         }
-        if (Present(set, ParameterIndex(kDfPointNum)))
+        if (IsParameterUsed(set, ParameterIndex(kDfPointNum)))
             StoreIfChanged(kDfPointNum, qmgl::kParameterInt, &points);
         for (int32_t k : {kDfSpotPos, kDfSpotDir, kDfSpotCol, kDfSpotAtt}) {
-            if (Present(set, ParameterIndex(k)))
+            if (IsParameterUsed(set, ParameterIndex(k)))
                 set->MarkDirtyRange(ParameterIndex(k), 0, static_cast<uint32_t>(spots));
         }
-        if (Present(set, ParameterIndex(kDfSpotNum)))
+        if (IsParameterUsed(set, ParameterIndex(kDfSpotNum)))
             StoreIfChanged(kDfSpotNum, qmgl::kParameterInt, &spots);
 
         const struct {
@@ -437,7 +437,7 @@ void BaseDeferredShader::ApplyParameters()
                      {kDfFLCos, &flashLightCone}, {kDfFLSM, &flashLightShadowScale},
                      {kDfFLSM2, &flashLightShadowScale2}};
         for (const auto& entry : flash) {
-            if (Present(set, ParameterIndex(entry.k)))
+            if (IsParameterUsed(set, ParameterIndex(entry.k)))
                 StoreIfChanged(entry.k, qmgl::kParameterFloat4, entry.value);
         }
         // Both matrices are read from the members the setters write: a
@@ -449,7 +449,7 @@ void BaseDeferredShader::ApplyParameters()
         } members[] = {{kDfFLTexMat, &flashLightTextureMatrix, &m_uploadedTextureMatrix},
                        {kDfW2SFlashLight, &flashLightShadowMatrix, &m_uploadedShadowMatrix}};
         for (const auto& entry : members) {
-            if (Present(set, ParameterIndex(entry.k)) && MatrixDiffers(*entry.member, *entry.uploaded)) {
+            if (IsParameterUsed(set, ParameterIndex(entry.k)) && MatrixDiffers(*entry.member, *entry.uploaded)) {
                 *entry.uploaded = *entry.member;
                 set->m_dirtyMask |= qmgl::CShaderParameterSet::DirtyBit(ParameterIndex(entry.k));
             }
@@ -458,9 +458,9 @@ void BaseDeferredShader::ApplyParameters()
     WriteBindingTexture(this, kFlashLightProjectionBinding, flashLightTexture);
     WriteBindingTexture(this, kFlashLightShadowBinding, flashLightShadowTexture);
 
-    if (Present(set, ParameterIndex(kDfLightPass)))
+    if (IsParameterUsed(set, ParameterIndex(kDfLightPass)))
         StoreIfChanged(kDfLightPass, qmgl::kParameterInt, &lightPass);
-    if (Present(set, ParameterIndex(kDfLightShift))) {
+    if (IsParameterUsed(set, ParameterIndex(kDfLightShift))) {
         lightShift = lightPass * kLightShiftPerPass;
         StoreIfChanged(kDfLightShift, qmgl::kParameterInt, &lightShift);
     }

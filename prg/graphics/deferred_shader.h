@@ -49,6 +49,9 @@ void BindVertexResource(qmgl::CGraphicsDevice* device, uint32_t slot, const qmgl
 // assigns to `binding`; nothing when the program assigns none.
 void WriteBindingTexture(qmgl::CShader* shader, int32_t binding, const qmgl::S_TEXTURE* view);
 
+// True when the loaded shader file uses parameter `index` of the set.
+bool IsParameterUsed(const qmgl::CShaderParameterSet* set, int32_t index);
+
 // The render context's current view: world-to-view, view-to-projection and
 // world-to-projection (row vectors). False without a context.
 struct CurrentViewBlock {
@@ -112,7 +115,9 @@ public:
 
     int32_t GetLightShift() const { return lightShift; }
     int32_t GetRmScaleHandle() const { return rmScaleHandle; }
+    // Row `index` (taken modulo 32) of array 0 position, 1 colour, 2 parameters.
     const Math::Vector4& GetPointLightRow(int32_t array, int32_t index) const;
+    // Row `index` (modulo 32) of array 0 position, 1 direction, 2 colour, 3 attenuation.
     const Math::Vector4& GetSpotLightRow(int32_t array, int32_t index) const;
     const Math::Matrix44& GetFlashLightShadowMatrix() const { return flashLightShadowMatrix; }
     const Math::Matrix44& GetFlashLightTextureMatrix() const { return flashLightTextureMatrix; }

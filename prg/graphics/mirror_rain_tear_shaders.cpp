@@ -250,7 +250,7 @@ void CTarq5RainShader::ApplyParameters()
         if (ReadCurrentViewBlock(GetRenderContext(), &view)) {
             rainProjectionToWorld = Math::MatrixInverse(nullptr, view.worldToProjection);
             SetMatrixParameterIfChanged(set, at(kRnP2W), rainProjectionToWorld);
-            if ((set->m_useMask & qmgl::CShaderParameterSet::DirtyBit(at(kRnW2V))) != 0) {
+            if (IsParameterUsed(set, at(kRnW2V))) {
                 rainWorldToView = RainTransposed(view.worldToView);
                 SetMatrixParameterIfChanged(set, at(kRnW2V), rainWorldToView);
             }

@@ -44,12 +44,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kTiledLightCullParameters[kTlCount] = {
 
 const Math::Matrix44 kCullIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
-bool CullPresent(const qmgl::CShaderParameterSet* set, int32_t index)
-{
-    return set != nullptr && index >= 0 && index < set->GetParameterCount() &&
-           (set->m_useMask & qmgl::CShaderParameterSet::DirtyBit(index)) != 0;
-}
-
 int32_t ClampCullCount(int32_t count)
 {
     return count < 0 ? 0 : count > TiledLightCullShader::kMaxLights ? TiledLightCullShader::kMaxLights : count;
@@ -178,20 +172,20 @@ void TiledLightCullShader::ApplyParameters()
     qmgl::CShaderParameterSet* set = GetOwnSet();
     if (set != nullptr) {
         // A zero size keeps the vectors it divides at their last values.
-        if (CullPresent(set, Index(kTlSP2T)) || CullPresent(set, Index(kTlSP2P))) {
+        if (IsParameterUsed(set, Index(kTlSP2T)) || IsParameterUsed(set, Index(kTlSP2P))) {
             if (viewportWidth != 0 && viewportHeight != 0) {
                 const auto w = static_cast<float>(viewportWidth);
                 const auto h = static_cast<float>(viewportHeight);
-                if (CullPresent(set, Index(kTlSP2T)))
+                if (IsParameterUsed(set, Index(kTlSP2T)))
                     set->SetVector4(Index(kTlSP2T), screenScale[0] / w, screenScale[1] / h, screenOffset[0],
                                     screenOffset[1]);
-                if (CullPresent(set, Index(kTlSP2P)))
+                if (IsParameterUsed(set, Index(kTlSP2P)))
                     set->SetVector4(Index(kTlSP2P), 2.0f / w, -2.0f / h, -1.0f, 1.0f);
             } else {
                 ++m_skippedDivisions;
             }
         }
-        if (CullPresent(set, Index(kTlTexOffset))) {
+        if (IsParameterUsed(set, Index(kTlTexOffset))) {
             if (inputWidth != 0 && inputHeight != 0) {
                 const auto w = static_cast<float>(inputWidth);
                 const auto h = static_cast<float>(inputHeight);
@@ -202,20 +196,20 @@ void TiledLightCullShader::ApplyParameters()
         }
         CurrentViewBlock view{};
         if (ReadCurrentViewBlock(GetRenderContext(), &view)) {
-            if (CullPresent(set, Index(kTlP2V)))
+            if (IsParameterUsed(set, Index(kTlP2V)))
                 SetMatrixParameterIfChanged(set, Index(kTlP2V), Math::MatrixInverse(nullptr, view.viewToProjection));
-            if (CullPresent(set, Index(kTlV2P)))
+            if (IsParameterUsed(set, Index(kTlV2P)))
                 SetMatrixParameterIfChanged(set, Index(kTlV2P), view.viewToProjection);
         }
         const int32_t points = ClampCullCount(pointLightCount);
         const int32_t spots = ClampCullCount(spotLightCount);
-        if (CullPresent(set, Index(kTlPointNum)))
+        if (IsParameterUsed(set, Index(kTlPointNum)))
             set->SetFloatVector(Index(kTlPointNum), qmgl::kParameterInt, &points);
-        if (CullPresent(set, Index(kTlSpotNum)))
+        if (IsParameterUsed(set, Index(kTlSpotNum)))
             set->SetFloatVector(Index(kTlSpotNum), qmgl::kParameterInt, &spots);
         // Every row goes up whatever the counts: the programs rely on them.
         for (int32_t k : {kTlPointLights, kTlSpotPositions, kTlSpotDirections}) {
-            if (CullPresent(set, Index(k)))
+            if (IsParameterUsed(set, Index(k)))
                 set->MarkDirtyRange(Index(k), 0, kMaxLights);
         }
         const struct {
@@ -226,7 +220,7 @@ void TiledLightCullShader::ApplyParameters()
                        {kTlDepthRange, &depthRange},
                        {kTlFrameBufferSize, &frameBufferSize}};
         for (const auto& entry : vectors) {
-            if (CullPresent(set, Index(entry.k)))
+            if (IsParameterUsed(set, Index(entry.k)))
                 set->SetFloatVector(Index(entry.k), qmgl::kParameterFloat4, entry.value);
         }
     }
