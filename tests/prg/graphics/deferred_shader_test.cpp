@@ -14,6 +14,7 @@
 #include "graphics/game_shader_classes.h"
 #include "graphics/shader_extension_state.h"
 #include "host/os/debug_output.h"
+#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 
@@ -126,6 +127,10 @@ TEST(DeferredShader, ParametersHaveTheirNamesIndicesTypesAndStages)
     EXPECT_FLOAT_EQ(shift.x, 0.1f);
     EXPECT_FLOAT_EQ(shift.y, 0.7f);
     EXPECT_EQ(gameshadertest::Vector(wet->GetOwnSet(), 30).w, 5.0f);
+    wet->wetParam = {0.5f, 1, 1, 1};
+    wet->SetViewportSize(4, 4);
+    wet->ApplyParameters();
+    EXPECT_EQ(gameshadertest::Vector(wet->GetOwnSet(), 33).x, 0.5f) << "the wet vector follows the member";
     wet->ReleaseReference();
 }
 
@@ -282,6 +287,37 @@ TEST(DeferredShader, GBufferTextureReferencesBalance)
     EXPECT_EQ(first->GetReferenceCount(), baseline);
     first->ReleaseReference();
     second->ReleaseReference();
+}
+
+TEST(DeferredShader, TheTileLightDataIsBoundOnceToItsVertexSlotAndTheResetUnbindsIt)
+{
+    DeferredRig d;
+    ASSERT_NE(d.shader, nullptr);
+    qmgl::CTexture* tiles = d.rig.Device()->CreateTexture2D(80, 45, 1, 1, 0);
+    ASSERT_NE(tiles, nullptr);
+    const auto slotCommands = [&](int32_t slot) {
+        int count = 0;
+        for (const testsupport::DecodedCommand& c : d.rig.recorded.Take()) {
+            if (c.opcode == qmgl::DL_SET_TEXTURE && c.stage == 0 && c.slot == slot)
+                ++count;
+        }
+        return count;
+    };
+    d.shader->SetViewportSize(1280, 720);
+    d.shader->SetTileLightTexture(&tiles->Record());
+    slotCommands(8);
+    ASSERT_TRUE(d.shader->Begin());
+    ASSERT_TRUE(d.shader->BeginPass(0));
+    d.shader->ApplyParameters();
+    d.shader->ApplyParameters();
+    EXPECT_EQ(slotCommands(8), 1) << "bound once, then found in the device's cache";
+    d.shader->EndPass();
+    d.shader->End();
+    d.shader->ResetParameters();
+    EXPECT_EQ(slotCommands(8), 1) << "the reset unbinds it";
+    d.shader->ResetParameters();
+    EXPECT_EQ(slotCommands(8), 0) << "nothing bound: nothing sent";
+    tiles->ReleaseReference();
 }
 
 TEST(DeferredShader, SharedMatrixHelpers)
