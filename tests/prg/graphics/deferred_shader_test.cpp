@@ -50,9 +50,15 @@ struct DeferredRig {
     ShaderRig rig;
     Graphics::DeferredShader* shader = nullptr;
 
-    explicit DeferredRig(const std::vector<int32_t>& blocks = {0, 1})
+    explicit DeferredRig(const std::vector<testsupport::ShaderFileBinding>& bindings = {})
     {
-        rig.Load(gameshadertest::StateBlockSpec(blocks));
+        testsupport::ShaderFileSpec spec = gameshadertest::StateBlockSpec({0, 1});
+        if (!bindings.empty()) {
+            spec.bindingLists = {{0, bindings}};
+            for (testsupport::ShaderFilePass& pass : spec.passes)
+                pass.bindingList = 0;
+        }
+        rig.Load(spec);
         shader = gameshadertest::Create<Graphics::DeferredShader>(rig, "Graphics::DeferredShader");
         EXPECT_NE(shader, nullptr);
         if (shader != nullptr)
@@ -318,6 +324,28 @@ TEST(DeferredShader, TheTileLightDataIsBoundOnceToItsVertexSlotAndTheResetUnbind
     d.shader->ResetParameters();
     EXPECT_EQ(slotCommands(8), 0) << "nothing bound: nothing sent";
     tiles->ReleaseReference();
+}
+
+TEST(DeferredShader, TexturesReachTheSlotsTheProgramAssignsToTheirBindings)
+{
+    DeferredRig d({{129, -1, 2, -1, "sGBuffer0"}, {134, -1, 3, -1, "sFLShadow"}, {135, -1, 4, -1, "sFLCookie"}});
+    ASSERT_NE(d.shader, nullptr);
+    qmgl::CTexture* gbuffer = d.rig.Device()->CreateTexture2D(16, 16, 1, 1, 0);
+    qmgl::CTexture* shadow = d.rig.Device()->CreateTexture2D(64, 64, 1, 1, 0);
+    ASSERT_TRUE(gbuffer != nullptr && shadow != nullptr);
+    d.shader->SetViewportSize(16, 16);
+    d.shader->NotifyAccessories(129, &gbuffer->Record(), gbuffer);
+    d.shader->SetFlashLightShadow(&shadow->Record(), {});
+    d.shader->ApplyParameters();
+    EXPECT_EQ(d.shader->GetResourceSlot(2), &gbuffer->Record());
+    EXPECT_EQ(d.shader->GetResourceSlot(3), &shadow->Record());
+    EXPECT_EQ(d.shader->GetResourceSlot(4), nullptr) << "no projection texture";
+    d.shader->SetFlashLightShadow(nullptr, {});
+    d.shader->ApplyParameters();
+    EXPECT_EQ(d.shader->GetResourceSlot(3), nullptr) << "the shadow texture is cleared with its target";
+    d.shader->ResetParameters();
+    gbuffer->ReleaseReference();
+    shadow->ReleaseReference();
 }
 
 TEST(DeferredShader, SharedMatrixHelpers)
