@@ -14,9 +14,11 @@
 #include "graphics/game_shader_classes.h"
 #include "graphics/shader_extension_state.h"
 #include "host/os/debug_output.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/shader/shadow_mapper.h"
 
 namespace {
 
@@ -346,6 +348,42 @@ TEST(DeferredShader, TexturesReachTheSlotsTheProgramAssignsToTheirBindings)
     d.shader->ResetParameters();
     gbuffer->ReleaseReference();
     shadow->ReleaseReference();
+}
+
+// A shadow light whose view-projection the test chooses.
+class KnownShadowLight : public qmgl::CShadowMapper {
+public:
+    void SetViewProjection(const Math::Matrix44& m) { m_outputMatrix = m; }
+};
+
+TEST(DeferredShader, TheShadowLightGivesTheViewToShadowMatrix)
+{
+    DeferredRig d;
+    ASSERT_NE(d.shader, nullptr);
+    KnownShadowLight light;
+    const Math::Matrix44 viewProjection = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}}};
+    light.SetViewProjection(viewProjection);
+    d.shader->SetViewportSize(4, 4);
+    d.shader->ApplyParameters();
+    EXPECT_FALSE(Graphics::MatrixDiffers(d.shader->GetViewToShadow(),
+                                         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}))
+        << "no shadow light: identity after the reset";
+
+    d.shader->shadowLight = &light;
+    d.Set()->m_dirtyMask = 0;
+    d.shader->ApplyParameters();
+    Graphics::CurrentViewBlock view{};
+    ASSERT_TRUE(Graphics::ReadCurrentViewBlock(d.rig.context, &view));
+    Math::Matrix44 toTexture;
+    Graphics::MakeClipToTextureMatrix(&toTexture, viewProjection);
+    const Math::Matrix44 expected = Math::MatrixMultiply(Math::MatrixInverse(nullptr, view.worldToView), toTexture);
+    EXPECT_FALSE(Graphics::MatrixDiffers(d.shader->GetViewToShadow(), expected));
+    EXPECT_NE(d.Set()->m_dirtyMask & Bits({32}), 0u);
+
+    d.shader->shadowLight = nullptr;
+    light.SetViewProjection({});
+    d.shader->ApplyParameters();
+    EXPECT_FALSE(Graphics::MatrixDiffers(d.shader->GetViewToShadow(), expected)) << "the last value stays";
 }
 
 TEST(DeferredShader, SharedMatrixHelpers)
