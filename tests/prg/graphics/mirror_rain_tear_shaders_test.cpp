@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game_shader_test_rig.h"
@@ -28,10 +29,15 @@ struct ClassRig {
     qmgl::CShaderAccessoryRegistryScope creators;
     ShaderRig rig;
     T* shader = nullptr;
-    explicit ClassRig(const char* name, uint32_t passes = 1)
+    explicit ClassRig(const char* name, uint32_t passes = 1,
+                      const std::vector<testsupport::ShaderFileBinding>& bindings = {})
     {
         testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
         spec.passCount = passes;
+        if (!bindings.empty()) {
+            spec.bindingLists = {{0, bindings}};
+            spec.passes[0].bindingList = 0;
+        }
         spec.passes.resize(passes, spec.passes[0]);
         rig.Load(spec);
         shader = gameshadertest::Create<T>(rig, name);
@@ -178,6 +184,27 @@ TEST(MirrorRainTearShaders, RainEndUnbindsOnlyWhatIsBound)
     r.shader->UnbindRainResources();
     EXPECT_EQ(vertexResourceCommands(), 1) << "slot 11 alone is unbound";
     texture->ReleaseReference();
+}
+
+TEST(MirrorRainTearShaders, RainTexturesReachTheirSlotsAndEndClearsThem)
+{
+    std::vector<testsupport::ShaderFileBinding> bindings;
+    const int16_t ids[] = {128, 129, 130, 131, 132, 134, 135};
+    for (int16_t n = 0; n < 7; ++n)
+        bindings.push_back({ids[n], -1, n, -1, "sRain" + std::to_string(n)});
+    ClassRig<Graphics::CTarq5RainShader> r("Graphics::ShaderExtension<Graphics::CTarq5RainShader>", 1, bindings);
+    ASSERT_NE(r.shader, nullptr);
+    qmgl::S_TEXTURE streaks{};
+    qmgl::S_TEXTURE splashes{};
+    r.shader->rainTexture128 = &streaks;
+    r.shader->rainResource12 = &splashes;
+    ASSERT_TRUE(r.shader->Begin());
+    r.shader->ApplyParameters();
+    EXPECT_EQ(r.shader->GetResourceSlot(0), &streaks);
+    EXPECT_EQ(r.shader->GetResourceSlot(3), &splashes) << "the slot-12 resource also takes binding 131";
+    r.shader->End();
+    for (uint32_t slot = 0; slot < 7; ++slot)
+        EXPECT_EQ(r.shader->GetResourceSlot(slot), nullptr) << slot;
 }
 
 TEST(MirrorRainTearShaders, TearPassesSwitchBlendingAndEndRestoresIt)

@@ -91,7 +91,10 @@ TEST(ScreenSpaceShaders, ShrinkShaderSendsItsOffsetEveryTime)
 TEST(ScreenSpaceShaders, MergeShaderTellsItsTargetPassTheTargetSize)
 {
     ShaderRig rig;
-    rig.Load(accessorytest::MinimalSpec());
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.bindingLists = {{0, {{128, -1, 0, -1, "sSource0"}, {129, -1, 1, -1, "sSource1"}, {130, -1, 2, -1, "sTarget"}}}};
+    spec.passes[0].bindingList = 0;
+    rig.Load(spec);
     auto* shader = rig.Make<MargeProbe>(Graphics::MargeRenderTargetShader::GetParameterRange());
     ASSERT_NE(shader, nullptr);
     qmgl::CTexture* target = rig.Device()->CreateRenderTarget(320, 200, 1, 0, 0, false);
@@ -99,14 +102,20 @@ TEST(ScreenSpaceShaders, MergeShaderTellsItsTargetPassTheTargetSize)
     qmgl::CRenderTarget* targets[1] = {target->GetRenderTarget(0)};
     ASSERT_TRUE(rig.Device()->PushRenderTargets(targets, 1, true, 0, 0));
     qmgl::CShaderParameterSet* set = shader->GetOwnSet();
+    qmgl::S_TEXTURE source{};
+    shader->sourceTexture1 = &source;
     shader->EnterPass(0);
     shader->ApplyParameters();
     EXPECT_EQ(set->m_dirtyMask & Bits({0}), 0u) << "other passes send no size";
+    EXPECT_EQ(shader->GetResourceSlot(1), &source);
+    EXPECT_EQ(shader->GetResourceSlot(0), nullptr) << "an unset source is not written";
     shader->EnterPass(2);
     shader->ApplyParameters();
     const Math::Vector4 size = gameshadertest::Vector(set, 0);
     EXPECT_EQ(size.x, 320.0f);
     EXPECT_EQ(size.y, 200.0f);
+    ASSERT_NE(shader->GetResourceSlot(2), nullptr);
+    EXPECT_EQ(shader->GetResourceSlot(2)->width, 320) << "the bound target is read as a texture";
     set->m_dirtyMask = 0;
     shader->ApplyParameters();
     EXPECT_EQ(set->m_dirtyMask, 0u) << "an unchanged size is not sent again";
