@@ -13,49 +13,6 @@ namespace {
 constexpr uint8_t kOutlineStages = 3;
 #define QM_OUTLINE(tag, k) {tag "_" #k, kOutlineStages, qmgl::kParameterFloat4, 0}
 
-const qmgl::S_SHADER_PARAMETER_DESC kBaseDeferredShaderParameters[30] = {
-    QM_OUTLINE("dfb", 0),
-    QM_OUTLINE("dfb", 1),
-    QM_OUTLINE("dfb", 2),
-    QM_OUTLINE("dfb", 3),
-    QM_OUTLINE("dfb", 4),
-    QM_OUTLINE("dfb", 5),
-    QM_OUTLINE("dfb", 6),
-    QM_OUTLINE("dfb", 7),
-    QM_OUTLINE("dfb", 8),
-    QM_OUTLINE("dfb", 9),
-    QM_OUTLINE("dfb", 10),
-    QM_OUTLINE("dfb", 11),
-    QM_OUTLINE("dfb", 12),
-    QM_OUTLINE("dfb", 13),
-    QM_OUTLINE("dfb", 14),
-    QM_OUTLINE("dfb", 15),
-    QM_OUTLINE("dfb", 16),
-    QM_OUTLINE("dfb", 17),
-    QM_OUTLINE("dfb", 18),
-    QM_OUTLINE("dfb", 19),
-    QM_OUTLINE("dfb", 20),
-    QM_OUTLINE("dfb", 21),
-    QM_OUTLINE("dfb", 22),
-    QM_OUTLINE("dfb", 23),
-    QM_OUTLINE("dfb", 24),
-    QM_OUTLINE("dfb", 25),
-    QM_OUTLINE("dfb", 26),
-    QM_OUTLINE("dfb", 27),
-    QM_OUTLINE("dfb", 28),
-    QM_OUTLINE("dfb", 29),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kDeferredShaderParameters[3] = {
-    QM_OUTLINE("dfs", 0),
-    QM_OUTLINE("dfs", 1),
-    QM_OUTLINE("dfs", 2),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kHairWet00DeferredShaderParameters[4] = {
-    QM_OUTLINE("hwd", 0),
-    QM_OUTLINE("hwd", 1),
-    QM_OUTLINE("hwd", 2),
-    QM_OUTLINE("hwd", 3),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kHairWet00ShaderParameters[5] = {
     QM_OUTLINE("hws", 0),
     QM_OUTLINE("hws", 1),
@@ -88,27 +45,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kCTarq5Ghost00ShaderParameters[6] = {
 const qmgl::S_SHADER_PARAMETER_DESC kCTarq5HairShaderParameters[2] = {
     QM_OUTLINE("hai", 0),
     QM_OUTLINE("hai", 1),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5RainShaderParameters[19] = {
-    QM_OUTLINE("rai", 0),
-    QM_OUTLINE("rai", 1),
-    QM_OUTLINE("rai", 2),
-    QM_OUTLINE("rai", 3),
-    QM_OUTLINE("rai", 4),
-    QM_OUTLINE("rai", 5),
-    QM_OUTLINE("rai", 6),
-    QM_OUTLINE("rai", 7),
-    QM_OUTLINE("rai", 8),
-    QM_OUTLINE("rai", 9),
-    QM_OUTLINE("rai", 10),
-    QM_OUTLINE("rai", 11),
-    QM_OUTLINE("rai", 12),
-    QM_OUTLINE("rai", 13),
-    QM_OUTLINE("rai", 14),
-    QM_OUTLINE("rai", 15),
-    QM_OUTLINE("rai", 16),
-    QM_OUTLINE("rai", 17),
-    QM_OUTLINE("rai", 18),
 };
 const qmgl::S_SHADER_PARAMETER_DESC kCTarq5SkinWet00ShaderParameters[13] = {
     QM_OUTLINE("skw", 0),
@@ -163,9 +99,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
 Math::Matrix44 s_projectionToWorld{};
 uint32_t s_projectionGeneration = 1;
 const Math::Matrix44 kEffectIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-const qmgl::S_SHADER_PARAMETER_DESC kMirrorShaderParameters[1] = {
-    QM_OUTLINE("mir", 0),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kCCTVNoiseFilterShaderParameters[7] = {
     QM_OUTLINE("ctv", 0),
     QM_OUTLINE("ctv", 1),
@@ -186,56 +119,10 @@ const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
     QM_OUTLINE("cts", 7),
     QM_OUTLINE("cts", 8),
 };
-const qmgl::S_SHADER_PARAMETER_DESC kMargeRenderTargetShaderParameters[1] = {
-    QM_OUTLINE("mrt", 0),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kScreenConfigShaderParameters[4] = {
-    QM_OUTLINE("scc", 0),
-    QM_OUTLINE("scc", 1),
-    QM_OUTLINE("scc", 2),
-    QM_OUTLINE("scc", 3),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kShrinkBlendShaderParameters[1] = {
-    QM_OUTLINE("shb", 0),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kTiledLightCullShaderParameters[14] = {
-    QM_OUTLINE("tlc", 0),
-    QM_OUTLINE("tlc", 1),
-    QM_OUTLINE("tlc", 2),
-    QM_OUTLINE("tlc", 3),
-    QM_OUTLINE("tlc", 4),
-    QM_OUTLINE("tlc", 5),
-    QM_OUTLINE("tlc", 6),
-    QM_OUTLINE("tlc", 7),
-    QM_OUTLINE("tlc", 8),
-    QM_OUTLINE("tlc", 9),
-    QM_OUTLINE("tlc", 10),
-    QM_OUTLINE("tlc", 11),
-    QM_OUTLINE("tlc", 12),
-    QM_OUTLINE("tlc", 13),
-};
 
 #undef QM_OUTLINE
 
 }  // namespace
-
-const qmgl::S_SHADER_PARAMETER_TABLE* BaseDeferredShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 30, kBaseDeferredShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* DeferredShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<BaseDeferredShader>(), 3, kDeferredShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* HairWet00DeferredShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<BaseDeferredShader>(), 4, kHairWet00DeferredShaderParameters);
-}
 
 const qmgl::S_SHADER_PARAMETER_TABLE* HairWet00Shader::GetParameterRange()
 {
@@ -261,12 +148,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5HairShader::GetParameterRange()
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 2, kCTarq5HairShaderParameters);
 }
 
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5RainShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 19, kCTarq5RainShaderParameters);
-}
-
 const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5SkinWet00Shader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
@@ -285,18 +166,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* Tarq5EffectShader::GetParameterRange()
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CQMGLEffectShader>(), 1, kTarq5EffectShaderParameters);
 }
 
-const qmgl::S_SHADER_PARAMETER_TABLE* MirrorShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kMirrorShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* TearShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 0, nullptr);
-}
-
 const qmgl::S_SHADER_PARAMETER_TABLE* CCTVNoiseFilterShader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
@@ -307,30 +176,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* ContactShadowShader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 9, kContactShadowShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* MargeRenderTargetShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kMargeRenderTargetShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* ScreenConfigShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 4, kScreenConfigShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* ShrinkBlendShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 1, kShrinkBlendShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* TiledLightCullShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 14, kTiledLightCullShaderParameters);
 }
 
 void Tarq5EffectShader::SetProjectionToWorld(const Math::Matrix44& m)

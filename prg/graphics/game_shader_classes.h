@@ -10,6 +10,10 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/deferred_shader.h"
+#include "graphics/mirror_rain_tear_shaders.h"
+#include "graphics/screen_space_shaders.h"
+#include "graphics/tiled_light_cull_shader.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_shader.h"
 #include "qmgl/shader/shader.h"
@@ -21,27 +25,11 @@ struct S_SHADER_PARAMETER_TABLE;
 
 namespace Graphics {
 
-// The deferred lighting shaders' common part.
-class BaseDeferredShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Deferred lighting of the G-buffer.
-class DeferredShader : public BaseDeferredShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Deferred lighting with fog.
-class DeferredFogShader : public DeferredShader {
-};
-
-// Deferred lighting of wet hair.
-class HairWet00DeferredShader : public BaseDeferredShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
+// The deferred lighting shaders (BaseDeferredShader, DeferredShader,
+// DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h,
+// the full-screen step shaders in screen_space_shaders.h, the light-cull
+// shader in tiled_light_cull_shader.h, the mirror, rain and tear shaders in
+// mirror_rain_tear_shaders.h.
 
 // Wet hair.
 class HairWet00Shader : public qmgl::CShader {
@@ -63,12 +51,6 @@ public:
 
 // Hair.
 class CTarq5HairShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Rain.
-class CTarq5RainShader : public qmgl::CShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
@@ -114,18 +96,6 @@ private:
 class GhostEffectShader : public qmgl::CQMGLEffectShader {
 };
 
-// The mirror.
-class MirrorShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Tears.
-class TearShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
 // The CCTV noise filter.
 class CCTVNoiseFilterShader : public qmgl::CShader {
 public:
@@ -140,30 +110,6 @@ public:
 
 // A shader that draws nothing of its own.
 class DummyShader : public qmgl::CShader {
-};
-
-// Merging render targets.
-class MargeRenderTargetShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// The screen settings (gamma).
-class ScreenConfigShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Shrinking with blending.
-class ShrinkBlendShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Tiled light culling.
-class TiledLightCullShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
 
 }  // namespace Graphics

@@ -43,6 +43,7 @@ public:
     void Finish() {}
 
     int32_t GetVertexCount() const { return m_vertexCount; }
+    int32_t GetVertexStride() const { return kTileGridVertexStride; }
     int32_t GetColumns() const { return m_columns; }
     int32_t GetRows() const { return m_rows; }
     float GetCellWidth() const { return m_cellWidth; }

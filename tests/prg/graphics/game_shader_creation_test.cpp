@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -115,10 +116,19 @@ TEST(GameShaderCreation, EveryClassHasItsParameterTotalAndEachLevelItsPlace)
         } else {
             ASSERT_NE(set, nullptr);
             EXPECT_EQ(set->GetParameterCount(), c.total);
+            // A name that an outer level declares again (the extension's
+            // flash-light vectors over the deferred classes') is found there.
+            std::vector<std::string> outerNames;
             for (const qmgl::S_SHADER_PARAMETER_TABLE* level = head; level != nullptr; level = level->next) {
+                for (uint32_t k = 0; k < level->count; ++k) {
+                    const std::string name = level->entries[k].name;
+                    if (std::find(outerNames.begin(), outerNames.end(), name) == outerNames.end()) {
+                        EXPECT_EQ(set->FindParameter(name.c_str()), static_cast<int32_t>(level->firstIndex + k))
+                            << name;
+                    }
+                }
                 for (uint32_t k = 0; k < level->count; ++k)
-                    EXPECT_EQ(set->FindParameter(level->entries[k].name), static_cast<int32_t>(level->firstIndex + k))
-                        << level->entries[k].name;
+                    outerNames.push_back(level->entries[k].name);
                 if (level->next != nullptr)
                     EXPECT_EQ(level->firstIndex, level->next->firstIndex + level->next->count);
                 else

@@ -58,6 +58,14 @@ TEST(ScreenTileGrid, TileCountsAndCellSizes)
     ScreenTileGrid grid;
     ASSERT_TRUE(grid.Create(rig.device, 1280, 720, 16, 16));
     EXPECT_EQ(grid.GetVertexCount(), 21600);
+    EXPECT_EQ(grid.GetVertexStride(), 16);
+    // The bottom-left tile comes first with v = 44/45; the top-left one opens row 44.
+    const std::vector<GridVertex> vertices = Vertices(grid.GetVertexBuffer());
+    ASSERT_EQ(vertices.size(), 21600u);
+    EXPECT_FLOAT_EQ(vertices[0].u, 0.0f);
+    EXPECT_FLOAT_EQ(vertices[0].v, 44.0f / 45.0f);
+    EXPECT_FLOAT_EQ(vertices[44 * 80 * 6].u, 0.0f);
+    EXPECT_FLOAT_EQ(vertices[44 * 80 * 6].v, 0.0f);
 }
 
 TEST(ScreenTileGrid, CornerTilesCarryTheirTopLeftTextureCoordinate)
