@@ -70,6 +70,14 @@ void SetPrimitiveSetSource(PrimitiveSetSource source)
     g_primitiveSetSource = source;
 }
 
+uint32_t CountModelPrimitives(const qmgl::CModelObject* model, uint8_t kind)
+{
+    if (g_primitiveSetSource == nullptr || model == nullptr)
+        return 0;
+    const CustomPrimitiveSet parts = g_primitiveSetSource(model, kind, 0);
+    return parts.primitives != nullptr ? parts.count : 0;
+}
+
 void SetDrawItemsFunction(DrawItemsFunction function)
 {
     g_drawItems = function;

@@ -52,6 +52,8 @@ struct CustomPrimitiveSet {
 using PrimitiveSetSource = CustomPrimitiveSet (*)(const qmgl::CModelObject* model, uint8_t kind, uint8_t index);
 // The source every coordinator asks; none (the default) gives no parts.
 void SetPrimitiveSetSource(PrimitiveSetSource source);
+// The number of parts of a model's set (index 0) as the source gives them.
+uint32_t CountModelPrimitives(const qmgl::CModelObject* model, uint8_t kind);
 
 // How an item's parts are split over the ranges.
 enum CoordinatorMode : uint16_t {

@@ -36,6 +36,7 @@ class IMemoryAllocator;
 
 namespace Graphics {
 
+class CustomSceneCoordinator;
 class DrawCallback;
 class FrameTerrainItem;
 class LayoutDrawContext;
@@ -133,6 +134,11 @@ enum FrameShaderId : int32_t {
 };
 
 constexpr int32_t kEffectListCount = 6;
+// Light-set descriptors of queued stage and water models.
+constexpr uint32_t kStageLightSetDescriptor = 0x9123;
+constexpr uint32_t kWaterLightSetDescriptor = 0x9142;
+// The depth buckets of a submitted queue.
+constexpr uint32_t kQueueDepthBuckets = 1024;
 constexpr uint32_t kFrameLightSetDescriptor = 0xFFFF;
 
 // Words the scratch stack needs for one frame, from the queue lengths and
@@ -201,6 +207,32 @@ public:
     // The value the last DrawGamma handed to the gamma shader (0: none yet).
     float GetLastGamma() const { return m_lastGamma; }
     int32_t GetLastDisplayVector() const { return m_lastDisplayVector; }
+
+    // --- model queues (frame_queues.cpp), update side. A null model is
+    // ignored. QueueModel and QueueForwardModel send a model whose
+    // transparency is below 1 to the transparent queues, every other one
+    // (NaN too) to the opaque ones. The stage operations give the model a
+    // new light set of the queue's descriptor first; without one the model
+    // is not queued (false).
+    void QueueModel(qmgl::CModelObject* model);
+    void QueueForwardModel(qmgl::CModelObject* model);
+    void QueueGhostModel(qmgl::CModelObject* model);
+    bool QueueStageModel(qmgl::CModelObject* model);
+    bool QueueWaterModel(qmgl::CModelObject* model);
+    bool QueueWaterSurfaceModel(qmgl::CModelObject* model);
+    bool QueueMirrorModel(qmgl::CModelObject* model);
+    // A visible stage object by its flags: bit 2 water, else bit 5 mirror,
+    // else stage; 0x10000000 also the water surface, 0x2000000 also the
+    // stage shadow queue.
+    void QueueStageObjectModel(qmgl::CModelObject* model, uint32_t objectFlags);
+    // Render side: culls the queue against `frustum`, keys each visible
+    // model by the clip-space depth of its box centre in `mainCamera`, and
+    // hands the models to `first` (main sets) and to `second` (second-pass
+    // sets of the models that have one), each begun, reset, filled and
+    // sorted. Answers the queue's primitive total.
+    uint32_t SubmitModelQueue(Renderer* renderer, const std::vector<qmgl::CModelObject*>& queue,
+                              const qmgl::CCollisionFrustum& frustum, CustomSceneCoordinator* first,
+                              CustomSceneCoordinator* second);
 
     // Appends to the callback queue; a null callback is ignored.
     void AddDrawCallback(DrawCallback* callback);
