@@ -169,7 +169,10 @@ public:
     // per-step fields and empties both allocators. The caller stores dt
     // right after it. `ready` is not touched.
     void Reset();
-    // Update side, once after the update steps.
+    // Update side, once after the update steps: the pending point lights
+    // join the frame's, the nearest visible mirror model and the camera
+    // reflected in its plane are chosen, and the effect lists are recorded
+    // into their buffers (frame_end_update.cpp).
     void EndUpdate();
 
     // Render side, in this order: BeginFrame, (when the clear succeeded)
@@ -345,6 +348,9 @@ public:
 
 private:
     void ResetFogAndRange();
+    // End of the update (frame_end_update.cpp).
+    void ChooseMirrorView();
+    void RecordEffectLists();
 
     void* m_memoryBlock = nullptr;
     qmgl::IMemoryAllocator* m_memoryOwner = nullptr;
