@@ -237,6 +237,12 @@ public:
                               const qmgl::CCollisionFrustum& frustum, CustomSceneCoordinator* first,
                               CustomSceneCoordinator* second);
 
+    // Update side: queues a screen capture of this frame from `source`
+    // (screen_capture.h) into a bitmap in `folder` named after the local
+    // time, and clears `ready` until the frame is drawn. False, queueing
+    // nothing, when the callback cannot be had.
+    bool QueueScreenCapture(const char* folder, int32_t source);
+
     // Appends to the callback queue; a null callback is ignored.
     void AddDrawCallback(DrawCallback* callback);
     int32_t GetDrawCallbackCount() const { return static_cast<int32_t>(m_drawCallbacks.size()); }
