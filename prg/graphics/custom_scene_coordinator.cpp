@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/model_submission.h"
 #include "graphics/render_state.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
@@ -24,7 +25,7 @@ constexpr float kCoordinatorKeySpread = 1.1920929e-5f;
 constexpr float kCoordinatorNoLargestKey = FLT_MIN;
 
 PrimitiveSetSource g_primitiveSetSource = nullptr;
-DrawItemsFunction g_drawItems = nullptr;
+DrawItemsFunction g_drawItems = &DrawItems;
 
 // The slot a part of an item draws with; -1 outside the slot table.
 int32_t CoordinatorSlot(const CoordinatorArguments& arguments, const CustomPrimitive& primitive)
@@ -80,7 +81,7 @@ uint32_t CountModelPrimitives(const qmgl::CModelObject* model, uint8_t kind)
 
 void SetDrawItemsFunction(DrawItemsFunction function)
 {
-    g_drawItems = function;
+    g_drawItems = function != nullptr ? function : &DrawItems;
 }
 
 CustomSceneCoordinator::CustomSceneCoordinator(Renderer* renderer, RenderFrame* frame)
@@ -334,8 +335,7 @@ void CustomSceneCoordinator::DrawPass(qmgl::CDrawContext* context, int32_t passK
         SetTargetBlendEnable(device, 0, m_blend != 0);
         SetDepthTest(device, true);
         state.passFlag = 0;
-        if (g_drawItems != nullptr)
-            g_drawItems(context, m_primitives + m_range1[0], count1, state, false);
+        g_drawItems(context, m_primitives + m_range1[0], count1, state, false);
     }
     const uint32_t count2 = m_secondTotal > m_range2[0] ? std::min(m_range2[1], m_secondTotal - m_range2[0]) : 0;
     if (count2 > 0) {
@@ -343,8 +343,7 @@ void CustomSceneCoordinator::DrawPass(qmgl::CDrawContext* context, int32_t passK
         SetTargetBlendEnable(device, 0, true);
         SetDepthTest(device, true);
         state.passFlag = 1;
-        if (g_drawItems != nullptr)
-            g_drawItems(context, m_primitives + m_firstTotal + m_range2[0], count2, state, false);
+        g_drawItems(context, m_primitives + m_firstTotal + m_range2[0], count2, state, false);
     }
 }
 

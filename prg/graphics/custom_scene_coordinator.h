@@ -90,7 +90,8 @@ struct CoordinatorDrawState {
     int32_t passFlag = 0;      // 0 range 1, 1 range 2
     float transparency = 1.0f;
 };
-// The model submission that draws a run of placed parts.
+// The model submission that draws a run of placed parts: DrawItems
+// (model_submission.h) unless another is set; null sets DrawItems again.
 using DrawItemsFunction = void (*)(qmgl::CDrawContext* context, const PrimitiveEntry* entries, uint32_t count,
                                    const CoordinatorDrawState& state, bool reverse);
 void SetDrawItemsFunction(DrawItemsFunction function);
