@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "graphics/model_submission.h"
 #include "graphics/render_state.h"
@@ -64,6 +65,8 @@ struct CustomSceneCoordinator::Item {
     CoordinatorArguments arguments;
     CustomPrimitiveSet parts;
     Item* next = nullptr;
+    uint32_t sequence = 0;  // add order, for equal keys
+    bool atBucket = false;  // added at a bucket's head
 };
 
 void SetPrimitiveSetSource(PrimitiveSetSource source)
@@ -143,6 +146,7 @@ void CustomSceneCoordinator::Reset(qmgl::IMemoryAllocator* items)
     if (m_itemCount >= 0)
         return;
     m_itemCount = 0;
+    m_sequence = 0;
     std::memset(m_firstCounts, 0, sizeof(m_firstCounts));
     std::memset(m_secondCounts, 0, sizeof(m_secondCounts));
     m_firstTotal = m_secondTotal = 0;
@@ -161,28 +165,27 @@ CustomSceneCoordinator::Item* CustomSceneCoordinator::MakeItem(qmgl::CModelObjec
     const CustomPrimitiveSet parts =
         g_primitiveSetSource != nullptr ? g_primitiveSetSource(model, kind, arguments.value & 0xFF)
                                         : CustomPrimitiveSet{};
-    uint32_t first[kCoordinatorSlots] = {};
-    uint32_t second[kCoordinatorSlots] = {};
     uint64_t added = 0;
-    for (uint32_t i = 0; parts.primitives != nullptr && i < parts.count; ++i) {
-        const int32_t slot = CoordinatorSlot(arguments, parts.primitives[i]);
-        if (slot < 0)
-            continue;
-        ++(InSecondRange(mode, parts.primitives[i]) ? second : first)[slot];
-        ++added;
-    }
+    for (uint32_t i = 0; parts.primitives != nullptr && i < parts.count; ++i)
+        added += CoordinatorSlot(arguments, parts.primitives[i]) >= 0 ? 1 : 0;
     // Parts beyond the primitive array would be written past its end.
     if (m_firstTotal + m_secondTotal + added > m_primitiveCapacity)
         return nullptr;
     void* memory = m_itemAllocator->AllocateAligned(sizeof(Item), alignof(Item), nullptr);
     if (memory == nullptr)
         return nullptr;
-    Item* item = new (memory) Item{model, key, kind, mode, arguments, parts, nullptr};
-    for (uint32_t slot = 0; slot < kCoordinatorSlots; ++slot) {
-        m_firstCounts[slot] += first[slot];
-        m_secondCounts[slot] += second[slot];
-        m_firstTotal += first[slot];
-        m_secondTotal += second[slot];
+    Item* item = new (memory) Item{model, key, kind, mode, arguments, parts, nullptr, m_sequence++, false};
+    for (uint32_t i = 0; parts.primitives != nullptr && i < parts.count; ++i) {
+        const int32_t slot = CoordinatorSlot(arguments, parts.primitives[i]);
+        if (slot < 0)
+            continue;
+        if (InSecondRange(mode, parts.primitives[i])) {
+            ++m_secondCounts[slot];
+            ++m_secondTotal;
+        } else {
+            ++m_firstCounts[slot];
+            ++m_firstTotal;
+        }
     }
     ++m_itemCount;
     return item;
@@ -190,11 +193,24 @@ CustomSceneCoordinator::Item* CustomSceneCoordinator::MakeItem(qmgl::CModelObjec
 
 void CustomSceneCoordinator::Insert(Item* item, uint32_t bucket)
 {
-    Item** link = &m_buckets[bucket];
-    while (*link != nullptr && !(item->key < (*link)->key))
-        link = &(*link)->next;
-    item->next = *link;
-    *link = item;
+    // Pushed at the head; Sort puts each bucket in ascending key order once,
+    // which costs far less than walking the list at every add.
+    item->next = m_buckets[bucket];
+    m_buckets[bucket] = item;
+}
+
+void CustomSceneCoordinator::OrderBucket(uint32_t bucket, std::vector<Item*>& scratch)
+{
+    // Gathers the bucket's items in draw order into `scratch`. Items added
+    // at the bucket's head come first, the last added first;
+    // then the others by ascending key, equal keys in the order they came.
+    scratch.clear();
+    for (Item* item = m_buckets[bucket]; item != nullptr; item = item->next)
+        scratch.push_back(item);
+    const auto byKey = std::stable_partition(scratch.begin(), scratch.end(), [](const Item* i) { return i->atBucket; });
+    std::sort(byKey, scratch.end(), [](const Item* a, const Item* b) {
+        return a->key != b->key ? a->key < b->key : a->sequence < b->sequence;
+    });
 }
 
 bool CustomSceneCoordinator::AddAtBucket(qmgl::CModelObject* model, uint32_t bucket, uint8_t kind, uint16_t mode,
@@ -206,8 +222,8 @@ bool CustomSceneCoordinator::AddAtBucket(qmgl::CModelObject* model, uint32_t buc
     Item* item = MakeItem(model, static_cast<float>(bucket) * m_bucketScale, kind, mode, arguments);
     if (item == nullptr)
         return false;
-    item->next = m_buckets[bucket];
-    m_buckets[bucket] = item;
+    item->atBucket = true;
+    Insert(item, bucket);
     return true;
 }
 
@@ -216,6 +232,9 @@ bool CustomSceneCoordinator::AddAtDepth(qmgl::CModelObject* model, float depth, 
 {
     if (m_bucketCount == 0)
         return false;
+    // A depth that is not a number orders as the nearest one.
+    if (std::isnan(depth))
+        depth = 0.0f;
     Item* item = MakeItem(model, depth, kind, mode, arguments);
     if (item == nullptr)
         return false;
@@ -248,21 +267,15 @@ void CustomSceneCoordinator::Sort(uint32_t* bucketLengths, bool oneRun, bool ren
         Item* next = item->next;
         if (renormalise)
             item->key = (item->key - m_smallestKey) / divisor;
+        if (std::isnan(item->key))
+            item->key = 0.0f;
+        item->sequence = m_sequence++;
         Insert(item, BucketOf(item->key, m_bucketCount));
         item = next;
     }
     m_unsorted = nullptr;
     m_unsortedCount = 0;
-    // 2. Bucket lengths.
-    if (bucketLengths != nullptr) {
-        for (uint32_t b = 0; b < m_bucketCount; ++b) {
-            uint32_t length = 0;
-            for (const Item* item = m_buckets[b]; item != nullptr; item = item->next)
-                ++length;
-            bucketLengths[b] = length;
-        }
-    }
-    // 3. Run positions: first-range runs forward in slot order, then the
+    // 2. Run positions: first-range runs forward in slot order, then the
     // second-range runs in slot order, each filled from its end.
     uint32_t forward[kCoordinatorSlots];
     int64_t backward[kCoordinatorSlots];
@@ -276,10 +289,16 @@ void CustomSceneCoordinator::Sort(uint32_t* bucketLengths, bool oneRun, bool ren
         end += m_secondCounts[slot];
         backward[slot] = end - 1;
     }
-    // 4. The buckets in order, each in ascending key.
+    // 3. The buckets in order, each in ascending key; every item placed
+    // goes back to its allocator.
     m_drawRecordsUsed = 0;
+    std::vector<Item*> scratch;
     for (uint32_t b = 0; b < m_bucketCount; ++b) {
-        for (Item* item = m_buckets[b]; item != nullptr; item = item->next) {
+        OrderBucket(b, scratch);
+        m_buckets[b] = nullptr;
+        if (bucketLengths != nullptr)
+            bucketLengths[b] = static_cast<uint32_t>(scratch.size());
+        for (Item* item : scratch) {
             const CoordinatorDrawRecord* draw = nullptr;
             if (m_drawRecordsUsed < m_drawCapacity) {
                 CoordinatorDrawRecord* record = &m_drawRecords[m_drawRecordsUsed++];
@@ -300,17 +319,9 @@ void CustomSceneCoordinator::Sort(uint32_t* bucketLengths, bool oneRun, bool ren
                 int64_t& at = backward[oneRun ? kCoordinatorSlots - 1 : static_cast<uint32_t>(slot)];
                 m_primitives[at--] = PrimitiveEntry{&parts[i], draw};
             }
-        }
-    }
-    // 5. The items go back to their allocator.
-    for (uint32_t b = 0; b < m_bucketCount; ++b) {
-        for (Item* item = m_buckets[b]; item != nullptr;) {
-            Item* next = item->next;
             item->~Item();
             m_itemAllocator->Free(item);
-            item = next;
         }
-        m_buckets[b] = nullptr;
     }
     m_itemCount = -1;
 }

@@ -5,9 +5,9 @@
 // drawn after it, back to front).
 //
 // Depth ordering is a bucket sort: an item goes into one of n buckets at
-// add time (keys already in 0..1), in ascending key order within its
-// bucket, or is chained unsorted with its raw key and distributed once at
-// Sort. Placement is a counting sort by shader slot over the primitive
+// add time (keys already in 0..1), or is chained unsorted with its raw key
+// and distributed once at Sort; Sort then orders each bucket by ascending
+// key (equal keys in add order, items added at a bucket's head first). Placement is a counting sort by shader slot over the primitive
 // array, so a draw walks each shader's parts contiguously.
 //
 // Life: Begin once (sizes); per frame Reset, the adds, Sort, one or more
@@ -19,6 +19,7 @@
 // render thread's frame preparation), draws on the render thread.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "qmgl/model/scene_coordinator.h"
 
@@ -150,6 +151,7 @@ private:
     Item* MakeItem(qmgl::CModelObject* model, float key, uint8_t kind, uint16_t mode,
                    const CoordinatorArguments& arguments);
     void Insert(Item* item, uint32_t bucket);
+    void OrderBucket(uint32_t bucket, std::vector<Item*>& scratch);
     void Release();
 
     Renderer* m_renderer = nullptr;
@@ -175,6 +177,7 @@ private:
     float m_largestKey = 0.0f;
     float m_smallestKey = 0.0f;
     uint32_t m_unsortedCount = 0;
+    uint32_t m_sequence = 0;
     uint8_t m_blend = 0;
 };
 
