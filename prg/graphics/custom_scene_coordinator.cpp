@@ -67,6 +67,7 @@ struct CustomSceneCoordinator::Item {
     Item* next = nullptr;
     uint32_t sequence = 0;  // add order, for equal keys
     bool atBucket = false;  // added at a bucket's head
+    uint32_t bucket = 0;
 };
 
 void SetPrimitiveSetSource(PrimitiveSetSource source)
@@ -147,6 +148,7 @@ void CustomSceneCoordinator::Reset(qmgl::IMemoryAllocator* items)
         return;
     m_itemCount = 0;
     m_sequence = 0;
+    m_items.clear();
     std::memset(m_firstCounts, 0, sizeof(m_firstCounts));
     std::memset(m_secondCounts, 0, sizeof(m_secondCounts));
     m_firstTotal = m_secondTotal = 0;
@@ -174,7 +176,7 @@ CustomSceneCoordinator::Item* CustomSceneCoordinator::MakeItem(qmgl::CModelObjec
     void* memory = m_itemAllocator->AllocateAligned(sizeof(Item), alignof(Item), nullptr);
     if (memory == nullptr)
         return nullptr;
-    Item* item = new (memory) Item{model, key, kind, mode, arguments, parts, nullptr, m_sequence++, false};
+    Item* item = new (memory) Item{model, key, kind, mode, arguments, parts, nullptr, m_sequence++, false, 0};
     for (uint32_t i = 0; parts.primitives != nullptr && i < parts.count; ++i) {
         const int32_t slot = CoordinatorSlot(arguments, parts.primitives[i]);
         if (slot < 0)
@@ -193,22 +195,20 @@ CustomSceneCoordinator::Item* CustomSceneCoordinator::MakeItem(qmgl::CModelObjec
 
 void CustomSceneCoordinator::Insert(Item* item, uint32_t bucket)
 {
-    // Pushed at the head; Sort puts each bucket in ascending key order once,
-    // which costs far less than walking the list at every add.
-    item->next = m_buckets[bucket];
-    m_buckets[bucket] = item;
+    // Items are kept in add order with their bucket; Sort distributes them
+    // once (a counting sort by bucket) and orders each bucket, which costs
+    // far less than walking a bucket's list at every add.
+    item->bucket = bucket;
+    m_items.push_back(item);
 }
 
-void CustomSceneCoordinator::OrderBucket(uint32_t bucket, std::vector<Item*>& scratch)
+void CustomSceneCoordinator::OrderBucket(Item** first, Item** last)
 {
-    // Gathers the bucket's items in draw order into `scratch`. Items added
-    // at the bucket's head come first, the last added first;
+    // Items added at the bucket's head come first, the last added first;
     // then the others by ascending key, equal keys in the order they came.
-    scratch.clear();
-    for (Item* item = m_buckets[bucket]; item != nullptr; item = item->next)
-        scratch.push_back(item);
-    const auto byKey = std::stable_partition(scratch.begin(), scratch.end(), [](const Item* i) { return i->atBucket; });
-    std::sort(byKey, scratch.end(), [](const Item* a, const Item* b) {
+    Item** byKey = std::stable_partition(first, last, [](const Item* i) { return i->atBucket; });
+    std::reverse(first, byKey);
+    std::sort(byKey, last, [](const Item* a, const Item* b) {
         return a->key != b->key ? a->key < b->key : a->sequence < b->sequence;
     });
 }
@@ -292,13 +292,27 @@ void CustomSceneCoordinator::Sort(uint32_t* bucketLengths, bool oneRun, bool ren
     // 3. The buckets in order, each in ascending key; every item placed
     // goes back to its allocator.
     m_drawRecordsUsed = 0;
-    std::vector<Item*> scratch;
+    m_bucketStarts.assign(static_cast<size_t>(m_bucketCount) + 1, 0);
+    for (const Item* item : m_items)
+        ++m_bucketStarts[item->bucket + 1];
+    for (uint32_t b = 0; b < m_bucketCount; ++b)
+        m_bucketStarts[b + 1] += m_bucketStarts[b];
+    m_order.resize(m_items.size());
+    for (Item* item : m_items)
+        m_order[m_bucketStarts[item->bucket]++] = item;
+    m_items.clear();
+    uint32_t bucketStart = 0;
     for (uint32_t b = 0; b < m_bucketCount; ++b) {
-        OrderBucket(b, scratch);
-        m_buckets[b] = nullptr;
+        // After the fill each start has moved to its bucket's end.
+        const uint32_t bucketEnd = m_bucketStarts[b];
+        Item** first = m_order.data() + bucketStart;
+        Item** last = m_order.data() + bucketEnd;
+        bucketStart = bucketEnd;
+        OrderBucket(first, last);
         if (bucketLengths != nullptr)
-            bucketLengths[b] = static_cast<uint32_t>(scratch.size());
-        for (Item* item : scratch) {
+            bucketLengths[b] = static_cast<uint32_t>(last - first);
+        for (Item** at = first; at != last; ++at) {
+            Item* item = *at;
             const CoordinatorDrawRecord* draw = nullptr;
             if (m_drawRecordsUsed < m_drawCapacity) {
                 CoordinatorDrawRecord* record = &m_drawRecords[m_drawRecordsUsed++];

@@ -151,7 +151,7 @@ private:
     Item* MakeItem(qmgl::CModelObject* model, float key, uint8_t kind, uint16_t mode,
                    const CoordinatorArguments& arguments);
     void Insert(Item* item, uint32_t bucket);
-    void OrderBucket(uint32_t bucket, std::vector<Item*>& scratch);
+    static void OrderBucket(Item** first, Item** last);
     void Release();
 
     Renderer* m_renderer = nullptr;
@@ -178,6 +178,9 @@ private:
     float m_smallestKey = 0.0f;
     uint32_t m_unsortedCount = 0;
     uint32_t m_sequence = 0;
+    std::vector<Item*> m_items;  // in add order, each with its bucket
+    std::vector<Item*> m_order;  // by bucket, at Sort
+    std::vector<uint32_t> m_bucketStarts;
     uint8_t m_blend = 0;
 };
 
