@@ -15,7 +15,7 @@
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
 #include "support/arena_scope.h"
-#include "support/g1m_writer.h"
+#include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -43,17 +43,7 @@ struct MirrorRig {
     // joint 1 (when it has one) is `plane`.
     qmgl::CModelObject* Mirror(int joints, float x, float y, float z, const Math::Matrix44& plane)
     {
-        testsupport::G1MWriter writer;
-        writer.FileVersion("3300");
-        testsupport::G1MSkeletonSpec skeleton;
-        for (int i = 0; i < joints; ++i)
-            skeleton.ids.push_back(static_cast<int16_t>(i));
-        skeleton.joints.resize(static_cast<size_t>(joints));
-        writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
-        const std::vector<uint8_t> file = writer.Build();
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        data.push_back(qmgl::LoadG1MModel(&stream, nullptr, &allocator, nullptr));
+        data.push_back(testsupport::LoadModelImage(testsupport::JointModelFile(joints), &allocator));
         models.push_back(Graphics::CreateModelObject(&allocator, data.back(), nullptr, nullptr, nullptr));
         qmgl::CModelObject* model = models.back().object;
         models.back().control->setJointMatrix(model, 1, plane);

@@ -16,7 +16,7 @@
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/light_set.h"
 #include "support/arena_scope.h"
-#include "support/g1m_writer.h"
+#include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -33,16 +33,7 @@ struct QueueRig {
     QueueRig()
     {
         EXPECT_TRUE(arenas.IsComplete());
-        testsupport::G1MWriter writer;
-        writer.FileVersion("3300");
-        testsupport::G1MSkeletonSpec skeleton;
-        skeleton.ids = {0};
-        skeleton.joints.resize(1);
-        writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
-        const std::vector<uint8_t> file = writer.Build();
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        data = qmgl::LoadG1MModel(&stream, nullptr, &allocator, nullptr);
+        data = testsupport::LoadModelImage(testsupport::JointModelFile(1), &allocator);
         EXPECT_NE(data, nullptr);
     }
     ~QueueRig()

@@ -18,7 +18,7 @@
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "support/engine_context_scope.h"
-#include "support/g1m_writer.h"
+#include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -69,22 +69,21 @@ testsupport::G1MVertexSheetSpec Sheet()
 
 // `joints` joints whose map entry e names joint e; with `cloth` one vertex
 // sheet; with `transforms` a one-entry transform table (attach entries).
+void AddTransforms(testsupport::G1MWriter& writer)
+{
+    writer.Chunk("G1MM", "0100", testsupport::G1MMatricesBody({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}));
+}
+
+void AddSheet(testsupport::G1MWriter& writer)
+{
+    AddTransforms(writer);
+    writer.Chunk("G1MG", "4400", testsupport::G1MJointLinkGeometry({{{0, 1, 1}}}));
+    writer.Chunk("NUNV", "1100", testsupport::G1MEntryList({testsupport::G1MVertexSheetEntry({Sheet()})}));
+}
+
 std::vector<uint8_t> ModelFile(int joints, bool cloth, bool transforms)
 {
-    testsupport::G1MWriter writer;
-    writer.FileVersion("3300");
-    testsupport::G1MSkeletonSpec skeleton;
-    for (int i = 0; i < joints; ++i)
-        skeleton.ids.push_back(static_cast<int16_t>(i));
-    skeleton.joints.resize(static_cast<size_t>(joints));
-    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
-    if (transforms || cloth)
-        writer.Chunk("G1MM", "0100", testsupport::G1MMatricesBody({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}));
-    if (cloth) {
-        writer.Chunk("G1MG", "4400", testsupport::G1MJointLinkGeometry({{{0, 1, 1}}}));
-        writer.Chunk("NUNV", "1100", testsupport::G1MEntryList({testsupport::G1MVertexSheetEntry({Sheet()})}));
-    }
-    return writer.Build();
+    return testsupport::JointModelFile(joints, cloth ? &AddSheet : transforms ? &AddTransforms : nullptr);
 }
 
 struct ModelRig {
@@ -104,9 +103,7 @@ struct ModelRig {
     }
     qmgl::CG1MModel* Load(const std::vector<uint8_t>& file)
     {
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        qmgl::CG1MModel* model = qmgl::LoadG1MModel(&stream, nullptr, &modelAllocator, nullptr);
+        qmgl::CG1MModel* model = testsupport::LoadModelImage(file, &modelAllocator);
         EXPECT_NE(model, nullptr);
         if (model != nullptr)
             models.push_back(model);

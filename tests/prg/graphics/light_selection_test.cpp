@@ -18,7 +18,7 @@
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
 #include "support/engine_context_scope.h"
-#include "support/g1m_writer.h"
+#include "support/g1m_model_fixture.h"
 #include "qmgl/model/light_set.h"
 #include "support/recording_allocator.h"
 
@@ -242,16 +242,7 @@ TEST(LightSelection, AModelIsLitAtTheCentreOfItsJointsAndGetsTheCaster)
     testsupport::EngineContextScope engine;
     SelectionRig rig;
     testsupport::RecordingAllocator modelAllocator;
-    testsupport::G1MWriter writer;
-    writer.FileVersion("3300");
-    testsupport::G1MSkeletonSpec skeleton;
-    skeleton.ids = {0, 1};
-    skeleton.joints.resize(2);
-    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
-    const std::vector<uint8_t> file = writer.Build();
-    qmgl::CByteArrayInputStream stream;
-    stream.Open(file.data(), 0, file.size());
-    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, nullptr, &modelAllocator, nullptr);
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(2), &modelAllocator);
     ASSERT_NE(data, nullptr);
     Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&modelAllocator, data, nullptr, nullptr, nullptr);
     ASSERT_NE(model.object, nullptr);

@@ -17,7 +17,7 @@
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/shader.h"
-#include "support/g1m_writer.h"
+#include "support/g1m_model_fixture.h"
 
 namespace {
 
@@ -85,16 +85,7 @@ struct SubmissionRig {
     SubmissionRig()
     {
         EXPECT_NE(context, nullptr);
-        testsupport::G1MWriter writer;
-        writer.FileVersion("3300");
-        testsupport::G1MSkeletonSpec skeleton;
-        skeleton.ids = {0};
-        skeleton.joints.resize(1);
-        writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
-        const std::vector<uint8_t> file = writer.Build();
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        data = qmgl::LoadG1MModel(&stream, nullptr, &device.allocator, nullptr);
+        data = testsupport::LoadModelImage(testsupport::JointModelFile(1), &device.allocator);
         model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
         EXPECT_NE(model.object, nullptr);
         Graphics::SetEntryDrawFunction(&LogDraw);
