@@ -2,9 +2,12 @@
 // strongly they reach the model, shadow casters first among the chosen, and
 // the shadow-casting parallel lights first.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
+#include "graphics/game_model_object.h"
+#include "graphics/model_light_selection.h"
 #include "graphics/render_frame.h"
 #include "qmgl/model/light_set.h"
 
@@ -126,6 +129,32 @@ qmgl::CShadowMapper* RenderFrame::SelectNearestPointLight(const Math::Vector4& r
 qmgl::CShadowMapper* RenderFrame::SelectParallelLights(const Math::Vector4& reference, qmgl::CLightSet* set)
 {
     return SelectModelLights(pointLights, parallelLights, reference, kSelectParallelLights, set);
+}
+
+Math::Vector4 ModelLightReference(const qmgl::CModelObject* model)
+{
+    Math::Vector4 minimum{};
+    Math::Vector4 maximum{};
+    if (model == nullptr || model->jointMatrices == nullptr || model->modelData == nullptr)
+        return minimum;
+    minimum = Math::Vector4{FLT_MAX, FLT_MAX, FLT_MAX, 0.0f};
+    maximum = Math::Vector4{-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f};
+    model->ComputeJointBounds(&minimum, &maximum, 0);
+    // No joint widened the box: the model has no joint positions.
+    if (!(minimum.x <= maximum.x && minimum.y <= maximum.y && minimum.z <= maximum.z))
+        return Math::Vector4{};
+    return Math::Vector4{(minimum.x + maximum.x) * 0.5f, (minimum.y + maximum.y) * 0.5f,
+                         (minimum.z + maximum.z) * 0.5f, 0.0f};
+}
+
+qmgl::CShadowMapper* SelectModelLightsFor(RenderFrame& frame, FrameLightSelector selector, qmgl::CModelObject* model)
+{
+    if (model == nullptr || selector == nullptr || model->lightSet == nullptr)
+        return nullptr;
+    qmgl::CShadowMapper* caster = (frame.*selector)(ModelLightReference(model), model->lightSet);
+    if (const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model))
+        callbacks->setShadowCaster(model, caster);
+    return caster;
 }
 
 }  // namespace Graphics

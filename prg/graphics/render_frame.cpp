@@ -186,6 +186,8 @@ void RenderFrame::EndUpdate()
     // Point lights added during the update join the frame's list after the ones it had.
     pointLights.insert(pointLights.end(), pendingPointLights.begin(), pendingPointLights.end());
     EmptyQueue(pendingPointLights);
+    ChooseMirrorView();
+    RecordEffectLists();
 }
 
 bool RenderFrame::BuildScratchStack(uint64_t bytes)

@@ -36,6 +36,7 @@ class IMemoryAllocator;
 
 namespace Graphics {
 
+class CustomSceneCoordinator;
 class DrawCallback;
 class FrameTerrainItem;
 class LayoutDrawContext;
@@ -133,6 +134,11 @@ enum FrameShaderId : int32_t {
 };
 
 constexpr int32_t kEffectListCount = 6;
+// Light-set descriptors of queued stage and water models.
+constexpr uint32_t kStageLightSetDescriptor = 0x9123;
+constexpr uint32_t kWaterLightSetDescriptor = 0x9142;
+// The depth buckets of a submitted queue.
+constexpr uint32_t kQueueDepthBuckets = 1024;
 constexpr uint32_t kFrameLightSetDescriptor = 0xFFFF;
 
 // Words the scratch stack needs for one frame, from the queue lengths and
@@ -163,7 +169,10 @@ public:
     // per-step fields and empties both allocators. The caller stores dt
     // right after it. `ready` is not touched.
     void Reset();
-    // Update side, once after the update steps.
+    // Update side, once after the update steps: the pending point lights
+    // join the frame's, the nearest visible mirror model and the camera
+    // reflected in its plane are chosen, and the effect lists are recorded
+    // into their buffers (frame_end_update.cpp).
     void EndUpdate();
 
     // Render side, in this order: BeginFrame, (when the clear succeeded)
@@ -201,6 +210,38 @@ public:
     // The value the last DrawGamma handed to the gamma shader (0: none yet).
     float GetLastGamma() const { return m_lastGamma; }
     int32_t GetLastDisplayVector() const { return m_lastDisplayVector; }
+
+    // --- model queues (frame_queues.cpp), update side. A null model is
+    // ignored. QueueModel and QueueForwardModel send a model whose
+    // transparency is below 1 to the transparent queues, every other one
+    // (NaN too) to the opaque ones. The stage operations give the model a
+    // new light set of the queue's descriptor first; without one the model
+    // is not queued (false).
+    void QueueModel(qmgl::CModelObject* model);
+    void QueueForwardModel(qmgl::CModelObject* model);
+    void QueueGhostModel(qmgl::CModelObject* model);
+    bool QueueStageModel(qmgl::CModelObject* model);
+    bool QueueWaterModel(qmgl::CModelObject* model);
+    bool QueueWaterSurfaceModel(qmgl::CModelObject* model);
+    bool QueueMirrorModel(qmgl::CModelObject* model);
+    // A visible stage object by its flags: bit 2 water, else bit 5 mirror,
+    // else stage; 0x10000000 also the water surface, 0x2000000 also the
+    // stage shadow queue.
+    void QueueStageObjectModel(qmgl::CModelObject* model, uint32_t objectFlags);
+    // Render side: culls the queue against `frustum`, keys each visible
+    // model by the clip-space depth of its box centre in `mainCamera`, and
+    // hands the models to `first` (main sets) and to `second` (second-pass
+    // sets of the models that have one), each begun, reset, filled and
+    // sorted. Answers the queue's primitive total.
+    uint32_t SubmitModelQueue(Renderer* renderer, const std::vector<qmgl::CModelObject*>& queue,
+                              const qmgl::CCollisionFrustum& frustum, CustomSceneCoordinator* first,
+                              CustomSceneCoordinator* second);
+
+    // Update side: queues a screen capture of this frame from `source`
+    // (screen_capture.h) into a bitmap in `folder` named after the local
+    // time, and clears `ready` until the frame is drawn. False, queueing
+    // nothing, when the callback cannot be had.
+    bool QueueScreenCapture(const char* folder, int32_t source);
 
     // Appends to the callback queue; a null callback is ignored.
     void AddDrawCallback(DrawCallback* callback);
@@ -313,6 +354,9 @@ public:
 
 private:
     void ResetFogAndRange();
+    // End of the update (frame_end_update.cpp).
+    void ChooseMirrorView();
+    void RecordEffectLists();
 
     void* m_memoryBlock = nullptr;
     qmgl::IMemoryAllocator* m_memoryOwner = nullptr;

@@ -4,10 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <functional>
+#include <random>
 #include <vector>
 
+#include "graphics/game_model_object.h"
+#include "graphics/model_light_selection.h"
 #include "graphics/render_frame.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/math/math_constants.h"
+#include "qmgl/model/g1m_loader.h"
+#include "qmgl/model/g1m_model.h"
+#include "support/engine_context_scope.h"
+#include "support/g1m_model_fixture.h"
 #include "qmgl/model/light_set.h"
 #include "support/recording_allocator.h"
 
@@ -176,6 +187,88 @@ TEST(LightSelection, ProfilesLeaveTheOtherKindAloneAndEmptyQueuesClearTheirCount
     EXPECT_EQ(Graphics::SelectModelLights(rig.frame.pointLights, rig.frame.parallelLights, rig.origin,
                                           Graphics::LightSelectionProfile{2, 3}, nullptr),
               nullptr);
+}
+
+TEST(LightSelection, TheChosenLightsAreTheStrongestOfRandomQueues)
+{
+    SelectionRig rig;
+    std::mt19937 random(80);
+    std::uniform_real_distribution<float> position(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> range(1.0f, 20.0f);
+    std::uniform_real_distribution<float> falloff(0.01f, 1.0f);
+    const Math::Vector4 reference{1.5f, 0.0f, 0.0f, 0.0f};
+    for (int trial = 0; trial < 300; ++trial) {
+        const int count = static_cast<int>(random() % 13);
+        rig.frame.pointLights.clear();
+        for (int i = 0; i < count; ++i) {
+            PointLightEntry light = Point(position(random), range(random), falloff(random), static_cast<float>(i),
+                                          random() % 4 == 0 ? Mapper(i) : nullptr);
+            // Some lights sit exactly on the reference point.
+            if (random() % 10 == 0)
+                light.record[0] = {reference.x, reference.y, reference.z, static_cast<float>(i)};
+            rig.frame.pointLights.push_back(light);
+        }
+        std::vector<float> expected;
+        for (const PointLightEntry& light : rig.frame.pointLights)
+            expected.push_back(Graphics::PointLightStrength(light, reference));
+        std::sort(expected.begin(), expected.end(), std::greater<float>());
+        expected.resize(std::min<size_t>(expected.size(), 4));
+        const std::deque<PointLightEntry> before = rig.frame.pointLights;
+
+        qmgl::CShadowMapper* caster = rig.frame.SelectLightsWide(reference, rig.set);
+
+        std::vector<float> chosen;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const float strength = Graphics::PointLightStrength(rig.frame.pointLights[i], reference);
+            ASSERT_FALSE(std::isnan(strength));
+            chosen.push_back(strength);
+        }
+        std::sort(chosen.begin(), chosen.end(), std::greater<float>());
+        ASSERT_EQ(chosen, expected) << "trial " << trial;
+        // The set holds the first chosen records, in queue order.
+        const std::vector<float> tags = rig.PointTags();
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(tags[i], rig.frame.pointLights[i].record[0].w);
+        if (count <= 4) {
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(rig.frame.pointLights[i].record[0].w, before[i].record[0].w) << "not reordered";
+        }
+        ASSERT_EQ(caster, count > 0 ? rig.frame.pointLights.front().shadowMapper : nullptr);
+    }
+}
+
+TEST(LightSelection, AModelIsLitAtTheCentreOfItsJointsAndGetsTheCaster)
+{
+    testsupport::EngineContextScope engine;
+    SelectionRig rig;
+    testsupport::RecordingAllocator modelAllocator;
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(2), &modelAllocator);
+    ASSERT_NE(data, nullptr);
+    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&modelAllocator, data, nullptr, nullptr, nullptr);
+    ASSERT_NE(model.object, nullptr);
+    Math::Matrix44 joint = Math::IdentityMatrix();
+    joint.r[3] = {2.0f, 0.0f, 0.0f, 1.0f};
+    model.control->setJointMatrix(model.object, 0, joint);
+    joint.r[3] = {6.0f, 4.0f, 0.0f, 1.0f};
+    model.control->setJointMatrix(model.object, 1, joint);
+    const Math::Vector4 centre = Graphics::ModelLightReference(model.object);
+    EXPECT_EQ(centre.x, 4.0f);
+    EXPECT_EQ(centre.y, 2.0f);
+    EXPECT_EQ(centre.w, 0.0f);
+
+    // Without a light set nothing is selected.
+    rig.frame.pointLights.push_back(Point(4, 10, 0.1f, 1, Mapper(1)));
+    EXPECT_EQ(Graphics::SelectModelLightsFor(rig.frame, &Graphics::RenderFrame::SelectLights, model.object), nullptr);
+    model.object->SetLightSet(rig.set);
+    // The one light is chosen and its shadow map becomes the caster.
+    EXPECT_EQ(Graphics::SelectModelLightsFor(rig.frame, &Graphics::RenderFrame::SelectLights, model.object), Mapper(1));
+    const Graphics::ModelDrawCallbacks* callbacks = Graphics::GetModelDrawCallbacks(model.object);
+    EXPECT_EQ(callbacks->getShadowCaster(model.object), Mapper(1));
+    rig.frame.pointLights.clear();
+    EXPECT_EQ(Graphics::SelectModelLightsFor(rig.frame, &Graphics::RenderFrame::SelectLights, model.object), nullptr);
+    EXPECT_EQ(callbacks->getShadowCaster(model.object), nullptr);
+    Graphics::DestroyModelObject(&model);
+    data->ReleaseReference();
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+// Model submission: runs of one shader begun once, the pass loops per run
+// and per object, reverse order, empty slots and failed begins, techniques
+// by pass kind, and the material colour values.
+#include "graphics/model_submission.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/game_model_object.h"
+#include "graphics/render_frame.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/model/draw_context.h"
+#include "qmgl/model/g1m_loader.h"
+#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/light_set.h"
+#include "qmgl/shader/shader.h"
+#include "support/g1m_model_fixture.h"
+
+namespace {
+
+using Graphics::CoordinatorDrawRecord;
+using Graphics::CustomPrimitive;
+using Graphics::PrimitiveEntry;
+
+std::vector<std::string> g_log;
+
+class LoggingShader final : public qmgl::CShader, public Graphics::ShaderTechniques {
+public:
+    LoggingShader(const char* name, int32_t passes, bool perObject) : m_name(name), m_passes(passes), m_perObject(perObject)
+    {
+        SetReferenceCount(1);
+    }
+    void Destroy() override {}
+    bool Begin() override
+    {
+        Note("begin");
+        return !failBegin;
+    }
+    void End() override { Note("end"); }
+    int32_t BeginPasses() override { return m_passes; }
+    void EndPasses() override {}
+    bool BeginPass(int32_t pass) override
+    {
+        Note("pass " + std::to_string(pass));
+        return true;
+    }
+    void EndPass() override {}
+    void ApplyParameters() override { Note("apply"); }
+    int32_t GetTechniqueCount() const override { return 3; }
+    int32_t GetTechnique() const override { return m_technique; }
+    void SelectTechnique(int32_t technique) override
+    {
+        m_technique = technique;
+        Note("technique " + std::to_string(technique));
+    }
+    bool IsPerObject() const override { return m_perObject; }
+    void EndObject() override { Note("object"); }
+    bool failBegin = false;
+
+private:
+    void Note(const std::string& what) { g_log.push_back(m_name + ":" + what); }
+    std::string m_name;
+    int32_t m_passes;
+    bool m_perObject;
+    int32_t m_technique = 0;
+};
+
+void LogDraw(qmgl::CDrawContext*, qmgl::CShader*, const PrimitiveEntry& entry, const Graphics::CoordinatorDrawState&)
+{
+    g_log.push_back("draw " + std::to_string(entry.draw->arguments.value));
+}
+
+struct SubmissionRig {
+    devicetest::DeviceRig device;
+    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(device.device, &device.allocator);
+    qmgl::CG1MModel* data = nullptr;
+    Graphics::ModelObjectHandle model;
+    std::vector<CustomPrimitive> parts;
+    std::vector<CoordinatorDrawRecord> records;
+    std::vector<PrimitiveEntry> entries;
+
+    SubmissionRig()
+    {
+        EXPECT_NE(context, nullptr);
+        data = testsupport::LoadModelImage(testsupport::JointModelFile(1), &device.allocator);
+        model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
+        EXPECT_NE(model.object, nullptr);
+        Graphics::SetEntryDrawFunction(&LogDraw);
+        g_log.clear();
+    }
+    ~SubmissionRig()
+    {
+        Graphics::SetEntryDrawFunction(nullptr);
+        context->ReleaseReference();
+        Graphics::DestroyModelObject(&model);
+        data->ReleaseReference();
+    }
+    // Entries tagged 1, 2, ... drawing with the shaders at `slots`.
+    void Entries(const std::vector<int16_t>& slots)
+    {
+        parts.resize(slots.size());
+        records.resize(slots.size());
+        entries.resize(slots.size());
+        for (size_t i = 0; i < slots.size(); ++i) {
+            parts[i].slotOffset = slots[i];
+            records[i].model = model.object;
+            records[i].arguments.value = static_cast<uint16_t>(i + 1);
+            entries[i] = PrimitiveEntry{&parts[i], &records[i]};
+        }
+    }
+    std::vector<std::string> Draw(int32_t passKind = 0, bool reverse = false)
+    {
+        g_log.clear();
+        Graphics::CoordinatorDrawState state;
+        state.passKind = passKind;
+        Graphics::DrawItems(context, entries.data(), static_cast<uint32_t>(entries.size()), state, reverse);
+        return g_log;
+    }
+};
+
+using Log = std::vector<std::string>;
+
+TEST(ModelSubmission, ARunOfOneShaderIsBegunOnceThenTheNextShaderBegins)
+{
+    LoggingShader a("A", 1, false);
+    LoggingShader b("B", 1, false);
+    SubmissionRig rig;  // after the shaders: its draw context lets go of them first
+    rig.context->SetShader(1, &a);
+    rig.context->SetShader(2, &b);
+    rig.Entries({1, 1, 2});
+    EXPECT_EQ(rig.Draw(), (Log{"A:begin", "A:pass 0", "draw 1", "draw 2", "A:object", "A:end", "B:begin",
+                               "B:pass 0", "draw 3", "B:object"}));
+    // B is still pending: a run of B needs no new begin.
+    rig.Entries({2});
+    EXPECT_EQ(rig.Draw(), (Log{"B:pass 0", "draw 1", "B:object"}));
+    rig.context->EndPendingShader();
+}
+
+TEST(ModelSubmission, PassesWalkTheRunOrEachObject)
+{
+    LoggingShader perRun("R", 2, false);
+    LoggingShader perObject("O", 2, true);
+    SubmissionRig rig;  // after the shaders: its draw context lets go of them first
+    rig.context->SetShader(1, &perRun);
+    rig.context->SetShader(2, &perObject);
+    rig.Entries({1, 1});
+    EXPECT_EQ(rig.Draw(), (Log{"R:begin", "R:pass 0", "draw 1", "draw 2", "R:pass 1", "draw 1", "draw 2", "R:object"}));
+    rig.Entries({2, 2});
+    EXPECT_EQ(rig.Draw(), (Log{"R:end", "O:begin", "O:pass 0", "draw 1", "O:pass 1", "draw 1", "O:object",
+                               "O:pass 0", "draw 2", "O:pass 1", "draw 2", "O:object"}));
+    rig.context->EndPendingShader();
+}
+
+TEST(ModelSubmission, ReverseOrderEmptySlotsAndFailedBegins)
+{
+    LoggingShader a("A", 1, false);
+    LoggingShader b("B", 1, false);
+    SubmissionRig rig;  // after the shaders: its draw context lets go of them first
+    rig.context->SetShader(1, &a);
+    rig.context->SetShader(2, &b);
+    rig.Entries({1, 7, 2});  // slot 7 holds no shader
+    EXPECT_EQ(rig.Draw(0, true), (Log{"B:begin", "B:pass 0", "draw 3", "B:object", "B:end", "A:begin", "A:pass 0",
+                                      "draw 1", "A:object"}));
+    rig.context->EndPendingShader();
+    b.failBegin = true;
+    rig.Entries({2, 1});
+    EXPECT_EQ(rig.Draw(), (Log{"B:begin", "A:begin", "A:pass 0", "draw 2", "A:object"})) << "B's run is passed over";
+    rig.context->EndPendingShader();
+}
+
+TEST(ModelSubmission, TheTechniqueFollowsThePassKind)
+{
+    LoggingShader a("A", 1, false);
+    SubmissionRig rig;  // after the shaders: its draw context lets go of them first
+    rig.context->SetShader(1, &a);
+    rig.Entries({1});
+    // Character G-buffer: technique 1 with a light set, 0 without.
+    const uint32_t descriptor = Graphics::kStageLightSetDescriptor;
+    qmgl::CLightSet* set = qmgl::CLightSet::Create(&descriptor, &rig.device.allocator);
+    rig.model.object->SetLightSet(set);
+    set->ReleaseReference();
+    EXPECT_EQ(rig.Draw(3)[2], "A:technique 1");
+    EXPECT_EQ(rig.Draw(3)[0], "A:pass 0") << "still pending, already technique 1: no change";
+    rig.model.object->SetLightSet(nullptr);
+    EXPECT_EQ(rig.Draw(3)[1], "A:technique 0");
+    // Forward without the frame's shadow light, and water: technique 2.
+    EXPECT_EQ(rig.Draw(1)[1], "A:technique 2");
+    struct Case {
+        int32_t passKind;
+        int32_t technique;
+    } cases[] = {{0, 0}, {4, 0}, {2, 2}, {1, 2}, {3, 0}, {9, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Graphics::SelectPassTechnique(c.passKind, rig.model.object, nullptr), c.technique) << c.passKind;
+    rig.context->EndPendingShader();
+}
+
+TEST(ModelSubmission, MaterialColoursFollowTransparencyAndTheGBufferValue)
+{
+    float colours[16];
+    for (int i = 0; i < 16; ++i)
+        colours[i] = static_cast<float>(i + 1);
+    colours[11] = 1024.0f;
+    float out[16];
+    Graphics::ScaleMaterialColours(colours, 0.5f, out);
+    EXPECT_EQ(out[12], 6.5f);
+    EXPECT_EQ(out[13], 7.0f);
+    EXPECT_EQ(out[14], 7.5f);
+    EXPECT_EQ(out[15], 16.0f);
+    EXPECT_EQ(out[0], 1.0f);
+    Graphics::ScaleMaterialColours(colours, 1.0f, out);
+    EXPECT_EQ(std::vector<float>(out, out + 16), std::vector<float>(colours, colours + 16));
+    float vector[4];
+    Graphics::GBufferMaterialVector(colours, vector);
+    EXPECT_FLOAT_EQ(vector[3], 1.0f);
+    EXPECT_EQ(vector[0], 9.0f);
+}
+
+}  // namespace
