@@ -90,6 +90,12 @@ uint32_t GetStageCount()
     return static_cast<uint32_t>(Registry().size());
 }
 
+void GetAllStages(std::vector<StageBase*>& out)
+{
+    for (const auto& entry : Registry())
+        out.push_back(entry.second);
+}
+
 void DestroyAllStages()
 {
     while (!Registry().empty())

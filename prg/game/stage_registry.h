@@ -8,6 +8,7 @@
 // thread.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace qmgl {
 class CCollisionWorld;
@@ -58,6 +59,20 @@ public:
     // Takes them out again.
     virtual void Deactivate() = 0;
 
+    // The keys of the objects of the stage's object table that exist and
+    // are inactive, in table order (appended).
+    virtual void CollectInactiveObjects(std::vector<uint32_t>& keys) const { (void)keys; }
+    // Puts an object back as it was before an event: hides its model, takes
+    // its collision shapes out of event group `group` of `world` and
+    // deactivates it. False when the stage has no object of the key.
+    virtual bool PutAwayObject(uint32_t key, qmgl::CCollisionWorld* world, uint32_t group)
+    {
+        (void)key;
+        (void)world;
+        (void)group;
+        return false;
+    }
+
     StageID GetId() const { return m_id; }
     bool IsActive() const { return (flags & kFlagUpdate) != 0; }
 
@@ -85,6 +100,8 @@ bool DeactivateStage(StageBase* stage);
 void DestroyStage(StageBase* stage);
 // Registered stages.
 uint32_t GetStageCount();
+// Every registered stage, in stage id order (appended).
+void GetAllStages(std::vector<StageBase*>& out);
 void DestroyAllStages();
 
 }  // namespace Stage
