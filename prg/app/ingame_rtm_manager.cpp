@@ -94,9 +94,7 @@ void IngameRtmManager::DestroyPlayer()
 
 void IngameRtmManager::ResetEvent()
 {
-    std::fill(std::begin(m_ring), std::end(m_ring), 0);
-    m_read = 0;
-    m_write = 0;
+    m_ring.Reset();
     m_eventId = kNoEvent;
     m_loadCommand = 0;
     m_playRequested = 0;
@@ -119,13 +117,7 @@ void IngameRtmManager::CreatePlayer()
 
 void IngameRtmManager::PushState(int32_t state)
 {
-    const uint32_t next = (m_write + 1) & 3u;
-    if (next != m_read) {
-        m_write = next;
-        m_ring[next] = state;
-    }
-    if (m_write != m_read)
-        m_read = (m_read + 1) & 3u;
+    m_ring.Push(state);
 }
 
 bool IngameRtmManager::PlayerReady()

@@ -20,6 +20,7 @@
 
 #include "app/rtm_restore_state.h"
 #include "app/singleton_ptr.h"
+#include "app/state_ring.h"
 #include "system/loadset_list.h"
 
 namespace Rtm {
@@ -92,7 +93,7 @@ public:
     uint32_t ReleaseStageBank(int32_t entry);
     uint32_t ReleaseCharacterBank(int32_t entry);
 
-    int32_t GetState() const { return m_ring[m_read]; }
+    int32_t GetState() const { return m_ring.Current(); }
     int32_t GetEventId() const { return m_eventId; }
     bool IsPlayRequested() const { return m_playRequested != 0; }
     bool IsLoadingShown() const { return m_loadingShown != 0; }
@@ -115,9 +116,7 @@ private:
     int32_t CharacterSlotOf(int32_t entry) const;
 
     Rtm::RtmEventPlayer* m_player = nullptr;
-    int32_t m_ring[4] = {};
-    uint32_t m_read = 0;
-    uint32_t m_write = 0;
+    StateRing m_ring;
     int32_t m_eventId = kNoEvent;
     uint32_t m_loadCommand = 0;
     uint8_t m_playRequested = 0;

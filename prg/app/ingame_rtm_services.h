@@ -3,11 +3,14 @@
 // post-effect pauses, event sound mode, the extras, collection and ghost
 // catalogue records, the player's flashlight flag and the weather's rain
 // flag. The owners of those systems install an implementation; the default
-// one does nothing and answers "off".
+// one does nothing and answers "off" (the movie number comes from the
+// pre-rendered movie table).
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
+
+#include "app/prerender_movie_table.h"
 
 namespace Game {
 
@@ -35,7 +38,11 @@ public:
     virtual uint8_t GetRainFlag() { return 0; }
     virtual void SetRainFlag(uint8_t flag) { (void)flag; }
     // The event's row in the pre-rendered movie table, -1 when none.
-    virtual int32_t GetEventMovieNumber(int32_t eventId) { (void)eventId; return -1; }
+    virtual int32_t GetEventMovieNumber(int32_t eventId)
+    {
+        const PrerenderMovieInfo* row = FindPrerenderMovieRow(eventId);
+        return row != nullptr ? row->movieNumber : -1;
+    }
 };
 
 }  // namespace Game
