@@ -36,12 +36,6 @@ bool IsCostumeMovie(int32_t id)
     return id == 67 || id == 68 || id == 131 || id == 132;
 }
 
-LoadSet* LiveSet(int32_t id)
-{
-    System::LoadSetManager* manager = System::LoadSetManager::GetInstance();
-    return manager != nullptr ? manager->FindLoadSet(static_cast<uint32_t>(id), 0) : nullptr;
-}
-
 // The first resource the set publishes, or that its nearest parent does.
 qmgl::CSafeResource* FindPublishedResource(LoadSet* set)
 {
@@ -179,7 +173,7 @@ bool IngamePrerenderManager::Step(int32_t state, float elapsedSeconds, bool paus
         }
         return true;
     case kStartPreparing: {
-        LoadSet* set = LiveSet(m_currentId);
+        LoadSet* set = System::FindLiveLoadSet(m_currentId);
         // A set this manager already asked for is not asked for again: each
         // load holds one more reference, and only one is given back.
         if (set == nullptr)
@@ -192,7 +186,7 @@ bool IngamePrerenderManager::Step(int32_t state, float elapsedSeconds, bool paus
         return true;
     }
     case kPreparing: {
-        LoadSet* set = LiveSet(m_currentId);
+        LoadSet* set = System::FindLiveLoadSet(m_currentId);
         const int32_t kind = LayoutKindOf(m_currentId);
         if (m_services->IsMoviePlaying() && set != nullptr && set->IsReady() &&
             (kind < 0 || m_services->IsLayoutLoaded(kind))) {
@@ -262,7 +256,7 @@ bool IngamePrerenderManager::Step(int32_t state, float elapsedSeconds, bool paus
         ReleaseHeld();
         m_services->RequestStop();
         if (System::LoadSetManager* manager = System::LoadSetManager::GetInstance();
-            manager != nullptr && LiveSet(m_currentId) != nullptr)
+            manager != nullptr && System::FindLiveLoadSet(m_currentId) != nullptr)
             manager->Release(m_currentId, 0);
         if (LayoutKindOf(m_currentId) >= 0)
             m_services->UnloadLayout(LayoutKindOf(m_currentId));
@@ -341,7 +335,7 @@ void IngamePrerenderManager::Stop()
     if (GetState() >= kStartPreparing) {
         m_services->RequestStop();
         if (System::LoadSetManager* manager = System::LoadSetManager::GetInstance();
-            manager != nullptr && LiveSet(m_currentId) != nullptr)
+            manager != nullptr && System::FindLiveLoadSet(m_currentId) != nullptr)
             manager->Release(m_currentId, 0);
         if (LayoutKindOf(m_currentId) >= 0)
             m_services->UnloadLayout(LayoutKindOf(m_currentId));
@@ -350,17 +344,17 @@ void IngamePrerenderManager::Stop()
     m_services->HoldBgmControl(false);
     m_services->PauseSoundEffects(false);
     m_services->StopAllVoices();
-    ReleaseHeld();
-    m_bgmId = -1;
-    m_bgmStartFrame = m_bgmStopFrame = m_movieStopFrame = m_position = 0.0f;
-    m_ring.Reset();
-    m_currentId = kNoMovie;
-    m_requested = 0;
-    m_skip = 0;
+    Forget();
     m_pending.clear();
 }
 
 void IngamePrerenderManager::Clear()
+{
+    Forget();
+    m_skipped = 0;
+}
+
+void IngamePrerenderManager::Forget()
 {
     ReleaseHeld();
     m_bgmId = -1;
@@ -369,7 +363,6 @@ void IngamePrerenderManager::Clear()
     m_currentId = kNoMovie;
     m_requested = 0;
     m_skip = 0;
-    m_skipped = 0;
     m_bgmFinished = 0;
     m_fadeStarted = 0;
 }

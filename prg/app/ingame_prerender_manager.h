@@ -84,6 +84,8 @@ private:
     bool StepPlaying(float elapsedSeconds, bool paused);
     void ReleaseHeld();
     bool MovieGaveUp();
+    // The movie, its timings and flags go; the pending stack stays.
+    void Forget();
 
     qmgl::CSafeResource* m_held = nullptr;
     int32_t m_bgmId = -1;

@@ -40,14 +40,6 @@ uint32_t FlagOf(uint64_t entry)
     return static_cast<uint32_t>(entry >> 32);
 }
 
-LoadSet* LiveSet(int32_t index)
-{
-    if (index == System::kNoLoadSet)
-        return nullptr;
-    System::LoadSetManager* manager = System::LoadSetManager::GetInstance();
-    return manager != nullptr ? manager->FindLoadSet(static_cast<uint32_t>(index), 0) : nullptr;
-}
-
 qmgl::CSafeResource* FromChain(LoadSet* set, int32_t slot)
 {
     return set != nullptr ? set->FindPublishedInChain(slot) : nullptr;
@@ -282,9 +274,9 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
             !CharacterBankManager::GetInstance()->IsCommandDone(m_loadCommand))
             return false;
         if (m_player != nullptr) {
-            LoadSet* event = LiveSet(m_eventId);
-            LoadSet* effects = LiveSet(ids->GetCutsceneEffectPackSet(m_eventId));
-            LoadSet* motions = LiveSet(ids->GetCutsceneMotionPackSet(m_eventId));
+            LoadSet* event = System::FindLiveLoadSet(m_eventId);
+            LoadSet* effects = System::FindLiveLoadSet(ids->GetCutsceneEffectPackSet(m_eventId));
+            LoadSet* motions = System::FindLiveLoadSet(ids->GetCutsceneMotionPackSet(m_eventId));
             Rtm::RtmEventResources resources;
             for (int32_t i = 0; i < 6; ++i)
                 resources.eventSlots[i] = FromChain(event, System::kSlotCutsceneData + i);

@@ -33,12 +33,6 @@ int32_t IndexOf(uint32_t stageId)
     return System::LoadSetIdHelper::GetInstance()->FindStageLoadSet(stageId);
 }
 
-LoadSet* LiveSet(int32_t index)
-{
-    System::LoadSetManager* manager = System::LoadSetManager::GetInstance();
-    return manager != nullptr ? manager->FindLoadSet(static_cast<uint32_t>(index), 0) : nullptr;
-}
-
 }  // namespace
 
 GameStageManager* GameStageManager::GetInstance()
@@ -233,7 +227,7 @@ void GameStageManager::UpdatePendingStages()
 
 bool GameStageManager::CreateStage(int32_t index)
 {
-    LoadSet* set = LiveSet(index);
+    LoadSet* set = System::FindLiveLoadSet(index);
     if (set == nullptr || !set->IsReady())
         return false;
     RemovePushCategories();
@@ -259,7 +253,7 @@ bool GameStageManager::CreateStage(int32_t index)
 
 void GameStageManager::SwitchAreas(int32_t index, bool on)
 {
-    LoadSet* set = LiveSet(index);
+    LoadSet* set = System::FindLiveLoadSet(index);
     Stage::StageBase* stage = Stage::GetStage(StageIdOf(index));
     if (set == nullptr || m_areaSwitch == nullptr)
         return;
@@ -272,7 +266,7 @@ void GameStageManager::SwitchAreas(int32_t index, bool on)
 void GameStageManager::ApplyAreaData()
 {
     for (const auto& [index, entry] : m_stages) {
-        if (LiveSet(index) != nullptr && Stage::GetStage(StageIdOf(index)) != nullptr)
+        if (System::FindLiveLoadSet(index) != nullptr && Stage::GetStage(StageIdOf(index)) != nullptr)
             SwitchAreas(index, entry.enabled != 0);
     }
 }
@@ -368,7 +362,7 @@ void GameStageManager::RemoveStage(int32_t index)
     Stage::DeactivateStage(stage);
     AddPushCategories();
     Stage::DestroyStage(stage);
-    if (LoadSet* set = LiveSet(index); set != nullptr && m_areaSwitch != nullptr)
+    if (LoadSet* set = System::FindLiveLoadSet(index); set != nullptr && m_areaSwitch != nullptr)
         m_areaSwitch->SwitchOff(*set);
     StepWorld();
 }
