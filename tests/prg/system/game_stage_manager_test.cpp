@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/stage_registry.h"
+#include "game/zone_manager.h"
+#include "system/load_set.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
@@ -329,6 +331,41 @@ TEST_F(GameStageWorldTest, NewStageObjectsJoinThePushGroup)
     Collision::RecordContactPush(7, body, body, contact);
     EXPECT_FLOAT_EQ(record.pushMax.x, 2.0f);
     body->userData = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Logs which sets' area data goes on and off.
+class LoggingAreaSwitch final : public Game::GameStage::StageAreaSwitch {
+public:
+    void SwitchOn(LoadSet& set, Stage::StageBase&) override { log.push_back("on " + std::to_string(set.GetIndex())); }
+    void SwitchOff(LoadSet& set) override { log.push_back("off " + std::to_string(set.GetIndex())); }
+    std::vector<std::string> log;
+};
+
+TEST_F(GameStageManagerTest, AreaDataFollowsTheZoneAndTheEnabledFlag)
+{
+    LoggingAreaSwitch areas;
+    m_stages->SetAreaSwitch(&areas);
+    m_tables.stage[3].group = 6;
+    m_tables.stage[4].group = 7;
+    Game::ZoneManager::GetInstance()->SetCurrentZone(6);
+    LoadAll({3, 4}, Game::GameStage::kBackgroundBank);
+    Game::GameStage::EnableStage(3);
+    Game::GameStage::EnableStage(4);
+    EXPECT_EQ(areas.log, (std::vector<std::string>{"on 3"})) << "only the current zone's stage at creation";
+
+    areas.log.clear();
+    m_stages->DisableStage(4);
+    m_stages->ApplyAreaData();
+    EXPECT_EQ(areas.log, (std::vector<std::string>{"on 3", "off 4"}));
+    areas.log.clear();
+    m_stages->RemoveStage(3);
+    EXPECT_EQ(areas.log, (std::vector<std::string>{"off 3"}));
+    m_stages->SetAreaSwitch(nullptr);
+    Game::ZoneManager::GetInstance()->SetCurrentZone(0);
 }
 
 }  // namespace
