@@ -1,7 +1,9 @@
 // The zone's data resources: route-search data ("_route.bin") and stage-area
-// data (".sad"); their readers come with the route search and the areas.
+// data (".sad", system/stage_area_data.h); the route reader comes with the
+// route search.
 #pragma once
 #include "system/pending_data_resource.h"
+#include "system/stage_area_data.h"
 
 namespace Game {
 
@@ -11,10 +13,5 @@ public:
     using PendingDataResource::PendingDataResource;
 };
 }  // namespace RouteSearch
-
-class StageAreaDataResource final : public System::PendingDataResource {
-public:
-    using PendingDataResource::PendingDataResource;
-};
 
 }  // namespace Game

@@ -320,17 +320,22 @@ void BankManager::WriteSlotRecords(BankSlotRecord* out, int32_t recordCount) con
     // the background bank's record holds one.
     constexpr int32_t kMaxRecords = 3;
     const int32_t slots = std::min({kMaxRecords, m_slotCount, recordCount});
-    for (int32_t slot = 0; slot < slots; ++slot) {
-        const BankSlot& requested = m_requestedSlots[static_cast<size_t>(slot)];
-        if (requested.ids.empty())
-            continue;
-        BankSlotRecord& record = out[slot];
-        int32_t k = 0;
-        for (auto it = requested.ids.begin(); it != requested.ids.end() && k < BankSlotRecord::kIdCount; ++it)
-            record.ids[k++] = *it;
-        record.firstSlot = requested.firstSlot;
-        record.slotCount = requested.count;
-    }
+    for (int32_t slot = 0; slot < slots; ++slot)
+        WriteSlotRecord(slot, out[slot]);
+}
+
+void BankManager::WriteSlotRecord(int32_t slot, BankSlotRecord& out) const
+{
+    if (slot < 0 || slot >= m_slotCount || static_cast<size_t>(slot) >= m_requestedSlots.size())
+        return;
+    const BankSlot& requested = m_requestedSlots[static_cast<size_t>(slot)];
+    if (requested.ids.empty())
+        return;
+    int32_t k = 0;
+    for (auto it = requested.ids.begin(); it != requested.ids.end() && k < BankSlotRecord::kIdCount; ++it)
+        out.ids[k++] = *it;
+    out.firstSlot = requested.firstSlot;
+    out.slotCount = requested.count;
 }
 
 bool BankManager::AreAllSlotsFree() const

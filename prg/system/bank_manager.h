@@ -119,6 +119,9 @@ public:
     // min(3, slot count, recordCount) - 1 into them; a slot without ids
     // leaves its record new, one with more than 12 keeps its first 12.
     void WriteSlotRecords(BankSlotRecord* out, int32_t recordCount) const;
+    // Writes requested slot `slot` into `out` when it holds ids (its first
+    // 12, its first slot and count); leaves `out` alone otherwise.
+    void WriteSlotRecord(int32_t slot, BankSlotRecord& out) const;
     // Over the current slots.
     bool AreAllSlotsFree() const;
     bool IsGroupBoundary(int32_t slot) const;

@@ -270,4 +270,12 @@ void LoadSetManager::DestroySet(LoadSet* set)
         arena->Free(memory);
 }
 
+LoadSet* FindLiveLoadSet(int32_t index)
+{
+    if (index < 0 || index >= kLoadSetCount)
+        return nullptr;
+    LoadSetManager* manager = LoadSetManager::GetInstance();
+    return manager != nullptr ? manager->FindLoadSet(static_cast<uint32_t>(index), 0) : nullptr;
+}
+
 }  // namespace System

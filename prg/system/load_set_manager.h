@@ -98,4 +98,8 @@ private:
     const LoadSetFactory* m_factories = nullptr;
 };
 
+// The live set of `index` under instance 0, or null (also without a
+// manager or for an index outside the table).
+LoadSet* FindLiveLoadSet(int32_t index);
+
 }  // namespace System

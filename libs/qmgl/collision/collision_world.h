@@ -157,6 +157,11 @@ public:
     {
         return UpdateBroadPhase(parallel, executor, regions, regionCount, regionsOnly);
     }
+    bool StepOnce(bool parallel, ICollisionExecutor* executor, const CCollisionAabb* regions, uint32_t regionCount,
+                  bool regionsOnly)
+    {
+        return UpdateBroadPhase(parallel, executor, regions, regionCount, regionsOnly);
+    }
 
     // Queries (collision_world_queries.h) on the state of the last step;
     // a world without the threaded broad phase finds nothing.
