@@ -47,6 +47,7 @@ class CLayoutJob;
 class CLayoutJobQueue;
 class IDrawItem;
 class ILayoutTextDrawer;
+class ITextBoxDrawItem;
 struct S_DRAW_LIST_NODE;
 
 // A prepared text with up to three passes (shadow, outline, main).
@@ -230,6 +231,11 @@ private:
     bool DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style);
     bool DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count);
     bool DrawBlurQuad(const S_DRAW_LIST_NODE& node);
+    bool DrawTextBoxNode(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node);
+    int32_t DrawTextBox(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, const ITextBoxDrawItem& box);
+    void DrawTextBoxQuad(const IDrawItem* item, const S_LAYOUT_TEXTURE_BINDING& binding, const void* const* table,
+                         uint32_t tableCount, int32_t position);
+    void UploadMaterial(const IDrawItem* item);
     void BindListBuffers(CLayoutDrawList* list);
     void ReapplySavedStates();
     void ApplyBlend(uint32_t blendWord, uint8_t function, uint8_t reference, uint8_t blendOff);
