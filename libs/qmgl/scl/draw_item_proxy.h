@@ -9,6 +9,7 @@
 
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/text/text_style.h"
 
 namespace qmgl::scl {
 
@@ -17,6 +18,16 @@ struct S_TEXT_BOX_LAYOUT {
     uint8_t firstPart;
     uint8_t secondPart;
     uint8_t secondFailed;  // the second part is wanted but could not be made
+};
+
+// A text a box draws into the offscreen text target before the walk.
+struct S_TEXT_BOX_TEXT {
+    const void* sources[3];  // main, shadow, outline: glyph sources of the text drawer
+    S_TEXT_STYLE style;
+    float place[2];          // where the text starts in the target (pixels)
+    const uint8_t* text;     // its glyph records
+    uint32_t length;
+    float position[2];       // the second text: where it starts on the box
 };
 
 // What a text box answers beyond a quad.
@@ -46,6 +57,15 @@ public:
     virtual int32_t GetSecondPartPosition() const { return 0; }
     // The main quad draws without a texture.
     virtual bool IsUntextured() const { return !DrawsFromTextTarget() && GetMainTexture() == nullptr; }
+    // Text 0 (the box's text) or 1 (a second showing of it, as when it
+    // scrolls out and in again) to draw into the offscreen text target;
+    // false when the box has no such text.
+    virtual bool GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const
+    {
+        (void)index;
+        (void)out;
+        return false;
+    }
 };
 
 class CDrawItemProxy final : public IQuadDrawItem {

@@ -205,6 +205,8 @@ private:
     bool CheckTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool check);
     bool RunTextPasses(const S_LAYOUT_TEXT_RECORD& record, uint32_t flags, bool offscreen);
     void GenerateTextRecords();
+    void CheckListTextRecords(CLayoutDrawList* list);
+    void GenerateListTextRecords(CLayoutDrawList* list);
     bool DrawOffscreenText();
     void ReturnCompletedJobs(CLayoutJobQueue* queue);
 
@@ -215,7 +217,8 @@ private:
     int32_t DrawMeshNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawFilterNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawGlyphRunNodes(CLayoutDrawList* list, uint32_t* cursor);
-    void PrepareGlyphRuns(CLayoutDrawList* list);
+    void PrepareDrawItems(CLayoutDrawList* list, bool validateOnly, bool check);
+    void PrepareTextBox(const ITextBoxDrawItem& box, bool validateOnly, bool check);
     // Capture groups (layout_renderer_capture.cpp).
     int32_t BeginCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
     int32_t EndCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);

@@ -140,6 +140,7 @@ inline qmgl::scl::S_DRAW_RING_SETUP RendererRingSetup(uint8_t batching, int32_t 
     setup.vertexStride = batching != 0 ? 44 : 40;
     setup.vertexBytes = 0x8000;
     setup.indexBytes = 0x2000;
+    setup.recordReserve = 8;
     return setup;
 }
 
