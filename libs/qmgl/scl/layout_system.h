@@ -64,6 +64,11 @@ struct S_LAYOUT_SYSTEM_SETTINGS {
     uint64_t optionQuad = 0;
     uint8_t optionByte3 = 1;
     int32_t textMode = 3;
+    // Renderers draw text boxes' texts into a target of their own (its
+    // size in pixels) before each walk.
+    uint8_t offscreenText = 0;
+    int32_t offscreenTextWidth = 1024;
+    int32_t offscreenTextHeight = 512;
 };
 
 // The engine view record renderers bind when they draw: twelve words, the
@@ -228,6 +233,8 @@ public:
         m_screenHeight = height;
     }
     int32_t GetTextMode() const { return m_textMode; }
+    // The size of the renderers' offscreen text targets (0 x 0: none).
+    const int32_t* GetOffscreenTextSize() const { return m_offscreenTextSize; }
     int32_t GetDeviceMode() const { return m_deviceMode; }
     uint8_t GetOptionFlag() const { return m_optionFlag; }
 
@@ -293,6 +300,7 @@ private:
     int32_t m_screenWidth = 0;
     int32_t m_screenHeight = 0;
     int32_t m_textMode = 3;
+    int32_t m_offscreenTextSize[2] = {0, 0};  // 0 x 0: renderers make no offscreen text target
 };
 
 // The system (one reference for the caller), or null when one exists or

@@ -62,7 +62,11 @@ CLayoutListRenderer* CLayoutSystem::CreateRenderer(uint32_t cameraMode, IMemoryA
     const bool ready = renderer->Initialize(m_device, m_drawShader, m_fontReady != 0 ? m_fontContext : nullptr,
                                             m_vertexFormat, m_screenWidth, m_screenHeight, cameraMode,
                                             m_rendererCounter);
-    if (!ready || !RegisterRenderer(renderer)) {
+    // With the offscreen-text setting on, a renderer without its target
+    // would draw text boxes from nothing: it is not made.
+    const bool offscreen = m_offscreenTextSize[0] > 0;
+    if (!ready || (offscreen && !renderer->CreateOffscreenTextTarget(m_offscreenTextSize[0], m_offscreenTextSize[1])) ||
+        !RegisterRenderer(renderer)) {
         renderer->ReleaseReference();
         return nullptr;
     }

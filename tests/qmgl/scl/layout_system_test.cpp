@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/device/vertex_format.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/layout_resource_handles.h"
@@ -256,6 +258,44 @@ TEST(LayoutSystem, CreateRendererRegistersOnTheSystemsShaderAndScreen)
     system->SetDrawShader(nullptr);
     system->ReleaseReference();
     EXPECT_EQ(shader.GetReferenceCount(), 0);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// With the offscreen-text setting, every renderer gets its own target of
+// the set size on the system's device; without a device none can be made,
+// and so no renderer is.
+TEST(LayoutSystem, CreateRendererMakesTheOffscreenTextTargetWhenSet)
+{
+    testsupport::RecordingAllocator heap;
+    devicetest::DeviceRig rig;
+    S_LAYOUT_SYSTEM_SETTINGS settings;
+    settings.offscreenText = 1;
+    settings.offscreenTextWidth = 256;
+    settings.offscreenTextHeight = 128;
+    CLayoutSystem* system = Create(&heap, settings, rig.device);
+    ASSERT_NE(system, nullptr);
+    qmgl::scl::CLayoutListRenderer* renderer = system->CreateRenderer(1, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    qmgl::CTextureObject* target = renderer->GetOffscreenTextTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->Record().width, 256);
+    EXPECT_EQ(target->Record().height, 128);
+    renderer->ReleaseReference();
+    system->ReleaseReference();
+
+    system = Create(&heap, settings);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->CreateRenderer(1, nullptr), nullptr) << "no device, no target";
+    EXPECT_EQ(system->GetRendererCount(), 0u);
+    system->ReleaseReference();
+
+    settings.offscreenText = 0;
+    system = Create(&heap, settings, rig.device);
+    renderer = system->CreateRenderer(1, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetOffscreenTextTarget(), nullptr);
+    renderer->ReleaseReference();
+    system->ReleaseReference();
     EXPECT_EQ(heap.LiveCount(), 0);
 }
 
