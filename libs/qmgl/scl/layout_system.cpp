@@ -242,6 +242,7 @@ void CLayoutSystem::Finalize()
         if (m_resourceManager != nullptr)
             m_resourceManager->ReleaseReference();
         m_resourceManager = nullptr;
+        SwapSystemObject<CResource>(&m_sharedObject, nullptr);
         SwapSystemObject<CResource>(&m_shaderPackage, nullptr);
         SwapSystemObject<ILayoutDrawShader>(&m_drawShader, nullptr);
         for (CTextureObject*& texture : m_auxiliaryTextures)

@@ -96,6 +96,14 @@ struct S_DRAW_RING_SIZES {
     int32_t textAreaHeight = 4;
 };
 
+// Makes the shared auxiliary object of the layout system (the layout
+// objects that own it decide its class): from `allocator`, on the device,
+// shader package, vertex format and screen size given; one reference for
+// the caller, or null.
+using SharedObjectCreator = CResource* (*)(IMemoryAllocator* allocator, CGraphicsDevice* device,
+                                           CResource* shaderPackage, CVertexFormat* vertexFormat, int32_t width,
+                                           int32_t height);
+
 // Debug counters of what the system dropped.
 struct S_LAYOUT_SYSTEM_COUNTERS {
     uint32_t nullJobs;        // posts whose create function made no job
@@ -193,6 +201,15 @@ public:
     // Extra bytes a sized creation asks for: (22 c1 + 5 c2 + c3 + c4) x 8.
     static uint64_t SizedExtraBytes(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);
 
+    // ---- the shared auxiliary object ----
+    // The object made on the first call by the creator (from the parent
+    // allocator; the system keeps one reference), with one more reference
+    // for the caller; null without a creator or when it makes nothing (the
+    // next call tries again).
+    CResource* GetSharedObject();
+    // The creator of the shared object; an object already made stays.
+    void SetSharedObjectCreator(SharedObjectCreator creator) { m_sharedCreator = creator; }
+
     // ---- auxiliary textures ----
     // Single-slot setters (0, 3-6) refuse null; the pair setter (slots 1
     // and 2) changes nothing unless both are given.
@@ -275,6 +292,8 @@ private:
     CAllocatorHolder* m_parentHolder = nullptr;
     CAllocatorHolder* m_listHolder = nullptr;
     CResource* m_shaderPackage = nullptr;
+    CResource* m_sharedObject = nullptr;  // counted
+    SharedObjectCreator m_sharedCreator = nullptr;
     ILayoutDrawShader* m_drawShader = nullptr;  // counted
     CTextureObject* m_auxiliaryTextures[kAuxiliaryTextureSlots] = {};
     CVertexFormat* m_vertexFormat = nullptr;

@@ -73,4 +73,14 @@ CLayoutListRenderer* CLayoutSystem::CreateRenderer(uint32_t cameraMode, IMemoryA
     return renderer;
 }
 
+CResource* CLayoutSystem::GetSharedObject()
+{
+    if (m_sharedObject == nullptr && m_sharedCreator != nullptr)
+        m_sharedObject = m_sharedCreator(m_parent, m_device, m_shaderPackage, m_vertexFormat, m_screenWidth,
+                                         m_screenHeight);
+    if (m_sharedObject != nullptr)
+        m_sharedObject->AddReference();
+    return m_sharedObject;
+}
+
 }  // namespace qmgl::scl

@@ -299,6 +299,63 @@ TEST(LayoutSystem, CreateRendererMakesTheOffscreenTextTargetWhenSet)
     EXPECT_EQ(heap.LiveCount(), 0);
 }
 
+// The shared auxiliary object: made once, on the first request, from the
+// parent allocator with the system's device and screen; the system keeps a
+// reference until it goes. Without a creator, or when the creator fails,
+// there is none (and a later request tries again).
+struct SharedProbe final : qmgl::CResource {
+    void Destroy() override { ++destroyed; }
+    static int made;
+    static int destroyed;
+    static int width;
+    static qmgl::IMemoryAllocator* allocator;
+    static bool fail;
+};
+int SharedProbe::made = 0;
+int SharedProbe::destroyed = 0;
+int SharedProbe::width = 0;
+qmgl::IMemoryAllocator* SharedProbe::allocator = nullptr;
+bool SharedProbe::fail = false;
+SharedProbe g_sharedProbe;
+
+qmgl::CResource* MakeSharedProbe(qmgl::IMemoryAllocator* allocator, qmgl::CGraphicsDevice*, qmgl::CResource*,
+                                 qmgl::CVertexFormat*, int32_t width, int32_t)
+{
+    if (SharedProbe::fail)
+        return nullptr;
+    ++SharedProbe::made;
+    SharedProbe::width = width;
+    SharedProbe::allocator = allocator;
+    g_sharedProbe.AddReference();
+    return &g_sharedProbe;
+}
+
+TEST(LayoutSystem, TheSharedObjectIsMadeOnceOnFirstRequest)
+{
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system = Create(&heap);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->GetSharedObject(), nullptr) << "no creator";
+    system->SetSharedObjectCreator(&MakeSharedProbe);
+    SharedProbe::fail = true;
+    EXPECT_EQ(system->GetSharedObject(), nullptr);
+    SharedProbe::fail = false;
+    qmgl::CResource* first = system->GetSharedObject();
+    qmgl::CResource* second = system->GetSharedObject();
+    EXPECT_EQ(first, &g_sharedProbe);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(SharedProbe::made, 1);
+    EXPECT_EQ(SharedProbe::width, system->GetScreenWidth());
+    EXPECT_EQ(SharedProbe::allocator, &heap);
+    EXPECT_EQ(g_sharedProbe.GetReferenceCount(), 3) << "the system's and two callers'";
+    first->ReleaseReference();
+    second->ReleaseReference();
+    system->ReleaseReference();
+    EXPECT_EQ(g_sharedProbe.GetReferenceCount(), 0);
+    EXPECT_EQ(SharedProbe::destroyed, 1);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
 // A finished job that counts its destruction.
 class CountedJob final : public qmgl::scl::CLayoutJob {
 public:
