@@ -49,6 +49,7 @@ class CCubeTexture;
 class CGpuBuffer;
 class CIndexBuffer;
 class CTexture;
+class CTextureTable;
 class CTextureRecordBlock;
 class CTextureObject;
 class CTextureSet;
@@ -481,6 +482,10 @@ public:
 
     host::gpu::Device* GetHostDevice() const { return m_hostDevice; }
     IMemoryAllocator* GetDeviceAllocator() const { return m_deviceAllocator; }
+    // Texture binding tables from the device allocator, one reference each
+    // (texture_table.h); null on failure.
+    CTextureTable* CreateTextureTable(uint32_t slotCount);
+    CTextureTable* CloneTextureTable(const CTextureTable* table);
     const S_GRAPHICS_DEVICE_PARAM& GetCreationParams() const { return m_params; }
     const S_DISPLAY_DESC& GetDisplayDesc() const { return m_displayDesc; }
     // The output size frames are drawn at: the applied display description's.

@@ -28,6 +28,7 @@ struct SShaderParameters;
 struct S_TEXT_STYLE;
 class ITexturedDrawItem;
 class IQuadDrawItem;
+class ITextBoxDrawItem;
 
 // GetDrawKind.
 enum DrawKind : int32_t {
@@ -146,6 +147,8 @@ public:
     virtual int32_t GetQuadKind() const = 0;
     // 19: 0 on plain quads; extended quads give their own word (the effect mode).
     virtual int32_t GetQuadExtra() const = 0;
+    // The text-box part of a quad of kind kQuadText; null on every other quad.
+    virtual const ITextBoxDrawItem* AsTextBox() const { return nullptr; }
 };
 
 // Draw kind 3 (cylinders and meshes).

@@ -59,6 +59,8 @@ struct S_FILTER_RECORD {
     S_PIXEL_RECT rect;
     const void* capture;
     S_FILTER_PARAMETERS parameters;
+    // Handed to the shader's accessories by a depth-of-field draw (null: none).
+    void* userObject;
 };
 
 class IFilterDrawItem : public IDrawItem {

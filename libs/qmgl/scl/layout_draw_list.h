@@ -186,6 +186,12 @@ public:
     {
         return index < m_textRecords.GetCount() ? m_textRecords.At(index) : nullptr;
     }
+    // Marks a text record as not to be drawn (its main source cleared).
+    void DropTextRecord(uint32_t index)
+    {
+        if (index < m_textRecords.GetCount())
+            m_textRecords.At(index)->mainSource = nullptr;
+    }
     int32_t GetMaskCount() const { return m_maskCount; }
     bool IsRecording() const { return m_recording != 0; }
     bool CopiesItems() const { return m_copyItems != 0; }

@@ -288,6 +288,8 @@ bool CLayoutListRenderer::DrawList(CLayoutDrawList* list, ILayoutDrawShader* sha
         RunTextJobs(queue);
         display->UnlockQueueA();
     }
+    if (walkFlag != 0)
+        CheckListTextRecords(list);
     const bool result = written && WalkDrawItems(list, argument, walkFlag);
     // Groups the list left open would keep their targets on the device's
     // stack for ever: they are popped here.
@@ -322,11 +324,11 @@ void CLayoutListRenderer::BeginDraw(CLayoutDrawList* list)
 
 bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument, uint32_t walkFlag)
 {
-    if (walkFlag != 0)
-        PrepareGlyphRuns(list);
+    PrepareDrawItems(list, false, walkFlag != 0);
     if (m_glyphUploadOpen != 0)
         CloseGlyphUpload();
     GenerateTextRecords();
+    GenerateListTextRecords(list);
     DrawOffscreenText();
     m_offscreenRecords.Clear();
     m_indexTotal = 0;

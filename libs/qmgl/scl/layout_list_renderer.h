@@ -47,6 +47,7 @@ class CLayoutJob;
 class CLayoutJobQueue;
 class IDrawItem;
 class ILayoutTextDrawer;
+class ITextBoxDrawItem;
 struct S_DRAW_LIST_NODE;
 
 // A prepared text with up to three passes (shadow, outline, main).
@@ -204,6 +205,8 @@ private:
     bool CheckTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool check);
     bool RunTextPasses(const S_LAYOUT_TEXT_RECORD& record, uint32_t flags, bool offscreen);
     void GenerateTextRecords();
+    void CheckListTextRecords(CLayoutDrawList* list);
+    void GenerateListTextRecords(CLayoutDrawList* list);
     bool DrawOffscreenText();
     void ReturnCompletedJobs(CLayoutJobQueue* queue);
 
@@ -214,7 +217,8 @@ private:
     int32_t DrawMeshNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawFilterNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawGlyphRunNodes(CLayoutDrawList* list, uint32_t* cursor);
-    void PrepareGlyphRuns(CLayoutDrawList* list);
+    void PrepareDrawItems(CLayoutDrawList* list, bool validateOnly, bool check);
+    void PrepareTextBox(const ITextBoxDrawItem& box, bool validateOnly, bool check);
     // Capture groups (layout_renderer_capture.cpp).
     int32_t BeginCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
     int32_t EndCaptureGroup(CLayoutDrawList* list, uint32_t* cursor);
@@ -230,6 +234,11 @@ private:
     bool DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style);
     bool DrawQuadBatch(CLayoutDrawList* list, uint32_t first, uint32_t count);
     bool DrawBlurQuad(const S_DRAW_LIST_NODE& node);
+    bool DrawTextBoxNode(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node);
+    int32_t DrawTextBox(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, const ITextBoxDrawItem& box);
+    void DrawTextBoxQuad(const IDrawItem* item, const S_LAYOUT_TEXTURE_BINDING& binding, const void* const* table,
+                         uint32_t tableCount, int32_t position);
+    void UploadMaterial(const IDrawItem* item);
     void BindListBuffers(CLayoutDrawList* list);
     void ReapplySavedStates();
     void ApplyBlend(uint32_t blendWord, uint8_t function, uint8_t reference, uint8_t blendOff);

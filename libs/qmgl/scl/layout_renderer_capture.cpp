@@ -81,6 +81,11 @@ int32_t CLayoutListRenderer::EndCaptureGroup(CLayoutDrawList* list, uint32_t* cu
             // its alpha channel over the whole group before it is sampled.
             RecordState(MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF), kFixUpBlendWord);
             RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));
+            // The device's own 2D programs draw the fix-up: no caller's
+            // vertex program, pixel selection 0 without a program (each
+            // recorded only when the device holds another).
+            m_device->Set2DVertexShader(nullptr);
+            m_device->Set2DPixelShader(0, nullptr);
             RecordState(MakeCommand(DL_SET_STENCIL_ENABLE, 0));
             RecordState(MakeCommand(DL_SET_STENCIL_FUNCTION, 0), kFixUpStencilFunction);
             RecordState(MakeCommand(DL_SET_STENCIL_OPS, 0), 0);

@@ -15,6 +15,8 @@ namespace {
 constexpr int32_t kFilterAntialias = kFilterConstants;
 constexpr int32_t kFilterRadialBlur = kFilterSamples;
 constexpr int32_t kFilterDepthOfField = kFilterSpread;
+// The accessory kind a depth-of-field draw notifies with its user object.
+constexpr int32_t kDepthOfFieldAccessory = 128;
 // A filter draws its geometry as a triangle list.
 constexpr uint32_t kFilterTopology = 3;
 
@@ -107,6 +109,8 @@ int32_t CLayoutListRenderer::DrawFilterNodes(CLayoutDrawList* list, uint32_t* cu
             m_currentShader->SetInstancing(0);
             UploadWorldMatrix(node.item, 0);
             m_currentShader->SetTextures(binding, &record.capture, 1);
+            if (type == kFilterDepthOfField && record.userObject != nullptr)
+                m_currentShader->NotifyAccessory(kDepthOfFieldAccessory, nullptr, record.userObject);
             m_currentShader->ApplyParameters();
             RecordIndexedDraw(kFilterTopology, m_indexTotal, node.indexCount);
             m_indexTotal += node.indexCount;

@@ -8,6 +8,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/scl/blur_draw_items.h"
 #include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/draw_item_proxy.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/pane_records.h"
@@ -211,12 +212,7 @@ int32_t CLayoutListRenderer::DrawQuadNodes(CLayoutDrawList* list, uint32_t* curs
         const bool flag = quad != nullptr && quad->GetDrawOption();
         uint32_t take = 1;
         bool drawn = false;
-        if (style == kQuadText) {
-            // Text boxes have no drawing here yet: they are stepped over with
-            // their indices, so that the rest of the screen still draws.
-            m_indexTotal += node.indexCount;
-            drawn = true;
-        } else if (style == kQuadRoutine) {
+        if (style == kQuadRoutine) {
             m_currentShader->SelectMode(kLayoutModeBlur, m_captureDepth > 0, false);
             drawn = DrawBlurQuad(node);
         } else if (list->IsBatching()) {
@@ -229,6 +225,9 @@ int32_t CLayoutListRenderer::DrawQuadNodes(CLayoutDrawList* list, uint32_t* curs
                     take = count - *cursor;
                 m_currentShader->SelectMode(kLayoutModeQuad, flag, true);
                 drawn = DrawQuadBatch(list, *cursor, take);
+            } else if (style == kQuadText) {
+                m_currentShader->SelectMode(kLayoutModeQuad, flag, true);
+                drawn = DrawTextBoxNode(list, node);
             } else if (style == kQuadMaskWriter) {
                 m_currentShader->SelectMode(kLayoutModeQuad, false, true);
                 drawn = DrawQuadItem(list, node, style);
@@ -238,6 +237,9 @@ int32_t CLayoutListRenderer::DrawQuadNodes(CLayoutDrawList* list, uint32_t* curs
             } else {
                 break;
             }
+        } else if (style == kQuadText) {
+            m_currentShader->SelectMode(kLayoutModeQuad, flag, false);
+            drawn = DrawTextBoxNode(list, node);
         } else if (style == kQuadPlain || style == kQuadMaskWriter || style == kQuadEffect) {
             m_currentShader->SelectMode(kLayoutModeQuad, flag, false);
             drawn = DrawQuadItem(list, node, style);
@@ -268,17 +270,7 @@ bool CLayoutListRenderer::DrawSingleNode(CLayoutDrawList* list, IDrawItem* item,
             ApplyMask(item);
         m_currentShader->SetInstancing(0);
         UploadWorldMatrix(item, 0);
-        float saturation = 1.0f;
-        float gamma = 1.0f;
-        if (draw.material) {
-            SShaderParameters material{};
-            SShaderParameters::Init(&material);
-            if (const ITexturedDrawItem* textured = item->AsTextured())
-                textured->GetShaderParameters(&material);
-            saturation = material.value;
-            gamma = material.secondValue;
-        }
-        m_currentShader->SetMaterial(saturation, gamma, GetFormatGains());
+        UploadMaterial(draw.material ? item : nullptr);
         if (draw.binding != nullptr)
             m_currentShader->SetTextures(*draw.binding, list->GetTextureTable(), list->GetTextureCount());
         else
@@ -294,6 +286,122 @@ bool CLayoutListRenderer::DrawSingleNode(CLayoutDrawList* list, IDrawItem* item,
     }
     m_currentShader->End();
     return began;
+}
+
+// The item's saturation and gamma (1.0, 1.0 without an item).
+void CLayoutListRenderer::UploadMaterial(const IDrawItem* item)
+{
+    SShaderParameters material{};
+    SShaderParameters::Init(&material);
+    float saturation = 1.0f;
+    float gamma = 1.0f;
+    if (const ITexturedDrawItem* textured = item != nullptr ? item->AsTextured() : nullptr) {
+        textured->GetShaderParameters(&material);
+        saturation = material.value;
+        gamma = material.secondValue;
+    }
+    m_currentShader->SetMaterial(saturation, gamma, GetFormatGains());
+}
+
+// ---- style 1: text boxes ----
+
+// A quad of the text box: the item's matrix and material, one texture (or
+// none) from `table`, six indices at quad `position` of the box.
+void CLayoutListRenderer::DrawTextBoxQuad(const IDrawItem* item, const S_LAYOUT_TEXTURE_BINDING& binding,
+                                          const void* const* table, uint32_t tableCount, int32_t position)
+{
+    m_currentShader->SetInstancing(0);
+    UploadWorldMatrix(item, 0);
+    UploadMaterial(item);
+    m_currentShader->SetTextures(binding, table, tableCount);
+    m_currentShader->ApplyParameters();
+    RecordIndexedDraw(kTopologyTriangleList, m_indexTotal + kQuadIndices * position, kQuadIndices);
+}
+
+// The part quads (through a proxy of the box) and then the main quad. The
+// parts sample the offscreen text target when the box draws from it, else
+// their own texture views in the list's table. Answers the indices the
+// parts place the box over (6 past its last quad), 0 when a second part
+// failed, or -1 when a texture is not in the table (the run ends).
+int32_t CLayoutListRenderer::DrawTextBox(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node,
+                                         const ITextBoxDrawItem& box)
+{
+    S_TEXT_BOX_LAYOUT layout{};
+    box.GetTextBoxLayout(&layout);
+    const bool fromTarget = box.DrawsFromTextTarget();
+    const void* const textTable[1] = {m_offscreenTarget};
+    const void* const* partTable = fromTarget ? textTable : list->GetTextureTable();
+    const uint32_t partTableCount = fromTarget ? 1u : list->GetTextureCount();
+    int32_t positions[2] = {box.GetFirstPartPosition(), box.GetSecondPartPosition()};
+    for (int32_t& position : positions)
+        position = position < 0 ? 0 : position;
+    const uint8_t present[2] = {layout.firstPart, layout.secondPart};
+    for (int32_t part = 0; part < 2; ++part) {
+        if (present[part] == 0)
+            continue;
+        // A second part that could not be made spoils the box: nothing more
+        // is drawn.
+        if (part == 1 && layout.secondFailed != 0)
+            return 0;
+        S_LAYOUT_TEXTURE_BINDING binding{};
+        int32_t index = 0;
+        if (!fromTarget)
+            index = list->FindTexture(part == 0 ? box.GetFirstPartTexture() : box.GetSecondPartTexture());
+        if (index < 0)
+            return -1;
+        binding.count = 1;
+        binding.tableIndex[0] = static_cast<int16_t>(index);
+        CDrawItemProxy proxy;
+        proxy.Set(part == 0 ? CDrawItemProxy::kFirstPart : CDrawItemProxy::kSecondPart, &box);
+        DrawTextBoxQuad(&proxy, binding, partTable, partTableCount, positions[part]);
+    }
+    S_LAYOUT_TEXTURE_BINDING binding{};
+    if (fromTarget) {
+        binding.count = 1;
+        DrawTextBoxQuad(node.item, binding, textTable, 1, 0);
+    } else if (box.IsUntextured()) {
+        DrawTextBoxQuad(node.item, binding, nullptr, 0, 0);
+    } else {
+        const int32_t index = list->FindTexture(box.GetMainTexture());
+        if (index < 0)
+            return -1;
+        binding.count = 1;
+        binding.tableIndex[0] = static_cast<int16_t>(index);
+        DrawTextBoxQuad(node.item, binding, list->GetTextureTable(), list->GetTextureCount(), 0);
+    }
+    const int32_t last = positions[0] > positions[1] ? positions[0] : positions[1];
+    return kQuadIndices * last + kQuadIndices;
+}
+
+// A quad of style 1. One that is no text box has nothing to draw: it is
+// stepped over with its indices, so that the rest of the screen still draws.
+bool CLayoutListRenderer::DrawTextBoxNode(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node)
+{
+    const IQuadDrawItem* quad = node.item->AsQuad();
+    const ITextBoxDrawItem* box = quad != nullptr ? quad->AsTextBox() : nullptr;
+    if (box == nullptr) {
+        m_indexTotal += node.indexCount;
+        return true;
+    }
+    if (!m_currentShader->Begin())
+        return false;
+    bool drawn = m_currentShader->BeginPass(0);
+    if (drawn) {
+        const S_NODE_RENDER_STATE state = NodeState(node.item);
+        m_currentShader->SetGlobalAlpha(static_cast<float>(state.alpha) / 255.0f);
+        ApplyBlend(state.blendWord, state.compare, state.byte5, state.blendOff);
+        ApplyMask(node.item);
+        // The box's quads end where its list entry says: a box whose part
+        // positions claim fewer or more quads than it wrote must not shift
+        // the nodes after it onto the wrong indices.
+        if (DrawTextBox(list, node, *box) < 0)
+            drawn = false;
+        else
+            m_indexTotal += node.indexCount;
+        m_currentShader->EndPass();
+    }
+    m_currentShader->End();
+    return drawn;
 }
 
 bool CLayoutListRenderer::DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_NODE& node, int32_t style)

@@ -7,6 +7,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/draw_item_proxy.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_text_drawer.h"
@@ -164,6 +165,56 @@ void CLayoutListRenderer::GenerateTextRecords()
     m_textRecords.Clear();
 }
 
+namespace {
+
+// A line of a draw list's text run as a text record: every pass starts at
+// the line's position.
+S_LAYOUT_TEXT_RECORD RecordOfLine(const S_TEXT_RUN_RECORD& line)
+{
+    S_LAYOUT_TEXT_RECORD record{};
+    record.sources[0] = line.mainSource;
+    record.sources[1] = line.shadowSource;
+    record.sources[2] = line.outlineSource;
+    for (auto& position : record.positions) {
+        position[0] = static_cast<int32_t>(line.positions[0]);
+        position[1] = static_cast<int32_t>(line.positions[1]);
+    }
+    record.selector = line.selector;
+    record.style = line.style;
+    record.text = line.text;
+    record.length = line.length;
+    record.textCopy = line.text;
+    record.lengthCopy = line.length;
+    record.byteOption = line.byteOption;
+    record.intOption = line.intOption;
+    return record;
+}
+
+}  // namespace
+
+// The draw list's text lines that lack a source their style asks for, or
+// whose glyphs cannot be cached, are dropped before the walk.
+void CLayoutListRenderer::CheckListTextRecords(CLayoutDrawList* list)
+{
+    for (uint32_t i = 0; i < list->GetTextRecordCount(); ++i) {
+        const S_TEXT_RUN_RECORD* line = list->GetTextRecord(i);
+        if (line->mainSource != nullptr && !CheckTextRecord(RecordOfLine(*line), true))
+            list->DropTextRecord(i);
+    }
+}
+
+void CLayoutListRenderer::GenerateListTextRecords(CLayoutDrawList* list)
+{
+    if (m_textDrawer == nullptr)
+        return;
+    for (uint32_t i = 0; i < list->GetTextRecordCount(); ++i) {
+        const S_LAYOUT_TEXT_RECORD record = RecordOfLine(*list->GetTextRecord(i));
+        // Dropped lines, and (without the check) lines missing a source.
+        if (CheckTextRecord(record, false))
+            RunTextPasses(record, PassFlags(record), false);
+    }
+}
+
 bool CLayoutListRenderer::DrawOffscreenText()
 {
     if (m_offscreenRecords.GetCount() == 0 || m_offscreenTarget == nullptr || m_textDrawer == nullptr)
@@ -185,13 +236,57 @@ bool CLayoutListRenderer::DrawOffscreenText()
     return true;
 }
 
-// Glyph runs check their glyphs before anything is drawn; a failure is
-// remembered by the drawer and does not stop the walk.
-void CLayoutListRenderer::PrepareGlyphRuns(CLayoutDrawList* list)
+// The offscreen texts of a text box that draws from the offscreen text
+// target: its text, and when that is taken its second showing, placed by
+// the second text's position relative to the style's origin.
+void CLayoutListRenderer::PrepareTextBox(const ITextBoxDrawItem& box, bool validateOnly, bool check)
+{
+    S_TEXT_BOX_TEXT text{};
+    if (!box.DrawsFromTextTarget() || !box.GetOffscreenText(0, &text))
+        return;
+    S_LAYOUT_TEXT_RECORD record{};
+    for (uint32_t n = 0; n < 3; ++n) {
+        record.sources[n] = text.sources[n];
+        record.positions[n][0] = static_cast<int32_t>(text.place[0]);
+        record.positions[n][1] = static_cast<int32_t>(text.place[1]);
+    }
+    record.style = text.style;
+    record.text = text.text;
+    record.length = text.length;
+    if (!AddOffscreenTextRecord(record, validateOnly, check))
+        return;
+    S_TEXT_BOX_TEXT second{};
+    if (!box.GetOffscreenText(1, &second))
+        return;
+    const float dx = second.position[0] - second.style.originX;
+    const float dy = second.position[1] - second.style.originY;
+    for (uint32_t n = 0; n < 3; ++n) {
+        record.sources[n] = second.sources[n];
+        record.positions[n][0] = static_cast<int32_t>(second.place[0] + dx);
+        record.positions[n][1] = static_cast<int32_t>(second.place[1] + dy);
+    }
+    record.style = second.style;
+    record.text = second.text;
+    record.length = second.length;
+    AddOffscreenTextRecord(record, validateOnly, check);
+}
+
+// Before anything is drawn: text boxes queue their offscreen texts, glyph
+// runs check their glyphs. A failure is remembered by the drawer and does
+// not stop the walk.
+void CLayoutListRenderer::PrepareDrawItems(CLayoutDrawList* list, bool validateOnly, bool check)
 {
     for (uint32_t i = 0; i < list->GetNodeCount(); ++i) {
-        const IDrawItem* item = list->GetNode(i)->item;
-        if (item->GetDrawKind() != kDrawKindText)
+        IDrawItem* item = list->GetNode(i)->item;
+        if (item->GetDrawKind() == kDrawKindQuad) {
+            const IQuadDrawItem* quad = item->AsQuad();
+            const ITextBoxDrawItem* box = quad != nullptr && quad->GetQuadKind() == kQuadText ? quad->AsTextBox()
+                                                                                              : nullptr;
+            if (box != nullptr)
+                PrepareTextBox(*box, validateOnly, check);
+            continue;
+        }
+        if (item->GetDrawKind() != kDrawKindText || !check)
             continue;
         // Draw kind 2 is the text-run item.
         const auto* run = static_cast<const ITextRunDrawItem*>(item);

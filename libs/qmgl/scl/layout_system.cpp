@@ -208,6 +208,10 @@ bool CLayoutSystem::Build(CResource* shaderPackage, const S_LAYOUT_SYSTEM_SETTIN
 
     ResetViews();
     m_textMode = settings.textMode;
+    if (settings.offscreenText != 0 && settings.offscreenTextWidth > 0 && settings.offscreenTextHeight > 0) {
+        m_offscreenTextSize[0] = settings.offscreenTextWidth;
+        m_offscreenTextSize[1] = settings.offscreenTextHeight;
+    }
     return true;
 }
 
@@ -238,6 +242,7 @@ void CLayoutSystem::Finalize()
         if (m_resourceManager != nullptr)
             m_resourceManager->ReleaseReference();
         m_resourceManager = nullptr;
+        SwapSystemObject<CResource>(&m_sharedObject, nullptr);
         SwapSystemObject<CResource>(&m_shaderPackage, nullptr);
         SwapSystemObject<ILayoutDrawShader>(&m_drawShader, nullptr);
         for (CTextureObject*& texture : m_auxiliaryTextures)
@@ -282,6 +287,7 @@ void CLayoutSystem::Finalize()
     m_largestBatch = 0;
     m_vertexStride = 0;
     m_batching = 0;
+    m_offscreenTextSize[0] = m_offscreenTextSize[1] = 0;
     m_extendedOptions = 0;
     m_optionByte2 = 0;
     m_optionByte3 = 1;

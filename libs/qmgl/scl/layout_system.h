@@ -64,6 +64,11 @@ struct S_LAYOUT_SYSTEM_SETTINGS {
     uint64_t optionQuad = 0;
     uint8_t optionByte3 = 1;
     int32_t textMode = 3;
+    // Renderers draw text boxes' texts into a target of their own (its
+    // size in pixels) before each walk.
+    uint8_t offscreenText = 0;
+    int32_t offscreenTextWidth = 1024;
+    int32_t offscreenTextHeight = 512;
 };
 
 // The engine view record renderers bind when they draw: twelve words, the
@@ -90,6 +95,14 @@ struct S_DRAW_RING_SIZES {
     int32_t textAreaWidth = 4;
     int32_t textAreaHeight = 4;
 };
+
+// Makes the shared auxiliary object of the layout system (the layout
+// objects that own it decide its class): from `allocator`, on the device,
+// shader package, vertex format and screen size given; one reference for
+// the caller, or null.
+using SharedObjectCreator = CResource* (*)(IMemoryAllocator* allocator, CGraphicsDevice* device,
+                                           CResource* shaderPackage, CVertexFormat* vertexFormat, int32_t width,
+                                           int32_t height);
 
 // Debug counters of what the system dropped.
 struct S_LAYOUT_SYSTEM_COUNTERS {
@@ -188,6 +201,15 @@ public:
     // Extra bytes a sized creation asks for: (22 c1 + 5 c2 + c3 + c4) x 8.
     static uint64_t SizedExtraBytes(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);
 
+    // ---- the shared auxiliary object ----
+    // The object made on the first call by the creator (from the parent
+    // allocator; the system keeps one reference), with one more reference
+    // for the caller; null without a creator or when it makes nothing (the
+    // next call tries again).
+    CResource* GetSharedObject();
+    // The creator of the shared object; an object already made stays.
+    void SetSharedObjectCreator(SharedObjectCreator creator) { m_sharedCreator = creator; }
+
     // ---- auxiliary textures ----
     // Single-slot setters (0, 3-6) refuse null; the pair setter (slots 1
     // and 2) changes nothing unless both are given.
@@ -228,6 +250,8 @@ public:
         m_screenHeight = height;
     }
     int32_t GetTextMode() const { return m_textMode; }
+    // The size of the renderers' offscreen text targets (0 x 0: none).
+    const int32_t* GetOffscreenTextSize() const { return m_offscreenTextSize; }
     int32_t GetDeviceMode() const { return m_deviceMode; }
     uint8_t GetOptionFlag() const { return m_optionFlag; }
 
@@ -268,6 +292,8 @@ private:
     CAllocatorHolder* m_parentHolder = nullptr;
     CAllocatorHolder* m_listHolder = nullptr;
     CResource* m_shaderPackage = nullptr;
+    CResource* m_sharedObject = nullptr;  // counted
+    SharedObjectCreator m_sharedCreator = nullptr;
     ILayoutDrawShader* m_drawShader = nullptr;  // counted
     CTextureObject* m_auxiliaryTextures[kAuxiliaryTextureSlots] = {};
     CVertexFormat* m_vertexFormat = nullptr;
@@ -293,6 +319,7 @@ private:
     int32_t m_screenWidth = 0;
     int32_t m_screenHeight = 0;
     int32_t m_textMode = 3;
+    int32_t m_offscreenTextSize[2] = {0, 0};  // 0 x 0: renderers make no offscreen text target
 };
 
 // The system (one reference for the caller), or null when one exists or

@@ -1,5 +1,13 @@
 // Draw-list rings and renderers made through the layout system.
+#include <initializer_list>
+
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_text_drawer_adapter.h"
+#include "qmgl/scl/text/glyph_atlas.h"
+#include "qmgl/scl/text/text_quad_writer.h"
+#include "qmgl/scl/text/text_renderer.h"
 #include "qmgl/scl/layout_draw_shader.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_system.h"
@@ -10,6 +18,38 @@ namespace {
 
 // Only device mode 1 copies items into the lists' scratch memory.
 constexpr int32_t kDeviceModeCopying = 1;
+
+// A renderer's glyph atlas: one texture of this size, cleared when full.
+constexpr int32_t kAtlasTextureSize = 1024;
+constexpr int32_t kAtlasTextureFormat = 1;
+constexpr uint32_t kAtlasGlyphs = 2048;
+constexpr uint32_t kAtlasBorder = 1;
+
+// The renderer's text drawer over a text renderer of its own (atlas, quad
+// writer) on the device; false when any of it cannot be made (nothing is
+// attached then).
+bool AttachOwnTextDrawer(CLayoutListRenderer* renderer, CGraphicsDevice* device, CN1GFont* font,
+                         ILayoutFontContext* context, IMemoryAllocator* allocator)
+{
+    CTexture* texture = device->CreateTexture2D(kAtlasTextureSize, kAtlasTextureSize, 1, kAtlasTextureFormat, 0);
+    CGlyphAtlas* atlas =
+        texture != nullptr ? CGlyphAtlas::Create(font, kAtlasGlyphs, allocator, kAtlasBorder, true) : nullptr;
+    CTextQuadWriter* writer = atlas != nullptr ? CTextQuadWriter::Create(CTextQuadWriter::kDefaultCapacity, allocator)
+                                               : nullptr;
+    CTextRenderer* text = writer != nullptr ? CTextRenderer::Create(device, writer, allocator) : nullptr;
+    if (text != nullptr)
+        text->AddReference();
+    if (atlas != nullptr && texture != nullptr)
+        atlas->SetTextures(texture, nullptr, nullptr);
+    CLayoutTextDrawer* drawer = text != nullptr ? CLayoutTextDrawer::Create(allocator, text, atlas) : nullptr;
+    if (drawer != nullptr)
+        renderer->AttachTextDrawer(drawer, context);
+    // The drawer holds what it needs.
+    for (CResource* made : std::initializer_list<CResource*>{text, writer, atlas, texture})
+        if (made != nullptr)
+            made->ReleaseReference();
+    return drawer != nullptr;
+}
 
 }  // namespace
 
@@ -62,11 +102,32 @@ CLayoutListRenderer* CLayoutSystem::CreateRenderer(uint32_t cameraMode, IMemoryA
     const bool ready = renderer->Initialize(m_device, m_drawShader, m_fontReady != 0 ? m_fontContext : nullptr,
                                             m_vertexFormat, m_screenWidth, m_screenHeight, cameraMode,
                                             m_rendererCounter);
-    if (!ready || !RegisterRenderer(renderer)) {
+    // With the offscreen-text setting on, a renderer without its target
+    // would draw text boxes from nothing: it is not made.
+    // With the font ready each renderer draws its texts through its own
+    // text renderer; one that cannot have it is not made.
+    const bool text = m_fontReady != 0 && m_font != nullptr && m_device != nullptr;
+    if (ready && text && !AttachOwnTextDrawer(renderer, m_device, m_font, m_fontContext, m_parent)) {
+        renderer->ReleaseReference();
+        return nullptr;
+    }
+    const bool offscreen = m_offscreenTextSize[0] > 0;
+    if (!ready || (offscreen && !renderer->CreateOffscreenTextTarget(m_offscreenTextSize[0], m_offscreenTextSize[1])) ||
+        !RegisterRenderer(renderer)) {
         renderer->ReleaseReference();
         return nullptr;
     }
     return renderer;
+}
+
+CResource* CLayoutSystem::GetSharedObject()
+{
+    if (m_sharedObject == nullptr && m_sharedCreator != nullptr)
+        m_sharedObject = m_sharedCreator(m_parent, m_device, m_shaderPackage, m_vertexFormat, m_screenWidth,
+                                         m_screenHeight);
+    if (m_sharedObject != nullptr)
+        m_sharedObject->AddReference();
+    return m_sharedObject;
 }
 
 }  // namespace qmgl::scl

@@ -43,8 +43,6 @@ public:
     static constexpr uint32_t kTextTextureCount = 3;
     static constexpr uint32_t kRegionCount = 3;
 
-    // The render texture of the main text.
-    virtual const void* GetMainTexture() const = 0;
     // The text renders into an external texture instead of the targets.
     virtual bool HasExternalTexture() const = 0;
     // The shadow is on (and the glyph flag set).

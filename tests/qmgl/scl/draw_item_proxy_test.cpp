@@ -39,6 +39,7 @@ public:
     uint8_t GetQuadFlag() const override { return 0; }
     int32_t GetQuadKind() const override { return qmgl::scl::kQuadText; }
     int32_t GetQuadExtra() const override { return 0; }
+    const void* GetMainTexture() const override { return main; }
     const void* GetFirstPartTexture() const override { return first; }
     const void* GetSecondPartTexture() const override { return second; }
     bool DrawsFromTextTarget() const override { return fromTarget; }

@@ -173,6 +173,41 @@ TEST(LayoutRendererCapture, NestedGroupsClipAndRestoreTheOuterGroup)
     EXPECT_FALSE(r.shader.overlaySubArea);
 }
 
+// The fix-up quad of a group's end draws with the device's own 2D
+// programs: a caller's vertex program (command 71) and pixel selection
+// (command 70) are cleared, and nothing is recorded when the device
+// already holds the defaults.
+TEST(LayoutRendererCapture, TheFixUpQuadClearsTheTwoDProgramsOnlyWhenSet)
+{
+    for (const bool set : {true, false}) {
+        CaptureRig r;
+        ASSERT_TRUE(r.outer != nullptr);
+        FakeAnchor begin({r.outer, 200, 100, {0.0f, 0.0f, 0.0f, 1.0f}});
+        FakeRenderView end(r.outer);
+        FakeRectGeometry rect(1);
+        ASSERT_TRUE(r.list->AddItem(nullptr, &begin, false, nullptr));
+        ASSERT_TRUE(r.list->AddItem(&rect, &end, false, nullptr));
+        r.Close();
+        r.Device().Set2DVertexShader(set ? reinterpret_cast<CVertexProgram*>(0x7100) : nullptr);
+        r.Device().Set2DPixelShader(set ? 3 : 0, nullptr);
+        const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+        const auto vertex = Only(commands, DL_SET_2D_VERTEX_SHADER);
+        const auto pixel = Only(commands, DL_SET_2D_PIXEL_SHADER);
+        if (set) {
+            ASSERT_EQ(vertex.size(), 1u);
+            EXPECT_EQ(vertex[0].payload, (std::vector<uint32_t>{0, 0}));
+            ASSERT_FALSE(pixel.empty());
+            EXPECT_EQ(pixel[0].argument, 0u);
+        } else {
+            EXPECT_TRUE(vertex.empty());
+            EXPECT_TRUE(pixel.empty());
+        }
+        EXPECT_EQ(r.Device().GetRecorded2DPixelShaderIndex(), 0u);
+        if (set)
+            r.Device().Set2DVertexShader(nullptr);
+    }
+}
+
 TEST(LayoutRendererCapture, ABeginWithoutTextureEndsTheWalk)
 {
     RendererRig r;

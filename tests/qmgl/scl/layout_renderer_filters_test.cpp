@@ -27,6 +27,7 @@ public:
         out->rect = {10, 20, 110, 70};
         out->capture = capture;
         out->parameters = scl::S_FILTER_PARAMETERS::Defaults(type);
+        out->userObject = userObject;
         if (type == scl::kFilterSpread) {
             out->parameters.spread.level = 10.0f;
             out->parameters.spread.lowerSpread = 1.0f;
@@ -35,6 +36,7 @@ public:
     }
     int32_t type;
     const void* capture;
+    void* userObject = nullptr;
 };
 
 TEST(LayoutRendererFilters, FiltersDrawInTheirModesAndAnUnknownModeEndsTheWalk)
@@ -86,6 +88,28 @@ TEST(LayoutRendererFilters, DepthOfFieldPutsTheNearPairFirst)
     camera.depthScale = -0.5f;
     CLayoutListRenderer::ComputeDepthOfField(10.0f, 1.0f, 2.0f, camera, out);
     EXPECT_EQ(std::vector<float>(out, out + 5), (std::vector<float>{-4.0f, -3.5f, -3.0f, -4.5f, -5.0f}));
+}
+
+// A depth-of-field draw hands its user object to the shader's accessories
+// (kind 128); without one, or in another mode, nothing is notified.
+TEST(LayoutRendererFilters, DepthOfFieldNotifiesTheAccessoriesOfItsUserObject)
+{
+    const int capture = 0;
+    int user = 0;
+    for (const int32_t type : {scl::kFilterSpread, scl::kFilterConstants}) {
+        for (const bool withUser : {true, false}) {
+            RendererRig r(0);
+            FakeFilter filter(type, &capture);
+            filter.userObject = withUser ? &user : nullptr;
+            testsupport::FakeRectGeometry rect(1);
+            ASSERT_TRUE(r.list->AddItem(&rect, &filter, false, nullptr));
+            r.Close();
+            EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0));
+            const bool notified = withUser && type == scl::kFilterSpread;
+            EXPECT_EQ(r.shader.accessoryKind, notified ? 128 : -1) << type << withUser;
+            EXPECT_EQ(r.shader.accessoryObject, notified ? &user : nullptr) << type << withUser;
+        }
+    }
 }
 
 }  // namespace

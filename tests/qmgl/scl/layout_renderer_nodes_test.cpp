@@ -212,9 +212,10 @@ TEST(LayoutRendererNodes, MaskedNodesTestTheirSourceAndOthersSwitchTheStencilOff
     EXPECT_EQ(Only(commands, DL_DRAW_INDEXED).size(), 3u);
 }
 
-// Text boxes (three quads here) are not drawn yet: they are stepped over
-// with their indices, and the quads after them draw from their own.
-TEST(LayoutRendererNodes, TextBoxesAreSteppedOverWithTheirIndices)
+// A quad of style 1 without a text-box part (three quads here) has nothing
+// to draw: it is stepped over with its indices, and the quads after it draw
+// from their own.
+TEST(LayoutRendererNodes, StyleOneQuadsThatAreNoTextBoxesAreSteppedOver)
 {
     RendererRig r(1, 8);
     FakeQuadSpec spec;

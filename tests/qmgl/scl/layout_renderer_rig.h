@@ -59,9 +59,16 @@ public:
             overlayClip[i] = clip[i];
         overlaySubArea = subArea;
     }
-    void SetTextures(const qmgl::scl::S_LAYOUT_TEXTURE_BINDING& binding, const void* const*, uint32_t) override
+    void SetTextures(const qmgl::scl::S_LAYOUT_TEXTURE_BINDING& binding, const void* const* table,
+                     uint32_t tableCount) override
     {
         textureCounts.push_back(binding.count);
+        // What slot 0 samples: the table entry its index names (null: none).
+        const int32_t index = binding.tableIndex[0];
+        boundTextures.push_back(binding.count > 0 && table != nullptr && index >= 0 &&
+                                        static_cast<uint32_t>(index) < tableCount
+                                    ? table[index]
+                                    : nullptr);
     }
     void ApplyParameters() override { ++applied; }
     void SetFilter(int32_t mode, const void* source, const int32_t*, const float* values, uint32_t count) override
@@ -93,6 +100,7 @@ public:
     std::vector<std::string> log;
     std::map<uint32_t, Math::Vector4> rows;
     std::vector<int16_t> textureCounts;
+    std::vector<const void*> boundTextures;
     std::vector<int32_t> filterModes;
     std::vector<float> filterValues;
     const void* filterSource = nullptr;
@@ -132,6 +140,7 @@ inline qmgl::scl::S_DRAW_RING_SETUP RendererRingSetup(uint8_t batching, int32_t 
     setup.vertexStride = batching != 0 ? 44 : 40;
     setup.vertexBytes = 0x8000;
     setup.indexBytes = 0x2000;
+    setup.recordReserve = 8;
     return setup;
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "layout_renderer_rig.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/scl/draw_item_proxy.h"
 #include "qmgl/scl/layout_text_drawer.h"
 #include "support/fake_draw_items.h"
 
@@ -229,6 +231,128 @@ TEST(LayoutRendererText, GlyphRunsAreDrawnInTwoDModeAtTheirMatrixPosition)
     EXPECT_EQ(Only(commands, DL_BEGIN_2D).size(), 1u);  // one 2D bracket for the run of two
     EXPECT_EQ(Only(commands, DL_SET_2D_PIXEL_SHADER).size(), 1u);
     r.renderer->AttachTextDrawer(nullptr, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A text box drawing from the offscreen text target with its text and,
+// when asked, a second showing of it.
+class FakeOffscreenBox final : public scltest::PlainItem<scl::ITextBoxDrawItem> {
+public:
+    int32_t GetDrawKind() const override { return scl::kDrawKindQuad; }
+    bool GetDrawOption() const override { return false; }
+    void GetShaderParameters(scl::SShaderParameters* out) const override { scl::SShaderParameters::Init(out); }
+    void GetRenderState(scl::S_NODE_RENDER_STATE* out) const override { *out = {0x554400u, 7, 0, 0, 255}; }
+    uint32_t GetTextureCount() const override { return 0; }
+    void GetTexture(uint32_t, scl::S_DRAW_TEXTURE_REF* out) const override { *out = {}; }
+    void GetTextureScale(float out[2]) const override { out[0] = out[1] = 1.0f; }
+    uint8_t GetQuadFlag() const override { return 0; }
+    int32_t GetQuadKind() const override { return scl::kQuadText; }
+    int32_t GetQuadExtra() const override { return 0; }
+    const void* GetMainTexture() const override { return nullptr; }
+    const void* GetFirstPartTexture() const override { return nullptr; }
+    const void* GetSecondPartTexture() const override { return nullptr; }
+    bool DrawsFromTextTarget() const override { return fromTarget; }
+    void GetPartLayout(float out[4]) const override { out[0] = out[1] = out[2] = out[3] = 0.0f; }
+    bool GetOffscreenText(uint32_t index, scl::S_TEXT_BOX_TEXT* out) const override
+    {
+        if (index >= texts)
+            return false;
+        *out = scl::S_TEXT_BOX_TEXT{};
+        out->sources[0] = kMainSource;
+        out->sources[2] = index == 0 ? kOutlineSource : nullptr;  // the second has no outline source
+        out->style.outlineOn = outline ? 1 : 0;
+        out->style.originX = 5.0f;
+        out->style.originY = 1.0f;
+        out->place[0] = 30.0f;
+        out->place[1] = 40.0f;
+        out->position[0] = 105.0f;
+        out->position[1] = 2.0f;
+        return true;
+    }
+    bool fromTarget = true;
+    bool outline = false;
+    uint32_t texts = 2;
+};
+
+struct BoxTextRig : RendererRig {
+    FakeTextDrawer drawer;
+    FakeOffscreenBox box;
+    testsupport::FakeRectGeometry rect{1};
+    explicit BoxTextRig(const std::function<void(FakeOffscreenBox&)>& set = nullptr)
+    {
+        if (set)
+            set(box);
+        renderer->AttachTextDrawer(&drawer, nullptr);
+        EXPECT_TRUE(renderer->CreateOffscreenTextTarget(64, 64));
+        EXPECT_TRUE(list->AddItem(&rect, &box, false, nullptr));
+        Close();
+    }
+    ~BoxTextRig() { renderer->AttachTextDrawer(nullptr, nullptr); }
+    std::vector<LoggedPass> Draw()
+    {
+        EXPECT_TRUE(renderer->Draw(list, nullptr, 0));
+        return drawer.passes;
+    }
+};
+
+// A box drawing from the offscreen target draws its text there at its
+// place, and its second showing moved by the second position less the
+// style's origin (100, 1). Boxes that draw from their own textures, or have
+// no text, queue nothing; a text refused (its outline source missing)
+// takes its second showing with it.
+TEST(LayoutRendererText, TextBoxesQueueTheirOffscreenTextsBeforeTheWalk)
+{
+    {
+        BoxTextRig r;
+        EXPECT_EQ(r.Draw(), (std::vector<LoggedPass>{{4, 4, kMainSource, 30, 40, true},
+                                                      {4, 4, kMainSource, 130, 41, true}}));
+    }
+    {
+        BoxTextRig r([](FakeOffscreenBox& b) { b.fromTarget = false; });
+        EXPECT_TRUE(r.Draw().empty());
+    }
+    {
+        BoxTextRig r([](FakeOffscreenBox& b) { b.texts = 0; });
+        EXPECT_TRUE(r.Draw().empty());
+    }
+    {
+        // The second showing lacks its outline source: only the first draws.
+        BoxTextRig r([](FakeOffscreenBox& b) { b.outline = true; });
+        EXPECT_EQ(r.Draw(), (std::vector<LoggedPass>{{2, 6, kOutlineSource, 30, 40, true},
+                                                      {4, 6, kMainSource, 30, 40, true}}));
+    }
+}
+
+// The draw list's own text lines are checked before the walk (a line
+// whose style wants an outline without a source, or whose glyphs cannot be
+// cached, is dropped) and the others generated with the renderer's records.
+TEST(LayoutRendererText, DrawListTextLinesAreCheckedThenGenerated)
+{
+    for (const bool cached : {true, false}) {
+        RendererRig r;
+        FakeTextDrawer drawer;
+        r.renderer->AttachTextDrawer(&drawer, nullptr);
+        scl::S_TEXT_STYLE plain{};
+        scl::S_TEXT_STYLE outlined{};
+        outlined.outlineOn = 1;
+        ASSERT_TRUE(r.list->AddTextRun(kMainSource, nullptr, nullptr, &plain, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+        ASSERT_TRUE(
+            r.list->AddTextRun(kMainSource, nullptr, nullptr, &outlined, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+        testsupport::FakeKindItem marker{scl::kDrawKindPlaceholder};
+        ASSERT_TRUE(r.list->AddItem(nullptr, &marker, false, nullptr));
+        r.Close();
+        drawer.glyphsCached = cached;
+        EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0));
+        std::vector<LoggedPass> expected;
+        if (cached)
+            expected.push_back({4, 0, kMainSource, 0, 0, false});
+        EXPECT_EQ(drawer.passes, expected) << cached;
+        EXPECT_EQ(r.list->GetTextRecord(1)->mainSource, nullptr) << "the broken line is dropped";
+        r.renderer->AttachTextDrawer(nullptr, nullptr);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <thread>
 #include <vector>
 
+#include "qmgl/device/device_test_rig.h"
 #include "qmgl/scl/font_system.h"
+#include "qmgl/scl/layout_list_renderer.h"
+#include "qmgl/scl/layout_text_drawer_adapter.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_system_parts.h"
@@ -138,6 +141,41 @@ TEST(LayoutSystemFonts, RegistrationMakesTheFontReadyOnce)
     EXPECT_EQ(fontContext, nullptr);
     EXPECT_EQ(context.font, rig.font);  // the old context is no longer the system's
     EXPECT_EQ(other.font, nullptr);
+}
+
+// Once the font is ready, a renderer the system makes draws its texts
+// through a text drawer of its own over its own text renderer, with the
+// system's font context; before that it has none.
+TEST(LayoutSystemFonts, RenderersMadeWithTheFontReadyGetTheirOwnTextDrawer)
+{
+    FakeContext context;
+    FakeSettings settings;
+    testsupport::RecordingAllocator heap;
+    devicetest::DeviceRig device;
+    CLayoutSystem* system = qmgl::scl::CreateLayoutSystem(device.device, nullptr, &heap, 1);
+    ASSERT_NE(system, nullptr);
+    CN1GFont* font = texttest::LoadTestFont(&heap);
+    ASSERT_NE(font, nullptr);
+    qmgl::scl::CLayoutListRenderer* before = system->CreateRenderer(1, nullptr);
+    ASSERT_NE(before, nullptr);
+    EXPECT_FALSE(before->HasTextDrawer());
+    ASSERT_TRUE(system->SetFontSystem(font, &context, &settings));
+    qmgl::scl::CLayoutListRenderer* first = system->CreateRenderer(1, nullptr);
+    qmgl::scl::CLayoutListRenderer* second = system->CreateRenderer(1, nullptr);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    ASSERT_TRUE(first->HasTextDrawer());
+    ASSERT_TRUE(second->HasTextDrawer());
+    const auto* a = static_cast<const qmgl::scl::CLayoutTextDrawer*>(first->GetTextDrawer());
+    const auto* b = static_cast<const qmgl::scl::CLayoutTextDrawer*>(second->GetTextDrawer());
+    EXPECT_NE(a->GetRenderer(), nullptr);
+    EXPECT_NE(a->GetRenderer(), b->GetRenderer()) << "one text renderer each";
+    EXPECT_EQ(first->GetDefaultFontContext(), &context);
+    before->ReleaseReference();
+    first->ReleaseReference();
+    second->ReleaseReference();
+    system->ReleaseReference();
+    font->ReleaseReference();
+    EXPECT_EQ(heap.LiveCount(), 0);
 }
 
 TEST(LayoutSystemFonts, SetFontCancelsTextJobsAndPostsOneResetPerRenderer)

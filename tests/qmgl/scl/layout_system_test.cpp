@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/device/vertex_format.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/layout_resource_handles.h"
@@ -256,6 +258,101 @@ TEST(LayoutSystem, CreateRendererRegistersOnTheSystemsShaderAndScreen)
     system->SetDrawShader(nullptr);
     system->ReleaseReference();
     EXPECT_EQ(shader.GetReferenceCount(), 0);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// With the offscreen-text setting, every renderer gets its own target of
+// the set size on the system's device; without a device none can be made,
+// and so no renderer is.
+TEST(LayoutSystem, CreateRendererMakesTheOffscreenTextTargetWhenSet)
+{
+    testsupport::RecordingAllocator heap;
+    devicetest::DeviceRig rig;
+    S_LAYOUT_SYSTEM_SETTINGS settings;
+    settings.offscreenText = 1;
+    settings.offscreenTextWidth = 256;
+    settings.offscreenTextHeight = 128;
+    CLayoutSystem* system = Create(&heap, settings, rig.device);
+    ASSERT_NE(system, nullptr);
+    qmgl::scl::CLayoutListRenderer* renderer = system->CreateRenderer(1, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    qmgl::CTextureObject* target = renderer->GetOffscreenTextTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->Record().width, 256);
+    EXPECT_EQ(target->Record().height, 128);
+    renderer->ReleaseReference();
+    system->ReleaseReference();
+
+    system = Create(&heap, settings);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->CreateRenderer(1, nullptr), nullptr) << "no device, no target";
+    EXPECT_EQ(system->GetRendererCount(), 0u);
+    system->ReleaseReference();
+
+    settings.offscreenText = 0;
+    system = Create(&heap, settings, rig.device);
+    renderer = system->CreateRenderer(1, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetOffscreenTextTarget(), nullptr);
+    renderer->ReleaseReference();
+    system->ReleaseReference();
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// The shared auxiliary object: made once, on the first request, from the
+// parent allocator with the system's device and screen; the system keeps a
+// reference until it goes. Without a creator, or when the creator fails,
+// there is none (and a later request tries again).
+struct SharedProbe final : qmgl::CResource {
+    void Destroy() override { ++destroyed; }
+    static int made;
+    static int destroyed;
+    static int width;
+    static qmgl::IMemoryAllocator* allocator;
+    static bool fail;
+};
+int SharedProbe::made = 0;
+int SharedProbe::destroyed = 0;
+int SharedProbe::width = 0;
+qmgl::IMemoryAllocator* SharedProbe::allocator = nullptr;
+bool SharedProbe::fail = false;
+SharedProbe g_sharedProbe;
+
+qmgl::CResource* MakeSharedProbe(qmgl::IMemoryAllocator* allocator, qmgl::CGraphicsDevice*, qmgl::CResource*,
+                                 qmgl::CVertexFormat*, int32_t width, int32_t)
+{
+    if (SharedProbe::fail)
+        return nullptr;
+    ++SharedProbe::made;
+    SharedProbe::width = width;
+    SharedProbe::allocator = allocator;
+    g_sharedProbe.AddReference();
+    return &g_sharedProbe;
+}
+
+TEST(LayoutSystem, TheSharedObjectIsMadeOnceOnFirstRequest)
+{
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system = Create(&heap);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->GetSharedObject(), nullptr) << "no creator";
+    system->SetSharedObjectCreator(&MakeSharedProbe);
+    SharedProbe::fail = true;
+    EXPECT_EQ(system->GetSharedObject(), nullptr);
+    SharedProbe::fail = false;
+    qmgl::CResource* first = system->GetSharedObject();
+    qmgl::CResource* second = system->GetSharedObject();
+    EXPECT_EQ(first, &g_sharedProbe);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(SharedProbe::made, 1);
+    EXPECT_EQ(SharedProbe::width, system->GetScreenWidth());
+    EXPECT_EQ(SharedProbe::allocator, &heap);
+    EXPECT_EQ(g_sharedProbe.GetReferenceCount(), 3) << "the system's and two callers'";
+    first->ReleaseReference();
+    second->ReleaseReference();
+    system->ReleaseReference();
+    EXPECT_EQ(g_sharedProbe.GetReferenceCount(), 0);
+    EXPECT_EQ(SharedProbe::destroyed, 1);
     EXPECT_EQ(heap.LiveCount(), 0);
 }
 
