@@ -75,6 +75,11 @@ void SeBankResource::Parse()
 
 bool SeBankResource::ParseImage(const uint8_t* bytes, uint64_t fileSize)
 {
+    return ParseImage(bytes, fileSize, SoundSystem::GetInstance()->GetDevice());
+}
+
+bool SeBankResource::ParseImage(const uint8_t* bytes, uint64_t fileSize, qmgl::CSoundDeviceResource* device)
+{
     SedEntry first, second;
     uint32_t count = 0;
     if (!ReadEntries(bytes, fileSize, &first, &second, &count)) {
@@ -86,7 +91,6 @@ bool SeBankResource::ParseImage(const uint8_t* bytes, uint64_t fileSize)
         data = nullptr;
         return false;
     }
-    qmgl::CSoundDeviceResource* device = SoundSystem::GetInstance()->GetDevice();
     if (count >= 1 && first.offset != 0) {
         qmgl::CByteArrayInputStream in;
         qmgl::CWaveBankHeaderResource* made = nullptr;

@@ -15,6 +15,7 @@
 #include "system/file_backed_resource.h"
 
 namespace qmgl {
+class CSoundDeviceResource;
 class CWaveBankHeaderResource;
 class CWaveBankDataResource;
 }  // namespace qmgl
@@ -35,8 +36,11 @@ public:
     void Parse() override;
 
     // Builds header and data from a whole ".sed" image through the sound
-    // system's device. False (both left null) when the image is refused.
+    // system's device (or the one given). False, both parts null, when the
+    // image is refused: shorter than the header, not a packed container, or
+    // a table or entry reaching past the end.
     bool ParseImage(const uint8_t* bytes, uint64_t size);
+    bool ParseImage(const uint8_t* bytes, uint64_t size, qmgl::CSoundDeviceResource* device);
 
     qmgl::CWaveBankHeaderResource* header = nullptr;
     qmgl::CWaveBankDataResource* data = nullptr;
