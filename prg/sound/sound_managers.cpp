@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/singleton_ptr.h"
+#include "sound/game_sound_manager.h"
 #include "sound/se_manager.h"
 #include "sound/sound_system.h"
 
@@ -47,8 +48,10 @@ void UpdateSoundLayouts(float /*dt*/)
 {
 }
 
-void UpdateGameSound(float /*dt*/)
+void UpdateGameSound(float dt)
 {
+    if (GameSoundManager* manager = System::SingletonPtr<GameSoundManager>::Holder().Peek())
+        manager->Update(dt);
 }
 
 void InitializeSoundScene()

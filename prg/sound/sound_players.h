@@ -44,3 +44,34 @@ private:
 };
 
 }  // namespace Sound
+
+namespace Sound {
+
+class GameSoundManager;
+
+// The music and voice parts of the game sound manager: nothing to play yet.
+class BgmControl {
+public:
+    explicit BgmControl(GameSoundManager* owner) : m_owner(owner) {}
+    void Init() {}
+    void Update(float /*dt*/) {}
+    void Shutdown() {}
+    GameSoundManager* GetOwner() const { return m_owner; }
+
+private:
+    GameSoundManager* m_owner;
+};
+
+class VoiceControl {
+public:
+    explicit VoiceControl(GameSoundManager* owner) : m_owner(owner) {}
+    void Init() {}
+    void Update(float /*dt*/) {}
+    void Shutdown() {}
+    GameSoundManager* GetOwner() const { return m_owner; }
+
+private:
+    GameSoundManager* m_owner;
+};
+
+}  // namespace Sound
