@@ -563,16 +563,4 @@ void GameSeManager::Handle(const Character::CharacterCreatedEvent& event)
     }
 }
 
-void GameSeManager::Update(float dt)
-{
-    SeManager* effects = Effects();
-    for (SeSlot& slot : m_slots) {
-        if (!slot.IsBusy())
-            continue;
-        slot.age += dt;
-        if (effects == nullptr || !effects->IsPlaying(slot.handle))
-            slot.Reset();
-    }
-}
-
 }  // namespace Sound

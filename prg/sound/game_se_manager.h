@@ -75,9 +75,42 @@ public:
     static int32_t FootstepSe(int32_t id, const Character::CharacterObject* character, bool wet);
     static bool SlotIsBusy(const SeSlot* slot) { return slot != nullptr && slot->IsBusy(); }
 
-    // The per-step update: frees the slots whose sound has ended and moves
-    // the ramps of what plays.
+    // The per-step update: frees the slots whose sound has ended; unless
+    // suspended, moves followed sounds, ranks the ambient loops, runs the
+    // game-state sounds and the ramps.
     void Update(float dt);
+
+    // One-purpose operations of the game state.
+    void UpdateGauges(float a, float b);
+    void PlayLevelSe(int32_t n);
+    void SetDangerEvent(int32_t type, int32_t phase);
+    void PlayRapidSe();
+    void PlayRapidSeNow();
+    void PlayFinderSe(bool a, bool b);
+    void PlayShutterSe(bool a, bool b, bool c);
+    void PlayFixedSe(int32_t id);
+    void PlaySe25601();
+    void StartLoop128();
+    void StopLoop128();
+    void SwitchToLoops25645();
+    void StopLoops25645();
+    void SetDuckFlag0(uint8_t value) { m_duckFlags[0] = value; }
+    void UpdateLoop25641(float a, float b);
+    void NotifyPlayerEvent(int32_t /*value*/) {}
+    void SetModeFlag(uint8_t value) { m_modeFlag = value; }
+    void SetDangerFlag(uint8_t value) { m_dangerFlag = value; }
+
+    float GetLayoutDuckGain() const { return m_layoutDuckGain; }
+    float GetLayoutPitchOffset() const { return m_layoutPitchOffset; }
+    int32_t GetModeState() const { return m_modeState; }
+    int32_t GetDangerState() const { return m_dangerState; }
+    const SeRamp& GetGlobalRamp() const { return m_globalRamp; }
+
+    // Door sounds: 42 rows (a door id of 42: none).
+    static int32_t DoorFirstSe(int32_t door);
+    static float DoorFirstDelay(int32_t door);
+    static int32_t DoorSecondSe(int32_t door);
+    static float DoorSecondDelay(int32_t door);
 
     SeSlot* GetSlots() { return m_slots; }
     DelayedSe* GetDelayed() { return m_delayed; }
@@ -87,9 +120,35 @@ public:
 private:
     SeSlot* FreeSlot();
     SeManager* Effects() const;
+    SeSlot* FindKeys(int32_t key1, int32_t key2);
+    SeSlot* PlayDefault(int32_t id, int32_t key1, int32_t key2);
+    void UpdatePositions(float dt);
+    void UpdateCharacterPriority(float dt);
+    void UpdateFollowed();
+    void UpdateThirdLevel();
+    void UpdateModeSounds(float dt);
+    void ApplyRamps(float dt);
 
     GameSoundManager* m_owner;
     SeSlot m_slots[kSeSlotCount];
+    float m_layoutDuckGain = 1.0f;
+    float m_layoutPitchOffset = 0.0f;
+    uint32_t m_layoutDirty = 0;
+    int32_t m_lastLevel = 0;
+    float m_levelTimers[16] = {};
+    uint8_t m_modeFlag = 0;
+    int32_t m_modeState = 0;
+    float m_modeTimer = 0.0f;
+    float m_modePitch = 0.0f;
+    uint8_t m_duckFlags[3] = {};
+    float m_gaugeA = 0.0f;
+    float m_gaugeB = 0.0f;
+    float m_gaugeRising = 0.0f;
+    int32_t m_repeatCount = 0;
+    float m_repeatTimer = 0.0f;
+    uint8_t m_dangerFlag = 0;
+    uint8_t m_dangerState = 0;
+    float m_dangerTimer = 0.0f;
     SeRamp m_globalRamp{1.0f, 1.0f, 0.0f, 500};
     DelayedSe m_delayed[kDelayedSeCount];
     uint8_t m_suspended = 0;

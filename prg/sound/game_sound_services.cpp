@@ -46,4 +46,9 @@ CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* charac
     return facts;
 }
 
+Character::CharacterObject* QueryBuddyCharacter()
+{
+    return g_services.buddyCharacter != nullptr ? g_services.buddyCharacter() : nullptr;
+}
+
 }  // namespace Sound

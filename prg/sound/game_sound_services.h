@@ -19,11 +19,14 @@ struct SoundViewFacts {
     Math::Vector4 eye;
     Math::Vector4 target;
     Math::Vector4 up;
+    Math::Matrix44 viewProjection;
 };
 
 struct PlayerSoundFacts {
     uint8_t slowSound = 0;  // the player's slow-sound state byte
     float wetness = 0.0f;
+    bool finderRaised = false;
+    uint8_t modeFlag = 0;  // the player's special mode is active
 };
 
 // Ground attribute bits the sound code tests by name.
@@ -52,6 +55,11 @@ struct GameSoundServices {
     // Fills the facts of a character; absent, only the kind word is known
     // (1 for the player character).
     void (*characterFacts)(const Character::CharacterObject* character, CharacterSoundFacts* out) = nullptr;
+    Character::CharacterObject* (*buddyCharacter)() = nullptr;
+    // The sound layouts' source factor (gain, fade, index) and pitch offset
+    // (octaves, fade).
+    void (*setLayoutSourceFactor)(float gain, float fade, int32_t index) = nullptr;
+    void (*setLayoutPitchOffset)(float octaves, float fade) = nullptr;
 };
 
 void SetGameSoundServices(const GameSoundServices& services);
@@ -61,5 +69,6 @@ bool QueryActiveView(SoundViewFacts* out);
 bool QueryPlayerObject(PlayerSoundFacts* out);
 bool IsScreenCovered();
 CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* character);
+Character::CharacterObject* QueryBuddyCharacter();
 
 }  // namespace Sound

@@ -65,7 +65,8 @@ struct DelayedSe {
 };
 
 struct CharacterSeRequest {
-    Math::Vector4 offset;
+    // A point in the character's (or bone's) space: the origin unless set.
+    Math::Vector4 offset{0.0f, 0.0f, 0.0f, 1.0f};
     int32_t bank = -1;
     int32_t index = 0;
     float volume = 1.0f;
