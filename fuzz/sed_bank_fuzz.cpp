@@ -6,11 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/audio/device_system.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/sound/sound_device_resource.h"
-#include "qmgl/sound/sound_pool_resources.h"
 #include "sound/se_bank_resource.h"
+#include "sound_device_rig.h"
 
 namespace {
 
@@ -20,42 +17,11 @@ void Check(bool condition)
         std::abort();
 }
 
-struct FuzzSound {
-    static constexpr uint64_t kBlock = 32u << 20;
-    void* block = nullptr;
-    qmgl::CEngineContext* context = nullptr;
-    qmgl::CSoundDeviceResource* device = nullptr;
-    qmgl::CSoundVoicePoolResource* voices = nullptr;
-
-    FuzzSound()
-    {
-        host::audio::ResetAudioSystem();
-        host::audio::SetManualPasses(true);
-        block = std::malloc(kBlock);
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        context = qmgl::CEngineContext::Create(block, kBlock, &params);
-        device = qmgl::CSoundDeviceResource::CreateSoundDevice(0, qmgl::QmslSoundDeviceDesc{}, nullptr);
-        if (device != nullptr) {
-            qmsl::QmslVoicePoolConfig config;
-            config.instances = 4;
-            config.slots2D = 4;
-            voices = device->CreateVoicePool(config, nullptr);
-        }
-    }
-};
-
-FuzzSound& TheSound()
-{
-    static FuzzSound sound;
-    return sound;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzSound& sound = TheSound();
+    fuzzsupport::FuzzSound& sound = fuzzsupport::TheFuzzSound();
     if (sound.device == nullptr || sound.voices == nullptr)
         return 0;
     // An exact-size copy, so that any read past the file is caught.

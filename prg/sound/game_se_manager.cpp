@@ -373,8 +373,8 @@ SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, Charac
     return slot;
 }
 
-bool GameSeManager::PlayCharacterSeById(int32_t id, Character::CharacterObject* character, int32_t key1,
-                                        int32_t key2)
+bool GameSeManager::PlayCharacterSeMode(int32_t id, int32_t mode, int32_t bone, Character::CharacterObject* character,
+                                        int32_t key1, int32_t key2)
 {
     const int32_t bank = SeIdBank(id);
     if (bank == -1)
@@ -382,23 +382,21 @@ bool GameSeManager::PlayCharacterSeById(int32_t id, Character::CharacterObject* 
     CharacterSeRequest request;
     request.bank = bank;
     request.index = SeIdIndex(id);
-    request.mode = 0;
-    request.bone = -1;
+    request.mode = mode;
+    request.bone = bone;
     return PlayCharacterSe(request, character, false, key1, key2) != nullptr;
+}
+
+bool GameSeManager::PlayCharacterSeById(int32_t id, Character::CharacterObject* character, int32_t key1,
+                                        int32_t key2)
+{
+    return PlayCharacterSeMode(id, 0, -1, character, key1, key2);
 }
 
 bool GameSeManager::PlayCharacterSeOnBone(int32_t id, int32_t bone, Character::CharacterObject* character,
                                           int32_t key1, int32_t key2)
 {
-    const int32_t bank = SeIdBank(id);
-    if (bank == -1)
-        return false;
-    CharacterSeRequest request;
-    request.bank = bank;
-    request.index = SeIdIndex(id);
-    request.mode = 3;
-    request.bone = bone;
-    return PlayCharacterSe(request, character, false, key1, key2) != nullptr;
+    return PlayCharacterSeMode(id, 3, bone, character, key1, key2);
 }
 
 bool GameSeManager::PlayCharacterSeAtPoint(int32_t id, const Math::Vector4& position,

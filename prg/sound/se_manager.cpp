@@ -281,6 +281,49 @@ void SeManager::AddCooldown(int32_t id, float seconds)
     m_cooldownUsed.PushBack(entry);
 }
 
+namespace {
+
+// The fields the two play records share.
+template <class Play>
+void FillPlay(Play* play, int32_t row, int32_t slot, int32_t index, const SePlayParamBase& param, float volume)
+{
+    play->row = static_cast<uint8_t>(row);
+    play->bank = static_cast<uint8_t>(slot);
+    play->cue = static_cast<uint8_t>(index);
+    play->note = static_cast<uint8_t>(param.note & 0xFF);
+    play->volume = volume;
+    play->pitch = param.pitch;
+    play->gain = 0.0f;
+    play->cutoff = 0;
+    play->groupMask = 0;
+    play->selector = (param.flags & kSeDetectorOutput) != 0 ? kOutputDetector : kOutputMain;
+    play->variation = 0;
+    play->startWord = 0;
+}
+
+}  // namespace
+
+float SeManager::StartVolume(const SePlayParamBase& param) const
+{
+    return m_muted != 0 && (param.flags & kSeIgnoreMute) == 0 ? 0.0f : Scaled(param.volume);
+}
+
+void SeManager::Track(Instance* instance, uint32_t handle, int32_t id, const SePlayParamBase& param,
+                      uint32_t positional, SeList<Instance>* list, PlayResult* out)
+{
+    instance->handle = static_cast<int32_t>(handle);
+    instance->id = id;
+    instance->volume = param.volume;
+    instance->gain2 = param.gain2;
+    instance->gain3 = param.gain3;
+    instance->flags &= ~(kSeInstancePositional | kSeInstanceForced | kSeInstanceIgnoreMute);
+    instance->flags |= positional | ((param.flags & kSeForce) != 0 ? kSeInstanceForced : 0) |
+                       ((param.flags & kSeIgnoreMute) != 0 ? kSeInstanceIgnoreMute : 0);
+    AddCooldown(id, param.cooldown);
+    list->PushBack(instance);
+    *out = PlayResult{instance->handle, instance};
+}
+
 bool SeManager::Play2D(int32_t id, const SePlayParam& param, PlayResult* out, const SeOwnerList* owners)
 {
     *out = PlayResult{};
@@ -288,10 +331,9 @@ bool SeManager::Play2D(int32_t id, const SePlayParam& param, PlayResult* out, co
     int32_t row = -1, slot = -1, index = -1;
     if (pool == nullptr || !Resolve(id, owners, &row, &slot, &index) || !CanPlay(id, param.flags, false))
         return false;
-    const bool forced = (param.flags & kSeForce) != 0;
     const int64_t excess = static_cast<int64_t>(m_list2D.Count()) - static_cast<int64_t>(kSeMax2D - 1);
     if (excess > 0) {
-        if (!forced && !IsLoopSe(id))
+        if ((param.flags & kSeForce) == 0 && !IsLoopSe(id))
             return false;
         int64_t left = excess;
         for (Instance* i = m_list2D.Head(); i != nullptr && left > 0;) {
@@ -311,36 +353,15 @@ bool SeManager::Play2D(int32_t id, const SePlayParam& param, PlayResult* out, co
     Instance* instance = m_freeList.PopFront();
     if (instance == nullptr)
         return false;
-    const bool ignoreMute = (param.flags & kSeIgnoreMute) != 0;
     qmsl::QmslVoicePlayParams play;
-    play.row = static_cast<uint8_t>(row);
-    play.bank = static_cast<uint8_t>(slot);
-    play.cue = static_cast<uint8_t>(index);
-    play.note = static_cast<uint8_t>(param.note & 0xFF);
-    play.volume = m_muted != 0 && !ignoreMute ? 0.0f : Scaled(param.volume);
-    play.pitch = param.pitch;
-    play.gain = 0.0f;
-    play.cutoff = 0;
-    play.groupMask = 0;
-    play.selector = (param.flags & kSeDetectorOutput) != 0 ? kOutputDetector : kOutputMain;
-    play.variation = 0;
-    play.startWord = 0;
+    FillPlay(&play, row, slot, index, param, StartVolume(param));
     play.pan = param.pan;
     uint32_t handle = 0;
     if (pool->Play(0, play, &handle) != 0) {
         m_freeList.PushBack(instance);
         return false;
     }
-    instance->handle = static_cast<int32_t>(handle);
-    instance->id = id;
-    instance->volume = param.volume;
-    instance->gain2 = param.gain2;
-    instance->gain3 = param.gain3;
-    instance->flags &= ~(kSeInstancePositional | kSeInstanceForced | kSeInstanceIgnoreMute);
-    instance->flags |= (forced ? kSeInstanceForced : 0) | (ignoreMute ? kSeInstanceIgnoreMute : 0);
-    AddCooldown(id, param.cooldown);
-    m_list2D.PushBack(instance);
-    *out = PlayResult{instance->handle, instance};
+    Track(instance, handle, id, param, 0, &m_list2D, out);
     return true;
 }
 
@@ -361,21 +382,8 @@ bool SeManager::Play3D(int32_t id, const SePlayParam3D& param, PlayResult* out, 
     Instance* instance = m_freeList.PopFront();
     if (instance == nullptr)
         return false;
-    const bool forced = (param.flags & kSeForce) != 0;
-    const bool ignoreMute = (param.flags & kSeIgnoreMute) != 0;
     qmsl::QmslVoicePlayParams3D play;
-    play.row = static_cast<uint8_t>(row);
-    play.bank = static_cast<uint8_t>(slot);
-    play.cue = static_cast<uint8_t>(index);
-    play.note = static_cast<uint8_t>(param.note & 0xFF);
-    play.volume = m_muted != 0 && !ignoreMute ? 0.0f : Scaled(param.volume);
-    play.pitch = param.pitch;
-    play.gain = 0.0f;
-    play.cutoff = 0;
-    play.groupMask = 0;
-    play.selector = (param.flags & kSeDetectorOutput) != 0 ? kOutputDetector : kOutputMain;
-    play.variation = 0;
-    play.startWord = 0;
+    FillPlay(&play, row, slot, index, param, StartVolume(param));
     const float* p = &param.position.x;
     const float* v = &param.velocity.x;
     for (int n = 0; n < 4; ++n)
@@ -388,18 +396,8 @@ bool SeManager::Play3D(int32_t id, const SePlayParam3D& param, PlayResult* out, 
         m_freeList.PushBack(instance);
         return false;
     }
-    instance->handle = static_cast<int32_t>(handle);
-    instance->id = id;
-    instance->volume = param.volume;
-    instance->gain2 = param.gain2;
-    instance->gain3 = param.gain3;
     instance->position = param.position;
-    instance->flags &= ~(kSeInstanceForced | kSeInstanceIgnoreMute);
-    instance->flags |= kSeInstancePositional | (forced ? kSeInstanceForced : 0) |
-                       (ignoreMute ? kSeInstanceIgnoreMute : 0);
-    AddCooldown(id, param.cooldown);
-    m_list3D.PushBack(instance);
-    *out = PlayResult{instance->handle, instance};
+    Track(instance, handle, id, param, kSeInstancePositional, &m_list3D, out);
     return true;
 }
 

@@ -29,6 +29,7 @@ namespace Sound {
 class SeBankResource;
 struct SePlayParam;
 struct SePlayParam3D;
+struct SePlayParamBase;
 
 // Instance and voice-pool limits of the sound-effect layer.
 constexpr int32_t kSeInstanceCount = 128;
@@ -169,6 +170,9 @@ private:
     bool CanPlay(int32_t id, uint32_t flags, bool positional);
     void AddCooldown(int32_t id, float seconds);
     float Scaled(float volume) const;
+    float StartVolume(const SePlayParamBase& param) const;
+    void Track(Instance* instance, uint32_t handle, int32_t id, const SePlayParamBase& param, uint32_t positional,
+               SeList<Instance>* list, PlayResult* out);
     bool SendVolume(int32_t handle, float volume);
     void StopVoice(int32_t handle);
     void Free(Instance* instance);

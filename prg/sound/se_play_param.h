@@ -22,19 +22,19 @@ constexpr float kSeDefaultCooldown = 1.0f / 15.0f;
 constexpr float kSeNoMinDistance = 1.17548998e-37f;
 constexpr float kSeNoMaxDistance = 3.4028235e38f;
 
-struct SePlayParam {
+// The fields both kinds share, in their order.
+struct SePlayParamBase {
     float volume;
     float gain2;
     float gain3;
     int32_t note;
-    float pitch;  // octaves
+    float pitch;     // octaves
     float cooldown;  // seconds
     int32_t reserved;
     uint32_t flags;
-    float pan;
 
-    SePlayParam() : flags(0) { Init(); }
-    void Init()
+    SePlayParamBase() : flags(0) { InitBase(); }
+    void InitBase()
     {
         volume = 1.0f;
         gain2 = 1.0f;
@@ -44,36 +44,29 @@ struct SePlayParam {
         cooldown = kSeDefaultCooldown;
         reserved = 0;
         flags &= ~kSeParamFlagMask;
+    }
+};
+
+struct SePlayParam : SePlayParamBase {
+    float pan = 0.0f;
+
+    void Init()
+    {
+        InitBase();
         pan = 0.0f;
     }
 };
 
-struct SePlayParam3D {
-    float volume;
-    float gain2;
-    float gain3;
-    int32_t note;
-    float pitch;
-    float cooldown;
-    int32_t reserved;
-    uint32_t flags;
+struct SePlayParam3D : SePlayParamBase {
     Math::Vector4 position;
     Math::Vector4 velocity;  // units per second
-    float minDistance;
-    float maxDistance;
-    int32_t useDistances;
+    float minDistance = 1.0f;
+    float maxDistance = 1e9f;
+    int32_t useDistances = 0;
 
-    SePlayParam3D() : flags(0) { Init(); }
     void Init()
     {
-        volume = 1.0f;
-        gain2 = 1.0f;
-        gain3 = 1.0f;
-        note = 60;
-        pitch = 0.0f;
-        cooldown = kSeDefaultCooldown;
-        reserved = 0;
-        flags &= ~kSeParamFlagMask;
+        InitBase();
         position = Math::Vector4{};
         velocity = Math::Vector4{};
         minDistance = 1.0f;

@@ -50,9 +50,9 @@ namespace Sound {
 class GameSoundManager;
 
 // The music and voice parts of the game sound manager: nothing to play yet.
-class BgmControl {
+class GameSoundPart {
 public:
-    explicit BgmControl(GameSoundManager* owner) : m_owner(owner) {}
+    explicit GameSoundPart(GameSoundManager* owner) : m_owner(owner) {}
     void Init() {}
     void Update(float /*dt*/) {}
     void Shutdown() {}
@@ -62,16 +62,14 @@ private:
     GameSoundManager* m_owner;
 };
 
-class VoiceControl {
+class BgmControl : public GameSoundPart {
 public:
-    explicit VoiceControl(GameSoundManager* owner) : m_owner(owner) {}
-    void Init() {}
-    void Update(float /*dt*/) {}
-    void Shutdown() {}
-    GameSoundManager* GetOwner() const { return m_owner; }
+    using GameSoundPart::GameSoundPart;
+};
 
-private:
-    GameSoundManager* m_owner;
+class VoiceControl : public GameSoundPart {
+public:
+    using GameSoundPart::GameSoundPart;
 };
 
 }  // namespace Sound

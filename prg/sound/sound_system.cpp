@@ -126,7 +126,7 @@ void SoundSystem::Initialize()
     }
     qmsl::CQmslEngine* engine = m_device->Engine();
     m_listener = DefaultListener();
-    engine->SetListener(&m_listener, kListenerAll);
+    engine->SetListener(&m_listener, kListenerStartMask);
     // With no submixes and no level detector both answer "not there".
     qmsl::QmslSubmixRecord limiter;
     const float limiterValues[6] = {0.6666667f, -24.0f, 0.1f, 1.0f, 1.0f, 1.0f};
@@ -209,32 +209,32 @@ void SoundSystem::SetListener(const Math::Vector4* position, const Math::Vector4
 {
     uint32_t mask = 0;
     if (position != nullptr)
-        m_listener.position = *position, mask |= kListenerPosition;
+        m_listener.position = *position, mask |= qmsl::kListenerPosition;
     if (front != nullptr)
-        m_listener.front = *front, mask |= kListenerFront;
+        m_listener.front = *front, mask |= qmsl::kListenerFront;
     if (top != nullptr)
-        m_listener.top = *top, mask |= kListenerTop;
+        m_listener.top = *top, mask |= qmsl::kListenerTop;
     if (velocity != nullptr)
-        m_listener.velocity = *velocity, mask |= kListenerVelocity;
+        m_listener.velocity = *velocity, mask |= qmsl::kListenerVelocity;
     SendListener(mask);
 }
 
 void SoundSystem::SetListenerDistanceScale(float value)
 {
     m_listener.distanceScale = value;
-    SendListener(kListenerDistanceScale);
+    SendListener(qmsl::kListenerDistanceScale);
 }
 
 void SoundSystem::SetListenerFactor1(float value)
 {
     m_listener.factor1 = value;
-    SendListener(kListenerFactor1);
+    SendListener(qmsl::kListenerFactor1);
 }
 
 void SoundSystem::SetListenerFactor2(float value)
 {
     m_listener.factor2 = value;
-    SendListener(kListenerFactor2);
+    SendListener(qmsl::kListenerFactor2);
 }
 
 bool SoundSystem::TestListenerDepth(const Math::Vector4& point) const

@@ -33,15 +33,8 @@ class BgmStreamControl;
 class SeManager;
 class VoiceSystem;
 
-// Listener record masks of the engine.
-constexpr uint32_t kListenerPosition = 0x1;
-constexpr uint32_t kListenerVelocity = 0x2;
-constexpr uint32_t kListenerFront = 0x4;
-constexpr uint32_t kListenerTop = 0x8;
-constexpr uint32_t kListenerDistanceScale = 0x10;
-constexpr uint32_t kListenerFactor1 = 0x20;
-constexpr uint32_t kListenerFactor2 = 0x40;
-constexpr uint32_t kListenerAll = 0x7F;
+// The listener fields start-up sends (position to factor 2).
+constexpr uint32_t kListenerStartMask = 0x7F;
 // Points nearer than this along the listener's back axis count as "in depth".
 constexpr float kListenerDepthLimit = 300.0f;
 
