@@ -219,6 +219,17 @@ SeSlot* GameSeManager::PlaySe3D(int32_t id, const SePlayParam3D& param, int32_t 
     return PlaySe3DAt(id, nullptr, param, key1, key2);
 }
 
+// The engine's answer and the four ramps at the request's values.
+void GameSeManager::FinishStart(SeSlot* slot, const SeManager::PlayResult& played, const SePlayParamBase& param)
+{
+    slot->handle = played.handle;
+    slot->instance = played.instance;
+    slot->volumeRamp = SeRamp{param.volume, param.volume, 0.0f, 0};
+    slot->gain2Ramp = SeRamp{param.gain2, param.gain2, 0.0f, 0};
+    slot->gain3Ramp = SeRamp{param.gain3, param.gain3, 0.0f, 0};
+    slot->pitchRamp = SeRamp{param.pitch, param.pitch, 0.0f, 0};
+}
+
 SeSlot* GameSeManager::PlaySeAt(int32_t id, const SeOwnerList* owners, const SePlayParam& param, int32_t key1,
                                 int32_t key2)
 {
@@ -234,12 +245,7 @@ SeSlot* GameSeManager::PlaySeAt(int32_t id, const SeOwnerList* owners, const SeP
     // A refused start leaves the slot busy until the next update frees it.
     SeManager::PlayResult played;
     effects->Play2D(id, param, &played, owners);
-    slot->handle = played.handle;
-    slot->instance = played.instance;
-    slot->volumeRamp = SeRamp{param.volume, param.volume, 0.0f, 0};
-    slot->gain2Ramp = SeRamp{param.gain2, param.gain2, 0.0f, 0};
-    slot->gain3Ramp = SeRamp{param.gain3, param.gain3, 0.0f, 0};
-    slot->pitchRamp = SeRamp{param.pitch, param.pitch, 0.0f, 0};
+    FinishStart(slot, played, param);
     return slot;
 }
 
@@ -259,12 +265,7 @@ SeSlot* GameSeManager::PlaySe3DAt(int32_t id, const SeOwnerList* owners, const S
     slot->flags = (slot->flags & ~kSlotLoop) | kSlotPositional | (effects->IsLoopSe(id) ? kSlotLoop : 0);
     SeManager::PlayResult played;
     effects->Play3D(id, param, &played, owners);
-    slot->handle = played.handle;
-    slot->instance = played.instance;
-    slot->volumeRamp = SeRamp{param.volume, param.volume, 0.0f, 0};
-    slot->gain2Ramp = SeRamp{param.gain2, param.gain2, 0.0f, 0};
-    slot->gain3Ramp = SeRamp{param.gain3, param.gain3, 0.0f, 0};
-    slot->pitchRamp = SeRamp{param.pitch, param.pitch, 0.0f, 0};
+    FinishStart(slot, played, param);
     return slot;
 }
 

@@ -121,6 +121,7 @@ private:
     SeSlot* FreeSlot();
     SeManager* Effects() const;
     SeSlot* FindKeys(int32_t key1, int32_t key2);
+    static void FinishStart(SeSlot* slot, const SeManager::PlayResult& played, const SePlayParamBase& param);
     bool PlayCharacterSeMode(int32_t id, int32_t mode, int32_t bone, Character::CharacterObject* character,
                              int32_t key1, int32_t key2);
     SeSlot* PlayDefault(int32_t id, int32_t key1, int32_t key2);
