@@ -21,6 +21,18 @@ int32_t CountKeys(Sound::GameSeManager& se, int32_t key1, int32_t key2)
     return count;
 }
 
+TEST_F(GameSeManagerTest, AfterBootTheCameraCueIsAudible)
+{
+    Sound::SePlayParam param;
+    Sound::SeSlot* slot = Se().PlaySe(25612, param, 0, 0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->handle, 0);
+    Mix(4);
+    // Cue 12 of the camera bank at 0.5 * 0.8 of full volume, centred.
+    const float level = static_cast<float>(kCueBase * 5 + 12) / 32768.0f * 0.4f;
+    EXPECT_GT(PeakOfSink(), level * 0.5f);
+}
+
 TEST_F(GameSeManagerTest, WithAllSlotsBusyEveryPlayIsNull)
 {
     Sound::SePlayParam param;
