@@ -125,19 +125,30 @@ SeResourceManager::SeResourceManager()
 
 SeResourceManager::~SeResourceManager()
 {
+    ReleaseResidentBanks();
+}
+
+void SeResourceManager::Detach()
+{
+    if (m_seManager != nullptr) {
+        UnregisterAll();
+        m_seManager = nullptr;
+        return;
+    }
+    // Never attached (no output device): the registry still let go of its
+    // banks here, while the setup queue and the arenas are alive.
+    for (BankEntry* e = m_usedEntries.Head(); e != nullptr; e = m_usedEntries.Head())
+        Free(e);
+    ReleaseResidentBanks();
+}
+
+void SeResourceManager::ReleaseResidentBanks()
+{
     for (Resident& resident : m_resident) {
         if (resident.bank != nullptr)
             resident.bank->ReleaseReference();
         resident = Resident{};
     }
-}
-
-void SeResourceManager::Detach()
-{
-    if (m_seManager == nullptr)
-        return;
-    UnregisterAll();
-    m_seManager = nullptr;
 }
 
 SeResourceManager::BankEntry* SeResourceManager::FindUsed(int32_t row, int32_t slot) const
@@ -331,11 +342,7 @@ bool SeResourceManager::UnregisterAll()
         m_seManager->UnregisterBank(e->row, e->slot);
         Free(e);
     }
-    for (Resident& resident : m_resident) {
-        if (resident.bank != nullptr)
-            resident.bank->ReleaseReference();
-        resident = Resident{};
-    }
+    ReleaseResidentBanks();
     return true;
 }
 

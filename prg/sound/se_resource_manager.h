@@ -59,7 +59,8 @@ public:
 
     void SetSeManager(SeManager* manager) { m_seManager = manager; }
     SeManager* GetSeManager() const { return m_seManager; }
-    // Unregisters everything from the layer and detaches from it.
+    // Unregisters everything from the layer and detaches from it; never
+    // attached, it still lets go of every registration and resident bank.
     void Detach();
 
     void LoadResidentBanks();
@@ -115,6 +116,7 @@ private:
     BankEntry* Take(int32_t row, int32_t slot, int32_t bank, SeBankResource* resource);
     void Free(BankEntry* entry);
     void UpdateZone();
+    void ReleaseResidentBanks();
 
     SeManager* m_seManager = nullptr;
     BankEntry m_entries[kBankEntryCount];

@@ -77,6 +77,10 @@ TEST_F(SoundSystemTest, WithoutAnOutputDeviceTheGameRunsSilent)
     Banks()->Update();
     int32_t row = -1, slot = -1, index = -1;
     EXPECT_TRUE(Banks()->ResolveSeId(25612, &row, &slot, &index)) << "the registry works without sound";
+    // Shutdown: the registry lets go of the banks although it was never attached.
+    Sound::LinkSoundSystem(Banks(), nullptr);
+    EXPECT_EQ(Banks()->GetRegisteredCount(), 0);
+    EXPECT_EQ(Banks()->GetResidentBank(0), nullptr);
     system->Shutdown();
     system->Shutdown();
     EXPECT_EQ(System::get_sound_safe_allocator()->GetAllocationCount(),
