@@ -6,52 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host/audio/device_system.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/sound/sound_device_resource.h"
-#include "qmgl/sound/sound_pool_resources.h"
 #include "qmgl/sound/sound_stream_resource.h"
-
-namespace {
-
-struct FuzzSound {
-    static constexpr uint64_t kBlock = 32u << 20;
-    void* block = nullptr;
-    qmgl::CEngineContext* context = nullptr;
-    qmgl::CSoundDeviceResource* device = nullptr;
-    qmgl::CSoundVoicePoolResource* voices = nullptr;
-
-    FuzzSound()
-    {
-        host::audio::ResetAudioSystem();
-        host::audio::SetManualPasses(true);
-        block = std::malloc(kBlock);
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        context = qmgl::CEngineContext::Create(block, kBlock, &params);
-        device = qmgl::CSoundDeviceResource::CreateSoundDevice(0, qmgl::QmslSoundDeviceDesc{},
-                                                               nullptr);
-        if (device != nullptr) {
-            qmsl::QmslVoicePoolConfig config;
-            config.instances = 4;
-            config.slots2D = 4;
-            voices = device->CreateVoicePool(config, nullptr);
-        }
-    }
-};
-
-FuzzSound& Sound()
-{
-    static FuzzSound sound;
-    return sound;
-}
-
-}  // namespace
+#include "sound_device_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzSound& sound = Sound();
+    fuzzsupport::FuzzSound& sound = fuzzsupport::TheFuzzSound();
     if (sound.device == nullptr || size < 1)
         return 0;
     const uint8_t choice = data[0] % 5;

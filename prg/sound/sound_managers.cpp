@@ -3,6 +3,9 @@
 #include <atomic>
 
 #include "app/singleton_ptr.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se_manager.h"
+#include "sound/sound_system.h"
 
 namespace Sound {
 namespace {
@@ -14,12 +17,25 @@ std::atomic<bool> g_streamsetReady{false};
 
 void LinkSoundSystem(SeResourceManager* manager, SoundSystem* system)
 {
-    if (manager != nullptr)
-        manager->m_soundSystem = system;
+    if (manager == nullptr)
+        return;
+    SeManager* effects = system != nullptr ? system->GetSeManager() : nullptr;
+    if (effects == nullptr) {
+        SeManager* old = manager->GetSeManager();
+        manager->Detach();
+        if (old != nullptr)
+            old->SetResolver(nullptr);
+    } else {
+        effects->SetResolver(manager);
+        manager->SetSeManager(effects);
+    }
+    manager->m_soundSystem = system;
 }
 
 void UpdateSeResources()
 {
+    if (SeResourceManager* manager = System::SingletonPtr<SeResourceManager>::Holder().Peek())
+        manager->Update();
 }
 
 void ReleaseSeResources()
@@ -32,8 +48,10 @@ void UpdateSoundLayouts(float /*dt*/)
 {
 }
 
-void UpdateGameSound(float /*dt*/)
+void UpdateGameSound(float dt)
 {
+    if (GameSoundManager* manager = System::SingletonPtr<GameSoundManager>::Holder().Peek())
+        manager->Update(dt);
 }
 
 void InitializeSoundScene()

@@ -1,45 +1,96 @@
-// Sound::SoundSystem: the game's sound system, a singleton made on the main
+// Sound::SoundSystem: the game's sound root, a singleton made on the main
 // thread at launch (so that it is the last singleton the invalidate event
-// destroys), set up with the application and shut down with it. What exists
-// so far is its life cycle, the per-step update and the audio engine
-// reference handed to the movie manager. Set-up starts the sound library's
-// engine (two output channels, no submixes) in memory from the sound arena;
-// without that arena or an audio device the game runs silent.
+// destroys). Initialize makes the sound device (its engine: two output
+// channels, no submixes) from the sound arena, sets the listener defaults,
+// and makes the three players (music streams, sound effects, voices) and
+// the stream voice pool of the voices; Update runs the players each step;
+// Shutdown takes it all down again.
 //
-// Thread rules: set-up and shutdown on the render thread while the
-// application is built and torn down; UpdateSoundSystem on the update thread.
+// Without an output device the game runs silent: Initialize stops after the
+// failed device creation, no player is made, every later call is a no-op
+// and the effect layer is absent (plays are refused by their callers).
+//
+// Thread rules: Initialize and Shutdown on the render thread while the
+// application is built and torn down; everything else on the update thread.
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
+#include "qmsl/engine/engine_types.h"
+
+namespace qmgl {
+class CSoundDeviceResource;
+class CSoundStreamVoicePoolResource;
+class IMemoryAllocator;
+}  // namespace qmgl
 namespace qmsl {
 class CQmslEngine;
 }
 
 namespace Sound {
 
+class BgmStreamControl;
+class SeManager;
+class VoiceSystem;
+
+// The listener fields start-up sends (position to factor 2).
+constexpr uint32_t kListenerStartMask = 0x7F;
+// Points nearer than this along the listener's back axis count as "in depth".
+constexpr float kListenerDepthLimit = 300.0f;
+
 class SoundSystem {
 public:
     static SoundSystem* GetInstance();
-    SoundSystem() = default;
+    SoundSystem();
     ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
 
-    bool IsInitialized() const { return m_initialized; }
+    // Once at start-up; nothing when the device already exists.
+    void Initialize();
+    void Update(float dt);
+    // Nothing when there is no device.
+    void Shutdown();
+
+    // Each argument may be null; the mask sent names the given ones.
+    void SetListener(const Math::Vector4* position, const Math::Vector4* front,
+                     const Math::Vector4* top, const Math::Vector4* velocity);
+    void SetListenerDistanceScale(float value);
+    void SetListenerFactor1(float value);
+    void SetListenerFactor2(float value);
+    // True when the point lies less than 300 units behind the listener (or
+    // anywhere in front of it).
+    bool TestListenerDepth(const Math::Vector4& point) const;
+
+    bool IsInitialized() const { return m_device != nullptr; }
+    qmgl::CSoundDeviceResource* GetDevice() const { return m_device; }
     // The sound library's engine, or null.
-    void* GetAudioEngine() const { return m_engine; }
-    qmsl::CQmslEngine* GetEngine() const { return m_engine; }
+    qmsl::CQmslEngine* GetEngine() const;
+    void* GetAudioEngine() const { return GetEngine(); }
+    BgmStreamControl* GetBgmStreamControl() const { return m_bgm; }
+    SeManager* GetSeManager() const { return m_se; }
+    VoiceSystem* GetVoiceSystem() const { return m_voice; }
+    qmgl::CSoundStreamVoicePoolResource* GetStreamVoicePool() const { return m_streamPool; }
+    const qmsl::QmslListener& GetListener() const { return m_listener; }
     uint64_t GetUpdateCount() const { return m_updates; }
 
 private:
-    friend void InitializeSoundSystem();
-    friend void UpdateSoundSystem(float dt);
-    friend void ShutdownSoundSystem();
-    void CreateEngine();
-    void DestroyEngine();
+    void SendListener(uint32_t mask);
+    void ReleaseAll();
 
-    bool m_initialized = false;
+    qmgl::IMemoryAllocator* m_allocator = nullptr;
+    qmgl::CSoundDeviceResource* m_device = nullptr;
+    // Two reserved blocks nothing reads yet, kept for the players to come.
+    void* m_blockA = nullptr;
+    qmgl::IMemoryAllocator* m_blockAAllocator = nullptr;
+    void* m_blockB = nullptr;
+    qmgl::IMemoryAllocator* m_blockBAllocator = nullptr;
+    qmsl::QmslListener m_listener;
+    BgmStreamControl* m_bgm = nullptr;
+    VoiceSystem* m_voice = nullptr;
+    SeManager* m_se = nullptr;
+    qmgl::CSoundStreamVoicePoolResource* m_streamPool = nullptr;
     uint64_t m_updates = 0;
-    qmsl::CQmslEngine* m_engine = nullptr;
-    void* m_engineMemory = nullptr;  // from the sound arena
 };
 
 void InitializeSoundSystem();

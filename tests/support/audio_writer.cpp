@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "support/byte_writer.h"
+#include "support/package_writer.h"
 
 namespace testsupport {
 namespace {
@@ -190,6 +191,50 @@ std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream)
     w.U32(kHeaderSize).U32(0).U32(1).U32(0);
     w.Bytes(stream.data(), stream.size());
     return w.Take();
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void SedFile::Patch32(size_t position, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[position + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+SedFile BuildSedFile(const SedSpec& spec)
+{
+    ItemPackageSpec package;
+    package.items = spec.entries;
+    package.withSizes = spec.withSizes;
+    const ItemPackageFile built = BuildItemPackage(package);
+    SedFile file;
+    file.bytes = built.bytes;
+    file.offsetTable = built.offsetTable;
+    file.sizeTable = built.sizeTable;
+    // The container version bytes the sound code checks.
+    file.bytes[8] = 0;
+    file.bytes[10] = 1;
+    for (size_t i = 0; i < spec.entries.size(); ++i) {
+        const uint8_t* cell = file.bytes.data() + file.offsetTable + i * 4;
+        file.entryOffsets.push_back(static_cast<size_t>(cell[0] | cell[1] << 8 | cell[2] << 16 |
+                                                        static_cast<uint32_t>(cell[3]) << 24));
+    }
+    if (spec.count != kAuto)
+        file.Patch32(kItemCountWord, spec.count);
+    if (spec.offsetTable != kAuto)
+        file.Patch32(kItemOffsetsWord, spec.offsetTable);
+    if (spec.sizeTable != kAuto)
+        file.Patch32(kItemSizesWord, spec.sizeTable);
+    return file;
+}
+
+SedFile BuildSedFile(const BuiltBank& bank)
+{
+    SedSpec spec;
+    spec.entries = {WaveBankFile("_HBW", bank.header), WaveBankFile("_DBW", bank.data)};
+    return BuildSedFile(spec);
 }
 
 }  // namespace testsupport

@@ -117,4 +117,28 @@ std::vector<uint8_t> WaveBankFile(const char* magic, const std::vector<uint8_t>&
 // stream's bytes.
 std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream);
 
+// A sound-effect bank file (".sed"): the item-table package container of
+// package_writer (entry count at 20, offset table at 32, size table at 36)
+// with byte 8 = 0 and byte 10 = 1, holding the entries as given. The
+// switches overwrite the header words with hostile values after the build.
+struct SedSpec {
+    std::vector<std::vector<uint8_t>> entries;
+    bool withSizes = true;
+    uint32_t count = kAuto;        // kAuto: the entries' count
+    uint32_t offsetTable = kAuto;  // kAuto: where the table landed
+    uint32_t sizeTable = kAuto;
+};
+struct SedFile {
+    std::vector<uint8_t> bytes;
+    size_t offsetTable = 0;
+    size_t sizeTable = 0;
+    std::vector<size_t> entryOffsets;  // 0 for empty entries
+
+    void Patch32(size_t position, uint32_t value);
+};
+SedFile BuildSedFile(const SedSpec& spec);
+// The usual bank: entry 0 the "_HBW" file around the bank's header block,
+// entry 1 the "_DBW" file around its data block.
+SedFile BuildSedFile(const BuiltBank& bank);
+
 }  // namespace testsupport

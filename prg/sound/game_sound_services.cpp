@@ -1,0 +1,54 @@
+#include "sound/game_sound_services.h"
+
+#include "character/character_manager.h"
+
+namespace Sound {
+namespace {
+
+GameSoundServices g_services;
+
+}  // namespace
+
+void SetGameSoundServices(const GameSoundServices& services)
+{
+    g_services = services;
+}
+
+const GameSoundServices& GetGameSoundServices()
+{
+    return g_services;
+}
+
+bool QueryActiveView(SoundViewFacts* out)
+{
+    return g_services.activeView != nullptr && g_services.activeView(out);
+}
+
+bool QueryPlayerObject(PlayerSoundFacts* out)
+{
+    return g_services.playerObject != nullptr && g_services.playerObject(out);
+}
+
+bool IsScreenCovered()
+{
+    return g_services.screenCovered != nullptr && g_services.screenCovered();
+}
+
+CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* character)
+{
+    CharacterSoundFacts facts;
+    if (character == nullptr)
+        return facts;
+    if (g_services.characterFacts != nullptr)
+        g_services.characterFacts(character, &facts);
+    else
+        facts.kindWord = character == Character::GetPlayerCharacter() ? 1 : 0;
+    return facts;
+}
+
+Character::CharacterObject* QueryBuddyCharacter()
+{
+    return g_services.buddyCharacter != nullptr ? g_services.buddyCharacter() : nullptr;
+}
+
+}  // namespace Sound

@@ -1,0 +1,74 @@
+// What the game sound reads from the rest of the game: the active camera
+// view, the player object, the common fade and a few facts about
+// characters. Each is a read-only query installed by its owner (tests
+// install their own); a query that is not installed answers "none".
+//
+// Thread rules: installed during start-up; read on the update thread.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+
+namespace Character {
+class CharacterObject;
+}
+
+namespace Sound {
+
+struct SoundViewFacts {
+    Math::Vector4 eye;
+    Math::Vector4 target;
+    Math::Vector4 up;
+    Math::Matrix44 viewProjection;
+};
+
+struct PlayerSoundFacts {
+    uint8_t slowSound = 0;  // the player's slow-sound state byte
+    float wetness = 0.0f;
+    bool finderRaised = false;
+    uint8_t modeFlag = 0;  // the player's special mode is active
+};
+
+// Ground attribute bits the sound code tests by name.
+constexpr uint64_t kGroundBit7 = uint64_t{1} << 7;
+constexpr uint64_t kGroundBit26 = uint64_t{1} << 26;
+
+struct CharacterSoundFacts {
+    int32_t kindWord = 0;     // 1: the player character
+    uint32_t kindFlags = 0;
+    bool hidden = false;
+    bool hasGround = false;   // a valid ground record
+    uint64_t groundFlags = 0; // 38-bit ground attribute set
+    bool zoneGround = false;  // the zone-dependent ground test holds
+    bool levelTest = false;   // either level test holds
+    const void* resourceSets[2] = {nullptr, nullptr};  // the bank owners
+    // Bone matrices of the character's model (null: no model).
+    const Math::Matrix44* bones = nullptr;
+    int32_t boneCount = 0;
+    uint8_t voiceByte = 0;
+};
+
+struct GameSoundServices {
+    bool (*activeView)(SoundViewFacts* out) = nullptr;
+    bool (*playerObject)(PlayerSoundFacts* out) = nullptr;
+    bool (*screenCovered)() = nullptr;
+    // Fills the facts of a character; absent, only the kind word is known
+    // (1 for the player character).
+    void (*characterFacts)(const Character::CharacterObject* character, CharacterSoundFacts* out) = nullptr;
+    Character::CharacterObject* (*buddyCharacter)() = nullptr;
+    // The sound layouts' source factor (gain, fade, index) and pitch offset
+    // (octaves, fade).
+    void (*setLayoutSourceFactor)(float gain, float fade, int32_t index) = nullptr;
+    void (*setLayoutPitchOffset)(float octaves, float fade) = nullptr;
+};
+
+void SetGameSoundServices(const GameSoundServices& services);
+const GameSoundServices& GetGameSoundServices();
+
+bool QueryActiveView(SoundViewFacts* out);
+bool QueryPlayerObject(PlayerSoundFacts* out);
+bool IsScreenCovered();
+CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* character);
+Character::CharacterObject* QueryBuddyCharacter();
+
+}  // namespace Sound

@@ -1,0 +1,28 @@
+// Other names the game's code uses for the sound-effect bank services.
+#pragma once
+#include "sound/se_resource_manager.h"
+#include "system/arenas.h"
+
+namespace System {
+
+// The arena of the resident sound-effect banks.
+inline qmgl::IMemoryAllocator* get_resident_se_allocator()
+{
+    return get_se_bank_allocator();
+}
+
+}  // namespace System
+
+namespace Sound {
+
+inline void LoadSystemSeBanks()
+{
+    SeResourceManager::GetInstance()->LoadResidentBanks();
+}
+
+inline bool AreSystemSeBanksLoaded()
+{
+    return SeResourceManager::GetInstance()->ResidentBanksSettled();
+}
+
+}  // namespace Sound

@@ -1,0 +1,75 @@
+// The music-stream and voice players of the sound system. They have nothing
+// to play yet: each has the life cycle the sound system drives (Init with
+// the sound device, Update every step, Shutdown before the device goes).
+//
+// Thread rules: update thread, as the sound system that owns them.
+#pragma once
+
+namespace qmgl {
+class CSoundDeviceResource;
+class CSoundStreamVoicePoolResource;
+}  // namespace qmgl
+
+namespace Sound {
+
+class BgmStreamControl {
+public:
+    void Init(qmgl::CSoundDeviceResource* device) { m_device = device; }
+    void Update(float /*dt*/) {}
+    void Shutdown() { m_device = nullptr; }
+    qmgl::CSoundDeviceResource* GetDevice() const { return m_device; }
+
+private:
+    qmgl::CSoundDeviceResource* m_device = nullptr;  // not owned
+};
+
+class VoiceSystem {
+public:
+    void Init(qmgl::CSoundDeviceResource* device, qmgl::CSoundStreamVoicePoolResource* pool)
+    {
+        m_device = device;
+        m_pool = pool;
+    }
+    void Update(float /*dt*/) {}
+    void Shutdown()
+    {
+        m_device = nullptr;
+        m_pool = nullptr;
+    }
+    qmgl::CSoundStreamVoicePoolResource* GetStreamPool() const { return m_pool; }
+
+private:
+    qmgl::CSoundDeviceResource* m_device = nullptr;      // not owned
+    qmgl::CSoundStreamVoicePoolResource* m_pool = nullptr;  // not owned
+};
+
+}  // namespace Sound
+
+namespace Sound {
+
+class GameSoundManager;
+
+// The music and voice parts of the game sound manager: nothing to play yet.
+class GameSoundPart {
+public:
+    explicit GameSoundPart(GameSoundManager* owner) : m_owner(owner) {}
+    void Init() {}
+    void Update(float /*dt*/) {}
+    void Shutdown() {}
+    GameSoundManager* GetOwner() const { return m_owner; }
+
+private:
+    GameSoundManager* m_owner;
+};
+
+class BgmControl : public GameSoundPart {
+public:
+    using GameSoundPart::GameSoundPart;
+};
+
+class VoiceControl : public GameSoundPart {
+public:
+    using GameSoundPart::GameSoundPart;
+};
+
+}  // namespace Sound

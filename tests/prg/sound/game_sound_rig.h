@@ -1,0 +1,87 @@
+// The game-sound tests' world: the sound rig booted, the character manager,
+// and the read-only services (active view, player object, common fade and
+// character facts) answered from settable test state.
+#pragma once
+#include <map>
+
+#include "app/singleton_ptr.h"
+#include "character/character_manager.h"
+#include "sound/game_sound_manager.h"
+#include "sound/game_sound_services.h"
+#include "sound_rig.h"
+
+namespace soundtest {
+
+struct ServiceState {
+    bool hasView = false;
+    Sound::SoundViewFacts view;
+    bool hasPlayer = false;
+    Sound::PlayerSoundFacts player;
+    bool covered = false;
+    std::map<const Character::CharacterObject*, Sound::CharacterSoundFacts> facts;
+};
+
+inline ServiceState& Services()
+{
+    static ServiceState state;
+    return state;
+}
+
+inline void InstallTestServices()
+{
+    Sound::GameSoundServices services;
+    services.activeView = [](Sound::SoundViewFacts* out) {
+        if (Services().hasView)
+            *out = Services().view;
+        return Services().hasView;
+    };
+    services.playerObject = [](Sound::PlayerSoundFacts* out) {
+        if (Services().hasPlayer)
+            *out = Services().player;
+        return Services().hasPlayer;
+    };
+    services.screenCovered = [] { return Services().covered; };
+    services.characterFacts = [](const Character::CharacterObject* c, Sound::CharacterSoundFacts* out) {
+        auto it = Services().facts.find(c);
+        if (it != Services().facts.end())
+            *out = it->second;
+    };
+    Sound::SetGameSoundServices(services);
+}
+
+class GameSoundFixture : public SoundFixture {
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        Services() = ServiceState{};
+        InstallTestServices();
+        Character::CharacterManager::Initialize();
+        ASSERT_TRUE(Boot());
+        manager = Sound::GameSoundManager::GetInstance();
+    }
+    void TearDown() override
+    {
+        const System::SingletonInvalidateEvent event{};
+        System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(event);
+        Character::SetPlayerCharacter(nullptr);
+        Character::CharacterManager::Shutdown();
+        Sound::SetGameSoundServices(Sound::GameSoundServices{});
+        Services() = ServiceState{};
+        SoundFixture::TearDown();
+    }
+    Sound::GameSeManager& Se() { return Sound::GameSoundManager::GetSeManager(); }
+    Character::CharacterObject* MakeCharacter(int32_t type, const Sound::CharacterSoundFacts& facts = {})
+    {
+        // Facts first, so that the creation event already sees them.
+        Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(type, nextId, 0);
+        ++nextId;
+        Services().facts[c] = facts;
+        return c;
+    }
+
+    Sound::GameSoundManager* manager = nullptr;
+    uint16_t nextId = 1;
+};
+
+}  // namespace soundtest
