@@ -242,7 +242,7 @@ public:
     Animation::AnimationObject animation3;
     BlendMotionObject blend3{3};
     BlendMotionObject blend4{4};
-    Animation::ShapeMotionObject shapeMotion{""};
+    Animation::ShapeMotionObject shapeMotion;
     // The optional IK rig and its arena; none until a provider builds one.
     Animation::IkRig* ikRig = nullptr;
     qmgl::IMemoryAllocator* ikRigAllocator = nullptr;

@@ -11,19 +11,19 @@
 #include <cstdint>
 
 namespace qmgl {
+class CG1AAnimation;
 class CModelObject;
 class IMemoryAllocator;
 }  // namespace qmgl
 
 namespace Animation {
 
-// What playback reads of an engine motion: its duration and its kind.
-struct Motion {
-    float length = 0.0f;  // seconds
-    uint8_t kind = 0;     // kShapeMotionKind for facial motions
-};
+// An engine motion: a loaded animation, whose duration is the motion's
+// length in seconds and whose kind byte tells shape motions apart.
+using Motion = qmgl::CG1AAnimation;
 
-// Kind byte of a shape (facial) motion: applied off the update thread.
+// Kind byte of a shape (facial) motion (morph weights): applied off the
+// update thread.
 constexpr uint8_t kShapeMotionKind = 4;
 
 // Bytes of a joint mask, one per skeleton-wide joint id.

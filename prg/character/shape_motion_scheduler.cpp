@@ -1,13 +1,13 @@
 #include "character/shape_motion_scheduler.h"
 
 #include <atomic>
-#include <cassert>
 #include <deque>
 #include <new>
 #include <optional>
 
 #include "app/singleton_ptr.h"
 #include "character/model_reference.h"
+#include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/file/file_scheduler.h"
 #include "system/allocation_failure.h"
@@ -85,11 +85,12 @@ public:
             RunShapeMotionJob(&inlineJob);
             return;
         }
-#ifndef NDEBUG
+#if defined(QM_CHECKED)
         // Two jobs for one model in a step would race on its shape state.
         for (const ShapeMotionJob* queued : *m_jobs)
-            assert(reference == nullptr || queued->reference == nullptr ||
-                   queued->reference->model != reference->model);
+            if (reference != nullptr && queued->reference != nullptr &&
+                queued->reference->model == reference->model)
+                QM_DEBUG_FAIL("a second shape-motion job for one model in a step");
 #endif
         qmgl::IMemoryAllocator* arena = System::get_motion_allocator();
         void* memory = arena != nullptr ? arena->Allocate(sizeof(ShapeMotionJob), &qmgl::kDefaultTag)
@@ -183,7 +184,7 @@ void ReleaseShapeMotionScheduler()
 }
 
 void PostShapeMotionJob(const Graphics::ModelReference* reference,
-                        const Animation::Motion* motion, float time)
+                        const qmgl::CG1AAnimation* motion, float time)
 {
     SchedulerHolder::GetInstance()->Post(reference, motion, time);
 }

@@ -17,10 +17,8 @@
 
 namespace qmgl {
 class CEngineContext;
-}
-namespace Animation {
-struct Motion;
-}
+class CG1AAnimation;
+}  // namespace qmgl
 namespace Graphics {
 struct ModelReference;
 }
@@ -39,7 +37,7 @@ void ReleaseShapeMotionScheduler();
 // Sets the shape motion of the reference's model at `time`, on the worker
 // whose turn it is. `reference` and `motion` must live until the next wait.
 void PostShapeMotionJob(const Graphics::ModelReference* reference,
-                        const Animation::Motion* motion, float time);
+                        const qmgl::CG1AAnimation* motion, float time);
 // Waits until every posted job has run, frees the jobs, and makes the next
 // job go to worker 0.
 void WaitShapeMotionJobs();

@@ -3,11 +3,13 @@
 // model object is never dereferenced: any distinct address names a model.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "character/model_reference.h"
+#include "qmgl/model/g1a_animation.h"
 
 namespace testsupport {
 
@@ -75,6 +77,20 @@ inline const Graphics::ModelOperationTable& RecordingModelOperations()
     }();
     return table;
 }
+
+// An engine motion of a given length and kind: only its header exists.
+struct TestMotion {
+    uint8_t header[qmgl::kG1AHeaderBytes] = {};
+    qmgl::CG1AAnimation animation;
+    TestMotion(float length, uint8_t kind)
+        : animation(nullptr, header, sizeof(header), 0)
+    {
+        header[12] = kind;
+        std::memcpy(header + 16, &length, sizeof(length));
+    }
+    TestMotion(const TestMotion&) = delete;
+    TestMotion& operator=(const TestMotion&) = delete;
+};
 
 // A reference to a model named by `tag`'s address.
 inline Graphics::ModelReference RecordingModel(void* tag)

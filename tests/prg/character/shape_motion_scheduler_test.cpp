@@ -6,6 +6,7 @@
 #include <set>
 
 #include "character/model_reference.h"
+#include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
 #include "recording_model.h"
 #include "support/arena_scope.h"
@@ -22,7 +23,7 @@ constexpr int32_t kQueueLength = 32;
 struct Models {
     char tags[14] = {};
     Graphics::ModelReference references[14];
-    Animation::Motion motion{2.0f, Animation::kShapeMotionKind};
+    testsupport::TestMotion motion{2.0f, Animation::kShapeMotionKind};
     Models()
     {
         for (int i = 0; i < 14; ++i)
@@ -62,7 +63,7 @@ TEST_F(ShapeMotionSchedulerTest, JobsGoToTheWorkersInTurnAndEveryStepStartsAtWor
     const std::thread::id update = std::this_thread::get_id();
     for (int step = 0; step < 2; ++step) {
         for (int i = 0; i < 7; ++i)
-            Character::PostShapeMotionJob(&models.references[i], &models.motion,
+            Character::PostShapeMotionJob(&models.references[i], &models.motion.animation,
                                           0.25f * static_cast<float>(i));
         EXPECT_EQ(Character::GetShapeMotionNextWorker(), 1);
         EXPECT_EQ(Character::GetShapeMotionPendingJobCount(), 7);
@@ -80,7 +81,7 @@ TEST_F(ShapeMotionSchedulerTest, JobsGoToTheWorkersInTurnAndEveryStepStartsAtWor
             ASSERT_GE(index, 0);
             ASSERT_LT(index, 7);
             EXPECT_EQ(calls[c].kind, ModelCall::kSetShapeMotion);
-            EXPECT_EQ(calls[c].motion, &models.motion);
+            EXPECT_EQ(calls[c].motion, &models.motion.animation);
             EXPECT_FLOAT_EQ(calls[c].time, 0.25f * static_cast<float>(index));
             threadOf[index] = calls[c].thread;
             orderOf[index] = static_cast<int>(c);
@@ -103,7 +104,7 @@ TEST_F(ShapeMotionSchedulerTest, WaitingWithNoJobsFlushesEveryWorkerAndResetsThe
     EXPECT_EQ(Character::GetShapeMotionNextWorker(), 0);
     Models models;
     for (int i = 0; i < 3; ++i)
-        Character::PostShapeMotionJob(&models.references[i], &models.motion, 0.0f);
+        Character::PostShapeMotionJob(&models.references[i], &models.motion.animation, 0.0f);
     EXPECT_EQ(Character::GetShapeMotionNextWorker(), 3);
     Character::WaitShapeMotionJobs();
     EXPECT_EQ(Character::GetShapeMotionNextWorker(), 0);
@@ -122,11 +123,11 @@ TEST_F(ShapeMotionSchedulerTest, EveryJobsMemoryIsBackInTheMotionArenaAfterTheWa
     Models models;
     // A first step lets the job queue reach its size.
     for (int i = 0; i < 14; ++i)
-        Character::PostShapeMotionJob(&models.references[i], &models.motion, 0.0f);
+        Character::PostShapeMotionJob(&models.references[i], &models.motion.animation, 0.0f);
     Character::WaitShapeMotionJobs();
     const int64_t settled = motionArena->GetUsedSize();
     for (int i = 0; i < 14; ++i)
-        Character::PostShapeMotionJob(&models.references[i], &models.motion, 0.0f);
+        Character::PostShapeMotionJob(&models.references[i], &models.motion.animation, 0.0f);
     EXPECT_GT(motionArena->GetUsedSize(), settled) << "jobs come from the motion arena";
     Character::WaitShapeMotionJobs();
     EXPECT_EQ(motionArena->GetUsedSize(), settled);
@@ -185,7 +186,7 @@ TEST_F(ShapeMotionSchedulerTest, WorkersThatCannotBeCreatedLeaveTheirJobsToThePo
         EXPECT_EQ(running > 0, c.someRunning) << c.name;
         Models models;
         for (int i = 0; i < 7; ++i)
-            Character::PostShapeMotionJob(&models.references[i], &models.motion, 0.0f);
+            Character::PostShapeMotionJob(&models.references[i], &models.motion.animation, 0.0f);
         Character::WaitShapeMotionJobs();
         const std::vector<ModelCall> calls = ModelCallLog::Get().Take();
         ASSERT_EQ(calls.size(), 7u) << c.name << ": every job ran";
@@ -200,10 +201,27 @@ TEST_F(ShapeMotionSchedulerTest, WorkersThatCannotBeCreatedLeaveTheirJobsToThePo
     }
 }
 
+#if defined(QM_CHECKED)
+TEST_F(ShapeMotionSchedulerTest, ASecondJobForOneModelInAStepIsReported)
+{
+    testsupport::ArenaScope arenas;
+    SchedulerScope scheduler(arenas.Context());
+    Models models;
+    const uint64_t before = qmgl::GetDebugFailureCount();
+    Character::PostShapeMotionJob(&models.references[0], &models.motion.animation, 0.0f);
+    Character::PostShapeMotionJob(&models.references[1], &models.motion.animation, 0.0f);
+    EXPECT_EQ(qmgl::GetDebugFailureCount(), before);
+    Character::PostShapeMotionJob(&models.references[0], &models.motion.animation, 0.5f);
+    EXPECT_EQ(qmgl::GetDebugFailureCount(), before + 1);
+    Character::WaitShapeMotionJobs();
+    EXPECT_EQ(ModelCallLog::Get().Take().size(), 3u) << "the job still runs";
+}
+#endif
+
 TEST_F(ShapeMotionSchedulerTest, PostingWithoutAnySchedulerRunsTheJobAtOnce)
 {
     Models models;
-    Character::PostShapeMotionJob(&models.references[0], &models.motion, 1.5f);
+    Character::PostShapeMotionJob(&models.references[0], &models.motion.animation, 1.5f);
     const std::vector<ModelCall> calls = ModelCallLog::Get().Take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_FLOAT_EQ(calls[0].time, 1.5f);
