@@ -10,7 +10,11 @@
 #pragma once
 #include <cstdint>
 
+namespace Math {
+struct Matrix44;
+}
 namespace qmgl {
+class CClothSet;
 class CG1AAnimation;
 class CModelObject;
 class IMemoryAllocator;
@@ -49,6 +53,11 @@ struct ModelOperationTable {
                            float time) = nullptr;
     // Tears the model down before its memory is freed.
     void (*release)(qmgl::CModelObject* model) = nullptr;
+    // The model's cloth set, null when it has none.
+    qmgl::CClothSet* (*getClothSet)(qmgl::CModelObject* model) = nullptr;
+    // The world matrix of a skeleton-wide joint id (translation in row 3);
+    // false when the model has no such joint.
+    bool (*getJointMatrix)(qmgl::CModelObject* model, int32_t jointId, Math::Matrix44* out) = nullptr;
     // 0-3: plain, cloth, facial, cloth-facial.
     int32_t (*getModelKind)(qmgl::CModelObject* model) = nullptr;
 };

@@ -171,7 +171,12 @@ private:
 };
 
 // The main animation object: motions, scripts and attacks.
-class CharacterAnimationObject : public Animation::AnimationObject {};
+class CharacterAnimationObject : public Animation::AnimationObject {
+public:
+    // Whether a script let the running motion be changed; cleared at every
+    // motion start.
+    uint8_t changingPermitted = 0;
+};
 
 // A partial-body blend layer; its mode (0, 1, 3 or 4) picks its joint mask.
 class BlendMotionObject : public Animation::MotionObject {
