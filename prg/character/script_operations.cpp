@@ -49,7 +49,7 @@ bool ModelJointTranslation(const Character::CharacterObject& character, Math::Ve
     return true;
 }
 
-bool IsPlayer(const Character::CharacterObject* character)
+bool IsScriptPlayer(const Character::CharacterObject* character)
 {
     const ScriptServices& services = GetScriptServices();
     return character != nullptr && services.player != nullptr &&
@@ -298,12 +298,12 @@ ScriptOperateBase* SR::ScriptPlayerAvoidFlagOperate::Clone() const
 void SR::ScriptPlayerAvoidFlagOperate::Apply(Character::CharacterObject* character, float frame,
                                              float delta)
 {
-    if (IsPlayer(character) && Fires(frame, delta))
+    if (IsScriptPlayer(character) && Fires(frame, delta))
         GetScriptServices().player->avoid = isActive != 0 ? 1 : 0;
 }
 void SR::ScriptPlayerAvoidFlagOperate::OnEnd(Character::CharacterObject* character)
 {
-    if (!IsPlayer(character))
+    if (!IsScriptPlayer(character))
         return;
     GetScriptServices().player->avoid = 0;
     GetScriptServices().player->avoidNext = 0;
@@ -326,7 +326,7 @@ ScriptOperateBase* SR::ScriptPlayerCameraFlagOperate::Clone() const
 void SR::ScriptPlayerCameraFlagOperate::Apply(Character::CharacterObject* character, float frame,
                                               float delta)
 {
-    if (IsPlayer(character) && Fires(frame, delta))
+    if (IsScriptPlayer(character) && Fires(frame, delta))
         GetScriptServices().player->camera = isActive != 0 ? 1 : 0;
 }
 void SR::ScriptPlayerCameraFlagOperate::WriteXml(qmx::xml::CElement parent) const

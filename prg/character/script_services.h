@@ -19,6 +19,9 @@ struct PlayerScriptState {
     uint8_t alert = 0;
     uint8_t alertLastFrame = 0;
     Math::Vector4 alertDirection{0.0f, 0.0f, 0.0f, 0.0f};
+    // The player object's home position, read as the direction that turns
+    // the player's camera frame.
+    Math::Vector4 homePosition{0.0f, 0.0f, 1.0f, 0.0f};
 };
 
 struct ScriptServices {
