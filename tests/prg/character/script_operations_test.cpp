@@ -333,6 +333,14 @@ TEST_F(ScriptOperationsTest, ElementsReadTheirAttributesAndWriteTheSavedOnes)
     EXPECT_NE(text.find("<SeRequest2D TargetFrame=\"3.000000\" SeId=\"-1\" />"), std::string::npos)
         << text;
 
+    // Values are cut at 63 characters.
+    ScriptResource::ScriptShapeMotionOperate longName("", 0.0f);
+    longName.motionName.assign(100, 'm');
+    longName.WriteXml(root);
+    const qmx::xml::CElement written = root.FirstChildElement("ShapeMotion");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(std::string(written.GetAttribute("MotionName")), std::string(63, 'm'));
+
     // Clones carry every field and come from the game arena.
     qmgl::IMemoryAllocator* game = System::get_game_allocator();
     ScriptOperateBase* copy = facial.Clone();
