@@ -111,21 +111,27 @@ ScriptResource::~ScriptResource()
 
 void ScriptResource::DestroyList(OperationList* list)
 {
-    for (ScriptOperateBase* operation : *list)
+    for (ScriptOperateBase* operation : *list) {
+        // A list replaced by a later one of the same name takes its
+        // "AnimationInfo" operations out of the index too, which would
+        // otherwise point at freed operations.
+        std::erase(m_infoIndex, operation);
         DestroyScriptOperation(operation, System::get_character_allocator());
+    }
     list->clear();
 }
 
 void ScriptResource::Clear()
 {
+    // The index goes first: the lists own the operations it points at.
+    m_infoIndex.clear();
+    m_infoIndex.shrink_to_fit();
     for (auto& named : m_lists)
         DestroyList(&named.second);
     m_lists.clear();
     if (m_global)
         DestroyList(&*m_global);
     m_global.reset();
-    m_infoIndex.clear();
-    m_infoIndex.shrink_to_fit();
 }
 
 void ScriptResource::Parse()

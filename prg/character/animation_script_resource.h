@@ -104,7 +104,7 @@ public:
 
 private:
     void Clear();
-    static void DestroyList(OperationList* list);
+    void DestroyList(OperationList* list);
 
     NamedLists m_lists;
     // Made on first use: an empty deque already takes arena memory, and a

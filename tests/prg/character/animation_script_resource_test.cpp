@@ -12,6 +12,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "support/arena_scope.h"
+#include "support/seed_corpus.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -113,6 +114,14 @@ TEST_F(AnimationScriptTest, MalformedDocumentsGiveEmptyOrDefaultedScripts)
     EXPECT_EQ(script.GetNamedLists().size(), 1u + ScriptResource::kMaxNesting);
     EXPECT_NE(Named(script, "n15"), nullptr);
     EXPECT_EQ(Named(script, "n16"), nullptr);
+    // A replaced list's "AnimationInfo" leaves the index with it.
+    script.ParseText("<AnimationScript><Animation Name=\"a\"><AnimationInfo Target=\"a\"/></Animation>"
+                     "<Animation Name=\"a\"><AnimationInfo Target=\"b\"/></Animation>"
+                     "<GrobalOperate><AnimationInfo Target=\"g\"/></GrobalOperate>"
+                     "<GrobalOperate/></AnimationScript>");
+    ASSERT_EQ(script.GetInfoIndex().size(), 1u);
+    EXPECT_STREQ(script.GetInfoIndex()[0]->GetTarget(), "b");
+    EXPECT_EQ(script.BindMotion("a", 1), nullptr);
 }
 
 TEST_F(AnimationScriptTest, ValuesReadByTheirSyntax)
@@ -236,6 +245,26 @@ TEST_F(AnimationScriptSaveTest, PathsOutsideTheContentTreeAreRefused)
     ScriptResource allowed("RES:/x/a..b.anmscr", nullptr);
     allowed.ParseText("<AnimationScript/>");
     EXPECT_EQ(allowed.Save(), 1);
+}
+
+// The reader's fuzz seeds: a script of every operation kind, nested and
+// repeated lists, and a document without a root.
+TEST(AnimationScriptCorpus, FuzzSeedsAreTheseScripts)
+{
+    const std::string every =
+        "<AnimationScript version=\"1.0\" platform=\"PlatformA\">\n"
+        "<GrobalOperate><AnimationInfo Target=\"a\"/><SeRequest2D FileId=\"3\" SeId=\"5\"/></GrobalOperate>\n"
+        "<Animation Name=\"a\"><AnimationInfo Target=\"a\"/><CameraDefault/><CameraFixed/>"
+        "<CameraMotion/><CameraMoveAt/><CameraMoveEye/><CameraMoveFov/><CameraMoveZrot/><ClothReset/>"
+        "<DamageSet/><EnemyAlertFlag/><FacialMotion/><FacialType/><HeadControl/><PermitChangingAnime/>"
+        "<PlayerAvoidFlag/><PlayerCameraFlag/><SeRequest2D/><SeRequest3D Position=\"1 2 3 4\"/>"
+        "<ShapeMotion/><TouchSeRequestFlag/><Transparency/></Animation>\n"
+        "<Animation Name=\"a\"><Animation Name=\"b\"><ClothReset/></Animation></Animation>\n"
+        "</AnimationScript>\n";
+    const std::string noRoot = "<?xml version=\"1.0\"?>\n";
+    testsupport::CheckOrWriteSeedCorpus(
+        "animation_script", {{"every_operation", std::vector<uint8_t>(every.begin(), every.end())},
+                             {"no_root", std::vector<uint8_t>(noRoot.begin(), noRoot.end())}});
 }
 
 }  // namespace
