@@ -243,7 +243,15 @@ inline void FileDataResource<Animation::AnimationPackData>::ParseProduct()
         return;
     }
     auto* pack = ::new (memory) Animation::AnimationPackData();
-    pack->Build(image, size, m_allocator);
+    if (!pack->Build(image, size, m_allocator)) {
+        // A pack that cannot be read counts as a failed load, so that the
+        // load set and every user see it (IsFailed, no data, no product).
+        pack->~AnimationPackData();
+        m_allocator->Free(memory);
+        FreeImage();
+        readResult.store(kFileReadFailed, std::memory_order_release);
+        return;
+    }
     m_product = pack;
     m_productAllocator = m_allocator;
 }

@@ -83,6 +83,15 @@ struct JointSway {
     uint8_t reset = 1;
 };
 
+// What the default update step turns into a facial expression or facial
+// motion; scripts fill it.
+struct FacialRequest {
+    const char* motionName = nullptr;  // null: no named motion
+    int32_t facialType = 0;            // -1: play the named motion
+    float fade = 0.0f;                 // seconds
+    float hold = 0.0f;                 // negative: loop the named motion
+};
+
 // Which of the type's face motions plays, and its clock.
 struct FaceState {
     int32_t motion = -1;
@@ -158,6 +167,11 @@ public:
     CharacterObject& operator=(const CharacterObject&) = delete;
 
     const CharacterKey& GetKey() const { return m_key; }
+    // Transparency times the weights of both fade timers.
+    float GetOpacity() const;
+    // Resets the cloth of the character's model and then of each attached
+    // model, where the model has cloth.
+    void ResetCloth();
     int32_t GetType() const { return m_key.type; }
     // The load-set instance the character's resources came from (for the
     // ghosts, the spawn parameter).
@@ -222,12 +236,13 @@ public:
     const void* subModelData2 = nullptr;
     qmgl::IMemoryAllocator* modelAllocator = nullptr;
     void* model = nullptr;
-    const void* modelOps = nullptr;
+    const void* modelOps = nullptr;  // the model kind's Graphics::ModelOperationTable
     std::vector<AttachedModel> attachedModels;
     std::vector<uint8_t> partVisible;
     qmgl::CJointBuffer jointBuffer;
     JointSway jointSway;
     LookAtControl lookAt;
+    FacialRequest facialRequest;
     FaceState faceState;
     HeadLook headLook;
     int32_t poseStepState = 0;
@@ -242,7 +257,7 @@ public:
     Animation::AnimationObject animation3;
     BlendMotionObject blend3{3};
     BlendMotionObject blend4{4};
-    Animation::ShapeMotionObject shapeMotion{""};
+    Animation::ShapeMotionObject shapeMotion;
     // The optional IK rig and its arena; none until a provider builds one.
     Animation::IkRig* ikRig = nullptr;
     qmgl::IMemoryAllocator* ikRigAllocator = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "support/seed_corpus.h"
@@ -226,6 +227,41 @@ TEST_F(AnimationPackTest, RootFailingTheHeaderTestIsRefused)
     EXPECT_EQ(m_pack.GetRow(0), nullptr);
     EXPECT_EQ(m_pack.FindByName("G_RUV_A_ActRun", 14), -1);
     EXPECT_FALSE(m_pack.Build(nullptr, 0, &m_allocator));
+}
+
+// The resource the load set holds: a pack that cannot be read is a failed
+// load, with neither data nor product; a good one is set up with its pack.
+TEST(AnimationPackResource, AFailedParseIsSeenAsAFailedLoad)
+{
+    struct Case {
+        const char* name;
+        bool breakHeader;
+        bool failed;
+    } cases[] = {{"a readable pack", false, false}, {"a root failing the header test", true, true}};
+    for (const Case& c : cases) {
+        testsupport::RecordingAllocator allocator;
+        testsupport::RecordingAllocator images;
+        AnimationPackFile file = testsupport::BuildAnimationPack(RunnerSpec());
+        if (c.breakHeader)
+            file.bytes[10] = 0;
+        {
+            System::FileDataResource<AnimationPackData> resource("RES:/character/G_RUV_A/G_RUV_A.anmpk",
+                                                                 &allocator);
+            testsupport::GiveImage(&resource, &images, file.bytes);
+            // One set-up pass runs the parse step (a data resource waits one).
+            for (int pass = 0; pass < 4 && !resource.TrySetup(); ++pass) {
+            }
+            ASSERT_TRUE(resource.IsSetUp()) << c.name;
+            EXPECT_EQ(resource.IsFailed(), c.failed) << c.name;
+            EXPECT_EQ(resource.GetProduct() == nullptr, c.failed) << c.name;
+            EXPECT_EQ(resource.GetData() == nullptr, c.failed) << c.name;
+            if (!c.failed) {
+                EXPECT_EQ(resource.GetProduct()->GetMotionCount(), 4) << c.name;
+            }
+            EXPECT_EQ(images.LiveCount(), c.failed ? 0 : 1) << c.name << ": the failed image is freed";
+        }
+        EXPECT_EQ(allocator.LiveCount(), 0) << c.name;
+    }
 }
 
 // Offsets that point outside the image are refused, each as its own case.

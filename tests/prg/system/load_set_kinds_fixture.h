@@ -15,6 +15,7 @@
 #include "sound/se_bank_resource.h"
 #include "sound/se_resource_manager.h"
 #include "support/content_table_scope.h"
+#include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/character_load_set.h"
 #include "system/common_load_set.h"
@@ -161,6 +162,18 @@ inline std::vector<ContentRow> ContentRows()
     return rows;
 }
 
+// Animation packs must be readable: a pack that cannot be read is a failed load.
+inline bool IsAnimationPack(const std::string& path)
+{
+    return path.size() >= 6 && path.compare(path.size() - 6, 6, ".anmpk") == 0;
+}
+inline std::vector<uint8_t> AnimationPackImage()
+{
+    testsupport::AnimationPackSpec spec;
+    spec.motionNames = {"G_RUV_A_ActIdle"};
+    return testsupport::BuildAnimationPack(spec).bytes;
+}
+
 class LoadSetKindsTest : public LoaderFixture {
 protected:
     void SetUp() override
@@ -168,7 +181,9 @@ protected:
         LoaderFixture::SetUp();
         for (const ContentFile& file : kFiles) {
             if (file.index != 702)
-                temp.Write(std::string(file.path).substr(5), Pattern(100 + file.index, file.index));
+                temp.Write(std::string(file.path).substr(5),
+                           IsAnimationPack(file.path) ? AnimationPackImage()
+                                                      : Pattern(100 + file.index, file.index));
         }
         DropManagers();
         System::InitializeLoadSetIdHelper();

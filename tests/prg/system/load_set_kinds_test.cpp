@@ -36,7 +36,7 @@ TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFills
     ASSERT_NE(pack, nullptr);
     ASSERT_NE(pack->GetProduct(), nullptr);
     EXPECT_EQ(pack->GetProduct()->GetData(), pack->GetData());
-    EXPECT_EQ(pack->GetProduct()->GetSize(), 100u + 145u);
+    EXPECT_EQ(pack->GetProduct()->GetSize(), loadsetkinds::AnimationPackImage().size());
     EXPECT_EQ(pack->imageAllocator, &setAllocator);
     // The banks are registered under their numbers while the set lives.
     Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();

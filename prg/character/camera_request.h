@@ -1,0 +1,90 @@
+// Game::Camera::CameraRequest and the pending-request part of the camera
+// manager: what a script or a scene asks of the game camera, kept until the
+// camera's next per-frame step turns it into a switch. Only the pending
+// request, the running mode, the default mode and the running orbit live
+// here; the cameras themselves belong to the camera system.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+
+namespace Character {
+class CharacterObject;
+}
+
+namespace Game::Camera {
+
+// Request modes.
+constexpr int32_t kCameraModeFixed = 2;
+constexpr int32_t kCameraModeMotion = 10;
+constexpr int32_t kCameraModeCutMove = 11;
+constexpr int32_t kCameraModeDefault = 14;  // return to the default camera
+constexpr int32_t kCameraCutPointCount = 4;
+// The field of view a request starts with, radians.
+constexpr float kDefaultCameraFov = 0.7330383f;
+constexpr int32_t kDefaultCameraMotionFrames = 30;
+
+struct CameraCutPoint {
+    Math::Vector4 value{0.0f, 0.0f, 0.0f, 0.0f};
+    float time = -1.0f;  // seconds; -1: empty
+    int32_t index = 0;
+    int32_t interpolationType = 0;
+};
+
+struct CameraRequest {
+    // The defaults, with an automatic id.
+    explicit CameraRequest(int32_t mode);
+    static CameraRequest InitFixed();
+    static CameraRequest InitMotion(const void* motion, int32_t frames);
+    static CameraRequest InitCutMove(bool forced);
+
+    int32_t mode = 0;
+    int32_t id = 0;
+    Math::Vector4 eye{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Vector4 lookAt{0.0f, 0.0f, 0.0f, 0.0f};
+    float fov = kDefaultCameraFov;
+    float roll = 0.0f;
+    uint8_t forced = 1;
+    uint8_t connect = 0;
+    uint8_t collision = 0;
+    Math::Vector4 anchor{0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t returnType = 0;
+    uint8_t keepAfterReturn = 0;  // the flag after the return type
+    Math::Matrix44 baseMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    const Character::CharacterObject* baseObject = nullptr;
+    const void* motion = nullptr;
+    int32_t motionFrames = kDefaultCameraMotionFrames;
+    CameraCutPoint cutPoints[kCameraCutPointCount];
+    uint8_t cutPointValid[kCameraCutPointCount] = {};
+};
+
+// The running camera's view, as scripts read it for their defaults.
+struct CameraOrbit {
+    Math::Vector4 eye{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Vector4 lookAt{0.0f, 0.0f, 0.0f, 0.0f};
+    float fov = 0.0f;   // radians
+    float roll = 0.0f;  // as delivered
+};
+
+class CameraManager {
+public:
+    // An unforced request merges its valid cut points into a pending cut
+    // move; any other request replaces the pending one. Answers the pending
+    // request's id.
+    static int32_t PostRequest(const CameraRequest& request);
+    // The pending request, null when none.
+    static const CameraRequest* GetPendingRequest();
+    // Hands the pending request to the camera step and clears it.
+    static bool TakePendingRequest(CameraRequest* out);
+    // Mode of the running camera, 0 without one; and the default mode.
+    static int32_t GetCurrentMode();
+    static int32_t GetDefaultMode();
+    static void SetModes(int32_t current, int32_t defaultMode);
+    // False when no camera runs.
+    static bool GetCurrentOrbit(CameraOrbit* out);
+    static void SetCurrentOrbit(const CameraOrbit* orbit);  // null: no camera
+};
+
+}  // namespace Game::Camera

@@ -1,0 +1,71 @@
+// How the game's motion code reaches a model: a model reference names the
+// allocator that owns the model, the model object and the operation table of
+// the model's kind (plain, cloth, facial, cloth-facial). Motion objects,
+// the shape-motion scheduler and the character write into models only
+// through these operations, so that each kind can do its own work (a facial
+// model applies shape motions, a cloth model resets its cloth with the pose).
+//
+// Thread rules: the shape-motion operation may run on a scheduler worker;
+// every other operation runs on the update thread.
+#pragma once
+#include <cstdint>
+
+namespace Math {
+struct Matrix44;
+}
+namespace qmgl {
+class CClothSet;
+class CG1AAnimation;
+class CModelObject;
+class IMemoryAllocator;
+}  // namespace qmgl
+
+namespace Animation {
+
+// An engine motion: a loaded animation, whose duration is the motion's
+// length in seconds and whose kind byte tells shape motions apart.
+using Motion = qmgl::CG1AAnimation;
+
+// Kind byte of a shape (facial) motion (morph weights): applied off the
+// update thread.
+constexpr uint8_t kShapeMotionKind = 4;
+
+// Bytes of a joint mask, one per skeleton-wide joint id.
+constexpr int32_t kJointMaskSize = 500;
+
+}  // namespace Animation
+
+namespace Graphics {
+
+// The operations of one model kind that motion playback uses, in the order
+// of the kind's table. A missing entry does nothing.
+struct ModelOperationTable {
+    void (*resetPose)(qmgl::CModelObject* model) = nullptr;
+    // Fades from `source` at `sourceTime` to `motion` at `time` by `weight`,
+    // each joint as its byte of the 500-byte `mask` says.
+    void (*blendMotions)(qmgl::CModelObject* model, const Animation::Motion* source,
+                         const Animation::Motion* motion, float sourceTime, float time,
+                         float weight, const uint8_t* mask) = nullptr;
+    void (*setMotion)(qmgl::CModelObject* model, const Animation::Motion* motion,
+                      float time) = nullptr;
+    // May run on a shape-motion worker thread.
+    void (*setShapeMotion)(qmgl::CModelObject* model, const Animation::Motion* motion,
+                           float time) = nullptr;
+    // Tears the model down before its memory is freed.
+    void (*release)(qmgl::CModelObject* model) = nullptr;
+    // The model's cloth set, null when it has none.
+    qmgl::CClothSet* (*getClothSet)(qmgl::CModelObject* model) = nullptr;
+    // The world matrix of a skeleton-wide joint id (translation in row 3);
+    // false when the model has no such joint.
+    bool (*getJointMatrix)(qmgl::CModelObject* model, int32_t jointId, Math::Matrix44* out) = nullptr;
+    // 0-3: plain, cloth, facial, cloth-facial.
+    int32_t (*getModelKind)(qmgl::CModelObject* model) = nullptr;
+};
+
+struct ModelReference {
+    qmgl::IMemoryAllocator* allocator = nullptr;  // owns the model's memory
+    qmgl::CModelObject* model = nullptr;
+    const ModelOperationTable* operations = nullptr;
+};
+
+}  // namespace Graphics

@@ -1,0 +1,42 @@
+// What animation script operations reach outside the character: the player
+// object's script-driven flags, the sound-effect player and the touch-mode
+// manager. Their owners install themselves here; with nothing installed the
+// operations that need them do nothing.
+//
+// Thread rules: installed during start-up, read on the update thread.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/math/math_types.h"
+
+namespace Animation {
+
+// The player object's fields that scripts write.
+struct PlayerScriptState {
+    uint8_t avoid = 0;
+    uint8_t avoidNext = 0;  // the flag stored after the avoid flag
+    uint8_t camera = 0;
+    uint8_t alert = 0;
+    uint8_t alertLastFrame = 0;
+    Math::Vector4 alertDirection{0.0f, 0.0f, 0.0f, 0.0f};
+    // The player object's home position, read as the direction that turns
+    // the player's camera frame.
+    Math::Vector4 homePosition{0.0f, 0.0f, 1.0f, 0.0f};
+};
+
+struct ScriptServices {
+    PlayerScriptState* player = nullptr;  // the player object, null: none
+    const void* playerWorkTag = nullptr;  // type tag of the player's work object
+    // Plays sound id (file x 128 + effect) with the default 2D parameters.
+    void (*playSe)(int32_t soundId) = nullptr;
+    // The same with the default positional parameters at `position`.
+    void (*playSe3D)(int32_t soundId, const Math::Vector4& position) = nullptr;
+    bool (*isTouchFlowRunning)() = nullptr;
+    // Raises the touch-mode manager's two sound-request flags.
+    void (*raiseTouchSoundRequests)() = nullptr;
+};
+
+void SetScriptServices(const ScriptServices& services);
+const ScriptServices& GetScriptServices();
+
+}  // namespace Animation
