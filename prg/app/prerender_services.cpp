@@ -30,8 +30,11 @@ void PrerenderServices::RequestStop()
 
 bool PrerenderServices::IsMoviePlaying()
 {
+    // A prepared movie is opened and held ready until its start request;
+    // only then does the movie manager publish it as playing. Both count,
+    // or nothing could ever be prepared ahead of its start.
     const MovieManager* movies = MovieManager::GetInstance();
-    return movies != nullptr && movies->IsPlaying();
+    return movies != nullptr && (movies->IsReady() || movies->IsPlaying());
 }
 
 bool PrerenderServices::IsMoviePreparing()
@@ -42,8 +45,11 @@ bool PrerenderServices::IsMoviePreparing()
 
 bool PrerenderServices::IsMovieStopped()
 {
+    // Finished, closing or idle. A started movie stays published as ready
+    // for a frame or two before it plays: that is not stopped, or the
+    // movie would be ended before its first frame.
     const MovieManager* movies = MovieManager::GetInstance();
-    return movies == nullptr || !movies->IsPlaying();
+    return movies == nullptr || movies->IsFinished() || movies->IsStopped();
 }
 
 int64_t PrerenderServices::GetMovieElapsedMicroseconds()
