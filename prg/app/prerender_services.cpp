@@ -32,9 +32,11 @@ bool PrerenderServices::IsMoviePlaying()
 {
     // A prepared movie is opened and held ready until its start request;
     // only then does the movie manager publish it as playing. Both count,
-    // or nothing could ever be prepared ahead of its start.
+    // or nothing could ever be prepared ahead of its start. Neither counts
+    // while a play request is still unanswered: the state published then
+    // is the previous movie's, whose stop has not taken effect yet.
     const MovieManager* movies = MovieManager::GetInstance();
-    return movies != nullptr && (movies->IsReady() || movies->IsPlaying());
+    return movies != nullptr && !movies->IsPreparing() && (movies->IsReady() || movies->IsPlaying());
 }
 
 bool PrerenderServices::IsMoviePreparing()

@@ -24,7 +24,7 @@ public:
     virtual void RequestPlay(int32_t movieNumber);
     virtual void RequestStart();
     virtual void RequestStop();
-    // Opened and ready to start, or playing.
+    // Opened and ready to start, or playing, with no play request pending.
     virtual bool IsMoviePlaying();
     virtual bool IsMoviePreparing();
     // Finished, closing or idle.

@@ -354,4 +354,30 @@ TEST_F(PrerenderOverMovieManagerTest, APlayedRequestEndsWhenTheNullMovieStops)
     EXPECT_FALSE(m_movies->IsActive());
 }
 
+TEST_F(PrerenderOverMovieManagerTest, AnAbandonedPreparationGivesWayToTheNextMovie)
+{
+    g_readyIndices.insert(9);
+    m_factories[9] = &testsupport::MakeTestLoadSet<9>;
+    m_movies->PushRequest(5);
+    ASSERT_TRUE(FramesUntil([&] { return m_movies->IsPreparedFor(5); }));
+
+    // 5 is closed and 9 (movie number 6) opened in its place; the stop and
+    // the new play request go out in the same frame, while 5 is still
+    // published as ready for a frame or two: that must not pass for 9.
+    m_movies->Request(9, false);
+    ASSERT_TRUE(FramesUntil([&] { return m_movies->IsPreparedFor(9); }))
+        << "state " << m_movies->GetState() << ", movie " << m_movieManager->GetPublishedState();
+    EXPECT_EQ(m_movieManager->GetPostedRecord().id, 6);
+    EXPECT_EQ(m_movieManager->GetPublishedState(), movie_state::kReady);
+    EXPECT_FALSE(m_movies->IsActive()) << "the release cleared the request";
+
+    m_movies->Request(9, false);
+    ASSERT_TRUE(FramesUntil([&] { return m_movieManager->IsPlaying(); }));
+    EXPECT_EQ(m_movies->GetState(), IngamePrerenderManager::kPlaying);
+    ASSERT_TRUE(FramesUntil([&] { return !m_movies->IsActive(); }));
+    // 5 is prepared again after 9.
+    ASSERT_TRUE(FramesUntil([&] { return m_movies->IsPreparedFor(5); }));
+    EXPECT_TRUE(m_movies->GetPending().empty());
+}
+
 }  // namespace
