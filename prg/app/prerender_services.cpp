@@ -30,8 +30,13 @@ void PrerenderServices::RequestStop()
 
 bool PrerenderServices::IsMoviePlaying()
 {
+    // A prepared movie is opened and held ready until its start request;
+    // only then does the movie manager publish it as playing. Both count,
+    // or nothing could ever be prepared ahead of its start. Neither counts
+    // while a play request is still unanswered: the state published then
+    // is the previous movie's, whose stop has not taken effect yet.
     const MovieManager* movies = MovieManager::GetInstance();
-    return movies != nullptr && movies->IsPlaying();
+    return movies != nullptr && !movies->IsPreparing() && (movies->IsReady() || movies->IsPlaying());
 }
 
 bool PrerenderServices::IsMoviePreparing()
@@ -42,8 +47,11 @@ bool PrerenderServices::IsMoviePreparing()
 
 bool PrerenderServices::IsMovieStopped()
 {
+    // Finished, closing or idle. A started movie stays published as ready
+    // for a frame or two before it plays: that is not stopped, or the
+    // movie would be ended before its first frame.
     const MovieManager* movies = MovieManager::GetInstance();
-    return movies == nullptr || !movies->IsPlaying();
+    return movies == nullptr || movies->IsFinished() || movies->IsStopped();
 }
 
 int64_t PrerenderServices::GetMovieElapsedMicroseconds()

@@ -24,9 +24,10 @@ public:
     virtual void RequestPlay(int32_t movieNumber);
     virtual void RequestStart();
     virtual void RequestStop();
+    // Opened and ready to start, or playing, with no play request pending.
     virtual bool IsMoviePlaying();
     virtual bool IsMoviePreparing();
-    // Not playing (any more): finished, closing or idle.
+    // Finished, closing or idle.
     virtual bool IsMovieStopped();
     virtual int64_t GetMovieElapsedMicroseconds();
 

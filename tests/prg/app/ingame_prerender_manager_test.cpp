@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/prerender_movie_table.h"
 #include "app/prerender_services.h"
+#include "graphics/render_frame.h"
+#include "host/media/source_reader.h"
+#include "movie/movie_manager.h"
 #include "support/test_load_set.h"
 
 namespace {
@@ -227,6 +233,151 @@ TEST_F(PrerenderTest, TheEarlyStopRowStopsItsBgmAtFrame1401)
     EXPECT_EQ(m_movies->GetState(), IngamePrerenderManager::kIdle);
     EXPECT_EQ(m_movies->GetCurrentId(), IngamePrerenderManager::kNoMovie);
     EXPECT_TRUE(m_services.Logged("stop movie"));
+}
+
+// The live movie manager over the null media player: the default services
+// reach it, and the test runs its request and render sides the way the
+// application's frame flow does (two frame records, the update side queues
+// the requests, the render side steps the state machine). The null reader
+// plays a short black movie in real time.
+std::unique_ptr<host::media::SourceReader> MakeShortNullMovie(host::media::ByteStream*)
+{
+    constexpr int64_t kTenFrames = 10 * 10000000 / 30;  // 100 ns units
+    return host::media::CreateNullSourceReaderFor(kTenFrames);
+}
+
+class PrerenderOverMovieManagerTest : public testsupport::LoadSetFixture {
+protected:
+    void SetUp() override
+    {
+        LoadSetFixture::SetUp();
+        host::media::SetSourceReaderFactory(&MakeShortNullMovie);
+        g_readyIndices.insert(5);
+        Game::SetPrerenderMovieTable(kRows, static_cast<int32_t>(sizeof(kRows) / sizeof(kRows[0])));
+        m_frames[0] = std::make_unique<Graphics::RenderFrame>();
+        m_frames[1] = std::make_unique<Graphics::RenderFrame>();
+        m_movieManager = MovieManager::Create(m_arenas.Context(), nullptr, nullptr);
+        ASSERT_NE(m_movieManager, nullptr);
+        m_movies = IngamePrerenderManager::GetInstance();
+        m_movies->SetServices(nullptr);
+    }
+    void TearDown() override
+    {
+        m_movies->Stop();
+        System::SingletonPtr<IngamePrerenderManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        MovieManager::Destroy();
+        m_frames[0].reset();
+        m_frames[1].reset();
+        host::media::SetSourceReaderFactory(nullptr);
+        Game::SetPrerenderMovieTable(nullptr, 0);
+        LoadSetFixture::TearDown();
+    }
+    // One frame: the game update, the movie requests into the older record,
+    // the render side, then the load sets.
+    void Frame()
+    {
+        m_movies->Update(1.0f / 30.0f, false);
+        Graphics::RenderFrame& frame = *m_frames[m_next];
+        m_next ^= 1;
+        frame.Reset();
+        m_movieManager->UpdateRequests(&frame);
+        frame.BeginFrame(nullptr);
+        m_queue->ProcessGraphics(nullptr);
+        m_movieManager->RenderUpdate(nullptr);
+        frame.MarkReady(nullptr);
+        m_manager->Update();
+        m_prerenderStates.push_back(m_movies->GetState());
+        m_movieStates.push_back(m_movieManager->GetPublishedState());
+    }
+    // Frames (a few milliseconds apart, so the null movie advances) until
+    // `done` holds; false after about ten seconds.
+    template <typename Done>
+    bool FramesUntil(Done done)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            if (done())
+                return true;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    std::unique_ptr<Graphics::RenderFrame> m_frames[2];
+    int32_t m_next = 0;
+    MovieManager* m_movieManager = nullptr;
+    IngamePrerenderManager* m_movies = nullptr;
+    std::vector<int32_t> m_prerenderStates;
+    std::vector<int32_t> m_movieStates;
+};
+
+TEST_F(PrerenderOverMovieManagerTest, APlayedRequestEndsWhenTheNullMovieStops)
+{
+    m_movies->PushRequest(5);
+    ASSERT_TRUE(FramesUntil([&] { return m_movies->GetState() == IngamePrerenderManager::kPrepared; }))
+        << "the opened movie counts as prepared; state " << m_movies->GetState();
+    EXPECT_TRUE(m_movies->IsPreparedFor(5));
+    EXPECT_EQ(m_movieManager->GetPublishedState(), movie_state::kReady);
+    EXPECT_FALSE(m_movies->IsActive());
+    // Held ready, the movie waits for the request without starting.
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(m_movies->GetState(), IngamePrerenderManager::kPrepared);
+    EXPECT_EQ(m_movieManager->GetPublishedState(), movie_state::kReady);
+
+    m_movies->Request(5, false);
+    EXPECT_TRUE(m_movies->IsActive());
+    m_prerenderStates.clear();
+    m_movieStates.clear();
+    ASSERT_TRUE(FramesUntil([&] { return !m_movies->IsActive(); }));
+    // The movie really played while the manager was playing it, and the
+    // manager let go only once the movie manager reported it stopped.
+    bool playedWhilePlaying = false;
+    for (size_t i = 0; i < m_movieStates.size(); ++i)
+        playedWhilePlaying |= m_movieStates[i] == movie_state::kPlaying &&
+                              m_prerenderStates[i] == IngamePrerenderManager::kPlaying;
+    EXPECT_TRUE(playedWhilePlaying);
+    EXPECT_TRUE(m_movieManager->IsFinished() || m_movieManager->IsStopped())
+        << "published state " << m_movieManager->GetPublishedState();
+    EXPECT_GT(m_movies->GetPosition(), 0.0f);
+    EXPECT_EQ(m_movies->GetState(), IngamePrerenderManager::kNext);
+    EXPECT_EQ(m_movies->GetCurrentId(), IngamePrerenderManager::kNoMovie);
+    EXPECT_FALSE(m_movies->WasEndedBySkip());
+
+    // The movie manager closes the movie and comes to rest; nothing is
+    // prepared again.
+    ASSERT_TRUE(FramesUntil([&] { return m_movieManager->IsIdle() && m_movieManager->IsStopped(); }));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(m_movieManager->IsStopped());
+    EXPECT_EQ(m_movies->GetState(), IngamePrerenderManager::kNext);
+    EXPECT_FALSE(m_movies->IsActive());
+}
+
+TEST_F(PrerenderOverMovieManagerTest, AnAbandonedPreparationGivesWayToTheNextMovie)
+{
+    g_readyIndices.insert(9);
+    m_factories[9] = &testsupport::MakeTestLoadSet<9>;
+    m_movies->PushRequest(5);
+    ASSERT_TRUE(FramesUntil([&] { return m_movies->IsPreparedFor(5); }));
+
+    // 5 is closed and 9 (movie number 6) opened in its place; the stop and
+    // the new play request go out in the same frame, while 5 is still
+    // published as ready for a frame or two: that must not pass for 9.
+    m_movies->Request(9, false);
+    ASSERT_TRUE(FramesUntil([&] { return m_movies->IsPreparedFor(9); }))
+        << "state " << m_movies->GetState() << ", movie " << m_movieManager->GetPublishedState();
+    EXPECT_EQ(m_movieManager->GetPostedRecord().id, 6);
+    EXPECT_EQ(m_movieManager->GetPublishedState(), movie_state::kReady);
+    EXPECT_FALSE(m_movies->IsActive()) << "the release cleared the request";
+
+    m_movies->Request(9, false);
+    ASSERT_TRUE(FramesUntil([&] { return m_movieManager->IsPlaying(); }));
+    EXPECT_EQ(m_movies->GetState(), IngamePrerenderManager::kPlaying);
+    ASSERT_TRUE(FramesUntil([&] { return !m_movies->IsActive(); }));
+    // 5 is prepared again after 9.
+    ASSERT_TRUE(FramesUntil([&] { return m_movies->IsPreparedFor(5); }));
+    EXPECT_TRUE(m_movies->GetPending().empty());
 }
 
 }  // namespace
