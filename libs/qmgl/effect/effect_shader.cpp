@@ -1,30 +1,516 @@
 #include "qmgl/effect/effect_shader.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/shader_program.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/effect/effect_draw_context.h"
+#include "qmgl/effect/effect_technique_categories.h"
+#include "qmgl/shader/accessory/shader_accessory.h"
+#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/render_context.h"
+#include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_parameter_set.h"
 
 namespace qmgl {
 namespace {
 
-// Both stages read the effect constants.
-constexpr uint8_t kEffectStages = 3;
+constexpr uint8_t kVertex = 1;
+constexpr uint8_t kPixel = 2;
+constexpr uint8_t kBoth = 3;
 const S_SHADER_PARAMETER_DESC kEffectShaderParameters[kEffectShaderParameterCount] = {
-    {"efx_0", kEffectStages, kParameterFloat4, 0},  {"efx_1", kEffectStages, kParameterFloat4, 0},
-    {"efx_2", kEffectStages, kParameterFloat4, 0},  {"efx_3", kEffectStages, kParameterFloat4, 0},
-    {"efx_4", kEffectStages, kParameterFloat4, 0},  {"efx_5", kEffectStages, kParameterFloat4, 0},
-    {"efx_6", kEffectStages, kParameterFloat4, 0},  {"efx_7", kEffectStages, kParameterFloat4, 0},
-    {"efx_8", kEffectStages, kParameterFloat4, 0},  {"efx_9", kEffectStages, kParameterFloat4, 0},
-    {"efx_10", kEffectStages, kParameterFloat4, 0}, {"efx_11", kEffectStages, kParameterFloat4, 0},
-    {"efx_12", kEffectStages, kParameterFloat4, 0}, {"efx_13", kEffectStages, kParameterFloat4, 0},
-    {"efx_14", kEffectStages, kParameterFloat4, 0}, {"efx_15", kEffectStages, kParameterFloat4, 0},
-    {"efx_16", kEffectStages, kParameterFloat4, 0}, {"efx_17", kEffectStages, kParameterFloat4, 0},
-    {"efx_18", kEffectStages, kParameterFloat4, 0}, {"efx_19", kEffectStages, kParameterFloat4, 0},
-    {"efx_20", kEffectStages, kParameterFloat4, 0}, {"efx_21", kEffectStages, kParameterFloat4, 0},
+    {"mV2W", kPixel, kParameterMatrix, 0},
+    {"envscale", kPixel, kParameterFloat, 0},
+    {"vDDot", kPixel, kParameterFloat4, 0},
+    {"zbias", kVertex, kParameterFloat, 0},
+    {"bZReverse", kVertex, kParameterBool, 0},
+    {"vDPort", kVertex, kParameterFloat4, 0},
+    {"vSPort", kBoth, kParameterFloat4, 0},
+    {"fxdof", kPixel, kParameterFloat2, 0},
+    {"bShadingCorrection", kBoth, kParameterBool, 0},
+    {"vColorScale", kPixel, kParameterFloat4, 0},
+    {"vFxTimer", kPixel, kParameterFloat4, 0},
+    {"bEnableDissolve", kPixel, kParameterBool, 0},
+    {"fMotionVectorScale", kPixel, kParameterFloat, 0},
+    {"nFieldApplyType0", kVertex, kParameterInt, 0},
+    {"vNoiseFreq0", kVertex, kParameterFloat4, 0},
+    {"nFieldApplyType1", kVertex, kParameterInt, 0},
+    {"vNoiseFreq1", kVertex, kParameterFloat4, 0},
+    {"nFieldApplyType2", kVertex, kParameterInt, 0},
+    {"vNoiseFreq2", kVertex, kParameterFloat4, 0},
+    {"nFieldApplyType3", kVertex, kParameterInt, 0},
+    {"vNoiseFreq3", kVertex, kParameterFloat4, 0},
+    {"zoffset", kVertex, kParameterFloat, 0},
 };
 const S_SHADER_PARAMETER_TABLE kEffectShaderTable = {nullptr, 0, kEffectShaderParameterCount,
                                                      kEffectShaderParameters};
 
+// Registers of the trial-bind map: 2048 16-byte registers.
+constexpr uint32_t kTrialWords = 2048 / 64;
+
+// The record identifier and flag of a texture's scale attribute.
+constexpr uint16_t kTextureScaleRecord = 0;
+constexpr uint32_t kTextureScalePresent = 1;
+
+// Swaps a counted texture: the new one gains its reference first.
+void ReplaceTexture(CTextureObject** slot, CTextureObject* texture)
+{
+    if (texture != nullptr)
+        texture->AddReference();
+    if (*slot != nullptr)
+        (*slot)->ReleaseReference();
+    *slot = texture;
+}
+
+void ReleaseTexture(CTextureObject** slot)
+{
+    if (*slot != nullptr)
+        (*slot)->ReleaseReference();
+    *slot = nullptr;
+}
+
+// x, y, width, height from a rectangle, or the texture's size at 0, 0.
+void StoreRect(int32_t out[4], const CTextureObject* texture, const S_EFFECT_TEXTURE_RECT* rect)
+{
+    if (rect != nullptr) {
+        out[0] = rect->left;
+        out[1] = rect->top;
+        out[2] = rect->right - rect->left;
+        out[3] = rect->bottom - rect->top;
+        return;
+    }
+    out[0] = 0;
+    out[1] = 0;
+    out[2] = texture != nullptr ? texture->Record().width : 1;
+    out[3] = texture != nullptr ? texture->Record().height : 1;
+}
+
+float TextureScale(const S_TEXTURE* texture)
+{
+    if (texture == nullptr)
+        return 1.0f;
+    uint32_t bytes = 0;
+    const uint8_t* record = FindTextureAttributeRecord(*texture, kTextureScaleRecord, &bytes);
+    float scale = 1.0f;
+    if (record != nullptr && bytes >= 8) {
+        uint32_t flags = 0;
+        std::memcpy(&flags, record, sizeof(flags));
+        if ((flags & kTextureScalePresent) != 0)
+            std::memcpy(&scale, record + 4, sizeof(scale));
+    }
+    return scale;
+}
+
+// Entries a set takes in a stage's program table: its parameters of the
+// stage that the selection holds.
+uint32_t SelectedStageCount(const CShaderParameterSet& set, uint32_t stage, uint64_t selection)
+{
+    if (selection == ~0ull)
+        return static_cast<uint32_t>(set.m_stageCounters[stage]);
+    uint32_t count = 0;
+    for (int32_t index = 0; index < set.GetParameterCount(); ++index) {
+        const S_SHADER_PARAMETER& record = set.Records()[index];
+        const int16_t slot = stage == 0 ? record.stageSlot[0] : record.stageSlot[1];
+        if (slot >= 0 && (index >= 64 || (selection >> index & 1) != 0))
+            ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
-const S_SHADER_PARAMETER_TABLE* CQMGLEffectShader::GetParameterRange() { return &kEffectShaderTable; }
+// --- CQMGLEffectShaderBase ------------------------------------------------------------------------
+
+CQMGLEffectShaderBase::CQMGLEffectShaderBase()
+{
+    m_viewToWorld[0] = m_viewToWorld[5] = m_viewToWorld[10] = m_viewToWorld[15] = 1.0f;
+}
+
+CQMGLEffectShaderBase::~CQMGLEffectShaderBase()
+{
+    ReleaseTexture(&m_depthTexture);
+}
+
+int32_t CQMGLEffectShaderBase::AddRef()
+{
+    AddReference();
+    return GetReferenceCount();
+}
+
+int32_t CQMGLEffectShaderBase::Release()
+{
+    return static_cast<int32_t>(ReleaseReference());
+}
+
+bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float*, const float*, const void*, void*,
+                                      uint32_t)
+{
+    std::memset(m_boundPasses, 0, sizeof(m_boundPasses));
+    CTexture* white = context != nullptr ? context->GetWhiteTexture() : nullptr;
+    m_defaultTexture = white != nullptr ? &white->Record() : nullptr;
+    m_effectFlags &= ~(kEffectSceneGrabbed | kEffectSceneGrabbedOnce);
+    return true;
+}
+
+void CQMGLEffectShaderBase::EndDraw(CEffectDrawContext*)
+{
+    m_streamCache = nullptr;
+}
+
+bool CQMGLEffectShaderBase::BeginPass(int32_t pass)
+{
+    if (pass < 0 || pass >= GetPassCount())
+        return false;
+    if ((GetFlags() & kShaderChoosePrograms) != 0 && !UpdateProgram())
+        return false;
+    const S_SHADER_PASS* entries = GetPassEntries();
+    if (entries == nullptr)
+        return false;
+    const S_SHADER_PASS& entry = entries[pass];
+    if (entry.vertex < 0 || entry.pixel < 0 || GetProgramTable(0, static_cast<uint32_t>(entry.vertex)) == nullptr ||
+        GetProgramTable(1, static_cast<uint32_t>(entry.pixel)) == nullptr)
+        return false;
+    // A pass outside a stage's extra-parameter mask invalidates what the
+    // stage's bound passes kept.
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        if (!PassInSet(m_boundPasses[stage], pass) && !PassInSet(m_extraMask[stage], pass))
+            std::memset(m_boundPasses[stage], 0, sizeof(m_boundPasses[stage]));
+    }
+    return CShader::BeginPass(pass);
+}
+
+bool CQMGLEffectShaderBase::InitParameters()
+{
+    if (!CShader::InitParameters())
+        return false;
+    CRenderContext* context = GetRenderContext();
+    for (uint32_t stage = 0; stage < 2; ++stage)
+        m_constantBase[stage] = context != nullptr ? static_cast<uint32_t>(context->GetStageBase(stage, this)) : 0;
+    RecomputeExtraParameterMasks();
+    return true;
+}
+
+bool CQMGLEffectShaderBase::IsStateBlockEqual(const void* a, const void* b) const
+{
+    const uint32_t size = GetFile() != nullptr ? GetFile()->GetHeader().stateBlockSize : 0;
+    return size == 0 || std::memcmp(a, b, size) == 0;
+}
+
+bool CQMGLEffectShaderBase::SelectRenderState(int32_t index)
+{
+    const bool result = CShader::SelectRenderState(index);
+    RecomputeExtraParameterMasks();
+    return result;
+}
+
+bool CQMGLEffectShaderBase::SelectVariation(int32_t index)
+{
+    const bool result = CShader::SelectVariation(index);
+    RecomputeExtraParameterMasks();
+    return result;
+}
+
+void CQMGLEffectShaderBase::SetDepthTexture(CTextureObject* texture, int32_t encodingKind,
+                                            const S_EFFECT_TEXTURE_RECT* rect, bool fullRect, bool clipRange)
+{
+    ReplaceTexture(&m_depthTexture, texture);
+    m_depthEncoding = encodingKind;
+    StoreRect(m_depthRect, texture, rect);
+    m_effectFlags = fullRect ? m_effectFlags | kEffectDepthFullRect : m_effectFlags & ~kEffectDepthFullRect;
+    m_effectFlags = clipRange ? m_effectFlags | kEffectDepthClipRange : m_effectFlags & ~kEffectDepthClipRange;
+}
+
+void CQMGLEffectShaderBase::RecomputeExtraParameterMasks()
+{
+    std::memset(m_extraMask, 0, sizeof(m_extraMask));
+    if ((m_effectFlags & kEffectExtraParameters) == 0 || GetFile() == nullptr)
+        return;
+    if (!UpdateProgram())
+        return;
+    const S_SHADER_PASS* entries = GetPassEntries();
+    CRenderContext* context = GetRenderContext();
+    if (entries == nullptr || context == nullptr)
+        return;
+    // The sets in the order the render context stacks them for a program:
+    // transform to eye, the parameters of the selectable set that the file
+    // asks for, the shader's own set, the shared (accessory) sets.
+    const uint64_t fileMask = GetFile()->GetHeader().parameterMask;
+    struct StackedSet {
+        const CShaderParameterSet* set;
+        uint64_t selection;
+    };
+    StackedSet sets[kInternalBoundSets + 1 + kShaderSharedSets] = {};
+    uint32_t count = 0;
+    for (uint32_t slot = 0; slot < kInternalBoundSets; ++slot)
+        sets[count++] = {context->GetSet(slot), slot == kSetSelectable ? fileMask : ~0ull};
+    sets[count++] = {GetOwnSet(), ~0ull};
+    for (uint32_t n = 0; n < kShaderSharedSets; ++n)
+        sets[count++] = {GetSharedSet(n), ~0ull};
+    const int32_t passes = GetPassCount() < static_cast<int32_t>(kEffectPassSetBits)
+                               ? GetPassCount()
+                               : static_cast<int32_t>(kEffectPassSetBits);
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        for (int32_t pass = 0; pass < passes; ++pass) {
+            const int16_t index = stage == 0 ? entries[pass].vertex : entries[pass].pixel;
+            if (index < 0) {
+                AddPassToSet(m_extraMask[stage], pass);
+                continue;
+            }
+            const S_PROGRAM_BINDING_TABLE* program = GetProgramTable(stage, static_cast<uint32_t>(index));
+            uint64_t used[kTrialWords] = {};
+            uint32_t base = 0;
+            bool clear = true;
+            for (uint32_t n = 0; n < count && clear; ++n) {
+                // A missing set takes no room: the next one starts at the same base.
+                if (sets[n].set == nullptr)
+                    continue;
+                if (n == kInternalBoundSets)
+                    base = static_cast<uint32_t>(context->GetStageBase(stage, this));
+                if (sets[n].set->TryBind(stage, program, base, used, kTrialWords, sets[n].selection) >= 0)
+                    clear = false;
+                base += SelectedStageCount(*sets[n].set, stage, sets[n].selection);
+            }
+            if (clear)
+                AddPassToSet(m_extraMask[stage], pass);
+        }
+    }
+}
+
+void CQMGLEffectShaderBase::BindSemantic(int32_t id, const S_TEXTURE* texture)
+{
+    const int32_t entry = ShaderBindingEntryIndex(id);
+    if (entry < 0)
+        return;
+    const int32_t slot = GetBindingTable().first[entry].sampler;
+    if (slot >= 0 && slot < static_cast<int32_t>(kShaderTextureSlots))
+        GetDevice()->SetPixelTexture(static_cast<uint32_t>(slot), texture);
+}
+
+// --- CQMGLEffectShader ----------------------------------------------------------------------------
+
+CQMGLEffectShader::CQMGLEffectShader() = default;
+
+CQMGLEffectShader::~CQMGLEffectShader()
+{
+    ReleaseTexture(&m_sceneCopy);
+    ReleaseTexture(&m_secondaryTexture);
+    ReleaseTexture(&m_envTexture);
+    ReleaseTexture(&m_emissionTexture);
+    m_secondaryBinding = nullptr;
+    m_envBinding = nullptr;
+    m_emissionBinding = nullptr;
+}
+
+const S_SHADER_PARAMETER_TABLE* CQMGLEffectShader::GetParameterRange()
+{
+    return &kEffectShaderTable;
+}
+
+bool CQMGLEffectShader::BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
+                                  const void* lights, void* attachment, uint32_t multiViewMask)
+{
+    if (!CQMGLEffectShaderBase::BeginDraw(context, view, environment, lights, attachment, multiViewMask))
+        return false;
+    m_multiViewMask = multiViewMask;
+    m_multiViewLowBits = multiViewMask & ~(multiViewMask << 1);
+    m_grabCount = 0;
+    return true;
+}
+
+void CQMGLEffectShader::SelectDrawRoutine(CEffectDrawContext*, int32_t technique)
+{
+    m_drawRoutine = nullptr;
+    if (!BeginPass(technique))
+        return;
+    ApplyParameters();
+}
+
+void CQMGLEffectShader::EndBatch(CEffectDrawContext*)
+{
+    m_streamCache = nullptr;
+}
+
+bool CQMGLEffectShader::Begin()
+{
+    const bool result = CShader::Begin();
+    if (m_extraSampler >= 0)
+        GetDevice()->SetStageTextureView(kStagePixel, ExtraSamplerSlot(), m_emissionBinding);
+    return result;
+}
+
+void CQMGLEffectShader::End()
+{
+    CShader::End();
+    if (m_extraSampler >= 0)
+        GetDevice()->SetStageTextureView(kStagePixel, ExtraSamplerSlot(), nullptr);
+}
+
+void CQMGLEffectShader::ApplyParameters()
+{
+    const int32_t pass = GetCurrentPass();
+    if (IsDepthReadingTechnique(pass))
+        BindSemantic(kEffectSceneDepthBinding,
+                     m_depthTexture != nullptr ? &m_depthTexture->Record() : m_defaultTexture);
+    if (IsSceneCopyTechnique(pass)) {
+        if (m_sceneCopy != nullptr)
+            BindSemantic(kEffectSceneCopyBinding, &m_sceneCopy->Record());
+        if (m_secondaryBinding != nullptr)
+            BindSemantic(kEffectSecondaryBinding, m_secondaryBinding);
+    }
+    BindSemantic(kEffectEnvMapBinding, m_envBinding);
+    BindSemantic(kEffectEmissionBinding, m_emissionBinding);
+    if (CShaderParameterSet* set = GetOwnSet()) {
+        const int32_t dissolve =
+            (m_effectFlags & kEffectDissolveAllowed) != 0 && !GetDevice()->IsBlendEnabled(0) ? 1 : 0;
+        set->SetConstant(kEffectEnableDissolve, kParameterBool, 1, &dissolve);
+    }
+    CShader::ApplyParameters();
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        if (PassInSet(m_extraMask[stage], pass))
+            AddPassToSet(m_boundPasses[stage], pass);
+    }
+}
+
+void CQMGLEffectShader::NotifyAccessories(int32_t kind, const void* binding, void* texture)
+{
+    auto* object = static_cast<CTextureObject*>(texture);
+    if (kind == kEffectNotifyEnvMap) {
+        ReplaceTexture(&m_envTexture, object);
+        m_envBinding = static_cast<const S_TEXTURE*>(binding);
+        if (m_envBinding != nullptr && GetOwnSet() != nullptr) {
+            const float scale = TextureScale(m_envBinding);
+            GetOwnSet()->SetFloatVector(kEffectEnvScale, kParameterFloat, &scale);
+        }
+    } else if (kind == kEffectNotifyEmission) {
+        ReplaceTexture(&m_emissionTexture, object);
+        m_emissionBinding = static_cast<const S_TEXTURE*>(binding);
+        if (auto* accessory = static_cast<CShaderAccessory*>(FindAccessory("EmiMap")))
+            accessory->Notify(kEffectNotifyEmission, binding, texture, this);
+    }
+}
+
+bool CQMGLEffectShader::InitParameters()
+{
+    if (GetFile() == nullptr || GetFile()->GetHeader().contentVersion < kEffectMinContentVersion)
+        return false;
+    if (!CQMGLEffectShaderBase::InitParameters())
+        return false;
+    if (CShaderParameterSet* set = GetOwnSet()) {
+        set->SetValuePointer(kEffectViewToWorld, m_viewToWorld, sizeof(m_viewToWorld));
+        const float dof[2] = {1.0f, 0.0f};
+        set->SetFloatVector(kEffectDepthOfField, kParameterFloat2, dof);
+        m_materialIdIndex = set->FindParameter("nMtrID");
+    }
+    m_hasColorScale = 0;
+    m_extraSampler = -1;
+    const uint32_t accessories = GetAccessoryEntryCount(GetFile());
+    for (uint32_t n = 0; n < accessories; ++n) {
+        const S_SHADER_ACCESSORY_ENTRY* entry = GetAccessoryEntry(GetFile(), n);
+        if (entry == nullptr || std::strcmp(GetAccessoryName(entry), "FxColorScale") != 0)
+            continue;
+        m_hasColorScale = 1;
+        m_extraSampler = GetAttributeValue(entry, "ExtraSampler", -1);
+        // Past the device's resource slots the sampler cannot be bound.
+        if (m_extraSampler >= static_cast<int32_t>(kShaderResourceSlots) - 16)
+            m_extraSampler = -1;
+        break;
+    }
+    return true;
+}
+
+bool CQMGLEffectShader::IsStateBlockEqual(const void* a, const void* b) const
+{
+    return CQMGLEffectShaderBase::IsStateBlockEqual(a, b);
+}
+
+void CQMGLEffectShader::SetSceneCopyTexture(CTextureObject* texture, uint32_t grabMode,
+                                            const S_EFFECT_TEXTURE_RECT* rect, bool fullRect)
+{
+    ReplaceTexture(&m_sceneCopy, texture);
+    m_grabMode = grabMode;
+    StoreRect(m_sceneRect, texture, rect);
+    m_effectFlags = fullRect ? m_effectFlags | kEffectSceneFullRect : m_effectFlags & ~kEffectSceneFullRect;
+}
+
+void CQMGLEffectShader::SetSecondaryTexture(const S_TEXTURE* binding, CTextureObject* texture)
+{
+    ReplaceTexture(&m_secondaryTexture, texture);
+    m_secondaryBinding = binding;
+}
+
+void CQMGLEffectShader::SetColorScale(float r, float g, float b, float a)
+{
+    m_colorScale[0] = r;
+    m_colorScale[1] = g;
+    m_colorScale[2] = b;
+    m_colorScale[3] = a;
+}
+
+bool CQMGLEffectShader::SetOption(uint32_t option, uint32_t value)
+{
+    // Options 0, 1 and 3 are words at 0, 4 and 12; option 2 is the byte at 8.
+    constexpr uint32_t kOffsets[4] = {0, 4, 8, 12};
+    constexpr uint32_t kSizes[4] = {4, 4, 1, 4};
+    uint8_t* block = GetPendingStateBlock();
+    const uint32_t size = GetFile() != nullptr ? GetFile()->GetHeader().stateBlockSize : 0;
+    if (option >= 4 || block == nullptr || size < kOffsets[option] + 4)
+        return false;
+    uint32_t current = 0;
+    std::memcpy(&current, block + kOffsets[option], kSizes[option]);
+    const uint32_t wanted = kSizes[option] == 1 ? (value & 0xFFu) : value;
+    if (current == wanted)
+        return false;
+    std::memcpy(block + kOffsets[option], &wanted, kSizes[option]);
+    MarkStateBlockDirty();
+    return true;
+}
+
+bool CQMGLEffectShader::SetDissolveParameter(const char* name)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    const int32_t index = set != nullptr && name != nullptr ? set->FindParameter(name) : -1;
+    if (index < 0) {
+        m_dissolveKnown = 0;
+        return false;
+    }
+    if (m_dissolveKnown != 0 && m_dissolveIndex == index)
+        return true;
+    m_dissolveIndex = index;
+    m_dissolveKnown = 1;
+    m_dissolveLast = 0;
+    const int32_t off = 0;
+    set->SetConstant(index, kParameterBool, 1, &off);
+    return true;
+}
+
+void CQMGLEffectShader::SetDepthOfFieldParameter(const float* camera, float viewportHeight)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    if (camera == nullptr || set == nullptr)
+        return;
+    const float fov = camera[19 * 4 + 2];
+    const float v = camera[20 * 4 + 3];
+    const float d = viewportHeight * v / (2.0f * std::tan(fov / 2.0f));
+    const float dx = camera[4] - camera[0];
+    const float dy = camera[5] - camera[1];
+    const float dz = camera[6] - camera[2];
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float dof[2] = {length > 0.0f ? d / length : 0.0f, d};
+    set->SetFloatVector(kEffectDepthOfField, kParameterFloat2, dof);
+}
+
+void CQMGLEffectShader::SetExtraParametersEnabled(bool on)
+{
+    const bool enabled = (m_effectFlags & kEffectExtraParameters) != 0;
+    if (on && !enabled) {
+        m_effectFlags |= kEffectExtraParameters;
+        RecomputeExtraParameterMasks();
+    } else if (!on && enabled) {
+        m_effectFlags &= ~kEffectExtraParameters;
+        std::memset(m_extraMask, 0, sizeof(m_extraMask));
+    }
+}
 
 }  // namespace qmgl

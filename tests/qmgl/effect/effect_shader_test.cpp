@@ -1,0 +1,361 @@
+// The effect shader classes: the version gate, the parameter list and a
+// game list chained in front, the extra sampler's binding around Begin and
+// End, option setters over short state blocks, the texture setters and
+// accessory notifications, and the extra-parameter pass masks.
+#include "qmgl/effect/effect_shader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/shader_program.h"
+#include "qmgl/shader/accessory/accessory_test_rig.h"
+#include "qmgl/shader/shader_options.h"
+
+namespace {
+
+using namespace qmgl;
+using accessorytest::Entry;
+using shadertest::ProgramDeclaring;
+using shadertest::ShaderRig;
+using testsupport::ShaderFileSpec;
+using testsupport::ShaderKind;
+
+constexpr uint32_t kVersion38 = 0x30303338;
+
+// One pass per (vertex names, pixel names) pair; an empty pixel list gives
+// the pass no pixel program.
+ShaderFileSpec EffectSpec(const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>& passes,
+                          uint32_t version = kVersion38,
+                          std::vector<testsupport::ShaderFileAccessory> accessories = {}, uint32_t blockSize = 0)
+{
+    ShaderFileSpec spec;
+    shadertest::NewestProfiles(spec);
+    spec.contentVersion = version;
+    spec.passCount = static_cast<uint32_t>(passes.size());
+    auto declare = [](const std::vector<std::string>& names) {
+        std::vector<std::pair<std::string, uint16_t>> constants;
+        for (const std::string& name : names)
+            constants.emplace_back(name, 0);
+        return constants;
+    };
+    for (const auto& pass : passes) {
+        spec.programs[0].push_back(ProgramDeclaring(ShaderKind::Vertex, declare(pass.first)));
+        int16_t pixel = -1;
+        if (!pass.second.empty()) {
+            pixel = static_cast<int16_t>(spec.programs[1].size());
+            spec.programs[1].push_back(ProgramDeclaring(ShaderKind::Pixel, declare(pass.second)));
+        }
+        spec.passes.push_back({static_cast<int16_t>(spec.programs[0].size() - 1), pixel});
+    }
+    if (spec.programs[1].empty())
+        spec.programs[1].push_back(ProgramDeclaring(ShaderKind::Pixel, {{"p", 0}}));
+    spec.accessories = std::move(accessories);
+    if (blockSize != 0) {
+        spec.stateBlockSize = blockSize;
+        spec.optionCounts[kOptionStateBlock] = 1;
+        spec.optionTables[kOptionStateBlock].assign(blockSize, 0);
+    }
+    return spec;
+}
+
+ShaderFileSpec OnePass(uint32_t version = kVersion38, std::vector<testsupport::ShaderFileAccessory> accessories = {},
+                       uint32_t blockSize = 0)
+{
+    return EffectSpec({{{"zbias"}, {"vColorScale"}}}, version, std::move(accessories), blockSize);
+}
+
+TEST(EffectShaderClasses, OnlyProgramDataOfVersion0038OrNewerCreates)
+{
+    for (const auto& [version, creates] : {std::pair{0x30303337u, false}, {kVersion38, true}, {0x30303339u, true}}) {
+        SCOPED_TRACE(version);
+        ShaderRig rig;
+        ASSERT_NE(rig.Load(OnePass(version)), nullptr);
+        bool ok = false;
+        auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange(), {}, &ok);
+        EXPECT_EQ(ok, creates);
+        if (creates) {
+            const CShaderParameterSet* set = shader->GetOwnSet();
+            EXPECT_EQ(set->FindParameter("mV2W"), kEffectViewToWorld);
+            EXPECT_EQ(set->FindParameter("zoffset"), kEffectZOffset);
+            EXPECT_EQ(set->FindParameter("nFieldApplyType3"), 19);
+            EXPECT_EQ(set->FindParameter("vNoiseFreq3"), 20);
+            // mV2W reads the shader's own matrix; fxdof starts at (1, 0).
+            EXPECT_EQ(CShaderParameterSet::ValueData(set->Records()[kEffectViewToWorld]),
+                      reinterpret_cast<const uint8_t*>(shader->GetViewToWorld()));
+            float dof[2];
+            std::memcpy(dof, set->Records()[kEffectDepthOfField].value, sizeof(dof));
+            EXPECT_EQ(dof[0], 1.0f);
+            EXPECT_EQ(dof[1], 0.0f);
+            EXPECT_EQ(shader->GetMaterialIdParameter(), -1);
+            EXPECT_FALSE(shader->HasColorScale());
+            EXPECT_EQ(shader->GetExtraSampler(), -1);
+        }
+        shader->ReleaseReference();
+    }
+}
+
+TEST(EffectShaderClasses, AGameListChainedInFrontStartsAtIndex22)
+{
+    const S_SHADER_PARAMETER_DESC game[] = {{"mP2W", 3, kParameterMatrix, 0}, {"nMtrID", 2, kParameterInt, 0}};
+    const S_SHADER_PARAMETER_TABLE chained = {CQMGLEffectShader::GetParameterRange(), kEffectShaderParameterCount, 2,
+                                              game};
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass()), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(&chained);
+    EXPECT_EQ(shader->GetOwnSet()->FindParameter("mP2W"), 22);
+    EXPECT_EQ(shader->GetOwnSet()->FindParameter("zoffset"), 21);
+    EXPECT_EQ(shader->GetMaterialIdParameter(), 23) << "nMtrID is looked up by name";
+    shader->ReleaseReference();
+}
+
+std::vector<testsupport::DecodedCommand> TextureViews(const std::vector<testsupport::DecodedCommand>& commands)
+{
+    std::vector<testsupport::DecodedCommand> views;
+    for (const testsupport::DecodedCommand& command : commands) {
+        if (command.opcode == DL_SET_TEXTURE_VIEW)
+            views.push_back(command);
+    }
+    return views;
+}
+
+TEST(EffectShaderClasses, TheExtraSamplerBindsTheEmissionMapBetweenBeginAndEnd)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass(kVersion38, {Entry("FxColorScale", 0, {{"ExtraSampler", 3}})})), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    EXPECT_TRUE(shader->HasColorScale());
+    EXPECT_EQ(shader->GetExtraSampler(), 3);
+    CTexture* emission = rig.Device()->CreateTexture2D(8, 8, 1, 1, 0);
+    ASSERT_NE(emission, nullptr);
+    shader->NotifyAccessories(kEffectNotifyEmission, &emission->Record(), emission);
+    EXPECT_EQ(emission->GetReferenceCount(), 2) << "the shader holds the emission map";
+    rig.recorded.Take();
+
+    ASSERT_TRUE(shader->Begin());
+    std::vector<testsupport::DecodedCommand> views = TextureViews(rig.recorded.Take());
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].argument, kStagePixel | 19u << 8) << "pixel slot 16 + 3";
+    EXPECT_EQ(LoadPointer<const S_TEXTURE>(views[0].payload.data()), &emission->Record());
+
+    shader->End();
+    views = TextureViews(rig.recorded.Take());
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].argument, kStagePixel | 19u << 8);
+    EXPECT_EQ(LoadPointer<const S_TEXTURE>(views[0].payload.data()), nullptr) << "End unbinds the slot";
+
+    shader->ReleaseReference();
+    EXPECT_EQ(emission->GetReferenceCount(), 1) << "destruction releases the emission map";
+    emission->ReleaseReference();
+}
+
+TEST(EffectShaderClasses, WithoutTheExtraSamplerNothingIsBound)
+{
+    for (bool withAccessory : {false, true}) {
+        SCOPED_TRACE(withAccessory);
+        ShaderRig rig;
+        std::vector<testsupport::ShaderFileAccessory> accessories;
+        if (withAccessory)
+            accessories.push_back(Entry("FxColorScale"));
+        ASSERT_NE(rig.Load(OnePass(kVersion38, accessories)), nullptr);
+        auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+        EXPECT_EQ(shader->HasColorScale(), withAccessory);
+        EXPECT_EQ(shader->GetExtraSampler(), -1);
+        rig.recorded.Take();
+        ASSERT_TRUE(shader->Begin());
+        shader->End();
+        EXPECT_TRUE(TextureViews(rig.recorded.Take()).empty());
+        shader->ReleaseReference();
+    }
+}
+
+TEST(EffectShaderClasses, OptionsBeyondAShortStateBlockAreIgnored)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass(kVersion38, {}, 8)), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    shader->SetFlags(shader->GetFlags() & ~kShaderStateBlockDirty);
+    EXPECT_TRUE(shader->SetOption(0, 0x11223344));
+    EXPECT_TRUE(shader->SetOption(1, 7));
+    EXPECT_FALSE(shader->SetOption(1, 7)) << "an unchanged value";
+    EXPECT_FALSE(shader->SetOption(2, 1)) << "the block ends at 8 bytes";
+    EXPECT_FALSE(shader->SetOption(3, 1));
+    EXPECT_FALSE(shader->SetOption(4, 1));
+    uint32_t words[2];
+    std::memcpy(words, shader->GetPendingStateBlock(), sizeof(words));
+    EXPECT_EQ(words[0], 0x11223344u);
+    EXPECT_EQ(words[1], 7u);
+    EXPECT_NE(shader->GetFlags() & kShaderStateBlockDirty, 0u) << "the block is matched again";
+    shader->ReleaseReference();
+}
+
+TEST(EffectShaderClasses, ASixteenByteBlockTakesAllFourOptions)
+{
+    // Option 2 is the byte at 8.
+    ShaderRig wide;
+    ASSERT_NE(wide.Load(OnePass(kVersion38, {}, 16)), nullptr);
+    auto* full = wide.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    EXPECT_TRUE(full->SetOption(2, 0x1FF));
+    EXPECT_TRUE(full->SetOption(3, 5));
+    EXPECT_EQ(full->GetPendingStateBlock()[8], 0xFF);
+    EXPECT_EQ(full->GetPendingStateBlock()[9], 0);
+    EXPECT_EQ(full->GetPendingStateBlock()[12], 5);
+    // The state blocks compare byte by byte over the file's length.
+    uint8_t a[16] = {}, b[16] = {};
+    EXPECT_TRUE(full->IsStateBlockEqual(a, b));
+    b[15] = 1;
+    EXPECT_FALSE(full->IsStateBlockEqual(a, b));
+    full->ReleaseReference();
+}
+
+TEST(EffectShaderClasses, DepthAndSceneTexturesKeepTheirRectanglesAndReferences)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass()), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    EXPECT_EQ(shader->GetDepthEncoding(), 3);
+    EXPECT_EQ(shader->GetZBiasMode(), 2);
+    EXPECT_EQ(shader->GetEffectFlags(), 0x80u);
+
+    shader->SetDepthTexture(nullptr, 5, nullptr, true, true);
+    const int32_t* r = shader->GetDepthRect();
+    EXPECT_EQ((std::vector<int32_t>{r[0], r[1], r[2], r[3]}), (std::vector<int32_t>{0, 0, 1, 1}));
+    EXPECT_EQ(shader->GetDepthEncoding(), 5);
+    EXPECT_EQ(shader->GetEffectFlags() & (kEffectDepthFullRect | kEffectDepthClipRange),
+              kEffectDepthFullRect | kEffectDepthClipRange);
+
+    CTexture* depth = rig.Device()->CreateTexture2D(640, 360, 1, 1, 0);
+    ASSERT_NE(depth, nullptr);
+    shader->SetDepthTexture(depth, 2, nullptr, false, false);
+    r = shader->GetDepthRect();
+    EXPECT_EQ((std::vector<int32_t>{r[0], r[1], r[2], r[3]}), (std::vector<int32_t>{0, 0, 640, 360}));
+    EXPECT_EQ(shader->GetEffectFlags() & (kEffectDepthFullRect | kEffectDepthClipRange), 0u);
+    // The same texture again keeps it alive.
+    const S_EFFECT_TEXTURE_RECT rect = {64, 32, 384, 212};
+    shader->SetDepthTexture(depth, 2, &rect, false, false);
+    EXPECT_EQ(depth->GetReferenceCount(), 2);
+    r = shader->GetDepthRect();
+    EXPECT_EQ((std::vector<int32_t>{r[0], r[1], r[2], r[3]}), (std::vector<int32_t>{64, 32, 320, 180}));
+
+    shader->SetSceneCopyTexture(depth, 5, nullptr, true);
+    EXPECT_EQ(depth->GetReferenceCount(), 3);
+    EXPECT_EQ(shader->GetGrabMode(), 5u);
+    EXPECT_NE(shader->GetEffectFlags() & kEffectSceneFullRect, 0u);
+    shader->SetSceneCopyTexture(nullptr, 0, nullptr, false);
+    EXPECT_EQ(depth->GetReferenceCount(), 2);
+    const int32_t* s = shader->GetSceneRect();
+    EXPECT_EQ((std::vector<int32_t>{s[0], s[1], s[2], s[3]}), (std::vector<int32_t>{0, 0, 1, 1}));
+
+    shader->ReleaseReference();
+    EXPECT_EQ(depth->GetReferenceCount(), 1) << "destruction releases the depth texture";
+    depth->ReleaseReference();
+}
+
+float OwnFloat(const CQMGLEffectShader& shader, int32_t index)
+{
+    float value;
+    std::memcpy(&value, shader.GetOwnSet()->Records()[index].value, sizeof(value));
+    return value;
+}
+
+TEST(EffectShaderClasses, AnEnvironmentMapWithoutBindingLeavesItsScaleAlone)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass()), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    CTexture* env = rig.Device()->CreateTexture2D(8, 8, 1, 1, 0);
+    ASSERT_NE(env, nullptr);
+    shader->GetOwnSet()->SetVector4(kEffectEnvScale, 0.5f, 0, 0, 0);
+    shader->NotifyAccessories(kEffectNotifyEnvMap, nullptr, env);
+    EXPECT_EQ(shader->GetEnvMapTexture(), env);
+    EXPECT_EQ(env->GetReferenceCount(), 2);
+    EXPECT_EQ(OwnFloat(*shader, kEffectEnvScale), 0.5f);
+    // With a binding but no scale attribute the scale is 1.
+    shader->NotifyAccessories(kEffectNotifyEnvMap, &env->Record(), env);
+    EXPECT_EQ(env->GetReferenceCount(), 2);
+    EXPECT_EQ(OwnFloat(*shader, kEffectEnvScale), 1.0f);
+    // Other kinds change nothing.
+    shader->NotifyAccessories(7, nullptr, nullptr);
+    EXPECT_EQ(shader->GetEnvMapTexture(), env);
+    shader->ReleaseReference();
+    EXPECT_EQ(env->GetReferenceCount(), 1);
+    env->ReleaseReference();
+}
+
+TEST(EffectShaderClasses, DissolveAndDepthOfFieldParameters)
+{
+    const S_SHADER_PARAMETER_DESC game[] = {{"bDissolve", 2, kParameterBool, 0}};
+    const S_SHADER_PARAMETER_TABLE chained = {CQMGLEffectShader::GetParameterRange(), kEffectShaderParameterCount, 1,
+                                              game};
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass()), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(&chained);
+    EXPECT_TRUE(shader->SetDissolveParameter("bDissolve"));
+    EXPECT_EQ(shader->GetDissolveParameter(), 22);
+    EXPECT_FALSE(shader->SetDissolveParameter("missing"));
+    EXPECT_EQ(shader->GetDissolveParameter(), -1);
+
+    // fov 90 degrees, v 2, viewport 100: d = 100; the points are 4 apart.
+    float camera[21 * 4] = {};
+    camera[4] = 4.0f;
+    camera[19 * 4 + 2] = 1.5707963f;
+    camera[20 * 4 + 3] = 2.0f;
+    shader->SetDepthOfFieldParameter(camera, 100.0f);
+    float dof[2];
+    std::memcpy(dof, shader->GetOwnSet()->Records()[kEffectDepthOfField].value, sizeof(dof));
+    EXPECT_NEAR(dof[1], 100.0f, 1e-3f);
+    EXPECT_NEAR(dof[0], 25.0f, 1e-3f);
+    shader->ReleaseReference();
+}
+
+uint32_t MaskBits(const uint32_t* set)
+{
+    return set[0];
+}
+
+TEST(EffectShaderClasses, PassMasksClearOnlyThePassWhoseSetsClaimOneRange)
+{
+    // A shared set that also declares "vColorScale": a pixel program reading
+    // it would take the register from two sets.
+    const S_SHADER_PARAMETER_DESC shared[] = {{"vColorScale", 3, kParameterFloat4, 0}};
+    const S_SHADER_PARAMETER_TABLE sharedTable = {nullptr, 0, 1, shared};
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(EffectSpec({{{"zbias"}, {"vColorScale"}}, {{"zoffset"}, {"vDDot"}}, {{"zbias"}, {}}})),
+              nullptr);
+    CShaderParameterSet* set = CShaderParameterSet::Create(&rig.allocator, &sharedTable, 0);
+    ASSERT_NE(set, nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange(), {set});
+    EXPECT_EQ(MaskBits(shader->GetExtraMask(false)), 0u) << "the option is off";
+    EXPECT_EQ(MaskBits(shader->GetExtraMask(true)), 0u);
+
+    shader->SetExtraParametersEnabled(true);
+    EXPECT_EQ(MaskBits(shader->GetExtraMask(false)), 0b111u);
+    EXPECT_EQ(MaskBits(shader->GetExtraMask(true)), 0b110u)
+        << "pass 0 reads vColorScale from two sets; pass 2 has no pixel program";
+    for (uint32_t n = 1; n < kEffectPassSetWords; ++n)
+        EXPECT_EQ(shader->GetExtraMask(true)[n], 0u);
+
+    shader->SetExtraParametersEnabled(false);
+    EXPECT_EQ(MaskBits(shader->GetExtraMask(false)), 0u);
+    EXPECT_EQ(MaskBits(shader->GetExtraMask(true)), 0u);
+    shader->SetExtraParametersEnabled(true);
+    EXPECT_EQ(MaskBits(shader->GetExtraMask(true)), 0b110u) << "rebuilt from scratch";
+
+    // A pass outside the file, or one without a pixel program, does not begin.
+    ASSERT_TRUE(shader->Begin());
+    EXPECT_FALSE(shader->BeginPass(3));
+    EXPECT_FALSE(shader->BeginPass(2));
+    EXPECT_TRUE(shader->BeginPass(1));
+    shader->ApplyParameters();
+    EXPECT_TRUE(CQMGLEffectShaderBase::PassInSet(shader->GetBoundPasses(true), 1));
+    EXPECT_TRUE(CQMGLEffectShaderBase::PassInSet(shader->GetBoundPasses(false), 1));
+    shader->EndPass();
+    shader->End();
+    shader->ReleaseReference();
+    set->Release();
+}
+
+}  // namespace
