@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/effect/effect_draw_context.h"
@@ -144,19 +146,46 @@ int32_t CQMGLEffectShaderBase::Release()
     return static_cast<int32_t>(ReleaseReference());
 }
 
-bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float*, const float*, const void*, void*,
-                                      uint32_t)
+bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
+                                      const void*, void*, uint32_t)
 {
-    std::memset(m_boundPasses, 0, sizeof(m_boundPasses));
+    if (view != nullptr)
+        std::memcpy(m_camera, view, sizeof(m_camera));
+    else
+        std::memset(m_camera, 0, sizeof(m_camera));
+    if (environment != nullptr)
+        std::memcpy(m_environment, environment, sizeof(m_environment));
+    else
+        std::memset(m_environment, 0, sizeof(m_environment));
+    if (!Begin())
+        return false;
+    BeginPasses();
     CTexture* white = context != nullptr ? context->GetWhiteTexture() : nullptr;
     m_defaultTexture = white != nullptr ? &white->Record() : nullptr;
-    m_effectFlags &= ~(kEffectSceneGrabbed | kEffectSceneGrabbedOnce);
+    std::memset(m_boundPasses, 0, sizeof(m_boundPasses));
     return true;
 }
 
 void CQMGLEffectShaderBase::EndDraw(CEffectDrawContext*)
 {
     m_streamCache = nullptr;
+    EndPasses();
+    End();
+    ReleaseRenderContext();
+}
+
+void CQMGLEffectShaderBase::ReleaseRenderContext()
+{
+    CRenderContext* context = GetRenderContext();
+    if (context == nullptr)
+        return;
+    context->SetVertexProgram(nullptr);
+    context->SetHullProgram(nullptr);
+    context->SetDomainProgram(nullptr);
+    context->SetGeometryProgram(nullptr);
+    context->SetComputeProgram(nullptr);
+    context->SetPixelProgram(nullptr);
+    context->BindShader(nullptr, nullptr, 0);
 }
 
 bool CQMGLEffectShaderBase::BeginPass(int32_t pass)
@@ -311,12 +340,143 @@ const S_SHADER_PARAMETER_TABLE* CQMGLEffectShader::GetParameterRange()
 bool CQMGLEffectShader::BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
                                   const void* lights, void* attachment, uint32_t multiViewMask)
 {
+    CGraphicsDevice* device = GetDevice();
+    if (device->GetAlphaFunction() != kEffectAlphaFunction || device->GetAlphaReference() != 0)
+        device->SetAlphaFunction(kEffectAlphaFunction, 0);
+    if (device->IsAlphaTestEnabled())
+        device->SetAlphaTestEnable(false);
+    m_effectFlags &= ~(kEffectSceneGrabbed | kEffectSceneGrabbedOnce | kEffectNoLightData);
+    m_grabCount = 0;
     if (!CQMGLEffectShaderBase::BeginDraw(context, view, environment, lights, attachment, multiViewMask))
         return false;
     m_multiViewMask = multiViewMask;
     m_multiViewLowBits = multiViewMask & ~(multiViewMask << 1);
-    m_grabCount = 0;
+    WriteViewToWorld();
+    const S_VIEWPORT viewport = device->GetViewport(0);
+    WriteDepthParameters(viewport);
+    CRenderTarget* target = device->GetRenderTarget(0);
+    if (target == nullptr || target->GetWidth() <= 0 || target->GetHeight() <= 0) {
+        // Nothing may stay begun: the caller draws nothing and ends nothing.
+        EndPasses();
+        End();
+        ReleaseRenderContext();
+        return false;
+    }
+    WriteViewports(viewport, target->GetWidth(), target->GetHeight());
+    if (CShaderParameterSet* set = GetOwnSet()) {
+        const int32_t correction = m_shadingCorrection;
+        set->SetConstant(kEffectShadingCorrection, kParameterBool, 1, &correction);
+        set->SetVector4(kEffectColorScale, m_colorScale[0], m_colorScale[1], m_colorScale[2], m_colorScale[3]);
+        set->SetFloatVector(kEffectMotionVectorScale, kParameterFloat, &m_motionVectorScale);
+        set->SetFloatVector(kEffectZOffset, kParameterFloat, &m_zoffset);
+        const CShaderParameterSet* selectable =
+            GetRenderContext() != nullptr ? GetRenderContext()->GetSet(kSetSelectable) : nullptr;
+        if (selectable != nullptr && kTimer < selectable->GetParameterCount()) {
+            const uint8_t* timer = CShaderParameterSet::ValueData(selectable->Records()[kTimer]);
+            if (timer != nullptr)
+                set->SetFloatVector(kEffectTimer, kParameterFloat4, timer);
+        }
+    }
+    m_lastColorScaleSwitch = 0;
     return true;
+}
+
+void CQMGLEffectShader::WriteViewToWorld()
+{
+    const float* f = m_camera[kCameraRowViewAxes];
+    const float* g = m_camera[kCameraRowViewAxes + 1];
+    const float* h = m_camera[kCameraRowViewAxes + 2];
+    const float* e = m_camera[kCameraRowViewAxes + 3];
+    auto dot = [](const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const float m[16] = {f[0], g[0], h[0], 0, f[1], g[1], h[1], 0, f[2], g[2], h[2], 0,
+                         -dot(e, f), -dot(e, g), -dot(e, h), 1};
+    if (std::memcmp(m, m_viewToWorld, sizeof(m)) == 0)
+        return;
+    std::memcpy(m_viewToWorld, m, sizeof(m));
+    if (CShaderParameterSet* set = GetOwnSet())
+        set->m_dirtyMask |= CShaderParameterSet::DirtyBit(kEffectViewToWorld);
+}
+
+void CQMGLEffectShader::WriteDepthParameters(const S_VIEWPORT& viewport)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    if (set == nullptr)
+        return;
+    const float nearDistance = m_camera[kCameraRowClip][0];
+    const float farDistance = m_camera[kCameraRowClip][1];
+    uint32_t cameraFlags = 0;
+    std::memcpy(&cameraFlags, &m_camera[kCameraRowClip + 1][2], sizeof(cameraFlags));
+    const bool reversed = (cameraFlags & kCameraFlagReversedDepth) != 0;
+    if (m_depthTexture != nullptr) {
+        float v[4];
+        EffectDepthDecode(m_depthEncoding, reversed ? farDistance : nearDistance,
+                          reversed ? nearDistance : farDistance, (m_effectFlags & kEffectDepthClipRange) != 0,
+                          viewport.minDepth, viewport.maxDepth, v);
+        set->SetVector4(kEffectDepthDecode, v[0], v[1], v[2], v[3]);
+    }
+    const float range = farDistance - nearDistance;
+    const float zbias = m_zbiasMode != 0 ? farDistance / range : (nearDistance + farDistance) / range;
+    set->SetFloatVector(kEffectZBias, kParameterFloat, &zbias);
+    const int32_t zreverse = reversed ? 1 : 0;
+    set->SetConstant(kEffectZReverse, kParameterBool, 1, &zreverse);
+}
+
+void CQMGLEffectShader::WriteViewports(const S_VIEWPORT& viewport, int32_t targetWidth, int32_t targetHeight)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    if (set == nullptr)
+        return;
+    const float width = static_cast<float>(targetWidth);
+    const float height = static_cast<float>(targetHeight);
+    const float screen[4] = {viewport.width / 2.0f / width, (viewport.x + viewport.width / 2.0f) / width,
+                             -viewport.height / 2.0f / height, (viewport.y + viewport.height / 2.0f) / height};
+    float port[4];
+    EffectTexturePort(screen, m_depthTexture, m_depthRect, (m_effectFlags & kEffectDepthFullRect) != 0, port);
+    set->SetVector4(kEffectDepthPort, port[0], port[1], port[2], port[3]);
+    EffectTexturePort(screen, m_sceneCopy, m_sceneRect, (m_effectFlags & kEffectSceneFullRect) != 0, port);
+    set->SetVector4(kEffectScenePort, port[0], port[1], port[2], port[3]);
+}
+
+void EffectDepthDecode(int32_t kind, float n, float f, bool clipRange, float minDepth, float maxDepth, float out[4])
+{
+    float c = 1.0f / f - 1.0f / n;
+    float b = 1.0f / n;
+    float d = f - n;
+    const float fi = 1.0f / f;
+    if (clipRange) {
+        const float span = maxDepth - minDepth;
+        c /= span;
+        d /= span;
+        b *= minDepth * d * fi + 1.0f;
+    }
+    const float words[4][4] = {
+        {c * 255.0f / 256.0f, c * 255.0f / 65536.0f, c / 65536.0f, b},
+        {c, 0, 0, b},
+        {d * 255.0f / 256.0f, d * 255.0f / 65536.0f, d / 65536.0f, fi},
+        {d, 0, 0, fi},
+    };
+    if (kind < 1 || kind > 8) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    std::memcpy(out, words[(kind - 1) / 2], 4 * sizeof(float));
+}
+
+void EffectTexturePort(const float screen[4], const CTextureObject* texture, const int32_t rect[4], bool fullRect,
+                       float out[4])
+{
+    if (texture == nullptr) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    static const float kFixed[4] = {0.5f, 0.5f, -0.5f, 0.5f};
+    const float* s = fullRect ? kFixed : screen;
+    const float tw = texture->Record().width;
+    const float th = texture->Record().height;
+    out[0] = rect[2] * s[0] / tw;
+    out[1] = (rect[0] + rect[2] * s[1]) / tw;
+    out[2] = rect[3] * s[2] / th;
+    out[3] = (rect[1] + rect[3] * s[3]) / th;
 }
 
 void CQMGLEffectShader::SelectDrawRoutine(CEffectDrawContext*, int32_t technique)

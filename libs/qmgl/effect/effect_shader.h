@@ -25,6 +25,7 @@ class CTextureObject;
 struct S_EFFECT_DRAW_BATCH;
 struct S_SHADER_PARAMETER_TABLE;
 struct S_TEXTURE;
+struct S_VIEWPORT;
 
 // Parameters of the effect shader.
 constexpr uint32_t kEffectShaderParameterCount = 22;
@@ -89,6 +90,26 @@ struct S_EFFECT_TEXTURE_RECT {
     int32_t right;
     int32_t bottom;
 };
+
+// Rows of the camera record (21 rows of four floats) the draw reads: the
+// view's three axes and translation (rows 7-10), near and far distance
+// (row 19) and the flag word (row 20, third word; bit 1 reversed depth).
+constexpr uint32_t kCameraRows = 21;
+constexpr uint32_t kCameraRowViewAxes = 7;
+constexpr uint32_t kCameraRowClip = 19;
+constexpr uint32_t kCameraFlagReversedDepth = 1u << 1;
+// The alpha-test comparison the effect draws start from (reference 0).
+constexpr uint32_t kEffectAlphaFunction = 6;
+
+// The depth decode vector of a depth encoding kind (1-8; others zero) for
+// near n and far f (already swapped for reversed depth); with `clipRange`
+// normalised by the viewport's depth range.
+void EffectDepthDecode(int32_t kind, float n, float f, bool clipRange, float minDepth, float maxDepth, float out[4]);
+// A texture's viewport vector for the screen vector (sx, ox, sy, oy) and the
+// sub-rectangle (x, y, width, height); the fixed (0.5, 0.5, -0.5, 0.5) for a
+// full-texture rectangle; zero without a texture.
+void EffectTexturePort(const float screen[4], const CTextureObject* texture, const int32_t rect[4], bool fullRect,
+                       float out[4]);
 
 // A draw routine: draws one batch with the shader between SelectDrawRoutine
 // and EndBatch.
@@ -160,6 +181,8 @@ public:
     const int32_t* GetDepthRect() const { return m_depthRect; }
     const S_TEXTURE* GetDefaultTexture() const { return m_defaultTexture; }
     const float* GetViewToWorld() const { return m_viewToWorld; }
+    const float* GetCameraCopy() const { return m_camera[0]; }
+    const float* GetEnvironment() const { return m_environment[0]; }
 
     static bool PassInSet(const uint32_t* set, int32_t pass)
     {
@@ -172,6 +195,8 @@ public:
     }
 
 protected:
+    // Unbinds the render context's six program stages and the shader.
+    void ReleaseRenderContext();
     // Binds a texture to the sampler slot of a binding id (nothing when the
     // shader has no slot for it).
     void BindSemantic(int32_t id, const S_TEXTURE* texture);
@@ -187,7 +212,8 @@ protected:
     const void* m_streamCache = nullptr;
     alignas(16) float m_viewToWorld[16] = {};
     int32_t m_depthRect[4] = {0, 0, 1, 1};  // x, y, width, height
-    float m_camera[21][4] = {};
+    float m_camera[kCameraRows][4] = {};
+    float m_environment[6][4] = {};
 };
 
 class CQMGLEffectShader : public CQMGLEffectShaderBase {
@@ -247,6 +273,9 @@ public:
     float* LightScratch() { return m_lightScratch[0]; }
 
 protected:
+    void WriteViewToWorld();
+    void WriteDepthParameters(const S_VIEWPORT& viewport);
+    void WriteViewports(const S_VIEWPORT& viewport, int32_t targetWidth, int32_t targetHeight);
     // Pixel-stage resource slot of the extra sampler.
     uint32_t ExtraSamplerSlot() const { return 16u + static_cast<uint32_t>(m_extraSampler); }
 

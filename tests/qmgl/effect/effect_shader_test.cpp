@@ -359,3 +359,144 @@ TEST(EffectShaderClasses, PassMasksClearOnlyThePassWhoseSetsClaimOneRange)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EffectShaderDrawSetUp, DepthDecodeByEncodingKind)
+{
+    const float c = 1.0f / 100 - 1.0f;
+    const float d = 99.0f;
+    struct Case {
+        int32_t kind;
+        float expected[4];
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0}},
+        {1, {c * 255 / 256, c * 255 / 65536, c / 65536, 1}},
+        {2, {c * 255 / 256, c * 255 / 65536, c / 65536, 1}},
+        {3, {-0.99f, 0, 0, 1}},
+        {4, {c, 0, 0, 1}},
+        {5, {d * 255 / 256, d * 255 / 65536, d / 65536, 0.01f}},
+        {6, {d * 255 / 256, d * 255 / 65536, d / 65536, 0.01f}},
+        {7, {d, 0, 0, 0.01f}},
+        {8, {d, 0, 0, 0.01f}},
+        {9, {0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        float v[4];
+        EffectDepthDecode(k.kind, 1.0f, 100.0f, false, 0.0f, 1.0f, v);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(v[i], k.expected[i], 1e-6f) << "kind " << k.kind << " component " << i;
+    }
+    // The clip range divides C and D and scales B.
+    float v[4];
+    EffectDepthDecode(7, 1.0f, 100.0f, true, 0.5f, 1.0f, v);
+    EXPECT_NEAR(v[0], 198.0f, 1e-4f);
+    EffectDepthDecode(3, 1.0f, 100.0f, true, 0.5f, 1.0f, v);
+    EXPECT_NEAR(v[0], -1.98f, 1e-5f);
+    EXPECT_NEAR(v[3], 0.5f * 198.0f * 0.01f + 1.0f, 1e-5f);
+}
+
+TEST(EffectShaderDrawSetUp, ATextureViewportFollowsItsSubRectangle)
+{
+    ShaderRig rig;
+    CTexture* depth = rig.Device()->CreateTexture2D(640, 360, 1, 1, 0);
+    ASSERT_NE(depth, nullptr);
+    // A 1280 x 720 viewport at 0, 0 of a 1280 x 720 target.
+    const float screen[4] = {0.5f, 0.5f, -0.5f, 0.5f};
+    const int32_t rect[4] = {64, 32, 320, 180};
+    float port[4];
+    EffectTexturePort(screen, depth, rect, false, port);
+    EXPECT_NEAR(port[0], 0.25f, 1e-6f);
+    EXPECT_NEAR(port[1], 0.35f, 1e-6f);
+    EXPECT_NEAR(port[2], -0.25f, 1e-6f);
+    EXPECT_NEAR(port[3], 0.3388889f, 1e-6f);
+    EffectTexturePort(screen, nullptr, rect, false, port);
+    EXPECT_EQ(port[0], 0.0f);
+    EXPECT_EQ(port[3], 0.0f);
+    depth->ReleaseReference();
+}
+
+// A camera record: view axes identity at the origin, the clip row and flags.
+std::vector<float> CameraRecord(float nearDistance, float farDistance, bool reversed)
+{
+    std::vector<float> rows(kCameraRows * 4, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        rows[(kCameraRowViewAxes + i) * 4 + i] = 1.0f;
+    rows[(kCameraRowViewAxes + 3) * 4 + 0] = 2.0f;
+    rows[(kCameraRowViewAxes + 3) * 4 + 3] = 1.0f;
+    rows[kCameraRowClip * 4 + 0] = nearDistance;
+    rows[kCameraRowClip * 4 + 1] = farDistance;
+    const uint32_t flags = reversed ? kCameraFlagReversedDepth : 0;
+    std::memcpy(&rows[(kCameraRowClip + 1) * 4 + 2], &flags, sizeof(flags));
+    return rows;
+}
+
+std::vector<float> Vector(const CQMGLEffectShader& shader, int32_t index, uint32_t count)
+{
+    std::vector<float> v(count);
+    std::memcpy(v.data(), shader.GetOwnSet()->Records()[index].value, 4 * count);
+    return v;
+}
+
+TEST(EffectShaderDrawSetUp, BeginDrawWritesTheDepthAndViewportParameters)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass()), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    CGraphicsDevice* device = rig.Device();
+    CTexture* depth = device->CreateTexture2D(640, 360, 1, 1, 0);
+    CTexture* target = device->CreateRenderTarget(1280, 720, 1, 0, 0, false);
+    ASSERT_TRUE(depth != nullptr && target != nullptr);
+    const S_EFFECT_TEXTURE_RECT rect = {64, 32, 384, 212};
+    shader->SetDepthTexture(depth, 3, &rect, false, false);
+
+    // No render target 0: false, and nothing stays begun.
+    std::vector<float> camera = CameraRecord(1.0f, 100.0f, false);
+    ASSERT_EQ(device->GetRenderTarget(0), nullptr);
+    EXPECT_FALSE(shader->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(rig.context->GetProgram(0), nullptr) << "the programs were unbound again";
+    EXPECT_EQ(rig.context->GetProgram(1), nullptr);
+
+    CRenderTarget* colour = target->GetRenderTarget(0);
+    ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
+    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0b0110));
+    EXPECT_EQ(shader->GetMultiViewMask(), 0b0110u);
+    std::vector<float> v = Vector(*shader, kEffectDepthDecode, 4);
+    EXPECT_NEAR(v[0], -0.99f, 1e-6f);
+    EXPECT_EQ(v[3], 1.0f);
+    EXPECT_NEAR(Vector(*shader, kEffectZBias, 1)[0], 100.0f / 99.0f, 1e-6f);
+    v = Vector(*shader, kEffectDepthPort, 4);
+    EXPECT_NEAR(v[0], 0.25f, 1e-6f);
+    EXPECT_NEAR(v[1], 0.35f, 1e-6f);
+    EXPECT_NEAR(v[2], -0.25f, 1e-6f);
+    EXPECT_NEAR(v[3], 0.3388889f, 1e-6f);
+    EXPECT_EQ(Vector(*shader, kEffectScenePort, 4), (std::vector<float>{0, 0, 0, 0})) << "no scene copy";
+    EXPECT_EQ(Vector(*shader, kEffectZOffset, 1)[0], 100.0f);
+    // mV2W: the axes transposed, the translation row -e.f, -e.g, -e.h.
+    const float* m = shader->GetViewToWorld();
+    EXPECT_EQ(m[0], 1.0f);
+    EXPECT_EQ(m[12], -2.0f);
+    EXPECT_EQ(m[15], 1.0f);
+    shader->EndDraw(nullptr);
+
+    // A reversed camera swaps near and far for vDDot but not for zbias.
+    shader->SetZBiasMode(0);
+    camera = CameraRecord(1.0f, 100.0f, true);
+    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    v = Vector(*shader, kEffectDepthDecode, 4);
+    EXPECT_NEAR(v[0], 0.99f, 1e-6f);
+    EXPECT_NEAR(v[3], 0.01f, 1e-6f);
+    EXPECT_NEAR(Vector(*shader, kEffectZBias, 1)[0], 101.0f / 99.0f, 1e-6f);
+    int32_t reversed = 0;
+    std::memcpy(&reversed, shader->GetOwnSet()->Records()[kEffectZReverse].value, sizeof(reversed));
+    EXPECT_EQ(reversed, 1);
+    shader->EndDraw(nullptr);
+
+    device->PopRenderTargets(0);
+    shader->ReleaseReference();
+    depth->ReleaseReference();
+    target->ReleaseReference();
+}
+
+}  // namespace
