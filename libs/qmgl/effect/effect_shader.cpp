@@ -9,6 +9,7 @@
 #include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/effect/effect_draw_context.h"
+#include "qmgl/effect/effect_primitive_recorder.h"
 #include "qmgl/effect/effect_technique_categories.h"
 #include "qmgl/shader/accessory/shader_accessory.h"
 #include "qmgl/shader/program_binding_table.h"
@@ -477,6 +478,68 @@ void EffectTexturePort(const float screen[4], const CTextureObject* texture, con
     out[1] = (rect[0] + rect[2] * s[1]) / tw;
     out[2] = rect[3] * s[2] / th;
     out[3] = (rect[1] + rect[3] * s[3]) / th;
+}
+
+bool CQMGLEffectShader::PrepareBatch(const S_EFFECT_DRAW_BATCH* batch, const void*, uint32_t)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    if (batch == nullptr || set == nullptr)
+        return false;
+    const uint32_t flags = batch->flags;
+    bool changed = false;
+    const uint8_t colorSwitch = (flags >> 4) & 1;
+    if (m_hasColorScale != 0 && colorSwitch != m_lastColorScaleSwitch) {
+        m_lastColorScaleSwitch = colorSwitch;
+        if (colorSwitch != 0)
+            set->SetVector4(kEffectColorScale, 1, 1, 1, 1);
+        else
+            set->SetVector4(kEffectColorScale, m_colorScale[0], m_colorScale[1], m_colorScale[2], m_colorScale[3]);
+        changed = true;
+    }
+    if ((flags & (1u << 1)) != 0 && m_grabMode == 2)
+        m_effectFlags &= ~kEffectSceneGrabbed;
+    const uint8_t dissolve = (flags >> 5) & 1;
+    if (m_dissolveKnown != 0 && dissolve != m_dissolveLast) {
+        m_dissolveLast = dissolve;
+        const int32_t value = dissolve;
+        set->SetConstant(m_dissolveIndex, kParameterBool, 1, &value);
+        changed = true;
+    }
+    if (m_materialIdIndex >= 0) {
+        const uint8_t id = batch->technique >= 175 && batch->technique <= 178
+                               ? static_cast<uint8_t>((batch->word0 >> 6) & 0xFFu)
+                               : 0;
+        if (id != m_lastMaterialId) {
+            m_lastMaterialId = id;
+            const int32_t value = id;
+            set->SetConstant(m_materialIdIndex, kParameterInt, 1, &value);
+            changed = true;
+        }
+    }
+    // The batch carries no noise-field list: every field is reset.
+    for (uint32_t field = 0; field < 4; ++field) {
+        if (m_noiseApplyType[field] == 0 && m_noiseFrequency[field][0] == 0 && m_noiseFrequency[field][1] == 0 &&
+            m_noiseFrequency[field][2] == 0 && m_noiseFrequency[field][3] == 0)
+            continue;
+        m_noiseApplyType[field] = 0;
+        std::memset(m_noiseFrequency[field], 0, sizeof(m_noiseFrequency[field]));
+        const int32_t type = 0;
+        set->SetConstant(kEffectFieldApplyType0 + 2 * static_cast<int32_t>(field), kParameterInt, 1, &type);
+        set->SetVector4(kEffectNoiseFreq0 + 2 * static_cast<int32_t>(field), 0, 0, 0, 0);
+        changed = true;
+    }
+    uint32_t option1 = (flags >> 14) & 3u;
+    if (option1 == 0 && (flags & (1u << 10)) != 0)
+        option1 = 1;
+    bool optionChanged = SetOption(0, (flags >> 16) & 3u);
+    optionChanged = SetOption(1, option1) || optionChanged;
+    optionChanged = SetOption(2, (flags >> 12) & 1u) || optionChanged;
+    optionChanged = SetOption(3, (flags >> 7) & 1u) || optionChanged;
+    if (optionChanged) {
+        SetExtraParametersEnabled(false);
+        return true;
+    }
+    return changed;
 }
 
 void CQMGLEffectShader::SelectDrawRoutine(CEffectDrawContext*, int32_t technique)

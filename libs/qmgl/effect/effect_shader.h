@@ -229,6 +229,11 @@ public:
                    void* attachment, uint32_t multiViewMask) override;
     void SelectDrawRoutine(CEffectDrawContext* context, int32_t technique) override;
     void EndBatch(CEffectDrawContext* context) override;
+    // Colour-scale switch (bit 4), re-grab (bit 1 under grab mode 2), the
+    // dissolve parameter (bit 5), nMtrID (techniques 175-178), the noise
+    // fields and the four state-block options; an option change switches
+    // the extra-parameter masks off. True when anything changed.
+    bool PrepareBatch(const S_EFFECT_DRAW_BATCH* batch, const void* vertexSource, uint32_t stride) override;
 
     // --- the shader -------------------------------------------------------------------------
     bool Begin() override;

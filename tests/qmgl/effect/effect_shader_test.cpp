@@ -12,6 +12,7 @@
 
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
+#include "qmgl/effect/effect_primitive_recorder.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_options.h"
 
@@ -497,6 +498,68 @@ TEST(EffectShaderDrawSetUp, BeginDrawWritesTheDepthAndViewportParameters)
     shader->ReleaseReference();
     depth->ReleaseReference();
     target->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+S_EFFECT_DRAW_BATCH Batch(uint16_t technique, uint32_t word0, uint32_t flags)
+{
+    S_EFFECT_DRAW_BATCH batch{};
+    batch.technique = technique;
+    batch.word0 = word0;
+    batch.flags = flags;
+    return batch;
+}
+
+int32_t OwnInt(const CQMGLEffectShader& shader, int32_t index)
+{
+    int32_t value;
+    std::memcpy(&value, shader.GetOwnSet()->Records()[index].value, sizeof(value));
+    return value;
+}
+
+TEST(EffectShaderDrawSetUp, PrepareBatchTakesTheMaterialIdColourScaleAndOptions)
+{
+    const S_SHADER_PARAMETER_DESC game[] = {{"nMtrID", 2, kParameterInt, 0}};
+    const S_SHADER_PARAMETER_TABLE chained = {CQMGLEffectShader::GetParameterRange(), kEffectShaderParameterCount, 1,
+                                              game};
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass(kVersion38, {Entry("FxColorScale")}, 16)), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(&chained);
+    shader->SetColorScale(0.5f, 0.25f, 1.0f, 1.0f);
+
+    S_EFFECT_DRAW_BATCH batch = Batch(176, 0x1C0, 0);
+    EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
+    EXPECT_EQ(OwnInt(*shader, 22), 7) << "bits 6-13 of the first word";
+    EXPECT_FALSE(shader->PrepareBatch(&batch, nullptr, 0)) << "nothing changed";
+    batch = Batch(100, 0x1C0, 0);
+    EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
+    EXPECT_EQ(OwnInt(*shader, 22), 0) << "only techniques 175-178 carry a material";
+
+    // Bit 4 switches the colour scale to white and back.
+    batch.flags = 1u << 4;
+    EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
+    EXPECT_EQ(Vector(*shader, kEffectColorScale, 4), (std::vector<float>{1, 1, 1, 1}));
+    batch.flags = 0;
+    EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
+    EXPECT_EQ(Vector(*shader, kEffectColorScale, 4), (std::vector<float>{0.5f, 0.25f, 1, 1}));
+
+    // An option change switches the extra-parameter masks off.
+    shader->SetExtraParametersEnabled(true);
+    EXPECT_NE(shader->GetExtraMask(false)[0], 0u);
+    batch.flags = 2u << 16 | 1u << 10 | 1u << 12 | 1u << 7;
+    EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
+    EXPECT_EQ(shader->GetEffectFlags() & kEffectExtraParameters, 0u);
+    EXPECT_EQ(shader->GetExtraMask(false)[0], 0u);
+    uint32_t words[4];
+    std::memcpy(words, shader->GetPendingStateBlock(), sizeof(words));
+    EXPECT_EQ(words[0], 2u);
+    EXPECT_EQ(words[1], 1u) << "bits 14-15 clear with bit 10: 1";
+    EXPECT_EQ(words[2] & 0xFF, 1u);
+    EXPECT_EQ(words[3], 1u);
+    shader->ReleaseReference();
 }
 
 }  // namespace
