@@ -8,7 +8,9 @@
 #include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/effect/effect_draw_context.h"
+#include "qmgl/effect/effect_draw_routines.h"
 #include "qmgl/effect/effect_primitive_recorder.h"
 #include "qmgl/effect/effect_technique_categories.h"
 #include "qmgl/shader/accessory/shader_accessory.h"
@@ -120,6 +122,15 @@ uint32_t SelectedStageCount(const CShaderParameterSet& set, uint32_t stage, uint
             ++count;
     }
     return count;
+}
+
+// Alpha-test comparison (6, reference 0) and the test off, each recorded
+// only when the device's recorded state differs.
+void ResetAlphaTest(CGraphicsDevice* device)
+{
+    device->SetReferencePair(kEffectAlphaFunction, 0);
+    const uint32_t off = MakeCommand(DL_SET_ALPHA_TEST, 0);
+    device->RecordStateCommand(&off, 1);
 }
 
 }  // namespace
@@ -342,10 +353,7 @@ bool CQMGLEffectShader::BeginDraw(CEffectDrawContext* context, const float* view
                                   const void* lights, void* attachment, uint32_t multiViewMask)
 {
     CGraphicsDevice* device = GetDevice();
-    if (device->GetAlphaFunction() != kEffectAlphaFunction || device->GetAlphaReference() != 0)
-        device->SetAlphaFunction(kEffectAlphaFunction, 0);
-    if (device->IsAlphaTestEnabled())
-        device->SetAlphaTestEnable(false);
+    ResetAlphaTest(device);
     m_effectFlags &= ~(kEffectSceneGrabbed | kEffectSceneGrabbedOnce | kEffectNoLightData);
     m_grabCount = 0;
     if (!CQMGLEffectShaderBase::BeginDraw(context, view, environment, lights, attachment, multiViewMask))
@@ -545,8 +553,12 @@ bool CQMGLEffectShader::PrepareBatch(const S_EFFECT_DRAW_BATCH* batch, const voi
 void CQMGLEffectShader::SelectDrawRoutine(CEffectDrawContext*, int32_t technique)
 {
     m_drawRoutine = nullptr;
+    m_routineKind = EffectDrawRoutineKind::kNothing;
     if (!BeginPass(technique))
         return;
+    m_routineKind = SelectEffectDrawRoutineKind(technique, m_multiViewMask != 0);
+    if (EffectRoutineTurnsAlphaOff(m_routineKind))
+        ResetAlphaTest(GetDevice());
     ApplyParameters();
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/effect/effect_draw_routines.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {
@@ -262,6 +263,8 @@ public:
     void SetExtraParametersEnabled(bool on);
 
     uint32_t GetMultiViewMask() const { return m_multiViewMask; }
+    // The routine the last SelectDrawRoutine chose (kNothing after a failed pass).
+    EffectDrawRoutineKind GetDrawRoutineKind() const { return m_routineKind; }
     uint32_t GetGrabMode() const { return m_grabMode; }
     CTextureObject* GetSceneCopyTexture() const { return m_sceneCopy; }
     const int32_t* GetSceneRect() const { return m_sceneRect; }
@@ -286,6 +289,7 @@ protected:
 
     uint32_t m_multiViewMask = 0;
     uint32_t m_multiViewLowBits = 0;
+    EffectDrawRoutineKind m_routineKind = EffectDrawRoutineKind::kNothing;
     uint32_t m_grabMode = 0;
     uint32_t m_grabCount = 0;
     CTextureObject* m_sceneCopy = nullptr;

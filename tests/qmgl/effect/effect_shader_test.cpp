@@ -563,3 +563,40 @@ TEST(EffectShaderDrawSetUp, PrepareBatchTakesTheMaterialIdColourScaleAndOptions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EffectShaderDrawSetUp, SelectDrawRoutineFallsToTheEmptyRoutineWhenThePassFails)
+{
+    // Techniques are passes: a file of 35 passes knows techniques 0-34.
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> passes(35, {{"zbias"}, {"vDDot"}});
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(EffectSpec(passes)), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    ASSERT_TRUE(shader->Begin());
+    shader->SelectDrawRoutine(nullptr, 0);
+    EXPECT_EQ(shader->GetDrawRoutineKind(), EffectDrawRoutineKind::kSpriteStandard);
+    shader->SelectDrawRoutine(nullptr, 300);
+    EXPECT_EQ(shader->GetDrawRoutineKind(), EffectDrawRoutineKind::kNothing) << "beyond the pass count";
+    shader->SelectDrawRoutine(nullptr, 10);
+    EXPECT_EQ(shader->GetDrawRoutineKind(), EffectDrawRoutineKind::kSpriteTwoMaps);
+
+    // A scene-copy sprite technique resets the alpha test and switches it off.
+    const uint32_t on = MakeCommand(DL_SET_ALPHA_TEST, 1);
+    rig.Device()->RecordStateCommand(&on, 1);
+    rig.Device()->SetReferencePair(3, 9);
+    rig.recorded.Take();
+    shader->SelectDrawRoutine(nullptr, 33);
+    EXPECT_EQ(shader->GetDrawRoutineKind(), EffectDrawRoutineKind::kSceneCopySpriteTwoPass);
+    std::vector<uint32_t> states;
+    for (const testsupport::DecodedCommand& command : rig.recorded.Take()) {
+        if (command.opcode == DL_SET_ALPHA_TEST || command.opcode == DL_SET_ALPHA_FUNCTION)
+            states.push_back(MakeCommand(command.opcode, command.argument));
+    }
+    EXPECT_EQ(states, (std::vector<uint32_t>{MakeCommand(DL_SET_ALPHA_FUNCTION, 6), MakeCommand(DL_SET_ALPHA_TEST, 0)}));
+    shader->EndPass();
+    shader->End();
+    shader->ReleaseReference();
+}
+
+}  // namespace
