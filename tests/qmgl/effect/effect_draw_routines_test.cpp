@@ -76,3 +76,22 @@ TEST(EffectDrawRoutines, SceneCopyRoutinesGrabAndSpritesAmongThemTurnAlphaOff)
 }
 
 }  // namespace
+
+#include "qmgl/effect/effect_technique_categories.h"
+
+namespace {
+
+TEST(EffectTechniqueCategories, DepthReadingAndSceneCopySets)
+{
+    qmgl::InitTechniqueCategories();
+    for (int32_t t : {17, 28, 44, 73, 131, 190, 258})
+        EXPECT_TRUE(qmgl::IsDepthReadingTechnique(t)) << t;
+    for (int32_t t : {0, 16, 29, 43, 72, 259, 319, 320, -1})
+        EXPECT_FALSE(qmgl::IsDepthReadingTechnique(t)) << t;
+    for (int32_t t : {29, 32, 34, 45, 121, 124, 133, 142})
+        EXPECT_TRUE(qmgl::IsSceneCopyTechnique(t)) << t;
+    for (int32_t t : {28, 33, 46, 120, 125, 132, 143, 300})
+        EXPECT_FALSE(qmgl::IsSceneCopyTechnique(t)) << t;
+}
+
+}  // namespace
