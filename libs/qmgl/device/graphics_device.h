@@ -438,6 +438,11 @@ public:
     // --- recording: bindings and queries (graphics_device_record_bindings.cpp) ---------------
     void SetStageTexture(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
     void SetPixelTexture(uint32_t slot, const S_TEXTURE* texture);
+    // The record's view at any resource slot of a stage (0-127; null:
+    // unbind), recorded every time (command 101) with no sampler; the record
+    // must outlive the list. The texture shadows of slots 0-15 then forget
+    // what they held, so a later texture there is recorded again.
+    void SetStageTextureView(uint32_t stage, uint32_t slot, const S_TEXTURE* texture);
     // A buffer's shader view (null buffer: unbind) at a stage's resource
     // slot, recorded every time (command 33); the slot's texture shadow then
     // holds the view, so a later texture at that slot is recorded again.

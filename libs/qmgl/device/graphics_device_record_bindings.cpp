@@ -52,6 +52,19 @@ void CGraphicsDevice::SetPixelTexture(uint32_t slot, const S_TEXTURE* texture)
     SetStageTexture(kStagePixel, slot, texture);
 }
 
+void CGraphicsDevice::SetStageTextureView(uint32_t stage, uint32_t slot, const S_TEXTURE* texture)
+{
+    if (stage >= kShaderStages || slot >= kShaderResourceSlots)
+        return;
+    uint32_t words[3] = {MakeCommand(DL_SET_TEXTURE_VIEW, stage | slot << 8), 0, 0};
+    StorePointer(words + 1, texture);
+    if (!RecordCommand(words, 3) || slot >= kSamplerSlots)
+        return;
+    m_stages[stage].views[slot] = texture != nullptr ? SelectedShaderView(*texture) : nullptr;
+    m_stages[stage].samplerKeys[slot] = kUnusedSamplerKey;
+    m_recordedTextures[stage][slot] = texture != nullptr ? texture->resource : nullptr;
+}
+
 void CGraphicsDevice::SetStageBufferView(uint32_t stage, uint32_t slot, const CGpuBuffer* buffer)
 {
     if (stage >= kShaderStages || slot >= kSamplerSlots)

@@ -21,6 +21,11 @@ struct S_BLEND_TABLE {
 
 // Writes the default table into `table` and returns it.
 S_BLEND_TABLE* GetDefaultBlendTable(S_BLEND_TABLE* table);
+// The effect render queue's default state words: the same record.
+inline S_BLEND_TABLE* InitEffectStateWords(S_BLEND_TABLE* record)
+{
+    return GetDefaultBlendTable(record);
+}
 
 // A blend word re-packed so that the target's alpha keeps only its
 // destination term: colour fields stay, the alpha operation becomes add, the

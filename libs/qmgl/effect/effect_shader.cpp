@@ -1,30 +1,751 @@
 #include "qmgl/effect/effect_shader.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/shader_program.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/effect/effect_draw_context.h"
+#include "qmgl/effect/effect_draw_routines.h"
+#include "qmgl/effect/effect_primitive_recorder.h"
+#include "qmgl/effect/effect_technique_categories.h"
+#include "qmgl/shader/accessory/shader_accessory.h"
+#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/render_context.h"
+#include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_parameter_set.h"
 
 namespace qmgl {
 namespace {
 
-// Both stages read the effect constants.
-constexpr uint8_t kEffectStages = 3;
+constexpr uint8_t kVertex = 1;
+constexpr uint8_t kPixel = 2;
+constexpr uint8_t kBoth = 3;
 const S_SHADER_PARAMETER_DESC kEffectShaderParameters[kEffectShaderParameterCount] = {
-    {"efx_0", kEffectStages, kParameterFloat4, 0},  {"efx_1", kEffectStages, kParameterFloat4, 0},
-    {"efx_2", kEffectStages, kParameterFloat4, 0},  {"efx_3", kEffectStages, kParameterFloat4, 0},
-    {"efx_4", kEffectStages, kParameterFloat4, 0},  {"efx_5", kEffectStages, kParameterFloat4, 0},
-    {"efx_6", kEffectStages, kParameterFloat4, 0},  {"efx_7", kEffectStages, kParameterFloat4, 0},
-    {"efx_8", kEffectStages, kParameterFloat4, 0},  {"efx_9", kEffectStages, kParameterFloat4, 0},
-    {"efx_10", kEffectStages, kParameterFloat4, 0}, {"efx_11", kEffectStages, kParameterFloat4, 0},
-    {"efx_12", kEffectStages, kParameterFloat4, 0}, {"efx_13", kEffectStages, kParameterFloat4, 0},
-    {"efx_14", kEffectStages, kParameterFloat4, 0}, {"efx_15", kEffectStages, kParameterFloat4, 0},
-    {"efx_16", kEffectStages, kParameterFloat4, 0}, {"efx_17", kEffectStages, kParameterFloat4, 0},
-    {"efx_18", kEffectStages, kParameterFloat4, 0}, {"efx_19", kEffectStages, kParameterFloat4, 0},
-    {"efx_20", kEffectStages, kParameterFloat4, 0}, {"efx_21", kEffectStages, kParameterFloat4, 0},
+    {"mV2W", kPixel, kParameterMatrix, 0},
+    {"envscale", kPixel, kParameterFloat, 0},
+    {"vDDot", kPixel, kParameterFloat4, 0},
+    {"zbias", kVertex, kParameterFloat, 0},
+    {"bZReverse", kVertex, kParameterBool, 0},
+    {"vDPort", kVertex, kParameterFloat4, 0},
+    {"vSPort", kBoth, kParameterFloat4, 0},
+    {"fxdof", kPixel, kParameterFloat2, 0},
+    {"bShadingCorrection", kBoth, kParameterBool, 0},
+    {"vColorScale", kPixel, kParameterFloat4, 0},
+    {"vFxTimer", kPixel, kParameterFloat4, 0},
+    {"bEnableDissolve", kPixel, kParameterBool, 0},
+    {"fMotionVectorScale", kPixel, kParameterFloat, 0},
+    {"nFieldApplyType0", kVertex, kParameterInt, 0},
+    {"vNoiseFreq0", kVertex, kParameterFloat4, 0},
+    {"nFieldApplyType1", kVertex, kParameterInt, 0},
+    {"vNoiseFreq1", kVertex, kParameterFloat4, 0},
+    {"nFieldApplyType2", kVertex, kParameterInt, 0},
+    {"vNoiseFreq2", kVertex, kParameterFloat4, 0},
+    {"nFieldApplyType3", kVertex, kParameterInt, 0},
+    {"vNoiseFreq3", kVertex, kParameterFloat4, 0},
+    {"zoffset", kVertex, kParameterFloat, 0},
 };
 const S_SHADER_PARAMETER_TABLE kEffectShaderTable = {nullptr, 0, kEffectShaderParameterCount,
                                                      kEffectShaderParameters};
 
+// Registers of the trial-bind map: 2048 16-byte registers.
+constexpr uint32_t kTrialWords = 2048 / 64;
+
+// The record identifier and flag of a texture's scale attribute.
+constexpr uint16_t kTextureScaleRecord = 0;
+constexpr uint32_t kTextureScalePresent = 1;
+
+// Swaps a counted texture: the new one gains its reference first.
+void ReplaceTexture(CTextureObject** slot, CTextureObject* texture)
+{
+    if (texture != nullptr)
+        texture->AddReference();
+    if (*slot != nullptr)
+        (*slot)->ReleaseReference();
+    *slot = texture;
+}
+
+void ReleaseTexture(CTextureObject** slot)
+{
+    if (*slot != nullptr)
+        (*slot)->ReleaseReference();
+    *slot = nullptr;
+}
+
+// x, y, width, height from a rectangle, or the texture's size at 0, 0.
+void StoreRect(int32_t out[4], const CTextureObject* texture, const S_EFFECT_TEXTURE_RECT* rect)
+{
+    if (rect != nullptr) {
+        out[0] = rect->left;
+        out[1] = rect->top;
+        out[2] = rect->right - rect->left;
+        out[3] = rect->bottom - rect->top;
+        return;
+    }
+    out[0] = 0;
+    out[1] = 0;
+    out[2] = texture != nullptr ? texture->Record().width : 1;
+    out[3] = texture != nullptr ? texture->Record().height : 1;
+}
+
+float TextureScale(const S_TEXTURE* texture)
+{
+    if (texture == nullptr)
+        return 1.0f;
+    uint32_t bytes = 0;
+    const uint8_t* record = FindTextureAttributeRecord(*texture, kTextureScaleRecord, &bytes);
+    float scale = 1.0f;
+    if (record != nullptr && bytes >= 8) {
+        uint32_t flags = 0;
+        std::memcpy(&flags, record, sizeof(flags));
+        if ((flags & kTextureScalePresent) != 0)
+            std::memcpy(&scale, record + 4, sizeof(scale));
+    }
+    return scale;
+}
+
+// Entries a set takes in a stage's program table: its parameters of the
+// stage that the selection holds.
+uint32_t SelectedStageCount(const CShaderParameterSet& set, uint32_t stage, uint64_t selection)
+{
+    if (selection == ~0ull)
+        return static_cast<uint32_t>(set.m_stageCounters[stage]);
+    uint32_t count = 0;
+    for (int32_t index = 0; index < set.GetParameterCount(); ++index) {
+        const S_SHADER_PARAMETER& record = set.Records()[index];
+        const int16_t slot = stage == 0 ? record.stageSlot[0] : record.stageSlot[1];
+        if (slot >= 0 && (index >= 64 || (selection >> index & 1) != 0))
+            ++count;
+    }
+    return count;
+}
+
+// Alpha-test comparison (6, reference 0) and the test off, each recorded
+// only when the device's recorded state differs.
+void ResetAlphaTest(CGraphicsDevice* device)
+{
+    device->SetReferencePair(kEffectAlphaFunction, 0);
+    const uint32_t off = MakeCommand(DL_SET_ALPHA_TEST, 0);
+    device->RecordStateCommand(&off, 1);
+}
+
 }  // namespace
 
-const S_SHADER_PARAMETER_TABLE* CQMGLEffectShader::GetParameterRange() { return &kEffectShaderTable; }
+// --- CQMGLEffectShaderBase ------------------------------------------------------------------------
+
+CQMGLEffectShaderBase::CQMGLEffectShaderBase()
+{
+    m_viewToWorld[0] = m_viewToWorld[5] = m_viewToWorld[10] = m_viewToWorld[15] = 1.0f;
+}
+
+CQMGLEffectShaderBase::~CQMGLEffectShaderBase()
+{
+    ReleaseTexture(&m_depthTexture);
+}
+
+int32_t CQMGLEffectShaderBase::AddRef()
+{
+    AddReference();
+    return GetReferenceCount();
+}
+
+int32_t CQMGLEffectShaderBase::Release()
+{
+    return static_cast<int32_t>(ReleaseReference());
+}
+
+bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
+                                      const void*, void*, uint32_t)
+{
+    if (view != nullptr)
+        std::memcpy(m_camera, view, sizeof(m_camera));
+    else
+        std::memset(m_camera, 0, sizeof(m_camera));
+    if (environment != nullptr)
+        std::memcpy(m_environment, environment, sizeof(m_environment));
+    else
+        std::memset(m_environment, 0, sizeof(m_environment));
+    if (!Begin())
+        return false;
+    BeginPasses();
+    CTexture* white = context != nullptr ? context->GetWhiteTexture() : nullptr;
+    m_defaultTexture = white != nullptr ? &white->Record() : nullptr;
+    std::memset(m_boundPasses, 0, sizeof(m_boundPasses));
+    return true;
+}
+
+void CQMGLEffectShaderBase::EndDraw(CEffectDrawContext*)
+{
+    m_streamCache = nullptr;
+    EndPasses();
+    End();
+    ReleaseRenderContext();
+}
+
+void CQMGLEffectShaderBase::ReleaseRenderContext()
+{
+    CRenderContext* context = GetRenderContext();
+    if (context == nullptr)
+        return;
+    context->SetVertexProgram(nullptr);
+    context->SetHullProgram(nullptr);
+    context->SetDomainProgram(nullptr);
+    context->SetGeometryProgram(nullptr);
+    context->SetComputeProgram(nullptr);
+    context->SetPixelProgram(nullptr);
+    context->BindShader(nullptr, nullptr, 0);
+}
+
+bool CQMGLEffectShaderBase::BeginPass(int32_t pass)
+{
+    if (pass < 0 || pass >= GetPassCount())
+        return false;
+    if ((GetFlags() & kShaderChoosePrograms) != 0 && !UpdateProgram())
+        return false;
+    const S_SHADER_PASS* entries = GetPassEntries();
+    if (entries == nullptr)
+        return false;
+    const S_SHADER_PASS& entry = entries[pass];
+    if (entry.vertex < 0 || entry.pixel < 0 || GetProgramTable(0, static_cast<uint32_t>(entry.vertex)) == nullptr ||
+        GetProgramTable(1, static_cast<uint32_t>(entry.pixel)) == nullptr)
+        return false;
+    // A pass outside a stage's extra-parameter mask invalidates what the
+    // stage's bound passes kept.
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        if (!PassInSet(m_boundPasses[stage], pass) && !PassInSet(m_extraMask[stage], pass))
+            std::memset(m_boundPasses[stage], 0, sizeof(m_boundPasses[stage]));
+    }
+    return CShader::BeginPass(pass);
+}
+
+bool CQMGLEffectShaderBase::InitParameters()
+{
+    if (!CShader::InitParameters())
+        return false;
+    CRenderContext* context = GetRenderContext();
+    for (uint32_t stage = 0; stage < 2; ++stage)
+        m_constantBase[stage] = context != nullptr ? static_cast<uint32_t>(context->GetStageBase(stage, this)) : 0;
+    RecomputeExtraParameterMasks();
+    return true;
+}
+
+bool CQMGLEffectShaderBase::IsStateBlockEqual(const void* a, const void* b) const
+{
+    const uint32_t size = GetFile() != nullptr ? GetFile()->GetHeader().stateBlockSize : 0;
+    return size == 0 || std::memcmp(a, b, size) == 0;
+}
+
+bool CQMGLEffectShaderBase::SelectRenderState(int32_t index)
+{
+    const bool result = CShader::SelectRenderState(index);
+    RecomputeExtraParameterMasks();
+    return result;
+}
+
+bool CQMGLEffectShaderBase::SelectVariation(int32_t index)
+{
+    const bool result = CShader::SelectVariation(index);
+    RecomputeExtraParameterMasks();
+    return result;
+}
+
+void CQMGLEffectShaderBase::SetDepthTexture(CTextureObject* texture, int32_t encodingKind,
+                                            const S_EFFECT_TEXTURE_RECT* rect, bool fullRect, bool clipRange)
+{
+    ReplaceTexture(&m_depthTexture, texture);
+    m_depthEncoding = encodingKind;
+    StoreRect(m_depthRect, texture, rect);
+    m_effectFlags = fullRect ? m_effectFlags | kEffectDepthFullRect : m_effectFlags & ~kEffectDepthFullRect;
+    m_effectFlags = clipRange ? m_effectFlags | kEffectDepthClipRange : m_effectFlags & ~kEffectDepthClipRange;
+}
+
+void CQMGLEffectShaderBase::RecomputeExtraParameterMasks()
+{
+    std::memset(m_extraMask, 0, sizeof(m_extraMask));
+    if ((m_effectFlags & kEffectExtraParameters) == 0 || GetFile() == nullptr)
+        return;
+    if (!UpdateProgram())
+        return;
+    const S_SHADER_PASS* entries = GetPassEntries();
+    CRenderContext* context = GetRenderContext();
+    if (entries == nullptr || context == nullptr)
+        return;
+    // The sets in the order the render context stacks them for a program:
+    // transform to eye, the parameters of the selectable set that the file
+    // asks for, the shader's own set, the shared (accessory) sets.
+    const uint64_t fileMask = GetFile()->GetHeader().parameterMask;
+    struct StackedSet {
+        const CShaderParameterSet* set;
+        uint64_t selection;
+    };
+    StackedSet sets[kInternalBoundSets + 1 + kShaderSharedSets] = {};
+    uint32_t count = 0;
+    for (uint32_t slot = 0; slot < kInternalBoundSets; ++slot)
+        sets[count++] = {context->GetSet(slot), slot == kSetSelectable ? fileMask : ~0ull};
+    sets[count++] = {GetOwnSet(), ~0ull};
+    for (uint32_t n = 0; n < kShaderSharedSets; ++n)
+        sets[count++] = {GetSharedSet(n), ~0ull};
+    const int32_t passes = GetPassCount() < static_cast<int32_t>(kEffectPassSetBits)
+                               ? GetPassCount()
+                               : static_cast<int32_t>(kEffectPassSetBits);
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        for (int32_t pass = 0; pass < passes; ++pass) {
+            const int16_t index = stage == 0 ? entries[pass].vertex : entries[pass].pixel;
+            if (index < 0) {
+                AddPassToSet(m_extraMask[stage], pass);
+                continue;
+            }
+            const S_PROGRAM_BINDING_TABLE* program = GetProgramTable(stage, static_cast<uint32_t>(index));
+            uint64_t used[kTrialWords] = {};
+            uint32_t base = 0;
+            bool clear = true;
+            for (uint32_t n = 0; n < count && clear; ++n) {
+                // A missing set takes no room: the next one starts at the same base.
+                if (sets[n].set == nullptr)
+                    continue;
+                if (n == kInternalBoundSets)
+                    base = static_cast<uint32_t>(context->GetStageBase(stage, this));
+                if (sets[n].set->TryBind(stage, program, base, used, kTrialWords, sets[n].selection) >= 0)
+                    clear = false;
+                base += SelectedStageCount(*sets[n].set, stage, sets[n].selection);
+            }
+            if (clear)
+                AddPassToSet(m_extraMask[stage], pass);
+        }
+    }
+}
+
+void CQMGLEffectShaderBase::BindSemantic(int32_t id, const S_TEXTURE* texture)
+{
+    const int32_t entry = ShaderBindingEntryIndex(id);
+    if (entry < 0)
+        return;
+    const int32_t slot = GetBindingTable().first[entry].sampler;
+    if (slot >= 0 && slot < static_cast<int32_t>(kShaderTextureSlots))
+        GetDevice()->SetPixelTexture(static_cast<uint32_t>(slot), texture);
+}
+
+// --- CQMGLEffectShader ----------------------------------------------------------------------------
+
+CQMGLEffectShader::CQMGLEffectShader() = default;
+
+CQMGLEffectShader::~CQMGLEffectShader()
+{
+    ReleaseTexture(&m_sceneCopy);
+    ReleaseTexture(&m_secondaryTexture);
+    ReleaseTexture(&m_envTexture);
+    ReleaseTexture(&m_emissionTexture);
+    m_secondaryBinding = nullptr;
+    m_envBinding = nullptr;
+    m_emissionBinding = nullptr;
+}
+
+const S_SHADER_PARAMETER_TABLE* CQMGLEffectShader::GetParameterRange()
+{
+    return &kEffectShaderTable;
+}
+
+bool CQMGLEffectShader::BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
+                                  const void* lights, void* attachment, uint32_t multiViewMask)
+{
+    CGraphicsDevice* device = GetDevice();
+    ResetAlphaTest(device);
+    m_effectFlags &= ~(kEffectSceneGrabbed | kEffectSceneGrabbedOnce | kEffectNoLightData);
+    m_grabCount = 0;
+    if (!CQMGLEffectShaderBase::BeginDraw(context, view, environment, lights, attachment, multiViewMask))
+        return false;
+    m_multiViewMask = multiViewMask;
+    m_multiViewLowBits = multiViewMask & ~(multiViewMask << 1);
+    WriteViewToWorld();
+    const S_VIEWPORT viewport = device->GetViewport(0);
+    WriteDepthParameters(viewport);
+    CRenderTarget* target = device->GetRenderTarget(0);
+    if (target == nullptr || target->GetWidth() <= 0 || target->GetHeight() <= 0) {
+        // Nothing may stay begun: the caller draws nothing and ends nothing.
+        EndPasses();
+        End();
+        ReleaseRenderContext();
+        return false;
+    }
+    WriteViewports(viewport, target->GetWidth(), target->GetHeight());
+    if (CShaderParameterSet* set = GetOwnSet()) {
+        const int32_t correction = m_shadingCorrection;
+        set->SetConstant(kEffectShadingCorrection, kParameterBool, 1, &correction);
+        set->SetVector4(kEffectColorScale, m_colorScale[0], m_colorScale[1], m_colorScale[2], m_colorScale[3]);
+        set->SetFloatVector(kEffectMotionVectorScale, kParameterFloat, &m_motionVectorScale);
+        set->SetFloatVector(kEffectZOffset, kParameterFloat, &m_zoffset);
+        const CShaderParameterSet* selectable =
+            GetRenderContext() != nullptr ? GetRenderContext()->GetSet(kSetSelectable) : nullptr;
+        if (selectable != nullptr && kTimer < selectable->GetParameterCount()) {
+            const uint8_t* timer = CShaderParameterSet::ValueData(selectable->Records()[kTimer]);
+            if (timer != nullptr)
+                set->SetFloatVector(kEffectTimer, kParameterFloat4, timer);
+        }
+    }
+    m_lastColorScaleSwitch = 0;
+    return true;
+}
+
+void CQMGLEffectShader::WriteViewToWorld()
+{
+    const float* f = m_camera[kCameraRowViewAxes];
+    const float* g = m_camera[kCameraRowViewAxes + 1];
+    const float* h = m_camera[kCameraRowViewAxes + 2];
+    const float* e = m_camera[kCameraRowViewAxes + 3];
+    auto dot = [](const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const float m[16] = {f[0], g[0], h[0], 0, f[1], g[1], h[1], 0, f[2], g[2], h[2], 0,
+                         -dot(e, f), -dot(e, g), -dot(e, h), 1};
+    if (std::memcmp(m, m_viewToWorld, sizeof(m)) == 0)
+        return;
+    std::memcpy(m_viewToWorld, m, sizeof(m));
+    if (CShaderParameterSet* set = GetOwnSet())
+        set->m_dirtyMask |= CShaderParameterSet::DirtyBit(kEffectViewToWorld);
+}
+
+void CQMGLEffectShader::WriteDepthParameters(const S_VIEWPORT& viewport)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    if (set == nullptr)
+        return;
+    const float nearDistance = m_camera[kCameraRowClip][0];
+    const float farDistance = m_camera[kCameraRowClip][1];
+    uint32_t cameraFlags = 0;
+    std::memcpy(&cameraFlags, &m_camera[kCameraRowClip + 1][2], sizeof(cameraFlags));
+    const bool reversed = (cameraFlags & kCameraFlagReversedDepth) != 0;
+    if (m_depthTexture != nullptr) {
+        float v[4];
+        EffectDepthDecode(m_depthEncoding, reversed ? farDistance : nearDistance,
+                          reversed ? nearDistance : farDistance, (m_effectFlags & kEffectDepthClipRange) != 0,
+                          viewport.minDepth, viewport.maxDepth, v);
+        set->SetVector4(kEffectDepthDecode, v[0], v[1], v[2], v[3]);
+    }
+    const float range = farDistance - nearDistance;
+    const float zbias = m_zbiasMode != 0 ? farDistance / range : (nearDistance + farDistance) / range;
+    set->SetFloatVector(kEffectZBias, kParameterFloat, &zbias);
+    const int32_t zreverse = reversed ? 1 : 0;
+    set->SetConstant(kEffectZReverse, kParameterBool, 1, &zreverse);
+}
+
+void CQMGLEffectShader::WriteViewports(const S_VIEWPORT& viewport, int32_t targetWidth, int32_t targetHeight)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    if (set == nullptr)
+        return;
+    const float width = static_cast<float>(targetWidth);
+    const float height = static_cast<float>(targetHeight);
+    const float screen[4] = {viewport.width / 2.0f / width, (viewport.x + viewport.width / 2.0f) / width,
+                             -viewport.height / 2.0f / height, (viewport.y + viewport.height / 2.0f) / height};
+    float port[4];
+    EffectTexturePort(screen, m_depthTexture, m_depthRect, (m_effectFlags & kEffectDepthFullRect) != 0, port);
+    set->SetVector4(kEffectDepthPort, port[0], port[1], port[2], port[3]);
+    EffectTexturePort(screen, m_sceneCopy, m_sceneRect, (m_effectFlags & kEffectSceneFullRect) != 0, port);
+    set->SetVector4(kEffectScenePort, port[0], port[1], port[2], port[3]);
+}
+
+void EffectDepthDecode(int32_t kind, float n, float f, bool clipRange, float minDepth, float maxDepth, float out[4])
+{
+    float c = 1.0f / f - 1.0f / n;
+    float b = 1.0f / n;
+    float d = f - n;
+    const float fi = 1.0f / f;
+    if (clipRange) {
+        const float span = maxDepth - minDepth;
+        c /= span;
+        d /= span;
+        b *= minDepth * d * fi + 1.0f;
+    }
+    const float words[4][4] = {
+        {c * 255.0f / 256.0f, c * 255.0f / 65536.0f, c / 65536.0f, b},
+        {c, 0, 0, b},
+        {d * 255.0f / 256.0f, d * 255.0f / 65536.0f, d / 65536.0f, fi},
+        {d, 0, 0, fi},
+    };
+    if (kind < 1 || kind > 8) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    std::memcpy(out, words[(kind - 1) / 2], 4 * sizeof(float));
+}
+
+void EffectTexturePort(const float screen[4], const CTextureObject* texture, const int32_t rect[4], bool fullRect,
+                       float out[4])
+{
+    if (texture == nullptr) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    static const float kFixed[4] = {0.5f, 0.5f, -0.5f, 0.5f};
+    const float* s = fullRect ? kFixed : screen;
+    const float tw = texture->Record().width;
+    const float th = texture->Record().height;
+    out[0] = rect[2] * s[0] / tw;
+    out[1] = (rect[0] + rect[2] * s[1]) / tw;
+    out[2] = rect[3] * s[2] / th;
+    out[3] = (rect[1] + rect[3] * s[3]) / th;
+}
+
+bool CQMGLEffectShader::PrepareBatch(const S_EFFECT_DRAW_BATCH* batch, const void*, uint32_t)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    if (batch == nullptr || set == nullptr)
+        return false;
+    const uint32_t flags = batch->flags;
+    bool changed = false;
+    const uint8_t colorSwitch = (flags >> 4) & 1;
+    if (m_hasColorScale != 0 && colorSwitch != m_lastColorScaleSwitch) {
+        m_lastColorScaleSwitch = colorSwitch;
+        if (colorSwitch != 0)
+            set->SetVector4(kEffectColorScale, 1, 1, 1, 1);
+        else
+            set->SetVector4(kEffectColorScale, m_colorScale[0], m_colorScale[1], m_colorScale[2], m_colorScale[3]);
+        changed = true;
+    }
+    if ((flags & (1u << 1)) != 0 && m_grabMode == 2)
+        m_effectFlags &= ~kEffectSceneGrabbed;
+    const uint8_t dissolve = (flags >> 5) & 1;
+    if (m_dissolveKnown != 0 && dissolve != m_dissolveLast) {
+        m_dissolveLast = dissolve;
+        const int32_t value = dissolve;
+        set->SetConstant(m_dissolveIndex, kParameterBool, 1, &value);
+        changed = true;
+    }
+    if (m_materialIdIndex >= 0) {
+        const uint8_t id = batch->technique >= 175 && batch->technique <= 178
+                               ? static_cast<uint8_t>((batch->word0 >> 6) & 0xFFu)
+                               : 0;
+        if (id != m_lastMaterialId) {
+            m_lastMaterialId = id;
+            const int32_t value = id;
+            set->SetConstant(m_materialIdIndex, kParameterInt, 1, &value);
+            changed = true;
+        }
+    }
+    // The batch carries no noise-field list: every field is reset.
+    for (uint32_t field = 0; field < 4; ++field) {
+        if (m_noiseApplyType[field] == 0 && m_noiseFrequency[field][0] == 0 && m_noiseFrequency[field][1] == 0 &&
+            m_noiseFrequency[field][2] == 0 && m_noiseFrequency[field][3] == 0)
+            continue;
+        m_noiseApplyType[field] = 0;
+        std::memset(m_noiseFrequency[field], 0, sizeof(m_noiseFrequency[field]));
+        const int32_t type = 0;
+        set->SetConstant(kEffectFieldApplyType0 + 2 * static_cast<int32_t>(field), kParameterInt, 1, &type);
+        set->SetVector4(kEffectNoiseFreq0 + 2 * static_cast<int32_t>(field), 0, 0, 0, 0);
+        changed = true;
+    }
+    uint32_t option1 = (flags >> 14) & 3u;
+    if (option1 == 0 && (flags & (1u << 10)) != 0)
+        option1 = 1;
+    bool optionChanged = SetOption(0, (flags >> 16) & 3u);
+    optionChanged = SetOption(1, option1) || optionChanged;
+    optionChanged = SetOption(2, (flags >> 12) & 1u) || optionChanged;
+    optionChanged = SetOption(3, (flags >> 7) & 1u) || optionChanged;
+    if (optionChanged) {
+        SetExtraParametersEnabled(false);
+        return true;
+    }
+    return changed;
+}
+
+void CQMGLEffectShader::SelectDrawRoutine(CEffectDrawContext*, int32_t technique)
+{
+    m_drawRoutine = nullptr;
+    m_routineKind = EffectDrawRoutineKind::kNothing;
+    if (!BeginPass(technique))
+        return;
+    m_routineKind = SelectEffectDrawRoutineKind(technique, m_multiViewMask != 0);
+    if (EffectRoutineTurnsAlphaOff(m_routineKind))
+        ResetAlphaTest(GetDevice());
+    ApplyParameters();
+}
+
+void CQMGLEffectShader::EndBatch(CEffectDrawContext*)
+{
+    m_streamCache = nullptr;
+}
+
+bool CQMGLEffectShader::Begin()
+{
+    const bool result = CShader::Begin();
+    if (m_extraSampler >= 0)
+        GetDevice()->SetStageTextureView(kStagePixel, ExtraSamplerSlot(), m_emissionBinding);
+    return result;
+}
+
+void CQMGLEffectShader::End()
+{
+    CShader::End();
+    if (m_extraSampler >= 0)
+        GetDevice()->SetStageTextureView(kStagePixel, ExtraSamplerSlot(), nullptr);
+}
+
+void CQMGLEffectShader::ApplyParameters()
+{
+    const int32_t pass = GetCurrentPass();
+    if (IsDepthReadingTechnique(pass))
+        BindSemantic(kEffectSceneDepthBinding,
+                     m_depthTexture != nullptr ? &m_depthTexture->Record() : m_defaultTexture);
+    if (IsSceneCopyTechnique(pass)) {
+        if (m_sceneCopy != nullptr)
+            BindSemantic(kEffectSceneCopyBinding, &m_sceneCopy->Record());
+        if (m_secondaryBinding != nullptr)
+            BindSemantic(kEffectSecondaryBinding, m_secondaryBinding);
+    }
+    BindSemantic(kEffectEnvMapBinding, m_envBinding);
+    BindSemantic(kEffectEmissionBinding, m_emissionBinding);
+    if (CShaderParameterSet* set = GetOwnSet()) {
+        const int32_t dissolve =
+            (m_effectFlags & kEffectDissolveAllowed) != 0 && !GetDevice()->IsBlendEnabled(0) ? 1 : 0;
+        set->SetConstant(kEffectEnableDissolve, kParameterBool, 1, &dissolve);
+    }
+    CShader::ApplyParameters();
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        if (PassInSet(m_extraMask[stage], pass))
+            AddPassToSet(m_boundPasses[stage], pass);
+    }
+}
+
+void CQMGLEffectShader::NotifyAccessories(int32_t kind, const void* binding, void* texture)
+{
+    auto* object = static_cast<CTextureObject*>(texture);
+    if (kind == kEffectNotifyEnvMap) {
+        ReplaceTexture(&m_envTexture, object);
+        m_envBinding = static_cast<const S_TEXTURE*>(binding);
+        if (m_envBinding != nullptr && GetOwnSet() != nullptr) {
+            const float scale = TextureScale(m_envBinding);
+            GetOwnSet()->SetFloatVector(kEffectEnvScale, kParameterFloat, &scale);
+        }
+    } else if (kind == kEffectNotifyEmission) {
+        ReplaceTexture(&m_emissionTexture, object);
+        m_emissionBinding = static_cast<const S_TEXTURE*>(binding);
+        if (auto* accessory = static_cast<CShaderAccessory*>(FindAccessory("EmiMap")))
+            accessory->Notify(kEffectNotifyEmission, binding, texture, this);
+    }
+}
+
+bool CQMGLEffectShader::InitParameters()
+{
+    if (GetFile() == nullptr || GetFile()->GetHeader().contentVersion < kEffectMinContentVersion)
+        return false;
+    if (!CQMGLEffectShaderBase::InitParameters())
+        return false;
+    if (CShaderParameterSet* set = GetOwnSet()) {
+        set->SetValuePointer(kEffectViewToWorld, m_viewToWorld, sizeof(m_viewToWorld));
+        const float dof[2] = {1.0f, 0.0f};
+        set->SetFloatVector(kEffectDepthOfField, kParameterFloat2, dof);
+        m_materialIdIndex = set->FindParameter("nMtrID");
+    }
+    m_hasColorScale = 0;
+    m_extraSampler = -1;
+    const uint32_t accessories = GetAccessoryEntryCount(GetFile());
+    for (uint32_t n = 0; n < accessories; ++n) {
+        const S_SHADER_ACCESSORY_ENTRY* entry = GetAccessoryEntry(GetFile(), n);
+        if (entry == nullptr || std::strcmp(GetAccessoryName(entry), "FxColorScale") != 0)
+            continue;
+        m_hasColorScale = 1;
+        m_extraSampler = GetAttributeValue(entry, "ExtraSampler", -1);
+        // Past the device's resource slots the sampler cannot be bound.
+        if (m_extraSampler >= static_cast<int32_t>(kShaderResourceSlots) - 16)
+            m_extraSampler = -1;
+        break;
+    }
+    return true;
+}
+
+bool CQMGLEffectShader::IsStateBlockEqual(const void* a, const void* b) const
+{
+    return CQMGLEffectShaderBase::IsStateBlockEqual(a, b);
+}
+
+void CQMGLEffectShader::SetSceneCopyTexture(CTextureObject* texture, uint32_t grabMode,
+                                            const S_EFFECT_TEXTURE_RECT* rect, bool fullRect)
+{
+    ReplaceTexture(&m_sceneCopy, texture);
+    m_grabMode = grabMode;
+    StoreRect(m_sceneRect, texture, rect);
+    m_effectFlags = fullRect ? m_effectFlags | kEffectSceneFullRect : m_effectFlags & ~kEffectSceneFullRect;
+}
+
+void CQMGLEffectShader::SetSecondaryTexture(const S_TEXTURE* binding, CTextureObject* texture)
+{
+    ReplaceTexture(&m_secondaryTexture, texture);
+    m_secondaryBinding = binding;
+}
+
+void CQMGLEffectShader::SetColorScale(float r, float g, float b, float a)
+{
+    m_colorScale[0] = r;
+    m_colorScale[1] = g;
+    m_colorScale[2] = b;
+    m_colorScale[3] = a;
+}
+
+bool CQMGLEffectShader::SetOption(uint32_t option, uint32_t value)
+{
+    // Options 0, 1 and 3 are words at 0, 4 and 12; option 2 is the byte at 8.
+    constexpr uint32_t kOffsets[4] = {0, 4, 8, 12};
+    constexpr uint32_t kSizes[4] = {4, 4, 1, 4};
+    uint8_t* block = GetPendingStateBlock();
+    const uint32_t size = GetFile() != nullptr ? GetFile()->GetHeader().stateBlockSize : 0;
+    if (option >= 4 || block == nullptr || size < kOffsets[option] + 4)
+        return false;
+    uint32_t current = 0;
+    std::memcpy(&current, block + kOffsets[option], kSizes[option]);
+    const uint32_t wanted = kSizes[option] == 1 ? (value & 0xFFu) : value;
+    if (current == wanted)
+        return false;
+    std::memcpy(block + kOffsets[option], &wanted, kSizes[option]);
+    MarkStateBlockDirty();
+    return true;
+}
+
+bool CQMGLEffectShader::SetDissolveParameter(const char* name)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    const int32_t index = set != nullptr && name != nullptr ? set->FindParameter(name) : -1;
+    if (index < 0) {
+        m_dissolveKnown = 0;
+        return false;
+    }
+    if (m_dissolveKnown != 0 && m_dissolveIndex == index)
+        return true;
+    m_dissolveIndex = index;
+    m_dissolveKnown = 1;
+    m_dissolveLast = 0;
+    const int32_t off = 0;
+    set->SetConstant(index, kParameterBool, 1, &off);
+    return true;
+}
+
+void CQMGLEffectShader::SetDepthOfFieldParameter(const float* camera, float viewportHeight)
+{
+    CShaderParameterSet* set = GetOwnSet();
+    if (camera == nullptr || set == nullptr)
+        return;
+    const float fov = camera[19 * 4 + 2];
+    const float v = camera[20 * 4 + 3];
+    const float d = viewportHeight * v / (2.0f * std::tan(fov / 2.0f));
+    const float dx = camera[4] - camera[0];
+    const float dy = camera[5] - camera[1];
+    const float dz = camera[6] - camera[2];
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float dof[2] = {length > 0.0f ? d / length : 0.0f, d};
+    set->SetFloatVector(kEffectDepthOfField, kParameterFloat2, dof);
+}
+
+void CQMGLEffectShader::SetExtraParametersEnabled(bool on)
+{
+    const bool enabled = (m_effectFlags & kEffectExtraParameters) != 0;
+    if (on && !enabled) {
+        m_effectFlags |= kEffectExtraParameters;
+        RecomputeExtraParameterMasks();
+    } else if (!on && enabled) {
+        m_effectFlags &= ~kEffectExtraParameters;
+        std::memset(m_extraMask, 0, sizeof(m_extraMask));
+    }
+}
 
 }  // namespace qmgl

@@ -2,33 +2,319 @@
 // batches with. The object begins with the effect interface part (what the
 // effect system calls), followed by the shader part; a shader created in
 // one block therefore starts at the interface part, not at its CShader.
-// This is the class's outline: its 22 parameters and its place in the
-// class hierarchy; the drawing behaviour comes with the effect drawing.
 //
-// Thread rules: the render thread.
+// CQMGLEffectShaderBase carries the interface plumbing, the scene-depth
+// texture, the extra-parameter pass masks and the per-pass program caching;
+// CQMGLEffectShader adds the 22 effect parameters (always indices 0-21: a
+// game class chains its own list in front, numbered from 22), the texture
+// hand-over (environment map, emission map, scene copy, secondary texture),
+// the extra sampler and the per-batch options.
+//
+// Thread rules: the render thread. Texture setters are called outside a
+// draw (between EndDraw and the next BeginDraw).
 #pragma once
+#include <cstdint>
 
+#include "qmgl/effect/effect_draw_routines.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {
 
+class CEffectDrawContext;
+class CQMGLEffectShader;
+class CTextureObject;
+struct S_EFFECT_DRAW_BATCH;
 struct S_SHADER_PARAMETER_TABLE;
+struct S_TEXTURE;
+struct S_VIEWPORT;
+
+// Parameters of the effect shader.
+constexpr uint32_t kEffectShaderParameterCount = 22;
+
+// The effect parameters by index.
+enum EffectShaderParameter : int32_t {
+    kEffectViewToWorld = 0,        // "mV2W"
+    kEffectEnvScale = 1,           // "envscale"
+    kEffectDepthDecode = 2,        // "vDDot"
+    kEffectZBias = 3,              // "zbias"
+    kEffectZReverse = 4,           // "bZReverse"
+    kEffectDepthPort = 5,          // "vDPort"
+    kEffectScenePort = 6,          // "vSPort"
+    kEffectDepthOfField = 7,       // "fxdof"
+    kEffectShadingCorrection = 8,  // "bShadingCorrection"
+    kEffectColorScale = 9,         // "vColorScale"
+    kEffectTimer = 10,             // "vFxTimer"
+    kEffectEnableDissolve = 11,    // "bEnableDissolve"
+    kEffectMotionVectorScale = 12, // "fMotionVectorScale"
+    kEffectFieldApplyType0 = 13,   // "nFieldApplyType0"; 15, 17, 19 the others
+    kEffectNoiseFreq0 = 14,        // "vNoiseFreq0"; 16, 18, 20 the others
+    kEffectZOffset = 21,           // "zoffset"
+};
+
+// Texture binding ids the effect shader binds.
+constexpr int32_t kEffectEnvMapBinding = 6;
+constexpr int32_t kEffectSceneCopyBinding = 34;
+constexpr int32_t kEffectSceneDepthBinding = 35;
+constexpr int32_t kEffectEmissionBinding = 65;
+constexpr int32_t kEffectSecondaryBinding = 81;
+
+// Accessory notification kinds the effect shader takes.
+constexpr int32_t kEffectNotifyEnvMap = 6;
+constexpr int32_t kEffectNotifyEmission = 65;
+
+// The oldest program data the effect shader draws with ("0038").
+constexpr uint32_t kEffectMinContentVersion = 0x30303338;
+
+// Extra-parameter pass sets: nine words, pass indices 0-287.
+constexpr uint32_t kEffectPassSetWords = 9;
+constexpr uint32_t kEffectPassSetBits = kEffectPassSetWords * 32;
+
+// Light scratch of the effect shader: 48 vectors of four floats.
+constexpr uint32_t kEffectLightScratchVectors = 48;
+
+// Flag bits of CQMGLEffectShaderBase.
+enum EffectShaderFlag : uint32_t {
+    kEffectSceneGrabbed = 1u << 0,      // the scene copy was grabbed during this draw
+    kEffectDepthFullRect = 1u << 1,     // the depth sub-rectangle is the whole texture
+    kEffectDepthClipRange = 1u << 2,    // depth normalised by the camera's clip range
+    kEffectSceneFullRect = 1u << 3,     // the scene-copy sub-rectangle is the whole texture
+    kEffectExtraParameters = 1u << 4,   // extra-parameter masks enabled
+    kEffectSceneGrabbedOnce = 1u << 5,  // a scene copy was grabbed once during this draw
+    kEffectDissolveAllowed = 1u << 7,   // feeds bEnableDissolve
+    kEffectNoLightData = 1u << 16,      // the draw has no light data at all
+};
+
+// A sub-rectangle of a texture: left, top, right, bottom.
+struct S_EFFECT_TEXTURE_RECT {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+// Rows of the camera record (21 rows of four floats) the draw reads: the
+// view's three axes and translation (rows 7-10), near and far distance
+// (row 19) and the flag word (row 20, third word; bit 1 reversed depth).
+constexpr uint32_t kCameraRows = 21;
+constexpr uint32_t kCameraRowViewAxes = 7;
+constexpr uint32_t kCameraRowClip = 19;
+constexpr uint32_t kCameraFlagReversedDepth = 1u << 1;
+// The alpha-test comparison the effect draws start from (reference 0).
+constexpr uint32_t kEffectAlphaFunction = 6;
+
+// The depth decode vector of a depth encoding kind (1-8; others zero) for
+// near n and far f (already swapped for reversed depth); with `clipRange`
+// normalised by the viewport's depth range.
+void EffectDepthDecode(int32_t kind, float n, float f, bool clipRange, float minDepth, float maxDepth, float out[4]);
+// A texture's viewport vector for the screen vector (sx, ox, sy, oy) and the
+// sub-rectangle (x, y, width, height); the fixed (0.5, 0.5, -0.5, 0.5) for a
+// full-texture rectangle; zero without a texture.
+void EffectTexturePort(const float screen[4], const CTextureObject* texture, const int32_t rect[4], bool fullRect,
+                       float out[4]);
+
+// A draw routine: draws one batch with the shader between SelectDrawRoutine
+// and EndBatch.
+using EffectDrawRoutine = void (*)(CQMGLEffectShader* shader, CEffectDrawContext* context,
+                                   const S_EFFECT_DRAW_BATCH* batch);
 
 // What the effect system calls on a shader it draws particle batches with.
 class IEffectShader {
 public:
     virtual ~IEffectShader() = default;
+    // Begins the draw of one frame slot: the view record (21 rows of four
+    // floats), the environment record (six rows of four floats), the light
+    // set, the model attachment or null, the multi-view mask.
+    virtual bool BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
+                           const void* lights, void* attachment, uint32_t multiViewMask) = 0;
+    virtual void EndDraw(CEffectDrawContext* context) = 0;
+    // Stores the draw routine for the batch's technique.
+    virtual void SelectDrawRoutine(CEffectDrawContext* context, int32_t technique) = 0;
+    virtual void EndBatch(CEffectDrawContext* context) = 0;
+    virtual int32_t AddRef() = 0;
+    virtual int32_t Release() = 0;
+    // True when anything of the shader's state changed for the batch.
+    virtual bool PrepareBatch(const S_EFFECT_DRAW_BATCH*, const void*, uint32_t) { return false; }
+    virtual bool UsesSecondVertexStream() const { return false; }
+
+    EffectDrawRoutine GetDrawRoutine() const { return m_drawRoutine; }
+
+protected:
+    EffectDrawRoutine m_drawRoutine = nullptr;
 };
 
-class CQMGLEffectShaderBase : public CShader {};
-
-class CQMGLEffectShader : public IEffectShader, public CQMGLEffectShaderBase {
+class CQMGLEffectShaderBase : public IEffectShader, public CShader {
 public:
+    CQMGLEffectShaderBase();
+    ~CQMGLEffectShaderBase() override;
+
+    // --- the effect interface ---------------------------------------------------------------
+    bool BeginDraw(CEffectDrawContext* context, const float* view, const float* environment, const void* lights,
+                   void* attachment, uint32_t multiViewMask) override;
+    void EndDraw(CEffectDrawContext* context) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+
+    // --- the shader -------------------------------------------------------------------------
+    bool BeginPass(int32_t pass) override;
+    bool InitParameters() override;
+    bool IsStateBlockEqual(const void* a, const void* b) const override;
+    bool SelectRenderState(int32_t index) override;
+    bool SelectVariation(int32_t index) override;
+
+    // Takes a reference to `texture` before releasing the old one; the
+    // rectangle (or the texture's size at 0, 0; 1 x 1 without a texture)
+    // and flags bits 1 and 2 follow the arguments.
+    void SetDepthTexture(CTextureObject* texture, int32_t encodingKind, const S_EFFECT_TEXTURE_RECT* rect,
+                         bool fullRect, bool clipRange);
+    // Recomputes the vertex and pixel extra-parameter masks.
+    void RecomputeExtraParameterMasks();
+
+    uint32_t GetEffectFlags() const { return m_effectFlags; }
+    void SetEffectFlags(uint32_t flags) { m_effectFlags = flags; }
+    const uint32_t* GetExtraMask(bool pixel) const { return m_extraMask[pixel ? 1 : 0]; }
+    const uint32_t* GetBoundPasses(bool pixel) const { return m_boundPasses[pixel ? 1 : 0]; }
+    uint32_t GetVertexConstantBase() const { return m_constantBase[0]; }
+    uint32_t GetPixelConstantBase() const { return m_constantBase[1]; }
+    int32_t GetDepthEncoding() const { return m_depthEncoding; }
+    int32_t GetZBiasMode() const { return m_zbiasMode; }
+    void SetZBiasMode(int32_t mode) { m_zbiasMode = mode; }
+    CTextureObject* GetDepthTexture() const { return m_depthTexture; }
+    const int32_t* GetDepthRect() const { return m_depthRect; }
+    const S_TEXTURE* GetDefaultTexture() const { return m_defaultTexture; }
+    const float* GetViewToWorld() const { return m_viewToWorld; }
+    const float* GetCameraCopy() const { return m_camera[0]; }
+    const float* GetEnvironment() const { return m_environment[0]; }
+
+    static bool PassInSet(const uint32_t* set, int32_t pass)
+    {
+        return pass >= 0 && static_cast<uint32_t>(pass) < kEffectPassSetBits && ((set[pass >> 5] >> (pass & 31)) & 1) != 0;
+    }
+    static void AddPassToSet(uint32_t* set, int32_t pass)
+    {
+        if (pass >= 0 && static_cast<uint32_t>(pass) < kEffectPassSetBits)
+            set[pass >> 5] |= 1u << (pass & 31);
+    }
+
+protected:
+    // Unbinds the render context's six program stages and the shader.
+    void ReleaseRenderContext();
+    // Binds a texture to the sampler slot of a binding id (nothing when the
+    // shader has no slot for it).
+    void BindSemantic(int32_t id, const S_TEXTURE* texture);
+
+    uint32_t m_effectFlags = 0x80;
+    uint32_t m_extraMask[2][kEffectPassSetWords] = {};    // vertex, pixel
+    uint32_t m_boundPasses[2][kEffectPassSetWords] = {};  // vertex, pixel
+    uint32_t m_constantBase[2] = {};                      // vertex, pixel
+    int32_t m_depthEncoding = 3;
+    int32_t m_zbiasMode = 2;
+    CTextureObject* m_depthTexture = nullptr;
+    const S_TEXTURE* m_defaultTexture = nullptr;
+    const void* m_streamCache = nullptr;
+    alignas(16) float m_viewToWorld[16] = {};
+    int32_t m_depthRect[4] = {0, 0, 1, 1};  // x, y, width, height
+    float m_camera[kCameraRows][4] = {};
+    float m_environment[6][4] = {};
+};
+
+class CQMGLEffectShader : public CQMGLEffectShaderBase {
+public:
+    CQMGLEffectShader();
+    ~CQMGLEffectShader() override;
+
     // Parameters 0-21 of the shader's own set.
     static const S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
 
-// Parameters of the effect shader.
-constexpr uint32_t kEffectShaderParameterCount = 22;
+    // --- the effect interface ---------------------------------------------------------------
+    bool BeginDraw(CEffectDrawContext* context, const float* view, const float* environment, const void* lights,
+                   void* attachment, uint32_t multiViewMask) override;
+    void SelectDrawRoutine(CEffectDrawContext* context, int32_t technique) override;
+    void EndBatch(CEffectDrawContext* context) override;
+    // Colour-scale switch (bit 4), re-grab (bit 1 under grab mode 2), the
+    // dissolve parameter (bit 5), nMtrID (techniques 175-178), the noise
+    // fields and the four state-block options; an option change switches
+    // the extra-parameter masks off. True when anything changed.
+    bool PrepareBatch(const S_EFFECT_DRAW_BATCH* batch, const void* vertexSource, uint32_t stride) override;
+
+    // --- the shader -------------------------------------------------------------------------
+    bool Begin() override;
+    void End() override;
+    void ApplyParameters() override;
+    void NotifyAccessories(int32_t kind, const void* binding, void* texture) override;
+    bool InitParameters() override;
+    bool IsStateBlockEqual(const void* a, const void* b) const override;
+
+    // --- settings ---------------------------------------------------------------------------
+    void SetSceneCopyTexture(CTextureObject* texture, uint32_t grabMode, const S_EFFECT_TEXTURE_RECT* rect,
+                             bool fullRect);
+    void SetSecondaryTexture(const S_TEXTURE* binding, CTextureObject* texture);
+    void SetColorScale(float r, float g, float b, float a);
+    void SetShadingCorrection(bool on) { m_shadingCorrection = on ? 1 : 0; }
+    void SetZOffset(float value) { m_zoffset = value; }
+    void SetMotionVectorScale(float value) { m_motionVectorScale = value; }
+    // Option n (0-3) of the pending state block, when the file's block holds
+    // it; true when the value changed (the block is then matched again).
+    bool SetOption(uint32_t option, uint32_t value);
+    // Drives the named bool parameter from batch flag bit 5; false (and
+    // forgotten) when the shader has no such parameter.
+    bool SetDissolveParameter(const char* name);
+    // fxdof = (d / |row 1 - row 0|, d) with d = height * v / (2 tan(fov / 2)).
+    void SetDepthOfFieldParameter(const float* camera, float viewportHeight);
+    void SetExtraParametersEnabled(bool on);
+
+    uint32_t GetMultiViewMask() const { return m_multiViewMask; }
+    // The routine the last SelectDrawRoutine chose (kNothing after a failed pass).
+    EffectDrawRoutineKind GetDrawRoutineKind() const { return m_routineKind; }
+    uint32_t GetGrabMode() const { return m_grabMode; }
+    CTextureObject* GetSceneCopyTexture() const { return m_sceneCopy; }
+    const int32_t* GetSceneRect() const { return m_sceneRect; }
+    const S_TEXTURE* GetSecondaryBinding() const { return m_secondaryBinding; }
+    const S_TEXTURE* GetEnvMapBinding() const { return m_envBinding; }
+    const S_TEXTURE* GetEmissionBinding() const { return m_emissionBinding; }
+    CTextureObject* GetEnvMapTexture() const { return m_envTexture; }
+    CTextureObject* GetEmissionTexture() const { return m_emissionTexture; }
+    const float* GetColorScale() const { return m_colorScale; }
+    bool HasColorScale() const { return m_hasColorScale != 0; }
+    int32_t GetExtraSampler() const { return m_extraSampler; }
+    int32_t GetMaterialIdParameter() const { return m_materialIdIndex; }
+    int32_t GetDissolveParameter() const { return m_dissolveKnown != 0 ? m_dissolveIndex : -1; }
+    float* LightScratch() { return m_lightScratch[0]; }
+
+protected:
+    void WriteViewToWorld();
+    void WriteDepthParameters(const S_VIEWPORT& viewport);
+    void WriteViewports(const S_VIEWPORT& viewport, int32_t targetWidth, int32_t targetHeight);
+    // Pixel-stage resource slot of the extra sampler.
+    uint32_t ExtraSamplerSlot() const { return 16u + static_cast<uint32_t>(m_extraSampler); }
+
+    uint32_t m_multiViewMask = 0;
+    uint32_t m_multiViewLowBits = 0;
+    EffectDrawRoutineKind m_routineKind = EffectDrawRoutineKind::kNothing;
+    uint32_t m_grabMode = 0;
+    uint32_t m_grabCount = 0;
+    CTextureObject* m_sceneCopy = nullptr;
+    const S_TEXTURE* m_secondaryBinding = nullptr;
+    CTextureObject* m_secondaryTexture = nullptr;
+    const S_TEXTURE* m_envBinding = nullptr;
+    CTextureObject* m_envTexture = nullptr;
+    const S_TEXTURE* m_emissionBinding = nullptr;
+    CTextureObject* m_emissionTexture = nullptr;
+    alignas(16) float m_lightScratch[kEffectLightScratchVectors][4] = {};
+    float m_colorScale[4] = {1, 1, 1, 1};
+    uint8_t m_hasColorScale = 0;
+    uint8_t m_lastColorScaleSwitch = 0;
+    int32_t m_sceneRect[4] = {0, 0, 1, 1};
+    uint8_t m_shadingCorrection = 0;
+    float m_motionVectorScale = 0.25f;
+    int32_t m_extraSampler = -1;
+    float m_zoffset = 100.0f;
+    int32_t m_noiseApplyType[4] = {};
+    float m_noiseFrequency[4][4] = {};
+    int32_t m_dissolveIndex = -1;
+    uint8_t m_dissolveKnown = 0;
+    uint8_t m_dissolveLast = 0;
+    int32_t m_materialIdIndex = -1;
+    uint8_t m_lastMaterialId = 0xFF;
+};
 
 }  // namespace qmgl

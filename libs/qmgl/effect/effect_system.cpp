@@ -9,6 +9,7 @@
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/effect_tags.h"
+#include "qmgl/effect/effect_technique_categories.h"
 #include "qmgl/effect/gpu_particle_manager.h"
 #include "qmgl/effect/particle_model_service.h"
 #include "qmgl/effect/particle_work_pool.h"
@@ -133,6 +134,7 @@ CEffectSystem* CEffectSystem::Create(CGraphicsDevice* device, const CEffectSyste
             return nullptr;
         }
     }
+    InitTechniqueCategories();
     if (services.fillDrawKindMasks != nullptr)
         services.fillDrawKindMasks(g_drawKindMasks);
     const Math::Vector4 eye{0.0f, 0.0f, 0.0f, 1.0f};

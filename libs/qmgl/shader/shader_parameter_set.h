@@ -140,6 +140,16 @@ public:
     // entry offsets, advanced past this set's entries.
     void BindProgramSet(const S_PROGRAM_SET_BINDINGS* bindings, uint32_t offsets[kParameterStages],
                         const bool force[kParameterStages]);
+    // A trial bind for one stage (0 vertex, 1 pixel, ...) that changes no
+    // parameter: -1 when the stage's entries of the set from `first` in the
+    // program's table cover registers that `usedRegisters` (one bit per
+    // 16-byte register, `wordCount` 64-bit words) does not mark yet, which
+    // are then marked; else the index of the first clashing parameter.
+    // Registers beyond the map count as clashing. Only parameters whose bit
+    // is in `selection` (indices 64 and up: always) hold entries, in index
+    // order, as the program tables are filled.
+    int32_t TryBind(uint32_t stage, const S_PROGRAM_BINDING_TABLE* table, uint32_t first, uint64_t* usedRegisters,
+                    uint32_t wordCount, uint64_t selection = ~0ull) const;
     // Constant commands for every used parameter whose bit is in `mask`.
     void Commit(CDisplayListContext& list, uint64_t mask);
     // Array commands of `count` float4 rows for a parameter sent directly.

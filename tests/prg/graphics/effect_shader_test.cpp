@@ -21,6 +21,14 @@ qmgl::CShader* CreateEffect(shadertest::ShaderRig& rig, const char* name)
     return row->create(rig.Device(), rig.file, 0, nullptr, &rig.allocator, false, false, rig.context);
 }
 
+// Effect shaders draw with program data "0038" or newer.
+testsupport::ShaderFileSpec EffectSpec()
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.contentVersion = 0x30303338;
+    return spec;
+}
+
 Math::Matrix44 Parameter22(qmgl::CShader* shader)
 {
     Math::Matrix44 m{};
@@ -32,7 +40,7 @@ TEST(EffectShader, EveryInstanceReadsTheLatestMatrixTransposed)
 {
     qmgl::CShaderAccessoryRegistryScope creators;
     shadertest::ShaderRig rig;
-    rig.Load(accessorytest::MinimalSpec());
+    rig.Load(EffectSpec());
     qmgl::CShader* first = CreateEffect(rig, "Graphics::ShaderExtension<Graphics::Tarq5EffectShader>");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetOwnSet()->FindParameter("mP2W"), 22);
@@ -62,7 +70,7 @@ TEST(EffectShader, ANewMatrixIsUploadedAgain)
 {
     qmgl::CShaderAccessoryRegistryScope creators;
     shadertest::ShaderRig rig;
-    rig.Load(accessorytest::MinimalSpec());
+    rig.Load(EffectSpec());
     auto* shader = dynamic_cast<Graphics::Tarq5EffectShader*>(
         CreateEffect(rig, "Graphics::ShaderExtension<Graphics::Tarq5EffectShader>"));
     ASSERT_NE(shader, nullptr);

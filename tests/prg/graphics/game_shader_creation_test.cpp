@@ -33,12 +33,12 @@ qmgl::CShaderFile* HandOver(ShaderRig& rig)
     return rig.file;
 }
 
-// The minimal file with a state block of eight words, content version "0003"
-// (the shadow-map and tree classes need it).
+// The minimal file with a state block of eight words, content version "0038"
+// (the shadow-map and tree classes need "0003" or newer, the effect classes "0038").
 testsupport::ShaderFileSpec BlockSpec(std::vector<testsupport::ShaderFileAccessory> accessories = {})
 {
     testsupport::ShaderFileSpec spec = MinimalSpec(std::move(accessories));
-    spec.contentVersion = 0x30303033;
+    spec.contentVersion = 0x30303338;
     spec.stateBlockSize = 32;
     spec.optionCounts[qmgl::kOptionStateBlock] = 1;
     spec.optionTables[qmgl::kOptionStateBlock].assign(32, 0);
@@ -146,7 +146,9 @@ TEST(GameShaderCreation, TheChainOfAnEffectClassLiesBehindTheWholeObject)
     qmgl::CShaderAccessoryRegistryScope scope;
     Graphics::GetAlphaTestAccessoryCreator();
     ShaderRig rig;
-    ASSERT_NE(rig.Load(MinimalSpec({Entry("AlphaTest")})), nullptr);
+    testsupport::ShaderFileSpec spec = MinimalSpec({Entry("AlphaTest")});
+    spec.contentVersion = 0x30303338;
+    ASSERT_NE(rig.Load(spec), nullptr);
     for (const char* name : {"Graphics::ShaderExtension<Graphics::Tarq5EffectShader>", "Graphics::GhostEffectShader"}) {
         SCOPED_TRACE(name);
         const int32_t live = rig.allocator.LiveCount();

@@ -1,0 +1,31 @@
+#include "qmgl/effect/effect_view_camera.h"
+
+#include <cmath>
+
+#include "qmgl/core/math/matrix_ops.h"
+
+namespace qmgl {
+
+Math::Matrix44 FarNormalisedPerspective(float n, float f, float fieldOfView, float a)
+{
+    const float t = std::tan(fieldOfView / 2.0f);
+    Math::Matrix44 p{};
+    p.r[0].x = 1.0f / (t * f * a);
+    p.r[1].y = 1.0f / (t * f);
+    p.r[2].z = -(n + f) / ((f - n) * f);
+    p.r[2].w = -1.0f / f;
+    p.r[3].z = -2.0f * n / (f - n);
+    return p;
+}
+
+void CEffectViewCamera::SetFromView(const CCamera* view)
+{
+    if (view == nullptr)
+        return;
+    static_cast<S_CAMERA&>(*this) = view->Parameters();
+    Update(true, true);
+    projection = FarNormalisedPerspective(nearPlane, farPlane, fieldOfView, aspect);
+    viewProjection = Math::MatrixMultiply(rolledView, projection);
+}
+
+}  // namespace qmgl
