@@ -12,6 +12,9 @@
 #include "graphics/render_frame.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/device/dispatcher_test_rig.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "support/display_list_decoder.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
@@ -68,7 +71,7 @@ private:
     int32_t m_technique = 0;
 };
 
-void LogDraw(qmgl::CDrawContext*, qmgl::CShader*, const PrimitiveEntry& entry, const Graphics::CoordinatorDrawState&)
+void LogDraw(qmgl::CDrawContext*, qmgl::CShader*, const PrimitiveEntry& entry, Graphics::CoordinatorDrawState&)
 {
     g_log.push_back("draw " + std::to_string(entry.draw->arguments.value));
 }
@@ -194,6 +197,48 @@ TEST(ModelSubmission, TheTechniqueFollowsThePassKind)
     } cases[] = {{0, 0}, {4, 0}, {2, 2}, {1, 2}, {3, 0}, {9, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(Graphics::SelectPassTechnique(c.passKind, rig.model.object, nullptr), c.technique) << c.passKind;
+    rig.context->EndPendingShader();
+}
+
+// The cull modes recorded while a run of parts with cull bytes `culls` is
+// drawn, the last one the restore of the saved mode.
+std::vector<uint32_t> RecordedCullModes(SubmissionRig& rig, const std::vector<uint8_t>& culls, bool mirror, bool noCull)
+{
+    rig.Entries(std::vector<int16_t>(culls.size(), 1));
+    for (size_t i = 0; i < culls.size(); ++i)
+        rig.parts[i].cull = culls[i];
+    Graphics::CoordinatorDrawState state;
+    state.mirror = mirror;
+    state.noCull = noCull;
+    qmgl::CGraphicsDevice& device = *rig.device.device;
+    const uint32_t* from = device.GetWritePosition();
+    Graphics::DrawItems(rig.context, rig.entries.data(), static_cast<uint32_t>(rig.entries.size()), state, false);
+    std::vector<uint32_t> modes;
+    for (const auto& command :
+         testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.GetWritePosition()),
+                                         qmgl::DL_SET_CULL_MODE))
+        modes.push_back(command.argument);
+    return modes;
+}
+
+TEST(ModelSubmission, EntriesCullAsTheirPartsAskMirroredOrNotAtAllAndTheModeIsRestored)
+{
+    LoggingShader a("A", 1, false);
+    SubmissionRig rig;  // after the shaders: its draw context lets go of them first
+    ASSERT_TRUE(rig.device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
+    rig.context->SetShader(1, &a);
+    const uint32_t saved = rig.device.device->GetCullMode();
+    ASSERT_NE(saved, 0u);
+    using Modes = std::vector<uint32_t>;
+    const uint8_t other = saved == 2 ? 3 : 2;
+    // Equal modes in a row record once; the saved mode comes back at the end.
+    EXPECT_EQ(RecordedCullModes(rig, {other, other, 0}, false, false), (Modes{other, saved}));
+    // The mirror swaps back and front, none stays none.
+    EXPECT_EQ(RecordedCullModes(rig, {2, 3, 1}, true, false), saved == 3 ? (Modes{2, 1, saved}) : (Modes{3, 2, 1, saved}));
+    // No culling wins over the mirror.
+    EXPECT_EQ(RecordedCullModes(rig, {2, 3}, true, true), saved == 1 ? Modes{} : (Modes{1, saved}));
+    // A part that keeps the device's mode records nothing.
+    EXPECT_EQ(RecordedCullModes(rig, {0, 0}, true, false), Modes{});
     rig.context->EndPendingShader();
 }
 
