@@ -8,6 +8,7 @@
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
+#include "graphics/submesh_uploads.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/model_object.h"
@@ -26,7 +27,7 @@ constexpr uint32_t kCullNone = 1;
 constexpr uint32_t kCullBack = 2;
 constexpr uint32_t kCullFront = 3;
 
-EntryDrawFunction g_entryDraw = nullptr;
+EntryDrawFunction g_entryDraw = &DrawPrimitiveSubmeshes;
 
 qmgl::CShader* EntryShader(qmgl::CDrawContext* context, const PrimitiveEntry& entry, bool alternate)
 {
@@ -151,7 +152,7 @@ void SetupDrawEntry(qmgl::CDrawContext* context, const PrimitiveEntry& entry, co
 
 void SetEntryDrawFunction(EntryDrawFunction function)
 {
-    g_entryDraw = function;
+    g_entryDraw = function != nullptr ? function : &DrawPrimitiveSubmeshes;
 }
 
 void DrawItems(qmgl::CDrawContext* context, const PrimitiveEntry* first, uint32_t count,

@@ -39,7 +39,8 @@ public:
 };
 
 // The drawing of one entry's sub-meshes with the run's shader, between its
-// model's BeginModelDraw and EndModelDraw. None (the default) draws nothing.
+// model's BeginModelDraw and EndModelDraw. Null sets the default again,
+// DrawPrimitiveSubmeshes (submesh_uploads.h).
 using EntryDrawFunction = void (*)(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
                                    CoordinatorDrawState& state);
 void SetEntryDrawFunction(EntryDrawFunction function);

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/custom_scene_coordinator.h"
 #include "graphics/model_submission.h"
+#include "qmgl/model/draw_context.h"
+#include "qmgl/model/model_object.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
@@ -90,8 +93,13 @@ bool SubmeshBoneCount(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& s
     *bones = 0;
     if ((submesh.flags & kSubmeshNoBones) != 0)
         return true;
-    const qmgl::S_G1M_JOINT_MAP_TABLE* maps = model != nullptr ? model->GetJointMaps() : nullptr;
-    if (maps == nullptr || submesh.jointMapIndex >= maps->count || (*maps)[submesh.jointMapIndex] == nullptr)
+    if (model == nullptr)
+        return false;
+    // A model without joint maps draws without palettes.
+    const qmgl::S_G1M_JOINT_MAP_TABLE* maps = model->GetJointMaps();
+    if (maps == nullptr || maps->count == 0)
+        return true;
+    if (submesh.jointMapIndex >= maps->count || (*maps)[submesh.jointMapIndex] == nullptr)
         return false;
     const uint32_t count = (*maps)[submesh.jointMapIndex]->count;
     if (count > kPaletteBones)
@@ -166,6 +174,54 @@ bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, cons
     ScaleMaterialColours(source, transparency, colours);
     shader->SetInputFormat(ReadWord(record->bytes + qmgl::kInputFormatFlagsOffset), colours);
     return true;
+}
+
+bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index)
+{
+    const qmgl::S_G1M_SUBMESH_TABLE* submeshes = model != nullptr ? model->GetSubmeshes() : nullptr;
+    if (submeshes == nullptr || index >= submeshes->count || (*submeshes)[index] == nullptr)
+        return false;
+    const qmgl::S_G1M_SUBMESH& submesh = *(*submeshes)[index];
+    const qmgl::S_G1M_LAYOUT_TABLE* layouts = model->GetVertexLayouts();
+    const qmgl::S_G1M_INDEX_BUFFER_TABLE* indices = model->GetIndexBuffers();
+    const qmgl::S_G1M_BUFFER_TABLE* buffers = model->GetVertexBuffers();
+    if (layouts == nullptr || indices == nullptr || buffers == nullptr || submesh.layoutIndex >= layouts->count ||
+        (*layouts)[submesh.layoutIndex] == nullptr || submesh.indexBufferIndex >= indices->count)
+        return false;
+    const qmgl::S_G1M_LAYOUT& layout = *(*layouts)[submesh.layoutIndex];
+    for (uint32_t stream = 0; stream < layout.streamCount; ++stream) {
+        if (layout.BufferIndices()[stream] >= buffers->count)
+            return false;
+    }
+    uint32_t bones = 0;
+    return SubmeshBoneCount(model, submesh, &bones) && SubmeshMaterialRecord(model, model, submesh) != nullptr;
+}
+
+void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
+                            CoordinatorDrawState& state)
+{
+    if (context == nullptr || shader == nullptr || entry.primitive == nullptr || entry.draw == nullptr)
+        return;
+    const auto* mesh = static_cast<const qmgl::S_G1M_MESH*>(entry.primitive->record);
+    const qmgl::CModelObject* object = entry.draw->model;
+    const qmgl::CG1MModel* model = object != nullptr ? object->modelData : nullptr;
+    qmgl::CGraphicsDevice* device = context->GetDevice();
+    if (mesh == nullptr || model == nullptr || device == nullptr)
+        return;
+    for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
+        if (!IsSubmeshDrawable(model, mesh->Submeshes()[i]))
+            return;
+    }
+    qmgl::CMeshDrawState draw;
+    draw.entry = mesh;
+    draw.model = model;
+    for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
+        const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
+        // Without a second model the material records are the model's own.
+        UploadMaterialColours(state.caches, shader, SubmeshMaterialRecord(model, model, submesh), state.transparency);
+        shader->ApplyParameters();
+        draw.EmitSubmeshDraw(submesh, device, model);
+    }
 }
 
 }  // namespace Graphics

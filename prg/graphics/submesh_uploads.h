@@ -20,6 +20,7 @@ struct Matrix44;
 }
 
 namespace qmgl {
+class CDrawContext;
 class CG1MModel;
 class CShader;
 struct S_G1M_INPUT_FORMAT;
@@ -27,6 +28,9 @@ struct S_G1M_SUBMESH;
 }  // namespace qmgl
 
 namespace Graphics {
+
+struct CoordinatorDrawState;
+struct PrimitiveEntry;
 
 constexpr uint32_t kPaletteBones = 512;
 constexpr uint32_t kPaletteRowsPerBone = 3;
@@ -86,7 +90,8 @@ struct SubmissionCaches {
 };
 
 // The bone count of a sub-mesh: 0 when its bit 1 is set, else the length of
-// its joint map. False when the map index lies outside the model's table.
+// its joint map (0 for a model without joint maps). False when the map
+// index lies outside the model's table.
 bool SubmeshBoneCount(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh, uint32_t* bones);
 // The joint map a sub-mesh's palette is cached by (null for bit 1 or an
 // index outside the table).
@@ -110,5 +115,17 @@ bool TakePaletteUpload(SubmissionCaches& caches, const void* mesh, const void* b
 // uploaded.
 bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, const qmgl::S_G1M_INPUT_FORMAT* record,
                            float transparency);
+
+// Whether sub-mesh `index` of `model` can be drawn: the sub-mesh, its
+// layout, index buffer, vertex buffers, joint map and material record all
+// lie inside the model's tables.
+bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index);
+
+// The default drawing of one entry (the part's record is the model data's
+// mesh entry, its sub-mesh indices following it): for each sub-mesh the
+// material colours, the shader's parameters and the sub-mesh's draws. An
+// entry one of whose sub-meshes fails IsSubmeshDrawable draws nothing.
+void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
+                            CoordinatorDrawState& state);
 
 }  // namespace Graphics

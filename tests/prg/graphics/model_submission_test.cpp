@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/shader.h"
+#include "support/g1m_draw_writer.h"
 #include "support/g1m_model_fixture.h"
+#include "graphics/submesh_uploads.h"
+#include "qmgl/model/g1m_records.h"
 
 namespace {
 
@@ -240,6 +244,70 @@ TEST(ModelSubmission, EntriesCullAsTheirPartsAskMirroredOrNotAtAllAndTheModeIsRe
     // A part that keeps the device's mode records nothing.
     EXPECT_EQ(RecordedCullModes(rig, {0, 0}, true, false), Modes{});
     rig.context->EndPendingShader();
+}
+
+void AddDrawGeometry(testsupport::G1MWriter& writer)
+{
+    // The entry draws sub-meshes 0 (one range) and 1 (three ranges).
+    writer.Chunk("G1MG", "4400", testsupport::G1MDrawModelGeometry({{"body", {0, 1}}}));
+}
+
+TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothing)
+{
+    LoggingShader a("A", 1, false);
+    devicetest::DeviceRig device;
+    ASSERT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
+    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &AddDrawGeometry);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
+    ASSERT_NE(data, nullptr);
+    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
+    ASSERT_NE(model.object, nullptr);
+    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(device.device, &device.allocator);
+    ASSERT_NE(context, nullptr);
+    context->SetShader(1, &a);
+    // A second mesh record naming sub-meshes 2 and 9 (the model has three).
+    struct BrokenMesh {
+        qmgl::S_G1M_MESH mesh;
+        uint32_t submeshes[2];
+    } broken{};
+    broken.mesh.submeshCount = 2;
+    broken.submeshes[0] = 2;
+    broken.submeshes[1] = 9;
+    const qmgl::S_G1M_MESH* meshes[2] = {data->GetMeshGroups()->firstGroup[0][0]->Entries()[0], &broken.mesh};
+    CustomPrimitive parts[2];
+    CoordinatorDrawRecord record;
+    record.model = model.object;
+    PrimitiveEntry entries[2];
+    for (int i = 0; i < 2; ++i) {
+        parts[i].slotOffset = 1;
+        parts[i].record = meshes[i];
+        entries[i] = PrimitiveEntry{&parts[i], &record};
+    }
+    const auto drawCount = [&](uint32_t first, uint32_t count) {
+        g_log.clear();
+        const uint32_t* from = device.device->GetWritePosition();
+        Graphics::CoordinatorDrawState state;
+        Graphics::DrawItems(context, entries + first, count, state, false);
+        return testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.device->GetWritePosition()),
+                                               qmgl::DL_DRAW_INDEXED)
+            .size();
+    };
+    EXPECT_EQ(drawCount(0, 1), 4u) << "one range, then three";
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A:apply"), 2) << "parameters applied per sub-mesh";
+    EXPECT_EQ(drawCount(1, 1), 0u) << "sub-mesh 9 is outside the table: its valid sub-mesh 2 is not drawn either";
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A:apply"), 0);
+
+    // The material cache: the same record with the same shader is handed over once.
+    Graphics::CoordinatorDrawState state;
+    Graphics::DrawPrimitiveSubmeshes(context, &a, entries[0], state);
+    EXPECT_EQ(state.caches.shader, &a);
+    EXPECT_EQ(state.caches.material, &(*data->GetInputFormats())[1]) << "sub-mesh 1's record came last";
+    context->EndPendingShader();
+    context->ReleaseReference();
+    Graphics::DestroyModelObject(&model);
+    data->ReleaseReference();
 }
 
 TEST(ModelSubmission, MaterialColoursFollowTransparencyAndTheGBufferValue)

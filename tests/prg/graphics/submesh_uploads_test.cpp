@@ -137,8 +137,20 @@ TEST(SubmeshUploads, IndicesFromTheModelTablesAreChecked)
     EXPECT_EQ(bones, 0u);
     EXPECT_EQ(Graphics::SubmeshBoneList(model, submesh), nullptr);
     submesh.flags = 0;
+    ASSERT_NE(model->GetJointMaps(), nullptr);
+    const uint32_t maps = model->GetJointMaps()->count;
+    ASSERT_GT(maps, 0u);
+    submesh.jointMapIndex = maps;
     EXPECT_FALSE(Graphics::SubmeshBoneCount(model, submesh, &bones)) << "a joint map past the table";
     EXPECT_EQ(Graphics::SubmeshBoneList(model, submesh), nullptr);
+    submesh.jointMapIndex = maps - 1;
+    EXPECT_TRUE(Graphics::SubmeshBoneCount(model, submesh, &bones));
+    EXPECT_EQ(bones, (*model->GetJointMaps())[maps - 1]->count);
+    EXPECT_EQ(Graphics::SubmeshBoneList(model, submesh), (*model->GetJointMaps())[maps - 1]);
+    EXPECT_FALSE(Graphics::SubmeshBoneCount(nullptr, submesh, &bones));
+    EXPECT_TRUE(Graphics::IsSubmeshDrawable(model, 2));
+    EXPECT_FALSE(Graphics::IsSubmeshDrawable(model, 3)) << "past the sub-mesh table";
+    EXPECT_FALSE(Graphics::IsSubmeshDrawable(nullptr, 0));
     model->ReleaseReference();
 }
 
