@@ -44,6 +44,7 @@ struct CustomPrimitive {
     uint8_t secondRange = 0;       // non-zero: drawn in the second range (mode 0)
     const void* record = nullptr;  // the model format's record of the part
     uint8_t cull = 0;  // the device cull mode it draws with (1 none, 2 back, 3 front; 0 leaves the device's)
+    uint32_t paletteOffset = 0;  // in bones, into its draw record's palette
 };
 
 // The mesh parts of one set of a model (kind 0 its main set, kind 1 its
@@ -76,6 +77,10 @@ struct CoordinatorDrawRecord {
     qmgl::CModelObject* model = nullptr;
     CoordinatorArguments arguments;
     float key = 0.0f;
+    // The joint palette the parts draw with (rows of four floats), or none.
+    const float* palette = nullptr;
+    uint32_t paletteRows = 0;
+    uint8_t rowsPerBone = 3;
 };
 
 // The unit the model submission draws; entries without a draw record are

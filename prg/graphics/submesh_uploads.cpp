@@ -208,15 +208,47 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
     qmgl::CGraphicsDevice* device = context->GetDevice();
     if (mesh == nullptr || model == nullptr || device == nullptr)
         return;
+    // Every sub-mesh is checked before anything is drawn, its palette rows
+    // too: the source is read from the part's offset on, each upload
+    // advancing it by its bones.
+    const CoordinatorDrawRecord& record = *entry.draw;
+    const bool hasSource = record.palette != nullptr;
+    uint64_t paletteRows = static_cast<uint64_t>(entry.primitive->paletteOffset) * record.rowsPerBone;
+    const void* previousList = nullptr;
     for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
+        uint32_t bones = 0;
         if (!IsSubmeshDrawable(model, mesh->Submeshes()[i]))
             return;
+        const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
+        if (!SubmeshBoneCount(model, submesh, &bones))
+            return;
+        // Consecutive sub-meshes on one bone list share its rows (the
+        // palette cache uploads them once).
+        const void* list = SubmeshBoneList(model, submesh);
+        const bool repeated = i > 0 && list == previousList;
+        previousList = list;
+        if (hasSource && !repeated) {
+            if (!PaletteRowsFit(record.paletteRows, record.rowsPerBone, paletteRows, bones, 1))
+                return;
+            paletteRows += static_cast<uint64_t>(bones) * record.rowsPerBone;
+        }
     }
+    auto* palette = dynamic_cast<ShaderPalette*>(shader);
+    const float* source =
+        hasSource ? record.palette + 4 * static_cast<size_t>(entry.primitive->paletteOffset) * record.rowsPerBone
+                  : nullptr;
     qmgl::CMeshDrawState draw;
     draw.entry = mesh;
     draw.model = model;
     for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
         const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
+        uint32_t bones = 0;
+        SubmeshBoneCount(model, submesh, &bones);
+        if (TakePaletteUpload(state.caches, mesh, SubmeshBoneList(model, submesh), shader, bones) &&
+            source != nullptr) {
+            UploadPalette(palette, bones, source);
+            source += 4 * static_cast<size_t>(bones) * record.rowsPerBone;
+        }
         // Without a second model the material records are the model's own.
         UploadMaterialColours(state.caches, shader, SubmeshMaterialRecord(model, model, submesh), state.transparency);
         shader->ApplyParameters();

@@ -122,9 +122,12 @@ bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, cons
 bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index);
 
 // The default drawing of one entry (the part's record is the model data's
-// mesh entry, its sub-mesh indices following it): for each sub-mesh the
-// material colours, the shader's parameters and the sub-mesh's draws. An
-// entry one of whose sub-meshes fails IsSubmeshDrawable draws nothing.
+// mesh entry, its sub-mesh indices following it): for each sub-mesh its
+// palette (from the draw record's palette at the part's offset, to a shader
+// with a palette block), the material colours, the shader's parameters and
+// the sub-mesh's draws. An entry one of whose sub-meshes fails
+// IsSubmeshDrawable, or whose palette rows run past the record's palette,
+// draws nothing.
 void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
                             CoordinatorDrawState& state);
 

@@ -310,6 +310,73 @@ TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothin
     data->ReleaseReference();
 }
 
+class PaletteDrawShader final : public qmgl::CShader, public Graphics::ShaderPalette {
+public:
+    PaletteDrawShader() { SetReferenceCount(1); }
+    void Destroy() override {}
+    bool Begin() override { return true; }
+    void End() override {}
+    int32_t BeginPasses() override { return 1; }
+    void EndPasses() override {}
+    bool BeginPass(int32_t) override { return true; }
+    void EndPass() override {}
+    void ApplyParameters() override {}
+};
+
+TEST(ModelSubmission, PalettesComeFromTheRecordAtThePartsOffsetOncePerBoneList)
+{
+    PaletteDrawShader shader;
+    devicetest::DeviceRig device;
+    ASSERT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
+    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &AddDrawGeometry);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->GetJointMaps(), nullptr);
+    const uint32_t bones = (*data->GetJointMaps())[0]->count;
+    ASSERT_GT(bones, 0u);
+    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
+    ASSERT_NE(model.object, nullptr);
+    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(device.device, &device.allocator);
+    ASSERT_NE(context, nullptr);
+
+    // Both sub-meshes of the entry use joint map 0: one upload of its bones,
+    // read from bone 1 of the record's palette on.
+    std::vector<float> rows(4 * 3 * (1 + bones), 0.0f);
+    CustomPrimitive part;
+    part.record = data->GetMeshGroups()->firstGroup[0][0]->Entries()[0];
+    part.paletteOffset = 1;
+    CoordinatorDrawRecord record;
+    record.model = model.object;
+    record.palette = rows.data();
+    record.paletteRows = static_cast<uint32_t>(rows.size() / 4);
+    const PrimitiveEntry entry{&part, &record};
+    const auto draws = [&] {
+        const uint32_t* from = device.device->GetWritePosition();
+        Graphics::CoordinatorDrawState state;
+        Graphics::DrawPrimitiveSubmeshes(context, &shader, entry, state);
+        return testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.device->GetWritePosition()),
+                                               qmgl::DL_DRAW_INDEXED)
+            .size();
+    };
+    EXPECT_EQ(draws(), 4u);
+    EXPECT_EQ(shader.block0.rows, rows.data() + 4 * 3);
+    EXPECT_EQ(shader.block0.rowCount, 3 * bones);
+    // One bone short of the part's rows: the entry is not drawn.
+    shader.block0 = Graphics::PaletteBlock();
+    record.paletteRows -= 1;
+    EXPECT_EQ(draws(), 0u);
+    EXPECT_EQ(shader.block0.rows, nullptr);
+    // Without a palette the entry draws and uploads none.
+    record.palette = nullptr;
+    EXPECT_EQ(draws(), 4u);
+    EXPECT_EQ(shader.block0.rows, nullptr);
+    context->ReleaseReference();
+    Graphics::DestroyModelObject(&model);
+    data->ReleaseReference();
+}
+
 TEST(ModelSubmission, MaterialColoursFollowTransparencyAndTheGBufferValue)
 {
     float colours[16];
