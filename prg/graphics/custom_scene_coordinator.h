@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/submesh_uploads.h"
 #include "qmgl/model/scene_coordinator.h"
 
 namespace qmgl {
@@ -42,6 +43,8 @@ struct CustomPrimitive {
     uint8_t drawKind = 0;          // 0 or 2 skinned, 1 cloth
     uint8_t secondRange = 0;       // non-zero: drawn in the second range (mode 0)
     const void* record = nullptr;  // the model format's record of the part
+    uint8_t cull = 0;  // the device cull mode it draws with (1 none, 2 back, 3 front; 0 leaves the device's)
+    uint32_t paletteOffset = 0;  // in bones, into its draw record's palette
 };
 
 // The mesh parts of one set of a model (kind 0 its main set, kind 1 its
@@ -74,6 +77,10 @@ struct CoordinatorDrawRecord {
     qmgl::CModelObject* model = nullptr;
     CoordinatorArguments arguments;
     float key = 0.0f;
+    // The joint palette the parts draw with (rows of four floats), or none.
+    const float* palette = nullptr;
+    uint32_t paletteRows = 0;
+    uint8_t rowsPerBone = 3;
 };
 
 // The unit the model submission draws; entries without a draw record are
@@ -90,6 +97,10 @@ struct CoordinatorDrawState {
     int32_t passKind = 0;      // 0 depth only, 1 forward, 2 water, 3 character and 4 stage G-buffer
     int32_t passFlag = 0;      // 0 range 1, 1 range 2
     float transparency = 1.0f;
+    bool takeTransparency = false;  // the transparency is each model's own
+    bool mirror = false;            // back and front culling swap places
+    bool noCull = false;            // every entry without culling
+    SubmissionCaches caches;        // cleared at the start of every run
 };
 // The model submission that draws a run of placed parts: DrawItems
 // (model_submission.h) unless another is set; null sets DrawItems again.

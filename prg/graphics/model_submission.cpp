@@ -8,6 +8,7 @@
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
+#include "graphics/submesh_uploads.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/model_object.h"
@@ -21,7 +22,12 @@ namespace {
 constexpr int32_t kSubmissionParallelLight = 1;
 constexpr int32_t kSubmissionPointLight = 2;
 
-EntryDrawFunction g_entryDraw = nullptr;
+// Device cull modes.
+constexpr uint32_t kCullNone = 1;
+constexpr uint32_t kCullBack = 2;
+constexpr uint32_t kCullFront = 3;
+
+EntryDrawFunction g_entryDraw = &DrawPrimitiveSubmeshes;
 
 qmgl::CShader* EntryShader(qmgl::CDrawContext* context, const PrimitiveEntry& entry, bool alternate)
 {
@@ -39,6 +45,8 @@ void DrawEntry(qmgl::CDrawContext* context, qmgl::CShader* shader, ShaderTechniq
             techniques->SelectTechnique(technique);
     }
     const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
+    if (state.takeTransparency)
+        state.transparency = GetModelTransparency(callbacks != nullptr ? callbacks->getKind(model) : -1, model);
     ModelDrawPrimitive primitive;
     primitive.drawKind = entry.primitive->drawKind;
     if (callbacks != nullptr)
@@ -52,6 +60,7 @@ void DrawEntry(qmgl::CDrawContext* context, qmgl::CShader* shader, ShaderTechniq
 void DrawRun(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry* const* run, uint32_t length,
              CoordinatorDrawState& state)
 {
+    state.caches.Clear();
     if (!context->BeginMeshShader(shader))
         return;
     const int32_t passes = shader->BeginPasses();
@@ -62,9 +71,11 @@ void DrawRun(qmgl::CDrawContext* context, qmgl::CShader* shader, const Primitive
     auto* techniques = dynamic_cast<ShaderTechniques*>(shader);
     if (techniques != nullptr && techniques->IsPerObject()) {
         for (uint32_t e = 0; e < length; ++e) {
+            SetupDrawEntry(context, *run[e], state);
             for (int32_t pass = 0; pass < passes; ++pass) {
                 if (!shader->BeginPass(pass))
                     break;
+                state.caches.ClearLayout();
                 DrawEntry(context, shader, techniques, *run[e], state);
                 shader->EndPass();
             }
@@ -74,8 +85,11 @@ void DrawRun(qmgl::CDrawContext* context, qmgl::CShader* shader, const Primitive
         for (int32_t pass = 0; pass < passes; ++pass) {
             if (!shader->BeginPass(pass))
                 break;
-            for (uint32_t e = 0; e < length; ++e)
+            state.caches.ClearLayout();
+            for (uint32_t e = 0; e < length; ++e) {
+                SetupDrawEntry(context, *run[e], state);
                 DrawEntry(context, shader, techniques, *run[e], state);
+            }
             shader->EndPass();
         }
         if (techniques != nullptr)
@@ -121,9 +135,24 @@ void Submit(qmgl::CDrawContext* context, const PrimitiveEntry* first, uint32_t c
 
 }  // namespace
 
+void SetupDrawEntry(qmgl::CDrawContext* context, const PrimitiveEntry& entry, const CoordinatorDrawState& state)
+{
+    qmgl::CGraphicsDevice* device = context != nullptr ? context->GetDevice() : nullptr;
+    if (device == nullptr || entry.primitive == nullptr)
+        return;
+    uint32_t mode = entry.primitive->cull;
+    if (mode < kCullNone || mode > kCullFront)
+        return;
+    if (state.noCull)
+        mode = kCullNone;
+    else if (state.mirror && mode != kCullNone)
+        mode = mode == kCullBack ? kCullFront : kCullBack;
+    SetCullMode(device, mode);
+}
+
 void SetEntryDrawFunction(EntryDrawFunction function)
 {
-    g_entryDraw = function;
+    g_entryDraw = function != nullptr ? function : &DrawPrimitiveSubmeshes;
 }
 
 void DrawItems(qmgl::CDrawContext* context, const PrimitiveEntry* first, uint32_t count,

@@ -39,10 +39,16 @@ public:
 };
 
 // The drawing of one entry's sub-meshes with the run's shader, between its
-// model's BeginModelDraw and EndModelDraw. None (the default) draws nothing.
+// model's BeginModelDraw and EndModelDraw. Null sets the default again,
+// DrawPrimitiveSubmeshes (submesh_uploads.h).
 using EntryDrawFunction = void (*)(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
-                                   const CoordinatorDrawState& state);
+                                   CoordinatorDrawState& state);
 void SetEntryDrawFunction(EntryDrawFunction function);
+
+// The cull mode of an entry: its part's own, front and back swapped by the
+// mirror flag, none with the no-cull flag; recorded when it differs from the
+// device's. A part with cull 0 leaves the device's mode.
+void SetupDrawEntry(qmgl::CDrawContext* context, const PrimitiveEntry& entry, const CoordinatorDrawState& state);
 
 // Draws `count` entries from `first` (from the last backward with
 // `reverse`) with the draw context's first shader table; the Alternate form

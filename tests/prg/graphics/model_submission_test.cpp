@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,18 @@
 #include "graphics/render_frame.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/device/dispatcher_test_rig.h"
+#include "qmgl/device/display_list_opcodes.h"
+#include "support/display_list_decoder.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/shader.h"
+#include "support/g1m_draw_writer.h"
 #include "support/g1m_model_fixture.h"
+#include "graphics/submesh_uploads.h"
+#include "qmgl/model/g1m_records.h"
 
 namespace {
 
@@ -68,7 +75,7 @@ private:
     int32_t m_technique = 0;
 };
 
-void LogDraw(qmgl::CDrawContext*, qmgl::CShader*, const PrimitiveEntry& entry, const Graphics::CoordinatorDrawState&)
+void LogDraw(qmgl::CDrawContext*, qmgl::CShader*, const PrimitiveEntry& entry, Graphics::CoordinatorDrawState&)
 {
     g_log.push_back("draw " + std::to_string(entry.draw->arguments.value));
 }
@@ -195,6 +202,179 @@ TEST(ModelSubmission, TheTechniqueFollowsThePassKind)
     for (const Case& c : cases)
         EXPECT_EQ(Graphics::SelectPassTechnique(c.passKind, rig.model.object, nullptr), c.technique) << c.passKind;
     rig.context->EndPendingShader();
+}
+
+// The cull modes recorded while a run of parts with cull bytes `culls` is
+// drawn, the last one the restore of the saved mode.
+std::vector<uint32_t> RecordedCullModes(SubmissionRig& rig, const std::vector<uint8_t>& culls, bool mirror, bool noCull)
+{
+    rig.Entries(std::vector<int16_t>(culls.size(), 1));
+    for (size_t i = 0; i < culls.size(); ++i)
+        rig.parts[i].cull = culls[i];
+    Graphics::CoordinatorDrawState state;
+    state.mirror = mirror;
+    state.noCull = noCull;
+    qmgl::CGraphicsDevice& device = *rig.device.device;
+    const uint32_t* from = device.GetWritePosition();
+    Graphics::DrawItems(rig.context, rig.entries.data(), static_cast<uint32_t>(rig.entries.size()), state, false);
+    std::vector<uint32_t> modes;
+    for (const auto& command :
+         testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.GetWritePosition()),
+                                         qmgl::DL_SET_CULL_MODE))
+        modes.push_back(command.argument);
+    return modes;
+}
+
+TEST(ModelSubmission, EntriesCullAsTheirPartsAskMirroredOrNotAtAllAndTheModeIsRestored)
+{
+    LoggingShader a("A", 1, false);
+    SubmissionRig rig;  // after the shaders: its draw context lets go of them first
+    ASSERT_TRUE(rig.device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
+    rig.context->SetShader(1, &a);
+    const uint32_t saved = rig.device.device->GetCullMode();
+    ASSERT_NE(saved, 0u);
+    using Modes = std::vector<uint32_t>;
+    const uint8_t other = saved == 2 ? 3 : 2;
+    // Equal modes in a row record once; the saved mode comes back at the end.
+    EXPECT_EQ(RecordedCullModes(rig, {other, other, 0}, false, false), (Modes{other, saved}));
+    // The mirror swaps back and front, none stays none.
+    EXPECT_EQ(RecordedCullModes(rig, {2, 3, 1}, true, false), saved == 3 ? (Modes{2, 1, saved}) : (Modes{3, 2, 1, saved}));
+    // No culling wins over the mirror.
+    EXPECT_EQ(RecordedCullModes(rig, {2, 3}, true, true), saved == 1 ? Modes{} : (Modes{1, saved}));
+    // A part that keeps the device's mode records nothing.
+    EXPECT_EQ(RecordedCullModes(rig, {0, 0}, true, false), Modes{});
+    rig.context->EndPendingShader();
+}
+
+void AddDrawGeometry(testsupport::G1MWriter& writer)
+{
+    // The entry draws sub-meshes 0 (one range) and 1 (three ranges).
+    writer.Chunk("G1MG", "4400", testsupport::G1MDrawModelGeometry({{"body", {0, 1}}}));
+}
+
+TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothing)
+{
+    LoggingShader a("A", 1, false);
+    devicetest::DeviceRig device;
+    ASSERT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
+    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &AddDrawGeometry);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
+    ASSERT_NE(data, nullptr);
+    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
+    ASSERT_NE(model.object, nullptr);
+    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(device.device, &device.allocator);
+    ASSERT_NE(context, nullptr);
+    context->SetShader(1, &a);
+    // A second mesh record naming sub-meshes 2 and 9 (the model has three).
+    struct BrokenMesh {
+        qmgl::S_G1M_MESH mesh;
+        uint32_t submeshes[2];
+    } broken{};
+    broken.mesh.submeshCount = 2;
+    broken.submeshes[0] = 2;
+    broken.submeshes[1] = 9;
+    const qmgl::S_G1M_MESH* meshes[2] = {data->GetMeshGroups()->firstGroup[0][0]->Entries()[0], &broken.mesh};
+    CustomPrimitive parts[2];
+    CoordinatorDrawRecord record;
+    record.model = model.object;
+    PrimitiveEntry entries[2];
+    for (int i = 0; i < 2; ++i) {
+        parts[i].slotOffset = 1;
+        parts[i].record = meshes[i];
+        entries[i] = PrimitiveEntry{&parts[i], &record};
+    }
+    const auto drawCount = [&](uint32_t first, uint32_t count) {
+        g_log.clear();
+        const uint32_t* from = device.device->GetWritePosition();
+        Graphics::CoordinatorDrawState state;
+        Graphics::DrawItems(context, entries + first, count, state, false);
+        return testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.device->GetWritePosition()),
+                                               qmgl::DL_DRAW_INDEXED)
+            .size();
+    };
+    EXPECT_EQ(drawCount(0, 1), 4u) << "one range, then three";
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A:apply"), 2) << "parameters applied per sub-mesh";
+    EXPECT_EQ(drawCount(1, 1), 0u) << "sub-mesh 9 is outside the table: its valid sub-mesh 2 is not drawn either";
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A:apply"), 0);
+
+    // The material cache: the same record with the same shader is handed over once.
+    Graphics::CoordinatorDrawState state;
+    Graphics::DrawPrimitiveSubmeshes(context, &a, entries[0], state);
+    EXPECT_EQ(state.caches.shader, &a);
+    EXPECT_EQ(state.caches.material, &(*data->GetInputFormats())[1]) << "sub-mesh 1's record came last";
+    context->EndPendingShader();
+    context->ReleaseReference();
+    Graphics::DestroyModelObject(&model);
+    data->ReleaseReference();
+}
+
+class PaletteDrawShader final : public qmgl::CShader, public Graphics::ShaderPalette {
+public:
+    PaletteDrawShader() { SetReferenceCount(1); }
+    void Destroy() override {}
+    bool Begin() override { return true; }
+    void End() override {}
+    int32_t BeginPasses() override { return 1; }
+    void EndPasses() override {}
+    bool BeginPass(int32_t) override { return true; }
+    void EndPass() override {}
+    void ApplyParameters() override {}
+};
+
+TEST(ModelSubmission, PalettesComeFromTheRecordAtThePartsOffsetOncePerBoneList)
+{
+    PaletteDrawShader shader;
+    devicetest::DeviceRig device;
+    ASSERT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
+    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &AddDrawGeometry);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->GetJointMaps(), nullptr);
+    const uint32_t bones = (*data->GetJointMaps())[0]->count;
+    ASSERT_GT(bones, 0u);
+    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
+    ASSERT_NE(model.object, nullptr);
+    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(device.device, &device.allocator);
+    ASSERT_NE(context, nullptr);
+
+    // Both sub-meshes of the entry use joint map 0: one upload of its bones,
+    // read from bone 1 of the record's palette on.
+    std::vector<float> rows(4 * 3 * (1 + bones), 0.0f);
+    CustomPrimitive part;
+    part.record = data->GetMeshGroups()->firstGroup[0][0]->Entries()[0];
+    part.paletteOffset = 1;
+    CoordinatorDrawRecord record;
+    record.model = model.object;
+    record.palette = rows.data();
+    record.paletteRows = static_cast<uint32_t>(rows.size() / 4);
+    const PrimitiveEntry entry{&part, &record};
+    const auto draws = [&] {
+        const uint32_t* from = device.device->GetWritePosition();
+        Graphics::CoordinatorDrawState state;
+        Graphics::DrawPrimitiveSubmeshes(context, &shader, entry, state);
+        return testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.device->GetWritePosition()),
+                                               qmgl::DL_DRAW_INDEXED)
+            .size();
+    };
+    EXPECT_EQ(draws(), 4u);
+    EXPECT_EQ(shader.block0.rows, rows.data() + 4 * 3);
+    EXPECT_EQ(shader.block0.rowCount, 3 * bones);
+    // One bone short of the part's rows: the entry is not drawn.
+    shader.block0 = Graphics::PaletteBlock();
+    record.paletteRows -= 1;
+    EXPECT_EQ(draws(), 0u);
+    EXPECT_EQ(shader.block0.rows, nullptr);
+    // Without a palette the entry draws and uploads none.
+    record.palette = nullptr;
+    EXPECT_EQ(draws(), 4u);
+    EXPECT_EQ(shader.block0.rows, nullptr);
+    context->ReleaseReference();
+    Graphics::DestroyModelObject(&model);
+    data->ReleaseReference();
 }
 
 TEST(ModelSubmission, MaterialColoursFollowTransparencyAndTheGBufferValue)

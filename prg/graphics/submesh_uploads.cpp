@@ -1,0 +1,259 @@
+// Palette blocks, the sub-mesh table checks and the upload caches.
+#include "graphics/submesh_uploads.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/custom_scene_coordinator.h"
+#include "graphics/model_submission.h"
+#include "qmgl/model/draw_context.h"
+#include "qmgl/model/model_object.h"
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/mesh_draw_state.h"
+#include "qmgl/shader/shader.h"
+
+namespace Graphics {
+namespace {
+
+// Sub-mesh flag bits.
+constexpr uint32_t kSubmeshOwnMaterial = 1u << 0;
+constexpr uint32_t kSubmeshNoBones = 1u << 1;
+
+uint32_t ReadWord(const uint8_t* bytes)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+}  // namespace
+
+void PaletteBlock::Widen(uint32_t first, uint32_t end)
+{
+    if (end <= first)
+        return;
+    if (changedEnd <= changedFirst) {
+        changedFirst = first;
+        changedEnd = end;
+        return;
+    }
+    changedFirst = std::min(changedFirst, first);
+    changedEnd = std::max(changedEnd, end);
+}
+
+void UploadPalette(ShaderPalette* palette, uint32_t boneCount, const float* rows)
+{
+    if (palette == nullptr || rows == nullptr)
+        return;
+    const uint32_t count = boneCount * kPaletteRowsPerBone * (palette->twoMatricesPerBone ? 2u : 1u);
+    palette->block0.rows = rows;
+    palette->block0.rowCount = count;
+    palette->block0.Widen(0, count);
+}
+
+void UploadPreviousPalette(ShaderPalette* palette, uint32_t boneCount, const float* rows)
+{
+    if (palette == nullptr || rows == nullptr)
+        return;
+    const uint32_t count = boneCount * kPaletteRowsPerBone;
+    palette->block4.rows = rows;
+    palette->block4.rowCount = count;
+    palette->block4.Widen(0, count);
+}
+
+void MarkPaletteRows(ShaderPalette* palette, uint32_t firstBone, uint32_t boneCount)
+{
+    if (palette == nullptr)
+        return;
+    palette->block0.rows = palette->area;
+    palette->block0.rowCount = kPaletteAreaRows;
+    if (firstBone >= kPaletteBones)
+        return;
+    const uint32_t end = firstBone + std::min(boneCount, kPaletteBones - firstBone);
+    palette->block0.Widen(kPaletteFirstBoneRow + firstBone * kPaletteRowsPerBone,
+                          kPaletteFirstBoneRow + end * kPaletteRowsPerBone);
+}
+
+void WritePaletteBone(ShaderPalette* palette, uint32_t bone, const Math::Matrix44& matrix)
+{
+    if (palette == nullptr || bone >= kPaletteBones)
+        return;
+    float* row = palette->area + 4 * (kPaletteFirstBoneRow + bone * kPaletteRowsPerBone);
+    const float* m = &matrix.r[0].x;
+    for (uint32_t column = 0; column < 3; ++column) {
+        for (uint32_t r = 0; r < 4; ++r)
+            row[4 * column + r] = m[4 * r + column];
+    }
+}
+
+bool SubmeshBoneCount(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh, uint32_t* bones)
+{
+    *bones = 0;
+    if ((submesh.flags & kSubmeshNoBones) != 0)
+        return true;
+    if (model == nullptr)
+        return false;
+    // A model without joint maps draws without palettes.
+    const qmgl::S_G1M_JOINT_MAP_TABLE* maps = model->GetJointMaps();
+    if (maps == nullptr || maps->count == 0)
+        return true;
+    if (submesh.jointMapIndex >= maps->count || (*maps)[submesh.jointMapIndex] == nullptr)
+        return false;
+    const uint32_t count = (*maps)[submesh.jointMapIndex]->count;
+    if (count > kPaletteBones)
+        return false;
+    *bones = count;
+    return true;
+}
+
+const void* SubmeshBoneList(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh)
+{
+    if ((submesh.flags & kSubmeshNoBones) != 0 || model == nullptr)
+        return nullptr;
+    const qmgl::S_G1M_JOINT_MAP_TABLE* maps = model->GetJointMaps();
+    if (maps == nullptr || submesh.jointMapIndex >= maps->count)
+        return nullptr;
+    return (*maps)[submesh.jointMapIndex];
+}
+
+const qmgl::S_G1M_INPUT_FORMAT* SubmeshMaterialRecord(const qmgl::CG1MModel* model, const qmgl::CG1MModel* second,
+                                                      const qmgl::S_G1M_SUBMESH& submesh)
+{
+    const qmgl::CG1MModel* source = (submesh.flags & kSubmeshOwnMaterial) != 0 ? model : second;
+    const qmgl::S_G1M_INPUT_FORMAT_TABLE* table = source != nullptr ? source->GetInputFormats() : nullptr;
+    if (table == nullptr || submesh.inputFormatIndex >= table->count)
+        return nullptr;
+    return &(*table)[submesh.inputFormatIndex];
+}
+
+bool PaletteRowsFit(uint64_t rowCount, uint32_t rowsPerBone, uint64_t offsetRows, uint32_t bones, uint32_t multiplier)
+{
+    // A palette never holds more than 512 bones of two matrices, which keeps
+    // the product far inside 64 bits.
+    if (offsetRows > rowCount || bones > kPaletteBones || multiplier > 2 || rowsPerBone > 4)
+        return false;
+    const uint64_t need = static_cast<uint64_t>(bones) * multiplier * rowsPerBone;
+    return need <= rowCount - offsetRows;
+}
+
+bool TakePaletteUpload(SubmissionCaches& caches, const void* mesh, const void* bones, qmgl::CShader* shader,
+                       uint32_t boneCount)
+{
+    if (boneCount == 0)
+        return false;
+    if (mesh == caches.paletteMesh && bones == caches.paletteBones && shader == caches.shader)
+        return false;
+    caches.paletteMesh = mesh;
+    caches.paletteBones = bones;
+    if (shader != caches.shader) {
+        // The material cache was filled for the old shader.
+        caches.material = nullptr;
+        caches.shader = shader;
+    }
+    return true;
+}
+
+bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, const qmgl::S_G1M_INPUT_FORMAT* record,
+                           float transparency)
+{
+    if (shader == nullptr || record == nullptr)
+        return false;
+    if (record == caches.material && shader == caches.shader)
+        return false;
+    if (shader != caches.shader) {
+        caches.paletteMesh = nullptr;
+        caches.paletteBones = nullptr;
+        caches.shader = shader;
+    }
+    caches.material = record;
+    float colours[16];
+    float source[16];
+    std::memcpy(source, record->bytes, sizeof(source));
+    ScaleMaterialColours(source, transparency, colours);
+    shader->SetInputFormat(ReadWord(record->bytes + qmgl::kInputFormatFlagsOffset), colours);
+    return true;
+}
+
+bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index)
+{
+    const qmgl::S_G1M_SUBMESH_TABLE* submeshes = model != nullptr ? model->GetSubmeshes() : nullptr;
+    if (submeshes == nullptr || index >= submeshes->count || (*submeshes)[index] == nullptr)
+        return false;
+    const qmgl::S_G1M_SUBMESH& submesh = *(*submeshes)[index];
+    const qmgl::S_G1M_LAYOUT_TABLE* layouts = model->GetVertexLayouts();
+    const qmgl::S_G1M_INDEX_BUFFER_TABLE* indices = model->GetIndexBuffers();
+    const qmgl::S_G1M_BUFFER_TABLE* buffers = model->GetVertexBuffers();
+    if (layouts == nullptr || indices == nullptr || buffers == nullptr || submesh.layoutIndex >= layouts->count ||
+        (*layouts)[submesh.layoutIndex] == nullptr || submesh.indexBufferIndex >= indices->count)
+        return false;
+    const qmgl::S_G1M_LAYOUT& layout = *(*layouts)[submesh.layoutIndex];
+    for (uint32_t stream = 0; stream < layout.streamCount; ++stream) {
+        if (layout.BufferIndices()[stream] >= buffers->count)
+            return false;
+    }
+    uint32_t bones = 0;
+    return SubmeshBoneCount(model, submesh, &bones) && SubmeshMaterialRecord(model, model, submesh) != nullptr;
+}
+
+void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
+                            CoordinatorDrawState& state)
+{
+    if (context == nullptr || shader == nullptr || entry.primitive == nullptr || entry.draw == nullptr)
+        return;
+    const auto* mesh = static_cast<const qmgl::S_G1M_MESH*>(entry.primitive->record);
+    const qmgl::CModelObject* object = entry.draw->model;
+    const qmgl::CG1MModel* model = object != nullptr ? object->modelData : nullptr;
+    qmgl::CGraphicsDevice* device = context->GetDevice();
+    if (mesh == nullptr || model == nullptr || device == nullptr)
+        return;
+    // Every sub-mesh is checked before anything is drawn, its palette rows
+    // too: the source is read from the part's offset on, each upload
+    // advancing it by its bones.
+    const CoordinatorDrawRecord& record = *entry.draw;
+    const bool hasSource = record.palette != nullptr;
+    uint64_t paletteRows = static_cast<uint64_t>(entry.primitive->paletteOffset) * record.rowsPerBone;
+    const void* previousList = nullptr;
+    for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
+        uint32_t bones = 0;
+        if (!IsSubmeshDrawable(model, mesh->Submeshes()[i]))
+            return;
+        const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
+        if (!SubmeshBoneCount(model, submesh, &bones))
+            return;
+        // Consecutive sub-meshes on one bone list share its rows (the
+        // palette cache uploads them once).
+        const void* list = SubmeshBoneList(model, submesh);
+        const bool repeated = i > 0 && list == previousList;
+        previousList = list;
+        if (hasSource && !repeated) {
+            if (!PaletteRowsFit(record.paletteRows, record.rowsPerBone, paletteRows, bones, 1))
+                return;
+            paletteRows += static_cast<uint64_t>(bones) * record.rowsPerBone;
+        }
+    }
+    auto* palette = dynamic_cast<ShaderPalette*>(shader);
+    const float* source =
+        hasSource ? record.palette + 4 * static_cast<size_t>(entry.primitive->paletteOffset) * record.rowsPerBone
+                  : nullptr;
+    qmgl::CMeshDrawState draw;
+    draw.entry = mesh;
+    draw.model = model;
+    for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
+        const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
+        uint32_t bones = 0;
+        SubmeshBoneCount(model, submesh, &bones);
+        if (TakePaletteUpload(state.caches, mesh, SubmeshBoneList(model, submesh), shader, bones) &&
+            source != nullptr) {
+            UploadPalette(palette, bones, source);
+            source += 4 * static_cast<size_t>(bones) * record.rowsPerBone;
+        }
+        // Without a second model the material records are the model's own.
+        UploadMaterialColours(state.caches, shader, SubmeshMaterialRecord(model, model, submesh), state.transparency);
+        shader->ApplyParameters();
+        draw.EmitSubmeshDraw(submesh, device, model);
+    }
+}
+
+}  // namespace Graphics

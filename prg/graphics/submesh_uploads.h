@@ -1,0 +1,134 @@
+// What the drawing of one sub-mesh uploads to its shader, each skipped while
+// its cached value holds: the joint palette (per mesh, bone list and
+// shader) and the material colours (per record and shader). Every index a
+// sub-mesh takes from its model's tables (joint map, material record,
+// palette rows) is checked first; a sub-mesh that fails a check is not
+// drawn.
+//
+// The palette lives in a shader's palette block (a shader that skins
+// derives from ShaderPalette beside qmgl::CShader): constant block 0 either
+// points at the caller's rows (UploadPalette) or at the shader's own area of
+// 512 bones written bone by bone (MarkPaletteRows, WritePaletteBone);
+// constant block 4 holds the previous frame's rows.
+//
+// Thread rules: the render thread.
+#pragma once
+#include <cstdint>
+
+namespace Math {
+struct Matrix44;
+}
+
+namespace qmgl {
+class CDrawContext;
+class CG1MModel;
+class CShader;
+struct S_G1M_INPUT_FORMAT;
+struct S_G1M_SUBMESH;
+}  // namespace qmgl
+
+namespace Graphics {
+
+struct CoordinatorDrawState;
+struct PrimitiveEntry;
+
+constexpr uint32_t kPaletteBones = 512;
+constexpr uint32_t kPaletteRowsPerBone = 3;
+// The own area: four leading rows, then three rows per bone.
+constexpr uint32_t kPaletteFirstBoneRow = 4;
+constexpr uint32_t kPaletteAreaRows = kPaletteFirstBoneRow + kPaletteBones * kPaletteRowsPerBone;
+
+// One constant block of palette rows (four floats each) and the rows
+// changed since the shader last sent it.
+struct PaletteBlock {
+    const float* rows = nullptr;
+    uint32_t rowCount = 0;
+    uint32_t changedFirst = 0;
+    uint32_t changedEnd = 0;  // empty when equal to changedFirst
+    void Widen(uint32_t first, uint32_t end);
+};
+
+class ShaderPalette {
+public:
+    virtual ~ShaderPalette() = default;
+    // True when the shader keeps two matrices per bone (current and
+    // previous) in block 0.
+    bool twoMatricesPerBone = false;
+    PaletteBlock block0;
+    PaletteBlock block4;
+    float area[kPaletteAreaRows * 4] = {};
+};
+
+// Block 0 takes bone count x 3 rows (x 2 with two matrices per bone) from
+// `rows`; its changed range widens over them. Nothing for a null palette.
+void UploadPalette(ShaderPalette* palette, uint32_t boneCount, const float* rows);
+// Block 4 takes bone count x 3 rows from `rows`.
+void UploadPreviousPalette(ShaderPalette* palette, uint32_t boneCount, const float* rows);
+// Block 0 points at the shader's own area; the rows of bones first ..
+// first + count - 1 are marked changed (bones past 511 are left out).
+void MarkPaletteRows(ShaderPalette* palette, uint32_t firstBone, uint32_t boneCount);
+// The three rows of bone `bone` in the own area: the matrix's first three
+// columns as rows (transposed). Bones past 511 are ignored.
+void WritePaletteBone(ShaderPalette* palette, uint32_t bone, const Math::Matrix44& matrix);
+
+// The caches one submission keeps; cleared at the start of every run.
+struct SubmissionCaches {
+    const void* paletteMesh = nullptr;
+    const void* paletteBones = nullptr;
+    const qmgl::S_G1M_INPUT_FORMAT* material = nullptr;
+    const void* layout = nullptr;
+    uint32_t layoutWord = 0;
+    int32_t layoutStride = -1;
+    qmgl::CShader* shader = nullptr;  // shared by the caches above
+    void Clear() { *this = SubmissionCaches(); }
+    void ClearLayout()
+    {
+        layout = nullptr;
+        layoutWord = 0;
+        layoutStride = -1;
+    }
+};
+
+// The bone count of a sub-mesh: 0 when its bit 1 is set, else the length of
+// its joint map (0 for a model without joint maps). False when the map
+// index lies outside the model's table.
+bool SubmeshBoneCount(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh, uint32_t* bones);
+// The joint map a sub-mesh's palette is cached by (null for bit 1 or an
+// index outside the table).
+const void* SubmeshBoneList(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh);
+// The material record of a sub-mesh: from `model` when its bit 0 is set,
+// else from `second`; null when that model has no table or the index lies
+// outside it.
+const qmgl::S_G1M_INPUT_FORMAT* SubmeshMaterialRecord(const qmgl::CG1MModel* model, const qmgl::CG1MModel* second,
+                                                      const qmgl::S_G1M_SUBMESH& submesh);
+// Whether a palette of `rowCount` rows holds `bones` x `multiplier` bones
+// of `rowsPerBone` rows at `offsetRows` rows in (no overflow).
+bool PaletteRowsFit(uint64_t rowCount, uint32_t rowsPerBone, uint64_t offsetRows, uint32_t bones, uint32_t multiplier);
+
+// True (and the caches take mesh, bone list and shader) when the palette
+// must be uploaded: a bone count above 0 and a change of any of the three.
+bool TakePaletteUpload(SubmissionCaches& caches, const void* mesh, const void* bones, qmgl::CShader* shader,
+                       uint32_t boneCount);
+// Hands the record's four colour vectors (the fourth scaled below
+// transparency 1) and its input-format word to the shader, unless the
+// record and the shader are those of the last upload. True when it
+// uploaded.
+bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, const qmgl::S_G1M_INPUT_FORMAT* record,
+                           float transparency);
+
+// Whether sub-mesh `index` of `model` can be drawn: the sub-mesh, its
+// layout, index buffer, vertex buffers, joint map and material record all
+// lie inside the model's tables.
+bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index);
+
+// The default drawing of one entry (the part's record is the model data's
+// mesh entry, its sub-mesh indices following it): for each sub-mesh its
+// palette (from the draw record's palette at the part's offset, to a shader
+// with a palette block), the material colours, the shader's parameters and
+// the sub-mesh's draws. An entry one of whose sub-meshes fails
+// IsSubmeshDrawable, or whose palette rows run past the record's palette,
+// draws nothing.
+void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
+                            CoordinatorDrawState& state);
+
+}  // namespace Graphics

@@ -1,0 +1,180 @@
+// Sub-mesh uploads: the palette blocks and their changed rows, the palette
+// and material caches (one upload per change), and the table checks that
+// keep a sub-mesh with a bad index from being drawn.
+#include "graphics/submesh_uploads.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "qmgl/core/math/math_types.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/model/g1m_loader.h"
+#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m_records.h"
+#include "qmgl/shader/shader.h"
+#include "support/g1m_draw_writer.h"
+#include "support/g1m_model_fixture.h"
+
+namespace {
+
+using Graphics::ShaderPalette;
+
+class PaletteShader final : public qmgl::CShader, public ShaderPalette {
+public:
+    PaletteShader() { SetReferenceCount(1); }
+    void Destroy() override {}
+};
+
+TEST(SubmeshUploads, PaletteBlocksTakeRowsAndWidenTheirChangedRange)
+{
+    ShaderPalette palette;
+    std::vector<float> rows(4 * 3 * 8, 1.0f);
+    Graphics::UploadPalette(&palette, 4, rows.data());
+    EXPECT_EQ(palette.block0.rows, rows.data());
+    EXPECT_EQ(palette.block0.rowCount, 12u);
+    EXPECT_EQ(palette.block0.changedEnd, 12u);
+    palette.twoMatricesPerBone = true;
+    Graphics::UploadPalette(&palette, 4, rows.data());
+    EXPECT_EQ(palette.block0.rowCount, 24u) << "two matrices per bone";
+    EXPECT_EQ(palette.block0.changedEnd, 24u);
+    Graphics::UploadPreviousPalette(&palette, 2, rows.data());
+    EXPECT_EQ(palette.block4.rowCount, 6u);
+    EXPECT_EQ(palette.block4.changedEnd, 6u);
+
+    ShaderPalette own;
+    Graphics::MarkPaletteRows(&own, 2, 3);
+    EXPECT_EQ(own.block0.rows, own.area);
+    EXPECT_EQ(own.block0.changedFirst, 4u + 6u);
+    EXPECT_EQ(own.block0.changedEnd, 4u + 15u);
+    Graphics::MarkPaletteRows(&own, 0, 1);
+    EXPECT_EQ(own.block0.changedFirst, 4u) << "the range only widens";
+    EXPECT_EQ(own.block0.changedEnd, 19u);
+    Graphics::MarkPaletteRows(&own, 510, 10);
+    EXPECT_EQ(own.block0.changedEnd, Graphics::kPaletteAreaRows) << "bones past 511 are left out";
+
+    Math::Matrix44 m{};
+    for (int r = 0; r < 4; ++r) {
+        m.r[r].x = static_cast<float>(10 * r + 0);
+        m.r[r].y = static_cast<float>(10 * r + 1);
+        m.r[r].z = static_cast<float>(10 * r + 2);
+        m.r[r].w = static_cast<float>(10 * r + 3);
+    }
+    Graphics::WritePaletteBone(&own, 5, m);
+    const float* bone = own.area + 4 * (4 + 15);
+    // Transposed: row k holds column k of the matrix.
+    EXPECT_EQ(std::vector<float>(bone, bone + 12),
+              (std::vector<float>{0, 10, 20, 30, 1, 11, 21, 31, 2, 12, 22, 32}));
+    EXPECT_EQ(bone[-1], 0.0f) << "bone 4's rows are untouched";
+    EXPECT_EQ(bone[12], 0.0f) << "bone 6's rows are untouched";
+    Graphics::WritePaletteBone(&own, 512, m);  // outside the area: ignored
+    Graphics::UploadPalette(nullptr, 4, rows.data());
+    Graphics::MarkPaletteRows(nullptr, 0, 1);
+}
+
+TEST(SubmeshUploads, PaletteAndMaterialCachesUploadOncePerChange)
+{
+    PaletteShader a;
+    PaletteShader b;
+    Graphics::SubmissionCaches caches;
+    int meshes[2];
+    int bones[2];
+    EXPECT_FALSE(Graphics::TakePaletteUpload(caches, &meshes[0], &bones[0], &a, 0)) << "no bones, no upload";
+    EXPECT_TRUE(Graphics::TakePaletteUpload(caches, &meshes[0], &bones[0], &a, 4));
+    EXPECT_FALSE(Graphics::TakePaletteUpload(caches, &meshes[0], &bones[0], &a, 4));
+    EXPECT_TRUE(Graphics::TakePaletteUpload(caches, &meshes[1], &bones[0], &a, 4)) << "another mesh";
+    EXPECT_TRUE(Graphics::TakePaletteUpload(caches, &meshes[1], &bones[1], &a, 4)) << "another bone list";
+    EXPECT_TRUE(Graphics::TakePaletteUpload(caches, &meshes[1], &bones[1], &b, 4)) << "another shader";
+    EXPECT_FALSE(Graphics::TakePaletteUpload(caches, &meshes[1], &bones[1], &b, 4));
+
+    qmgl::S_G1M_INPUT_FORMAT records[2] = {};
+    caches.Clear();
+    EXPECT_EQ(caches.layoutStride, -1);
+    EXPECT_TRUE(Graphics::UploadMaterialColours(caches, &a, &records[0], 1.0f));
+    EXPECT_FALSE(Graphics::UploadMaterialColours(caches, &a, &records[0], 1.0f));
+    EXPECT_TRUE(Graphics::UploadMaterialColours(caches, &a, &records[1], 1.0f));
+    EXPECT_TRUE(Graphics::UploadMaterialColours(caches, &b, &records[1], 1.0f));
+    // The shader is shared by the caches: the palette of shader a is due again.
+    EXPECT_TRUE(Graphics::TakePaletteUpload(caches, &meshes[1], &bones[1], &a, 4));
+    EXPECT_TRUE(Graphics::UploadMaterialColours(caches, &a, &records[1], 1.0f)) << "filled for b before";
+    EXPECT_FALSE(Graphics::UploadMaterialColours(caches, &a, nullptr, 1.0f)) << "a record outside its table";
+    caches.Clear();
+    EXPECT_TRUE(Graphics::UploadMaterialColours(caches, &a, &records[1], 1.0f)) << "a new run uploads again";
+}
+
+void AddDrawGeometry(testsupport::G1MWriter& writer)
+{
+    writer.Chunk("G1MG", "4400", testsupport::G1MDrawModelGeometry({{"body", {0, 1}}}));
+}
+
+TEST(SubmeshUploads, IndicesFromTheModelTablesAreChecked)
+{
+    devicetest::DeviceRig device;
+    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &AddDrawGeometry);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    qmgl::CG1MModel* model = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetInputFormats(), nullptr);
+    ASSERT_EQ(model->GetInputFormats()->count, 2u);
+
+    qmgl::S_G1M_SUBMESH submesh{};
+    submesh.flags = 1;  // the material of this model
+    submesh.inputFormatIndex = 1;
+    EXPECT_EQ(Graphics::SubmeshMaterialRecord(model, nullptr, submesh), &(*model->GetInputFormats())[1]);
+    submesh.inputFormatIndex = 2;
+    EXPECT_EQ(Graphics::SubmeshMaterialRecord(model, nullptr, submesh), nullptr) << "past the table";
+    submesh.flags = 0;  // from the second model, which is missing
+    submesh.inputFormatIndex = 0;
+    EXPECT_EQ(Graphics::SubmeshMaterialRecord(model, nullptr, submesh), nullptr);
+    EXPECT_EQ(Graphics::SubmeshMaterialRecord(nullptr, model, submesh), &(*model->GetInputFormats())[0]);
+
+    uint32_t bones = 7;
+    submesh.flags = 2;  // no bones: no joint map is read
+    submesh.jointMapIndex = 99;
+    EXPECT_TRUE(Graphics::SubmeshBoneCount(model, submesh, &bones));
+    EXPECT_EQ(bones, 0u);
+    EXPECT_EQ(Graphics::SubmeshBoneList(model, submesh), nullptr);
+    submesh.flags = 0;
+    ASSERT_NE(model->GetJointMaps(), nullptr);
+    const uint32_t maps = model->GetJointMaps()->count;
+    ASSERT_GT(maps, 0u);
+    submesh.jointMapIndex = maps;
+    EXPECT_FALSE(Graphics::SubmeshBoneCount(model, submesh, &bones)) << "a joint map past the table";
+    EXPECT_EQ(Graphics::SubmeshBoneList(model, submesh), nullptr);
+    submesh.jointMapIndex = maps - 1;
+    EXPECT_TRUE(Graphics::SubmeshBoneCount(model, submesh, &bones));
+    EXPECT_EQ(bones, (*model->GetJointMaps())[maps - 1]->count);
+    EXPECT_EQ(Graphics::SubmeshBoneList(model, submesh), (*model->GetJointMaps())[maps - 1]);
+    EXPECT_FALSE(Graphics::SubmeshBoneCount(nullptr, submesh, &bones));
+    EXPECT_TRUE(Graphics::IsSubmeshDrawable(model, 2));
+    EXPECT_FALSE(Graphics::IsSubmeshDrawable(model, 3)) << "past the sub-mesh table";
+    EXPECT_FALSE(Graphics::IsSubmeshDrawable(nullptr, 0));
+    model->ReleaseReference();
+}
+
+TEST(SubmeshUploads, PaletteOffsetsMustLieInsideThePalette)
+{
+    struct Case {
+        uint64_t rows;
+        uint32_t rowsPerBone;
+        uint64_t offset;
+        uint32_t bones;
+        uint32_t multiplier;
+        bool fits;
+    } cases[] = {
+        {24, 3, 0, 8, 1, true},      // exactly full
+        {24, 3, 3, 7, 1, true},      // from bone 1 on
+        {24, 3, 3, 8, 1, false},     // one bone too many
+        {24, 3, 0, 4, 2, true},      // two matrices per bone
+        {24, 3, 0, 5, 2, false},
+        {24, 3, 25, 0, 1, false},    // the offset past the end
+        {~0ull, 3, 0, 0xFFFFFFFFu, 2, false},  // a bone count no palette holds
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Graphics::PaletteRowsFit(c.rows, c.rowsPerBone, c.offset, c.bones, c.multiplier), c.fits)
+            << c.rows << " " << c.offset << " " << c.bones << " x" << c.multiplier;
+}
+
+}  // namespace
