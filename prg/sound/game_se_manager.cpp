@@ -22,10 +22,6 @@ constexpr int32_t kSurfaceBit7Id = 276;
 constexpr int32_t kLandingId = 326;
 // Wetness above which the wet column is used.
 constexpr float kWetThreshold = 0.1f;
-// Kind flags of the characters with an ambient loop.
-constexpr uint32_t kAmbientKindMask = 0x4000010;
-constexpr uint32_t kAmbientKind = 0x10;
-constexpr int32_t kCameraType = 73;
 constexpr int32_t kCameraAmbientId = 200 * 128 + 12;
 
 struct SurfaceRow {
@@ -94,11 +90,6 @@ int32_t AmbientBank(int32_t type)
             return row.bank;
     }
     return -1;
-}
-
-bool IsFinite4(const Math::Vector4& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
 }  // namespace
@@ -252,7 +243,7 @@ SeSlot* GameSeManager::PlaySeAt(int32_t id, const SeOwnerList* owners, const SeP
 SeSlot* GameSeManager::PlaySe3DAt(int32_t id, const SeOwnerList* owners, const SePlayParam3D& param,
                                   int32_t key1, int32_t key2)
 {
-    if (!IsFinite4(param.position) || !IsFinite4(param.velocity))
+    if (!qmgl::IsFiniteVector(param.position) || !qmgl::IsFiniteVector(param.velocity))
         return nullptr;
     SeSlot* slot = FreeSlot();
     SeManager* effects = Effects();
@@ -350,7 +341,7 @@ SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, Charac
                                       ? facts.bones[request.bone]
                                       : character->GetWorldMatrix();
     const Math::Vector4 point = Math::Vector4Transform(request.offset, frame);
-    if (!IsFinite4(point))
+    if (!qmgl::IsFiniteVector(point))
         return nullptr;
     SePlayParam3D param;
     param.volume = request.volume;

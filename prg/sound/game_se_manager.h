@@ -25,6 +25,10 @@ namespace Sound {
 class GameSoundManager;
 
 constexpr int32_t kSeSlotCount = 48;
+// Characters with an ambient loop: these kind flags, or the camera type.
+constexpr uint32_t kAmbientKindMask = 0x4000010;
+constexpr uint32_t kAmbientKind = 0x10;
+constexpr int32_t kCameraType = 73;
 constexpr int32_t kDelayedSeCount = 4;
 
 // Caller keys the manager uses itself.

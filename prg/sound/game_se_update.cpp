@@ -56,9 +56,6 @@ constexpr float kThirdLevelSpan = 200.0f;
 constexpr float kMaxSpeed = 1000.0f;
 constexpr float kDuckGain = 0.5f;
 constexpr int32_t kLayoutDuckIndex = 2;
-constexpr uint32_t kAmbientKindMask = 0x4000010;
-constexpr uint32_t kAmbientKind = 0x10;
-constexpr int32_t kCameraType = 73;
 // Rows 0 and 3 hold the system banks, which the global fade leaves alone.
 constexpr int32_t kSystemRow0 = 0;
 constexpr int32_t kSystemRow3 = 3;

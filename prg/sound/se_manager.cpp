@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qmgl/core/math/vector_ops.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmsl/engine/engine.h"
@@ -36,11 +37,6 @@ constexpr float kSystemFadeSeconds = 0.5f;
 // Output selectors of the play record.
 constexpr uint8_t kOutputMain = 1;
 constexpr uint8_t kOutputDetector = 2;
-
-bool IsFinite4(const Math::Vector4& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
 
 // Ids of banks 0 and 3, which stay audible while game sounds are suspended.
 bool IsSystemId(int32_t id)
@@ -372,7 +368,7 @@ bool SeManager::Play3D(int32_t id, const SePlayParam3D& param, PlayResult* out, 
     int32_t row = -1, slot = -1, index = -1;
     if (pool == nullptr || !Resolve(id, owners, &row, &slot, &index) || !CanPlay(id, param.flags, true))
         return false;
-    if (!IsFinite4(param.position) || !IsFinite4(param.velocity))
+    if (!qmgl::IsFiniteVector(param.position) || !qmgl::IsFiniteVector(param.velocity))
         return false;
     if (m_areaTest != 0 && !SoundSystem::GetInstance()->TestListenerDepth(param.position))
         return false;
