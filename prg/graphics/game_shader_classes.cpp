@@ -61,35 +61,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kCTarq5SkinWet00ShaderParameters[13] = {
     QM_OUTLINE("skw", 11),
     QM_OUTLINE("skw", 12),
 };
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5WaterSuf00ShaderParameters[27] = {
-    QM_OUTLINE("wsf", 0),
-    QM_OUTLINE("wsf", 1),
-    QM_OUTLINE("wsf", 2),
-    QM_OUTLINE("wsf", 3),
-    QM_OUTLINE("wsf", 4),
-    QM_OUTLINE("wsf", 5),
-    QM_OUTLINE("wsf", 6),
-    QM_OUTLINE("wsf", 7),
-    QM_OUTLINE("wsf", 8),
-    QM_OUTLINE("wsf", 9),
-    QM_OUTLINE("wsf", 10),
-    QM_OUTLINE("wsf", 11),
-    QM_OUTLINE("wsf", 12),
-    QM_OUTLINE("wsf", 13),
-    QM_OUTLINE("wsf", 14),
-    QM_OUTLINE("wsf", 15),
-    QM_OUTLINE("wsf", 16),
-    QM_OUTLINE("wsf", 17),
-    QM_OUTLINE("wsf", 18),
-    QM_OUTLINE("wsf", 19),
-    QM_OUTLINE("wsf", 20),
-    QM_OUTLINE("wsf", 21),
-    QM_OUTLINE("wsf", 22),
-    QM_OUTLINE("wsf", 23),
-    QM_OUTLINE("wsf", 24),
-    QM_OUTLINE("wsf", 25),
-    QM_OUTLINE("wsf", 26),
-};
 // The projection-to-world matrix goes to the vertex stage.
 constexpr uint8_t kEffectVertex = 1;
 const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
@@ -152,12 +123,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5SkinWet00Shader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 13, kCTarq5SkinWet00ShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5WaterSuf00Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 27, kCTarq5WaterSuf00ShaderParameters);
 }
 
 const qmgl::S_SHADER_PARAMETER_TABLE* Tarq5EffectShader::GetParameterRange()

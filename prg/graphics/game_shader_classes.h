@@ -14,6 +14,7 @@
 #include "graphics/mirror_rain_tear_shaders.h"
 #include "graphics/screen_space_shaders.h"
 #include "graphics/tiled_light_cull_shader.h"
+#include "graphics/water_surface_shader.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_shader.h"
 #include "qmgl/shader/shader.h"
@@ -29,7 +30,7 @@ namespace Graphics {
 // DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h,
 // the full-screen step shaders in screen_space_shaders.h, the light-cull
 // shader in tiled_light_cull_shader.h, the mirror, rain and tear shaders in
-// mirror_rain_tear_shaders.h.
+// mirror_rain_tear_shaders.h, the water surface in water_surface_shader.h.
 
 // Wet hair.
 class HairWet00Shader : public qmgl::CShader {
@@ -57,12 +58,6 @@ public:
 
 // Wet skin.
 class CTarq5SkinWet00Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// The water surface.
-class CTarq5WaterSuf00Shader : public qmgl::CShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };

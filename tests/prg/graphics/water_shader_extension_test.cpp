@@ -26,30 +26,13 @@ using CalmWater2 = Graphics::CTarq5Water00ShaderExtension<qmgl::CCalmWaterShader
 using StreamWater = Graphics::CTarq5Water00ShaderExtension<qmgl::CStreamWaterShader>;
 constexpr const char* kCalmName = "Graphics::ShaderExtension<Graphics::CTarq5Water00ShaderExtension<qmgl::CCalmWaterShader>>";
 
-// One pass; five-word water blocks.
-testsupport::ShaderFileSpec WaterSpec(const std::vector<std::vector<int32_t>>& blocks)
-{
-    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
-    spec.contentVersion = 0x30303033;
-    spec.stateBlockSize = 20;
-    spec.optionCounts[qmgl::kOptionStateBlock] = static_cast<uint32_t>(blocks.size());
-    std::vector<uint8_t>& table = spec.optionTables[qmgl::kOptionStateBlock];
-    for (const std::vector<int32_t>& block : blocks) {
-        const size_t at = table.size();
-        table.resize(at + 20);
-        std::memcpy(table.data() + at, block.data(), 20);
-    }
-    spec.passes.resize(spec.PassEntryCount(), spec.passes[0]);
-    return spec;
-}
-
 struct WaterRig {
     qmgl::CShaderAccessoryRegistryScope creators;
     ShaderRig rig;
     CalmWater* shader = nullptr;
     explicit WaterRig(const std::vector<std::vector<int32_t>>& blocks = {{5, 0, 4, 0, 0}})
     {
-        rig.Load(WaterSpec(blocks));
+        rig.Load(gameshadertest::StateBlocksSpec(blocks, 5));
         shader = gameshadertest::Create<CalmWater>(rig, kCalmName);
         EXPECT_NE(shader, nullptr);
     }
