@@ -13,13 +13,6 @@ namespace {
 constexpr uint8_t kOutlineStages = 3;
 #define QM_OUTLINE(tag, k) {tag "_" #k, kOutlineStages, qmgl::kParameterFloat4, 0}
 
-const qmgl::S_SHADER_PARAMETER_DESC kHairWet00ShaderParameters[5] = {
-    QM_OUTLINE("hws", 0),
-    QM_OUTLINE("hws", 1),
-    QM_OUTLINE("hws", 2),
-    QM_OUTLINE("hws", 3),
-    QM_OUTLINE("hws", 4),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kCTarq5ClothWet01ShaderParameters[12] = {
     QM_OUTLINE("cwt", 0),
     QM_OUTLINE("cwt", 1),
@@ -41,25 +34,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kCTarq5Ghost00ShaderParameters[6] = {
     QM_OUTLINE("gho", 3),
     QM_OUTLINE("gho", 4),
     QM_OUTLINE("gho", 5),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5HairShaderParameters[2] = {
-    QM_OUTLINE("hai", 0),
-    QM_OUTLINE("hai", 1),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5SkinWet00ShaderParameters[13] = {
-    QM_OUTLINE("skw", 0),
-    QM_OUTLINE("skw", 1),
-    QM_OUTLINE("skw", 2),
-    QM_OUTLINE("skw", 3),
-    QM_OUTLINE("skw", 4),
-    QM_OUTLINE("skw", 5),
-    QM_OUTLINE("skw", 6),
-    QM_OUTLINE("skw", 7),
-    QM_OUTLINE("skw", 8),
-    QM_OUTLINE("skw", 9),
-    QM_OUTLINE("skw", 10),
-    QM_OUTLINE("skw", 11),
-    QM_OUTLINE("skw", 12),
 };
 // The projection-to-world matrix goes to the vertex stage.
 constexpr uint8_t kEffectVertex = 1;
@@ -95,12 +69,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
 
 }  // namespace
 
-const qmgl::S_SHADER_PARAMETER_TABLE* HairWet00Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 5, kHairWet00ShaderParameters);
-}
-
 const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5ClothWet01Shader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
@@ -111,18 +79,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5Ghost00Shader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 6, kCTarq5Ghost00ShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5HairShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 2, kCTarq5HairShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5SkinWet00Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 13, kCTarq5SkinWet00ShaderParameters);
 }
 
 const qmgl::S_SHADER_PARAMETER_TABLE* Tarq5EffectShader::GetParameterRange()

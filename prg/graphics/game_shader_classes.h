@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "graphics/deferred_shader.h"
+#include "graphics/hair_skin_wet_shaders.h"
 #include "graphics/mirror_rain_tear_shaders.h"
 #include "graphics/screen_space_shaders.h"
 #include "graphics/tiled_light_cull_shader.h"
@@ -30,13 +31,8 @@ namespace Graphics {
 // DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h,
 // the full-screen step shaders in screen_space_shaders.h, the light-cull
 // shader in tiled_light_cull_shader.h, the mirror, rain and tear shaders in
-// mirror_rain_tear_shaders.h, the water surface in water_surface_shader.h.
-
-// Wet hair.
-class HairWet00Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
+// mirror_rain_tear_shaders.h, the water surface in water_surface_shader.h,
+// the hair and wet skin shaders in hair_skin_wet_shaders.h.
 
 // Wet cloth.
 class CTarq5ClothWet01Shader : public qmgl::CShader {
@@ -46,18 +42,6 @@ public:
 
 // Ghosts.
 class CTarq5Ghost00Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Hair.
-class CTarq5HairShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Wet skin.
-class CTarq5SkinWet00Shader : public qmgl::CShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
