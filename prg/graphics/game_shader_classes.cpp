@@ -13,20 +13,6 @@ namespace {
 constexpr uint8_t kOutlineStages = 3;
 #define QM_OUTLINE(tag, k) {tag "_" #k, kOutlineStages, qmgl::kParameterFloat4, 0}
 
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5ClothWet01ShaderParameters[12] = {
-    QM_OUTLINE("cwt", 0),
-    QM_OUTLINE("cwt", 1),
-    QM_OUTLINE("cwt", 2),
-    QM_OUTLINE("cwt", 3),
-    QM_OUTLINE("cwt", 4),
-    QM_OUTLINE("cwt", 5),
-    QM_OUTLINE("cwt", 6),
-    QM_OUTLINE("cwt", 7),
-    QM_OUTLINE("cwt", 8),
-    QM_OUTLINE("cwt", 9),
-    QM_OUTLINE("cwt", 10),
-    QM_OUTLINE("cwt", 11),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kCTarq5Ghost00ShaderParameters[6] = {
     QM_OUTLINE("gho", 0),
     QM_OUTLINE("gho", 1),
@@ -68,12 +54,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
 #undef QM_OUTLINE
 
 }  // namespace
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5ClothWet01Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 12, kCTarq5ClothWet01ShaderParameters);
-}
 
 const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5Ghost00Shader::GetParameterRange()
 {

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/cloth_wet_shader.h"
 #include "graphics/deferred_shader.h"
 #include "graphics/hair_skin_wet_shaders.h"
 #include "graphics/mirror_rain_tear_shaders.h"
@@ -32,13 +33,8 @@ namespace Graphics {
 // the full-screen step shaders in screen_space_shaders.h, the light-cull
 // shader in tiled_light_cull_shader.h, the mirror, rain and tear shaders in
 // mirror_rain_tear_shaders.h, the water surface in water_surface_shader.h,
-// the hair and wet skin shaders in hair_skin_wet_shaders.h.
-
-// Wet cloth.
-class CTarq5ClothWet01Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
+// the hair and wet skin shaders in hair_skin_wet_shaders.h, wet cloth in
+// cloth_wet_shader.h.
 
 // Ghosts.
 class CTarq5Ghost00Shader : public qmgl::CShader {

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 
 #include "qmgl/device/texture.h"
 #include "qmgl/shader/render_context.h"
