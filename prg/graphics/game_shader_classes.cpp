@@ -30,15 +30,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
 Math::Matrix44 s_projectionToWorld{};
 uint32_t s_projectionGeneration = 1;
 const Math::Matrix44 kEffectIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-const qmgl::S_SHADER_PARAMETER_DESC kCCTVNoiseFilterShaderParameters[7] = {
-    QM_OUTLINE("ctv", 0),
-    QM_OUTLINE("ctv", 1),
-    QM_OUTLINE("ctv", 2),
-    QM_OUTLINE("ctv", 3),
-    QM_OUTLINE("ctv", 4),
-    QM_OUTLINE("ctv", 5),
-    QM_OUTLINE("ctv", 6),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
     QM_OUTLINE("cts", 0),
     QM_OUTLINE("cts", 1),
@@ -65,12 +56,6 @@ const qmgl::S_SHADER_PARAMETER_TABLE* Tarq5EffectShader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CQMGLEffectShader>(), 1, kTarq5EffectShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CCTVNoiseFilterShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 7, kCCTVNoiseFilterShaderParameters);
 }
 
 const qmgl::S_SHADER_PARAMETER_TABLE* ContactShadowShader::GetParameterRange()

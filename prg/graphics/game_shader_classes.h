@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/cctv_noise_filter_shader.h"
 #include "graphics/cloth_wet_shader.h"
 #include "graphics/deferred_shader.h"
 #include "graphics/hair_skin_wet_shaders.h"
@@ -34,7 +35,7 @@ namespace Graphics {
 // shader in tiled_light_cull_shader.h, the mirror, rain and tear shaders in
 // mirror_rain_tear_shaders.h, the water surface in water_surface_shader.h,
 // the hair and wet skin shaders in hair_skin_wet_shaders.h, wet cloth in
-// cloth_wet_shader.h.
+// cloth_wet_shader.h, the CCTV filter in cctv_noise_filter_shader.h.
 
 // Ghosts.
 class CTarq5Ghost00Shader : public qmgl::CShader {
@@ -69,12 +70,6 @@ private:
 
 // Ghost effects.
 class GhostEffectShader : public qmgl::CQMGLEffectShader {
-};
-
-// The CCTV noise filter.
-class CCTVNoiseFilterShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
 
 // Contact shadows.
