@@ -12,6 +12,7 @@
 
 #include "graphics/cctv_noise_filter_shader.h"
 #include "graphics/cloth_wet_shader.h"
+#include "graphics/constant_color_shader.h"
 #include "graphics/deferred_shader.h"
 #include "graphics/hair_skin_wet_shaders.h"
 #include "graphics/mirror_rain_tear_shaders.h"
@@ -35,16 +36,13 @@ namespace Graphics {
 // shader in tiled_light_cull_shader.h, the mirror, rain and tear shaders in
 // mirror_rain_tear_shaders.h, the water surface in water_surface_shader.h,
 // the hair and wet skin shaders in hair_skin_wet_shaders.h, wet cloth in
-// cloth_wet_shader.h, the CCTV filter in cctv_noise_filter_shader.h.
+// cloth_wet_shader.h, the CCTV filter in cctv_noise_filter_shader.h,
+// constant colour in constant_color_shader.h.
 
 // Ghosts.
 class CTarq5Ghost00Shader : public qmgl::CShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Constant colour.
-class ConstantColorShader : public qmgl::CConstantColorShader {
 };
 
 // The game's effects: the effect shader with the frame's projection-to-world
