@@ -9,6 +9,9 @@
 
 #include "game_shader_test_rig.h"
 #include "graphics/game_shader_classes.h"
+#include "graphics/render_state.h"
+#include "graphics/state_accessories.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/shader/pass_state_override.h"
 
 namespace {
@@ -121,6 +124,40 @@ TEST(ClothWetShader, LayerVariantFollowsTheMaterialFlags)
     const int32_t a[3] = {1, 1, 0};
     const int32_t b[4] = {1, 1, 0, 7};
     EXPECT_TRUE(c.shader->IsStateBlockEqual(a, b)) << "words past the third are not compared";
+}
+
+// A wet-cloth package whose material values lie past the accessories'
+// tables: blend type 7 and cull mode 3 keep the current state.
+TEST(ClothWetShader, OutOfTableMaterialStatesKeepTheCurrentState)
+{
+    qmgl::CShaderAccessoryRegistryScope creators;
+    Graphics::GetResetCullAccessoryCreator();
+    Graphics::GetFieldBlendAccessoryCreator();
+    ShaderRig rig;
+    testsupport::ShaderFileSpec spec = gameshadertest::StateBlocksSpec({{0, 0, 0}}, 3);
+    spec.accessories = {accessorytest::Entry("ResetCull"), accessorytest::Entry("FieldBlend")};
+    rig.Load(spec);
+    Cloth* shader = gameshadertest::Create<Cloth>(rig, kClothName);
+    ASSERT_NE(shader, nullptr);
+    qmgl::CShaderParameterSet* set = shader->GetOwnSet();
+    const int32_t blendType = 7;
+    const int32_t cullMode = 3;
+    ASSERT_GE(set->FindParameter("nUIBlendType"), 0);
+    ASSERT_GE(set->FindParameter("nUICullMode"), 0);
+    set->SetFloatVector(set->FindParameter("nUIBlendType"), qmgl::kParameterInt, &blendType);
+    set->SetFloatVector(set->FindParameter("nUICullMode"), qmgl::kParameterInt, &cullMode);
+    qmgl::CGraphicsDevice* device = rig.Device();
+    Graphics::SetBlendModeAll(device, 0x00000001);
+    Graphics::SetCullMode(device, 2);
+    const uint32_t cull = device->GetCullMode();
+    ASSERT_TRUE(shader->Begin());
+    shader->ApplyParameters();
+    EXPECT_EQ(device->GetBlendFunction(0), 0x00000001u);
+    EXPECT_EQ(device->GetCullMode(), cull);
+    shader->End();
+    EXPECT_EQ(device->GetBlendFunction(0), 0x00000001u);
+    EXPECT_EQ(device->GetCullMode(), cull);
+    shader->ReleaseReference();
 }
 
 }  // namespace
