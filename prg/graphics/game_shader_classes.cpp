@@ -13,27 +13,6 @@ namespace {
 constexpr uint8_t kOutlineStages = 3;
 #define QM_OUTLINE(tag, k) {tag "_" #k, kOutlineStages, qmgl::kParameterFloat4, 0}
 
-const qmgl::S_SHADER_PARAMETER_DESC kHairWet00ShaderParameters[5] = {
-    QM_OUTLINE("hws", 0),
-    QM_OUTLINE("hws", 1),
-    QM_OUTLINE("hws", 2),
-    QM_OUTLINE("hws", 3),
-    QM_OUTLINE("hws", 4),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5ClothWet01ShaderParameters[12] = {
-    QM_OUTLINE("cwt", 0),
-    QM_OUTLINE("cwt", 1),
-    QM_OUTLINE("cwt", 2),
-    QM_OUTLINE("cwt", 3),
-    QM_OUTLINE("cwt", 4),
-    QM_OUTLINE("cwt", 5),
-    QM_OUTLINE("cwt", 6),
-    QM_OUTLINE("cwt", 7),
-    QM_OUTLINE("cwt", 8),
-    QM_OUTLINE("cwt", 9),
-    QM_OUTLINE("cwt", 10),
-    QM_OUTLINE("cwt", 11),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kCTarq5Ghost00ShaderParameters[6] = {
     QM_OUTLINE("gho", 0),
     QM_OUTLINE("gho", 1),
@@ -41,54 +20,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kCTarq5Ghost00ShaderParameters[6] = {
     QM_OUTLINE("gho", 3),
     QM_OUTLINE("gho", 4),
     QM_OUTLINE("gho", 5),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5HairShaderParameters[2] = {
-    QM_OUTLINE("hai", 0),
-    QM_OUTLINE("hai", 1),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5SkinWet00ShaderParameters[13] = {
-    QM_OUTLINE("skw", 0),
-    QM_OUTLINE("skw", 1),
-    QM_OUTLINE("skw", 2),
-    QM_OUTLINE("skw", 3),
-    QM_OUTLINE("skw", 4),
-    QM_OUTLINE("skw", 5),
-    QM_OUTLINE("skw", 6),
-    QM_OUTLINE("skw", 7),
-    QM_OUTLINE("skw", 8),
-    QM_OUTLINE("skw", 9),
-    QM_OUTLINE("skw", 10),
-    QM_OUTLINE("skw", 11),
-    QM_OUTLINE("skw", 12),
-};
-const qmgl::S_SHADER_PARAMETER_DESC kCTarq5WaterSuf00ShaderParameters[27] = {
-    QM_OUTLINE("wsf", 0),
-    QM_OUTLINE("wsf", 1),
-    QM_OUTLINE("wsf", 2),
-    QM_OUTLINE("wsf", 3),
-    QM_OUTLINE("wsf", 4),
-    QM_OUTLINE("wsf", 5),
-    QM_OUTLINE("wsf", 6),
-    QM_OUTLINE("wsf", 7),
-    QM_OUTLINE("wsf", 8),
-    QM_OUTLINE("wsf", 9),
-    QM_OUTLINE("wsf", 10),
-    QM_OUTLINE("wsf", 11),
-    QM_OUTLINE("wsf", 12),
-    QM_OUTLINE("wsf", 13),
-    QM_OUTLINE("wsf", 14),
-    QM_OUTLINE("wsf", 15),
-    QM_OUTLINE("wsf", 16),
-    QM_OUTLINE("wsf", 17),
-    QM_OUTLINE("wsf", 18),
-    QM_OUTLINE("wsf", 19),
-    QM_OUTLINE("wsf", 20),
-    QM_OUTLINE("wsf", 21),
-    QM_OUTLINE("wsf", 22),
-    QM_OUTLINE("wsf", 23),
-    QM_OUTLINE("wsf", 24),
-    QM_OUTLINE("wsf", 25),
-    QM_OUTLINE("wsf", 26),
 };
 // The projection-to-world matrix goes to the vertex stage.
 constexpr uint8_t kEffectVertex = 1;
@@ -99,15 +30,6 @@ const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
 Math::Matrix44 s_projectionToWorld{};
 uint32_t s_projectionGeneration = 1;
 const Math::Matrix44 kEffectIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-const qmgl::S_SHADER_PARAMETER_DESC kCCTVNoiseFilterShaderParameters[7] = {
-    QM_OUTLINE("ctv", 0),
-    QM_OUTLINE("ctv", 1),
-    QM_OUTLINE("ctv", 2),
-    QM_OUTLINE("ctv", 3),
-    QM_OUTLINE("ctv", 4),
-    QM_OUTLINE("ctv", 5),
-    QM_OUTLINE("ctv", 6),
-};
 const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
     QM_OUTLINE("cts", 0),
     QM_OUTLINE("cts", 1),
@@ -124,52 +46,16 @@ const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
 
 }  // namespace
 
-const qmgl::S_SHADER_PARAMETER_TABLE* HairWet00Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 5, kHairWet00ShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5ClothWet01Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 12, kCTarq5ClothWet01ShaderParameters);
-}
-
 const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5Ghost00Shader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 6, kCTarq5Ghost00ShaderParameters);
 }
 
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5HairShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 2, kCTarq5HairShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5SkinWet00Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 13, kCTarq5SkinWet00ShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CTarq5WaterSuf00Shader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 27, kCTarq5WaterSuf00ShaderParameters);
-}
-
 const qmgl::S_SHADER_PARAMETER_TABLE* Tarq5EffectShader::GetParameterRange()
 {
     static qmgl::S_SHADER_PARAMETER_TABLE range{};
     return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CQMGLEffectShader>(), 1, kTarq5EffectShaderParameters);
-}
-
-const qmgl::S_SHADER_PARAMETER_TABLE* CCTVNoiseFilterShader::GetParameterRange()
-{
-    static qmgl::S_SHADER_PARAMETER_TABLE range{};
-    return LinkParameterRange(&range, qmgl::ClassParameterTable<qmgl::CShader>(), 7, kCCTVNoiseFilterShaderParameters);
 }
 
 const qmgl::S_SHADER_PARAMETER_TABLE* ContactShadowShader::GetParameterRange()

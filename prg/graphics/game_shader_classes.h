@@ -10,10 +10,15 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/cctv_noise_filter_shader.h"
+#include "graphics/cloth_wet_shader.h"
+#include "graphics/constant_color_shader.h"
 #include "graphics/deferred_shader.h"
+#include "graphics/hair_skin_wet_shaders.h"
 #include "graphics/mirror_rain_tear_shaders.h"
 #include "graphics/screen_space_shaders.h"
 #include "graphics/tiled_light_cull_shader.h"
+#include "graphics/water_surface_shader.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_shader.h"
 #include "qmgl/shader/shader.h"
@@ -29,46 +34,15 @@ namespace Graphics {
 // DeferredFogShader, HairWet00DeferredShader) live in deferred_shader.h,
 // the full-screen step shaders in screen_space_shaders.h, the light-cull
 // shader in tiled_light_cull_shader.h, the mirror, rain and tear shaders in
-// mirror_rain_tear_shaders.h.
-
-// Wet hair.
-class HairWet00Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Wet cloth.
-class CTarq5ClothWet01Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
+// mirror_rain_tear_shaders.h, the water surface in water_surface_shader.h,
+// the hair and wet skin shaders in hair_skin_wet_shaders.h, wet cloth in
+// cloth_wet_shader.h, the CCTV filter in cctv_noise_filter_shader.h,
+// constant colour in constant_color_shader.h.
 
 // Ghosts.
 class CTarq5Ghost00Shader : public qmgl::CShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Hair.
-class CTarq5HairShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Wet skin.
-class CTarq5SkinWet00Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// The water surface.
-class CTarq5WaterSuf00Shader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
-};
-
-// Constant colour.
-class ConstantColorShader : public qmgl::CConstantColorShader {
 };
 
 // The game's effects: the effect shader with the frame's projection-to-world
@@ -94,12 +68,6 @@ private:
 
 // Ghost effects.
 class GhostEffectShader : public qmgl::CQMGLEffectShader {
-};
-
-// The CCTV noise filter.
-class CCTVNoiseFilterShader : public qmgl::CShader {
-public:
-    static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
 };
 
 // Contact shadows.

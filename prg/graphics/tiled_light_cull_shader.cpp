@@ -1,6 +1,7 @@
 #include "graphics/tiled_light_cull_shader.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "graphics/deferred_shader.h"
 #include "graphics/parameter_range.h"

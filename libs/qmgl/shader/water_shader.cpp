@@ -435,6 +435,15 @@ void CWaterShaderBase::SetUserObject(int32_t kind, const void* data, void* objec
     TakeUserTexture(static_cast<const S_TEXTURE*>(data), static_cast<CResource*>(object));
 }
 
+void CWaterShaderBase::SetReflectionSource(const S_TEXTURE* texture, CResource* owner)
+{
+    TakeUserTexture(texture, owner);
+    if (texture == nullptr) {
+        m_rgbScale = 1.0f;
+        SetScaleFlag(false);
+    }
+}
+
 void CWaterShaderBase::SelectWaterTexture(const S_WATER_TEXTURE_TABLE* table, int32_t index)
 {
     if (table == nullptr) {

@@ -79,6 +79,10 @@ public:
     // null table clears the user texture. An index outside the entries
     // changes no state word, and outside the file gives a null texture.
     void SelectWaterTexture(const S_WATER_TEXTURE_TABLE* table, int32_t index);
+    // Takes `texture` and a reference on its owner as the user texture;
+    // unlike a user object, a null texture also resets the RGB scale to 1
+    // and clears the scale flag.
+    void SetReflectionSource(const S_TEXTURE* texture, CResource* owner);
     bool UpdateFresnelTerms();
     void UpdateColorParameters();
     static constexpr int32_t GetClassTextureSlot() { return 2; }

@@ -32,6 +32,25 @@ inline testsupport::ShaderFileSpec StateBlockSpec(const std::vector<int32_t>& fi
     return spec;
 }
 
+// The minimal file with one state block of `blockWords` words per entry of
+// `blocks` (each block's leading words given, the rest zero).
+inline testsupport::ShaderFileSpec StateBlocksSpec(const std::vector<std::vector<int32_t>>& blocks,
+                                                   uint32_t blockWords)
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.contentVersion = 0x30303033;
+    spec.stateBlockSize = 4 * blockWords;
+    spec.optionCounts[qmgl::kOptionStateBlock] = static_cast<uint32_t>(blocks.size());
+    std::vector<uint8_t>& table = spec.optionTables[qmgl::kOptionStateBlock];
+    table.assign(spec.stateBlockSize * blocks.size(), 0);
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        const size_t words = blocks[n].size() < blockWords ? blocks[n].size() : blockWords;
+        std::memcpy(table.data() + n * spec.stateBlockSize, blocks[n].data(), 4 * words);
+    }
+    spec.passes.resize(spec.PassEntryCount(), spec.passes[0]);
+    return spec;
+}
+
 // Creates the class `name` from the rig's file (the rig keeps its own
 // reference); null when the row is missing or creation fails.
 template <class T>
