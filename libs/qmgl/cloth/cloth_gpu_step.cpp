@@ -122,7 +122,7 @@ uint32_t CClothGpuSolver::Step(float dt, CClothGpuBuffers* buffers, bool prepare
     if (prepareOnly)
         return PrepareStep(buffers, dt);
     RecordStep(m_device, buffers, dt);
-    ClothGpuStepRecord record;
+    ClothGpuStepRecord record{};
     return buffers != nullptr && buffers->GetStepRecord(&record) ? record.parameters.ConstraintIter : 0;
 }
 
@@ -164,7 +164,7 @@ uint32_t CClothGpuSolver::PrepareStep(CClothGpuBuffers* buffers, float dt)
 
 void CClothGpuSolver::RecordStep(CGraphicsDevice* device, CClothGpuBuffers* buffers, float dt)
 {
-    ClothGpuStepRecord record;
+    ClothGpuStepRecord record{};
     if (device == nullptr || buffers == nullptr || !buffers->GetStepRecord(&record))
         return;
     const ClothSolverParameters& p = record.parameters;
