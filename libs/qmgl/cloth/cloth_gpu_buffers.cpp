@@ -11,6 +11,7 @@
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/native_critical_section.h"
 #include "qmgl/device/buffers.h"
 #include "qmgl/device/graphics_device.h"
 
@@ -198,10 +199,35 @@ bool CClothGpuBuffers::UpdateMatrixSet()
 
 bool CClothGpuBuffers::FinishStepInto(Math::Matrix44* joints, uint32_t count, float dt)
 {
-    if (m_part == nullptr || !ReadBackPositions())
+    if (m_part == nullptr)
         return false;
-    m_part->WriteJointMatrices(joints, joints != nullptr ? count : 0, nullptr, 0);
-    m_part->FinishStep(dt);
+    // The part's owner may be preparing the next step meanwhile.
+    NativeCriticalSection* lock = m_part->GetLock();
+    if (lock != nullptr)
+        lock->Enter();
+    const bool read = ReadBackPositions();
+    if (read) {
+        m_part->WriteJointMatrices(joints, joints != nullptr ? count : 0, nullptr, 0);
+        m_part->FinishStep(dt);
+    }
+    if (lock != nullptr)
+        lock->Leave();
+    return read;
+}
+
+void CClothGpuBuffers::SetStepRecord(const ClothGpuStepRecord& record)
+{
+    std::lock_guard<std::mutex> hold(m_stepLock);
+    m_step = record;
+    m_stepPrepared = true;
+}
+
+bool CClothGpuBuffers::GetStepRecord(ClothGpuStepRecord* out) const
+{
+    std::lock_guard<std::mutex> hold(m_stepLock);
+    if (!m_stepPrepared || out == nullptr)
+        return false;
+    *out = m_step;
     return true;
 }
 
@@ -219,6 +245,8 @@ void CClothGpuBuffers::Release()
     m_bendCount = 0;
     m_tetherCount = 0;
     m_fixNum = 0;
+    std::lock_guard<std::mutex> hold(m_stepLock);
+    m_stepPrepared = false;
 }
 
 void CClothGpuBuffers::Destroy()

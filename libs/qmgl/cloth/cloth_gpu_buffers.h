@@ -4,11 +4,15 @@
 // part (the topology never changes afterwards); the positions come back
 // into the part after each step.
 //
-// Threads: built and released on the thread that owns the part; the
-// read-back runs where the part's step finishes.
+// Threads: built and released on the thread that owns the part. The step
+// record is written by the thread that prepares a step and read by the one
+// that records it, under the set's own lock; the read-back holds the part's
+// lock, so it may run on the recording side while the owner prepares.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
+#include "qmgl/cloth/cloth_solver_parameters.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 
@@ -20,6 +24,19 @@ class CGraphicsDevice;
 class IMemoryAllocator;
 
 constexpr int32_t kClothGpuAllocationCategory = 44;
+
+// What the preparation of one step hands to its recording: everything the
+// compute passes need from the part, so that recording never reads the
+// part itself.
+struct ClothGpuStepRecord {
+    Math::Vector4 gravity;          // in the part's root space
+    Math::Vector4 wind;
+    Math::Vector4 angularVelocity;  // w: from the compressed rotation
+    Math::Matrix44 delta;           // old to new part space
+    ClothSolverParameters parameters;
+    uint32_t nodeCount;
+    uint32_t partFlags;
+};
 
 // A joint matrix array and its length.
 struct ClothGpuJointArray {
@@ -73,6 +90,10 @@ public:
     // set as it was, without a part or matrix set, when the list is longer
     // than the set or when the map fails.
     bool UpdateMatrixSet();
+    // The record of the last prepared step; GetStepRecord is false (leaving
+    // `out` alone) until one was stored, and again after Release.
+    void SetStepRecord(const ClothGpuStepRecord& record);
+    bool GetStepRecord(ClothGpuStepRecord* out) const;
     void Release();
     void Destroy() override;
 
@@ -99,6 +120,9 @@ private:
     uint32_t m_fixNum = 0;
     uint64_t m_rangeOffset = 0;  // build scratch: where the slot ranges start
     CGpuBuffer* m_buffers[kBufferCount] = {};
+    mutable std::mutex m_stepLock;
+    bool m_stepPrepared = false;
+    ClothGpuStepRecord m_step{};
 };
 
 }  // namespace qmgl

@@ -9,6 +9,7 @@
 
 namespace qmgl {
 
+class CClothGpuBuffers;
 class CComputeProgram;
 class CGraphicsDevice;
 class IMemoryAllocator;
@@ -66,6 +67,21 @@ public:
     // Drops the kernels.
     void Release();
     void Destroy() override;
+
+    // One step of the buffer set's part. With prepareOnly (on the thread
+    // that owns the part): PrepareStep. Otherwise (on the recording side):
+    // RecordStep on the solver's device. Returns the prepared or recorded
+    // step's constraint iteration count (0 when there was none).
+    uint32_t Step(float dt, CClothGpuBuffers* buffers, bool prepareOnly);
+    // Under the part's lock: the matrix set, the root tracking and the
+    // shape refresh; then the step record (gravity in part space, wind,
+    // angular velocity, delta matrix, a copy of the parameters) is stored
+    // in the buffer set. Returns the iteration count; 0 without a part.
+    uint32_t PrepareStep(CClothGpuBuffers* buffers, float dt);
+    // Records the compute passes of the last prepared step into the
+    // device's display list, reading only the step record and the buffers;
+    // nothing before a step was prepared.
+    void RecordStep(CGraphicsDevice* device, CClothGpuBuffers* buffers, float dt);
 
     bool IsFixDistanceEnabled() const { return m_fixDistanceEnabled; }
     void SetFixDistanceEnabled(bool enabled) { m_fixDistanceEnabled = enabled; }

@@ -388,6 +388,16 @@ void CClothNuno3Part::UpdateRootForGpu(GpuRootOutput* out, float dt)
     }
 }
 
+ClothSolverShapeRecord* CClothNuno3Part::RefreshShapeRecords()
+{
+    if (!HasActiveCollision() || !HasShapeRecords())
+        return nullptr;
+    ClothSolverShapeRecord* records = GetShapeRecords(0);
+    UpdateShapeRecords(m_shapeRecordCapacity, records, nullptr);
+    TransformShapeRecords(m_shapeRecordCapacity, records, GetRootInverse());
+    return records;
+}
+
 void CClothNuno3Part::UpdateShapeRecords(uint32_t count, ClothSolverShapeRecord* records,
                                          const ClothPartSnapshot* attachment)
 {

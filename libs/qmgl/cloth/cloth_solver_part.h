@@ -518,6 +518,9 @@ public:
     void UpdateShapeRecords(uint32_t count, ClothSolverShapeRecord* records, const ClothPartSnapshot* attachment);
     // Bank 0's part matrices: world x m, inverses refreshed.
     void TransformShapeRecords(uint32_t count, ClothSolverShapeRecord* records, const Math::Matrix44& m);
+    // The compute path's shape refresh: with active collision and records,
+    // bank 0 updated and carried into part space; returns it, else null.
+    ClothSolverShapeRecord* RefreshShapeRecords();
     bool HasShapeRecords() const { return m_shapeRecords != nullptr && m_shapeRecordCapacity != 0; }
     const Math::Matrix44& GetPreviousRootMatrix() const { return m_previousRootMatrix; }
     float GetBlendElapsed() const { return m_blendElapsed; }
