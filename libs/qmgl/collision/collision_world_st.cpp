@@ -183,7 +183,7 @@ bool CCollisionWorldST::Step(const CCollisionAabb* regions, uint32_t regionCount
             return false;
     }
     Refresh(n, executor);
-    m_treeCount = Build(n, regions, regionCount, regionsOnly);
+    m_treeCount = Build(n, regions, regionCount, regionsOnly, executor);
     if (executor != nullptr)
         SearchPairsSplit(m_treeCount, regions, regionCount, executor);
     else
@@ -242,7 +242,8 @@ void CCollisionWorldST::SwapRecords(uint64_t i, uint64_t j)
     std::swap(centres[i], centres[j]);
 }
 
-uint64_t CCollisionWorldST::Build(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly)
+uint64_t CCollisionWorldST::Build(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly,
+                                  ICollisionExecutor* executor)
 {
     uint64_t active = n;
     if (regionsOnly && regions != nullptr && regionCount != 0 && n > 0) {
@@ -261,12 +262,63 @@ uint64_t CCollisionWorldST::Build(uint64_t n, const CCollisionAabb* regions, uin
         m_nodes[0] = S_COLLISION_TREE_NODE{};
         return 0;
     }
-    BuildNode(0, kNoIndex, 0, active - 1);
+    if (executor != nullptr)
+        BuildSplit(active, executor);
+    else
+        BuildNode(0, kNoIndex, 0, active - 1, true);
     PropagateMoved(0);
     return active;
 }
 
-void CCollisionWorldST::BuildNode(uint64_t b, uint64_t parent, uint64_t lo, uint64_t hi)
+namespace {
+
+// The split build: level L of the tree's top holds nodes 2^L - 1 ..
+// 2^(L+1) - 2. built[b] tells whether node b was built by this build as an
+// internal node, so that its children are due; the nodes below a leaf keep
+// whatever an earlier build left there and must not be read.
+struct S_TREE_BUILD_CONTEXT {
+    CCollisionWorldST* tree;
+    uint32_t levelFirst;
+    bool internal[CCollisionWorldST::kSplitNodes];
+};
+
+}  // namespace
+
+void CCollisionWorldST::BuildSplit(uint64_t n, ICollisionExecutor* executor)
+{
+    S_TREE_BUILD_CONTEXT context{this, 0, {}};
+    BuildNode(0, kNoIndex, 0, n - 1, false);
+    context.internal[0] = m_nodes[0].left != 0;
+    const auto body = [](void* c, uint32_t j) {
+        auto* build = static_cast<S_TREE_BUILD_CONTEXT*>(c);
+        const uint64_t b = build->levelFirst + j;
+        const uint64_t parent = (b - 1) / 2;
+        // Only the deepest batch recurses; the others build their one node.
+        const bool recurse = build->levelFirst == kSplitLevelTasks - 1;
+        if (b < kSplitNodes)
+            build->internal[b] = false;
+        if (!build->internal[parent])
+            return;
+        const S_COLLISION_TREE_NODE& up = build->tree->m_nodes[parent];
+        const uint64_t mid = (up.first + up.last) / 2;
+        if (b == up.left)
+            build->tree->BuildNode(b, parent, up.first, mid, recurse);
+        else
+            build->tree->BuildNode(b, parent, mid + 1, up.last, recurse);
+        if (b < kSplitNodes)
+            build->internal[b] = build->tree->m_nodes[b].left != 0;
+    };
+    context.levelFirst = 1;
+    RunTasks<2>(executor, body, &context);
+    context.levelFirst = 3;
+    RunTasks<4>(executor, body, &context);
+    context.levelFirst = 7;
+    RunTasks<8>(executor, body, &context);
+    context.levelFirst = 15;
+    RunTasks<kSplitLevelTasks>(executor, body, &context);
+}
+
+void CCollisionWorldST::BuildNode(uint64_t b, uint64_t parent, uint64_t lo, uint64_t hi, bool recurse)
 {
     S_COLLISION_TREE_NODE& node = m_nodes[b];
     node.parent = parent;
@@ -306,8 +358,10 @@ void CCollisionWorldST::BuildNode(uint64_t b, uint64_t parent, uint64_t lo, uint
     SelectMedian(lo, hi, mid, axis);
     node.left = 2 * b + 1;
     node.right = 2 * b + 2;
-    BuildNode(node.left, b, lo, mid);
-    BuildNode(node.right, b, mid + 1, hi);
+    if (!recurse)
+        return;
+    BuildNode(node.left, b, lo, mid, true);
+    BuildNode(node.right, b, mid + 1, hi, true);
 }
 
 void CCollisionWorldST::SelectMedian(uint64_t lo, uint64_t hi, uint64_t mid, int axis)

@@ -12,7 +12,8 @@
 //
 // The step runs on the calling thread; given an executor with the parallel
 // flag set, the box refresh and the pair search run as 32 tasks each (the
-// same pairs, in an order that depends on scheduling). Either way the step
+// same pairs, in an order that depends on scheduling), and the tree's four
+// levels below the root are built as 2, 4, 8 and 16 tasks (the same tree). Either way the step
 // allocates nothing once the block and the pair list have grown.
 //
 // Thread rules: the world front calls everything under its step or registry
@@ -100,6 +101,12 @@ private:
     static constexpr uint32_t kTaskCount = 32;
     static constexpr uint64_t kTaskKeys = 1024;
 
+public:
+    // The split build's deepest batch, and the nodes above it (levels 0-3).
+    static constexpr uint32_t kSplitLevelTasks = 16;
+    static constexpr uint32_t kSplitNodes = kSplitLevelTasks - 1;
+
+private:
     void Refresh(uint64_t n, ICollisionExecutor* executor);
     void RefreshSlots(uint64_t n, uint64_t first, uint64_t stride);
     void SearchFrom(uint64_t first, uint64_t stride, uint64_t n, const CCollisionAabb* regions,
@@ -107,8 +114,13 @@ private:
     void FlushBuffer(S_PAIR_BUFFER* buffer);
     void SearchPairsSplit(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount,
                           ICollisionExecutor* executor);
-    uint64_t Build(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly);
-    void BuildNode(uint64_t b, uint64_t parent, uint64_t lo, uint64_t hi);
+    uint64_t Build(uint64_t n, const CCollisionAabb* regions, uint32_t regionCount, bool regionsOnly,
+                   ICollisionExecutor* executor);
+    // The root on the calling thread, then one batch of tasks per level: 2,
+    // 4 and 8 tasks build one node each, 16 build their whole subtrees.
+    void BuildSplit(uint64_t n, ICollisionExecutor* executor);
+    // Without recurse the node is split but its children are left unbuilt.
+    void BuildNode(uint64_t b, uint64_t parent, uint64_t lo, uint64_t hi, bool recurse);
     uint64_t PropagateMoved(uint64_t b);
     void SelectMedian(uint64_t lo, uint64_t hi, uint64_t mid, int axis);
     void SwapRecords(uint64_t i, uint64_t j);

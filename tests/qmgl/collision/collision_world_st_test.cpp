@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "collision_rig.h"
@@ -202,6 +204,92 @@ TEST_F(TreeWorldTest, SplitStepListsTheSamePairsAsTheSerialStep)
     tree->SetParallel(false);
     ASSERT_TRUE(tree->Step(nullptr, 0, false, &executor));
     EXPECT_EQ(std::vector<uint32_t>(tree->GetPairs(), tree->GetPairs() + tree->GetPairCount()), raw);
+}
+
+// Walks both trees from the root and compares every node they reach and
+// every record: the split build must give the one-thread build's tree.
+void ExpectSameTree(const CCollisionWorldST& serial, const CCollisionWorldST& split)
+{
+    ASSERT_EQ(serial.GetTreeCount(), split.GetTreeCount());
+    ASSERT_EQ(serial.HasRoot(), split.HasRoot());
+    if (serial.GetTreeCount() == 0)
+        return;
+    std::vector<uint64_t> stack{0};
+    uint64_t covered = 0;  // records under the leaves reached
+    while (!stack.empty()) {
+        const uint64_t b = stack.back();
+        stack.pop_back();
+        const qmgl::S_COLLISION_TREE_NODE& a = serial.GetNode(b);
+        const qmgl::S_COLLISION_TREE_NODE& c = split.GetNode(b);
+        SCOPED_TRACE(testing::Message() << "node " << b);
+        ASSERT_EQ(a.parent, c.parent);
+        ASSERT_EQ(a.left, c.left);
+        ASSERT_EQ(a.right, c.right);
+        ASSERT_EQ(a.first, c.first);
+        ASSERT_EQ(a.last, c.last);
+        ASSERT_EQ(a.moved, c.moved);
+        ASSERT_EQ(std::memcmp(&a.bounds, &c.bounds, sizeof(a.bounds)), 0);
+        if (a.left != 0) {
+            stack.push_back(a.left);
+            stack.push_back(a.right);
+        } else {
+            covered += a.last - a.first + 1;
+        }
+    }
+    EXPECT_EQ(covered, serial.GetTreeCount());
+    for (uint64_t r = 0; r < serial.GetTreeCount(); ++r) {
+        ASSERT_EQ(serial.GetRecord(r).object, split.GetRecord(r).object) << "record " << r;
+        ASSERT_EQ(serial.GetRecord(r).leaf, split.GetRecord(r).leaf) << "record " << r;
+    }
+}
+
+TEST_F(TreeWorldTest, SplitBuildGivesTheOneThreadTree)
+{
+    ShapeRandom random(23);
+    for (int i = 0; i < 2000; ++i) {
+        const Vector4 at{random.Uniform(-40, 40), random.Uniform(-4, 4), random.Uniform(-40, 40), 0};
+        Add(rig.system->CreateSphere(at, random.Uniform(0.3f, 1.5f)), i % 5 != 0);
+    }
+    CCollisionWorldST& serial = Tree();
+    CCollisionWorldST split(&rig.arena, nullptr, &registry, 4);
+    split.SetParallel(true);
+    collisiontest::ThreadPoolExecutor executor(4);
+    // Each region set keeps a tree of another size: large first, so the
+    // smaller trees after it sit over the nodes of the larger one (the split
+    // build must never descend below a leaf into them), then back up.
+    struct Case {
+        const char* name;
+        float halfWidth;  // of a region centred on the origin; 0: no region
+        bool regionsOnly;
+    };
+    const Case cases[] = {
+        {"all", 0, false},        {"a few", 2.5f, true},  {"under nine", 0.9f, true}, {"about a hundred", 9, true},
+        {"none", -1, true},       {"half", 28, true},     {"all again", 0, false},    {"regions, not only", 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qmgl::CCollisionAabb region{Vector4{c.halfWidth, 50, c.halfWidth, 0}, Vector4{-c.halfWidth, -50, -c.halfWidth, 0}};
+        if (c.halfWidth < 0)
+            region = qmgl::CCollisionAabb{Vector4{1000, 1000, 1000, 0}, Vector4{999, 999, 999, 0}};
+        const qmgl::CCollisionAabb* regions = c.halfWidth != 0 ? &region : nullptr;
+        const uint32_t regionCount = regions != nullptr ? 1 : 0;
+        ASSERT_TRUE(serial.Step(regions, regionCount, c.regionsOnly));
+        const size_t batchesBefore = executor.Begun().size();
+        ASSERT_TRUE(split.Step(regions, regionCount, c.regionsOnly, &executor));
+        ExpectSameTree(serial, split);
+        std::vector<uint32_t> splitPairs(split.GetPairs(), split.GetPairs() + split.GetPairCount());
+        std::sort(splitPairs.begin(), splitPairs.end());
+        EXPECT_EQ(splitPairs, Pairs());
+        // The refresh, the four levels below the root, then the pair search.
+        const std::vector<uint32_t> begun = executor.Begun();
+        const std::vector<uint32_t> batches(begun.begin() + static_cast<std::ptrdiff_t>(batchesBefore), begun.end());
+        std::vector<uint32_t> expected{32, 2, 4, 8, 16, 32};
+        if (split.GetTreeCount() == 0)
+            expected = {32};
+        else if (split.GetTreeCount() < 2)
+            expected = {32, 2, 4, 8, 16};
+        EXPECT_EQ(batches, expected);
+    }
 }
 
 TEST_F(TreeWorldTest, IgnoreMaskVetoesTheirPairInEitherOrder)
