@@ -56,9 +56,9 @@ constexpr float kThirdLevelSpan = 200.0f;
 constexpr float kMaxSpeed = 1000.0f;
 constexpr float kDuckGain = 0.5f;
 constexpr int32_t kLayoutDuckIndex = 2;
-constexpr uint32_t kAmbientKindMask = 0x4000010;
-constexpr uint32_t kAmbientKind = 0x10;
-constexpr int32_t kCameraType = 73;
+constexpr uint32_t kUpdateAmbientKindMask = 0x4000010;
+constexpr uint32_t kUpdateAmbientKind = 0x10;
+constexpr int32_t kUpdateCameraType = 73;
 // Rows 0 and 3 hold the system banks, which the global fade leaves alone.
 constexpr int32_t kSystemRow0 = 0;
 constexpr int32_t kSystemRow3 = 3;
@@ -240,7 +240,7 @@ void GameSeManager::UpdateFollowed()
         if (slot.key1 != kKeyAmbient)
             continue;
         const CharacterSoundFacts facts = QueryCharacterFacts(character);
-        const bool qualifies = (facts.kindFlags & kAmbientKindMask) == kAmbientKind || character->GetType() == kCameraType;
+        const bool qualifies = (facts.kindFlags & kUpdateAmbientKindMask) == kUpdateAmbientKind || character->GetType() == kUpdateCameraType;
         const float f = Clamp((kAmbientFar - slot.distance) / kAmbientSpan, 0.0f, 1.0f);
         RampTo(&slot.volumeRamp, f * (qualifies ? slot.baseVolume : 0.0f) * slot.priorityGain);
         slot.pitchRamp.Set(Clamp(m_owner->GetCharacterPitch(), -2.0f, 1.0f), 0.5f);

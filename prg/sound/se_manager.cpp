@@ -37,7 +37,7 @@ constexpr float kSystemFadeSeconds = 0.5f;
 constexpr uint8_t kOutputMain = 1;
 constexpr uint8_t kOutputDetector = 2;
 
-bool IsFinite4(const Math::Vector4& v)
+bool IsFiniteSePoint(const Math::Vector4& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
@@ -372,7 +372,7 @@ bool SeManager::Play3D(int32_t id, const SePlayParam3D& param, PlayResult* out, 
     int32_t row = -1, slot = -1, index = -1;
     if (pool == nullptr || !Resolve(id, owners, &row, &slot, &index) || !CanPlay(id, param.flags, true))
         return false;
-    if (!IsFinite4(param.position) || !IsFinite4(param.velocity))
+    if (!IsFiniteSePoint(param.position) || !IsFiniteSePoint(param.velocity))
         return false;
     if (m_areaTest != 0 && !SoundSystem::GetInstance()->TestListenerDepth(param.position))
         return false;
