@@ -12,6 +12,7 @@
 #include "qmgl/collision/collision_world.h"
 #include "support/collision_writer.h"
 #include "support/recording_allocator.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -304,6 +305,28 @@ TEST_F(CollisionDataTest, TruncationSweep)
         }
     }
     EXPECT_EQ(temporary.LiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The seeds of the stage collision fuzz target are made by the writers here.
+TEST(StageCollisionCorpus, SeedsAreWhatTheWritersMake)
+{
+    testsupport::SeedFiles seeds;
+    seeds.emplace_back("every_shape_kind", testsupport::CollisionFileImage(FourKinds()));
+    testsupport::CollisionFileSpec runs;
+    testsupport::CollisionNodeSpec node;
+    node.flagList = {0, 1};
+    node.faceRuns = {0x00020001u, 0x00010000u, 0x00000001u};
+    runs.nodes = {node};
+    runs.flagSets.push_back({{{0, true}, {12, false}}});
+    runs.flagSets.push_back({{{31, true}, {32, true}}});
+    testsupport::AppendCollisionEntry(&runs, testsupport::AddCollisionName(&runs, "floor"), 0, -6, 1);
+    testsupport::AppendCollisionEntry(&runs, testsupport::AddCollisionName(&runs, "wall"), 0, 1, 2);
+    seeds.emplace_back("face_runs", testsupport::CollisionFileImage(runs));
+    testsupport::CheckOrWriteSeedCorpus("stage_collision", seeds);
 }
 
 }  // namespace
