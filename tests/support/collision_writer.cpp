@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "support/byte_writer.h"
+#include "support/name_table_writer.h"
 
 namespace testsupport {
 
@@ -583,6 +584,148 @@ std::vector<float> SphereRecord(const Vector4& centre, float radius)
 std::vector<float> AxialRecord(const Vector4& centre, const Vector4& axis, float halfLength, float radius)
 {
     return {centre.x, centre.y, centre.z, 0, axis.x, axis.y, axis.z, 0, halfLength, radius};
+}
+
+}  // namespace testsupport
+
+// --- Stage collision data (keyed table) ---
+
+namespace testsupport {
+namespace {
+
+constexpr uint32_t kFileFlagKeys[38] = {
+    0x2AEABB39u, 0xFFDFB986u, 0x88929169u, 0xF296AFBCu, 0xBA7B0B18u, 0x9AFDB91Bu, 0x72D609F8u, 0x98C32DB6u,
+    0x3C63DA11u, 0x60A5EA45u, 0x46116E61u, 0xB1CD1344u, 0xCB568B0Fu, 0xC509174Fu, 0xCFCBA212u, 0x26D02E2Du,
+    0xB9B6B0C0u, 0x02946308u, 0xE0DAD826u, 0x98B2B485u, 0x417A313Fu, 0xAE62BC81u, 0x4EF1F74Au, 0xBD2E5057u,
+    0xD9A6BB6Bu, 0x9C5B0575u, 0xB174C052u, 0xB1554BA1u, 0xF5FD3FB8u, 0x1A0E2C48u, 0xDABA43B6u, 0xD1AE6FF0u,
+    0x600E1223u, 0xED718926u, 0x80F4198Cu, 0x7834B57Eu, 0xFEEE1B59u, 0x064BC9B7u};
+
+constexpr uint32_t kTypeBool = 0x01000000u;
+constexpr uint32_t kTypeInt = 0x02000000u;
+constexpr uint32_t kTypeIntArray = 0x12000000u;
+constexpr uint32_t kTypeFloats = 0x14000000u;
+constexpr uint32_t kTypeTable = 0x40000000u;
+constexpr uint32_t kTypeBlob = 0x81000000u;
+
+std::vector<uint8_t> WordBytes(const uint32_t* words, size_t count)
+{
+    std::vector<uint8_t> bytes(count * 4);
+    for (size_t i = 0; i < count; ++i)
+        for (int b = 0; b < 4; ++b)
+            bytes[i * 4 + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+    return bytes;
+}
+
+template <typename T>
+std::vector<uint8_t> ListBytes(const std::vector<T>& values)
+{
+    std::vector<uint32_t> words;
+    for (T v : values)
+        words.push_back(static_cast<uint32_t>(v));
+    return WordBytes(words.data(), words.size());
+}
+
+// A table whose key i sits at cells 2i and 2i + 1.
+KeyedTableWriter TableOf(const char* name, const std::vector<std::pair<uint32_t, uint32_t>>& keys)
+{
+    KeyedTableWriter table(name, kKeyedMagicSdp, static_cast<uint32_t>(keys.size() * 2 + 1),
+                           static_cast<uint32_t>(keys.size() * 2));
+    for (size_t i = 0; i < keys.size(); ++i)
+        table.AddEntry({2u << 24, keys[i].first}, keys[i].first, keys[i].second, static_cast<uint32_t>(i * 2));
+    return table;
+}
+
+}  // namespace
+
+uint32_t CollisionFlagKey(uint32_t bit)
+{
+    return kFileFlagKeys[bit];
+}
+
+uint32_t AddCollisionName(CollisionFileSpec* spec, const std::string& name)
+{
+    const uint32_t offset = static_cast<uint32_t>(spec->namePool.size());
+    spec->namePool.push_back(static_cast<uint8_t>(name.size()));
+    spec->namePool.insert(spec->namePool.end(), name.begin(), name.end());
+    return offset;
+}
+
+void AppendCollisionEntry(CollisionFileSpec* spec, uint32_t nameOffset, int32_t node, int32_t flags, int32_t number)
+{
+    spec->entryWords.insert(spec->entryWords.end(), {static_cast<int32_t>(nameOffset), node, flags, number});
+}
+
+std::vector<uint8_t> CollisionFileImage(const CollisionFileSpec& spec)
+{
+    KeyedTableWriter nodes = TableOf("nodes", {{0x08ACF0D3u, kTypeFloats | 4},
+                                               {0x6FAA0AC7u, kTypeFloats | 3},
+                                               {0x16E332AAu, kTypeInt},
+                                               {0xECA952CDu, kTypeBlob},
+                                               {0x190B60AAu, kTypeIntArray},
+                                               {0x89AF0C8Au, kTypeIntArray}});
+    for (const CollisionNodeSpec& node : spec.nodes) {
+        std::vector<uint32_t> cells(12, 0);
+        if (node.hasRotation) {
+            std::vector<uint32_t> words(4);
+            std::memcpy(words.data(), node.rotation.data(), 16);
+            cells[0] = nodes.AddData(WordBytes(words.data(), 4));
+        }
+        if (node.hasPosition) {
+            std::vector<uint32_t> words(3);
+            std::memcpy(words.data(), node.position.data(), 12);
+            cells[2] = nodes.AddData(WordBytes(words.data(), 3));
+        }
+        if (node.hasValue) {
+            cells[4] = 1;
+            cells[5] = static_cast<uint32_t>(node.value);
+        }
+        if (!node.shape.empty()) {
+            cells[6] = nodes.AddData(node.shape);
+            cells[7] = static_cast<uint32_t>(node.shape.size());
+        }
+        if (!node.flagList.empty()) {
+            cells[8] = nodes.AddData(ListBytes(node.flagList));
+            cells[9] = static_cast<uint32_t>(node.flagList.size() * 4);
+        }
+        if (!node.faceRuns.empty()) {
+            cells[10] = nodes.AddData(ListBytes(node.faceRuns));
+            cells[11] = static_cast<uint32_t>(node.faceRuns.size() * 4);
+        }
+        nodes.AddRow(cells);
+    }
+
+    std::vector<std::pair<uint32_t, uint32_t>> flagKeys;
+    for (uint32_t key : kFileFlagKeys)
+        flagKeys.emplace_back(key, kTypeBool);
+    KeyedTableWriter flagSets = TableOf("flags", flagKeys);
+    for (const CollisionFlagSetSpec& set : spec.flagSets) {
+        std::vector<uint32_t> cells(76, 0);
+        for (const auto& [bit, value] : set.flags) {
+            cells[bit * 2] = 1;
+            cells[bit * 2 + 1] = value ? 1 : 0;
+        }
+        flagSets.AddRow(cells);
+    }
+
+    KeyedTableWriter root = TableOf("collide", {{0x5B324C4Du, kTypeTable},
+                                                {0x190B60AAu, kTypeTable},
+                                                {0xA4F787C5u, kTypeIntArray},
+                                                {0xF6DE1DE3u, kTypeBlob}});
+    std::vector<uint32_t> cells(8, 0);
+    if (spec.withNodes)
+        cells[0] = root.AddData(nodes.Build());
+    if (spec.withFlagSets)
+        cells[2] = root.AddData(flagSets.Build());
+    if (spec.withEntries && !spec.entryWords.empty()) {
+        cells[4] = root.AddData(ListBytes(spec.entryWords));
+        cells[5] = static_cast<uint32_t>(spec.entryWords.size() * 4);
+    }
+    if (spec.withNamePool && !spec.namePool.empty()) {
+        cells[6] = root.AddData(spec.namePool);
+        cells[7] = static_cast<uint32_t>(spec.namePool.size());
+    }
+    root.AddRow(cells);
+    return root.Build();
 }
 
 }  // namespace testsupport

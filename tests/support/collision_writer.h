@@ -144,6 +144,51 @@ std::vector<float> BoxRecord(const Math::Vector4& centre, const Math::Vector4& h
 std::vector<float> SphereRecord(const Math::Vector4& centre, float radius);
 std::vector<float> AxialRecord(const Math::Vector4& centre, const Math::Vector4& axis, float halfLength, float radius);
 
+// --- Stage collision data (keyed table) ---
+
+// One node row; an empty optional or list leaves its cell empty (absent).
+struct CollisionNodeSpec {
+    bool hasRotation = false;
+    std::array<float, 4> rotation{0, 0, 0, 1};
+    bool hasPosition = false;
+    std::array<float, 3> position{0, 0, 0};
+    bool hasValue = false;
+    int32_t value = 0;
+    std::vector<uint8_t> shape;      // a shape block; empty: none
+    std::vector<int32_t> flagList;   // rows of the flag-set table; empty: none
+    std::vector<uint32_t> faceRuns;  // run words; empty: none
+};
+
+// One flag-set row: {bit, stored value} of every present bool key.
+struct CollisionFlagSetSpec {
+    std::vector<std::pair<uint32_t, bool>> flags;
+};
+
+struct CollisionFileSpec {
+    std::vector<CollisionNodeSpec> nodes;
+    std::vector<CollisionFlagSetSpec> flagSets;
+    // The entry array's int32 elements (4 per entry; other counts test
+    // partial entries).
+    std::vector<int32_t> entryWords;
+    std::vector<uint8_t> namePool;
+    // Switches that leave a root key out.
+    bool withNodes = true;
+    bool withFlagSets = true;
+    bool withEntries = true;
+    bool withNamePool = true;
+};
+
+// The keyed-table file, keys written by hash as the game's reader looks them
+// up (two key words: count, hash).
+std::vector<uint8_t> CollisionFileImage(const CollisionFileSpec& spec);
+// The name pool and entry words of sorted names: each name once in the
+// pool (a length byte and its characters); `entries` gives per entry the
+// name index, node row, flags field and number.
+void AppendCollisionEntry(CollisionFileSpec* spec, uint32_t nameOffset, int32_t node, int32_t flags, int32_t number);
+uint32_t AddCollisionName(CollisionFileSpec* spec, const std::string& name);
+// The flag-key hash of attribute bit i (0 to 37).
+uint32_t CollisionFlagKey(uint32_t bit);
+
 void PatchBytes32(std::vector<uint8_t>* bytes, size_t at, uint32_t value);
 void PatchBytes16(std::vector<uint8_t>* bytes, size_t at, uint16_t value);
 uint32_t ReadBytes32(const std::vector<uint8_t>& bytes, size_t at);

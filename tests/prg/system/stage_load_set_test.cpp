@@ -191,7 +191,7 @@ TEST(CollisionDataResource, ASecondParseFreesTheFirstObject)
             resource.TrySetup();
             ASSERT_NE(resource.GetProduct(), nullptr);
             EXPECT_EQ(resource.GetProduct()->image, resource.image);
-            EXPECT_EQ(resource.GetProduct()->sections[0], Collision::kEmptyCollisionSection);
+            EXPECT_EQ(resource.GetProduct()->root.block, nullptr) << "eight bytes hold no table";
             EXPECT_EQ(allocator.LiveCount(), 2) << "one image and one collision object, pass " << pass;
         }
     }
