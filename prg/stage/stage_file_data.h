@@ -19,6 +19,11 @@ namespace System {
 struct LoadSetFile;
 }
 
+namespace qmgl {
+class CDrawContext;
+class CGraphicsDevice;
+}  // namespace qmgl
+
 namespace Stage {
 
 class StageObjectFileData final : public System::FileBackedResource<System::GraphicsResource> {
@@ -40,15 +45,39 @@ private:
 
 class ModelPackageFileData final : public System::FileBackedResource<System::GraphicsResource> {
 public:
+    // Builds models and textures on a graphics device; models get their
+    // shaders bound through the draw context when there is one.
+    class graphics_data_builder final : public StageModelDataResource::graphics_data_builder {
+    public:
+        graphics_data_builder(qmgl::CGraphicsDevice* device, qmgl::CDrawContext* drawContext,
+                              qmgl::IMemoryAllocator* allocator)
+            : m_device(device), m_drawContext(drawContext), m_allocator(allocator)
+        {
+        }
+        qmgl::CG1MModel* BuildModel(const uint8_t* data, uint64_t size) override;
+        qmgl::CTextureSet* BuildTexture(const uint8_t* data, uint64_t size) override;
+
+    private:
+        qmgl::CGraphicsDevice* m_device;
+        qmgl::CDrawContext* m_drawContext;
+        qmgl::IMemoryAllocator* m_allocator;
+    };
+
     // `stageObjects`: the address of the set's stage-object-data reference.
     ModelPackageFileData(const char* path, qmgl::IMemoryAllocator* allocator, System::LoadSetFile* stageObjects);
+    ~ModelPackageFileData() override;
 
     void Parse(Graphics::Renderer* renderer) override;
+    // The parse step with a given builder: nothing while the object file is
+    // not set up; otherwise the models are built into its node and this
+    // resource takes the array over.
+    void Build(StageModelDataResource::graphics_data_builder* builder);
 
     const System::LoadSetFile* GetStageObjectsFile() const { return m_stageObjects; }
 
 private:
     System::LoadSetFile* m_stageObjects;
+    StageModelNode::OwnedModels m_models;
 };
 
 }  // namespace Stage

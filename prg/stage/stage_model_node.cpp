@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/model/g1m_model.h"
+#include "system/package_view.h"
+
 namespace Stage {
 namespace {
 
@@ -105,7 +110,103 @@ NameIndexTable::Result FindName(const NameIndexTable& table, const qmx::data::By
 
 }  // namespace
 
-StageModelNode::~StageModelNode() = default;
+StageModelDataResource::graphics_data_builder::~graphics_data_builder() = default;
+
+qmgl::CG1MModel* StageModelDataResource::graphics_data_builder::BuildModel(const uint8_t*, uint64_t)
+{
+    return nullptr;
+}
+
+qmgl::CTextureSet* StageModelDataResource::graphics_data_builder::BuildTexture(const uint8_t*, uint64_t)
+{
+    return nullptr;
+}
+
+StageModelNode::~StageModelNode()
+{
+    if (m_ownsPairs)
+        ReleaseModels(TakeModelArray());
+}
+
+StageModelNode::OwnedModels StageModelNode::TakeModelArray()
+{
+    if (!m_ownsPairs)
+        return OwnedModels{};
+    m_ownsPairs = false;
+    return OwnedModels{m_pairs, m_pairCount, m_allocator, m_sharedTexture};
+}
+
+void StageModelNode::ReleaseModels(const OwnedModels& models)
+{
+    for (uint32_t i = 0; i < models.pairCount; ++i) {
+        StageModelResourcePair& pair = models.pairs[i];
+        if (pair.model != nullptr)
+            pair.model->ReleaseReference();
+        // The shared texture is released once, below.
+        if (pair.texture != nullptr && pair.texture != models.sharedTexture)
+            pair.texture->ReleaseReference();
+    }
+    if (models.sharedTexture != nullptr)
+        models.sharedTexture->ReleaseReference();
+    if (models.pairs != nullptr && models.allocator != nullptr)
+        models.allocator->Free(models.pairs);
+}
+
+void StageModelNode::BuildModels(const uint8_t* package, uint64_t size,
+                                 StageModelDataResource::graphics_data_builder* builder,
+                                 qmgl::IMemoryAllocator* allocator)
+{
+    if (m_ownsPairs) {
+        ReleaseModels(TakeModelArray());
+        m_pairs = nullptr;
+        m_pairCount = 0;
+        m_allocator = nullptr;
+        m_sharedTexture = nullptr;
+    }
+    if (m_modelTable.rowCount == 0 || m_modelCount <= 0 || builder == nullptr || allocator == nullptr)
+        return;
+    const uint64_t bytes = uint64_t{static_cast<uint32_t>(m_modelCount)} * sizeof(StageModelResourcePair);
+    static constexpr qmgl::S_ALLOCATION_TAG kTag{System::kPackageTagCategory, 0};
+    auto* pairs = static_cast<StageModelResourcePair*>(allocator->AllocateAligned(bytes, 16, &kTag));
+    if (pairs == nullptr)
+        return;
+    std::memset(pairs, 0, bytes);
+    m_pairs = pairs;
+    m_pairCount = 0;
+    m_sharedTexture = nullptr;
+    m_allocator = allocator;
+    m_ownsPairs = true;
+
+    System::PackageView view;
+    if (!System::PackageView::Open(&view, package, size) || !System::PackageView::HasNameIndex(view))
+        return;
+    const System::PackageView::Element shared = System::PackageView::GetElement(view, 0);
+    if (shared.view == nullptr)
+        return;
+    const System::PackageRange sharedModel = System::PackageView::GetFirstFile(shared);
+    const System::PackageRange sharedTexture = System::PackageView::GetSecondFile(shared);
+    if (sharedModel.data == nullptr && sharedTexture.data != nullptr)
+        m_sharedTexture = builder->BuildTexture(sharedTexture.data, sharedTexture.size);
+
+    const uint32_t capacity = static_cast<uint32_t>(m_modelCount);
+    for (uint32_t row = 0; row < m_modelTable.rowCount && m_pairCount < capacity; ++row) {
+        const ModelRow model = GetModelRow(row);
+        if (model.record == nullptr || model.record->modelIndex < 0)
+            continue;
+        StageModelResourcePair& pair = pairs[m_pairCount++];
+        const System::PackageView::Element element = System::PackageView::FindElement(view, GetRowName(row));
+        if (element.view == nullptr)
+            continue;
+        const System::PackageRange modelFile = System::PackageView::GetFirstFile(element);
+        const System::PackageRange textureFile = System::PackageView::GetSecondFile(element);
+        if (modelFile.data != nullptr)
+            pair.model = builder->BuildModel(modelFile.data, modelFile.size);
+        if (textureFile.data != nullptr)
+            pair.texture = builder->BuildTexture(textureFile.data, textureFile.size);
+        else
+            pair.texture = m_sharedTexture;
+    }
+}
 
 void StageModelNode::ClearViews()
 {
@@ -130,6 +231,8 @@ void StageModelNode::ClearViews()
 void StageModelNode::Reset()
 {
     ClearViews();
+    if (m_ownsPairs)
+        ReleaseModels(TakeModelArray());
     m_pairs = nullptr;
     m_pairCount = 0;
     m_allocator = nullptr;
@@ -269,6 +372,8 @@ const StageTransformRecord* StageModelNode::GetTransform(uint32_t instanceRow) c
 void StageModelNode::SetModelArray(StageModelResourcePair* pairs, uint32_t pairCount,
                                    qmgl::IMemoryAllocator* allocator, qmgl::CTextureSet* sharedTexture)
 {
+    if (m_ownsPairs)
+        ReleaseModels(TakeModelArray());
     m_pairs = pairs;
     m_pairCount = pairs != nullptr ? pairCount : 0;
     m_allocator = allocator;

@@ -32,6 +32,17 @@ class IMemoryAllocator;
 
 namespace Stage {
 
+// How a model package turns its file images into resources. The base
+// builds nothing.
+struct StageModelDataResource {
+    class graphics_data_builder {
+    public:
+        virtual ~graphics_data_builder();
+        virtual qmgl::CG1MModel* BuildModel(const uint8_t* data, uint64_t size);
+        virtual qmgl::CTextureSet* BuildTexture(const uint8_t* data, uint64_t size);
+    };
+};
+
 constexpr uint32_t kModelTableKey = 0x7907354Cu;
 constexpr uint32_t kInstanceTableKey = 0xA08FABD6u;
 constexpr uint32_t kModelNamesKey = 0xF6DE1DE3u;
@@ -132,6 +143,24 @@ public:
     const StageTableView& InstanceTable() const { return m_instanceTable; }
     int32_t GetModelCount() const { return m_modelCount; }
 
+    // Fills the model array from a model package image: one pair per model
+    // row with a model, in row order, at most the model count; a row whose
+    // name the package lacks gets nulls. The node owns the array until
+    // TakeModelArray.
+    void BuildModels(const uint8_t* package, uint64_t size, StageModelDataResource::graphics_data_builder* builder,
+                     qmgl::IMemoryAllocator* allocator);
+    // Hands the owned array over (the node keeps reading through it).
+    struct OwnedModels {
+        StageModelResourcePair* pairs = nullptr;
+        uint32_t pairCount = 0;
+        qmgl::IMemoryAllocator* allocator = nullptr;
+        qmgl::CTextureSet* sharedTexture = nullptr;
+    };
+    OwnedModels TakeModelArray();
+    // Releases every model and texture and the shared texture, then frees
+    // the array.
+    static void ReleaseModels(const OwnedModels& models);
+
     // The model array: the package fills it; the node reads through
     // `pairs`, and owns it while `owned` is set (see TakeModelArray).
     void SetModelArray(StageModelResourcePair* pairs, uint32_t pairCount, qmgl::IMemoryAllocator* allocator,
@@ -166,6 +195,7 @@ private:
     qmx::data::KeyedTable::EntryRef m_markerColumn;
     qmx::data::KeyedTable::EntryRef m_instanceRecordColumn;
     StageModelNode* m_next = nullptr;
+    bool m_ownsPairs = false;
 };
 
 }  // namespace Stage

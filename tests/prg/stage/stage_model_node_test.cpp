@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/package_writer.h"
+#include "support/recording_allocator.h"
 #include "support/sod_writer.h"
 
 namespace {
@@ -181,6 +183,95 @@ TEST(StageModelNode, OutOfRangeFileValuesReadAsNone)
         truncated.FindInstanceByName("rock_a");
         truncated.FindModelRowByName("rock");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Hands out distinct fake resources and records what it was given: the
+// first byte of each file. Resources are never dereferenced by the node
+// while the test holds the array (TakeModelArray).
+class CountingBuilder final : public Stage::StageModelDataResource::graphics_data_builder {
+public:
+    qmgl::CG1MModel* BuildModel(const uint8_t* data, uint64_t size) override
+    {
+        models.push_back(size > 0 ? data[0] : 0);
+        return reinterpret_cast<qmgl::CG1MModel*>(&storage[models.size()]);
+    }
+    qmgl::CTextureSet* BuildTexture(const uint8_t* data, uint64_t size) override
+    {
+        textures.push_back(size > 0 ? data[0] : 0);
+        return reinterpret_cast<qmgl::CTextureSet*>(&storage[8 + textures.size()]);
+    }
+    std::vector<uint8_t> models;
+    std::vector<uint8_t> textures;
+    uint8_t storage[32] = {};
+};
+
+std::vector<uint8_t> Blob(uint8_t tag)
+{
+    return std::vector<uint8_t>(16, tag);
+}
+
+TEST(StageModelNode, BuildModelsMakesAPairPerModelRowFromThePackage)
+{
+    SodSpec spec = ThreeModels();
+    spec.modelCount = 3;  // one more than the rows with a model: the array stops at the rows
+    const Image objects(testsupport::BuildStageObjectFile(spec));
+
+    for (const bool withShared : {true, false}) {
+        testsupport::ModelPackageSpec package;
+        package.names = {"_shared", "tree01"};
+        package.blobs = {Blob(0xA0), Blob(0xB1), Blob(0xC1)};
+        testsupport::ModelPackageEntrySpec shared;
+        shared.texture = withShared ? 0 : -1;
+        testsupport::ModelPackageEntrySpec tree;
+        tree.model = 1;  // no texture file: takes the shared texture
+        package.entries = {shared, tree};
+        const testsupport::ModelPackageFile file = testsupport::BuildModelPackage(package);
+        const Image packageImage(file.bytes);
+
+        StageModelNode node;
+        node.Parse(objects.data(), objects.size);
+        testsupport::RecordingAllocator allocator;
+        CountingBuilder builder;
+        node.BuildModels(packageImage.data(), packageImage.size, &builder, &allocator);
+        ASSERT_EQ(node.GetPairCount(), 2u) << "tree and rock; the marker has none";
+        EXPECT_EQ(builder.models, std::vector<uint8_t>{0xB1});
+        const Stage::StageModelResourcePair* tree0 = node.GetModelPair(node.GetModelRow(0).record);
+        ASSERT_NE(tree0, nullptr);
+        EXPECT_NE(tree0->model, nullptr);
+        EXPECT_EQ(tree0->texture, node.GetSharedTexture());
+        EXPECT_EQ(tree0->texture == nullptr, !withShared);
+        // "rock" is not in the package: nulls, and no call for it.
+        const Stage::StageModelResourcePair* rock = node.GetModelPair(node.GetModelRow(2).record);
+        ASSERT_NE(rock, nullptr);
+        EXPECT_EQ(rock->model, nullptr);
+        EXPECT_EQ(rock->texture, nullptr);
+        const StageModelNode::OwnedModels taken = node.TakeModelArray();
+        EXPECT_EQ(taken.pairs, node.GetPairs()) << "the node keeps reading the array it handed over";
+    }
+}
+
+TEST(StageModelNode, BuildModelsWithoutAPackageOrMemoryLeavesNoModels)
+{
+    const Image objects(testsupport::BuildStageObjectFile(ThreeModels()));
+    StageModelNode node;
+    node.Parse(objects.data(), objects.size);
+    CountingBuilder builder;
+    testsupport::RecordingAllocator allocator;
+    const std::vector<uint8_t> junk(64, 0x11);
+    const Image notAPackage(junk);
+    node.BuildModels(notAPackage.data(), notAPackage.size, &builder, &allocator);
+    EXPECT_EQ(node.GetPairCount(), 0u);
+    EXPECT_EQ(node.GetModelPair(node.GetModelRow(0).record), nullptr);
+    EXPECT_TRUE(builder.models.empty());
+
+    allocator.FailNext(1);
+    node.BuildModels(notAPackage.data(), notAPackage.size, &builder, &allocator);
+    EXPECT_EQ(node.GetPairs(), nullptr);
+    node.TakeModelArray();
 }
 
 }  // namespace
