@@ -74,17 +74,9 @@ bool ReadNames(const KeyedTable::Value& value, NameIndexTable* names, qmx::data:
     const NameIndexTable table = NameIndexTable::FromData(value.pointer, value.size);
     if (table.block == nullptr)
         return false;
-    qmx::data::ByteRange after = NameIndexTable::GetDataAfterSlots(table);
-    // With values, the value words come before the string block.
-    if (table.hasValues) {
-        const uint64_t valueBytes = uint64_t{table.slotCount} * 4;
-        if (after.size < valueBytes)
-            return false;
-        after.data += valueBytes;
-        after.size -= valueBytes;
-    }
+    if (!System::GetNameIndexStrings(table, strings))
+        return false;
     *names = table;
-    *strings = after;
     return true;
 }
 
@@ -336,20 +328,23 @@ bool StageModelNode::IsRowNamed(uint32_t row, std::string_view text) const
     return GetRowName(row) == text;
 }
 
+const StageModelResourcePair* StageModelNode::PairOf(int32_t modelIndex) const
+{
+    // The index comes from the file; the array holds at most the pairs built.
+    if (m_pairs == nullptr || modelIndex < 0 || modelIndex >= m_modelCount ||
+        static_cast<uint32_t>(modelIndex) >= m_pairCount)
+        return nullptr;
+    return &m_pairs[modelIndex];
+}
+
 const StageModelResourcePair* StageModelNode::GetModelPair(const StageModelRecord* record) const
 {
-    if (record == nullptr || m_pairs == nullptr || record->modelIndex < 0 ||
-        record->modelIndex >= m_modelCount || static_cast<uint32_t>(record->modelIndex) >= m_pairCount)
-        return nullptr;
-    return &m_pairs[record->modelIndex];
+    return record != nullptr ? PairOf(record->modelIndex) : nullptr;
 }
 
 const StageModelResourcePair* StageModelNode::GetModelPair(const StageInstanceRecord* record) const
 {
-    if (record == nullptr || m_pairs == nullptr || record->modelIndex < 0 ||
-        record->modelIndex >= m_modelCount || static_cast<uint32_t>(record->modelIndex) >= m_pairCount)
-        return nullptr;
-    return &m_pairs[record->modelIndex];
+    return record != nullptr ? PairOf(record->modelIndex) : nullptr;
 }
 
 bool StageModelNode::GetInstanceRange(const StageModelRecord* record, uint32_t* first, uint32_t* end) const

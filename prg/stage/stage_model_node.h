@@ -174,6 +174,7 @@ public:
 
 private:
     void ClearViews();
+    const StageModelResourcePair* PairOf(int32_t modelIndex) const;
 
     StageTableView m_modelTable;
     StageTableView m_instanceTable;

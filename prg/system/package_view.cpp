@@ -8,6 +8,20 @@ constexpr uint64_t kRowCountWord = 24;
 
 }  // namespace
 
+bool GetNameIndexStrings(const qmx::data::NameIndexTable& table, qmx::data::ByteRange* strings)
+{
+    qmx::data::ByteRange after = qmx::data::NameIndexTable::GetDataAfterSlots(table);
+    if (table.hasValues) {
+        const uint64_t valueBytes = uint64_t{table.slotCount} * 4;
+        if (after.size < valueBytes)
+            return false;
+        after.data += valueBytes;
+        after.size -= valueBytes;
+    }
+    *strings = after;
+    return true;
+}
+
 bool PackageView::Open(PackageView* view, const uint8_t* image, uint64_t size)
 {
     *view = PackageView{};
@@ -33,14 +47,9 @@ PackageView::Element PackageView::FindElement(const PackageView& view, std::stri
     const qmx::data::NameIndexTable& names = view.header.nameIndex;
     if (names.block == nullptr)
         return Element{};
-    qmx::data::ByteRange strings = qmx::data::NameIndexTable::GetDataAfterSlots(names);
-    if (names.hasValues) {
-        const uint64_t valueBytes = uint64_t{names.slotCount} * 4;
-        if (strings.size < valueBytes)
-            return Element{};
-        strings.data += valueBytes;
-        strings.size -= valueBytes;
-    }
+    qmx::data::ByteRange strings;
+    if (!GetNameIndexStrings(names, &strings))
+        return Element{};
     const qmx::data::NameIndexTable::Compare compare{&qmx::data::NameIndexTable::CompareEntry, &strings};
     const qmx::data::NameIndexTable::Result found =
         qmx::data::NameIndexTable::Find(names, qmx::data::Name{name.data(), name.size()}, compare);

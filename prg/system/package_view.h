@@ -11,6 +11,10 @@
 
 namespace System {
 
+// The string block of a name index: after the slots and, in a table with
+// values, after the value words. False when the block is too short for them.
+bool GetNameIndexStrings(const qmx::data::NameIndexTable& table, qmx::data::ByteRange* strings);
+
 struct PackageView {
     // An element: {null view, 0} when there is none.
     struct Element {
