@@ -181,6 +181,14 @@ void ModelPackageResource::BuildEntry(const ModelPackageHeader& header, uint32_t
     }
 }
 
+PackageRange ModelPackageResource::GetEntryBlob(const ModelPackageHeader& header, uint32_t row, uint32_t keyHash)
+{
+    const qmx::data::KeyedTable::RowView cells = qmx::data::KeyedTable::GetRow(header.entryList, row);
+    if (cells.cells == nullptr)
+        return PackageRange{};
+    return BlobOf(header, IntegerOf(header.entryList, cells, keyHash, -1));
+}
+
 void ModelPackageResource::CopyNameIndex(const ModelPackageHeader& header)
 {
     if (header.nameIndex.block == nullptr)

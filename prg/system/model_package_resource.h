@@ -27,6 +27,7 @@
 #include "qmx/data/keyed_table.h"
 #include "qmx/data/name_index_table.h"
 #include "system/file_backed_resource.h"
+#include "system/package_image.h"
 
 namespace qmgl {
 class CDrawContext;
@@ -82,6 +83,9 @@ public:
     // False when the image is too short for the root table or the tables
     // and the directory it names do not lie inside it.
     static bool ReadHeader(const uint8_t* image, uint64_t size, ModelPackageHeader* header);
+    // The blob that entry `row` names under `keyHash` (kModelPackageModelKey,
+    // ...TextureKey, ...MorphKey); {null, 0} when absent or outside the image.
+    static PackageRange GetEntryBlob(const ModelPackageHeader& header, uint32_t row, uint32_t keyHash);
 
     uint64_t GetEntryCount() const { return static_cast<uint64_t>(m_entriesEnd - m_entries); }
     const Entry* GetEntry(uint64_t index) const { return index < GetEntryCount() ? &m_entries[index] : nullptr; }

@@ -3,7 +3,7 @@
 #include "character/collision_data.h"
 #include "effect/effect_data_resource.h"
 #include "game/area_data_resources.h"
-#include "game/stage_file_data.h"
+#include "stage/stage_file_data.h"
 #include "menu/option_manager.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "system/load_set_file_create.h"
@@ -75,16 +75,15 @@ void StageLoadSet::OnPublished()
 {
     Menu::OptionManager* options = Menu::OptionManager::GetInstance();
     const float value = options->GetTextureValue();
+    // Every model of the stage's object files gets the value on its textures.
     if (const auto* objects = static_cast<const Stage::StageObjectFileData*>(m_files[kStageObjectData].jobObject)) {
-        for (int32_t list = 0; list < Stage::StageObjectFileData::kObjectListCount; ++list) {
-            for (uint32_t i = 0; i < objects->GetObjectCount(list); ++i) {
-                if (qmgl::CTextureSet* textures = objects->GetObjectTextures(list, i))
-                    options->ApplyTextureValue(textures, value, true);
-            }
+        const Stage::StageModelNode& node = objects->GetNode();
+        for (uint32_t i = 0; i < node.GetPairCount(); ++i) {
+            const Stage::StageModelResourcePair& pair = node.GetPairs()[i];
+            if (pair.model != nullptr && pair.texture != nullptr)
+                options->ApplyTextureValue(pair.texture, value, true);
         }
     }
-    if (const auto* package = static_cast<const Stage::ModelPackageFileData*>(m_files[kModelPackage].jobObject))
-        options->ApplyTextureValue(package->GetModelTextures(), value, true);
     const auto* terrain = static_cast<const TerrainDataResource*>(m_files[kTerrainData].jobObject);
     if (terrain != nullptr && terrain->GetTerrain() != nullptr)
         options->ApplyTextureValue(terrain->GetTerrain()->LayerPack(), value, false);

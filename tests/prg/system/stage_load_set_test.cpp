@@ -2,7 +2,7 @@
 // manager, and the collision data resource it makes.
 #include "character/collision_data.h"
 #include "game/area_data_resources.h"
-#include "game/stage_file_data.h"
+#include "stage/stage_file_data.h"
 #include "load_set_kinds_fixture.h"
 #include "menu/option_manager.h"
 #include "system/stage_load_set.h"
@@ -69,10 +69,12 @@ TEST_F(StageLoadSetTest, Set711PublishesItsTenSlotsAndAppliesTheTextureValueOnce
     ASSERT_NE(objects, nullptr);
     ASSERT_NE(package, nullptr);
     EXPECT_EQ(package->GetStageObjectsFile(), &set->GetFile(StageLoadSet::kStageObjectData));
-    objects->AddObject(0, FakeList(0));
-    objects->AddObject(0, nullptr);  // an object without a model
-    objects->AddObject(1, FakeList(1));
-    package->SetModelTextures(FakeList(2));
+    // The model pairs the package builds into the object file's node; a
+    // pair without a model gets no value.
+    auto* model = reinterpret_cast<qmgl::CG1MModel*>(FakeList(7));
+    static Stage::StageModelResourcePair pairs[4] = {
+        {model, FakeList(0)}, {nullptr, FakeList(4)}, {model, FakeList(1)}, {model, FakeList(2)}};
+    objects->GetNode().SetModelArray(pairs, 4, nullptr, nullptr);
     options->SetTextureQuality(1);
 
     bool sawPartial = false;
@@ -98,7 +100,7 @@ TEST_F(StageLoadSetTest, Set711PublishesItsTenSlotsAndAppliesTheTextureValueOnce
     EXPECT_EQ(collision->imageAllocator, &setAllocator);
 
     const std::vector<Menu::OptionManager::TextureValueCall> applied = NewCalls();
-    ASSERT_EQ(applied.size(), 3u) << "two objects with models and the package's model";
+    ASSERT_EQ(applied.size(), 3u) << "the three pairs with a model";
     EXPECT_EQ(applied[0].list, FakeList(0));
     EXPECT_EQ(applied[1].list, FakeList(1));
     EXPECT_EQ(applied[2].list, FakeList(2));
@@ -131,8 +133,10 @@ TEST_F(StageLoadSetTest, ASetReleasedBeforeReadyNeverAppliesTheTextureValue)
 {
     auto* set = static_cast<StageLoadSet*>(manager->Load(711, &setAllocator, 0));
     ASSERT_NE(set, nullptr);
-    static_cast<Stage::ModelPackageFileData*>(set->GetFile(StageLoadSet::kModelPackage).jobObject)
-        ->SetModelTextures(FakeList(3));
+    static Stage::StageModelResourcePair pair = {reinterpret_cast<qmgl::CG1MModel*>(FakeList(7)), FakeList(3)};
+    static_cast<Stage::StageObjectFileData*>(set->GetFile(StageLoadSet::kStageObjectData).jobObject)
+        ->GetNode()
+        .SetModelArray(&pair, 1, nullptr, nullptr);
     Frame();
     ASSERT_FALSE(set->IsReady());
     manager->Release(711, 0);
