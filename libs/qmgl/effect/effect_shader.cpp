@@ -158,9 +158,87 @@ int32_t CQMGLEffectShaderBase::Release()
     return static_cast<int32_t>(ReleaseReference());
 }
 
-bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
-                                      const void*, void*, uint32_t)
+namespace {
+
+// Rows of 16 bytes in one record of each light kind.
+constexpr uint32_t kEffectLightRecordRows[kLightKinds] = {2, 4, 6, 3};
+// Nibble of each light kind in the layout and active words (the 48-byte
+// kind has three bits).
+uint32_t LightNibble(uint32_t word, uint32_t kind)
 {
+    return (word >> (4 * kind)) & (kind == 3 ? 7u : 15u);
+}
+
+// The render context's light environments while the shader draws.
+CRenderContext* LightContext(CShader* shader)
+{
+    CRenderContext* context = shader->GetRenderContext();
+    return context != nullptr && context->GetSet(kSetLight) != nullptr ? context : nullptr;
+}
+
+}  // namespace
+
+uint32_t EffectLightArrayVectors(const uint32_t capacities[4])
+{
+    const uint64_t c0 = capacities[0];
+    const uint64_t c1 = capacities[1];
+    const uint64_t c2 = capacities[2];
+    const uint64_t c3 = capacities[3];
+    const uint64_t vectors = (c0 + c2 + c3) + (c1 + c2) + (c0 + c1 + c2 + c3) + (c1 + c2 + c3) + (c1 + c2) + c2 +
+                             (c0 + c1 + c2 + 3) / 4;
+    return vectors > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(vectors);
+}
+
+bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
+                                      const void* lights, void* attachment, uint32_t)
+{
+    CRenderContext* renderContext = LightContext(this);
+    const S_LIGHT_VIEW* current = renderContext != nullptr ? renderContext->GetLightView() : nullptr;
+    const S_LIGHT_VIEW* alternate = renderContext != nullptr ? renderContext->GetScaleView() : nullptr;
+    m_savedCurrent = current != &m_lights ? current : nullptr;
+    m_savedAlternate = alternate != &m_lights ? alternate : nullptr;
+    m_environmentsSaved = true;
+
+    // Unpack the light environment.
+    if (lights != nullptr) {
+        const auto* set = static_cast<const S_EFFECT_LIGHT_SET*>(lights);
+        m_lights = S_LIGHT_VIEW{};
+        const uint8_t* at = set->records;
+        for (uint32_t kind = 0; kind < kLightKinds; ++kind) {
+            const uint32_t stored = LightNibble(set->layout, kind);
+            const uint32_t active = LightNibble(set->active, kind);
+            // Never more records than the set stores.
+            m_lights.counts[kind] = static_cast<int32_t>(active < stored ? active : stored);
+            m_lights.records[kind] =
+                stored != 0 && at != nullptr ? reinterpret_cast<const Math::Vector4*>(at) : nullptr;
+            if (at != nullptr)
+                at += static_cast<uint64_t>(stored) * kEffectLightRecordRows[kind] * sizeof(Math::Vector4);
+        }
+        if ((set->layout & kEffectLightAmbientBit) != 0 && at != nullptr) {
+            if ((set->active & kEffectLightAmbientBit) != 0)
+                std::memcpy(&m_lights.ambient, at, sizeof(Math::Vector4));
+            at += sizeof(Math::Vector4);
+        }
+        if ((set->layout & kEffectLightScalesBit) != 0 && at != nullptr) {
+            const auto* scales = reinterpret_cast<const float*>(at);
+            for (uint32_t kind = 0; kind < 3; ++kind) {
+                const uint32_t stored = LightNibble(set->layout, kind);
+                m_lights.scales[kind] = stored != 0 ? scales : nullptr;
+                scales += stored;
+            }
+        }
+    } else if (m_savedAlternate != nullptr) {
+        m_lights = *m_savedAlternate;
+    } else if (m_savedCurrent != nullptr) {
+        m_lights = *m_savedCurrent;
+        for (const float*& scales : m_lights.scales)
+            scales = nullptr;
+    } else {
+        m_effectFlags |= kEffectNoLightData;
+        m_lights = S_LIGHT_VIEW{};
+        m_lights.ambient = Math::Vector4{1, 1, 1, 1};
+    }
+
     if (view != nullptr)
         std::memcpy(m_camera, view, sizeof(m_camera));
     else
@@ -169,8 +247,15 @@ bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* 
         std::memcpy(m_environment, environment, sizeof(m_environment));
     else
         std::memset(m_environment, 0, sizeof(m_environment));
-    if (!Begin())
+    m_lights.shadowMapper = attachment != nullptr ? attachment
+                                                  : (m_savedCurrent != nullptr ? m_savedCurrent->shadowMapper : nullptr);
+    if (renderContext != nullptr)
+        renderContext->SetLightViews(m_savedCurrent, &m_lights);
+
+    if (!Begin()) {
+        RestoreLightEnvironments();
         return false;
+    }
     BeginPasses();
     CTexture* white = context != nullptr ? context->GetWhiteTexture() : nullptr;
     m_defaultTexture = white != nullptr ? &white->Record() : nullptr;
@@ -183,7 +268,17 @@ void CQMGLEffectShaderBase::EndDraw(CEffectDrawContext*)
     m_streamCache = nullptr;
     EndPasses();
     End();
+    RestoreLightEnvironments();
     ReleaseRenderContext();
+}
+
+void CQMGLEffectShaderBase::RestoreLightEnvironments()
+{
+    if (!m_environmentsSaved)
+        return;
+    m_environmentsSaved = false;
+    if (CRenderContext* context = LightContext(this))
+        context->SetLightViews(m_savedCurrent, m_savedAlternate);
 }
 
 void CQMGLEffectShaderBase::ReleaseRenderContext()
@@ -365,9 +460,11 @@ bool CQMGLEffectShader::BeginDraw(CEffectDrawContext* context, const float* view
     WriteDepthParameters(viewport);
     CRenderTarget* target = device->GetRenderTarget(0);
     if (target == nullptr || target->GetWidth() <= 0 || target->GetHeight() <= 0) {
-        // Nothing may stay begun: the caller draws nothing and ends nothing.
+        // Nothing may stay begun, nor the render context point into this
+        // shader: the caller draws nothing and ends nothing.
         EndPasses();
         End();
+        RestoreLightEnvironments();
         ReleaseRenderContext();
         return false;
     }
@@ -387,7 +484,108 @@ bool CQMGLEffectShader::BeginDraw(CEffectDrawContext* context, const float* view
         }
     }
     m_lastColorScaleSwitch = 0;
+    UploadLights();
     return true;
+}
+
+void CQMGLEffectShader::UploadLights()
+{
+    CRenderContext* context = LightContext(this);
+    if (context == nullptr)
+        return;
+    CShaderParameterSet& set = *context->GetSet(kSetLight);
+    const uint32_t* capacity = GetRenderState().lightCounts;
+    // InitParameters refused files whose arrays outgrow the scratch; a
+    // render state chosen later must not overrun it either.
+    if (EffectLightArrayVectors(capacity) > kEffectLightScratchVectors)
+        return;
+    set.SetFloatVector(kAmbLit, kParameterFloat4, &m_lights.ambient);
+
+    uint32_t used[kLightKinds];
+    for (uint32_t kind = 0; kind < kLightKinds; ++kind) {
+        const uint32_t active = m_lights.counts[kind] > 0 && m_lights.records[kind] != nullptr
+                                    ? static_cast<uint32_t>(m_lights.counts[kind])
+                                    : 0;
+        used[kind] = active < capacity[kind] ? active : capacity[kind];
+    }
+    Math::Vector4 eye{0, 0, 0, 0};
+    if (CShaderParameterSet* eyeSet = context->GetSet(kSetEye)) {
+        if (const uint8_t* eyeData = CShaderParameterSet::ValueData(eyeSet->Records()[0]))
+            std::memcpy(&eye, eyeData, sizeof(eye));
+    }
+    const Math::Vector4 zero{0, 0, 0, 0};
+    auto* rows = reinterpret_cast<Math::Vector4*>(m_lightScratch[0]);
+    uint32_t at = 0;
+    // One kind's part of an array: its used records' row, then the filler.
+    auto part = [&](uint32_t kind, uint32_t row, const Math::Vector4& filler) {
+        for (uint32_t slot = 0; slot < capacity[kind]; ++slot, ++at) {
+            if (slot < used[kind])
+                rows[at] = m_lights.records[kind][slot * kEffectLightRecordRows[kind] + row];
+            else
+                rows[at] = filler;
+        }
+    };
+    struct Part {
+        uint32_t kind;
+        uint32_t row;
+    };
+    struct Array {
+        Part parts[4];
+        uint32_t partCount;
+        Math::Vector4 filler;
+    };
+    const Array arrays[6] = {
+        {{{0, 0}, {2, 1}, {3, 0}}, 3, Math::Vector4{0, 1, 0, 0}},
+        {{{1, 0}, {2, 0}}, 2, eye},
+        {{{0, 1}, {1, 1}, {2, 2}, {3, 1}}, 4, zero},
+        {{{1, 2}, {2, 3}, {3, 2}}, 3, zero},
+        {{{1, 3}, {2, 4}}, 2, Math::Vector4{1, 0, 0, 0}},
+        {{{2, 5}}, 1, zero},
+    };
+    for (uint32_t a = 0; a < 6; ++a) {
+        const uint32_t first = at;
+        for (uint32_t p = 0; p < arrays[a].partCount; ++p)
+            part(arrays[a].parts[p].kind, arrays[a].parts[p].row, arrays[a].filler);
+        BindLightArray(set, kFirstLightArrayEntry + static_cast<int32_t>(a), rows + first, at - first);
+    }
+    // Scales: one float per 32-, 64- and 96-byte slot, 1.0 where none is given.
+    const uint32_t first = at;
+    auto* scales = reinterpret_cast<float*>(rows + at);
+    uint32_t n = 0;
+    for (uint32_t kind = 0; kind < 3; ++kind) {
+        for (uint32_t slot = 0; slot < capacity[kind]; ++slot, ++n) {
+            const float* given = m_lights.scales[kind];
+            scales[n] = slot < used[kind] && given != nullptr ? given[slot] : 1.0f;
+        }
+    }
+    for (; (n & 3) != 0; ++n)
+        scales[n] = 1.0f;
+    at += n / 4;
+    BindLightArray(set, kFirstLightArrayEntry + 6, rows + first, at - first);
+}
+
+void CQMGLEffectShader::BindLightArray(CShaderParameterSet& set, int32_t entry, const Math::Vector4* rows,
+                                       uint32_t vectors)
+{
+    set.SetArrayPointer(entry, vectors != 0 ? rows : nullptr, vectors * static_cast<uint32_t>(sizeof(Math::Vector4)));
+    if (CShaderParameterSet::ValueData(set.Records()[entry]) != nullptr)
+        set.MarkDirtyRange(entry, 0, vectors);
+}
+
+void CQMGLEffectShader::EndDraw(CEffectDrawContext* context)
+{
+    // The light arrays go back to the render context's own direct
+    // handling; none may keep pointing into this shader.
+    if (CRenderContext* renderContext = LightContext(this)) {
+        CShaderParameterSet& set = *renderContext->GetSet(kSetLight);
+        for (int32_t entry = kFirstLightArrayEntry; entry < kFirstLightArrayEntry + 7; ++entry) {
+            if (entry >= set.GetParameterCount())
+                break;
+            set.SetArrayPointer(entry, nullptr, 0);
+            set.Records()[entry].sourceMode = kSourceDirect;
+        }
+    }
+    CQMGLEffectShaderBase::EndDraw(context);
 }
 
 void CQMGLEffectShader::WriteViewToWorld()
@@ -630,6 +828,16 @@ bool CQMGLEffectShader::InitParameters()
 {
     if (GetFile() == nullptr || GetFile()->GetHeader().contentVersion < kEffectMinContentVersion)
         return false;
+    // Every render state's light arrays must fit the light scratch.
+    if (const uint8_t* states = OptionTable(kOptionRenderState)) {
+        const uint32_t count = GetFile()->GetHeader().optionCounts[kOptionRenderState];
+        for (uint32_t n = 0; n < count; ++n) {
+            S_RENDER_STATE_OPTION state;
+            std::memcpy(&state, states + static_cast<uint64_t>(n) * sizeof(state), sizeof(state));
+            if (EffectLightArrayVectors(state.lightCounts) > kEffectLightScratchVectors)
+                return false;
+        }
+    }
     if (!CQMGLEffectShaderBase::InitParameters())
         return false;
     if (CShaderParameterSet* set = GetOwnSet()) {

@@ -16,12 +16,14 @@
 #include <cstdint>
 
 #include "qmgl/effect/effect_draw_routines.h"
+#include "qmgl/model/light_view.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {
 
 class CEffectDrawContext;
 class CQMGLEffectShader;
+class CShaderParameterSet;
 class CTextureObject;
 struct S_EFFECT_DRAW_BATCH;
 struct S_SHADER_PARAMETER_TABLE;
@@ -71,6 +73,28 @@ constexpr uint32_t kEffectPassSetBits = kEffectPassSetWords * 32;
 
 // Light scratch of the effect shader: 48 vectors of four floats.
 constexpr uint32_t kEffectLightScratchVectors = 48;
+
+// A light set as a draw hands it over: the record area and two words. The
+// layout word counts the stored records of each kind (32-byte bits 0-3,
+// 64-byte 4-7, 96-byte 8-11, 48-byte 12-14; bit 15 a 16-byte ambient record
+// follows the records; bit 24 scale arrays follow that, one float per
+// 32-, 64- and 96-byte record). The active word counts the records to use in
+// the same nibbles, and its bit 15 says whether the ambient record is used.
+struct S_EFFECT_LIGHT_SET {
+    const uint8_t* records;
+    uint32_t layout;
+    uint32_t active;
+};
+constexpr uint32_t kEffectLightAmbientBit = 1u << 15;
+constexpr uint32_t kEffectLightScalesBit = 1u << 24;
+
+// Vectors the light arrays need for the shader's light capacities
+// (32-, 64-, 96- and 48-byte lights); what must fit the light scratch.
+uint32_t EffectLightArrayVectors(const uint32_t capacities[4]);
+
+// The render context's light-set entry of the first light array ("litDir");
+// the seven arrays follow it.
+constexpr int32_t kFirstLightArrayEntry = 3;
 
 // Flag bits of CQMGLEffectShaderBase.
 enum EffectShaderFlag : uint32_t {
@@ -184,6 +208,9 @@ public:
     const float* GetViewToWorld() const { return m_viewToWorld; }
     const float* GetCameraCopy() const { return m_camera[0]; }
     const float* GetEnvironment() const { return m_environment[0]; }
+    // The light environment this draw unpacked (the render context's
+    // alternate environment between BeginDraw and EndDraw).
+    const S_LIGHT_VIEW& GetLightEnvironment() const { return m_lights; }
 
     static bool PassInSet(const uint32_t* set, int32_t pass)
     {
@@ -198,6 +225,9 @@ public:
 protected:
     // Unbinds the render context's six program stages and the shader.
     void ReleaseRenderContext();
+    // Puts back the render context's two light environments that BeginDraw
+    // found (neither may keep pointing into this shader).
+    void RestoreLightEnvironments();
     // Binds a texture to the sampler slot of a binding id (nothing when the
     // shader has no slot for it).
     void BindSemantic(int32_t id, const S_TEXTURE* texture);
@@ -215,6 +245,10 @@ protected:
     int32_t m_depthRect[4] = {0, 0, 1, 1};  // x, y, width, height
     float m_camera[kCameraRows][4] = {};
     float m_environment[6][4] = {};
+    S_LIGHT_VIEW m_lights{};
+    const S_LIGHT_VIEW* m_savedCurrent = nullptr;
+    const S_LIGHT_VIEW* m_savedAlternate = nullptr;
+    bool m_environmentsSaved = false;
 };
 
 class CQMGLEffectShader : public CQMGLEffectShaderBase {
@@ -243,6 +277,13 @@ public:
     void NotifyAccessories(int32_t kind, const void* binding, void* texture) override;
     bool InitParameters() override;
     bool IsStateBlockEqual(const void* a, const void* b) const override;
+    void EndDraw(CEffectDrawContext* context) override;
+
+    // Packs the unpacked lights into the light scratch and binds the render
+    // context's light arrays to it (the ambient record as "ambLit"). Each
+    // kind uses its active count up to the shader's capacity; the rest of a
+    // kind's slots hold the array's filler.
+    void UploadLights();
 
     // --- settings ---------------------------------------------------------------------------
     void SetSceneCopyTexture(CTextureObject* texture, uint32_t grabMode, const S_EFFECT_TEXTURE_RECT* rect,
@@ -281,6 +322,8 @@ public:
     float* LightScratch() { return m_lightScratch[0]; }
 
 protected:
+    // Binds light-set entry `entry` to `vectors` rows of the scratch.
+    static void BindLightArray(CShaderParameterSet& set, int32_t entry, const Math::Vector4* rows, uint32_t vectors);
     void WriteViewToWorld();
     void WriteDepthParameters(const S_VIEWPORT& viewport);
     void WriteViewports(const S_VIEWPORT& viewport, int32_t targetWidth, int32_t targetHeight);

@@ -229,6 +229,16 @@ public:
     S_RENDER_CONTEXT_STORAGE& Storage() const { return *m_storage; }
     const S_CAMERA& GetDefaultCamera() const { return m_defaultCamera; }
     const S_LIGHT_VIEW* GetLightView() const { return m_lightView; }
+    // The view the light constants take the scale arrays from.
+    const S_LIGHT_VIEW* GetScaleView() const { return m_scaleView; }
+    // Points the two views elsewhere without rewriting any parameter: a
+    // shader that lends its own environment for a draw puts back the two it
+    // found.
+    void SetLightViews(const S_LIGHT_VIEW* current, const S_LIGHT_VIEW* scales)
+    {
+        m_lightView = current;
+        m_scaleView = scales;
+    }
     const S_PROGRAM_BINDING_TABLE* GetProgram(uint32_t stage) const { return stage < 6 ? m_programs[stage] : nullptr; }
     // A shader going away frees the program tables the stages may still point
     // at: the stages forget them, and the next binding binds afresh.

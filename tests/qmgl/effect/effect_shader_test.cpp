@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -597,6 +598,178 @@ TEST(EffectShaderDrawSetUp, SelectDrawRoutineFallsToTheEmptyRoutineWhenThePassFa
     shader->EndPass();
     shader->End();
     shader->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+// One file with a single render state whose light capacities are `caps`.
+ShaderFileSpec WithLightCapacities(const uint32_t caps[4])
+{
+    ShaderFileSpec spec = OnePass();
+    S_RENDER_STATE_OPTION state{};
+    std::memcpy(state.lightCounts, caps, sizeof(state.lightCounts));
+    spec.optionCounts[kOptionRenderState] = 1;
+    spec.optionTables[kOptionRenderState].resize(sizeof(state));
+    std::memcpy(spec.optionTables[kOptionRenderState].data(), &state, sizeof(state));
+    return spec;
+}
+
+std::vector<float> Bound(const CShaderParameterSet& set, int32_t entry)
+{
+    const S_SHADER_PARAMETER& record = set.Records()[entry];
+    const uint8_t* data = CShaderParameterSet::ValueData(record);
+    if (data == nullptr)
+        return {};
+    std::vector<float> out(record.elementCount * 4u);
+    std::memcpy(out.data(), data, out.size() * sizeof(float));
+    return out;
+}
+
+TEST(EffectShaderLights, TheArraysHoldEachKindsRowsUpToItsCapacityThenTheFiller)
+{
+    ShaderRig rig;
+    const uint32_t caps[4] = {2, 1, 1, 1};
+    ASSERT_NE(rig.Load(WithLightCapacities(caps)), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    CGraphicsDevice* device = rig.Device();
+    CTexture* target = device->CreateRenderTarget(64, 64, 1, 0, 0, false);
+    CRenderTarget* colour = target->GetRenderTarget(0);
+    ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
+
+    // One record of each kind (row r of kind k is (100k + r + 1, 0, 0, 0)),
+    // the ambient record, then the three scale floats.
+    const uint32_t rows[4] = {2, 4, 6, 3};
+    std::vector<float> bytes;
+    for (uint32_t k = 0; k < 4; ++k)
+        for (uint32_t r = 0; r < rows[k]; ++r)
+            bytes.insert(bytes.end(), {100.0f * k + r + 1, 0, 0, 0});
+    bytes.insert(bytes.end(), {0.1f, 0.2f, 0.3f, 0.4f});
+    bytes.insert(bytes.end(), {5.0f, 6.0f, 7.0f});
+    const uint32_t counts = 1 | 1 << 4 | 1 << 8 | 1 << 12 | kEffectLightAmbientBit;
+    const S_EFFECT_LIGHT_SET lights = {reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       counts | kEffectLightScalesBit, counts};
+
+    const std::vector<float> camera = CameraRecord(1.0f, 100.0f, false);
+    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, &lights, nullptr, 0));
+    const CShaderParameterSet& set = *rig.context->GetSet(kSetLight);
+    EXPECT_EQ(rig.context->GetScaleView(), &shader->GetLightEnvironment());
+    EXPECT_FALSE((shader->GetEffectFlags() & kEffectNoLightData) != 0);
+    float ambient[4];
+    std::memcpy(ambient, set.Records()[kAmbLit].value, sizeof(ambient));
+    EXPECT_EQ(std::vector<float>(ambient, ambient + 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+
+    // The first float of each vector names kind and row; the second slot of
+    // the 32-byte kind holds the array's filler.
+    struct Case {
+        int32_t entry;
+        std::vector<float> firsts;
+    };
+    const Case cases[] = {
+        {3, {1, 0, 202, 301}},       // filler (0, 1, 0, 0)
+        {4, {101, 201}},
+        {5, {2, 0, 102, 203, 302}},
+        {6, {103, 204, 303}},
+        {7, {104, 205}},
+        {8, {206}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::vector<float> v = Bound(set, c.entry);
+        ASSERT_EQ(v.size(), c.firsts.size() * 4);
+        for (size_t i = 0; i < c.firsts.size(); ++i)
+            EXPECT_EQ(v[i * 4], c.firsts[i]) << "vector " << i;
+        EXPECT_NE(set.m_dirtyMask & CShaderParameterSet::DirtyBit(c.entry), 0u);
+    }
+    EXPECT_EQ(Bound(set, 3)[5], 1.0f) << "the direction filler is (0, 1, 0, 0)";
+    // Scales: 32-byte slots 0 and 1 (no light: 1.0), then 64-byte, 96-byte.
+    EXPECT_EQ(Bound(set, 9), (std::vector<float>{5.0f, 1.0f, 6.0f, 7.0f}));
+
+    shader->EndDraw(nullptr);
+    EXPECT_EQ(rig.context->GetScaleView(), nullptr) << "the environment found at BeginDraw";
+    for (int32_t entry = 3; entry <= 9; ++entry) {
+        EXPECT_EQ(CShaderParameterSet::ValueData(set.Records()[entry]), nullptr) << entry;
+        EXPECT_EQ(set.Records()[entry].sourceMode, kSourceDirect) << entry;
+    }
+    device->PopRenderTargets(0);
+    shader->ReleaseReference();
+    target->ReleaseReference();
+}
+
+TEST(EffectShaderLights, FilesWhoseArraysOutgrowTheScratchAreRefused)
+{
+    // 2a + 4b + 6c + 3d + ceil((a + b + c) / 4) vectors for the arrays.
+    const std::pair<std::array<uint32_t, 4>, bool> cases[] = {
+        {{4, 4, 3, 1}, true},    // exactly 48
+        {{4, 4, 3, 2}, false},   // 51
+        {{15, 15, 15, 7}, false},
+        {{0, 0, 0, 0}, true},
+    };
+    for (const auto& [caps, creates] : cases) {
+        SCOPED_TRACE(caps[0] * 1000 + caps[1] * 100 + caps[2] * 10 + caps[3]);
+        EXPECT_EQ(EffectLightArrayVectors(caps.data()) <= kEffectLightScratchVectors, creates);
+        ShaderRig rig;
+        ASSERT_NE(rig.Load(WithLightCapacities(caps.data())), nullptr);
+        bool ok = false;
+        auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange(), {}, &ok);
+        EXPECT_EQ(ok, creates);
+        shader->ReleaseReference();
+    }
+}
+
+TEST(EffectShaderLights, EnvironmentsAreBorrowedAndPutBackEvenWhenBeginDrawFails)
+{
+    ShaderRig rig;
+    const uint32_t caps[4] = {1, 1, 1, 1};
+    ASSERT_NE(rig.Load(WithLightCapacities(caps)), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    CGraphicsDevice* device = rig.Device();
+    const std::vector<float> camera = CameraRecord(1.0f, 100.0f, false);
+
+    // Nothing in the render context: unlit, ambient 1.
+    S_LIGHT_VIEW current{};
+    current.counts[0] = 3;
+    current.ambient = Math::Vector4{0.5f, 0.5f, 0.5f, 1};
+    const float scales[3] = {2, 2, 2};
+    current.scales[0] = scales;
+    S_LIGHT_VIEW alternate{};
+    alternate.counts[1] = 2;
+
+    // No render target 0: false, and both environments are as they were.
+    rig.context->SetLightViews(&current, &alternate);
+    EXPECT_FALSE(shader->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(rig.context->GetLightView(), &current);
+    EXPECT_EQ(rig.context->GetScaleView(), &alternate);
+
+    CTexture* target = device->CreateRenderTarget(64, 64, 1, 0, 0, false);
+    CRenderTarget* colour = target->GetRenderTarget(0);
+    ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
+    // Without a light set the alternate environment is copied whole ...
+    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(shader->GetLightEnvironment().counts[1], 2);
+    EXPECT_EQ(rig.context->GetScaleView(), &shader->GetLightEnvironment());
+    shader->EndDraw(nullptr);
+    EXPECT_EQ(rig.context->GetScaleView(), &alternate);
+    // ... else the current one without its scales ...
+    rig.context->SetLightViews(&current, nullptr);
+    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(shader->GetLightEnvironment().counts[0], 3);
+    EXPECT_EQ(shader->GetLightEnvironment().scales[0], nullptr);
+    shader->EndDraw(nullptr);
+    // ... else nothing: unlit with ambient (1, 1, 1, 1).
+    rig.context->SetLightViews(nullptr, nullptr);
+    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    EXPECT_NE(shader->GetEffectFlags() & kEffectNoLightData, 0u);
+    EXPECT_EQ(shader->GetLightEnvironment().ambient.x, 1.0f);
+    EXPECT_EQ(shader->GetLightEnvironment().counts[0], 0);
+    shader->EndDraw(nullptr);
+    EXPECT_EQ(rig.context->GetLightView(), nullptr);
+    EXPECT_EQ(rig.context->GetScaleView(), nullptr);
+
+    device->PopRenderTargets(0);
+    shader->ReleaseReference();
+    target->ReleaseReference();
 }
 
 }  // namespace
