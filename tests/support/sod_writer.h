@@ -1,7 +1,7 @@
 // Builds stage object files (".sod") for tests on the keyed-table and
 // name-index writers: a root table whose row holds the model table, the
 // instance table, the two name indexes, the instance map, the model count
-// and the transforms, each present only when the spec asks for it.
+// and the transforms, each present only when the fixture description asks for it.
 #pragma once
 #include <cstdint>
 #include <string>
