@@ -1,5 +1,6 @@
 // The layout system's readers: TGA decoding of a 2048 x 2048 image, raw and
-// run-length encoded, against a memcpy of the same file bytes; and string
+// run-length encoded, against a memcpy of the same file bytes (and, for the
+// run-length image, of the decoded bytes); and string
 // measurement of a 10,000-character text against a plain loop over a flat
 // advance array.
 #include <benchmark/benchmark.h>
@@ -95,10 +96,17 @@ void BM_TgaMemcpyRunLength(benchmark::State& state)
 {
     qmglbench::RunMemcpyOfTheFile(state, Image(true));
 }
+// The fairer reference for the run-length image: a copy of the bytes the
+// decoder has to produce, which no decoder can beat.
+void BM_TgaMemcpyRunLengthDecoded(benchmark::State& state)
+{
+    qmglbench::RunMemcpyOfTheFile(state, Pixels());
+}
 BENCHMARK(BM_TgaDecodeRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TgaMemcpyRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TgaDecodeRunLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TgaMemcpyRunLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TgaMemcpyRunLengthDecoded)->Unit(benchmark::kMillisecond);
 
 struct Text {
     Text()

@@ -63,6 +63,39 @@ private:
     uint8_t* m_block;
 };
 
+// Writes one pixel `count` times. Sizes known at compile time let the
+// compiler store whole words instead of calling memcpy per pixel.
+template <uint32_t kBytes>
+void RepeatFixed(uint8_t* out, const uint8_t* pixel, uint64_t count)
+{
+    uint8_t value[kBytes];
+    std::memcpy(value, pixel, kBytes);
+    for (uint64_t i = 0; i < count; ++i, out += kBytes)
+        std::memcpy(out, value, kBytes);
+}
+
+void RepeatPixel(uint8_t* out, const uint8_t* pixel, uint64_t count, uint32_t bytesPerPixel)
+{
+    switch (bytesPerPixel) {
+    case 1:
+        std::memset(out, pixel[0], count);
+        break;
+    case 2:
+        RepeatFixed<2>(out, pixel, count);
+        break;
+    case 3:
+        RepeatFixed<3>(out, pixel, count);
+        break;
+    case 4:
+        RepeatFixed<4>(out, pixel, count);
+        break;
+    default:
+        for (uint64_t i = 0; i < count; ++i)
+            std::memcpy(out + i * bytesPerPixel, pixel, bytesPerPixel);
+        break;
+    }
+}
+
 }  // namespace
 
 struct CTGALoader::Decoder {
@@ -179,8 +212,7 @@ bool CTGALoader::ReadPixels(uint8_t* destination, uint64_t size, uint32_t pitch,
             if ((head & 0x80u) != 0) {
                 if (static_cast<uint64_t>(end - p) < bpp)
                     return false;
-                for (uint64_t i = 0; i < count; ++i)
-                    std::memcpy(out + (done + i) * bpp, p, bpp);
+                RepeatPixel(out + done * bpp, p, count, bpp);
                 p += bpp;
             } else {
                 if (static_cast<uint64_t>(end - p) < count * bpp)
