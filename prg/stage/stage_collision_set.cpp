@@ -272,7 +272,8 @@ void CollisionSet::RemoveBodies()
 
 void CollisionSet::SetTransforms(const BodyTransformSource& source)
 {
-    if (IsEmpty())
+    // A height map stays where its data places it.
+    if (IsEmpty() || Kind() == kHeightMapKind)
         return;
     StageBody* bodies = Bodies();
     for (uint32_t i = 0; i < BodyCount(); ++i) {
