@@ -73,7 +73,8 @@ void StageContent::SubmitDraw(StageDrawTarget& target) const
             const uint32_t word = entry.indexWord;
             if ((word & kEntryHiddenBit) != 0)
                 continue;
-            if (!(entry.ownerInterface->alpha(entry.owner) > 0.0f))
+            // Unbound entries answer 1.0: only objects are asked.
+            if (entry.owner != nullptr && !(entry.ownerInterface->alpha(entry.owner) > 0.0f))
                 continue;
             if ((word & kEntryMarkerBit) != 0 || !entry.HasModel())
                 continue;

@@ -184,6 +184,20 @@ protected:
         m_stage = std::make_unique<StageContent>(&m_arena);
     }
 
+    // A flat height map of cells x cells as the stage's terrain (the draw
+    // object is m_terrain); the caller releases the resource.
+    qmgl::CHeightMapResource* GiveTerrain(uint16_t cells)
+    {
+        testsupport::HeightMapSpec map;
+        map.cellsX = map.cellsZ = cells;
+        const std::vector<uint8_t> image = testsupport::HeightMapImage(map);
+        qmgl::CHeightMapResource* resource =
+            qmgl::CCollisionHeightMap::Load(image.data(), image.size(), &m_collisionArena);
+        m_params.terrain = &m_terrain;
+        m_params.terrainHeightMap.resource = resource;
+        return resource;
+    }
+
     StageModelEntry* EntryOfRow(uint32_t row) const { return m_stage->GetGroup(0).Entry(row); }
     StageObject* ObjectOfRow(uint32_t row) const { return EntryOfRow(row)->owner; }
 
@@ -197,6 +211,7 @@ protected:
     std::unique_ptr<Stage::StageModelNode> m_node;
     Stage::StageBuildParams m_params;
     std::unique_ptr<StageContent> m_stage;
+    int m_terrain = 1;
 };
 
 TEST_F(StageBuildTest, GroupsHoldModelAndMarkerEntriesWithTheirKindBits)
@@ -321,13 +336,8 @@ TEST_F(StagePackageTest, AFailedDynamicObjectStopsTheBuild)
 {
     Load(Spec({Row("lamp_a", 0, 1, 0), Marker("mk", 1, 16.0f)}, {}, 1));
     m_params.package = &*m_package;
-    testsupport::HeightMapSpec map;
-    const std::vector<uint8_t> image = testsupport::HeightMapImage(map);
-    qmgl::CHeightMapResource* resource = qmgl::CCollisionHeightMap::Load(image.data(), image.size(), &m_collisionArena);
+    qmgl::CHeightMapResource* resource = GiveTerrain(1);
     ASSERT_NE(resource, nullptr);
-    const int terrain = 1;
-    m_params.terrain = &terrain;
-    m_params.terrainHeightMap.resource = resource;
     // The group array and the entry block, then nothing.
     m_arena.FailAfter(2, 1000);
     m_stage->Initialize(m_params);
@@ -403,14 +413,8 @@ TEST_F(StageBuildTest, CollisionRunsAndMarkersMakeObjectsWithSets)
 TEST_F(StageBuildTest, TerrainIsDrawnAndItsHeightMapGoesInAndOut)
 {
     Load(Spec({Row("tree", 0, 1, 0)}, {}, 1));
-    testsupport::HeightMapSpec map;
-    map.cellsX = map.cellsZ = 2;
-    const std::vector<uint8_t> image = testsupport::HeightMapImage(map);
-    qmgl::CHeightMapResource* resource = qmgl::CCollisionHeightMap::Load(image.data(), image.size(), &m_collisionArena);
+    qmgl::CHeightMapResource* resource = GiveTerrain(2);
     ASSERT_NE(resource, nullptr);
-    const int terrain = 1;
-    m_params.terrain = &terrain;
-    m_params.terrainHeightMap.resource = resource;
     m_stage->Initialize(m_params);
     ASSERT_FALSE(m_stage->GetTerrainCollision()->IsEmpty());
 
@@ -419,7 +423,7 @@ TEST_F(StageBuildTest, TerrainIsDrawnAndItsHeightMapGoesInAndOut)
     DrawLog log;
     m_stage->SubmitDraw(log);
     ASSERT_EQ(log.terrain.size(), 1u);
-    EXPECT_EQ(log.terrain[0], &terrain);
+    EXPECT_EQ(log.terrain[0], &m_terrain);
     m_stage->Deactivate();
     EXPECT_EQ(m_world->GetObjectCount(), 0u);
     m_stage.reset();
