@@ -9,7 +9,7 @@
 #include "qmgl/collision/collision_world.h"
 #include "stage/stage_file_data.h"
 #include "support/arena_scope.h"
-#include "support/collision_writer.h"
+#include "stage_collision_fixture.h"
 #include "support/file_image.h"
 #include "support/recording_allocator.h"
 #include "support/sod_writer.h"
@@ -46,13 +46,7 @@ TEST(StageBuildParams, ComeFromTheLoadSetResources)
         testsupport::GiveImage(&objects, &files, testsupport::BuildStageObjectFile(spec));
         objects.Parse(nullptr);
 
-        testsupport::CollisionDataSpec sphere;
-        sphere.kinds = {1};
-        sphere.records = {testsupport::SphereRecord(Math::Vector4{0, 0, 0, 0}, 1.0f)};
-        testsupport::CollisionFileSpec file;
-        testsupport::CollisionNodeSpec node;
-        node.shape = testsupport::CollisionDataImage(sphere);
-        file.nodes = {node};
+        testsupport::CollisionFileSpec file = stagetest::OneSphereCollisionFile(1.0f);
         testsupport::AppendCollisionEntry(&file, testsupport::AddCollisionName(&file, "gate"), 0, 0, -1);
         System::FileDataResource<Collision::CollisionData> collision("RES:/stage/a.cod", &files);
         testsupport::GiveImage(&collision, &files, testsupport::CollisionFileImage(file));

@@ -17,6 +17,7 @@
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/height_map_resource.h"
 #include "stage/stage_model_node.h"
+#include "stage_collision_fixture.h"
 #include "support/collision_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/file_image.h"
@@ -359,13 +360,7 @@ TEST_F(StagePackageTest, AFailedDynamicObjectStopsTheBuild)
 
 TEST_F(StageBuildTest, CollisionRunsAndMarkersMakeObjectsWithSets)
 {
-    testsupport::CollisionDataSpec sphere;
-    sphere.kinds = {1};
-    sphere.records = {testsupport::SphereRecord(Math::Vector4{0, 0, 0, 0}, 1.0f)};
-    testsupport::CollisionFileSpec file;
-    testsupport::CollisionNodeSpec node;
-    node.shape = testsupport::CollisionDataImage(sphere);
-    file.nodes = {node};
+    testsupport::CollisionFileSpec file = stagetest::OneSphereCollisionFile(1.0f);
     // Sorted names: "empty" (a row without instances), "gate" (two
     // instances), "ghost" (no row).
     const uint32_t empty = testsupport::AddCollisionName(&file, "empty");

@@ -16,6 +16,7 @@
 #include "stage/stage_collision_set.h"
 #include "stage/stage_model_entry.h"
 #include "stage/stage_model_node.h"
+#include "stage_collision_fixture.h"
 #include "support/collision_writer.h"
 #include "support/recording_allocator.h"
 
@@ -399,13 +400,7 @@ TEST_F(StageObjectTableTest, UpdateMovesModelsAndBodiesOfActiveObjectsOnly)
 // descriptions; a list set follows the joint its record names.
 TEST_F(StageObjectTableTest, CollisionRunsBuildListSetsAndShareThem)
 {
-    testsupport::CollisionDataSpec sphere;
-    sphere.kinds = {1};
-    sphere.records = {testsupport::SphereRecord(Math::Vector4{0, 0, 0, 0}, 2.0f)};
-    testsupport::CollisionFileSpec spec;
-    testsupport::CollisionNodeSpec node;
-    node.shape = testsupport::CollisionDataImage(sphere);
-    spec.nodes = {node};
+    testsupport::CollisionFileSpec spec = stagetest::OneSphereCollisionFile(2.0f);
     spec.flagSets.push_back({{{8, true}, {9, true}}});
     const uint32_t name = testsupport::AddCollisionName(&spec, "gate");
     testsupport::AppendCollisionEntry(&spec, name, 0, 0, 3);
@@ -460,13 +455,7 @@ TEST_F(StageObjectTableTest, CollisionRunsBuildListSetsAndShareThem)
 
 TEST_F(StageObjectTableTest, AListSetWithoutDataActivatesWithoutBodies)
 {
-    testsupport::CollisionFileSpec spec;
-    testsupport::CollisionNodeSpec node;
-    testsupport::CollisionDataSpec sphere;
-    sphere.kinds = {1};
-    sphere.records = {testsupport::SphereRecord(Math::Vector4{0, 0, 0, 0}, 1.0f)};
-    node.shape = testsupport::CollisionDataImage(sphere);
-    spec.nodes = {node};
+    testsupport::CollisionFileSpec spec = stagetest::OneSphereCollisionFile(1.0f);
     testsupport::AppendCollisionEntry(&spec, testsupport::AddCollisionName(&spec, "x"), 0, 0, -1);
     const std::vector<uint8_t> bytes = testsupport::CollisionFileImage(spec);
     std::vector<uint32_t> words((bytes.size() + 3) / 4 + 1, 0u);
