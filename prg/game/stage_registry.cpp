@@ -1,115 +1,173 @@
 #include "game/stage_registry.h"
 
-#include <atomic>
 #include <map>
 
-namespace Game {
-namespace {
-
-std::atomic<bool> g_stagesReady{false};
-
-}  // namespace
-
-void InitializeStageRegistry()
-{
-    g_stagesReady.store(true, std::memory_order_release);
-}
-
-bool IsStageRegistryReady()
-{
-    return g_stagesReady.load(std::memory_order_acquire);
-}
-
-}  // namespace Game
+#include "stage/stage_factory_table.h"
 
 namespace Stage {
 namespace {
 
-std::map<StageID, StageBase*>& Registry()
-{
-    static std::map<StageID, StageBase*> stages;
-    return stages;
-}
+using StageMap = std::map<StageID, StageBase*>;
 
-StageFactory g_factory = nullptr;
+// The installed registry; null before ResetStageRegistry and after
+// DestroyAllStages.
+StageMap* g_stages = nullptr;
+
+void FreeStage(StageBase* stage)
+{
+    delete stage;
+}
 
 }  // namespace
 
-void SetStageFactory(StageFactory factory)
+void ResetStageRegistry()
 {
-    g_factory = factory;
+    // The stages an earlier map named are left alone: whoever still holds
+    // them owns them now.
+    delete g_stages;
+    g_stages = new StageMap();
 }
 
-StageBase* GetStage(StageID id)
+void DestroyAllStages()
 {
-    auto found = Registry().find(id);
-    return found != Registry().end() ? found->second : nullptr;
+    if (g_stages == nullptr)
+        return;
+    for (auto& [id, stage] : *g_stages) {
+        if (stage == nullptr)
+            continue;
+        if (stage->IsActive()) {
+            stage->ClearFlags(StageBase::kFlagActive);
+            stage->Deactivate();
+        }
+        FreeStage(stage);
+        stage = nullptr;
+    }
+    delete g_stages;
+    g_stages = nullptr;
 }
 
-StageBase* CreateStage(StageID id, const StageCreateRecord& record)
+bool IsStageRegistryInstalled()
 {
-    if (g_factory == nullptr || GetStage(id) != nullptr)
+    return g_stages != nullptr;
+}
+
+StageBase* CreateStage(StageID id, StageCreateParams& params)
+{
+    const StageFactoryEntry* row = FindStageFactoryEntry(id);
+    if (row == nullptr || g_stages == nullptr)
         return nullptr;
-    StageBase* stage = g_factory(id, record);
-    if (stage != nullptr)
-        Registry()[id] = stage;
+    // A key with a null value marks the stage under construction, so a walk
+    // that runs inside the factory skips it.
+    const auto [slot, inserted] = g_stages->emplace(id, nullptr);
+    if (!inserted)
+        return nullptr;
+    StageBase* stage = row->factory(params);
+    if (stage == nullptr) {
+        g_stages->erase(id);
+        return nullptr;
+    }
+    (*g_stages)[id] = stage;
     return stage;
-}
-
-bool ActivateStage(StageBase* stage)
-{
-    if (stage == nullptr || stage->IsActive())
-        return false;
-    const bool result = stage->Activate();
-    stage->flags |= StageBase::kFlagUpdate | StageBase::kFlagSubmit;
-    return result;
-}
-
-bool DeactivateStage(StageBase* stage)
-{
-    if (stage == nullptr || !stage->IsActive())
-        return false;
-    stage->flags &= ~(StageBase::kFlagUpdate | StageBase::kFlagSubmit);
-    stage->Deactivate();
-    return true;
 }
 
 void DestroyStage(StageBase* stage)
 {
     if (stage == nullptr)
         return;
-    auto found = Registry().find(stage->GetId());
-    if (found != Registry().end() && found->second == stage)
-        Registry().erase(found);
+    if (g_stages != nullptr) {
+        auto found = g_stages->find(stage->GetId());
+        if (found != g_stages->end())
+            g_stages->erase(found);
+    }
     DeactivateStage(stage);
-    delete stage;
+    FreeStage(stage);
 }
 
-uint32_t GetStageCount()
+bool ActivateStage(StageBase* stage)
 {
-    return static_cast<uint32_t>(Registry().size());
+    if (stage == nullptr || stage->IsActive())
+        return false;
+    stage->Activate();
+    stage->SetFlags(StageBase::kFlagActive | StageBase::kFlagEnabled);
+    return true;
+}
+
+bool ActivateStageById(StageID id)
+{
+    return ActivateStage(GetStage(id));
+}
+
+bool DeactivateStage(StageBase* stage)
+{
+    if (stage == nullptr || !stage->IsActive())
+        return false;
+    stage->ClearFlags(StageBase::kFlagActive | StageBase::kFlagEnabled);
+    stage->Deactivate();
+    return true;
+}
+
+bool DeactivateStageById(StageID id)
+{
+    return DeactivateStage(GetStage(id));
+}
+
+bool SetStageEnabled(StageBase* stage, bool enable)
+{
+    if (stage == nullptr || stage->IsEnabled() == enable)
+        return false;
+    if (enable)
+        stage->SetFlags(StageBase::kFlagEnabled);
+    else
+        stage->ClearFlags(StageBase::kFlagEnabled);
+    return true;
+}
+
+bool SetStageEnabledById(StageID id, bool enable)
+{
+    return SetStageEnabled(GetStage(id), enable);
+}
+
+void SubmitDrawAllStages(Graphics::RenderFrame& frame)
+{
+    if (g_stages == nullptr)
+        return;
+    for (const auto& [id, stage] : *g_stages)
+        if (stage != nullptr && stage->IsEnabled())
+            stage->SubmitDraw(frame);
+}
+
+StageBase* GetStage(StageID id)
+{
+    if (g_stages == nullptr)
+        return nullptr;
+    auto found = g_stages->find(id);
+    return found != g_stages->end() ? found->second : nullptr;
 }
 
 void GetAllStages(std::vector<StageBase*>& out)
 {
-    for (const auto& entry : Registry())
-        out.push_back(entry.second);
+    if (g_stages == nullptr)
+        return;
+    for (const auto& [id, stage] : *g_stages)
+        if (stage != nullptr)
+            out.push_back(stage);
 }
 
-void DestroyAllStages()
+uint32_t GetStageCount()
 {
-    while (!Registry().empty())
-        DestroyStage(Registry().begin()->second);
+    return g_stages != nullptr ? static_cast<uint32_t>(g_stages->size()) : 0;
+}
+
+bool IsStageActive(StageID id)
+{
+    const StageBase* stage = GetStage(id);
+    return stage != nullptr && stage->IsActive();
+}
+
+bool IsStageEnabled(StageID id)
+{
+    const StageBase* stage = GetStage(id);
+    return stage != nullptr && stage->IsEnabled();
 }
 
 }  // namespace Stage
-
-namespace Game {
-
-void ReleaseStageRegistry()
-{
-    Stage::DestroyAllStages();
-    g_stagesReady.store(false, std::memory_order_release);
-}
-
-}  // namespace Game
