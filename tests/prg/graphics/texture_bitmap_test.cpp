@@ -8,12 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "host/os/virtual_drive.h"
-#include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/file_system.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture.h"
-#include "support/temp_directory.h"
+#include "support/mounted_context_scope.h"
 
 namespace {
 
@@ -23,24 +20,10 @@ class TextureBitmapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_block.resize(1u << 20);
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = qmgl::kFileSystemHddThread;
-        params.fileSystem.fileCount = 4;
-        params.fileSystem.mountCount = 1;
-        m_context = qmgl::CEngineContext::Create(m_block.data(), m_block.size(), &params);
-        ASSERT_NE(m_context, nullptr);
-        char folder[4096] = {};
-        ASSERT_TRUE(host::os::HostToVirtualPath(m_temp.Path().c_str(), folder, sizeof(folder)));
-        ASSERT_EQ(m_context->GetFileSystem()->Mount(folder, "OUT:"), 0);
+        ASSERT_TRUE(m_files.IsMounted());
         m_rig.emplace();
     }
-    void TearDown() override
-    {
-        m_rig.reset();
-        if (m_context != nullptr)
-            qmgl::CSafeResource::Release(m_context);
-    }
+    void TearDown() override { m_rig.reset(); }
 
     // A width x height texture of `format` holding the RGBA words row by row.
     qmgl::CTexture* MakeTexture(int32_t width, int32_t height, int32_t format, const std::vector<uint32_t>& rgba)
@@ -66,9 +49,7 @@ protected:
         return texture;
     }
 
-    testsupport::TempDirectory m_temp;
-    std::vector<uint8_t> m_block;
-    qmgl::CEngineContext* m_context = nullptr;
+    testsupport::MountedContextScope m_files{"OUT:"};
     std::optional<devicetest::DeviceRig> m_rig;
 };
 
@@ -85,7 +66,7 @@ TEST_F(TextureBitmapTest, TwoPixelsGiveTheHeaderAndSwappedChannels)
     EXPECT_TRUE(Graphics::WriteTextureBitmap(texture, "OUT:shot.bmp"));
     texture->ReleaseReference();
 
-    const std::vector<uint8_t> file = m_temp.Read("shot.bmp");
+    const std::vector<uint8_t> file = m_files.Folder().Read("shot.bmp");
     ASSERT_EQ(file.size(), 62u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
@@ -104,10 +85,10 @@ TEST_F(TextureBitmapTest, OtherFormatsWriteNoFile)
     ASSERT_NE(texture, nullptr);
     ASSERT_EQ(texture->Record().packed & 0x7F, 2u);
     EXPECT_FALSE(Graphics::WriteTextureBitmap(texture, "OUT:other.bmp"));
-    EXPECT_FALSE(m_temp.Exists("other.bmp"));
+    EXPECT_FALSE(m_files.Folder().Exists("other.bmp"));
     texture->ReleaseReference();
     EXPECT_FALSE(Graphics::WriteTextureBitmap(nullptr, "OUT:none.bmp"));
-    EXPECT_FALSE(m_temp.Exists("none.bmp"));
+    EXPECT_FALSE(m_files.Folder().Exists("none.bmp"));
 }
 
 }  // namespace
