@@ -1,16 +1,22 @@
 #include "game/stage_registry.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "stage/stage_factory_table.h"
+#include "system/byte_allocator.h"
 
 namespace Stage {
 namespace {
 
-using StageMap = std::map<StageID, StageBase*>;
+// Nodes come from the stage arena, like the stages themselves.
+using StageMap = std::map<StageID, StageBase*, std::less<StageID>,
+                          System::arena_allocator<std::pair<const StageID, StageBase*>, &System::get_stage_allocator>>;
 
-// The installed registry; null before ResetStageRegistry and after
-// DestroyAllStages.
+// The installed registry, in static storage; empty before ResetStageRegistry
+// and after DestroyAllStages.
+std::optional<StageMap> g_registry;
 StageMap* g_stages = nullptr;
 
 void FreeStage(StageBase* stage)
@@ -24,8 +30,8 @@ void ResetStageRegistry()
 {
     // The stages an earlier map named are left alone: whoever still holds
     // them owns them now.
-    delete g_stages;
-    g_stages = new StageMap();
+    g_registry.emplace();
+    g_stages = &*g_registry;
 }
 
 void DestroyAllStages()
@@ -42,8 +48,8 @@ void DestroyAllStages()
         FreeStage(stage);
         stage = nullptr;
     }
-    delete g_stages;
     g_stages = nullptr;
+    g_registry.reset();
 }
 
 bool IsStageRegistryInstalled()

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "stage/stage_factory_table.h"
+#include "support/arena_scope.h"
+#include "system/arenas.h"
 
 namespace {
 
@@ -61,6 +63,8 @@ protected:
     }
     Stage::StageBase* Create(Stage::StageID id) { return Stage::CreateStage(id, m_params); }
 
+    // The registry's nodes come from the stage arena.
+    testsupport::ArenaScope m_arenas;
     Stage::StageCreateParams m_params;
 };
 
@@ -164,6 +168,18 @@ TEST_F(StageRegistryTest, DestroyStageDeactivatesAndUnregisters)
     EXPECT_EQ(g_log, (std::vector<std::string>{"deactivate 19210104", "destroy 19210104"}));
     EXPECT_EQ(Stage::GetStage(kBochi), nullptr);
     EXPECT_NE(Create(kBochi), nullptr) << "the id can be created again";
+}
+
+TEST_F(StageRegistryTest, RegistryNodesComeFromTheStageArena)
+{
+    qmgl::IMemoryAllocator* arena = System::get_stage_allocator();
+    ASSERT_NE(arena, nullptr);
+    const int32_t before = arena->GetAllocationCount();
+    Create(kBochi);
+    Create(kMugeA);
+    EXPECT_EQ(arena->GetAllocationCount(), before + 2);
+    Stage::DestroyAllStages();
+    EXPECT_EQ(arena->GetAllocationCount(), before);
 }
 
 TEST_F(StageRegistryTest, ResetForgetsStagesWithoutDestroyingThem)
