@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 
+#include "app/singleton_ptr.h"
 #include "stage/stage_factory_table.h"
 #include "system/byte_allocator.h"
 
@@ -14,10 +14,19 @@ namespace {
 using StageMap = std::map<StageID, StageBase*, std::less<StageID>,
                           System::arena_allocator<std::pair<const StageID, StageBase*>, &System::get_stage_allocator>>;
 
-// The installed registry, in static storage; empty before ResetStageRegistry
-// and after DestroyAllStages.
-std::optional<StageMap> g_registry;
-StageMap* g_stages = nullptr;
+// The registry lives in its holder's static storage. Invalidating the holder
+// (at shutdown) frees the map's nodes without touching the stages.
+struct StageRegistryMap {
+    StageMap stages;
+};
+using RegistryHolder = System::SingletonPtr<StageRegistryMap>;
+
+// The installed map, or null.
+StageMap* Installed()
+{
+    StageRegistryMap* registry = RegistryHolder::Holder().Peek();
+    return registry != nullptr ? &registry->stages : nullptr;
+}
 
 void FreeStage(StageBase* stage)
 {
@@ -30,15 +39,16 @@ void ResetStageRegistry()
 {
     // The stages an earlier map named are left alone: whoever still holds
     // them owns them now.
-    g_registry.emplace();
-    g_stages = &*g_registry;
+    RegistryHolder::Holder().Handle(System::SingletonInvalidateEvent{});
+    RegistryHolder::GetInstance();
 }
 
 void DestroyAllStages()
 {
-    if (g_stages == nullptr)
+    StageMap* stages = Installed();
+    if (stages == nullptr)
         return;
-    for (auto& [id, stage] : *g_stages) {
+    for (auto& [id, stage] : *stages) {
         if (stage == nullptr)
             continue;
         if (stage->IsActive()) {
@@ -48,31 +58,33 @@ void DestroyAllStages()
         FreeStage(stage);
         stage = nullptr;
     }
-    g_stages = nullptr;
-    g_registry.reset();
+    RegistryHolder::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 bool IsStageRegistryInstalled()
 {
-    return g_stages != nullptr;
+    return Installed() != nullptr;
 }
 
 StageBase* CreateStage(StageID id, StageCreateParams& params)
 {
     const StageFactoryEntry* row = FindStageFactoryEntry(id);
-    if (row == nullptr || g_stages == nullptr)
+    StageMap* stages = Installed();
+    if (row == nullptr || stages == nullptr)
         return nullptr;
     // A key with a null value marks the stage under construction, so a walk
     // that runs inside the factory skips it.
-    const auto [slot, inserted] = g_stages->emplace(id, nullptr);
+    const auto [slot, inserted] = stages->emplace(id, nullptr);
     if (!inserted)
         return nullptr;
     StageBase* stage = row->factory(params);
+    // Map iterators survive insertions, so `slot` still names the new entry
+    // whatever stages the factory made.
     if (stage == nullptr) {
-        g_stages->erase(id);
+        stages->erase(slot);
         return nullptr;
     }
-    (*g_stages)[id] = stage;
+    slot->second = stage;
     return stage;
 }
 
@@ -80,10 +92,10 @@ void DestroyStage(StageBase* stage)
 {
     if (stage == nullptr)
         return;
-    if (g_stages != nullptr) {
-        auto found = g_stages->find(stage->GetId());
-        if (found != g_stages->end())
-            g_stages->erase(found);
+    if (StageMap* stages = Installed()) {
+        auto found = stages->find(stage->GetId());
+        if (found != stages->end())
+            stages->erase(found);
     }
     DeactivateStage(stage);
     FreeStage(stage);
@@ -135,33 +147,37 @@ bool SetStageEnabledById(StageID id, bool enable)
 
 void SubmitDrawAllStages(Graphics::RenderFrame& frame)
 {
-    if (g_stages == nullptr)
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
         return;
-    for (const auto& [id, stage] : *g_stages)
+    for (const auto& [id, stage] : *stages)
         if (stage != nullptr && stage->IsEnabled())
             stage->SubmitDraw(frame);
 }
 
 StageBase* GetStage(StageID id)
 {
-    if (g_stages == nullptr)
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
         return nullptr;
-    auto found = g_stages->find(id);
-    return found != g_stages->end() ? found->second : nullptr;
+    auto found = stages->find(id);
+    return found != stages->end() ? found->second : nullptr;
 }
 
 void GetAllStages(std::vector<StageBase*>& out)
 {
-    if (g_stages == nullptr)
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
         return;
-    for (const auto& [id, stage] : *g_stages)
+    for (const auto& [id, stage] : *stages)
         if (stage != nullptr)
             out.push_back(stage);
 }
 
 uint32_t GetStageCount()
 {
-    return g_stages != nullptr ? static_cast<uint32_t>(g_stages->size()) : 0;
+    const StageMap* stages = Installed();
+    return stages != nullptr ? static_cast<uint32_t>(stages->size()) : 0;
 }
 
 bool IsStageActive(StageID id)

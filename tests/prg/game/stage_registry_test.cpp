@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/singleton_ptr.h"
 #include "stage/stage_factory_table.h"
 #include "support/arena_scope.h"
 #include "system/arenas.h"
@@ -186,6 +187,16 @@ TEST_F(StageRegistryTest, ResetForgetsStagesWithoutDestroyingThem)
 {
     Stage::StageBase* stage = Create(kBochi);
     Stage::ResetStageRegistry();
+    EXPECT_EQ(Stage::GetStage(kBochi), nullptr);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "destroy 19210104"), 0);
+    delete stage;
+}
+
+TEST_F(StageRegistryTest, InvalidatingTheSingletonsForgetsTheMapButNotTheStages)
+{
+    Stage::StageBase* stage = Create(kBochi);
+    System::InvalidateAllSingletons();
+    EXPECT_FALSE(Stage::IsStageRegistryInstalled());
     EXPECT_EQ(Stage::GetStage(kBochi), nullptr);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "destroy 19210104"), 0);
     delete stage;
