@@ -79,6 +79,25 @@ TEST_F(TextureBitmapTest, TwoPixelsGiveTheHeaderAndSwappedChannels)
     EXPECT_EQ(std::memcmp(file.data() + 54, pixels, sizeof(pixels)), 0) << "red and blue exchanged, alpha kept";
 }
 
+TEST_F(TextureBitmapTest, PaddedRowsAreWrittenExactly)
+{
+    // Three pixels make 12-byte rows, mapped 16 bytes apart.
+    qmgl::CTexture* texture =
+        MakeTexture(3, 2, 1, {0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x11121314u, 0x15161718u, 0x191A1B1Cu});
+    ASSERT_NE(texture, nullptr);
+    uint8_t* mapped = nullptr;
+    const uint32_t pitch = texture->LockSurface(&mapped, 0, 0);
+    texture->UnlockSurface(0);
+    ASSERT_GT(pitch, 12u) << "the fixture needs a padded pitch";
+    EXPECT_TRUE(Graphics::WriteTextureBitmap(texture, "OUT:padded.bmp"));
+    texture->ReleaseReference();
+
+    const std::vector<uint8_t> file = m_files.Folder().Read("padded.bmp");
+    ASSERT_EQ(file.size(), 54u + 2 * 12);
+    const uint8_t secondRow[12] = {0x13, 0x12, 0x11, 0x14, 0x17, 0x16, 0x15, 0x18, 0x1B, 0x1A, 0x19, 0x1C};
+    EXPECT_EQ(std::memcmp(file.data() + 54 + 12, secondRow, sizeof(secondRow)), 0);
+}
+
 TEST_F(TextureBitmapTest, OtherFormatsWriteNoFile)
 {
     qmgl::CTexture* texture = MakeTexture(2, 1, 2, {0, 0});
