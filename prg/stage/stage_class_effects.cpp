@@ -3,6 +3,7 @@
 #include "effect/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "sound/sound_layout_manager.h"
+#include "stage/stage_table.h"
 #include "system/load_set.h"
 #include "system/load_set_id_helper.h"
 #include "system/load_set_manager.h"
@@ -30,28 +31,28 @@ LoadSet* FindStageSet(StageID id)
 
 }  // namespace
 
-void StartStageClassEffects(const StageClassEffects& effects)
+void StartStageClassEffects(const StageTableRow& row)
 {
-    if (LoadSet* set = FindStageSet(effects.id)) {
+    if (LoadSet* set = FindStageSet(row.id)) {
         auto* data = static_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData));
         if (data == nullptr) {
             const LoadSet* parent = set->FindParent();
             data = parent != nullptr ? parent->FindEffectData() : nullptr;
         }
         Effect::Manager* manager = Effect::Manager::GetInstance();
-        manager->RegisterEffectData(effects.effectDataSlot, data, kStageEffectSet);
-        manager->StartStageEffects(effects.effectDataSlot);
+        manager->RegisterEffectData(row.effectDataSlot, data, kStageEffectSet);
+        manager->StartStageEffects(row.effectDataSlot);
     }
-    if (effects.switchesSoundLayout)
+    if (row.switchesSoundLayout)
         Sound::SoundLayoutManager::GetInstance()->SetStageSwitch(true);
 }
 
-void StopStageClassEffects(const StageClassEffects& effects)
+void StopStageClassEffects(const StageTableRow& row)
 {
     Effect::Manager* manager = Effect::Manager::GetInstance();
-    manager->StopStageEffects(effects.effectDataSlot);
-    manager->ReleaseEffectData(effects.effectDataSlot, kStageEffectSet);
-    if (effects.switchesSoundLayout)
+    manager->StopStageEffects(row.effectDataSlot);
+    manager->ReleaseEffectData(row.effectDataSlot, kStageEffectSet);
+    if (row.switchesSoundLayout)
         Sound::SoundLayoutManager::GetInstance()->SetStageSwitch(false);
 }
 

@@ -8,23 +8,19 @@
 #pragma once
 #include <cstdint>
 
-#include "stage/stage_id.h"
-
 namespace Stage {
 
-// What one stage class starts and stops (from its row of the stage table).
-struct StageClassEffects {
-    StageID id;
-    int32_t effectDataSlot;
-    bool switchesSoundLayout;
-};
+struct StageTableRow;
 
+// The row is the class's row of the table of stages (stage/stage_table.h):
+// its id, effect-data slot and sound-layout switch.
+//
 // After the base Activate. The effect data is the stage's own load set's,
 // else that of its nearest ancestor set that has one. No live load set: no
 // data is registered and no effect started (the sound switch is still set).
-void StartStageClassEffects(const StageClassEffects& effects);
+void StartStageClassEffects(const StageTableRow& row);
 // After the base Deactivate: stops the slot's effects and releases the slot
 // whatever the activation found.
-void StopStageClassEffects(const StageClassEffects& effects);
+void StopStageClassEffects(const StageTableRow& row);
 
 }  // namespace Stage

@@ -12,6 +12,7 @@
 #include "effect/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "sound/sound_layout_manager.h"
+#include "stage/stage_table.h"
 #include "support/bank_rig.h"
 #include "system/load_set_slots.h"
 
@@ -94,6 +95,12 @@ protected:
         return set;
     }
     static Effect::Manager& Effects() { return *Effect::Manager::GetInstance(); }
+    static const Stage::StageTableRow& Row(Stage::StageID id)
+    {
+        const Stage::StageTableRow* row = Stage::FindStageTableRow(id);
+        EXPECT_NE(row, nullptr);
+        return *row;
+    }
 
     testsupport::RigTables m_tables;
 };
@@ -103,7 +110,7 @@ TEST_F(StageClassEffectsTest, TheStageSetsDataIsRegisteredStartedStoppedAndRelea
     g_withData = {5};
     auto* set = static_cast<EffectStageSet*>(LoadReady(5));
     ASSERT_NE(set, nullptr);
-    const Stage::StageClassEffects cbcar{kCbcar00, 50, false};
+    const Stage::StageTableRow& cbcar = Row(kCbcar00);
 
     Stage::StartStageClassEffects(cbcar);
     EXPECT_EQ(Effects().GetEffectData(50), &set->data);
@@ -117,7 +124,7 @@ TEST_F(StageClassEffectsTest, TheStageSetsDataIsRegisteredStartedStoppedAndRelea
 
 TEST_F(StageClassEffectsTest, WithoutALiveSetOnlyTheSoundSwitchMoves)
 {
-    const Stage::StageClassEffects myigs{kMyigs00, 61, true};
+    const Stage::StageTableRow& myigs = Row(kMyigs00);
     Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
 
     Stage::StartStageClassEffects(myigs);
@@ -140,18 +147,18 @@ TEST_F(StageClassEffectsTest, DataComesFromTheNearestAncestorThatHasIt)
     for (int i = 0; i < 16 && !grandparent->IsReady(); ++i)
         m_manager->Update();
 
-    Stage::StartStageClassEffects({kBochi00, 76, false});
+    Stage::StartStageClassEffects(Row(kBochi00));
     EXPECT_EQ(Effects().GetEffectData(76), &grandparent->data);
-    Stage::StopStageClassEffects({kBochi00, 76, false});
+    Stage::StopStageClassEffects(Row(kBochi00));
 }
 
 TEST_F(StageClassEffectsTest, ASetWithoutDataStillStartsTheSlot)
 {
     ASSERT_NE(LoadReady(5), nullptr);
-    Stage::StartStageClassEffects({kCbcar00, 50, false});
+    Stage::StartStageClassEffects(Row(kCbcar00));
     EXPECT_EQ(Effects().GetEffectData(50), nullptr);
     EXPECT_EQ(Effects().GetSlotCalls(), (std::vector<std::string>{"register null 50", "start 50"}));
-    Stage::StopStageClassEffects({kCbcar00, 50, false});
+    Stage::StopStageClassEffects(Row(kCbcar00));
     EXPECT_EQ(Effects().GetEffectDataUseCount(50), 0);
 }
 
