@@ -188,7 +188,7 @@ const Application::Step Application::kConstructionSteps[] = {
          Character::InitializeShapeMotionScheduler(a.m_context, kShapeMotionEntries, 0);
          return true;
      }},
-    {"stage registry", [](Application&) { InitializeStageRegistry(); return true; }},
+    {"stage registry", [](Application&) { Stage::ResetStageRegistry(); return true; }},
     {"character manager",
      [](Application&) { Character::CharacterManager::Initialize(); return true; }},
     {"item manager", [](Application&) { InitializeItemManager(); return true; }},
@@ -237,7 +237,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"banks", [](Application&) { ReleaseAllBanksNow(); }},
     {"item manager", [](Application&) { ReleaseItemManager(); }},
     {"character manager", [](Application&) { Character::ReleaseCharacterManager(); }},
-    {"stage registry", [](Application&) { ReleaseStageRegistry(); }},
+    {"stage registry", [](Application&) { Stage::DestroyAllStages(); }},
     {"shape-motion scheduler", [](Application&) { Character::ReleaseShapeMotionScheduler(); }},
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},

@@ -1,115 +1,195 @@
 #include "game/stage_registry.h"
 
-#include <atomic>
+#include <functional>
 #include <map>
 
-namespace Game {
-namespace {
-
-std::atomic<bool> g_stagesReady{false};
-
-}  // namespace
-
-void InitializeStageRegistry()
-{
-    g_stagesReady.store(true, std::memory_order_release);
-}
-
-bool IsStageRegistryReady()
-{
-    return g_stagesReady.load(std::memory_order_acquire);
-}
-
-}  // namespace Game
+#include "app/singleton_ptr.h"
+#include "stage/stage_factory_table.h"
+#include "system/byte_allocator.h"
 
 namespace Stage {
 namespace {
 
-std::map<StageID, StageBase*>& Registry()
+// Nodes come from the stage arena, like the stages themselves.
+using StageMap = std::map<StageID, StageBase*, std::less<StageID>,
+                          System::arena_allocator<std::pair<const StageID, StageBase*>, &System::get_stage_allocator>>;
+
+// The registry lives in its holder's static storage. Invalidating the holder
+// (at shutdown) frees the map's nodes without touching the stages.
+struct StageRegistryMap {
+    StageMap stages;
+};
+using RegistryHolder = System::SingletonPtr<StageRegistryMap>;
+
+// The installed map, or null.
+StageMap* Installed()
 {
-    static std::map<StageID, StageBase*> stages;
-    return stages;
+    StageRegistryMap* registry = RegistryHolder::Holder().Peek();
+    return registry != nullptr ? &registry->stages : nullptr;
 }
 
-StageFactory g_factory = nullptr;
+void FreeStage(StageBase* stage)
+{
+    delete stage;
+}
 
 }  // namespace
 
-void SetStageFactory(StageFactory factory)
+void ResetStageRegistry()
 {
-    g_factory = factory;
+    // The stages an earlier map named are left alone: whoever still holds
+    // them owns them now.
+    RegistryHolder::Holder().Handle(System::SingletonInvalidateEvent{});
+    RegistryHolder::GetInstance();
 }
 
-StageBase* GetStage(StageID id)
+void DestroyAllStages()
 {
-    auto found = Registry().find(id);
-    return found != Registry().end() ? found->second : nullptr;
+    StageMap* stages = Installed();
+    if (stages == nullptr)
+        return;
+    for (auto& [id, stage] : *stages) {
+        if (stage == nullptr)
+            continue;
+        if (stage->IsActive()) {
+            stage->ClearFlags(StageBase::kFlagActive);
+            stage->Deactivate();
+        }
+        FreeStage(stage);
+        stage = nullptr;
+    }
+    RegistryHolder::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
-StageBase* CreateStage(StageID id, const StageCreateRecord& record)
+bool IsStageRegistryInstalled()
 {
-    if (g_factory == nullptr || GetStage(id) != nullptr)
+    return Installed() != nullptr;
+}
+
+StageBase* CreateStage(StageID id, StageCreateParams& params)
+{
+    const StageFactoryEntry* row = FindStageFactoryEntry(id);
+    StageMap* stages = Installed();
+    if (row == nullptr || stages == nullptr)
         return nullptr;
-    StageBase* stage = g_factory(id, record);
-    if (stage != nullptr)
-        Registry()[id] = stage;
+    // A key with a null value marks the stage under construction, so a walk
+    // that runs inside the factory skips it.
+    const auto [slot, inserted] = stages->emplace(id, nullptr);
+    if (!inserted)
+        return nullptr;
+    StageBase* stage = row->factory(params);
+    // Map iterators survive insertions, so `slot` still names the new entry
+    // whatever stages the factory made.
+    if (stage == nullptr) {
+        stages->erase(slot);
+        return nullptr;
+    }
+    slot->second = stage;
     return stage;
-}
-
-bool ActivateStage(StageBase* stage)
-{
-    if (stage == nullptr || stage->IsActive())
-        return false;
-    const bool result = stage->Activate();
-    stage->flags |= StageBase::kFlagUpdate | StageBase::kFlagSubmit;
-    return result;
-}
-
-bool DeactivateStage(StageBase* stage)
-{
-    if (stage == nullptr || !stage->IsActive())
-        return false;
-    stage->flags &= ~(StageBase::kFlagUpdate | StageBase::kFlagSubmit);
-    stage->Deactivate();
-    return true;
 }
 
 void DestroyStage(StageBase* stage)
 {
     if (stage == nullptr)
         return;
-    auto found = Registry().find(stage->GetId());
-    if (found != Registry().end() && found->second == stage)
-        Registry().erase(found);
+    if (StageMap* stages = Installed()) {
+        auto found = stages->find(stage->GetId());
+        if (found != stages->end())
+            stages->erase(found);
+    }
     DeactivateStage(stage);
-    delete stage;
+    FreeStage(stage);
 }
 
-uint32_t GetStageCount()
+bool ActivateStage(StageBase* stage)
 {
-    return static_cast<uint32_t>(Registry().size());
+    if (stage == nullptr || stage->IsActive())
+        return false;
+    stage->Activate();
+    stage->SetFlags(StageBase::kFlagActive | StageBase::kFlagEnabled);
+    return true;
+}
+
+bool ActivateStageById(StageID id)
+{
+    return ActivateStage(GetStage(id));
+}
+
+bool DeactivateStage(StageBase* stage)
+{
+    if (stage == nullptr || !stage->IsActive())
+        return false;
+    stage->ClearFlags(StageBase::kFlagActive | StageBase::kFlagEnabled);
+    stage->Deactivate();
+    return true;
+}
+
+bool DeactivateStageById(StageID id)
+{
+    return DeactivateStage(GetStage(id));
+}
+
+bool SetStageEnabled(StageBase* stage, bool enable)
+{
+    if (stage == nullptr || stage->IsEnabled() == enable)
+        return false;
+    if (enable)
+        stage->SetFlags(StageBase::kFlagEnabled);
+    else
+        stage->ClearFlags(StageBase::kFlagEnabled);
+    return true;
+}
+
+bool SetStageEnabledById(StageID id, bool enable)
+{
+    return SetStageEnabled(GetStage(id), enable);
+}
+
+void SubmitDrawAllStages(Graphics::RenderFrame& frame)
+{
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
+        return;
+    for (const auto& [id, stage] : *stages)
+        if (stage != nullptr && stage->IsEnabled())
+            stage->SubmitDraw(frame);
+}
+
+StageBase* GetStage(StageID id)
+{
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
+        return nullptr;
+    auto found = stages->find(id);
+    return found != stages->end() ? found->second : nullptr;
 }
 
 void GetAllStages(std::vector<StageBase*>& out)
 {
-    for (const auto& entry : Registry())
-        out.push_back(entry.second);
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
+        return;
+    for (const auto& [id, stage] : *stages)
+        if (stage != nullptr)
+            out.push_back(stage);
 }
 
-void DestroyAllStages()
+uint32_t GetStageCount()
 {
-    while (!Registry().empty())
-        DestroyStage(Registry().begin()->second);
+    const StageMap* stages = Installed();
+    return stages != nullptr ? static_cast<uint32_t>(stages->size()) : 0;
+}
+
+bool IsStageActive(StageID id)
+{
+    const StageBase* stage = GetStage(id);
+    return stage != nullptr && stage->IsActive();
+}
+
+bool IsStageEnabled(StageID id)
+{
+    const StageBase* stage = GetStage(id);
+    return stage != nullptr && stage->IsEnabled();
 }
 
 }  // namespace Stage
-
-namespace Game {
-
-void ReleaseStageRegistry()
-{
-    Stage::DestroyAllStages();
-    g_stagesReady.store(false, std::memory_order_release);
-}
-
-}  // namespace Game

@@ -1,63 +1,63 @@
-// The stage registry: the live stages by stage identifier, and the
-// operations that create, activate, deactivate and destroy them. Stages are
-// made by the factory the stage code installs (SetStageFactory); without one
-// no stage can be created.
+// The stage registry: the live stages by stage id, with the operations that
+// create, activate, enable, deactivate and destroy them, and the walks over
+// them (always in ascending id order). Stages are made by the rows of the
+// stage factory table (stage/stage_factory_table.h): an id that is not in
+// the table has no stage.
 //
-// Thread rules: initialised and released on the render thread while the
-// application is built and torn down; the stage operations run on the update
-// thread.
+// The registry exists between ResetStageRegistry (the application's start-up)
+// and DestroyAllStages (its teardown); while it does not, lookups find
+// nothing and creation fails.
+//
+// Thread rules: update thread only (the application's start-up and teardown
+// run before and after it); no lock guards the map.
 #pragma once
 #include <cstdint>
 #include <vector>
+
+#include "stage/stage_id.h"
 
 namespace qmgl {
 class CCollisionWorld;
 class CSafeResource;
 class IMemoryAllocator;
 }  // namespace qmgl
+namespace Graphics {
+class RenderFrame;
+}
 namespace System {
 class MotionPackageResource;
 }
 
-namespace Game {
-
-void InitializeStageRegistry();
-// Also destroys every stage still registered.
-void ReleaseStageRegistry();
-// True between InitializeStageRegistry and ReleaseStageRegistry.
-bool IsStageRegistryReady();
-
-}  // namespace Game
-
 namespace Stage {
 
-// The hash of the stage name.
-using StageID = uint32_t;
-
-// What a stage is built from, in this order.
-struct StageCreateRecord {
-    qmgl::CSafeResource* objectData = nullptr;
-    System::MotionPackageResource* motionPackage = nullptr;
-    qmgl::CSafeResource* terrainData = nullptr;
-    qmgl::CSafeResource* collisionData = nullptr;
+// What a stage is built from, taken from its published load set, in this
+// order.
+struct StageCreateParams {
+    qmgl::CSafeResource* objectData = nullptr;  // the stage object file and its model node chain
+    System::MotionPackageResource* motionPackage = nullptr;  // may be null
+    qmgl::CSafeResource* terrainData = nullptr;              // may be null; the stage's draw object
+    qmgl::CSafeResource* collisionData = nullptr;            // may be null
     qmgl::CCollisionWorld* world = nullptr;  // not counted: the stage manager keeps it alive
-    qmgl::IMemoryAllocator* allocator = nullptr;
+    qmgl::IMemoryAllocator* allocator = nullptr;  // the stage arena
 };
 
+// The part of a live stage the registry drives.
 class StageBase {
 public:
-    static constexpr uint32_t kFlagUpdate = 1;  // active: updated every step
-    static constexpr uint32_t kFlagSubmit = 2;  // drawn every frame
+    static constexpr uint32_t kFlagActive = 1;   // objects and collision are live
+    static constexpr uint32_t kFlagEnabled = 2;  // drawn by SubmitDrawAllStages
 
     explicit StageBase(StageID id) : m_id(id) {}
     virtual ~StageBase() = default;
     StageBase(const StageBase&) = delete;
     StageBase& operator=(const StageBase&) = delete;
 
-    // Puts the stage's collision objects into its world.
-    virtual bool Activate() = 0;
+    // Puts the stage's objects and collision into its world.
+    virtual void Activate() = 0;
     // Takes them out again.
     virtual void Deactivate() = 0;
+    // Queues the stage's models and terrain into the frame record.
+    virtual void SubmitDraw(Graphics::RenderFrame& frame) { (void)frame; }
 
     // The keys of the objects of the stage's object table that exist and
     // are inactive, in table order (appended).
@@ -74,34 +74,55 @@ public:
     }
 
     StageID GetId() const { return m_id; }
-    bool IsActive() const { return (flags & kFlagUpdate) != 0; }
-
-    uint32_t flags = 0;
+    void SetFlags(uint32_t mask) { m_flags |= mask; }
+    void ClearFlags(uint32_t mask) { m_flags &= ~mask; }
+    bool TestFlags(uint32_t mask) const { return (m_flags & mask) != 0; }
+    bool IsActive() const { return TestFlags(kFlagActive); }
+    bool IsEnabled() const { return TestFlags(kFlagEnabled); }
 
 private:
     StageID m_id;
+    uint32_t m_flags = 0;
 };
 
-// Makes the stage of an identifier (allocated with new), or null when the
-// identifier has no stage.
-using StageFactory = StageBase* (*)(StageID id, const StageCreateRecord& record);
-// Null removes the factory.
-void SetStageFactory(StageFactory factory);
-
-// The registered stage of the identifier, or null.
-StageBase* GetStage(StageID id);
-// Null when there is no factory, the factory makes none, or the stage exists.
-StageBase* CreateStage(StageID id, const StageCreateRecord& record);
-// False for null or an already active stage; else Activate and flags 0, 1.
-bool ActivateStage(StageBase* stage);
-// False for null or an inactive stage; else clears flags 0, 1, Deactivate.
-bool DeactivateStage(StageBase* stage);
-// Unregisters, deactivates when active and destroys; nothing for null.
-void DestroyStage(StageBase* stage);
-// Registered stages.
-uint32_t GetStageCount();
-// Every registered stage, in stage id order (appended).
-void GetAllStages(std::vector<StageBase*>& out);
+// Empties the registry without touching the stages it named and installs a
+// fresh empty one. Run by the application's start-up.
+void ResetStageRegistry();
+// For every stage in id order: deactivates it when active (clears the active
+// bit, then its Deactivate), destroys it; then removes the registry. Run by
+// the application's teardown.
 void DestroyAllStages();
+// True while the registry is installed.
+bool IsStageRegistryInstalled();
+
+// Looks the id up in the factory table, registers it and runs the row's
+// factory. Null when the id is not in the table, is already registered (the
+// existing stage stays and no factory runs), the factory makes nothing (no
+// entry stays behind) or the registry is not installed. Does not activate.
+StageBase* CreateStage(StageID id, StageCreateParams& params);
+// Unregisters, deactivates when active (clears bits 0 and 1, then its
+// Deactivate) and destroys; nothing for null.
+void DestroyStage(StageBase* stage);
+
+// False for null or an active stage; else Activate, then bits 0 and 1.
+bool ActivateStage(StageBase* stage);
+bool ActivateStageById(StageID id);
+// False for null or an inactive stage; else clears bits 0 and 1, then
+// Deactivate.
+bool DeactivateStage(StageBase* stage);
+bool DeactivateStageById(StageID id);
+// Sets or clears bit 1; true only when it changed; false for null.
+bool SetStageEnabled(StageBase* stage, bool enable);
+bool SetStageEnabledById(StageID id, bool enable);
+// SubmitDraw of every enabled stage, in id order.
+void SubmitDrawAllStages(Graphics::RenderFrame& frame);
+
+// The registered stage of the id, or null.
+StageBase* GetStage(StageID id);
+// Every registered stage, in id order (appended).
+void GetAllStages(std::vector<StageBase*>& out);
+uint32_t GetStageCount();
+bool IsStageActive(StageID id);
+bool IsStageEnabled(StageID id);
 
 }  // namespace Stage

@@ -231,7 +231,7 @@ bool GameStageManager::CreateStage(int32_t index)
     if (set == nullptr || !set->IsReady())
         return false;
     RemovePushCategories();
-    Stage::StageCreateRecord record;
+    Stage::StageCreateParams record;
     record.objectData = set->FindPublishedInChain(System::kSlotStageObjectData);
     record.motionPackage = set->FindMotionPackage();
     record.terrainData = set->FindPublishedInChain(System::kSlotTerrainData);

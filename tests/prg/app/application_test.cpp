@@ -138,7 +138,7 @@ std::vector<std::string> LeftOver()
         {"setup queue", System::ResourceSetupQueue::GetInstance() != nullptr},
         {"costume data", IsCostumeDataReady()},
         {"item manager", Game::IsItemManagerReady()},
-        {"stage registry", Game::IsStageRegistryReady()},
+        {"stage registry", Stage::IsStageRegistryInstalled()},
         {"character manager", Character::CharacterManager::GetInstance() != nullptr},
         {"post effects", Graphics::PostEffect::IsInitialized()},
         {"layout manager", Layout::LayoutManager::GetInstance() != nullptr},

@@ -9,6 +9,7 @@
 #include "app/ingame_rtm_services.h"
 #include "app/pause_manager.h"
 #include "game/stage_registry.h"
+#include "stage/stage_factory_table.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
@@ -70,7 +71,7 @@ public:
         qmgl::CCollisionObject* shape = nullptr;
     };
     explicit ObjectStage(Stage::StageID id) : StageBase(id) {}
-    bool Activate() override { return true; }
+    void Activate() override {}
     void Deactivate() override {}
     void CollectInactiveObjects(std::vector<uint32_t>& keys) const override
     {
@@ -93,7 +94,7 @@ public:
 };
 
 ObjectStage* g_lastStage = nullptr;
-Stage::StageBase* MakeObjectStage(Stage::StageID id, const Stage::StageCreateRecord&)
+Stage::StageBase* MakeObjectStage(Stage::StageID id, Stage::StageCreateParams&)
 {
     g_lastStage = new ObjectStage(id);
     return g_lastStage;
@@ -106,7 +107,7 @@ protected:
         BankRig::SetUp();
         m_tables.cutscene[kEvent] = {kEvent, kEffectSet, kMotionSet};
         for (int32_t i = 0; i < 8; ++i)
-            m_tables.stage[i].stageId = 0x5000u + static_cast<uint32_t>(i);
+            m_tables.stage[i].stageId = Stage::GetStageFactoryTable()[i].id;
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
         Game::BgBankManager::GetInstance()->Initialize(64 * 1024, 4 * 64 * 1024, 4);
         Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 3 * 64 * 1024, 3);
@@ -115,7 +116,8 @@ protected:
         for (int32_t index : {kEvent, kEffectSet, kMotionSet})
             g_readyIndices.insert(index);
         System::Input::SetDirectionInputLock(false);
-        Stage::SetStageFactory(&MakeObjectStage);
+        Stage::ResetStageRegistry();
+        Stage::SetPlainStageBuilder(&MakeObjectStage);
         m_events = IngameRtmManager::GetInstance();
         m_events->CreatePlayer();
         m_events->SetServices(&m_services);
@@ -131,7 +133,7 @@ protected:
         Drop<Game::GameStage::GameStageManager>();
         Drop<Game::PauseManager>();
         Stage::DestroyAllStages();
-        Stage::SetStageFactory(nullptr);
+        Stage::SetPlainStageBuilder(nullptr);
         System::Input::SetDirectionInputLock(false);
         BankRig::TearDown();
     }
@@ -243,7 +245,7 @@ TEST_F(IngameRtmManagerTest, TheEventPutsBackInactiveStageObjectsAndTheFlashligh
     world->AddObject(shape);
 
     g_readyIndices.insert(2);
-    stages->RequestBankLoads({0x5002u}, Game::GameStage::kBackgroundBank, 0);
+    stages->RequestBankLoads({Stage::GetStageFactoryTable()[2].id}, Game::GameStage::kBackgroundBank, 0);
     Game::BankManager& bg = *Game::BgBankManager::GetInstance();
     ASSERT_TRUE(StepUntil(bg, [&] { return !bg.HasQueuedCommands(); }));
     Game::GameStage::EnableStage(2);
@@ -261,7 +263,7 @@ TEST_F(IngameRtmManagerTest, TheEventPutsBackInactiveStageObjectsAndTheFlashligh
     EXPECT_FALSE(m_services.flashlight) << "off during the event";
     EXPECT_TRUE(System::Input::IsDirectionInputLocked());
     ASSERT_TRUE(m_events->GetSavedState().IsHeld());
-    EXPECT_EQ(m_events->GetSavedState().GetSlot(0).stageId, 0x5002u);
+    EXPECT_EQ(m_events->GetSavedState().GetSlot(0).stageId, Stage::GetStageFactoryTable()[2].id);
     // The event shows the object and puts it into the group.
     stage->objects[2].active = true;
     stage->objects[2].visible = true;

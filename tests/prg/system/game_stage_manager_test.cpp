@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/stage_registry.h"
+#include "stage/stage_factory_table.h"
 #include "game/zone_manager.h"
 #include "system/load_set.h"
 #include "qmgl/collision/collision_object.h"
@@ -28,10 +29,14 @@ std::vector<std::string> g_stageLog;
 // The collision object a fake stage puts into its world when active.
 std::map<uint32_t, qmgl::CCollisionObject*> g_stageObjects;
 
-constexpr uint32_t kStageIdBase = 0x5000;
+// Stage set i holds the stage of row i of the factory table.
 uint32_t IdOf(int32_t index)
 {
-    return kStageIdBase + static_cast<uint32_t>(index);
+    return Stage::GetStageFactoryTable()[index].id;
+}
+int32_t RowOf(uint32_t id)
+{
+    return static_cast<int32_t>(Stage::FindStageFactoryEntry(id) - Stage::GetStageFactoryTable());
 }
 
 class FakeStage final : public Stage::StageBase {
@@ -41,12 +46,11 @@ public:
         Log("create");
     }
     ~FakeStage() override { Log("destroy"); }
-    bool Activate() override
+    void Activate() override
     {
         Log("activate");
         if (qmgl::CCollisionObject* object = Object(); object != nullptr && m_world != nullptr)
             m_world->AddObject(object);
-        return true;
     }
     void Deactivate() override
     {
@@ -61,17 +65,17 @@ private:
         auto found = g_stageObjects.find(GetId());
         return found != g_stageObjects.end() ? found->second : nullptr;
     }
-    void Log(const char* what) { g_stageLog.push_back(std::string(what) + " " + std::to_string(GetId() - kStageIdBase)); }
+    void Log(const char* what) { g_stageLog.push_back(std::string(what) + " " + std::to_string(RowOf(GetId()))); }
     qmgl::CCollisionWorld* m_world;
 };
 
-Stage::StageBase* MakeFakeStage(Stage::StageID id, const Stage::StageCreateRecord& record)
+Stage::StageBase* MakeFakeStage(Stage::StageID id, Stage::StageCreateParams& record)
 {
     return new FakeStage(id, record.world);
 }
 
 // Banks with small slots: four background slots, three stage slots; stage
-// sets 0-63 have the identifiers 0x5000 + index.
+// sets 0-63 have the ids of the factory table's first 64 rows.
 class GameStageManagerTest : public testsupport::BankRig {
 protected:
     void SetUp() override
@@ -84,7 +88,8 @@ protected:
         Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 3 * 64 * 1024, 3);
         g_stageLog.clear();
         g_stageObjects.clear();
-        Stage::SetStageFactory(&MakeFakeStage);
+        Stage::ResetStageRegistry();
+        Stage::SetPlainStageBuilder(&MakeFakeStage);
         m_stages = GameStageManager::GetInstance();
     }
     void TearDown() override
@@ -92,7 +97,7 @@ protected:
         m_stages->Finalize();
         System::SingletonPtr<GameStageManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         Stage::DestroyAllStages();
-        Stage::SetStageFactory(nullptr);
+        Stage::SetPlainStageBuilder(nullptr);
         BankRig::TearDown();
     }
 
