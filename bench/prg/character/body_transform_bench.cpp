@@ -5,70 +5,20 @@
 // up and that the sync allocated nothing from the collision allocator.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 
 #include "character/collision_body.h"
 #include "core/bench_context.h"
+#include "core/forwarding_allocator.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/memory_allocator.h"
 
 namespace {
 
 constexpr int kMatrices = 64;
-
-// Forwards to the engine's allocator and counts every allocation.
-class CountingAllocator final : public qmgl::IMemoryAllocator {
-public:
-    explicit CountingAllocator(qmgl::IMemoryAllocator* inner) : m_inner(inner) {}
-    uint64_t Count() const { return m_count.load(std::memory_order_relaxed); }
-
-    int64_t GetMaxFreeBlockSize() override { return m_inner->GetMaxFreeBlockSize(); }
-    int64_t GetUsedSizeOfCategory(uint16_t category) override { return m_inner->GetUsedSizeOfCategory(category); }
-    int64_t GetUsedSize() override { return m_inner->GetUsedSize(); }
-    int64_t GetTotalSize() override { return m_inner->GetTotalSize(); }
-    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        Counted();
-        return m_inner->Allocate(size, tag);
-    }
-    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        Counted();
-        return m_inner->AllocateAligned(size, alignment, tag);
-    }
-    void* Reallocate(void* pointer, uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        Counted();
-        return m_inner->Reallocate(pointer, size, tag);
-    }
-    void* ReallocateAligned(void* pointer, uint64_t size, uint64_t alignment,
-                            const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        Counted();
-        return m_inner->ReallocateAligned(pointer, size, alignment, tag);
-    }
-    void Free(void* pointer) override { m_inner->Free(pointer); }
-    int32_t GetAllocationCount() override { return m_inner->GetAllocationCount(); }
-    int64_t GetPeakUsedSize() override { return m_inner->GetPeakUsedSize(); }
-    int64_t ResetPeakUsedSize() override { return m_inner->ResetPeakUsedSize(); }
-    int64_t GetAllocationSize(void* pointer) override { return m_inner->GetAllocationSize(pointer); }
-    bool IsThreadSafe() override { return m_inner->IsThreadSafe(); }
-    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void* pointer) override
-    {
-        return m_inner->GetAllocationTag(pointer);
-    }
-
-private:
-    void Counted() { m_count.fetch_add(1, std::memory_order_relaxed); }
-
-    qmgl::IMemoryAllocator* m_inner;
-    std::atomic<uint64_t> m_count{0};
-};
 
 // Scaled rotations about y with a translation each: what owners hand over.
 void FillMatrices(Math::Matrix44* out)
@@ -90,7 +40,7 @@ void BM_BodyRefSetTransform(benchmark::State& state)
         state.SkipWithError("no engine context");
         return;
     }
-    CountingAllocator allocator(qmgl::GetEngineContext()->GetAllocator());
+    benchsupport::ForwardingCountingAllocator allocator(qmgl::GetEngineContext()->GetAllocator());
     qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&allocator, 4, nullptr, 64, 0, nullptr);
     if (system == nullptr) {
         state.SkipWithError("no collision system");

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "character/character_manager.h"
 #include "character/collision_body.h"
 #include "qmgl/collision/collision_object.h"
@@ -14,8 +12,7 @@
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/contact_push.h"
 #include "qmgl/collision/scoped_event_handler.h"
-#include "support/arena_scope.h"
-#include "support/recording_allocator.h"
+#include "character_world_fixture.h"
 
 namespace {
 
@@ -25,35 +22,13 @@ using Math::Vector4;
 
 constexpr int32_t kBodyKind = 7;  // the character-body kind 0x80
 
-class EventGlueTest : public ::testing::Test {
+class EventGlueTest : public charactertest::CharacterWorldTest {
 protected:
-    void SetUp() override
-    {
-        m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
-        ASSERT_NE(m_system, nullptr);
-        qmgl::S_COLLISION_WORLD_DESC desc;
-        desc.capacity = 64;
-        m_world = m_system->CreateWorld(0, &desc);
-        ASSERT_NE(m_world, nullptr);
-        Character::CharacterManager::Initialize();
-    }
-    void TearDown() override
-    {
-        Character::CharacterManager::Shutdown();
-        m_world->Clear();
-        m_world->ReleaseReference();
-        for (qmgl::CCollisionObject* object : m_objects)
-            object->ReleaseReference();
-        m_system->ReleaseReference();
-        EXPECT_EQ(m_collisionArena.LiveCount(), 0) << "a collision reference was kept";
-    }
     qmgl::CCollisionObject* Sphere(const Vector4& centre, uint64_t kind, void* user = nullptr)
     {
-        qmgl::CCollisionObject* object = m_system->CreateSphere(centre, 1.0f);
-        EXPECT_NE(object, nullptr);
+        qmgl::CCollisionObject* object = Keep(m_system->CreateSphere(centre, 1.0f));
         object->categoryBits = kind;
         object->userData = user;
-        m_objects.push_back(object);
         return object;
     }
     void Step()
@@ -61,12 +36,6 @@ protected:
         ASSERT_TRUE(m_world->Update(false, false, false, true, false, nullptr, nullptr, 0, false));
         ASSERT_TRUE(m_world->DispatchEvents(false, nullptr));
     }
-
-    testsupport::RecordingAllocator m_collisionArena;
-    testsupport::ArenaScope m_arenas;
-    qmgl::CCollisionSystem* m_system = nullptr;
-    qmgl::CCollisionWorld* m_world = nullptr;
-    std::vector<qmgl::CCollisionObject*> m_objects;
 };
 
 TEST_F(EventGlueTest, PushesAddUpPerAxisAndBodiesIgnoreEachOther)

@@ -18,9 +18,8 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/height_map_resource.h"
-#include "support/arena_scope.h"
+#include "character_world_fixture.h"
 #include "support/collision_writer.h"
-#include "support/recording_allocator.h"
 
 namespace {
 
@@ -43,17 +42,11 @@ float Length3(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z *
 
 // A collision world with ground and marked-surface boxes, and one
 // character on a character manager.
-class MoveStateTest : public ::testing::Test {
+class MoveStateTest : public charactertest::CharacterWorldTest {
 protected:
     void SetUp() override
     {
-        m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
-        ASSERT_NE(m_system, nullptr);
-        qmgl::S_COLLISION_WORLD_DESC desc;
-        desc.capacity = 64;
-        m_world = m_system->CreateWorld(0, &desc);
-        ASSERT_NE(m_world, nullptr);
-        CharacterManager::Initialize();
+        CharacterWorldTest::SetUp();
         m_character = CharacterManager::CreateCharacter(33, 1, 0);
         ASSERT_NE(m_character, nullptr);
         m_context.collisionWorld = m_world;
@@ -64,15 +57,12 @@ protected:
         Character::SetPlayerMoveFlags(nullptr);
         Game::Camera::CameraManager::SetCurrentOrbit(nullptr);
         Game::ZoneManager::GetInstance()->SetCurrentZone(0);
-        CharacterManager::Shutdown();
-        m_world->Clear();
-        m_world->ReleaseReference();
-        for (qmgl::CCollisionObject* object : m_objects)
-            object->ReleaseReference();
+        CharacterWorldTest::TearDown();
+    }
+    void ReleaseResources() override
+    {
         if (m_map != nullptr)
             m_map->ReleaseReference();
-        m_system->ReleaseReference();
-        EXPECT_EQ(m_collisionArena.LiveCount(), 0) << "a collision reference was kept";
     }
 
     // A flat slab, 4000 wide, whose top lies at `top`.
@@ -85,11 +75,9 @@ protected:
         box.axes[1] = Vector4{0, 1, 0, 0};
         box.axes[2] = Vector4{0, 0, 1, 0};
         box.halfExtents = Vector4{halfWidth, 10.0f, 2000.0f, 0.0f};
-        qmgl::CCollisionObject* object = m_system->CreateBox(box);
-        EXPECT_NE(object, nullptr);
+        qmgl::CCollisionObject* object = Keep(m_system->CreateBox(box));
         object->categoryBits = kind;
         object->attributes = attributes;
-        m_objects.push_back(object);
         EXPECT_TRUE(m_world->AddObject(object));
         return object;
     }
@@ -97,12 +85,7 @@ protected:
     MoveState& State() { return m_character->moveState; }
     void Run(float t = kStep) { State().Update(t, m_character, m_context); }
 
-    testsupport::RecordingAllocator m_collisionArena;
-    testsupport::ArenaScope m_arenas;
-    qmgl::CCollisionSystem* m_system = nullptr;
-    qmgl::CCollisionWorld* m_world = nullptr;
     qmgl::CHeightMapResource* m_map = nullptr;
-    std::vector<qmgl::CCollisionObject*> m_objects;
     CharacterObject* m_character = nullptr;
     Character::CharacterUpdateContext m_context;
 };
@@ -514,10 +497,9 @@ TEST_F(MoveStateTest, ObstacleAheadPullsTheProbeBack)
     wall.axes[1] = Vector4{0, 1, 0, 0};
     wall.axes[2] = Vector4{0, 0, 1, 0};
     wall.halfExtents = Vector4{5.0f, 100.0f, 100.0f, 0.0f};
-    qmgl::CCollisionObject* object = m_system->CreateBox(wall);
+    qmgl::CCollisionObject* object = Keep(m_system->CreateBox(wall));
     ASSERT_NE(object, nullptr);
     object->categoryBits = 0x4;
-    m_objects.push_back(object);
     ASSERT_TRUE(m_world->AddObject(object));
     Step();
     m_character->SetWorldMatrix(Placed(0, 0, 0, Vector4{1, 0, 0, 0}));
@@ -559,11 +541,10 @@ TEST_F(MoveStateTest, HeightMapGroundReadsItsCellAttribute)
     ASSERT_TRUE(m_map->SetCellAttributes(cellWords, 4));
     const uint64_t perCell[4] = {0x10, 0x20, 0x30, 0x40};
     const Collision::SurfaceAttributes record{0x1, perCell, 4};
-    qmgl::CCollisionObject* map = m_system->MakeHeightMap(m_map);
+    qmgl::CCollisionObject* map = Keep(m_system->MakeHeightMap(m_map));
     ASSERT_NE(map, nullptr);
     map->categoryBits = MoveState::kGroundMask;
     map->attributes = &record;
-    m_objects.push_back(map);
     ASSERT_TRUE(m_world->AddObject(map));
     Step();
 
