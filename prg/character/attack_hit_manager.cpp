@@ -85,9 +85,9 @@ void AttackHitManager::FreeEntry(HitEntry* entry)
     --m_hitCount;
     if (entry->object != nullptr)
         entry->object->ReleaseReference();
+    qmgl::IMemoryAllocator* arena = entry->allocator;
     entry->~HitEntry();
-    if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
-        arena->Free(entry);
+    arena->Free(entry);
 }
 
 void AttackHitManager::ClearHits()
@@ -155,6 +155,7 @@ qmgl::CCollisionObject* AttackHitManager::Add(Character::CharacterObject* charac
     if (memory == nullptr)
         return nullptr;
     auto* entry = ::new (memory) HitEntry;
+    entry->allocator = arena;
     entry->character = character;
     entry->value = value;
     entry->vector = vector;

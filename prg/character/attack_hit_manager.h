@@ -66,6 +66,7 @@ public:
         Character::CharacterObject* character = nullptr;  // not owned, may be null
         int32_t value = 0;
         Math::Vector4 vector{0.0f, 0.0f, 0.0f, 0.0f};  // kept for the owner
+        qmgl::IMemoryAllocator* allocator = nullptr;   // the entry's own memory
     };
 
     AttackHitManager();
