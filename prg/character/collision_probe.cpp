@@ -6,6 +6,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/collision_world_queries.h"
+#include "qmgl/collision/height_map_resource.h"
 
 namespace Collision {
 
@@ -62,6 +63,25 @@ void CastRay(ProbeHit* out, qmgl::CCollisionWorld* world, const Math::Vector4& o
     if (squared >= kShortestDirection)
         unit = Math::Vector4{direction.x / length, direction.y / length, direction.z / length, direction.w / length};
     CastProbe(out, world, origin, unit, length, kindMask, include, qmgl::S_RAY_OPTIONS{});
+}
+
+uint64_t ReadHitAttribute(const ProbeHit& hit, bool perCell, uint64_t fallback)
+{
+    const qmgl::CCollisionObject* object = hit.hitObject;
+    if (object == nullptr || object->attributes == nullptr)
+        return fallback;
+    const auto* record = static_cast<const SurfaceAttributes*>(object->attributes);
+    if (!perCell || record->cells == nullptr || object->GetShapeType() != qmgl::kCollisionShapeHeightMap)
+        return record->word;
+    const qmgl::CHeightMapResource* map = object->ShapeAs<qmgl::CCollisionHeightMap>().resource;
+    if (map == nullptr)
+        return record->word;
+    // The cell words come from the map's own cell table; a word naming a
+    // cell past the record's table reads the object's word instead.
+    const uint64_t cell = uint64_t{hit.attributeB} * static_cast<uint64_t>(map->CellsX()) + hit.attributeA;
+    if (cell >= record->cellCount)
+        return record->word;
+    return record->cells[cell];
 }
 
 }  // namespace Collision

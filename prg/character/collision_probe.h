@@ -48,6 +48,22 @@ void CastProbe(ProbeHit* out, qmgl::CCollisionWorld* world, const Math::Vector4&
 void CastRay(ProbeHit* out, qmgl::CCollisionWorld* world, const Math::Vector4& origin, const Math::Vector4& direction,
              uint64_t kindMask, uint8_t include);
 
+// The game's attribute record of a collision object (the object's
+// `attributes` pointer, null for none): the object's attribute word and,
+// for a height map, an optional per-cell table of cellsX x cellsZ words,
+// row by row.
+struct SurfaceAttributes {
+    uint64_t word = 0;
+    const uint64_t* cells = nullptr;
+    uint64_t cellCount = 0;
+};
+
+// The attribute of a hit: `fallback` when the object has no record, else
+// its word; with `perCell`, a height-map hit on a map whose record has a
+// cell table reads the entry of the hit cell (attributeB rows of the map's
+// width, plus attributeA). A cell outside the table reads the word.
+uint64_t ReadHitAttribute(const ProbeHit& hit, bool perCell, uint64_t fallback);
+
 }  // namespace Collision
 
 namespace Character {

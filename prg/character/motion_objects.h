@@ -19,6 +19,7 @@
 #include <string>
 
 #include "character/model_reference.h"
+#include "qmgl/core/math/math_types.h"
 
 namespace qmgl {
 class CJointBuffer;
@@ -165,6 +166,11 @@ class CharacterMotionObject : public Animation::MotionObject {
 public:
     explicit CharacterMotionObject(qmgl::CJointBuffer* jointBuffer) : m_jointBuffer(jointBuffer) {}
     qmgl::CJointBuffer* GetJointBuffer() const { return m_jointBuffer; }
+
+    // The root's displacement over the last step (the character motion's
+    // root placement writes it); the move state's mode 6 moves by its
+    // length.
+    Math::Vector4 rootDisplacement{0.0f, 0.0f, 0.0f, 0.0f};
 
 private:
     qmgl::CJointBuffer* m_jointBuffer;

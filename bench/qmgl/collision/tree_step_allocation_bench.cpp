@@ -5,17 +5,16 @@
 // list the same pairs: every pair of boxes tested.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <vector>
 
 #include "../../core/bench_context.h"
+#include "../../core/forwarding_allocator.h"
 #include "allocation_count.h"
 #include "qmgl/collision/collision_aabb.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_task.h"
 #include "qmgl/collision/collision_world.h"
-#include "qmgl/core/memory_allocator.h"
 
 namespace {
 
@@ -32,49 +31,6 @@ uint64_t CountTreePair(void*, void*, void*, void*)
     ++g_treePairs;
     return 0;
 }
-
-// Forwards to another allocator and counts every call that takes memory.
-class CountingAllocator final : public IMemoryAllocator {
-public:
-    explicit CountingAllocator(IMemoryAllocator* inner) : m_inner(inner) {}
-    uint64_t Count() const { return m_count.load(); }
-
-    int64_t GetMaxFreeBlockSize() override { return m_inner->GetMaxFreeBlockSize(); }
-    int64_t GetUsedSizeOfCategory(uint16_t category) override { return m_inner->GetUsedSizeOfCategory(category); }
-    int64_t GetUsedSize() override { return m_inner->GetUsedSize(); }
-    int64_t GetTotalSize() override { return m_inner->GetTotalSize(); }
-    void* Allocate(uint64_t size, const S_ALLOCATION_TAG* tag) override
-    {
-        ++m_count;
-        return m_inner->Allocate(size, tag);
-    }
-    void* AllocateAligned(uint64_t size, uint64_t alignment, const S_ALLOCATION_TAG* tag) override
-    {
-        ++m_count;
-        return m_inner->AllocateAligned(size, alignment, tag);
-    }
-    void* Reallocate(void* pointer, uint64_t size, const S_ALLOCATION_TAG* tag) override
-    {
-        ++m_count;
-        return m_inner->Reallocate(pointer, size, tag);
-    }
-    void* ReallocateAligned(void* pointer, uint64_t size, uint64_t alignment, const S_ALLOCATION_TAG* tag) override
-    {
-        ++m_count;
-        return m_inner->ReallocateAligned(pointer, size, alignment, tag);
-    }
-    void Free(void* pointer) override { m_inner->Free(pointer); }
-    int32_t GetAllocationCount() override { return m_inner->GetAllocationCount(); }
-    int64_t GetPeakUsedSize() override { return m_inner->GetPeakUsedSize(); }
-    int64_t ResetPeakUsedSize() override { return m_inner->ResetPeakUsedSize(); }
-    int64_t GetAllocationSize(void* pointer) override { return m_inner->GetAllocationSize(pointer); }
-    bool IsThreadSafe() override { return m_inner->IsThreadSafe(); }
-    const S_ALLOCATION_TAG* GetAllocationTag(void* pointer) override { return m_inner->GetAllocationTag(pointer); }
-
-private:
-    IMemoryAllocator* m_inner;
-    std::atomic<uint64_t> m_count{0};
-};
 
 // Pair k: two unit spheres 1.5 apart, the pairs 10 apart on a grid.
 std::vector<CCollisionObject*> MakePairs(CCollisionSystem* system)
@@ -100,7 +56,7 @@ void BM_TreeStepTouchingPairs(benchmark::State& state)
         state.SkipWithError("no collision system");
         return;
     }
-    CountingAllocator counting(system->GetAllocator());
+    benchsupport::ForwardingCountingAllocator counting(system->GetAllocator());
     S_COLLISION_WORLD_DESC desc;
     desc.useTree = 1;
     desc.implementationAllocator = &counting;

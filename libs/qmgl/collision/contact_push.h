@@ -21,6 +21,9 @@ struct ContactPushRecord {
     Math::Vector4 pushMin{0.0f, 0.0f, 0.0f, 1.0f};
     Math::Vector4 pushMax{0.0f, 0.0f, 0.0f, 1.0f};
 };
+// Every kind-0x80 object's user pointer points at one of these (character
+// bodies, camera spheres), whatever else its owner keeps behind it.
+using ContactPush = ContactPushRecord;
 
 // d = other point - own point; per axis pushMax takes d when d is above it,
 // otherwise pushMin takes d when d is below it; both w become 0. A contact

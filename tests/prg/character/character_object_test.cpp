@@ -190,8 +190,12 @@ TEST_F(CharacterObjectTest, ConstructionBuildsTheHeldObjects)
     EXPECT_EQ(c->lookAt.GetType(), 33);
     EXPECT_EQ(c->lookAt.enabled, 1);
     EXPECT_EQ(c->headLook.joint, -1);
-    for (float h : c->moveState.groundHeights)
-        EXPECT_EQ(h, -10000.0f);
+    for (const Character::GroundProbe* probe : {&c->moveState.groundBelow, &c->moveState.surfaceBelow,
+                                                &c->moveState.groundAhead30, &c->moveState.groundAhead60,
+                                                &c->moveState.surfaceAhead30, &c->moveState.surfaceAhead60})
+        EXPECT_EQ(probe->height, -10000.0f);
+    EXPECT_EQ(c->moveState.targetPoint.w, 1.0f);
+    EXPECT_EQ(c->moveState.maximumSpeed, 50.0f);
     EXPECT_EQ(c->jointSway.reset, 1);
     EXPECT_FLOAT_EQ(c->jointSway.parameters[0], 0.25f);
     EXPECT_FLOAT_EQ(c->jointSway.parameters[9], 0.1f);

@@ -8,8 +8,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
-#include "support/arena_scope.h"
-#include "support/recording_allocator.h"
+#include "character_world_fixture.h"
 
 namespace {
 
@@ -22,29 +21,18 @@ using Character::WallHitHandlerSlot;
 
 // A collision system and one world over a counting arena, the character
 // manager and a live act command queue.
-class WallHitHandlerTest : public ::testing::Test {
+class WallHitHandlerTest : public charactertest::CharacterWorldTest {
 protected:
     void SetUp() override
     {
-        m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
-        ASSERT_NE(m_system, nullptr);
-        qmgl::S_COLLISION_WORLD_DESC desc;
-        desc.capacity = 64;
-        m_world = m_system->CreateWorld(0, &desc);
-        ASSERT_NE(m_world, nullptr);
-        CharacterManager::Initialize();
+        CharacterWorldTest::SetUp();
         ActCommandQueue::AddUser();
     }
     void TearDown() override
     {
         while (ActCommandQueue::GetUserCount() > 0)
             ActCommandQueue::RemoveUser();
-        CharacterManager::Shutdown();
-        if (m_world != nullptr)
-            m_world->ReleaseReference();
-        if (m_system != nullptr)
-            m_system->ReleaseReference();
-        EXPECT_EQ(m_collisionArena.LiveCount(), 0) << "a collision reference was kept";
+        CharacterWorldTest::TearDown();
     }
 
     WallHitHandlerSetup Request(WallHitHandlerSlot* slot, float x) const
@@ -55,11 +43,6 @@ protected:
         request.bodyMatrix.r[3] = Math::Vector4{x, 0.0f, 0.0f, 1.0f};
         return request;
     }
-
-    testsupport::RecordingAllocator m_collisionArena;
-    testsupport::ArenaScope m_arenas;
-    qmgl::CCollisionSystem* m_system = nullptr;
-    qmgl::CCollisionWorld* m_world = nullptr;
 };
 
 TEST_F(WallHitHandlerTest, SetupBuildsACapsuleAboveTheBodyInTheWorld)
