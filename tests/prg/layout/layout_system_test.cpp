@@ -1,0 +1,251 @@
+// The layout system's staged start-up over real loaders and the GPU
+// stand-in: the code sequence 1 ... 1, 0 ending in stage 5, each failure
+// code with the stage it stays in, and the layout lock.
+#include "layout/layout_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/gpu/context.h"
+#include "host/gpu/device.h"
+#include "host/gpu/display_setup.h"
+#include "layout/font_system.h"
+#include "layout/layout_shader_package.h"
+#include "menu/option_manager.h"
+#include "prg/system/loader_fixture.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/scl/layout_shader.h"
+#include "qmgl/shader/accessory/accessory_test_rig.h"
+#include "support/n1g_writer.h"
+#include "support/recording_allocator.h"
+#include "support/shader_file_writer.h"
+#include "support/shader_package_writer.h"
+
+namespace {
+
+using Layout::LayoutSystem;
+
+std::vector<uint8_t> LayoutShaderFile()
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.passCount = 2;
+    spec.passes.assign(2, {0, 0});
+    return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
+}
+
+std::vector<uint8_t> FontFile()
+{
+    return testsupport::N1GWriter().SubFont(testsupport::UniformSubFont(u"abc", 8, 16, 10)).Build();
+}
+
+class LayoutSystemTest : public qmtest::LoaderFixture {
+protected:
+    void SetUp() override
+    {
+        LoaderFixture::SetUp();
+        Menu::OptionManager::GetInstance()->SetTextLanguage(0);
+        host::gpu::ResetSystemSetup();
+        host::gpu::Device* made = nullptr;
+        host::gpu::Context* immediate = nullptr;
+        ASSERT_EQ(host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &made, nullptr,
+                                          &immediate),
+                  host::gpu::kOk);
+        hostDevice = host::gpu::Ref<host::gpu::Device>::Adopt(made);
+        hostContext = host::gpu::Ref<host::gpu::Context>::Adopt(immediate);
+        qmgl::S_GRAPHICS_DEVICE_PARAM params;
+        params.hostDevice = made;
+        params.hostImmediateContext = immediate;
+        device = qmgl::CGraphicsDevice::GetOrCreate(&params, &deviceHeap);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->UseHostDevice());
+    }
+    void TearDown() override
+    {
+        system.reset();
+        fonts.ReleaseAll();
+        // Everything released goes through the render side's destruction.
+        for (int i = 0; i < 8; ++i)
+            queue->ProcessGraphics(nullptr);
+        if (device != nullptr)
+            qmgl::CSafeResource::Release(device);
+        LoaderFixture::TearDown();
+    }
+
+    void WriteFiles(const std::vector<uint8_t>& font, const std::vector<uint8_t>& package)
+    {
+        temp.Write("layout/btn_texture/btn_tex.qslt", Pattern(64));
+        if (!font.empty())
+            temp.Write("font/JP/Font_default.g1n", font);
+        temp.Write("shader/LAYOUT/LAYOUT.gspk", package);
+    }
+
+    LayoutSystem& Make(qmgl::CGraphicsDevice* on, uint32_t faults = Layout::kFaultNone)
+    {
+        system = std::make_unique<LayoutSystem>(on);
+        system->SetFontSystem(&fonts);
+        system->SetFaults(faults);
+        return *system;
+    }
+
+    // One update step and one render pass: at most one load starts.
+    void Pump()
+    {
+        first->Step(second);
+        Drain();
+        queue->ProcessGraphics(nullptr);
+    }
+
+    // Initialize once per step until it reports anything but progress.
+    std::vector<int32_t> Run(int32_t limit = 200)
+    {
+        std::vector<int32_t> codes;
+        for (int32_t i = 0; i < limit; ++i) {
+            const int32_t code = system->Initialize().code;
+            codes.push_back(code);
+            if (code != LayoutSystem::kProgress)
+                break;
+            Pump();
+        }
+        return codes;
+    }
+
+    testsupport::RecordingAllocator deviceHeap;
+    host::gpu::Ref<host::gpu::Device> hostDevice;
+    host::gpu::Ref<host::gpu::Context> hostContext;
+    qmgl::CGraphicsDevice* device = nullptr;
+    Font::FontSystem fonts;
+    std::unique_ptr<LayoutSystem> system;
+};
+
+TEST_F(LayoutSystemTest, StartUpRunsThroughTheStagesToFive)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    std::vector<int32_t> stages;
+    std::vector<int32_t> codes;
+    for (int32_t i = 0; i < 200; ++i) {
+        const int32_t code = layout.Initialize().code;
+        codes.push_back(code);
+        stages.push_back(layout.GetStage());
+        if (code != LayoutSystem::kProgress)
+            break;
+        Pump();
+    }
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), LayoutSystem::kComplete);
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+        EXPECT_EQ(codes[i], LayoutSystem::kProgress) << i;
+    EXPECT_EQ(layout.GetStage(), 5);
+    // Stage 1 waits while the font files load, stage 2 while the package does.
+    EXPECT_GT(std::count(stages.begin(), stages.end(), 1), 1);
+    EXPECT_GT(std::count(stages.begin(), stages.end(), 2), 1);
+    EXPECT_NE(layout.GetRuntime(), nullptr);
+    EXPECT_NE(layout.GetDrawSystem(), nullptr);
+    EXPECT_NE(layout.GetRenderer(), nullptr);
+    EXPECT_NE(layout.GetFont(), nullptr);
+    EXPECT_NE(layout.GetTextDrawer(), nullptr);
+    EXPECT_NE(layout.GetGlyphBuffer(), nullptr);
+    for (int32_t i = 0; i < Layout::kGlyphTextureCount; ++i)
+        EXPECT_NE(layout.GetGlyphTexture(i), nullptr) << i;
+    // Past stage 5 nothing happens.
+    EXPECT_EQ(layout.Initialize().code, LayoutSystem::kProgress);
+    EXPECT_EQ(layout.GetStage(), 5);
+}
+
+TEST_F(LayoutSystemTest, NoDeviceFailsAndStaysInStageZero)
+{
+    LayoutSystem& layout = Make(nullptr);
+    EXPECT_EQ(layout.Initialize().code, LayoutSystem::kNoDevice);
+    EXPECT_EQ(layout.Initialize().code, LayoutSystem::kNoDevice);
+    EXPECT_EQ(layout.GetStage(), 0);
+    EXPECT_EQ(first->GetPendingCount(), 0);
+}
+
+TEST_F(LayoutSystemTest, FailuresStayInTheirStage)
+{
+    std::vector<uint8_t> notShader = LayoutShaderFile();
+    notShader[0] ^= 0xFF;
+    const std::vector<uint8_t> goodPackage = testsupport::WriteShaderPackage({{LayoutShaderFile()}});
+    std::vector<uint8_t> badFont = FontFile();
+    badFont[0] = 'X';
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> font;  // empty: no file
+        std::vector<uint8_t> package;
+        uint32_t faults;
+        int32_t code;
+        int32_t stage;
+    };
+    const Case cases[] = {
+        {"missing font file", {}, goodPackage, Layout::kFaultNone, LayoutSystem::kFontEntryUnreadable, 1},
+        {"bad _N1G", badFont, goodPackage, Layout::kFaultNone, LayoutSystem::kFontUnreadable, 1},
+        {"text drawer", FontFile(), goodPackage, Layout::kFaultTextDrawer, LayoutSystem::kTextDrawerFailed, 1},
+        {"slot 0 not G2S_", FontFile(), testsupport::WriteShaderPackage({{notShader, LayoutShaderFile()}}),
+         Layout::kFaultNone, LayoutSystem::kNoShader, 3},
+        {"runtime", FontFile(), goodPackage, Layout::kFaultRuntime, LayoutSystem::kRuntimeFailed, 3},
+        {"drawing system", FontFile(), goodPackage, Layout::kFaultDrawSystem, LayoutSystem::kDrawSystemFailed, 3},
+        {"renderer", FontFile(), goodPackage, Layout::kFaultRenderer, LayoutSystem::kRendererFailed, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write("font/JP/Font_default.g1n", std::vector<uint8_t>{});
+        WriteFiles(c.font, c.package);
+        if (c.font.empty())
+            std::remove(temp.At("font/JP/Font_default.g1n").c_str());
+        fonts.ReleaseAll();
+        LayoutSystem& layout = Make(device, c.faults);
+        const std::vector<int32_t> codes = Run();
+        EXPECT_EQ(codes.back(), c.code);
+        EXPECT_EQ(layout.GetStage(), c.stage);
+        // Called again, the stage reports the same failure.
+        EXPECT_EQ(layout.Initialize().code, c.code);
+        EXPECT_EQ(layout.GetStage(), c.stage);
+        system.reset();
+        while (first->HasWork())
+            Pump();
+    }
+}
+
+TEST_F(LayoutSystemTest, MissingButtonListStillCompletesAndIsReported)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    EXPECT_EQ(Run().back(), LayoutSystem::kComplete);
+    EXPECT_TRUE(layout.HasButtonListFailed());
+    for (int32_t i = 0; i < Layout::kButtonImageCount; ++i)
+        EXPECT_EQ(layout.GetButtonImage(i), nullptr) << i;
+}
+
+TEST(LayoutSystemLock, HeldLockRefusesEveryOtherTaker)
+{
+    {
+        const Layout::LayoutSystemLock hold;
+        auto other = std::async(std::launch::async, [] {
+            const bool taken = Layout::TryLockLayoutSystem();
+            if (taken)
+                Layout::UnlockLayoutSystem();
+            return taken;
+        });
+        EXPECT_FALSE(other.get());
+    }
+    ASSERT_TRUE(Layout::TryLockLayoutSystem());
+    Layout::UnlockLayoutSystem();
+}
+
+TEST(LayoutSystemInstance, CreatePublishesAndDestroyUnpublishes)
+{
+    Layout::LayoutSystem::Create(nullptr);
+    ASSERT_NE(Layout::LayoutSystem::GetInstance(), nullptr);
+    EXPECT_EQ(Layout::LayoutSystem::GetInstance()->GetStage(), 0);
+    EXPECT_TRUE(Layout::IsLayoutSystemReady());
+    Layout::LayoutSystem::DestroyInstance();
+    EXPECT_EQ(Layout::LayoutSystem::GetInstance(), nullptr);
+}
+
+}  // namespace
