@@ -16,6 +16,7 @@
 #include "qmgl/scl/layout_shader_drawer.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_text_drawer_adapter.h"
+#include "qmgl/scl/qslt_file_reader.h"
 #include "qmgl/scl/text/glyph_atlas.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_quad_writer.h"
@@ -247,17 +248,35 @@ LayoutSystem::ReturnValue LayoutSystem::SetUpRuntime()
 
 LayoutSystem::ReturnValue LayoutSystem::BindButtons()
 {
-    // The button texture list has no reader in this build yet: the table
-    // stays empty, and the start-up completes as when the list cannot be
-    // opened, with the failure logged once and kept for the query.
-    for (qmgl::CTexture*& image : m_buttonImages)
-        image = nullptr;
-    if (!m_buttonListFailed) {
+    ReleaseButtons();
+    const uint8_t* image = m_fonts->GetImage(Font::kButtonTextureEntry);
+    const int64_t size = m_fonts->GetSize(Font::kButtonTextureEntry);
+    qmgl::CByteArrayInputStream stream;
+    qmgl::scl::CQSLTFileReader reader(m_device, System::get_layout_allocator());
+    const bool opened = image != nullptr && size > 0 && stream.Open(image, 0, static_cast<uint64_t>(size)) &&
+                        reader.Open(&stream, 0, m_device, nullptr, false);
+    if (opened) {
+        const uint32_t count = reader.GetPropertyCount();
+        const uint32_t bound = count < kButtonImageCount ? count : kButtonImageCount;
+        for (uint32_t i = 0; i < bound; ++i) {
+            const qmgl::scl::S_TEXTURE_READ_PROPERTY* entry = reader.GetProperty(i);
+            if (entry->kind == qmgl::scl::kQsltTexture)
+                m_buttonImages[i] = reader.ReadTexture(entry);
+        }
+        reader.Close();
+    } else if (!m_buttonListFailed) {
+        // The boot goes on without button pictures; say so once.
         m_buttonListFailed = true;
         host::os::OutputDebugText("layout system: the button texture list could not be opened\n");
     }
     m_stage = 5;
     return ReturnValue(kComplete);
+}
+
+void LayoutSystem::ReleaseButtons()
+{
+    for (qmgl::CTexture*& button : m_buttonImages)
+        Drop(button);
 }
 
 qmgl::CTexture* LayoutSystem::GetButtonImage(int32_t index) const
@@ -291,8 +310,7 @@ void LayoutSystem::ReleaseTextDrawer()
 
 void LayoutSystem::Destroy()
 {
-    for (qmgl::CTexture*& image : m_buttonImages)
-        image = nullptr;
+    ReleaseButtons();
     Drop(m_renderer);
     m_rendererText = nullptr;
     Drop(m_drawSystem);

@@ -126,7 +126,8 @@ public:
     // Test hook: the named steps fail.
     void SetFaults(uint32_t faults) { m_faults = faults; }
 
-    // The button image of entry i, or null (not an image, or past the list).
+    // The button image of entry i of the button texture list, or null (a
+    // sprite sheet, unreadable, or past the list).
     qmgl::CTexture* GetButtonImage(int32_t index) const;
     // Stage 4 could not open the button texture list (logged once); the
     // start-up still completes.
@@ -169,6 +170,7 @@ private:
     int32_t ReadFontAndDrawer(qmgl::scl::CN1GFont** font);
     void RequestShaderPackage();
     void ReleaseTextDrawer();
+    void ReleaseButtons();
     bool Fails(uint32_t fault) const { return (m_faults & fault) != 0; }
 
     qmgl::scl::CLayoutSystem* m_runtime = nullptr;        // counted
@@ -188,7 +190,7 @@ private:
     // Render thread writes, update thread reads (postpones loads).
     std::atomic<bool> m_collecting{false};
     std::atomic<bool> m_drawing{false};
-    qmgl::CTexture* m_buttonImages[kButtonImageCount] = {};
+    qmgl::CTexture* m_buttonImages[kButtonImageCount] = {};  // one reference each
     bool m_buttonListFailed = false;
     Font::FontSystem* m_fonts = nullptr;
     uint32_t m_faults = kFaultNone;

@@ -23,6 +23,7 @@
 #include "qmgl/scl/layout_shader.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "support/n1g_writer.h"
+#include "support/qslt_writer.h"
 #include "support/recording_allocator.h"
 #include "support/shader_file_writer.h"
 #include "support/shader_package_writer.h"
@@ -77,9 +78,10 @@ protected:
         LoaderFixture::TearDown();
     }
 
-    void WriteFiles(const std::vector<uint8_t>& font, const std::vector<uint8_t>& package)
+    void WriteFiles(const std::vector<uint8_t>& font, const std::vector<uint8_t>& package,
+                    const std::vector<uint8_t>& buttons = Pattern(64))
     {
-        temp.Write("layout/btn_texture/btn_tex.qslt", Pattern(64));
+        temp.Write("layout/btn_texture/btn_tex.qslt", buttons);
         if (!font.empty())
             temp.Write("font/JP/Font_default.g1n", font);
         temp.Write("shader/LAYOUT/LAYOUT.gspk", package);
@@ -220,6 +222,28 @@ TEST_F(LayoutSystemTest, MissingButtonListStillCompletesAndIsReported)
     EXPECT_TRUE(layout.HasButtonListFailed());
     for (int32_t i = 0; i < Layout::kButtonImageCount; ++i)
         EXPECT_EQ(layout.GetButtonImage(i), nullptr) << i;
+}
+
+TEST_F(LayoutSystemTest, ButtonTableIsNullAtSpriteSheetEntries)
+{
+    testsupport::QsltSpec list;
+    testsupport::QsltEntry texture;
+    texture.name = "btn_0";
+    testsupport::QsltEntry sheet = texture;
+    sheet.name = "btn_1";
+    sheet.kind = 1;
+    testsupport::QsltEntry last = texture;
+    last.name = "btn_2";
+    list.entries = {texture, sheet, last};
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}), testsupport::WriteQslt(list));
+    LayoutSystem& layout = Make(device);
+    EXPECT_EQ(Run().back(), LayoutSystem::kComplete);
+    EXPECT_FALSE(layout.HasButtonListFailed());
+    EXPECT_NE(layout.GetButtonImage(0), nullptr);
+    EXPECT_EQ(layout.GetButtonImage(1), nullptr);
+    EXPECT_NE(layout.GetButtonImage(2), nullptr);
+    EXPECT_EQ(layout.GetButtonImage(3), nullptr);
+    EXPECT_EQ(layout.GetButtonImage(Layout::kButtonImageCount), nullptr);
 }
 
 TEST(LayoutSystemLock, HeldLockRefusesEveryOtherTaker)
