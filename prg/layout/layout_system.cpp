@@ -5,11 +5,14 @@
 
 #include "host/os/debug_output.h"
 #include "layout/font_system.h"
+#include "layout/layout_data_resource.h"
 #include "layout/layout_font_context.h"
 #include "layout/layout_shader_package.h"
+#include "layout/texture_data_resource.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_shader.h"
@@ -17,6 +20,7 @@
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_text_drawer_adapter.h"
 #include "qmgl/scl/qslt_file_reader.h"
+#include "qmgl/scl/resource_value.h"
 #include "qmgl/scl/text/glyph_atlas.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_quad_writer.h"
@@ -282,6 +286,39 @@ void LayoutSystem::ReleaseButtons()
 qmgl::CTexture* LayoutSystem::GetButtonImage(int32_t index) const
 {
     return index >= 0 && index < kButtonImageCount ? m_buttonImages[index] : nullptr;
+}
+
+bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, uint64_t size, bool imageLayout,
+                                int32_t /*kind*/)
+{
+    if (instance == nullptr)
+        return false;
+    instance->Release();
+    if (m_runtime == nullptr || m_device == nullptr || data == nullptr)
+        return false;
+    qmgl::CByteArrayInputStream stream;
+    if (!stream.Open(data, 0, size))
+        return false;
+    qmgl::scl::CLayout* layout = m_runtime->CreateLayout(&stream);
+    stream.Close();
+    if (layout == nullptr)
+        return false;
+    bool complete = false;
+    if (!imageLayout) {
+        while (!layout->AreResourcesBound()) {
+            const qmgl::scl::S_RESOURCE_ENTRY* entry = layout->GetFirstUnboundResource();
+            if (entry == nullptr || m_commonTextures == nullptr ||
+                !m_commonTextures->BindTexture(entry->name, m_device, layout))
+                break;
+        }
+        complete = layout->AreResourcesBound();
+    }
+    if (!complete) {
+        layout->ReleaseReference();
+        return false;
+    }
+    instance->SetLayout(layout);
+    return true;
 }
 
 void LayoutSystem::ReleaseFont()

@@ -51,7 +51,9 @@ class LayoutShaderPackageResource;
 
 namespace Layout {
 
+class CommonTextureDataResource;
 class LayoutFontContext;
+class LayoutInstance;
 
 using LayoutShaderPackage = Graphics::LayoutShaderPackageResource<qmgl::scl::CLayoutShader>;
 
@@ -110,6 +112,16 @@ public:
     // Runs the current stage once.
     ReturnValue Initialize();
     int32_t GetStage() const { return m_stage; }
+
+    // Builds a screen layout from package bytes into `instance` and binds
+    // its textures: names the package does not carry come from the common
+    // texture list. False, leaving the instance empty, without a runtime,
+    // when the package cannot be read or a texture stays unbound. Image
+    // layouts need the package's embedded list, which is not read yet:
+    // they fail.
+    bool CreateLayout(LayoutInstance* instance, const uint8_t* data, uint64_t size, bool imageLayout, int32_t kind);
+    // The layout manager's common texture list (not owned; null: none).
+    void SetCommonTextures(CommonTextureDataResource* list) { m_commonTextures = list; }
 
     // Drops the font (the option code calls it around SetupFont).
     void ReleaseFont();
@@ -193,6 +205,7 @@ private:
     qmgl::CTexture* m_buttonImages[kButtonImageCount] = {};  // one reference each
     bool m_buttonListFailed = false;
     Font::FontSystem* m_fonts = nullptr;
+    CommonTextureDataResource* m_commonTextures = nullptr;
     uint32_t m_faults = kFaultNone;
 };
 

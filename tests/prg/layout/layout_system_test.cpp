@@ -12,19 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "host/gpu/context.h"
-#include "host/gpu/device.h"
-#include "host/gpu/display_setup.h"
 #include "layout/font_system.h"
 #include "layout/layout_shader_package.h"
 #include "menu/option_manager.h"
-#include "prg/system/loader_fixture.h"
-#include "qmgl/device/graphics_device.h"
+#include "prg/layout/layout_loader_fixture.h"
 #include "qmgl/scl/layout_shader.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "support/n1g_writer.h"
 #include "support/qslt_writer.h"
-#include "support/recording_allocator.h"
 #include "support/shader_file_writer.h"
 #include "support/shader_package_writer.h"
 
@@ -45,37 +40,13 @@ std::vector<uint8_t> FontFile()
     return testsupport::N1GWriter().SubFont(testsupport::UniformSubFont(u"abc", 8, 16, 10)).Build();
 }
 
-class LayoutSystemTest : public qmtest::LoaderFixture {
+class LayoutSystemTest : public layouttest::LayoutLoaderFixture {
 protected:
-    void SetUp() override
-    {
-        LoaderFixture::SetUp();
-        Menu::OptionManager::GetInstance()->SetTextLanguage(0);
-        host::gpu::ResetSystemSetup();
-        host::gpu::Device* made = nullptr;
-        host::gpu::Context* immediate = nullptr;
-        ASSERT_EQ(host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &made, nullptr,
-                                          &immediate),
-                  host::gpu::kOk);
-        hostDevice = host::gpu::Ref<host::gpu::Device>::Adopt(made);
-        hostContext = host::gpu::Ref<host::gpu::Context>::Adopt(immediate);
-        qmgl::S_GRAPHICS_DEVICE_PARAM params;
-        params.hostDevice = made;
-        params.hostImmediateContext = immediate;
-        device = qmgl::CGraphicsDevice::GetOrCreate(&params, &deviceHeap);
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(device->UseHostDevice());
-    }
     void TearDown() override
     {
         system.reset();
         fonts.ReleaseAll();
-        // Everything released goes through the render side's destruction.
-        for (int i = 0; i < 8; ++i)
-            queue->ProcessGraphics(nullptr);
-        if (device != nullptr)
-            qmgl::CSafeResource::Release(device);
-        LoaderFixture::TearDown();
+        LayoutLoaderFixture::TearDown();
     }
 
     void WriteFiles(const std::vector<uint8_t>& font, const std::vector<uint8_t>& package,
@@ -117,10 +88,6 @@ protected:
         return codes;
     }
 
-    testsupport::RecordingAllocator deviceHeap;
-    host::gpu::Ref<host::gpu::Device> hostDevice;
-    host::gpu::Ref<host::gpu::Context> hostContext;
-    qmgl::CGraphicsDevice* device = nullptr;
     Font::FontSystem fonts;
     std::unique_ptr<LayoutSystem> system;
 };
