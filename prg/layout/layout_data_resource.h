@@ -13,6 +13,9 @@
 
 #include "system/file_backed_resource.h"
 
+namespace Graphics {
+class RenderFrame;
+}
 namespace qmgl {
 class IMemoryAllocator;
 }
@@ -21,6 +24,8 @@ class CLayout;
 }
 
 namespace Layout {
+
+struct LayoutDrawItem;
 
 class LayoutInstance {
 public:
@@ -34,6 +39,9 @@ public:
     void SetLayout(qmgl::scl::CLayout* layout);
     // Drops the layout reference.
     void Release();
+    // A cleared draw item for the screen layout from the frame record's
+    // bump allocator; null without a screen layout (the caller queues it).
+    LayoutDrawItem* CreateDrawItem(Graphics::RenderFrame* frame) const;
     // Has the layout system build the screen layout from a package image.
     bool CreateScreenLayout(const uint8_t* image, uint64_t size, bool imageLayout, int32_t kind);
 
