@@ -9,6 +9,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/device/texture_format.h"
+#include "qmgl/scl/qscl_bytes.h"
 
 namespace qmgl::scl {
 namespace {
@@ -25,13 +26,12 @@ constexpr uint32_t kFloatOne = 0x3F800000u;
 
 uint32_t U32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return qscl::LoadU32(p);
 }
 
 int16_t I16(const uint8_t* p)
 {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+    return static_cast<int16_t>(qscl::LoadU16(p));
 }
 
 // Format index -> engine format code, the first version that has it, and
