@@ -39,6 +39,30 @@ private:
     LayoutDataResource* m_data;
 };
 
+// Carries the last reference of a screen layout through the render side's
+// set-up queue, so that a draw item queued for it in a frame still in
+// flight never names freed memory.
+class LayoutReleaser final : public System::GraphicsResource {
+public:
+    explicit LayoutReleaser(qmgl::scl::CLayout* layout)
+        : System::GraphicsResource(System::get_layout_allocator()), m_layout(layout)
+    {
+    }
+    ~LayoutReleaser() override { Drop(); }
+
+    void Parse(Graphics::Renderer* /*renderer*/) override { Drop(); }
+
+private:
+    void Drop()
+    {
+        if (m_layout != nullptr)
+            m_layout->ReleaseReference();
+        m_layout = nullptr;
+    }
+
+    qmgl::scl::CLayout* m_layout;
+};
+
 }  // namespace
 
 void LayoutInstance::SetLayout(qmgl::scl::CLayout* layout)
@@ -49,9 +73,19 @@ void LayoutInstance::SetLayout(qmgl::scl::CLayout* layout)
 
 void LayoutInstance::Release()
 {
-    if (m_layout != nullptr)
-        m_layout->ReleaseReference();
+    qmgl::scl::CLayout* layout = m_layout;
     m_layout = nullptr;
+    if (layout == nullptr)
+        return;
+    // The render side lets go of it after its passes; without a carrier
+    // (no memory) the reference goes at once, as before.
+    LayoutReleaser* releaser = System::NewResource<LayoutReleaser>(layout);
+    if (releaser == nullptr) {
+        layout->ReleaseReference();
+        return;
+    }
+    System::ResourceSetupQueue::PushGraphicsSetup(releaser);
+    qmgl::CSafeResource::Release(releaser);
 }
 
 bool LayoutInstance::CreateScreenLayout(const uint8_t* image, uint64_t size, bool imageLayout, int32_t kind)

@@ -37,7 +37,8 @@ public:
     qmgl::scl::CLayout* GetLayout() const { return m_layout; }
     // Takes over the caller's reference (null clears).
     void SetLayout(qmgl::scl::CLayout* layout);
-    // Drops the layout reference.
+    // Drops the layout reference through the render side: the layout goes
+    // only after the render thread's set-up passes have passed it.
     void Release();
     // A cleared draw item for the screen layout from the frame record's
     // bump allocator; null without a screen layout (the caller queues it).

@@ -5,7 +5,9 @@
 
 #include "host/os/debug_output.h"
 #include "layout/font_system.h"
+#include "graphics/render_frame.h"
 #include "layout/layout_data_resource.h"
+#include "layout/layout_draw_item.h"
 #include "layout/layout_font_context.h"
 #include "layout/layout_shader_package.h"
 #include "layout/texture_data_resource.h"
@@ -14,6 +16,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_shader.h"
 #include "qmgl/scl/layout_shader_drawer.h"
@@ -319,6 +322,63 @@ bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, u
     }
     instance->SetLayout(layout);
     return true;
+}
+
+bool LayoutSystem::DrawPass(Graphics::RenderFrame* frame, bool mapPass)
+{
+    // Mode -1 (no view) for the map pass, view 0 for the main pass.
+    constexpr int32_t kMainView = 0;
+    constexpr int32_t kMapView = -1;
+    m_lastPassCount = 0;
+    if (frame == nullptr || m_drawSystem == nullptr || m_renderer == nullptr)
+        return false;
+    qmgl::scl::CLayoutDrawList* list = m_drawSystem->AcquireForBuild();
+    if (list == nullptr)
+        return false;
+    if (!mapPass)
+        m_drawing.store(true, std::memory_order_release);
+    int32_t added = 0;
+    if (list->Open(mapPass ? kMapView : kMainView)) {
+        if (!mapPass)
+            m_collecting.store(true, std::memory_order_release);
+        for (const Graphics::LayoutEntry* entry : frame->layoutQueue) {
+            const auto* item = static_cast<const LayoutDrawItem*>(entry);
+            const auto* layout = static_cast<const qmgl::scl::CLayout*>(item->layout);
+            if (layout == nullptr)
+                continue;
+            const bool wanted = mapPass ? (item->mapOnly || item->mapAlso) : !item->mapOnly;
+            // Layouts released through their instances stay alive until the
+            // render side has passed them, so a queued one still has a count.
+            if (!wanted || (!mapPass && layout->GetReferenceCount() == 0))
+                continue;
+            list->VisitLayout(layout);
+            ++added;
+        }
+        list->Close();
+        if (!mapPass)
+            m_collecting.store(false, std::memory_order_release);
+    }
+    m_drawSystem->ReleaseBuild(added != 0);
+    if (added != 0) {
+        if (qmgl::scl::CLayoutDrawList* shown = m_drawSystem->AcquireForDisplay(true)) {
+            m_renderer->Draw(shown, m_drawShader, 0);
+            m_drawSystem->ReleaseDisplay();
+        }
+    }
+    if (!mapPass)
+        m_drawing.store(false, std::memory_order_release);
+    m_lastPassCount = added;
+    return true;
+}
+
+bool LayoutSystem::DrawLayouts(Graphics::RenderFrame* frame)
+{
+    return DrawPass(frame, false);
+}
+
+bool LayoutSystem::DrawMapLayouts(Graphics::RenderFrame* frame)
+{
+    return DrawPass(frame, true);
 }
 
 void LayoutSystem::ReleaseFont()

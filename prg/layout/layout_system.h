@@ -45,6 +45,7 @@ class FontSystem;
 
 namespace Graphics {
 class Renderer;
+class RenderFrame;
 template <class T>
 class LayoutShaderPackageResource;
 }  // namespace Graphics
@@ -123,6 +124,17 @@ public:
     // The layout manager's common texture list (not owned; null: none).
     void SetCommonTextures(CommonTextureDataResource* list) { m_commonTextures = list; }
 
+    // The render thread's passes over the frame record's layout list, under
+    // the layout lock. Main pass: every item but the map-only ones, skipping
+    // layouts whose last reference has gone, with the drawing flag set for
+    // the pass and the collecting flag while the list fills; false without
+    // a draw list. Map pass: only map-only and map-also items, flags
+    // untouched. Nothing is rendered when nothing was added.
+    bool DrawLayouts(Graphics::RenderFrame* frame);
+    bool DrawMapLayouts(Graphics::RenderFrame* frame);
+    // How many layouts the last pass added (tests).
+    int32_t GetLastPassCount() const { return m_lastPassCount; }
+
     // Drops the font (the option code calls it around SetupFont).
     void ReleaseFont();
     // Reads the font of the font system's entry 1 again and replaces the
@@ -183,6 +195,7 @@ private:
     void RequestShaderPackage();
     void ReleaseTextDrawer();
     void ReleaseButtons();
+    bool DrawPass(Graphics::RenderFrame* frame, bool mapPass);
     bool Fails(uint32_t fault) const { return (m_faults & fault) != 0; }
 
     qmgl::scl::CLayoutSystem* m_runtime = nullptr;        // counted
@@ -207,6 +220,7 @@ private:
     Font::FontSystem* m_fonts = nullptr;
     CommonTextureDataResource* m_commonTextures = nullptr;
     uint32_t m_faults = kFaultNone;
+    int32_t m_lastPassCount = 0;
 };
 
 // The application's start-up and shutdown steps.

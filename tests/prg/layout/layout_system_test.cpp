@@ -12,11 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render_frame.h"
 #include "layout/font_system.h"
+#include "layout/layout_data_resource.h"
+#include "layout/layout_draw_item.h"
 #include "layout/layout_shader_package.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
+#include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_shader.h"
+#include "support/recording_allocator.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "support/n1g_writer.h"
 #include "support/qslt_writer.h"
@@ -211,6 +216,59 @@ TEST_F(LayoutSystemTest, ButtonTableIsNullAtSpriteSheetEntries)
     EXPECT_NE(layout.GetButtonImage(2), nullptr);
     EXPECT_EQ(layout.GetButtonImage(3), nullptr);
     EXPECT_EQ(layout.GetButtonImage(Layout::kButtonImageCount), nullptr);
+}
+
+TEST_F(LayoutSystemTest, DrawPassesTakeTheirItemsAndClearTheFlags)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    testsupport::RecordingAllocator heap;
+    Graphics::RenderFrame frame;
+    std::vector<qmgl::scl::CLayout*> layouts;
+    Layout::LayoutDrawItem items[3];
+    for (Layout::LayoutDrawItem& item : items) {
+        layouts.push_back(qmgl::scl::CLayout::Create(&heap, nullptr, nullptr, 0, 64, false));
+        item.layout = layouts.back();
+        frame.layoutQueue.push_back(&item);
+    }
+    items[0].mapOnly = true;
+    items[1].mapAlso = true;
+    EXPECT_TRUE(layout.DrawLayouts(&frame));
+    EXPECT_EQ(layout.GetLastPassCount(), 2);  // items 1 and 2
+    EXPECT_FALSE(layout.IsBusy());
+    EXPECT_TRUE(layout.DrawMapLayouts(&frame));
+    EXPECT_EQ(layout.GetLastPassCount(), 2);  // items 0 and 1
+    // Only map-only items: the main pass adds nothing.
+    frame.layoutQueue.assign({&items[0]});
+    EXPECT_TRUE(layout.DrawLayouts(&frame));
+    EXPECT_EQ(layout.GetLastPassCount(), 0);
+    for (qmgl::scl::CLayout* screen : layouts)
+        screen->ReleaseReference();
+}
+
+TEST_F(LayoutSystemTest, DrawWithoutADrawSystemFails)
+{
+    LayoutSystem& layout = Make(device);
+    Graphics::RenderFrame frame;
+    EXPECT_FALSE(layout.DrawLayouts(&frame));
+    EXPECT_FALSE(layout.IsBusy());
+}
+
+TEST_F(LayoutSystemTest, ReleasedLayoutsGoOnlyAfterTheRenderPasses)
+{
+    testsupport::RecordingAllocator heap;
+    Layout::LayoutInstance instance;
+    qmgl::scl::CLayout* screen = qmgl::scl::CLayout::Create(&heap, nullptr, nullptr, 0, 64, false);
+    instance.SetLayout(screen);
+    instance.Release();
+    EXPECT_EQ(instance.GetLayout(), nullptr);
+    for (int pass = 0; pass < 3; ++pass) {
+        queue->ProcessGraphics(nullptr);
+        EXPECT_EQ(screen->GetReferenceCount(), 1) << pass;  // a queued item may still name it
+    }
+    queue->ProcessGraphics(nullptr);
+    EXPECT_EQ(heap.LiveCount(), 0);
 }
 
 TEST(LayoutSystemLock, HeldLockRefusesEveryOtherTaker)
