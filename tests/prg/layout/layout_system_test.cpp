@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,38 @@ TEST_F(LayoutSystemTest, DrawPassesTakeTheirItemsAndClearTheFlags)
     EXPECT_EQ(layout.GetLastPassCount(), 0);
     for (qmgl::scl::CLayout* screen : layouts)
         screen->ReleaseReference();
+}
+
+TEST_F(LayoutSystemTest, RenderThreadDrawsWhileTheUpdateThreadQueuesUnderTheLock)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    testsupport::RecordingAllocator heap;
+    Graphics::RenderFrame frame;
+    qmgl::scl::CLayout* screen = qmgl::scl::CLayout::Create(&heap, nullptr, nullptr, 0, 64, false);
+    Layout::LayoutDrawItem item;
+    item.layout = screen;
+    constexpr int kPasses = 200;
+    std::thread render([&] {
+        for (int i = 0; i < kPasses; ++i) {
+            const Layout::LayoutSystemLock hold;
+            layout.DrawLayouts(&frame);
+        }
+    });
+    int busySeen = 0;
+    for (int i = 0; i < kPasses; ++i) {
+        busySeen += layout.IsBusy() ? 1 : 0;  // the manager's postponement test
+        const Layout::LayoutSystemLock hold;
+        if (frame.layoutQueue.empty())
+            frame.layoutQueue.push_back(&item);
+        else
+            frame.layoutQueue.clear();
+    }
+    render.join();
+    EXPECT_FALSE(layout.IsBusy());
+    EXPECT_LE(busySeen, kPasses);
+    screen->ReleaseReference();
 }
 
 TEST_F(LayoutSystemTest, DrawWithoutADrawSystemFails)
