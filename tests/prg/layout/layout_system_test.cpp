@@ -24,7 +24,9 @@
 #include "qmgl/scl/layout_shader.h"
 #include "support/recording_allocator.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
+#include "layout/texture_data_resource.h"
 #include "support/n1g_writer.h"
+#include "support/qscl_writer.h"
 #include "support/qslt_writer.h"
 #include "support/shader_file_writer.h"
 #include "support/shader_package_writer.h"
@@ -278,6 +280,42 @@ TEST_F(LayoutSystemTest, RenderThreadDrawsWhileTheUpdateThreadQueuesUnderTheLock
     EXPECT_FALSE(layout.IsBusy());
     EXPECT_LE(busySeen, kPasses);
     screen->ReleaseReference();
+}
+
+TEST_F(LayoutSystemTest, CreateLayoutBindsNamesFromTheCommonListOrLeavesTheInstanceEmpty)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    // The sample package names one texture, "texture" (file "texture.dds"), that it does not carry.
+    const std::vector<uint8_t> package = testsupport::QsclSamplePackage(1, 0, 1, 4);
+    Layout::LayoutInstance instance;
+    EXPECT_FALSE(layout.CreateLayout(&instance, package.data(), package.size(), false, 9));
+    EXPECT_EQ(instance.GetLayout(), nullptr);
+
+    for (const char* name : {"other", "texture"}) {
+        SCOPED_TRACE(name);
+        testsupport::QsltSpec spec;
+        testsupport::QsltEntry entry;
+        entry.name = name;
+        spec.entries = {entry};
+        temp.Write("layout/common_texture/SLECommonTextures.qslt", testsupport::WriteQslt(spec));
+        auto* common = System::NewResource<Layout::CommonTextureDataResource>(
+            "RES:/layout/common_texture/SLECommonTextures.qslt");
+        ASSERT_NE(common, nullptr);
+        ASSERT_TRUE(first->Queue(common));
+        LoadAndSetUp();
+        layout.SetCommonTextures(common);
+        const bool found = std::string(name) == "texture";
+        EXPECT_EQ(layout.CreateLayout(&instance, package.data(), package.size(), false, 9), found);
+        EXPECT_EQ(instance.GetLayout() != nullptr, found);
+        // Image layouts need the package's own list, which is not read yet.
+        Layout::LayoutInstance image;
+        EXPECT_FALSE(layout.CreateLayout(&image, package.data(), package.size(), true, 164));
+        layout.SetCommonTextures(nullptr);
+        instance.Release();
+        Release(common);
+    }
 }
 
 TEST_F(LayoutSystemTest, DrawWithoutADrawSystemFails)
