@@ -25,8 +25,12 @@
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {
+class CGraphicsDevice;
 class CResource;
+class CShaderFile;
+class CShaderParameterSet;
 class CTextureObject;
+class IMemoryAllocator;
 struct S_SHADER_PARAMETER_TABLE;
 }  // namespace qmgl
 
@@ -47,6 +51,17 @@ public:
     static constexpr uint32_t kOverlayBlendWord = 0x19000u;
     static constexpr uint32_t kSubAreaBlendWord = 0x554400u;
     static constexpr uint32_t kComposeBlendWord = 0x500100u;
+
+    // A layout shader from a shader file (decorated when the file asks for
+    // it), with `accessoryCount` further parameter sets (at most 4 in all,
+    // with the file's own), from `allocator`. With `check` the file must
+    // also have pass `pass`. Takes over the file's reference; one reference
+    // for the caller, or null (nothing kept).
+    static CLayoutShader* Create(CGraphicsDevice* device, CShaderFile* file, uint32_t accessoryCount,
+                                 CShaderParameterSet* const* accessories, IMemoryAllocator* allocator, bool check,
+                                 int32_t pass, void* extra);
+    // The own parameter table, for the shader creation routine.
+    static const S_SHADER_PARAMETER_TABLE* GetParameterRange() { return GetLayoutShaderParameterTable(); }
 
     // --- CShader ----------------------------------------------------------------
     void Destroy() override;

@@ -1,0 +1,51 @@
+#include "layout/layout_base.h"
+
+#include "layout/layout_data_resource.h"
+#include "layout/layout_draw_item.h"
+#include "qmgl/scl/pane.h"
+
+namespace Layout {
+
+void LayoutBase::Draw(Graphics::RenderFrame* frame)
+{
+    if (m_instance == nullptr || !visibleFlag)
+        return;
+    QueueLayoutDrawItem(frame, m_instance->CreateDrawItem(frame));
+    for (LayoutInstance* part : m_partSlots) {
+        if (part != nullptr)
+            QueueLayoutDrawItem(frame, part->CreateDrawItem(frame));
+    }
+}
+
+int32_t LayoutBase::SetPartSlot(int32_t index, LayoutInstance* instance)
+{
+    if (index >= 0 && index < kLayoutPartSlots)
+        m_partSlots[index] = instance;
+    return index;
+}
+
+LayoutDrawItem* LayoutBase::CreateDrawItem(Graphics::RenderFrame* frame) const
+{
+    return m_instance != nullptr ? m_instance->CreateDrawItem(frame) : nullptr;
+}
+
+void LayoutParts::SetVisible(bool visible)
+{
+    m_partVisible = visible;
+    if (m_rootPane != nullptr)
+        m_rootPane->SetVisible(visible);
+}
+
+void LayoutParts::SetRotation(float x, float y, float z)
+{
+    if (m_rootPane != nullptr)
+        m_rootPane->SetRotation(x, y, z);
+}
+
+void LayoutParts::DetachPane(qmgl::scl::CPane* pane)
+{
+    if (pane != nullptr && pane->GetParent() != nullptr)
+        pane->GetParent()->RemoveChild(pane);
+}
+
+}  // namespace Layout

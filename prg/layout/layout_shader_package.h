@@ -1,0 +1,39 @@
+// Graphics::LayoutShaderPackageResource<T>: the layout shader package
+// ("RES:/shader/LAYOUT/LAYOUT.gspk") read by the first resource loader; on
+// the render thread every "G2S_" file of it becomes a T made by T::Create
+// (no further parameter sets, pass 1 checked). Any other file, and a file
+// that cannot be made, leaves a null slot. The image goes once the shaders
+// are built.
+//
+// Thread rules: requested on the update thread; set up on the render
+// thread by the setup queue; IsSetUp is what the update thread waits for.
+#pragma once
+#include <cstdint>
+
+#include "graphics/shader_package_resource.h"
+
+namespace Graphics {
+
+// The pass every layout shader must have.
+constexpr int32_t kLayoutShaderCheckedPass = 1;
+
+template <class T>
+qmgl::CShader* CreateLayoutPackageShader(qmgl::CGraphicsDevice* device, qmgl::CShaderFile* file, uint32_t,
+                                         qmgl::CShaderParameterSet* const*, qmgl::IMemoryAllocator* allocator, bool,
+                                         bool, qmgl::CRenderContext*)
+{
+    return T::Create(device, file, 0, nullptr, allocator, true, kLayoutShaderCheckedPass, nullptr);
+}
+
+template <class T>
+class LayoutShaderPackageResource final : public PlainShaderPackage {
+public:
+    LayoutShaderPackageResource(const char* path, qmgl::IMemoryAllocator* allocator)
+        : PlainShaderPackage(path, allocator, &CreateLayoutPackageShader<T>)
+    {
+    }
+    // Slot i's shader (null: absent or rejected).
+    T* GetLayoutShader(uint32_t i) const { return static_cast<T*>(GetShader(i)); }
+};
+
+}  // namespace Graphics

@@ -1,0 +1,53 @@
+// The texture lists (".qslt") the layouts take textures from:
+//   Layout::CommonTextureDataResource    the list shared by every layout,
+//                                        read one name at a time
+//   Layout::ExternalTextureDataResource  a screen's own list, bound whole
+// Both keep the file image and read it with qmgl::scl::CQSLTFileReader at
+// each bind; an image that did not arrive whole binds nothing. Sprite-sheet
+// entries bind nothing until the runtime can make sprite sheets.
+//
+// Thread rules: update thread (the one that builds layouts); set-up and
+// destruction on the render side.
+#pragma once
+#include "system/file_backed_resource.h"
+
+namespace qmgl {
+class CGraphicsDevice;
+class IMemoryAllocator;
+}  // namespace qmgl
+namespace qmgl::scl {
+class CLayout;
+}
+
+namespace Layout {
+
+class CommonTextureDataResource final : public System::FileBackedResource<System::GraphicsResource> {
+public:
+    explicit CommonTextureDataResource(const char* path);
+    void Parse(Graphics::Renderer* renderer) override;
+    // Binds the entry `name` under that name; true when something was bound.
+    bool BindTexture(const char* name, qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout);
+    // The entry exists in the list.
+    bool HasEntry(const char* name, qmgl::CGraphicsDevice* device);
+};
+
+class ExternalTextureDataResource final : public System::FileBackedResource<System::GraphicsResource> {
+public:
+    ExternalTextureDataResource(const char* path, bool useTextureArena);
+    void Parse(Graphics::Renderer* renderer) override;
+    // Every entry under its own name. The result follows the last entry:
+    // true after a bound one, false after one of another kind; an entry
+    // that cannot be read leaves it.
+    bool BindAllTextures(qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout);
+    // Every entry in turn under `name` (rebinding), so the last readable
+    // one stays bound; the result as above.
+    bool BindAllTexturesAs(qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout, const char* name);
+    bool UsesTextureArena() const { return m_useTextureArena; }
+
+private:
+    bool BindAll(qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout, const char* as);
+
+    bool m_useTextureArena;
+};
+
+}  // namespace Layout

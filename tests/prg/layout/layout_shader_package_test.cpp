@@ -1,0 +1,70 @@
+// The layout shader package: "G2S_" files become layout shaders, other and
+// broken files, and files without the checked pass, leave null slots.
+#include "layout/layout_shader_package.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "qmgl/scl/layout_shader.h"
+#include "qmgl/shader/accessory/accessory_test_rig.h"
+#include "support/shader_file_writer.h"
+#include "support/shader_package_writer.h"
+
+namespace {
+
+using Package = Graphics::LayoutShaderPackageResource<qmgl::scl::CLayoutShader>;
+
+std::vector<uint8_t> LayoutFile(uint32_t passes = 2)
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.passCount = passes;
+    spec.passes.assign(passes, {0, 0});
+    spec.contentVersion = 0x30303033;
+    return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
+}
+
+struct DestroyInPlace {
+    void operator()(Package* package) const
+    {
+        package->~Package();
+        ::operator delete(static_cast<void*>(package));
+    }
+};
+
+struct Rig {
+    shadertest::ShaderRig rig;
+
+    std::unique_ptr<Package, DestroyInPlace> Loaded(const std::vector<uint8_t>& bytes)
+    {
+        std::unique_ptr<Package, DestroyInPlace> package(
+            ::new (::operator new(sizeof(Package))) Package("RES:/shader/LAYOUT/LAYOUT.gspk", &rig.allocator));
+        auto* image = static_cast<uint8_t*>(rig.allocator.AllocateAligned(bytes.size() + 1, 16, &qmgl::kShaderTag));
+        std::memcpy(image, bytes.data(), bytes.size());
+        package->image = image;
+        package->imageAllocator = &rig.allocator;
+        package->size = bytes.size();
+        package->readResult.store(System::kFileReadComplete);
+        return package;
+    }
+};
+
+TEST(LayoutShaderPackage, ShaderFilesBecomeLayoutShadersOthersLeaveNullSlots)
+{
+    Rig rig;
+    std::vector<uint8_t> notShader = LayoutFile();
+    notShader[0] ^= 0xFF;
+    auto package = rig.Loaded(testsupport::WriteShaderPackage({{LayoutFile(), notShader, {}, LayoutFile(1)}}));
+    package->Build(rig.rig.Device());
+    ASSERT_EQ(package->GetShaderCount(), 4u);
+    ASSERT_NE(package->GetLayoutShader(0), nullptr);
+    EXPECT_EQ(package->GetLayoutShader(0)->GetPassCount(), 2);
+    EXPECT_EQ(package->GetShader(1), nullptr);  // not a shader file
+    EXPECT_EQ(package->GetShader(2), nullptr);  // absent
+    EXPECT_EQ(package->GetShader(3), nullptr);  // no pass 1
+    EXPECT_EQ(package->image, nullptr);         // freed once built
+}
+
+}  // namespace

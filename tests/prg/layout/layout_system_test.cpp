@@ -1,0 +1,371 @@
+// The layout system's staged start-up over real loaders and the GPU
+// stand-in: the code sequence 1 ... 1, 0 ending in stage 5, each failure
+// code with the stage it stays in, and the layout lock.
+#include "layout/layout_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "graphics/render_frame.h"
+#include "layout/font_system.h"
+#include "layout/layout_data_resource.h"
+#include "layout/layout_draw_item.h"
+#include "layout/layout_shader_package.h"
+#include "menu/option_manager.h"
+#include "prg/layout/layout_loader_fixture.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_shader.h"
+#include "support/recording_allocator.h"
+#include "qmgl/shader/accessory/accessory_test_rig.h"
+#include "layout/texture_data_resource.h"
+#include "support/n1g_writer.h"
+#include "support/qscl_writer.h"
+#include "support/qslt_writer.h"
+#include "support/shader_file_writer.h"
+#include "support/shader_package_writer.h"
+
+namespace {
+
+using Layout::LayoutSystem;
+
+std::vector<uint8_t> LayoutShaderFile()
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.passCount = 2;
+    spec.passes.assign(2, {0, 0});
+    return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
+}
+
+std::vector<uint8_t> FontFile()
+{
+    return testsupport::N1GWriter().SubFont(testsupport::UniformSubFont(u"abc", 8, 16, 10)).Build();
+}
+
+class LayoutSystemTest : public layouttest::LayoutLoaderFixture {
+protected:
+    void TearDown() override
+    {
+        system.reset();
+        fonts.ReleaseAll();
+        LayoutLoaderFixture::TearDown();
+    }
+
+    void WriteFiles(const std::vector<uint8_t>& font, const std::vector<uint8_t>& package,
+                    const std::vector<uint8_t>& buttons = Pattern(64))
+    {
+        temp.Write("layout/btn_texture/btn_tex.qslt", buttons);
+        if (!font.empty())
+            temp.Write("font/JP/Font_default.g1n", font);
+        temp.Write("shader/LAYOUT/LAYOUT.gspk", package);
+    }
+
+    LayoutSystem& Make(qmgl::CGraphicsDevice* on, uint32_t faults = Layout::kFaultNone)
+    {
+        system = std::make_unique<LayoutSystem>(on);
+        system->SetFontSystem(&fonts);
+        system->SetFaults(faults);
+        return *system;
+    }
+
+    // One update step and one render pass: at most one load starts.
+    void Pump()
+    {
+        first->Step(second);
+        Drain();
+        queue->ProcessGraphics(nullptr);
+    }
+
+    // Initialize once per step until it reports anything but progress.
+    std::vector<int32_t> Run(int32_t limit = 200)
+    {
+        std::vector<int32_t> codes;
+        for (int32_t i = 0; i < limit; ++i) {
+            const int32_t code = system->Initialize().code;
+            codes.push_back(code);
+            if (code != LayoutSystem::kProgress)
+                break;
+            Pump();
+        }
+        return codes;
+    }
+
+    Font::FontSystem fonts;
+    std::unique_ptr<LayoutSystem> system;
+};
+
+TEST_F(LayoutSystemTest, StartUpRunsThroughTheStagesToFive)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    std::vector<int32_t> stages;
+    std::vector<int32_t> codes;
+    for (int32_t i = 0; i < 200; ++i) {
+        const int32_t code = layout.Initialize().code;
+        codes.push_back(code);
+        stages.push_back(layout.GetStage());
+        if (code != LayoutSystem::kProgress)
+            break;
+        Pump();
+    }
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), LayoutSystem::kComplete);
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+        EXPECT_EQ(codes[i], LayoutSystem::kProgress) << i;
+    EXPECT_EQ(layout.GetStage(), 5);
+    // Stage 1 waits while the font files load, stage 2 while the package does.
+    EXPECT_GT(std::count(stages.begin(), stages.end(), 1), 1);
+    EXPECT_GT(std::count(stages.begin(), stages.end(), 2), 1);
+    EXPECT_NE(layout.GetRuntime(), nullptr);
+    EXPECT_NE(layout.GetDrawSystem(), nullptr);
+    EXPECT_NE(layout.GetRenderer(), nullptr);
+    EXPECT_NE(layout.GetFont(), nullptr);
+    EXPECT_NE(layout.GetTextDrawer(), nullptr);
+    EXPECT_NE(layout.GetGlyphBuffer(), nullptr);
+    for (int32_t i = 0; i < Layout::kGlyphTextureCount; ++i)
+        EXPECT_NE(layout.GetGlyphTexture(i), nullptr) << i;
+    // Past stage 5 nothing happens.
+    EXPECT_EQ(layout.Initialize().code, LayoutSystem::kProgress);
+    EXPECT_EQ(layout.GetStage(), 5);
+}
+
+TEST_F(LayoutSystemTest, NoDeviceFailsAndStaysInStageZero)
+{
+    LayoutSystem& layout = Make(nullptr);
+    EXPECT_EQ(layout.Initialize().code, LayoutSystem::kNoDevice);
+    EXPECT_EQ(layout.Initialize().code, LayoutSystem::kNoDevice);
+    EXPECT_EQ(layout.GetStage(), 0);
+    EXPECT_EQ(first->GetPendingCount(), 0);
+}
+
+TEST_F(LayoutSystemTest, FailuresStayInTheirStage)
+{
+    std::vector<uint8_t> notShader = LayoutShaderFile();
+    notShader[0] ^= 0xFF;
+    const std::vector<uint8_t> goodPackage = testsupport::WriteShaderPackage({{LayoutShaderFile()}});
+    std::vector<uint8_t> badFont = FontFile();
+    badFont[0] = 'X';
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> font;  // empty: no file
+        std::vector<uint8_t> package;
+        uint32_t faults;
+        int32_t code;
+        int32_t stage;
+    };
+    const Case cases[] = {
+        {"missing font file", {}, goodPackage, Layout::kFaultNone, LayoutSystem::kFontEntryUnreadable, 1},
+        {"bad _N1G", badFont, goodPackage, Layout::kFaultNone, LayoutSystem::kFontUnreadable, 1},
+        {"text drawer", FontFile(), goodPackage, Layout::kFaultTextDrawer, LayoutSystem::kTextDrawerFailed, 1},
+        {"slot 0 not G2S_", FontFile(), testsupport::WriteShaderPackage({{notShader, LayoutShaderFile()}}),
+         Layout::kFaultNone, LayoutSystem::kNoShader, 3},
+        {"runtime", FontFile(), goodPackage, Layout::kFaultRuntime, LayoutSystem::kRuntimeFailed, 3},
+        {"drawing system", FontFile(), goodPackage, Layout::kFaultDrawSystem, LayoutSystem::kDrawSystemFailed, 3},
+        {"renderer", FontFile(), goodPackage, Layout::kFaultRenderer, LayoutSystem::kRendererFailed, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write("font/JP/Font_default.g1n", std::vector<uint8_t>{});
+        WriteFiles(c.font, c.package);
+        if (c.font.empty())
+            std::remove(temp.At("font/JP/Font_default.g1n").c_str());
+        fonts.ReleaseAll();
+        LayoutSystem& layout = Make(device, c.faults);
+        const std::vector<int32_t> codes = Run();
+        EXPECT_EQ(codes.back(), c.code);
+        EXPECT_EQ(layout.GetStage(), c.stage);
+        // Called again, the stage reports the same failure.
+        EXPECT_EQ(layout.Initialize().code, c.code);
+        EXPECT_EQ(layout.GetStage(), c.stage);
+        system.reset();
+        while (first->HasWork())
+            Pump();
+    }
+}
+
+TEST_F(LayoutSystemTest, MissingButtonListStillCompletesAndIsReported)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    EXPECT_EQ(Run().back(), LayoutSystem::kComplete);
+    EXPECT_TRUE(layout.HasButtonListFailed());
+    for (int32_t i = 0; i < Layout::kButtonImageCount; ++i)
+        EXPECT_EQ(layout.GetButtonImage(i), nullptr) << i;
+}
+
+TEST_F(LayoutSystemTest, ButtonTableIsNullAtSpriteSheetEntries)
+{
+    testsupport::QsltSpec list;
+    testsupport::QsltEntry texture;
+    texture.name = "btn_0";
+    testsupport::QsltEntry sheet = texture;
+    sheet.name = "btn_1";
+    sheet.kind = 1;
+    testsupport::QsltEntry last = texture;
+    last.name = "btn_2";
+    list.entries = {texture, sheet, last};
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}), testsupport::WriteQslt(list));
+    LayoutSystem& layout = Make(device);
+    EXPECT_EQ(Run().back(), LayoutSystem::kComplete);
+    EXPECT_FALSE(layout.HasButtonListFailed());
+    EXPECT_NE(layout.GetButtonImage(0), nullptr);
+    EXPECT_EQ(layout.GetButtonImage(1), nullptr);
+    EXPECT_NE(layout.GetButtonImage(2), nullptr);
+    EXPECT_EQ(layout.GetButtonImage(3), nullptr);
+    EXPECT_EQ(layout.GetButtonImage(Layout::kButtonImageCount), nullptr);
+}
+
+TEST_F(LayoutSystemTest, DrawPassesTakeTheirItemsAndClearTheFlags)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    testsupport::RecordingAllocator heap;
+    Graphics::RenderFrame frame;
+    std::vector<qmgl::scl::CLayout*> layouts;
+    Layout::LayoutDrawItem items[3];
+    for (Layout::LayoutDrawItem& item : items) {
+        layouts.push_back(qmgl::scl::CLayout::Create(&heap, nullptr, nullptr, 0, 64, false));
+        item.layout = layouts.back();
+        frame.layoutQueue.push_back(&item);
+    }
+    items[0].mapOnly = true;
+    items[1].mapAlso = true;
+    EXPECT_TRUE(layout.DrawLayouts(&frame));
+    EXPECT_EQ(layout.GetLastPassCount(), 2);  // items 1 and 2
+    EXPECT_FALSE(layout.IsBusy());
+    EXPECT_TRUE(layout.DrawMapLayouts(&frame));
+    EXPECT_EQ(layout.GetLastPassCount(), 2);  // items 0 and 1
+    // Only map-only items: the main pass adds nothing.
+    frame.layoutQueue.assign({&items[0]});
+    EXPECT_TRUE(layout.DrawLayouts(&frame));
+    EXPECT_EQ(layout.GetLastPassCount(), 0);
+    for (qmgl::scl::CLayout* screen : layouts)
+        screen->ReleaseReference();
+}
+
+TEST_F(LayoutSystemTest, RenderThreadDrawsWhileTheUpdateThreadQueuesUnderTheLock)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    testsupport::RecordingAllocator heap;
+    Graphics::RenderFrame frame;
+    qmgl::scl::CLayout* screen = qmgl::scl::CLayout::Create(&heap, nullptr, nullptr, 0, 64, false);
+    Layout::LayoutDrawItem item;
+    item.layout = screen;
+    constexpr int kPasses = 200;
+    std::thread render([&] {
+        for (int i = 0; i < kPasses; ++i) {
+            const Layout::LayoutSystemLock hold;
+            layout.DrawLayouts(&frame);
+        }
+    });
+    int busySeen = 0;
+    for (int i = 0; i < kPasses; ++i) {
+        busySeen += layout.IsBusy() ? 1 : 0;  // the manager's postponement test
+        const Layout::LayoutSystemLock hold;
+        if (frame.layoutQueue.empty())
+            frame.layoutQueue.push_back(&item);
+        else
+            frame.layoutQueue.clear();
+    }
+    render.join();
+    EXPECT_FALSE(layout.IsBusy());
+    EXPECT_LE(busySeen, kPasses);
+    screen->ReleaseReference();
+}
+
+TEST_F(LayoutSystemTest, CreateLayoutBindsNamesFromTheCommonListOrLeavesTheInstanceEmpty)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    // The sample package names one texture, "texture" (file "texture.dds"), that it does not carry.
+    const std::vector<uint8_t> package = testsupport::QsclSamplePackage(1, 0, 1, 4);
+    Layout::LayoutInstance instance;
+    EXPECT_FALSE(layout.CreateLayout(&instance, package.data(), package.size(), false, 9));
+    EXPECT_EQ(instance.GetLayout(), nullptr);
+
+    for (const char* name : {"other", "texture"}) {
+        SCOPED_TRACE(name);
+        testsupport::QsltSpec spec;
+        testsupport::QsltEntry entry;
+        entry.name = name;
+        spec.entries = {entry};
+        temp.Write("layout/common_texture/SLECommonTextures.qslt", testsupport::WriteQslt(spec));
+        auto* common = System::NewResource<Layout::CommonTextureDataResource>(
+            "RES:/layout/common_texture/SLECommonTextures.qslt");
+        ASSERT_NE(common, nullptr);
+        ASSERT_TRUE(first->Queue(common));
+        LoadAndSetUp();
+        layout.SetCommonTextures(common);
+        const bool found = std::string(name) == "texture";
+        EXPECT_EQ(layout.CreateLayout(&instance, package.data(), package.size(), false, 9), found);
+        EXPECT_EQ(instance.GetLayout() != nullptr, found);
+        // Image layouts need the package's own list, which is not read yet.
+        Layout::LayoutInstance image;
+        EXPECT_FALSE(layout.CreateLayout(&image, package.data(), package.size(), true, 164));
+        layout.SetCommonTextures(nullptr);
+        instance.Release();
+        Release(common);
+    }
+}
+
+TEST_F(LayoutSystemTest, DrawWithoutADrawSystemFails)
+{
+    LayoutSystem& layout = Make(device);
+    Graphics::RenderFrame frame;
+    EXPECT_FALSE(layout.DrawLayouts(&frame));
+    EXPECT_FALSE(layout.IsBusy());
+}
+
+TEST_F(LayoutSystemTest, ReleasedLayoutsGoOnlyAfterTheRenderPasses)
+{
+    testsupport::RecordingAllocator heap;
+    Layout::LayoutInstance instance;
+    qmgl::scl::CLayout* screen = qmgl::scl::CLayout::Create(&heap, nullptr, nullptr, 0, 64, false);
+    instance.SetLayout(screen);
+    instance.Release();
+    EXPECT_EQ(instance.GetLayout(), nullptr);
+    for (int pass = 0; pass < 3; ++pass) {
+        queue->ProcessGraphics(nullptr);
+        EXPECT_EQ(screen->GetReferenceCount(), 1) << pass;  // a queued item may still name it
+    }
+    queue->ProcessGraphics(nullptr);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+TEST(LayoutSystemLock, HeldLockRefusesEveryOtherTaker)
+{
+    {
+        const Layout::LayoutSystemLock hold;
+        auto other = std::async(std::launch::async, [] {
+            const bool taken = Layout::TryLockLayoutSystem();
+            if (taken)
+                Layout::UnlockLayoutSystem();
+            return taken;
+        });
+        EXPECT_FALSE(other.get());
+    }
+    ASSERT_TRUE(Layout::TryLockLayoutSystem());
+    Layout::UnlockLayoutSystem();
+}
+
+TEST(LayoutSystemInstance, CreatePublishesAndDestroyUnpublishes)
+{
+    Layout::LayoutSystem::Create(nullptr);
+    ASSERT_NE(Layout::LayoutSystem::GetInstance(), nullptr);
+    EXPECT_EQ(Layout::LayoutSystem::GetInstance()->GetStage(), 0);
+    EXPECT_TRUE(Layout::IsLayoutSystemReady());
+    Layout::LayoutSystem::DestroyInstance();
+    EXPECT_EQ(Layout::LayoutSystem::GetInstance(), nullptr);
+}
+
+}  // namespace
