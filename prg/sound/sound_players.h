@@ -1,9 +1,11 @@
-// The music-stream and voice players of the sound system. They have nothing
-// to play yet: each has the life cycle the sound system drives (Init with
-// the sound device, Update every step, Shutdown before the device goes).
+// The music-stream and voice players of the sound system. The voice player
+// has nothing to play yet: it has the life cycle the sound system drives
+// (Init with the sound device, Update every step, Shutdown before the
+// device goes). The music player is sound/bgm_stream_control.h.
 //
 // Thread rules: update thread, as the sound system that owns them.
 #pragma once
+#include "sound/bgm_stream_control.h"
 
 namespace qmgl {
 class CSoundDeviceResource;
@@ -11,17 +13,6 @@ class CSoundStreamVoicePoolResource;
 }  // namespace qmgl
 
 namespace Sound {
-
-class BgmStreamControl {
-public:
-    void Init(qmgl::CSoundDeviceResource* device) { m_device = device; }
-    void Update(float /*dt*/) {}
-    void Shutdown() { m_device = nullptr; }
-    qmgl::CSoundDeviceResource* GetDevice() const { return m_device; }
-
-private:
-    qmgl::CSoundDeviceResource* m_device = nullptr;  // not owned
-};
 
 class VoiceSystem {
 public:
