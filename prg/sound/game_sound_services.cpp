@@ -51,4 +51,16 @@ Character::CharacterObject* QueryBuddyCharacter()
     return g_services.buddyCharacter != nullptr ? g_services.buddyCharacter() : nullptr;
 }
 
+void EndCharacterSpecialState(Character::CharacterObject* character)
+{
+    if (character != nullptr && g_services.endSpecialState != nullptr)
+        g_services.endSpecialState(character);
+}
+
+void SetLayoutSourceFactor(float gain, float fade, int32_t index)
+{
+    if (g_services.setLayoutSourceFactor != nullptr)
+        g_services.setLayoutSourceFactor(gain, fade, index);
+}
+
 }  // namespace Sound

@@ -5,6 +5,7 @@
 //
 // Thread rules: update thread, as the sound system that owns them.
 #pragma once
+#include "sound/bgm_control.h"
 #include "sound/bgm_stream_control.h"
 
 namespace qmgl {
@@ -40,7 +41,7 @@ namespace Sound {
 
 class GameSoundManager;
 
-// The music and voice parts of the game sound manager: nothing to play yet.
+// The voice part of the game sound manager: nothing to play yet.
 class GameSoundPart {
 public:
     explicit GameSoundPart(GameSoundManager* owner) : m_owner(owner) {}
@@ -51,11 +52,6 @@ public:
 
 private:
     GameSoundManager* m_owner;
-};
-
-class BgmControl : public GameSoundPart {
-public:
-    using GameSoundPart::GameSoundPart;
 };
 
 class VoiceControl : public GameSoundPart {
