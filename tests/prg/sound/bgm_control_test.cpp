@@ -234,6 +234,65 @@ TEST_F(BgmControlTest, SavedPositionWrapsIntoTheLoopAndRestores)
     EXPECT_EQ(players[0].plays.back().params.position, 70000u);
 }
 
+TEST_F(BgmControlTest, GhostMusicWithoutGainIsPannedTowardTheGhost)
+{
+    // At a wet level a nearby ghost plays BGM 8, panned instead of
+    // attenuated. Listener at the origin facing +z, up +y.
+    Services().player.wetLevel = 1;
+    Character::CharacterObject* ghost = MakeGhost(46, 500.0f);
+    Step(0.1f);
+    EXPECT_EQ(Playing(), 8);
+    EXPECT_EQ(Bgm().GetTarget().useGain, 0);
+    ASSERT_FALSE(players[0].matrixCalls.empty());
+    const float t = 0.25f + 0.75f * (800.0f / 1100.0f);
+    struct Case {
+        const char* name;
+        float x;
+        float m00, m01, m10, m11;  // the left/right pair of the front outputs
+    };
+    const Case cases[] = {
+        {"to the right", 500.0f, t, 0.9f * t, 0.0f, 0.1f * t},
+        {"to the left", -500.0f, 0.1f * t, 0.0f, 0.9f * t, t},
+    };
+    for (const Case& c : cases) {
+        Place(ghost, c.x);
+        Step(0.1f);
+        const std::vector<float>& m = players[0].matrixCalls.back();
+        ASSERT_EQ(m.size(), 36u) << c.name;
+        EXPECT_NEAR(m[0], c.m00, 1e-5f) << c.name;
+        EXPECT_NEAR(m[1], c.m01, 1e-5f) << c.name;
+        EXPECT_NEAR(m[6], c.m10, 1e-5f) << c.name;
+        EXPECT_NEAR(m[7], c.m11, 1e-5f) << c.name;
+        EXPECT_NEAR(m[4 * 6 + 4], c.m00, 1e-5f) << c.name;
+        EXPECT_NEAR(m[5 * 6 + 4], c.m10, 1e-5f) << c.name;
+    }
+    // The ghost gone: identity, no pitch, full gain.
+    Character::CharacterManager::ReleaseCharacter(ghost);
+    Step(0.1f);
+    const std::vector<float>& m = players[0].matrixCalls.back();
+    for (int i = 0; i < 36; ++i)
+        EXPECT_EQ(m[i], i % 7 == 0 ? 1.0f : 0.0f) << i;
+    EXPECT_EQ(players[0].pitches.back(), 0.0f);
+}
+
+TEST_F(BgmControlTest, OnScreenPresenceRisesOnlyWithTheFinderRaised)
+{
+    MakeGhost(46, 0.5f);  // identity view: (0.5, 0, 0) is on screen
+    Step(0.1f);
+    EXPECT_EQ(Bgm().GetAuxValue(), 0.0f);
+    Services().player.finderRaised = true;
+    Step(0.1f);
+    const float first = Bgm().GetAuxValue();
+    EXPECT_FLOAT_EQ(first, 0.1f * 0.6f);
+    Step(0.1f);
+    EXPECT_GT(Bgm().GetAuxValue(), first);
+    EXPECT_EQ(Channel0().GetRamp(Sound::kBgmRampAux).current, Bgm().GetAuxValue());
+    Services().player.finderRaised = false;
+    const float before = Bgm().GetAuxValue();
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(Bgm().GetAuxValue(), before * 0.39999998f);
+}
+
 TEST_F(BgmControlTest, SpeedCorrectionIsClampedAndAddedToTheOwnPitch)
 {
     Bgm().SetPitch(0.5f);
