@@ -106,7 +106,7 @@ void BgmTarget::Clear()
     pitchCurrent = pitchTarget = pitchValid = 0.0f;
     useGain = 0;
     changed = 0;
-    SetLayoutSourceFactor(1.0f, kBgmLayoutFadeMs, kBgmLayoutFactorIndex);
+    SetLayoutStreamFactor(1.0f, kBgmLayoutFadeMs, kBgmLayoutFactorIndex);
 }
 
 void BgmPanState::Update(const GameSoundManager* owner, BgmChannel* channel, BgmTarget& target,
@@ -376,11 +376,11 @@ void BgmControl::ApplyModeGain(BgmChannel* channel)
             channel->SetGain(0.0f, 0);
         } else if (QueryPlayerObject(&player)) {
             channel->SetGain(player.wetness * m_gainFactor, 1000);
-            SetLayoutSourceFactor(1.0f - player.wetness, kBgmLayoutFadeMs, kBgmLayoutFactorIndex);
+            SetLayoutStreamFactor(1.0f - player.wetness, kBgmLayoutFadeMs, kBgmLayoutFactorIndex);
         }
     } else if (m_target.changed) {
         const bool ducked = m_target.mode == kBgmModeGhostNearby || m_target.mode == kBgmModeWetLevel;
-        SetLayoutSourceFactor(ducked ? 0.0f : 1.0f, kBgmLayoutFadeMs, kBgmLayoutFactorIndex);
+        SetLayoutStreamFactor(ducked ? 0.0f : 1.0f, kBgmLayoutFadeMs, kBgmLayoutFactorIndex);
     }
 }
 

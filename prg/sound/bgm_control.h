@@ -39,7 +39,7 @@ constexpr int32_t kBgmWetLevelId = 801;
 constexpr int32_t kBgmWetnessId = 800;
 // The stream gain factor of the sound layouts that the music ducks.
 constexpr int32_t kBgmLayoutFactorIndex = 2;
-constexpr float kBgmLayoutFadeMs = 1000.0f;
+constexpr uint32_t kBgmLayoutFadeMs = 1000;
 // The bone whose position tells whether a ghost is on screen.
 constexpr int32_t kBgmGhostBone = 12;
 // The explicit speed correction of the cutscene player, at most this much.

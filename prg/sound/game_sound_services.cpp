@@ -57,10 +57,10 @@ void EndCharacterSpecialState(Character::CharacterObject* character)
         g_services.endSpecialState(character);
 }
 
-void SetLayoutSourceFactor(float gain, float fade, int32_t index)
+void SetLayoutStreamFactor(float value, uint32_t fadeMs, int32_t index)
 {
-    if (g_services.setLayoutSourceFactor != nullptr)
-        g_services.setLayoutSourceFactor(gain, fade, index);
+    if (g_services.setLayoutStreamFactor != nullptr)
+        g_services.setLayoutStreamFactor(value, fadeMs, index);
 }
 
 }  // namespace Sound

@@ -65,6 +65,9 @@ struct GameSoundServices {
     // (octaves, fade).
     void (*setLayoutSourceFactor)(float gain, float fade, int32_t index) = nullptr;
     void (*setLayoutPitchOffset)(float octaves, float fade) = nullptr;
+    // The sound layouts' stream factor (value, fade in ms, index): the
+    // gain of their stream group, which the music ducks.
+    void (*setLayoutStreamFactor)(float value, uint32_t fadeMs, int32_t index) = nullptr;
     // Ends a character's special state (its timer to 0).
     void (*endSpecialState)(Character::CharacterObject* character) = nullptr;
 };
@@ -78,6 +81,6 @@ bool IsScreenCovered();
 CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* character);
 Character::CharacterObject* QueryBuddyCharacter();
 void EndCharacterSpecialState(Character::CharacterObject* character);
-void SetLayoutSourceFactor(float gain, float fade, int32_t index);
+void SetLayoutStreamFactor(float value, uint32_t fadeMs, int32_t index);
 
 }  // namespace Sound

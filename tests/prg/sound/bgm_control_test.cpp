@@ -18,8 +18,8 @@ namespace {
 using Sound::BgmPlayParam;
 
 struct FactorCall {
-    float gain;
-    float fade;
+    float value;
+    uint32_t fadeMs;
     int32_t index;
 };
 
@@ -38,8 +38,8 @@ protected:
         Sound::ResetGhostMusicTable();
         FactorCalls().clear();
         Sound::GameSoundServices services = Sound::GetGameSoundServices();
-        services.setLayoutSourceFactor = [](float gain, float fade, int32_t index) {
-            FactorCalls().push_back({gain, fade, index});
+        services.setLayoutStreamFactor = [](float value, uint32_t fadeMs, int32_t index) {
+            FactorCalls().push_back({value, fadeMs, index});
         };
         services.endSpecialState = [](Character::CharacterObject* c) {
             Services().facts[c].specialTimer = 0.0f;
@@ -162,8 +162,8 @@ TEST_F(BgmControlTest, WetnessStartsSilentAndFollowsTheGainFactor)
     const Sound::BgmRamp& gain = Channel0().GetRamp(Sound::kBgmRampGain);
     EXPECT_FLOAT_EQ(gain.target, 0.5f * 0.8f);
     ASSERT_FALSE(FactorCalls().empty());
-    EXPECT_FLOAT_EQ(FactorCalls().back().gain, 0.5f);
-    EXPECT_EQ(FactorCalls().back().fade, 1000.0f);
+    EXPECT_FLOAT_EQ(FactorCalls().back().value, 0.5f);
+    EXPECT_EQ(FactorCalls().back().fadeMs, 1000u);
     EXPECT_EQ(FactorCalls().back().index, 2);
 }
 
