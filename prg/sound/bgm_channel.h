@@ -69,6 +69,8 @@ public:
     void SetPartVolume(int32_t part, float value, uint32_t timeMs);
     void SetPitch(float octaves, uint32_t timeMs);
     void SetAuxValue(float value, uint32_t timeMs);
+    // The art book's name for a part volume (a layer of the stream).
+    void SetLayerGain(int32_t layer, float gain, uint32_t fadeMs) { SetPartVolume(layer, gain, fadeMs); }
     // The top-left n x n block of a matrix stored as rows of six floats.
     void SetOutputMatrix(const float* matrix, uint32_t n);
     void SetGainNow(float value);
