@@ -1,5 +1,7 @@
 #include "sound/streamset_resource_manager.h"
 
+#include <mutex>
+
 #include "app/singleton_ptr.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/logger.h"
@@ -21,6 +23,16 @@ public:
 private:
     qmgl::CCriticalSectionObject* m_lock;
 };
+
+// Serialises the hand-overs from other threads (a loader's set-up, a last
+// release on a loader's finish step) with the shutdown's closing of the
+// queues, so that none lands in a manager whose lock is gone. Lock order:
+// this guard, then a manager's queue lock.
+std::mutex& HandOverGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
 
 template <class Q>
 void PutBackInFront(Q& shared, Q& rest)
@@ -55,8 +67,9 @@ StreamsetResourceManager* StreamsetResourceManager::GetInstance()
 
 bool StreamsetResourceManager::QueueDestroyOf(StreamsetDataResource* resource)
 {
+    std::lock_guard<std::mutex> guard(HandOverGuard());
     StreamsetResourceManager* manager = GetInstance();
-    if (manager == nullptr || !manager->m_accepting.load(std::memory_order_acquire))
+    if (manager == nullptr || !manager->m_acceptingDestroys)
         return false;
     manager->QueueDestroy(resource);
     return true;
@@ -65,8 +78,9 @@ bool StreamsetResourceManager::QueueDestroyOf(StreamsetDataResource* resource)
 void StreamsetResourceManager::SetupSink(System::NonGraphicsResource* resource)
 {
     // Only stream sets are pushed through the stream-set path.
+    std::lock_guard<std::mutex> guard(HandOverGuard());
     StreamsetResourceManager* manager = GetInstance();
-    if (manager != nullptr && manager->m_accepting.load(std::memory_order_acquire))
+    if (manager != nullptr && manager->m_acceptingSetups)
         manager->QueueSetup(static_cast<StreamsetDataResource*>(resource));
 }
 
@@ -78,7 +92,11 @@ bool StreamsetResourceManager::Start(qmgl::CEngineContext* context, Mode mode)
     if (m_lock == nullptr)
         return false;
     m_wake = new qmgl::NativeEvent(false, false);
-    m_accepting.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> guard(HandOverGuard());
+        m_acceptingSetups = true;
+        m_acceptingDestroys = true;
+    }
     if (mode == Mode::kThread) {
         m_thread = context->CreateThread(&StreamsetResourceManager::ThreadMain, this,
                                          kStreamsetThreadStack, kStreamsetThreadPriority, 0,
@@ -204,6 +222,12 @@ void StreamsetResourceManager::Shutdown()
         qmgl::CSafeResource::Release(m_thread);
         m_thread = nullptr;
     }
+    {
+        // No set-up is taken any more: the queued ones go unparsed.
+        std::lock_guard<std::mutex> guard(HandOverGuard());
+        m_acceptingSetups = false;
+        System::ResourceSetupQueue::SetStreamsetSink(nullptr);
+    }
     if (m_lock != nullptr) {
         Queue setups;
         {
@@ -237,8 +261,10 @@ void StreamsetResourceManager::Shutdown()
             m_wake->Wait(kStreamsetDrainPollMs);
         }
     }
-    System::ResourceSetupQueue::SetStreamsetSink(nullptr);
-    m_accepting.store(false, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> guard(HandOverGuard());
+        m_acceptingDestroys = false;
+    }
     Queue().swap(m_setupQueue);
     Queue().swap(m_destroyQueue);
     if (m_lock != nullptr)

@@ -116,8 +116,10 @@ private:
     Queue m_setupQueue;    // one reference held per entry
     // Cleared by Destroy, read by the thread at the top of each pass.
     std::atomic<bool> m_running{false};
-    // Set while the queues may take entries; cleared once Destroy is over.
-    std::atomic<bool> m_accepting{false};
+    // Set while the queues take set-ups and destructions from other
+    // threads; written and read under the hand-over guard.
+    bool m_acceptingSetups = false;
+    bool m_acceptingDestroys = false;
     std::atomic<uint64_t> m_parses{0};
     void (*m_passHook)(void* argument) = nullptr;
     void* m_passHookArgument = nullptr;
