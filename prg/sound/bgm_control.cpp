@@ -18,12 +18,9 @@ namespace {
 
 // Character flags the choice tests.
 constexpr uint32_t kFlagEnemy = 1u << 4;
-constexpr uint32_t kFlagsNotCounted = 0x300;  // bits 8 and 9
 constexpr uint32_t kFlagAlternateState = 0x1000;
 constexpr uint32_t kFlagNoMusic = 1u << 26;
-// Act modes that count as inactive, and the alternate one of kind 3.
-constexpr int32_t kActModeIdle = 0;
-constexpr int32_t kActModeResting = 3;
+// The act mode of the alternate state when the player is of kind 3.
 constexpr int32_t kActModeAlternate = 2;
 constexpr int32_t kPlayerKindAlternateByMode = 3;
 // Part volumes open or close completely in 0.5 s.
@@ -31,159 +28,8 @@ constexpr float kLayerOpenRate = 2.0f;
 // Smoothing of the on-screen presence (the float 0x3ECCCCCC).
 constexpr float kAuxNew = 0.6f;
 constexpr float kAuxKept = 0.39999998f;
-// Distance attenuation of a nearby ghost.
-constexpr float kNearGain = 0.25f;
-constexpr float kNearSpan = 1100.0f;
-// Doppler-like pitch: the speed of sound in units per second, and the
-// closeness bend.
-constexpr float kSoundSpeed = 34000.0f;
-constexpr float kCloseRange = 475.0f;
-constexpr float kCloseSpan = 474.9f;
-constexpr float kTinyStep = 1.4210855e-10f;
-constexpr float kTinySquare = 1.1920929e-5f;
-
-float BgmClamp(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-bool IsBgmInactiveMode(int32_t mode)
-{
-    return mode == kActModeIdle || mode == kActModeResting;
-}
-
-Math::Vector4 BgmPositionOf(const Character::CharacterObject* c)
-{
-    return c->GetWorldMatrix().r[3];
-}
 
 }  // namespace
-
-void BgmTarget::SetCharacter(Character::CharacterObject* c)
-{
-    if (character.character == c)
-        return;
-    if (character.character != nullptr)
-        Character::CharacterHandle::Unlink(&character);
-    character = Character::CharacterHandle{};
-    if (c != nullptr) {
-        character.character = c;
-        Character::CharacterHandle::Link(&character);
-    }
-}
-
-void BgmTarget::CopyFrom(const BgmTarget& other)
-{
-    SetCharacter(other.character.character);
-    mode = other.mode;
-    pitchCurrent = other.pitchCurrent;
-    pitchTarget = other.pitchTarget;
-    pitchValid = other.pitchValid;
-    useGain = other.useGain;
-    changed = other.changed;
-}
-
-bool BgmTarget::IsValid() const
-{
-    const Character::CharacterObject* c = character.character;
-    if (c == nullptr || (c->flags & kFlagsNotCounted) != 0 || c->hitPoints <= 0)
-        return false;
-    const CharacterSoundFacts facts = QueryCharacterFacts(c);
-    return facts.specialTimer != 0.0f || !IsBgmInactiveMode(facts.actMode);
-}
-
-void BgmTarget::Clear()
-{
-    if (mode == kBgmModeGhostSpecial && character.character != nullptr) {
-        if (GhostMusicRow* row = FindGhostMusicRow(character.character->GetType())) {
-            ++row->rotation;
-            if (row->rotation >= kGhostSpecialIds || row->specialIds[row->rotation] == -1)
-                row->rotation = 0;
-        }
-    }
-    SetCharacter(nullptr);
-    mode = kBgmModeNone;
-    pitchCurrent = pitchTarget = pitchValid = 0.0f;
-    useGain = 0;
-    changed = 0;
-    SetLayoutStreamFactor(1.0f, kBgmLayoutFadeMs, kBgmLayoutFactorIndex);
-}
-
-void BgmPanState::Update(const GameSoundManager* owner, BgmChannel* channel, BgmTarget& target,
-                         float dtSeconds)
-{
-    const Character::CharacterObject* c = target.character.character;
-    if (c == nullptr) {
-        if (active) {
-            gains.Init();
-            channel->SetOutputMatrix(&gains.matrix[0][0], kBgmMatrixSize);
-            channel->SetPitch(0.0f, 0);
-            channel->SetGain(1.0f, 0);
-            active = 0;
-        }
-        return;
-    }
-    const Math::Vector4 position = BgmPositionOf(c);
-    if (c != lastCharacter) {
-        lastCharacter = c;
-        lastPosition = position;
-    }
-    if (dtSeconds > kTinyStep) {
-        velocity = Math::Vector4{(position.x - lastPosition.x) / dtSeconds,
-                                 (position.y - lastPosition.y) / dtSeconds,
-                                 (position.z - lastPosition.z) / dtSeconds,
-                                 (position.w - lastPosition.w) / dtSeconds};
-        lastPosition = position;
-    }
-    const qmsl::QmslListener& listener = SoundSystem::GetInstance()->GetListener();
-    const Math::Vector4 rel{lastPosition.x - listener.position.x, lastPosition.y - listener.position.y,
-                            lastPosition.z - listener.position.z, 0.0f};
-    const float dist = std::sqrt(Math::Vector3Dot(rel, rel));
-    Math::Vector4 direction = rel;
-    if (dist * dist >= kTinySquare && dist > kTinyStep)
-        direction = Math::Vector4{rel.x / dist, rel.y / dist, rel.z / dist, 0.0f};
-
-    float t = 1.0f;
-    if (target.mode == kBgmModeGhostNearby)
-        t = kNearGain + (1.0f - kNearGain) * BgmClamp((kBgmGhostRange - dist) / kNearSpan, 0.0f, 1.0f);
-    if (target.useGain) {
-        channel->SetGain(t, 0);
-    } else {
-        const float a = Math::Vector3Dot(direction, listener.front);
-        const float back = a >= 0.0f ? std::fabs(a) * 0.8f : std::fabs(a) * 0.7f;
-        const float side = 1.0f - std::fabs(a);
-        const float cFront = BgmClamp(side + back, 0.0f, 1.0f);
-        const float dBack = BgmClamp(side * 0.1f + back, 0.0f, 1.0f);
-        const float s = Math::Vector3Dot(direction, Math::Vector3Cross(listener.top, listener.front));
-        const float p = s >= 0.0f ? cFront : dBack;
-        const float q = s >= 0.0f ? dBack : cFront;
-        float(&m)[kBgmMatrixSize][kBgmMatrixSize] = gains.matrix;
-        m[0][0] = m[4][4] = p * t;
-        m[1][1] = m[5][5] = q * t;
-        m[0][1] = m[4][5] = (1.0f - q) * p * t;
-        m[1][0] = m[5][4] = (1.0f - p) * q * t;
-        channel->SetOutputMatrix(&m[0][0], kBgmMatrixSize);
-    }
-    float pitch = 0.0f;
-    if (target.mode == kBgmModeGhostNearby) {
-        const float vL = Math::Vector3Dot(listener.velocity, direction);
-        const float vG = Math::Vector3Dot(velocity, direction);
-        pitch = 8.0f - 8.0f * (vL + kSoundSpeed) / (vG + kSoundSpeed) +
-                (0.07f * BgmClamp((kCloseRange - dist) / kCloseSpan, -1.0f, 1.0f) - 0.06f);
-    }
-    pitch += owner != nullptr ? owner->GetCharacterPitch() : 0.0f;
-    target.pitchTarget = pitch;
-    target.pitchValid = 1.0f;
-    if (pitch != target.pitchCurrent) {
-        // A step shorter than 1 ms counts as 1 ms instead of dividing by 0.
-        const uint32_t ms = std::max<uint32_t>(BgmStepMs(dtSeconds), 1);
-        const float limit = 1.0f / static_cast<float>(ms);
-        const float delta = BgmClamp(pitch - target.pitchCurrent, -limit, limit);
-        target.pitchCurrent += delta;
-        channel->SetPitch(BgmClamp(target.pitchCurrent, -2.0f, 1.0f), 0);
-    }
-    active = 1;
-}
 
 BgmControl::BgmControl(GameSoundManager* owner) : m_owner(owner) {}
 
@@ -252,7 +98,7 @@ void BgmControl::SetPitch(float octaves)
 
 void BgmControl::SetSpeedCorrection(float correction)
 {
-    const float c = BgmClamp(correction, -kBgmMaxSpeedCorrection, kBgmMaxSpeedCorrection);
+    const float c = std::clamp(correction, -kBgmMaxSpeedCorrection, kBgmMaxSpeedCorrection);
     if (BgmChannel* channel = GetChannel())
         channel->SetPitch(m_ownPitch + std::log2(1.0f + c), 0);
 }
@@ -395,14 +241,14 @@ void BgmControl::UpdateAux(float dtSeconds)
         const CharacterSoundFacts facts = QueryCharacterFacts(ghost);
         const Math::Vector4 p = facts.bones != nullptr && facts.boneCount > kBgmGhostBone
                                     ? facts.bones[kBgmGhostBone].r[3]
-                                    : BgmPositionOf(ghost);
+                                    : WorldPositionOf(ghost);
         const Math::Vector4 clip =
             Math::Vector4Transform(Math::Vector4{p.x, p.y, p.z, 1.0f}, view.viewProjection);
         const float x = clip.x, y = clip.y, w = clip.w;
         const bool onScreen = w > 0.0f && x / w > -1.0f && x / w < 1.0f && y / w > -1.0f && y / w < 1.0f;
         b = (onScreen ? dtSeconds : -dtSeconds) + m_auxValue;
     }
-    b = BgmClamp(b, 0.0f, 1.0f);
+    b = std::clamp(b, 0.0f, 1.0f);
     m_auxValue = b * kAuxNew + m_auxValue * kAuxKept;
     if (BgmChannel* channel = GetChannel()) {
         channel->SetTrimGain(1.0f, 0);
@@ -437,8 +283,8 @@ void BgmControl::SelectBgm(bool photoMode, bool photoMusic)
         Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
         while (Character::CharacterObject* c = walk.Next()) {
             const CharacterSoundFacts facts = QueryCharacterFacts(c);
-            if ((c->flags & kFlagsNotCounted) != 0 || c->hitPoints <= 0 ||
-                (facts.specialTimer == 0.0f && IsBgmInactiveMode(facts.actMode)))
+            if ((c->flags & kBgmFlagsNotCounted) != 0 || c->hitPoints <= 0 ||
+                (facts.specialTimer == 0.0f && IsInactiveActMode(facts.actMode)))
                 continue;
             if (facts.specialTimer != 0.0f) {
                 best = c;
@@ -472,8 +318,8 @@ void BgmControl::SelectBgm(bool photoMode, bool photoMusic)
                 m_target.mode = kBgmModeGhostNearby;
             }
             if (const Character::CharacterObject* self = Character::GetPlayerCharacter()) {
-                const Math::Vector4 a = BgmPositionOf(self);
-                const Math::Vector4 b = BgmPositionOf(ghost);
+                const Math::Vector4 a = WorldPositionOf(self);
+                const Math::Vector4 b = WorldPositionOf(ghost);
                 const Math::Vector4 d{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
                 if (Math::Vector3Dot(d, d) > kBgmGhostRange * kBgmGhostRange)
                     id = -1;

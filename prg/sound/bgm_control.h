@@ -24,6 +24,18 @@ namespace Sound {
 class BgmChannel;
 class GameSoundManager;
 
+// Character flags a music source must not have (bits 8 and 9).
+constexpr uint32_t kBgmFlagsNotCounted = 0x300;
+
+// Act modes 0 and 3 are inactive.
+inline bool IsInactiveActMode(int32_t mode)
+{
+    return mode == 0 || mode == 3;
+}
+
+// The translation row of a character's world matrix.
+Math::Vector4 WorldPositionOf(const Character::CharacterObject* c);
+
 // Target modes of the automatic choice.
 constexpr int32_t kBgmModeNone = 0;
 constexpr int32_t kBgmModeGhostNearby = 1;
