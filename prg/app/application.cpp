@@ -41,6 +41,7 @@
 #include "qmx/system/cpu_information.h"
 #include "qmx/system/event.h"
 #include "qmx/xml/xml_memory.h"
+#include "sound/language_tables.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
 #include "system/arenas.h"
@@ -161,6 +162,7 @@ const Application::Step Application::kConstructionSteps[] = {
     {"costume data", [](Application&) { ::InitializeCostumeData(); return true; }},
     {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); return true; }},
     {"sound scene", [](Application&) { Sound::InitializeSoundScene(); return true; }},
+    {"language tables", [](Application&) { Sound::BuildLanguageTables(); return true; }},
     {"stream-set manager",
      [](Application& a) { Sound::InitializeStreamsetManager(a.m_context); return true; }},
     {"sound system", [](Application&) { Sound::InitializeSoundSystem(); return true; }},
@@ -245,6 +247,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }, "sound links"},
     {"sound system", [](Application&) { Sound::ShutdownSoundSystem(); }},
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
+    {"language tables", [](Application&) { Sound::ClearLanguageTables(); }},
     {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
     {"post-effect manager", [](Application&) { Graphics::ReleasePostEffectManager(); }},
     {"costume data", [](Application&) { ::ReleaseCostumeData(); }},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/platform.h"
 #include "app/singleton_ptr.h"
 
 namespace Menu {
@@ -33,9 +34,15 @@ uint16_t OptionManager::GetTextLanguage() const
     return m_record.textLanguage == kLanguageNotChosen ? 0 : m_record.textLanguage;
 }
 
-uint16_t OptionManager::GetVoiceLanguage() const
+uint16_t OptionManager::GetVoiceLanguage()
 {
-    return m_record.voiceLanguage == kLanguageNotChosen || m_record.voiceLanguage == 0 ? 0 : 1;
+    if (m_record.voiceLanguage == kLanguageNotChosen) {
+        const char* name = System::GetGameLanguage();
+        if (name == nullptr)
+            return 0;
+        m_record.voiceLanguage = std::strcmp(name, "japanese") == 0 ? 0 : 1;
+    }
+    return m_record.voiceLanguage == 0 ? 0 : 1;
 }
 
 float OptionManager::GetTextureValue() const

@@ -87,8 +87,11 @@ public:
     // Text and voice languages (0 Japanese; 0xFFFF "not chosen" reads 0).
     uint16_t GetTextLanguage() const;
     void SetTextLanguage(uint16_t language) { m_record.textLanguage = language; }
-    // 0 for Japanese voices, 1 otherwise.
-    uint16_t GetVoiceLanguage() const;
+    // 0 for Japanese voices, 1 otherwise. While the word is unset it is
+    // derived from the platform's game language ("japanese": 0, any other
+    // name: 1) and stored; with no platform language it reads 0 and stays
+    // unset.
+    uint16_t GetVoiceLanguage();
     void SetVoiceLanguage(uint16_t language) { m_record.voiceLanguage = language; }
 
     // The texture value of the texture-quality option: 0 gives 2.0, 1 gives

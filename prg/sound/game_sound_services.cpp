@@ -51,4 +51,16 @@ Character::CharacterObject* QueryBuddyCharacter()
     return g_services.buddyCharacter != nullptr ? g_services.buddyCharacter() : nullptr;
 }
 
+void EndCharacterSpecialState(Character::CharacterObject* character)
+{
+    if (character != nullptr && g_services.endSpecialState != nullptr)
+        g_services.endSpecialState(character);
+}
+
+void SetLayoutStreamFactor(float value, uint32_t fadeMs, int32_t index)
+{
+    if (g_services.setLayoutStreamFactor != nullptr)
+        g_services.setLayoutStreamFactor(value, fadeMs, index);
+}
+
 }  // namespace Sound

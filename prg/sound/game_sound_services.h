@@ -27,6 +27,7 @@ struct PlayerSoundFacts {
     float wetness = 0.0f;
     bool finderRaised = false;
     uint8_t modeFlag = 0;  // the player's special mode is active
+    uint8_t wetLevel = 0;  // not 0 while the player is at a wet level
 };
 
 // Ground attribute bits the sound code tests by name.
@@ -46,6 +47,10 @@ struct CharacterSoundFacts {
     const Math::Matrix44* bones = nullptr;
     int32_t boneCount = 0;
     uint8_t voiceByte = 0;
+    // The timer of the character's special (fourth timed) state: not 0
+    // while it runs; and its act mode (0 and 3: inactive).
+    float specialTimer = 0.0f;
+    int32_t actMode = 0;
 };
 
 struct GameSoundServices {
@@ -60,6 +65,11 @@ struct GameSoundServices {
     // (octaves, fade).
     void (*setLayoutSourceFactor)(float gain, float fade, int32_t index) = nullptr;
     void (*setLayoutPitchOffset)(float octaves, float fade) = nullptr;
+    // The sound layouts' stream factor (value, fade in ms, index): the
+    // gain of their stream group, which the music ducks.
+    void (*setLayoutStreamFactor)(float value, uint32_t fadeMs, int32_t index) = nullptr;
+    // Ends a character's special state (its timer to 0).
+    void (*endSpecialState)(Character::CharacterObject* character) = nullptr;
 };
 
 void SetGameSoundServices(const GameSoundServices& services);
@@ -70,5 +80,7 @@ bool QueryPlayerObject(PlayerSoundFacts* out);
 bool IsScreenCovered();
 CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* character);
 Character::CharacterObject* QueryBuddyCharacter();
+void EndCharacterSpecialState(Character::CharacterObject* character);
+void SetLayoutStreamFactor(float value, uint32_t fadeMs, int32_t index);
 
 }  // namespace Sound

@@ -2,6 +2,7 @@
 
 #include "app/singleton_ptr.h"
 #include "menu/option_manager.h"
+#include "sound/language_tables.h"
 #include "sound/se_bank_resource.h"
 #include "sound/sound_aliases.h"
 #include "system/load_set.h"
@@ -432,7 +433,7 @@ int32_t SubstituteVoiceBank(int32_t fileIndex)
 
 int32_t GetSeBankFileIndex(int32_t number)
 {
-    return number;
+    return RemapSeBankFile(number);
 }
 
 }  // namespace Sound

@@ -145,8 +145,9 @@ int32_t GetLoadSetBank(int32_t loadSetIndex);
 int32_t GetZoneBank(int32_t key);
 
 // The content-file index of a sound-effect bank number: the English-voice
-// bank's file when the voice language is English and a table lists the
-// number, else the number itself. This build has no English-voice table.
+// bank's file when the voice language is the second one and the bank
+// language table lists the number (Sound::RemapSeBankFile), else the
+// number itself.
 int32_t GetSeBankFileIndex(int32_t number);
 
 // The voice-bank substitution of the zone sets: with the voice-language

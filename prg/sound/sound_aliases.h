@@ -1,5 +1,6 @@
-// Other names the game's code uses for the sound-effect bank services.
+// Other names the game's code uses for the sound services.
 #pragma once
+#include "sound/bgm_channel.h"
 #include "sound/se_resource_manager.h"
 #include "system/arenas.h"
 
@@ -24,5 +25,13 @@ inline bool AreSystemSeBanksLoaded()
 {
     return SeResourceManager::GetInstance()->ResidentBanksSettled();
 }
+
+}  // namespace Sound
+
+namespace Sound {
+
+// The music stream players the art book drives are the BGM channels; its
+// layer gains are their part volumes (BgmChannel::SetLayerGain).
+using BgmStreamSlot = BgmChannel;
 
 }  // namespace Sound

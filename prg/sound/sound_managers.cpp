@@ -6,12 +6,12 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se_manager.h"
 #include "sound/sound_system.h"
+#include "sound/streamset_resource_manager.h"
 
 namespace Sound {
 namespace {
 
 std::atomic<bool> g_sceneReady{false};
-std::atomic<bool> g_streamsetReady{false};
 
 }  // namespace
 
@@ -69,19 +69,19 @@ bool IsSoundSceneReady()
     return g_sceneReady.load(std::memory_order_acquire);
 }
 
-void InitializeStreamsetManager(qmgl::CEngineContext* /*context*/)
+void InitializeStreamsetManager(qmgl::CEngineContext* context)
 {
-    g_streamsetReady.store(true, std::memory_order_release);
+    StreamsetResourceManager::Create(context);
 }
 
 void ReleaseStreamsetManager()
 {
-    g_streamsetReady.store(false, std::memory_order_release);
+    StreamsetResourceManager::Destroy();
 }
 
 bool IsStreamsetManagerReady()
 {
-    return g_streamsetReady.load(std::memory_order_acquire);
+    return StreamsetResourceManager::GetInstance() != nullptr;
 }
 
 }  // namespace Sound

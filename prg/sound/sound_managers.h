@@ -1,8 +1,8 @@
 // The game sound's managers around the sound system: the sound-effect
 // resources, the sound layouts, the game sound manager (music, effects,
-// voices), the sound scene and the stream sets. What exists so far is their
-// life cycle around the application and their per-step updates, which have
-// nothing to play yet.
+// voices), the sound scene and the stream sets: their life cycle around
+// the application and their per-step updates. The stream-set calls create
+// and destroy the stream-set manager (sound/streamset_resource_manager.h).
 //
 // Thread rules: set-up and release on the render thread while the
 // application is built and torn down; the updates on the update thread.

@@ -1,9 +1,12 @@
-// The music-stream and voice players of the sound system. They have nothing
-// to play yet: each has the life cycle the sound system drives (Init with
-// the sound device, Update every step, Shutdown before the device goes).
+// The music-stream and voice players of the sound system. The voice player
+// has nothing to play yet: it has the life cycle the sound system drives
+// (Init with the sound device, Update every step, Shutdown before the
+// device goes). The music player is sound/bgm_stream_control.h.
 //
 // Thread rules: update thread, as the sound system that owns them.
 #pragma once
+#include "sound/bgm_control.h"
+#include "sound/bgm_stream_control.h"
 
 namespace qmgl {
 class CSoundDeviceResource;
@@ -11,17 +14,6 @@ class CSoundStreamVoicePoolResource;
 }  // namespace qmgl
 
 namespace Sound {
-
-class BgmStreamControl {
-public:
-    void Init(qmgl::CSoundDeviceResource* device) { m_device = device; }
-    void Update(float /*dt*/) {}
-    void Shutdown() { m_device = nullptr; }
-    qmgl::CSoundDeviceResource* GetDevice() const { return m_device; }
-
-private:
-    qmgl::CSoundDeviceResource* m_device = nullptr;  // not owned
-};
 
 class VoiceSystem {
 public:
@@ -49,7 +41,7 @@ namespace Sound {
 
 class GameSoundManager;
 
-// The music and voice parts of the game sound manager: nothing to play yet.
+// The voice part of the game sound manager: nothing to play yet.
 class GameSoundPart {
 public:
     explicit GameSoundPart(GameSoundManager* owner) : m_owner(owner) {}
@@ -60,11 +52,6 @@ public:
 
 private:
     GameSoundManager* m_owner;
-};
-
-class BgmControl : public GameSoundPart {
-public:
-    using GameSoundPart::GameSoundPart;
 };
 
 class VoiceControl : public GameSoundPart {

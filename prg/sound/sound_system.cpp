@@ -150,7 +150,7 @@ void SoundSystem::Initialize()
     DeletePlayer(&m_voice, m_allocator);
     m_voice = NewPlayer<VoiceSystem>(m_allocator);
     if (m_bgm != nullptr)
-        m_bgm->Init(m_device);
+        m_bgm->Initialize(m_device);
     if (m_se != nullptr)
         m_se->Init(m_device);
     if (m_voice != nullptr)

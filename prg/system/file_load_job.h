@@ -21,10 +21,15 @@ inline void PushSetupOf(GraphicsResource* resource)
     ResourceSetupQueue::PushGraphicsSetup(resource);
 }
 
+// A class that declares `kStreamsetSetup` is set up by the stream-set
+// manager instead of the update side.
 template <class T>
 void PushSetup(void* resource)
 {
-    PushSetupOf(static_cast<T*>(resource));
+    if constexpr (requires { T::kStreamsetSetup; })
+        ResourceSetupQueue::PushStreamsetSetup(static_cast<T*>(resource));
+    else
+        PushSetupOf(static_cast<T*>(resource));
 }
 
 template <class T>

@@ -192,6 +192,26 @@ void ResourceSetupQueue::PushDelayedDataSetup(NonGraphicsResource* resource)
     PushSetup(resource, kGraphicsPassCount);
 }
 
+namespace {
+// Written when the stream-set manager is made and destroyed, read by the
+// loader threads' callbacks.
+std::atomic<ResourceSetupQueue::StreamsetSink> g_streamsetSink{nullptr};
+}  // namespace
+
+void ResourceSetupQueue::SetStreamsetSink(StreamsetSink sink)
+{
+    g_streamsetSink.store(sink, std::memory_order_release);
+}
+
+void ResourceSetupQueue::PushStreamsetSetup(NonGraphicsResource* resource)
+{
+    if (resource == nullptr)
+        return;
+    resource->m_setupCountdown = 1;
+    if (StreamsetSink sink = g_streamsetSink.load(std::memory_order_acquire))
+        sink(resource);
+}
+
 template <class R, class RunSetup>
 void ResourceSetupQueue::ProcessSide(Side<R>& side, qmgl::CCriticalSectionObject* lock,
                                      RunSetup runSetup)

@@ -51,6 +51,14 @@ public:
     static void PushGraphicsSetup(GraphicsResource* resource);
     static void PushDataSetup(NonGraphicsResource* resource);
     static void PushDelayedDataSetup(NonGraphicsResource* resource);
+    // Any thread: marks a stream set set-up pending (count 1) and hands it
+    // to the installed stream-set sink, which takes its own reference and
+    // parses it on its own thread. Without a sink nothing is queued and the
+    // stream set stays not ready.
+    static void PushStreamsetSetup(NonGraphicsResource* resource);
+    // The stream-set manager installs its queue while it exists (null: none).
+    using StreamsetSink = void (*)(NonGraphicsResource* resource);
+    static void SetStreamsetSink(StreamsetSink sink);
 
     // One pass of the render side (render thread).
     void ProcessGraphics(Graphics::Renderer* renderer);

@@ -185,10 +185,17 @@ std::vector<uint8_t> WaveBankFile(const char* magic, const std::vector<uint8_t>&
 
 std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream)
 {
-    constexpr uint32_t kHeaderSize = 28;
+    return StreamContainer(stream, 28);
+}
+
+std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream, uint32_t headerSize,
+                                     const char* magic)
+{
     ByteWriter w;
-    w.Chars("_L1G").Chars("0000").U32(static_cast<uint32_t>(kHeaderSize + stream.size()));
-    w.U32(kHeaderSize).U32(0).U32(1).U32(0);
+    w.Chars(magic).Chars("0000").U32(static_cast<uint32_t>(headerSize + stream.size()));
+    w.U32(headerSize).U32(0).U32(1).U32(0);
+    for (uint32_t at = 28; at < headerSize; ++at)
+        w.U8(0);
     w.Bytes(stream.data(), stream.size());
     return w.Take();
 }

@@ -116,6 +116,11 @@ std::vector<uint8_t> WaveBankFile(const char* magic, const std::vector<uint8_t>&
 // size (28: one stream, the value 1 at byte 20 and 0 at byte 24), then the
 // stream's bytes.
 std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream);
+// The same with a header of `headerSize` bytes (at least 28; zeros after
+// byte 28) and the magic given, for headers that fill or overrun the 32
+// bytes a stream set reads.
+std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream, uint32_t headerSize,
+                                     const char* magic = "_L1G");
 
 // A sound-effect bank file (".sed"): the item-table package container of
 // package_writer (entry count at 20, offset table at 32, size table at 36)
