@@ -4,6 +4,7 @@
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/text_pane.h"
 #include "qmgl/scl/window_pane.h"
 
 namespace qmgl::scl {
@@ -26,7 +27,7 @@ constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CNullPane::GetAllocationSize,  // 2 text box (stub)
     &CWindowPane::GetAllocationSize,  // 3 window
     &CNullPane::GetAllocationSize,  // 4 attachment (stub)
-    &CNullPane::GetAllocationSize,  // 5 text (stub)
+    &CTextPane::GetBlockSize,  // 5 text
     &CNullPane::GetAllocationSize,  // 6 blur (stub)
     &CCylinderPane::GetAllocationSize,  // 7 cylinder
     &MeshBaseSize,  // 8 mesh
