@@ -1,5 +1,6 @@
 #include "qmgl/scl/pane_factory.h"
 
+#include "qmgl/scl/canvas_pane.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
@@ -37,7 +38,7 @@ S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
     {},                                                                                 // 6
     {&CCylinderPane::CreateForFactory, nullptr, &CCylinderPane::CopyKindData},          // 7
     {&CMeshPane::CreateForFactory, &CMeshPane::DuplicateParams, &CMeshPane::CopyKindData},  // 8
-    {},                                                                                 // 9
+    {&CCanvasPane::CreateForFactory, &CCanvasPane::DuplicateParams, &CTextPane::CopyKindData},  // 9
     {&CEffectPicturePane::CreateForFactory, nullptr, &CEffectPicturePane::CopyKindData},  // 10
 };
 

@@ -1,5 +1,6 @@
 #include "qmgl/scl/pane_kind_sizes.h"
 
+#include "qmgl/scl/canvas_pane.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
@@ -31,7 +32,7 @@ constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CNullPane::GetAllocationSize,  // 6 blur (stub)
     &CCylinderPane::GetAllocationSize,  // 7 cylinder
     &MeshBaseSize,  // 8 mesh
-    &CNullPane::GetAllocationSize,  // 9 canvas (stub)
+    &CCanvasPane::GetBlockSize,  // 9 canvas
     &CEffectPicturePane::GetAllocationSize,  // 10 effect picture
     &CNullPane::GetAllocationSize,  // 11 screen filter A (stub)
     &CNullPane::GetAllocationSize,  // 12 screen filter B (stub)
