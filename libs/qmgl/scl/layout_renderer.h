@@ -12,6 +12,7 @@
 
 namespace qmgl::scl {
 
+class CLayout;
 class IDrawItem;
 class IQuadGeometry;
 template <class T>
@@ -37,6 +38,14 @@ public:
     // `renderSideCopy`: the builder is copied too (the pane's flag 0x80).
     // `maskNumber`, when not null, receives the mask number given to the item.
     virtual bool AddQuad(IQuadGeometry* geometry, IDrawItem* item, bool renderSideCopy, int32_t* maskNumber) = 0;
+    // Draws every root pane of `layout` into the list (a layout shown inside
+    // another object, such as a scroll view's content); false when one failed
+    // or the renderer takes no layouts.
+    virtual bool AddLayout(CLayout* layout)
+    {
+        (void)layout;
+        return false;
+    }
     // Queues the text job; false when it cannot be queued (a renderer
     // without a text queue takes none).
     virtual bool AddTextJob(const S_TEXT_JOB_REQUEST& request)
