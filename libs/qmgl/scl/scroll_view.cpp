@@ -22,15 +22,37 @@ constexpr int32_t kMaskInside = 1;
 // Bit 1 of a pane's mask word: drawn through a mask.
 constexpr uint32_t kMaskWordMasked = 0x2;
 
-void MaskTree(CPane* pane, int32_t maskId)
+}  // namespace
+
+void MaskPaneTree(CPane* pane, int32_t maskId)
 {
     pane->SetMaskWord(pane->GetMaskWord() | kMaskWordMasked);
     pane->SetMaskId(maskId);
     for (uint32_t i = 0; i < pane->GetChildCount(); ++i)
-        MaskTree(pane->GetChild(i), maskId);
+        MaskPaneTree(pane->GetChild(i), maskId);
 }
 
-}  // namespace
+bool CanScrollThrough(const CLayout* viewport, const CLayout* content)
+{
+    if (viewport == nullptr || content == nullptr)
+        return false;
+    const CPane* view = viewport->GetRootPane();
+    const CPane* root = content->GetRootPane();
+    return view != nullptr && root != nullptr && view->GetKindCode() == kViewportRootKind && view->GetOrigin() == 0 &&
+           root->GetOrigin() == 0;
+}
+
+void UpdateViewportMask(CMaskElement* mask, CPane* view)
+{
+    if (view == nullptr)
+        return;
+    view->UpdateMatrix(nullptr, true);
+    const Math::Vector4 translation = view->GetTranslation();
+    mask->SetTranslation(translation.x, translation.y, translation.z);
+    mask->SetSize(view->GetWidth(), view->GetHeight());
+    mask->SetAlignment(view->GetOrigin());
+    mask->SetMatrix(*view->GetWorldMatrix());
+}
 
 CScrollView* CScrollView::Create(IMemoryAllocator* allocator)
 {
@@ -66,13 +88,9 @@ void CScrollView::Destroy()
 
 bool CScrollView::Attach(CLayout* viewport, CLayout* content)
 {
-    if (m_attached != 0 || viewport == nullptr || content == nullptr)
+    if (m_attached != 0 || !CanScrollThrough(viewport, content))
         return false;
-    CPane* view = viewport->GetRootPane();
-    CPane* root = content->GetRootPane();
-    if (view == nullptr || root == nullptr || view->GetKindCode() != kViewportRootKind || view->GetOrigin() != 0 ||
-        root->GetOrigin() != 0)
-        return false;
+    const CPane* root = content->GetRootPane();
     viewport->AddReference();
     content->AddReference();
     m_viewport = viewport;
@@ -165,15 +183,7 @@ int32_t CScrollView::GetVerticalPosition() const
 
 void CScrollView::UpdateMask()
 {
-    CPane* view = GetViewportRoot();
-    if (view == nullptr)
-        return;
-    view->UpdateMatrix(nullptr, true);
-    const Math::Vector4 translation = view->GetTranslation();
-    m_mask->SetTranslation(translation.x, translation.y, translation.z);
-    m_mask->SetSize(view->GetWidth(), view->GetHeight());
-    m_mask->SetAlignment(view->GetOrigin());
-    m_mask->SetMatrix(*view->GetWorldMatrix());
+    UpdateViewportMask(m_mask, GetViewportRoot());
 }
 
 void CScrollView::ApplyOffsets()
@@ -205,7 +215,7 @@ bool CScrollView::Submit(CLayoutRenderer* builder)
         return false;
     if (!m_mask->SubmitNodes(builder))
         return false;
-    MaskTree(GetContentRoot(), m_mask->GetMaskId());
+    MaskPaneTree(GetContentRoot(), m_mask->GetMaskId());
     return builder->AddLayout(m_content);
 }
 

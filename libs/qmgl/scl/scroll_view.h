@@ -24,6 +24,15 @@ class CLayoutRenderer;
 class CMaskElement;
 class CPane;
 
+// What scroll views and lists share: whether `viewport` (its root a null
+// pane) and `content` (both roots at origin 0, top left) can be shown one
+// through the other; the mask over the viewport root's rectangle (its
+// matrix recomputed without a parent); and every pane of a tree drawn
+// through mask number `maskId`.
+bool CanScrollThrough(const CLayout* viewport, const CLayout* content);
+void UpdateViewportMask(CMaskElement* mask, CPane* viewportRoot);
+void MaskPaneTree(CPane* pane, int32_t maskId);
+
 class CScrollView final : public CResource {
 public:
     // A detached view with count 1 and a mask element of its own, both from
