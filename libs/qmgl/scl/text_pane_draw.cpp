@@ -164,8 +164,13 @@ const void* CTextPane::GetRenderTexture(uint32_t index) const
 
 bool CTextPane::Draw(CLayoutRenderer* context, bool /*flag*/)
 {
+    const bool draws = BeginDraw();
+    // Without its attachments (after DestroyAttachments) the pane has no
+    // buffers to hand on or to flip.
+    if (!m_attachments)
+        return true;
     bool result = true;
-    if (BeginDraw() && m_attachments && m_buffers.CloseForDraw()) {
+    if (draws && m_buffers.CloseForDraw()) {
         if (context == nullptr)
             result = false;
         else if ((GetFlags() & kDirectTextFlag) != 0)

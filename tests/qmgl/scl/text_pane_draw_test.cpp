@@ -195,8 +195,11 @@ TEST(TextPane, DestroyAttachmentsReleasesWhatWasBuiltAndAllocatorReturnsToBaseli
     EXPECT_EQ(pane->GetQuadJob(), nullptr);
     EXPECT_EQ(pane->GetTextNode(), nullptr);
     EXPECT_EQ(pane->GetBuffers().GetBufferIndex(), 0u);
-    // A second run finds nothing left to release.
+    // A second run finds nothing left to release, and a draw finds nothing
+    // to hand on or to flip.
     pane->DestroyAttachments();
+    EXPECT_TRUE(pane->Draw(&builder, false));
+    EXPECT_EQ(pane->GetBuffers().Commands().GetCount(), 0u);
     pane->ReleaseReference();
     EXPECT_EQ(r.rig.allocator.LiveCount(), before);
 }
