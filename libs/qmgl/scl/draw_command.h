@@ -3,6 +3,7 @@
 // ones), the same record in the queue, in a command-list snapshot and in
 // the renderer's executor. 96 bytes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace qmgl::scl {
@@ -50,5 +51,10 @@ struct S_DRAW_COMMAND {
     };
 };
 static_assert(sizeof(S_DRAW_COMMAND) == 96, "draw commands are 96 bytes");
+// The renderer and the snapshots read quads at these offsets.
+static_assert(offsetof(S_DRAW_COMMAND, quad.positions) == 8, "quad positions at 8");
+static_assert(offsetof(S_DRAW_COMMAND, quad.texCoords) == 40, "quad coordinates at 40");
+static_assert(offsetof(S_DRAW_COMMAND, quad.colours) == 72, "quad colours (and the mask sense) at 72");
+static_assert(offsetof(S_DRAW_COMMAND, quad.z) == 88, "quad depth at 88");
 
 }  // namespace qmgl::scl

@@ -61,6 +61,7 @@ public:
     {
         return AddItem(geometry, item, renderSideCopy, maskNumber);
     }
+    bool AddLayout(CLayout* layout) override { return VisitLayout(layout); }
 
 protected:
     IDrawListSink() = default;

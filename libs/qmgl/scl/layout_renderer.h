@@ -1,5 +1,6 @@
 // What panes see of the layout renderer while they draw: the submit of one
-// draw item (with the geometry builder that writes its vertices, or null).
+// draw item (with the geometry builder that writes its vertices, or null),
+// and the text job that renders a text pane's commands into its texture.
 // The renderer appends the item to its current draw list; in deferred mode
 // it replaces the item (and, when asked and the builder is ready, the
 // builder) by snapshots in the frame arena. It answers false when the list
@@ -11,14 +12,47 @@
 
 namespace qmgl::scl {
 
+class CLayout;
 class IDrawItem;
 class IQuadGeometry;
+template <class T>
+class IQueue;
+struct S_TEXT_COMMAND;
+struct S_TEXT_STYLE;
+
+// A text pane's buffer handed to a text job: its commands are drawn into
+// `target` chunk by chunk (each queued count ends one chunk). The buffers
+// stay untouched until the pane's next draw.
+struct S_TEXT_JOB_REQUEST {
+    const void* target = nullptr;  // the pane's render-target texture
+    const S_TEXT_STYLE* style = nullptr;
+    const S_TEXT_COMMAND* commands = nullptr;
+    uint32_t commandCount = 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t byteCount = 0;
+    IQueue<uint32_t>* chunkEnds = nullptr;
+};
 
 class CLayoutRenderer {
 public:
     // `renderSideCopy`: the builder is copied too (the pane's flag 0x80).
     // `maskNumber`, when not null, receives the mask number given to the item.
     virtual bool AddQuad(IQuadGeometry* geometry, IDrawItem* item, bool renderSideCopy, int32_t* maskNumber) = 0;
+    // Draws every root pane of `layout` into the list (a layout shown inside
+    // another object, such as a scroll view's content); false when one failed
+    // or the renderer takes no layouts.
+    virtual bool AddLayout(CLayout* layout)
+    {
+        (void)layout;
+        return false;
+    }
+    // Queues the text job; false when it cannot be queued (a renderer
+    // without a text queue takes none).
+    virtual bool AddTextJob(const S_TEXT_JOB_REQUEST& request)
+    {
+        (void)request;
+        return false;
+    }
 
 protected:
     CLayoutRenderer() = default;

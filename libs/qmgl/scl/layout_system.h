@@ -250,6 +250,9 @@ public:
         m_screenHeight = height;
     }
     int32_t GetTextMode() const { return m_textMode; }
+    // The characters a text pane writes before it closes a chunk (0: never).
+    uint32_t GetTextChunkMaximum() const { return m_textChunkMaximum; }
+    void SetTextChunkMaximum(uint32_t maximum) { m_textChunkMaximum = maximum; }
     // The size of the renderers' offscreen text targets (0 x 0: none).
     const int32_t* GetOffscreenTextSize() const { return m_offscreenTextSize; }
     int32_t GetDeviceMode() const { return m_deviceMode; }
@@ -299,6 +302,7 @@ private:
     CVertexFormat* m_vertexFormat = nullptr;
     CLayoutResourceManager* m_resourceManager = nullptr;
     int32_t m_deviceMode = 0;
+    uint32_t m_textChunkMaximum = 0;
     int32_t m_rendererCounter = 0;
     int32_t m_glyphMetricWord = 0;
     uint32_t m_jobAllocatorSize = 0;

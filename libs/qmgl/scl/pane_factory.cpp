@@ -1,10 +1,12 @@
 #include "qmgl/scl/pane_factory.h"
 
+#include "qmgl/scl/canvas_pane.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
 #include "qmgl/scl/text_box_pane.h"
+#include "qmgl/scl/text_pane.h"
 #include "qmgl/scl/window_pane.h"
 
 #include "qmgl/scl/animation_curve.h"
@@ -32,11 +34,11 @@ S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
     {&CTextBoxPane::CreateForFactory, nullptr, &CTextBoxPane::CopyKindData},            // 2
     {&CWindowPane::CreateForFactory, nullptr, &CWindowPane::CopyKindData},              // 3
     {},                                                                                 // 4
-    {},                                                                                 // 5
+    {&CTextPane::CreateForFactory, nullptr, &CTextPane::CopyKindData},                  // 5
     {},                                                                                 // 6
     {&CCylinderPane::CreateForFactory, nullptr, &CCylinderPane::CopyKindData},          // 7
     {&CMeshPane::CreateForFactory, &CMeshPane::DuplicateParams, &CMeshPane::CopyKindData},  // 8
-    {},                                                                                 // 9
+    {&CCanvasPane::CreateForFactory, &CCanvasPane::DuplicateParams, &CTextPane::CopyKindData},  // 9
     {&CEffectPicturePane::CreateForFactory, nullptr, &CEffectPicturePane::CopyKindData},  // 10
 };
 

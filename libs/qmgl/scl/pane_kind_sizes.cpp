@@ -1,9 +1,11 @@
 #include "qmgl/scl/pane_kind_sizes.h"
 
+#include "qmgl/scl/canvas_pane.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/text_pane.h"
 #include "qmgl/scl/window_pane.h"
 
 namespace qmgl::scl {
@@ -26,11 +28,11 @@ constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CNullPane::GetAllocationSize,  // 2 text box (stub)
     &CWindowPane::GetAllocationSize,  // 3 window
     &CNullPane::GetAllocationSize,  // 4 attachment (stub)
-    &CNullPane::GetAllocationSize,  // 5 text (stub)
+    &CTextPane::GetBlockSize,  // 5 text
     &CNullPane::GetAllocationSize,  // 6 blur (stub)
     &CCylinderPane::GetAllocationSize,  // 7 cylinder
     &MeshBaseSize,  // 8 mesh
-    &CNullPane::GetAllocationSize,  // 9 canvas (stub)
+    &CCanvasPane::GetBlockSize,  // 9 canvas
     &CEffectPicturePane::GetAllocationSize,  // 10 effect picture
     &CNullPane::GetAllocationSize,  // 11 screen filter A (stub)
     &CNullPane::GetAllocationSize,  // 12 screen filter B (stub)

@@ -17,25 +17,34 @@ void FlipCorners(S_TEXCOORD corners[kQuadCorners])
 
 // ---- CQuadGeometry ----
 
-CQuadGeometry::CQuadGeometry(const CPane* pane) : m_pane(pane)
+CQuadGeometry::CQuadGeometry(const CPane* pane, bool paneColours)
+    : m_pane(pane), m_paneColours(paneColours ? 1 : 0)
 {
     GetDefaultTextureQuad(&m_texCoords[0], &m_texCoords[1], &m_texCoords[2], &m_texCoords[3]);
+}
+
+bool CQuadGeometry::Gather(S_RECORD* out) const
+{
+    *out = S_RECORD{};
+    if (m_snapshot != 0 && m_record != nullptr) {
+        *out = *m_record;
+        return true;
+    }
+    if (m_pane == nullptr)
+        return false;
+    out->width = m_pane->GetWidth();
+    out->height = m_pane->GetHeight();
+    out->alignment = m_pane->GetOrigin();
+    out->cornerCount = static_cast<uint8_t>(m_pane->GetTexCoordVertexCount());
+    for (int32_t corner = 0; corner < kQuadCorners; ++corner)
+        out->colours[corner] = m_paneColours != 0 ? m_pane->GetVertexColor(corner) : kWhiteColour;
+    return true;
 }
 
 bool CQuadGeometry::Build(CDrawGeometryWriter* writer) const
 {
     S_RECORD input{};
-    if (m_snapshot != 0 && m_record != nullptr) {
-        input = *m_record;
-    } else if (m_pane != nullptr) {
-        input.width = m_pane->GetWidth();
-        input.height = m_pane->GetHeight();
-        input.alignment = m_pane->GetOrigin();
-        input.cornerCount = static_cast<uint8_t>(m_pane->GetTexCoordVertexCount());
-    } else {
-        return false;
-    }
-    if (input.cornerCount != kQuadCorners)
+    if (!Gather(&input) || input.cornerCount != kQuadCorners)
         return false;
     S_QUAD_TEXCOORDS uv{};
     for (int32_t corner = 0; corner < kQuadCorners; ++corner)
@@ -43,8 +52,7 @@ bool CQuadGeometry::Build(CDrawGeometryWriter* writer) const
     if (m_flip != 0)
         FlipCorners(uv.sets[0]);
     const float size[2] = {static_cast<float>(input.width), static_cast<float>(input.height)};
-    const uint32_t colours[kQuadCorners] = {kWhiteColour, kWhiteColour, kWhiteColour, kWhiteColour};
-    return writer->AddQuad(size, input.alignment, uv, colours);
+    return writer->AddQuad(size, input.alignment, uv, input.colours);
 }
 
 uint32_t CQuadGeometry::GetSnapshotSize() const
@@ -54,16 +62,9 @@ uint32_t CQuadGeometry::GetSnapshotSize() const
 
 IQuadGeometry* CQuadGeometry::CreateSnapshot(void* buffer) const
 {
-    auto* copy = new (buffer) CQuadGeometry(nullptr);
+    auto* copy = new (buffer) CQuadGeometry(nullptr, m_paneColours != 0);
     auto* record = new (static_cast<uint8_t*>(buffer) + AlignBlock16(sizeof(CQuadGeometry))) S_RECORD{};
-    if (m_snapshot != 0 && m_record != nullptr) {
-        *record = *m_record;
-    } else if (m_pane != nullptr) {
-        record->width = m_pane->GetWidth();
-        record->height = m_pane->GetHeight();
-        record->cornerCount = static_cast<uint8_t>(m_pane->GetTexCoordVertexCount());
-        record->alignment = m_pane->GetOrigin();
-    }
+    (void)Gather(record);
     std::memcpy(copy->m_texCoords, m_texCoords, sizeof(m_texCoords));
     copy->m_flip = m_flip;
     copy->m_record = record;

@@ -44,7 +44,9 @@ constexpr int32_t kCylinderShapeSlot = 24;
 constexpr int32_t kEffectValuesSlot = 28;
 constexpr int32_t kVertexAnimatorSlot = 44;
 
-// A white quad over the pane's rectangle with set-0 coordinates of its own.
+// A quad over the pane's rectangle with set-0 coordinates of its own:
+// white, or with `paneColours` the pane's four vertex colours (the text
+// pane's quad job). No quad for a pane whose corner count is not 4.
 class CQuadGeometry final : public IQuadGeometry {
 public:
     struct S_RECORD {
@@ -53,9 +55,10 @@ public:
         uint8_t cornerCount;
         uint8_t alignment;
         uint64_t layoutWord;
+        uint32_t colours[kQuadCorners];
     };
 
-    explicit CQuadGeometry(const CPane* pane);
+    explicit CQuadGeometry(const CPane* pane, bool paneColours = false);
     bool Build(CDrawGeometryWriter* writer) const override;
     bool IsReady() const override { return true; }
     IQuadGeometry* CreateSnapshot(void* buffer) const override;
@@ -65,12 +68,19 @@ public:
     void SetFlip(bool flip) { m_flip = flip ? 1 : 0; }
 
 private:
+    // The inputs of Build, from the record or the pane; false without either.
+    bool Gather(S_RECORD* out) const;
+
     S_TEXCOORD m_texCoords[kQuadCorners];
     const CPane* m_pane;
     const S_RECORD* m_record = nullptr;
     uint8_t m_snapshot = 0;
     uint8_t m_flip = 0;
+    uint8_t m_paneColours = 0;
 };
+
+// The text pane's quad: the pane's vertex colours over its render texture.
+using CTextQuadJob = CQuadGeometry;
 
 // The cylinder pane's tube (AddCylinder over the pane size and shape).
 class CCylinderGeometry final : public IQuadGeometry {

@@ -115,7 +115,7 @@ void CTextBoxItem::GetTextureScale(float out[2]) const
 
 int32_t CTextBoxItem::GetQuadKind() const
 {
-    return m_source.GetPane()->GetKindCode() == kTextBoxKind ? kQuadText : kQuadNotDrawable;
+    return m_source.GetPane()->GetKindCode() == m_drawingKind ? kQuadText : kQuadNotDrawable;
 }
 
 bool CTextBoxItem::GetStyleSwitch() const

@@ -101,10 +101,13 @@ class CTextBoxItem final : public CPaneBoundItem<ITextQuadDrawItem> {
 public:
     static constexpr uint8_t kTextBoxKind = 2;
 
-    CTextBoxItem(CPane* pane, const ITextBoxItemSource* box)
-        : CPaneBoundItem<ITextQuadDrawItem>(pane, 0, nullptr), m_box(box)
+    // Drawn as text only while the pane's kind byte is `drawingKind` (the
+    // text box's, or a text pane's own); a derived kind does not inherit it.
+    CTextBoxItem(CPane* pane, const ITextBoxItemSource* box, uint8_t drawingKind = kTextBoxKind)
+        : CPaneBoundItem<ITextQuadDrawItem>(pane, 0, nullptr), m_box(box), m_drawingKind(drawingKind)
     {
     }
+    void SetDrawingKind(uint8_t kind) { m_drawingKind = kind; }
 
     int32_t GetDrawKind() const override { return kDrawKindQuad; }
     IDrawItem* WriteSnapshot(void* memory) const override;
@@ -138,6 +141,7 @@ public:
 
 private:
     const ITextBoxItemSource* m_box;
+    uint8_t m_drawingKind;
 };
 
 // The text quad's snapshot. Behind the fixed part: the matrix, at least one

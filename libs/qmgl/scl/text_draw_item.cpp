@@ -103,6 +103,7 @@ IDrawItem* CTextDrawItem::WriteSnapshot(void* memory) const
     copy->m_maskUse = m_maskUse;
     copy->m_secondByte = m_secondByte;
     copy->m_float = m_float;
+    copy->m_direct = m_direct;
     copy->SetNumber(m_maskId);
     return copy;
 }

@@ -19,6 +19,25 @@
 
 namespace qmgl::scl {
 
+struct S_TEXT_COMMAND;
+
+// What a text pane drawing directly hands the renderer beside the style:
+// one chunk of its text commands with the bytes they point into, the box
+// they are laid out in and where it goes. The arrays are the pane's; they
+// stay untouched until its next draw.
+struct S_DIRECT_TEXT {
+    int32_t boxWidth = 0;
+    int32_t boxHeight = 0;
+    float placement[4] = {};  // origin x, origin y, scale x, scale y
+    uint8_t option = 0;
+    float factors[2] = {1.0f, 1.0f};
+    uint32_t colours[4] = {};
+    const S_TEXT_COMMAND* commands = nullptr;
+    uint32_t commandCount = 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t byteCount = 0;
+};
+
 class CTextDrawItem final : public ITextRunDrawItem {
 public:
     static constexpr int32_t kDefaultPercent = 100;
@@ -65,6 +84,9 @@ public:
     void SetTextFloat(float value) { m_float = value; }
     void SetMaskUse(bool use) { m_maskUse = use ? 1 : 0; }
     void SetSecondByte(uint8_t value) { m_secondByte = value; }
+    // The command range of the direct path (copied into snapshots).
+    S_DIRECT_TEXT* GetMutableDirectText() { return &m_direct; }
+    const S_DIRECT_TEXT& GetDirectText() const { return m_direct; }
 
 private:
     CTextDrawItem() = default;
@@ -85,6 +107,7 @@ private:
     uint8_t m_snapshot = 0;
     int32_t m_maskId = -1;
     float m_float = 0.0f;
+    S_DIRECT_TEXT m_direct;
 };
 
 }  // namespace qmgl::scl

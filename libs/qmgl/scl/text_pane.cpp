@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "qmgl/scl/pane.h"
+
 namespace qmgl::scl {
 
 CTextPaneBuffers::CTextPaneBuffers() = default;
@@ -15,6 +17,10 @@ void CTextPaneBuffers::Write(const S_TEXT_COMMAND& command)
 
 void CTextPaneBuffers::SetDirectDraw(bool direct)
 {
+    if (m_owner != nullptr) {
+        m_owner->SetFlags(m_directBit, direct);
+        return;
+    }
     if (m_flags == nullptr)
         return;
     if (direct)
