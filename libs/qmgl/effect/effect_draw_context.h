@@ -5,7 +5,8 @@
 // tables); the same part heads every slot of the effect render queue, which
 // fills its copy (camera matrix, then UpdateViewVectors) when it opens the
 // slot. The rest holds the device, the white texture, the four shared effect
-// vertex formats, the draw blend table and the default effect shader.
+// vertex formats, the draw blend table and the default effect shader (the
+// built-in CEffectDefaultShader unless the owner supplies another).
 //
 // Lifecycle: Construct (no device, no formats) -> Initialize (device, white
 // texture, formats, default shader) -> ReleaseResources (back to
@@ -20,6 +21,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/effect/effect_default_shader.h"
 #include "qmgl/effect/effect_primitive_recorder.h"
 #include "qmgl/effect/effect_render_queue.h"
 #include "qmgl/effect/effect_vertex_context.h"
@@ -39,22 +41,11 @@ constexpr uint32_t kEffectVertexExElementCount = 7;
 extern const S_VERTEX_ELEMENT kEffectVertexElements[kEffectVertexElementCount];
 extern const S_VERTEX_ELEMENT kEffectVertexExElements[kEffectVertexExElementCount];
 
-// The built-in default effect shader's part in the context's lifecycle.
-class IEffectDefaultShader {
-public:
-    virtual ~IEffectDefaultShader() = default;
-    virtual bool Initialize(CGraphicsDevice* device) = 0;
-    virtual void ReleaseResources(CGraphicsDevice* device) = 0;
-    // The end of the context's lifetime: an owner-made shader gives itself
-    // back here (the context's Destroy calls it once; the default keeps it).
-    virtual void Destroy() {}
-};
-
 class CEffectDrawContext : public CEffectVertexContext {
 public:
     // Builds the object in place: the recorder's part (tables, every pointer
-    // null, its flags), then the default shader it drives (null: none; the
-    // context's Destroy ends it).
+    // null, its flags), then the default shader it drives (null: the
+    // built-in one; another shader is ended by the context's Destroy).
     void Construct(IEffectDefaultShader* shader);
     // Device and white texture, the four formats (all four requested), the
     // default shader; false at the first step that fails.
@@ -77,6 +68,12 @@ public:
     // The recorder state, which records into this context's head.
     CEffectPrimitiveRecorder& Recorder() { return m_recorder; }
     IEffectDefaultShader* GetDefaultShader() const { return m_defaultShader; }
+    // The shader a draw that names none uses (null: none).
+    IEffectShader* GetDefaultEffectShader() const
+    {
+        return m_defaultShader != nullptr ? m_defaultShader->AsEffectShader() : nullptr;
+    }
+    CEffectDefaultShader& BuiltinShader() { return m_builtinShader; }
 
 private:
     bool AttachDevice(CGraphicsDevice* device);
@@ -91,6 +88,7 @@ private:
     const int32_t* m_drawBlendTable;
     CEffectPrimitiveRecorder m_recorder;
     IEffectDefaultShader* m_defaultShader;
+    CEffectDefaultShader m_builtinShader;
 };
 
 }  // namespace qmgl

@@ -1,11 +1,48 @@
-// Which draw routine submits a batch of each effect technique, and what the
-// selection does before it for the scene-copy techniques.
+// Which draw routine submits a batch of each effect technique, what the
+// selection does before it for the scene-copy techniques, and the draw
+// steps the routines share. Every state command goes through the device's
+// recorded state, so it is recorded only when the value differs.
 //
 // Thread rules: pure functions.
 #pragma once
 #include <cstdint>
 
 namespace qmgl {
+
+class CGraphicsDevice;
+struct S_EFFECT_DRAW_BATCH;
+struct S_TEXTURE;
+
+// A batch's texture list: a count and the texture bindings.
+struct S_EFFECT_TEXTURE_LIST {
+    uint32_t count;
+    const S_TEXTURE* const* textures;
+};
+
+// Batch word and flag fields the draw steps read.
+constexpr uint32_t kEffectBatchIndirect = 1u << 0;     // flags: draw from the argument buffer
+constexpr uint32_t kEffectBatchWideVertex = 1u << 3;   // flags: 64-byte vertices, counts halved
+constexpr uint32_t EffectSpriteBlendIndex(uint32_t word0) { return (word0 >> 3) & 7u; }
+constexpr uint32_t EffectSpriteStencilMode(uint32_t word0) { return (word0 >> 6) & 3u; }
+// The comparison the effect draws use for alpha testing and stencil mode 1.
+constexpr uint32_t kEffectStencilEqualFunction = 5;
+constexpr uint32_t kEffectStencilMaskFunction = 2;
+
+// Entry `index` of the batch's list; at or past the list's count (or
+// without a list) the fallback; a negative index none.
+const S_TEXTURE* ResolveEffectTexture(const S_EFFECT_DRAW_BATCH* batch, int32_t index, const S_TEXTURE* fallback);
+// Blend function of all eight targets (command 10), when it differs.
+void SetEffectBlendFunction(CGraphicsDevice* device, uint32_t function);
+// The alpha-test comparison (6, reference) and alpha testing on exactly
+// when the reference is not 0; each when it differs.
+void SetEffectAlphaReference(CGraphicsDevice* device, uint32_t reference);
+// One sprite batch: an instanced indirect draw (command 50) at the batch's
+// start, or a draw (command 45) of its vertices; both halved for 64-byte vertices.
+void DrawEffectSprite(CGraphicsDevice* device, const S_EFFECT_DRAW_BATCH* batch);
+// The sprite draw split per view by the stencil mode (word bits 6-7; mode 3
+// draws as mode 0); returns the next rotating reference.
+uint32_t DrawEffectSpriteStencilSplit(CGraphicsDevice* device, const S_EFFECT_DRAW_BATCH* batch,
+                                      uint32_t reference, uint32_t mask);
 
 enum class EffectDrawRoutineKind : uint8_t {
     kNothing,  // the empty routine: the batch is not drawn

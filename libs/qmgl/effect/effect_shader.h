@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "qmgl/effect/effect_draw_routines.h"
+#include "qmgl/effect/effect_shader_interface.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/shader.h"
 
@@ -135,36 +136,6 @@ void EffectDepthDecode(int32_t kind, float n, float f, bool clipRange, float min
 // full-texture rectangle; zero without a texture.
 void EffectTexturePort(const float screen[4], const CTextureObject* texture, const int32_t rect[4], bool fullRect,
                        float out[4]);
-
-// A draw routine: draws one batch with the shader between SelectDrawRoutine
-// and EndBatch.
-using EffectDrawRoutine = void (*)(CQMGLEffectShader* shader, CEffectDrawContext* context,
-                                   const S_EFFECT_DRAW_BATCH* batch);
-
-// What the effect system calls on a shader it draws particle batches with.
-class IEffectShader {
-public:
-    virtual ~IEffectShader() = default;
-    // Begins the draw of one frame slot: the view record (21 rows of four
-    // floats), the environment record (six rows of four floats), the light
-    // set, the model attachment or null, the multi-view mask.
-    virtual bool BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
-                           const void* lights, void* attachment, uint32_t multiViewMask) = 0;
-    virtual void EndDraw(CEffectDrawContext* context) = 0;
-    // Stores the draw routine for the batch's technique.
-    virtual void SelectDrawRoutine(CEffectDrawContext* context, int32_t technique) = 0;
-    virtual void EndBatch(CEffectDrawContext* context) = 0;
-    virtual int32_t AddRef() = 0;
-    virtual int32_t Release() = 0;
-    // True when anything of the shader's state changed for the batch.
-    virtual bool PrepareBatch(const S_EFFECT_DRAW_BATCH*, const void*, uint32_t) { return false; }
-    virtual bool UsesSecondVertexStream() const { return false; }
-
-    EffectDrawRoutine GetDrawRoutine() const { return m_drawRoutine; }
-
-protected:
-    EffectDrawRoutine m_drawRoutine = nullptr;
-};
 
 class CQMGLEffectShaderBase : public IEffectShader, public CShader {
 public:
