@@ -146,6 +146,26 @@ void DrawEffectSprite(CGraphicsDevice* device, const S_EFFECT_DRAW_BATCH* batch)
                  wide ? batch->vertexCount / 2 : batch->vertexCount);
 }
 
+void DrawEffectMesh(CGraphicsDevice* device, const S_EFFECT_DRAW_BATCH* batch)
+{
+    const auto* mesh = static_cast<const S_EFFECT_MESH_RECORD*>(batch->mesh);
+    if (mesh == nullptr || mesh->stream == nullptr)
+        return;
+    if ((batch->flags & kEffectBatchIndirect) != 0) {
+        const uint32_t words[4] = {MakeCommand(DL_DRAW_INDEXED_INSTANCED_INDIRECT, mesh->topology), batch->firstUnit,
+                                   static_cast<uint32_t>(batch->argument), static_cast<uint32_t>(batch->argument >> 32)};
+        device->RecordDrawCommand(words, 4);
+        return;
+    }
+    CGraphicsDevice::S_VERTEX_STREAM_BINDING instances = device->GetRecordedVertexStream(1);
+    instances.stride = (batch->flags & kEffectBatchWideVertex) != 0 ? 128 : 64;
+    instances.offset = batch->firstUnit * 32;
+    device->RestoreVertexStream(1, instances);
+    const uint32_t words[3] = {MakeCommand(DL_DRAW_INDEXED, mesh->topology),
+                               mesh->stream->baseIndex + mesh->firstIndex, mesh->indexCount};
+    device->RecordDrawCommand(words, 3);
+}
+
 uint32_t DrawEffectSpriteStencilSplit(CGraphicsDevice* device, const S_EFFECT_DRAW_BATCH* batch, uint32_t reference,
                                       uint32_t mask)
 {

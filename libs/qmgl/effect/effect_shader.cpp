@@ -414,14 +414,16 @@ void CQMGLEffectShaderBase::RecomputeExtraParameterMasks()
     }
 }
 
-void CQMGLEffectShaderBase::BindSemantic(int32_t id, const S_TEXTURE* texture)
+bool CQMGLEffectShaderBase::BindSemantic(int32_t id, const S_TEXTURE* texture)
 {
     const int32_t entry = ShaderBindingEntryIndex(id);
     if (entry < 0)
-        return;
+        return false;
     const int32_t slot = GetBindingTable().first[entry].sampler;
-    if (slot >= 0 && slot < static_cast<int32_t>(kShaderTextureSlots))
-        GetDevice()->SetPixelTexture(static_cast<uint32_t>(slot), texture);
+    if (slot < 0 || slot >= static_cast<int32_t>(kShaderTextureSlots))
+        return false;
+    GetDevice()->SetPixelTexture(static_cast<uint32_t>(slot), texture);
+    return true;
 }
 
 // --- CQMGLEffectShader ----------------------------------------------------------------------------

@@ -199,9 +199,9 @@ protected:
     // Puts back the render context's two light environments that BeginDraw
     // found (neither may keep pointing into this shader).
     void RestoreLightEnvironments();
-    // Binds a texture to the sampler slot of a binding id (nothing when the
-    // shader has no slot for it).
-    void BindSemantic(int32_t id, const S_TEXTURE* texture);
+    // Binds a texture to the sampler slot of a binding id; false (nothing
+    // bound) when the shader has no slot for it.
+    bool BindSemantic(int32_t id, const S_TEXTURE* texture);
 
     uint32_t m_effectFlags = 0x80;
     uint32_t m_extraMask[2][kEffectPassSetWords] = {};    // vertex, pixel
@@ -235,6 +235,8 @@ public:
                    void* attachment, uint32_t multiViewMask) override;
     void SelectDrawRoutine(CEffectDrawContext* context, int32_t technique) override;
     void EndBatch(CEffectDrawContext* context) override;
+    // Runs the routine of the last SelectDrawRoutine (effect_shader_routines.cpp).
+    void DrawBatch(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch) override;
     // Colour-scale switch (bit 4), re-grab (bit 1 under grab mode 2), the
     // dissolve parameter (bit 5), nMtrID (techniques 175-178), the noise
     // fields and the four state-block options; an option change switches
@@ -298,11 +300,30 @@ protected:
     void WriteViewToWorld();
     void WriteDepthParameters(const S_VIEWPORT& viewport);
     void WriteViewports(const S_VIEWPORT& viewport, int32_t targetWidth, int32_t targetHeight);
+    // --- draw routines (effect_shader_routines.cpp) ---------------------------------------
+    // Batch entry `index` (the default texture past the list) at a semantic's
+    // slot; false when the shader has no slot for it.
+    bool BindEntry(int32_t semantic, const S_EFFECT_DRAW_BATCH* batch, int32_t index);
+    void BindPixelSlot(uint32_t slot, const S_EFFECT_DRAW_BATCH* batch, int32_t index);
+    // The two overlay textures from entry first + offset; the offset after them.
+    int32_t BindOverlayTextures(const S_EFFECT_DRAW_BATCH* batch, int32_t first, int32_t offset);
+    // Blend entry of the sprite word (+7 in the alternate routines) and the alpha test.
+    void SetSpriteState(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch, bool alternate);
+    void SetMeshBlend(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch, bool alternate);
+    // Depth write, alpha test by mode, and the mesh's input layout, index and
+    // vertex streams unless they are the cached ones; false without a mesh.
+    bool BindMeshStream(const S_EFFECT_DRAW_BATCH* batch, uint32_t mode);
+    void DrawMeshWithCull(const S_EFFECT_DRAW_BATCH* batch);
+    void DrawMeshRoutine(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
+    void DrawSpriteRoutine(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
+    void DrawSceneCopyTwoPass(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
+
     // Pixel-stage resource slot of the extra sampler.
     uint32_t ExtraSamplerSlot() const { return 16u + static_cast<uint32_t>(m_extraSampler); }
 
     uint32_t m_multiViewMask = 0;
-    uint32_t m_multiViewLowBits = 0;
+    uint32_t m_multiViewLowBits = 0;  // the rotating stencil reference of the multi-view routine
+    uint32_t m_streamLayoutChoice = 0;
     EffectDrawRoutineKind m_routineKind = EffectDrawRoutineKind::kNothing;
     uint32_t m_grabMode = 0;
     uint32_t m_grabCount = 0;
