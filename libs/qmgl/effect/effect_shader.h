@@ -72,6 +72,11 @@ constexpr uint32_t kEffectMinContentVersion = 0x30303338;
 constexpr uint32_t kEffectPassSetWords = 9;
 constexpr uint32_t kEffectPassSetBits = kEffectPassSetWords * 32;
 
+// Grab mode bit: grab the scene before every scene-copy batch.
+constexpr uint32_t kGrabEveryBatch = 1u << 2;
+// The blend-table entry the scene-copy techniques draw with.
+constexpr uint32_t kSceneCopyBlendEntry = 14;
+
 // Light scratch of the effect shader: 48 vectors of four floats.
 constexpr uint32_t kEffectLightScratchVectors = 48;
 
@@ -317,6 +322,10 @@ protected:
     void DrawMeshRoutine(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
     void DrawSpriteRoutine(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
     void DrawSceneCopyTwoPass(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
+
+    // Copies render target 0's viewport into the scene-copy texture (its
+    // sub-rectangle, or the viewport mapped into it) and counts the grab.
+    void GrabSceneCopy();
 
     // Pixel-stage resource slot of the extra sampler.
     uint32_t ExtraSamplerSlot() const { return 16u + static_cast<uint32_t>(m_extraSampler); }

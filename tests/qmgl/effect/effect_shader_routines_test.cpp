@@ -244,7 +244,56 @@ TEST(EffectShaderRoutines, TheTwoPassSceneCopyDrawsWithEntry14ThenTheFixedBlend)
             sequence.push_back(45);
     }
     EXPECT_EQ(sequence, (std::vector<uint32_t>{0x20000E, 45, 0x114400, 45}));
-    EXPECT_EQ(r.shader->GetCurrentPass(), 33);
+    EXPECT_EQ(r.shader->GetCurrentPass(), -1) << "EndBatch ends the pass";
+}
+
+TEST(EffectShaderRoutines, SceneCopyTechniquesGrabByTheGrabMode)
+{
+    struct Case {
+        uint32_t mode;
+        bool regrabBit;
+        size_t grabs;
+    } cases[] = {{0, false, 0}, {1, false, 1}, {5, false, 2}, {2, false, 1}, {2, true, 2}, {1, true, 1}};
+    for (const Case& c : cases) {
+        ShaderRig rig;
+        ASSERT_NE(rig.Load(RoutineSpec(40, false)), nullptr);
+        auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+        CGraphicsDevice* device = rig.Device();
+        CTexture* target = device->CreateRenderTarget(1280, 720, 1, 0, 0, false);
+        CTexture* copy = device->CreateRenderTarget(640, 360, 1, 0, 0, false);
+        ASSERT_TRUE(target != nullptr && copy != nullptr);
+        const S_EFFECT_TEXTURE_RECT rect = {0, 0, 640, 360};
+        shader->SetSceneCopyTexture(copy, c.mode, &rect, false);
+        CRenderTarget* colour = target->GetRenderTarget(0);
+        ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
+        CEffectDrawContext context;
+        context.Construct(nullptr);
+        int32_t table[15] = {};
+        table[14] = 0x4400EE;
+        context.SetDrawBlendTable(table);
+        std::vector<float> camera(21 * 4, 0.0f);
+        camera[19 * 4] = 1;
+        camera[19 * 4 + 1] = 100;
+        ASSERT_TRUE(shader->BeginDraw(&context, camera.data(), nullptr, nullptr, nullptr, 0));
+        rig.recorded.Take();
+        S_EFFECT_DRAW_BATCH batch = Batch(29, 0, c.regrabBit ? 2u : 0u);
+        for (int n = 0; n < 2; ++n) {
+            shader->PrepareBatch(&batch, nullptr, 32);
+            shader->SelectDrawRoutine(&context, 29);
+            shader->EndBatch(&context);
+        }
+        const std::vector<DecodedCommand> commands = rig.recorded.Take();
+        const std::vector<DecodedCommand> blits = testsupport::CommandsWithOpcode(commands, DL_BLIT);
+        EXPECT_EQ(blits.size(), c.grabs) << "mode " << c.mode << " regrab " << c.regrabBit;
+        EXPECT_EQ(device->GetBlendFunction(0), 0x4400EEu) << "entry 14";
+        EXPECT_EQ((shader->GetEffectFlags() & kEffectSceneGrabbedOnce) != 0, c.grabs != 0);
+        shader->EndDraw(&context);
+        device->PopRenderTargets(0);
+        shader->ReleaseReference();
+        context.Destroy();
+        target->ReleaseReference();
+        copy->ReleaseReference();
+    }
 }
 
 }  // namespace
