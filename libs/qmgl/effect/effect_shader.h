@@ -312,6 +312,11 @@ protected:
     void BindPixelSlot(uint32_t slot, const S_EFFECT_DRAW_BATCH* batch, int32_t index);
     // The two overlay textures from entry first + offset; the offset after them.
     int32_t BindOverlayTextures(const S_EFFECT_DRAW_BATCH* batch, int32_t first, int32_t offset);
+    // Slot 0 <- f, 3 <- f + 1, 2 <- f + 2, 21 <- f + 3, 19 after it.
+    void BindFourMaps(const S_EFFECT_DRAW_BATCH* batch, int32_t f);
+    // Slots 0 and 1 <- f, f + 1; 3 and 5 <- f + 2, f + 3; then 41, 19 and 130
+    // from f + 4 on, each advancing when bound; the offset after them.
+    int32_t BindDetailedMaps(const S_EFFECT_DRAW_BATCH* batch, int32_t f);
     // Blend entry of the sprite word (+7 in the alternate routines) and the alpha test.
     void SetSpriteState(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch, bool alternate);
     void SetMeshBlend(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch, bool alternate);

@@ -86,6 +86,27 @@ int32_t CQMGLEffectShader::BindOverlayTextures(const S_EFFECT_DRAW_BATCH* batch,
     return offset;
 }
 
+void CQMGLEffectShader::BindFourMaps(const S_EFFECT_DRAW_BATCH* batch, int32_t f)
+{
+    BindPixelSlot(0, batch, f);
+    BindEntry(kSemanticSecond, batch, f + 1);
+    BindEntry(kSemanticMask, batch, f + 2);
+    const bool normal = BindEntry(kSemanticNormal, batch, f + 3);
+    BindEntry(kSemanticFlow, batch, f + 3 + (normal ? 1 : 0));
+}
+
+int32_t CQMGLEffectShader::BindDetailedMaps(const S_EFFECT_DRAW_BATCH* batch, int32_t f)
+{
+    BindPixelSlot(0, batch, f);
+    BindPixelSlot(1, batch, f + 1);
+    BindEntry(kSemanticSecond, batch, f + 2);
+    BindEntry(kSemanticFifth, batch, f + 3);
+    int32_t k = 4;
+    for (int32_t semantic : {kSemanticDetail, kSemanticFlow, kSemanticExtra})
+        k += BindEntry(semantic, batch, f + k) ? 1 : 0;
+    return k;
+}
+
 void CQMGLEffectShader::SetSpriteState(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch, bool alternate)
 {
     CGraphicsDevice* device = GetDevice();
@@ -197,24 +218,12 @@ void CQMGLEffectShader::DrawMeshRoutine(CEffectDrawContext* context, const S_EFF
         blend = false;
         break;
     case Kind::kMeshDetailed:
-        BindPixelSlot(0, batch, f);
-        BindPixelSlot(1, batch, f + 1);
-        BindEntry(kSemanticSecond, batch, f + 2);
-        BindEntry(kSemanticFifth, batch, f + 3);
         BindEntry(kSemanticNormal, batch, f + 2);
-        k = 4;
-        for (int32_t semantic : {kSemanticDetail, kSemanticFlow, kSemanticExtra})
-            k += BindEntry(semantic, batch, f + k) ? 1 : 0;
-        BindOverlayTextures(batch, f, k);
+        BindOverlayTextures(batch, f, BindDetailedMaps(batch, f));
         break;
-    case Kind::kMeshFourMaps: {
-        BindPixelSlot(0, batch, f);
-        BindEntry(kSemanticSecond, batch, f + 1);
-        BindEntry(kSemanticMask, batch, f + 2);
-        const bool normal = BindEntry(kSemanticNormal, batch, f + 3);
-        BindEntry(kSemanticFlow, batch, f + 3 + (normal ? 1 : 0));
+    case Kind::kMeshFourMaps:
+        BindFourMaps(batch, f);
         break;
-    }
     case Kind::kMeshMasked: {
         const bool normal = BindEntry(kSemanticNormal, batch, f + 2 * b);
         k = b != 0 ? 4 : normal ? 1 : 0;
@@ -281,25 +290,13 @@ void CQMGLEffectShader::DrawSpriteRoutine(CEffectDrawContext* context, const S_E
         BindEntry(kSemanticNormal, batch, f + 2);
         state = false;
         break;
-    case Kind::kSpriteDetailed: {
-        BindPixelSlot(0, batch, f);
-        BindPixelSlot(1, batch, f + 1);
-        BindEntry(kSemanticSecond, batch, f + 2);
-        BindEntry(kSemanticFifth, batch, f + 3);
-        int32_t k = 4;
-        for (int32_t semantic : {kSemanticDetail, kSemanticFlow, kSemanticExtra})
-            k += BindEntry(semantic, batch, f + k) ? 1 : 0;
+    case Kind::kSpriteDetailed:
+        BindDetailedMaps(batch, f);
         BindEntry(kSemanticNormal, batch, f + 2);
         break;
-    }
-    case Kind::kSpriteFourMaps: {
-        BindPixelSlot(0, batch, f);
-        BindEntry(kSemanticSecond, batch, f + 1);
-        BindEntry(kSemanticMask, batch, f + 2);
-        const bool normal = BindEntry(kSemanticNormal, batch, f + 3);
-        BindEntry(kSemanticFlow, batch, f + 3 + (normal ? 1 : 0));
+    case Kind::kSpriteFourMaps:
+        BindFourMaps(batch, f);
         break;
-    }
     case Kind::kSpriteMasked: {
         const bool normal = BindEntry(kSemanticNormal, batch, f + 2 * b);
         BindEntry(kSemanticFlow, batch, b != 0 ? f + 4 : normal ? f + 1 : f);
