@@ -85,7 +85,7 @@ void CEffectDrawContext::Construct(IEffectDefaultShader* shader)
     m_whiteTexture = nullptr;
     m_formatA = m_formatA2 = m_formatB = m_formatB2 = nullptr;
     m_drawBlendTable = nullptr;
-    m_defaultShader = shader;
+    m_defaultShader = shader != nullptr ? shader : &m_builtinShader;
 }
 
 bool CEffectDrawContext::AttachDevice(CGraphicsDevice* device)
@@ -164,7 +164,7 @@ void CEffectDrawContext::ReleaseResources()
 void CEffectDrawContext::Destroy()
 {
     ReleaseResources();
-    if (m_defaultShader != nullptr)
+    if (m_defaultShader != nullptr && m_defaultShader != &m_builtinShader)
         m_defaultShader->Destroy();
     m_defaultShader = nullptr;
 }

@@ -1,7 +1,45 @@
 #include "qmgl/effect/effect_draw_routines.h"
 
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/effect/effect_primitive_recorder.h"
+#include "qmgl/effect/effect_shader.h"
+
 namespace qmgl {
 namespace {
+
+constexpr uint32_t kAllTargets = 0xFF;
+constexpr uint32_t kStripTopology = 4;
+
+void RecordSwitch(CGraphicsDevice* device, uint32_t opcode, bool on)
+{
+    const uint32_t word = MakeCommand(opcode, on ? 1 : 0);
+    device->RecordStateCommand(&word, 1);
+}
+
+void SetStencilFunction(CGraphicsDevice* device, uint32_t function, uint32_t reference, uint32_t mask)
+{
+    const uint32_t words[2] = {DL_SET_STENCIL_FUNCTION, (function & 0xFF) | (reference & 0xFF) << 8 | (mask & 0xFF) << 16};
+    device->RecordStateCommand(words, 2);
+}
+
+void SetStencilOperations(CGraphicsDevice* device, uint32_t fail, uint32_t depthFail, uint32_t pass)
+{
+    const uint32_t words[2] = {DL_SET_STENCIL_OPS, (fail & 0xFF) | (depthFail & 0xFF) << 8 | pass << 16};
+    device->RecordStateCommand(words, 2);
+}
+
+void SetDepthFunction(CGraphicsDevice* device, uint32_t function)
+{
+    const uint32_t word = MakeCommand(DL_SET_DEPTH_FUNCTION, function);
+    device->RecordStateCommand(&word, 1);
+}
+
+void DrawVertices(CGraphicsDevice* device, uint32_t topology, uint32_t start, uint32_t count)
+{
+    const uint32_t words[3] = {MakeCommand(DL_DRAW, topology), start, count};
+    device->RecordDrawCommand(words, 3);
+}
 
 using Kind = EffectDrawRoutineKind;
 
@@ -70,6 +108,94 @@ EffectDrawRoutineKind SelectEffectDrawRoutineKind(int32_t technique, bool multiV
             return range.kind;
     }
     return multiView ? Kind::kSpriteMultiView : Kind::kSpriteStandard;
+}
+
+const S_TEXTURE* ResolveEffectTexture(const S_EFFECT_DRAW_BATCH* batch, int32_t index, const S_TEXTURE* fallback)
+{
+    if (index < 0)
+        return nullptr;
+    const auto* list = static_cast<const S_EFFECT_TEXTURE_LIST*>(batch->textureList);
+    if (list == nullptr || list->textures == nullptr || static_cast<uint32_t>(index) >= list->count)
+        return fallback;
+    return list->textures[index];
+}
+
+void SetEffectBlendFunction(CGraphicsDevice* device, uint32_t function)
+{
+    const uint32_t words[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, kAllTargets), function};
+    device->RecordStateCommand(words, 2);
+}
+
+void SetEffectAlphaReference(CGraphicsDevice* device, uint32_t reference)
+{
+    device->SetReferencePair(kEffectAlphaFunction, reference);
+    RecordSwitch(device, DL_SET_ALPHA_TEST, reference != 0);
+}
+
+void DrawEffectSprite(CGraphicsDevice* device, const S_EFFECT_DRAW_BATCH* batch)
+{
+    const bool wide = (batch->flags & kEffectBatchWideVertex) != 0;
+    if ((batch->flags & kEffectBatchIndirect) != 0) {
+        const uint32_t offset = wide ? batch->firstUnit / 2 : batch->firstUnit;
+        const uint32_t words[4] = {MakeCommand(DL_DRAW_INSTANCED_INDIRECT, batch->typeCode), offset,
+                                   static_cast<uint32_t>(batch->argument), static_cast<uint32_t>(batch->argument >> 32)};
+        device->RecordDrawCommand(words, 4);
+        return;
+    }
+    DrawVertices(device, batch->typeCode, wide ? batch->firstUnit / 2 : batch->firstUnit,
+                 wide ? batch->vertexCount / 2 : batch->vertexCount);
+}
+
+void DrawEffectMesh(CGraphicsDevice* device, const S_EFFECT_DRAW_BATCH* batch)
+{
+    const auto* mesh = static_cast<const S_EFFECT_MESH_RECORD*>(batch->mesh);
+    if (mesh == nullptr || mesh->stream == nullptr)
+        return;
+    if ((batch->flags & kEffectBatchIndirect) != 0) {
+        const uint32_t words[4] = {MakeCommand(DL_DRAW_INDEXED_INSTANCED_INDIRECT, mesh->topology), batch->firstUnit,
+                                   static_cast<uint32_t>(batch->argument), static_cast<uint32_t>(batch->argument >> 32)};
+        device->RecordDrawCommand(words, 4);
+        return;
+    }
+    CGraphicsDevice::S_VERTEX_STREAM_BINDING instances = device->GetRecordedVertexStream(1);
+    instances.stride = (batch->flags & kEffectBatchWideVertex) != 0 ? 128 : 64;
+    instances.offset = batch->firstUnit * 32;
+    device->RestoreVertexStream(1, instances);
+    const uint32_t words[3] = {MakeCommand(DL_DRAW_INDEXED, mesh->topology),
+                               mesh->stream->baseIndex + mesh->firstIndex, mesh->indexCount};
+    device->RecordDrawCommand(words, 3);
+}
+
+uint32_t DrawEffectSpriteStencilSplit(CGraphicsDevice* device, const S_EFFECT_DRAW_BATCH* batch, uint32_t reference,
+                                      uint32_t mask)
+{
+    uint32_t mode = EffectSpriteStencilMode(batch->word0);
+    if (mode == 3)
+        mode = 0;  // not a mode: drawn unsplit
+    RecordSwitch(device, DL_SET_STENCIL_ENABLE, mode != 0);
+    if (mode == 0) {
+        DrawEffectSprite(device, batch);
+        return reference;
+    }
+    if (mode == 1) {
+        SetStencilFunction(device, kEffectStencilEqualFunction, reference, mask);
+        SetStencilOperations(device, 0, 0, 2);
+        DrawEffectSprite(device, batch);
+        return ((reference == mask ? 0 : reference) - mask) & mask;
+    }
+    // Two passes per quad: first where the depth test would fail, then as usual.
+    SetStencilFunction(device, kEffectStencilMaskFunction, reference, mask);
+    const uint32_t start = (batch->flags & kEffectBatchWideVertex) != 0 ? batch->firstUnit / 2 : batch->firstUnit;
+    const uint32_t depthFunction = device->GetDepthFunction();
+    for (uint64_t s = start; s + 2 < uint64_t{start} + batch->vertexCount; s += 2) {
+        SetDepthFunction(device, 0);
+        SetStencilOperations(device, 2, 1, 1);
+        DrawVertices(device, kStripTopology, static_cast<uint32_t>(s), 4);
+        SetDepthFunction(device, depthFunction);
+        SetStencilOperations(device, 1, 1, 1);
+        DrawVertices(device, kStripTopology, static_cast<uint32_t>(s), 4);
+    }
+    return reference;
 }
 
 bool EffectRoutineGrabsScene(EffectDrawRoutineKind kind)

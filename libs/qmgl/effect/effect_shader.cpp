@@ -414,14 +414,16 @@ void CQMGLEffectShaderBase::RecomputeExtraParameterMasks()
     }
 }
 
-void CQMGLEffectShaderBase::BindSemantic(int32_t id, const S_TEXTURE* texture)
+bool CQMGLEffectShaderBase::BindSemantic(int32_t id, const S_TEXTURE* texture)
 {
     const int32_t entry = ShaderBindingEntryIndex(id);
     if (entry < 0)
-        return;
+        return false;
     const int32_t slot = GetBindingTable().first[entry].sampler;
-    if (slot >= 0 && slot < static_cast<int32_t>(kShaderTextureSlots))
-        GetDevice()->SetPixelTexture(static_cast<uint32_t>(slot), texture);
+    if (slot < 0 || slot >= static_cast<int32_t>(kShaderTextureSlots))
+        return false;
+    GetDevice()->SetPixelTexture(static_cast<uint32_t>(slot), texture);
+    return true;
 }
 
 // --- CQMGLEffectShader ----------------------------------------------------------------------------
@@ -748,21 +750,82 @@ bool CQMGLEffectShader::PrepareBatch(const S_EFFECT_DRAW_BATCH* batch, const voi
     return changed;
 }
 
-void CQMGLEffectShader::SelectDrawRoutine(CEffectDrawContext*, int32_t technique)
+void CQMGLEffectShader::SelectDrawRoutine(CEffectDrawContext* context, int32_t technique)
 {
     m_drawRoutine = nullptr;
     m_routineKind = EffectDrawRoutineKind::kNothing;
     if (!BeginPass(technique))
         return;
     m_routineKind = SelectEffectDrawRoutineKind(technique, m_multiViewMask != 0);
+    if (EffectRoutineGrabsScene(m_routineKind)) {
+        if (m_grabMode != 0 && m_sceneCopy != nullptr &&
+            ((m_effectFlags & kEffectSceneGrabbed) == 0 || (m_grabMode & kGrabEveryBatch) != 0))
+            GrabSceneCopy();
+        const int32_t* table = context != nullptr ? context->GetDrawBlendTable() : nullptr;
+        if (table != nullptr)
+            SetEffectBlendFunction(GetDevice(), static_cast<uint32_t>(table[kSceneCopyBlendEntry]));
+    }
     if (EffectRoutineTurnsAlphaOff(m_routineKind))
         ResetAlphaTest(GetDevice());
     ApplyParameters();
 }
 
+void CQMGLEffectShader::GrabSceneCopy()
+{
+    CGraphicsDevice* device = GetDevice();
+    if (m_sceneCopy == nullptr || m_sceneCopy->GetRenderTargetCount() == 0)
+        return;
+    const S_VIEWPORT viewport = device->GetViewport(0);
+    const int64_t tw = m_sceneCopy->Record().width > 0 ? m_sceneCopy->Record().width : 1;
+    const int64_t th = m_sceneCopy->Record().height > 0 ? m_sceneCopy->Record().height : 1;
+    const int64_t x = m_sceneRect[0], y = m_sceneRect[1], w = m_sceneRect[2], h = m_sceneRect[3];
+    int32_t destination[4];
+    if ((m_effectFlags & kEffectSceneFullRect) != 0) {
+        destination[0] = static_cast<int32_t>(x);
+        destination[1] = static_cast<int32_t>(y);
+        destination[2] = static_cast<int32_t>(x + w);
+        destination[3] = static_cast<int32_t>(y + h);
+    } else {
+        const int64_t left = viewport.x, top = viewport.y;
+        const int64_t right = left + viewport.width, bottom = top + viewport.height;
+        destination[0] = static_cast<int32_t>(x + w * left / tw);
+        destination[1] = static_cast<int32_t>(y + h * top / th);
+        destination[2] = static_cast<int32_t>(x + w * right / tw);
+        destination[3] = static_cast<int32_t>(y + h * bottom / th);
+    }
+    const int32_t source[4] = {viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
+    CShaderProgram* vertex = device->GetRecordedProgram(kStageVertex);
+    CShaderProgram* pixel = device->GetRecordedProgram(kStagePixel);
+    device->BlitToRenderTarget(0, source, m_sceneCopy->GetRenderTarget(0), destination);
+    // The copy may draw with programs of its own: the pass's pair comes back.
+    if (GetCurrentPass() >= 0 && (device->GetRecordedProgram(kStageVertex) != vertex ||
+                                  device->GetRecordedProgram(kStagePixel) != pixel)) {
+        device->RecordStageProgram(kStageVertex, vertex);
+        device->RecordStageProgram(kStagePixel, pixel);
+    }
+    if (m_grabCount == 0)
+        m_effectFlags |= kEffectSceneGrabbedOnce;
+    m_effectFlags |= kEffectSceneGrabbed;
+    ++m_grabCount;
+}
+
 void CQMGLEffectShader::EndBatch(CEffectDrawContext*)
 {
+    CGraphicsDevice* device = GetDevice();
+    if (m_multiViewMask != 0 && device != nullptr) {
+        if (device->IsStencilEnabled()) {
+            const uint32_t off = MakeCommand(DL_SET_STENCIL_ENABLE, 0);
+            device->RecordStateCommand(&off, 1);
+        }
+        if (device->GetStencilOperation(0) != 0 || device->GetStencilOperation(1) != 0 ||
+            device->GetStencilOperation(2) != 0) {
+            const uint32_t words[2] = {DL_SET_STENCIL_OPS, 0};
+            device->RecordStateCommand(words, 2);
+        }
+    }
     m_streamCache = nullptr;
+    if (GetCurrentPass() >= 0)
+        EndPass();
 }
 
 bool CQMGLEffectShader::Begin()

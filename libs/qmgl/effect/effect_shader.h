@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "qmgl/effect/effect_draw_routines.h"
+#include "qmgl/effect/effect_shader_interface.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/shader.h"
 
@@ -70,6 +71,11 @@ constexpr uint32_t kEffectMinContentVersion = 0x30303338;
 // Extra-parameter pass sets: nine words, pass indices 0-287.
 constexpr uint32_t kEffectPassSetWords = 9;
 constexpr uint32_t kEffectPassSetBits = kEffectPassSetWords * 32;
+
+// Grab mode bit: grab the scene before every scene-copy batch.
+constexpr uint32_t kGrabEveryBatch = 1u << 2;
+// The blend-table entry the scene-copy techniques draw with.
+constexpr uint32_t kSceneCopyBlendEntry = 14;
 
 // Light scratch of the effect shader: 48 vectors of four floats.
 constexpr uint32_t kEffectLightScratchVectors = 48;
@@ -136,36 +142,6 @@ void EffectDepthDecode(int32_t kind, float n, float f, bool clipRange, float min
 void EffectTexturePort(const float screen[4], const CTextureObject* texture, const int32_t rect[4], bool fullRect,
                        float out[4]);
 
-// A draw routine: draws one batch with the shader between SelectDrawRoutine
-// and EndBatch.
-using EffectDrawRoutine = void (*)(CQMGLEffectShader* shader, CEffectDrawContext* context,
-                                   const S_EFFECT_DRAW_BATCH* batch);
-
-// What the effect system calls on a shader it draws particle batches with.
-class IEffectShader {
-public:
-    virtual ~IEffectShader() = default;
-    // Begins the draw of one frame slot: the view record (21 rows of four
-    // floats), the environment record (six rows of four floats), the light
-    // set, the model attachment or null, the multi-view mask.
-    virtual bool BeginDraw(CEffectDrawContext* context, const float* view, const float* environment,
-                           const void* lights, void* attachment, uint32_t multiViewMask) = 0;
-    virtual void EndDraw(CEffectDrawContext* context) = 0;
-    // Stores the draw routine for the batch's technique.
-    virtual void SelectDrawRoutine(CEffectDrawContext* context, int32_t technique) = 0;
-    virtual void EndBatch(CEffectDrawContext* context) = 0;
-    virtual int32_t AddRef() = 0;
-    virtual int32_t Release() = 0;
-    // True when anything of the shader's state changed for the batch.
-    virtual bool PrepareBatch(const S_EFFECT_DRAW_BATCH*, const void*, uint32_t) { return false; }
-    virtual bool UsesSecondVertexStream() const { return false; }
-
-    EffectDrawRoutine GetDrawRoutine() const { return m_drawRoutine; }
-
-protected:
-    EffectDrawRoutine m_drawRoutine = nullptr;
-};
-
 class CQMGLEffectShaderBase : public IEffectShader, public CShader {
 public:
     CQMGLEffectShaderBase();
@@ -228,9 +204,9 @@ protected:
     // Puts back the render context's two light environments that BeginDraw
     // found (neither may keep pointing into this shader).
     void RestoreLightEnvironments();
-    // Binds a texture to the sampler slot of a binding id (nothing when the
-    // shader has no slot for it).
-    void BindSemantic(int32_t id, const S_TEXTURE* texture);
+    // Binds a texture to the sampler slot of a binding id; false (nothing
+    // bound) when the shader has no slot for it.
+    bool BindSemantic(int32_t id, const S_TEXTURE* texture);
 
     uint32_t m_effectFlags = 0x80;
     uint32_t m_extraMask[2][kEffectPassSetWords] = {};    // vertex, pixel
@@ -264,6 +240,8 @@ public:
                    void* attachment, uint32_t multiViewMask) override;
     void SelectDrawRoutine(CEffectDrawContext* context, int32_t technique) override;
     void EndBatch(CEffectDrawContext* context) override;
+    // Runs the routine of the last SelectDrawRoutine (effect_shader_routines.cpp).
+    void DrawBatch(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch) override;
     // Colour-scale switch (bit 4), re-grab (bit 1 under grab mode 2), the
     // dissolve parameter (bit 5), nMtrID (techniques 175-178), the noise
     // fields and the four state-block options; an option change switches
@@ -327,11 +305,39 @@ protected:
     void WriteViewToWorld();
     void WriteDepthParameters(const S_VIEWPORT& viewport);
     void WriteViewports(const S_VIEWPORT& viewport, int32_t targetWidth, int32_t targetHeight);
+    // --- draw routines (effect_shader_routines.cpp) ---------------------------------------
+    // Batch entry `index` (the default texture past the list) at a semantic's
+    // slot; false when the shader has no slot for it.
+    bool BindEntry(int32_t semantic, const S_EFFECT_DRAW_BATCH* batch, int32_t index);
+    void BindPixelSlot(uint32_t slot, const S_EFFECT_DRAW_BATCH* batch, int32_t index);
+    // The two overlay textures from entry first + offset; the offset after them.
+    int32_t BindOverlayTextures(const S_EFFECT_DRAW_BATCH* batch, int32_t first, int32_t offset);
+    // Slot 0 <- f, 3 <- f + 1, 2 <- f + 2, 21 <- f + 3, 19 after it.
+    void BindFourMaps(const S_EFFECT_DRAW_BATCH* batch, int32_t f);
+    // Slots 0 and 1 <- f, f + 1; 3 and 5 <- f + 2, f + 3; then 41, 19 and 130
+    // from f + 4 on, each advancing when bound; the offset after them.
+    int32_t BindDetailedMaps(const S_EFFECT_DRAW_BATCH* batch, int32_t f);
+    // Blend entry of the sprite word (+7 in the alternate routines) and the alpha test.
+    void SetSpriteState(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch, bool alternate);
+    void SetMeshBlend(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch, bool alternate);
+    // Depth write, alpha test by mode, and the mesh's input layout, index and
+    // vertex streams unless they are the cached ones; false without a mesh.
+    bool BindMeshStream(const S_EFFECT_DRAW_BATCH* batch, uint32_t mode);
+    void DrawMeshWithCull(const S_EFFECT_DRAW_BATCH* batch);
+    void DrawMeshRoutine(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
+    void DrawSpriteRoutine(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
+    void DrawSceneCopyTwoPass(CEffectDrawContext* context, const S_EFFECT_DRAW_BATCH* batch);
+
+    // Copies render target 0's viewport into the scene-copy texture (its
+    // sub-rectangle, or the viewport mapped into it) and counts the grab.
+    void GrabSceneCopy();
+
     // Pixel-stage resource slot of the extra sampler.
     uint32_t ExtraSamplerSlot() const { return 16u + static_cast<uint32_t>(m_extraSampler); }
 
     uint32_t m_multiViewMask = 0;
-    uint32_t m_multiViewLowBits = 0;
+    uint32_t m_multiViewLowBits = 0;  // the rotating stencil reference of the multi-view routine
+    uint32_t m_streamLayoutChoice = 0;
     EffectDrawRoutineKind m_routineKind = EffectDrawRoutineKind::kNothing;
     uint32_t m_grabMode = 0;
     uint32_t m_grabCount = 0;

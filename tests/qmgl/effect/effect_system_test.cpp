@@ -178,11 +178,12 @@ TEST_F(EffectSystemTest, AFailureAtAnyCreationStepLeavesNothing)
     }
     EXPECT_GE(deviceFailures, 2) << "the white texture and a vertex format";
 
-    // Without services the system has no default shader and makes no queues.
+    // Without services the system draws with the built-in default shader and makes no queues.
     qmgl::SetEffectSystemServices(nullptr);
     CEffectSystem* bare = Make(0, false);
     ASSERT_NE(bare, nullptr);
-    EXPECT_EQ(bare->GetDrawContext()->GetDefaultShader(), nullptr);
+    EXPECT_EQ(bare->GetDrawContext()->GetDefaultShader(), &bare->GetDrawContext()->BuiltinShader());
+    EXPECT_NE(bare->GetDrawContext()->BuiltinShader().GetVertexProgram(), nullptr);
     EXPECT_EQ(bare->CreateDrawQueue(16, 16, 2, nullptr, 0, nullptr), nullptr);
     qmgl::CSafeResource::Release(bare);
     EXPECT_EQ(CEffectSystem::Create(nullptr, nullptr, &allocator), nullptr);

@@ -1,0 +1,299 @@
+// The effect shader's draw routines: which batch entries reach which texture
+// semantics, the mesh streams and cull draws, and the scene-copy two-pass
+// routine, read back from the recorded display list.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/shader_program.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/effect/effect_draw_context.h"
+#include "qmgl/effect/effect_draw_routines.h"
+#include "qmgl/effect/effect_primitive_recorder.h"
+#include "qmgl/effect/effect_shader.h"
+#include "qmgl/shader/accessory/accessory_test_rig.h"
+
+namespace {
+
+using namespace qmgl;
+using shadertest::ProgramDeclaring;
+using shadertest::ShaderRig;
+using testsupport::DecodedCommand;
+using testsupport::ShaderFileSpec;
+using testsupport::ShaderKind;
+
+// Pixel slots of the semantics the fixture's binding list names.
+constexpr int32_t kSlotNormal = 3, kSlotFlow = 4, kSlotExtra = 5, kSlotOverlayA = 6, kSlotOverlayB = 7,
+                  kSlotSecond = 8;
+
+// `passes` passes over one program pair and one binding list: semantics
+// 21, 19, 130, 3 and (with `overlays`) 63 and 64.
+ShaderFileSpec RoutineSpec(uint32_t passes, bool overlays)
+{
+    ShaderFileSpec spec;
+    shadertest::NewestProfiles(spec);
+    spec.contentVersion = kEffectMinContentVersion;
+    spec.programs[0].push_back(ProgramDeclaring(ShaderKind::Vertex, {{"zbias", 0}}));
+    spec.programs[1].push_back(ProgramDeclaring(ShaderKind::Pixel, {{"vDDot", 0}}));
+    testsupport::ShaderFileBindingList list;
+    list.entries = {{21, -1, kSlotNormal, -1, "sNormal"},
+                    {19, -1, kSlotFlow, -1, "sFlow"},
+                    {130, -1, kSlotExtra, -1, "sExtra"},
+                    {3, -1, kSlotSecond, -1, "sSecond"}};
+    if (overlays) {
+        list.entries.push_back({63, -1, kSlotOverlayA, -1, "sOverlayA"});
+        list.entries.push_back({64, -1, kSlotOverlayB, -1, "sOverlayB"});
+    }
+    spec.bindingLists = {list};
+    for (uint32_t n = 0; n < passes; ++n)
+        spec.passes.push_back({0, 0, 0});
+    spec.passCount = passes;
+    return spec;
+}
+
+// A shader over the fixture, 16 textures in a list, and the last texture
+// index seen at each pixel slot.
+struct RoutineRig {
+    ShaderRig rig;
+    CQMGLEffectShader* shader = nullptr;
+    CEffectDrawContext context;
+    std::vector<CTexture*> textures;
+    std::vector<const S_TEXTURE*> entries;
+    S_EFFECT_TEXTURE_LIST list{};
+    int32_t blendTable[15] = {};
+    std::map<int32_t, int32_t> slots;  // pixel slot -> texture index (-1: none or another)
+
+    explicit RoutineRig(bool overlays = true, uint32_t passes = 260)
+    {
+        EXPECT_NE(rig.Load(RoutineSpec(passes, overlays)), nullptr);
+        shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+        EXPECT_TRUE(shader->Begin());
+        context.Construct(nullptr);
+        for (int n = 0; n < 15; ++n)
+            blendTable[n] = 0x200000 + n;
+        context.SetDrawBlendTable(blendTable);
+        for (int n = 0; n < 16; ++n) {
+            textures.push_back(rig.Device()->CreateTexture2D(4, 4, 1, 1, 0));
+            entries.push_back(&textures.back()->Record());
+        }
+        list = S_EFFECT_TEXTURE_LIST{16, entries.data()};
+    }
+    ~RoutineRig()
+    {
+        shader->EndPass();
+        shader->End();
+        shader->ReleaseReference();
+        context.Destroy();
+        for (CTexture* texture : textures)
+            texture->ReleaseReference();
+    }
+    std::vector<DecodedCommand> Draw(uint16_t technique, const S_EFFECT_DRAW_BATCH& batch)
+    {
+        rig.recorded.Take();
+        shader->SelectDrawRoutine(&context, technique);
+        shader->DrawBatch(&context, &batch);
+        shader->EndBatch(&context);
+        std::vector<DecodedCommand> commands = rig.recorded.Take();
+        for (const DecodedCommand& command : commands) {
+            if (command.opcode != DL_SET_TEXTURE || command.stage != kStagePixel || command.payload.size() < 4)
+                continue;
+            const void* view = LoadPointer<const void>(command.payload.data() + 2);
+            int32_t index = -1;
+            for (int n = 0; n < 16; ++n)
+                if (view == SelectedShaderView(*entries[n]))
+                    index = n;
+            slots[command.slot] = index;
+        }
+        return commands;
+    }
+};
+
+S_EFFECT_DRAW_BATCH Batch(uint16_t technique, uint16_t first, uint32_t flags)
+{
+    S_EFFECT_DRAW_BATCH batch{};
+    batch.technique = technique;
+    batch.textureIndex = first;
+    batch.flags = flags;
+    batch.typeCode = 3;
+    batch.vertexCount = 6;
+    return batch;
+}
+
+TEST(EffectShaderRoutines, EachRoutineTakesItsTexturesFromTheBatchList)
+{
+    // f = 2; b = flag bit 2. Expected entries at slot 0, 21, 19, 130, 3
+    // (-2: not bound by this routine), for techniques of several routines.
+    constexpr int32_t kNot = -2;
+    struct Case {
+        uint16_t technique;
+        uint32_t b;
+        int32_t slot0, normal, flow, extra, second;
+    } cases[] = {
+        {0, 0, 2, 3, 4, 5, kNot},      // standard sprite: 21 at f+1, k = 2
+        {0, 1, 2, 4, 6, 7, kNot},      // b: 21 at f+2, k = 4
+        {9, 0, 2, 4, kNot, kNot, 3},   // two maps: 3 at f+b+1, 21 at f+2
+        {9, 1, 2, 4, kNot, kNot, 4},
+        {72, 0, kNot, 2, 3, kNot, kNot},  // masked: 21 at f+2b, 19 at f+1 (21 bound)
+        {72, 1, kNot, 4, 6, kNot, kNot},
+        {52, 0, 2, 5, 6, kNot, 3},     // four maps: 3 at f+1, 21 at f+3, 19 at f+4
+        {29, 1, 2, 4, kNot, kNot, kNot},  // scene-copy sprite: 21 at f+b+1
+        {103, 0, 2, 3, 4, 5, kNot},    // standard mesh, as the standard sprite
+        {103, 1, 2, 4, 6, 7, kNot},
+        {117, 0, 2, 4, kNot, 5, 3},    // layered: 3 at f+b+1, k = 3 (21 bound), 130 at f+3
+        {117, 1, 2, 4, kNot, 6, 4},    // b: k = 4
+    };
+    for (const Case& c : cases) {
+        RoutineRig r;
+        S_EFFECT_DRAW_BATCH batch = Batch(c.technique, 2, c.b != 0 ? kEffectBatchShiftTextures : 0);
+        batch.textureList = &r.list;
+        r.Draw(c.technique, batch);
+        const std::string label = "technique " + std::to_string(c.technique) + " b " + std::to_string(c.b);
+        auto at = [&](int32_t slot) { return r.slots.count(slot) != 0 ? r.slots[slot] : kNot; };
+        EXPECT_EQ(at(0), c.slot0) << label;
+        EXPECT_EQ(at(kSlotNormal), c.normal) << label;
+        EXPECT_EQ(at(kSlotFlow), c.flow) << label;
+        EXPECT_EQ(at(kSlotExtra), c.extra) << label;
+        EXPECT_EQ(at(kSlotSecond), c.second) << label;
+    }
+}
+
+TEST(EffectShaderRoutines, OverlaysNeedTheFirstOverlaySemantic)
+{
+    // Standard sprite, f = 0: k = 4 after 21, 19 and 130; overlays at 4 and 5.
+    S_EFFECT_DRAW_BATCH batch = Batch(0, 0, kEffectBatchOverlayA | kEffectBatchOverlayB);
+    {
+        RoutineRig r(true);
+        batch.textureList = &r.list;
+        r.Draw(103, batch);
+        EXPECT_EQ(r.slots[kSlotOverlayA], 4);
+        EXPECT_EQ(r.slots[kSlotOverlayB], 5);
+    }
+    {
+        RoutineRig r(false);
+        batch.textureList = &r.list;
+        r.Draw(103, batch);
+        EXPECT_EQ(r.slots.count(kSlotOverlayA), 0u);
+        EXPECT_EQ(r.slots.count(kSlotOverlayB), 0u) << "neither overlay without semantic 63";
+    }
+}
+
+TEST(EffectShaderRoutines, MeshBatchesBindTheirStreamsOnceAndDrawPerCullMode)
+{
+    RoutineRig r;
+    S_EFFECT_MESH_STREAM stream{};
+    stream.baseIndex = 100;
+    S_EFFECT_MESH_RECORD mesh{&stream, 3, 6, 36};
+    S_EFFECT_DRAW_BATCH batch = Batch(103, 0, 0);
+    batch.mesh = &mesh;
+    batch.firstUnit = 4;
+    batch.word0 = 2u << 4 | 1u << 3 | 5u;  // two-sided, depth write, blend entry 5
+
+    std::vector<DecodedCommand> commands = r.Draw(103, batch);
+    std::vector<uint32_t> cullAndDraws;
+    for (const DecodedCommand& command : commands) {
+        if (command.opcode == DL_SET_CULL_MODE)
+            cullAndDraws.push_back(command.argument);
+        if (command.opcode == DL_DRAW_INDEXED) {
+            EXPECT_EQ(command.payload, (std::vector<uint32_t>{106, 36})) << "base index + first index";
+            cullAndDraws.push_back(46);
+        }
+    }
+    EXPECT_EQ(cullAndDraws, (std::vector<uint32_t>{3, 46, 2, 46}));
+    EXPECT_EQ(r.rig.Device()->GetCullMode(), 2u);
+    EXPECT_TRUE(r.rig.Device()->IsDepthWriteEnabled());
+    EXPECT_EQ(r.rig.Device()->GetBlendFunction(0), 0x200005u);
+    const CGraphicsDevice::S_VERTEX_STREAM_BINDING instances = r.rig.Device()->GetRecordedVertexStream(1);
+    EXPECT_EQ(instances.stride, 64u);
+    EXPECT_EQ(instances.offset, 128u) << "start x 32 bytes";
+
+    // Cull modes 0 and 1: one draw each; an indirect batch draws from its argument buffer.
+    batch.word0 = 1u << 4;
+    commands = r.Draw(103, batch);
+    EXPECT_EQ(testsupport::CommandsWithOpcode(commands, DL_DRAW_INDEXED).size(), 1u);
+    EXPECT_EQ(r.rig.Device()->GetCullMode(), 2u);
+    batch.word0 = 0;
+    batch.flags = kEffectBatchIndirect;
+    batch.argument = 0x0000000100000002ull;
+    commands = r.Draw(103, batch);
+    const std::vector<DecodedCommand> indirect = testsupport::CommandsWithOpcode(commands, DL_DRAW_INDEXED_INSTANCED_INDIRECT);
+    ASSERT_EQ(indirect.size(), 1u);
+    EXPECT_EQ(indirect[0].payload, (std::vector<uint32_t>{4, 2, 1}));
+    EXPECT_EQ(r.rig.Device()->GetCullMode(), 1u);
+
+    // Without a mesh record the textures and states are set but nothing is drawn.
+    batch.mesh = nullptr;
+    batch.flags = 0;
+    commands = r.Draw(103, batch);
+    EXPECT_TRUE(testsupport::CommandsWithOpcode(commands, DL_DRAW_INDEXED).empty());
+}
+
+TEST(EffectShaderRoutines, TheTwoPassSceneCopyDrawsWithEntry14ThenTheFixedBlend)
+{
+    RoutineRig r;
+    S_EFFECT_DRAW_BATCH batch = Batch(33, 0, 0);
+    batch.textureList = &r.list;
+    const std::vector<DecodedCommand> commands = r.Draw(33, batch);
+    std::vector<uint32_t> sequence;
+    for (const DecodedCommand& command : commands) {
+        if (command.opcode == DL_SET_BLEND_FUNCTION && !command.payload.empty())
+            sequence.push_back(command.payload[0]);
+        if (command.opcode == DL_DRAW)
+            sequence.push_back(45);
+    }
+    EXPECT_EQ(sequence, (std::vector<uint32_t>{0x20000E, 45, 0x114400, 45}));
+    EXPECT_EQ(r.shader->GetCurrentPass(), -1) << "EndBatch ends the pass";
+}
+
+TEST(EffectShaderRoutines, SceneCopyTechniquesGrabByTheGrabMode)
+{
+    struct Case {
+        uint32_t mode;
+        bool regrabBit;
+        size_t grabs;
+    } cases[] = {{0, false, 0}, {1, false, 1}, {5, false, 2}, {2, false, 1}, {2, true, 2}, {1, true, 1}};
+    for (const Case& c : cases) {
+        ShaderRig rig;
+        ASSERT_NE(rig.Load(RoutineSpec(40, false)), nullptr);
+        auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+        CGraphicsDevice* device = rig.Device();
+        CTexture* target = device->CreateRenderTarget(1280, 720, 1, 0, 0, false);
+        CTexture* copy = device->CreateRenderTarget(640, 360, 1, 0, 0, false);
+        ASSERT_TRUE(target != nullptr && copy != nullptr);
+        const S_EFFECT_TEXTURE_RECT rect = {0, 0, 640, 360};
+        shader->SetSceneCopyTexture(copy, c.mode, &rect, false);
+        CRenderTarget* colour = target->GetRenderTarget(0);
+        ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
+        CEffectDrawContext context;
+        context.Construct(nullptr);
+        int32_t table[15] = {};
+        table[14] = 0x4400EE;
+        context.SetDrawBlendTable(table);
+        std::vector<float> camera(21 * 4, 0.0f);
+        camera[19 * 4] = 1;
+        camera[19 * 4 + 1] = 100;
+        ASSERT_TRUE(shader->BeginDraw(&context, camera.data(), nullptr, nullptr, nullptr, 0));
+        rig.recorded.Take();
+        S_EFFECT_DRAW_BATCH batch = Batch(29, 0, c.regrabBit ? 2u : 0u);
+        for (int n = 0; n < 2; ++n) {
+            shader->PrepareBatch(&batch, nullptr, 32);
+            shader->SelectDrawRoutine(&context, 29);
+            shader->EndBatch(&context);
+        }
+        const std::vector<DecodedCommand> commands = rig.recorded.Take();
+        const std::vector<DecodedCommand> blits = testsupport::CommandsWithOpcode(commands, DL_BLIT);
+        EXPECT_EQ(blits.size(), c.grabs) << "mode " << c.mode << " regrab " << c.regrabBit;
+        EXPECT_EQ(device->GetBlendFunction(0), 0x4400EEu) << "entry 14";
+        EXPECT_EQ((shader->GetEffectFlags() & kEffectSceneGrabbedOnce) != 0, c.grabs != 0);
+        shader->EndDraw(&context);
+        device->PopRenderTargets(0);
+        shader->ReleaseReference();
+        context.Destroy();
+        target->ReleaseReference();
+        copy->ReleaseReference();
+    }
+}
+
+}  // namespace
