@@ -1,19 +1,13 @@
 // The environment areas' data resources (XML area files: ".lad", ".wad",
 // ".rad") as the load sets make them: data resources from (path,
-// allocator), set up on the update thread. This build keeps no areas: the
-// parse step lets the image go; the areas come with the environment code.
+// allocator), set up on the update thread. The light areas live in
+// game/light_area_data.h; the others keep no areas yet: their parse step
+// lets the image go.
 #pragma once
+#include "game/light_area_data.h"
 #include "system/pending_data_resource.h"
 
 namespace Game {
-
-
-namespace LightArea {
-class LightAreaDataResource final : public System::PendingDataResource {
-public:
-    using PendingDataResource::PendingDataResource;
-};
-}  // namespace LightArea
 
 namespace WindArea {
 class WindAreaDataResource final : public System::PendingDataResource {
