@@ -56,12 +56,6 @@ LightAreaDataResource::~LightAreaDataResource()
     FreeImage();
 }
 
-void LightAreaDataResource::Parse()
-{
-    if (TakeImage())
-        FreeImage();
-}
-
 void LightAreaDataResource::AddArea(LightAreaObject* area)
 {
     if (area == nullptr)

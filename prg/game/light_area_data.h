@@ -7,6 +7,7 @@
 // Thread rules: update thread only.
 #pragma once
 #include <deque>
+#include <vector>
 
 #include "system/byte_allocator.h"
 #include "system/file_backed_resource.h"
@@ -32,7 +33,20 @@ public:
     LightAreaDataResource(const char* path, qmgl::IMemoryAllocator* allocator);
     ~LightAreaDataResource() override;
 
+    // Areas nested deeper than this inside other areas are skipped.
+    static constexpr int32_t kMaxAreaDepth = 16;
+
+    // Reads the loaded ".lad" image, then lets it go.
     void Parse() override;
+    // Reads a whole text (for Parse and tests). A text that does not parse,
+    // or whose root is not "LightAreaData", loads no area; areas and lights
+    // without a name are skipped.
+    void ParseText(const char* text);
+    // The resource as ".lad" text; false when the XML layer has no memory.
+    bool PrintXml(std::vector<char>* text) const;
+    // Writes PrintXml's text over the resource's own "RES:" file; false when
+    // the path is no content path or the file cannot be written.
+    bool WriteXml() const;
 
     // Takes a reference on `area` (its area scale becomes the file scale) and
     // makes its box.

@@ -302,6 +302,17 @@ void UpdateLightAreas(float dt)
         m->Update(dt);
 }
 
+int WriteAllLightAreas()
+{
+    LightAreaManager* m = Holder().Peek();
+    if (m == nullptr)
+        return 0;
+    int written = 0;
+    for (LightAreaDataResource* resource : m->m_resources)
+        written += resource->WriteXml() ? 1 : 0;
+    return written;
+}
+
 LightAreaObject* GetDummyLightArea()
 {
     LightAreaManager* m = Holder().Peek();

@@ -41,6 +41,8 @@ void ResetLightAreaEnables();
 LightAreaObject* FindLightArea(const char* name, size_t length);
 // Blend step; dt exactly 0 changes nothing.
 void UpdateLightAreas(float dt);
+// Every registered resource back to its ".lad" file; how many were written.
+int WriteAllLightAreas();
 // The manager's dummy area (no reference added); null without a manager.
 LightAreaObject* GetDummyLightArea();
 // The group index the activation handler has in the world; -1 without one.
