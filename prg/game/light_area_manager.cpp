@@ -11,6 +11,7 @@
 #include "character/typed_event_handler.h"
 #include "game/light_area_data.h"
 #include "game/light_area_object.h"
+#include "game/light_area_submit.h"
 #include "light/light_area_blend.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_world.h"
@@ -223,6 +224,9 @@ void LightAreaManager::Update(float dt)
 {
     if (dt == 0.0f)
         return;
+    for (LightAreaDataResource* resource : m_resources)
+        for (LightAreaObject* area : resource->areas)
+            AnimateAreaLights(area, dt);
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
         LightAreaBlend& blend = c->lightAreaBlend;
