@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/area_xml.h"
 #include "game/light_area_data.h"
 #include "game/light_area_object.h"
 #include "qmx/xml/xml_document.h"
@@ -16,52 +17,24 @@
 namespace Game::LightArea {
 namespace {
 
+using AreaXml::ReadFloat;
+using AreaXml::ReadInt;
+using AreaXml::ReadName;
+using AreaXml::ReadVector;
+
 constexpr float kToSrgbPower = 0.45454544f;  // 1 / 2.2
 constexpr const char kSrgbSpace[] = "srgb";
 
-float LadFloat(const qmx::xml::CElement& e, const char* name, float fallback)
-{
-    const char* text = e.GetAttribute(name);
-    float value = fallback;
-    if (text == nullptr || std::sscanf(text, "%f", &value) != 1)
-        return fallback;
-    return value;
-}
-
-int32_t LadInt(const qmx::xml::CElement& e, const char* name, int32_t fallback)
-{
-    const char* text = e.GetAttribute(name);
-    int value = fallback;
-    if (text == nullptr || std::sscanf(text, "%d", &value) != 1)
-        return fallback;
-    return value;
-}
-
 uint8_t LadBool(const qmx::xml::CElement& e, const char* name, bool fallback)
 {
-    return LadInt(e, name, fallback ? 1 : 0) != 0 ? 1 : 0;
-}
-
-// Up to four numbers; the fourth component is always `w`.
-Math::Vector4 LadVector(const qmx::xml::CElement& e, const char* name, float w)
-{
-    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (const char* text = e.GetAttribute(name))
-        std::sscanf(text, "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]);
-    return Math::Vector4{v[0], v[1], v[2], w};
-}
-
-const char* LadName(const qmx::xml::CElement& e)
-{
-    const char* name = e.GetAttribute("name");
-    return name != nullptr ? name : e.GetAttribute("Name");
+    return ReadInt(e, name, fallback ? 1 : 0) != 0 ? 1 : 0;
 }
 
 Math::Vector4 LadColor(const qmx::xml::CElement& e, const char* prefix, float w)
 {
     const std::string p(prefix);
-    return Math::Vector4{LadFloat(e, (p + "r").c_str(), 0.0f), LadFloat(e, (p + "g").c_str(), 0.0f),
-                         LadFloat(e, (p + "b").c_str(), 0.0f), w};
+    return Math::Vector4{ReadFloat(e, (p + "r").c_str(), 0.0f), ReadFloat(e, (p + "g").c_str(), 0.0f),
+                         ReadFloat(e, (p + "b").c_str(), 0.0f), w};
 }
 
 LightAreaFog ReadFog(const qmx::xml::CElement& e)
@@ -69,25 +42,25 @@ LightAreaFog ReadFog(const qmx::xml::CElement& e)
     LightAreaFog fog;
     fog.useFog = LadBool(e, "use_fog", false);
     fog.distanceColor = LadColor(e, "distance_fog_color_", 0.0f);
-    fog.distanceStart = LadFloat(e, "distance_fog_start", 0.0f);
-    fog.distanceEnd = LadFloat(e, "distance_fog_end", 0.0f);
+    fog.distanceStart = ReadFloat(e, "distance_fog_start", 0.0f);
+    fog.distanceEnd = ReadFloat(e, "distance_fog_end", 0.0f);
     fog.heightColor = LadColor(e, "height_fog_color_", 0.0f);
-    fog.heightDensity = LadFloat(e, "height_fog_density", 0.0f);
-    fog.heightStart = LadFloat(e, "height_fog_start", 0.0f);
-    fog.heightEnd = LadFloat(e, "height_fog_end", 0.0f);
+    fog.heightDensity = ReadFloat(e, "height_fog_density", 0.0f);
+    fog.heightStart = ReadFloat(e, "height_fog_start", 0.0f);
+    fog.heightEnd = ReadFloat(e, "height_fog_end", 0.0f);
     return fog;
 }
 
 LightAreaColorCorrection ReadColorCorrection(const qmx::xml::CElement& e)
 {
     LightAreaColorCorrection cc;
-    cc.saturation = LadFloat(e, "cc_saturation", 0.0f);
-    cc.brightness = LadFloat(e, "cc_brightness", 0.0f);
-    cc.contrast = LadFloat(e, "cc_contrast", 0.0f);
-    cc.contrastMedian = LadFloat(e, "cc_contrast_median", 0.0f);
-    cc.blendColor = Math::Vector4{LadFloat(e, "cc_blend_color_r", 0.0f), LadFloat(e, "cc_blend_color_g", 0.0f),
-                                  LadFloat(e, "cc_blend_color_b", 0.0f), LadFloat(e, "cc_blend_color_a", 0.0f)};
-    cc.blendType = LadInt(e, "cc_blend_type", 0);
+    cc.saturation = ReadFloat(e, "cc_saturation", 0.0f);
+    cc.brightness = ReadFloat(e, "cc_brightness", 0.0f);
+    cc.contrast = ReadFloat(e, "cc_contrast", 0.0f);
+    cc.contrastMedian = ReadFloat(e, "cc_contrast_median", 0.0f);
+    cc.blendColor = Math::Vector4{ReadFloat(e, "cc_blend_color_r", 0.0f), ReadFloat(e, "cc_blend_color_g", 0.0f),
+                                  ReadFloat(e, "cc_blend_color_b", 0.0f), ReadFloat(e, "cc_blend_color_a", 0.0f)};
+    cc.blendType = ReadInt(e, "cc_blend_type", 0);
     const char* space = e.GetAttribute("cc_color_space");
     if (space != nullptr && std::strcmp(space, kSrgbSpace) != 0) {
         float* c[4] = {&cc.blendColor.x, &cc.blendColor.y, &cc.blendColor.z, &cc.blendColor.w};
@@ -100,35 +73,35 @@ LightAreaColorCorrection ReadColorCorrection(const qmx::xml::CElement& e)
 LightAreaHdr ReadHdr(const qmx::xml::CElement& e)
 {
     LightAreaHdr hdr;
-    hdr.exposureKey = LadFloat(e, "hdr_exposure_key", 0.0f);
-    hdr.exposureMin = LadFloat(e, "hdr_exposure_min", 0.0f);
-    hdr.exposureMax = LadFloat(e, "hdr_exposure_max", 0.0f);
-    hdr.adaptBaseRate = LadFloat(e, "hdr_adapt_base_rate", 0.0f);
-    hdr.threshold = LadFloat(e, "hdr_threshold", 0.0f);
-    hdr.bloomWeight = LadFloat(e, "hdr_bloom_weight", 0.0f);
-    hdr.bloomScale = LadFloat(e, "hdr_bloom_scale", 0.0f);
+    hdr.exposureKey = ReadFloat(e, "hdr_exposure_key", 0.0f);
+    hdr.exposureMin = ReadFloat(e, "hdr_exposure_min", 0.0f);
+    hdr.exposureMax = ReadFloat(e, "hdr_exposure_max", 0.0f);
+    hdr.adaptBaseRate = ReadFloat(e, "hdr_adapt_base_rate", 0.0f);
+    hdr.threshold = ReadFloat(e, "hdr_threshold", 0.0f);
+    hdr.bloomWeight = ReadFloat(e, "hdr_bloom_weight", 0.0f);
+    hdr.bloomScale = ReadFloat(e, "hdr_bloom_scale", 0.0f);
     return hdr;
 }
 
 void ReadShadow(const qmx::xml::CElement& e, AreaLightBase* light)
 {
     light->shadowEnabled = 1;
-    light->alphaThreshold = LadFloat(e, "alpha_threshold", 0.0f);
-    light->bias = LadFloat(e, "bias", 0.0f);
-    light->slopeBias = LadFloat(e, "slope_bias", 0.0f);
-    light->shadowStart = LadFloat(e, "start", 0.0f);
+    light->alphaThreshold = ReadFloat(e, "alpha_threshold", 0.0f);
+    light->bias = ReadFloat(e, "bias", 0.0f);
+    light->slopeBias = ReadFloat(e, "slope_bias", 0.0f);
+    light->shadowStart = ReadFloat(e, "start", 0.0f);
 }
 
 // What both light kinds read; false when the light has no name.
 bool ReadLightBase(const qmx::xml::CElement& e, AreaLightBase* light)
 {
-    const char* name = LadName(e);
+    const char* name = ReadName(e);
     if (name == nullptr)
         return false;
     light->name = name;
-    light->rotation = LadVector(e, "rotation", 0.0f);
-    light->scaling = LadVector(e, "scaling", 0.0f);
-    light->translation = LadVector(e, "translation", 1.0f);
+    light->rotation = ReadVector(e, "rotation", 0.0f);
+    light->scaling = ReadVector(e, "scaling", 0.0f);
+    light->translation = ReadVector(e, "translation", 1.0f);
     if (LadBool(e, "enable_shadow", false) != 0)
         ReadShadow(e, light);
     if (qmx::xml::CElement shadow = e.FirstChildElement("Shadow")) {
@@ -137,11 +110,11 @@ bool ReadLightBase(const qmx::xml::CElement& e, AreaLightBase* light)
     }
     if (qmx::xml::CElement animation = e.FirstChildElement("Animation")) {
         light->animation.enabled = 1;
-        light->animation.speedMin = LadFloat(animation, "speed_min", 0.0f);
-        light->animation.speedMax = LadFloat(animation, "speed_max", 0.0f);
-        light->animation.powerMin = LadFloat(animation, "power_min", 0.0f);
-        light->animation.powerMax = LadFloat(animation, "power_max", 0.0f);
-        light->animation.powerOffset = LadFloat(animation, "power_offset", 0.0f);
+        light->animation.speedMin = ReadFloat(animation, "speed_min", 0.0f);
+        light->animation.speedMax = ReadFloat(animation, "speed_max", 0.0f);
+        light->animation.powerMin = ReadFloat(animation, "power_min", 0.0f);
+        light->animation.powerMax = ReadFloat(animation, "power_max", 0.0f);
+        light->animation.powerOffset = ReadFloat(animation, "power_offset", 0.0f);
     }
     if (qmx::xml::CElement soft = e.FirstChildElement("SoftLight")) {
         float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -160,12 +133,12 @@ void ReadCasterLight(const qmx::xml::CElement& e, LightAreaObject* area)
     if (qmx::xml::CElement shadow = e.FirstChildElement("Shadow")) {
         light.limitedCaster = LadBool(shadow, "limited_caster", false);
         if (light.limitedCaster != 0) {
-            light.casterCenter = Math::Vector4{LadFloat(shadow, "caster_center_x", 0.0f),
-                                               LadFloat(shadow, "caster_center_y", 0.0f),
-                                               LadFloat(shadow, "caster_center_z", 0.0f), 1.0f};
-            light.casterExtents = Math::Vector4{LadFloat(shadow, "caster_extents_x", 0.0f),
-                                                LadFloat(shadow, "caster_extents_y", 0.0f),
-                                                LadFloat(shadow, "caster_extents_z", 0.0f), 0.0f};
+            light.casterCenter = Math::Vector4{ReadFloat(shadow, "caster_center_x", 0.0f),
+                                               ReadFloat(shadow, "caster_center_y", 0.0f),
+                                               ReadFloat(shadow, "caster_center_z", 0.0f), 1.0f};
+            light.casterExtents = Math::Vector4{ReadFloat(shadow, "caster_extents_x", 0.0f),
+                                                ReadFloat(shadow, "caster_extents_y", 0.0f),
+                                                ReadFloat(shadow, "caster_extents_z", 0.0f), 0.0f};
         }
     }
     const Math::Vector4& c = light.color;
@@ -179,8 +152,8 @@ void ReadRangeLight(const qmx::xml::CElement& e, LightAreaObject* area)
     if (!ReadLightBase(e, &light))
         return;
     if (qmx::xml::CElement soft = e.FirstChildElement("SoftLight")) {
-        light.rangeStart = LadFloat(soft, "start", 0.0f);
-        light.rangeStop = LadFloat(soft, "stop", 0.0f);
+        light.rangeStart = ReadFloat(soft, "start", 0.0f);
+        light.rangeStop = ReadFloat(soft, "stop", 0.0f);
     }
     light.enabled = 1;
     area->pointLights.push_back(std::move(light));
@@ -209,8 +182,8 @@ void LightAreaDataResource::ParseText(const char* text)
     const qmx::xml::CElement root = document.FirstChildElement();
     if (!root || std::strcmp(root.GetName(), "LightAreaData") != 0)
         return;
-    LadFloat(root, "version", 0.0f);
-    scale = LadFloat(root, "scaling", 1.0f);
+    ReadFloat(root, "version", 0.0f);
+    scale = ReadFloat(root, "scaling", 1.0f);
 
     // Depth-first over an explicit stack, so that the walk's depth is ours.
     struct Level {
@@ -230,7 +203,7 @@ void LightAreaDataResource::ParseText(const char* text)
         LightAreaObject* enclosing = level.area;
         const char* name = element.GetName();
         if (std::strcmp(name, "Area") == 0) {
-            const char* areaName = LadName(element);
+            const char* areaName = ReadName(element);
             // Nameless areas, and areas nested too deep, are skipped with their content.
             if (areaName == nullptr || stack.size() > static_cast<size_t>(kMaxAreaDepth))
                 continue;
@@ -240,18 +213,18 @@ void LightAreaDataResource::ParseText(const char* text)
             area->name = areaName;
             area->initiallyEnabled = LadBool(element, "enable", true);
             area->enabled = area->initiallyEnabled;
-            area->rotation = LadVector(element, "rotation", 0.0f);
-            area->scaling = LadVector(element, "scaling", 0.0f);
-            area->translation = LadVector(element, "translation", 1.0f);
+            area->rotation = ReadVector(element, "rotation", 0.0f);
+            area->scaling = ReadVector(element, "scaling", 0.0f);
+            area->translation = ReadVector(element, "translation", 1.0f);
             area->ambient = LadColor(element, "area_ambient_color_", 1.0f);
             AddArea(area);
             stack.push_back({element.FirstChildElement(), area});
         } else if (enclosing == nullptr) {
             continue;  // lights and groups belong inside an area
         } else if (std::strcmp(name, "Light") == 0) {
-            int32_t type = LadInt(element, "Light_Type", -1);
+            int32_t type = ReadInt(element, "Light_Type", -1);
             if (type == -1)
-                type = LadInt(element, "Type", -1);
+                type = ReadInt(element, "Type", -1);
             if (type == 1)
                 ReadCasterLight(element, enclosing);
             else if (type == 0)

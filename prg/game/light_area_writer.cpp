@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/area_xml.h"
 #include "game/light_area_data.h"
 #include "game/light_area_object.h"
 #include "qmgl/core/file/file_output_stream.h"
@@ -20,20 +21,8 @@ namespace {
 constexpr const char kLadResourcePrefix[] = "RES:";
 constexpr int32_t kLadSavePriority = 2;  // priority of the save's file request
 
-void SetFixed(qmx::xml::CElement& e, const char* name, float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    e.SetAttribute(name, text);
-}
-
-void SetVector3(qmx::xml::CElement& e, const char* name, const Math::Vector4& v)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "%f %f %f", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    e.SetAttribute(name, text);
-}
+using AreaXml::WriteFixed;
+using AreaXml::WriteVector3;
 
 void SetBool(qmx::xml::CElement& e, const char* name, uint8_t value) { e.SetAttribute(name, value != 0 ? "-1" : "0"); }
 
@@ -48,33 +37,33 @@ void WriteLight(qmx::xml::CElement& parent, const AreaLightBase& light, int32_t 
     qmx::xml::CElement e = parent.AppendElement("Light");
     e.SetAttribute("Name", light.name.c_str());
     e.SetAttribute("Type", type);
-    SetVector3(e, "rotation", light.rotation);
-    SetVector3(e, "scaling", light.scaling);
-    SetVector3(e, "translation", light.translation);
+    WriteVector3(e, "rotation", light.rotation);
+    WriteVector3(e, "scaling", light.scaling);
+    WriteVector3(e, "translation", light.translation);
     if (light.shadowEnabled != 0) {
         qmx::xml::CElement shadow = e.AppendElement("Shadow");
-        SetFixed(shadow, "alpha_threshold", light.alphaThreshold);
-        SetFixed(shadow, "bias", light.bias);
-        SetFixed(shadow, "slope_bias", light.slopeBias);
-        SetFixed(shadow, "start", light.shadowStart);
+        WriteFixed(shadow, "alpha_threshold", light.alphaThreshold);
+        WriteFixed(shadow, "bias", light.bias);
+        WriteFixed(shadow, "slope_bias", light.slopeBias);
+        WriteFixed(shadow, "start", light.shadowStart);
         shadow.SetAttribute("bound_by_texels", static_cast<int32_t>(light.boundByTexels));
         if (parallel != nullptr && parallel->limitedCaster != 0) {
             shadow.SetAttribute("limited_caster", "-1");
-            SetFixed(shadow, "caster_center_x", parallel->casterCenter.x);
-            SetFixed(shadow, "caster_center_y", parallel->casterCenter.y);
-            SetFixed(shadow, "caster_center_z", parallel->casterCenter.z);
-            SetFixed(shadow, "caster_extents_x", parallel->casterExtents.x);
-            SetFixed(shadow, "caster_extents_y", parallel->casterExtents.y);
-            SetFixed(shadow, "caster_extents_z", parallel->casterExtents.z);
+            WriteFixed(shadow, "caster_center_x", parallel->casterCenter.x);
+            WriteFixed(shadow, "caster_center_y", parallel->casterCenter.y);
+            WriteFixed(shadow, "caster_center_z", parallel->casterCenter.z);
+            WriteFixed(shadow, "caster_extents_x", parallel->casterExtents.x);
+            WriteFixed(shadow, "caster_extents_y", parallel->casterExtents.y);
+            WriteFixed(shadow, "caster_extents_z", parallel->casterExtents.z);
         }
     }
     if (light.animation.enabled != 0) {
         qmx::xml::CElement animation = e.AppendElement("Animation");
-        SetFixed(animation, "speed_min", light.animation.speedMin);
-        SetFixed(animation, "speed_max", light.animation.speedMax);
-        SetFixed(animation, "power_min", light.animation.powerMin);
-        SetFixed(animation, "power_max", light.animation.powerMax);
-        SetFixed(animation, "power_offset", light.animation.powerOffset);
+        WriteFixed(animation, "speed_min", light.animation.speedMin);
+        WriteFixed(animation, "speed_max", light.animation.speedMax);
+        WriteFixed(animation, "power_min", light.animation.powerMin);
+        WriteFixed(animation, "power_max", light.animation.powerMax);
+        WriteFixed(animation, "power_offset", light.animation.powerOffset);
     }
     qmx::xml::CElement soft = e.AppendElement("SoftLight");
     char text[200];
@@ -93,12 +82,12 @@ void WriteArea(qmx::xml::CElement& root, const LightAreaObject& area)
     qmx::xml::CElement e = root.AppendElement("Area");
     e.SetAttribute("Name", area.name.c_str());
     SetBool(e, "enable", area.initiallyEnabled);
-    SetVector3(e, "rotation", area.rotation);
-    SetVector3(e, "scaling", area.scaling);
-    SetVector3(e, "translation", area.translation);
-    SetFixed(e, "area_ambient_color_r", area.ambient.x);
-    SetFixed(e, "area_ambient_color_g", area.ambient.y);
-    SetFixed(e, "area_ambient_color_b", area.ambient.z);
+    WriteVector3(e, "rotation", area.rotation);
+    WriteVector3(e, "scaling", area.scaling);
+    WriteVector3(e, "translation", area.translation);
+    WriteFixed(e, "area_ambient_color_r", area.ambient.x);
+    WriteFixed(e, "area_ambient_color_g", area.ambient.y);
+    WriteFixed(e, "area_ambient_color_b", area.ambient.z);
 
     const LightAreaFog& f = area.fog;
     qmx::xml::CElement fog = e.AppendElement("Fog");

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "game/area_box.h"
+#include "game/area_xml.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/file/file_output_stream.h"
@@ -38,28 +39,8 @@ void WadFloat(const qmx::xml::CElement& e, const char* name, float* value)
         *value = read;
 }
 
-Math::Vector4 WadVector(const qmx::xml::CElement& e, const char* name, float w)
-{
-    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (const char* text = e.GetAttribute(name))
-        std::sscanf(text, "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]);
-    return Math::Vector4{v[0], v[1], v[2], w};
-}
-
-void SetFixed(qmx::xml::CElement& e, const char* name, float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    e.SetAttribute(name, text);
-}
-
-void SetVector3(qmx::xml::CElement& e, const char* name, const Math::Vector4& v)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "%f %f %f", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    e.SetAttribute(name, text);
-}
+using AreaXml::WriteFixed;
+using AreaXml::WriteVector3;
 
 void ReadLeaves(const qmx::xml::CElement& e, float version, WindAreaObject* area)
 {
@@ -177,9 +158,9 @@ void WindAreaDataResource::ParseText(const char* text)
             if (area == nullptr)
                 return;
             area->name = areaName;
-            area->rotation = WadVector(element, "rotation", 0.0f);
-            area->scaling = WadVector(element, "scaling", 0.0f);
-            area->translation = WadVector(element, "translation", 1.0f);
+            area->rotation = AreaXml::ReadVector(element, "rotation", 0.0f);
+            area->scaling = AreaXml::ReadVector(element, "scaling", 0.0f);
+            area->translation = AreaXml::ReadVector(element, "translation", 1.0f);
             AddArea(area);
             stack.push_back({element.FirstChildElement(), area});
         } else if (enclosing == nullptr) {
@@ -213,21 +194,21 @@ bool WindAreaDataResource::PrintXml(std::vector<char>* text) const
     for (const WindAreaObject* area : areas) {
         qmx::xml::CElement e = root.AppendElement("Area");
         e.SetAttribute("Name", area->name.c_str());
-        SetVector3(e, "rotation", area->rotation);
-        SetVector3(e, "scaling", area->scaling);
-        SetVector3(e, "translation", area->translation);
+        WriteVector3(e, "rotation", area->rotation);
+        WriteVector3(e, "scaling", area->scaling);
+        WriteVector3(e, "translation", area->translation);
         qmx::xml::CElement gust = e.AppendElement("Gust");
-        SetFixed(gust, "gust_dir_x", area->gustDirection.x);
-        SetFixed(gust, "gust_dir_y", area->gustDirection.y);
-        SetFixed(gust, "gust_dir_z", area->gustDirection.z);
+        WriteFixed(gust, "gust_dir_x", area->gustDirection.x);
+        WriteFixed(gust, "gust_dir_y", area->gustDirection.y);
+        WriteFixed(gust, "gust_dir_z", area->gustDirection.z);
         for (int32_t i = 0; i < kGustValueCount; ++i)
-            SetFixed(gust, kGustNames[i], area->gust[i]);
+            WriteFixed(gust, kGustNames[i], area->gust[i]);
         qmx::xml::CElement tree = e.AppendElement("Tree");
         for (int32_t i = 0; i < 3; ++i)
-            SetFixed(tree, kTreeNames[i], area->sway[i]);
+            WriteFixed(tree, kTreeNames[i], area->sway[i]);
         qmx::xml::CElement leaves = e.AppendElement("Leaves");
-        SetFixed(leaves, "leaves_deform", area->sway[kLeavesDeform]);
-        SetFixed(leaves, "leaves_frequency", area->sway[kLeavesFrequency]);
+        WriteFixed(leaves, "leaves_deform", area->sway[kLeavesDeform]);
+        WriteFixed(leaves, "leaves_frequency", area->sway[kLeavesFrequency]);
     }
     qmx::xml::CPrinter printer("    ", "\n");
     if (!document.Accept(&printer))
