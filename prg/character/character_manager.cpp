@@ -112,6 +112,7 @@ CharacterObject::~CharacterObject()
     workRef = TypedWorkReference{};
     windAreaState.Release();
     lightAreaState.Release();
+    lightAreaBlend.Release();
     ReleaseWallHitHandler(wallHitHandler.handler, wallHitHandler.allocator);
     wallHitHandler = WallHitHandlerSlot{};
     if (collisionBody != nullptr) {

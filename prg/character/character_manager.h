@@ -27,6 +27,7 @@
 #include "character/wall_hit_handler.h"
 #include "game/target_set.h"
 #include "light/area_states.h"
+#include "light/light_area_blend.h"
 #include "light/local_light.h"
 #include "system/fade_timer.h"
 #include "qmgl/core/math/math_types.h"
@@ -278,6 +279,8 @@ public:
     // stands in.
     Game::Light::LocalLightHandle localLight;
     Game::LightArea::LightAreaState lightAreaState;
+    // The light-area blend: counted areas, released with the character.
+    Game::LightArea::LightAreaBlend lightAreaBlend;
     Game::WindArea::WindAreaState windAreaState;
     // The owned work object (freed through its arena) and its typed reference.
     CharacterWork* work = nullptr;

@@ -1,26 +1,15 @@
 // The environment areas' data resources (XML area files: ".lad", ".wad",
 // ".rad") as the load sets make them: data resources from (path,
-// allocator), set up on the update thread. This build keeps no areas: the
-// parse step lets the image go; the areas come with the environment code.
+// allocator), set up on the update thread. The light and wind areas live
+// in game/light_area_data.h and game/wind_area_data.h; the rain areas keep
+// none yet: their parse step lets the image go.
 #pragma once
+#include "game/light_area_data.h"
+#include "game/wind_area_data.h"
 #include "system/pending_data_resource.h"
 
 namespace Game {
 
-
-namespace LightArea {
-class LightAreaDataResource final : public System::PendingDataResource {
-public:
-    using PendingDataResource::PendingDataResource;
-};
-}  // namespace LightArea
-
-namespace WindArea {
-class WindAreaDataResource final : public System::PendingDataResource {
-public:
-    using PendingDataResource::PendingDataResource;
-};
-}  // namespace WindArea
 
 namespace RainArea {
 class RainAreaDataResource final : public System::PendingDataResource {
