@@ -6,23 +6,22 @@
 namespace Graphics {
 namespace {
 
-// The game's classes are named with their namespace, so that none of them
-// shadows an engine functor of the same short name (the engine has its own
-// depth-of-field merge).
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorGhostPass> s_ghostPass("Graphics::PostEffectFunctorGhostPass");
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorGhostBlur> s_ghostBlur("Graphics::PostEffectFunctorGhostBlur");
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorFinalPass> s_finalPass("Graphics::PostEffectFunctorFinalPass");
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorRadialBlur> s_radialBlur("Graphics::PostEffectFunctorRadialBlur");
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorFXAAPass> s_fxaaPass("Graphics::PostEffectFunctorFXAAPass");
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorDOFMerge> s_dofMerge("Graphics::PostEffectFunctorDOFMerge");
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorDofMRT> s_dofMrt("Graphics::PostEffectFunctorDofMRT");
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorDOFPass> s_dofPass("Graphics::PostEffectFunctorDOFPass");
+// The registered names are what packages name the functors by (the hash of
+// exactly these characters). The two depth-of-field names carry a prefix so
+// that they do not collide with the engine's functors of the same kind.
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorGhostPass> s_ghostPass("PostEffectFunctorGhostPass");
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorGhostBlur> s_ghostBlur("PostEffectFunctorGhostBlur");
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorFinalPass> s_finalPass("PostEffectFunctorFinalPass");
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorRadialBlur> s_radialBlur("PostEffectFunctorRadialBlur");
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorFXAAPass> s_fxaaPass("PostEffectFunctorFXAAPass");
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorDOFMerge> s_dofMerge("Tarq5PostEffectFunctorDOFMerge");
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorDofMRT> s_dofMrt("Tarq5PostEffectFunctorDofMRT");
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorDOFPass> s_dofPass("PostEffectFunctorDOFPass");
 qmgl::CPostEffectFunctorCreator<CPostEffectFunctorAnamorphicStar> s_anamorphicStar(
-    "Graphics::PostEffectFunctorAnamorphicStar");
-qmgl::CPostEffectFunctorCreator<CPostEffectFunctorSharedTexture> s_sharedTexture(
-    "Graphics::PostEffectFunctorSharedTexture");
+    "PostEffectFunctorAnamorphicStar");
+qmgl::CPostEffectFunctorCreator<CPostEffectFunctorSharedTexture> s_sharedTexture("PostEffectFunctorSharedTexture");
 qmgl::CPostEffectFunctorCreator<CPostEffectFunctorSimulateFrameskipPass> s_frameskip(
-    "Graphics::PostEffectFunctorSimulateFrameskipPass");
+    "PostEffectFunctorSimulateFrameskip");
 
 qmgl::IPostEffectFunctorCreator* const kGameCreators[kGameFunctorCreatorCount] = {
     &s_ghostPass, &s_ghostBlur,  &s_finalPass,       &s_radialBlur,    &s_fxaaPass,  &s_dofMerge,
@@ -35,6 +34,22 @@ qmgl::IPostEffectFunctorCreator* const* GetGameFunctorCreators()
 {
     return kGameCreators;
 }
+
+namespace PostEffect {
+
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorAnamorphicStar() { return &s_anamorphicStar; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorDOFMerge() { return &s_dofMerge; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorDOFPass() { return &s_dofPass; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorDofMRT() { return &s_dofMrt; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorFXAAPass() { return &s_fxaaPass; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorFinalPass() { return &s_finalPass; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorGhostBlur() { return &s_ghostBlur; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorGhostPass() { return &s_ghostPass; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorRadialBlur() { return &s_radialBlur; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorSharedTexture() { return &s_sharedTexture; }
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorSimulateFrameskipPass() { return &s_frameskip; }
+
+}  // namespace PostEffect
 
 void RegisterGameFunctorCreators(qmgl::CPostEffectSystem* system)
 {

@@ -35,6 +35,21 @@ constexpr uint32_t kGameFunctorCreatorCount = 11;
 qmgl::IPostEffectFunctorCreator* const* GetGameFunctorCreators();
 // Appends each creator to the system's chain unless it is in it already.
 void RegisterGameFunctorCreators(qmgl::CPostEffectSystem* system);
+namespace PostEffect {
+// The static creator of each game functor class.
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorAnamorphicStar();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorDOFMerge();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorDOFPass();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorDofMRT();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorFXAAPass();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorFinalPass();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorGhostBlur();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorGhostPass();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorRadialBlur();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorSharedTexture();
+qmgl::IPostEffectFunctorCreator* GetFunctorCreatorSimulateFrameskipPass();
+}  // namespace PostEffect
+
 // Cuts the links between the game's creators, so that a later system
 // starts a clean chain (the creators are static and outlive every system).
 void UnlinkGameFunctorCreators();
