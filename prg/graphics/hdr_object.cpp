@@ -347,22 +347,20 @@ void HDRObject::BindValue(qmgl::CPostEffectParameterSet* set, uint32_t n, const 
 {
     if (set == nullptr)
         return;
-    if (m_positions[n] == -1) {
+    if (m_positions[n] == -1)
         m_positions[n] = set->FindNodeByName(kNames[n]);
-        return;
-    }
-    set->SetValueAt(m_positions[n], bytes, length);
+    if (m_positions[n] != -1)
+        set->SetValueAt(m_positions[n], bytes, length);
 }
 
 void HDRObject::BindTexture(qmgl::CPostEffectParameterSet* set, uint32_t n, qmgl::CTexture* texture)
 {
     if (set == nullptr)
         return;
-    if (m_positions[n] == -1) {
+    if (m_positions[n] == -1)
         m_positions[n] = set->FindNodeByName(kNames[n]);
-        return;
-    }
-    set->SetTextureAt(m_positions[n], texture != nullptr ? &texture->Record() : nullptr);
+    if (m_positions[n] != -1)
+        set->SetTextureAt(m_positions[n], texture != nullptr ? &texture->Record() : nullptr);
 }
 
 void HDRObject::SetCamera(const qmgl::S_CAMERA& camera)

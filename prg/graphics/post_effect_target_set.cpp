@@ -133,6 +133,15 @@ void PostEffectTargetSet::ResetPair()
     m_pairIndex = 0;
 }
 
+void PostEffectTargetSet::Place(int32_t slot, qmgl::CTexture* texture)
+{
+    if (slot < 0 || slot >= kTargetSlotCount || m_slots[slot] != nullptr)
+        return;
+    if (texture != nullptr && !IsRendererSlot(slot))
+        texture->AddReference();
+    m_slots[slot] = texture;
+}
+
 namespace PostEffect {
 
 uint8_t currentTargetSet = 0;

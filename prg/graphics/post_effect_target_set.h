@@ -72,6 +72,9 @@ public:
     void TogglePair() { m_pairIndex ^= 1u; }
     // Empties the pair slots and the index, as a new set starts.
     void ResetPair();
+    // Puts a texture into an empty slot the way Build would: a reference is
+    // taken unless the slot is one of the renderer's. For sets built by hand.
+    void Place(int32_t slot, qmgl::CTexture* texture);
 
 private:
     qmgl::CTexture* m_slots[kTargetSlotCount] = {};

@@ -185,13 +185,14 @@ TEST(HdrObject, APackageWithSomeNamesGetsOnlyThoseWritten)
     object.SetCCTV(cctv, true);
     object.SetFrameskip(3);
     object.BindParameters(nullptr, nullptr);
-    EXPECT_EQ(ValueOf(set, "fExposureKey")[0], 0.0f) << "the first frame only finds the names";
+    EXPECT_EQ(ValueOf(set, "fExposureKey")[0], 1.5f) << "found and written in the same frame";
     EXPECT_NE(object.GetCachedPosition(22), -1) << "fExposureKey";
     EXPECT_EQ(object.GetCachedPosition(1), -1) << "texBright is not in the package";
     EXPECT_NE(object.GetCachedPosition(68), -1) << "numFrameskip";
 
+    object.SetExposure(2.5f, 2.0f, 3.0f);
     object.BindParameters(nullptr, nullptr);
-    EXPECT_EQ(ValueOf(set, "fExposureKey")[0], 1.5f);
+    EXPECT_EQ(ValueOf(set, "fExposureKey")[0], 2.5f) << "the next frame writes by the cached position";
     EXPECT_EQ(ValueOf(set, "vExposureRange")[0], 0.0f) << "a value of another length is not written";
     const std::vector<float> vignetting = ValueOf(set, "vVignettingParam");
     ASSERT_EQ(vignetting.size(), 4u);
