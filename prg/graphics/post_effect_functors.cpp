@@ -97,6 +97,8 @@ constexpr int32_t kLastChainSlot = 21;
 constexpr int32_t kQuarterSlots = 4;
 constexpr int32_t kNoQuarter = -1;
 constexpr int32_t kMaxMrtOutputs = 2;
+// The game's depth-of-field blur is tuned for 720 lines at every screen size.
+constexpr float kDofScreenHeight = 720.0f;
 // Colour on for target 0 with alpha on or off.
 constexpr qmgl::S_WRITE_FLAGS kWriteAll{7, 1};
 constexpr qmgl::S_WRITE_FLAGS kWriteColour{7, 0};
@@ -252,6 +254,19 @@ bool CPostEffectFunctorFXAAPass::Render(CPostEffectParameterSet* parameters, CGr
         return true;
     CTexture* output = PostEffect::GetTarget(PostEffect::dofEnabled != 0 ? kTargetDofScene : kTargetColor);
     return DrawInto(this, parameters, device, package, output, false, nullptr);
+}
+
+bool CPostEffectFunctorDOFMerge::Execute(CPostEffectParameterSet* parameters, CGraphicsDevice* device,
+                                         CPostEffectPackage* package)
+{
+    if (PostEffect::dofEnabled == 0)
+        return true;
+    return qmgl::CPostEffectFunctorDOFMerge::Execute(parameters, device, package);
+}
+
+float CPostEffectFunctorDOFMerge::GetBlurScreenHeight(CGraphicsDevice*, CPostEffectPackage*) const
+{
+    return kDofScreenHeight;
 }
 
 void CPostEffectFunctorDofMRT::SetArguments(const float* arguments)

@@ -1,13 +1,14 @@
 // The game's eleven post-effect functor classes and their creators. Most
 // draw their package entry the engine's standard way but into a texture of
 // the frame's post-effect target set, and skip the entry (answering true)
-// while the switch the HDR object published for them is off. The
-// depth-of-field merge and the star still draw their entry the standard way.
+// while the switch the HDR object published for them is off. The star still
+// draws its entry the standard way.
 //
 // Thread rules: render thread.
 #pragma once
 #include <cstdint>
 
+#include "qmgl/postfx/post_effect_dof_functors.h"
 #include "qmgl/postfx/post_effect_functor.h"
 
 namespace qmgl {
@@ -74,7 +75,16 @@ public:
                 qmgl::CPostEffectPackage* package) override;
 };
 
-class CPostEffectFunctorDOFMerge : public qmgl::CPostEffectFunctorDefault {};
+// The game's depth-of-field merge: the engine's, skipped while depth of
+// field is off, with its blur scaled for a 720-line screen at every size.
+class CPostEffectFunctorDOFMerge : public qmgl::CPostEffectFunctorDOFMerge {
+public:
+    bool Execute(qmgl::CPostEffectParameterSet* parameters, qmgl::CGraphicsDevice* device,
+                 qmgl::CPostEffectPackage* package) override;
+
+protected:
+    float GetBlurScreenHeight(qmgl::CGraphicsDevice* device, qmgl::CPostEffectPackage* package) const override;
+};
 
 // Multiple-target blur: while depth of field is on, into one or two
 // quarter targets (ids 0-3) at once.

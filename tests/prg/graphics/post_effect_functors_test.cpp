@@ -178,6 +178,8 @@ TEST(GameFunctors, EachDrawsIntoItsSlotUnderTheSwitches)
         {"ghost pass", "PostEffectFunctorGhostPass", {0}, {}, {21}, 1},
         {"two quarter targets", "Tarq5PostEffectFunctorDofMRT", {2, 1, 3}, {1, 0, 0, 0}, {18}, 1},
         {"multiple targets off", "Tarq5PostEffectFunctorDofMRT", {2, 1, 3}, {0, 0, 0, 0}, {}, 0},
+        {"merge with depth of field", "Tarq5PostEffectFunctorDOFMerge", {}, {1, 0, 0, 0}, {-1}, 1},
+        {"merge without depth of field", "Tarq5PostEffectFunctorDOFMerge", {}, {0, 0, 0, 0}, {}, 0},
         {"frame skip 0 copies then draws", "PostEffectFunctorSimulateFrameskip", {}, {}, {25, 24}, 2},
     };
     for (const Case& c : cases) {
