@@ -1,5 +1,6 @@
 #include "graphics/constant_color_shader.h"
 
+#include "graphics/render_state.h"
 #include "qmgl/device/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 
@@ -8,8 +9,6 @@ namespace {
 
 // The G-buffer's opaque-geometry bits.
 constexpr uint32_t kOpaqueStencilBits = 0xC0;
-constexpr uint32_t kStencilKeep = 0;
-constexpr uint32_t kStencilReplace = 2;
 
 }  // namespace
 

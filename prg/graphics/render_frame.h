@@ -338,6 +338,8 @@ public:
     qmgl::CShader* shaders[kFrameShaderCount] = {};
     qmgl::CShadowMapper* shadowLight = nullptr;
     qmgl::CTexture* sceneTarget = nullptr;
+    // The scene image before the ghosts were drawn (null while none is kept).
+    qmgl::CTexture* sceneWithoutGhosts = nullptr;
     qmgl::CTexture* mirrorColourTarget = nullptr;
     qmgl::CTexture* mirrorDepthTarget = nullptr;
     qmgl::CTexture* translucencyTargets[2] = {};

@@ -5,8 +5,11 @@
 #include <thread>
 
 #include "graphics/builtin_texture.h"
+#include "graphics/cctv_filter_pass.h"
 #include "graphics/post_effect_functors.h"
 #include "graphics/post_effect_manager.h"
+#include "graphics/post_effect_switches.h"
+#include "graphics/post_effect_target_set.h"
 #include "graphics/screen_tile_grid.h"
 #include "host/gpu/display_setup.h"
 #include "host/gpu/factory.h"
@@ -88,6 +91,9 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
     m_quad = qmgl::CQuadMesh::Create(m_device, arena, kMeshColour, 2.0f, 2.0f, nullptr);
     m_sphere = qmgl::CSphereMesh::Create(m_device, arena, kMeshColour, kSphereRadius, 12, 6, nullptr);
     CreatePostEffects(arena);
+    PostEffect::CreateTargetSet(0, this, m_targetsOwner);
+    m_holdsTargetSet = true;
+    CreateCctvFilter();
     PostEffect::Initialize();
     m_builtinTexture = ReadBuiltinTexture(m_device);
 }
@@ -133,6 +139,25 @@ void Renderer::ReleasePostEffects()
     m_postEffectTextures = nullptr;
 }
 
+void Renderer::CreateCctvFilter()
+{
+    if (m_targetsOwner == nullptr)
+        return;
+    void* memory = m_targetsOwner->AllocateAlignedCleared(sizeof(CCTVFilterPass), alignof(CCTVFilterPass),
+                                                          &qmgl::kDefaultTag);
+    if (memory != nullptr)
+        m_cctvFilter = ::new (memory) CCTVFilterPass(this);
+}
+
+void Renderer::ReleaseCctvFilter()
+{
+    if (m_cctvFilter == nullptr)
+        return;
+    m_cctvFilter->~CCTVFilterPass();
+    m_targetsOwner->Free(m_cctvFilter);
+    m_cctvFilter = nullptr;
+}
+
 void Renderer::BuildTileGrid()
 {
     if (m_targetsOwner == nullptr || m_targets == nullptr)
@@ -162,6 +187,9 @@ Renderer::~Renderer()
         qmgl::SetupGBufferTypeRegistry(&kNoGBufferTypes);
     }
     ReleaseTileGrid();
+    ReleaseCctvFilter();
+    if (m_holdsTargetSet)
+        PostEffect::ReleaseTargetSet(0, m_device);
     if (m_sphere != nullptr)
         m_sphere->ReleaseReference();
     if (m_quad != nullptr)
@@ -299,6 +327,9 @@ void Renderer::Resize()
         m_postEffectTextures->Clear();
     if (m_tileGrid != nullptr)
         m_tileGrid->ReleaseBuffer();
+    PostEffect::ghostClearTarget = nullptr;
+    if (m_holdsTargetSet)
+        PostEffect::ReleaseTargetSetTextures(0, m_device);
     if (m_targets == nullptr) {
         if (!CanDraw())
             return;
@@ -314,6 +345,13 @@ void Renderer::Resize()
     else
         BuildTileGrid();
     SetPostEffectSource();
+    if (m_holdsTargetSet)
+        PostEffect::RebuildTargetSet(0, this);
+    else
+        PostEffect::CreateTargetSet(0, this, m_targetsOwner);
+    m_holdsTargetSet = true;
+    if (m_cctvFilter == nullptr)
+        CreateCctvFilter();
     PostEffect::Initialize();
 }
 

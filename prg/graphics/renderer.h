@@ -49,6 +49,7 @@ class RainRenderer;
 
 namespace Graphics {
 
+class CCTVFilterPass;
 class ParticleRainSimulation;
 class ScreenTileGrid;
 
@@ -181,6 +182,36 @@ public:
     qmgl::CTexture* GetSecondScreenTarget() const { return nullptr; }
     const ScreenTargets* GetScreenTargets() const { return m_targets; }
 
+    // --- the post effects' names for the screen targets (null when missing);
+    // this is the one place that says which target backs each ---
+    // 0: the HDR scene image, 1: the LDR scene image.
+    qmgl::CTexture* GetSceneTarget(int32_t i) const
+    {
+        return i == 0 ? GetTarget(kHdrSceneTarget) : (i == 1 ? GetTarget(kLdrSceneTarget) : nullptr);
+    }
+    qmgl::CTexture* GetGhostMaskTarget(int32_t i) const { return GetIndexed(kGhostMask0, 3, i); }
+    // The ghost blur's history: one target, whatever the index.
+    qmgl::CTexture* GetAfterimageTarget(int32_t) const { return GetTarget(kSecondSceneTarget); }
+    // Where the frame's final copy lands.
+    qmgl::CTexture* GetCaptureTarget() const { return GetTarget(kHalfTarget0); }
+    qmgl::CTexture* GetDepthTarget() const { return GetTarget(kDepthCopy); }
+    // The image the post effects leave and the final copy reads.
+    qmgl::CTexture* GetColorTarget() const { return GetTarget(kLdrSceneTarget); }
+    qmgl::CTexture* GetOutputTarget() const { return GetTarget(kScreenTarget); }
+    // 0: the lighting image (translucent buffer 0).
+    qmgl::CTexture* GetLightingTarget(int32_t i) const { return i == 0 ? GetTarget(kTranslucentBuffer0) : nullptr; }
+    // The CCTV filter's three work targets: the half-size targets.
+    qmgl::CTexture* GetCctvWorkTarget(int32_t i) const { return GetIndexed(kHalfTarget0, 3, i); }
+    // The water's distortion normal texture: none here.
+    qmgl::CTexture* GetWaterNormalTexture() const { return nullptr; }
+    // Draws the texture over the whole current target 0, blended when
+    // `blend` (vertex alpha 255, 2D program 3), else opaque copy with alpha
+    // 0 (program 1). Blending of target 0 ends off; the alpha test is put
+    // back on when it was on. Nothing when 2D drawing cannot begin.
+    void CopyTextureToTarget(qmgl::CTexture* texture, bool blend);
+    // The surveillance-camera filter (null when the renderer cannot draw).
+    CCTVFilterPass* GetCctvFilterPass() const { return m_cctvFilter; }
+
     // The 2 x 2 full-screen quad and the 12 x 6 sphere (null when the
     // renderer cannot draw or their buffers could not be made).
     qmgl::CQuadMesh* GetFullScreenQuad() const { return m_quad; }
@@ -209,6 +240,8 @@ private:
     void ReleasePostEffects();
     void BuildTileGrid();
     void ReleaseTileGrid();
+    void CreateCctvFilter();
+    void ReleaseCctvFilter();
     // Entry 0 of the post-effect texture table: translucent buffer 0.
     void SetPostEffectSource();
 
@@ -236,6 +269,8 @@ private:
     ScreenTileGrid* m_tileGrid = nullptr;                           // from m_targetsOwner
     qmgl::CTextureSet* m_builtinTexture = nullptr;                  // one reference
     Game::RainRenderer* m_rain = nullptr;
+    CCTVFilterPass* m_cctvFilter = nullptr;  // from m_targetsOwner
+    bool m_holdsTargetSet = false;           // built entry 0 of the post-effect target set
 };
 
 }  // namespace Graphics

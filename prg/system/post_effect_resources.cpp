@@ -5,6 +5,7 @@
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_instance.h"
 #include "qmgl/postfx/post_effect_package.h"
+#include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/post_effect_system.h"
 
 namespace System {
@@ -30,6 +31,8 @@ PostEffectResource::PostEffectResource(const char* path, qmgl::IMemoryAllocator*
 
 PostEffectResource::~PostEffectResource()
 {
+    if (m_parameters != nullptr)
+        m_parameters->ReleaseReference();
     if (m_instance != nullptr)
         m_instance->ReleaseReference();
     if (m_package != nullptr)
@@ -55,6 +58,9 @@ void PostEffectResource::Parse(Graphics::Renderer*)
     if (m_package != nullptr)
         m_package->ReleaseReference();
     m_package = package;
+    if (m_parameters != nullptr)
+        m_parameters->ReleaseReference();
+    m_parameters = instance != nullptr ? instance->CreateParameterSet(0) : nullptr;
     if (m_instance != nullptr)
         m_instance->ReleaseReference();
     m_instance = instance;

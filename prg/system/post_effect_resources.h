@@ -18,6 +18,7 @@
 namespace qmgl {
 class CPostEffectInstance;
 class CPostEffectPackage;
+class CPostEffectParameterSet;
 }  // namespace qmgl
 
 namespace System {
@@ -43,13 +44,18 @@ public:
 
     qmgl::CPostEffectPackage* GetPackage() const { return m_package; }
     qmgl::CPostEffectInstance* GetInstance() const { return m_instance; }
+    // The parameter set the frame's HDR object writes (null without an instance).
+    qmgl::CPostEffectParameterSet* GetParameterSet() const { return m_parameters; }
     uint8_t GetResolutionChanged() const { return m_resolutionChanged; }
+    // The HDR object lowers the flag once it has cleared the private targets.
+    void ClearResolutionChanged() { m_resolutionChanged = 0; }
     // How many refreshes ran on a loaded instance.
     uint32_t GetRefreshCount() const { return m_refreshes; }
 
 private:
     qmgl::CPostEffectPackage* m_package = nullptr;    // one reference
     qmgl::CPostEffectInstance* m_instance = nullptr;  // one reference
+    qmgl::CPostEffectParameterSet* m_parameters = nullptr;  // one reference
     uint8_t m_resolutionChanged = 0;
     uint32_t m_refreshes = 0;
 };

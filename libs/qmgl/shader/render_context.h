@@ -157,6 +157,11 @@ public:
     // The material sources of a vertex input format and its colours
     // (diffuse, ambient, specular, emissive; float4 each, or null).
     void SetInputFormatConstants(uint32_t value, const float* colours);
+    // The colour factor every model's material colours are scaled by: when
+    // it differs from the stored one (any of the four), "cDiff" and "cAmb"
+    // become the material's diffuse and ambient colours times the factor.
+    void SetColorFactor(float r, float g, float b, float a);
+    const Math::Vector4& GetColorFactor() const { return m_baseMaterialColour; }
     // "nBLoop", "bSkin" and the "wmask" row of a skinning mode.
     void SetSkinningMode(uint32_t mode);
     // The "mL2W" rows a draw sends; the pending dirty range is cut to them.

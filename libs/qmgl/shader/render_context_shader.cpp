@@ -120,6 +120,17 @@ bool CRenderContext::BindContextSets(uint32_t stage, S_PROGRAM_BINDING_TABLE* ta
     return FillProgramBindingTable(table, *m_sets[kSetSelectable], stage, first, FileMask(shader), false);
 }
 
+void CRenderContext::SetColorFactor(float r, float g, float b, float a)
+{
+    const Math::Vector4& f = m_baseMaterialColour;
+    if (f.x == r && f.y == g && f.z == b && f.w == a)
+        return;
+    m_baseMaterialColour = Math::Vector4{r, g, b, a};
+    CShaderParameterSet& material = *m_sets[kSetMaterial];
+    WriteInput(material, 0, m_baseMaterialColour, &m_diffuseInput.x);
+    WriteInput(material, 1, m_baseMaterialColour, &m_ambientInput.x);
+}
+
 void CRenderContext::SetInputFormatConstants(uint32_t value, const float* colours)
 {
     CShaderParameterSet& material = *m_sets[kSetMaterial];

@@ -110,7 +110,7 @@ TEST(Renderer, BuildsItsContextsPostEffectsAndTileGrid)
         const size_t firstGame = chain.size() - Graphics::kGameFunctorCreatorCount;
         for (uint32_t i = 0; i < Graphics::kGameFunctorCreatorCount; ++i)
             EXPECT_EQ(chain[firstGame + i], Graphics::GetGameFunctorCreators()[i]) << i;
-        EXPECT_EQ(system->GetFunctorSize("Graphics::PostEffectFunctorFinalPass"),
+        EXPECT_EQ(system->GetFunctorSize("PostEffectFunctorFinalPass"),
                   sizeof(Graphics::CPostEffectFunctorFinalPass));
         EXPECT_NE(system->GetFunctorSize("PostEffectFunctorDOFMerge"), 0u) << "the engine's own stays reachable";
 

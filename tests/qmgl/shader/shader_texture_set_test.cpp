@@ -251,6 +251,28 @@ namespace {
 using namespace qmgl;
 
 // A mapper that records who asked for its receiver constants.
+TEST(ShaderInputFormat, ColorFactorScalesTheMaterialColoursOnlyOnAChange)
+{
+    ShaderRig rig;
+    const float colours[16] = {0.5f, 0.5f, 0.5f, 1, 0.25f, 0.25f, 0.25f, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    rig.context->SetInputFormatConstants(0x11, colours);
+    CShaderParameterSet& material = *rig.context->GetSet(kSetMaterial);
+    auto row = [&](int32_t index) {
+        const float* v = reinterpret_cast<const float*>(material.Records()[index].value);
+        return std::vector<float>(v, v + 4);
+    };
+    rig.context->SetColorFactor(0.5f, 0.5f, 0.5f, 1.0f);
+    EXPECT_EQ(row(0), (std::vector<float>{0.25f, 0.25f, 0.25f, 1})) << "cDiff";
+    EXPECT_EQ(row(1), (std::vector<float>{0.125f, 0.125f, 0.125f, 1})) << "cAmb";
+    // Rows written by hand stay while the factor is the same.
+    material.SetVector4(0, 9, 9, 9, 9);
+    rig.context->SetColorFactor(0.5f, 0.5f, 0.5f, 1.0f);
+    EXPECT_EQ(row(0), (std::vector<float>{9, 9, 9, 9})) << "an equal factor changes nothing";
+    rig.context->SetColorFactor(1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(row(0), (std::vector<float>{0.5f, 0.5f, 0.5f, 1})) << "back to the plain colours";
+    EXPECT_EQ(row(1), (std::vector<float>{0.25f, 0.25f, 0.25f, 1}));
+}
+
 class CountingMapper final : public CShadowMapper {
 public:
     void ApplyReceiverConstants(CShader* shader) override { receivers.push_back(shader); }
