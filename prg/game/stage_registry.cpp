@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/singleton_ptr.h"
+#include "qmgl/core/memory_allocator.h"
 #include "stage/stage_factory_table.h"
 #include "system/byte_allocator.h"
 
@@ -30,7 +31,13 @@ StageMap* Installed()
 
 void FreeStage(StageBase* stage)
 {
-    delete stage;
+    qmgl::IMemoryAllocator* arena = stage->GetArena();
+    if (arena == nullptr) {
+        delete stage;
+        return;
+    }
+    stage->~StageBase();
+    arena->Free(stage);
 }
 
 }  // namespace
@@ -153,6 +160,16 @@ void SubmitDrawAllStages(Graphics::RenderFrame& frame)
     for (const auto& [id, stage] : *stages)
         if (stage != nullptr && stage->IsEnabled())
             stage->SubmitDraw(frame);
+}
+
+void UpdateAllStages(float dt)
+{
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
+        return;
+    for (const auto& [id, stage] : *stages)
+        if (stage != nullptr && stage->IsActive())
+            stage->Update(dt);
 }
 
 StageBase* GetStage(StageID id)

@@ -56,6 +56,8 @@ public:
     virtual void Activate() = 0;
     // Takes them out again.
     virtual void Deactivate() = 0;
+    // One update step of an active stage: its objects, then its models.
+    virtual void Update(float dt) { (void)dt; }
     // Queues the stage's models and terrain into the frame record.
     virtual void SubmitDraw(Graphics::RenderFrame& frame) { (void)frame; }
 
@@ -80,9 +82,15 @@ public:
     bool IsActive() const { return TestFlags(kFlagActive); }
     bool IsEnabled() const { return TestFlags(kFlagEnabled); }
 
+    // The arena the stage's own memory came from: the registry destroys it
+    // in place and frees it there. Null: the stage was made with new.
+    qmgl::IMemoryAllocator* GetArena() const { return m_arena; }
+    void SetArena(qmgl::IMemoryAllocator* arena) { m_arena = arena; }
+
 private:
     StageID m_id;
     uint32_t m_flags = 0;
+    qmgl::IMemoryAllocator* m_arena = nullptr;
 };
 
 // Empties the registry without touching the stages it named and installs a
@@ -116,6 +124,8 @@ bool SetStageEnabled(StageBase* stage, bool enable);
 bool SetStageEnabledById(StageID id, bool enable);
 // SubmitDraw of every enabled stage, in id order.
 void SubmitDrawAllStages(Graphics::RenderFrame& frame);
+// Update of every active stage, in id order.
+void UpdateAllStages(float dt);
 
 // The registered stage of the id, or null.
 StageBase* GetStage(StageID id);
