@@ -243,7 +243,11 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"banks", [](Application&) { ReleaseAllBanksNow(); }},
     {"item manager", [](Application&) { ReleaseItemManager(); }},
     {"character manager", [](Application&) { Character::ReleaseCharacterManager(); }},
-    {"stage registry", [](Application&) { Stage::DestroyAllStages(); }},
+    {"stage registry",
+     [](Application&) {
+         Stage::DestroyAllStages();
+         Stage::UninstallStageFactories();
+     }},
     {"shape-motion scheduler", [](Application&) { Character::ReleaseShapeMotionScheduler(); }},
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},

@@ -5,6 +5,7 @@
 #include "graphics/render_frame.h"
 #include "qmgl/core/memory_allocator.h"
 #include "stage/stage_base.h"
+#include "stage/stage_classes.h"
 #include "stage/stage_factory_table.h"
 #include "stage/stage_table.h"
 
@@ -123,6 +124,13 @@ void FrameStageDrawTarget::AppendTerrain(const void* drawObject)
 void InstallStageFactories()
 {
     SetPlainStageBuilder(&BuildPlainStage);
+    RegisterStageClasses();
+}
+
+void UninstallStageFactories()
+{
+    RestoreGenericStageFactories();
+    SetPlainStageBuilder(nullptr);
 }
 
 }  // namespace Stage

@@ -71,5 +71,8 @@ private:
 // Installs the plain-stage builder and every stage class's factory into
 // the stage factory table. Run by the application's start-up.
 void InstallStageFactories();
+// Puts the generic factories back and removes the plain-stage builder. Run
+// by the application's teardown.
+void UninstallStageFactories();
 
 }  // namespace Stage

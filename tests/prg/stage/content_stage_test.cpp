@@ -79,6 +79,7 @@ protected:
         Stage::DestroyAllStages();
         Stage::SetStageModelCreator(nullptr);
         Stage::SetPlainStageBuilder(nullptr);
+        Stage::RestoreGenericStageFactories();
         EXPECT_EQ(m_arena.LiveCount(), 0) << "a stage kept stage-arena memory";
     }
 
