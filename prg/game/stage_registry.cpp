@@ -6,6 +6,7 @@
 #include "app/singleton_ptr.h"
 #include "qmgl/core/memory_allocator.h"
 #include "stage/stage_factory_table.h"
+#include "stage/stage_object_table.h"
 #include "system/byte_allocator.h"
 
 namespace Stage {
@@ -207,6 +208,59 @@ bool IsStageEnabled(StageID id)
 {
     const StageBase* stage = GetStage(id);
     return stage != nullptr && stage->IsEnabled();
+}
+
+StageObject* FindStageObjectInAnyStage(const StageObjectRecord* record, StageBase** stage)
+{
+    const StageMap* stages = Installed();
+    if (stages == nullptr || record == nullptr)
+        return nullptr;
+    for (const auto& [id, live] : *stages) {
+        const StageObjectTable* table = live != nullptr ? live->GetObjectTable() : nullptr;
+        if (table == nullptr)
+            continue;
+        if (StageObject* object = table->Find(record)) {
+            if (stage != nullptr)
+                *stage = live;
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+StageObject* FindStageObjectByKey(const uint32_t* key, StageBase** stage)
+{
+    const StageMap* stages = Installed();
+    if (stages == nullptr || key == nullptr)
+        return nullptr;
+    for (const auto& [id, live] : *stages) {
+        const StageObjectTable* table = live != nullptr ? live->GetObjectTable() : nullptr;
+        const StageObjectRecord* record = table != nullptr ? table->FindRecord(key) : nullptr;
+        if (record == nullptr)
+            continue;
+        if (StageObject* object = table->Find(record)) {
+            if (stage != nullptr)
+                *stage = live;
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+const StageObjectRecord* FindStageObjectRecordByKey(const uint32_t* key, StageBase** stage)
+{
+    const StageMap* stages = Installed();
+    if (stages == nullptr || key == nullptr)
+        return nullptr;
+    for (const auto& [id, live] : *stages) {
+        const StageObjectTable* table = live != nullptr ? live->GetObjectTable() : nullptr;
+        if (const StageObjectRecord* record = table != nullptr ? table->FindRecord(key) : nullptr) {
+            if (stage != nullptr)
+                *stage = live;
+            return record;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace Stage

@@ -30,6 +30,10 @@ class MotionPackageResource;
 
 namespace Stage {
 
+class StageObject;
+class StageObjectTable;
+struct StageObjectRecord;
+
 // What a stage is built from, taken from its published load set, in this
 // order.
 struct StageCreateParams {
@@ -74,6 +78,9 @@ public:
         (void)group;
         return false;
     }
+
+    // The stage's object table; null for a stage without one.
+    virtual const StageObjectTable* GetObjectTable() const { return nullptr; }
 
     StageID GetId() const { return m_id; }
     void SetFlags(uint32_t mask) { m_flags |= mask; }
@@ -134,5 +141,17 @@ void GetAllStages(std::vector<StageBase*>& out);
 uint32_t GetStageCount();
 bool IsStageActive(StageID id);
 bool IsStageEnabled(StageID id);
+
+// Object searches over the registered stages in id order; each stores the
+// stage it found in `stage` when that is given (and leaves it alone
+// otherwise). Nothing is found while the registry is not installed.
+//
+// The first object any stage's object table has for the record.
+StageObject* FindStageObjectInAnyStage(const StageObjectRecord* record, StageBase** stage = nullptr);
+// The first stage whose static records hold the key and that has an object
+// for its record: that object.
+StageObject* FindStageObjectByKey(const uint32_t* key, StageBase** stage = nullptr);
+// The first stage whose static records hold the key: its record.
+const StageObjectRecord* FindStageObjectRecordByKey(const uint32_t* key, StageBase** stage = nullptr);
 
 }  // namespace Stage

@@ -8,6 +8,8 @@
 #include "stage/stage_factory_table.h"
 #include "stage/stage_file_data.h"
 #include "stage/stage_model_node.h"
+#include "stage/stage_object.h"
+#include "stage/stage_object_table.h"
 #include "support/arena_scope.h"
 #include "support/file_image.h"
 #include "support/recording_allocator.h"
@@ -138,6 +140,44 @@ TEST_F(ContentStageTest, NoArenaOrAFullOneMakesNoStageAndLeavesNoEntry)
     EXPECT_EQ(Stage::CreateStage(kRoomA, m_params), nullptr);
     EXPECT_EQ(Stage::GetStageCount(), 0u);
     EXPECT_NE(Stage::CreateStage(kRoomA, m_params), nullptr) << "a later try with room succeeds";
+}
+
+// The searches walk the stages in id order and see only stages with an
+// object for the record.
+TEST_F(ContentStageTest, ObjectSearchesFindTheFirstStageInIdOrder)
+{
+    const uint32_t key[3] = {3u << 27, 5u, kRoomA};
+    const uint32_t other[3] = {3u << 27, 6u, kRoomA};
+    const Stage::StageObjectRecord records[2] = {{0x80000000u, 0, key, "tree_i"}, {0x80000000u, 0, other, "gone"}};
+    // Both stages hold the records; only JYUKA_00 (the lower id) has an
+    // object, for "tree_i".
+    auto* jyuka = dynamic_cast<Stage::ContentStage*>(Stage::CreateStage(kJyukaA, m_params));
+    m_params.objectData = nullptr;
+    auto* roomA = dynamic_cast<Stage::ContentStage*>(Stage::CreateStage(kRoomA, m_params));
+    ASSERT_NE(jyuka, nullptr);
+    ASSERT_NE(roomA, nullptr);
+    ASSERT_LT(kJyukaA, kRoomA);
+    ASSERT_TRUE(roomA->Content().Objects().SetRecords(1, records, 2));
+    ASSERT_TRUE(jyuka->Content().Objects().SetRecords(2, records, 2));
+    Stage::StageObject* tree = jyuka->Content().Objects().CreateStaticObject(&records[0], jyuka->Content().GetGroup(0).Entry(0));
+    ASSERT_NE(tree, nullptr);
+
+    Stage::StageBase* found = nullptr;
+    EXPECT_EQ(Stage::FindStageObjectInAnyStage(&records[0], &found), tree);
+    EXPECT_EQ(found, jyuka);
+    EXPECT_EQ(Stage::FindStageObjectByKey(key), tree);
+    found = nullptr;
+    EXPECT_EQ(Stage::FindStageObjectRecordByKey(other, &found), &records[1]);
+    EXPECT_EQ(found, jyuka) << "the first stage in id order that holds the key";
+    found = roomA;
+    EXPECT_EQ(Stage::FindStageObjectByKey(other, &found), nullptr) << "no stage has an object for it";
+    EXPECT_EQ(found, roomA) << "left alone when nothing is found";
+    const uint32_t absent[3] = {3u << 27, 9u, kRoomA};
+    EXPECT_EQ(Stage::FindStageObjectRecordByKey(absent), nullptr);
+    EXPECT_EQ(Stage::FindStageObjectInAnyStage(nullptr), nullptr);
+
+    Stage::DestroyAllStages();
+    EXPECT_EQ(Stage::FindStageObjectRecordByKey(key), nullptr) << "no registry, nothing found";
 }
 
 // The frame record as the stage's draw target: the main camera's view and
