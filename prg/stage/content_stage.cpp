@@ -7,6 +7,7 @@
 #include "stage/stage_base.h"
 #include "stage/stage_classes.h"
 #include "stage/stage_factory_table.h"
+#include "stage/stage_records.h"
 #include "stage/stage_table.h"
 
 namespace Stage {
@@ -67,6 +68,10 @@ ContentStage* BuildContentStage(StageID id, StageCreateParams& params, ContentSt
         content.farDistance = row->farDistance;
         content.detailDistance = row->detailDistance;
         content.sizeFactor = row->sizeFactor;
+    }
+    if (const StageRecordArray* array = FindStageRecordArray(id)) {
+        // Without room for the slots the stage goes on without static objects.
+        content.Objects().SetRecords(GetStageRecordArrayNumber(id) + 1, array->records, array->count);
     }
     StageBuildParams build = MakeStageBuildParams(params.objectData, params.motionPackage, params.terrainData,
                                                   params.collisionData, params.world);
