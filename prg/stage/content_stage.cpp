@@ -7,6 +7,7 @@
 #include "stage/stage_base.h"
 #include "stage/stage_classes.h"
 #include "stage/stage_factory_table.h"
+#include "stage/stage_model_objects.h"
 #include "stage/stage_records.h"
 #include "stage/stage_table.h"
 
@@ -129,6 +130,7 @@ void FrameStageDrawTarget::AppendTerrain(const void* drawObject)
 void InstallStageFactories()
 {
     SetPlainStageBuilder(&BuildPlainStage);
+    SetStageModelCreator(&CreateStageModelObject);
     RegisterStageClasses();
 }
 
@@ -136,6 +138,7 @@ void UninstallStageFactories()
 {
     RestoreGenericStageFactories();
     SetPlainStageBuilder(nullptr);
+    SetStageModelCreator(nullptr);
 }
 
 }  // namespace Stage

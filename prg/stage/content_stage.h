@@ -36,7 +36,8 @@ private:
     StageContent m_content;
 };
 
-// What builds a stage's model objects; null (the default) leaves the model
+// What builds a stage's model objects; null (the default before
+// InstallStageFactories, which sets CreateStageModelObject) leaves the model
 // entries without models.
 void SetStageModelCreator(StageModelCreator creator);
 
@@ -69,10 +70,11 @@ private:
     Graphics::RenderFrame& m_frame;
 };
 
-// Installs the plain-stage builder and every stage class's factory into
-// the stage factory table. Run by the application's start-up.
+// Installs the plain-stage builder, the game's stage model objects and every
+// stage class's factory into the stage factory table. Run by the application's start-up.
 void InstallStageFactories();
-// Puts the generic factories back and removes the plain-stage builder. Run
+// Puts the generic factories back and removes the plain-stage builder and
+// the model creator. Run
 // by the application's teardown.
 void UninstallStageFactories();
 
