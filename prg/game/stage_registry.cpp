@@ -210,57 +210,54 @@ bool IsStageEnabled(StageID id)
     return stage != nullptr && stage->IsEnabled();
 }
 
-StageObject* FindStageObjectInAnyStage(const StageObjectRecord* record, StageBase** stage)
+namespace {
+
+// The first non-null answer of `look` over the object tables of the
+// registered stages in id order, with its stage stored in `stage` when given.
+template <class T, class Look>
+T* FirstInStages(StageBase** stage, Look look)
 {
     const StageMap* stages = Installed();
-    if (stages == nullptr || record == nullptr)
+    if (stages == nullptr)
         return nullptr;
     for (const auto& [id, live] : *stages) {
         const StageObjectTable* table = live != nullptr ? live->GetObjectTable() : nullptr;
         if (table == nullptr)
             continue;
-        if (StageObject* object = table->Find(record)) {
+        if (T* found = look(*table)) {
             if (stage != nullptr)
                 *stage = live;
-            return object;
+            return found;
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+StageObject* FindStageObjectInAnyStage(const StageObjectRecord* record, StageBase** stage)
+{
+    if (record == nullptr)
+        return nullptr;
+    return FirstInStages<StageObject>(stage, [record](const StageObjectTable& table) { return table.Find(record); });
 }
 
 StageObject* FindStageObjectByKey(const uint32_t* key, StageBase** stage)
 {
-    const StageMap* stages = Installed();
-    if (stages == nullptr || key == nullptr)
+    if (key == nullptr)
         return nullptr;
-    for (const auto& [id, live] : *stages) {
-        const StageObjectTable* table = live != nullptr ? live->GetObjectTable() : nullptr;
-        const StageObjectRecord* record = table != nullptr ? table->FindRecord(key) : nullptr;
-        if (record == nullptr)
-            continue;
-        if (StageObject* object = table->Find(record)) {
-            if (stage != nullptr)
-                *stage = live;
-            return object;
-        }
-    }
-    return nullptr;
+    return FirstInStages<StageObject>(stage, [key](const StageObjectTable& table) -> StageObject* {
+        const StageObjectRecord* record = table.FindRecord(key);
+        return record != nullptr ? table.Find(record) : nullptr;
+    });
 }
 
 const StageObjectRecord* FindStageObjectRecordByKey(const uint32_t* key, StageBase** stage)
 {
-    const StageMap* stages = Installed();
-    if (stages == nullptr || key == nullptr)
+    if (key == nullptr)
         return nullptr;
-    for (const auto& [id, live] : *stages) {
-        const StageObjectTable* table = live != nullptr ? live->GetObjectTable() : nullptr;
-        if (const StageObjectRecord* record = table != nullptr ? table->FindRecord(key) : nullptr) {
-            if (stage != nullptr)
-                *stage = live;
-            return record;
-        }
-    }
-    return nullptr;
+    return FirstInStages<const StageObjectRecord>(stage,
+                                                  [key](const StageObjectTable& table) { return table.FindRecord(key); });
 }
 
 }  // namespace Stage
