@@ -19,6 +19,7 @@
 #include "game/photograph_manager.h"
 #include "game/save_data_manager.h"
 #include "game/stage_registry.h"
+#include "stage/content_stage.h"
 #include "game/story_manager.h"
 #include "game/weather_state.h"
 #include "graphics/display_resolution.h"
@@ -190,7 +191,12 @@ const Application::Step Application::kConstructionSteps[] = {
          Character::InitializeShapeMotionScheduler(a.m_context, kShapeMotionEntries, 0);
          return true;
      }},
-    {"stage registry", [](Application&) { Stage::ResetStageRegistry(); return true; }},
+    {"stage registry",
+     [](Application&) {
+         Stage::InstallStageFactories();
+         Stage::ResetStageRegistry();
+         return true;
+     }},
     {"character manager",
      [](Application&) { Character::CharacterManager::Initialize(); return true; }},
     {"item manager", [](Application&) { InitializeItemManager(); return true; }},
@@ -239,7 +245,11 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"banks", [](Application&) { ReleaseAllBanksNow(); }},
     {"item manager", [](Application&) { ReleaseItemManager(); }},
     {"character manager", [](Application&) { Character::ReleaseCharacterManager(); }},
-    {"stage registry", [](Application&) { Stage::DestroyAllStages(); }},
+    {"stage registry",
+     [](Application&) {
+         Stage::DestroyAllStages();
+         Stage::UninstallStageFactories();
+     }},
     {"shape-motion scheduler", [](Application&) { Character::ReleaseShapeMotionScheduler(); }},
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},

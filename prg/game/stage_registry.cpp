@@ -4,7 +4,9 @@
 #include <map>
 
 #include "app/singleton_ptr.h"
+#include "qmgl/core/memory_allocator.h"
 #include "stage/stage_factory_table.h"
+#include "stage/stage_object_table.h"
 #include "system/byte_allocator.h"
 
 namespace Stage {
@@ -30,7 +32,13 @@ StageMap* Installed()
 
 void FreeStage(StageBase* stage)
 {
-    delete stage;
+    qmgl::IMemoryAllocator* arena = stage->GetArena();
+    if (arena == nullptr) {
+        delete stage;
+        return;
+    }
+    stage->~StageBase();
+    arena->Free(stage);
 }
 
 }  // namespace
@@ -155,6 +163,16 @@ void SubmitDrawAllStages(Graphics::RenderFrame& frame)
             stage->SubmitDraw(frame);
 }
 
+void UpdateAllStages(float dt)
+{
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
+        return;
+    for (const auto& [id, stage] : *stages)
+        if (stage != nullptr && stage->IsActive())
+            stage->Update(dt);
+}
+
 StageBase* GetStage(StageID id)
 {
     const StageMap* stages = Installed();
@@ -190,6 +208,56 @@ bool IsStageEnabled(StageID id)
 {
     const StageBase* stage = GetStage(id);
     return stage != nullptr && stage->IsEnabled();
+}
+
+namespace {
+
+// The first non-null answer of `look` over the object tables of the
+// registered stages in id order, with its stage stored in `stage` when given.
+template <class T, class Look>
+T* FirstInStages(StageBase** stage, Look look)
+{
+    const StageMap* stages = Installed();
+    if (stages == nullptr)
+        return nullptr;
+    for (const auto& [id, live] : *stages) {
+        const StageObjectTable* table = live != nullptr ? live->GetObjectTable() : nullptr;
+        if (table == nullptr)
+            continue;
+        if (T* found = look(*table)) {
+            if (stage != nullptr)
+                *stage = live;
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+StageObject* FindStageObjectInAnyStage(const StageObjectRecord* record, StageBase** stage)
+{
+    if (record == nullptr)
+        return nullptr;
+    return FirstInStages<StageObject>(stage, [record](const StageObjectTable& table) { return table.Find(record); });
+}
+
+StageObject* FindStageObjectByKey(const uint32_t* key, StageBase** stage)
+{
+    if (key == nullptr)
+        return nullptr;
+    return FirstInStages<StageObject>(stage, [key](const StageObjectTable& table) -> StageObject* {
+        const StageObjectRecord* record = table.FindRecord(key);
+        return record != nullptr ? table.Find(record) : nullptr;
+    });
+}
+
+const StageObjectRecord* FindStageObjectRecordByKey(const uint32_t* key, StageBase** stage)
+{
+    if (key == nullptr)
+        return nullptr;
+    return FirstInStages<const StageObjectRecord>(stage,
+                                                  [key](const StageObjectTable& table) { return table.FindRecord(key); });
 }
 
 }  // namespace Stage

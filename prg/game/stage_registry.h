@@ -30,6 +30,10 @@ class MotionPackageResource;
 
 namespace Stage {
 
+class StageObject;
+class StageObjectTable;
+struct StageObjectRecord;
+
 // What a stage is built from, taken from its published load set, in this
 // order.
 struct StageCreateParams {
@@ -56,6 +60,8 @@ public:
     virtual void Activate() = 0;
     // Takes them out again.
     virtual void Deactivate() = 0;
+    // One update step of an active stage: its objects, then its models.
+    virtual void Update(float dt) { (void)dt; }
     // Queues the stage's models and terrain into the frame record.
     virtual void SubmitDraw(Graphics::RenderFrame& frame) { (void)frame; }
 
@@ -73,6 +79,9 @@ public:
         return false;
     }
 
+    // The stage's object table; null for a stage without one.
+    virtual const StageObjectTable* GetObjectTable() const { return nullptr; }
+
     StageID GetId() const { return m_id; }
     void SetFlags(uint32_t mask) { m_flags |= mask; }
     void ClearFlags(uint32_t mask) { m_flags &= ~mask; }
@@ -80,9 +89,15 @@ public:
     bool IsActive() const { return TestFlags(kFlagActive); }
     bool IsEnabled() const { return TestFlags(kFlagEnabled); }
 
+    // The arena the stage's own memory came from: the registry destroys it
+    // in place and frees it there. Null: the stage was made with new.
+    qmgl::IMemoryAllocator* GetArena() const { return m_arena; }
+    void SetArena(qmgl::IMemoryAllocator* arena) { m_arena = arena; }
+
 private:
     StageID m_id;
     uint32_t m_flags = 0;
+    qmgl::IMemoryAllocator* m_arena = nullptr;
 };
 
 // Empties the registry without touching the stages it named and installs a
@@ -116,6 +131,8 @@ bool SetStageEnabled(StageBase* stage, bool enable);
 bool SetStageEnabledById(StageID id, bool enable);
 // SubmitDraw of every enabled stage, in id order.
 void SubmitDrawAllStages(Graphics::RenderFrame& frame);
+// Update of every active stage, in id order.
+void UpdateAllStages(float dt);
 
 // The registered stage of the id, or null.
 StageBase* GetStage(StageID id);
@@ -124,5 +141,17 @@ void GetAllStages(std::vector<StageBase*>& out);
 uint32_t GetStageCount();
 bool IsStageActive(StageID id);
 bool IsStageEnabled(StageID id);
+
+// Object searches over the registered stages in id order; each stores the
+// stage it found in `stage` when that is given (and leaves it alone
+// otherwise). Nothing is found while the registry is not installed.
+//
+// The first object any stage's object table has for the record.
+StageObject* FindStageObjectInAnyStage(const StageObjectRecord* record, StageBase** stage = nullptr);
+// The first stage whose static records hold the key and that has an object
+// for its record: that object.
+StageObject* FindStageObjectByKey(const uint32_t* key, StageBase** stage = nullptr);
+// The first stage whose static records hold the key: its record.
+const StageObjectRecord* FindStageObjectRecordByKey(const uint32_t* key, StageBase** stage = nullptr);
 
 }  // namespace Stage

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "character/character_manager.h"
 #include "qmx/math/random.h"
+#include "system/load_set.h"
+#include "system/load_set_id_helper.h"
+#include "system/load_set_manager.h"
 
 namespace Game::Touchmode {
 namespace {
@@ -104,6 +108,68 @@ int32_t LookupTouchKey(int32_t key)
         if (pair.key == key)
             return pair.value;
     return 0;
+}
+
+namespace {
+
+constinit HeldCharacterBinder g_heldBinder = nullptr;
+// Held characters come from the first instance of their set.
+constexpr uint32_t kHeldSetInstance = 0;
+constexpr int32_t kHeldResourceInstance = 0;
+
+LoadSet* FindCharacterSet(int32_t type)
+{
+    System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
+    if (ids == nullptr || sets == nullptr)
+        return nullptr;
+    const int32_t index = ids->FindCharacterLoadSet(type);
+    if (index < 0)
+        return nullptr;
+    return sets->FindLoadSet(static_cast<uint32_t>(index), kHeldSetInstance);
+}
+
+}  // namespace
+
+void SetHeldCharacterBinder(HeldCharacterBinder binder)
+{
+    g_heldBinder = binder;
+}
+
+HeldCharacter::~HeldCharacter()
+{
+    if (m_handle.character != nullptr)
+        Character::CharacterHandle::Unlink(&m_handle);
+}
+
+bool HeldCharacter::Create(bool create, int32_t type, uint16_t id)
+{
+    if (!create || m_handle.character != nullptr)
+        return false;
+    Character::CharacterObject* character =
+        Character::CharacterManager::CreateCharacter(type, id, kHeldResourceInstance);
+    if (character == nullptr)
+        return false;
+    const LoadSet* set = FindCharacterSet(type);
+    if (set == nullptr || (g_heldBinder != nullptr && !g_heldBinder(character, *set))) {
+        // Nobody holds it: left alive it would keep its id taken.
+        Character::CharacterManager::ReleaseCharacter(character);
+        return false;
+    }
+    m_handle.character = character;
+    Character::CharacterHandle::Link(&m_handle);
+    return true;
+}
+
+bool HeldCharacter::Release()
+{
+    Character::CharacterObject* character = m_handle.character;
+    if (character == nullptr)
+        return false;
+    Character::CharacterHandle::Unlink(&m_handle);
+    m_handle = {};
+    Character::CharacterManager::ReleaseCharacter(character);
+    return true;
 }
 
 }  // namespace Game::Touchmode

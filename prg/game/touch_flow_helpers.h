@@ -11,9 +11,50 @@
 #pragma once
 #include <cstdint>
 
+#include "character/character_handle.h"
 #include "game/touch_tables.h"
 
+class LoadSet;
+
 namespace Game::Touchmode {
+
+// Gives a held character the resources of its load set (the set's model,
+// else the first of its parent chain; the motion, animation and extra
+// animation packages of the set or its parents; the cloth) and builds its
+// behaviour. Installed by the character code; false when the character
+// cannot be used.
+using HeldCharacterBinder = bool (*)(Character::CharacterObject* character, const LoadSet& set);
+// Null (the default): a held character gets no resources.
+void SetHeldCharacterBinder(HeldCharacterBinder binder);
+
+// One character made from its type's load set and held through a handle
+// on the character's handle list. Destroying it unlinks the handle; the
+// character stays with the character manager.
+class HeldCharacter {
+public:
+    HeldCharacter() = default;
+    ~HeldCharacter();
+    HeldCharacter(const HeldCharacter&) = delete;
+    HeldCharacter& operator=(const HeldCharacter&) = delete;
+
+    // When nothing is held and `create` is set: creates the character of
+    // `type` and `id`, and when the type's load set is live binds it and
+    // holds it (true). A character that cannot be created gives false; one
+    // whose set is not live (or cannot be bound) is released again, so a
+    // later call with the same id can succeed.
+    bool Create(bool create, int32_t type, uint16_t id);
+    // Releases the held character through the character manager and
+    // empties the handle; false when nothing is held.
+    bool Release();
+    // Forgets the character without unlinking (three nulls).
+    void Clear() { m_handle = {}; }
+
+    Character::CharacterObject* Get() const { return m_handle.character; }
+    const Character::CharacterHandle& Handle() const { return m_handle; }
+
+private:
+    Character::CharacterHandle m_handle;
+};
 
 // Set 0 or 1; null outside.
 inline TouchEntryDef* GetTouchTableA(int32_t set) { return GetTouchEntryDefs(set); }

@@ -97,6 +97,11 @@ void RegisterStageFactory(StageID id, StageFactory factory)
         row->factory = factory;
 }
 
+void RestoreGenericStageFactories()
+{
+    g_rows = MakeRows(std::make_integer_sequence<uint32_t, kStageFactoryRowCount>{});
+}
+
 void SetPlainStageBuilder(PlainStageBuilder builder)
 {
     g_plainBuilder = builder;

@@ -40,6 +40,9 @@ const StageFactoryEntry* FindStageFactoryEntry(StageID id);
 // factory (rows never hold one), is ignored.
 void RegisterStageFactory(StageID id, StageFactory factory);
 
+// Puts every row's generic factory back, undoing every registration.
+void RestoreGenericStageFactories();
+
 // What every generic factory builds a plain stage with: the stage base's
 // creator, installed by the stage code (and by tests). Without one the
 // generic factories create nothing.

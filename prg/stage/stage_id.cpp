@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "stage/stage_object.h"
+
 namespace Stage {
 
 const char kStageNameAlphabet[38] = {'\0', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L',
@@ -68,6 +70,17 @@ bool MakeStageObjectName(StageID stageId, const char* instanceName, std::string&
         out.resize(write);
     }
     return true;
+}
+
+bool MakeStageObjectName(const StageObjectRecord* record, std::string& out)
+{
+    out.clear();
+    if (record == nullptr)
+        return false;
+    const uint32_t words = StageObjectKeyWordCount(record->key);
+    if (words == 0)
+        return false;
+    return MakeStageObjectName(record->key[words - 1], record->instanceName, out);
 }
 
 }  // namespace Stage

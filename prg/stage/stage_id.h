@@ -13,6 +13,8 @@
 
 namespace Stage {
 
+struct StageObjectRecord;
+
 using StageID = uint32_t;
 
 // The name buffer: up to 8 characters and a terminator in the first nine
@@ -32,5 +34,9 @@ bool StageIdToName(StageID id, char (&name)[kStageNameBufferSize]);
 // dropped from the first doubled underscore on. False (and an empty result)
 // for a null instance name, one with neither prefix, or stage id 0.
 bool MakeStageObjectName(StageID stageId, const char* instanceName, std::string& out);
+// The same for a static object record: the stage is the last word of its
+// key. False (and an empty result) for a null record or one whose key has
+// no words.
+bool MakeStageObjectName(const StageObjectRecord* record, std::string& out);
 
 }  // namespace Stage

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "character/character_manager.h"
 #include "qmx/math/random.h"
+#include "support/bank_rig.h"
 
 namespace {
 
@@ -86,6 +90,88 @@ TEST(TouchFlowHelpersTest, KeyLookup)
     EXPECT_EQ(LookupTouchKey(1168), 16);
     EXPECT_EQ(LookupTouchKey(1150), 0);
     EXPECT_EQ(LookupTouchKey(0), 0);
+}
+
+// Held characters: made from their type's live load set (set 10 holds type
+// 7 in the rig's tables), released through the manager.
+class HeldCharacterTest : public testsupport::LoadSetFixture {
+protected:
+    void SetUp() override
+    {
+        LoadSetFixture::SetUp();
+        m_factories[10] = &testsupport::MakeTestLoadSet<10>;
+        System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
+        System::LoadSetIdHelper::GetInstance()->BuildMaps();
+        Character::CharacterManager::Initialize();
+        g_bound.clear();
+        SetHeldCharacterBinder(&Bind);
+    }
+    void TearDown() override
+    {
+        SetHeldCharacterBinder(nullptr);
+        Character::CharacterManager::Shutdown();
+        LoadSetFixture::TearDown();
+    }
+    void MakeSetLive()
+    {
+        testsupport::g_readyIndices.insert(10);
+        LoadSet* set = Load(10);
+        for (int i = 0; i < 16 && set != nullptr && !set->IsReady(); ++i)
+            m_manager->Update();
+        ASSERT_TRUE(set != nullptr && set->IsReady());
+    }
+    static bool Bind(Character::CharacterObject* character, const LoadSet& set)
+    {
+        g_bound.push_back({character, set.GetIndex()});
+        return true;
+    }
+
+    static inline std::vector<std::pair<Character::CharacterObject*, int32_t>> g_bound;
+    testsupport::RigTables m_tables;
+};
+
+TEST_F(HeldCharacterTest, AMissingSetReleasesTheCharacterSoALaterTrySucceeds)
+{
+    HeldCharacter held;
+    EXPECT_FALSE(held.Create(true, 7, 3)) << "set 10 is not live";
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(Character::CharacterManager::Find(7, 3), nullptr) << "released again, its id free";
+    EXPECT_TRUE(g_bound.empty());
+
+    MakeSetLive();
+    EXPECT_FALSE(held.Create(false, 7, 3)) << "create not asked";
+    ASSERT_TRUE(held.Create(true, 7, 3));
+    Character::CharacterObject* character = held.Get();
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(Character::CharacterManager::Find(7, 3), character);
+    ASSERT_EQ(g_bound.size(), 1u);
+    EXPECT_EQ(g_bound[0].first, character);
+    EXPECT_EQ(g_bound[0].second, 10);
+    EXPECT_FALSE(held.Create(true, 7, 4)) << "already holding one";
+
+    EXPECT_TRUE(held.Release());
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(Character::CharacterManager::Find(7, 3), nullptr);
+    EXPECT_FALSE(held.Release());
+}
+
+TEST_F(HeldCharacterTest, AKeyInUseGivesFalseAndAReleasedCharacterEmptiesTheHandle)
+{
+    MakeSetLive();
+    ASSERT_NE(Character::CharacterManager::CreateCharacter(7, 5, 0), nullptr);
+    HeldCharacter held;
+    EXPECT_FALSE(held.Create(true, 7, 5)) << "the manager makes no second character of a key";
+    EXPECT_TRUE(g_bound.empty());
+
+    {
+        HeldCharacter scoped;
+        ASSERT_TRUE(scoped.Create(true, 7, 6));
+        ASSERT_TRUE(held.Create(true, 7, 7));
+        // Released by someone else: the manager empties the handle.
+        Character::CharacterManager::ReleaseCharacter(held.Get());
+        EXPECT_EQ(held.Get(), nullptr);
+    }  // the scoped holder unlinks; its character stays with the manager
+    EXPECT_NE(Character::CharacterManager::Find(7, 6), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "stage/stage_object.h"
+
 namespace {
 
 // Packs a name the way the stage table's ids were made (tests only).
@@ -82,6 +84,26 @@ TEST(StageIdTest, ObjectNamesDropThePrefixAndDoubledUnderscores)
     EXPECT_FALSE(Stage::MakeStageObjectName(19210104, nullptr, out));
     EXPECT_EQ(out, "");
     EXPECT_FALSE(Stage::MakeStageObjectName(0, "SOBJ-door", out));
+    EXPECT_EQ(out, "");
+}
+
+// A record names its stage by the last word of its key.
+TEST(StageIdTest, RecordNamesTakeTheStageFromTheKeysLastWord)
+{
+    const uint32_t key[3] = {3u << 27, 7u, 19210104u};  // BOCHI_00
+    const Stage::StageObjectRecord record{0x80000000u, 0, key, "set-SOBJ-BOCHI_00_door01_Instance1"};
+    std::string out = "stale";
+    EXPECT_TRUE(Stage::MakeStageObjectName(&record, out));
+    EXPECT_EQ(out, "SOBJ_BOCHI_00_BOCHI_00_door01_Instance1");
+
+    const uint32_t empty[1] = {0u};
+    const Stage::StageObjectRecord noWords{0x80000000u, 0, empty, "SOBJ-door"};
+    EXPECT_FALSE(Stage::MakeStageObjectName(&noWords, out));
+    EXPECT_EQ(out, "");
+    const Stage::StageObjectRecord noKey{0x80000000u, 0, nullptr, "SOBJ-door"};
+    out = "stale";
+    EXPECT_FALSE(Stage::MakeStageObjectName(&noKey, out));
+    EXPECT_FALSE(Stage::MakeStageObjectName(static_cast<const Stage::StageObjectRecord*>(nullptr), out));
     EXPECT_EQ(out, "");
 }
 
