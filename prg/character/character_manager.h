@@ -20,6 +20,7 @@
 #include "character/character_effect_list.h"
 #include "character/character_events.h"
 #include "character/character_handle.h"
+#include "character/character_motion_object.h"
 #include "character/character_update.h"
 #include "character/look_at_control.h"
 #include "character/motion_objects.h"
@@ -217,6 +218,12 @@ public:
     // Moves the probe with the body and counts its time; a probe of a slow
     // character held for more than 2 s is queued for removal instead.
     static void UpdateWallHitAndBody(CharacterObject* character, float dt);
+    // Placement after the collision step: moves the world position by the
+    // wall-hit handler's resolved displacement and rebuilds the model matrix
+    // from it less the offset translation. Nothing without a handler or a
+    // result, or while the character is stopped (stop timer running, no
+    // override).
+    void SyncFromWallHitHandler();
     // The light preset the character's state asks for (never null).
     static const char* ChooseLightPreset(const CharacterObject& character);
 

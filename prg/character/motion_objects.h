@@ -155,21 +155,6 @@ private:
 
 namespace Character {
 
-// Plays the character's main motion into its joint buffer.
-class CharacterMotionObject : public Animation::MotionObject {
-public:
-    explicit CharacterMotionObject(qmgl::CJointBuffer* jointBuffer) : m_jointBuffer(jointBuffer) {}
-    qmgl::CJointBuffer* GetJointBuffer() const { return m_jointBuffer; }
-
-    // The root's displacement over the last step (the character motion's
-    // root placement writes it); the move state's mode 6 moves by its
-    // length.
-    Math::Vector4 rootDisplacement{0.0f, 0.0f, 0.0f, 0.0f};
-
-private:
-    qmgl::CJointBuffer* m_jointBuffer;
-};
-
 // The main animation object: motions, scripts and attacks.
 class CharacterAnimationObject : public Animation::AnimationObject {
 };
