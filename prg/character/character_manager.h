@@ -224,6 +224,19 @@ public:
     // result, or while the character is stopped (stop timer running, no
     // override).
     void SyncFromWallHitHandler();
+    // Motion keys: the motion number of a key for the character's type and
+    // state (0 when the type has no table, the key or the row is missing).
+    static int32_t ResolveMotion(const CharacterObject* character, int32_t key);
+    static int32_t ResolveMotionInRow(const CharacterObject* character, int32_t key, int32_t row);
+    static int32_t GetMotionForKey(const CharacterObject* character, int32_t key, int32_t row, int32_t column);
+    static int32_t ResolveMotionColumn(const CharacterObject* character, int32_t key);
+    // Whether `motion` belongs to the key: in the column the state selects,
+    // or in any column of any row.
+    static bool FindMotionVariant(const CharacterObject* character, int32_t motion, int32_t key,
+                                  bool selectedColumnOnly);
+    // rows: the record's three rows (null: missing); row: six numbers.
+    static int32_t SelectMotionRow(const CharacterObject* character, const int32_t* const* rows);
+    static int32_t SelectMotionColumn(const CharacterObject* character, const int32_t* row);
     // The light preset the character's state asks for (never null).
     static const char* ChooseLightPreset(const CharacterObject& character);
 
