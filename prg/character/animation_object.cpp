@@ -20,8 +20,6 @@ namespace {
 // another kind follows.
 constexpr int32_t kRunCameraMode = 9;
 constexpr uint16_t kCameraRunKind = 2;
-// Start flag: the motion ends one script frame early.
-constexpr uint8_t kEndEarlyStartFlag = 0x2;
 
 const AnimationPackData* ProductOf(const AnimationPackResource* pack)
 {

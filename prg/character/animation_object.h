@@ -15,6 +15,7 @@
 //
 // Thread rules: update thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "character/character_handle.h"
@@ -56,6 +57,9 @@ public:
     static constexpr float kClipFramesPerSecond = 60.0f;
     // BlendSpeed results below this become 0.
     static constexpr float kSpeedFloor = 0.001f;
+    // Start flag of a parameter row: the motion ends one script frame early
+    // (and, as a follow-up, starts one late).
+    static constexpr uint8_t kEndEarlyStartFlag = 0x2;
 
     AnimationObject() = default;
     virtual ~AnimationObject();

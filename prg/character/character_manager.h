@@ -19,6 +19,7 @@
 #include "character/act_link.h"
 #include "character/character_effect_list.h"
 #include "character/character_events.h"
+#include "character/character_animation_object.h"
 #include "character/character_handle.h"
 #include "character/character_motion_object.h"
 #include "character/character_update.h"

@@ -155,10 +155,6 @@ private:
 
 namespace Character {
 
-// The main animation object: motions, scripts and attacks.
-class CharacterAnimationObject : public Animation::AnimationObject {
-};
-
 // A partial-body blend layer; its mode (0, 1, 3 or 4) picks its joint mask.
 class BlendMotionObject : public Animation::MotionObject {
 public:
