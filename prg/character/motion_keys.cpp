@@ -162,25 +162,28 @@ int32_t CharacterObject::SelectMotionColumn(const CharacterObject* character, co
     return 0;
 }
 
-int32_t CharacterObject::ResolveMotionColumn(const CharacterObject* character, int32_t key)
+namespace {
+
+// The row the character's state selects for the key, null when missing.
+const int32_t* SelectedRow(const CharacterObject* character, int32_t key)
 {
     if (character == nullptr || key < 0)
-        return 0;
+        return nullptr;
     const MotionKeyRecord* record = FindMotionKey(character->GetType(), static_cast<uint32_t>(key));
-    if (record == nullptr)
-        return 0;
-    const int32_t* row = record->rows[SelectMotionRow(character, record->rows)];
+    return record != nullptr ? record->rows[CharacterObject::SelectMotionRow(character, record->rows)] : nullptr;
+}
+
+}  // namespace
+
+int32_t CharacterObject::ResolveMotionColumn(const CharacterObject* character, int32_t key)
+{
+    const int32_t* row = SelectedRow(character, key);
     return row != nullptr ? SelectMotionColumn(character, row) : 0;
 }
 
 int32_t CharacterObject::ResolveMotion(const CharacterObject* character, int32_t key)
 {
-    if (character == nullptr || key < 0)
-        return 0;
-    const MotionKeyRecord* record = FindMotionKey(character->GetType(), static_cast<uint32_t>(key));
-    if (record == nullptr)
-        return 0;
-    const int32_t* row = record->rows[SelectMotionRow(character, record->rows)];
+    const int32_t* row = SelectedRow(character, key);
     return row != nullptr ? row[SelectMotionColumn(character, row)] : 0;
 }
 
