@@ -295,6 +295,19 @@ const char* AnimationPackData::GetPackName(size_t* length) const
     return m_packName;
 }
 
+bool AnimationPackData::GetMotionName(int32_t index, std::string* name) const
+{
+    if (index < 0 || m_root.GetEntryCount() <= static_cast<uint32_t>(index) + 1u || index >= GetMotionCount())
+        return false;
+    qmx::data::Name prefix;
+    qmx::data::Name suffix;
+    if (!qmx::data::NameIndexTable::GetEntryName(m_strings, static_cast<uint64_t>(index), &prefix, &suffix))
+        return false;
+    name->assign(prefix.characters, prefix.length);
+    name->append(suffix.characters, suffix.length);
+    return true;
+}
+
 int32_t AnimationPackData::FindByName(const char* name, size_t length) const
 {
     if (m_names.block == nullptr || m_names.slotCount == 0 || (name == nullptr && length != 0))

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "qmx/data/name_index_table.h"
 #include "system/file_data_resource.h"
@@ -175,6 +176,10 @@ public:
     const MotionParam* GetRow(int32_t index) const;
     MotionEntryView GetEntryView(int32_t index) const;
     const char* GetPackName(size_t* length) const;
+
+    // Motion `index`'s name (the name index's two pieces); false when the
+    // root holds no entry for it or its name is outside the image.
+    bool GetMotionName(int32_t index, std::string* name) const;
 
     // Motion index of a name, or -1.
     int32_t FindByName(const char* name, size_t length) const;

@@ -14,6 +14,7 @@ std::optional<CameraRequest> g_pending;
 int32_t g_currentMode = 0;
 int32_t g_defaultMode = 0;
 std::optional<CameraOrbit> g_orbit;
+std::vector<CameraManager::EndRequest> g_endRequests;
 
 int32_t NextRequestId()
 {
@@ -94,6 +95,21 @@ void CameraManager::SetModes(int32_t current, int32_t defaultMode)
 {
     g_currentMode = current;
     g_defaultMode = defaultMode;
+}
+
+void CameraManager::EndMode(int32_t mode, bool returnToPrevious, bool returnView)
+{
+    g_endRequests.push_back(EndRequest{mode, returnToPrevious, returnView});
+}
+
+const std::vector<CameraManager::EndRequest>& CameraManager::GetEndRequests()
+{
+    return g_endRequests;
+}
+
+void CameraManager::ClearEndRequests()
+{
+    g_endRequests.clear();
 }
 
 bool CameraManager::GetCurrentOrbit(CameraOrbit* out)

@@ -7,6 +7,7 @@
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "qmgl/core/math/math_types.h"
 
@@ -82,6 +83,18 @@ public:
     static int32_t GetCurrentMode();
     static int32_t GetDefaultMode();
     static void SetModes(int32_t current, int32_t defaultMode);
+    // Asks the camera of `mode` to end (the return flags say whether to go
+    // back to the previous camera and to its view). Recorded for the camera
+    // system, which acts on it in its step.
+    struct EndRequest {
+        int32_t mode = 0;
+        bool returnToPrevious = false;
+        bool returnView = false;
+    };
+    static void EndMode(int32_t mode, bool returnToPrevious, bool returnView);
+    // The end requests so far, oldest first, until ClearEndRequests.
+    static const std::vector<EndRequest>& GetEndRequests();
+    static void ClearEndRequests();
     // False when no camera runs.
     static bool GetCurrentOrbit(CameraOrbit* out);
     static void SetCurrentOrbit(const CameraOrbit* orbit);  // null: no camera

@@ -19,7 +19,9 @@
 #include "character/act_link.h"
 #include "character/character_effect_list.h"
 #include "character/character_events.h"
+#include "character/character_animation_object.h"
 #include "character/character_handle.h"
+#include "character/character_motion_object.h"
 #include "character/character_update.h"
 #include "character/look_at_control.h"
 #include "character/motion_objects.h"
@@ -218,6 +220,25 @@ public:
     // Moves the probe with the body and counts its time; a probe of a slow
     // character held for more than 2 s is queued for removal instead.
     static void UpdateWallHitAndBody(CharacterObject* character, float dt);
+    // Placement after the collision step: moves the world position by the
+    // wall-hit handler's resolved displacement and rebuilds the model matrix
+    // from it less the offset translation. Nothing without a handler or a
+    // result, or while the character is stopped (stop timer running, no
+    // override).
+    void SyncFromWallHitHandler();
+    // Motion keys: the motion number of a key for the character's type and
+    // state (0 when the type has no table, the key or the row is missing).
+    static int32_t ResolveMotion(const CharacterObject* character, int32_t key);
+    static int32_t ResolveMotionInRow(const CharacterObject* character, int32_t key, int32_t row);
+    static int32_t GetMotionForKey(const CharacterObject* character, int32_t key, int32_t row, int32_t column);
+    static int32_t ResolveMotionColumn(const CharacterObject* character, int32_t key);
+    // Whether `motion` belongs to the key: in the column the state selects,
+    // or in any column of any row.
+    static bool FindMotionVariant(const CharacterObject* character, int32_t motion, int32_t key,
+                                  bool selectedColumnOnly);
+    // rows: the record's three rows (null: missing); row: six numbers.
+    static int32_t SelectMotionRow(const CharacterObject* character, const int32_t* const* rows);
+    static int32_t SelectMotionColumn(const CharacterObject* character, const int32_t* row);
     // The light preset the character's state asks for (never null).
     static const char* ChooseLightPreset(const CharacterObject& character);
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "character/animation_object.h"
 #include "character/model_reference.h"
 #include "qmgl/core/math/math_types.h"
 
@@ -134,13 +135,6 @@ private:
     const System::MotionPackageResource* m_package;
 };
 
-class AnimationObject {
-public:
-    AnimationObject() = default;
-    AnimationObject(const AnimationObject&) = delete;
-    AnimationObject& operator=(const AnimationObject&) = delete;
-};
-
 // Plays facial motions and keeps the name of the one last asked for.
 class ShapeMotionObject : public MotionObject {
 public:
@@ -160,29 +154,6 @@ private:
 }  // namespace Animation
 
 namespace Character {
-
-// Plays the character's main motion into its joint buffer.
-class CharacterMotionObject : public Animation::MotionObject {
-public:
-    explicit CharacterMotionObject(qmgl::CJointBuffer* jointBuffer) : m_jointBuffer(jointBuffer) {}
-    qmgl::CJointBuffer* GetJointBuffer() const { return m_jointBuffer; }
-
-    // The root's displacement over the last step (the character motion's
-    // root placement writes it); the move state's mode 6 moves by its
-    // length.
-    Math::Vector4 rootDisplacement{0.0f, 0.0f, 0.0f, 0.0f};
-
-private:
-    qmgl::CJointBuffer* m_jointBuffer;
-};
-
-// The main animation object: motions, scripts and attacks.
-class CharacterAnimationObject : public Animation::AnimationObject {
-public:
-    // Whether a script let the running motion be changed; cleared at every
-    // motion start.
-    uint8_t changingPermitted = 0;
-};
 
 // A partial-body blend layer; its mode (0, 1, 3 or 4) picks its joint mask.
 class BlendMotionObject : public Animation::MotionObject {

@@ -22,6 +22,21 @@ struct PlayerScriptState {
     // The player object's home position, read as the direction that turns
     // the player's camera frame.
     Math::Vector4 homePosition{0.0f, 0.0f, 1.0f, 0.0f};
+    // What motion keys read to choose a variant.
+    int32_t holdState = 0;
+    uint8_t row2Flag = 0;
+    uint8_t column4Flag = 0;
+    uint8_t statusFlag = 0;  // the flag that shows the weak effects
+    uint8_t searchBlocked = 0;
+    uint8_t searchHasBlockingTarget = 0;
+    uint8_t action45Flag = 0;
+    int32_t actionCode = 0;
+};
+
+// The companion's two state values that choose its motion variants.
+struct CompanionMotionState {
+    int32_t first = 0;
+    int32_t second = -1;
 };
 
 struct ScriptServices {
@@ -32,6 +47,9 @@ struct ScriptServices {
     // The same with the default positional parameters at `position`.
     void (*playSe3D)(int32_t soundId, const Math::Vector4& position) = nullptr;
     bool (*isTouchFlowRunning)() = nullptr;
+    // The companion's state, when its work object exists.
+    const CompanionMotionState* companion = nullptr;
+    const void* companionWorkTag = nullptr;  // type tag of the companion's work object
     // Raises the touch-mode manager's two sound-request flags.
     void (*raiseTouchSoundRequests)() = nullptr;
 };

@@ -119,21 +119,32 @@ bool NameIndexTable::IsFound(const Result& result)
 bool NameIndexTable::CompareEntry(const void* stringBlock, uint64_t entry, const Name& name)
 {
     const ByteRange* strings = static_cast<const ByteRange*>(stringBlock);
-    if (strings == nullptr || strings->data == nullptr || entry > UINT32_MAX ||
-        !InBlock(entry * 4, 4, strings->size))
+    Name prefix;
+    Name suffix;
+    if (strings == nullptr || !GetEntryName(*strings, entry, &prefix, &suffix))
         return false;
-    const uint32_t word = ReadU32(strings->data + entry * 4);
-    const uint8_t* prefix = nullptr;
-    const uint8_t* suffix = nullptr;
-    uint32_t prefixLength = 0;
-    uint32_t suffixLength = 0;
-    if (!ReadPiece(*strings, word >> 16, &prefix, &prefixLength) ||
-        !ReadPiece(*strings, word & 0xFFFFu, &suffix, &suffixLength))
+    if (uint64_t{prefix.length} + suffix.length != name.length)
         return false;
-    if (uint64_t{prefixLength} + suffixLength != name.length)
+    return detail::EqualBytes(name.characters + prefix.length, reinterpret_cast<const uint8_t*>(suffix.characters),
+                              suffix.length) &&
+           detail::EqualBytes(name.characters, reinterpret_cast<const uint8_t*>(prefix.characters), prefix.length);
+}
+
+bool NameIndexTable::GetEntryName(const ByteRange& strings, uint64_t entry, Name* prefix, Name* suffix)
+{
+    if (strings.data == nullptr || entry > UINT32_MAX || !InBlock(entry * 4, 4, strings.size))
         return false;
-    return detail::EqualBytes(name.characters + prefixLength, suffix, suffixLength) &&
-           detail::EqualBytes(name.characters, prefix, prefixLength);
+    const uint32_t word = ReadU32(strings.data + entry * 4);
+    const uint8_t* first = nullptr;
+    const uint8_t* second = nullptr;
+    uint32_t firstLength = 0;
+    uint32_t secondLength = 0;
+    if (!ReadPiece(strings, word >> 16, &first, &firstLength) ||
+        !ReadPiece(strings, word & 0xFFFFu, &second, &secondLength))
+        return false;
+    *prefix = Name{reinterpret_cast<const char*>(first), firstLength};
+    *suffix = Name{reinterpret_cast<const char*>(second), secondLength};
+    return true;
 }
 
 Name NameIndexTable::GetName(const NameIndexTable& table)

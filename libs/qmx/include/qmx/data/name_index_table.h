@@ -75,6 +75,10 @@ struct NameIndexTable {
     // The standard compare function; `stringBlock` is a const ByteRange*.
     static bool CompareEntry(const void* stringBlock, uint64_t entry, const Name& name);
 
+    // Entry `entry`'s name: its two pieces (the piece at the high 16 bits of
+    // the entry word first). False when the word or a piece is outside.
+    static bool GetEntryName(const ByteRange& strings, uint64_t entry, Name* prefix, Name* suffix);
+
     // The block name, up to 8 characters (stops at the first NUL).
     static Name GetName(const NameIndexTable& table);
 
