@@ -843,6 +843,17 @@ void CSoundATStreamEngine::SetOutputSelector(uint8_t selector)
     m_lock->Leave();
 }
 
+void CSoundATStreamEngine::SetPartVolume(uint32_t part, float level)
+{
+    if (part >= qmsl::kStreamParts)
+        return;
+    m_lock->Enter();
+    if (m_running != 0)
+        for (int32_t i = 0; i < m_playerCount; ++i)
+            m_slots[i].player->Player()->SetPartVolume(part, level, 0);
+    m_lock->Leave();
+}
+
 void CSoundATStreamEngine::PauseAll()
 {
     m_lock->Enter();

@@ -138,6 +138,8 @@ public:
     void SetEffectSend(float level);
     void SetLowPass(uint32_t hz);
     void SetOutputSelector(uint8_t selector);
+    // Part 0..5 only.
+    void SetPartVolume(uint32_t part, float level);
     void PauseAll();
     void ResumeAll();
     bool SetLeadTime(int32_t ms);

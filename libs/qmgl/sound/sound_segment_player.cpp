@@ -1,8 +1,19 @@
 #include "qmgl/sound/sound_segment_player.h"
 
 #include <cstring>
+#include <new>
 
+#include "host/os/clock.h"
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/engine_context.h"
 #include "qmgl/core/math/trig.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/native_event.h"
+#include "qmgl/core/thread_object.h"
+#include "qmgl/sound/sound_device_resource.h"
+#include "qmgl/sound/sound_segment_engine.h"
+#include "qmgl/sound/sound_stream_resource.h"
+#include "qmsl/stream/stream_player.h"
 
 namespace qmgl {
 
@@ -158,6 +169,484 @@ int32_t CSoundATStreamPlayer::Rand()
 {
     s_seed = s_seed * 1103515245u + 12345u;
     return static_cast<int32_t>((s_seed >> 16) & 0x7FFF);
+}
+
+}  // namespace qmgl
+
+// ---- the player object ----
+
+
+namespace qmgl {
+
+namespace {
+
+constexpr S_ALLOCATION_TAG kSegmentPlayerTag{15, 0};
+constexpr uint32_t kPlayerCommandPlay = 1u << 0;
+constexpr uint32_t kPlayerCommandStop = 1u << 1;
+constexpr uint32_t kPlayerCommandVolume = 1u << 2;
+constexpr uint32_t kPlayerCommandParts = 0xFu << 7;  // parts 0-3
+constexpr uint32_t kPlayerCommandPause = 1u << 11;
+constexpr uint32_t kPlayerCommandResume = 1u << 12;
+
+uint64_t PlayerAlignUp(uint64_t value, uint64_t alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
+
+void PlayerStop(qmsl::CQmslStreamPlayer* player, uint32_t fadeMs)
+{
+    qmsl::StreamStopParams stop;
+    stop.fadeMs = fadeMs;
+    player->Stop(stop);
+}
+
+}  // namespace
+
+CSoundATStreamPlayer* CSoundATStreamPlayer::Create(const SoundATStreamPlayerDesc& desc,
+                                                   IMemoryAllocator* allocator)
+{
+    CEngineContext* context = GetEngineContext();
+    if (allocator == nullptr)
+        allocator = context != nullptr ? context->GetAllocator() : nullptr;
+    if (desc.device == nullptr || context == nullptr || allocator == nullptr ||
+        !allocator->IsThreadSafe())
+        return nullptr;
+    const uint64_t objectBytes = PlayerAlignUp(sizeof(CSoundATStreamPlayer), 16);
+    const uint64_t eventBytes = PlayerAlignUp(sizeof(NativeEvent), 16);
+    const uint32_t headerBytes =
+        static_cast<uint32_t>(PlayerAlignUp(desc.headerBufferSize < kSegmentHeaderBytes
+                                                ? kSegmentHeaderBytes
+                                                : desc.headerBufferSize,
+                                            2048));
+    void* block = allocator->AllocateAligned(objectBytes + eventBytes + headerBytes, 16,
+                                             &kSegmentPlayerTag);
+    if (block == nullptr)
+        return nullptr;
+    auto* bytes = static_cast<uint8_t*>(block);
+    auto* player = new (bytes) CSoundATStreamPlayer();
+    player->m_allocator = allocator;
+    player->m_event = new (bytes + objectBytes) NativeEvent(false, true);
+    player->m_headerBuffer = bytes + objectBytes + eventBytes;
+    player->m_headerBufferSize = headerBytes;
+    player->m_volumeRamp.SetAtOnce(1.0f);
+    for (FadeRamp& ramp : player->m_partRamps)
+        ramp.SetAtOnce(1.0f);
+    player->m_pauseRamp.SetAtOnce(1.0f);
+    SoundATStreamEngineDesc engineDesc;
+    engineDesc.device = desc.device;
+    engineDesc.playerCount = static_cast<int32_t>(desc.playerCount);
+    engineDesc.leadTimeMs = 1000;
+    engineDesc.acquireWordA = desc.acquireWordA;
+    engineDesc.acquireWordB = desc.acquireWordB;
+    engineDesc.threadPriority = desc.threadPriority;
+    engineDesc.threadArgument = desc.threadArgument;
+    player->m_engine = CSoundATStreamEngine::Create(engineDesc, allocator);
+    player->m_lock = player->m_engine != nullptr ? context->CreateCriticalSection() : nullptr;
+    if (player->m_lock != nullptr) {
+        int32_t priority = desc.threadPriority;
+        if (priority < 0 || priority >= kThreadPriorityCount)
+            priority = 3;
+        player->m_thread = context->CreateThread(&CSoundATStreamPlayer::ThreadMain, player,
+                                                 0x10000, priority, 0, "ATStreamPlayer");
+    }
+    if (player->m_thread == nullptr) {
+        player->Shutdown();
+        player->m_event->~NativeEvent();
+        player->~CSoundATStreamPlayer();
+        allocator->Free(block);
+        return nullptr;
+    }
+    player->m_state = kSegmentPlayerIdle;
+    player->m_device = desc.device;
+    CSafeResource::AddRef(desc.device);
+    player->SetReferenceCount(1);
+    player->m_thread->Start();
+    return player;
+}
+
+void CSoundATStreamPlayer::Shutdown()
+{
+    if (m_lock != nullptr) {
+        m_lock->Enter();
+        m_state = kSegmentPlayerShutDown;
+        m_lock->Leave();
+    }
+    m_state = kSegmentPlayerShutDown;
+    m_event->Set();
+    if (m_thread != nullptr) {
+        CThreadObject::Join(m_thread);
+        CSafeResource::Release(m_thread);
+        m_thread = nullptr;
+    }
+    if (m_pendingResource != nullptr) {
+        CSafeResource::Release(m_pendingResource);
+        m_pendingResource = nullptr;
+    }
+    if (m_lock != nullptr) {
+        CSafeResource::Release(m_lock);
+        m_lock = nullptr;
+    }
+    if (m_engine != nullptr) {
+        CSafeResource::Release(m_engine);
+        m_engine = nullptr;
+    }
+}
+
+void CSoundATStreamPlayer::Destroy()
+{
+    Shutdown();
+    if (m_device != nullptr)
+        CSafeResource::Release(m_device);
+    IMemoryAllocator* allocator = m_allocator;
+    m_event->~NativeEvent();
+    void* block = this;
+    this->~CSoundATStreamPlayer();
+    allocator->Free(block);
+}
+
+int32_t CSoundATStreamPlayer::PlayEntry(CSoundStreamResource* resource, uint32_t index,
+                                        const qmsl::StreamPlayParams& params, int32_t tag,
+                                        uint32_t handOverMs)
+{
+    if (CheckPartPairs(params) != kSegmentPlayOk)
+        return kSegmentPlayBadParts;
+    if (resource == nullptr)
+        return -5;
+    m_lock->Enter();
+    if (m_state == kSegmentPlayerShutDown) {
+        m_lock->Leave();
+        return -5;
+    }
+    if (m_pendingResource != nullptr)
+        CSafeResource::Release(m_pendingResource);
+    m_pendingResource = resource;
+    CSafeResource::AddRef(resource);
+    m_pendingIndex = index;
+    m_pendingPlay = params;
+    for (uint32_t i = 0; i < params.partCount; ++i)
+        m_pendingParts[i] = params.parts[i];
+    m_pendingPlay.parts = params.partCount != 0 ? m_pendingParts : nullptr;
+    m_pendingHandOver = handOverMs;
+    m_pendingTag = tag;
+    m_commands = (m_commands | kPlayerCommandPlay) &
+                 ~(kPlayerCommandStop | kPlayerCommandPause | kPlayerCommandResume);
+    // An immediate volume still pending becomes the play's volume.
+    if ((m_commands & kPlayerCommandVolume) && m_volumeFade == 0) {
+        m_pendingPlay.volume = m_volume;
+        m_pendingPlay.flags |= qmsl::kPlayVolumeGiven;
+        m_commands &= ~kPlayerCommandVolume;
+    }
+    m_event->Set();
+    m_lock->Leave();
+    return kSegmentPlayOk;
+}
+
+bool CSoundATStreamPlayer::Stop(uint32_t fadeMs)
+{
+    if (fadeMs > qmsl::kMaxFadeMs)
+        return false;
+    m_lock->Enter();
+    const bool ok = m_state != kSegmentPlayerShutDown;
+    if (ok) {
+        if (m_pendingResource != nullptr) {
+            CSafeResource::Release(m_pendingResource);
+            m_pendingResource = nullptr;
+        }
+        m_commands = (m_commands & ~kPlayerCommandPlay) | kPlayerCommandStop;
+        m_stopFade = fadeMs;
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+bool CSoundATStreamPlayer::Pause(uint32_t fadeMs)
+{
+    if (fadeMs > qmsl::kMaxFadeMs)
+        return false;
+    m_lock->Enter();
+    const bool ok = m_state != kSegmentPlayerShutDown;
+    if (ok) {
+        if (fadeMs == 0)
+            m_pendingPlay.flags |= qmsl::kPlayStartPaused;
+        m_pauseFade = fadeMs;
+        m_commands = (m_commands | kPlayerCommandPause) & ~kPlayerCommandResume;
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+bool CSoundATStreamPlayer::Resume(uint32_t fadeMs)
+{
+    if (fadeMs > qmsl::kMaxFadeMs)
+        return false;
+    m_lock->Enter();
+    const bool ok = m_state != kSegmentPlayerShutDown;
+    if (ok) {
+        if (fadeMs == 0)
+            m_pendingPlay.flags &= ~qmsl::kPlayStartPaused;
+        m_resumeFade = fadeMs;
+        m_commands = (m_commands | kPlayerCommandResume) & ~kPlayerCommandPause;
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+bool CSoundATStreamPlayer::SetVolume(float level, uint32_t fadeMs)
+{
+    if (fadeMs > qmsl::kMaxFadeMs)
+        return false;
+    m_lock->Enter();
+    const bool ok = m_state != kSegmentPlayerShutDown;
+    if (ok) {
+        if (fadeMs == 0 && (m_commands & kPlayerCommandPlay)) {
+            m_pendingPlay.volume = level;
+            m_pendingPlay.flags |= qmsl::kPlayVolumeGiven;
+        }
+        m_volume = level;
+        m_volumeFade = fadeMs;
+        m_commands |= kPlayerCommandVolume;
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+bool CSoundATStreamPlayer::SetPartVolume(uint32_t part, float level, uint32_t fadeMs)
+{
+    if (fadeMs > qmsl::kMaxFadeMs)
+        return false;
+    m_lock->Enter();
+    const bool ok = m_state != kSegmentPlayerShutDown;
+    if (ok && part < qmsl::kStreamParts) {
+        m_partLevels[part] = level;
+        m_partFades[part] = fadeMs;
+        // Parts 4 and 5 are only set by a play.
+        if (part < 4)
+            m_commands |= 1u << (7 + part);
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+int32_t CSoundATStreamPlayer::GetPlayerState()
+{
+    m_lock->Enter();
+    const int32_t state = m_state;
+    m_lock->Leave();
+    return state;
+}
+
+int32_t CSoundATStreamPlayer::GetPlayTag()
+{
+    m_lock->Enter();
+    const int32_t tag = m_playTag;
+    m_lock->Leave();
+    return tag;
+}
+
+uint32_t CSoundATStreamPlayer::PlaysStarted()
+{
+    m_lock->Enter();
+    const uint32_t plays = m_playsStarted;
+    m_lock->Leave();
+    return plays;
+}
+
+uint32_t CSoundATStreamPlayer::ThreadMain(CThreadObject* thread, void* argument)
+{
+    (void)thread;
+    auto* player = static_cast<CSoundATStreamPlayer*>(argument);
+    for (;;) {
+        player->m_event->Wait(kInfiniteWait);
+        player->m_lock->Enter();
+        const bool shutDown = player->m_state == kSegmentPlayerShutDown;
+        player->m_lock->Leave();
+        if (shutDown)
+            return 0;
+        player->Pass();
+    }
+}
+
+void CSoundATStreamPlayer::Pass()
+{
+    m_lock->Enter();
+    if (m_state == kSegmentPlayerShutDown || !(m_commands & kPlayerCommandPlay)) {
+        if (m_state != kSegmentPlayerShutDown)
+            m_state = kSegmentPlayerIdle;
+        m_lock->Leave();
+        return;
+    }
+    CSoundStreamResource* resource = m_pendingResource;
+    m_pendingResource = nullptr;
+    qmsl::StreamPlayParams play = m_pendingPlay;
+    qmsl::StreamPartVolume parts[qmsl::kStreamParts + qmsl::kStreamParts] = {};
+    for (uint32_t i = 0; i < play.partCount; ++i)
+        parts[i] = m_pendingParts[i];
+    const uint32_t index = m_pendingIndex;
+    m_commands &= ~kPlayerCommandPlay;
+    m_pendingPlay = qmsl::StreamPlayParams();
+    m_state = kSegmentPlayerLoading;
+    m_playTag = m_pendingTag;
+    m_lock->Leave();
+
+    bool handOver = false;
+    uint32_t handOverMs = 0;
+    uint64_t offset = 0;
+    bool playable = resource != nullptr &&
+                    EntryHeaderOffset(resource->Header(), resource->KeptBytes(), index, &offset);
+    if (playable)
+        playable = resource->File()->Read(m_headerBuffer, kSegmentHeaderBytes, offset, nullptr) ==
+                       qmsl::kStrFileOk &&
+                   !IsSegmentHeader(m_headerBuffer, kSegmentHeaderBytes);
+    m_lock->Enter();
+    qmsl::CQmslStreamPlayer* borrowed = nullptr;
+    if (playable && m_state == kSegmentPlayerLoading && !(m_commands & kPlayerCommandPlay)) {
+        while ((borrowed = m_engine->AcquirePlayer()) == nullptr) {
+            m_lock->Leave();
+            host::os::Sleep(10);
+            m_lock->Enter();
+            if (m_state != kSegmentPlayerLoading || (m_commands & kPlayerCommandPlay))
+                break;
+            if (m_commands & kPlayerCommandStop) {
+                m_commands &= ~kPlayerCommandStop;
+                break;
+            }
+        }
+    }
+    if (borrowed != nullptr) {
+        const bool startPaused = (play.flags & qmsl::kPlayStartPaused) != 0;
+        if (!(play.flags & qmsl::kPlayVolumeGiven)) {
+            play.volume = m_volumeRamp.current;
+            play.flags |= qmsl::kPlayVolumeGiven;
+        }
+        // Parts the play does not name keep their running levels.
+        uint32_t named = 0;
+        for (uint32_t i = 0; i < play.partCount; ++i)
+            named |= 1u << parts[i].part;
+        for (uint32_t part = 0; part < qmsl::kStreamParts; ++part) {
+            if (named & (1u << part)) {
+                for (uint32_t i = 0; i < play.partCount; ++i)
+                    if (parts[i].part == part)
+                        m_partRamps[part].SetAtOnce(parts[i].level);
+            } else if (play.partCount < qmsl::kStreamParts) {
+                parts[play.partCount++] = {part, m_partRamps[part].current};
+            }
+        }
+        play.parts = play.partCount != 0 ? parts : nullptr;
+        m_pauseRamp.SetAtOnce(startPaused ? 0.0f : 1.0f);
+        if (!startPaused) {
+            m_engine->SetVolume(0.0f, m_volumeRamp.current);
+            m_engine->ResumeAll();
+        }
+        if (borrowed->Play(resource->File(), static_cast<uint32_t>(offset), play) != 0) {
+            m_engine->ReleasePlayer(false, nullptr);
+            borrowed = nullptr;
+        } else {
+            if (startPaused)
+                m_engine->PauseAll();
+            else
+                m_engine->ResumeAll();
+            m_engine->SetVolume(m_volumeRamp.current, m_volumeRamp.current);
+            m_borrowed = borrowed;
+            m_state = kSegmentPlayerPlaying;
+            ++m_playsStarted;
+        }
+    }
+    m_lock->Leave();
+
+    bool stopIssued = false;
+    while (borrowed != nullptr) {
+        m_lock->Enter();
+        if (m_state != kSegmentPlayerPlaying) {
+            if (!stopIssued)
+                PlayerStop(borrowed, 0);
+            m_lock->Leave();
+            break;
+        }
+        if (m_commands & kPlayerCommandPlay) {
+            if (!stopIssued && m_pauseRamp.current != 0.0f && m_pendingHandOver != 0) {
+                handOverMs = m_pendingHandOver;
+                PlayerStop(borrowed, handOverMs);
+                handOver = true;
+            } else if (!stopIssued) {
+                PlayerStop(borrowed, 0);
+            }
+            m_lock->Leave();
+            break;
+        }
+        const uint32_t now = host::os::TickCount();
+        if (m_commands & kPlayerCommandStop) {
+            PlayerStop(borrowed, m_stopFade);
+            stopIssued = true;
+        }
+        if (m_commands & kPlayerCommandVolume)
+            m_volumeRamp.StartFade(m_volume, m_volumeFade);
+        for (uint32_t part = 0; part < 4; ++part)
+            if (m_commands & (1u << (7 + part)))
+                m_partRamps[part].StartFade(m_partLevels[part], m_partFades[part]);
+        if (m_commands & kPlayerCommandPause) {
+            if (m_pauseFade == 0) {
+                m_pauseRamp.SetAtOnce(0.0f);
+                m_engine->PauseAll();
+            } else {
+                m_pauseRamp.StartFade(0.0f, m_pauseFade);
+            }
+        }
+        if (m_commands & kPlayerCommandResume) {
+            m_engine->ResumeAll();
+            if (m_resumeFade == 0)
+                m_pauseRamp.SetAtOnce(1.0f);
+            else
+                m_pauseRamp.StartFade(1.0f, m_resumeFade);
+        }
+        const uint32_t partsChanged = (m_commands & kPlayerCommandParts) >> 7;
+        const bool volumeChanged = (m_commands & (kPlayerCommandVolume | kPlayerCommandPause |
+                                                  kPlayerCommandResume)) != 0;
+        m_commands &= ~(kPlayerCommandStop | kPlayerCommandVolume | kPlayerCommandParts |
+                        kPlayerCommandPause | kPlayerCommandResume);
+        m_lock->Leave();
+
+        bool changed = volumeChanged;
+        const bool pauseEnded = m_pauseRamp.Running() && m_pauseRamp.Step(now) &&
+                                !m_pauseRamp.Running() && m_pauseRamp.current == 0.0f;
+        if (pauseEnded)
+            m_engine->PauseAll();
+        changed = changed || m_pauseRamp.Running();
+        uint32_t partsSent = partsChanged;
+        if (m_pauseRamp.current == 0.0f) {
+            m_volumeRamp.Freeze(now);
+            for (FadeRamp& ramp : m_partRamps)
+                ramp.Freeze(now);
+        } else {
+            changed = m_volumeRamp.Step(now) || changed;
+            for (uint32_t part = 0; part < qmsl::kStreamParts; ++part)
+                if (m_partRamps[part].Step(now))
+                    partsSent |= 1u << part;
+        }
+        if (changed)
+            m_engine->SetVolume(m_volumeRamp.current * m_pauseRamp.current,
+                                m_volumeRamp.current);
+        for (uint32_t part = 0; part < qmsl::kStreamParts; ++part)
+            if (partsSent & (1u << part))
+                m_engine->SetPartVolume(part, m_partRamps[part].current);
+        bool fading = m_volumeRamp.Running() || m_pauseRamp.Running();
+        for (const FadeRamp& ramp : m_partRamps)
+            fading = fading || ramp.Running();
+        host::os::Sleep(fading ? 10 : 50);
+        if ((borrowed->GetState() & 3) == 0)
+            break;
+    }
+
+    m_lock->Enter();
+    if (borrowed != nullptr)
+        m_engine->ReleasePlayer(handOver, handOver ? resource : nullptr);
+    m_borrowed = nullptr;
+    if (resource != nullptr)
+        CSafeResource::Release(resource);
+    if (m_state >= kSegmentPlayerLoading)
+        m_state = kSegmentPlayerIdle;
+    if ((m_commands & kPlayerCommandPlay) || m_state == kSegmentPlayerShutDown)
+        m_event->Set();
+    m_lock->Leave();
 }
 
 }  // namespace qmgl

@@ -6,9 +6,21 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/resource.h"
 #include "qmsl/stream/stream_command.h"
 
+namespace qmsl {
+class CQmslStreamPlayer;
+}
+
 namespace qmgl {
+
+class CCriticalSectionObject;
+class CSoundATStreamEngine;
+class CSoundDeviceResource;
+class CSoundStreamResource;
+class CThreadObject;
+class IMemoryAllocator;
 
 // Play results.
 constexpr int32_t kSegmentPlayOk = 1;
@@ -16,8 +28,45 @@ constexpr int32_t kSegmentPlayBadParts = -5;
 // Bytes of a segment stream header.
 constexpr uint32_t kSegmentHeaderBytes = 64;
 
-class CSoundATStreamPlayer {
+struct SoundATStreamPlayerDesc {
+    CSoundDeviceResource* device = nullptr;
+    uint32_t headerBufferSize = 2048;  // rounded up to 2048
+    uint32_t playerCount = 2;          // 2..4
+    int32_t acquireWordA = 0;
+    int32_t acquireWordB = 0;
+    int32_t threadPriority = 3;
+    int32_t threadArgument = 0;
+};
+
+// States of the player.
+constexpr int32_t kSegmentPlayerShutDown = 0;
+constexpr int32_t kSegmentPlayerIdle = 1;
+constexpr int32_t kSegmentPlayerLoading = 2;
+constexpr int32_t kSegmentPlayerPlaying = 3;
+
+class CSoundATStreamPlayer final : public CSafeResource {
 public:
+    static CSoundATStreamPlayer* Create(const SoundATStreamPlayerDesc& desc,
+                                        IMemoryAllocator* allocator);
+    void Destroy() override;
+
+    // Plays entry `index` of the container; replaces a running play (with
+    // `handOverMs` != 0 the old stream fades out on another player). 1, or
+    // -5 for bad part pairs.
+    int32_t PlayEntry(CSoundStreamResource* resource, uint32_t index,
+                      const qmsl::StreamPlayParams& params, int32_t tag, uint32_t handOverMs = 0);
+    bool Stop(uint32_t fadeMs);
+    bool Pause(uint32_t fadeMs);
+    bool Resume(uint32_t fadeMs);
+    bool SetVolume(float level, uint32_t fadeMs);
+    // Parts 0-3 change while playing; 4 and 5 only through a new play.
+    bool SetPartVolume(uint32_t part, float level, uint32_t fadeMs);
+    int32_t GetPlayerState();
+    int32_t GetPlayTag();
+    // Plays that reached the library since creation (for tests).
+    uint32_t PlaysStarted();
+    CSoundATStreamEngine* Engine() const { return m_engine; }
+
     // A value that moves linearly (curve 1) or along a curve over a fade,
     // timed by the tick count passed in.
     struct FadeRamp {
@@ -59,7 +108,44 @@ public:
     static int32_t Rand();
 
 private:
+    CSoundATStreamPlayer() = default;
+    ~CSoundATStreamPlayer() override = default;
+    static uint32_t ThreadMain(CThreadObject* thread, void* argument);
+    void Pass();
+    void Shutdown();
+
     static uint32_t s_seed;
+
+    CSoundDeviceResource* m_device = nullptr;
+    IMemoryAllocator* m_allocator = nullptr;
+    CSoundATStreamEngine* m_engine = nullptr;
+    CCriticalSectionObject* m_lock = nullptr;
+    CThreadObject* m_thread = nullptr;
+    class NativeEvent* m_event = nullptr;
+    uint8_t* m_headerBuffer = nullptr;
+    uint32_t m_headerBufferSize = 0;
+    qmsl::CQmslStreamPlayer* m_borrowed = nullptr;
+    int32_t m_playTag = 0;
+    int32_t m_state = kSegmentPlayerShutDown;
+    uint32_t m_playsStarted = 0;
+    // The command block.
+    uint32_t m_commands = 0;
+    CSoundStreamResource* m_pendingResource = nullptr;
+    uint32_t m_pendingIndex = 0;
+    qmsl::StreamPlayParams m_pendingPlay;
+    qmsl::StreamPartVolume m_pendingParts[qmsl::kStreamParts];
+    uint32_t m_pendingHandOver = 0;
+    int32_t m_pendingTag = 0;
+    uint32_t m_stopFade = 0;
+    float m_volume = 1.0f;
+    uint32_t m_volumeFade = 0;
+    float m_partLevels[qmsl::kStreamParts] = {};
+    uint32_t m_partFades[qmsl::kStreamParts] = {};
+    uint32_t m_pauseFade = 0;
+    uint32_t m_resumeFade = 0;
+    FadeRamp m_volumeRamp;
+    FadeRamp m_partRamps[qmsl::kStreamParts];
+    FadeRamp m_pauseRamp;
 };
 
 }  // namespace qmgl

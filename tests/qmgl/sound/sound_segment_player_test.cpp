@@ -6,6 +6,14 @@
 
 #include <vector>
 
+#include "host/audio/device_system.h"
+#include "host/os/clock.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/sound/sound_device_resource.h"
+#include "qmgl/sound/sound_segment_engine.h"
+#include "qmgl/sound/sound_stream_resource.h"
+
 #include "support/audio_writer.h"
 
 namespace qmgl {
@@ -142,6 +150,97 @@ TEST(SegmentPlayerUtility, OptionMappingAndRandomSequence)
     EXPECT_EQ(first, static_cast<int32_t>(((1u * 1103515245u + 12345u) >> 16) & 0x7FFF));
     CSoundATStreamPlayer::SeedRand(1);
     EXPECT_EQ(CSoundATStreamPlayer::Rand(), first);
+}
+
+// ---- the player with its thread ----
+
+class SegmentPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host::audio::ResetAudioSystem();
+        host::audio::SetManualPasses(true);
+        contextBlock.resize(1u << 22);
+        S_ENGINE_CONTEXT_PARAM params = CEngineContext::DefaultParams();
+        context = CEngineContext::Create(contextBlock.data(), contextBlock.size(), &params);
+        ASSERT_NE(context, nullptr);
+        device = CSoundDeviceResource::CreateSoundDevice(0, QmslSoundDeviceDesc{}, nullptr);
+        ASSERT_NE(device, nullptr);
+        container = testsupport::StreamContainerEntries({
+            {"", 1, std::vector<uint8_t>(256, 0)},
+            {"ATSL", 1, std::vector<uint8_t>(64, 0)},
+            {"ATSP", 2, std::vector<uint8_t>(64, 0)},
+        });
+        CByteArrayInputStream in;
+        ASSERT_TRUE(in.Open(container.data(), 0, container.size()));
+        stream = CSoundStreamResource::CreateStream(device, &in, nullptr);
+        ASSERT_NE(stream, nullptr);
+        SoundATStreamPlayerDesc desc;
+        desc.device = device;
+        player = CSoundATStreamPlayer::Create(desc, nullptr);
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override
+    {
+        if (player != nullptr)
+            CSafeResource::Release(player);
+        if (stream != nullptr)
+            CSafeResource::Release(stream);
+        if (device != nullptr)
+            CSafeResource::Release(device);
+        if (context != nullptr)
+            CSafeResource::Release(context);
+    }
+    // Waits (real time, bounded) until the player is idle again.
+    bool WaitIdle()
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (player->GetPlayerState() == kSegmentPlayerIdle)
+                return true;
+            host::os::Sleep(5);
+        }
+        return false;
+    }
+
+    std::vector<uint8_t> contextBlock;
+    CEngineContext* context = nullptr;
+    CSoundDeviceResource* device = nullptr;
+    std::vector<uint8_t> container;
+    CSoundStreamResource* stream = nullptr;
+    CSoundATStreamPlayer* player = nullptr;
+};
+
+TEST_F(SegmentPlayerTest, SegmentEntriesReturnToIdleWithoutAPlay)
+{
+    for (uint32_t entry : {1u, 2u, 7u}) {  // "ATSL", "ATSP", no such entry
+        ASSERT_EQ(player->PlayEntry(stream, entry, qmsl::StreamPlayParams{}, 10 + entry), 1);
+        host::os::Sleep(20);
+        EXPECT_TRUE(WaitIdle()) << entry;
+        EXPECT_EQ(player->PlaysStarted(), 0u) << entry;
+        EXPECT_EQ(player->GetPlayTag(), static_cast<int32_t>(10 + entry));
+    }
+    // The engine's players are all free again.
+    qmsl::CQmslStreamPlayer* lent = player->Engine()->AcquirePlayer();
+    EXPECT_NE(lent, nullptr);
+    player->Engine()->ReleasePlayer(false, nullptr);
+}
+
+TEST_F(SegmentPlayerTest, APlainEntryPlaysAndBadPartPairsAreRefused)
+{
+    qmsl::StreamPartVolume pairs[] = {{2, 0.5f}, {6, 0.5f}};
+    qmsl::StreamPlayParams bad;
+    bad.partCount = 2;
+    bad.parts = pairs;
+    EXPECT_EQ(player->PlayEntry(stream, 0, bad, 1), -5);
+    EXPECT_FALSE(player->Stop(30001));
+    EXPECT_FALSE(player->Pause(30001));
+    ASSERT_EQ(player->PlayEntry(stream, 0, qmsl::StreamPlayParams{}, 5), 1);
+    for (int i = 0; i < 400 && player->PlaysStarted() == 0; ++i)
+        host::os::Sleep(5);
+    EXPECT_EQ(player->PlaysStarted(), 1u);
+    EXPECT_TRUE(player->SetPartVolume(2, 0.25f, 0));
+    EXPECT_TRUE(player->SetPartVolume(5, 0.25f, 0));
+    EXPECT_TRUE(player->Stop(0));
 }
 
 }  // namespace
