@@ -562,6 +562,43 @@ uint32_t CSoundATStreamEngine::EnqueueSegment(
     return id;
 }
 
+bool CSoundATStreamEngine::ReplaceRequest(uint32_t id, uint64_t parent, uint64_t offset,
+                                          uint64_t size, uint32_t preRollMs,
+                                          uint32_t durationMs, uint32_t playFlags,
+                                          int32_t userWord)
+{
+    m_lock->Enter();
+    Request* r = Usable() ? Find(id) : nullptr;
+    bool ok = r != nullptr && r->slot == nullptr;
+    if (ok && r->previous != nullptr && !(r->previous->flags & kSegmentNoEndPoint)) {
+        const Request* p = r->previous;
+        const uint32_t left = p->endMs > p->elapsedMs ? p->endMs - p->elapsedMs : 0;
+        ok = static_cast<uint64_t>(left) >=
+             static_cast<uint64_t>(preRollMs) + static_cast<uint32_t>(m_leadTimeMs);
+    }
+    for (Request* later = ok ? r->next : nullptr; later != nullptr; later = later->next)
+        ok = ok && later->slot == nullptr;
+    if (ok) {
+        while (Request* later = r->next) {
+            SegmentUnlink(&m_queue, later);
+            Recycle(later);
+        }
+        r->file.Close(nullptr);
+        r->file.OpenSubFile(parent, offset, size, 1, 4, nullptr);
+        r->preRollMs = preRollMs;
+        r->endMs = preRollMs + durationMs;
+        r->playFlags = playFlags;
+        r->userWord = userWord;
+        r->elapsedMs = r->startTick = 0;
+        r->released = r->cached = 0;
+        r->flags = r->sampleRate = r->loopStartSamples = r->loopLengthSamples = 0;
+        r->startOffsetMs = r->fadeInMs = r->fadeOutMs = r->loopCount = 0;
+        r->fadeOutOffsetMs = 0;
+    }
+    m_lock->Leave();
+    return ok;
+}
+
 bool CSoundATStreamEngine::RemoveRequest(uint32_t id, uint32_t fadeMs)
 {
     m_lock->Enter();

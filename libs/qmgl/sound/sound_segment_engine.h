@@ -114,6 +114,12 @@ public:
                             uint32_t loopLengthSamples, uint32_t fadeInMs,
                             uint32_t previousFadeOutMs, uint32_t previousEndMs,
                             uint32_t playFlags, int32_t userWord);
+    // Points a queued segment that has no player yet at another range; every
+    // later segment is dropped. False when the predecessor has too little
+    // time left for the pre-roll and lead time, or a later one has a player.
+    bool ReplaceRequest(uint32_t id, uint64_t parent, uint64_t offset, uint64_t size,
+                        uint32_t preRollMs, uint32_t durationMs, uint32_t playFlags,
+                        int32_t userWord);
     bool RemoveRequest(uint32_t id, uint32_t fadeMs);
     void StopAll();
     bool SetLoop(uint32_t id, bool loop);

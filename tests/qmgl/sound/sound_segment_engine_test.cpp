@@ -298,5 +298,26 @@ TEST_F(SegmentEngineTest, ShutdownWithPlayingSegmentsReturnsWithTheThreadRunning
     EXPECT_LT(host::os::MonotonicMilliseconds() - before, 10000);
 }
 
+
+TEST_F(SegmentEngineTest, ReplaceNeedsTimeOnThePredecessorAndDropsLaterSegments)
+{
+    engine = Make(4);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->SetLeadTime(100));
+    // The head has 1000 ms to go; the second may be replaced while 100 ms of
+    // pre-roll plus the lead time fit into it.
+    const uint32_t head = engine->Enqueue(Handle(), 0, 512, 0, 1000, 0, 1);
+    const uint32_t second = engine->Enqueue(Handle(), 512, 512, 0, 1000, 0, 2);
+    const uint32_t third = engine->Enqueue(Handle(), 1024, 512, 0, 1000, 0, 3);
+    ASSERT_NE(third, 0u);
+    EXPECT_FALSE(engine->ReplaceRequest(second, Handle(), 0, 512, 901, 500, 0, 9));
+    EXPECT_TRUE(engine->HasRequest(third));
+    EXPECT_TRUE(engine->ReplaceRequest(second, Handle(), 2048, 512, 900, 500, 0, 9));
+    EXPECT_EQ(engine->GetUserWord(second), 9);
+    EXPECT_FALSE(engine->HasRequest(third));
+    EXPECT_TRUE(engine->HasRequest(head));
+    EXPECT_FALSE(engine->ReplaceRequest(third, Handle(), 0, 512, 0, 500, 0, 0));
+}
+
 }  // namespace
 }  // namespace qmgl
