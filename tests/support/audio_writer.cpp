@@ -245,3 +245,38 @@ SedFile BuildSedFile(const BuiltBank& bank)
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+std::vector<uint8_t> StreamContainerEntries(const std::vector<StreamEntrySpec>& entries)
+{
+    std::vector<std::vector<uint8_t>> bodies;
+    for (const StreamEntrySpec& entry : entries) {
+        std::vector<uint8_t> bytes;
+        if (!entry.magic.empty()) {
+            bytes.assign(64, 0);
+            for (size_t i = 0; i < 4 && i < entry.magic.size(); ++i)
+                bytes[i] = static_cast<uint8_t>(entry.magic[i]);
+            bytes[15] = entry.version;
+        }
+        bytes.insert(bytes.end(), entry.body.begin(), entry.body.end());
+        bodies.push_back(std::move(bytes));
+    }
+    const uint32_t headerSize = 24 + 4 * static_cast<uint32_t>(entries.size());
+    uint32_t total = headerSize;
+    for (const auto& body : bodies)
+        total += static_cast<uint32_t>(body.size());
+    ByteWriter w;
+    w.Chars("_L1G").Chars("0000").U32(total).U32(headerSize).U32(0);
+    w.U32(static_cast<uint32_t>(entries.size()));
+    uint32_t offset = 0;
+    for (const auto& body : bodies) {
+        w.U32(offset);
+        offset += static_cast<uint32_t>(body.size());
+    }
+    for (const auto& body : bodies)
+        w.Bytes(body.data(), body.size());
+    return w.Take();
+}
+
+}  // namespace testsupport

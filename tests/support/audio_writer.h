@@ -147,3 +147,20 @@ SedFile BuildSedFile(const SedSpec& spec);
 SedFile BuildSedFile(const BuiltBank& bank);
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// Entries of a "_L1G" container with several streams: a plain stream, or a
+// segment stream whose bytes begin with a 64-byte segment header ("ATSP" or
+// "ATSL", version at byte 15, zeros elsewhere).
+struct StreamEntrySpec {
+    std::string magic;  // "" plain, else "ATSP" / "ATSL"
+    uint8_t version = 1;
+    std::vector<uint8_t> body;
+};
+// Header: magic, "0000", total size, header size 24 + 4N, the count N at
+// byte 20 and then N offsets (relative to the header's end); the entries
+// follow in order.
+std::vector<uint8_t> StreamContainerEntries(const std::vector<StreamEntrySpec>& entries);
+
+}  // namespace testsupport

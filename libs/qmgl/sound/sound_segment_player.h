@@ -1,0 +1,151 @@
+// Building blocks of qmgl::CSoundATStreamPlayer, the single-stream player
+// that borrows its library player from a segment stream engine and runs its
+// own volume, pitch, part and pause fades in 10-50 ms steps: the fade ramp,
+// the checks of a play request, the container entry lookup and the segment
+// header test (this player plays plain streams only).
+#pragma once
+#include <cstdint>
+
+#include "qmgl/core/resource.h"
+#include "qmsl/stream/stream_command.h"
+
+namespace qmsl {
+class CQmslStreamPlayer;
+}
+
+namespace qmgl {
+
+class CCriticalSectionObject;
+class CSoundATStreamEngine;
+class CSoundDeviceResource;
+class CSoundStreamResource;
+class CThreadObject;
+class IMemoryAllocator;
+
+// Play results.
+constexpr int32_t kSegmentPlayOk = 1;
+constexpr int32_t kSegmentPlayBadParts = -5;
+// Bytes of a segment stream header.
+constexpr uint32_t kSegmentHeaderBytes = 64;
+
+struct SoundATStreamPlayerDesc {
+    CSoundDeviceResource* device = nullptr;
+    uint32_t headerBufferSize = 2048;  // rounded up to 2048
+    uint32_t playerCount = 2;          // 2..4
+    int32_t acquireWordA = 0;
+    int32_t acquireWordB = 0;
+    int32_t threadPriority = 3;
+    int32_t threadArgument = 0;
+};
+
+// States of the player.
+constexpr int32_t kSegmentPlayerShutDown = 0;
+constexpr int32_t kSegmentPlayerIdle = 1;
+constexpr int32_t kSegmentPlayerLoading = 2;
+constexpr int32_t kSegmentPlayerPlaying = 3;
+
+class CSoundATStreamPlayer final : public CSafeResource {
+public:
+    static CSoundATStreamPlayer* Create(const SoundATStreamPlayerDesc& desc,
+                                        IMemoryAllocator* allocator);
+    void Destroy() override;
+
+    // Plays entry `index` of the container; replaces a running play (with
+    // `handOverMs` != 0 the old stream fades out on another player). 1, or
+    // -5 for bad part pairs.
+    int32_t PlayEntry(CSoundStreamResource* resource, uint32_t index,
+                      const qmsl::StreamPlayParams& params, int32_t tag, uint32_t handOverMs = 0);
+    bool Stop(uint32_t fadeMs);
+    bool Pause(uint32_t fadeMs);
+    bool Resume(uint32_t fadeMs);
+    bool SetVolume(float level, uint32_t fadeMs);
+    // Parts 0-3 change while playing; 4 and 5 only through a new play.
+    bool SetPartVolume(uint32_t part, float level, uint32_t fadeMs);
+    int32_t GetPlayerState();
+    int32_t GetPlayTag();
+    // Plays that reached the library since creation (for tests).
+    uint32_t PlaysStarted();
+    CSoundATStreamEngine* Engine() const { return m_engine; }
+
+    // A value that moves linearly (curve 1) or along a curve over a fade,
+    // timed by the tick count passed in.
+    struct FadeRamp {
+        int32_t curve = 0;  // 0 at rest, 1 linear, 2 sine, 3 square, 4 S-curve
+        uint32_t durationMs = 0;
+        uint32_t startTick = 0;
+        float from = 0.0f;
+        float to = 0.0f;
+        float current = 0.0f;
+        uint8_t restart = 0;
+
+        // At rest at `value`.
+        void SetAtOnce(float value);
+        // A linear fade from the current value to `target` over `fadeMs`
+        // (at once when 0); it starts at the next step.
+        void StartFade(float target, uint32_t fadeMs);
+        // Advances to `now`; true when the value changed.
+        bool Step(uint32_t now);
+        // While the stream is paused: the value reached so far becomes the
+        // start and the rest of the time the duration, so the fade goes on
+        // from there once steps resume.
+        void Freeze(uint32_t now);
+        bool Running() const { return durationMs != 0; }
+        void SetCurveValue(float x);
+    };
+
+    // -5 when a pair names a part above 5 or the same part twice, else 1.
+    static int32_t CheckPartPairs(const qmsl::StreamPlayParams& params);
+    // True for a segment stream header ("ATSP" or "ATSL", any version).
+    static bool IsSegmentHeader(const uint8_t* bytes, uint32_t size);
+    // The file offset of entry `index` of a "_L1G" container header of
+    // `size` bytes: the header size plus the entry's offset word; false
+    // when the header does not hold the entry.
+    static bool EntryHeaderOffset(const uint8_t* header, uint32_t size, uint32_t index,
+                                  uint64_t* offset);
+    // The engine's segment option bits for a public option word.
+    static uint32_t MapOptions(uint32_t options);
+    static void SeedRand(uint32_t seed) { s_seed = seed; }
+    static int32_t Rand();
+
+private:
+    CSoundATStreamPlayer() = default;
+    ~CSoundATStreamPlayer() override = default;
+    static uint32_t ThreadMain(CThreadObject* thread, void* argument);
+    void Pass();
+    void Shutdown();
+
+    static uint32_t s_seed;
+
+    CSoundDeviceResource* m_device = nullptr;
+    IMemoryAllocator* m_allocator = nullptr;
+    CSoundATStreamEngine* m_engine = nullptr;
+    CCriticalSectionObject* m_lock = nullptr;
+    CThreadObject* m_thread = nullptr;
+    class NativeEvent* m_event = nullptr;
+    uint8_t* m_headerBuffer = nullptr;
+    uint32_t m_headerBufferSize = 0;
+    qmsl::CQmslStreamPlayer* m_borrowed = nullptr;
+    int32_t m_playTag = 0;
+    int32_t m_state = kSegmentPlayerShutDown;
+    uint32_t m_playsStarted = 0;
+    // The command block.
+    uint32_t m_commands = 0;
+    CSoundStreamResource* m_pendingResource = nullptr;
+    uint32_t m_pendingIndex = 0;
+    qmsl::StreamPlayParams m_pendingPlay;
+    qmsl::StreamPartVolume m_pendingParts[qmsl::kStreamParts];
+    uint32_t m_pendingHandOver = 0;
+    int32_t m_pendingTag = 0;
+    uint32_t m_stopFade = 0;
+    float m_volume = 1.0f;
+    uint32_t m_volumeFade = 0;
+    float m_partLevels[qmsl::kStreamParts] = {};
+    uint32_t m_partFades[qmsl::kStreamParts] = {};
+    uint32_t m_pauseFade = 0;
+    uint32_t m_resumeFade = 0;
+    FadeRamp m_volumeRamp;
+    FadeRamp m_partRamps[qmsl::kStreamParts];
+    FadeRamp m_pauseRamp;
+};
+
+}  // namespace qmgl

@@ -1,0 +1,247 @@
+// The segment stream player's building blocks: fades that survive a pause,
+// play requests with bad part pairs, container entries and segment headers.
+#include "qmgl/sound/sound_segment_player.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/audio/device_system.h"
+#include "host/os/clock.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/sound/sound_device_resource.h"
+#include "qmgl/sound/sound_segment_engine.h"
+#include "qmgl/sound/sound_stream_resource.h"
+
+#include "support/audio_writer.h"
+
+namespace qmgl {
+namespace {
+
+using Ramp = CSoundATStreamPlayer::FadeRamp;
+
+TEST(SegmentPlayerRamp, AFadePausedAtSixtyPercentResumesThereAndNeedsTheRest)
+{
+    Ramp volume;
+    volume.SetAtOnce(0.0f);
+    volume.StartFade(1.0f, 1000);
+    uint32_t now = 5000;
+    volume.Step(now);  // the fade starts here
+    now += 600;
+    EXPECT_TRUE(volume.Step(now));
+    EXPECT_NEAR(volume.current, 0.6f, 1e-6f);
+    // Paused (fade 0) at this step: every step while paused freezes the
+    // fade where it stood, however long the pause lasts.
+    volume.Freeze(now);
+    for (int i = 0; i < 10; ++i) {
+        now += 500;
+        volume.Freeze(now);
+    }
+    EXPECT_NEAR(volume.from, 0.6f, 1e-6f);
+    EXPECT_EQ(volume.durationMs, 400u);
+    // Resumed: the first step restarts the clock, the rest takes 400 ms.
+    EXPECT_FALSE(volume.Step(now));
+    EXPECT_NEAR(volume.current, 0.6f, 1e-6f);
+    now += 200;
+    volume.Step(now);
+    EXPECT_NEAR(volume.current, 0.8f, 1e-6f);
+    now += 199;
+    volume.Step(now);
+    EXPECT_TRUE(volume.Running());
+    now += 1;
+    volume.Step(now);
+    EXPECT_FALSE(volume.Running());
+    EXPECT_FLOAT_EQ(volume.current, 1.0f);
+}
+
+TEST(SegmentPlayerRamp, CurvesAndImmediateValues)
+{
+    struct Case {
+        int32_t curve;
+        float x;
+        float expected;
+    };
+    const Case cases[] = {
+        {1, 0.25f, 0.25f}, {0, 0.25f, 0.25f}, {7, 0.25f, 0.25f},  // linear and unknown
+        {2, 1.0f / 3.0f, 0.5f},                                  // sine: sin(pi/6)
+        {3, 0.5f, 0.25f},                                        // square
+        {4, 0.5f, 0.5f},  {4, 0.0f, 0.0f}, {4, 1.0f, 1.0f},      // S-curve
+    };
+    for (const Case& c : cases) {
+        Ramp ramp;
+        ramp.curve = c.curve;
+        ramp.SetCurveValue(c.x);
+        EXPECT_NEAR(ramp.current, c.expected, 1e-4f) << c.curve << " " << c.x;
+    }
+    Ramp ramp;
+    ramp.SetAtOnce(0.3f);
+    ramp.StartFade(0.9f, 0);
+    EXPECT_FALSE(ramp.Running());
+    EXPECT_FLOAT_EQ(ramp.current, 0.9f);
+    EXPECT_FALSE(ramp.Step(100));
+}
+
+TEST(SegmentPlayerPlay, PartPairsAboveFiveOrRepeatedAreRefused)
+{
+    struct Case {
+        std::vector<uint32_t> parts;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{0, 1, 2, 3, 4, 5}, 1},
+        {{5, 0}, 1},
+        {{6}, -5},
+        {{0, 2, 2}, -5},
+        {{1, 0xFFFFFFFFu}, -5},
+    };
+    for (const Case& c : cases) {
+        std::vector<qmsl::StreamPartVolume> pairs;
+        for (uint32_t part : c.parts)
+            pairs.push_back({part, 0.5f});
+        qmsl::StreamPlayParams params;
+        params.partCount = static_cast<uint32_t>(pairs.size());
+        params.parts = pairs.empty() ? nullptr : pairs.data();
+        EXPECT_EQ(CSoundATStreamPlayer::CheckPartPairs(params), c.expected) << c.parts.size();
+    }
+}
+
+TEST(SegmentPlayerPlay, SegmentHeadersOfEitherMagicAreFoundAtTheirEntries)
+{
+    const std::vector<uint8_t> container = testsupport::StreamContainerEntries({
+        {"", 1, {'R', 'I', 'F', 'F', 1, 2, 3}},
+        {"ATSP", 3, {9, 9}},
+        {"ATSL", 0, {}},
+    });
+    const uint32_t size = static_cast<uint32_t>(container.size());
+    const bool segment[] = {false, true, true};
+    for (uint32_t index = 0; index < 3; ++index) {
+        uint64_t offset = 0;
+        ASSERT_TRUE(CSoundATStreamPlayer::EntryHeaderOffset(container.data(), size, index, &offset));
+        ASSERT_LT(offset, size);
+        const uint32_t left = size - static_cast<uint32_t>(offset);
+        EXPECT_EQ(CSoundATStreamPlayer::IsSegmentHeader(container.data() + offset, left),
+                  segment[index])
+            << index;
+    }
+    uint64_t offset = 0;
+    EXPECT_EQ(container[36 + 7 + 15], 3);  // the "ATSP" entry's version byte
+    EXPECT_FALSE(CSoundATStreamPlayer::EntryHeaderOffset(container.data(), size, 3, &offset));
+    EXPECT_FALSE(CSoundATStreamPlayer::EntryHeaderOffset(container.data(), 30, 2, &offset));
+    EXPECT_FALSE(CSoundATStreamPlayer::IsSegmentHeader(container.data(), 3));
+}
+
+TEST(SegmentPlayerUtility, OptionMappingAndRandomSequence)
+{
+    struct Case {
+        uint32_t options;
+        uint32_t mapped;
+    };
+    const Case cases[] = {
+        {0x1, 0x100},     {0x3, 0x300},    {0x4, 0},         {0x10, 0x1000}, {0x20, 0x2000},
+        {0x30, 0x300},    {0x1000, 0x10},  {0x3000, 0x10},   {0x2000, 0x20}, {0x10000, 0x40},
+        {0x30000, 0x40},  {0x20000, 0x80}, {0x21012, 0x1090 | 0x200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSoundATStreamPlayer::MapOptions(c.options), c.mapped) << std::hex << c.options;
+    CSoundATStreamPlayer::SeedRand(1);
+    const int32_t first = CSoundATStreamPlayer::Rand();
+    EXPECT_EQ(first, static_cast<int32_t>(((1u * 1103515245u + 12345u) >> 16) & 0x7FFF));
+    CSoundATStreamPlayer::SeedRand(1);
+    EXPECT_EQ(CSoundATStreamPlayer::Rand(), first);
+}
+
+// ---- the player with its thread ----
+
+class SegmentPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host::audio::ResetAudioSystem();
+        host::audio::SetManualPasses(true);
+        contextBlock.resize(1u << 22);
+        S_ENGINE_CONTEXT_PARAM params = CEngineContext::DefaultParams();
+        context = CEngineContext::Create(contextBlock.data(), contextBlock.size(), &params);
+        ASSERT_NE(context, nullptr);
+        device = CSoundDeviceResource::CreateSoundDevice(0, QmslSoundDeviceDesc{}, nullptr);
+        ASSERT_NE(device, nullptr);
+        container = testsupport::StreamContainerEntries({
+            {"", 1, std::vector<uint8_t>(256, 0)},
+            {"ATSL", 1, std::vector<uint8_t>(64, 0)},
+            {"ATSP", 2, std::vector<uint8_t>(64, 0)},
+        });
+        CByteArrayInputStream in;
+        ASSERT_TRUE(in.Open(container.data(), 0, container.size()));
+        stream = CSoundStreamResource::CreateStream(device, &in, nullptr);
+        ASSERT_NE(stream, nullptr);
+        SoundATStreamPlayerDesc desc;
+        desc.device = device;
+        player = CSoundATStreamPlayer::Create(desc, nullptr);
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override
+    {
+        if (player != nullptr)
+            CSafeResource::Release(player);
+        if (stream != nullptr)
+            CSafeResource::Release(stream);
+        if (device != nullptr)
+            CSafeResource::Release(device);
+        if (context != nullptr)
+            CSafeResource::Release(context);
+    }
+    // Waits (real time, bounded) until the player is idle again.
+    bool WaitIdle()
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (player->GetPlayerState() == kSegmentPlayerIdle)
+                return true;
+            host::os::Sleep(5);
+        }
+        return false;
+    }
+
+    std::vector<uint8_t> contextBlock;
+    CEngineContext* context = nullptr;
+    CSoundDeviceResource* device = nullptr;
+    std::vector<uint8_t> container;
+    CSoundStreamResource* stream = nullptr;
+    CSoundATStreamPlayer* player = nullptr;
+};
+
+TEST_F(SegmentPlayerTest, SegmentEntriesReturnToIdleWithoutAPlay)
+{
+    for (uint32_t entry : {1u, 2u, 7u}) {  // "ATSL", "ATSP", no such entry
+        ASSERT_EQ(player->PlayEntry(stream, entry, qmsl::StreamPlayParams{}, 10 + entry), 1);
+        host::os::Sleep(20);
+        EXPECT_TRUE(WaitIdle()) << entry;
+        EXPECT_EQ(player->PlaysStarted(), 0u) << entry;
+        EXPECT_EQ(player->GetPlayTag(), static_cast<int32_t>(10 + entry));
+    }
+    // The engine's players are all free again.
+    qmsl::CQmslStreamPlayer* lent = player->Engine()->AcquirePlayer();
+    EXPECT_NE(lent, nullptr);
+    player->Engine()->ReleasePlayer(false, nullptr);
+}
+
+TEST_F(SegmentPlayerTest, APlainEntryPlaysAndBadPartPairsAreRefused)
+{
+    qmsl::StreamPartVolume pairs[] = {{2, 0.5f}, {6, 0.5f}};
+    qmsl::StreamPlayParams bad;
+    bad.partCount = 2;
+    bad.parts = pairs;
+    EXPECT_EQ(player->PlayEntry(stream, 0, bad, 1), -5);
+    EXPECT_FALSE(player->Stop(30001));
+    EXPECT_FALSE(player->Pause(30001));
+    ASSERT_EQ(player->PlayEntry(stream, 0, qmsl::StreamPlayParams{}, 5), 1);
+    for (int i = 0; i < 400 && player->PlaysStarted() == 0; ++i)
+        host::os::Sleep(5);
+    EXPECT_EQ(player->PlaysStarted(), 1u);
+    EXPECT_TRUE(player->SetPartVolume(2, 0.25f, 0));
+    EXPECT_TRUE(player->SetPartVolume(5, 0.25f, 0));
+    EXPECT_TRUE(player->Stop(0));
+}
+
+}  // namespace
+}  // namespace qmgl
