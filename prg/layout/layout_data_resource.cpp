@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "layout/layout_manager.h"
 #include "layout/layout_system.h"
 #include "qmgl/scl/layout.h"
 #include "system/arenas.h"
@@ -114,6 +115,10 @@ LayoutDataResource::LayoutDataResource(const char* path, bool imageLayout, bool 
 
 LayoutDataResource::~LayoutDataResource()
 {
+    if (m_counted) {
+        if (LayoutManager* manager = LayoutManager::GetInstance())
+            manager->OnCountedResourceDestroyed();
+    }
     for (uint32_t i = m_instanceCount; i-- > 0;)
         FreeInstance(m_entries[i]);
     m_instanceCount = 0;

@@ -20,12 +20,17 @@ namespace qmgl {
 class IMemoryAllocator;
 }
 namespace qmgl::scl {
+class CAnimation;
 class CLayout;
 }
 
 namespace Layout {
 
 struct LayoutDrawItem;
+
+// The time step of the panes at every AdvanceFrame: 0.0166 s as stored,
+// not 1/60 (pane timers were tuned on this value).
+constexpr float kLayoutFrameStep = 0.0166f;
 
 class LayoutInstance {
 public:
@@ -45,6 +50,21 @@ public:
     LayoutDrawItem* CreateDrawItem(Graphics::RenderFrame* frame) const;
     // Has the layout system build the screen layout from a package image.
     bool CreateScreenLayout(const uint8_t* image, uint64_t size, bool imageLayout, int32_t kind);
+
+    // A new instance of the screen layout's animation `name` bound to the
+    // pane `pane`, kept by the screen layout (the pointer is not counted);
+    // null without a screen layout or when the pane or the animation is
+    // not found. Try FindIdleAnimation first.
+    qmgl::scl::CAnimation* CreateAnimation(const char* name, const char* pane) const;
+    // The first of the screen layout's animations bound to the pane `pane`
+    // that is not running and whose name is `name`; null when none.
+    qmgl::scl::CAnimation* FindIdleAnimation(const char* name, const char* pane) const;
+    // Puts the animation back on its start with its state bits clear
+    // (null: nothing).
+    static void ResetAnimation(qmgl::scl::CAnimation* animation);
+    // The per-frame tick of a layout's Update: every animation takes its
+    // step, then the panes update by kLayoutFrameStep.
+    void AdvanceFrame() const;
 
 private:
     qmgl::scl::CLayout* m_layout = nullptr;  // counted

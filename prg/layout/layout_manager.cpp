@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "layout/layout_draw_contexts.h"
+
 namespace Layout {
 namespace {
 
@@ -36,8 +38,10 @@ void EndLayoutStep()
 {
 }
 
-void UpdateDrawContexts(Graphics::RenderFrame* /*frame*/)
+void UpdateDrawContexts(Graphics::RenderFrame* frame)
 {
+    if (LayoutManager* manager = LayoutManager::GetInstance())
+        InstallLayoutDrawContext(frame, manager->GetDrawContextKind());
 }
 
 void CreateInputWaitState()

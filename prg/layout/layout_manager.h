@@ -20,9 +20,32 @@ public:
     static LayoutManager* GetInstance();
     uint64_t GetStepCount() const { return m_steps; }
 
+    // Live layout data resources loaded with the counted flag: a load of
+    // a counted kind adds one, the resource's destruction takes it away.
+    void OnCountedResourceLoaded() { ++m_countedLayoutCount; }
+    // Never below 0: a resource that outlives a cleared manager's count
+    // must not make the next count read wrong.
+    void OnCountedResourceDestroyed()
+    {
+        if (m_countedLayoutCount > 0)
+            --m_countedLayoutCount;
+    }
+    bool HasCountedLayouts() const { return m_countedLayoutCount > 0; }
+
+    // The draw context the frames get from now on (LayoutDrawContextKind).
+    void SetDrawContextKind(int32_t kind) { m_drawContextKind = kind; }
+    int32_t GetDrawContextKind() const { return m_drawContextKind; }
+    // The inventory map is on screen: the map context draws the map layouts.
+    void SetMapScreenShown(bool shown) { m_mapScreenShown = shown; }
+    bool IsMapScreenShown() const { return m_mapScreenShown; }
+    int32_t GetCountedLayoutCount() const { return m_countedLayoutCount; }
+
 private:
     friend void BeginLayoutStep(Graphics::RenderFrame* frame);
     uint64_t m_steps = 0;
+    int32_t m_countedLayoutCount = 0;
+    int32_t m_drawContextKind = 0;
+    bool m_mapScreenShown = false;
 };
 
 void CreateLayoutManager();
@@ -32,6 +55,7 @@ void ReleaseLayoutManager();
 // and UpdateDrawContexts, later UpdateInputWait.
 void BeginLayoutStep(Graphics::RenderFrame* frame);
 void EndLayoutStep();
+// Gives the frame the draw context of the manager's kind (under the lock).
 void UpdateDrawContexts(Graphics::RenderFrame* frame);
 
 // The wait on the game actions 29 and 30 that layouts may hold.

@@ -7,8 +7,10 @@
 #include "layout/font_system.h"
 #include "graphics/render_frame.h"
 #include "layout/layout_data_resource.h"
+#include "layout/layout_draw_contexts.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_font_context.h"
+#include "layout/layout_kinds.h"
 #include "layout/layout_shader_package.h"
 #include "layout/texture_data_resource.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
@@ -22,6 +24,7 @@
 #include "qmgl/scl/layout_shader_drawer.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_text_drawer_adapter.h"
+#include "qmgl/scl/qscl_file_reader.h"
 #include "qmgl/scl/qslt_file_reader.h"
 #include "qmgl/scl/resource_value.h"
 #include "qmgl/scl/text/glyph_atlas.h"
@@ -291,8 +294,61 @@ qmgl::CTexture* LayoutSystem::GetButtonImage(int32_t index) const
     return index >= 0 && index < kButtonImageCount ? m_buttonImages[index] : nullptr;
 }
 
+namespace {
+
+// The package's embedded texture list (its section 256), opened over the
+// package image when the package has one.
+class EmbeddedTextureList {
+public:
+    EmbeddedTextureList(const uint8_t* data, uint64_t size, qmgl::CGraphicsDevice* device)
+        : m_reader(device, System::get_layout_allocator())
+    {
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        if (!qmgl::scl::FindQsclSectionData(data, size, qmgl::scl::kQsclTextureListSection, &offset, &length))
+            return;
+        // The list reads within its own section only.
+        m_open = m_stream.Open(data + offset, 0, length) &&
+                 m_reader.Open(&m_stream, 0, device, System::get_layout_allocator(), false);
+    }
+    ~EmbeddedTextureList() { m_reader.Close(); }
+    EmbeddedTextureList(const EmbeddedTextureList&) = delete;
+    EmbeddedTextureList& operator=(const EmbeddedTextureList&) = delete;
+
+    // Binds the entry `name` under that name, first making room for one
+    // more dictionary entry: an image entry as a texture, a sprite sheet
+    // as its sheet texture. False when absent or unreadable.
+    bool Bind(qmgl::scl::CLayout* layout, const char* name)
+    {
+        if (!m_open)
+            return false;
+        const qmgl::scl::S_TEXTURE_READ_PROPERTY* property = m_reader.FindProperty(name);
+        if (property == nullptr)
+            return false;
+        if (layout->FindResource(name) == nullptr && layout->GetDictionaryCount() >= layout->GetDictionaryCapacity())
+            layout->GrowResources(1);
+        if (property->kind == qmgl::scl::kQsltTexture) {
+            qmgl::CTexture* texture = m_reader.ReadTexture(property);
+            if (texture == nullptr)
+                return false;
+            const bool bound = layout->BindTexture(name, texture, false) != nullptr;
+            texture->ReleaseReference();
+            return bound;
+        }
+        qmgl::CTexture* sheet = m_reader.ReadSpriteSheetTexture(name);  // the reader's reference
+        return sheet != nullptr && layout->BindTexture(name, sheet, false) != nullptr;
+    }
+
+private:
+    qmgl::CByteArrayInputStream m_stream;
+    qmgl::scl::CQSLTFileReader m_reader;
+    bool m_open = false;
+};
+
+}  // namespace
+
 bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, uint64_t size, bool imageLayout,
-                                int32_t /*kind*/)
+                                int32_t kind)
 {
     if (instance == nullptr)
         return false;
@@ -306,12 +362,22 @@ bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, u
     stream.Close();
     if (layout == nullptr)
         return false;
+    EmbeddedTextureList embedded(data, size, m_device);
     bool complete = false;
-    if (!imageLayout) {
+    if (imageLayout) {
+        // One texture, named after the kind's file.
+        char name[64] = {};
+        complete = IsImageLayoutKind(kind) && GetLayoutKindName(kind, name, sizeof(name)) &&
+                   embedded.Bind(layout, name);
+    } else {
+        // Names the common list lacks come from the package's own list.
         while (!layout->AreResourcesBound()) {
             const qmgl::scl::S_RESOURCE_ENTRY* entry = layout->GetFirstUnboundResource();
-            if (entry == nullptr || m_commonTextures == nullptr ||
-                !m_commonTextures->BindTexture(entry->name, m_device, layout))
+            if (entry == nullptr)
+                break;
+            const bool common =
+                m_commonTextures != nullptr && m_commonTextures->BindTexture(entry->name, m_device, layout);
+            if (!common && !embedded.Bind(layout, entry->name))
                 break;
         }
         complete = layout->AreResourcesBound();
@@ -359,6 +425,8 @@ bool LayoutSystem::DrawPass(Graphics::RenderFrame* frame, bool mapPass)
             m_collecting.store(false, std::memory_order_release);
     }
     m_drawSystem->ReleaseBuild(added != 0);
+    // Text converts even in a frame with nothing to draw.
+    m_renderer->RunPendingTextJobs(m_drawSystem);
     if (added != 0) {
         if (qmgl::scl::CLayoutDrawList* shown = m_drawSystem->AcquireForDisplay(true)) {
             m_renderer->Draw(shown, m_drawShader, 0);
@@ -429,10 +497,12 @@ void LayoutSystem::Destroy()
 void InitializeLayoutSystem(Graphics::Renderer* renderer)
 {
     LayoutSystem::Create(renderer != nullptr ? renderer->GetDevice() : nullptr);
+    Graphics::LayoutDrawContext::SetLayoutDrawer(&DrawFrameLayouts);
 }
 
 void ReleaseLayoutSystem()
 {
+    Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr);
     LayoutSystem::DestroyInstance();
 }
 

@@ -115,11 +115,12 @@ public:
     int32_t GetStage() const { return m_stage; }
 
     // Builds a screen layout from package bytes into `instance` and binds
-    // its textures: names the package does not carry come from the common
-    // texture list. False, leaving the instance empty, without a runtime,
-    // when the package cannot be read or a texture stays unbound. Image
-    // layouts need the package's embedded list, which is not read yet:
-    // they fail.
+    // its textures: each unbound name from the common texture list, else
+    // from the package's embedded list (its section 256); an image layout
+    // (kinds 164-1051) binds the one embedded texture named after its
+    // kind's file, in a new dictionary entry. False, leaving the instance
+    // empty, without a runtime, when the package cannot be read or a
+    // texture stays unbound.
     bool CreateLayout(LayoutInstance* instance, const uint8_t* data, uint64_t size, bool imageLayout, int32_t kind);
     // The layout manager's common texture list (not owned; null: none).
     void SetCommonTextures(CommonTextureDataResource* list) { m_commonTextures = list; }

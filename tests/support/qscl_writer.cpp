@@ -310,7 +310,8 @@ QsclBytes QsclEventRecord(uint32_t word0, uint32_t word4, uint16_t animation, ui
     return w.Take();
 }
 
-QsclBytes QsclSamplePackage(uint32_t panes, uint32_t curves, uint32_t animations, uint32_t nameLength)
+QsclBytes QsclSamplePackage(uint32_t panes, uint32_t curves, uint32_t animations, uint32_t nameLength,
+                            const QsclBytes& textureList)
 {
     const std::string_view digits = "0055";
     QsclWriter writer(digits);
@@ -354,6 +355,8 @@ QsclBytes QsclSamplePackage(uint32_t panes, uint32_t curves, uint32_t animations
     writer.counts.keyCurves = static_cast<uint16_t>(curves);
     writer.counts.section2 = static_cast<uint16_t>(curves);
     writer.counts.curveKeys = 2;
+    if (!textureList.empty())
+        writer.Add(256).data = textureList;
     return writer.Build();
 }
 

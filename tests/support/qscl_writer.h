@@ -142,6 +142,9 @@ QsclBytes QsclEventRecord(uint32_t word0, uint32_t word4, uint16_t animation, ui
 // the root, the others its children), one group of all panes, one
 // animation over it and one x-translation curve on pane 1 from 0 at frame
 // 0 to 100 at frame 10. Names are "pane<i>" padded with 'x' to nameLength.
-QsclBytes QsclSamplePackage(uint32_t panes, uint32_t curves, uint32_t animations, uint32_t nameLength);
+// A non-empty `textureList` becomes the data area of a last section of
+// type 256 (the embedded texture list).
+QsclBytes QsclSamplePackage(uint32_t panes, uint32_t curves, uint32_t animations, uint32_t nameLength,
+                            const QsclBytes& textureList = {});
 
 }  // namespace testsupport

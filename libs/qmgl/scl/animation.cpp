@@ -145,6 +145,12 @@ void CAnimation::SetLastFrame(float frame)
     m_lastFrame = frame >= last ? last : std::fmax(frame, first + 1.0f);
 }
 
+void CAnimation::Rewind()
+{
+    m_frame = m_firstFrame;
+    m_flags &= ~kBaseBits;
+}
+
 void CAnimation::ResetRange()
 {
     if (m_resource == nullptr)

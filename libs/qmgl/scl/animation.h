@@ -53,6 +53,9 @@ public:
     void ResetRange();
     void Advance(float elapsedSeconds);
     void SetTimeScaled(bool on);
+    // Back on the first frame of the range with every state bit clear
+    // (stopped, no marks); the kind bits stay.
+    void Rewind();
 
     bool IsPlaying() const { return (m_flags & (kPlayOnce | kPlayLoop)) != 0; }
     uint32_t GetFlags() const { return m_flags; }

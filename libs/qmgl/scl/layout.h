@@ -103,6 +103,12 @@ public:
     S_RESOURCE_VALUE* BindPointer(const char* name, void* const* address, bool replace);
     S_RESOURCE_VALUE* BindTexture(const char* name, CTextureObject* texture, bool replace);
     S_RESOURCE_VALUE* BindTexturePart(const char* name, CTexturePart* part, bool replace);
+    // Room for `n` more entries in the dictionary and its value slots, so
+    // that a texture can be bound under a new name into a full dictionary.
+    // Carved (static) storage moves to the storage holder (else the global
+    // fallback holder); slots keep their addresses. False when either could
+    // not grow by n (what grew stays).
+    bool GrowResources(uint32_t n);
     uint32_t GetDictionaryCount() const { return m_dictionary.GetCount(); }
     uint32_t GetDictionaryCapacity() const { return m_dictionary.GetCapacity(); }
     const S_RESOURCE_ENTRY* GetResourceEntry(uint32_t index) const;

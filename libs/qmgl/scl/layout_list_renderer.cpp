@@ -401,6 +401,20 @@ void KeepFinishedJob(CLayoutJob* job, void* user)
 
 }  // namespace
 
+bool CLayoutListRenderer::RunPendingTextJobs(CLayoutDisplay* display)
+{
+    if (display == nullptr || !ILayoutRenderer::BeginDraw())
+        return false;
+    CLayoutJobQueue* queue = display->TryLockQueueA();
+    if (queue != nullptr) {
+        RunTextJobs(queue);
+        display->UnlockQueueA();
+    }
+    ReturnCompletedJobs(display->GetJobQueue());
+    ILayoutRenderer::EndDraw();
+    return queue != nullptr;
+}
+
 void CLayoutListRenderer::RunTextJobs(CLayoutJobQueue* queue)
 {
     S_FINISHED_SINK sink{&m_completedJobs};

@@ -42,6 +42,7 @@ namespace qmgl::scl {
 
 class CAllocatorHolder;
 class CCommandListItem;
+class CLayoutDisplay;
 class CLayoutDrawList;
 class CLayoutJob;
 class CLayoutJobQueue;
@@ -111,6 +112,11 @@ public:
     bool Draw(CLayoutDrawList* list, ILayoutDrawShader* shader, uint64_t argument);
     // `objects` are the mask sources 0 .. count-1 of the draw.
     bool DrawWithObjects(CLayoutDrawList* list, IDrawItem* const* objects, uint32_t count);
+    // Runs the text jobs `display` has ready, outside a draw (a frame with
+    // nothing to draw still converts its text), and returns the finished
+    // ones. False, running nothing, while a draw runs on this renderer or
+    // another thread holds the display's job queue.
+    bool RunPendingTextJobs(CLayoutDisplay* display);
 
     // ---- text records (layout_renderer_text.cpp) ----
     // Refused at capacity, at the record limit, without a main source, with

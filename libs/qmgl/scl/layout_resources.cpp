@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/allocator_holder.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/texture_part.h"
@@ -31,6 +32,14 @@ S_RESOURCE_VALUE* CLayout::FindResource(const char* name) const
             return entry->value;
     }
     return nullptr;
+}
+
+bool CLayout::GrowResources(uint32_t n)
+{
+    CAllocatorHolder* holder = m_storageHolder != nullptr ? m_storageHolder : GetGlobalAllocator();
+    const bool entries = m_dictionary.GrowBy(holder, n);
+    const bool slots = m_valueSlots.GrowBy(holder, n);
+    return entries && slots;
 }
 
 S_RESOURCE_VALUE* CLayout::BindResource(const char* name, const S_RESOURCE_SOURCE& source, const void* descriptor,

@@ -94,10 +94,9 @@ void ListCore::Clear()
 
 void ListCore::Release()
 {
-    const bool pooled = (m_flags & kListPooled) != 0;
+    // Nodes added one by one (also beyond an attached pool) go back to
+    // where they came from; nodes of a block go with the block.
     auto give = [&](ListNode* node) {
-        if (!pooled)
-            return;
         if (node->origin == kNodeFromHolder && m_holder != nullptr)
             m_holder->GetAllocator()->Free(node);
         else if (node->origin == kNodeFromFallback && m_fallback != nullptr)
@@ -164,6 +163,23 @@ void ListCore::Grow(uint32_t n)
     }
     m_capacity = static_cast<uint16_t>(m_capacity + added);
     m_flags |= kListPooled;
+}
+
+bool ListCore::GrowBy(CAllocatorHolder* holder, uint32_t n)
+{
+    if (m_holder == nullptr && holder != nullptr) {
+        CAllocatorHolder::Retain(holder);
+        m_holder = holder;
+    }
+    if (m_holder == nullptr || m_holder->GetAllocator() == nullptr)
+        return n == 0;
+    const uint32_t before = m_capacity;
+    // A list without storage becomes a pooled one.
+    const uint32_t flags = m_flags != 0 ? m_flags : static_cast<uint32_t>(kListPooled);
+    m_flags = flags & ~static_cast<uint32_t>(kListAttached);
+    Grow(n);
+    m_flags = flags;
+    return m_capacity - before == n;
 }
 
 void ListCore::Reserve(uint32_t n)

@@ -69,6 +69,11 @@ public:
     void Swap(uint32_t a, uint32_t b);
     void Grow(uint32_t n);
     void Reserve(uint32_t n);
+    // Adds `n` free nodes one by one from `holder` (counted; the list's own
+    // holder when it has one), also to a list of attached nodes, whose pool
+    // stays as it is. False when fewer than n could be added (those that
+    // were stay).
+    bool GrowBy(CAllocatorHolder* holder, uint32_t n);
 
     // Replaces the holder (counting it) while the list has no storage; false
     // afterwards, unless it is the same holder.

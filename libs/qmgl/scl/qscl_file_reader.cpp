@@ -426,4 +426,46 @@ bool CQSCLFileReader::Attach(const S_QSCL_BUILD_PARAMS& params)
     return true;
 }
 
+bool FindQsclSectionData(const uint8_t* image, uint64_t size, uint32_t type, uint64_t* offset, uint64_t* length)
+{
+    if (image == nullptr || offset == nullptr || length == nullptr)
+        return false;
+    qscl::S_QSCL_HEADER header{};
+    uint64_t consumed = 0;
+    if (!qscl::ReadHeader(image, size, &header, &consumed) || consumed > size)
+        return false;
+    CByteArrayInputStream stream;
+    if (!stream.Open(image, 0, size))
+        return false;
+    stream.Seek(consumed);
+    prvt::CQSCLFileReaderTemplate file;
+    file.SetStream(&stream);
+    bool found = false;
+    qscl::S_SECTION_INFO info{};
+    for (uint32_t i = 0; i < header.sectionCount; ++i) {
+        if (!file.ReadSectionRecord(&info))
+            break;
+        if (info.type == type) {
+            found = true;
+            break;
+        }
+        if (!file.SkipSectionBody(info))
+            break;
+    }
+    stream.Close();
+    if (!found)
+        return false;
+    // The data area runs from its offset to the dictionary, or to the end
+    // of the section without one; both within the section.
+    const uint64_t end = info.dictionaryCount != 0 ? info.dictionaryOffset : info.totalSize;
+    if (info.dataOffset < qscl::kSectionRecordSize || info.dataOffset > end || end > info.totalSize)
+        return false;
+    const uint64_t start = consumed + info.fileOffset + info.dataOffset;
+    if (start > size || end - info.dataOffset > size - start)
+        return false;
+    *offset = start;
+    *length = end - info.dataOffset;
+    return true;
+}
+
 }  // namespace qmgl::scl

@@ -164,4 +164,13 @@ private:
     std::vector<S_STAGED_BINDING> m_bindings;
 };
 
+// The section type of a package's embedded texture list.
+constexpr uint32_t kQsclTextureListSection = 256;
+
+// Finds the data area of the package's first section of `type` in the
+// package image: *offset and *length say where it lies in the image. False
+// for a header or a section record that does not read, no such section, or
+// a data area outside its section or the image.
+bool FindQsclSectionData(const uint8_t* image, uint64_t size, uint32_t type, uint64_t* offset, uint64_t* length);
+
 }  // namespace qmgl::scl

@@ -169,6 +169,48 @@ public:
         return true;
     }
 
+    // Room for `n` more elements. Owned storage grows in place; attached
+    // storage (memory the owner manages) is copied into an owned block from
+    // `holder`, the attached memory left as it is. False, changing nothing,
+    // when no block could be had or the elements cannot be copied byte-wise.
+    bool GrowBy(CAllocatorHolder* holder, uint32_t n)
+    {
+        if (n == 0)
+            return true;
+        if (m_mode == kArrayOwned) {
+            const uint64_t wanted = m_storage.capacity + n;
+            return m_storage.Resize(wanted, kSize);
+        }
+        if (m_mode != kArrayAttached || holder == nullptr)
+            return false;
+        if constexpr (!kPlain) {
+            return false;
+        } else {
+            unsigned char* attached = m_storage.data;
+            const uint64_t count = m_storage.count;
+            const uint64_t wanted = m_storage.capacity + n;
+            CAllocatorHolder* previous = m_storage.allocator.GetHolder();
+            CAllocatorHolder::Retain(previous);
+            m_storage.allocator.Set(holder);
+            m_storage.data = nullptr;
+            m_storage.capacity = 0;
+            if (!m_storage.Resize(wanted, kSize)) {
+                m_storage.allocator.Set(previous);
+                CAllocatorHolder::Drop(previous);
+                m_storage.data = attached;
+                m_storage.capacity = wanted - n;
+                m_storage.count = count;
+                return false;
+            }
+            CAllocatorHolder::Drop(previous);
+            if (count != 0)
+                std::memcpy(m_storage.data, attached, count * kSize);
+            m_storage.count = count;
+            m_mode = kArrayOwned;
+            return true;
+        }
+    }
+
     int32_t GetMode() const { return m_mode; }
     T* Data() { return reinterpret_cast<T*>(m_storage.data); }
     const T* Data() const { return reinterpret_cast<const T*>(m_storage.data); }

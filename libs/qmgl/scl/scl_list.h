@@ -38,6 +38,7 @@ public:
     bool Add(const T& value) override { return m_core.Add(&value); }
     void Swap(uint32_t a, uint32_t b) override { m_core.Swap(a, b); }
     void Grow(uint32_t n) override { m_core.Grow(n); }
+    bool GrowBy(CAllocatorHolder* holder, uint32_t n) { return m_core.GrowBy(holder, n); }
     void Reserve(uint32_t n) override { m_core.Reserve(n); }
     bool RemoveLast(T* out) override { return m_core.RemoveLast(out); }
     bool Insert(uint32_t index, const T& value) override { return m_core.Insert(index, &value); }

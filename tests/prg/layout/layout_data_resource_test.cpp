@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "layout/layout_manager.h"
 #include "layout/texture_data_resource.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "qmgl/scl/allocator_holder.h"
@@ -80,6 +81,32 @@ TEST_F(LayoutDataTest, DataGoAfterFourRenderPassesAndOneUpdatePass)
     EXPECT_EQ(queue->CountDataDestroys(), 1);
     queue->ProcessData();
     EXPECT_EQ(queue->CountDataDestroys(), 0);
+}
+
+TEST_F(LayoutDataTest, OnlyCountedResourcesLeaveTheManagersCount)
+{
+    Layout::CreateLayoutManager();
+    Layout::LayoutManager* manager = Layout::LayoutManager::GetInstance();
+    ASSERT_NE(manager, nullptr);
+    LayoutDataResource* counted = MakeData();
+    LayoutDataResource* plain = MakeData();
+    counted->SetCounted(true);
+    manager->OnCountedResourceLoaded();
+    EXPECT_TRUE(manager->HasCountedLayouts());
+    Release(plain);
+    Release(counted);
+    // The count goes with the destruction, after the render side's passes.
+    int passes = 0;
+    for (; passes < 12 && manager->HasCountedLayouts(); ++passes) {
+        queue->ProcessGraphics(nullptr);
+        queue->ProcessData();
+    }
+    EXPECT_FALSE(manager->HasCountedLayouts());
+    EXPECT_GE(passes, 4);
+    // A late destruction after the count was cleared keeps it at 0.
+    manager->OnCountedResourceDestroyed();
+    EXPECT_EQ(manager->GetCountedLayoutCount(), 0);
+    Layout::ReleaseLayoutManager();
 }
 
 TEST_F(LayoutDataTest, ArenasFollowTheKindOfLayout)

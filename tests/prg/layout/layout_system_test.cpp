@@ -21,7 +21,10 @@
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_shader.h"
+#include "qmgl/scl/resource_value.h"
 #include "support/recording_allocator.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "layout/texture_data_resource.h"
@@ -250,6 +253,52 @@ TEST_F(LayoutSystemTest, DrawPassesTakeTheirItemsAndClearTheFlags)
         screen->ReleaseReference();
 }
 
+// Counts its runs and its destruction.
+class CountingJob final : public qmgl::scl::CLayoutJob {
+public:
+    CountingJob(int* runs, int* destroyed) : m_runs(runs), m_destroyed(destroyed) {}
+    int32_t GetJobKind() const override { return 0; }
+    int32_t Run(qmgl::scl::ILayoutRenderer* /*renderer*/) override
+    {
+        ++*m_runs;
+        return qmgl::scl::kJobDone;
+    }
+    void Destroy() override
+    {
+        ++*m_destroyed;
+        delete this;
+    }
+
+private:
+    int* m_runs;
+    int* m_destroyed;
+};
+
+TEST_F(LayoutSystemTest, EveryPassRunsThePendingTextJobsEvenWithNothingToDraw)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    qmgl::scl::CLayoutJobQueue* jobs = layout.GetDrawSystem()->GetJobQueue();
+    ASSERT_NE(jobs, nullptr);
+    Graphics::RenderFrame frame;  // an empty layout list
+    for (const bool mapPass : {false, true}) {
+        SCOPED_TRACE(mapPass);
+        int runs = 0;
+        int destroyed = 0;
+        ASSERT_TRUE(jobs->Post(new CountingJob(&runs, &destroyed)));
+        jobs->TransferAndSort();
+        EXPECT_TRUE(mapPass ? layout.DrawMapLayouts(&frame) : layout.DrawLayouts(&frame));
+        EXPECT_EQ(layout.GetLastPassCount(), 0);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(jobs->GetReadyCount(), 0u);
+        // The finished job goes back to the queue's releases.
+        jobs->DrainReleases();
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_FALSE(layout.IsBusy());
+    }
+}
+
 TEST_F(LayoutSystemTest, RenderThreadDrawsWhileTheUpdateThreadQueuesUnderTheLock)
 {
     WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
@@ -309,13 +358,52 @@ TEST_F(LayoutSystemTest, CreateLayoutBindsNamesFromTheCommonListOrLeavesTheInsta
         const bool found = std::string(name) == "texture";
         EXPECT_EQ(layout.CreateLayout(&instance, package.data(), package.size(), false, 9), found);
         EXPECT_EQ(instance.GetLayout() != nullptr, found);
-        // Image layouts need the package's own list, which is not read yet.
+        // Image layouts need the package's own list, which this one lacks.
         Layout::LayoutInstance image;
         EXPECT_FALSE(layout.CreateLayout(&image, package.data(), package.size(), true, 164));
         layout.SetCommonTextures(nullptr);
         instance.Release();
         Release(common);
     }
+}
+
+TEST_F(LayoutSystemTest, TheEmbeddedListBindsImageLayoutsAndNamesTheCommonListLacks)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    testsupport::QsltSpec spec;
+    for (const char* name : {"fnt_name_01", "texture"}) {
+        testsupport::QsltEntry entry;
+        entry.name = name;
+        spec.entries.push_back(entry);
+    }
+    const std::vector<uint8_t> package = testsupport::QsclSamplePackage(1, 0, 1, 4, testsupport::WriteQslt(spec));
+
+    // Kind 164's file is "fnt_name_01": one texture under that name, in a
+    // dictionary the package had filled.
+    Layout::LayoutInstance image;
+    ASSERT_TRUE(layout.CreateLayout(&image, package.data(), package.size(), true, 164));
+    qmgl::scl::CLayout* screen = image.GetLayout();
+    ASSERT_NE(screen, nullptr);
+    const qmgl::scl::S_RESOURCE_VALUE* bound = screen->FindResource("fnt_name_01");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_NE(screen->GetResourceTexture(bound, false), nullptr);
+    EXPECT_EQ(screen->GetDictionaryCount(), 2u);  // "texture" (unbound) and the image
+    // A kind whose file the list lacks, and a kind that is no image layout.
+    for (const int32_t kind : {165, 12}) {
+        SCOPED_TRACE(kind);
+        Layout::LayoutInstance other;
+        EXPECT_FALSE(layout.CreateLayout(&other, package.data(), package.size(), true, kind));
+        EXPECT_EQ(other.GetLayout(), nullptr);
+    }
+
+    // Without a common list, the package's own "texture" completes the layout.
+    Layout::LayoutInstance plain;
+    ASSERT_TRUE(layout.CreateLayout(&plain, package.data(), package.size(), false, 9));
+    EXPECT_TRUE(plain.GetLayout()->AreResourcesBound());
+    image.Release();
+    plain.Release();
 }
 
 TEST_F(LayoutSystemTest, DrawWithoutADrawSystemFails)

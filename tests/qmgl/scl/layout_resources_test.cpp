@@ -249,3 +249,42 @@ TEST(LayoutResources, QueriesAnswerOnlyForOwnValues)
 }
 
 }  // namespace
+
+namespace {
+
+// A full dictionary takes a new name only after GrowResources: carved
+// (static) storage moves to the holder with its entries and slots intact,
+// dynamic storage grows where it is, and nothing leaks either way.
+TEST(LayoutResources, GrowResourcesMakesRoomInAFullDictionary)
+{
+    for (const bool dynamic : {false, true}) {
+        SCOPED_TRACE(dynamic);
+        testsupport::RecordingAllocator heap;
+        qmgl::scl::CAllocatorHolder* holder = qmgl::scl::CAllocatorHolder::Create(&heap, &heap);
+        CLayout* layout = CLayout::Create(&heap, nullptr, nullptr, 0, 8192, dynamic);
+        ASSERT_TRUE(layout != nullptr && holder != nullptr);
+        layout->SetStorageHolder(holder);
+        ASSERT_TRUE(layout->ReserveStorage(holder, 2, 1, 0, 0));
+        scltest::FakeTexture texture(8, 8);
+        S_RESOURCE_VALUE* a = layout->BindTexture("a", &texture.texture, false);
+        S_RESOURCE_VALUE* b = layout->BindTexture("b", &texture.texture, false);
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        EXPECT_EQ(layout->BindTexture("cos_texture", &texture.texture, false), nullptr);  // full
+
+        EXPECT_TRUE(layout->GrowResources(1));
+        EXPECT_EQ(layout->GetDictionaryCapacity(), 3u);
+        S_RESOURCE_VALUE* grown = layout->BindTexture("cos_texture", &texture.texture, false);
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(layout->FindResource("a"), a);  // slots keep their addresses
+        EXPECT_EQ(layout->FindResource("b"), b);
+        EXPECT_EQ(layout->FindResource("cos_texture"), grown);
+        EXPECT_EQ(layout->BindTexture("map_texture", &texture.texture, false), nullptr);  // grew by one only
+        EXPECT_TRUE(layout->GrowResources(0));
+
+        layout->ReleaseReference();
+        qmgl::scl::CAllocatorHolder::Drop(holder);
+        EXPECT_EQ(heap.LiveCount(), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The layout draw contexts: which context a frame gets by kind, the map
+// context drawing like the default one while the map screen is off, the
+// costume context's device states recorded only when they differ, and a
+// texture bound into a full dictionary by growing it by one.
+#include "layout/layout_draw_contexts.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/render_frame.h"
+#include "graphics/renderer.h"
+#include "layout/layout_draw_item.h"
+#include "layout/layout_manager.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/fake_texture.h"
+#include "qmgl/scl/pane_test_kind.h"
+#include "qmgl/scl/resource_value.h"
+#include "support/arena_scope.h"
+#include "support/device_creation_rig.h"
+
+namespace {
+
+using Graphics::RenderFrame;
+using Graphics::Renderer;
+
+struct ContextRig {
+    testsupport::ArenaScope arenas;
+    testsupport::DeviceCreationRig device;
+    Renderer renderer{nullptr, device.window, &device.allocator};
+    RenderFrame frame;
+
+    ContextRig()
+    {
+        renderer.SetPresentInterval(0);
+        EXPECT_TRUE(renderer.CanDraw());
+        frame.Reset();
+        Layout::CreateLayoutManager();
+    }
+    ~ContextRig() { Layout::ReleaseLayoutManager(); }
+};
+
+qmgl::CRenderTarget* g_target = nullptr;
+int g_draws = 0;
+
+void NoteTarget(Renderer* renderer, RenderFrame*)
+{
+    ++g_draws;
+    g_target = renderer->GetDevice()->GetRenderTarget(0);
+}
+
+struct DrawerScope {
+    DrawerScope()
+    {
+        g_target = nullptr;
+        g_draws = 0;
+        Graphics::LayoutDrawContext::SetLayoutDrawer(&NoteTarget);
+    }
+    ~DrawerScope() { Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr); }
+};
+
+TEST(LayoutDrawContexts, EachKindInstallsItsContextForTheFrame)
+{
+    ContextRig r;
+    Graphics::LayoutDrawContext* standard = Graphics::LayoutDrawContext::GetDefault();
+    ASSERT_EQ(r.frame.layoutContext, standard);
+    struct Case {
+        int32_t kind;
+        bool map;
+        bool costume;
+    };
+    for (const Case& c : {Case{Layout::kDrawContextDefault, false, false}, Case{Layout::kDrawContextMap, true, false},
+                          Case{Layout::kDrawContextCostume, false, true}, Case{7, false, false}}) {
+        SCOPED_TRACE(c.kind);
+        r.frame.Reset();
+        Layout::LayoutManager::GetInstance()->SetDrawContextKind(c.kind);
+        Layout::UpdateDrawContexts(&r.frame);
+        EXPECT_EQ(dynamic_cast<Layout::LayoutMapDrawContext*>(r.frame.layoutContext) != nullptr, c.map);
+        EXPECT_EQ(dynamic_cast<Layout::LayoutCostumeDrawContext*>(r.frame.layoutContext) != nullptr, c.costume);
+        if (!c.map && !c.costume) {
+            EXPECT_EQ(r.frame.layoutContext, standard);
+        }
+    }
+    // The frame's reset brings the default back.
+    r.frame.Reset();
+    EXPECT_EQ(r.frame.layoutContext, standard);
+}
+
+TEST(LayoutDrawContexts, TheMapContextWithTheMapScreenOffDrawsLikeTheDefault)
+{
+    ContextRig r;
+    DrawerScope drawer;
+    Layout::LayoutMapDrawContext map;
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        // With no layout system the map pass draws nothing either way.
+        Layout::LayoutManager::GetInstance()->SetMapScreenShown(shown);
+        g_draws = 0;
+        r.renderer.RestoreOutputTargets();
+        map.Draw(&r.renderer, &r.frame);
+        EXPECT_EQ(g_draws, 1);
+        EXPECT_EQ(g_target, r.renderer.GetDevice()->GetGameImage());
+    }
+}
+
+TEST(LayoutDrawContexts, CostumeStatesAreRecordedOnlyWhenTheyDiffer)
+{
+    ContextRig r;
+    qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    Layout::LayoutCostumeDrawContext::RestoreDeviceStates(device);
+    const uint32_t* before = device->GetWritePosition();
+    Layout::LayoutCostumeDrawContext::RestoreDeviceStates(device);
+    EXPECT_EQ(device->GetWritePosition(), before);  // nothing differs the second time
+    Layout::LayoutCostumeDrawContext::RestoreDeviceStates(nullptr);
+}
+
+TEST(LayoutDrawContexts, ATextureIsBoundByNameGrowingAFullDictionaryOnce)
+{
+    scltest::TestKindScope kind;
+    testsupport::RecordingAllocator heap;
+    qmgl::scl::CAllocatorHolder* holder = qmgl::scl::CAllocatorHolder::Create(&heap, &heap);
+    qmgl::scl::CLayout* layouts[2] = {};
+    for (qmgl::scl::CLayout*& layout : layouts) {
+        layout = qmgl::scl::CLayout::Create(&heap, nullptr, nullptr, 0, 8192, false);
+        ASSERT_NE(layout, nullptr);
+        layout->SetStorageHolder(holder);
+        ASSERT_TRUE(layout->ReserveStorage(holder, 1, 1, 0, 0));
+        ASSERT_NE(layout->BindResource("other", qmgl::scl::S_RESOURCE_SOURCE{}, nullptr, false), nullptr);
+    }
+    scltest::FakeTexture costume(16, 16);
+    qmgl::CTexture* texture = &costume.texture;
+    ASSERT_TRUE(Layout::BindLayoutTexture(layouts[0], texture, "cos_texture", "cos_chara_image"));
+    EXPECT_EQ(layouts[0]->GetDictionaryCount(), 2u);
+    const qmgl::scl::S_RESOURCE_VALUE* value = layouts[0]->FindResource("cos_texture");
+    ASSERT_NE(value, nullptr);
+    // The same texture next frame: the entry stays as it is, no growth.
+    EXPECT_TRUE(Layout::BindLayoutTexture(layouts[0], texture, "cos_texture", "cos_chara_image"));
+    EXPECT_EQ(layouts[0]->FindResource("cos_texture"), value);
+    EXPECT_EQ(layouts[0]->GetDictionaryCount(), 2u);
+    EXPECT_EQ(layouts[1]->FindResource("cos_texture"), nullptr);
+    EXPECT_FALSE(Layout::BindLayoutTexture(layouts[1], nullptr, "cos_texture", "cos_chara_image"));
+    for (qmgl::scl::CLayout* layout : layouts)
+        layout->ReleaseReference();
+    qmgl::scl::CAllocatorHolder::Drop(holder);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+}  // namespace
