@@ -13,6 +13,7 @@
 #include "qmgl/device/frame_test_rig.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/scl/layout_system.h"
 #include "support/display_list_decoder.h"
 #include "support/recording_allocator.h"
 
@@ -286,6 +287,39 @@ TEST(ScreenTarget, CopyFromClearsDrawsOpaqueOverTheViewportPopsAndPushesAgain)
     target->ReleaseReference();
     r.frame.Sync();
     quad->ReleaseReference();
+}
+
+TEST(LayoutCompositor, TheLayoutSystemMakesEachObjectFromItsAllocatorWithOneReference)
+{
+    CompositorRig r;
+    CLayoutSystem* system = CreateLayoutSystem(r.frame.device, nullptr, &r.heap, 1);
+    ASSERT_NE(system, nullptr);
+    system->SetScreenSize(1280, 720);
+    const int32_t baseline = r.heap.LiveCount();
+
+    CLayoutCompositor* compositor = CreateLayoutCompositor(system, 320, 240, 0, false);
+    CScreenTarget* target = CreateScreenTarget(system, 0, false);
+    CScreenQuad* quad = CreateScreenQuad(system);
+    ASSERT_TRUE(compositor != nullptr && target != nullptr && quad != nullptr);
+    EXPECT_EQ(compositor->GetReferenceCount(), 1);
+    EXPECT_EQ(target->GetReferenceCount(), 1);
+    EXPECT_EQ(quad->GetReferenceCount(), 1);
+    EXPECT_EQ(compositor->GetColourTarget()->Record().width, 320);
+    EXPECT_EQ(compositor->GetDepthTarget()->Record().height, 240);
+    EXPECT_EQ(quad->GetVertexBuffer()->GetSize(), 160u);
+    EXPECT_EQ(r.heap.LiveCount(), baseline + 3);
+
+    r.heap.FailNext(1);
+    EXPECT_EQ(CreateLayoutCompositor(system, 320, 240, 0, false), nullptr);
+    EXPECT_EQ(CreateLayoutCompositor(nullptr, 320, 240, 0, false), nullptr);
+    EXPECT_EQ(r.heap.LiveCount(), baseline + 3);
+
+    r.frame.Sync();
+    compositor->ReleaseReference();
+    target->ReleaseReference();
+    quad->ReleaseReference();
+    EXPECT_EQ(r.heap.LiveCount(), baseline);
+    system->ReleaseReference();
 }
 
 }  // namespace
