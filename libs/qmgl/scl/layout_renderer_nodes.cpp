@@ -11,6 +11,7 @@
 #include "qmgl/scl/draw_item_proxy.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
+#include "qmgl/scl/mask_stencil_states.h"
 #include "qmgl/scl/pane_records.h"
 
 namespace qmgl::scl {
@@ -22,15 +23,8 @@ constexpr uint32_t kTopologyLineList = 1;
 constexpr uint32_t kTopologyTriangleList = 3;
 // Indices of one quad.
 constexpr int32_t kQuadIndices = 6;
-// Alpha-test function that always passes; the function of a mask write.
+// Alpha-test function that always passes.
 constexpr uint8_t kAlphaAlways = 7;
-constexpr uint32_t kMaskWriteAlphaFunction = 4;
-// Stencil functions: always, equal (sense set), not equal (sense clear).
-constexpr uint32_t kStencilAlways = 7;
-constexpr uint32_t kStencilEqual = 2;
-constexpr uint32_t kStencilNotEqual = 5;
-// Stencil operations of a mask write: keep on fail, replace on depth-fail and pass.
-constexpr uint32_t kMaskWriteOperations = 0x20200;
 
 // What a node without a render state of its own draws with.
 constexpr S_NODE_RENDER_STATE kDefaultNodeState{CLayoutListRenderer::kDefaultBlendWord, kAlphaAlways, 0, 0, 255};
@@ -42,8 +36,6 @@ S_NODE_RENDER_STATE NodeState(const IDrawItem* item)
         textured->GetRenderState(&state);
     return state;
 }
-
-uint32_t StencilWord(uint32_t function, uint32_t bits) { return (bits & 0xFF) * 0x10100u + function; }
 
 }  // namespace
 
@@ -66,34 +58,19 @@ void CLayoutListRenderer::RecordIndexedDraw(uint32_t topology, int32_t first, in
 
 bool CLayoutListRenderer::BeginMaskWrite(int32_t bit)
 {
-    if (bit < 0 || bit >= kMaskBits) {
+    if (!RecordMaskWriteStates(m_device, bit)) {
         CountMaskRefusal();
         return false;
     }
-    const uint32_t bits = 1u << bit;
-    RecordState(MakeCommand(DL_SET_DEPTH_TEST, 0));
-    RecordState(MakeCommand(DL_SET_DEPTH_WRITE, 0));
-    RecordState(MakeCommand(DL_SET_STENCIL_ENABLE, 1));
-    RecordState(MakeCommand(DL_SET_STENCIL_OPS, 0), kMaskWriteOperations);
-    RecordState(MakeCommand(DL_SET_WRITE_MASK, 0));  // target 0 writes no colour
-    RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));
-    RecordState(MakeCommand(DL_SET_ALPHA_TEST, 1));
-    RecordState(MakeCommand(DL_SET_ALPHA_FUNCTION, kMaskWriteAlphaFunction));
-    RecordState(MakeCommand(DL_SET_STENCIL_WRITE_MASK, bits));
-    RecordState(MakeCommand(DL_SET_STENCIL_FUNCTION, 0), StencilWord(kStencilAlways, bits));
     return true;
 }
 
 bool CLayoutListRenderer::BeginMaskCheck(int32_t bit, bool sense)
 {
-    if (bit < 0 || bit >= kMaskBits) {
+    if (!RecordMaskTestStates(m_device, bit, sense)) {
         CountMaskRefusal();
         return false;
     }
-    const uint32_t bits = 1u << bit;
-    RecordState(MakeCommand(DL_SET_STENCIL_ENABLE, 1));
-    RecordState(MakeCommand(DL_SET_STENCIL_FUNCTION, 0), StencilWord(sense ? kStencilEqual : kStencilNotEqual, bits));
-    RecordState(MakeCommand(DL_SET_STENCIL_OPS, 0), 0);
     return true;
 }
 
