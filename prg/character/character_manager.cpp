@@ -110,6 +110,7 @@ CharacterObject::~CharacterObject()
     }
     work = nullptr;
     workRef = TypedWorkReference{};
+    windAreaBlend.Release();
     windAreaState.Release();
     lightAreaState.Release();
     lightAreaBlend.Release();

@@ -31,6 +31,7 @@
 #include "light/area_states.h"
 #include "light/light_area_blend.h"
 #include "light/local_light.h"
+#include "light/wind_area_blend.h"
 #include "system/fade_timer.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/model/joint_buffer.h"
@@ -303,6 +304,8 @@ public:
     // The light-area blend: counted areas, released with the character.
     Game::LightArea::LightAreaBlend lightAreaBlend;
     Game::WindArea::WindAreaState windAreaState;
+    // The wind-area blend: counted areas, released with the character.
+    Game::WindArea::WindAreaBlend windAreaBlend;
     // The owned work object (freed through its arena) and its typed reference.
     CharacterWork* work = nullptr;
     qmgl::IMemoryAllocator* workAllocator = nullptr;

@@ -51,6 +51,11 @@ public:
     // Takes a reference on `area` (its area scale becomes the file scale) and
     // makes its box.
     void AddArea(LightAreaObject* area);
+    // Appends a new area named `name` with the source's transform, ambient,
+    // enabled flags, fog, colour correction, HDR, area scale and copies of
+    // its lights, and a box of its own. The new area (held by the resource),
+    // or null without room.
+    LightAreaObject* AddAreaCopy(const char* name, const LightAreaObject& source);
 
     AreaQueue areas;
     BoxQueue boxes;

@@ -120,8 +120,7 @@ void LightAreaManager::Start(qmgl::CCollisionWorld* world)
     m_dummy = LightAreaObject::Create();
     if (m_dummy != nullptr) {
         m_dummy->AddReference();
-        m_dummy->name = "DUMMY_AREA";
-        m_dummy->translation = Math::Vector4{};
+        FillDummyLightArea(m_dummy);
     }
     qmgl::IMemoryAllocator* arena = System::get_game_allocator();
     void* memory = arena != nullptr && world != nullptr

@@ -6,6 +6,8 @@
 #include "game/light_area_object.h"
 #include "graphics/render_frame.h"
 #include "light/light_area_blend.h"
+#include "light/post_effect_requests.h"
+#include "light/shadow_parameters.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmx/math/random.h"
 
@@ -38,26 +40,88 @@ Math::Vector4 LightColor(const AreaLightBase& light, float weight)
     return Math::Vector4{c.x * power * weight, c.y * power * weight, c.z * power * weight, c.w * power * weight};
 }
 
+ShadowMapperMaker g_shadowMapperMaker = nullptr;
+
+qmgl::CShadowMapper* MakeShadowMapper(Graphics::RenderFrame* frame, const AreaLightBase& light, float areaScale,
+                                      bool pointLight)
+{
+    if (g_shadowMapperMaker == nullptr)
+        return nullptr;
+    qmgl::CShadowMapper* mapper = g_shadowMapperMaker(frame, light, areaScale, pointLight);
+    // A mapper that could not be made leaves the light without shadows.
+    if (mapper == nullptr)
+        return nullptr;
+    Graphics::SetShadowAlphaThreshold(mapper, light.alphaThreshold);
+    Graphics::SetShadowDepthBias(mapper, light.slopeBias, light.bias);
+    return mapper;
+}
+
 void SubmitAreaLights(const LightAreaObject& area, Graphics::RenderFrame* frame, float weight, bool parallel,
-                      bool point)
+                      bool point, bool shadows)
 {
     if (parallel) {
         for (const AreaParallelLight& light : area.parallelLights) {
             Graphics::ParallelLightEntry entry;
-            if (MakeParallelLightEntry(light, weight, &entry))
-                frame->parallelLights.push_back(entry);
+            if (!MakeParallelLightEntry(light, weight, &entry))
+                continue;
+            if (shadows && light.shadowEnabled != 0)
+                entry.shadowMapper = MakeShadowMapper(frame, light, area.areaScale, false);
+            frame->parallelLights.push_back(entry);
         }
     }
     if (point) {
         for (const AreaPointLight& light : area.pointLights) {
             Graphics::PointLightEntry entry;
-            if (MakePointLightEntry(light, area.areaScale, weight, &entry))
-                frame->pointLights.push_back(entry);
+            if (!MakePointLightEntry(light, area.areaScale, weight, &entry))
+                continue;
+            // Point lights keep their shadows whatever the permission.
+            if (light.shadowEnabled != 0)
+                entry.shadowMapper = MakeShadowMapper(frame, light, area.areaScale, true);
+            frame->pointLights.push_back(entry);
         }
     }
 }
 
+void PostHdr(const LightAreaHdr& f, const LightAreaHdr& t, float w)
+{
+    const float values[7] = {Mix(f.exposureKey, t.exposureKey, w),     Mix(f.exposureMin, t.exposureMin, w),
+                             Mix(f.exposureMax, t.exposureMax, w),     Mix(f.adaptBaseRate, t.adaptBaseRate, w),
+                             Mix(f.threshold, t.threshold, w),         Mix(f.bloomWeight, t.bloomWeight, w),
+                             Mix(f.bloomScale, t.bloomScale, w)};
+    uint8_t block[Graphics::PostEffect::kParamBlockBytes] = {};
+    std::memcpy(block, values, sizeof values);
+    Graphics::PostEffect::RequestParams(Graphics::PostEffect::kCategoryHdr, block, kLightAreaPostPriority, 0.0f);
+}
+
+void PostColorCorrection(const LightAreaColorCorrection& f, const LightAreaColorCorrection& t, float w,
+                         bool desaturate)
+{
+    float values[8] = {Mix(f.saturation, t.saturation, w), Mix(f.brightness, t.brightness, w),
+                       Mix(f.contrast, t.contrast, w), Mix(f.contrastMedian, t.contrastMedian, w)};
+    // Blend colours of different blend types do not mix: the target's at once.
+    if (f.blendType == t.blendType) {
+        values[4] = Mix(f.blendColor.x, t.blendColor.x, w);
+        values[5] = Mix(f.blendColor.y, t.blendColor.y, w);
+        values[6] = Mix(f.blendColor.z, t.blendColor.z, w);
+        values[7] = f.blendColor.w;
+    } else {
+        values[4] = t.blendColor.x;
+        values[5] = t.blendColor.y;
+        values[6] = t.blendColor.z;
+        values[7] = t.blendColor.w;
+    }
+    if (desaturate)
+        values[0] = kWetSaturation;
+    uint8_t block[Graphics::PostEffect::kParamBlockBytes] = {};
+    std::memcpy(block, values, sizeof values);
+    std::memcpy(block + sizeof values, &t.blendType, sizeof t.blendType);
+    Graphics::PostEffect::RequestParams(Graphics::PostEffect::kCategoryColorCorrection, block,
+                                        kLightAreaPostPriority, 0.0f);
+}
+
 }  // namespace
+
+void SetShadowMapperMaker(ShadowMapperMaker maker) { g_shadowMapperMaker = maker; }
 
 void AnimateAreaLights(LightAreaObject* area, float dt)
 {
@@ -135,8 +199,8 @@ bool MakePointLightEntry(const AreaPointLight& light, float areaScale, float wei
     return true;
 }
 
-void ApplyLightAreaBlend(const LightAreaBlend& blend, Graphics::RenderFrame* frame, bool /*desaturate*/,
-                         float /*shadowSwitch*/)
+void ApplyLightAreaBlend(const LightAreaBlend& blend, Graphics::RenderFrame* frame, bool desaturate,
+                         float shadowSwitch)
 {
     if (frame == nullptr || blend.from == nullptr || blend.target == nullptr)
         return;
@@ -152,14 +216,18 @@ void ApplyLightAreaBlend(const LightAreaBlend& blend, Graphics::RenderFrame* fra
     frame->fog.v3 = Math::Vector4{fog.rows[6][0], fog.rows[6][1], fog.rows[6][2], fog.rows[6][3]};
     frame->fog.p6 = fog.rows[7][0];
     frame->fog.p7 = fog.rows[7][1];
+    PostHdr(from.hdr, to.hdr, w);
+    PostColorCorrection(from.colorCorrection, to.colorCorrection, w, desaturate);
     if (&from == &to) {
-        SubmitAreaLights(to, frame, 1.0f, true, true);
+        SubmitAreaLights(to, frame, 1.0f, true, true, true);
         return;
     }
-    SubmitAreaLights(from, frame, 1.0f - blend.weight, true, false);
-    SubmitAreaLights(to, frame, blend.weight, true, false);
-    SubmitAreaLights(from, frame, 1.0f - blend.weight, false, true);
-    SubmitAreaLights(to, frame, blend.weight, false, true);
+    // The parallel lights' shadows change hands at the switch.
+    const bool fromShadows = blend.weight < shadowSwitch;
+    SubmitAreaLights(from, frame, 1.0f - blend.weight, true, false, fromShadows);
+    SubmitAreaLights(to, frame, blend.weight, true, false, !fromShadows);
+    SubmitAreaLights(from, frame, 1.0f - blend.weight, false, true, fromShadows);
+    SubmitAreaLights(to, frame, blend.weight, false, true, !fromShadows);
 }
 
 }  // namespace Game::LightArea

@@ -10,6 +10,10 @@
 #pragma once
 #include "qmgl/core/math/math_types.h"
 
+namespace qmgl {
+class CLightSet;
+}
+
 namespace Game::LightArea {
 
 class LightAreaObject;
@@ -25,6 +29,10 @@ struct LightAreaBlend {
     void Init();
     // Releases the pending, target and from areas, in that order.
     void Release();
+    // The ambient colour of this blend (the target's, or from's and the
+    // target's mixed by the weight with from's alpha) as the set's ambient
+    // record; false (nothing stored) until both areas are set.
+    bool ApplyAmbient(qmgl::CLightSet* set) const;
 };
 
 }  // namespace Game::LightArea

@@ -230,4 +230,33 @@ TEST_F(LightAreaDataTest, NestingDeeperThanTheCapIsSkipped)
     EXPECT_EQ(r.areas.size(), static_cast<size_t>(LightAreaDataResource::kMaxAreaDepth));
 }
 
+TEST_F(LightAreaDataTest, AnAreaCopyTakesTheSourcesValuesLightsAndABoxOfItsOwn)
+{
+    LightAreaDataResource& source = Read(kLad);
+    ASSERT_FALSE(source.areas.empty());
+    const LightAreaObject& room = *source.areas[0];
+    LightAreaDataResource& target = m_resources.emplace_back("RES:/stage/copy.lad", System::get_game_allocator());
+    target.scale = 5.0f;  // the copy keeps the source's area scale, not this one
+    LightAreaObject* copy = target.AddAreaCopy("Copy", room);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(target.areas.size(), 1u);
+    ASSERT_EQ(target.boxes.size(), 1u);
+    EXPECT_EQ(copy->GetReferenceCount(), 1) << "held by the resource alone";
+    EXPECT_EQ(copy->name, "Copy");
+    EXPECT_EQ(copy->areaScale, room.areaScale);
+    EXPECT_EQ(std::memcmp(&copy->translation, &room.translation, sizeof room.translation), 0);
+    EXPECT_EQ(std::memcmp(&copy->ambient, &room.ambient, sizeof room.ambient), 0);
+    EXPECT_EQ(copy->colorCorrection.blendType, room.colorCorrection.blendType);
+    EXPECT_EQ(copy->enabled, room.enabled);
+    ASSERT_EQ(copy->parallelLights.size(), room.parallelLights.size());
+    ASSERT_EQ(copy->pointLights.size(), room.pointLights.size());
+    ASSERT_FALSE(copy->parallelLights.empty());
+    EXPECT_EQ(copy->parallelLights[0].name, room.parallelLights[0].name);
+    EXPECT_NE(&copy->parallelLights[0], &room.parallelLights[0]) << "the lights are copies";
+    ASSERT_NE(target.boxes[0], nullptr);
+    EXPECT_NE(target.boxes[0], source.boxes[0]);
+    EXPECT_EQ(target.boxes[0]->userData, copy);
+    EXPECT_EQ(target.boxes[0]->categoryBits, kLightAreaBoxKind);
+}
+
 }  // namespace

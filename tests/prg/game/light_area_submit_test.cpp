@@ -5,12 +5,22 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/light_area_object.h"
 #include "game/light_area_submit.h"
 #include "graphics/render_frame.h"
 #include "light/light_area_blend.h"
+#include "light/post_effect_requests.h"
+#include "qmgl/core/math/quaternion_ops.h"
+#include "qmgl/model/light_set.h"
+#include "qmgl/shader/shader_collection.h"
+#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/model/light_view.h"
 #include "qmx/math/random.h"
+#include "support/recording_allocator.h"
 #include "support/arena_scope.h"
 
 namespace {
@@ -180,6 +190,244 @@ TEST(LightAreaLights, ABlendAppendsBothAreasLightsWithTheirWeights)
     blend.from = nullptr;
     blend.target = nullptr;
     a->ReleaseReference();
+    b->ReleaseReference();
+}
+
+TEST(LightAreaDummy, ThreeLightsSubmitTheirFixedDirectionsAndColours)
+{
+    testsupport::ArenaScope arenas;
+    LightAreaObject* dummy = LightAreaObject::Create();
+    ASSERT_NE(dummy, nullptr);
+    dummy->AddReference();
+    FillDummyLightArea(dummy);
+    EXPECT_EQ(dummy->name, "DUMMY_AREA");
+    EXPECT_EQ(dummy->hdr.exposureMax, 0.7f);
+    EXPECT_EQ(dummy->hdr.threshold, 0.8f);
+    EXPECT_TRUE(dummy->pointLights.empty());
+    ASSERT_EQ(dummy->parallelLights.size(), 3u);
+    const float third = 1.0f / 3.0f;
+    const float root = 1.0f / std::sqrt(2.0f);
+    const float expected[3][3] = {{2 * third, -third, 2 * third}, {-2 * third, -2 * third, -third}, {0, -root, -root}};
+    const float red[3] = {0.8f, 0.4f, 0.1f};
+    for (int i = 0; i < 3; ++i) {
+        const AreaParallelLight& light = dummy->parallelLights[static_cast<size_t>(i)];
+        EXPECT_EQ(std::string(light.name.c_str()), "DUMMY_LIGHT" + std::to_string(i));
+        Graphics::ParallelLightEntry e;
+        ASSERT_TRUE(MakeParallelLightEntry(light, 1.0f, &e));
+        EXPECT_NEAR(e.record[0].x, expected[i][0], 1e-5f) << i;
+        EXPECT_NEAR(e.record[0].y, expected[i][1], 1e-5f) << i;
+        EXPECT_NEAR(e.record[0].z, expected[i][2], 1e-5f) << i;
+        EXPECT_FLOAT_EQ(e.record[1].x, red[i]);
+    }
+    // Straight up and down have no heading; still exact.
+    for (float y : {1.0f, -1.0f}) {
+        Math::Quaternion q;
+        const Math::Vector4 deg = EulerDegreesForDirection(Math::Vector4{0, y, 0, 0});
+        Math::QuaternionFromEuler(&q, Math::Vector4{deg.x * 0.017453292f, deg.y * 0.017453292f, 0, 0});
+        Math::Vector4 d;
+        Math::QuaternionRotateVector(&d, q, Math::Vector4{0, 0, -1, 0});
+        EXPECT_NEAR(d.y, y, 1e-5f);
+        EXPECT_NEAR(d.x, 0.0f, 1e-5f);
+    }
+    dummy->ReleaseReference();
+}
+
+TEST(LightAreaDummy, ApplyAmbientMixesWithTheFromAlpha)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::RecordingAllocator allocator;
+    const uint32_t descriptor = qmgl::kLightSetAmbientBit;
+    qmgl::CLightSet* set = qmgl::CLightSet::Create(&descriptor, &allocator);
+    ASSERT_NE(set, nullptr);
+    LightAreaObject* a = LightAreaObject::Create();
+    LightAreaObject* b = LightAreaObject::Create();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    a->ambient = Math::Vector4{1, 0, 0, 0.5f};
+    b->ambient = Math::Vector4{0, 1, 0, 1};
+    LightAreaBlend blend;
+    EXPECT_FALSE(blend.ApplyAmbient(set)) << "no areas yet";
+    EXPECT_EQ(set->GetInUse() & qmgl::kLightSetAmbientBit, 0u);
+    blend.from = a;
+    blend.target = b;
+    blend.weight = 0.25f;
+    ASSERT_TRUE(blend.ApplyAmbient(set));
+    qmgl::S_LIGHT_VIEW view{};
+    set->GetLightView(&view);
+    EXPECT_FLOAT_EQ(view.ambient.x, 0.75f);
+    EXPECT_FLOAT_EQ(view.ambient.y, 0.25f);
+    EXPECT_FLOAT_EQ(view.ambient.w, 0.5f);
+    blend.from = b;
+    ASSERT_TRUE(blend.ApplyAmbient(set));
+    set->GetLightView(&view);
+    EXPECT_FLOAT_EQ(view.ambient.y, 1.0f) << "one area: its colour whatever the weight";
+    EXPECT_FLOAT_EQ(view.ambient.w, 1.0f);
+    blend.from = nullptr;
+    blend.target = nullptr;
+    a->AddReference();
+    a->ReleaseReference();
+    b->AddReference();
+    b->ReleaseReference();
+    set->Destroy();
+}
+
+TEST(LightAreaPostEffects, HdrAndColourCorrectionFadeWithTheBlendTypeSnapAndWetSaturation)
+{
+    testsupport::ArenaScope arenas;
+    Graphics::RenderFrame frame;
+    LightAreaObject* a = LightAreaObject::Create();
+    LightAreaObject* b = LightAreaObject::Create();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    a->hdr.exposureKey = 0.2f;
+    b->hdr.exposureKey = 0.6f;
+    b->hdr.bloomScale = 3.0f;
+    a->colorCorrection.saturation = 1.0f;
+    b->colorCorrection.saturation = 0.5f;
+    a->colorCorrection.blendColor = Math::Vector4{0.0f, 0.0f, 0.0f, 0.25f};
+    b->colorCorrection.blendColor = Math::Vector4{1.0f, 1.0f, 1.0f, 0.75f};
+    LightAreaBlend blend;
+    blend.from = a;
+    blend.target = b;
+    blend.weight = 0.25f;
+    Graphics::PostEffect::TakeParamsRequestLog();
+
+    struct Case {
+        int32_t fromType, toType;
+        bool wet;
+        float saturation, colorR, colorA;
+    };
+    const Case cases[] = {
+        {3, 3, false, 0.875f, 0.25f, 0.25f},  // same type: rgb fades, from's alpha
+        {3, 1, false, 0.875f, 1.0f, 0.75f},   // types differ: the target's colour at once
+        {3, 3, true, 0.2f, 0.25f, 0.25f},     // a wet player: 0.2 whatever the areas say
+    };
+    for (const Case& c : cases) {
+        a->colorCorrection.blendType = c.fromType;
+        b->colorCorrection.blendType = c.toType;
+        ApplyLightAreaBlend(blend, &frame, c.wet, 0.5f);
+        const std::vector<Graphics::PostEffect::ParamsRequest> log = Graphics::PostEffect::TakeParamsRequestLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].category, 0);
+        EXPECT_EQ(log[0].priority, 7);
+        EXPECT_EQ(log[0].value, 0.0f);
+        float hdr[7];
+        std::memcpy(hdr, log[0].block, sizeof hdr);
+        EXPECT_FLOAT_EQ(hdr[0], 0.3f);
+        EXPECT_FLOAT_EQ(hdr[6], 0.75f * 1.0f + 0.25f * 3.0f);
+        EXPECT_EQ(log[1].category, 1);
+        EXPECT_EQ(log[1].priority, 7);
+        float cc[8];
+        int32_t type = 0;
+        std::memcpy(cc, log[1].block, sizeof cc);
+        std::memcpy(&type, log[1].block + 32, sizeof type);
+        EXPECT_FLOAT_EQ(cc[0], c.saturation);
+        EXPECT_FLOAT_EQ(cc[4], c.colorR);
+        EXPECT_FLOAT_EQ(cc[7], c.colorA);
+        EXPECT_EQ(type, c.toType);
+        for (size_t i = 36; i < sizeof log[1].block; ++i)
+            ASSERT_EQ(log[1].block[i], 0) << "the rest of the block is zero";
+    }
+    blend.from = nullptr;
+    blend.target = nullptr;
+    ApplyLightAreaBlend(blend, &frame, false, 0.5f);
+    EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty()) << "no areas: no requests";
+    a->AddReference();
+    a->ReleaseReference();
+    b->AddReference();
+    b->ReleaseReference();
+}
+
+// The shadow mapper maker of the hand-over test: hands out mappers of its
+// own, or none while `failing`.
+struct FakeMapperMaker {
+    static inline std::vector<qmgl::CShadowMapper*> made;
+    static inline bool failing = false;
+    static inline testsupport::RecordingAllocator* allocator = nullptr;
+    static qmgl::CShadowMapper* Make(Graphics::RenderFrame*, const AreaLightBase&, float, bool)
+    {
+        if (failing)
+            return nullptr;
+        qmgl::CShadowMapper* mapper = qmgl::CreateShadowMapper(0, allocator);
+        made.push_back(mapper);
+        return mapper;
+    }
+};
+
+TEST(LightAreaShadows, ParallelShadowsChangeHandsAtTheSwitchAndAFailedMapperLeavesNone)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::RecordingAllocator allocator;
+    FakeMapperMaker::allocator = &allocator;
+    SetShadowMapperMaker(&FakeMapperMaker::Make);
+    LightAreaObject* a = LightAreaObject::Create();
+    LightAreaObject* b = LightAreaObject::Create();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    AreaParallelLight sun;
+    sun.color = Math::Vector4{1, 1, 1, 1};
+    sun.hasColor = 1;
+    sun.shadowEnabled = 1;
+    sun.alphaThreshold = 0.375f;
+    sun.slopeBias = 3.0f;
+    sun.bias = 0.5f;
+    a->parallelLights.push_back(sun);
+    b->parallelLights.push_back(sun);
+    AreaPointLight lamp;
+    lamp.color = Math::Vector4{1, 1, 1, 1};
+    lamp.rangeStop = 1.0f;
+    lamp.shadowEnabled = 1;
+    a->pointLights.push_back(lamp);
+    b->pointLights.push_back(lamp);
+    LightAreaBlend blend;
+    blend.from = a;
+    blend.target = b;
+
+    struct Case {
+        float weight;
+        bool fromCasts;
+    };
+    for (const Case c : {Case{0.25f, true}, Case{0.49f, true}, Case{0.5f, false}, Case{0.75f, false}}) {
+        Graphics::RenderFrame frame;
+        blend.weight = c.weight;
+        ApplyLightAreaBlend(blend, &frame, false, 0.5f);
+        ASSERT_EQ(frame.parallelLights.size(), 2u);
+        EXPECT_EQ(frame.parallelLights[0].shadowMapper != nullptr, c.fromCasts) << c.weight;
+        EXPECT_EQ(frame.parallelLights[1].shadowMapper != nullptr, !c.fromCasts) << c.weight;
+        ASSERT_EQ(frame.pointLights.size(), 2u);
+        EXPECT_NE(frame.pointLights[0].shadowMapper, nullptr) << "point lights keep their shadows";
+        EXPECT_NE(frame.pointLights[1].shadowMapper, nullptr);
+    }
+    // The light's threshold and biases reach the mapper's shadow vector.
+    ASSERT_FALSE(FakeMapperMaker::made.empty());
+    qmgl::CShaderParameterSet* set = FakeMapperMaker::made[0]->GetSettings();
+    float v[4];
+    std::memcpy(v, qmgl::CShaderParameterSet::ValueData(set->Records()[set->FindParameter("sbias")]), sizeof v);
+    EXPECT_EQ(v[0], 1.5f);
+    EXPECT_EQ(v[1], 0.5f);
+    EXPECT_EQ(v[3], 0.375f);
+
+    // A mapper that cannot be made: every light is still submitted, without one.
+    FakeMapperMaker::failing = true;
+    Graphics::RenderFrame frame;
+    blend.weight = 0.25f;
+    ApplyLightAreaBlend(blend, &frame, false, 0.5f);
+    ASSERT_EQ(frame.parallelLights.size(), 2u);
+    ASSERT_EQ(frame.pointLights.size(), 2u);
+    for (const Graphics::ParallelLightEntry& e : frame.parallelLights)
+        EXPECT_EQ(e.shadowMapper, nullptr);
+    for (const Graphics::PointLightEntry& e : frame.pointLights)
+        EXPECT_EQ(e.shadowMapper, nullptr);
+
+    SetShadowMapperMaker(nullptr);
+    FakeMapperMaker::failing = false;
+    for (qmgl::CShadowMapper* mapper : FakeMapperMaker::made)
+        mapper->ReleaseReference();
+    FakeMapperMaker::made.clear();
+    EXPECT_EQ(allocator.LiveCount(), 0);
+    Graphics::PostEffect::TakeParamsRequestLog();
+    blend.from = nullptr;
+    blend.target = nullptr;
+    a->AddReference();
+    a->ReleaseReference();
+    b->AddReference();
     b->ReleaseReference();
 }
 

@@ -1,0 +1,30 @@
+// Graphics::PostEffect::RequestParams: a parameter block for one post-effect
+// category (0 HDR, 1 colour correction) at a priority key. Until the
+// post-effect manager takes requests this is a stand-in that keeps every
+// call in a log the tests read; its name and arguments are the manager's.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Graphics::PostEffect {
+
+constexpr int32_t kParamBlockBytes = 144;
+constexpr int32_t kCategoryHdr = 0;
+constexpr int32_t kCategoryColorCorrection = 1;
+
+struct ParamsRequest {
+    int32_t category = 0;
+    uint8_t block[kParamBlockBytes] = {};
+    int32_t priority = 0;
+    float value = 0.0f;
+};
+
+// Copies the 144-byte block; true.
+bool RequestParams(int32_t category, const void* block, int32_t priority, float value);
+
+// The calls since the last take, oldest first; the log is emptied.
+std::vector<ParamsRequest> TakeParamsRequestLog();
+
+}  // namespace Graphics::PostEffect
