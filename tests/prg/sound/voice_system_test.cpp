@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "menu/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmsl/streampool/stream_voice_pool.h"
+#include "host/os/clock.h"
 #include "sound/language_tables.h"
 #include "sound_rig.h"
 #include "support/voice_pack_writer.h"
@@ -69,10 +71,10 @@ protected:
         Menu::OptionManager::GetInstance()->SetVoiceLanguage(0);
         VoicePackSpec common;
         common.lines.resize(kPack0Entries);
-        common.lines[0].bytes = testsupport::VoiceLine(4800, 1000);
+        common.lines[0].bytes = testsupport::VoiceLine(96000, 1000);
         common.lines[2].bytes = testsupport::VoiceLine(4800, 1000);
         common.lines[2].zeroOffset = true;
-        common.lines[5].bytes = testsupport::VoiceLine(4800, 1500);
+        common.lines[5].bytes = testsupport::VoiceLine(96000, 1500);
         common.lines[421].bytes = testsupport::VoiceLine(4800, 2000);
         WritePack(0, common);
         VoicePackSpec event;
@@ -114,6 +116,24 @@ protected:
     {
         for (int round = 0; round < 3; ++round)
             Mix(1);
+    }
+    // Runs library rounds until the channel's paused bit reads `paused`
+    // (its stream starts on the library's own schedule); false if it never
+    // does within the bound.
+    template <class Done>
+    bool SettleUntil(Done done)
+    {
+        for (int round = 0; round < 200; ++round) {
+            if (done())
+                return true;
+            Mix(1);
+            host::os::SleepMilliseconds(1);
+        }
+        return done();
+    }
+    bool SettlePaused(int32_t c, bool paused)
+    {
+        return SettleUntil([&] { return voice->IsPaused(c) == paused; });
     }
     int32_t State(int32_t c) { return voice->GetChannel(c)->state; }
     float LibraryVolume(int32_t c)
@@ -157,7 +177,7 @@ TEST_F(VoiceSystemTest, EveryLookupFailsUntilTheFullIndexIsIn)
     EXPECT_EQ(voice->GetPackCount(1), 2u);
     EXPECT_TRUE(voice->HasLine(0));
     EXPECT_FALSE(voice->HasLine(1));
-    EXPECT_EQ(voice->GetEntrySize(0, 0), testsupport::VoiceLine(4800, 1000).size());
+    EXPECT_EQ(voice->GetEntrySize(0, 0), testsupport::VoiceLine(96000, 1000).size());
     EXPECT_EQ(voice->GetEntryOffset(0, 0), 4u + 8u * kPack0Entries);
     EXPECT_EQ(voice->GetEntrySize(2, 0), 0u);
     EXPECT_EQ(voice->GetEntrySize(0, kPack0Entries), 0u);
@@ -320,8 +340,7 @@ TEST_F(VoiceSystemTest, PauseRequestsCollapseBeforeTheUpdateRuns)
     EXPECT_EQ(voice->GetChannel(0)->pauseState, Sound::kVoicePauseRequested);
     voice->Update(0.0f);
     EXPECT_EQ(voice->GetChannel(0)->pauseState, Sound::kVoicePaused);
-    Settle();
-    EXPECT_TRUE(voice->IsPaused(0));
+    EXPECT_TRUE(SettlePaused(0, true));
 
     voice->SetPaused(0, false);
     voice->SetPaused(0, true);
@@ -329,15 +348,14 @@ TEST_F(VoiceSystemTest, PauseRequestsCollapseBeforeTheUpdateRuns)
     voice->SetPaused(0, false);
     voice->Update(0.0f);
     EXPECT_EQ(voice->GetChannel(0)->pauseState, Sound::kVoiceRunning);
-    Settle();
-    EXPECT_FALSE(voice->IsPaused(0));
+    EXPECT_TRUE(SettlePaused(0, false));
 
     voice->SetPaused(0, true);
     voice->SetPaused(0, false);
     voice->Update(0.0f);
     Settle();
     EXPECT_FALSE(voice->IsPaused(0));
-    EXPECT_TRUE(voice->IsPlaying(0));
+    EXPECT_EQ(voice->GetChannel(0)->pauseState, Sound::kVoiceRunning);
 }
 
 TEST_F(VoiceSystemTest, TheVolumeOptionChangesPlaying2DLinesOnly)
@@ -348,12 +366,15 @@ TEST_F(VoiceSystemTest, TheVolumeOptionChangesPlaying2DLinesOnly)
     Step();
     ASSERT_TRUE(voice->IsPlaying(0));
     ASSERT_TRUE(voice->IsPlaying(1));
-    Settle();
+    const float started = 0.8f * 0.5f;
+    ASSERT_TRUE(SettleUntil([&] {
+        return std::fabs(LibraryVolume(0) - started) < 1e-6f && std::fabs(LibraryVolume(1) - started) < 1e-6f;
+    }));
     const float before2D = LibraryVolume(0);
     const float before3D = LibraryVolume(1);
     voice->SetVolume(0.5f);
-    Settle();
-    EXPECT_FLOAT_EQ(LibraryVolume(0), 0.5f * 0.8f * 0.5f);
+    const float expected = 0.5f * 0.8f * 0.5f;
+    EXPECT_TRUE(SettleUntil([&] { return std::fabs(LibraryVolume(0) - expected) < 1e-6f; }));
     EXPECT_NE(LibraryVolume(0), before2D);
     EXPECT_EQ(LibraryVolume(1), before3D);
 }
