@@ -16,6 +16,7 @@
 #include "host/os/clock.h"
 #include "sound/language_tables.h"
 #include "sound_rig.h"
+#include "support/seed_corpus.h"
 #include "support/voice_pack_writer.h"
 
 namespace soundtest {
@@ -389,6 +390,23 @@ TEST_F(VoiceSystemTest, WithTheSecondVoiceLanguageTheRemappedLineIsRequested)
     EXPECT_EQ(voice->FindChannel(421), 0);
     EXPECT_EQ(voice->FindChannel(13), -1);
     Sound::ClearLanguageTables();
+}
+
+TEST(VoicePackIndex, SeedCorpus)
+{
+    VoicePackSpec plain;
+    plain.lines = {VoicePackLine{testsupport::VoiceLine(48, 100)}, VoicePackLine{},
+                   VoicePackLine{{1, 2, 3, 4}, true}, VoicePackLine{testsupport::VoiceLine(16, 200)}};
+    VoicePackSpec cut = plain;
+    cut.truncateTo = 20;
+    VoicePackSpec overcount = plain;
+    overcount.count = 0x20000000u;
+    VoicePackSpec empty;
+    testsupport::CheckOrWriteSeedCorpus("voice_pack_index",
+                                        {{"plain", testsupport::BuildVoicePack(plain)},
+                                         {"cut_index", testsupport::BuildVoicePack(cut)},
+                                         {"overflowing_count", testsupport::BuildVoicePack(overcount)},
+                                         {"empty", testsupport::BuildVoicePack(empty)}});
 }
 
 }  // namespace
