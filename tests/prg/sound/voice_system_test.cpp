@@ -10,11 +10,13 @@
 #include <cmath>
 #include <vector>
 
+#include "app/pause_manager.h"
 #include "menu/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmsl/streampool/stream_voice_pool.h"
 #include "host/os/clock.h"
 #include "sound/language_tables.h"
+#include "sound/voice_control.h"
 #include "sound_rig.h"
 #include "support/seed_corpus.h"
 #include "support/voice_pack_writer.h"
@@ -407,6 +409,106 @@ TEST(VoicePackIndex, SeedCorpus)
                                          {"cut_index", testsupport::BuildVoicePack(cut)},
                                          {"overflowing_count", testsupport::BuildVoicePack(overcount)},
                                          {"empty", testsupport::BuildVoicePack(empty)}});
+}
+
+// The game's voice part over the same packs.
+class VoiceControlTest : public VoiceSystemTest {
+protected:
+    void SetUp() override
+    {
+        VoiceSystemTest::SetUp();
+        LoadIndexes();
+    }
+    void TearDown() override
+    {
+        const System::SingletonInvalidateEvent event{};
+        System::SingletonPtr<Game::PauseManager>::Holder().Handle(event);
+        VoiceSystemTest::TearDown();
+    }
+    void SetPauseLevel(bool paused)
+    {
+        Game::PauseManager* pause = Game::PauseManager::GetInstance();
+        pause->ChangePauseCount(0, paused);
+        pause->Update();
+    }
+
+    Sound::VoiceControl control{nullptr};
+};
+
+TEST_F(VoiceControlTest, TheSameIdWhileLoadingReusesItsChannelWithANewTicket)
+{
+    const int32_t first = control.Play(5, Flat(), 1, 2);
+    EXPECT_EQ(first, 1);
+    const int32_t c = control.FindChannelByTicket(first);
+    ASSERT_GE(c, 0);
+    ASSERT_TRUE(voice->IsLoading(c));
+    const int32_t second = control.Play(5, Flat(), 1, 3);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(control.FindChannelByTicket(second), c);
+    EXPECT_EQ(control.FindChannelByTicket(first), -1);
+    EXPECT_EQ(control.GetEntry(c).key2, 3);
+    EXPECT_EQ(control.Play(2031, Flat(), 1, 1), -1);
+    EXPECT_EQ(control.Prepare(1, 1, 1), -1);  // the pack has no line there
+}
+
+TEST_F(VoiceControlTest, ThreeBusyChannelsRefuseAFourthLine)
+{
+    EXPECT_GT(control.Play(0, Flat(), 0, 0), 0);
+    EXPECT_GT(control.Play(5, Flat(), 0, 0), 0);
+    EXPECT_GT(control.Prepare(1000, 0, 0), 0);
+    EXPECT_EQ(control.Play(1001, Flat(), 0, 0), -1);
+    EXPECT_EQ(control.Play3D(1001, Flat3D(), 0, 0), -1);
+    control.StopAll(0.0f);
+    for (int32_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(control.GetEntry(c).ticket, -1);
+        EXPECT_EQ(control.GetEntry(c).voiceId, -1);
+    }
+    // Lines still loading are dropped when they arrive.
+    EXPECT_EQ(State(0), Sound::kVoiceCancelled);
+    Step();
+    EXPECT_EQ(voice->FindFreeChannel(), 0);
+}
+
+TEST_F(VoiceControlTest, AGamePauseHoldsEveryChannelOnceAndReleasesThemOnce)
+{
+    control.Play(0, Flat(), 0, 0);
+    control.Play(5, Flat(), 0, 0);
+    control.Play(1000, Flat(), 0, 0);
+    Step();
+    for (int32_t c = 0; c < 3; ++c)
+        ASSERT_EQ(State(c), Sound::kVoicePlaying);
+    SetPauseLevel(true);
+    control.Update(0.0f);
+    EXPECT_TRUE(control.IsPausedByControl());
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_EQ(voice->GetChannel(c)->pauseState, Sound::kVoicePauseRequested);
+    voice->Update(0.0f);
+    // Still paused: no second request.
+    control.Update(0.0f);
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_EQ(voice->GetChannel(c)->pauseState, Sound::kVoicePaused);
+    SetPauseLevel(false);
+    control.Update(0.0f);
+    EXPECT_FALSE(control.IsPausedByControl());
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_EQ(voice->GetChannel(c)->pauseState, Sound::kVoiceResumeRequested);
+    voice->Update(0.0f);
+    control.Update(0.0f);
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_EQ(voice->GetChannel(c)->pauseState, Sound::kVoiceRunning);
+}
+
+TEST_F(VoiceControlTest, AnEntryIsFreedOnceItsChannelIsIdle)
+{
+    const int32_t ticket = control.Play(1001, Flat(), 4, 0);
+    const int32_t c = control.FindChannelByTicket(ticket);
+    control.Update(0.0f);  // loading: kept
+    EXPECT_EQ(control.FindChannelByTicket(ticket), c);
+    control.StopByKey(5, 0.0f);
+    EXPECT_EQ(control.FindChannelByTicket(ticket), c);
+    control.StopByKeyPair(4, 0, 0.0f);
+    EXPECT_EQ(control.FindChannelByTicket(ticket), -1);
+    EXPECT_EQ(control.GetEntry(c).key1, 4);  // keys are left as they were
 }
 
 }  // namespace
