@@ -409,34 +409,30 @@ void VoiceSystem::StoreParams3D(VoiceChannel& channel, const VoicePlayParam3D& p
     channel.flags |= kVoiceFlagStartPending;
 }
 
-void VoiceSystem::Play(int32_t c, int32_t id, const VoicePlayParam& param)
+VoiceChannel* VoiceSystem::ClaimForPlay(int32_t c, int32_t id)
 {
     id = PlayedId(id);
     if (!ValidChannel(c))
-        return;
+        return nullptr;
     VoiceChannel& channel = m_channels[c];
+    // The line this channel already loads (or holds) is not asked for again.
     const bool held = channel.voiceId == id &&
                       (channel.state == kVoiceLoading || channel.state == kVoiceLoaded);
     if (!held && !Request(c, id))
-        return;
-    if (channel.state == kVoiceIdle)
-        return;
-    StoreParams(channel, param);
+        return nullptr;
+    return channel.state != kVoiceIdle ? &channel : nullptr;
+}
+
+void VoiceSystem::Play(int32_t c, int32_t id, const VoicePlayParam& param)
+{
+    if (VoiceChannel* channel = ClaimForPlay(c, id))
+        StoreParams(*channel, param);
 }
 
 void VoiceSystem::Play3D(int32_t c, int32_t id, const VoicePlayParam3D& param)
 {
-    id = PlayedId(id);
-    if (!ValidChannel(c))
-        return;
-    VoiceChannel& channel = m_channels[c];
-    const bool held = channel.voiceId == id &&
-                      (channel.state == kVoiceLoading || channel.state == kVoiceLoaded);
-    if (!held && !Request(c, id))
-        return;
-    if (channel.state == kVoiceIdle)
-        return;
-    StoreParams3D(channel, param);
+    if (VoiceChannel* channel = ClaimForPlay(c, id))
+        StoreParams3D(*channel, param);
 }
 
 int32_t VoiceSystem::PlayOnFreeChannel(int32_t id, const VoicePlayParam& param)

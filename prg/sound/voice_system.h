@@ -161,6 +161,9 @@ private:
     bool LibraryPlaying(int32_t c) const;
     void ResetChannel(int32_t c);
     void StartPending(int32_t c);
+    // The channel a play call stores its parameters in: the remapped id's
+    // line requested unless the channel already has it; null when refused.
+    VoiceChannel* ClaimForPlay(int32_t c, int32_t id);
     void RefreshVolumes();
     void StoreParams(VoiceChannel& channel, const VoicePlayParam& param);
     void StoreParams3D(VoiceChannel& channel, const VoicePlayParam3D& param);
