@@ -154,7 +154,7 @@ void SoundSystem::Initialize()
     if (m_se != nullptr)
         m_se->Init(m_device);
     if (m_voice != nullptr)
-        m_voice->Init(m_device, m_streamPool);
+        m_voice->Initialize(m_device, m_streamPool);
 }
 
 void SoundSystem::Update(float dt)
