@@ -14,13 +14,26 @@ StageObjectFileData::StageObjectFileData(const char* path, qmgl::IMemoryAllocato
                                          StageObjectFileData* earlier)
     : FileBackedResource<System::GraphicsResource>(path, allocator), m_earlier(earlier)
 {
+    ownAllocator = true;
+    if (m_earlier != nullptr)
+        qmgl::CSafeResource::AddRef(m_earlier);
 }
 
 StageObjectFileData::~StageObjectFileData()
 {
+    DropEarlier();
+}
+
+void StageObjectFileData::DropEarlier()
+{
+    if (m_earlier == nullptr)
+        return;
     // The earlier file's node must not keep a link into this one.
-    if (m_earlier != nullptr && m_earlier->m_node.GetNext() == &m_node)
+    if (m_earlier->m_node.GetNext() == &m_node)
         m_earlier->m_node.SetNext(nullptr);
+    StageObjectFileData* earlier = m_earlier;
+    m_earlier = nullptr;
+    qmgl::CSafeResource::Release(earlier);
 }
 
 void StageObjectFileData::Parse(Graphics::Renderer*)
@@ -41,7 +54,15 @@ ModelPackageFileData::ModelPackageFileData(const char* path, qmgl::IMemoryAlloca
 
 ModelPackageFileData::~ModelPackageFileData()
 {
+    if (m_builtInto != nullptr) {
+        // The node must not read the array once it is freed below.
+        StageModelNode& node = m_builtInto->GetNode();
+        if (node.GetPairs() == m_models.pairs)
+            node.SetModelArray(nullptr, 0, nullptr, nullptr);
+    }
     StageModelNode::ReleaseModels(m_models);
+    if (m_builtInto != nullptr)
+        qmgl::CSafeResource::Release(m_builtInto);
 }
 
 void ModelPackageFileData::Parse(Graphics::Renderer* renderer)
@@ -65,6 +86,12 @@ void ModelPackageFileData::Build(StageModelDataResource::graphics_data_builder* 
     if (taken.pairs != nullptr) {
         StageModelNode::ReleaseModels(m_models);
         m_models = taken;
+        if (m_builtInto != objects) {
+            qmgl::CSafeResource::AddRef(objects);
+            if (m_builtInto != nullptr)
+                qmgl::CSafeResource::Release(m_builtInto);
+            m_builtInto = objects;
+        }
     }
 }
 

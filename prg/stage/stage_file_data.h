@@ -29,7 +29,9 @@ namespace Stage {
 class StageObjectFileData final : public System::FileBackedResource<System::GraphicsResource> {
 public:
     // `earlier`: an object file this one extends, or null for a stage's own
-    // file; it must outlive this resource.
+    // file; this resource holds a reference to it until it is destroyed.
+    // The image is read into the resource's own allocator, since the node
+    // reads it for the resource's whole life.
     StageObjectFileData(const char* path, qmgl::IMemoryAllocator* allocator, StageObjectFileData* earlier = nullptr);
     ~StageObjectFileData() override;
 
@@ -37,8 +39,12 @@ public:
 
     StageModelNode& GetNode() { return m_node; }
     const StageModelNode& GetNode() const { return m_node; }
+    const StageObjectFileData* GetEarlier() const { return m_earlier; }
 
 private:
+    // Unlinks this node from the earlier file's and drops the reference.
+    void DropEarlier();
+
     StageModelNode m_node;
     StageObjectFileData* m_earlier;
 };
@@ -77,6 +83,9 @@ public:
 
 private:
     System::LoadSetFile* m_stageObjects;
+    // The object file whose node reads this resource's model array, held
+    // by reference so that the destructor can take the array back from it.
+    StageObjectFileData* m_builtInto = nullptr;
     StageModelNode::OwnedModels m_models;
 };
 

@@ -42,7 +42,7 @@ void StageLoadSet::Load(qmgl::IMemoryAllocator* allocator)
     const auto path = [this](int32_t position) { return LoadSetFilePath(m_files[position].fileIndex); };
     if (IsPresent(kStageObjectData)) {
         CreateLoadSetFile<Stage::StageObjectFileData>(&m_files[kStageObjectData], path(kStageObjectData), allocator,
-                                                      false);
+                                                      true);
         // The model package reads the stage object data at its set-up.
         if (m_files[kStageObjectData].resource != nullptr && IsPresent(kModelPackage))
             CreateLoadSetFile<Stage::ModelPackageFileData>(&m_files[kModelPackage], path(kModelPackage), graphics,

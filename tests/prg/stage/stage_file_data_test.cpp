@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/file_image.h"
+#include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "support/sod_writer.h"
 #include "system/load_set_files.h"
@@ -29,8 +30,10 @@ TEST(StageObjectFileData, KeepsItsImageAndChainsAfterTheEarlierFile)
         Stage::StageObjectFileData first("RES:/a.sod", &allocator);
         testsupport::GiveImage(&first, &allocator, testsupport::BuildStageObjectFile(OneModel("tree", "t0")));
         first.Parse(nullptr);
+        EXPECT_TRUE(first.ownAllocator) << "the image outlives the shared read buffers";
         {
             Stage::StageObjectFileData second("RES:/b.sod", &allocator, &first);
+            EXPECT_EQ(first.GetReferenceCount(), 2) << "the later file holds the earlier one";
             testsupport::GiveImage(&second, &allocator, testsupport::BuildStageObjectFile(OneModel("rock", "r0")));
             second.Parse(nullptr);
             EXPECT_NE(first.image, nullptr) << "the node reads the image in place";
@@ -39,6 +42,7 @@ TEST(StageObjectFileData, KeepsItsImageAndChainsAfterTheEarlierFile)
             EXPECT_TRUE(second.GetNode().IsRowNamed(0, "rock"));
         }
         EXPECT_EQ(first.GetNode().GetNext(), nullptr) << "a destroyed file leaves no link behind";
+        EXPECT_EQ(first.GetReferenceCount(), 1) << "and gives its reference back";
     }
     EXPECT_EQ(allocator.LiveCount(), 0) << "both images are freed with their files";
 }
@@ -55,6 +59,35 @@ TEST(ModelPackageFileData, DoesNothingWhileTheObjectFileIsNotSetUp)
     package.Build(&builder);
     EXPECT_EQ(package.image, nullptr);
     EXPECT_EQ(objects.GetNode().GetPairs(), nullptr);
+}
+
+TEST(ModelPackageFileData, ItsDestructionTakesTheModelArrayBackFromTheNode)
+{
+    testsupport::RecordingAllocator allocator;
+    Stage::StageObjectFileData objects("RES:/a.sod", &allocator);
+    testsupport::GiveImage(&objects, &allocator, testsupport::BuildStageObjectFile(OneModel("tree", "t0")));
+    ASSERT_TRUE(objects.TrySetup(nullptr));
+    System::LoadSetFile file;
+    file.jobObject = &objects;
+
+    testsupport::ModelPackageSpec spec;
+    spec.names = {"_shared", "tree"};
+    spec.entries = {testsupport::ModelPackageEntrySpec{}, testsupport::ModelPackageEntrySpec{}};
+    const std::vector<uint8_t> image = testsupport::BuildModelPackage(spec).bytes;
+    const Stage::StageModelRecord* tree = objects.GetNode().GetModelRow(0).record;
+    ASSERT_NE(tree, nullptr);
+    {
+        Stage::ModelPackageFileData package("RES:/a.gmpk", &allocator, &file);
+        testsupport::GiveImage(&package, &allocator, image);
+        Stage::StageModelDataResource::graphics_data_builder builder;
+        package.Build(&builder);
+        ASSERT_NE(objects.GetNode().GetModelPair(tree), nullptr);
+        EXPECT_EQ(objects.GetReferenceCount(), 2) << "the package holds the file it built into";
+    }
+    // Under ASan a node still pointing at the freed array fails here.
+    EXPECT_EQ(objects.GetNode().GetModelPair(tree), nullptr);
+    EXPECT_EQ(objects.GetNode().GetPairCount(), 0u);
+    EXPECT_EQ(objects.GetReferenceCount(), 1);
 }
 
 }  // namespace
