@@ -99,6 +99,13 @@ constexpr int32_t kNoQuarter = -1;
 constexpr int32_t kMaxMrtOutputs = 2;
 // The game's depth-of-field blur is tuned for 720 lines at every screen size.
 constexpr float kDofScreenHeight = 720.0f;
+// The merge's weight texture: found through the sampler that reads it, bound
+// under the game shader's name, and made 8-bit where the file asks for
+// format 11.
+constexpr char kDofWeightSampler[] = "smplDofWeight";
+constexpr char kDofWeightParameter[] = "texDofWeight";
+constexpr uint32_t kDofWeightFormatIn = 11;
+constexpr int32_t kDofWeightFormatOut = 2;
 // Colour on for target 0 with alpha on or off.
 constexpr qmgl::S_WRITE_FLAGS kWriteAll{7, 1};
 constexpr qmgl::S_WRITE_FLAGS kWriteColour{7, 0};
@@ -267,6 +274,27 @@ bool CPostEffectFunctorDOFMerge::Execute(CPostEffectParameterSet* parameters, CG
 float CPostEffectFunctorDOFMerge::GetBlurScreenHeight(CGraphicsDevice*, CPostEffectPackage*) const
 {
     return kDofScreenHeight;
+}
+
+bool CPostEffectFunctorDOFMerge::GetWeightTargetSize(const CPostEffectPackage* package,
+                                                     qmgl::S_POST_EFFECT_TARGET_SIZE* size) const
+{
+    // The weight texture is whatever target the weight sampler reads.
+    qmgl::S_POST_EFFECT_SAMPLER_INFO sampler{};
+    return package->GetSamplerInfoByName(kDofWeightSampler, &sampler) &&
+           package->GetRenderTargetSize(sampler.source, size);
+}
+
+int32_t CPostEffectFunctorDOFMerge::GetLutFormat(uint32_t format) const
+{
+    return format == kDofWeightFormatIn ? kDofWeightFormatOut : qmgl::CPostEffectFunctorDOFMerge::GetLutFormat(format);
+}
+
+const char* CPostEffectFunctorDOFMerge::GetWeightParameterName() const { return kDofWeightParameter; }
+
+CTexture* CPostEffectFunctorDOFMerge::GetSceneOutput(CPostEffectPackage*)
+{
+    return PostEffect::GetTarget(kTargetDofScene);
 }
 
 void CPostEffectFunctorDofMRT::SetArguments(const float* arguments)

@@ -1,8 +1,8 @@
 // The game's eleven post-effect functor classes and their creators. Most
 // draw their package entry the engine's standard way but into a texture of
 // the frame's post-effect target set, and skip the entry (answering true)
-// while the switch the HDR object published for them is off. The star still
-// draws its entry the standard way.
+// while the switch the HDR object published for them is off. The star draws
+// the engine star's streaks.
 //
 // Thread rules: render thread.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "qmgl/postfx/post_effect_dof_functors.h"
 #include "qmgl/postfx/post_effect_functor.h"
+#include "qmgl/postfx/post_effect_star_functors.h"
 
 namespace qmgl {
 class CGraphicsDevice;
@@ -17,6 +18,8 @@ class CPostEffectPackage;
 class CPostEffectParameterSet;
 class CPostEffectSystem;
 class IPostEffectFunctorCreator;
+class CTexture;
+struct S_POST_EFFECT_TARGET_SIZE;
 }  // namespace qmgl
 
 namespace Graphics {
@@ -77,6 +80,8 @@ public:
 
 // The game's depth-of-field merge: the engine's, skipped while depth of
 // field is off, with its blur scaled for a 720-line screen at every size.
+// Its weight texture is the one the "smplDofWeight" sampler reads, bound as
+// "texDofWeight", and it draws into the scene copy (T[0]).
 class CPostEffectFunctorDOFMerge : public qmgl::CPostEffectFunctorDOFMerge {
 public:
     bool Execute(qmgl::CPostEffectParameterSet* parameters, qmgl::CGraphicsDevice* device,
@@ -84,6 +89,11 @@ public:
 
 protected:
     float GetBlurScreenHeight(qmgl::CGraphicsDevice* device, qmgl::CPostEffectPackage* package) const override;
+    bool GetWeightTargetSize(const qmgl::CPostEffectPackage* package,
+                             qmgl::S_POST_EFFECT_TARGET_SIZE* size) const override;
+    int32_t GetLutFormat(uint32_t format) const override;
+    const char* GetWeightParameterName() const override;
+    qmgl::CTexture* GetSceneOutput(qmgl::CPostEffectPackage* package) override;
 };
 
 // Multiple-target blur: while depth of field is on, into one or two
@@ -118,7 +128,10 @@ private:
     int32_t quarterIndex = -1;
 };
 
-class CPostEffectFunctorAnamorphicStar : public qmgl::CPostEffectFunctorDefault {};
+// The game's star: the engine star's streaks (argument 0, when not 0, sets
+// the line count; argument 1 is the source id), registered under the game's
+// name so that its packages can ask for it.
+class CPostEffectFunctorAnamorphicStar : public qmgl::CPostEffectFunctorRenderStar {};
 
 // Shared texture: into T[6 + output slot] (255: the current target),
 // sized from T[6 + size slot] (255: from the output or the entry).

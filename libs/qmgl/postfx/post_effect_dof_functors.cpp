@@ -121,9 +121,9 @@ bool CPostEffectFunctorDOFMerge::Initialize(CPostEffectInstance*, CPostEffectPac
                                             CPostEffectTargetPool*, CGraphicsDevice* device)
 {
     S_POST_EFFECT_TARGET_SIZE size;
-    if (package == nullptr || device == nullptr || !package->GetRenderTargetSizeByName(kWeightTarget, &size))
+    if (package == nullptr || device == nullptr || !GetWeightTargetSize(package, &size))
         return true;
-    const int32_t format = LutFormat(size.format);
+    const int32_t format = GetLutFormat(size.format);
     for (CTexture*& texture : m_lutTextures) {
         if (texture != nullptr)
             texture->ReleaseReference();
@@ -131,6 +131,21 @@ bool CPostEffectFunctorDOFMerge::Initialize(CPostEffectInstance*, CPostEffectPac
                                           1, format, kLutAccess);
     }
     return m_lutTextures[0] != nullptr && m_lutTextures[1] != nullptr;
+}
+
+bool CPostEffectFunctorDOFMerge::GetWeightTargetSize(const CPostEffectPackage* package,
+                                                     S_POST_EFFECT_TARGET_SIZE* size) const
+{
+    return package->GetRenderTargetSizeByName(kWeightTarget, size);
+}
+
+int32_t CPostEffectFunctorDOFMerge::GetLutFormat(uint32_t format) const { return LutFormat(format); }
+
+const char* CPostEffectFunctorDOFMerge::GetWeightParameterName() const { return kWeightTarget; }
+
+CTexture* CPostEffectFunctorDOFMerge::GetSceneOutput(CPostEffectPackage*)
+{
+    return GetTableTextureBySemantic(this, kInputSceneSemantic);
 }
 
 float CPostEffectFunctorDOFMerge::GetBlurScreenHeight(CGraphicsDevice* device, CPostEffectPackage* package) const
@@ -167,7 +182,7 @@ bool CPostEffectFunctorDOFMerge::PrepareWeights(CPostEffectParameterSet* paramet
         BuildDepthOfFieldWeights(texels, written, texelBytes, camera, viewport.minDepth, viewport.maxDepth,
                                  GetBlurScreenHeight(device, package));
         lut->UnlockSurface(0);
-        if (parameters == nullptr || !parameters->SetTexture(kWeightTarget, &lut->Record()))
+        if (parameters == nullptr || !parameters->SetTexture(GetWeightParameterName(), &lut->Record()))
             return false;
     }
     m_savedWrite = GetTargetWriteFlags(device, 0);
@@ -178,7 +193,7 @@ bool CPostEffectFunctorDOFMerge::PrepareWeights(CPostEffectParameterSet* paramet
 bool CPostEffectFunctorDOFMerge::DrawIntoScene(CPostEffectParameterSet* parameters, CGraphicsDevice* device,
                                                CPostEffectPackage* package)
 {
-    CTexture* scene = GetTableTextureBySemantic(this, kInputSceneSemantic);
+    CTexture* scene = GetSceneOutput(package);
     if (!package->BeginEntryWithTarget(this, static_cast<uint32_t>(GetPassIndex()),
                                        static_cast<uint32_t>(GetEntryIndex()), scene, false))
         return false;

@@ -15,6 +15,7 @@
 namespace qmgl {
 
 class CTexture;
+struct S_POST_EFFECT_TARGET_SIZE;
 
 // The camera values the lookup table is made from.
 struct S_DOF_CAMERA {
@@ -57,6 +58,16 @@ protected:
     // The height the blur scales with: the device's output height, or the
     // package's size override. A variant drawn at a fixed scale overrides it.
     virtual float GetBlurScreenHeight(CGraphicsDevice* device, CPostEffectPackage* package) const;
+    // The declared size and format of the package's weight texture ("texWeight");
+    // false when the package has none.
+    virtual bool GetWeightTargetSize(const CPostEffectPackage* package, S_POST_EFFECT_TARGET_SIZE* size) const;
+    // The format the lookup textures are made in, from the weight texture's.
+    virtual int32_t GetLutFormat(uint32_t format) const;
+    // The parameter the lookup texture is bound to each frame.
+    virtual const char* GetWeightParameterName() const;
+    // The scene texture the merge draws into: the table's "INPUT_SCENE"
+    // item, or null (the current target).
+    virtual CTexture* GetSceneOutput(CPostEffectPackage* package);
 
 private:
     int32_t m_lutIndex = 0;

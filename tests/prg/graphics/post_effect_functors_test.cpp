@@ -15,7 +15,9 @@
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
+#include "qmgl/postfx/post_effect_draw_list.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
+#include "qmgl/postfx/post_effect_star_functors.h"
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/postfx_instance_rig.h"
 #include "support/recording_allocator.h"
@@ -178,7 +180,7 @@ TEST(GameFunctors, EachDrawsIntoItsSlotUnderTheSwitches)
         {"ghost pass", "PostEffectFunctorGhostPass", {0}, {}, {21}, 1},
         {"two quarter targets", "Tarq5PostEffectFunctorDofMRT", {2, 1, 3}, {1, 0, 0, 0}, {18}, 1},
         {"multiple targets off", "Tarq5PostEffectFunctorDofMRT", {2, 1, 3}, {0, 0, 0, 0}, {}, 0},
-        {"merge with depth of field", "Tarq5PostEffectFunctorDOFMerge", {}, {1, 0, 0, 0}, {-1}, 1},
+        {"merge with depth of field", "Tarq5PostEffectFunctorDOFMerge", {}, {1, 0, 0, 0}, {0}, 1},
         {"merge without depth of field", "Tarq5PostEffectFunctorDOFMerge", {}, {0, 0, 0, 0}, {}, 0},
         {"frame skip 0 copies then draws", "PostEffectFunctorSimulateFrameskip", {}, {}, {25, 24}, 2},
     };
@@ -272,6 +274,150 @@ TEST(GameFunctors, SlotArgumentsOutsideTheSetDrawNothing)
     const float arguments[4] = {5, 0, 1, 2};
     mrt.SetArguments(arguments);
     EXPECT_EQ(mrt.GetTargetCount(), 2);
+    Switches{}.Publish();
+}
+
+// A star package: source "Bright" (1) into "Star" (2), both 64 x 64, with
+// the streak weights, the merge weight and a fixed inclination and
+// attenuation.
+std::vector<uint8_t> StarEntry(const std::string& functor, std::initializer_list<float> arguments)
+{
+    testsupport::QpsWriter w = postfxtest::SceneWriter();
+    w.Target({"Bright", "", 3, 1});
+    w.Target({"Star", "", 3, 1});
+    testsupport::QpsParameterSpec weights("g_vStarWeight", "", 25, std::vector<uint8_t>(128));
+    weights.elementCount = 8;
+    weights.exposed = 0;
+    w.Parameter(weights);
+    w.Parameter({"g_fStarMergeWeight", "", 21, postfxtest::Floats({0})});
+    w.Parameter({"p2", "STAR_PARAM_INCLINATION", 21, postfxtest::Floats({10})});
+    w.Parameter({"p3", "STAR_PARAM_ATTENUATION", 21, postfxtest::Floats({0.9f})});
+    w.Pass({"Main", 1});
+    testsupport::QpsEntryStateSpec state = postfxtest::FunctorState(functor, 2, arguments);
+    state.clear = 1;
+    w.EntryState(state);
+    w.Entry(testsupport::QpsEntrySpec("Star", 0));
+    w.UseParameter(0, 0, {0});
+    w.PixelShader(postfxtest::EntryPixelShader({{"g_vStarWeight", 0}}, {}, 8));
+    w.VertexProgram({4, 2, postfxtest::QuadVertexShader(true, true, 4)});
+    return w.Build();
+}
+
+// The draws and the constant arrays uploaded, in order.
+struct StarTrace {
+    bool result = false;
+    size_t draws = 0;
+    std::vector<std::vector<float>> constants;
+};
+
+StarTrace RunStar(const std::string& functor, std::initializer_list<float> arguments)
+{
+    FunctorRig rig;
+    StarTrace trace;
+    qmgl::CPostEffectInstance* instance = rig.r.Load(StarEntry(functor, arguments));
+    EXPECT_NE(instance, nullptr);
+    if (instance == nullptr)
+        return trace;
+    qmgl::CPostEffectParameterSet* set = rig.r.Set(instance);
+    qmgl::CPostEffectFunctor* star = instance->GetDrawList(0)->GetElement(0);
+    const auto recorded =
+        rig.r.rig.Recorded([&] { trace.result = star->Execute(set, &rig.r.Device(), instance->GetPackage()); });
+    for (const DecodedCommand& c : recorded) {
+        if (c.opcode == qmgl::DL_DRAW)
+            ++trace.draws;
+        if (c.opcode == qmgl::DL_SET_CONSTANT_ARRAY_PS || c.opcode == qmgl::DL_SET_CONSTANT_ARRAY_VS)
+            trace.constants.push_back(c.FloatValues());
+    }
+    return trace;
+}
+
+TEST(GameFunctors, TheGameStarDrawsTheEngineStarsStreaks)
+{
+    Graphics::CPostEffectFunctorAnamorphicStar star;
+    const float arguments[4] = {3, 1, 0, 0};
+    star.SetArguments(arguments);
+    EXPECT_EQ(star.GetLineCount(), 3u);
+    EXPECT_EQ(star.GetMaxLineCount(), 3u);
+    EXPECT_EQ(star.GetSourceId(), 1);
+
+    const StarTrace game = RunStar("PostEffectFunctorAnamorphicStar", {3, 1});
+    const StarTrace engine = RunStar("PostEffectFunctorRenderStar", {3, 1});
+    EXPECT_TRUE(game.result);
+    EXPECT_EQ(game.draws, 9u) << "three lines of three passes";
+    EXPECT_EQ(game.draws, engine.draws);
+    EXPECT_EQ(game.constants, engine.constants);
+}
+
+// A merge package whose weight texture (64 x 1, format 11) is reached
+// through the "smplDofWeight" sampler and bound as "texDofWeight".
+std::vector<uint8_t> MergeEntry(bool withSampler)
+{
+    testsupport::QpsWriter w = postfxtest::SceneWriter();
+    testsupport::QpsSizeSpec lut;
+    lut.format = 11;
+    lut.baseWidth = 64;
+    lut.baseHeight = 1;
+    lut.widthScale = lut.heightScale = 0.0f;
+    w.Size(lut);
+    w.Target({"texDofWeight", "", 5, 2});
+    if (withSampler)
+        w.Sampler({"smplDofWeight", "", 1});
+    const char* semantics[5] = {"CAMERA_PARAM_EYE_TO_AT_LENGTH", "CAMERA_PARAM_FOV", "CAMERA_PARAM_APERTURE",
+                                "CAMERA_PARAM_NEAR", "CAMERA_PARAM_FAR"};
+    const float values[5] = {10.0f, 1.0f, 0.05f, 1.0f, 101.0f};
+    for (int n = 0; n < 5; ++n)
+        w.Parameter({std::string("cam") + std::to_string(n), semantics[n], 21, postfxtest::Floats({values[n]})});
+    w.Pass({"Main", 1});
+    w.EntryState(postfxtest::FunctorState("Tarq5PostEffectFunctorDOFMerge", 0));
+    w.Entry(testsupport::QpsEntrySpec("Merge", 0));
+    w.PixelShader(postfxtest::InstanceRig::PixelShader());
+    w.VertexProgram({4, 0, postfxtest::QuadVertexShader(true, true, 0)});
+    return w.Build();
+}
+
+Graphics::CPostEffectFunctorDOFMerge* MergeOf(qmgl::CPostEffectInstance* instance)
+{
+    return dynamic_cast<Graphics::CPostEffectFunctorDOFMerge*>(instance->GetDrawList(0)->GetElement(0));
+}
+
+TEST(GameFunctors, TheGameMergeFindsItsWeightsThroughTheSamplerAndDrawsIntoTheSceneCopy)
+{
+    {
+        FunctorRig rig;
+        qmgl::CPostEffectInstance* instance = rig.r.Load(MergeEntry(true));
+        ASSERT_NE(instance, nullptr);
+        qmgl::CPostEffectParameterSet* set = rig.r.Set(instance);
+        Graphics::CPostEffectFunctorDOFMerge* merge = MergeOf(instance);
+        ASSERT_NE(merge, nullptr);
+        ASSERT_NE(merge->GetLutTexture(0), nullptr);
+        ASSERT_NE(merge->GetLutTexture(1), nullptr);
+        EXPECT_EQ(merge->GetLutTexture(0)->Record().EngineFormat(), 2) << "format 11 is made as 2";
+        EXPECT_EQ(merge->GetLutTexture(0)->Record().width, 64u);
+
+        Switches{1, 0, 0, 0}.Publish();
+        Outcome out = Summarise(rig.r.rig.Recorded([&] { instance->Run(rig.r.scene, 0, set); }));
+        EXPECT_EQ(out.pushed, (std::vector<int32_t>{0}));
+        EXPECT_EQ(out.draws, 1u);
+        EXPECT_EQ(set->GetTextureAt(set->FindNodeByName("texDofWeight")), &merge->GetLutTexture(0)->Record());
+        EXPECT_EQ(merge->GetLutIndex(), 1);
+
+        // Depth of field off: nothing drawn, the lookup textures do not alternate.
+        Switches{}.Publish();
+        out = Summarise(rig.r.rig.Recorded([&] { instance->Run(rig.r.scene, 0, set); }));
+        EXPECT_EQ(out.draws, 0u);
+        EXPECT_EQ(merge->GetLutIndex(), 1);
+    }
+    // Without the sampler there are no lookup textures; the merge still draws.
+    FunctorRig rig;
+    qmgl::CPostEffectInstance* instance = rig.r.Load(MergeEntry(false));
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(MergeOf(instance), nullptr);
+    EXPECT_EQ(MergeOf(instance)->GetLutTexture(0), nullptr);
+    Switches{1, 0, 0, 0}.Publish();
+    qmgl::CPostEffectParameterSet* set = rig.r.Set(instance);
+    const Outcome out = Summarise(rig.r.rig.Recorded([&] { instance->Run(rig.r.scene, 0, set); }));
+    EXPECT_EQ(out.pushed, (std::vector<int32_t>{0}));
+    EXPECT_EQ(out.draws, 1u);
     Switches{}.Publish();
 }
 
