@@ -353,13 +353,13 @@ void CustomSceneCoordinator::DrawPass(qmgl::CDrawContext* context, int32_t passK
     CoordinatorDrawState state;
     state.renderer = m_renderer;
     state.frame = m_frame;
-    state.passKind = passKind;
+    state.selector = passKind;
     const uint32_t count1 = m_firstTotal > m_range1[0] ? std::min(m_range1[1], m_firstTotal - m_range1[0]) : 0;
     if (count1 > 0) {
         SetAlphaTest(device, false);
         SetTargetBlendEnable(device, 0, m_blend != 0);
         SetDepthTest(device, true);
-        state.passFlag = 0;
+        state.drawState.phase = 0;
         g_drawItems(context, m_primitives + m_range1[0], count1, state, false);
     }
     const uint32_t count2 = m_secondTotal > m_range2[0] ? std::min(m_range2[1], m_secondTotal - m_range2[0]) : 0;
@@ -367,7 +367,7 @@ void CustomSceneCoordinator::DrawPass(qmgl::CDrawContext* context, int32_t passK
         SetAlphaTest(device, false);
         SetTargetBlendEnable(device, 0, true);
         SetDepthTest(device, true);
-        state.passFlag = 1;
+        state.drawState.phase = 1;
         g_drawItems(context, m_primitives + m_firstTotal + m_range2[0], count2, state, false);
     }
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/scene_pass_context.h"
 #include "graphics/submesh_uploads.h"
 #include "qmgl/model/scene_coordinator.h"
 
@@ -38,14 +39,7 @@ class RenderFrame;
 constexpr uint32_t kCoordinatorSlots = 512;
 
 // One mesh part of a model, as the coordinator places it.
-struct CustomPrimitive {
-    int16_t slotOffset = 0;        // added to the item's shader index offset
-    uint8_t drawKind = 0;          // 0 or 2 skinned, 1 cloth
-    uint8_t secondRange = 0;       // non-zero: drawn in the second range (mode 0)
-    const void* record = nullptr;  // the model format's record of the part
-    uint8_t cull = 0;  // the device cull mode it draws with (1 none, 2 back, 3 front; 0 leaves the device's)
-    uint32_t paletteOffset = 0;  // in bones, into its draw record's palette
-};
+using CustomPrimitive = qmgl::S_MESH_PART;
 
 // The mesh parts of one set of a model (kind 0 its main set, kind 1 its
 // second-pass set; index the model's index byte).
@@ -66,42 +60,14 @@ enum CoordinatorMode : uint16_t {
     kAllFirstRange = 2,
 };
 
-struct CoordinatorArguments {
-    uint16_t value = 0;
-    uint16_t slotOffset = 0;  // the shader index offset added to every part's slot
-    uint64_t data = 0;
-};
-
+using CoordinatorArguments = qmgl::S_DRAW_ITEM_ARGUMENTS;
 // What the draw of one placed part reaches of its item.
-struct CoordinatorDrawRecord {
-    qmgl::CModelObject* model = nullptr;
-    CoordinatorArguments arguments;
-    float key = 0.0f;
-    // The joint palette the parts draw with (rows of four floats), or none.
-    const float* palette = nullptr;
-    uint32_t paletteRows = 0;
-    uint8_t rowsPerBone = 3;
-};
-
+using CoordinatorDrawRecord = qmgl::S_DRAW_ITEM;
 // The unit the model submission draws; entries without a draw record are
 // passed over.
-struct PrimitiveEntry {
-    const CustomPrimitive* primitive = nullptr;
-    const CoordinatorDrawRecord* draw = nullptr;
-};
-
+using PrimitiveEntry = qmgl::S_DRAW_ENTRY;
 // The per-draw values the model submission gets.
-struct CoordinatorDrawState {
-    Renderer* renderer = nullptr;
-    RenderFrame* frame = nullptr;
-    int32_t passKind = 0;      // 0 depth only, 1 forward, 2 water, 3 character and 4 stage G-buffer
-    int32_t passFlag = 0;      // 0 range 1, 1 range 2
-    float transparency = 1.0f;
-    bool takeTransparency = false;  // the transparency is each model's own
-    bool mirror = false;            // back and front culling swap places
-    bool noCull = false;            // every entry without culling
-    SubmissionCaches caches;        // cleared at the start of every run
-};
+using CoordinatorDrawState = ScenePassContext;
 // The model submission that draws a run of placed parts: DrawItems
 // (model_submission.h) unless another is set; null sets DrawItems again.
 using DrawItemsFunction = void (*)(qmgl::CDrawContext* context, const PrimitiveEntry* entries, uint32_t count,

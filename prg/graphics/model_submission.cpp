@@ -22,132 +22,82 @@ namespace {
 constexpr int32_t kSubmissionParallelLight = 1;
 constexpr int32_t kSubmissionPointLight = 2;
 
-// Device cull modes.
-constexpr uint32_t kCullNone = 1;
-constexpr uint32_t kCullBack = 2;
-constexpr uint32_t kCullFront = 3;
-
 EntryDrawFunction g_entryDraw = &DrawPrimitiveSubmeshes;
 
-qmgl::CShader* EntryShader(qmgl::CDrawContext* context, const PrimitiveEntry& entry, bool alternate)
+bool DrawsPerObject(qmgl::CShader* shader)
 {
-    const int32_t slot = static_cast<int32_t>(entry.draw->arguments.slotOffset) + entry.primitive->slotOffset;
-    return context->SelectShader(slot, 0, alternate);
-}
-
-void DrawEntry(qmgl::CDrawContext* context, qmgl::CShader* shader, ShaderTechniques* techniques,
-               const PrimitiveEntry& entry, CoordinatorDrawState& state)
-{
-    qmgl::CModelObject* model = entry.draw->model;
-    if (techniques != nullptr) {
-        const int32_t technique = SelectPassTechnique(state.passKind, model, state.frame);
-        if (technique >= 0 && technique < techniques->GetTechniqueCount() && technique != techniques->GetTechnique())
-            techniques->SelectTechnique(technique);
-    }
-    const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
-    if (state.takeTransparency)
-        state.transparency = GetModelTransparency(callbacks != nullptr ? callbacks->getKind(model) : -1, model);
-    ModelDrawPrimitive primitive;
-    primitive.drawKind = entry.primitive->drawKind;
-    if (callbacks != nullptr)
-        callbacks->beginModelDraw(model, state.renderer, state.frame, shader, &primitive);
-    if (g_entryDraw != nullptr)
-        g_entryDraw(context, shader, entry, state);
-    if (callbacks != nullptr)
-        callbacks->endModelDraw(model, state.renderer, state.frame, shader, &primitive);
-}
-
-void DrawRun(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry* const* run, uint32_t length,
-             CoordinatorDrawState& state)
-{
-    state.caches.Clear();
-    if (!context->BeginMeshShader(shader))
-        return;
-    const int32_t passes = shader->BeginPasses();
-    if (passes <= 0) {
-        shader->EndPasses();
-        return;
-    }
     auto* techniques = dynamic_cast<ShaderTechniques*>(shader);
-    if (techniques != nullptr && techniques->IsPerObject()) {
-        for (uint32_t e = 0; e < length; ++e) {
-            SetupDrawEntry(context, *run[e], state);
-            for (int32_t pass = 0; pass < passes; ++pass) {
-                if (!shader->BeginPass(pass))
-                    break;
-                state.caches.ClearLayout();
-                DrawEntry(context, shader, techniques, *run[e], state);
-                shader->EndPass();
-            }
-            techniques->EndObject();
-        }
-    } else {
-        for (int32_t pass = 0; pass < passes; ++pass) {
-            if (!shader->BeginPass(pass))
-                break;
-            state.caches.ClearLayout();
-            for (uint32_t e = 0; e < length; ++e) {
-                SetupDrawEntry(context, *run[e], state);
-                DrawEntry(context, shader, techniques, *run[e], state);
-            }
-            shader->EndPass();
-        }
-        if (techniques != nullptr)
-            techniques->EndObject();
-    }
-    shader->EndPasses();
+    return techniques != nullptr && techniques->IsPerObject();
 }
+
+void EndTechniqueObject(qmgl::CShader* shader)
+{
+    if (auto* techniques = dynamic_cast<ShaderTechniques*>(shader))
+        techniques->EndObject();
+}
+
+// The hooks are set only by ScenePassContext's constructors, so the pass
+// they are handed is one.
+void DrawSceneEntry(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
+                    qmgl::S_DRAW_PASS& pass)
+{
+    DrawPassEntry(entry, static_cast<ScenePassContext&>(pass), context, shader);
+}
+
+const qmgl::S_DRAW_ENTRY_HOOKS kSceneEntryHooks = {&DrawsPerObject, &EndTechniqueObject, &DrawSceneEntry};
 
 void Submit(qmgl::CDrawContext* context, const PrimitiveEntry* first, uint32_t count, const CoordinatorDrawState& in,
             bool reverse, bool alternate)
 {
-    if (context == nullptr || first == nullptr || count == 0)
+    if (context == nullptr)
         return;
-    qmgl::CGraphicsDevice* device = context->GetDevice();
-    const uint32_t savedCull = device != nullptr ? device->GetCullMode() : 0;
     CoordinatorDrawState state = in;
-    // Runs are gathered as pointers in walk order; a run holds at most
-    // every entry.
-    std::vector<const PrimitiveEntry*> run;
-    run.reserve(count);
-    qmgl::CShader* runShader = nullptr;
-    const auto flush = [&] {
-        if (runShader != nullptr && !run.empty())
-            DrawRun(context, runShader, run.data(), static_cast<uint32_t>(run.size()), state);
-        run.clear();
-    };
-    for (uint32_t i = 0; i < count; ++i) {
-        const PrimitiveEntry& entry = first[reverse ? count - 1 - i : i];
-        if (entry.primitive == nullptr || entry.draw == nullptr)
-            continue;
-        qmgl::CShader* shader = EntryShader(context, entry, alternate);
-        if (shader != runShader) {
-            flush();
-            runShader = shader;
-        }
-        if (shader != nullptr)
-            run.push_back(&entry);
-    }
-    flush();
-    if (device != nullptr)
-        SetCullMode(device, savedCull);
+    if (alternate)
+        context->DrawEntriesSecondBank(count, first, state, reverse);
+    else
+        context->DrawEntries(count, first, state, reverse);
 }
 
 }  // namespace
 
+const qmgl::S_DRAW_ENTRY_HOOKS* GetSceneEntryHooks()
+{
+    return &kSceneEntryHooks;
+}
+
+void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CDrawContext* context,
+                   qmgl::CShader* shader)
+{
+    if (entry.draw == nullptr)
+        return;
+    qmgl::CModelObject* model = entry.draw->model;
+    if (auto* techniques = dynamic_cast<ShaderTechniques*>(shader)) {
+        const int32_t technique = SelectPassTechnique(pass.selector, model, pass.frame);
+        if (technique >= 0 && technique < techniques->GetTechniqueCount() && technique != techniques->GetTechnique())
+            techniques->SelectTechnique(technique);
+    }
+    const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
+    if (pass.modelOpacity)
+        pass.opacityFactor = GetModelTransparency(callbacks != nullptr ? callbacks->getKind(model) : -1, model);
+    qmgl::S_DRAW_STATE& state = pass.drawState;
+    state.previousItem = state.drawItem;
+    state.modelData = model != nullptr ? model->modelData : nullptr;
+    state.meshPart = entry.primitive;
+    state.drawItem = entry.draw;
+    ModelDrawPrimitive primitive;
+    primitive.drawKind = entry.primitive != nullptr ? entry.primitive->drawKind : 0;
+    if (callbacks != nullptr)
+        callbacks->beginModelDraw(model, pass.renderer, pass.frame, shader, &primitive);
+    if (g_entryDraw != nullptr)
+        g_entryDraw(context, shader, entry, pass);
+    if (callbacks != nullptr)
+        callbacks->endModelDraw(model, pass.renderer, pass.frame, shader, &primitive);
+}
+
 void SetupDrawEntry(qmgl::CDrawContext* context, const PrimitiveEntry& entry, const CoordinatorDrawState& state)
 {
-    qmgl::CGraphicsDevice* device = context != nullptr ? context->GetDevice() : nullptr;
-    if (device == nullptr || entry.primitive == nullptr)
-        return;
-    uint32_t mode = entry.primitive->cull;
-    if (mode < kCullNone || mode > kCullFront)
-        return;
-    if (state.noCull)
-        mode = kCullNone;
-    else if (state.mirror && mode != kCullNone)
-        mode = mode == kCullBack ? kCullFront : kCullBack;
-    SetCullMode(device, mode);
+    if (context != nullptr)
+        context->ApplyModelState(entry, state);
 }
 
 void SetEntryDrawFunction(EntryDrawFunction function)

@@ -1,10 +1,8 @@
-// Model submission: turns an ordered run of placed mesh parts (the scene
-// coordinator's primitive entries) into shader work through a draw context.
-// Consecutive entries that select the same shader form a run; the run's
-// shader is begun once (it stays pending for the next run that uses it)
-// and its passes walk the run, all entries per pass, or, for a shader that
-// draws per object, all passes per entry. Each entry gets its technique
-// from the pass kind and is framed by its model's BeginModelDraw and
+// Model submission: how the scene passes' entries are drawn. The draw
+// context's list draws (qmgl::CDrawContext::DrawEntries) form the runs and
+// walk the passes; the game's entry hooks (GetSceneEntryHooks) tell them
+// which shaders draw per object and draw each entry: its technique from
+// the pass's selector, framed by its model's BeginModelDraw and
 // EndModelDraw.
 //
 // Thread rules: the render thread.
@@ -45,14 +43,17 @@ using EntryDrawFunction = void (*)(qmgl::CDrawContext* context, qmgl::CShader* s
                                    CoordinatorDrawState& state);
 void SetEntryDrawFunction(EntryDrawFunction function);
 
-// The cull mode of an entry: its part's own, front and back swapped by the
-// mirror flag, none with the no-cull flag; recorded when it differs from the
-// device's. A part with cull 0 leaves the device's mode.
+// One entry inside a begun pass: the shader's technique by the pass's
+// selector, the model's opacity when the pass takes it, the entry noted in
+// the draw state, and the sub-meshes between the model's draw hooks.
+void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CDrawContext* context,
+                   qmgl::CShader* shader);
+
+// qmgl::CDrawContext::ApplyModelState under its older name.
 void SetupDrawEntry(qmgl::CDrawContext* context, const PrimitiveEntry& entry, const CoordinatorDrawState& state);
 
-// Draws `count` entries from `first` (from the last backward with
-// `reverse`) with the draw context's first shader table; the Alternate form
-// with its second table. The device's cull mode is put back at the end.
+// qmgl::CDrawContext::DrawEntries and DrawEntriesSecondBank (the Alternate
+// form) over a copy of `state`, under their older names.
 void DrawItems(qmgl::CDrawContext* context, const PrimitiveEntry* first, uint32_t count,
                const CoordinatorDrawState& state, bool reverse);
 void DrawItemsAlternate(qmgl::CDrawContext* context, const PrimitiveEntry* first, uint32_t count,

@@ -244,13 +244,13 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
         const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
         uint32_t bones = 0;
         SubmeshBoneCount(model, submesh, &bones);
-        if (TakePaletteUpload(state.caches, mesh, SubmeshBoneList(model, submesh), shader, bones) &&
+        if (TakePaletteUpload(state.drawState, mesh, SubmeshBoneList(model, submesh), shader, bones) &&
             source != nullptr) {
             UploadPalette(palette, bones, source);
             source += 4 * static_cast<size_t>(bones) * record.rowsPerBone;
         }
         // Without a second model the material records are the model's own.
-        UploadMaterialColours(state.caches, shader, SubmeshMaterialRecord(model, model, submesh), state.transparency);
+        UploadMaterialColours(state.drawState, shader, SubmeshMaterialRecord(model, model, submesh), state.opacityFactor);
         shader->ApplyParameters();
         draw.EmitSubmeshDraw(submesh, device, model);
     }

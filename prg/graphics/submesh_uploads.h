@@ -15,6 +15,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/model/draw_entry.h"
+
 namespace Math {
 struct Matrix44;
 }
@@ -29,8 +31,9 @@ struct S_G1M_SUBMESH;
 
 namespace Graphics {
 
-struct CoordinatorDrawState;
-struct PrimitiveEntry;
+struct ScenePassContext;
+using CoordinatorDrawState = ScenePassContext;
+using PrimitiveEntry = qmgl::S_DRAW_ENTRY;
 
 constexpr uint32_t kPaletteBones = 512;
 constexpr uint32_t kPaletteRowsPerBone = 3;
@@ -71,23 +74,9 @@ void MarkPaletteRows(ShaderPalette* palette, uint32_t firstBone, uint32_t boneCo
 // columns as rows (transposed). Bones past 511 are ignored.
 void WritePaletteBone(ShaderPalette* palette, uint32_t bone, const Math::Matrix44& matrix);
 
-// The caches one submission keeps; cleared at the start of every run.
-struct SubmissionCaches {
-    const void* paletteMesh = nullptr;
-    const void* paletteBones = nullptr;
-    const qmgl::S_G1M_INPUT_FORMAT* material = nullptr;
-    const void* layout = nullptr;
-    uint32_t layoutWord = 0;
-    int32_t layoutStride = -1;
-    qmgl::CShader* shader = nullptr;  // shared by the caches above
-    void Clear() { *this = SubmissionCaches(); }
-    void ClearLayout()
-    {
-        layout = nullptr;
-        layoutWord = 0;
-        layoutStride = -1;
-    }
-};
+// The caches one submission keeps (the pass's draw state); cleared at the
+// start of every run.
+using SubmissionCaches = qmgl::S_DRAW_STATE;
 
 // The bone count of a sub-mesh: 0 when its bit 1 is set, else the length of
 // its joint map (0 for a model without joint maps). False when the map

@@ -31,6 +31,8 @@ class CShadowMapper;
 class CInputStream;
 class CShaderParameterSet;
 class IMemoryAllocator;
+struct S_DRAW_ENTRY;
+struct S_DRAW_PASS;
 
 constexpr int32_t kDrawContextSlots = 512;
 // Entries of table 1 behind the slots.
@@ -120,6 +122,20 @@ public:
     bool SetObjectLightSet(CLightSet* lightSet, bool begin);
     bool SetDrawObject(CLightSet* lightSet, bool suppressFog) { return SetObjectLightSet(lightSet, suppressFog); }
 
+    // --- list draws (draw_context_entries.cpp) ------------------------------------------------------
+    // Draws `count` entries from `first` (from the last backward with
+    // `reverse`), passing over entries without a draw item, in runs that
+    // share one shader of the first (or second) table. The device's cull
+    // mode at the start is the list's default and is put back at the end.
+    void DrawEntries(uint32_t count, const S_DRAW_ENTRY* first, S_DRAW_PASS& pass, bool reverse);
+    void DrawEntriesSecondBank(uint32_t count, const S_DRAW_ENTRY* first, S_DRAW_PASS& pass, bool reverse);
+    // Brings the light set, colour factor, fog switch, shadow-receiving mode
+    // and cull mode in line with the entry's model, each only on a change.
+    // Inside a camera draw only the cull mode is applied.
+    void ApplyModelState(const S_DRAW_ENTRY& entry, const S_DRAW_PASS& pass);
+    int32_t GetDefaultCullMode() const { return m_defaultCullMode; }
+    void SetDefaultCullMode(int32_t mode) { m_defaultCullMode = mode; }
+
     // --- state ------------------------------------------------------------------------------------
     CGraphicsDevice* GetDevice() const { return m_device; }
     CRenderContext* GetRenderContext() const { return m_renderContext; }
@@ -138,6 +154,8 @@ public:
 private:
     CDrawContext() = default;
     ~CDrawContext() override = default;
+    void DrawEntryList(uint32_t count, const S_DRAW_ENTRY* first, S_DRAW_PASS& pass, bool reverse, bool secondBank);
+    void DrawEntryRun(CShader* shader, const S_DRAW_ENTRY* const* run, uint32_t length, S_DRAW_PASS& pass);
     bool ValidateEntry(const CG1MModel* model, const void* entry) const;
     void SwitchTo(CLightSet* lightSet);
 
@@ -161,6 +179,7 @@ private:
     CRenderContext* m_renderContext = nullptr;
     CLightSet* m_currentLightSet = nullptr;
     MissingShaderCallback m_missingShader = nullptr;
+    int32_t m_defaultCullMode = 0;  // the device's mode when the current list draw began
     void* m_missingShaderUser = nullptr;
 };
 

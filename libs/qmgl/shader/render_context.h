@@ -202,6 +202,8 @@ public:
     // "Scat". Modes 4 and 7 recompute "Scat" in ApplyParameters whenever
     // the lights changed.
     void SetFog(const SFogBlock& block);
+    // SetFog with the fog of the current view (nothing without a view).
+    void UpdateFogParameters();
     void SetThreePointFog(const SFogBlock& block, CShaderParameterSet* selectable);
     void UpdateScatteringMode4();
     void UpdateScatteringMode7();
@@ -251,7 +253,10 @@ public:
     CGraphicsDevice* GetDevice() const { return m_device; }
 
     // Fields the game and the shadow mappers write directly.
-    int32_t m_shadowFilterMode = 0;
+    int32_t m_shadowFilterMode = 0;  // the shadow-receiving mode of the entry in hand
+    // What the receiving shadow map last wrote to "nSSLoop"; a change of
+    // the receiving mode writes it again before the mode's own rule runs.
+    int32_t m_filterSampleCount = 0;
     int32_t m_defaultShadowLoopCount = 32;
     float m_shadowDepthNear = 0.0f;
     float m_shadowDepthFar = 0.0f;
@@ -259,7 +264,7 @@ public:
     const Math::Vector4* m_additionalRecords[kLightKinds] = {};
     // The environment's switch word: non-zero while the height-fog colour is uploaded.
     uint32_t m_environmentSwitch = 0;
-    uint8_t m_fogEnabled = 1;
+    uint8_t m_fogEnabled = 1;  // the fog switch: 0 while an unfogged model draws
     uint8_t m_lightsChanged = 0;
     uint8_t m_hemisphereAmbient = 1;
     int32_t m_fogMode = 0;

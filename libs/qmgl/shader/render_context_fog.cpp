@@ -105,6 +105,12 @@ void CRenderContext::SetFog(const SFogBlock& block)
     light.SetFloatVector(kFogCoefficients, kParameterFloat4, &d);
 }
 
+void CRenderContext::UpdateFogParameters()
+{
+    if (m_lightView != nullptr)
+        SetFog(m_lightView->fog);
+}
+
 void CRenderContext::SetThreePointFog(const SFogBlock& b, CShaderParameterSet* selectable)
 {
     if (selectable == nullptr)

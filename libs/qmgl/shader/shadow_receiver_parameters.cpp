@@ -184,6 +184,7 @@ void CShadowMapper::WriteReceiverParameters(CRenderContext* context, const S_SHA
         }
         rows[2].w = m_range;
         shading.SetFloatVector(kRowSampleCount, kParameterInt, &m_filterSampleCount);
+        context->m_filterSampleCount = m_filterSampleCount;
         if (settings->option == kOptionFilterTexture)
             BindFilterTexture(context->GetDevice());
         const Math::Vector4 axis = Math::Vector4Transform(m_lightAxis, texture);
@@ -209,6 +210,7 @@ void CShadowMapper::WriteLightFadeRows(CRenderContext* context, const S_SHADOW_R
     std::memcpy(m_filterRows, rows, sizeof rows);
     BindRows(shading, kRowFilterRows, m_filterRows, 3, changed);
     shading.SetFloatVector(kRowSampleCount, kParameterInt, &m_filterSampleCount);
+    context->m_filterSampleCount = m_filterSampleCount;
     if (settings->option == kOptionFilterTexture)
         BindFilterTexture(context->GetDevice());
 }
@@ -317,6 +319,7 @@ void CShadowMapper::WriteCascadedReceiverRows(CRenderContext* context, const S_S
         }
         count = 3 * sampled;
         shading.SetFloatVector(kRowSampleCount, kParameterInt, &m_filterSampleCount);
+        context->m_filterSampleCount = m_filterSampleCount;
         if (settings->option == kOptionFilterTexture)
             BindFilterTexture(context->GetDevice());
     }

@@ -189,7 +189,7 @@ std::vector<DrawnRun> g_drawn;
 void RecordDraw(qmgl::CDrawContext*, const PrimitiveEntry*, uint32_t count, const Graphics::CoordinatorDrawState& state,
                 bool)
 {
-    g_drawn.push_back({count, state.passFlag, state.passKind});
+    g_drawn.push_back({count, state.drawState.phase, state.selector});
 }
 
 TEST(CustomSceneCoordinator, EmptyRangesRecordNoStateAndFullOnesDrawInOrder)

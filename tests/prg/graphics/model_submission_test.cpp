@@ -122,7 +122,7 @@ struct SubmissionRig {
     {
         g_log.clear();
         Graphics::CoordinatorDrawState state;
-        state.passKind = passKind;
+        state.selector = passKind;
         Graphics::DrawItems(context, entries.data(), static_cast<uint32_t>(entries.size()), state, reverse);
         return g_log;
     }
@@ -212,8 +212,8 @@ std::vector<uint32_t> RecordedCullModes(SubmissionRig& rig, const std::vector<ui
     for (size_t i = 0; i < culls.size(); ++i)
         rig.parts[i].cull = culls[i];
     Graphics::CoordinatorDrawState state;
-    state.mirror = mirror;
-    state.noCull = noCull;
+    state.flipCulling = mirror;
+    state.noCulling = noCull;
     qmgl::CGraphicsDevice& device = *rig.device.device;
     const uint32_t* from = device.GetWritePosition();
     Graphics::DrawItems(rig.context, rig.entries.data(), static_cast<uint32_t>(rig.entries.size()), state, false);
@@ -241,8 +241,10 @@ TEST(ModelSubmission, EntriesCullAsTheirPartsAskMirroredOrNotAtAllAndTheModeIsRe
     EXPECT_EQ(RecordedCullModes(rig, {2, 3, 1}, true, false), saved == 3 ? (Modes{2, 1, saved}) : (Modes{3, 2, 1, saved}));
     // No culling wins over the mirror.
     EXPECT_EQ(RecordedCullModes(rig, {2, 3}, true, true), saved == 1 ? Modes{} : (Modes{1, saved}));
-    // A part that keeps the device's mode records nothing.
-    EXPECT_EQ(RecordedCullModes(rig, {0, 0}, true, false), Modes{});
+    // A part with mode 0 takes the list's mode (the device's at its start),
+    // which the mirror swaps like any other.
+    EXPECT_EQ(RecordedCullModes(rig, {0, 0}, false, false), Modes{});
+    EXPECT_EQ(RecordedCullModes(rig, {0, 0}, true, false), saved == 1 ? Modes{} : (Modes{other, saved}));
     rig.context->EndPendingShader();
 }
 
@@ -302,8 +304,8 @@ TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothin
     // The material cache: the same record with the same shader is handed over once.
     Graphics::CoordinatorDrawState state;
     Graphics::DrawPrimitiveSubmeshes(context, &a, entries[0], state);
-    EXPECT_EQ(state.caches.shader, &a);
-    EXPECT_EQ(state.caches.material, &(*data->GetInputFormats())[1]) << "sub-mesh 1's record came last";
+    EXPECT_EQ(state.drawState.shader, &a);
+    EXPECT_EQ(state.drawState.material, &(*data->GetInputFormats())[1]) << "sub-mesh 1's record came last";
     context->EndPendingShader();
     context->ReleaseReference();
     Graphics::DestroyModelObject(&model);

@@ -263,7 +263,9 @@ TEST(CubeShadowMapper, ShadowWordEightGetsTheFadeRowsLightIndexAndFilterTexture)
         shading.SetFloatVector(23, kParameterInt, &none);
         c.rig.Device().SetPixelTexture(15, nullptr);
         c.rig.recorded.Take();
+        context->m_filterSampleCount = -1;
         mapper.WriteCubeReceiverParameters(context, &settings);
+        EXPECT_EQ(context->m_filterSampleCount, k.rows ? 7 : -1) << k.name << ": the render context keeps the count";
 
         const uint8_t* bound = CShaderParameterSet::ValueData(shading.Records()[29]);
         int32_t index = 0;
