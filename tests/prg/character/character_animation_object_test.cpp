@@ -9,7 +9,9 @@
 #include "character/character_manager.h"
 #include "character/character_motion_object.h"
 #include "character/motion_keys.h"
+#include "character/character_update.h"
 #include "character/script_services.h"
+#include "effect/effect_manager.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
 #include "support/file_image.h"
@@ -233,6 +235,68 @@ TEST_F(CharacterAnimationObjectTest, AReleasedSourceFallsBackToOwnMotionZero)
     EXPECT_EQ(Anim().GetSourceCharacter(), nullptr);
     EXPECT_EQ(Anim().GetMotionId(), 0);
     EXPECT_TRUE(Anim().HasMotionTable());
+}
+
+// The character update runs the frame through the default step: the move
+// state, the sub-steps of the main animation object, the effect list
+// against the motion the frame ends on, and the status timers.
+TEST_F(CharacterAnimationObjectTest, TheDefaultStepRunsTheFrameEffectsAndStatusTimers)
+{
+    Effect::Manager::GetInstance()->ResetEffects();
+    int modelStandIn = 0;
+    m_character->model = &modelStandIn;  // the step needs a model; it is not read here
+    Anim().PlayNamedMotion(m_character, kWalkKey, 0, 0.0f, 1.0f, 0.0f);
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.1f;
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(Anim().GetMotionId(), 1);
+    EXPECT_NEAR(Anim().GetPosition(), 0.1f, 1e-5f);
+
+    // A blade trail on motion 1 lives while motion 1 plays.
+    m_character->effects.StartNamed(m_character, "sword_bladeblur", Anim().GetMotionId());
+    m_character->effects.Start(0, 30, Character::CharacterEffectList::kEndNever);
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(m_character->effects.GetEntries().size(), 2u);
+
+    // Slowed: the animation runs at half speed, and the timer counts real time.
+    m_character->ApplySlow(0.15f, 0.5f);
+    const float before = Anim().GetPosition();
+    CharacterObject::Update(m_character, context);
+    EXPECT_NEAR(Anim().GetPosition(), before + 0.05f, 1e-5f);
+    EXPECT_NEAR(m_character->slowTimer, 0.05f, 1e-5f);
+    EXPECT_EQ(m_character->lensStatus, 1);
+    EXPECT_TRUE(m_character->effects.Has(Character::CharacterObject::kSlowEffect));
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(m_character->slowTimer, 0.0f);
+    EXPECT_EQ(m_character->slowFactor, 1.0f);
+    EXPECT_EQ(m_character->lensStatus, 0);
+    EXPECT_FALSE(m_character->effects.Has(Character::CharacterObject::kSlowEffect));
+
+    // Leaving motion 1 ends the trail; the other effect stays.
+    Anim().PlayMotion(3, 0, 0.0f, 1.0f, 0.0f);
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(Anim().GetMotionId(), 3);
+    ASSERT_EQ(m_character->effects.GetEntries().size(), 1u);
+    EXPECT_EQ(m_character->effects.GetEntries()[0].number, 30u);
+
+    // Flag 0x4 holds the animation still; flag 0x2 skips the step.
+    const float held = Anim().GetPosition();
+    m_character->flags |= 0x4;
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(Anim().GetPosition(), held);
+    m_character->flags &= ~0x4u;
+    m_character->flags |= 0x2;
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(Anim().GetPosition(), held);
+    m_character->flags &= ~0x2u;
+
+    // Without a model nothing moves.
+    CharacterObject* bare = Make(2);
+    bare->animation.PlayNamedMotion(bare, kWalkKey, 0, 0.0f, 1.0f, 0.0f);
+    CharacterObject::Update(bare, context);
+    EXPECT_EQ(bare->animation.GetPosition(), 0.0f);
+    m_character->model = nullptr;
+    Effect::Manager::GetInstance()->ResetEffects();
 }
 
 }  // namespace
