@@ -188,7 +188,9 @@ void ApplyRootMotion(CharacterObject& character, int32_t kind, float scaled)
             character.modelMatrix);
         break;
     default:
-        return;
+        // Between starts the model stays; the root's movement shows in the
+        // world position below.
+        break;
     }
     // The world keeps the model's axes; its position is the root's pivot.
     Math::Matrix44 world = character.modelMatrix;

@@ -15,11 +15,14 @@
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
 #include "support/file_image.h"
+#include "support/g1m_model_fixture.h"
 #include "support/g1a_writer.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/file_data_resource.h"
 #include "system/motion_package_resource.h"
+#include "qmgl/model/joint_buffer.h"
+#include "qmgl/model/model_object.h"
 
 namespace {
 
@@ -297,6 +300,55 @@ TEST_F(CharacterAnimationObjectTest, TheDefaultStepRunsTheFrameEffectsAndStatusT
     EXPECT_EQ(bare->animation.GetPosition(), 0.0f);
     m_character->model = nullptr;
     Effect::Manager::GetInstance()->ResetEffects();
+}
+
+// Joint 1 walks along x at 100 a second, unturned, in every motion.
+bool WalkingRoot(const Animation::Motion* /*motion*/, const void* /*skeleton*/, float time, int32_t jointId,
+                 int32_t /*jointMapIndex*/, int32_t /*trackSet*/, Character::JointSample* out)
+{
+    if (jointId != Character::CharacterMotionObject::kRootJointId)
+        return false;
+    out->rotation = Math::Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+    out->translation = Math::Vector4{100.0f * time, 0.0f, 0.0f, 0.0f};
+    return true;
+}
+
+TEST_F(CharacterAnimationObjectTest, TheDefaultStepCarriesRootKindTwoIntoTheWorldPosition)
+{
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(3), &m_allocator);
+    ASSERT_NE(data, nullptr);
+    {
+        qmgl::CModelObject model;
+        model.SetModelData(data);
+        int modelStandIn = 0;
+        m_character->model = &modelStandIn;
+        m_character->motion.BindSkeleton(&model);
+        ASSERT_EQ(m_character->jointBuffer.GetJointCount(), 3);
+        m_character->motion.SetJointSampler(&WalkingRoot);
+        m_character->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 0, 0, 1}}});
+        Anim().PlayMotion(0, 2, 0.0f, 1.0f, 0.0f);
+        Character::CharacterUpdateContext context;
+        context.dt = context.realDt = 0.1f;
+        for (int frame = 1; frame <= 4; ++frame) {
+            CharacterObject::Update(m_character, context);
+            EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, 5.0f + 10.0f * static_cast<float>(frame), 1e-3f)
+                << "frame " << frame;
+            EXPECT_EQ(m_character->offsetMatrix.r[3].x, m_character->motion.GetRootMatrix().r[3].x);
+        }
+        // A restart with kind 3 keeps the world where it was: the model
+        // matrix takes the jump of the root back to the motion's start.
+        const float before = m_character->GetWorldMatrix().r[3].x;
+        Anim().PlayMotion(0, 3, 0.0f, 1.0f, 0.0f);
+        CharacterObject::Update(m_character, context);
+        EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, before, 1e-3f);
+        CharacterObject::Update(m_character, context);
+        EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, before + 10.0f, 1e-3f);
+
+        m_character->model = nullptr;
+        m_character->jointBuffer.Release();
+        model.ReleaseResources();
+    }
+    data->ReleaseReference();
 }
 
 }  // namespace
