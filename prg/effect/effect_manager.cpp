@@ -110,10 +110,10 @@ int32_t Manager::CreateEffectByFileName(const void* attach, const char* name, in
     return call.handle;
 }
 
-void Manager::StopEffect(int32_t handle, float stopTime)
+void Manager::EndEffect(int32_t kind, int32_t handle, float stopTime)
 {
     EffectCall call;
-    call.kind = EffectCall::kStop;
+    call.kind = static_cast<EffectCall::Kind>(kind);
     call.handle = handle;
     call.stopTime = stopTime;
     m_effectCalls.push_back(call);
@@ -121,14 +121,14 @@ void Manager::StopEffect(int32_t handle, float stopTime)
         EndLive(handle);
 }
 
+void Manager::StopEffect(int32_t handle, float stopTime)
+{
+    EndEffect(EffectCall::kStop, handle, stopTime);
+}
+
 void Manager::DestroyEffect(int32_t handle)
 {
-    EffectCall call;
-    call.kind = EffectCall::kDestroy;
-    call.handle = handle;
-    m_effectCalls.push_back(call);
-    if (handle != -1)
-        EndLive(handle);
+    EndEffect(EffectCall::kDestroy, handle, 0.0f);
 }
 
 bool Manager::IsEffectFinished(int32_t handle) const

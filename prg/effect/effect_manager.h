@@ -111,6 +111,8 @@ private:
     const LiveEffect* FindLive(int32_t handle) const;
     int32_t AddLive();
     void EndLive(int32_t handle);
+    // Records a stop or destroy call and ends the handle's effects.
+    void EndEffect(int32_t kind, int32_t handle, float stopTime);
 
     std::vector<LiveEffect> m_live;
     std::vector<EffectCall> m_effectCalls;
