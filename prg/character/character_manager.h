@@ -240,6 +240,26 @@ public:
     // rows: the record's three rows (null: missing); row: six numbers.
     static int32_t SelectMotionRow(const CharacterObject* character, const int32_t* const* rows);
     static int32_t SelectMotionColumn(const CharacterObject* character, const int32_t* row);
+    // Status effects (effect numbers 50-53) over the effect list. The shown
+    // status is lensStatus: 1 slow, 2 stop, 3 status 52, 4 status 53.
+    // ShowStatusEffect shows the first that holds (stop, slow, 52, 53);
+    // each Clear ends its state and its effect and, when that state was
+    // shown, shows the next that holds. Each Apply adds to its state, stops
+    // the other three effects and shows its own.
+    void ShowStatusEffect();
+    void ClearStop();
+    void ClearSlow();
+    void ClearStatus52();
+    void ClearStatus53();
+    void ApplySlow(float duration, float factor);
+    void ApplyStop(float duration, float stopOverrideValue);
+    void ApplyStatus52(float duration);
+    void ApplyStatus53();
+    static constexpr uint32_t kSlowEffect = 50;
+    static constexpr uint32_t kStopEffect = 51;
+    static constexpr uint32_t kStatus52Effect = 52;
+    static constexpr uint32_t kStatus53Effect = 53;
+
     // The light preset the character's state asks for (never null).
     static const char* ChooseLightPreset(const CharacterObject& character);
 

@@ -7,7 +7,12 @@
 #include "character/wall_hit_handler.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
+#include "character/joint_masks.h"
 #include "qmgl/model/g1a_animation.h"
+#include "qmgl/model/joint_buffer.h"
+#include "qmgl/model/joint_record.h"
+#include "qmgl/model/model_object.h"
+#include "qmgl/model/pose_buffer.h"
 
 namespace Character {
 namespace {
@@ -197,6 +202,65 @@ bool CharacterMotionObject::SampleJoint(JointSample* out, const void* skeleton, 
     if (m_motion == nullptr || out == nullptr)
         return false;
     return m_sampler(m_motion, skeleton, time, jointId, jointMapIndex, trackSet, out);
+}
+
+void CharacterMotionObject::BindSkeleton(qmgl::CModelObject* model)
+{
+    if (m_jointBuffer == nullptr)
+        return;
+    m_jointBuffer->Bind(model);
+    m_jointBuffer->ResetToBind();
+}
+
+void CharacterMotionObject::ApplyToPose()
+{
+    const Animation::Motion* motion = GetMotion();
+    if (motion == nullptr || m_jointBuffer == nullptr || m_jointBuffer->GetModel() == nullptr ||
+        m_jointBuffer->GetRecords() == nullptr)
+        return;
+    qmgl::CPoseBuffer pose(m_jointBuffer->GetModel(), m_jointBuffer->GetRecords());
+    // A model whose skeleton changed since the bind would be written past
+    // the buffer's records.
+    const int32_t joints = pose.GetJointCount();
+    if (joints <= 0 || joints != m_jointBuffer->GetJointCount())
+        return;
+    const float length = GetLength();
+    const float phase = length > 0.0f ? GetTime() / length : 0.0f;
+    pose.CopyBindPose();
+
+    const float remaining = GetBlendRemaining();
+    if (GetBlendSource() != nullptr && remaining > 0.0f && GetBlendDuration() > 0.0f) {
+        pose.SampleG1A(0, GetBlendSource(), GetSourceTime());
+        const float weight = (GetBlendDuration() - remaining) / GetBlendDuration();
+        const uint8_t* mask = m_joint2Current != m_joint2Previous
+                                  ? PrepareJoint2CrossfadeMask(m_joint2Current != 0)
+                                  : GetJointMask(JointMask::kCrossfade);
+        pose.SampleG1AMasked(0, mask, motion, GetTime(), weight);
+    } else {
+        pose.SampleG1A(0, motion, GetTime());
+    }
+
+    const uint8_t* overlayMask = GetJointMask(JointMask::kOverlay);
+    if (m_previousOverlay != nullptr && m_previousOverlayWeight > 0.0f && m_fadeProgress > 0.0f) {
+        const float time = m_previousOverlaySynced != 0 ? phase * m_previousOverlay->GetDuration()
+                                                        : m_previousOverlayTime;
+        pose.SampleG1AMasked(0, overlayMask, m_previousOverlay, time, m_fadeProgress * m_previousOverlayWeight);
+    }
+    if (m_overlay != nullptr && m_overlayWeight > 0.0f)
+        pose.SampleG1AMasked(0, overlayMask, m_overlay, phase * m_overlay->GetDuration(),
+                             (1.0f - m_fadeProgress) * m_overlayWeight);
+
+    // The root joint's movement is the character's, not the pose's.
+    static const float kOrigin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    static const float kNoRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float joint2Scale[4] = {joint2TranslationScale.x, joint2TranslationScale.y, joint2TranslationScale.z,
+                                  1.0f};
+    const qmgl::S_JOINT_EDIT edits[3] = {
+        {static_cast<uint16_t>(kRootJointId), qmgl::kEditSetTranslation, {}, kOrigin},
+        {static_cast<uint16_t>(kRootJointId), qmgl::kEditSetRotation, {}, kNoRotation},
+        {2, qmgl::kEditScaleTranslation, {}, joint2Scale},
+    };
+    pose.ApplyJointEdits(edits, 3);
 }
 
 void CharacterMotionObject::ComputeRootMotion(const void* skeleton)

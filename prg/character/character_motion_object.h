@@ -18,7 +18,8 @@
 
 namespace qmgl {
 class CJointBuffer;
-}
+class CModelObject;
+}  // namespace qmgl
 
 namespace Character {
 
@@ -87,6 +88,16 @@ public:
     // `out` or without a track for the joint.
     bool SampleJoint(JointSample* out, const void* skeleton, float time, int32_t jointId, int32_t jointMapIndex,
                      int32_t trackSet) const;
+
+    // The joint buffer takes the model's first skeleton and its bind pose.
+    // Nothing without a joint buffer.
+    void BindSkeleton(qmgl::CModelObject* model);
+    // Writes the main motion (crossfading from the blend source), the
+    // previous and current overlays and the root overrides (joint 1 at the
+    // origin, unrotated; joint 2's translation scaled) into the joint
+    // buffer, from the bind pose up. Nothing when idle, without a bound
+    // skeleton, or when the model's skeleton no longer matches the buffer.
+    void ApplyToPose();
 
     // The root-motion pass over the model's skeleton context (`skeleton`;
     // null: none). Nothing when idle.

@@ -7,9 +7,16 @@
 
 #include "character/act_command_queue.h"
 #include "character/character_manager.h"
+#include "character/character_motion_object.h"
 #include "character/ik_rig.h"
+#include "character/motion_objects.h"
 #include "character/wall_hit_handler.h"
 #include "qmgl/collision/collision_world.h"
+#include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/model/joint_buffer.h"
+#include "qmgl/model/matrix_compose.h"
+#include "qmgl/model/model_object.h"
+#include "qmgl/model/pose_buffer.h"
 
 namespace Character {
 namespace {
@@ -21,6 +28,8 @@ constexpr float kWallHitSlowSpeedSquared = 400.0f;
 
 // Flag bits the update reads.
 constexpr uint32_t kFlagWallHitRequest = 0x40;
+// A figure's effects run only with this flag.
+constexpr uint32_t kFlagFigureEffects = 0x1;
 constexpr uint32_t kFlagYomi = 0x20000;
 constexpr uint32_t kFlagChance = 0x80000;
 
@@ -89,6 +98,8 @@ void CharacterObject::Update(CharacterObject* character, const CharacterUpdateCo
         character->presetName = character->wantedPresetName;
     }
 
+    character->effects.Update(character);
+
     // A wall-hit probe is asked for while the character is pushed or glides
     // (the sensor pass's blackboard copy of the push flag is the flag
     // itself, read here directly). It needs a world to live in, so none is
@@ -113,14 +124,172 @@ void CharacterObject::UpdateFigure(CharacterObject* character, const CharacterUp
 {
     // Figures are posed by the photo mode; only their light follows time.
     character->localLight.AdvanceBlend(context.realDt);
+    if ((character->flags & kFlagFigureEffects) != 0)
+        character->effects.Update(character);
 }
+
+namespace {
+
+// Flag bits of the default step.
+constexpr uint32_t kFlagSkipStep = 0x2;
+constexpr uint32_t kFlagStillAnimation = 0x4;
+constexpr uint32_t kFlagClearedEachStep = 0x4000;
+constexpr uint32_t kFlagClearedAfterStep = 0x10000000;
+// A frame is cut into sub-steps where motions change; more than this many
+// means a motion that never advances, and the rest of the frame is dropped.
+constexpr int32_t kMaxSubSteps = 32;
+constexpr float kHalfTurn = 3.14159265358979f;
+
+// Whether the character's skeleton carries root motion: more than one
+// joint, and joint 1 among them.
+bool HasRootJoint(const CharacterObject& character)
+{
+    const qmgl::CModelObject* model = character.jointBuffer.GetModel();
+    return model != nullptr && character.jointBuffer.GetJointCount() > 1 &&
+           qmgl::CModelObject::MapJointId(model, CharacterMotionObject::kRootJointId) >= 0;
+}
+
+// Moves the model and world matrices by the sub-step's root motion.
+void ApplyRootMotion(CharacterObject& character, int32_t kind, float scaled)
+{
+    const Math::Matrix44 previousOffset = character.offsetMatrix;
+    const Math::Matrix44& root = character.motion.GetRootMatrix();
+    character.offsetMatrix = root;
+    Math::Matrix44 rootInverse;
+    qmgl::RigidInverse(&rootInverse, root);
+    switch (kind) {
+    case 2: {
+        const float time = character.motion.GetTime();
+        JointSample sample;
+        if (time > scaled &&
+            character.motion.SampleJoint(&sample, character.jointBuffer.GetModel()->modelData, time - scaled,
+                                         CharacterMotionObject::kRootJointId, 0, 0)) {
+            Math::Matrix44 back{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+            back.r[3] = Math::Vector4{-sample.translation.x, -sample.translation.y, -sample.translation.z, 1.0f};
+            character.modelMatrix = Math::MatrixMultiply(back, character.GetWorldMatrix());
+        } else {
+            character.modelMatrix = character.GetWorldMatrix();
+        }
+        break;
+    }
+    case 5:
+        if (character.GetActLink().holding != 0) {
+            character.modelMatrix = character.GetActLink().matrix;
+            break;
+        }
+        [[fallthrough]];
+    case 3:
+        character.modelMatrix =
+            Math::MatrixMultiply(Math::MatrixMultiply(rootInverse, previousOffset), character.modelMatrix);
+        break;
+    case 4:
+        character.modelMatrix = Math::MatrixMultiply(
+            Math::MatrixMultiply(Math::MatrixMultiply(rootInverse, Math::MatrixRotationY(kHalfTurn)), previousOffset),
+            character.modelMatrix);
+        break;
+    default:
+        // Between starts the model stays; the root's movement shows in the
+        // world position below.
+        break;
+    }
+    // The world keeps the model's axes; its position is the root's pivot.
+    Math::Matrix44 world = character.modelMatrix;
+    const Math::Matrix44 pivot = Math::MatrixMultiply(root, character.modelMatrix);
+    world.r[3] = Math::Vector4{pivot.r[3].x, pivot.r[3].y, pivot.r[3].z, world.r[3].w};
+    character.SetWorldMatrix(world);
+}
+
+// The motion layers of one sub-step into the joint buffer.
+void WritePose(CharacterObject& character)
+{
+    character.motion.ApplyToPose();
+    const qmgl::CModelObject* model = character.jointBuffer.GetModel();
+    if (model == nullptr || character.jointBuffer.GetRecords() == nullptr)
+        return;
+    qmgl::CPoseBuffer buffer(model, character.jointBuffer.GetRecords());
+    if (buffer.GetJointCount() != character.jointBuffer.GetJointCount())
+        return;
+    Animation::PoseBufferMotionPose pose(&buffer);
+    for (BlendMotionObject* layer : {&character.blend0, &character.blend1, &character.blend2, &character.blend3,
+                                     &character.blend4})
+        layer->Apply(&pose);
+}
+
+// Counts the status timers down by the real step; each ends through its
+// clear operation, which shows the status that still holds.
+void UpdateStatusTimers(CharacterObject& character, float realDt)
+{
+    if (character.slowTimer > 0.0f) {
+        character.slowTimer -= realDt;
+        if (character.slowTimer <= 0.0f || character.hitPoints < 1)
+            character.ClearSlow();
+    }
+    if (character.stopTimer > 0.0f) {
+        if (character.stopOverride <= 0.0f)
+            character.stopTimer -= realDt;
+        else
+            character.stopOverride -= realDt;
+        if (character.stopTimer <= 0.0f)
+            character.ClearStop();
+    }
+    if (character.status3Timer > 0.0f) {
+        character.status3Timer -= realDt;
+        if (character.status3Timer <= 0.0f)
+            character.ClearStatus52();
+    }
+}
+
+}  // namespace
 
 void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterUpdateContext& context)
 {
     if (character == nullptr)
         return;
     character->localLight.AdvanceBlend(context.realDt);
-    UpdateWallHitAndBody(character, context.dt);
+    const float animationDt = (character->flags & kFlagStillAnimation) != 0 ? 0.0f : context.dt;
+    // Movement and animation need the model (the body and its probe do not).
+    if ((character->flags & kFlagSkipStep) == 0 && character->model != nullptr) {
+        character->flags &= ~kFlagClearedEachStep;
+        character->moveState.Update(animationDt, character, context);
+
+        Animation::AnimationObject* layers[] = {&character->animation1, &character->animation2,
+                                                &character->animation3};
+        BlendMotionObject* layerMotions[] = {&character->blend0, &character->blend1, &character->blend2};
+        character->animation.BeginFrame(animationDt);
+        for (Animation::AnimationObject* layer : layers)
+            layer->BeginFrame(animationDt);
+
+        const bool rootJoint = HasRootJoint(*character);
+        const void* skeleton =
+            character->jointBuffer.GetModel() != nullptr ? character->jointBuffer.GetModel()->modelData : nullptr;
+        float remaining = animationDt;
+        for (int32_t subStep = 0; subStep < kMaxSubSteps; ++subStep) {
+            character->animation.figureFlag = false;
+            Animation::MotionStep step;
+            character->animation.UpdateForCharacter(remaining, character, &character->motion, &step);
+            remaining -= step.stepTime;
+            const float scaled = step.stepTime * character->animation.GetSpeed();
+            for (size_t i = 0; i < 3; ++i) {
+                Animation::MotionStep layerStep;
+                layers[i]->Advance(step.stepTime, character, layerMotions[i], &layerStep);
+            }
+            WritePose(*character);
+            character->motion.ComputeRootMotion(skeleton);
+            if (rootJoint)
+                ApplyRootMotion(*character, step.rootMotionKind, scaled);
+            if (!(remaining * step.stepTime > 0.0f))
+                break;
+        }
+
+        UpdateStatusTimers(*character, context.realDt);
+        character->flags &= ~kFlagClearedAfterStep;
+        character->motion.SetRootAccumulationFrozen(false);
+        character->animation3.EndFrame(animationDt);
+        character->animation2.EndFrame(animationDt);
+        character->animation1.EndFrame(animationDt);
+        character->animation.EndFrame(animationDt);
+    }
+    UpdateWallHitAndBody(character, animationDt);
 }
 
 void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)

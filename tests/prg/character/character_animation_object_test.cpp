@@ -9,15 +9,20 @@
 #include "character/character_manager.h"
 #include "character/character_motion_object.h"
 #include "character/motion_keys.h"
+#include "character/character_update.h"
 #include "character/script_services.h"
+#include "effect/effect_manager.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
 #include "support/file_image.h"
+#include "support/g1m_model_fixture.h"
 #include "support/g1a_writer.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/file_data_resource.h"
 #include "system/motion_package_resource.h"
+#include "qmgl/model/joint_buffer.h"
+#include "qmgl/model/model_object.h"
 
 namespace {
 
@@ -233,6 +238,117 @@ TEST_F(CharacterAnimationObjectTest, AReleasedSourceFallsBackToOwnMotionZero)
     EXPECT_EQ(Anim().GetSourceCharacter(), nullptr);
     EXPECT_EQ(Anim().GetMotionId(), 0);
     EXPECT_TRUE(Anim().HasMotionTable());
+}
+
+// The character update runs the frame through the default step: the move
+// state, the sub-steps of the main animation object, the effect list
+// against the motion the frame ends on, and the status timers.
+TEST_F(CharacterAnimationObjectTest, TheDefaultStepRunsTheFrameEffectsAndStatusTimers)
+{
+    Effect::Manager::GetInstance()->ResetEffects();
+    int modelStandIn = 0;
+    m_character->model = &modelStandIn;  // the step needs a model; it is not read here
+    Anim().PlayNamedMotion(m_character, kWalkKey, 0, 0.0f, 1.0f, 0.0f);
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.1f;
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(Anim().GetMotionId(), 1);
+    EXPECT_NEAR(Anim().GetPosition(), 0.1f, 1e-5f);
+
+    // A blade trail on motion 1 lives while motion 1 plays.
+    m_character->effects.StartNamed(m_character, "sword_bladeblur", Anim().GetMotionId());
+    m_character->effects.Start(0, 30, Character::CharacterEffectList::kEndNever);
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(m_character->effects.GetEntries().size(), 2u);
+
+    // Slowed: the animation runs at half speed, and the timer counts real time.
+    m_character->ApplySlow(0.15f, 0.5f);
+    const float before = Anim().GetPosition();
+    CharacterObject::Update(m_character, context);
+    EXPECT_NEAR(Anim().GetPosition(), before + 0.05f, 1e-5f);
+    EXPECT_NEAR(m_character->slowTimer, 0.05f, 1e-5f);
+    EXPECT_EQ(m_character->lensStatus, 1);
+    EXPECT_TRUE(m_character->effects.Has(Character::CharacterObject::kSlowEffect));
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(m_character->slowTimer, 0.0f);
+    EXPECT_EQ(m_character->slowFactor, 1.0f);
+    EXPECT_EQ(m_character->lensStatus, 0);
+    EXPECT_FALSE(m_character->effects.Has(Character::CharacterObject::kSlowEffect));
+
+    // Leaving motion 1 ends the trail; the other effect stays.
+    Anim().PlayMotion(3, 0, 0.0f, 1.0f, 0.0f);
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(Anim().GetMotionId(), 3);
+    ASSERT_EQ(m_character->effects.GetEntries().size(), 1u);
+    EXPECT_EQ(m_character->effects.GetEntries()[0].number, 30u);
+
+    // Flag 0x4 holds the animation still; flag 0x2 skips the step.
+    const float held = Anim().GetPosition();
+    m_character->flags |= 0x4;
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(Anim().GetPosition(), held);
+    m_character->flags &= ~0x4u;
+    m_character->flags |= 0x2;
+    CharacterObject::Update(m_character, context);
+    EXPECT_EQ(Anim().GetPosition(), held);
+    m_character->flags &= ~0x2u;
+
+    // Without a model nothing moves.
+    CharacterObject* bare = Make(2);
+    bare->animation.PlayNamedMotion(bare, kWalkKey, 0, 0.0f, 1.0f, 0.0f);
+    CharacterObject::Update(bare, context);
+    EXPECT_EQ(bare->animation.GetPosition(), 0.0f);
+    m_character->model = nullptr;
+    Effect::Manager::GetInstance()->ResetEffects();
+}
+
+// Joint 1 walks along x at 100 a second, unturned, in every motion.
+bool WalkingRoot(const Animation::Motion* /*motion*/, const void* /*skeleton*/, float time, int32_t jointId,
+                 int32_t /*jointMapIndex*/, int32_t /*trackSet*/, Character::JointSample* out)
+{
+    if (jointId != Character::CharacterMotionObject::kRootJointId)
+        return false;
+    out->rotation = Math::Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+    out->translation = Math::Vector4{100.0f * time, 0.0f, 0.0f, 0.0f};
+    return true;
+}
+
+TEST_F(CharacterAnimationObjectTest, TheDefaultStepCarriesRootKindTwoIntoTheWorldPosition)
+{
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(3), &m_allocator);
+    ASSERT_NE(data, nullptr);
+    {
+        qmgl::CModelObject model;
+        model.SetModelData(data);
+        int modelStandIn = 0;
+        m_character->model = &modelStandIn;
+        m_character->motion.BindSkeleton(&model);
+        ASSERT_EQ(m_character->jointBuffer.GetJointCount(), 3);
+        m_character->motion.SetJointSampler(&WalkingRoot);
+        m_character->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 0, 0, 1}}});
+        Anim().PlayMotion(0, 2, 0.0f, 1.0f, 0.0f);
+        Character::CharacterUpdateContext context;
+        context.dt = context.realDt = 0.1f;
+        for (int frame = 1; frame <= 4; ++frame) {
+            CharacterObject::Update(m_character, context);
+            EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, 5.0f + 10.0f * static_cast<float>(frame), 1e-3f)
+                << "frame " << frame;
+            EXPECT_EQ(m_character->offsetMatrix.r[3].x, m_character->motion.GetRootMatrix().r[3].x);
+        }
+        // A restart with kind 3 keeps the world where it was: the model
+        // matrix takes the jump of the root back to the motion's start.
+        const float before = m_character->GetWorldMatrix().r[3].x;
+        Anim().PlayMotion(0, 3, 0.0f, 1.0f, 0.0f);
+        CharacterObject::Update(m_character, context);
+        EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, before, 1e-3f);
+        CharacterObject::Update(m_character, context);
+        EXPECT_NEAR(m_character->GetWorldMatrix().r[3].x, before + 10.0f, 1e-3f);
+
+        m_character->model = nullptr;
+        m_character->jointBuffer.Release();
+        model.ReleaseResources();
+    }
+    data->ReleaseReference();
 }
 
 }  // namespace
