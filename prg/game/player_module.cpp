@@ -63,6 +63,13 @@ PlayerObject* CreatePlayerObject(int32_t kind, Character::CharacterObject* chara
     }
     character->work = player;
     character->workAllocator = player != nullptr ? arena : nullptr;
+    // Animation scripts write the player's flags through their services.
+    if (player != nullptr) {
+        Animation::ScriptServices services = Animation::GetScriptServices();
+        services.player = &player->GetScriptState();
+        services.playerWorkTag = &PlayerObject::kDescriptor;
+        Animation::SetScriptServices(services);
+    }
     return GetPlayerObject();
 }
 

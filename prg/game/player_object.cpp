@@ -51,6 +51,7 @@ PlayerObject::PlayerObject(int32_t kind, Character::CharacterObject* character)
 {
     if (character != nullptr)
         m_viewDirection = character->GetWorldMatrix().r[2];
+    m_script.alertDirection = Math::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
     m_aim.ClearTarget();
     m_aim.ResetInput();
     m_stickGesture.Init(System::Input::StickShakeDetector::kPlayerRequiredCount,
@@ -73,6 +74,12 @@ PlayerObject::~PlayerObject()
 {
     ReleaseCapsule();
     Camera::CameraManager::ClearFpsAssistTarget();
+    Animation::ScriptServices services = Animation::GetScriptServices();
+    if (services.player == &m_script) {
+        services.player = nullptr;
+        services.playerWorkTag = nullptr;
+        Animation::SetScriptServices(services);
+    }
 }
 
 bool PlayerObject::IsSpecialChainActive() const

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "character/character_manager.h"
+#include "character/script_services.h"
 #include "character/work_type_descriptor.h"
 #include "game/finder_state.h"
 #include "game/player_aim.h"
@@ -129,8 +130,12 @@ public:
     bool IsLookSuppressed() const { return m_lookSuppressed; }
     void SetLookSuppressed(bool on) { m_lookSuppressed = on; }
     bool IsCameraLookActive() const { return m_cameraLookCounter > 0; }
-    bool IsEnemyAlert() const { return m_enemyAlert || m_enemyAlertPrevious; }
-    void RaiseEnemyAlert() { m_enemyAlert = true; }
+    bool IsEnemyAlert() const { return m_script.alert != 0 || m_script.alertLastFrame != 0; }
+    void RaiseEnemyAlert() { m_script.alert = 1; }
+    // The fields animation scripts write (avoid window and taken, enemy
+    // alert and its direction); installed as the scripts' player while the
+    // player object lives.
+    Animation::PlayerScriptState& GetScriptState() { return m_script; }
     float GetSpeedFactor() const;
     bool IsSearchAlert() const;
     bool IsMotionLocked() const;
@@ -213,8 +218,7 @@ private:
     float m_chillDecayRate = 0.1f;
     bool m_saturated = false;
     bool m_wetLevel = false;
-    bool m_enemyAlertPrevious = false;
-    bool m_enemyAlert = false;
+    Animation::PlayerScriptState m_script;
     int32_t m_cameraLookCounter = 0;
     int32_t m_senseCounter = 0;
     Math::Vector4 m_respawnPoint{};

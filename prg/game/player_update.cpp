@@ -126,8 +126,8 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
         character->flags &= ~kFlagFinderDown;
     else
         character->flags |= kFlagFinderDown;
-    m_enemyAlertPrevious = m_enemyAlert;
-    m_enemyAlert = false;
+    m_script.alertLastFrame = m_script.alert;
+    m_script.alert = 0;
     UpdateChill(step);
     UpdateExpression();
     Character::CharacterObject::DefaultUpdate(character, context);

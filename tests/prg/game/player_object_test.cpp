@@ -10,6 +10,7 @@
 
 #include "character/camera_request.h"
 #include "character/character_manager.h"
+#include "character/script_services.h"
 #include "game/finder_customize_manager.h"
 #include "game/story_player_values.h"
 #include "game/touchmode_manager.h"
@@ -164,6 +165,31 @@ TEST(PlayerModule, OnlyThePlayerObjectsOwnDescriptorCounts)
 
     Game::Player::ClearPlayerCharacter();
     EXPECT_EQ(Game::Player::GetPlayerObject(), nullptr);
+}
+
+TEST(PlayerModule, AnimationScriptsReachThePlayersFlags)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* first = rig.Make(0);
+    ASSERT_NE(first, nullptr);
+    PlayerObject* player = Game::Player::CreatePlayerObject(0, rig.character);  // replaces the first
+    ASSERT_NE(player, nullptr);
+    const Animation::ScriptServices& services = Animation::GetScriptServices();
+    EXPECT_EQ(services.player, &player->GetScriptState());
+    EXPECT_EQ(services.playerWorkTag, rig.character->workRef.tag);
+    EXPECT_EQ(player->GetScriptState().alertDirection.z, 1.0f);
+
+    // An alert raised by a script lasts the frame after it, then ends.
+    services.player->alert = 1;
+    EXPECT_TRUE(player->IsEnemyAlert());
+    rig.character->Update(rig.character, Step());
+    EXPECT_TRUE(player->IsEnemyAlert());
+    rig.character->Update(rig.character, Step());
+    EXPECT_FALSE(player->IsEnemyAlert());
+
+    Character::CharacterManager::ReleaseCharacter(rig.character);
+    EXPECT_EQ(Animation::GetScriptServices().player, nullptr);
+    EXPECT_EQ(Animation::GetScriptServices().playerWorkTag, nullptr);
 }
 
 TEST(PlayerModule, AFailedAllocationLeavesAnEmptyWork)
