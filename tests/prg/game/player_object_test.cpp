@@ -644,3 +644,53 @@ TEST(PlayerState, ARecordItCannotTakeWholeIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerAim, RollWrapsOnceAndTheFlagsNeedTheControlType)
+{
+    const struct {
+        float start;
+        float add;
+        float expected;
+    } cases[] = {
+        {3.0f, 0.5f, 3.5f - 2.0f * kPi},
+        {-3.0f, -0.5f, -3.5f + 2.0f * kPi},
+        {0.5f, 1.0f, 1.5f},
+        {kPi - 0.25f, 0.25f, -kPi},  // pi itself wraps to -pi
+    };
+    for (const auto& c : cases) {
+        Game::Player::PlayerAim aim;
+        aim.roll = c.start;
+        aim.AddRoll(c.add);
+        EXPECT_FLOAT_EQ(aim.GetRoll(), c.expected) << c.start << " + " << c.add;
+    }
+    Game::Player::PlayerAim aim;
+    aim.inputFlagA = aim.inputFlagB = true;
+    Game::Player::SetControlTypeOption(false);
+    EXPECT_FALSE(aim.GetInputFlagA());
+    EXPECT_FALSE(aim.GetInputFlagB());
+    Game::Player::SetControlTypeOption(true);
+    EXPECT_TRUE(aim.GetInputFlagA());
+    EXPECT_TRUE(aim.GetInputFlagB());
+    Game::Player::SetControlTypeOption(false);
+    aim.activity1 = true;
+    EXPECT_TRUE(aim.IsInputActive());
+    aim.activity2 = true;
+    EXPECT_FALSE(aim.IsInputActive());
+
+    // A rising reset latch starts the aim over; holding it does not.
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    player->GetAim().yaw = 1.0f;
+    player->GetAim().origin = Math::Vector4{1, 2, 3, 1};
+    player->SetAimResetLatch(true);
+    EXPECT_EQ(player->GetAim().yaw, 0.0f);
+    EXPECT_EQ(player->GetAimOrigin().y, 0.0f);
+    player->GetAim().yaw = 1.0f;
+    player->SetAimResetLatch(true);
+    EXPECT_EQ(player->GetAim().yaw, 1.0f);
+}
+
+}  // namespace
