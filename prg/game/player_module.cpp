@@ -146,4 +146,9 @@ int32_t GetExpressionChangeCount()
     return Expressions().changes;
 }
 
+void ForgetExpression(const Character::CharacterObject* character)
+{
+    Expressions().modes.erase(character);
+}
+
 }  // namespace Game::Player

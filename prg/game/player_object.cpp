@@ -74,6 +74,7 @@ PlayerObject::~PlayerObject()
 {
     ReleaseCapsule();
     Camera::CameraManager::ClearFpsAssistTarget();
+    ForgetExpression(m_character);
     Animation::ScriptServices services = Animation::GetScriptServices();
     if (services.player == &m_script) {
         services.player = nullptr;

@@ -254,5 +254,7 @@ void CapturePlayerState(PlayerStateRecord* out);
 int32_t GetExpressionMode(const Character::CharacterObject* character);
 void SetExpressionMode(Character::CharacterObject* character, int32_t mode, float blend);
 int32_t GetExpressionChangeCount();
+// Drops what is kept for a character that goes.
+void ForgetExpression(const Character::CharacterObject* character);
 
 }  // namespace Game::Player
