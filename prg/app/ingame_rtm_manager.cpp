@@ -298,7 +298,7 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
         if (m_playRequested == 0)
             return false;
         m_playRequested = 0;
-        m_saved.Capture(*m_services);
+        m_saved.Capture();
         PushState(PlayerReady() ? kStart : kPrepare);
         return true;
     case kPrepare:
@@ -357,7 +357,7 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
         PushState(kRestore);
         return true;
     case kRestore:
-        m_saved.Apply(*m_services);
+        m_saved.Apply();
         m_eventId = kNoEvent;
         m_playRequested = 0;
         m_skipRequested = 0;

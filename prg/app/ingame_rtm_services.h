@@ -1,10 +1,9 @@
 // What the in-game event manager asks of the rest of the game around an
 // event: the loading indicator, fades, the subtitle window, the effect and
 // post-effect pauses, event sound mode, the extras, collection and ghost
-// catalogue records, the player's flashlight flag and the weather's rain
-// flag. The owners of those systems install an implementation; the default
-// one does nothing and answers "off" (the movie number comes from the
-// pre-rendered movie table).
+// catalogue records. The owners of those systems install an implementation;
+// the default one does nothing and answers "off" (the movie number comes
+// from the pre-rendered movie table).
 //
 // Thread rules: update thread only.
 #pragma once
@@ -33,10 +32,6 @@ public:
     // effects in event mode; and back.
     virtual void EnterEventSound() {}
     virtual void LeaveEventSound() {}
-    virtual bool GetFlashlightEnabled() { return false; }
-    virtual void SetFlashlightEnabled(bool on) { (void)on; }
-    virtual uint8_t GetRainFlag() { return 0; }
-    virtual void SetRainFlag(uint8_t flag) { (void)flag; }
     // The event's row in the pre-rendered movie table, -1 when none.
     virtual int32_t GetEventMovieNumber(int32_t eventId)
     {

@@ -1,7 +1,8 @@
 #include "app/rtm_restore_state.h"
 
-#include "app/ingame_rtm_services.h"
+#include "game/player_object.h"
 #include "game/stage_registry.h"
+#include "game/weather_state.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/contact_push.h"
 #include "qmgl/collision/scoped_event_handler.h"
@@ -17,40 +18,66 @@ void RtmRestoreState::Clear()
     m_flashlight = 0;
     m_directionLock = 0;
     m_rainFlag = 0;
+    ClearStageSlots();
+}
+
+void RtmRestoreState::ClearStageSlots()
+{
+    // Emptied, not freed: the next capture reuses the storage.
     for (StageSlot& slot : m_slots) {
         slot.stageId = 0;
         slot.keys.clear();
     }
 }
 
-void RtmRestoreState::Capture(IngameRtmServices& services)
+RtmRestoreState::StageSlot* RtmRestoreState::FindStageSlot(uint32_t stageId)
+{
+    for (StageSlot& slot : m_slots) {
+        if (slot.stageId == stageId)
+            return &slot;
+    }
+    return nullptr;
+}
+
+const RtmRestoreState::StageSlot* RtmRestoreState::FindStageSlot(uint32_t stageId) const
+{
+    return const_cast<RtmRestoreState*>(this)->FindStageSlot(stageId);
+}
+
+void RtmRestoreState::Capture()
 {
     m_held = 1;
-    m_flashlight = services.GetFlashlightEnabled() ? 1 : 0;
-    services.SetFlashlightEnabled(false);
+    Player::PlayerObject* player = Player::GetPlayerObject();
+    m_flashlight = player != nullptr && player->GetFlashlightEnabled() ? 1 : 0;
+    if (player != nullptr)
+        player->SetFlashlightEnabled(false);
     m_directionLock = System::Input::IsDirectionInputLocked() ? 1 : 0;
     System::Input::SetDirectionInputLock(true);
-    m_rainFlag = services.GetRainFlag();
+    const Environment::WeatherState* weather = Environment::GetWeatherState();
+    m_rainFlag = weather != nullptr && weather->IsRainEnabled() ? 1 : 0;
     std::vector<Stage::StageBase*> stages;
     Stage::GetAllStages(stages);
+    std::vector<uint32_t> keys;
     for (size_t i = 0; i < stages.size() && i < static_cast<size_t>(kSlotCount); ++i) {
         Stage::StageBase* stage = stages[i];
-        if (!stage->IsActive())
+        if (!stage->IsEnabled())
             continue;
         m_slots[i].stageId = stage->GetId();
-        std::vector<uint32_t> keys;
+        keys.clear();
         stage->CollectInactiveObjects(keys);
         m_slots[i].keys.insert(m_slots[i].keys.end(), keys.begin(), keys.end());
     }
 }
 
-void RtmRestoreState::Apply(IngameRtmServices& services)
+void RtmRestoreState::Apply()
 {
     if (m_held == 0)
         return;
-    services.SetFlashlightEnabled(m_flashlight != 0);
+    if (Player::PlayerObject* player = Player::GetPlayerObject())
+        player->SetFlashlightEnabled(m_flashlight != 0);
     System::Input::SetDirectionInputLock(m_directionLock != 0);
-    services.SetRainFlag(m_rainFlag);
+    if (Environment::WeatherState* weather = Environment::GetWeatherState())
+        weather->SetRainEnabled(m_rainFlag != 0);
     RestoreStages();
 }
 
@@ -64,13 +91,7 @@ void RtmRestoreState::RestoreStages()
     GameStage::GameStageManager::PushNormalHandler* handler = manager->GetPushNormalHandler();
     const bool hasGroup = world != nullptr && handler != nullptr && handler->IsRegistered();
     for (uint32_t stageId : held) {
-        const StageSlot* slot = nullptr;
-        for (const StageSlot& candidate : m_slots) {
-            if (candidate.stageId != 0 && candidate.stageId == stageId) {
-                slot = &candidate;
-                break;
-            }
-        }
+        const StageSlot* slot = stageId != 0 ? FindStageSlot(stageId) : nullptr;
         if (slot == nullptr)
             continue;
         const int32_t index = System::LoadSetIdHelper::GetInstance()->FindStageLoadSet(stageId);

@@ -19,6 +19,10 @@ namespace Game::Camera {
 
 // Request modes.
 constexpr int32_t kCameraModeFixed = 2;
+// The first-person modes of the raised Finder.
+constexpr int32_t kCameraModeFps = 4;
+constexpr int32_t kCameraModeGraspFps = 5;  // while a ghost holds the player
+constexpr int32_t kCameraModeDownFps = 6;   // while the player is down
 constexpr int32_t kCameraModeMotion = 10;
 constexpr int32_t kCameraModeCutMove = 11;
 constexpr int32_t kCameraModeDefault = 14;  // return to the default camera
@@ -40,6 +44,11 @@ struct CameraRequest {
     static CameraRequest InitFixed();
     static CameraRequest InitMotion(const void* motion, int32_t frames);
     static CameraRequest InitCutMove(bool forced);
+    static CameraRequest InitGraspFps();
+    static CameraRequest InitDownFps();
+    // Starts at `position` looking along `direction` (the start-from-view
+    // flag is the request's connect byte).
+    static CameraRequest InitFps(const Math::Vector4& position, const Math::Vector4& direction);
 
     int32_t mode = 0;
     int32_t id = 0;
@@ -59,6 +68,17 @@ struct CameraRequest {
     int32_t motionFrames = kDefaultCameraMotionFrames;
     CameraCutPoint cutPoints[kCameraCutPointCount];
     uint8_t cutPointValid[kCameraCutPointCount] = {};
+};
+
+// The active camera view as the move basis reads it.
+struct CameraView {
+    Math::Matrix44 viewMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+};
+
+// Near and far planes of the game camera.
+struct CameraClipRange {
+    float nearPlane = 5.0f;
+    float farPlane = 100000.0f;
 };
 
 // The running camera's view, as scripts read it for their defaults.
@@ -98,6 +118,17 @@ public:
     // False when no camera runs.
     static bool GetCurrentOrbit(CameraOrbit* out);
     static void SetCurrentOrbit(const CameraOrbit* orbit);  // null: no camera
+
+    // The camera system fills these; until it exists they are recorded.
+    static void SetClipRange(float nearPlane, float farPlane);
+    static CameraClipRange GetClipRange();
+    // The view the player looks through; null while no view is active.
+    static const CameraView* GetActiveView();
+    static void SetActiveView(const CameraView* view);  // copied; null: none
+    // The point the first-person camera is drawn towards, and whether set.
+    static void SetFpsAssistTarget(const Math::Vector4& point, bool enabled);
+    static void ClearFpsAssistTarget();
+    static bool GetFpsAssistTarget(Math::Vector4* out);
 };
 
 }  // namespace Game::Camera

@@ -122,7 +122,7 @@ bool Initialize(uint32_t padCount, qmgl::CEngineContext* engineContext, const De
         if (pad == nullptr)
             break;
         BindToHardwarePad(pad, i);
-        g_input.entries[i] = PadEntry{pad, static_cast<int32_t>(i), kDefaultStickDeadZone};
+        g_input.entries[i] = PadEntry{pad, static_cast<int32_t>(i), kDefaultStickDeadZone, 0, 0};
         g_input.padCount = i + 1;
     }
     return true;

@@ -37,6 +37,10 @@ struct PadEntry {
     qmx::io::CVirtualPad* pad;  // one reference held
     int32_t playerIndex;
     float deadZone;
+    // Set by the player's aim record when it resets the aim and when it
+    // restarts aim input; the pad's aim code clears them once read.
+    uint8_t aimResetLatch = 0;
+    uint8_t aimInputLatch = 0;
 };
 
 // Where the input lives: the arena its objects come from (the load-set

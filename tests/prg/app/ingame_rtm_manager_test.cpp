@@ -8,7 +8,10 @@
 
 #include "app/ingame_rtm_services.h"
 #include "app/pause_manager.h"
+#include "character/character_manager.h"
+#include "game/player_object.h"
 #include "game/stage_registry.h"
+#include "game/weather_state.h"
 #include "stage/stage_factory_table.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -41,10 +44,6 @@ public:
     void StartBlackFadeOut(int32_t frames) override { log.push_back("fade out " + std::to_string(frames)); }
     void EnterEventSound() override { log.push_back("enter sound"); }
     void LeaveEventSound() override { log.push_back("leave sound"); }
-    bool GetFlashlightEnabled() override { return flashlight; }
-    void SetFlashlightEnabled(bool on) override { flashlight = on; }
-    uint8_t GetRainFlag() override { return rain; }
-    void SetRainFlag(uint8_t flag) override { rain = flag; }
     int32_t GetEventMovieNumber(int32_t eventId) override { return eventId == kEvent ? 7 : -1; }
 
     bool Logged(const std::string& what) const
@@ -56,8 +55,6 @@ public:
     }
 
     std::vector<std::string> log;
-    bool flashlight = true;
-    uint8_t rain = 1;
 };
 
 // A stage with objects keyed 1, 2, 3: a key in `inactive` is an inactive
@@ -258,20 +255,29 @@ TEST_F(IngameRtmManagerTest, TheEventPutsBackInactiveStageObjectsAndTheFlashligh
     const uint32_t bit = uint32_t{1} << stages->GetPushNormalHandler()->groupIndex;
     ASSERT_NE(shape->partyBits & bit, 0u);
 
+    // The player with its flashlight on, and rain.
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(1, 1, 0);
+    Game::Player::PlayerObject* player = Game::Player::CreatePlayerObject(0, character);
+    ASSERT_NE(player, nullptr);
+    Game::Environment::CreateWeatherState();
+    Game::Environment::WeatherState* weather = Game::Environment::GetWeatherState();
+    ASSERT_NE(weather, nullptr);
+    weather->SetRainEnabled(true);
+
     m_events->RequestEvent(kEvent);
     ASSERT_TRUE(RunUntil(IngameRtmManager::kPlay));
-    EXPECT_FALSE(m_services.flashlight) << "off during the event";
+    EXPECT_FALSE(player->GetFlashlightEnabled()) << "off during the event";
     EXPECT_TRUE(System::Input::IsDirectionInputLocked());
     ASSERT_TRUE(m_events->GetSavedState().IsHeld());
     EXPECT_EQ(m_events->GetSavedState().GetSlot(0).stageId, Stage::GetStageFactoryTable()[2].id);
     // The event shows the object and puts it into the group.
     stage->objects[2].active = true;
     stage->objects[2].visible = true;
-    m_services.rain = 0;
+    weather->SetRainEnabled(false);
 
     ASSERT_TRUE(RunUntil(IngameRtmManager::kIdle));
-    EXPECT_TRUE(m_services.flashlight);
-    EXPECT_EQ(m_services.rain, 1);
+    EXPECT_TRUE(player->GetFlashlightEnabled());
+    EXPECT_TRUE(weather->IsRainEnabled());
     EXPECT_FALSE(System::Input::IsDirectionInputLocked());
     EXPECT_FALSE(stage->objects[2].active);
     EXPECT_FALSE(stage->objects[2].visible);
@@ -280,6 +286,9 @@ TEST_F(IngameRtmManagerTest, TheEventPutsBackInactiveStageObjectsAndTheFlashligh
     EXPECT_TRUE(stage->IsActive());
     EXPECT_FALSE(m_events->GetSavedState().IsHeld());
 
+    Game::Environment::DestroyWeatherState();
+    Character::CharacterManager::ReleaseCharacter(character);
+    Game::Player::ClearPlayerCharacter();
     stages->Finalize();
     Stage::DestroyAllStages();
     world->Clear();

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/singleton_ptr.h"
 #include "support/arena_scope.h"
+#include "support/save_image_builder.h"
 
 namespace {
 
@@ -66,6 +68,190 @@ TEST_F(CostumeDataTest, ListsAreRemappedInPlace)
     m_costumes->ClearSubstitutions();
     m_costumes->SetCharacterCostume(3, 1);
     EXPECT_FALSE(m_costumes->RemapIdList(same));  // no map: nothing swaps
+}
+
+}  // namespace
+
+namespace {
+
+class CostumeBlockTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        System::SingletonPtr<CostumeData>::Holder().Handle(System::SingletonInvalidateEvent{});
+    }
+
+    testsupport::ArenaScope m_arenas;
+    CostumeData* m_costumes = CostumeData::GetInstance();
+};
+
+TEST_F(CostumeBlockTest, ResetGivesTheNewGameValues)
+{
+    m_costumes->SetCostumeUnlocked(2, 4, true);
+    m_costumes->SetAccessorySelection(1, 2, 3);
+    m_costumes->Reset();
+    for (int32_t c = 0; c < 4; ++c) {
+        for (int32_t k = 0; k < 10; ++k) {
+            const bool unlocked = k == 0 || (c == 0 && k == 9);
+            EXPECT_EQ(m_costumes->IsCostumeUnlocked(c, k), unlocked) << c << "/" << k;
+            EXPECT_FALSE(m_costumes->IsCostumeNew(c, k));
+        }
+        for (int32_t t = 0; t < 4; ++t)
+            EXPECT_EQ(m_costumes->GetAccessorySelection(c, t), 0);
+    }
+    for (int32_t t = 0; t < 4; ++t) {
+        EXPECT_TRUE(m_costumes->IsAccessoryUnlocked(t, 0));
+        EXPECT_FALSE(m_costumes->IsAccessoryUnlocked(t, 1));
+    }
+}
+
+TEST_F(CostumeBlockTest, UnlockingAndTheNewMark)
+{
+    struct Case {
+        const char* name;
+        uint32_t before;
+        bool unlock;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"locked, unlock: new and unlocked", 0x0, true, 0x6},
+        {"locked, keep locked: new only", 0x0, false, 0x2},
+        {"unlocked and seen, unlock again: stays seen", 0x4, true, 0x4},
+        {"unlocked and new, lock: new kept", 0x6, false, 0x2},
+        {"other bits kept", 0x100, true, 0x106},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_costumes->SetCostumeStateBits(0, 5, 0xFFFFFFFFu, false);
+        m_costumes->SetCostumeStateBits(0, 5, c.before, true);
+        EXPECT_EQ(m_costumes->SetCostumeUnlocked(0, 5, c.unlock), c.after);
+        m_costumes->SetAccessoryStateBits(1, 15, 0xFFFFFFFFu, false);
+        m_costumes->SetAccessoryStateBits(1, 15, c.before, true);
+        EXPECT_EQ(m_costumes->SetAccessoryUnlocked(1, 15, c.unlock), c.after);
+    }
+    m_costumes->ClearCostumeNew(0, 5);
+    EXPECT_FALSE(m_costumes->IsCostumeNew(0, 5));
+    EXPECT_TRUE(m_costumes->TestCostumeBits(0, 5, 0x100));
+    // Set returns the new word, clear the old one.
+    EXPECT_EQ(m_costumes->SetCostumeStateBits(0, 5, 0x1, true), 0x105u);
+    EXPECT_EQ(m_costumes->SetCostumeStateBits(0, 5, 0x1, false), 0x105u);
+    EXPECT_EQ(m_costumes->SetCostumeStateBits(0, 5, 0x1, false), 0x104u);
+
+    // Out of range, also for negative indices: nothing is touched.
+    const int32_t bad[][2] = {{4, 0}, {-1, 0}, {1, 4}, {3, 2}, {0, -1}, {0, 10}};
+    for (const auto& b : bad) {
+        EXPECT_EQ(m_costumes->SetCostumeUnlocked(b[0], b[1], true), 0u) << b[0] << "/" << b[1];
+        EXPECT_FALSE(m_costumes->IsCostumeUnlocked(b[0], b[1]));
+        EXPECT_EQ(m_costumes->GetCostumeLoadSet(b[0], b[1]), 0xFFFF);
+    }
+    EXPECT_EQ(m_costumes->SetAccessoryUnlocked(0, 7, true), 0u);
+    EXPECT_EQ(m_costumes->SetAccessoryUnlocked(2, -1, true), 0u);
+    EXPECT_EQ(m_costumes->GetAccessoryLoadSet(3, 3), 0xFFFF);
+    EXPECT_EQ(m_costumes->GetAccessoryPart(4, 0).itemId, 75);
+    EXPECT_EQ(m_costumes->GetCostumeLoadSet(2, 8), 501);
+    EXPECT_EQ(m_costumes->GetAccessoryLoadSet(1, 12), 671);
+}
+
+TEST_F(CostumeBlockTest, WornAndFixedParts)
+{
+    std::vector<CostumePart> parts;
+    m_costumes->CollectCostumeParts(19, parts);  // folds to character 0, nothing worn
+    EXPECT_TRUE(parts.empty());
+    for (int32_t option = 1; option <= 6; ++option) {
+        SCOPED_TRACE(option);
+        m_costumes->SetAccessorySelection(0, 0, option);
+        parts.clear();
+        m_costumes->CollectCostumeParts(19, parts);
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].itemId, 47 + option);
+        EXPECT_EQ(parts[0].attachCode, 12);
+        EXPECT_STREQ(parts[0].name, "_P_megane");
+    }
+    m_costumes->SetAccessorySelection(0, 3, 2);
+    m_costumes->SetAccessorySelection(0, 2, 9);  // no such option: ignored
+    parts.clear();
+    m_costumes->CollectCostumeParts(1, parts);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[1].itemId, 71);
+    EXPECT_EQ(parts[1].attachCode, 114);
+    EXPECT_EQ(m_costumes->GetAccessorySelection(0, 7), 6);  // other types read type 0
+
+    parts.clear();
+    CostumeData::CollectFixedParts(19, parts);  // not folded
+    EXPECT_TRUE(parts.empty());
+    CostumeData::CollectFixedParts(5, parts);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].itemId, 36);
+    CostumeData::CollectFixedParts(4, parts);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[2].itemId, 35);
+    EXPECT_TRUE(CostumeData::HasCostume(21));
+    EXPECT_FALSE(CostumeData::HasCostume(2));
+}
+
+TEST_F(CostumeBlockTest, TheSaveBlockRoundTripsByteForByte)
+{
+    m_costumes->BuildSubstitutionMap();
+    m_costumes->SetCharacterCostume(3, 1);
+    m_costumes->SetCharacterCostume(1, 2);
+    m_costumes->SetAccessorySelection(2, 1, 15);
+    m_costumes->SetCostumeUnlocked(2, 8, true);
+    m_costumes->SetAccessoryStateBits(3, 2, 0x80000001u, true);
+    testsupport::SaveImageBuilder image;
+    m_costumes->WriteSave(image.GameData());
+    EXPECT_EQ(image.GameData()[2391], testsupport::SaveImageBuilder::kCanary);
+    EXPECT_EQ(image.GameData()[2888], testsupport::SaveImageBuilder::kCanary);
+    EXPECT_EQ(image.Word(2392 + 3 * 20), 1);       // character 3's costume
+    EXPECT_EQ(image.Word(2392 + 2 * 20 + 8), 15);  // character 2's option of type 1
+    EXPECT_EQ(image.Word(2392 + 80 + (2 * 10 + 8) * 4), 6);
+    EXPECT_EQ(static_cast<uint32_t>(image.Word(2392 + 240 + (3 * 16 + 2) * 4)), 0x80000001u);
+    const std::vector<uint8_t> written(image.GameData() + 2392, image.GameData() + 2888);
+
+    // A new game, then the stored block back: the costumes apply again.
+    m_costumes->ClearSubstitutions();
+    m_costumes->BuildSubstitutionMap();
+    int32_t id = 506;
+    EXPECT_FALSE(m_costumes->FindEntry(id));
+    m_costumes->ReadSave(image.GameData());
+    id = 506;
+    EXPECT_TRUE(m_costumes->FindEntry(id));
+    EXPECT_EQ(id, 507);
+    id = 307;
+    EXPECT_TRUE(m_costumes->FindEntry(id));
+    EXPECT_EQ(id, 309);
+    testsupport::SaveImageBuilder again;
+    m_costumes->WriteSave(again.GameData());
+    EXPECT_EQ(std::vector<uint8_t>(again.GameData() + 2392, again.GameData() + 2888), written);
+    // Costume 0 maps character 3's bases back to themselves.
+    m_costumes->SetCharacterCostume(3, 0);
+    for (int32_t base : {506, 311}) {
+        id = base;
+        EXPECT_FALSE(m_costumes->FindEntry(id));
+        EXPECT_EQ(id, base);
+    }
+}
+
+TEST_F(CostumeBlockTest, NegativeStoredSelectionsStayAsReadButIndexNothing)
+{
+    m_costumes->BuildSubstitutionMap();
+    testsupport::SaveImageBuilder image;
+    m_costumes->WriteSave(image.GameData());
+    uint8_t* block = image.GameData() + 2392;
+    const uint8_t minusOne[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    std::memcpy(block + 0, minusOne, 4);   // character 0's costume
+    std::memcpy(block + 4, minusOne, 4);   // character 0's option of type 0
+    std::memcpy(block + 60, minusOne, 4);  // character 3's costume
+    m_costumes->ReadSave(image.GameData());
+    EXPECT_EQ(m_costumes->GetCharacterCostume(0), -1);
+    EXPECT_EQ(m_costumes->GetAccessorySelection(0, 0), -1);
+    std::vector<CostumePart> parts;
+    m_costumes->CollectCostumeParts(1, parts);
+    EXPECT_TRUE(parts.empty());
+    int32_t id = 311;
+    EXPECT_FALSE(m_costumes->FindEntry(id));  // the map is as built
+    testsupport::SaveImageBuilder again;
+    m_costumes->WriteSave(again.GameData());
+    EXPECT_EQ(std::memcmp(again.GameData() + 2392, block, 496), 0);
 }
 
 }  // namespace

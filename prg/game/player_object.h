@@ -1,0 +1,260 @@
+// Game::Player::PlayerObject: the work of the player's character, holding
+// what is particular to the playable character: its kind (0..3), the
+// Finder and whether it is raised, the psycho gauge and the HUD gauge pair,
+// life rules, wetness and chill, the collision capsule that pushes the
+// player out of walls, and the move record of its behaviour trees.
+//
+// The rest of the game reaches it through the player module below; both
+// accessors return null while there is no player.
+//
+// Thread rules: update thread only, except that the collision system reads
+// the capsule's filter words (written under the capsule's lock) and writes
+// the push-out offset through the capsule's user pointer during its step.
+#pragma once
+#include <cstdint>
+
+#include "character/character_manager.h"
+#include "character/script_services.h"
+#include "character/work_type_descriptor.h"
+#include "game/finder_state.h"
+#include "game/player_aim.h"
+#include "game/player_move_record.h"
+#include "game/player_state_record.h"
+#include "system/fade_timer.h"
+#include "character/stick_shake_detector.h"
+
+namespace qmgl {
+class CCollisionObject;
+class CCollisionWorld;
+}
+
+namespace Game::Player {
+
+class PlayerObject : public Character::CharacterWork {
+public:
+    static const Character::WorkTypeDescriptor kDescriptor;
+
+    // Gauge limits.
+    static constexpr int32_t kGaugeScale = 10000;
+    static constexpr int32_t kHudGauge2Min = 2000;
+
+    PlayerObject(int32_t kind, Character::CharacterObject* character);
+    ~PlayerObject() override;
+
+    void Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character) override;
+
+    Character::CharacterObject* GetCharacter() const { return m_character; }
+    int32_t GetCharacterKind() const { return m_kind; }
+
+    // Finder.
+    void RaiseFinder();
+    void LowerFinder();
+    bool IsFinderRaised() const { return m_finderRaised; }
+    void UpdateTool();
+    void SetHudVisible(bool visible);
+    FinderState& GetFinder() { return m_finder; }
+    AltFinderState& GetAltFinder() { return m_altFinder; }
+    bool IsSpecialChainActive() const;
+    float GetSpecialChainTime() const;
+    float GetFinderRollAngle() const { return m_kind == 3 ? 0.0f : m_finder.roll; }
+    void SetFinderRollOffset(float angle);
+    // Wraps by pi (not 2 pi) into (-pi, pi), then hands it to the Finder.
+    void SetFinderRoll(float angle);
+    bool IsFinderLockOnMode() const { return m_finder.lockOnMode; }
+    bool IsFinderAimLocked() const { return m_finder.aimLocked; }
+    bool IsFinderCharged() const { return m_kind != 3 && m_finder.charge >= 1.0f; }
+    bool IsAltFinderCharged() const { return m_kind == 3 && m_altFinder.charge >= 1.0f; }
+    bool IsAltFinderCharging() const { return m_kind == 3 && m_altFinder.charging; }
+    bool IsAltFinderShotFired() const { return m_kind == 3 && m_altFinder.shotFired; }
+    float GetAltFinderChargeRatio() const { return m_kind == 3 ? m_altFinder.chargeRatio : 0.0f; }
+    bool IsFinderControlAvailable() const { return m_kind != 3 && m_controlMode; }
+    void NotifyFinderHit() { m_finder.suppressLockOnTest = true; }
+
+    // Aim.
+    PlayerAim& GetAim() { return m_aim; }
+    float GetAimRoll() const { return m_aim.GetRoll(); }
+    void AddAimRoll(float angle) { m_aim.AddRoll(angle); }
+    const Math::Vector4& GetAimOrigin() const { return m_aim.GetOrigin(); }
+    void ResetAimInput() { m_aim.ResetInput(); }
+    // Resets the aim on a rising latch.
+    void SetAimResetLatch(bool value);
+
+    const Math::Vector4& GetViewDirection() const { return m_viewDirection; }
+    void SetViewDirection(const Math::Vector4& direction) { m_viewDirection = direction; }
+    void SetViewDirectionLocked(bool locked) { m_viewDirectionLocked = locked; }
+    PlayerMoveRecord& GetMoveRecord() { return m_moveRecord; }
+
+    // Gauges.
+    int32_t GetPsychoGauge() const { return m_psychoGauge; }
+    int32_t GetMaxPsychoGauge() const { return m_maxPsychoGauge; }
+    int32_t SetPsychoGauge(int32_t value);
+    int32_t AddPsychoGauge(int32_t amount);
+    bool WasPsychoGaugeGained() const { return m_psychoGaugeGained; }
+    void SetPsychoGaugeGained(bool gained) { m_psychoGaugeGained = gained; }
+    static int32_t GetGaugeScale() { return kGaugeScale; }
+    int32_t GetHudGauge1() const { return m_hudGauge1; }
+    int32_t GetHudGauge2() const { return m_hudGauge2; }
+    bool WasHudGauge1Dropped() const { return m_hudGauge1Dropped; }
+    bool IsHudGauge1DropPending() const { return m_hudGauge1DropPending; }
+    float GetMarkStrength() const { return m_markStrength; }
+    int32_t AddHudGauge1(int32_t amount);
+    int32_t SetHudGauge1(int32_t value);
+    void AddHudGauge2(int32_t amount);
+    void SetHudGauge2(int32_t value);
+
+    // Life.
+    void TakeDamage(uint32_t amount);
+    bool IsLifeLow(float* ratio) const;
+    void SetMaxLife(int32_t value);
+    bool IsInvulnerable() const { return m_invulnerable; }
+    void SetInvulnerable(bool on) { m_invulnerable = on; }
+
+    // Wetness and chill (the wetness update itself comes with the costume
+    // parts; these are its stored values).
+    float GetWetness() const { return m_wetness; }
+    void SetWetness(float wetness) { m_wetness = wetness; }
+    void SetFullyWet(bool wet) { m_wetness = wet ? 1.0f : 0.0f; }
+    bool GetWetLevel() const { return m_wetLevel; }
+    void ChangeWetState(bool wet) { m_wetLevel = wet; }
+    float GetChill() const { return m_chill; }
+    void SetChill(float chill) { m_chill = chill; }
+    void SetChillDecayRate(float rate) { m_chillDecayRate = rate; }
+    void ResetChillDecayRate();
+    void SetRainExposure(bool exposed) { m_rainExposure = exposed; }
+
+    // Sensing and looking.
+    bool IsSensing() const { return m_sensing; }
+    bool IsSenseComplete() const { return m_senseCounter >= kSenseComplete; }
+    bool IsSenseBuilding() const { return m_senseCounter >= 1 && m_senseCounter < kSenseComplete; }
+    void SetSenseCounter(uint8_t count) { m_senseCounter = count; }
+    bool IsLookSuppressed() const { return m_lookSuppressed; }
+    void SetLookSuppressed(bool on) { m_lookSuppressed = on; }
+    bool IsCameraLookActive() const { return m_cameraLookCounter > 0; }
+    bool IsEnemyAlert() const { return m_script.alert != 0 || m_script.alertLastFrame != 0; }
+    void RaiseEnemyAlert() { m_script.alert = 1; }
+    // The fields animation scripts write (avoid window and taken, enemy
+    // alert and its direction); installed as the scripts' player while the
+    // player object lives.
+    Animation::PlayerScriptState& GetScriptState() { return m_script; }
+    float GetSpeedFactor() const;
+    bool IsSearchAlert() const;
+    bool IsMotionLocked() const;
+    // Type 1 in motion 540 or type 3 in motion 526.
+    bool IsInDownFinderMotion() const;
+
+    bool GetControlMode() const { return m_controlMode; }
+    void SetControlMode(bool on) { m_controlMode = on; }
+    bool GetFlashlightEnabled() const { return m_flashlightEnabled; }
+    void SetFlashlightEnabled(bool on) { m_flashlightEnabled = on; }
+    bool IsMotionBusy() const { return m_motionBusy; }
+    void SetMotionBusy(bool on) { m_motionBusy = on; }
+    int32_t GetStageId() const { return m_stageId; }
+
+    const Math::Vector4& GetRespawnPoint() const { return m_respawnPoint; }
+    bool IsRespawnPointValid() const { return m_respawnValid; }
+    // Null clears the valid flag.
+    void SetRespawnPoint(const Math::Vector4* point);
+
+    // Collision capsule. Attach answers false, holding neither capsule nor
+    // world, when the capsule cannot be made.
+    bool AttachToCollisionWorld(qmgl::CCollisionWorld* const* worldHolder, const Math::Vector4& position);
+    void UpdateCapsule();
+    qmgl::CCollisionObject* GetCapsule() const { return m_capsule; }
+    Math::Vector4& GetPushOut() { return m_pushOut; }
+    void SetExtraPushOut(const Math::Vector4& offset) { m_extraPushOut = offset; }
+    void SetCapsuleFollow(bool on) { m_capsuleFollow = on; }
+
+    // State record. Apply refuses a record it cannot take whole.
+    bool ApplyState(const PlayerStateRecord& record);
+    void CaptureState(PlayerStateRecord* out) const;
+
+    // The camera item's fade (see RaiseFinder and LowerFinder).
+    const System::FadeTimer& GetCameraItemFade() const { return m_cameraItemFade; }
+
+private:
+    static constexpr int32_t kSenseComplete = 35;
+
+    // The maximum life the difficulty gives this kind.
+    int32_t DifficultyMaxLife() const;
+    void PlaceCapsule();
+    void ReleaseCapsule();
+    void RequestRaisedCamera();
+    void UpdateChill(float step);
+    void UpdateExpression();
+    void UpdateKind3Gauges(float step);
+
+    int32_t m_kind;
+    Character::CharacterObject* m_character;
+    PlayerAim m_aim;
+    FinderState m_finder;
+    AltFinderState m_altFinder;
+    bool m_capsuleFollow = true;
+    qmgl::CCollisionWorld* m_world = nullptr;
+    qmgl::CCollisionObject* m_capsule = nullptr;
+    Math::Vector4 m_pushOut{};
+    Math::Vector4 m_extraPushOut{};
+    PlayerMoveRecord m_moveRecord;
+    Math::Vector4 m_viewDirection{};
+    bool m_viewDirectionLocked = false;
+    bool m_lookSuppressed = false;
+    bool m_finderRaised = false;
+    bool m_aimResetLatch = false;
+    bool m_flashlightEnabled = true;
+    bool m_motionBusy = false;
+    bool m_controlMode = true;
+    int32_t m_maxPsychoGauge = kGaugeScale;
+    int32_t m_psychoGauge = kGaugeScale;
+    bool m_psychoGaugeGained = false;
+    int32_t m_hudGauge2 = kGaugeScale;
+    int32_t m_hudGauge1 = kGaugeScale;
+    float m_markStrength = 1.0f;
+    bool m_hudGauge1Dropped = false;
+    bool m_hudGauge1DropPending = false;
+    bool m_sensing = false;
+    int32_t m_stageId = 0;
+    float m_wetness = 0.0f;
+    float m_dryingRate = 0.005f;
+    float m_chill = 0.0f;
+    float m_chillDecayRate = 0.1f;
+    bool m_saturated = false;
+    bool m_wetLevel = false;
+    Animation::PlayerScriptState m_script;
+    int32_t m_cameraLookCounter = 0;
+    int32_t m_senseCounter = 0;
+    Math::Vector4 m_respawnPoint{};
+    bool m_respawnValid = false;
+    bool m_placementFlag = false;
+    bool m_invulnerable = false;
+    bool m_rainExposure = false;
+    bool m_cameraItemShown = false;
+    bool m_cameraItemRequest = false;
+    float m_attentionTimer = 0.0f;
+    System::Input::StickShakeDetector m_stickGesture;
+    System::FadeTimer m_cameraItemFade{};
+};
+
+// The player module: the one player character of the game.
+// Null without a player character or when its work is not a player object.
+PlayerObject* GetPlayerObject();
+// The same test, and null also when the work pointer itself is null.
+Character::CharacterObject* GetPlayerCharacter();
+PlayerObject* GetPlayerObjectOf(const Character::CharacterObject* character);
+// Makes `character` the player character and gives it a new player object
+// (replacing its work). Null when the allocation fails (the work is empty).
+PlayerObject* CreatePlayerObject(int32_t kind, Character::CharacterObject* character);
+void ClearPlayerCharacter();
+// Kinds 0..3 are types 1, 4, 3, 5; other kinds 0, other types -1.
+int32_t GetPlayableCharacterType(int32_t kind);
+int32_t GetPlayableIndex(int32_t type);
+// False when nothing was applied (no record, no player, or refused).
+bool ApplyPlayerState(const PlayerStateRecord* record);
+void CapturePlayerState(PlayerStateRecord* out);
+
+// The expression mode of a character, until the expression state lands.
+int32_t GetExpressionMode(const Character::CharacterObject* character);
+void SetExpressionMode(Character::CharacterObject* character, int32_t mode, float blend);
+int32_t GetExpressionChangeCount();
+// Drops what is kept for a character that goes.
+void ForgetExpression(const Character::CharacterObject* character);
+
+}  // namespace Game::Player

@@ -1,0 +1,162 @@
+// The player object's per-frame update: gauges, chill, expression, the
+// character's own update, the capsule and attention, in the order the
+// rest of the frame relies on.
+#include "character/camera_request.h"
+#include "character/character_animation_object.h"
+#include "game/player_object.h"
+#include "game/story_player_values.h"
+#include "game/weather_state.h"
+#include "system/input_actions.h"
+
+namespace Game::Player {
+namespace {
+
+// Character flag bit set while the Finder is down.
+constexpr uint32_t kFlagFinderDown = 1u << 30;
+// Per-tick gauge refill of kind 3 while it moves or holds the Finder up.
+constexpr float kKind3Refill = 10000.0f;
+// HUD gauge 1 regeneration per frame while raised, walking, running.
+constexpr int32_t kRegenRaised = 50;
+constexpr int32_t kRegenMotion0 = 100;
+constexpr int32_t kRegenMotion1 = 50;
+// Mark strength follows (10000 - HUD gauge 2) / 8000 by this share a frame.
+constexpr float kMarkSpan = 8000.0f;
+constexpr float kMarkSmoothing = 0.1f;
+// Ground attribute that chills at once.
+constexpr float kChillRainRate = 0.1f;
+constexpr float kChillFast = 0.8f;
+// Expressions: pained, cold, wary, plain; and their blend.
+constexpr int32_t kExpressionPained = 5;
+constexpr int32_t kExpressionCold = 2;
+constexpr int32_t kExpressionWary = 3;
+constexpr int32_t kExpressionPlain = 1;
+constexpr float kExpressionBlend = 0.33333334f;
+constexpr float kLowLifeRatio = 0.1f;
+constexpr float kColdChill = 0.25f;
+// Attention hold, in 1/30 s.
+constexpr float kAttentionHold = 30.0f;
+constexpr int32_t kSenseComplete = 35;
+
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+}  // namespace
+
+void PlayerObject::UpdateKind3Gauges(float step)
+{
+    const Character::CharacterAnimationObject& anim = m_character->animation;
+    const bool moving = anim.IsMotionKind0Or10() || anim.IsMotionKind1() || anim.IsMotionKind2();
+    const bool refill = !m_altFinder.charging && (m_finderRaised || m_senseCounter >= kSenseComplete || moving);
+    const float c = refill ? kKind3Refill : 0.0f;
+    m_psychoGauge = static_cast<int32_t>(static_cast<float>(m_psychoGauge) + c * step * 30.0f);
+    if (m_psychoGauge >= m_maxPsychoGauge)
+        m_psychoGauge = m_maxPsychoGauge;
+    else if (m_psychoGauge < 0)
+        m_psychoGauge = 0;
+
+    m_markStrength += ((static_cast<float>(kGaugeScale - m_hudGauge2)) / kMarkSpan - m_markStrength) * kMarkSmoothing;
+    if (System::Input::IsAnyInputLocked())
+        return;
+    int32_t regen = 0;
+    if (m_altFinder.charging)
+        regen = 0;
+    else if (m_finderRaised)
+        regen = kRegenRaised;
+    else if (m_senseCounter >= kSenseComplete)
+        regen = 0;
+    else if (anim.IsMotionKind0Or10())
+        regen = kRegenMotion0;
+    else if (anim.IsMotionKind1())
+        regen = kRegenMotion1;
+    if (m_hudGauge1DropPending)
+        regen = 0;
+    const int32_t gauge = m_hudGauge1 + regen;
+    m_hudGauge1 = gauge < 0 ? 0 : (gauge > m_hudGauge2 ? m_hudGauge2 : gauge);
+    m_hudGauge1Dropped = m_hudGauge1DropPending;
+    m_hudGauge1DropPending = false;
+}
+
+void PlayerObject::UpdateChill(float step)
+{
+    const Character::MoveState& move = m_character->moveState;
+    const Environment::WeatherState* weather = Environment::GetWeatherState();
+    const bool raining = weather != nullptr && weather->IsRainEnabled();
+    if (move.HasGroundFlag80()) {
+        m_chill = 1.0f;
+    } else if (raining && m_rainExposure && m_character->animation.IsMotionKind0Or10()) {
+        m_chill = Clamp01(m_chill + kChillRainRate * step);
+    } else if (!move.HasGroundFlags()) {
+        if (m_chill > kChillFast)
+            m_chill = Clamp01(m_chill - step * m_chillDecayRate);
+        else
+            m_chill = Clamp01(m_chill - ((1.0f - m_wetness) * 0.5f + 0.5f) * step * m_chillDecayRate);
+    }
+}
+
+void PlayerObject::UpdateExpression()
+{
+    int32_t mode = kExpressionPlain;
+    const int32_t maxLife = m_character->maxHitPoints;
+    const bool lowLife =
+        maxLife > 0 && static_cast<float>(m_character->hitPoints) / static_cast<float>(maxLife) <= kLowLifeRatio;
+    if (m_wetLevel || lowLife)
+        mode = kExpressionPained;
+    else if (m_chill > kColdChill)
+        mode = kExpressionCold;
+    else if (SearchObject::HasBlockingTarget())
+        mode = kExpressionWary;
+    if (GetExpressionMode(m_character) != mode)
+        SetExpressionMode(m_character, mode, kExpressionBlend);
+}
+
+void PlayerObject::Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character)
+{
+    if (character == nullptr || character != m_character)
+        return;
+    const float step = context.dt;
+    m_stickGesture.Update();
+    if (m_kind == 3)
+        UpdateKind3Gauges(step);
+    else if (m_psychoGauge >= m_maxPsychoGauge)
+        m_psychoGauge = m_maxPsychoGauge;
+    else if (m_psychoGauge < 0)
+        m_psychoGauge = 0;
+    if (!m_viewDirectionLocked)
+        m_viewDirection = character->GetWorldMatrix().r[2];
+    if (m_finderRaised)
+        character->flags &= ~kFlagFinderDown;
+    else
+        character->flags |= kFlagFinderDown;
+    m_script.alertLastFrame = m_script.alert;
+    m_script.alert = 0;
+    UpdateChill(step);
+    UpdateExpression();
+    Character::CharacterObject::DefaultUpdate(character, context);
+    PlaceCapsule();
+    m_psychoGaugeGained = false;
+    if (!character->animation.IsMotionKind6To8Or13To14())
+        m_motionBusy = false;
+
+    // Attention follows whoever holds the player.
+    Character::ActLink& link = character->GetActLink();
+    Character::CharacterObject* holder =
+        link.linked != 0 && link.attackerSide == 0 ? link.partner : nullptr;
+    if (holder != nullptr) {
+        m_attentionTimer = kAttentionHold;
+    } else if (m_attentionTimer > 0.0f) {
+        m_attentionTimer -= step * 30.0f;
+        if (m_attentionTimer <= 0.0f) {
+            m_attentionTimer = 0.0f;
+            Camera::CameraManager::ClearFpsAssistTarget();
+        }
+    }
+    if (m_attentionTimer > 0.0f) {
+        if (!m_finderRaised) {
+            m_attentionTimer = 0.0f;
+            Camera::CameraManager::ClearFpsAssistTarget();
+        } else if (holder != nullptr) {
+            Camera::CameraManager::SetFpsAssistTarget(holder->GetTransformTable()->getJointPosition(holder, 2), true);
+        }
+    }
+}
+
+}  // namespace Game::Player

@@ -1,0 +1,30 @@
+// Game::Touchmode::TouchmodeManager: the running touch interaction, as the
+// player object reads it. The touch flows fill it; until they are wired in,
+// tests set its values.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+namespace Game::Touchmode {
+
+class TouchmodeManager {
+public:
+    static TouchmodeManager* GetInstance();
+
+    bool IsActive() const { return m_active; }
+    int32_t GetTouchId() const { return m_touchId; }
+    // Keeps the player's capsule following during touch mode.
+    bool GetCapsuleFlag() const { return m_capsuleFlag; }
+
+    void SetActive(bool active) { m_active = active; }
+    void SetTouchId(int32_t id) { m_touchId = id; }
+    void SetCapsuleFlag(bool on) { m_capsuleFlag = on; }
+
+private:
+    bool m_active = false;
+    int32_t m_touchId = 0;
+    bool m_capsuleFlag = false;
+};
+
+}  // namespace Game::Touchmode

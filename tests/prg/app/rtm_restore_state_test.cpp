@@ -1,0 +1,174 @@
+#include "app/rtm_restore_state.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "character/character_manager.h"
+#include "game/player_object.h"
+#include "game/stage_registry.h"
+#include "game/weather_state.h"
+#include "stage/stage_factory_table.h"
+#include "support/arena_scope.h"
+#include "system/input_actions.h"
+
+namespace {
+
+using Game::RtmRestoreState;
+
+// A stage whose objects with keys in `inactive` are not active.
+class KeyStage final : public Stage::StageBase {
+public:
+    explicit KeyStage(Stage::StageID id) : StageBase(id) {}
+    void Activate() override {}
+    void Deactivate() override {}
+    void CollectInactiveObjects(std::vector<uint32_t>& keys) const override
+    {
+        keys.insert(keys.end(), inactive.begin(), inactive.end());
+    }
+    std::set<uint32_t> inactive;
+};
+
+Stage::StageBase* BuildKeyStage(Stage::StageID id, Stage::StageCreateParams&)
+{
+    return new KeyStage(id);
+}
+
+class RtmRestoreStateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Stage::ResetStageRegistry();
+        Stage::SetPlainStageBuilder(&BuildKeyStage);
+        System::Input::SetDirectionInputLock(false);
+        Character::CharacterManager::Initialize();
+        m_character = Character::CharacterManager::CreateCharacter(1, 1, 0);
+        m_player = Game::Player::CreatePlayerObject(0, m_character);
+        ASSERT_NE(m_player, nullptr);
+        Game::Environment::CreateWeatherState();
+        m_weather = Game::Environment::GetWeatherState();
+        ASSERT_NE(m_weather, nullptr);
+    }
+    void TearDown() override
+    {
+        Game::Environment::DestroyWeatherState();
+        Character::CharacterManager::Shutdown();
+        Game::Player::ClearPlayerCharacter();
+        Stage::DestroyAllStages();
+        Stage::SetPlainStageBuilder(nullptr);
+        System::Input::SetDirectionInputLock(false);
+    }
+
+    // The first `count` rows of the stage table as enabled stages, each
+    // with inactive objects keyed by its row and 100 + its row.
+    std::vector<KeyStage*> MakeStages(int32_t count)
+    {
+        std::vector<KeyStage*> made;
+        for (int32_t i = 0; i < count; ++i) {
+            Stage::StageCreateParams params;
+            auto* stage = static_cast<KeyStage*>(Stage::CreateStage(Stage::GetStageFactoryTable()[i].id, params));
+            if (stage == nullptr)
+                break;
+            Stage::SetStageEnabled(stage, true);
+            stage->inactive = {static_cast<uint32_t>(i + 1), static_cast<uint32_t>(101 + i)};
+            made.push_back(stage);
+        }
+        return made;
+    }
+
+    testsupport::ArenaScope m_arenas;
+    Character::CharacterObject* m_character = nullptr;
+    Game::Player::PlayerObject* m_player = nullptr;
+    Game::Environment::WeatherState* m_weather = nullptr;
+};
+
+TEST_F(RtmRestoreStateTest, ApplyOnAClearedRecordChangesNothing)
+{
+    RtmRestoreState state;
+    state.Clear();
+    m_player->SetFlashlightEnabled(false);
+    System::Input::SetDirectionInputLock(true);
+    m_weather->SetRainEnabled(true);
+    state.Apply();
+    EXPECT_FALSE(m_player->GetFlashlightEnabled());
+    EXPECT_TRUE(System::Input::IsDirectionInputLocked());
+    EXPECT_TRUE(m_weather->IsRainEnabled());
+    EXPECT_FALSE(state.IsHeld());
+}
+
+TEST_F(RtmRestoreStateTest, CaptureThenApplyPutsTheSwitchesBack)
+{
+    MakeStages(2);
+    RtmRestoreState state;
+    m_weather->SetRainEnabled(true);
+    state.Capture();
+    EXPECT_TRUE(state.IsHeld());
+    EXPECT_TRUE(state.GetFlashlight());
+    EXPECT_FALSE(state.GetDirectionLock());
+    EXPECT_TRUE(state.GetRainFlag());
+    EXPECT_FALSE(m_player->GetFlashlightEnabled());
+    EXPECT_TRUE(System::Input::IsDirectionInputLocked());
+    m_weather->SetRainEnabled(false);
+    for (int pass = 0; pass < 2; ++pass) {  // twice: the same values twice
+        state.Apply();
+        EXPECT_TRUE(m_player->GetFlashlightEnabled());
+        EXPECT_FALSE(System::Input::IsDirectionInputLocked());
+        EXPECT_TRUE(m_weather->IsRainEnabled());
+        EXPECT_TRUE(state.IsHeld());
+        m_player->SetFlashlightEnabled(false);
+    }
+    // ClearStageSlots keeps the switches; Clear drops them.
+    state.ClearStageSlots();
+    EXPECT_TRUE(state.IsHeld());
+    EXPECT_EQ(state.GetSlot(0).stageId, 0u);
+    state.Clear();
+    EXPECT_FALSE(state.IsHeld());
+    EXPECT_FALSE(state.GetRainFlag());
+}
+
+TEST_F(RtmRestoreStateTest, OnlyTheFirstFourEnabledStagesGetSlots)
+{
+    std::vector<KeyStage*> stages = MakeStages(5);
+    ASSERT_EQ(stages.size(), 5u);
+    Stage::SetStageEnabled(stages[1], false);  // its slot stays empty
+    RtmRestoreState state;
+    state.Capture();
+    EXPECT_EQ(state.GetSlot(0).stageId, stages[0]->GetId());
+    EXPECT_EQ(state.GetSlot(1).stageId, 0u);
+    EXPECT_EQ(state.GetSlot(3).stageId, stages[3]->GetId());
+    EXPECT_EQ(state.GetSlot(0).keys, (RtmRestoreState::KeyList{1, 101}));
+    EXPECT_TRUE(state.GetSlot(1).keys.empty());
+    // The fifth stage has no slot, so the restore never restarts it.
+    EXPECT_EQ(state.FindStageSlot(stages[4]->GetId()), nullptr);
+    EXPECT_EQ(state.FindStageSlot(0), &state.GetSlot(1));  // the first empty slot
+    Stage::SetStageEnabled(stages[1], true);
+    state.ClearStageSlots();
+    state.Capture();
+    EXPECT_EQ(state.FindStageSlot(0), nullptr);  // four used, no match
+    EXPECT_EQ(state.FindStageSlot(stages[2]->GetId()), &state.GetSlot(2));
+}
+
+TEST_F(RtmRestoreStateTest, RecapturingAfterClearReusesTheLists)
+{
+    std::vector<KeyStage*> stages = MakeStages(4);
+    RtmRestoreState state;
+    state.Capture();
+    const uint32_t* storage[RtmRestoreState::kSlotCount];
+    size_t capacity[RtmRestoreState::kSlotCount];
+    for (int32_t i = 0; i < RtmRestoreState::kSlotCount; ++i) {
+        storage[i] = state.GetSlot(i).keys.data();
+        capacity[i] = state.GetSlot(i).keys.capacity();
+        ASSERT_NE(storage[i], nullptr);
+    }
+    stages[2]->inactive = {7};  // shorter: still no growth
+    state.Clear();
+    state.Capture();
+    for (int32_t i = 0; i < RtmRestoreState::kSlotCount; ++i) {
+        EXPECT_EQ(state.GetSlot(i).keys.data(), storage[i]) << i;
+        EXPECT_EQ(state.GetSlot(i).keys.capacity(), capacity[i]) << i;
+    }
+    EXPECT_EQ(state.GetSlot(2).keys, (RtmRestoreState::KeyList{7}));
+}
+
+}  // namespace
