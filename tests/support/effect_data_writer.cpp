@@ -232,4 +232,97 @@ std::vector<uint8_t> BuildParticleTemplate(const ParticleTemplateSpec& image)
     return out.Take();
 }
 
+namespace {
+
+void ModifierHeader(ByteWriter& out, int32_t kind, int32_t destination, uint8_t flags)
+{
+    out.U32(0);
+    out.I32(kind);
+    out.I32(destination);
+    out.U8(flags);
+    out.U8(0);
+    out.U8(0);
+    out.U8(0);
+}
+
+void ModifierCurve(ByteWriter& out, const ModifierCurveSpec& curve)
+{
+    out.I32(0);
+    out.I32(curve.kind);
+    out.I32(0);
+    out.I32(0);
+    for (float p : curve.p)
+        out.F32(p);
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildCurveModifier(int32_t kind, int32_t destination, int32_t input, int32_t life,
+                                        int32_t scale, float period, const ModifierCurveSpec& curve)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, 0);
+    out.I32(input);
+    out.I32(life);
+    out.I32(scale);
+    out.F32(period);
+    ModifierCurve(out, curve);
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildImpulseModifier(int32_t kind, int32_t destination, int32_t input, int32_t scale,
+                                          float period, const std::vector<std::array<float, 2>>& keys)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, 0);
+    out.I32(input);
+    out.I32(scale);
+    out.F32(period);
+    out.U32(static_cast<uint32_t>(keys.size()));
+    for (const auto& key : keys) {
+        out.F32(key[0]);
+        out.F32(key[1]);
+    }
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildProgramModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& stream)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, 0);
+    out.U32(0);
+    out.U32(0);
+    out.U32(0);
+    out.Bytes(stream.data(), stream.size());
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildLinkModifier(int32_t kind, int32_t destination, uint8_t flags, int32_t scale,
+                                       const ModifierCurveSpec& curve)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, flags);
+    if (kind == 27) {
+        out.U32(0);
+        out.U32(0);
+        return out.Take();
+    }
+    out.I32(0);
+    if (kind == 34 || kind == 36)
+        return out.Take();
+    out.I32(scale);
+    out.U32(0);
+    out.U32(0);
+    ModifierCurve(out, curve);
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildWrapperModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& inner)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, 0);
+    out.Bytes(inner.data(), inner.size());
+    return out.Take();
+}
+
 }  // namespace testsupport

@@ -159,4 +159,26 @@ std::vector<uint8_t> BuildParticleTemplate(const ParticleTemplateSpec& image);
 // The tracks alone, as the template and the material mesh command hold them.
 std::vector<uint8_t> BuildParticleTracks(const std::vector<ParticleTrackSpec>& tracks);
 
+// Particle modifier records (16-byte header: 0, kind, destination, flags,
+// begun 0; then the kind's body). Curve kinds 0-3 and 9-12: input, life and
+// scale offsets, period, then the 44-byte curve.
+struct ModifierCurveSpec {
+    int32_t kind = 0;  // curve kind
+    float p[7] = {};
+};
+std::vector<uint8_t> BuildCurveModifier(int32_t kind, int32_t destination, int32_t input, int32_t life,
+                                        int32_t scale, float period, const ModifierCurveSpec& curve);
+// Impulse kinds 5 and 14-16: input and scale offsets, period, the keys.
+std::vector<uint8_t> BuildImpulseModifier(int32_t kind, int32_t destination, int32_t input, int32_t scale,
+                                          float period, const std::vector<std::array<float, 2>>& keys);
+// Program kinds 4, 6, 17-20 and 26: the stream from byte 28 (its words are
+// copied as given, immediate blocks included).
+std::vector<uint8_t> BuildProgramModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& stream);
+// Depth and alpha kinds 27 and 29-37: the link word 0 (kind 27: a null
+// pointer), the scale offset (30), the curve (kinds with one).
+std::vector<uint8_t> BuildLinkModifier(int32_t kind, int32_t destination, uint8_t flags, int32_t scale,
+                                       const ModifierCurveSpec& curve);
+// Wrapper kinds: the inner record from byte 16.
+std::vector<uint8_t> BuildWrapperModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& inner);
+
 }  // namespace testsupport
