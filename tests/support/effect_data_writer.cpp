@@ -16,6 +16,10 @@ void WriteEffectObject(ByteWriter& out, const EffectObjectSpec& object)
     for (float value : object.matrix)
         out.F32(value);
     WriteTiming(out, object.timing);
+    if (!object.block.empty()) {
+        out.Bytes(object.block.data(), object.block.size());
+        return;
+    }
     if (!object.writeData)
         return;
     out.U32(object.tag).U32(static_cast<uint32_t>(object.payload.size()));
@@ -322,6 +326,68 @@ std::vector<uint8_t> BuildWrapperModifier(int32_t kind, int32_t destination, con
     ByteWriter out;
     ModifierHeader(out, kind, destination, 0);
     out.Bytes(inner.data(), inner.size());
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildGeneratorRecord(const GeneratorSpec& generator)
+{
+    ByteWriter out;
+    out.I32(416).U32(generator.flags).F32(0.0f);
+    for (int i = 0; i < 24; ++i)
+        out.F32(generator.parameter);
+    out.F32(generator.rate).F32(generator.rate).F32(0.0f);
+    out.Fill(152 - out.Size());
+    out.Fill(8);
+    // The locator: kind, mode, distance, identity matrices, zero rate, no
+    // targets, no slots.
+    out.I32(0).I16(generator.locatorKind).U16(0).U32(0).F32(0.0f);
+    for (int m = 0; m < 2; ++m) {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                out.F32(r == c ? 1.0f : 0.0f);
+        }
+    }
+    out.Fill(64);
+    out.U64(0).U64(0);
+    out.I32(-1).I32(0).I32(-1).I32(0);
+    out.Fill(416 - out.Size());
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block)
+{
+    const std::vector<std::vector<uint8_t>> forceFields(block.forceFields, std::vector<uint8_t>(16, 0));
+    const std::vector<std::vector<uint8_t>>* lists[4] = {&block.generators, &block.spawners, &block.emitters,
+                                                         &forceFields};
+    ByteWriter out;
+    const size_t sizeAt = out.Placeholder32();
+    out.U32(0);
+    for (const auto* list : lists)
+        out.U32(static_cast<uint32_t>(list->size()));
+    size_t listFields[4];
+    for (size_t& field : listFields)
+        field = out.Placeholder32();
+    out.U16(0).U16(block.fadeMode).F32(block.fadeDuration).F32(0.0f).F32(1.0f);
+    out.U64(0);
+    out.U32(block.warmupCount).F32(block.warmupStep).U32(0).F32(0.0f);
+    size_t arrays[4];
+    for (int l = 0; l < 4; ++l) {
+        arrays[l] = out.Size();
+        if (!lists[l]->empty())
+            out.Patch32(listFields[l], static_cast<uint32_t>(arrays[l] - listFields[l]));
+        out.Fill(4 * lists[l]->size());
+    }
+    for (int l = 0; l < 4; ++l) {
+        for (size_t i = 0; i < lists[l]->size(); ++i) {
+            out.Align(16);
+            const size_t slot = arrays[l] + 4 * i;
+            out.Patch32(slot, static_cast<uint32_t>(out.Size() - slot));
+            out.Bytes((*lists[l])[i].data(), (*lists[l])[i].size());
+        }
+    }
+    out.Align(16);
+    out.Patch32(sizeAt, block.sizeOverride >= 0 ? static_cast<uint32_t>(block.sizeOverride)
+                                                : static_cast<uint32_t>(out.Size()));
     return out.Take();
 }
 

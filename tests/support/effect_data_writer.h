@@ -29,6 +29,9 @@ struct EffectObjectSpec {
     uint32_t tag = 0;              // the fake object's identity
     std::vector<uint8_t> payload;  // after the tag and the byte count
     bool writeData = true;         // false: only kind, matrix and timing
+    // When not empty, written after the timing block in place of the fake
+    // object's data (an emitter set's component block).
+    std::vector<uint8_t> block;
 };
 
 struct EffectInstanceSpec {
@@ -180,5 +183,32 @@ std::vector<uint8_t> BuildLinkModifier(int32_t kind, int32_t destination, uint8_
                                        const ModifierCurveSpec& curve);
 // Wrapper kinds: the inner record from byte 16.
 std::vector<uint8_t> BuildWrapperModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& inner);
+
+// A 416-byte generator record: flags, rate (initial and current), the 12
+// parameters (initial and current) and its locator (kind 1, no target
+// slots); no shapes, spawners, curve, modules or owner.
+struct GeneratorSpec {
+    uint32_t flags = 0x11;  // enabled, rate per second
+    float rate = 0.0f;
+    float parameter = 1.0f;
+    int16_t locatorKind = 1;
+};
+std::vector<uint8_t> BuildGeneratorRecord(const GeneratorSpec& generator);
+
+// An emitter-set component block: the 80-byte header, the four offset
+// arrays, then each component on 16 bytes (list D entries are 16 zero
+// bytes). `sizeOverride` >= 0 is written as the size word.
+struct EmitterSetBlockSpec {
+    uint16_t fadeMode = 0;
+    float fadeDuration = 0.0f;
+    uint32_t warmupCount = 0;
+    float warmupStep = 0.0f;
+    std::vector<std::vector<uint8_t>> generators;
+    std::vector<std::vector<uint8_t>> spawners;
+    std::vector<std::vector<uint8_t>> emitters;
+    uint32_t forceFields = 0;
+    int64_t sizeOverride = -1;
+};
+std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block);
 
 }  // namespace testsupport
