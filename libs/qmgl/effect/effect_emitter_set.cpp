@@ -27,6 +27,9 @@ constexpr uint32_t kEveryComponent = 0xFF;
 constexpr int32_t kColumnMessage = 1;
 constexpr int32_t kColumnUpdate = 3;
 constexpr int32_t kColumnAlive = 9;
+constexpr int32_t kColumnAllocateStorage = 16;
+constexpr int32_t kColumnReleaseStorage = 17;
+constexpr int32_t kColumnResetAfterCopy = 21;
 constexpr int32_t kColumnVisibleQuery = 37;
 constexpr float kAliveFadeFloor = 1.1920929e-3f;
 // The object and its block share one allocation; the block starts on 16.
@@ -129,7 +132,31 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
         if (generator != nullptr && !BindParticleGenerator(generator, begin, end))
             return false;
     }
-    block->owner = nullptr;  // a run-time value
+    // Run-time words of the records (pointers, chunk links) hold whatever
+    // the file had: cleared before anything reads them.
+    block->owner = nullptr;
+    ForEach(block, kListEmitters, [](void* e) {
+        auto* emitter = static_cast<ParticleEmitter*>(e);
+        const auto clear = reinterpret_cast<particle_columns::EmitterOnly>(
+            FindParticleTypeOperation(emitter, kColumnResetAfterCopy));
+        if (clear != nullptr)
+            clear(emitter);
+    });
+    return true;
+}
+
+bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator)
+{
+    using namespace emitter_set_ops;  // NOLINT
+    for (uint32_t i = 0; i < block->counts[kListEmitters]; ++i) {
+        auto* emitter = static_cast<ParticleEmitter*>(GetEmitterSetComponent(block, kListEmitters, i));
+        if (emitter == nullptr)
+            continue;
+        const auto bind = reinterpret_cast<particle_columns::AllocateStorage>(
+            FindParticleTypeOperation(emitter, kColumnAllocateStorage));
+        if (bind != nullptr && !bind(emitter, allocator))
+            return false;
+    }
     return true;
 }
 
@@ -235,8 +262,15 @@ CEffectEmitterSet::CEffectEmitterSet(CEffectInstance* instance) : CEffectObject(
 CEffectEmitterSet::~CEffectEmitterSet()
 {
     if (m_block != nullptr) {
-        emitter_set_ops::ForEach(m_block, kListEmitters,
-                                 [](void* e) { ReleaseParticleBlocks(static_cast<ParticleEmitter*>(e)); });
+        IMemoryAllocator* allocator = m_allocator;
+        emitter_set_ops::ForEach(m_block, kListEmitters, [allocator](void* e) {
+            auto* emitter = static_cast<ParticleEmitter*>(e);
+            ReleaseParticleBlocks(emitter);
+            const auto release = reinterpret_cast<particle_columns::ReleaseStorage>(
+                FindParticleTypeOperation(emitter, emitter_set_ops::kColumnReleaseStorage));
+            if (release != nullptr)
+                release(emitter, allocator);
+        });
     }
 }
 
@@ -269,12 +303,17 @@ CEffectObject* CEffectEmitterSet::CreateFromImage(const uint8_t** position, cons
     set->CopyBaseFrom(temporary);
     std::memcpy(set->m_block, at, size);
     if (!ValidateEmitterSetBlock(set->m_block, size)) {
+        set->m_block = nullptr;  // nothing of it was made live
+        set->Destroy();
+        return nullptr;
+    }
+    set->m_block->owner = set;
+    ResetEmitterSetBlock(set->m_block);
+    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
         set->Destroy();
         return nullptr;
     }
     *position = at + size;
-    set->m_block->owner = set;
-    ResetEmitterSetBlock(set->m_block);
     return set;
 }
 
@@ -292,11 +331,16 @@ CEffectObject* CEffectEmitterSet::CreateFromStream(CInputStream* stream, IMemory
     set->CopyBaseFrom(temporary);
     std::memcpy(set->m_block, &size, 4);
     if (stream->Read(set->m_block, 4, size - 4) != size - 4 || !ValidateEmitterSetBlock(set->m_block, size)) {
+        set->m_block = nullptr;  // nothing of it was made live
         set->Destroy();
         return nullptr;
     }
     set->m_block->owner = set;
     ResetEmitterSetBlock(set->m_block);
+    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
+        set->Destroy();
+        return nullptr;
+    }
     return set;
 }
 
@@ -444,11 +488,16 @@ CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAlloca
     // The copy's offsets are self-relative, so they hold in the new block;
     // its bind clears the run-time words again.
     if (!ValidateEmitterSetBlock(set->m_block, m_block->size)) {
+        set->m_block = nullptr;
         set->Destroy();
         return nullptr;
     }
     set->m_block->owner = set;
     ResetEmitterSetBlock(set->m_block);
+    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
+        set->Destroy();
+        return nullptr;
+    }
     return set;
 }
 
