@@ -72,6 +72,20 @@ void ResetComponents(S_EMITTER_SET_BLOCK* block)
     block->fadeLevel = 1.0f;
 }
 
+// While the fade level lets them: whether a generator still produces (for
+// CPU emitters, or with `gpu` for GPU ones).
+bool GeneratorsAlive(const S_EMITTER_SET_BLOCK* block, bool gpu)
+{
+    if (block->fadeLevel < kAliveFadeFloor)
+        return false;
+    for (uint32_t i = 0; i < block->counts[kListGenerators]; ++i) {
+        auto* g = static_cast<const CParticleGenerator*>(GetEmitterSetComponent(block, kListGenerators, i));
+        if (g != nullptr && (gpu ? CParticleGenerator::IsGpuActive(g) : CParticleGenerator::IsActive(g)))
+            return true;
+    }
+    return false;
+}
+
 void PendingRaised(void* set)
 {
     if (auto* object = static_cast<CEffectObject*>(set); object != nullptr && object->GetKind() == 1)
@@ -454,26 +468,12 @@ bool CEffectEmitterSet::IsAlive()
         if (emitter != nullptr && emitter_set_ops::EmitterAlive(emitter))
             return true;
     }
-    if (m_block->fadeLevel >= emitter_set_ops::kAliveFadeFloor) {
-        for (uint32_t i = 0; i < m_block->counts[kListGenerators]; ++i) {
-            auto* g = static_cast<const CParticleGenerator*>(GetEmitterSetComponent(m_block, kListGenerators, i));
-            if (g != nullptr && CParticleGenerator::IsActive(g))
-                return true;
-        }
-    }
-    return GpuAlive();
+    return emitter_set_ops::GeneratorsAlive(m_block, false) || GpuAlive();
 }
 
 bool CEffectEmitterSet::IsAliveExceptEmitters()
 {
-    if (m_block->fadeLevel >= emitter_set_ops::kAliveFadeFloor) {
-        for (uint32_t i = 0; i < m_block->counts[kListGenerators]; ++i) {
-            auto* g = static_cast<const CParticleGenerator*>(GetEmitterSetComponent(m_block, kListGenerators, i));
-            if (g != nullptr && CParticleGenerator::IsGpuActive(g))
-                return true;
-        }
-    }
-    return GpuAlive();
+    return emitter_set_ops::GeneratorsAlive(m_block, true) || GpuAlive();
 }
 
 CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAllocator* allocator, void* arg)

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
+#include "qmgl/core/math/vector_ops.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/emitter_shape.h"
@@ -21,7 +24,14 @@ namespace generator_ops {
 namespace {
 
 using Math::Matrix44;
+using Math::Cross3;
+using Math::Dot3;
 using Math::Vector4;
+
+const Matrix44& Identity()
+{
+    return Math::IdentityMatrix();
+}
 
 // The emitter set block fields a generator reads.
 constexpr uint32_t kBlockFadeAt = 52;
@@ -50,26 +60,6 @@ T* Follow(const int32_t& field)
     return reinterpret_cast<T*>(SelfRelative(&field, field));
 }
 
-Matrix44 Identity()
-{
-    Matrix44 m;
-    m.r[0] = {1, 0, 0, 0};
-    m.r[1] = {0, 1, 0, 0};
-    m.r[2] = {0, 0, 1, 0};
-    m.r[3] = {0, 0, 0, 1};
-    return m;
-}
-
-float Dot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector4 Cross3(const Vector4& a, const Vector4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-
 Vector4 Unit(const Vector4& v)
 {
     const float lengthSq = Dot3(v, v);
@@ -77,14 +67,6 @@ Vector4 Unit(const Vector4& v)
         return {0.0f, 0.0f, 0.0f, 0.0f};
     const float inv = 1.0f / std::sqrt(lengthSq);
     return {v.x * inv, v.y * inv, v.z * inv, 0.0f};
-}
-
-Vector4 RowTimes(const Vector4& v, const Matrix44& m)
-{
-    return {v.x * m.r[0].x + v.y * m.r[1].x + v.z * m.r[2].x + v.w * m.r[3].x,
-            v.x * m.r[0].y + v.y * m.r[1].y + v.z * m.r[2].y + v.w * m.r[3].y,
-            v.x * m.r[0].z + v.y * m.r[1].z + v.z * m.r[2].z + v.w * m.r[3].z,
-            v.x * m.r[0].w + v.y * m.r[1].w + v.z * m.r[2].w + v.w * m.r[3].w};
 }
 
 ParticleAttachTarget* LocatorTarget(CParticleGenerator* g)
@@ -324,7 +306,7 @@ void SpawnOriented(CParticleSpawner* spawner, const Math::Vector4& position, con
     const bool inherit = (spawner->mode & kSpawnerInheritOffset) != 0 &&
                          (emitter == nullptr || (emitter->flags & kEmitterNoInheritance) == 0);
     if (inherit) {
-        offset = RowTimes(sample, generator->locator.rate);
+        offset = Math::Vector4Transform(sample, generator->locator.rate);
         offset = {offset.x * spawner->inheritFactor, offset.y * spawner->inheritFactor,
                   offset.z * spawner->inheritFactor, offset.w};
     }
@@ -397,7 +379,7 @@ void CParticleGenerator::Advance(CParticleGenerator* g, float d, float dt)
             Vector4 p = sample;
             const ParticleEmitter* emitter = spawner->Emitter();
             if (spread && (emitter == nullptr || (emitter->flags & kEmitterNoInheritance) == 0)) {
-                const Vector4 motion = RowTimes(sample, g->locator.rate);
+                const Vector4 motion = Math::Vector4Transform(sample, g->locator.rate);
                 p = {sample.x - v * motion.x, sample.y - v * motion.y, sample.z - v * motion.z,
                      sample.w - v * motion.w};
             }
@@ -427,7 +409,7 @@ void CParticleGenerator::Burst(CParticleGenerator* g, const S_SPAWN_REQUEST* req
     } else if ((flags & kSpawnRequestPosition) != 0 && request->where != nullptr) {
         Vector4 a;
         std::memcpy(&a, request->where, sizeof(a));
-        f.r[3] = RowTimes(a, frame);
+        f.r[3] = Math::Vector4Transform(a, frame);
     }
     auto forCpuSpawners = [g, gpu](auto visit) {
         for (uint32_t j = 0; j < g->spawnerCount; ++j) {
@@ -443,7 +425,7 @@ void CParticleGenerator::Burst(CParticleGenerator* g, const S_SPAWN_REQUEST* req
         if ((flags & kSpawnRequestAtPoints) != 0) {
             Vector4 b;
             std::memcpy(&b, request->points, sizeof(b));
-            Vector4 q = RowTimes({b.x, b.y, b.z, 0.0f}, inverse);
+            Vector4 q = Math::Vector4Transform({b.x, b.y, b.z, 0.0f}, inverse);
             q.w = b.w;
             for (uint32_t n = 0; n < c; ++n)
                 forCpuSpawners([&](CParticleSpawner* spawner) { CParticleSpawner::SpawnAt(spawner, f, q, g); });
@@ -462,7 +444,7 @@ void CParticleGenerator::Burst(CParticleGenerator* g, const S_SPAWN_REQUEST* req
                 Vector4 offset{0, 0, 0, 0};
                 const bool noInherit = emitter != nullptr && (emitter->flags & kEmitterNoInheritance) != 0;
                 if (!(noInherit && (spawner->mode & kSpawnerInheritOffset) == 0)) {
-                    offset = RowTimes(f.r[3], g->locator.rate);
+                    offset = Math::Vector4Transform(f.r[3], g->locator.rate);
                     offset = {offset.x * spawner->inheritFactor, offset.y * spawner->inheritFactor,
                               offset.z * spawner->inheritFactor, offset.w};
                 }

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
+#include "qmgl/core/math/vector_ops.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/model/model_attachment.h"
 
@@ -12,26 +15,13 @@ namespace locator_ops {
 namespace {
 
 using Math::Matrix44;
+using Math::Cross3;
+using Math::Dot3;
 using Math::Vector4;
 
-Matrix44 Identity()
+const Matrix44& Identity()
 {
-    Matrix44 m;
-    m.r[0] = {1, 0, 0, 0};
-    m.r[1] = {0, 1, 0, 0};
-    m.r[2] = {0, 0, 1, 0};
-    m.r[3] = {0, 0, 0, 1};
-    return m;
-}
-
-float Dot3(const Vector4& a, const Vector4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector4 Cross3(const Vector4& a, const Vector4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+    return Math::IdentityMatrix();
 }
 
 // xyz scaled to unit length (a null vector stays null); w kept.
