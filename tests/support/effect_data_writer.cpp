@@ -16,6 +16,10 @@ void WriteEffectObject(ByteWriter& out, const EffectObjectSpec& object)
     for (float value : object.matrix)
         out.F32(value);
     WriteTiming(out, object.timing);
+    if (!object.block.empty()) {
+        out.Bytes(object.block.data(), object.block.size());
+        return;
+    }
     if (!object.writeData)
         return;
     out.U32(object.tag).U32(static_cast<uint32_t>(object.payload.size()));
@@ -229,6 +233,161 @@ std::vector<uint8_t> BuildParticleTemplate(const ParticleTemplateSpec& image)
         for (size_t i = 0; i < tracks.size(); ++i)
             out.Patch8(image.trackAt + i, tracks[i]);
     }
+    return out.Take();
+}
+
+namespace {
+
+void ModifierHeader(ByteWriter& out, int32_t kind, int32_t destination, uint8_t flags)
+{
+    out.U32(0);
+    out.I32(kind);
+    out.I32(destination);
+    out.U8(flags);
+    out.U8(0);
+    out.U8(0);
+    out.U8(0);
+}
+
+void ModifierCurve(ByteWriter& out, const ModifierCurveSpec& curve)
+{
+    out.I32(0);
+    out.I32(curve.kind);
+    out.I32(0);
+    out.I32(0);
+    for (float p : curve.p)
+        out.F32(p);
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildCurveModifier(int32_t kind, int32_t destination, int32_t input, int32_t life,
+                                        int32_t scale, float period, const ModifierCurveSpec& curve)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, 0);
+    out.I32(input);
+    out.I32(life);
+    out.I32(scale);
+    out.F32(period);
+    ModifierCurve(out, curve);
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildImpulseModifier(int32_t kind, int32_t destination, int32_t input, int32_t scale,
+                                          float period, const std::vector<std::array<float, 2>>& keys)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, 0);
+    out.I32(input);
+    out.I32(scale);
+    out.F32(period);
+    out.U32(static_cast<uint32_t>(keys.size()));
+    for (const auto& key : keys) {
+        out.F32(key[0]);
+        out.F32(key[1]);
+    }
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildProgramModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& stream)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, 0);
+    out.U32(0);
+    out.U32(0);
+    out.U32(0);
+    out.Bytes(stream.data(), stream.size());
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildLinkModifier(int32_t kind, int32_t destination, uint8_t flags, int32_t scale,
+                                       const ModifierCurveSpec& curve)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, flags);
+    if (kind == 27) {
+        out.U32(0);
+        out.U32(0);
+        return out.Take();
+    }
+    out.I32(0);
+    if (kind == 34 || kind == 36)
+        return out.Take();
+    out.I32(scale);
+    out.U32(0);
+    out.U32(0);
+    ModifierCurve(out, curve);
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildWrapperModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& inner)
+{
+    ByteWriter out;
+    ModifierHeader(out, kind, destination, 0);
+    out.Bytes(inner.data(), inner.size());
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildGeneratorRecord(const GeneratorSpec& generator)
+{
+    ByteWriter out;
+    out.I32(416).U32(generator.flags).F32(0.0f);
+    for (int i = 0; i < 24; ++i)
+        out.F32(generator.parameter);
+    out.F32(generator.rate).F32(generator.rate).F32(0.0f);
+    out.Fill(152 - out.Size());
+    out.Fill(8);
+    // The locator: kind, mode, distance, identity matrices, zero rate, no
+    // targets, no slots.
+    out.I32(0).I16(generator.locatorKind).U16(0).U32(0).F32(0.0f);
+    for (int m = 0; m < 2; ++m) {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                out.F32(r == c ? 1.0f : 0.0f);
+        }
+    }
+    out.Fill(64);
+    out.U64(0).U64(0);
+    out.I32(-1).I32(0).I32(-1).I32(0);
+    out.Fill(416 - out.Size());
+    return out.Take();
+}
+
+std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block)
+{
+    const std::vector<std::vector<uint8_t>> forceFields(block.forceFields, std::vector<uint8_t>(16, 0));
+    const std::vector<std::vector<uint8_t>>* lists[4] = {&block.generators, &block.spawners, &block.emitters,
+                                                         &forceFields};
+    ByteWriter out;
+    const size_t sizeAt = out.Placeholder32();
+    out.U32(0);
+    for (const auto* list : lists)
+        out.U32(static_cast<uint32_t>(list->size()));
+    size_t listFields[4];
+    for (size_t& field : listFields)
+        field = out.Placeholder32();
+    out.U16(0).U16(block.fadeMode).F32(block.fadeDuration).F32(0.0f).F32(1.0f);
+    out.U64(0);
+    out.U32(block.warmupCount).F32(block.warmupStep).U32(0).F32(0.0f);
+    size_t arrays[4];
+    for (int l = 0; l < 4; ++l) {
+        arrays[l] = out.Size();
+        if (!lists[l]->empty())
+            out.Patch32(listFields[l], static_cast<uint32_t>(arrays[l] - listFields[l]));
+        out.Fill(4 * lists[l]->size());
+    }
+    for (int l = 0; l < 4; ++l) {
+        for (size_t i = 0; i < lists[l]->size(); ++i) {
+            out.Align(16);
+            const size_t slot = arrays[l] + 4 * i;
+            out.Patch32(slot, static_cast<uint32_t>(out.Size() - slot));
+            out.Bytes((*lists[l])[i].data(), (*lists[l])[i].size());
+        }
+    }
+    out.Align(16);
+    out.Patch32(sizeAt, block.sizeOverride >= 0 ? static_cast<uint32_t>(block.sizeOverride)
+                                                : static_cast<uint32_t>(out.Size()));
     return out.Take();
 }
 

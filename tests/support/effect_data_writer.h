@@ -29,6 +29,9 @@ struct EffectObjectSpec {
     uint32_t tag = 0;              // the fake object's identity
     std::vector<uint8_t> payload;  // after the tag and the byte count
     bool writeData = true;         // false: only kind, matrix and timing
+    // When not empty, written after the timing block in place of the fake
+    // object's data (an emitter set's component block).
+    std::vector<uint8_t> block;
 };
 
 struct EffectInstanceSpec {
@@ -158,5 +161,54 @@ int32_t ParticleTemplateColourAt(int16_t kind);
 std::vector<uint8_t> BuildParticleTemplate(const ParticleTemplateSpec& image);
 // The tracks alone, as the template and the material mesh command hold them.
 std::vector<uint8_t> BuildParticleTracks(const std::vector<ParticleTrackSpec>& tracks);
+
+// Particle modifier records (16-byte header: 0, kind, destination, flags,
+// begun 0; then the kind's body). Curve kinds 0-3 and 9-12: input, life and
+// scale offsets, period, then the 44-byte curve.
+struct ModifierCurveSpec {
+    int32_t kind = 0;  // curve kind
+    float p[7] = {};
+};
+std::vector<uint8_t> BuildCurveModifier(int32_t kind, int32_t destination, int32_t input, int32_t life,
+                                        int32_t scale, float period, const ModifierCurveSpec& curve);
+// Impulse kinds 5 and 14-16: input and scale offsets, period, the keys.
+std::vector<uint8_t> BuildImpulseModifier(int32_t kind, int32_t destination, int32_t input, int32_t scale,
+                                          float period, const std::vector<std::array<float, 2>>& keys);
+// Program kinds 4, 6, 17-20 and 26: the stream from byte 28 (its words are
+// copied as given, immediate blocks included).
+std::vector<uint8_t> BuildProgramModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& stream);
+// Depth and alpha kinds 27 and 29-37: the link word 0 (kind 27: a null
+// pointer), the scale offset (30), the curve (kinds with one).
+std::vector<uint8_t> BuildLinkModifier(int32_t kind, int32_t destination, uint8_t flags, int32_t scale,
+                                       const ModifierCurveSpec& curve);
+// Wrapper kinds: the inner record from byte 16.
+std::vector<uint8_t> BuildWrapperModifier(int32_t kind, int32_t destination, const std::vector<uint8_t>& inner);
+
+// A 416-byte generator record: flags, rate (initial and current), the 12
+// parameters (initial and current) and its locator (kind 1, no target
+// slots); no shapes, spawners, curve, modules or owner.
+struct GeneratorSpec {
+    uint32_t flags = 0x11;  // enabled, rate per second
+    float rate = 0.0f;
+    float parameter = 1.0f;
+    int16_t locatorKind = 1;
+};
+std::vector<uint8_t> BuildGeneratorRecord(const GeneratorSpec& generator);
+
+// An emitter-set component block: the 80-byte header, the four offset
+// arrays, then each component on 16 bytes (list D entries are 16 zero
+// bytes). `sizeOverride` >= 0 is written as the size word.
+struct EmitterSetBlockSpec {
+    uint16_t fadeMode = 0;
+    float fadeDuration = 0.0f;
+    uint32_t warmupCount = 0;
+    float warmupStep = 0.0f;
+    std::vector<std::vector<uint8_t>> generators;
+    std::vector<std::vector<uint8_t>> spawners;
+    std::vector<std::vector<uint8_t>> emitters;
+    uint32_t forceFields = 0;
+    int64_t sizeOverride = -1;
+};
+std::vector<uint8_t> BuildEmitterSetBlock(const EmitterSetBlockSpec& block);
 
 }  // namespace testsupport

@@ -18,6 +18,7 @@
 #include "qmgl/effect/gpu_particle_manager.h"
 #include "qmgl/effect/particle_model_service.h"
 #include "qmgl/effect/particle_models.h"
+#include "qmgl/effect/particle_modifier.h"
 #include "qmgl/effect/particle_module_program.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
@@ -106,8 +107,9 @@ void DefaultRestartModules(ParticleEmitter* emitter)
     if (fields.motion != nullptr)
         SetParticleMotionHooked(fields.motion, emitter->hook != nullptr);
     ForEachDefaultModule(emitter, [emitter](void* module, uint32_t kind) {
-        ParticleModuleTable[kind].start(module);
-        ParticleModuleTable[kind].reset(module, emitter);
+        auto* modifier = static_cast<S_PARTICLE_MODIFIER*>(module);
+        BeginParticleModifier(modifier);
+        ParticleModifierTable[kind].BindEmitter(modifier, emitter);
     });
 }
 
@@ -399,7 +401,9 @@ void DefaultNotifyModules(ParticleEmitter* emitter)
 {
     if (uint8_t* image = emitter->Params())
         ParticleTemplatePrepare(image, ParticleTemplateImageBytes(emitter));
-    ForEachDefaultModule(emitter, [](void* module, uint32_t kind) { ParticleModuleTable[kind].notify(module); });
+    ForEachDefaultModule(emitter, [](void* module, uint32_t kind) { 
+        ParticleModifierTable[kind].Prepare(static_cast<S_PARTICLE_MODIFIER*>(module));
+    });
 }
 
 bool DefaultFadesWithInstance(ParticleEmitter* emitter)

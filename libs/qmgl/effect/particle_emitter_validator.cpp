@@ -5,6 +5,7 @@
 #include "qmgl/effect/particle_bytes.h"
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_emitter.h"
+#include "qmgl/effect/particle_modifier.h"
 #include "qmgl/effect/particle_module_program.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_template_ops.h"
@@ -91,7 +92,8 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
         const uint8_t* module = data.Follow(table + 4 * i, kModuleMinBytes, &ok);
         if (!ok)
             return false;
-        if (module != nullptr && LoadField<uint32_t>(module, 4) >= kParticleModuleKindCount)
+        if (module != nullptr &&
+            !ValidateParticleModifier(module, static_cast<uint64_t>(data.end - module), emitter->Stride()))
             return false;
     }
     return true;

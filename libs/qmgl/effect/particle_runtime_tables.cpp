@@ -7,27 +7,10 @@ namespace qmgl {
 
 namespace {
 
-void ModuleUpdateNothing(void*, const void*, void*, float) {}
-void ModuleNothing(void*) {}
-void ModuleResetNothing(void*, ParticleEmitter*) {}
-float ModuleNoFade(void*, const void*)
-{
-    return 1.0f;
-}
-
-constexpr S_PARTICLE_MODULE_CALLBACKS kNoModule = {ModuleUpdateNothing, ModuleNothing, ModuleNothing, ModuleNothing,
-                                                   ModuleResetNothing, ModuleNothing, ModuleNoFade};
-
 // 16 floats of the previous matrix, then 16 of its change per second.
 constexpr uint32_t kTransformStateFloats = 32;
 
 }  // namespace
-
-S_PARTICLE_MODULE_CALLBACKS ParticleModuleTable[kParticleModuleKindCount] = {
-    kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule,
-    kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule,
-    kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule,
-    kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule, kNoModule};
 
 namespace {
 constexpr uint32_t kMaxMotionRows = 32;

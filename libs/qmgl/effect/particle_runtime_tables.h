@@ -1,6 +1,5 @@
-// The tables the particle update reaches by kind: the module callbacks (38
-// kinds x 7 callbacks) and the motion blocks' operation rows, and the spawn-at-particle and child
-// transform steps. Their bodies belong to the particle runtime; until it
+// The tables the particle update reaches by kind: the motion blocks'
+// operation rows, and the spawn-at-particle and child transform steps. Their bodies belong to the particle runtime; until it
 // fills them every entry is a named no-op that leaves the particle
 // unchanged. UV animations are the texture animation controllers
 // (texture_anim_controller.h).
@@ -16,23 +15,8 @@ namespace qmgl {
 
 struct ParticleEmitter;
 
+// The modifier lists' kinds index ParticleModifierTable (particle_modifier.h).
 constexpr uint32_t kParticleModuleKindCount = 38;
-constexpr uint32_t kParticleModuleCallbackCount = 7;
-
-// Callback 0 of a module: (module, particle read, particle written, dt).
-using ParticleModuleUpdate = void (*)(void* module, const void* source, void* particle, float dt);
-// Callback 6: the fade factor a module gives a particle.
-using ParticleModuleFade = float (*)(void* module, const void* particle);
-struct S_PARTICLE_MODULE_CALLBACKS {
-    ParticleModuleUpdate update;   // 0
-    void (*callback1)(void* module);
-    void (*start)(void* module);   // 2
-    void (*callback3)(void* module);
-    void (*reset)(void* module, ParticleEmitter* emitter);  // 4
-    void (*notify)(void* module);  // 5
-    ParticleModuleFade fade;       // 6
-};
-extern S_PARTICLE_MODULE_CALLBACKS ParticleModuleTable[kParticleModuleKindCount];
 
 // A motion block holds its row pointer (null: no motion yet) at byte 8.
 constexpr uint32_t kParticleMotionRowAt = 8;

@@ -7,6 +7,7 @@
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_model_service.h"
+#include "qmgl/effect/particle_modifier.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
 #include "qmgl/effect/particle_type_table.h"
@@ -114,10 +115,10 @@ void RunModules(uint32_t count, const int32_t* table, void* particle, float dt)
         const auto entry = LoadField<int32_t>(at, 0);
         if (entry == 0)
             continue;
-        void* module = SelfRelative(at, entry);
-        const auto kind = LoadField<uint32_t>(module, 4);
-        if (kind < kParticleModuleKindCount)
-            ParticleModuleTable[kind].update(module, particle, particle, dt);
+        auto* modifier = reinterpret_cast<S_PARTICLE_MODIFIER*>(SelfRelative(at, entry));
+        const auto kind = static_cast<uint32_t>(modifier->kind);
+        if (kind < kParticleModifierKindCount)
+            ParticleModifierTable[kind].Apply(modifier, particle, particle, dt);
     }
 }
 

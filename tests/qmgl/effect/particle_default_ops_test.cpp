@@ -9,6 +9,7 @@
 
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_draw.h"
+#include "qmgl/effect/particle_modifier.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
 #include "qmgl/effect/particle_template_ops.h"
@@ -51,7 +52,8 @@ struct QuadRig {
     ParticleEmitter record{};
     alignas(8) uint8_t params[64] = {};
     int32_t postTable[1] = {};
-    int32_t module[2] = {0, 0};
+    // A whole modifier record (the largest fixed-size kinds take 76 bytes).
+    int32_t module[20] = {};
     alignas(8) uint8_t header[64] = {};
 
     template <typename T>
@@ -291,7 +293,7 @@ TEST_F(DefaultOpsTest, GpuMemoryQueriesAndCommonMessages)
 namespace {
 
 int g_moduleNotifies = 0;
-void CountModuleNotify(void*)
+void CountModuleNotify(qmgl::S_PARTICLE_MODIFIER*)
 {
     ++g_moduleNotifies;
 }
@@ -307,8 +309,8 @@ TEST_F(DefaultOpsTest, NotificationColumnsReachTheTemplateOperations)
     };
     // Kind 9 has no colour to prepare; 3 and 11 ignore every operation.
     const Case cases[] = {{0, 0, true}, {1, 7, true}, {2, 9, true}, {0, 3, false}, {1, 11, false}};
-    const auto saved = qmgl::ParticleModuleTable[5].notify;
-    qmgl::ParticleModuleTable[5].notify = CountModuleNotify;
+    const auto saved = qmgl::ParticleModifierTable[5].Prepare;
+    qmgl::ParticleModifierTable[5].Prepare = CountModuleNotify;
     for (const Case& c : cases) {
         QuadRig rig(c.type, m_root);
         std::memcpy(rig.params + qmgl::kTemplateKindAt, &c.layoutKind, sizeof(c.layoutKind));
@@ -344,7 +346,7 @@ TEST_F(DefaultOpsTest, NotificationColumnsReachTheTemplateOperations)
         EXPECT_EQ(rig.params[50], swapsAt48 ? 0x11 : 0x33) << c.type << "/" << c.layoutKind;
         EXPECT_EQ(g_moduleNotifies, 1) << "the modules are notified whatever the layout";
     }
-    qmgl::ParticleModuleTable[5].notify = saved;
+    qmgl::ParticleModifierTable[5].Prepare = saved;
 }
 
 }  // namespace

@@ -81,6 +81,13 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
         {"type 15", [](EmitterData& d) { d.Put<int32_t>(4, 15); }},
         {"type -1", [](EmitterData& d) { d.Put<int32_t>(4, -1); }},
         {"module kind 38", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kModuleAt + 4, 38); }},
+        {"module destination past the stride", [](EmitterData& d) { d.Put<int32_t>(EmitterData::kModuleAt + 8, 192); }},
+        {"module curve kind 12", [](EmitterData& d) { d.Put<int32_t>(EmitterData::kModuleAt + 36, 12); }},
+        {"wrapped module kind 38",
+         [](EmitterData& d) {
+             d.Put<uint32_t>(EmitterData::kModuleAt + 4, 7);  // a colour channel around the next record
+             d.Put<uint32_t>(EmitterData::kModuleAt + 20, 38);
+         }},
         {"UV kind 5", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt, 5); }},
         {"UV controller without cells", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt + 12, 0); }},
         {"UV cells past the data", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt + 12, 200); }},

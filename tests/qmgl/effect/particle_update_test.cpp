@@ -13,6 +13,7 @@
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_model_service.h"
+#include "qmgl/effect/particle_modifier.h"
 #include "qmgl/effect/particle_runtime_tables.h"
 #include "qmgl/effect/particle_storage.h"
 #include "qmgl/effect/particle_work_pool.h"
@@ -30,8 +31,10 @@ struct UpdateRig {
     alignas(8) uint8_t params[64] = {};
     int32_t preTable[1] = {};
     int32_t postTable[1] = {};
-    int32_t preModule[2] = {0, 0};
-    int32_t postModule[2] = {0, 0};
+    // Modifier records: an impulse track with no keys (kind 5) writing 0 into
+    // a spare float at 184.
+    int32_t preModule[20] = {0, 5, 184};
+    int32_t postModule[20] = {0, 5, 184};
 
     template <typename T>
     static int32_t Relative(const void* field, const T* target)
@@ -446,7 +449,7 @@ TEST_F(UpdateTest, AnOrientedModelGetsItsOwnRotationAndTheOwnersPlacement)
 
 // Counts module updates by kind.
 int g_moduleRuns = 0;
-void CountModule(void*, const void*, void*, float)
+void CountModule(qmgl::S_PARTICLE_MODIFIER*, void*, const void*, float)
 {
     ++g_moduleRuns;
 }
@@ -457,13 +460,13 @@ TEST_F(UpdateTest, ModuleKindsOutsideTheTableAreSkipped)
     rig.SetLists(1, 1);
     rig.preModule[1] = 5;
     rig.postModule[1] = 38;  // one past the table
-    const auto saved = qmgl::ParticleModuleTable[5].update;
-    qmgl::ParticleModuleTable[5].update = &CountModule;
+    const auto saved = qmgl::ParticleModifierTable[5].Apply;
+    qmgl::ParticleModifierTable[5].Apply = &CountModule;
     g_moduleRuns = 0;
     void* particle = NewParticle(rig);
     qmgl::UpdateParticle(&rig.record, particle, 0.1f);
     EXPECT_EQ(g_moduleRuns, 1);
-    qmgl::ParticleModuleTable[5].update = saved;
+    qmgl::ParticleModifierTable[5].Apply = saved;
     qmgl::ReleaseParticleBlocks(&rig.record);
 }
 

@@ -1,0 +1,140 @@
+// qmgl::CEffectEmitterSet: the effect object (file kind 1) that owns particle
+// emitters. It holds one block of effect data, copied from the file, with
+// four component lists: the generators (message class 0x91), the spawners
+// (0x92), the emitters (0x93 and 0x95) and the force-field nodes (0x94; they
+// do nothing yet). It resets, warms up, updates with a fade-out, routes
+// messages and answers the liveness queries for those lists. Its GPU
+// operations are stand-ins that report no GPU particles.
+//
+// Block (little-endian, its size its own first word): +0 size, +4 state,
+// +8..+20 the four counts, +24..+36 self-relative offsets of the four
+// offset arrays (each entry relative to its own slot), +40 fading, +42 fade
+// mode, +44 fade duration, +48 fade elapsed, +52 fade level, +56 the back
+// pointer to the set (run time only: written at load, clone and rewind),
+// +64 warm-up count, +68 warm-up step, +76 curve time.
+//
+// Blocks come from files and are not trusted: ValidateEmitterSetBlock runs
+// once before a block is used (size from the 80-byte header up to the data,
+// offset arrays and components inside the block, each component checked by
+// its own bind), and messages name only components below their list count.
+//
+// Thread rules: update, start, rewind and messages on the update side under
+// the game's effect mutex; the set holds no lock.
+#pragma once
+#include <cstdint>
+
+#include "qmgl/effect/effect_object.h"
+
+namespace qmgl {
+
+class CInputStream;
+class IMemoryAllocator;
+struct CParticleGenerator;
+
+constexpr uint32_t kEmitterSetHeaderBytes = 80;
+constexpr uint32_t kEmitterSetListCount = 4;
+enum EmitterSetList : uint32_t { kListGenerators = 0, kListSpawners = 1, kListEmitters = 2, kListForceFields = 3 };
+constexpr float kEmitterSetFadeFloor = 1.1920929e-5f;
+
+struct S_EMITTER_SET_BLOCK {
+    uint32_t size;
+    uint32_t state;
+    uint32_t counts[kEmitterSetListCount];
+    int32_t lists[kEmitterSetListCount];
+    uint16_t fading;
+    uint16_t fadeMode;
+    float fadeDuration;
+    float fadeElapsed;
+    float fadeLevel;
+    CEffectObject* owner;
+    uint32_t warmupCount;
+    float warmupStep;
+    uint32_t reserved72;
+    float curveTime;
+};
+static_assert(sizeof(S_EMITTER_SET_BLOCK) == kEmitterSetHeaderBytes, "the block header is 80 bytes");
+
+// Component `index` of list `list`, or null past the count or for an
+// absent entry.
+void* GetEmitterSetComponent(const S_EMITTER_SET_BLOCK* block, uint32_t list, uint32_t index);
+
+// The check above, then every component bound (generators, spawners) or
+// validated (emitters) against the block. False leaves the block unused.
+bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available);
+
+// Each emitter's storage through its type (standalone chunks from the
+// allocator, or its GPU buffers); false at the first that fails.
+bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator);
+
+// state := 1 when 0; every generator, spawner and emitter reset in list
+// order; fading 0, elapsed 0, level 1.
+void ResetEmitterSetBlock(S_EMITTER_SET_BLOCK* block);
+// One update step: the fade-out, the generators' locators, the emitters'
+// updates, then the generators' births.
+void UpdateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, float dt);
+// The class byte (bits 8-15) picks the list; the component byte (24-31)
+// one component, or every one at 0xFF; each receiver gets its own copy of
+// the cell. A component at or past the list count gets nothing.
+void RouteEmitterSetMessage(S_EMITTER_SET_BLOCK* block, uint32_t code, const S_EFFECT_MESSAGE_CELL* cell);
+// Context slot `index` of the owning set's instance (null for a negative
+// index or without an owner).
+void* GetEmitterSetContext(const S_EMITTER_SET_BLOCK* block, int32_t index);
+
+class CEffectEmitterSet : public CEffectObject {
+public:
+    explicit CEffectEmitterSet(CEffectInstance* instance);
+    ~CEffectEmitterSet() override;
+
+    // The file creators (registered with SetEffectEmitterSetCreators by
+    // RegisterEffectEmitterSet).
+    static CEffectObject* CreateFromImage(const uint8_t** position, const uint8_t* end, IMemoryAllocator* allocator,
+                                          CEffectInstance* instance, void* arg);
+    static CEffectObject* CreateFromStream(CInputStream* stream, IMemoryAllocator* allocator,
+                                           CEffectInstance* instance, void* arg);
+
+    void Rewind() override;
+    void Start() override;
+    void BindDrawContext(CEffectDrawContext* context) override { (void)context; }
+    void Destroy() override;
+    void Update(float dt) override;
+    void GetStatistics(int32_t* particleCount, int32_t* bytes) override;
+    void HandleMessage(uint32_t code, S_EFFECT_MESSAGE_CELL* cell) override;
+    void Enable(float value) override;
+    void Stop() override;
+    void SetAlpha(float level) override;
+    void SetVisibility(float value) override { m_visibility = value; }
+    bool IsVisible() override;
+    void SetGpuParameter(float value) override { m_gpuParameter = value; }
+    void SetParameter(float value) override;
+    bool IsAlive() override;
+    bool IsAliveExceptEmitters() override;
+    CEffectObject* Clone(CEffectInstance* instance, IMemoryAllocator* allocator, void* arg) override;
+    uint32_t GetEmitterCount() const override;
+    CParticleEmitter* GetEmitter(uint32_t index) const override;
+
+    S_EMITTER_SET_BLOCK* Block() const { return m_block; }
+    float GetVisibility() const { return m_visibility; }
+    int32_t GetGpuParticleCount() const { return m_gpuCount; }
+    // The GPU flips belong to the GPU path; until it exists the count and
+    // the pending count are set from outside (tests).
+    void SetGpuParticleCount(int32_t count) { m_gpuCount = count; }
+    uint8_t GetPendingCount() const { return m_pending; }
+    void SetPendingCount(uint8_t count) { m_pending = count; }
+
+private:
+    static CEffectEmitterSet* Allocate(IMemoryAllocator* allocator, CEffectInstance* instance, uint32_t blockSize);
+    bool GpuAlive() const;
+
+    S_EMITTER_SET_BLOCK* m_block = nullptr;
+    int32_t m_gpuCount = -3;
+    uint8_t m_bufferIndex = 0;
+    uint8_t m_pending = 0;
+    float m_visibility = 1.0f;
+    float m_gpuParameter = 1.0f;
+};
+
+// Installs the set's creators for file kind 1 (and the generators' pending
+// hook).
+void RegisterEffectEmitterSet();
+
+}  // namespace qmgl

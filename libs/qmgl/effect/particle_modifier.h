@@ -1,0 +1,134 @@
+// Particle modifiers: small records in an emitter's effect data that change
+// one attribute of every live particle each update (from a curve over the
+// particle's age, an expression program, a track of timed impulses, the
+// camera depth, or the alpha and the fade factors of the particle's owners).
+// Wrapper kinds hold a complete second modifier and post-process or redirect
+// its result.
+//
+// All 38 kinds share seven operations, held in ParticleModifierTable and
+// indexed by the kind word of the record; nothing switches on kinds outside
+// this module. Records are changed in place: the begun flag, the emitter
+// links (every update), Multiply's inner destination and the colour channel
+// offsets (once, by Prepare). Pointer fields (kind 27's emitter, the record
+// a PointedRecord wrapper follows) hold run-time values only, written by
+// reset and bind before they are read.
+//
+// A record is used only after ValidateParticleModifier accepted it against
+// the particle stride of its emitter (the emitter validator runs it for both
+// lists).
+//
+// Thread rules: a record belongs to its emitter's copy of the effect data
+// and is used by one thread at a time; the table is filled at start-up.
+#pragma once
+#include <cstdint>
+
+namespace qmgl {
+
+struct ParticleEmitter;
+
+enum ParticleModifierKind : int32_t {
+    kModifierCurve = 0,
+    kModifierCurveNormalized = 1,
+    kModifierCurveScaled = 2,
+    kModifierCurveNormalizedScaled = 3,
+    kModifierExpression = 4,
+    kModifierImpulse = 5,
+    kModifierExpressionRate = 6,
+    kModifierColorChannel = 7,
+    kModifierByteChannel = 8,
+    kModifierCurveLoop = 9,
+    kModifierCurveLoopNormalized = 10,
+    kModifierCurveLoopScaled = 11,
+    kModifierCurveLoopNormalizedScaled = 12,
+    kModifierWrapAngle = 13,
+    kModifierImpulseScaled = 14,
+    kModifierImpulseLoop = 15,
+    kModifierImpulseLoopScaled = 16,
+    kModifierVectorExpression = 17,
+    kModifierVectorExpressionRate = 18,
+    kModifierMatrixExpression = 19,
+    kModifierMatrixExpressionRate = 20,
+    kModifierMoveAlongX = 21,
+    kModifierMoveAlongY = 22,
+    kModifierMoveAlongZ = 23,
+    kModifierSubRecord = 24,
+    kModifierSubRecordNotify = 25,
+    kModifierVectorMatrixRate = 26,
+    kModifierAlphaFade = 27,
+    kModifierPointedRecord = 28,
+    kModifierDepthCurve = 29,
+    kModifierDepthCurveScaled = 30,
+    kModifierAlphaDepth = 31,
+    kModifierAlphaDepthFade = 32,
+    kModifierMultiply = 33,
+    kModifierAlphaVisibility = 34,
+    kModifierAlphaDepthVisibility = 35,
+    kModifierAlphaFadeVisibility = 36,
+    kModifierAlphaDepthFadeVisibility = 37,
+    kParticleModifierKindCount = 38
+};
+
+// The common header; the kind's body follows from byte 16.
+struct S_PARTICLE_MODIFIER {
+    int32_t reserved;
+    int32_t kind;         // ParticleModifierKind
+    int32_t destination;  // byte offset of the written attribute in the destination record
+    uint8_t flags;        // bit 0: write a float (alpha kinds); clear: a byte
+    uint8_t pad13;
+    uint8_t begun;        // 0 in the file
+    uint8_t pad15;
+};
+static_assert(sizeof(S_PARTICLE_MODIFIER) == 16, "the modifier header is 16 bytes");
+
+constexpr uint32_t kModifierBodyAt = 16;
+constexpr uint32_t kModifierCurveAt = 32;
+constexpr uint32_t kModifierProgramAt = 28;
+constexpr uint32_t kModifierImpulseKeysAt = 32;
+constexpr uint8_t kModifierWriteFloat = 1;
+// Deepest chain of wrappers the validator accepts.
+constexpr uint32_t kModifierMaxNesting = 8;
+
+struct S_PARTICLE_MODIFIER_OPERATIONS {
+    // 0: dst[destination] from the kind's rule; inputs from src.
+    void (*Apply)(S_PARTICLE_MODIFIER* modifier, void* dst, const void* src, float dt);
+    // 1: whether the modifier will still change the attribute.
+    bool (*IsActive)(S_PARTICLE_MODIFIER* modifier, const void* record);
+    void (*Begin)(S_PARTICLE_MODIFIER* modifier);                               // 2
+    void (*End)(S_PARTICLE_MODIFIER* modifier);                                 // 3
+    void (*BindEmitter)(S_PARTICLE_MODIFIER* modifier, ParticleEmitter* emitter);  // 4
+    void (*Prepare)(S_PARTICLE_MODIFIER* modifier);                             // 5
+    float (*Weight)(S_PARTICLE_MODIFIER* modifier, const void* record);         // 6
+};
+
+// One row per kind. Rows are writable so that tests can count calls.
+extern S_PARTICLE_MODIFIER_OPERATIONS ParticleModifierTable[kParticleModifierKindCount];
+
+// Begin once (the flag set first, then the kind's Begin) and end once (the
+// kind's End, then the flag cleared). Kinds outside the table are ignored.
+void BeginParticleModifier(S_PARTICLE_MODIFIER* modifier);
+void EndParticleModifier(S_PARTICLE_MODIFIER* modifier);
+
+// True when the record at `modifier`, with `available` bytes of data from
+// it on, may run on particles of `stride` bytes: a kind inside the table,
+// every offset it reads or writes inside the stride, its curve, key track or
+// program inside the data (programs verified), wrappers nested at most
+// kModifierMaxNesting deep, and a Multiply whose inner kind writes nothing
+// but its own destination.
+bool ValidateParticleModifier(const void* modifier, uint64_t available, uint32_t stride);
+
+// Operation 5 of the sub-record a SubRecordNotify wrapper reaches is called
+// only through a row that code registered here (the row pointer is a word
+// of the record). Registering fails when the list is full.
+using ParticleSubRecordNotify = void (*)(void* record);
+struct S_PARTICLE_SUB_RECORD_ROW {
+    void* operations[5];
+    ParticleSubRecordNotify notify;  // 5
+};
+bool RegisterParticleSubRecordRow(const S_PARTICLE_SUB_RECORD_ROW* row);
+void UnregisterParticleSubRecordRow(const S_PARTICLE_SUB_RECORD_ROW* row);
+
+// The product of Weight over a list of self-relative entries (the draw
+// alpha's factor from the second list).
+float ParticleModifierListWeight(uint32_t count, const int32_t* table, const void* record);
+
+}  // namespace qmgl
