@@ -99,6 +99,12 @@ void RenderFrame::Draw3D(Renderer* renderer)
         renderer->BeginMarker("Draw3D");
         SetCullMode(device, kCullBackFaces);
 
+        {
+            RenderStateSnapshot state(device);
+            DrawShadow(renderer);
+            state.Restore();
+        }
+
         if (!terrainQueue.empty()) {
             renderer->BeginMarker("Terrain");
             for (FrameTerrainItem* item : terrainQueue) {

@@ -273,6 +273,27 @@ public:
         return i >= 0 && i < kEffectListCount ? m_effectBuffers[i] : nullptr;
     }
 
+    // --- shadow pass (shadow_pass.cpp), render side, first in Draw3D: the
+    // shadow maps of the parallel and point lights with mappers (shadow pair
+    // 1) and of the flashlight (pair 0), marker "Shadow"; then the
+    // flashlight goes to the game shaders, the light lists put the lights
+    // with mappers first (stable) and `shadowLight` is chosen and made the
+    // first draw context's shadow mapper.
+    struct ShadowPassRecord {
+        Renderer* renderer = nullptr;
+        uint32_t casterPrimitives = 0;  // parts of the stage shadow queue's models
+        uint32_t terrainCasters = 0;    // the terrain items' caster counts
+    };
+    void DrawShadow(Renderer* renderer);
+    // Each does nothing for a light without a mapper, and stops at a step
+    // that fails (targets, set-up, caster test).
+    void DrawParallelLightShadows(const ShadowPassRecord& pass, const ParallelLightEntry& light);
+    void DrawPointLightShadows(const ShadowPassRecord& pass, const PointLightEntry& light);
+    void DrawSpotLightShadows(const ShadowPassRecord& pass, const SpotLightEntry& light);
+    // Mappers that reported more views than a pass keeps lists for (only
+    // the first two are drawn).
+    uint32_t GetShadowCascadeClamps() const { return m_shadowCascadeClamps; }
+
     // --- per-model light selection (light_selection.cpp): the strongest
     // point lights and the shadow-casting parallel lights first, copied into
     // the model's light set `set` for a model whose reference point is
@@ -337,6 +358,8 @@ public:
     LayoutDrawContext* layoutContext = nullptr;
     qmgl::CShader* shaders[kFrameShaderCount] = {};
     qmgl::CShadowMapper* shadowLight = nullptr;
+    // The flashlight mapper's view x projection of this frame's shadow pass.
+    Math::Matrix44 flashlightShadowMatrix{};
     qmgl::CTexture* sceneTarget = nullptr;
     // The scene image before the ghosts were drawn (null while none is kept).
     qmgl::CTexture* sceneWithoutGhosts = nullptr;
@@ -360,6 +383,11 @@ private:
     void ChooseMirrorView();
     void RecordEffectLists();
 
+    // Shadow pass steps (shadow_pass.cpp).
+    bool ConfigureShadowMapper(Renderer* renderer, qmgl::CShadowMapper* mapper, int32_t pair);
+    void DrawShadowLists(const ShadowPassRecord& pass, qmgl::CShadowMapper* mapper,
+                         CustomSceneCoordinator* const* lists, uint32_t listCount, bool alphaTest);
+    uint32_t m_shadowCascadeClamps = 0;
     void* m_memoryBlock = nullptr;
     qmgl::IMemoryAllocator* m_memoryOwner = nullptr;
     System::QuickAllocator m_allocator;

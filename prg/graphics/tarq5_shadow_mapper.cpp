@@ -20,7 +20,7 @@ namespace {
 std::atomic<int32_t> g_liveMappers{0};
 
 constexpr qmgl::S_ALLOCATION_TAG kMapperTag{kShadowMapperTagCategory, 0};
-constexpr uint32_t kAlphaGreater = qmgl::kCompareGreater;
+constexpr uint32_t kMapperAlphaGreater = qmgl::kCompareGreater;
 
 // One zero-filled block: the mapper, then its settings set from the engine's
 // default shadow-mapper settings.
@@ -233,7 +233,7 @@ bool Tarq5CascadeShadowMapper::BeginView(qmgl::CGraphicsDevice* device, uint32_t
         m_savedAlphaFunction = device->GetAlphaFunction();
         m_savedAlphaReference = device->GetAlphaReference();
         m_alphaSaved = true;
-        device->SetReferencePair(kAlphaGreater,
+        device->SetReferencePair(kMapperAlphaGreater,
                                  static_cast<uint32_t>(qmgl::ShadowAlphaReference(AlphaThreshold())));
     }
     const bool begun = qmgl::CCascadeShadowMapper::BeginView(device, cascade);
