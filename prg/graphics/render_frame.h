@@ -32,10 +32,12 @@ class CShader;
 class CShadowMapper;
 class CTexture;
 class IMemoryAllocator;
+struct S_TEXTURE;
 }  // namespace qmgl
 
 namespace Graphics {
 
+class ContactShadowShader;
 class CustomSceneCoordinator;
 class DrawCallback;
 class FrameTerrainItem;
@@ -294,6 +296,19 @@ public:
     // the first two are drawn).
     uint32_t GetShadowCascadeClamps() const { return m_shadowCascadeClamps; }
 
+    // --- contact shadow (contact_shadow_pass.cpp), inside the main pass right
+    // after deferred shading with `sceneTarget` and the main depth-stencil
+    // target pushed. Nothing unless the contact-shadow switch is on and
+    // `contactShadowQueue` holds models. Without the contact-shadow shader
+    // the casters are still drawn into the map and nothing reaches
+    // `sceneTarget`.
+    void DrawContactShadow(Renderer* renderer);
+    // Camera draws of the casters in the last DrawContactShadow, composites
+    // drawn so far, and the source the last composite sampled.
+    uint32_t GetContactShadowCasterDraws() const { return m_contactShadowCasterDraws; }
+    uint32_t GetContactShadowComposites() const { return m_contactShadowComposites; }
+    const qmgl::S_TEXTURE* GetContactShadowCompositeSource() const { return m_contactShadowCompositeSource; }
+
     // --- per-model light selection (light_selection.cpp): the strongest
     // point lights and the shadow-casting parallel lights first, copied into
     // the model's light set `set` for a model whose reference point is
@@ -388,6 +403,12 @@ private:
     void DrawShadowLists(const ShadowPassRecord& pass, qmgl::CShadowMapper* mapper,
                          CustomSceneCoordinator* const* lists, uint32_t listCount, bool alphaTest);
     uint32_t m_shadowCascadeClamps = 0;
+    // One full-screen pass of the contact-shadow shader in its own draw;
+    // the composite tests the stage stencil and multiplies. True when drawn.
+    bool DrawContactShadowStep(Renderer* renderer, ContactShadowShader* shader, int32_t pass, bool composite);
+    uint32_t m_contactShadowCasterDraws = 0;
+    uint32_t m_contactShadowComposites = 0;
+    const qmgl::S_TEXTURE* m_contactShadowCompositeSource = nullptr;
     void* m_memoryBlock = nullptr;
     qmgl::IMemoryAllocator* m_memoryOwner = nullptr;
     System::QuickAllocator m_allocator;
