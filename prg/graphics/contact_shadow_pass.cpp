@@ -193,7 +193,10 @@ void RenderFrame::DrawContactShadow(Renderer* renderer)
             if (qmgl::CRenderContext* rc = renderer->GetRenderContext())
                 rc->SetViewProjection(mainCamera.viewProjection);
         }
-        view->SetTarget(nullptr, nullptr);
+        // The view lets go of its targets and ends here: its block stays in
+        // the frame's memory, which is never freed singly.
+        view->SetTargetTexture(nullptr, nullptr);
+        view->ReleaseReference();
     }
     ShadowMapSwitches::contactShadow = false;
     ShadowMapSwitches::contactValue = 0.0f;

@@ -42,8 +42,9 @@ qmgl::CGraphicsDevice* DrawingDevice(Renderer* renderer)
 
 void ReleaseMapperTargets(qmgl::CShadowMapper* mapper)
 {
+    // The device textures the passes gave it lose their references too.
     if (mapper != nullptr)
-        mapper->SetTarget(nullptr, nullptr);
+        mapper->SetTargetTexture(nullptr, nullptr);
 }
 
 }  // namespace
