@@ -15,6 +15,7 @@
 #include "graphics/renderer.h"
 #include "graphics/screen_targets.h"
 #include "graphics/shadow_map_shader_extension.h"
+#include "graphics/shadow_pass.h"
 #include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
@@ -158,16 +159,9 @@ void RenderFrame::DrawContactShadow(Renderer* renderer)
             // test then sees each of them.
             std::vector<Math::Matrix44> boxes;
             for (qmgl::CModelObject* model : modelQueues[kDeferredQueue]) {
-                const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
-                const ModelBounds* b = callbacks != nullptr ? callbacks->getBounds(model) : nullptr;
-                if (b == nullptr)
+                Math::Matrix44 box;
+                if (!ShadowCasterBox(model, &box))
                     continue;
-                Math::Matrix44 box{};
-                box.r[0].x = (b->maximum.x - b->minimum.x) * 0.5f;
-                box.r[1].y = (b->maximum.y - b->minimum.y) * 0.5f;
-                box.r[2].z = (b->maximum.z - b->minimum.z) * 0.5f;
-                box.r[3] = Math::Vector4{(b->maximum.x + b->minimum.x) * 0.5f, (b->maximum.y + b->minimum.y) * 0.5f,
-                                         (b->maximum.z + b->minimum.z) * 0.5f, 1.0f};
                 boxes.push_back(box);
             }
             v.casterCount = static_cast<uint32_t>(boxes.size());

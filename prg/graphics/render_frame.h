@@ -400,6 +400,9 @@ private:
 
     // Shadow pass steps (shadow_pass.cpp).
     bool ConfigureShadowMapper(Renderer* renderer, qmgl::CShadowMapper* mapper, int32_t pair);
+    // The stage shadow queue's casters of one parallel or point light: the
+    // caster test, the two lists, the fit and their drawing.
+    void DrawStageShadowCasters(const ShadowPassRecord& pass, qmgl::CShadowMapper* mapper, bool pointLight);
     void DrawShadowLists(const ShadowPassRecord& pass, qmgl::CShadowMapper* mapper,
                          CustomSceneCoordinator* const* lists, uint32_t listCount, bool alphaTest);
     uint32_t m_shadowCascadeClamps = 0;

@@ -101,8 +101,9 @@ private:
     bool m_changed = false;
 };
 
-// The oriented box (half axes, centre) of a model's bounds; false without them.
-bool ModelBox(qmgl::CModelObject* model, Math::Matrix44* box)
+}  // namespace
+
+bool ShadowCasterBox(qmgl::CModelObject* model, Math::Matrix44* box)
 {
     const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
     if (callbacks == nullptr || callbacks->getBounds == nullptr)
@@ -120,10 +121,12 @@ bool ModelBox(qmgl::CModelObject* model, Math::Matrix44* box)
     return true;
 }
 
+namespace {
+
 bool HasMesh(qmgl::CModelObject* model)
 {
     Math::Matrix44 box;
-    return model != nullptr && ModelBox(model, &box);
+    return model != nullptr && ShadowCasterBox(model, &box);
 }
 
 // The sorted lists of one light, given back when the pass ends.
@@ -168,7 +171,7 @@ void CullCasters(qmgl::ShadowObjectTest test, qmgl::CShadowMapper* mapper,
 {
     for (qmgl::CModelObject* model : queue) {
         Math::Matrix44 box;
-        if (model == nullptr || !ModelBox(model, &box))
+        if (model == nullptr || !ShadowCasterBox(model, &box))
             continue;
         const uint32_t bits = test(mapper, box);
         if (bits != 0)
@@ -350,26 +353,7 @@ void RenderFrame::DrawParallelLightShadows(const ShadowPassRecord& pass, const P
     if (!mapper->ResetBounds())
         return;
 
-    const std::vector<qmgl::CModelObject*>& queue = modelQueues[kStageShadowQueue];
-    const uint32_t casters = static_cast<uint32_t>(queue.size()) + pass.terrainCasters;
-    view.casterCount = casters;
-    RewindScratch();
-    qmgl::S_FRAME_WORD_BUFFER words{GetScratchTop(), 0, static_cast<uint32_t>(GetScratchCapacity())};
-    qmgl::ShadowObjectTest test = mapper->GetCasterTest(qmgl::kShadowLightParallel, &words, casters);
-    if (test == nullptr)
-        return;
-    ShadowLists lists(pass.renderer, this, kShadowLists, pass.casterPrimitives,
-                      static_cast<uint32_t>(queue.size()));
-    for (FrameTerrainItem* item : terrainQueue)
-        item->PrepareShadow(mapper);
-    CullCasters(test, mapper, queue, &lists);
-    lists.Sort();
-    mapper->FitBounds();
-    mapper->UpdateViews();
-
-    pass.renderer->BeginMarker("Parallel Light");
-    DrawShadowLists(pass, mapper, lists.lists, lists.count, false);
-    pass.renderer->EndMarker();
+    DrawStageShadowCasters(pass, mapper, false);
 }
 
 void RenderFrame::DrawPointLightShadows(const ShadowPassRecord& pass, const PointLightEntry& light)
@@ -391,12 +375,19 @@ void RenderFrame::DrawPointLightShadows(const ShadowPassRecord& pass, const Poin
     if (!mapper->ResetBounds())
         return;
 
+    DrawStageShadowCasters(pass, mapper, true);
+}
+
+void RenderFrame::DrawStageShadowCasters(const ShadowPassRecord& pass, qmgl::CShadowMapper* mapper,
+                                         bool pointLight)
+{
     const std::vector<qmgl::CModelObject*>& queue = modelQueues[kStageShadowQueue];
     const uint32_t casters = static_cast<uint32_t>(queue.size()) + pass.terrainCasters;
-    view.casterCount = casters;
+    mapper->ShadowView().casterCount = casters;
     RewindScratch();
     qmgl::S_FRAME_WORD_BUFFER words{GetScratchTop(), 0, static_cast<uint32_t>(GetScratchCapacity())};
-    qmgl::ShadowObjectTest test = mapper->GetCasterTest(qmgl::kShadowLightPoint, &words, casters);
+    qmgl::ShadowObjectTest test = mapper->GetCasterTest(
+        pointLight ? qmgl::kShadowLightPoint : qmgl::kShadowLightParallel, &words, casters);
     if (test == nullptr)
         return;
     ShadowLists lists(pass.renderer, this, kShadowLists, pass.casterPrimitives,
@@ -408,9 +399,11 @@ void RenderFrame::DrawPointLightShadows(const ShadowPassRecord& pass, const Poin
     mapper->FitBounds();
     mapper->UpdateViews();
 
-    pass.renderer->BeginMarker("Point Light");
-    ShadowMapSwitches::pointLight = true;
-    DrawShadowLists(pass, mapper, lists.lists, lists.count, true);
+    pass.renderer->BeginMarker(pointLight ? "Point Light" : "Parallel Light");
+    // The point-light casters draw with the shadow-map shaders' point switch
+    // and the mapper's alpha test.
+    ShadowMapSwitches::pointLight = pointLight;
+    DrawShadowLists(pass, mapper, lists.lists, lists.count, pointLight);
     ShadowMapSwitches::pointLight = false;
     pass.renderer->EndMarker();
 }

@@ -26,6 +26,10 @@ qmgl::CShadowMapper* ChooseShadowLight(const std::deque<ParallelLightEntry>& par
                                        const std::deque<PointLightEntry>& points,
                                        const std::deque<SpotLightEntry>& spots);
 
+// The oriented box (three half axes, then the centre) of a queued model's
+// bounds; false for a model without draw callbacks or bounds.
+bool ShadowCasterBox(qmgl::CModelObject* model, Math::Matrix44* box);
+
 // The game shaders' record of a spot light record (rows: position,
 // direction, colour, -, attenuation, cone); identity projection.
 FlashLightRecord MakeFlashLightRecord(const SpotLightEntry& light);
