@@ -23,6 +23,7 @@
 #include "qmgl/device/texture.h"
 #include "support/arena_scope.h"
 #include "support/device_creation_rig.h"
+#include "support/display_list_decoder.h"
 #include "support/frame_scene_builder.h"
 
 namespace {
@@ -127,8 +128,11 @@ TEST(ContactShadow, TheShaderGetsItsInputsAndTheCompositeSamplesTheLastBlurSourc
     qmgl::CShaderAccessoryRegistryScope creators;
     // The shader is made on the renderer's own device and render context.
     testsupport::RecordingAllocator allocator;
-    const std::vector<uint8_t> bytes =
-        testsupport::WriteShaderFile(accessorytest::MinimalSpec(), testsupport::ShaderFileLayout::G2S0003);
+    // Four passes: shadow, two blurs, composite.
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.passCount = 4;
+    spec.passes.resize(spec.PassEntryCount(), spec.passes[0]);
+    const std::vector<uint8_t> bytes = testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
     qmgl::CByteArrayInputStream stream;
     stream.Open(bytes.data(), 0, bytes.size());
     qmgl::CShaderFile* file = qmgl::LoadShaderFile(&stream, &allocator, &allocator);
@@ -158,6 +162,25 @@ TEST(ContactShadow, TheShaderGetsItsInputsAndTheCompositeSamplesTheLastBlurSourc
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(rig.frame.GetContactShadowCompositeSource(), &expected->Record()) << c.blurCount;
     }
+    // The composite tests the stage stencil bits and multiplies: decoded
+    // from the last frame's commands.
+    const uint32_t* from = rig.renderer.GetDevice()->GetWritePosition();
+    rig.frame.DrawContactShadow(&rig.renderer);
+    const std::vector<testsupport::DecodedCommand> commands =
+        testsupport::DecodeDisplayList(from, rig.renderer.GetDevice()->GetWritePosition());
+    // EQUAL (2), reference 0x10, read mask 0x38.
+    const uint32_t stageTest = 2u | 0x10u << 8 | 0x38u << 16;
+    bool stencilSeen = false;
+    for (const testsupport::DecodedCommand& c : testsupport::CommandsWithOpcode(commands, qmgl::DL_SET_STENCIL_FUNCTION))
+        stencilSeen |= !c.payload.empty() && c.payload[0] == stageTest;
+    EXPECT_TRUE(stencilSeen);
+    // Colour: source DEST_COLOR (6), dest ZERO; alpha: source DEST_ALPHA (8), dest ZERO; both ADD.
+    bool multiplySeen = false;
+    for (const testsupport::DecodedCommand& c : testsupport::CommandsWithOpcode(commands, qmgl::DL_SET_BLEND_FUNCTION))
+        multiplySeen |= !c.payload.empty() && c.payload[0] == 0x00008600u;
+    EXPECT_TRUE(multiplySeen);
+    EXPECT_GE(rig.frame.GetContactShadowComposites(), 4u) << "one composite per frame";
+
     EXPECT_EQ(shader->shadowAlpha, 0.6f);
     EXPECT_EQ(shader->lightDirection.y, 1.0f) << "negated";
     EXPECT_NEAR(shader->blurWeights[3], 0.57046f, 1e-5f) << "sigma 1";
