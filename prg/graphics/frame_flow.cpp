@@ -42,8 +42,9 @@ qmgl::CGraphicsDevice* DrawingDevice(Renderer* renderer)
 
 void ReleaseMapperTargets(qmgl::CShadowMapper* mapper)
 {
+    // The device textures the passes gave it lose their references too.
     if (mapper != nullptr)
-        mapper->SetTarget(nullptr, nullptr);
+        mapper->SetTargetTexture(nullptr, nullptr);
 }
 
 }  // namespace
@@ -98,6 +99,12 @@ void RenderFrame::Draw3D(Renderer* renderer)
     if (device != nullptr) {
         renderer->BeginMarker("Draw3D");
         SetCullMode(device, kCullBackFaces);
+
+        {
+            RenderStateSnapshot state(device);
+            DrawShadow(renderer);
+            state.Restore();
+        }
 
         if (!terrainQueue.empty()) {
             renderer->BeginMarker("Terrain");

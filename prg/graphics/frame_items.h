@@ -6,6 +6,8 @@
 
 namespace qmgl {
 class CCamera;
+class CGraphicsDevice;
+class CShadowMapper;
 class CTexture;
 }  // namespace qmgl
 
@@ -33,6 +35,12 @@ public:
     virtual bool IsVisible() const = 0;
     virtual qmgl::CTexture* GetColourTarget() const = 0;
     virtual void Draw(Renderer* renderer, RenderFrame* frame) = 0;
+    // Shadow casting: the casters the item adds to a light's caster count,
+    // its preparation for one light's mapper, and its draw into the map
+    // being rendered (inside the mapper's camera draw).
+    virtual uint32_t GetShadowCasterCount() const { return 0; }
+    virtual void PrepareShadow(qmgl::CShadowMapper* /*mapper*/) {}
+    virtual void DrawShadow(qmgl::CGraphicsDevice* /*device*/) {}
 };
 
 // A layout queued for the frame; `wantsImage` asks for a copy of the 3D image.

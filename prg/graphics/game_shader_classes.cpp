@@ -30,16 +30,18 @@ const qmgl::S_SHADER_PARAMETER_DESC kTarq5EffectShaderParameters[1] = {
 Math::Matrix44 s_projectionToWorld{};
 uint32_t s_projectionGeneration = 1;
 const Math::Matrix44 kEffectIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+// Pixel stage only.
+constexpr uint8_t kContactShadowStages = 2;
 const qmgl::S_SHADER_PARAMETER_DESC kContactShadowShaderParameters[9] = {
-    QM_OUTLINE("cts", 0),
-    QM_OUTLINE("cts", 1),
-    QM_OUTLINE("cts", 2),
-    QM_OUTLINE("cts", 3),
-    QM_OUTLINE("cts", 4),
-    QM_OUTLINE("cts", 5),
-    QM_OUTLINE("cts", 6),
-    QM_OUTLINE("cts", 7),
-    QM_OUTLINE("cts", 8),
+    {"mP2W", kContactShadowStages, qmgl::kParameterMatrix, 0},
+    {"mWorldToContactShadow", kContactShadowStages, qmgl::kParameterMatrix, 0},
+    {"mContactShadowP2W", kContactShadowStages, qmgl::kParameterMatrix, 0},
+    {"csmSM", kContactShadowStages, qmgl::kParameterFloat4, 0},
+    {"csmSM2", kContactShadowStages, qmgl::kParameterFloat4, 0},
+    {"fShadowAlpha", kContactShadowStages, qmgl::kParameterFloat, 0},
+    {"vContactShadowTextureSize", kContactShadowStages, qmgl::kParameterFloat4, 0},
+    {"vLightDir", kContactShadowStages, qmgl::kParameterFloat4, 0},
+    {"fBlurWeightArray", kContactShadowStages, qmgl::kParameterFloat, 4},
 };
 
 #undef QM_OUTLINE

@@ -25,7 +25,9 @@
 #include "qmgl/shader/small_shader_classes.h"
 
 namespace qmgl {
+class CTextureObject;
 struct S_SHADER_PARAMETER_TABLE;
+struct S_TEXTURE;
 }
 
 namespace Graphics {
@@ -70,10 +72,48 @@ private:
 class GhostEffectShader : public qmgl::CQMGLEffectShader {
 };
 
-// Contact shadows.
+// The contact shadow's full-screen shader (contact_shadow_shader.cpp):
+// pass 0 turns the contact-shadow depth map into a screen-space shadow,
+// passes 1 and 2 blur it, pass 3 multiplies it into the scene. Parameters 0,
+// 1, 2 (matrices) and 8 (blur weights) read the fields below by pointer.
 class ContactShadowShader : public qmgl::CShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();
+
+    bool InitParameters() override;
+    void ApplyParameters() override;
+
+    // Stage 1 = the depth map; its texel constants; the world-to-map matrix
+    // (clip space to texture space, v down, transposed) and the map's
+    // projection-to-world (inverse, transposed) of view-projection `m`.
+    void SetShadowMap(qmgl::CTextureObject* target, const Math::Matrix44& m);
+    // Stage 2 = the source (null: none); with a source its 1 / width and
+    // 1 / height go to the source size's x and y.
+    void SetSourceTexture(qmgl::CTextureObject* source);
+    // The four weights of texel offsets 1, 2, 3 and 0, exp(-o^2 / (2 s^2))
+    // normalised. Sigma 0 (or one whose weights do not add up to a positive
+    // number) would divide by zero: the weights and sigma keep their last
+    // values and the skip is counted.
+    void SetBlurSigma(float sigma);
+    uint32_t GetSkippedDivisions() const { return m_skippedDivisions; }
+
+    // Written directly by the contact-shadow step.
+    const qmgl::S_TEXTURE* stageTextures[4] = {};
+    float shadowAlpha = 1.0f;
+    Math::Vector4 lightDirection{0.0f, -1.0f, 0.0f, 0.0f};
+
+    // Read back by tests and the step.
+    Math::Matrix44 projectionToWorld{};
+    Math::Matrix44 worldToContactShadow{};
+    Math::Matrix44 contactShadowProjectionToWorld{};
+    Math::Vector4 texelConstants1{};
+    Math::Vector4 texelConstants2{};
+    Math::Vector4 sourceTextureSize{};
+    float blurWeights[4] = {};
+    float blurSigma = 4.0f;
+
+private:
+    uint32_t m_skippedDivisions = 0;
 };
 
 // A shader that draws nothing of its own.

@@ -32,10 +32,12 @@ class CShader;
 class CShadowMapper;
 class CTexture;
 class IMemoryAllocator;
+struct S_TEXTURE;
 }  // namespace qmgl
 
 namespace Graphics {
 
+class ContactShadowShader;
 class CustomSceneCoordinator;
 class DrawCallback;
 class FrameTerrainItem;
@@ -273,6 +275,40 @@ public:
         return i >= 0 && i < kEffectListCount ? m_effectBuffers[i] : nullptr;
     }
 
+    // --- shadow pass (shadow_pass.cpp), render side, first in Draw3D: the
+    // shadow maps of the parallel and point lights with mappers (shadow pair
+    // 1) and of the flashlight (pair 0), marker "Shadow"; then the
+    // flashlight goes to the game shaders, the light lists put the lights
+    // with mappers first (stable) and `shadowLight` is chosen and made the
+    // first draw context's shadow mapper.
+    struct ShadowPassRecord {
+        Renderer* renderer = nullptr;
+        uint32_t casterPrimitives = 0;  // parts of the stage shadow queue's models
+        uint32_t terrainCasters = 0;    // the terrain items' caster counts
+    };
+    void DrawShadow(Renderer* renderer);
+    // Each does nothing for a light without a mapper, and stops at a step
+    // that fails (targets, set-up, caster test).
+    void DrawParallelLightShadows(const ShadowPassRecord& pass, const ParallelLightEntry& light);
+    void DrawPointLightShadows(const ShadowPassRecord& pass, const PointLightEntry& light);
+    void DrawSpotLightShadows(const ShadowPassRecord& pass, const SpotLightEntry& light);
+    // Mappers that reported more views than a pass keeps lists for (only
+    // the first two are drawn).
+    uint32_t GetShadowCascadeClamps() const { return m_shadowCascadeClamps; }
+
+    // --- contact shadow (contact_shadow_pass.cpp), inside the main pass right
+    // after deferred shading with `sceneTarget` and the main depth-stencil
+    // target pushed. Nothing unless the contact-shadow switch is on and
+    // `contactShadowQueue` holds models. Without the contact-shadow shader
+    // the casters are still drawn into the map and nothing reaches
+    // `sceneTarget`.
+    void DrawContactShadow(Renderer* renderer);
+    // Camera draws of the casters in the last DrawContactShadow, composites
+    // drawn so far, and the source the last composite sampled.
+    uint32_t GetContactShadowCasterDraws() const { return m_contactShadowCasterDraws; }
+    uint32_t GetContactShadowComposites() const { return m_contactShadowComposites; }
+    const qmgl::S_TEXTURE* GetContactShadowCompositeSource() const { return m_contactShadowCompositeSource; }
+
     // --- per-model light selection (light_selection.cpp): the strongest
     // point lights and the shadow-casting parallel lights first, copied into
     // the model's light set `set` for a model whose reference point is
@@ -337,6 +373,8 @@ public:
     LayoutDrawContext* layoutContext = nullptr;
     qmgl::CShader* shaders[kFrameShaderCount] = {};
     qmgl::CShadowMapper* shadowLight = nullptr;
+    // The flashlight mapper's view x projection of this frame's shadow pass.
+    Math::Matrix44 flashlightShadowMatrix{};
     qmgl::CTexture* sceneTarget = nullptr;
     // The scene image before the ghosts were drawn (null while none is kept).
     qmgl::CTexture* sceneWithoutGhosts = nullptr;
@@ -360,6 +398,20 @@ private:
     void ChooseMirrorView();
     void RecordEffectLists();
 
+    // Shadow pass steps (shadow_pass.cpp).
+    bool ConfigureShadowMapper(Renderer* renderer, qmgl::CShadowMapper* mapper, int32_t pair);
+    // The stage shadow queue's casters of one parallel or point light: the
+    // caster test, the two lists, the fit and their drawing.
+    void DrawStageShadowCasters(const ShadowPassRecord& pass, qmgl::CShadowMapper* mapper, bool pointLight);
+    void DrawShadowLists(const ShadowPassRecord& pass, qmgl::CShadowMapper* mapper,
+                         CustomSceneCoordinator* const* lists, uint32_t listCount, bool alphaTest);
+    uint32_t m_shadowCascadeClamps = 0;
+    // One full-screen pass of the contact-shadow shader in its own draw;
+    // the composite tests the stage stencil and multiplies. True when drawn.
+    bool DrawContactShadowStep(Renderer* renderer, ContactShadowShader* shader, int32_t pass, bool composite);
+    uint32_t m_contactShadowCasterDraws = 0;
+    uint32_t m_contactShadowComposites = 0;
+    const qmgl::S_TEXTURE* m_contactShadowCompositeSource = nullptr;
     void* m_memoryBlock = nullptr;
     qmgl::IMemoryAllocator* m_memoryOwner = nullptr;
     System::QuickAllocator m_allocator;

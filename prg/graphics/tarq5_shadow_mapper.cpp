@@ -1,9 +1,17 @@
 #include "graphics/tarq5_shadow_mapper.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
+#include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/model/camera.h"
+#include "qmgl/shader/lsp_shadow_mapper.h"
+#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/shadow_target_rules.h"
+#include "qmgl/shader/view_volume.h"
 
 namespace Graphics {
 
@@ -11,22 +19,50 @@ namespace {
 
 std::atomic<int32_t> g_liveMappers{0};
 
+constexpr qmgl::S_ALLOCATION_TAG kMapperTag{kShadowMapperTagCategory, 0};
+constexpr uint32_t kMapperAlphaGreater = qmgl::kCompareGreater;
+
+// One zero-filled block: the mapper, then its settings set from the engine's
+// default shadow-mapper settings.
+template <class Mapper>
+Mapper* CreateInBlock(qmgl::IMemoryAllocator* allocator)
+{
+    if (allocator == nullptr) {
+        qmgl::CEngineContext* context = qmgl::GetEngineContext();
+        allocator = context != nullptr ? context->GetAllocator() : nullptr;
+    }
+    if (allocator == nullptr)
+        return nullptr;
+    const qmgl::S_SHADER_PARAMETER_TABLE* table = qmgl::DefaultShadowSettingsTable();
+    const uint64_t offset = (sizeof(Mapper) + 15) & ~uint64_t{15};
+    const uint64_t size = offset + qmgl::CShaderParameterSet::SizeFor(table);
+    auto* block = static_cast<uint8_t*>(allocator->AllocateAlignedCleared(size, 16, &kMapperTag));
+    if (block == nullptr)
+        return nullptr;
+    auto* settings = ::new (block + offset) qmgl::CShaderParameterSet;
+    settings->Init(table);
+    return ::new (block) Mapper(allocator, settings);
+}
+
 }  // namespace
+
+// --- plain mapper ---------------------------------------------------------
 
 Tarq5ShadowMapper* Tarq5ShadowMapper::Create(qmgl::IMemoryAllocator* allocator)
 {
-    static constexpr qmgl::S_ALLOCATION_TAG kTag{kShadowMapperTagCategory, 0};
-    void* memory = allocator != nullptr
-                       ? allocator->AllocateAlignedCleared(sizeof(Tarq5ShadowMapper), alignof(Tarq5ShadowMapper), &kTag)
-                       : nullptr;
-    if (memory == nullptr)
-        return nullptr;
-    auto* mapper = ::new (memory) Tarq5ShadowMapper(allocator);
-    mapper->SetReferenceCount(1);
+    return CreateInBlock<Tarq5ShadowMapper>(allocator);
+}
+
+Tarq5ShadowMapper* Tarq5ShadowMapper::CreateDepthView(qmgl::IMemoryAllocator* allocator)
+{
+    Tarq5ShadowMapper* mapper = Create(allocator);
+    if (mapper != nullptr)
+        mapper->SetKeepDepth(false);
     return mapper;
 }
 
-Tarq5ShadowMapper::Tarq5ShadowMapper(qmgl::IMemoryAllocator* allocator) : m_allocator(allocator)
+Tarq5ShadowMapper::Tarq5ShadowMapper(qmgl::IMemoryAllocator* allocator, qmgl::CShaderParameterSet* settings)
+    : qmgl::CShadowMapper(allocator, settings)
 {
     g_liveMappers.fetch_add(1, std::memory_order_relaxed);
 }
@@ -36,16 +72,190 @@ Tarq5ShadowMapper::~Tarq5ShadowMapper()
     g_liveMappers.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void Tarq5ShadowMapper::Destroy()
-{
-    qmgl::IMemoryAllocator* allocator = m_allocator;
-    this->~Tarq5ShadowMapper();
-    allocator->Free(this);
-}
-
 int32_t Tarq5ShadowMapper::GetLiveCount()
 {
     return g_liveMappers.load(std::memory_order_relaxed);
+}
+
+uint32_t Tarq5ShadowMapper::EndPopFlags(uint32_t colourTargets, bool depthTarget, bool keepDepth)
+{
+    const uint32_t n = std::min<uint32_t>(colourTargets, 8);
+    if (!depthTarget)
+        return (1u << std::min<uint32_t>(n + 1, 8)) - 1u;
+    return ((1u << n) - 1u) | (keepDepth ? kPopKeepDepth : 0u);
+}
+
+void Tarq5ShadowMapper::EndView(qmgl::CGraphicsDevice* device)
+{
+    // Restores what the slice changed without the engine's pop, then pops
+    // with the game's flags.
+    if (!CloseSlice(device, false))
+        return;
+    device->PopRenderTargets(EndPopFlags(GetColorTargetCount(), HasDepthTarget(), m_keepDepth));
+}
+
+// --- cascade mapper -------------------------------------------------------
+
+Tarq5CascadeShadowMapper* Tarq5CascadeShadowMapper::Create(qmgl::IMemoryAllocator* allocator)
+{
+    return CreateInBlock<Tarq5CascadeShadowMapper>(allocator);
+}
+
+Tarq5CascadeShadowMapper::Tarq5CascadeShadowMapper(qmgl::IMemoryAllocator* allocator,
+                                                   qmgl::CShaderParameterSet* settings)
+    : qmgl::CCascadeShadowMapper(allocator, settings)
+{
+}
+
+void Tarq5CascadeShadowMapper::SetReceiverBox(const Math::Vector4& minimum, const Math::Vector4& maximum)
+{
+    m_receiverBox[0] = minimum;
+    m_receiverBox[1] = maximum;
+}
+
+void Tarq5CascadeShadowMapper::SetCasterBounds(const Math::Vector4& maximum, const Math::Vector4& minimum)
+{
+    m_casterBounds[0] = maximum;
+    m_casterBounds[1] = minimum;
+    m_hasCasterBounds = true;
+}
+
+uint32_t Tarq5CascadeShadowMapper::GetActiveCascades() const
+{
+    return m_cascadeMask & ((1u << GetCascadeCount()) - 1u);
+}
+
+void Tarq5CascadeShadowMapper::SetCascadeWindow(uint32_t i, const Math::Vector4& window, float farDepth)
+{
+    if (i >= qmgl::kMaxShadowCascades)
+        return;
+    m_cascades[i].window = window;
+    m_cascades[i].farDepth = farDepth;
+}
+
+uint32_t Tarq5CascadeShadowMapper::ClipToCascades(const Math::Matrix44& box)
+{
+    Math::Vector4 corners[8];
+    qmgl::GetOrientedBoxCorners(corners, box);
+    const uint32_t active = GetActiveCascades();
+    // The engine hides the matrices of cascades that drew nothing last
+    // frame; the clip wants every cascade's own space.
+    const uint32_t visible = m_visibleMask;
+    m_visibleMask = (1u << qmgl::kMaxShadowCascades) - 1u;
+    Math::Matrix44 spaces[qmgl::kMaxShadowCascades];
+    for (uint32_t i = 0; i < qmgl::kMaxShadowCascades; ++i)
+        spaces[i] = GetCascadeMatrix(i);
+    m_visibleMask = visible;
+    uint32_t result = 0;
+    for (uint32_t i = 0; i < GetCascadeCount() && i < qmgl::kMaxShadowCascades; ++i) {
+        if ((active >> i & 1u) == 0)
+            continue;
+        qmgl::CBounds b;
+        b.AddProjectedPoints(corners, 8, spaces[i]);
+        CascadeReceiver& c = m_cascades[i];
+        if (!(b.min.z < c.farDepth))
+            continue;
+        if (b.max.x < c.window.x || b.min.x > c.window.z || b.max.y < c.window.y || b.min.y > c.window.w)
+            continue;
+        if (!c.touched) {
+            c.minimum = b.min;
+            c.maximum = b.max;
+        } else {
+            c.minimum = Math::Vector4{std::min(c.minimum.x, b.min.x), std::min(c.minimum.y, b.min.y),
+                                      std::min(c.minimum.z, b.min.z), std::min(c.minimum.w, b.min.w)};
+            c.maximum = Math::Vector4{std::max(c.maximum.x, b.max.x), std::max(c.maximum.y, b.max.y),
+                                      std::max(c.maximum.z, b.max.z), std::max(c.maximum.w, b.max.w)};
+        }
+        c.depth = b.min.z;
+        c.touched = true;
+        result |= 1u << i;
+    }
+    m_usedMask |= result;
+    AccumulateVisible(result);
+    return result;
+}
+
+uint32_t Tarq5CascadeShadowMapper::CasterTest(qmgl::CShadowMapper* mapper, const Math::Matrix44& box)
+{
+    auto* self = static_cast<Tarq5CascadeShadowMapper*>(mapper);
+    if (!self->m_clipPerCaster)
+        return kAllCascadesResult;
+    return self->ClipToCascades(box);
+}
+
+void Tarq5CascadeShadowMapper::FitBounds()
+{
+    if (!m_clipPerCaster) {
+        const Math::Vector4& lo = m_receiverBox[0];
+        const Math::Vector4& hi = m_receiverBox[1];
+        Math::Matrix44 box{};
+        box.r[0] = Math::Vector4{(hi.x - lo.x) * 0.5f, 0.0f, 0.0f, 0.0f};
+        box.r[1] = Math::Vector4{0.0f, (hi.y - lo.y) * 0.5f, 0.0f, 0.0f};
+        box.r[2] = Math::Vector4{0.0f, 0.0f, (hi.z - lo.z) * 0.5f, 0.0f};
+        box.r[3] = Math::Vector4{(hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f, (hi.z + lo.z) * 0.5f, 1.0f};
+        ClipToCascades(box);
+    }
+    qmgl::CCascadeShadowMapper::FitBounds();
+}
+
+qmgl::ShadowObjectTest Tarq5CascadeShadowMapper::GetCasterTest(int32_t kind, qmgl::S_FRAME_WORD_BUFFER*,
+                                                                uint32_t objectCount)
+{
+    if (objectCount == 0 || kind != qmgl::kShadowLightParallel)
+        return nullptr;
+    if (GetActiveCascades() != 0)
+        return &CasterTest;
+    FitBounds();
+    return nullptr;
+}
+
+bool Tarq5CascadeShadowMapper::ResetBounds()
+{
+    m_usedMask = 0;
+    for (CascadeReceiver& c : m_cascades) {
+        c.touched = false;
+        c.depth = 0.0f;
+        c.minimum = Math::Vector4{};
+        c.maximum = Math::Vector4{};
+    }
+    return qmgl::CCascadeShadowMapper::ResetBounds();
+}
+
+float Tarq5CascadeShadowMapper::AlphaThreshold() const
+{
+    return SettingsRow(BiasRow()).w;
+}
+
+bool Tarq5CascadeShadowMapper::BeginView(qmgl::CGraphicsDevice* device, uint32_t cascade)
+{
+    m_alphaSaved = false;
+    if (device != nullptr && !HasDepthTarget()) {
+        m_savedAlphaFunction = device->GetAlphaFunction();
+        m_savedAlphaReference = device->GetAlphaReference();
+        m_alphaSaved = true;
+        device->SetReferencePair(kMapperAlphaGreater,
+                                 static_cast<uint32_t>(qmgl::ShadowAlphaReference(AlphaThreshold())));
+    }
+    const bool begun = qmgl::CCascadeShadowMapper::BeginView(device, cascade);
+    if (!begun && m_alphaSaved) {
+        device->SetReferencePair(m_savedAlphaFunction, m_savedAlphaReference);
+        m_alphaSaved = false;
+    }
+    return begun;
+}
+
+void Tarq5CascadeShadowMapper::EndView(qmgl::CGraphicsDevice* device)
+{
+    if (device != nullptr && m_alphaSaved) {
+        device->SetReferencePair(m_savedAlphaFunction, m_savedAlphaReference);
+        m_alphaSaved = false;
+    }
+    qmgl::CCascadeShadowMapper::EndView(device);
+}
+
+bool IsReversedDepthMapper(const qmgl::CShadowMapper* mapper)
+{
+    return mapper != nullptr && (mapper->m_viewCamera.flags & qmgl::kCameraReversedDepth) != 0;
 }
 
 }  // namespace Graphics

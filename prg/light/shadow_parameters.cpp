@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/shader/shadow_mapper.h"
 
@@ -53,6 +54,11 @@ bool SetShadowDepthBias(qmgl::CShadowMapper* mapper, float slopeBias, float bias
     const float sign = reversedDepth ? -1.0f : 1.0f;
     set->SetVector4(row, sign * slopeBias * 0.5f, sign * bias, v[2], v[3]);
     return true;
+}
+
+bool SetShadowDepthBias(qmgl::CShadowMapper* mapper, float slopeBias, float bias)
+{
+    return SetShadowDepthBias(mapper, slopeBias, bias, IsReversedDepthMapper(mapper));
 }
 
 }  // namespace Graphics

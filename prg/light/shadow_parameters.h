@@ -17,6 +17,8 @@ bool SetShadowAlphaThreshold(qmgl::CShadowMapper* mapper, float threshold);
 // Stores both biases in the mapper with its world bias off (-1), and
 // (slope bias x 0.5, bias) into the first two components, both negated for
 // a mapper that renders with reversed depth. False as above.
-bool SetShadowDepthBias(qmgl::CShadowMapper* mapper, float slopeBias, float bias, bool reversedDepth = false);
+bool SetShadowDepthBias(qmgl::CShadowMapper* mapper, float slopeBias, float bias, bool reversedDepth);
+// The same with the mapper's own reversed-depth flag (its view camera's).
+bool SetShadowDepthBias(qmgl::CShadowMapper* mapper, float slopeBias, float bias);
 
 }  // namespace Graphics
