@@ -17,9 +17,9 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_noise.h"
+#include "qmgl/effect/effect_shader.h"
 #include "qmgl/effect/effect_tags.h"
 #include "qmgl/model/camera_parameters.h"
-#include "qmgl/model/light_set.h"
 
 namespace qmgl {
 
@@ -37,6 +37,7 @@ constexpr uint32_t kCameraViewRow = 7;             // the rolled view rows
 constexpr uint32_t kNoiseFirstSlot = 125;          // compute resources 125-127: the noise tables
 constexpr uint32_t kNoiseTables = 3;
 constexpr int32_t kGpuPasses = 9;
+constexpr uint32_t kDirectionalNibble = 0xF;        // the 32-byte lights' count in the light-set words
 constexpr int32_t kGpuPhases = 2;
 constexpr uint32_t kBusyFilling = 1u << kEffectSlotFilling;
 constexpr uint32_t kBusyFillingOrDrawing = 1u << kEffectSlotFilling | 1u << kEffectSlotDrawing;
@@ -265,15 +266,17 @@ float EffectDepthRange(float nearDistance, float farDistance)
 }
 
 void CEffectRenderQueue::FillSlotView(S_EFFECT_QUEUE_SLOT& slot, const S_CAMERA* camera, const float* environment,
-                                      const CLightSet* lights)
+                                      const void* lights)
 {
     slot.itemCount = 0;
     slot.vertexCount = 0;
     slot.upload.store(0, std::memory_order_relaxed);
     CEffectVertexContext& head = slot.recorder.vertexContext;
     head.mainLight = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    if (lights != nullptr && lights->GetCount(0) != 0 && lights->GetCapacity(0) != 0) {
-        const float* row = reinterpret_cast<const float*>(lights->GetRecords(0));
+    const auto* set = static_cast<const S_EFFECT_LIGHT_SET*>(lights);
+    if (set != nullptr && set->records != nullptr && (set->active & kDirectionalNibble) != 0 &&
+        (set->layout & kDirectionalNibble) != 0) {
+        const auto* row = reinterpret_cast<const float*>(set->records);
         head.mainLight = Math::Vector4{row[0], row[1], row[2], row[3]};
     }
     std::memcpy(slot.camera, camera, sizeof(slot.camera));
@@ -297,7 +300,7 @@ void CEffectRenderQueue::FillSlotView(S_EFFECT_QUEUE_SLOT& slot, const S_CAMERA*
 }
 
 bool CEffectRenderQueue::BeginFrame(int32_t openCount, const S_CAMERA* camera, const float* environment,
-                                    const CLightSet* lights)
+                                    const void* lights)
 {
     if (camera == nullptr)
         return false;
@@ -320,6 +323,7 @@ bool CEffectRenderQueue::BeginFrame(int32_t openCount, const S_CAMERA* camera, c
         std::lock_guard<std::mutex> lock(m_lock);
         m_openCount = openCount;
         m_buckets.scale = 1.0f / EffectDepthRange(camera->nearPlane, camera->farPlane);
+        m_keyScale.store(m_buckets.scale, std::memory_order_relaxed);
         m_buckets.Reset();
     }
     ClearHandleList(next);
@@ -489,58 +493,52 @@ void CEffectRenderQueue::RecordGpuPasses(CDisplayListContext* list)
 
 void CEffectRenderQueue::RunGpuPasses(void* context) { WalkGpuPasses(nullptr, context); }
 
-uint32_t CEffectRenderQueue::CollectGpuItems(void* context, const S_EFFECT_TARGET_MASK* mask, uint32_t baseIndex,
-                                             bool type11)
+uint32_t CEffectRenderQueue::GatherGpuItems(CDisplayListContext* list, void* context, uint32_t baseIndex,
+                                            bool type11)
 {
-    (void)mask;
     const int32_t index = m_drawSlot.load(std::memory_order_acquire);
     if (index < 0 || static_cast<uint32_t>(index) >= m_slotCount)
         return 0;
     S_EFFECT_QUEUE_SLOT& slot = m_slots[index];
     WaitAndSet(slot, kBusyFilling, kEffectSlotFilling);
-    WalkGpuPasses(nullptr, context);
+    WalkGpuPasses(list, context);
     const uint32_t flag = type11 ? kEffectHandleFlagType11 : kEffectHandleFlagType10;
     uint32_t sum = 0;
+    if (list != nullptr)
+        list->RecordBeginPassGroup();
     for (uint32_t h = 0; h < GetHandleCount(static_cast<uint32_t>(index)); ++h) {
         CEffectHandle* handle = GetHandle(static_cast<uint32_t>(index), h);
         if (handle == nullptr || (handle->GetFlags() & flag) == 0)
             continue;
         for (uint32_t i = 0; i < handle->GetInstanceCount(); ++i) {
             CEffectInstance* instance = handle->GetInstance(i);
-            sum += type11 ? instance->CollectType11(context, nullptr, baseIndex + sum)
-                          : instance->CollectType10(context, nullptr, baseIndex + sum);
+            const uint32_t at = baseIndex + sum;
+            if (list != nullptr)
+                sum += type11 ? instance->CollectType11Commands(list, nullptr, at)
+                              : instance->CollectType10Commands(list, nullptr, at);
+            else
+                sum += type11 ? instance->CollectType11(context, nullptr, at)
+                              : instance->CollectType10(context, nullptr, at);
         }
     }
+    if (list != nullptr)
+        list->RecordEndPassGroup();
     SetState(slot, kEffectSlotReady);
     return sum;
+}
+
+uint32_t CEffectRenderQueue::CollectGpuItems(void* context, const S_EFFECT_TARGET_MASK* mask, uint32_t baseIndex,
+                                             bool type11)
+{
+    (void)mask;  // the lists differ only in the handle flag tested
+    return GatherGpuItems(nullptr, context, baseIndex, type11);
 }
 
 uint32_t CEffectRenderQueue::RecordGpuItems(CDisplayListContext* list, const S_EFFECT_TARGET_MASK* mask,
                                             uint32_t baseIndex, bool type11)
 {
     (void)mask;
-    const int32_t index = m_drawSlot.load(std::memory_order_acquire);
-    if (list == nullptr || index < 0 || static_cast<uint32_t>(index) >= m_slotCount)
-        return 0;
-    S_EFFECT_QUEUE_SLOT& slot = m_slots[index];
-    WaitAndSet(slot, kBusyFilling, kEffectSlotFilling);
-    WalkGpuPasses(list, nullptr);
-    const uint32_t flag = type11 ? kEffectHandleFlagType11 : kEffectHandleFlagType10;
-    uint32_t sum = 0;
-    list->RecordBeginPassGroup();
-    for (uint32_t h = 0; h < GetHandleCount(static_cast<uint32_t>(index)); ++h) {
-        CEffectHandle* handle = GetHandle(static_cast<uint32_t>(index), h);
-        if (handle == nullptr || (handle->GetFlags() & flag) == 0)
-            continue;
-        for (uint32_t i = 0; i < handle->GetInstanceCount(); ++i) {
-            CEffectInstance* instance = handle->GetInstance(i);
-            sum += type11 ? instance->CollectType11Commands(list, nullptr, baseIndex + sum)
-                          : instance->CollectType10Commands(list, nullptr, baseIndex + sum);
-        }
-    }
-    list->RecordEndPassGroup();
-    SetState(slot, kEffectSlotReady);
-    return sum;
+    return list != nullptr ? GatherGpuItems(list, nullptr, baseIndex, type11) : 0;
 }
 
 uint32_t CEffectRenderQueue::CollectDecals(void* decalList)

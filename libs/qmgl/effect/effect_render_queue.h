@@ -44,7 +44,6 @@ class CDisplayListContext;
 class CEffectDrawContext;
 class CEffectHandle;
 class CGraphicsDevice;
-class CLightSet;
 class CVertexBuffer;
 class IEffectDefaultShader;
 class IEffectShader;
@@ -178,7 +177,9 @@ public:
     // Opens the next slot for `openCount` EndFrame calls; false (nothing
     // changed) while a frame is open or without a camera record. Waits while
     // the next slot is filling or drawing.
-    bool BeginFrame(int32_t openCount, const S_CAMERA* camera, const float* environment, const CLightSet* lights);
+    // `lights` is the frame's S_EFFECT_LIGHT_SET (or null): its first
+    // directional light is the slot's main light.
+    bool BeginFrame(int32_t openCount, const S_CAMERA* camera, const float* environment, const void* lights);
     // The call that closes the open frame records the slot's primitives
     // through the draw context's recorder and marks the slot ready.
     void EndFrame(CEffectDrawContext* drawContext);
@@ -234,7 +235,7 @@ public:
     uint32_t GetUpdateSlot() const { return m_updateSlot.load(std::memory_order_acquire); }
     int32_t GetDrawSlot() const { return m_drawSlot.load(std::memory_order_acquire); }
     int32_t GetLastCompletedSlot() const { return m_lastCompleted.load(std::memory_order_acquire); }
-    float GetDepthScale() const { return m_buckets.scale; }
+    float GetDepthScale() const { return m_keyScale.load(std::memory_order_relaxed); }
     uint32_t GetHandleCount(uint32_t slot) const;
     CEffectHandle* GetHandle(uint32_t slot, uint32_t index) const;
     uint32_t GetRecordCount(uint32_t slot) const;
@@ -252,8 +253,11 @@ private:
     int32_t WaitAndSet(S_EFFECT_QUEUE_SLOT& slot, uint32_t busyMask, int32_t next);
     void SetState(S_EFFECT_QUEUE_SLOT& slot, int32_t state);
     void FillSlotView(S_EFFECT_QUEUE_SLOT& slot, const S_CAMERA* camera, const float* environment,
-                      const CLightSet* lights);
+                      const void* lights);
     void DrawLayer(S_EFFECT_QUEUE_SLOT& slot, uint32_t slotIndex, int32_t layer);
+    // The type-10/11 item counts of the draw slot's handles; `list` null
+    // runs the collect form.
+    uint32_t GatherGpuItems(CDisplayListContext* list, void* context, uint32_t baseIndex, bool type11);
     // The GPU pass walk; `list` null runs the dispatch form.
     void WalkGpuPasses(CDisplayListContext* list, void* context);
     uint32_t ListSlot() const { return m_updateSlot.load(std::memory_order_relaxed); }
@@ -273,6 +277,9 @@ private:
     std::atomic<int32_t> m_drawSlot{-1};
     S_BLEND_TABLE m_stateWords{};
     S_EFFECT_DEPTH_BUCKETS m_buckets{};       // under m_lock
+    // The bucket list's scale as the submitters read it before locking;
+    // written by BeginFrame before the frame's submissions start.
+    std::atomic<float> m_keyScale{1.0f};
     int32_t m_openCount = 0;                  // under m_lock
     CEffectViewCamera m_camera;
     std::atomic<uint64_t> m_tag{0};           // the handle being queued (update thread)

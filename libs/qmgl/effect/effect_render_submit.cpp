@@ -95,7 +95,7 @@ void CEffectRenderQueue::AddSortedItem(void* object, float depth)
 
 void CEffectRenderQueue::AddSortedItemTagged(void* object, float depth, uint64_t tag)
 {
-    const float key = EffectDepthLog2(depth) * m_buckets.scale + 1.0f;
+    const float key = EffectDepthLog2(depth) * m_keyScale.load(std::memory_order_relaxed) + 1.0f;
     if (!(key >= 0.0f && key < 1.0f)) {
         m_droppedKeys.fetch_add(1, std::memory_order_relaxed);
         return;

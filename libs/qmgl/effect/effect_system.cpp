@@ -203,7 +203,7 @@ bool CEffectSystem::BeginDrawQueue(CEffectRenderQueue* queue, const void* camera
         return false;
     // A queue with a frame still open reports false, and so does this begin.
     if (!queue->BeginFrame(kEffectQueueDefaultMode, static_cast<const S_CAMERA*>(cameraRecord),
-                           static_cast<const float*>(extraRows), static_cast<const CLightSet*>(light)))
+                           static_cast<const float*>(extraRows), light))
         return false;
     m_currentQueue = queue;
     queue->AddReference();
@@ -216,7 +216,7 @@ CEffectRenderQueue* CEffectSystem::BeginDrawQueueMode(int32_t mode, CEffectRende
 {
     if (queue == nullptr || cameraRecord == nullptr ||
         !queue->BeginFrame(mode, static_cast<const S_CAMERA*>(cameraRecord), static_cast<const float*>(extraRows),
-                           static_cast<const CLightSet*>(light)))
+                           light))
         return nullptr;
     return queue;
 }
