@@ -18,6 +18,7 @@
 #include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_shader.h"
 #include "qmgl/effect/effect_system.h"
 #include "support/effect_data_writer.h"
 #include "support/effect_system_stand_ins.h"
@@ -283,6 +284,35 @@ TEST_F(EffectRenderQueueTest, FramesMoveThroughTheSlotStates)
     EXPECT_EQ(queue->GetStatistics().uploads, 2u);
 }
 
+TEST_F(EffectRenderQueueTest, AnOpenedSlotCopiesTheFramesViewAndMainLight)
+{
+    ASSERT_NE(Make(16, 4, 2, nullptr), nullptr);
+    // One directional light stored and active: its first row is the main light.
+    float records[8] = {0.5f, -1.0f, 0.25f, 2.0f, 9, 9, 9, 9};
+    qmgl::S_EFFECT_LIGHT_SET lights{reinterpret_cast<const uint8_t*>(records), 0x1, 0x1};
+    float environment[6][4] = {};
+    environment[1][0] = 3.0f;
+    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), environment[0], &lights));
+    const qmgl::S_EFFECT_QUEUE_SLOT& slot = queue->GetSlot(queue->GetUpdateSlot());
+    const Math::Vector4& light = slot.recorder.vertexContext.mainLight;
+    EXPECT_EQ(light.x, 0.5f);
+    EXPECT_EQ(light.w, 2.0f);
+    EXPECT_EQ(slot.environment[1][0], 3.0f);
+    EXPECT_EQ(std::memcmp(slot.camera, &camera.Parameters(), sizeof(slot.camera)), 0);
+    EXPECT_EQ(std::memcmp(slot.viewMatrix, &slot.recorder.vertexContext.camera, sizeof(slot.viewMatrix)), 0);
+    queue->EndFrame(context);
+    // Stored but not active, and no environment: zero light, mode word 0.
+    lights.active = 0;
+    const qmgl::S_EFFECT_QUEUE_SLOT& other = queue->GetSlot(1 - queue->GetUpdateSlot());
+    std::memset(const_cast<float*>(&other.environment[1][0]), 0x7F, 4);
+    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), nullptr, &lights));
+    const qmgl::S_EFFECT_QUEUE_SLOT& next = queue->GetSlot(queue->GetUpdateSlot());
+    ASSERT_EQ(&next, &other);
+    EXPECT_EQ(next.recorder.vertexContext.mainLight.x, 0.0f);
+    EXPECT_EQ(next.environment[1][0], 0.0f);
+    queue->EndFrame(context);
+}
+
 TEST_F(EffectRenderQueueTest, ModeOneNeverDrawsAFillingSlot)
 {
     S_EFFECT_RENDER_QUEUE_PARAMS params;
@@ -495,6 +525,8 @@ TEST_F(EffectRenderQueueTest, UpdateAndRenderThreadsHandOverAThousandFrames)
             else
                 std::this_thread::yield();
         }
+        // The last frame is drawn however fast the update side was.
+        queue->Draw(context, nullptr, nullptr, nullptr, nullptr, true, false, false, 0);
     });
     std::vector<int> objects(8);
     for (int32_t frame = 0; frame < kFrames; ++frame) {
