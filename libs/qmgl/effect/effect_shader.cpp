@@ -259,6 +259,10 @@ bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* 
     BeginPasses();
     CTexture* white = context != nullptr ? context->GetWhiteTexture() : nullptr;
     m_defaultTexture = white != nullptr ? &white->Record() : nullptr;
+    // A variation chosen since the last draw takes its programs now, for the
+    // current pass (the first when none is current).
+    if ((GetFlags() & kShaderChoosePrograms) != 0)
+        BindPassPrograms(GetCurrentPass() > 0 ? GetCurrentPass() : 0);
     std::memset(m_boundPasses, 0, sizeof(m_boundPasses));
     return true;
 }
@@ -803,7 +807,14 @@ void CQMGLEffectShader::GrabSceneCopy()
         device->RecordStageProgram(kStageVertex, vertex);
         device->RecordStageProgram(kStagePixel, pixel);
     }
-    if (m_grabCount == 0)
+    // The copy binds the copy texture as its target: the draw's own set is
+    // pushed again and restored, so that later batches draw where they should.
+    const bool first = m_grabCount == 0;
+    if ((m_grabMode & kGrabRestoreAlways) != 0 || (!first && (m_grabMode & kGrabRestoreAfterFirst) != 0)) {
+        if (device->PushRenderTargetsWithDepth(nullptr, nullptr, device->GetRenderTargetCount(), false, 0, 0, 1.0f, 0))
+            device->PopRenderTargets(0);
+    }
+    if (first)
         m_effectFlags |= kEffectSceneGrabbedOnce;
     m_effectFlags |= kEffectSceneGrabbed;
     ++m_grabCount;

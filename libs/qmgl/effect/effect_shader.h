@@ -74,6 +74,10 @@ constexpr uint32_t kEffectPassSetBits = kEffectPassSetWords * 32;
 
 // Grab mode bit: grab the scene before every scene-copy batch.
 constexpr uint32_t kGrabEveryBatch = 1u << 2;
+// Grab mode bits of the render-target restore after a grab: bit 16 after
+// every grab but the first of a draw, bit 17 after every grab.
+constexpr uint32_t kGrabRestoreAfterFirst = 1u << 16;
+constexpr uint32_t kGrabRestoreAlways = 1u << 17;
 // The blend-table entry the scene-copy techniques draw with.
 constexpr uint32_t kSceneCopyBlendEntry = 14;
 

@@ -181,7 +181,7 @@ void CEffectSystem::Destroy()
 
 // --- render queues ---------------------------------------------------------------------------
 
-CEffectRenderQueue* CEffectSystem::CreateDrawQueue(uint32_t handleCapacity, uint32_t itemCapacity,
+CEffectRenderQueue* CEffectSystem::CreateDrawQueue(uint32_t bucketCount, uint32_t itemCapacity,
                                                    uint32_t slotCount, IMemoryAllocator* allocator,
                                                    uint32_t vertexCapacity, const void* options)
 {
@@ -190,8 +190,9 @@ CEffectRenderQueue* CEffectSystem::CreateDrawQueue(uint32_t handleCapacity, uint
     if (vertexCapacity == 0)
         vertexCapacity = itemCapacity * 4;
     if (g_effectSystemServices.createQueue == nullptr)
-        return nullptr;
-    return g_effectSystemServices.createQueue(m_device, handleCapacity, itemCapacity, vertexCapacity, slotCount,
+        return CEffectRenderQueue::Create(m_device, bucketCount, itemCapacity, vertexCapacity, slotCount, allocator,
+                                          static_cast<const S_EFFECT_RENDER_QUEUE_PARAMS*>(options));
+    return g_effectSystemServices.createQueue(m_device, bucketCount, itemCapacity, vertexCapacity, slotCount,
                                               allocator, options);
 }
 
@@ -200,9 +201,9 @@ bool CEffectSystem::BeginDrawQueue(CEffectRenderQueue* queue, const void* camera
 {
     if (queue == nullptr || cameraRecord == nullptr)
         return false;
-    // A queue that cannot begin (its next slot still busy) reports false,
-    // and so does this begin.
-    if (!queue->Begin(kEffectQueueDefaultMode, cameraRecord, extraRows, light))
+    // A queue with a frame still open reports false, and so does this begin.
+    if (!queue->BeginFrame(kEffectQueueDefaultMode, static_cast<const S_CAMERA*>(cameraRecord),
+                           static_cast<const float*>(extraRows), light))
         return false;
     m_currentQueue = queue;
     queue->AddReference();
@@ -213,7 +214,9 @@ CEffectRenderQueue* CEffectSystem::BeginDrawQueueMode(int32_t mode, CEffectRende
                                                       const void* cameraRecord, const void* extraRows,
                                                       const void* light)
 {
-    if (queue == nullptr || cameraRecord == nullptr || !queue->Begin(mode, cameraRecord, extraRows, light))
+    if (queue == nullptr || cameraRecord == nullptr ||
+        !queue->BeginFrame(mode, static_cast<const S_CAMERA*>(cameraRecord), static_cast<const float*>(extraRows),
+                           light))
         return nullptr;
     return queue;
 }
@@ -227,7 +230,8 @@ void CEffectSystem::DrawPhases(CEffectRenderQueue* queue, void* context, void* a
                                bool phase2, bool phase3, int32_t phaseArgument)
 {
     if (queue != nullptr)
-        queue->Draw(&m_drawContext, context, a0, a1, a2, phase1, phase2, phase3, phaseArgument);
+        queue->Draw(&m_drawContext, static_cast<IEffectShader*>(context), a0, a1, static_cast<const float*>(a2),
+                    phase1, phase2, phase3, phaseArgument);
 }
 
 void CEffectSystem::DrawPhase1(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2,
@@ -251,25 +255,31 @@ void CEffectSystem::DrawPhase3(CEffectRenderQueue* queue, void* context, void* a
 uint32_t CEffectSystem::SubmitGpuPassA(void* context, CEffectRenderQueue* queue, const S_EFFECT_TARGET_MASK* mask,
                                        uint32_t base)
 {
-    return queue != nullptr ? queue->SimulateGpuListA(context, mask, base) : 0;
+    return queue != nullptr ? queue->CollectGpuItems(context, mask, base, false) : 0;
 }
 
 uint32_t CEffectSystem::SubmitGpuPassB(void* context, CEffectRenderQueue* queue, const S_EFFECT_TARGET_MASK* mask,
                                        uint32_t base)
 {
-    return queue != nullptr ? queue->SimulateGpuListB(context, mask, base) : 0;
+    return queue != nullptr ? queue->CollectGpuItems(context, mask, base, true) : 0;
 }
 
 uint32_t CEffectSystem::DrawGpuPassA(CDisplayListContext* list, CEffectRenderQueue* queue, void* t0, void* t1,
                                      void* t2, const S_EFFECT_TARGET_MASK* mask, uint32_t base, void* t3)
 {
-    return queue != nullptr ? queue->DrawGpuListA(list, t0, t1, t2, mask, base, t3) : 0;
+    // The four target buffers belong to the type-10/11 command forms, which
+    // record no target binding until the GPU light emitters exist.
+    (void)t0, (void)t1, (void)t2, (void)t3;
+    return queue != nullptr ? queue->RecordGpuItems(list, mask, base, false) : 0;
 }
 
 uint32_t CEffectSystem::DrawGpuPassB(CDisplayListContext* list, CEffectRenderQueue* queue, void* t0, void* t1,
                                      void* t2, const S_EFFECT_TARGET_MASK* mask, uint32_t base, void* t3)
 {
-    return queue != nullptr ? queue->DrawGpuListB(list, t0, t1, t2, mask, base, t3) : 0;
+    // The four target buffers belong to the type-10/11 command forms, which
+    // record no target binding until the GPU light emitters exist.
+    (void)t0, (void)t1, (void)t2, (void)t3;
+    return queue != nullptr ? queue->RecordGpuItems(list, mask, base, true) : 0;
 }
 
 uint32_t CEffectSystem::SubmitGpuPassAForTargets(void* context, CEffectRenderQueue* queue, int32_t selector,

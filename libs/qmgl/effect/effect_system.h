@@ -53,8 +53,10 @@ public:
     void Destroy() override;
 
     // --- render queues ---
-    // vertexCapacity 0 means four vertices per item; a null allocator the default.
-    CEffectRenderQueue* CreateDrawQueue(uint32_t handleCapacity, uint32_t itemCapacity, uint32_t slotCount,
+    // vertexCapacity 0 means four vertices per item; a null allocator the
+    // default; `options` a S_EFFECT_RENDER_QUEUE_PARAMS or null. Without an
+    // installed creator the queue is the real CEffectRenderQueue.
+    CEffectRenderQueue* CreateDrawQueue(uint32_t bucketCount, uint32_t itemCapacity, uint32_t slotCount,
                                         IMemoryAllocator* allocator, uint32_t vertexCapacity, const void* options);
     // Begins in mode 1; on success the queue is current, with one reference added.
     bool BeginDrawQueue(CEffectRenderQueue* queue, const void* cameraRecord, const void* extraRows, const void* light);
@@ -71,10 +73,10 @@ public:
     void DrawPhase2(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2);
     void DrawPhase3(CEffectRenderQueue* queue, void* context, void* a0, void* a1, void* a2);
     // Other names the frame pipeline uses.
-    CEffectRenderQueue* CreateRenderQueue(uint32_t handleCapacity, uint32_t itemCapacity, uint32_t slotCount,
+    CEffectRenderQueue* CreateRenderQueue(uint32_t bucketCount, uint32_t itemCapacity, uint32_t slotCount,
                                           IMemoryAllocator* allocator, uint32_t vertexCapacity, const void* options)
     {
-        return CreateDrawQueue(handleCapacity, itemCapacity, slotCount, allocator, vertexCapacity, options);
+        return CreateDrawQueue(bucketCount, itemCapacity, slotCount, allocator, vertexCapacity, options);
     }
     bool BeginRenderFrame(CEffectRenderQueue* queue, const void* cameraRecord, const void* extraRows, const void* light)
     {

@@ -253,7 +253,17 @@ TEST(EffectShaderRoutines, SceneCopyTechniquesGrabByTheGrabMode)
         uint32_t mode;
         bool regrabBit;
         size_t grabs;
-    } cases[] = {{0, false, 0}, {1, false, 1}, {5, false, 2}, {2, false, 1}, {2, true, 2}, {1, true, 1}};
+        size_t restores;  // the draw's targets pushed again and popped after a grab
+    } cases[] = {{0, false, 0, 0},
+                 {1, false, 1, 0},
+                 {5, false, 2, 0},
+                 {2, false, 1, 0},
+                 {2, true, 2, 0},
+                 {1, true, 1, 0},
+                 {5 | kGrabRestoreAlways, false, 2, 2},
+                 {5 | kGrabRestoreAfterFirst, false, 2, 1},
+                 {1 | kGrabRestoreAfterFirst, false, 1, 0},
+                 {1 | kGrabRestoreAlways, false, 1, 1}};
     for (const Case& c : cases) {
         ShaderRig rig;
         ASSERT_NE(rig.Load(RoutineSpec(40, false)), nullptr);
@@ -285,6 +295,8 @@ TEST(EffectShaderRoutines, SceneCopyTechniquesGrabByTheGrabMode)
         const std::vector<DecodedCommand> commands = rig.recorded.Take();
         const std::vector<DecodedCommand> blits = testsupport::CommandsWithOpcode(commands, DL_BLIT);
         EXPECT_EQ(blits.size(), c.grabs) << "mode " << c.mode << " regrab " << c.regrabBit;
+        EXPECT_EQ(testsupport::CommandsWithOpcode(commands, DL_POP_TARGETS).size(), c.restores) << "mode " << c.mode;
+        EXPECT_EQ(device->GetRenderTarget(0), colour) << "mode " << c.mode;
         EXPECT_EQ(device->GetBlendFunction(0), 0x4400EEu) << "entry 14";
         EXPECT_EQ((shader->GetEffectFlags() & kEffectSceneGrabbedOnce) != 0, c.grabs != 0);
         shader->EndDraw(&context);

@@ -495,6 +495,14 @@ TEST(EffectShaderDrawSetUp, BeginDrawWritesTheDepthAndViewportParameters)
     EXPECT_EQ(reversed, 1);
     shader->EndDraw(nullptr);
 
+    // A variation chosen between draws gets its programs at the next BeginDraw.
+    shader->SetFlags(shader->GetFlags() | qmgl::kShaderChoosePrograms);
+    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(shader->GetFlags() & qmgl::kShaderChoosePrograms, 0u);
+    EXPECT_NE(rig.context->GetProgram(0), nullptr);
+    EXPECT_NE(rig.context->GetProgram(1), nullptr);
+    shader->EndDraw(nullptr);
+
     device->PopRenderTargets(0);
     shader->ReleaseReference();
     depth->ReleaseReference();

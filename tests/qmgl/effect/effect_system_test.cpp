@@ -24,7 +24,7 @@ using qmgl::CEffectSystem;
 using qmgl::CEffectSystemDesc;
 using testsupport::FakeEffectObject;
 using testsupport::StandInCounters;
-using testsupport::StandInRenderQueue;
+using qmgl::CEffectRenderQueue;
 
 class EffectSystemTest : public ::testing::Test {
 protected:
@@ -43,9 +43,9 @@ protected:
         desc.useGpuParticles = gpu ? 1 : 0;
         return CEffectSystem::Create(rig.device, &desc, &allocator);
     }
-    StandInRenderQueue* MakeQueue(CEffectSystem* system)
+    CEffectRenderQueue* MakeQueue(CEffectSystem* system)
     {
-        return static_cast<StandInRenderQueue*>(system->CreateDrawQueue(4096, 256, 2, nullptr, 0, nullptr));
+        return system->CreateDrawQueue(4096, 256, 2, nullptr, 0, nullptr);
     }
 
     devicetest::DeviceRig rig;
@@ -178,13 +178,16 @@ TEST_F(EffectSystemTest, AFailureAtAnyCreationStepLeavesNothing)
     }
     EXPECT_GE(deviceFailures, 2) << "the white texture and a vertex format";
 
-    // Without services the system draws with the built-in default shader and makes no queues.
+    // Without services the system draws with the built-in default shader and makes real queues.
     qmgl::SetEffectSystemServices(nullptr);
     CEffectSystem* bare = Make(0, false);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->GetDrawContext()->GetDefaultShader(), &bare->GetDrawContext()->BuiltinShader());
     EXPECT_NE(bare->GetDrawContext()->BuiltinShader().GetVertexProgram(), nullptr);
-    EXPECT_EQ(bare->CreateDrawQueue(16, 16, 2, nullptr, 0, nullptr), nullptr);
+    CEffectRenderQueue* real = bare->CreateDrawQueue(16, 16, 2, nullptr, 0, nullptr);
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->GetSlotCount(), 2u);
+    qmgl::CSafeResource::Release(real);
     qmgl::CSafeResource::Release(bare);
     EXPECT_EQ(CEffectSystem::Create(nullptr, nullptr, &allocator), nullptr);
 }
@@ -252,56 +255,65 @@ TEST_F(EffectSystemTest, QueuesAreMadeBegunAndDrawnThroughTheSystem)
 {
     CEffectSystem* system = Make(0, false);
     ASSERT_NE(system, nullptr);
-    StandInRenderQueue* queue = MakeQueue(system);
+    CEffectRenderQueue* queue = MakeQueue(system);
     ASSERT_NE(queue, nullptr);
     EXPECT_EQ(StandInCounters().lastVertexCapacity, 1024u);
-    const uint8_t camera[512] = {};
+    qmgl::CCamera view;
+    view.Setup(Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, 1, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+               1000.0f, 1.0f, 1.0f);
+    const qmgl::S_CAMERA& camera = view.Parameters();
 
-    EXPECT_FALSE(system->BeginDrawQueue(nullptr, camera, nullptr, nullptr));
+    EXPECT_FALSE(system->BeginDrawQueue(nullptr, &camera, nullptr, nullptr));
     EXPECT_FALSE(system->BeginDrawQueue(queue, nullptr, nullptr, nullptr));
-    // A queue whose next slot is busy reports false instead of holding the caller.
-    queue->nextSlotBusy = true;
-    EXPECT_FALSE(system->BeginDrawQueue(queue, camera, nullptr, nullptr));
-    EXPECT_EQ(system->GetCurrentDrawQueue(), nullptr);
-    queue->nextSlotBusy = false;
-    EXPECT_TRUE(system->BeginRenderFrame(queue, camera, nullptr, nullptr));
-    EXPECT_EQ(queue->lastMode, 1);
+    EXPECT_TRUE(system->BeginRenderFrame(queue, &camera, nullptr, nullptr));
     EXPECT_EQ(system->GetCurrentDrawQueue(), queue);
     EXPECT_EQ(queue->GetReferenceCount(), 2);
-    EXPECT_EQ(system->BeginDrawQueueMode(4, queue, camera, nullptr, nullptr), queue);
-    EXPECT_EQ(queue->lastMode, 4);
+    // A queue with its frame still open refuses a second begin.
+    EXPECT_EQ(system->BeginDrawQueueMode(4, queue, &camera, nullptr, nullptr), nullptr);
     EXPECT_EQ(queue->GetReferenceCount(), 2);
+    queue->EndFrame(system->GetDrawContext());
+    EXPECT_EQ(queue->GetSlotState(queue->GetUpdateSlot()), qmgl::kEffectSlotReady);
+    // Open count 4: only the fourth end closes the frame.
+    EXPECT_EQ(system->BeginDrawQueueMode(4, queue, &camera, nullptr, nullptr), queue);
+    for (int n = 0; n < 3; ++n)
+        queue->EndFrame(system->GetDrawContext());
+    EXPECT_EQ(queue->GetSlotState(queue->GetUpdateSlot()), qmgl::kEffectSlotFilling);
+    queue->EndFrame(system->GetDrawContext());
+    EXPECT_EQ(queue->GetSlotState(queue->GetUpdateSlot()), qmgl::kEffectSlotReady);
 
     struct DrawCase {
         const char* name;
-        void (*call)(CEffectSystem*, StandInRenderQueue*);
-        bool phases[3];
+        void (*call)(CEffectSystem*, CEffectRenderQueue*);
+        uint32_t layers[3];
         int32_t argument;
     };
     const DrawCase draws[] = {
-        {"Draw", [](CEffectSystem* s, StandInRenderQueue* q) { s->Draw(q, nullptr, nullptr, nullptr, nullptr); },
-         {true, true, true}, 0},
-        {"DrawPhase1", [](CEffectSystem* s, StandInRenderQueue* q) { s->DrawPhase1(q, nullptr, nullptr, nullptr, nullptr, 6); },
-         {true, false, false}, 6},
-        {"DrawPhase2", [](CEffectSystem* s, StandInRenderQueue* q) { s->DrawPhase2(q, nullptr, nullptr, nullptr, nullptr); },
-         {false, true, false}, 0},
-        {"DrawPhase3", [](CEffectSystem* s, StandInRenderQueue* q) { s->DrawPhase3(q, nullptr, nullptr, nullptr, nullptr); },
-         {false, false, true}, 0},
+        {"Draw", [](CEffectSystem* s, CEffectRenderQueue* q) { s->Draw(q, nullptr, nullptr, nullptr, nullptr); },
+         {1, 1, 1}, 0},
+        {"DrawPhase1", [](CEffectSystem* s, CEffectRenderQueue* q) { s->DrawPhase1(q, nullptr, nullptr, nullptr, nullptr, 6); },
+         {2, 1, 1}, 6},
+        {"DrawPhase2", [](CEffectSystem* s, CEffectRenderQueue* q) { s->DrawPhase2(q, nullptr, nullptr, nullptr, nullptr); },
+         {2, 2, 1}, 0},
+        {"DrawPhase3", [](CEffectSystem* s, CEffectRenderQueue* q) { s->DrawPhase3(q, nullptr, nullptr, nullptr, nullptr); },
+         {2, 2, 2}, 0},
     };
+    uint32_t drawsSoFar = 0;
     for (const DrawCase& d : draws) {
         d.call(system, queue);
-        EXPECT_EQ(queue->lastDrawContext, system->GetDrawContext()) << d.name;
+        const qmgl::S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
+        EXPECT_EQ(stats.draws, ++drawsSoFar) << d.name;
         for (int p = 0; p < 3; ++p)
-            EXPECT_EQ(queue->phases[p], d.phases[p]) << d.name << " phase " << p;
-        EXPECT_EQ(queue->lastPhaseArgument, d.argument) << d.name;
+            EXPECT_EQ(stats.layerDraws[p], d.layers[p]) << d.name << " layer " << p;
+        EXPECT_EQ(stats.lastPassType, d.argument) << d.name;
     }
-    EXPECT_EQ(system->CollectDecals(queue, nullptr), 8u);
-    EXPECT_EQ(system->CollectProjectedDecals(queue, nullptr), 9u);
+    // Four draws of one completed frame upload its vertices once.
+    EXPECT_EQ(queue->GetStatistics().uploads, 1u);
+    EXPECT_EQ(system->CollectDecals(queue, nullptr), 0u);
+    EXPECT_EQ(system->CollectProjectedDecals(queue, nullptr), 0u);
 
     // A null queue: nothing drawn, nothing counted.
-    const int32_t drawn = queue->draws;
     system->Draw(nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(queue->draws, drawn);
+    EXPECT_EQ(queue->GetStatistics().draws, drawsSoFar);
     EXPECT_EQ(system->CollectDecals(nullptr, nullptr), 0u);
     EXPECT_EQ(system->SubmitGpuPassA(nullptr, nullptr, nullptr, 0), 0u);
     EXPECT_EQ(system->DrawGpuPassBForTargets(nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, true, 0, nullptr), 0u);
@@ -326,18 +338,19 @@ TEST_F(EffectSystemTest, ForTargetsFormsBuildTheirMask)
     };
     CEffectSystem* system = Make(0, false);
     ASSERT_NE(system, nullptr);
-    StandInRenderQueue* queue = MakeQueue(system);
+    CEffectRenderQueue* queue = MakeQueue(system);
     ASSERT_NE(queue, nullptr);
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.selector) + "/" + std::to_string(c.flags) + "/" + std::to_string(c.extra);
-        EXPECT_EQ(qmgl::BuildEffectTargetMask(c.selector, c.flags, c.extra).mask, c.mask) << name;
-        EXPECT_EQ(system->SubmitGpuPassAForTargets(nullptr, queue, c.selector, c.flags, c.extra, 0), 5u) << name;
-        EXPECT_EQ(queue->lastMask, c.mask) << name;
-        EXPECT_EQ(queue->lastFlags, static_cast<uint32_t>(c.flags)) << name;
-        system->DrawGpuPassBForTargets(nullptr, queue, nullptr, nullptr, nullptr, c.selector, c.flags, c.extra, 0,
-                                       nullptr);
-        EXPECT_EQ(queue->lastList, 4) << name;
-        EXPECT_EQ(queue->lastMask, c.mask) << name;
+        const qmgl::S_EFFECT_TARGET_MASK mask = qmgl::BuildEffectTargetMask(c.selector, c.flags, c.extra);
+        EXPECT_EQ(mask.mask, c.mask) << name;
+        EXPECT_EQ(mask.flags, static_cast<uint32_t>(c.flags)) << name;
+        // Before any completed frame the queue has no slot to collect from.
+        EXPECT_EQ(system->SubmitGpuPassAForTargets(nullptr, queue, c.selector, c.flags, c.extra, 0), 0u) << name;
+        EXPECT_EQ(system->DrawGpuPassBForTargets(rig.device, queue, nullptr, nullptr, nullptr, c.selector, c.flags,
+                                                 c.extra, 0, nullptr),
+                  0u)
+            << name;
     }
     queue->ReleaseReference();
     qmgl::CSafeResource::Release(system);
