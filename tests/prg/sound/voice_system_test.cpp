@@ -313,6 +313,66 @@ TEST_F(VoiceSystemTest, StopWhileLoadingDropsTheLineOnArrival)
     EXPECT_EQ(PeakOfSink(), 0.0f);
 }
 
+TEST_F(VoiceSystemTest, AFadingStopKeepsTheLineUntilTheLibraryHasFadedOut)
+{
+    LoadIndexes();
+    voice->Play(0, 0, Flat());  // 2 s
+    Step();
+    ASSERT_TRUE(SettleUntil([&] { return PeakOfSink() > 0.0f; }));
+    const Sound::VoiceStreamResource* line = voice->GetChannel(0)->line;
+    ASSERT_NE(line, nullptr);
+    voice->Stop(0, 200);
+    // Fading: the bytes stay held, the channel no longer answers for its id
+    // and may be claimed again.
+    EXPECT_EQ(State(0), Sound::kVoiceStopping);
+    EXPECT_EQ(voice->GetChannel(0)->line, line);
+    EXPECT_EQ(voice->GetChannelVoiceId(0), -1);
+    EXPECT_EQ(voice->FindChannel(0), -1);
+    EXPECT_EQ(voice->FindFreeChannel(), 0);
+    // The library keeps reading the line through the fade (a freed line
+    // shows here under the address sanitizer) until it reports the channel
+    // idle; the update then lets the line go.
+    host::audio::Engine* audio = SoundSys()->GetEngine()->AudioEngine();
+    audio->ClearSink();
+    float fadePeak = 0.0f;
+    for (int round = 0; round < 400 && voice->IsPlaying(0); ++round) {
+        Mix(2);
+        fadePeak = std::max(fadePeak, PeakOfSink());
+        voice->Update(0.01f);
+        if (voice->IsPlaying(0)) {
+            EXPECT_EQ(State(0), Sound::kVoiceStopping);
+        }
+    }
+    EXPECT_GT(fadePeak, 0.0f);
+    EXPECT_FALSE(voice->IsPlaying(0));
+    voice->Update(0.0f);
+    EXPECT_EQ(State(0), Sound::kVoiceIdle);
+    EXPECT_EQ(voice->GetChannel(0)->line, nullptr);
+    audio->ClearSink();
+    Mix(4);
+    EXPECT_EQ(PeakOfSink(), 0.0f);
+}
+
+TEST_F(VoiceSystemTest, ANewLineOnAFadingChannelCutsTheFade)
+{
+    LoadIndexes();
+    voice->Play(1, 0, Flat());
+    Step();
+    ASSERT_TRUE(SettleUntil([&] { return voice->IsPlaying(1); }));
+    voice->Stop(1, 1000);
+    ASSERT_EQ(State(1), Sound::kVoiceStopping);
+    voice->Play(1, 1000, Flat());
+    EXPECT_EQ(State(1), Sound::kVoiceLoading);
+    EXPECT_EQ(voice->GetChannelVoiceId(1), 1000);
+    Mix(0);
+    EXPECT_FALSE(voice->IsPlaying(1));
+    Step();
+    EXPECT_EQ(State(1), Sound::kVoicePlaying);
+    // A stop without a fade still frees the channel at once.
+    voice->Stop(1, 0);
+    EXPECT_EQ(State(1), Sound::kVoiceIdle);
+}
+
 TEST_F(VoiceSystemTest, ALineIsCutAfterSixtySecondsOfUnpausedTime)
 {
     LoadIndexes();
