@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/boot_scene.h"
 #include "app/pause_manager.h"
 #include "menu/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"
@@ -17,6 +18,7 @@
 #include "host/os/clock.h"
 #include "sound/language_tables.h"
 #include "sound/voice_control.h"
+#include "game_sound_rig.h"
 #include "sound_rig.h"
 #include "support/seed_corpus.h"
 #include "support/voice_pack_writer.h"
@@ -454,6 +456,21 @@ TEST_F(VoiceSystemTest, WithTheSecondVoiceLanguageTheRemappedLineIsRequested)
     Sound::ClearLanguageTables();
 }
 
+TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesOnce)
+{
+    Game::BootScene boot;
+    EXPECT_FALSE(boot.SoundIndexesReady());
+    boot.Update(nullptr);
+    EXPECT_EQ(voice->GetIndexPhase(), 1);
+    for (int step = 0; step < 10 && !boot.SoundIndexesReady(); ++step) {
+        boot.Update(nullptr);
+        Step();
+    }
+    EXPECT_TRUE(boot.SoundIndexesReady());
+    EXPECT_EQ(voice->GetPackCount(0), kPack0Entries);
+    EXPECT_EQ(voice->GetPackCount(1), 2u);
+}
+
 TEST(VoicePackIndex, SeedCorpus)
 {
     VoicePackSpec plain;
@@ -569,6 +586,48 @@ TEST_F(VoiceControlTest, AnEntryIsFreedOnceItsChannelIsIdle)
     control.StopByKeyPair(4, 0, 0.0f);
     EXPECT_EQ(control.FindChannelByTicket(ticket), -1);
     EXPECT_EQ(control.GetEntry(c).key1, 4);  // keys are left as they were
+}
+
+TEST_F(VoiceControlTest, AVoiceWhoseCharacterIsDestroyedKeepsItsLastPosition)
+{
+    Services() = ServiceState{};
+    InstallTestServices();
+    Character::CharacterManager::Initialize();
+    Math::Matrix44 bones[13] = {};
+    bones[12].r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    Sound::CharacterSoundFacts facts;
+    facts.bones = bones;
+    facts.boneCount = 13;
+    Character::CharacterObject* speaker = Character::CharacterManager::CreateCharacter(1, 7, 0);
+    ASSERT_NE(speaker, nullptr);
+    Services().facts[speaker] = facts;
+
+    const int32_t ticket = control.PlayOnCharacter(0, speaker, 1.0f, 0, 0);
+    const int32_t c = control.FindChannelByTicket(ticket);
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(voice->GetChannel(c)->position[0], 1.0f);
+    Step();
+    ASSERT_TRUE(voice->IsPlaying(c));
+    // The voice follows the head while the character lives...
+    bones[12].r[3] = Math::Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    control.Update(0.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[0], 4.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[2], 6.0f);
+    // ...and stays where it was last once the character is gone.
+    Character::CharacterManager::ReleaseCharacter(speaker);
+    Services().facts.clear();
+    bones[12].r[3] = Math::Vector4{9.0f, 9.0f, 9.0f, 1.0f};
+    control.Update(0.0f);
+    voice->Update(0.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[0], 4.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[1], 5.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[2], 6.0f);
+    EXPECT_EQ(control.FindChannelByTicket(ticket), c);
+    EXPECT_TRUE(voice->IsPlaying(c));
+
+    Character::CharacterManager::Shutdown();
+    Sound::SetGameSoundServices(Sound::GameSoundServices{});
+    Services() = ServiceState{};
 }
 
 }  // namespace
