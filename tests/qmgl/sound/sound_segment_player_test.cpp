@@ -234,6 +234,16 @@ protected:
         return false;
     }
 
+    // Plays entry 0 (tag 1) until the library player lent for it plays;
+    // null if it never does.
+    qmsl::CQmslStreamPlayer* StartPlaying()
+    {
+        if (player->PlayEntry(stream, 0, qmsl::StreamPlayParams{}, 1) != 1 || !WaitPlays(1))
+            return nullptr;
+        qmsl::CQmslStreamPlayer* lent = player->BorrowedPlayer();
+        return lent != nullptr && PumpUntilPlaying(lent) ? lent : nullptr;
+    }
+
     std::vector<uint8_t> contextBlock;
     CEngineContext* context = nullptr;
     CSoundDeviceResource* device = nullptr;
@@ -342,11 +352,8 @@ TEST_F(SegmentPlayerTest, ASimplePlayLoopsAndAPendingPlayTakesTheLoopCount)
 
 TEST_F(SegmentPlayerTest, PartFiveWaitsForTheNextPlayWhilePartTwoChangesAtOnce)
 {
-    ASSERT_EQ(player->PlayEntry(stream, 0, qmsl::StreamPlayParams{}, 1), 1);
-    ASSERT_TRUE(WaitPlays(1));
-    qmsl::CQmslStreamPlayer* lent = player->BorrowedPlayer();
+    qmsl::CQmslStreamPlayer* lent = StartPlaying();
     ASSERT_NE(lent, nullptr);
-    ASSERT_TRUE(PumpUntilPlaying(lent));
     ASSERT_TRUE(player->SetPartVolume(5, 0.1f, 0));
     host::os::Sleep(150);  // three of the thread's steps
     EXPECT_EQ(lent->PendingCommand().partMask, 0u);
@@ -380,11 +387,8 @@ TEST_F(SegmentPlayerTest, PartFiveWaitsForTheNextPlayWhilePartTwoChangesAtOnce)
 
 TEST_F(SegmentPlayerTest, AHandOverFadesTheOldStreamOutOnAnotherPlayer)
 {
-    ASSERT_EQ(player->PlayEntry(stream, 0, qmsl::StreamPlayParams{}, 1), 1);
-    ASSERT_TRUE(WaitPlays(1));
-    qmsl::CQmslStreamPlayer* old = player->BorrowedPlayer();
+    qmsl::CQmslStreamPlayer* old = StartPlaying();
     ASSERT_NE(old, nullptr);
-    ASSERT_TRUE(PumpUntilPlaying(old));
     qmsl::StreamPlayParamsCompact compact;
     ASSERT_EQ(player->PlayCompactHandover(stream, 0, compact, 500, 2), 1);
     ASSERT_TRUE(WaitPlays(2));
