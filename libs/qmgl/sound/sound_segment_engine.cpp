@@ -650,7 +650,9 @@ void CSoundATStreamEngine::StopAll()
 void CSoundATStreamEngine::FadeOutStopping(uint32_t fadeMs)
 {
     m_lock->Enter();
-    if (Usable()) {
+    // Also while a player is lent: its borrower hands its old plays over to
+    // the stopping list.
+    if (m_running != 0) {
         for (Slot* s = m_stoppingSlots; s != nullptr; s = s->next)
             SegmentStop(s->player->Player(), fadeMs, 0);
         Request* r = m_stoppingRequests;

@@ -415,6 +415,20 @@ TEST_F(SegmentPlayerTest, AHandOverFadesTheOldStreamOutOnAnotherPlayer)
     EXPECT_TRUE(player->Stop(0));
 }
 
+TEST_F(SegmentPlayerTest, AStopWithOptionBitZeroShortensAHandOverStillFading)
+{
+    qmsl::CQmslStreamPlayer* old = StartPlaying();
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(player->PlayCompactHandover(stream, 0, qmsl::StreamPlayParamsCompact{}, 5000, 2), 1);
+    ASSERT_TRUE(WaitPlays(2));
+    ASSERT_EQ(old->PendingCommand().stop.fadeMs, 5000u);
+    ASSERT_TRUE(player->Stop(200, 0, 0));
+    EXPECT_EQ(old->PendingCommand().stop.fadeMs, 5000u);
+    ASSERT_TRUE(player->Stop(200, 0, 1));
+    EXPECT_EQ(old->PendingCommand().stop.fadeMs, 200u);
+    EXPECT_FALSE(player->Stop(30001, 0, 1));
+}
+
 TEST_F(SegmentPlayerTest, TheTableIsLookedUpByIdAndKind)
 {
     ASSERT_EQ(player->TableCount(), 2u);
