@@ -1,5 +1,6 @@
-// Game::BootScene: the first scene of every run. Until its boot steps exist
-// it only waits: the game stays in it until it is told to end.
+// Game::BootScene: the first scene of every run. It asks the voice system
+// for the two voice pack indexes on its first step; until its other boot
+// steps exist it only waits: the game stays in it until it is told to end.
 //
 // Thread rules: update thread.
 #pragma once
@@ -11,6 +12,12 @@ namespace Game {
 class BootScene final : public SceneState {
 public:
     TransitionHolder Update(Graphics::RenderFrame* frame) override;
+    // True once the voice pack indexes are in (or failed), and when the
+    // game has no voice system.
+    bool SoundIndexesReady() const;
+
+private:
+    bool m_indexesRequested = false;
 };
 
 }  // namespace Game

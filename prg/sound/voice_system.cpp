@@ -39,6 +39,12 @@ bool ValidChannel(int32_t c)
     return static_cast<uint32_t>(c) < static_cast<uint32_t>(kVoiceChannelCount);
 }
 
+// A channel that holds or awaits a line of its own (not idle, not fading out).
+bool Active(const VoiceChannel& channel)
+{
+    return channel.state != kVoiceIdle && channel.state != kVoiceStopping;
+}
+
 uint32_t MaskOf(int32_t c)
 {
     return 1u << c;
@@ -133,6 +139,15 @@ void VoiceSystem::Initialize(qmgl::CSoundDeviceResource* device,
 
 void VoiceSystem::Shutdown()
 {
+    // A fading line's bytes go with its channel: the library stops reading
+    // them first.
+    for (int32_t c = 0; c < kVoiceChannelCount; ++c) {
+        if (m_channels[c].state != kVoiceStopping)
+            continue;
+        if (qmsl::CQmslStreamVoicePool* pool = Pool())
+            pool->StopGroup(MaskOf(c), 0, 0);
+        ResetChannel(c);
+    }
     if (m_pool != nullptr)
         m_pool->ReleaseReference();
     m_pool = nullptr;
@@ -315,7 +330,7 @@ bool VoiceSystem::HasLine(int32_t id) const
 int32_t VoiceSystem::FindFreeChannel() const
 {
     for (int32_t c = 0; c < kVoiceChannelCount; ++c)
-        if (m_channels[c].state == kVoiceIdle)
+        if (m_channels[c].state == kVoiceIdle || m_channels[c].state == kVoiceStopping)
             return c;
     return -1;
 }
@@ -323,7 +338,8 @@ int32_t VoiceSystem::FindFreeChannel() const
 int32_t VoiceSystem::FindChannel(int32_t voiceId) const
 {
     for (int32_t c = 0; c < kVoiceChannelCount; ++c)
-        if (m_channels[c].state != kVoiceIdle && m_channels[c].voiceId == voiceId)
+        if (m_channels[c].state != kVoiceIdle && m_channels[c].state != kVoiceStopping &&
+            m_channels[c].voiceId == voiceId)
             return c;
     return -1;
 }
@@ -348,6 +364,8 @@ bool VoiceSystem::Request(int32_t c, int32_t id)
             ResetChannel(c);
         }
     }
+    if (channel.state == kVoiceStopping)
+        ResetChannel(c);  // the library no longer reads the faded line
     uint32_t offset = 0;
     uint32_t size = 0;
     EntryOf(pack, entry, &offset, &size);
@@ -453,13 +471,13 @@ int32_t VoiceSystem::Play3DOnFreeChannel(int32_t id, const VoicePlayParam3D& par
 
 void VoiceSystem::SetPlayParams(int32_t c, const VoicePlayParam& param)
 {
-    if (ValidChannel(c) && m_channels[c].state != kVoiceIdle)
+    if (ValidChannel(c) && Active(m_channels[c]))
         StoreParams(m_channels[c], param);
 }
 
 void VoiceSystem::SetPlayParams3D(int32_t c, const VoicePlayParam3D& param)
 {
-    if (ValidChannel(c) && m_channels[c].state != kVoiceIdle)
+    if (ValidChannel(c) && Active(m_channels[c]))
         StoreParams3D(m_channels[c], param);
 }
 
@@ -474,14 +492,22 @@ void VoiceSystem::Stop(int32_t c, uint32_t fadeMs)
         channel.state = kVoiceCancelled;
         return;
     }
-    if (qmsl::CQmslStreamVoicePool* pool = Pool())
+    qmsl::CQmslStreamVoicePool* pool = Pool();
+    if (pool != nullptr)
         pool->StopGroup(MaskOf(c), fadeMs, 0);
+    // The library fades out from the line's bytes: they stay held until
+    // it reports the channel idle.
+    if (fadeMs > 0 && pool != nullptr && channel.line != nullptr && LibraryPlaying(c)) {
+        channel.state = kVoiceStopping;
+        channel.voiceId = -1;
+        return;
+    }
     ResetChannel(c);
 }
 
 void VoiceSystem::SetPaused(int32_t c, bool paused)
 {
-    if (!ValidChannel(c) || m_channels[c].state == kVoiceIdle)
+    if (!ValidChannel(c) || !Active(m_channels[c]))
         return;
     int32_t& pause = m_channels[c].pauseState;
     if (paused) {
@@ -609,7 +635,7 @@ const VoiceChannel* VoiceSystem::GetChannel(int32_t c) const
 
 int32_t VoiceSystem::GetChannelVoiceId(int32_t c) const
 {
-    return ValidChannel(c) && m_channels[c].state != kVoiceIdle ? m_channels[c].voiceId : -1;
+    return ValidChannel(c) && Active(m_channels[c]) ? m_channels[c].voiceId : -1;
 }
 
 void VoiceSystem::WaitWhilePlaying()
@@ -681,6 +707,18 @@ void VoiceSystem::Update(float stepSeconds)
         VoiceChannel& channel = m_channels[c];
         if (channel.state == kVoiceIdle)
             continue;
+        if (channel.state == kVoiceStopping) {
+            // The fade is over once the library reports the channel idle;
+            // one that outlives the line's age limit is cut.
+            channel.age += stepSeconds;
+            if (pool == nullptr || !LibraryPlaying(c)) {
+                ResetChannel(c);
+            } else if (channel.age >= kVoiceMaxAge) {
+                pool->StopGroup(MaskOf(c), 0, 0);
+                ResetChannel(c);
+            }
+            continue;
+        }
         const bool setUp = channel.line != nullptr && channel.line->IsSetUp();
         if (channel.state == kVoiceLoading && setUp) {
             channel.state = kVoiceLoaded;

@@ -5,7 +5,9 @@
 // runs the channels' state machines every update step.
 //
 // Channel states: 0 idle, 1 loading, 2 loading and cancelled (the line is
-// dropped on arrival), 3 loaded, 4 playing. Pause states: 0 running, 1
+// dropped on arrival), 3 loaded, 4 playing, 5 stopping (fading out: the
+// line's bytes stay held until the library reports the channel idle; the
+// channel counts as free, and a new line on it cuts the fade). Pause states: 0 running, 1
 // pause requested, 2 paused, 3 resume requested; requests are carried out
 // by the update while the channel plays. A line is dropped 60 s of
 // unpaused time after it was requested.
@@ -40,6 +42,7 @@ constexpr int32_t kVoiceLoading = 1;
 constexpr int32_t kVoiceCancelled = 2;
 constexpr int32_t kVoiceLoaded = 3;
 constexpr int32_t kVoicePlaying = 4;
+constexpr int32_t kVoiceStopping = 5;
 // Pause states.
 constexpr int32_t kVoiceRunning = 0;
 constexpr int32_t kVoicePauseRequested = 1;

@@ -647,6 +647,31 @@ void CSoundATStreamEngine::StopAll()
     m_lock->Leave();
 }
 
+void CSoundATStreamEngine::FadeOutStopping(uint32_t fadeMs)
+{
+    m_lock->Enter();
+    // Also while a player is lent: its borrower hands its old plays over to
+    // the stopping list.
+    if (m_running != 0) {
+        for (Slot* s = m_stoppingSlots; s != nullptr; s = s->next)
+            SegmentStop(s->player->Player(), fadeMs, 0);
+        Request* r = m_stoppingRequests;
+        while (r != nullptr) {
+            Request* next = r->next;
+            if (r->slot != nullptr) {
+                SegmentStop(r->slot->player->Player(), fadeMs, 0);
+                r->endMs = fadeMs;
+                r->elapsedMs = 0;
+            } else {
+                SegmentUnlink(&m_stoppingRequests, r);
+                Recycle(r);
+            }
+            r = next;
+        }
+    }
+    m_lock->Leave();
+}
+
 bool CSoundATStreamEngine::SetLoop(uint32_t id, bool loop)
 {
     m_lock->Enter();
@@ -781,6 +806,51 @@ bool CSoundATStreamEngine::IsCacheUnused(const void* pointer)
     return unused;
 }
 
+bool CSoundATStreamEngine::GetRequestStatus(uint32_t id, qmsl::StreamCoreStatus* out)
+{
+    if (out == nullptr)
+        return false;
+    *out = qmsl::StreamCoreStatus();
+    m_lock->Enter();
+    Request* r = Usable() ? Find(id) : nullptr;
+    if (r != nullptr) {
+        const bool fromLibrary =
+            r->slot != nullptr && r->slot->player->Player()->GetStatus(out, nullptr) == 0;
+        if (!fromLibrary) {
+            *out = qmsl::StreamCoreStatus();
+            out->status = r->released ? 1u : 2u;
+        }
+        if (!r->released)
+            out->status |= kStatusWaiting;
+    }
+    m_lock->Leave();
+    return r != nullptr;
+}
+
+uint32_t CSoundATStreamEngine::GetPlayingState()
+{
+    m_lock->Enter();
+    uint32_t state = 0;
+    Request* r = m_running != 0 ? Find(m_playingId) : nullptr;
+    if (r != nullptr && r->slot != nullptr)
+        state = r->slot->player->Player()->GetState();
+    m_lock->Leave();
+    return state;
+}
+
+bool CSoundATStreamEngine::GetPlayingStatus(qmsl::StreamCoreStatus* out)
+{
+    if (out == nullptr)
+        return false;
+    m_lock->Enter();
+    bool copied = false;
+    Request* r = m_running != 0 ? Find(m_playingId) : nullptr;
+    if (r != nullptr && r->slot != nullptr)
+        copied = r->slot->player->Player()->GetStatus(out, nullptr) == 0;
+    m_lock->Leave();
+    return copied;
+}
+
 // ---- pool ----
 
 qmsl::CQmslStreamPlayer* CSoundATStreamEngine::AcquirePlayer()
@@ -889,6 +959,56 @@ void CSoundATStreamEngine::SetPartVolume(uint32_t part, float level)
         for (int32_t i = 0; i < m_playerCount; ++i)
             m_slots[i].player->Player()->SetPartVolume(part, level, 0);
     m_lock->Leave();
+}
+
+void CSoundATStreamEngine::SetAllPartVolumes(const float levels[6])
+{
+    if (levels == nullptr)
+        return;
+    m_lock->Enter();
+    if (m_running != 0)
+        for (int32_t i = 0; i < m_playerCount; ++i)
+            m_slots[i].player->Player()->SetAllPartVolumes(levels, 0);
+    m_lock->Leave();
+}
+
+void CSoundATStreamEngine::SetFaderAll(float level, uint32_t fadeMs)
+{
+    m_lock->Enter();
+    if (m_running != 0)
+        for (int32_t i = 0; i < m_playerCount; ++i)
+            m_slots[i].player->Player()->SetFader(level, fadeMs);
+    m_lock->Leave();
+}
+
+void CSoundATStreamEngine::SuspendAll()
+{
+    m_lock->Enter();
+    if (m_running != 0)
+        for (int32_t i = 0; i < m_playerCount; ++i)
+            m_slots[i].player->Player()->Suspend();
+    m_lock->Leave();
+}
+
+void CSoundATStreamEngine::UnsuspendAll()
+{
+    m_lock->Enter();
+    if (m_running != 0)
+        for (int32_t i = 0; i < m_playerCount; ++i)
+            m_slots[i].player->Player()->Unsuspend(0);
+    m_lock->Leave();
+}
+
+float CSoundATStreamEngine::GetFader()
+{
+    m_lock->Enter();
+    float fader = 0.0f;
+    qmsl::StreamCoreStatus status;
+    if (m_running != 0 && m_playerCount > 0 &&
+        m_slots[0].player->Player()->GetStatus(&status, nullptr) == 0)
+        fader = status.fader;
+    m_lock->Leave();
+    return fader;
 }
 
 void CSoundATStreamEngine::PauseAll()
@@ -1054,6 +1174,7 @@ void CSoundATStreamEngine::Cycle()
                             s->file.SetCache(nullptr, 0);
                         player->Resume(0);
                         s->released = 1;
+                        m_playingId = s->id;
                         uint32_t bits = SlotBit(s->slot);
                         if (p != nullptr && (p->flags & kSegmentFadeOutPending) &&
                             p->fadeOutOffsetMs == 0) {

@@ -19,6 +19,7 @@
 
 #include "qmgl/core/resource.h"
 #include "qmgl/sound/sound_stream_file.h"
+#include "qmsl/stream/stream_command.h"
 
 namespace qmsl {
 class CQmslStreamPlayer;
@@ -122,6 +123,9 @@ public:
                         int32_t userWord);
     bool RemoveRequest(uint32_t id, uint32_t fadeMs);
     void StopAll();
+    // Every stopping player (and stopping segment with a player) fades out
+    // over `fadeMs`; a stopping segment without a player is dropped.
+    void FadeOutStopping(uint32_t fadeMs);
     bool SetLoop(uint32_t id, bool loop);
     bool SetTailLoop(bool loop);
 
@@ -135,6 +139,15 @@ public:
     bool GetFadeIn(uint32_t id, uint32_t* startMs, uint32_t* fadeMs, int32_t* curve);
     bool GetFadeOut(uint32_t id, uint32_t* atMs, uint32_t* fadeMs, int32_t* curve);
     bool IsCacheUnused(const void* pointer);
+    // The segment's library status. Without a player (or when the library
+    // fails) every field is 0 but the status word: 1 for a released segment,
+    // 2 for a waiting one; a waiting segment's word also has bit 3. False
+    // when the segment is not queued.
+    bool GetRequestStatus(uint32_t id, qmsl::StreamCoreStatus* out);
+    // The state bits and status of the segment released last, while it is
+    // still queued with a player (0 / false otherwise).
+    uint32_t GetPlayingState();
+    bool GetPlayingStatus(qmsl::StreamCoreStatus* out);
 
     qmsl::CQmslStreamPlayer* AcquirePlayer();
     void ReleasePlayer(bool toStopping, CSafeResource* resource);
@@ -146,12 +159,21 @@ public:
     void SetOutputSelector(uint8_t selector);
     // Part 0..5 only.
     void SetPartVolume(uint32_t part, float level);
+    void SetAllPartVolumes(const float levels[6]);
+    void SetFaderAll(float level, uint32_t fadeMs);
     void PauseAll();
     void ResumeAll();
+    // The library's suspend counter of every player.
+    void SuspendAll();
+    void UnsuspendAll();
     bool SetLeadTime(int32_t ms);
 
     float GetVolume() const { return m_volume; }
     float GetPitch() const { return m_pitch; }
+    float GetEffectSend() const { return m_effectSend; }
+    uint32_t GetLowPass() const { return m_lowPassHz; }
+    // Player 0's fader level; 0 while not running or when it cannot be had.
+    float GetFader();
     int32_t GetPlayerCount() const { return m_playerCount; }
     int32_t GetLeadTime() const { return m_running != 0 ? m_leadTimeMs : 0; }
 
@@ -196,6 +218,8 @@ private:
     Request* m_stoppingRequests = nullptr;
     Request* m_freeRequests = nullptr;
     uint32_t m_nextId = 1;
+    // The id of the segment released last.
+    uint32_t m_playingId = 0;
     float m_volume = 1.0f;
     float m_pitch = 0.0f;
     float m_effectSend = 0.0f;

@@ -184,6 +184,10 @@ constexpr S_ALLOCATION_TAG kSegmentPlayerTag{15, 0};
 constexpr uint32_t kPlayerCommandPlay = 1u << 0;
 constexpr uint32_t kPlayerCommandStop = 1u << 1;
 constexpr uint32_t kPlayerCommandVolume = 1u << 2;
+constexpr uint32_t kPlayerCommandPitch = 1u << 3;
+constexpr uint32_t kPlayerCommandSend = 1u << 4;
+constexpr uint32_t kPlayerCommandLowPass = 1u << 5;
+constexpr uint32_t kPlayerCommandLoop = 1u << 6;
 constexpr uint32_t kPlayerCommandParts = 0xFu << 7;  // parts 0-3
 constexpr uint32_t kPlayerCommandPause = 1u << 11;
 constexpr uint32_t kPlayerCommandResume = 1u << 12;
@@ -193,11 +197,59 @@ uint64_t PlayerAlignUp(uint64_t value, uint64_t alignment)
     return (value + alignment - 1) & ~(alignment - 1);
 }
 
-void PlayerStop(qmsl::CQmslStreamPlayer* player, uint32_t fadeMs)
+// Words of a table record.
+constexpr uint32_t kPlayerTableWords = 5;
+// State bits reported for a play not yet with the library, and the paused bit.
+constexpr uint32_t kPlayerPendingBits = 3;
+constexpr uint32_t kPlayerPausedBit = 1u << 3;
+// Play flags a compact or simple play adds: effect send and low-pass given.
+constexpr uint32_t kPlayerCompactFlags = qmsl::kPlaySendGiven | qmsl::kPlayCutoffGiven;
+
+void PlayerStop(qmsl::CQmslStreamPlayer* player, uint32_t fadeMs, int32_t mode = 0)
 {
     qmsl::StreamStopParams stop;
     stop.fadeMs = fadeMs;
+    stop.mode = mode;
     player->Stop(stop);
+}
+
+// Sets `part` in a part list of at most six pairs, replacing an equal part.
+void PlayerSetPart(qmsl::StreamPlayParams* play, qmsl::StreamPartVolume* parts, uint32_t part,
+                   float level)
+{
+    for (uint32_t i = 0; i < play->partCount; ++i) {
+        if (parts[i].part == part) {
+            parts[i].level = level;
+            return;
+        }
+    }
+    if (play->partCount < qmsl::kStreamParts)
+        parts[play->partCount++] = {part, level};
+}
+
+bool PlayerHasPart(const qmsl::StreamPlayParams& play, const qmsl::StreamPartVolume* parts,
+                   uint32_t part)
+{
+    for (uint32_t i = 0; i < play.partCount; ++i)
+        if (parts[i].part == part)
+            return true;
+    return false;
+}
+
+qmsl::StreamPlayParams PlayerFromCompact(const qmsl::StreamPlayParamsCompact& compact)
+{
+    qmsl::StreamPlayParams play;
+    play.flags = compact.flags | kPlayerCompactFlags;
+    play.volume = compact.volume;
+    play.pitch = compact.pitch;
+    play.position = compact.position;
+    play.loopCount = compact.loopCount;
+    play.fadeInMs = 0;
+    play.fadeInCurve = compact.fadeInCurve;
+    play.selector = compact.selector;
+    play.send = 0.0f;
+    play.cutoffHz = 0;
+    return play;
 }
 
 }  // namespace
@@ -213,22 +265,31 @@ CSoundATStreamPlayer* CSoundATStreamPlayer::Create(const SoundATStreamPlayerDesc
         return nullptr;
     const uint64_t objectBytes = PlayerAlignUp(sizeof(CSoundATStreamPlayer), 16);
     const uint64_t eventBytes = PlayerAlignUp(sizeof(NativeEvent), 16);
+    const uint32_t tableCount = desc.playerCount;
+    const uint64_t tableBytes =
+        PlayerAlignUp(static_cast<uint64_t>(tableCount) * kPlayerTableWords * 4, 16);
     const uint32_t headerBytes =
         static_cast<uint32_t>(PlayerAlignUp(desc.headerBufferSize < kSegmentHeaderBytes
                                                 ? kSegmentHeaderBytes
                                                 : desc.headerBufferSize,
                                             2048));
-    void* block = allocator->AllocateAligned(objectBytes + eventBytes + headerBytes, 16,
-                                             &kSegmentPlayerTag);
+    if (desc.playerCount > 16)
+        return nullptr;  // the engine takes 2..4; bounds the table
+    void* block = allocator->AllocateAligned(objectBytes + eventBytes + tableBytes + headerBytes,
+                                             16, &kSegmentPlayerTag);
     if (block == nullptr)
         return nullptr;
     auto* bytes = static_cast<uint8_t*>(block);
     auto* player = new (bytes) CSoundATStreamPlayer();
     player->m_allocator = allocator;
     player->m_event = new (bytes + objectBytes) NativeEvent(false, true);
-    player->m_headerBuffer = bytes + objectBytes + eventBytes;
+    player->m_table = reinterpret_cast<uint32_t*>(bytes + objectBytes + eventBytes);
+    player->m_tableCount = tableCount;
+    std::memset(player->m_table, 0, tableBytes);
+    player->m_headerBuffer = bytes + objectBytes + eventBytes + tableBytes;
     player->m_headerBufferSize = headerBytes;
     player->m_volumeRamp.SetAtOnce(1.0f);
+    player->m_pitchRamp.SetAtOnce(0.0f);
     for (FadeRamp& ramp : player->m_partRamps)
         ramp.SetAtOnce(1.0f);
     player->m_pauseRamp.SetAtOnce(1.0f);
@@ -330,18 +391,77 @@ int32_t CSoundATStreamPlayer::PlayEntry(CSoundStreamResource* resource, uint32_t
     m_pendingTag = tag;
     m_commands = (m_commands | kPlayerCommandPlay) &
                  ~(kPlayerCommandStop | kPlayerCommandPause | kPlayerCommandResume);
-    // An immediate volume still pending becomes the play's volume.
-    if ((m_commands & kPlayerCommandVolume) && m_volumeFade == 0) {
-        m_pendingPlay.volume = m_volume;
-        m_pendingPlay.flags |= qmsl::kPlayVolumeGiven;
-        m_commands &= ~kPlayerCommandVolume;
-    }
+    FoldIntoPlay(&m_pendingPlay, m_pendingParts);
+    m_pendingPlay.parts = m_pendingPlay.partCount != 0 ? m_pendingParts : nullptr;
     m_event->Set();
     m_lock->Leave();
     return kSegmentPlayOk;
 }
 
-bool CSoundATStreamPlayer::Stop(uint32_t fadeMs)
+void CSoundATStreamPlayer::FoldIntoPlay(qmsl::StreamPlayParams* play,
+                                        qmsl::StreamPartVolume* parts)
+{
+    if ((m_commands & kPlayerCommandVolume) && m_volumeFade == 0) {
+        play->volume = m_volume;
+        play->flags |= qmsl::kPlayVolumeGiven;
+        m_commands &= ~kPlayerCommandVolume;
+    }
+    if ((m_commands & kPlayerCommandPitch) && m_pitchFade == 0) {
+        play->pitch = m_pitch;
+        play->flags |= qmsl::kPlayPitchGiven;
+        m_commands &= ~kPlayerCommandPitch;
+    }
+    if (m_commands & kPlayerCommandSend) {
+        play->send = m_effectSend;
+        play->flags |= qmsl::kPlaySendGiven;
+        m_commands &= ~kPlayerCommandSend;
+    }
+    if (m_commands & kPlayerCommandLowPass) {
+        play->cutoffHz = m_lowPassHz;
+        play->flags |= qmsl::kPlayCutoffGiven;
+        m_commands &= ~kPlayerCommandLowPass;
+    }
+    for (uint32_t part = 0; part < 4; ++part) {
+        const uint32_t bit = 1u << (7 + part);
+        if ((m_commands & bit) && m_partFades[part] == 0) {
+            if (!PlayerHasPart(*play, parts, part))
+                PlayerSetPart(play, parts, part, m_partLevels[part]);
+            m_commands &= ~bit;
+        }
+    }
+}
+
+int32_t CSoundATStreamPlayer::PlayCompact(CSoundStreamResource* resource, uint32_t index,
+                                          const qmsl::StreamPlayParamsCompact& compact,
+                                          int32_t tag)
+{
+    return PlayEntry(resource, index, PlayerFromCompact(compact), tag, 0);
+}
+
+int32_t CSoundATStreamPlayer::PlayCompactHandover(CSoundStreamResource* resource, uint32_t index,
+                                                  const qmsl::StreamPlayParamsCompact& compact,
+                                                  uint32_t handOverMs, int32_t tag)
+{
+    return PlayEntry(resource, index, PlayerFromCompact(compact), tag, handOverMs);
+}
+
+int32_t CSoundATStreamPlayer::PlaySimple(CSoundStreamResource* resource, uint32_t index,
+                                         bool loop, int32_t tag)
+{
+    qmsl::StreamPlayParams play;
+    play.flags = kPlayerCompactFlags;
+    play.send = 0.0f;
+    play.cutoffHz = 0;
+    play.loopCount = loop ? -1 : 0;
+    return PlayEntry(resource, index, play, tag, 0);
+}
+
+bool CSoundATStreamPlayer::Refused(uint32_t fadeMs) const
+{
+    return fadeMs > qmsl::kMaxFadeMs || m_state == kSegmentPlayerShutDown;
+}
+
+bool CSoundATStreamPlayer::Stop(uint32_t fadeMs, int32_t modeWord, uint32_t options)
 {
     if (fadeMs > qmsl::kMaxFadeMs)
         return false;
@@ -354,8 +474,12 @@ bool CSoundATStreamPlayer::Stop(uint32_t fadeMs)
         }
         m_commands = (m_commands & ~kPlayerCommandPlay) | kPlayerCommandStop;
         m_stopFade = fadeMs;
+        m_stopMode = modeWord;
+        m_stopOptions = options;
     }
     m_lock->Leave();
+    if (ok && (options & 1u))
+        m_engine->FadeOutStopping(fadeMs);
     return ok;
 }
 
@@ -410,21 +534,225 @@ bool CSoundATStreamPlayer::SetVolume(float level, uint32_t fadeMs)
     return ok;
 }
 
-bool CSoundATStreamPlayer::SetPartVolume(uint32_t part, float level, uint32_t fadeMs)
+bool CSoundATStreamPlayer::SetPitch(float octaves, uint32_t fadeMs)
 {
-    if (fadeMs > qmsl::kMaxFadeMs)
-        return false;
     m_lock->Enter();
-    const bool ok = m_state != kSegmentPlayerShutDown;
-    if (ok && part < qmsl::kStreamParts) {
-        m_partLevels[part] = level;
-        m_partFades[part] = fadeMs;
-        // Parts 4 and 5 are only set by a play.
-        if (part < 4)
-            m_commands |= 1u << (7 + part);
+    const bool ok = !Refused(fadeMs);
+    if (ok) {
+        if (fadeMs == 0 && (m_commands & kPlayerCommandPlay)) {
+            m_pendingPlay.pitch = octaves;
+            m_pendingPlay.flags |= qmsl::kPlayPitchGiven;
+        }
+        m_pitch = octaves;
+        m_pitchFade = fadeMs;
+        m_commands |= kPlayerCommandPitch;
     }
     m_lock->Leave();
     return ok;
+}
+
+bool CSoundATStreamPlayer::SetEffectSend(float level)
+{
+    if (!(level >= 0.0f && level <= 1.0f))
+        return false;
+    m_lock->Enter();
+    const bool ok = !Refused(0);
+    if (ok) {
+        if (m_commands & kPlayerCommandPlay) {
+            m_pendingPlay.send = level;
+            m_pendingPlay.flags |= qmsl::kPlaySendGiven;
+        }
+        m_effectSend = level;
+        m_commands |= kPlayerCommandSend;
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+bool CSoundATStreamPlayer::SetLowPass(uint32_t hz)
+{
+    m_lock->Enter();
+    const bool ok = !Refused(0);
+    if (ok) {
+        if (m_commands & kPlayerCommandPlay) {
+            m_pendingPlay.cutoffHz = hz;
+            m_pendingPlay.flags |= qmsl::kPlayCutoffGiven;
+        }
+        m_lowPassHz = hz;
+        m_commands |= kPlayerCommandLowPass;
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+bool CSoundATStreamPlayer::SetLoopCount(int32_t count)
+{
+    m_lock->Enter();
+    const bool ok = !Refused(0);
+    if (ok) {
+        if (m_commands & kPlayerCommandPlay) {
+            m_pendingPlay.loopCount = count;
+        } else {
+            m_loopCount = count;
+            m_commands |= kPlayerCommandLoop;
+        }
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+bool CSoundATStreamPlayer::SetLoop(bool loop)
+{
+    return SetLoopCount(loop ? -1 : 0);
+}
+
+bool CSoundATStreamPlayer::SetFader(float level, uint32_t fadeMs)
+{
+    m_lock->Enter();
+    const bool ok = !Refused(fadeMs);
+    m_lock->Leave();
+    if (ok)
+        m_engine->SetFaderAll(level, fadeMs);
+    return ok;
+}
+
+bool CSoundATStreamPlayer::SetPartVolumes(uint32_t count, const qmsl::StreamPartVolume* pairs,
+                                          uint32_t fadeMs)
+{
+    if (count != 0 && pairs == nullptr)
+        return false;
+    m_lock->Enter();
+    const bool ok = !Refused(fadeMs);
+    if (ok) {
+        const bool intoPlay = fadeMs == 0 && (m_commands & kPlayerCommandPlay);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t part = pairs[i].part;
+            if (part >= qmsl::kStreamParts)
+                continue;
+            if (intoPlay) {
+                PlayerSetPart(&m_pendingPlay, m_pendingParts, part, pairs[i].level);
+                m_pendingPlay.parts = m_pendingParts;
+            }
+            m_partLevels[part] = pairs[i].level;
+            m_partFades[part] = fadeMs;
+            // Parts 4 and 5 are only set by a play.
+            if (part < 4)
+                m_commands |= 1u << (7 + part);
+        }
+    }
+    m_lock->Leave();
+    return ok;
+}
+
+bool CSoundATStreamPlayer::SetPartVolume(uint32_t part, float level, uint32_t fadeMs)
+{
+    const qmsl::StreamPartVolume pair{part, level};
+    return SetPartVolumes(1, &pair, fadeMs);
+}
+
+bool CSoundATStreamPlayer::SetAllPartVolumes(const float levels[6], uint32_t fadeMs)
+{
+    if (levels == nullptr)
+        return false;
+    qmsl::StreamPartVolume pairs[qmsl::kStreamParts];
+    for (uint32_t part = 0; part < qmsl::kStreamParts; ++part)
+        pairs[part] = {part, levels[part]};
+    return SetPartVolumes(qmsl::kStreamParts, pairs, fadeMs);
+}
+
+void CSoundATStreamPlayer::SetPlayTag(int32_t tag)
+{
+    m_lock->Enter();
+    if (m_state != kSegmentPlayerShutDown)
+        m_playTag = tag;
+    if (m_commands & kPlayerCommandPlay)
+        m_pendingTag = tag;
+    m_lock->Leave();
+}
+
+bool CSoundATStreamPlayer::Report(uint32_t* state, qmsl::StreamCoreStatus* status)
+{
+    *state = 0;
+    if (status != nullptr)
+        *status = qmsl::StreamCoreStatus();
+    if (m_commands & kPlayerCommandPlay) {
+        if (m_state == kSegmentPlayerShutDown)
+            return false;
+        *state = (m_pendingPlay.flags & qmsl::kPlayStartPaused) != 0
+                     ? kPlayerPendingBits | kPlayerPausedBit
+                     : kPlayerPendingBits;
+        if (status != nullptr) {
+            status->fader = m_engine->GetFader();
+            status->volume = m_engine->GetVolume();
+            status->pitch = m_engine->GetPitch();
+        }
+    } else if (m_state == kSegmentPlayerLoading) {
+        *state = kPlayerPendingBits;
+    } else if (m_state >= kSegmentPlayerPlaying) {
+        if (status != nullptr) {
+            const bool copied = m_borrowed != nullptr
+                                    ? m_borrowed->GetStatus(status, nullptr) == 0
+                                    : m_engine->GetPlayingStatus(status);
+            if (!copied) {
+                *status = qmsl::StreamCoreStatus();
+                status->status = 1;
+            }
+            *state = status->status;
+        } else if (m_borrowed != nullptr) {
+            *state = m_borrowed->GetState();
+        } else if ((*state = m_engine->GetPlayingState()) == 0) {
+            *state = 1;
+        }
+    } else {
+        return false;
+    }
+    if (m_commands & kPlayerCommandPause)
+        *state |= kPlayerPausedBit;
+    else if (m_commands & kPlayerCommandResume)
+        *state &= ~kPlayerPausedBit;
+    if (status != nullptr)
+        status->status = *state;
+    return true;
+}
+
+bool CSoundATStreamPlayer::GetStatus(qmsl::StreamCoreStatus* out)
+{
+    if (out == nullptr)
+        return false;
+    uint32_t state = 0;
+    m_lock->Enter();
+    const bool ok = Report(&state, out);
+    m_lock->Leave();
+    return ok;
+}
+
+uint32_t CSoundATStreamPlayer::GetState()
+{
+    uint32_t state = 0;
+    m_lock->Enter();
+    Report(&state, nullptr);
+    m_lock->Leave();
+    return state;
+}
+
+int32_t CSoundATStreamPlayer::FindTableEntry(int32_t id)
+{
+    if (id == 0 || m_table == nullptr)
+        return -1;
+    for (uint32_t i = 0; i < m_tableCount; ++i) {
+        const uint32_t* record = m_table + i * kPlayerTableWords;
+        if (record[0] == static_cast<uint32_t>(id) && record[1] == 1)
+            return static_cast<int32_t>(record[3]);
+    }
+    return -1;
+}
+
+qmsl::CQmslStreamPlayer* CSoundATStreamPlayer::BorrowedPlayer()
+{
+    m_lock->Enter();
+    qmsl::CQmslStreamPlayer* borrowed = m_borrowed;
+    m_lock->Leave();
+    return borrowed;
 }
 
 int32_t CSoundATStreamPlayer::GetPlayerState()
@@ -500,6 +828,32 @@ void CSoundATStreamPlayer::Pass()
     m_lock->Enter();
     qmsl::CQmslStreamPlayer* borrowed = nullptr;
     if (playable && m_state == kSegmentPlayerLoading && !(m_commands & kPlayerCommandPlay)) {
+        // Settings made while the header was read join the play.
+        FoldIntoPlay(&play, parts);
+        if (m_commands & kPlayerCommandLoop) {
+            play.loopCount = m_loopCount;
+            m_commands &= ~kPlayerCommandLoop;
+        }
+        if ((m_commands & kPlayerCommandPause) && m_pauseFade == 0) {
+            play.flags |= qmsl::kPlayStartPaused;
+            m_commands &= ~kPlayerCommandPause;
+        } else if ((m_commands & kPlayerCommandResume) && m_resumeFade == 0) {
+            play.flags &= ~qmsl::kPlayStartPaused;
+            m_commands &= ~kPlayerCommandResume;
+        }
+        // The ramps start from the play's values, else where they stand.
+        if (play.flags & qmsl::kPlayVolumeGiven)
+            m_volumeRamp.SetAtOnce(play.volume);
+        else
+            m_volumeRamp.SetAtOnce(m_volumeRamp.current);
+        if (play.flags & qmsl::kPlayPitchGiven)
+            m_pitchRamp.SetAtOnce(play.pitch);
+        else
+            m_pitchRamp.SetAtOnce(m_pitchRamp.current);
+        if (play.flags & qmsl::kPlaySendGiven)
+            m_sendValue = play.send;
+        if (play.flags & qmsl::kPlayCutoffGiven)
+            m_lowPassValue = play.cutoffHz;
         while ((borrowed = m_engine->AcquirePlayer()) == nullptr) {
             m_lock->Leave();
             host::os::Sleep(10);
@@ -518,6 +872,18 @@ void CSoundATStreamPlayer::Pass()
             play.volume = m_volumeRamp.current;
             play.flags |= qmsl::kPlayVolumeGiven;
         }
+        if (!(play.flags & qmsl::kPlayPitchGiven)) {
+            play.pitch = m_pitchRamp.current;
+            play.flags |= qmsl::kPlayPitchGiven;
+        }
+        if (!(play.flags & qmsl::kPlaySendGiven)) {
+            play.send = m_sendValue;
+            play.flags |= qmsl::kPlaySendGiven;
+        }
+        if (!(play.flags & qmsl::kPlayCutoffGiven)) {
+            play.cutoffHz = m_lowPassValue;
+            play.flags |= qmsl::kPlayCutoffGiven;
+        }
         // Parts the play does not name keep their running levels.
         uint32_t named = 0;
         for (uint32_t i = 0; i < play.partCount; ++i)
@@ -528,6 +894,7 @@ void CSoundATStreamPlayer::Pass()
                     if (parts[i].part == part)
                         m_partRamps[part].SetAtOnce(parts[i].level);
             } else if (play.partCount < qmsl::kStreamParts) {
+                m_partRamps[part].SetAtOnce(m_partRamps[part].current);
                 parts[play.partCount++] = {part, m_partRamps[part].current};
             }
         }
@@ -575,11 +942,24 @@ void CSoundATStreamPlayer::Pass()
         }
         const uint32_t now = host::os::TickCount();
         if (m_commands & kPlayerCommandStop) {
-            PlayerStop(borrowed, m_stopFade);
+            PlayerStop(borrowed, m_stopFade, m_stopMode);
             stopIssued = true;
         }
         if (m_commands & kPlayerCommandVolume)
             m_volumeRamp.StartFade(m_volume, m_volumeFade);
+        const bool pitchCommand = (m_commands & kPlayerCommandPitch) != 0;
+        if (pitchCommand)
+            m_pitchRamp.StartFade(m_pitch, m_pitchFade);
+        if (m_commands & kPlayerCommandSend) {
+            m_sendValue = m_effectSend;
+            m_engine->SetEffectSend(m_effectSend);
+        }
+        if (m_commands & kPlayerCommandLowPass) {
+            m_lowPassValue = m_lowPassHz;
+            m_engine->SetLowPass(m_lowPassHz);
+        }
+        if (m_commands & kPlayerCommandLoop)
+            borrowed->SetLoopCount(m_loopCount);
         for (uint32_t part = 0; part < 4; ++part)
             if (m_commands & (1u << (7 + part)))
                 m_partRamps[part].StartFade(m_partLevels[part], m_partFades[part]);
@@ -601,8 +981,9 @@ void CSoundATStreamPlayer::Pass()
         const uint32_t partsChanged = (m_commands & kPlayerCommandParts) >> 7;
         const bool volumeChanged = (m_commands & (kPlayerCommandVolume | kPlayerCommandPause |
                                                   kPlayerCommandResume)) != 0;
-        m_commands &= ~(kPlayerCommandStop | kPlayerCommandVolume | kPlayerCommandParts |
-                        kPlayerCommandPause | kPlayerCommandResume);
+        m_commands &= ~(kPlayerCommandStop | kPlayerCommandVolume | kPlayerCommandPitch |
+                        kPlayerCommandSend | kPlayerCommandLowPass | kPlayerCommandLoop |
+                        kPlayerCommandParts | kPlayerCommandPause | kPlayerCommandResume);
         m_lock->Leave();
 
         bool changed = volumeChanged;
@@ -612,12 +993,15 @@ void CSoundATStreamPlayer::Pass()
             m_engine->PauseAll();
         changed = changed || m_pauseRamp.Running();
         uint32_t partsSent = partsChanged;
+        bool pitchChanged = pitchCommand && !m_pitchRamp.Running();
         if (m_pauseRamp.current == 0.0f) {
             m_volumeRamp.Freeze(now);
+            m_pitchRamp.Freeze(now);
             for (FadeRamp& ramp : m_partRamps)
                 ramp.Freeze(now);
         } else {
             changed = m_volumeRamp.Step(now) || changed;
+            pitchChanged = m_pitchRamp.Step(now) || pitchChanged;
             for (uint32_t part = 0; part < qmsl::kStreamParts; ++part)
                 if (m_partRamps[part].Step(now))
                     partsSent |= 1u << part;
@@ -628,7 +1012,9 @@ void CSoundATStreamPlayer::Pass()
         for (uint32_t part = 0; part < qmsl::kStreamParts; ++part)
             if (partsSent & (1u << part))
                 m_engine->SetPartVolume(part, m_partRamps[part].current);
-        bool fading = m_volumeRamp.Running() || m_pauseRamp.Running();
+        if (pitchChanged)
+            m_engine->SetPitch(m_pitchRamp.current);
+        bool fading = m_volumeRamp.Running() || m_pitchRamp.Running() || m_pauseRamp.Running();
         for (const FadeRamp& ramp : m_partRamps)
             fading = fading || ramp.Running();
         host::os::Sleep(fading ? 10 : 50);

@@ -11,6 +11,7 @@
 
 namespace qmsl {
 class CQmslStreamPlayer;
+struct StreamPlayParamsCompact;
 }
 
 namespace qmgl {
@@ -55,16 +56,57 @@ public:
     // -5 for bad part pairs.
     int32_t PlayEntry(CSoundStreamResource* resource, uint32_t index,
                       const qmsl::StreamPlayParams& params, int32_t tag, uint32_t handOverMs = 0);
-    bool Stop(uint32_t fadeMs);
+    int32_t Play(CSoundStreamResource* resource, uint32_t index,
+                 const qmsl::StreamPlayParams& params, int32_t tag)
+    {
+        return PlayEntry(resource, index, params, tag, 0);
+    }
+    // A compact record: its flags (with effect send and low-pass given as
+    // 0), volume, pitch, start position, loop count, fade-in curve and output
+    // selector; no fade-in time and no part volumes.
+    int32_t PlayCompact(CSoundStreamResource* resource, uint32_t index,
+                        const qmsl::StreamPlayParamsCompact& compact, int32_t tag);
+    int32_t PlayCompactHandover(CSoundStreamResource* resource, uint32_t index,
+                                const qmsl::StreamPlayParamsCompact& compact,
+                                uint32_t handOverMs, int32_t tag);
+    // Loops endlessly or plays once, at the running volume and pitch.
+    int32_t PlaySimple(CSoundStreamResource* resource, uint32_t index, bool loop, int32_t tag);
+    // Drops a pending play and stops the current one. With option bit 0 the
+    // engine's stopping players (earlier hand-overs) fade out over `fadeMs`
+    // too.
+    bool Stop(uint32_t fadeMs, int32_t modeWord = 0, uint32_t options = 0);
     bool Pause(uint32_t fadeMs);
     bool Resume(uint32_t fadeMs);
     bool SetVolume(float level, uint32_t fadeMs);
+    bool SetPitch(float octaves, uint32_t fadeMs);
+    bool SetEffectSend(float level);
+    bool SetLowPass(uint32_t hz);
+    // With a play pending only that play's loop count changes.
+    bool SetLoopCount(int32_t count);
+    bool SetLoop(bool loop);
+    // Straight to every player of the engine.
+    bool SetFader(float level, uint32_t fadeMs);
     // Parts 0-3 change while playing; 4 and 5 only through a new play.
     bool SetPartVolume(uint32_t part, float level, uint32_t fadeMs);
+    bool SetPartVolumes(uint32_t count, const qmsl::StreamPartVolume* pairs, uint32_t fadeMs);
+    bool SetAllPartVolumes(const float levels[6], uint32_t fadeMs);
     int32_t GetPlayerState();
+    void SetPlayTag(int32_t tag);
     int32_t GetPlayTag();
+    // The status and state bits of the play: a pending play reports 3 (11
+    // when it starts paused), loading 3, playing the library player's; a
+    // pending pause sets bit 3, a pending resume clears it; idle false / 0.
+    bool GetStatus(qmsl::StreamCoreStatus* out);
+    uint32_t GetState();
+    // Word 3 of the first table record whose word 0 is `id` and word 1 is 1;
+    // -1 for id 0 or none. The player only reads the table.
+    int32_t FindTableEntry(int32_t id);
+    uint32_t* Table() const { return m_table; }
+    uint32_t TableCount() const { return m_tableCount; }
     // Plays that reached the library since creation (for tests).
     uint32_t PlaysStarted();
+    // The library player lent for the current play, or null (for tests).
+    qmsl::CQmslStreamPlayer* BorrowedPlayer();
     CSoundATStreamEngine* Engine() const { return m_engine; }
 
     // A value that moves linearly (curve 1) or along a curve over a fade,
@@ -113,6 +155,14 @@ private:
     static uint32_t ThreadMain(CThreadObject* thread, void* argument);
     void Pass();
     void Shutdown();
+    // Settings still pending that take effect at once become part of the
+    // play record `play` (parts into `parts`, room for six) and leave the
+    // command bits. Lock held.
+    void FoldIntoPlay(qmsl::StreamPlayParams* play, qmsl::StreamPartVolume* parts);
+    bool Refused(uint32_t fadeMs) const;
+    // The state bits (and with `status` the status) GetState and GetStatus
+    // report; false when idle or shut down. Lock held.
+    bool Report(uint32_t* state, qmsl::StreamCoreStatus* status);
 
     static uint32_t s_seed;
 
@@ -137,15 +187,28 @@ private:
     uint32_t m_pendingHandOver = 0;
     int32_t m_pendingTag = 0;
     uint32_t m_stopFade = 0;
+    int32_t m_stopMode = 0;
+    uint32_t m_stopOptions = 0;
     float m_volume = 1.0f;
     uint32_t m_volumeFade = 0;
+    float m_pitch = 0.0f;
+    uint32_t m_pitchFade = 0;
+    float m_effectSend = 0.0f;
+    uint32_t m_lowPassHz = 0;
+    int32_t m_loopCount = 0;
     float m_partLevels[qmsl::kStreamParts] = {};
     uint32_t m_partFades[qmsl::kStreamParts] = {};
     uint32_t m_pauseFade = 0;
     uint32_t m_resumeFade = 0;
     FadeRamp m_volumeRamp;
+    FadeRamp m_pitchRamp;
+    float m_sendValue = 0.0f;
+    uint32_t m_lowPassValue = 0;
     FadeRamp m_partRamps[qmsl::kStreamParts];
     FadeRamp m_pauseRamp;
+    // playerCount records of five words; nothing in the player writes them.
+    uint32_t* m_table = nullptr;
+    uint32_t m_tableCount = 0;
 };
 
 }  // namespace qmgl

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/boot_scene.h"
 #include "app/pause_manager.h"
 #include "menu/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"
@@ -17,6 +18,7 @@
 #include "host/os/clock.h"
 #include "sound/language_tables.h"
 #include "sound/voice_control.h"
+#include "game_sound_rig.h"
 #include "sound_rig.h"
 #include "support/seed_corpus.h"
 #include "support/voice_pack_writer.h"
@@ -313,6 +315,66 @@ TEST_F(VoiceSystemTest, StopWhileLoadingDropsTheLineOnArrival)
     EXPECT_EQ(PeakOfSink(), 0.0f);
 }
 
+TEST_F(VoiceSystemTest, AFadingStopKeepsTheLineUntilTheLibraryHasFadedOut)
+{
+    LoadIndexes();
+    voice->Play(0, 0, Flat());  // 2 s
+    Step();
+    ASSERT_TRUE(SettleUntil([&] { return PeakOfSink() > 0.0f; }));
+    const Sound::VoiceStreamResource* line = voice->GetChannel(0)->line;
+    ASSERT_NE(line, nullptr);
+    voice->Stop(0, 200);
+    // Fading: the bytes stay held, the channel no longer answers for its id
+    // and may be claimed again.
+    EXPECT_EQ(State(0), Sound::kVoiceStopping);
+    EXPECT_EQ(voice->GetChannel(0)->line, line);
+    EXPECT_EQ(voice->GetChannelVoiceId(0), -1);
+    EXPECT_EQ(voice->FindChannel(0), -1);
+    EXPECT_EQ(voice->FindFreeChannel(), 0);
+    // The library keeps reading the line through the fade (a freed line
+    // shows here under the address sanitizer) until it reports the channel
+    // idle; the update then lets the line go.
+    host::audio::Engine* audio = SoundSys()->GetEngine()->AudioEngine();
+    audio->ClearSink();
+    float fadePeak = 0.0f;
+    for (int round = 0; round < 400 && voice->IsPlaying(0); ++round) {
+        Mix(2);
+        fadePeak = std::max(fadePeak, PeakOfSink());
+        voice->Update(0.01f);
+        if (voice->IsPlaying(0)) {
+            EXPECT_EQ(State(0), Sound::kVoiceStopping);
+        }
+    }
+    EXPECT_GT(fadePeak, 0.0f);
+    EXPECT_FALSE(voice->IsPlaying(0));
+    voice->Update(0.0f);
+    EXPECT_EQ(State(0), Sound::kVoiceIdle);
+    EXPECT_EQ(voice->GetChannel(0)->line, nullptr);
+    audio->ClearSink();
+    Mix(4);
+    EXPECT_EQ(PeakOfSink(), 0.0f);
+}
+
+TEST_F(VoiceSystemTest, ANewLineOnAFadingChannelCutsTheFade)
+{
+    LoadIndexes();
+    voice->Play(1, 0, Flat());
+    Step();
+    ASSERT_TRUE(SettleUntil([&] { return voice->IsPlaying(1); }));
+    voice->Stop(1, 1000);
+    ASSERT_EQ(State(1), Sound::kVoiceStopping);
+    voice->Play(1, 1000, Flat());
+    EXPECT_EQ(State(1), Sound::kVoiceLoading);
+    EXPECT_EQ(voice->GetChannelVoiceId(1), 1000);
+    Mix(0);
+    EXPECT_FALSE(voice->IsPlaying(1));
+    Step();
+    EXPECT_EQ(State(1), Sound::kVoicePlaying);
+    // A stop without a fade still frees the channel at once.
+    voice->Stop(1, 0);
+    EXPECT_EQ(State(1), Sound::kVoiceIdle);
+}
+
 TEST_F(VoiceSystemTest, ALineIsCutAfterSixtySecondsOfUnpausedTime)
 {
     LoadIndexes();
@@ -392,6 +454,21 @@ TEST_F(VoiceSystemTest, WithTheSecondVoiceLanguageTheRemappedLineIsRequested)
     EXPECT_EQ(voice->FindChannel(421), 0);
     EXPECT_EQ(voice->FindChannel(13), -1);
     Sound::ClearLanguageTables();
+}
+
+TEST_F(VoiceSystemTest, TheBootSceneAsksForThePackIndexesOnce)
+{
+    Game::BootScene boot;
+    EXPECT_FALSE(boot.SoundIndexesReady());
+    boot.Update(nullptr);
+    EXPECT_EQ(voice->GetIndexPhase(), 1);
+    for (int step = 0; step < 10 && !boot.SoundIndexesReady(); ++step) {
+        boot.Update(nullptr);
+        Step();
+    }
+    EXPECT_TRUE(boot.SoundIndexesReady());
+    EXPECT_EQ(voice->GetPackCount(0), kPack0Entries);
+    EXPECT_EQ(voice->GetPackCount(1), 2u);
 }
 
 TEST(VoicePackIndex, SeedCorpus)
@@ -509,6 +586,48 @@ TEST_F(VoiceControlTest, AnEntryIsFreedOnceItsChannelIsIdle)
     control.StopByKeyPair(4, 0, 0.0f);
     EXPECT_EQ(control.FindChannelByTicket(ticket), -1);
     EXPECT_EQ(control.GetEntry(c).key1, 4);  // keys are left as they were
+}
+
+TEST_F(VoiceControlTest, AVoiceWhoseCharacterIsDestroyedKeepsItsLastPosition)
+{
+    Services() = ServiceState{};
+    InstallTestServices();
+    Character::CharacterManager::Initialize();
+    Math::Matrix44 bones[13] = {};
+    bones[12].r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    Sound::CharacterSoundFacts facts;
+    facts.bones = bones;
+    facts.boneCount = 13;
+    Character::CharacterObject* speaker = Character::CharacterManager::CreateCharacter(1, 7, 0);
+    ASSERT_NE(speaker, nullptr);
+    Services().facts[speaker] = facts;
+
+    const int32_t ticket = control.PlayOnCharacter(0, speaker, 1.0f, 0, 0);
+    const int32_t c = control.FindChannelByTicket(ticket);
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(voice->GetChannel(c)->position[0], 1.0f);
+    Step();
+    ASSERT_TRUE(voice->IsPlaying(c));
+    // The voice follows the head while the character lives...
+    bones[12].r[3] = Math::Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    control.Update(0.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[0], 4.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[2], 6.0f);
+    // ...and stays where it was last once the character is gone.
+    Character::CharacterManager::ReleaseCharacter(speaker);
+    Services().facts.clear();
+    bones[12].r[3] = Math::Vector4{9.0f, 9.0f, 9.0f, 1.0f};
+    control.Update(0.0f);
+    voice->Update(0.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[0], 4.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[1], 5.0f);
+    EXPECT_EQ(voice->GetChannel(c)->position[2], 6.0f);
+    EXPECT_EQ(control.FindChannelByTicket(ticket), c);
+    EXPECT_TRUE(voice->IsPlaying(c));
+
+    Character::CharacterManager::Shutdown();
+    Sound::SetGameSoundServices(Sound::GameSoundServices{});
+    Services() = ServiceState{};
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/sound/sound_device_resource.h"
+#include "qmsl/engine/engine.h"
 #include "qmsl/stream/str_file.h"
+#include "qmsl/stream/stream_player.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"
 
@@ -317,6 +319,91 @@ TEST_F(SegmentEngineTest, ReplaceNeedsTimeOnThePredecessorAndDropsLaterSegments)
     EXPECT_FALSE(engine->HasRequest(third));
     EXPECT_TRUE(engine->HasRequest(head));
     EXPECT_FALSE(engine->ReplaceRequest(third, Handle(), 0, 512, 0, 500, 0, 0));
+}
+
+TEST_F(SegmentEngineTest, PoolWideSuspendFaderPartsAndGetters)
+{
+    engine = Make(2);
+    ASSERT_NE(engine, nullptr);
+    qmsl::CQmslStreamPlayer* lent = engine->AcquirePlayer();
+    ASSERT_NE(lent, nullptr);
+    engine->SuspendAll();
+    engine->SuspendAll();
+    EXPECT_EQ(lent->SuspendCount(), 2u);
+    engine->UnsuspendAll();
+    EXPECT_EQ(lent->SuspendCount(), 1u);
+    engine->UnsuspendAll();
+    EXPECT_EQ(lent->SuspendCount(), 0u);
+
+    engine->SetFaderAll(0.25f, 300);
+    qmsl::StreamCommand pending = lent->PendingCommand();
+    EXPECT_NE(pending.flags & qmsl::kCommandFader, 0u);
+    EXPECT_EQ(pending.fader, 0.25f);
+    EXPECT_EQ(pending.faderFadeMs, 300u);
+
+    const float levels[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    engine->SetAllPartVolumes(levels);
+    pending = lent->PendingCommand();
+    EXPECT_EQ(pending.partMask, 0x3Fu);
+    for (int part = 0; part < 6; ++part)
+        EXPECT_EQ(pending.partVolumes[part], levels[part]) << part;
+
+    engine->SetEffectSend(0.5f);
+    engine->SetLowPass(8000);
+    engine->SetPitch(-1.0f);
+    EXPECT_EQ(engine->GetEffectSend(), 0.5f);
+    EXPECT_EQ(engine->GetLowPass(), 8000u);
+    EXPECT_EQ(engine->GetPitch(), -1.0f);
+    // The fader as player 0 reports it.
+    device->Engine()->Update(0);
+    qmsl::StreamCoreStatus status;
+    ASSERT_EQ(lent->GetStatus(&status, nullptr), 0);
+    EXPECT_EQ(engine->GetFader(), status.fader);
+    engine->ReleasePlayer(false, nullptr);
+}
+
+TEST_F(SegmentEngineTest, RequestStatusWithoutAPlayerAndTheLastReleasedSegment)
+{
+    engine = Make(2);
+    ASSERT_NE(engine, nullptr);
+    const uint32_t id = engine->Enqueue(Handle(), 0, 512, 0, 1000, 0, 0);
+    ASSERT_NE(id, 0u);
+    qmsl::StreamCoreStatus status;
+    status.volume = 5.0f;
+    // Queued and not started: a waiting word, every other field 0.
+    ASSERT_TRUE(engine->GetRequestStatus(id, &status));
+    EXPECT_EQ(status.status, 2u | 8u);
+    EXPECT_EQ(status.volume, 0.0f);
+    EXPECT_FALSE(engine->GetRequestStatus(id + 1, &status));
+    EXPECT_EQ(engine->GetPlayingState(), 0u);
+    EXPECT_FALSE(engine->GetPlayingStatus(&status));
+}
+
+TEST_F(SegmentEngineTest, FadeOutStoppingFadesEveryStoppingPlayer)
+{
+    engine = Make(2);
+    ASSERT_NE(engine, nullptr);
+    // Both players handed back as stopping: none is left to lend.
+    qmsl::CQmslStreamPlayer* first = engine->AcquirePlayer();
+    ASSERT_NE(first, nullptr);
+    engine->ReleasePlayer(true, nullptr);
+    qmsl::CQmslStreamPlayer* second = engine->AcquirePlayer();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    engine->ReleasePlayer(true, nullptr);
+    EXPECT_EQ(engine->AcquirePlayer(), nullptr);
+    engine->FadeOutStopping(250);
+    for (qmsl::CQmslStreamPlayer* stopping : {first, second}) {
+        const qmsl::StreamCommand pending = stopping->PendingCommand();
+        EXPECT_NE(pending.flags & qmsl::kCommandStop, 0u);
+        EXPECT_EQ(pending.stop.fadeMs, 250u);
+    }
+    // Once the library has carried out the stops the players are quiet, and
+    // the next cycle frees them for lending.
+    device->Engine()->Update(0);
+    engine->RunCycle();
+    EXPECT_NE(engine->AcquirePlayer(), nullptr);
+    engine->ReleasePlayer(false, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "host/audio/device_system.h"
@@ -14,7 +15,10 @@
 #include "qmgl/sound/sound_segment_engine.h"
 #include "qmgl/sound/sound_stream_resource.h"
 
+#include "qmsl/engine/engine.h"
+#include "qmsl/stream/stream_player.h"
 #include "support/audio_writer.h"
+#include "support/voice_pack_writer.h"
 
 namespace qmgl {
 namespace {
@@ -167,7 +171,7 @@ protected:
         device = CSoundDeviceResource::CreateSoundDevice(0, QmslSoundDeviceDesc{}, nullptr);
         ASSERT_NE(device, nullptr);
         container = testsupport::StreamContainerEntries({
-            {"", 1, std::vector<uint8_t>(256, 0)},
+            {"", 1, testsupport::VoiceLine(96000, 1000)},  // 2 s
             {"ATSL", 1, std::vector<uint8_t>(64, 0)},
             {"ATSP", 2, std::vector<uint8_t>(64, 0)},
         });
@@ -200,6 +204,44 @@ protected:
             host::os::Sleep(5);
         }
         return false;
+    }
+
+    // Waits (real time, bounded) until `plays` plays reached the library.
+    bool WaitPlays(uint32_t plays)
+    {
+        for (int i = 0; i < 400 && player->PlaysStarted() < plays; ++i)
+            host::os::Sleep(5);
+        return player->PlaysStarted() >= plays;
+    }
+    // The library carries out what it was asked, then runs `passes` audio
+    // passes of 10 ms.
+    void Pump(uint32_t passes)
+    {
+        device->Engine()->Update(0);
+        if (passes > 0)
+            device->Engine()->AudioEngine()->RunPasses(passes);
+    }
+    // Pumps until the library player reports bit 0 (playing) with nothing
+    // pending; false if it never does within the bound.
+    bool PumpUntilPlaying(qmsl::CQmslStreamPlayer* lent)
+    {
+        for (int i = 0; i < 200; ++i) {
+            Pump(1);
+            if ((lent->GetState() & 1u) != 0 && lent->PendingCommand().flags == 0)
+                return true;
+            host::os::Sleep(2);
+        }
+        return false;
+    }
+
+    // Plays entry 0 (tag 1) until the library player lent for it plays;
+    // null if it never does.
+    qmsl::CQmslStreamPlayer* StartPlaying()
+    {
+        if (player->PlayEntry(stream, 0, qmsl::StreamPlayParams{}, 1) != 1 || !WaitPlays(1))
+            return nullptr;
+        qmsl::CQmslStreamPlayer* lent = player->BorrowedPlayer();
+        return lent != nullptr && PumpUntilPlaying(lent) ? lent : nullptr;
     }
 
     std::vector<uint8_t> contextBlock;
@@ -241,6 +283,165 @@ TEST_F(SegmentPlayerTest, APlainEntryPlaysAndBadPartPairsAreRefused)
     EXPECT_TRUE(player->SetPartVolume(2, 0.25f, 0));
     EXPECT_TRUE(player->SetPartVolume(5, 0.25f, 0));
     EXPECT_TRUE(player->Stop(0));
+}
+
+TEST_F(SegmentPlayerTest, SettingsMadeBeforeAPlayJoinIt)
+{
+    EXPECT_FALSE(player->SetPitch(0.0f, 30001));
+    EXPECT_FALSE(player->SetEffectSend(1.5f));
+    EXPECT_FALSE(player->SetFader(0.5f, 30001));
+    EXPECT_FALSE(player->SetPartVolume(1, 0.5f, 30001));
+    ASSERT_TRUE(player->SetVolume(0.5f, 0));
+    ASSERT_TRUE(player->SetPitch(-1.0f, 0));
+    ASSERT_TRUE(player->SetEffectSend(0.25f));
+    ASSERT_TRUE(player->SetLowPass(6000));
+    ASSERT_TRUE(player->SetPartVolume(1, 0.2f, 0));
+    ASSERT_TRUE(player->SetPartVolume(3, 0.7f, 500));  // a fade: not part of the play
+    qmsl::StreamPlayParamsCompact compact;
+    compact.volume = 0.9f;
+    compact.fadeInMs = 300;
+    compact.fadeInCurve = 2;
+    compact.loopCount = 2;
+    compact.selector = 1;
+    ASSERT_EQ(player->PlayCompact(stream, 0, compact, 7), 1);
+    ASSERT_TRUE(WaitPlays(1));
+    EXPECT_EQ(player->GetPlayTag(), 7);
+    qmsl::CQmslStreamPlayer* lent = player->BorrowedPlayer();
+    ASSERT_NE(lent, nullptr);
+    const qmsl::StreamCommand pending = lent->PendingCommand();
+    ASSERT_NE(pending.flags & qmsl::kCommandPlay, 0u);
+    const qmsl::StreamPlayParams& play = pending.play;
+    EXPECT_EQ(play.volume, 0.5f);
+    EXPECT_EQ(play.pitch, -1.0f);
+    EXPECT_EQ(play.send, 0.25f);
+    EXPECT_EQ(play.cutoffHz, 6000u);
+    EXPECT_EQ(play.fadeInMs, 0u);
+    EXPECT_EQ(play.fadeInCurve, 2u);
+    EXPECT_EQ(play.loopCount, 2);
+    EXPECT_EQ(play.selector, 1);
+    float levels[6] = {-1, -1, -1, -1, -1, -1};
+    ASSERT_EQ(play.partCount, 6u);
+    for (uint32_t i = 0; i < play.partCount; ++i)
+        levels[pending.partStorage[i].part] = pending.partStorage[i].level;
+    EXPECT_EQ(levels[1], 0.2f);
+    EXPECT_EQ(levels[3], 1.0f);  // the fade starts once playing
+    EXPECT_EQ(levels[5], 1.0f);
+    EXPECT_TRUE(player->Stop(0));
+    EXPECT_TRUE(WaitIdle());
+}
+
+TEST_F(SegmentPlayerTest, ASimplePlayLoopsAndAPendingPlayTakesTheLoopCount)
+{
+    ASSERT_EQ(player->PlaySimple(stream, 0, true, 1), 1);
+    ASSERT_TRUE(WaitPlays(1));
+    qmsl::CQmslStreamPlayer* lent = player->BorrowedPlayer();
+    ASSERT_NE(lent, nullptr);
+    EXPECT_EQ(lent->PendingCommand().play.loopCount, -1);
+    EXPECT_EQ(lent->PendingCommand().play.volume, 1.0f);
+    ASSERT_TRUE(PumpUntilPlaying(lent));
+    // While playing the loop count goes to the library player.
+    EXPECT_TRUE(player->SetLoop(false));
+    bool sent = false;
+    for (int i = 0; i < 200 && !sent; ++i) {
+        sent = (lent->PendingCommand().flags & qmsl::kCommandLoopCount) != 0;
+        host::os::Sleep(5);
+    }
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(lent->PendingCommand().loopCount, 0u);
+}
+
+TEST_F(SegmentPlayerTest, PartFiveWaitsForTheNextPlayWhilePartTwoChangesAtOnce)
+{
+    qmsl::CQmslStreamPlayer* lent = StartPlaying();
+    ASSERT_NE(lent, nullptr);
+    ASSERT_TRUE(player->SetPartVolume(5, 0.1f, 0));
+    host::os::Sleep(150);  // three of the thread's steps
+    EXPECT_EQ(lent->PendingCommand().partMask, 0u);
+    ASSERT_TRUE(player->SetPartVolume(2, 0.1f, 0));
+    bool sent = false;
+    for (int i = 0; i < 200 && !sent; ++i) {
+        sent = (lent->PendingCommand().partMask & (1u << 2)) != 0;
+        host::os::Sleep(5);
+    }
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(lent->PendingCommand().partMask, 1u << 2);
+    EXPECT_EQ(lent->PendingCommand().partVolumes[2], 0.1f);
+    // The fader goes to the library players straight away.
+    EXPECT_TRUE(player->SetFader(0.5f, 100));
+    EXPECT_EQ(lent->PendingCommand().fader, 0.5f);
+    EXPECT_EQ(lent->PendingCommand().faderFadeMs, 100u);
+    // Status and state are the library player's while it plays.
+    Pump(1);
+    qmsl::StreamCoreStatus status;
+    ASSERT_TRUE(player->GetStatus(&status));
+    EXPECT_NE(status.status & 1u, 0u);
+    EXPECT_NE(player->GetState() & 1u, 0u);
+    ASSERT_TRUE(player->Stop(0));
+    for (int i = 0; i < 100 && player->GetPlayerState() != kSegmentPlayerIdle; ++i) {
+        Pump(1);
+        host::os::Sleep(5);
+    }
+    EXPECT_EQ(player->GetState(), 0u);
+    EXPECT_FALSE(player->GetStatus(&status));
+}
+
+TEST_F(SegmentPlayerTest, AHandOverFadesTheOldStreamOutOnAnotherPlayer)
+{
+    qmsl::CQmslStreamPlayer* old = StartPlaying();
+    ASSERT_NE(old, nullptr);
+    qmsl::StreamPlayParamsCompact compact;
+    ASSERT_EQ(player->PlayCompactHandover(stream, 0, compact, 500, 2), 1);
+    ASSERT_TRUE(WaitPlays(2));
+    qmsl::CQmslStreamPlayer* fresh = player->BorrowedPlayer();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(player->GetPlayTag(), 2);
+    const qmsl::StreamCommand stop = old->PendingCommand();
+    EXPECT_NE(stop.flags & qmsl::kCommandStop, 0u);
+    EXPECT_EQ(stop.stop.fadeMs, 500u);
+    // The old stream sounds on through most of the fade while the new one
+    // starts, and is quiet once the fade is over.
+    Pump(20);
+    EXPECT_NE(old->GetState() & 1u, 0u);
+    EXPECT_NE(fresh->GetState() & 1u, 0u);
+    int passes = 20;
+    for (; passes < 300 && (old->GetState() & 3u) != 0; ++passes) {
+        Pump(1);
+        host::os::Sleep(1);
+    }
+    EXPECT_GE(passes, 40);
+    EXPECT_LT(passes, 300);
+    EXPECT_NE(fresh->GetState() & 1u, 0u);
+    EXPECT_TRUE(player->Stop(0));
+}
+
+TEST_F(SegmentPlayerTest, AStopWithOptionBitZeroShortensAHandOverStillFading)
+{
+    qmsl::CQmslStreamPlayer* old = StartPlaying();
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(player->PlayCompactHandover(stream, 0, qmsl::StreamPlayParamsCompact{}, 5000, 2), 1);
+    ASSERT_TRUE(WaitPlays(2));
+    ASSERT_EQ(old->PendingCommand().stop.fadeMs, 5000u);
+    ASSERT_TRUE(player->Stop(200, 0, 0));
+    EXPECT_EQ(old->PendingCommand().stop.fadeMs, 5000u);
+    ASSERT_TRUE(player->Stop(200, 0, 1));
+    EXPECT_EQ(old->PendingCommand().stop.fadeMs, 200u);
+    EXPECT_FALSE(player->Stop(30001, 0, 1));
+}
+
+TEST_F(SegmentPlayerTest, TheTableIsLookedUpByIdAndKind)
+{
+    ASSERT_EQ(player->TableCount(), 2u);
+    uint32_t* table = player->Table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(player->FindTableEntry(0), -1);
+    EXPECT_EQ(player->FindTableEntry(9), -1);
+    const uint32_t records[2][5] = {{9, 0, 0, 111, 0}, {9, 1, 0, 222, 0}};
+    std::memcpy(table, records, sizeof(records));
+    EXPECT_EQ(player->FindTableEntry(9), 222);
+    table[5] = 0;  // the second record's id
+    EXPECT_EQ(player->FindTableEntry(9), -1);
+    EXPECT_EQ(player->FindTableEntry(0), -1);
 }
 
 }  // namespace
