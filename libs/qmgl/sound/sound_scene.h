@@ -168,6 +168,21 @@ public:
     void SetCallbacks(SoundListenerMaskCallback mask, SoundListenerChoiceCallback choice);
     bool StopAmbient(int32_t slot);
 
+    // One step of `elapsedMs` (the update). False without layout data; does
+    // nothing while the scene is not running.
+    bool Update(uint32_t elapsedMs);
+    // Starts a voice for source `index` at gain `gain`; false when it cannot.
+    bool StartSourceVoice(int32_t index, float gain, uint32_t* handle);
+    // Refreshes a playing voice of source `index` with the current pitch offset.
+    bool UpdateSourceVoice(int32_t index, uint32_t handle, float gain);
+    // The reverb of zone `zone` (-1: the layout's default) as the new target.
+    bool SetReverbTarget(int32_t zone);
+    void StepReverb(uint32_t elapsedMs);
+    // Ambient category `slot` plays the loop of zone `zone` (-1: its default).
+    void UpdateAmbient(int32_t slot, int32_t zone);
+    // The listener the last update read from the engine.
+    const qmsl::QmslListener& GetListener() const { return m_listener; }
+
     uint32_t GetStatus() const;
     uint32_t GetSourceStatus(int32_t index) const;
     uint32_t GetZoneStatus(int32_t index) const;
@@ -219,6 +234,15 @@ private:
     void StopVoice(uint32_t* handle, uint32_t mode);
     void StopStreamPlayer(S_SOUND_STREAM_PLAYER* player);
     bool Position(const soundshape::S_SOUND_SHAPE& shape, uint32_t flags, Math::Vector4* point) const;
+    bool StartVoice(S_SOUND_SOURCE_STATE* source, uint32_t* handle, float gain);
+    bool UpdateVoice(S_SOUND_SOURCE_STATE* source, uint32_t handle, float gain, float pitch, bool* beyond);
+    bool SoundPosition(const S_SOUND_SOURCE_STATE& source, Math::Vector4* position, bool* beyond) const;
+    void UpdateSources(uint32_t dt, float gain, float pitch);
+    void UpdateZones(uint32_t dt, int32_t* reverbZone, int32_t ambientZones[kSoundAmbientCategories]);
+    void UpdateAreas(uint32_t dt, float streamGain);
+    void PushReverb(const float* settings, float level);
+    float EntryGain(const S_SOUND_STREAM_PLAYER* player, int32_t channel) const;
+    bool PlayLoop(int32_t bankSlot, int32_t sound, float gain, float pitch, uint32_t* handle);
 
     IMemoryAllocator* m_allocator = nullptr;
     CSoundDeviceResource* m_device = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "host/audio/device_system.h"
@@ -9,8 +10,10 @@
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_pool_resources.h"
+#include "qmsl/engine/engine.h"
 #include "qmsl/stream/stream_command.h"
 #include "qmsl/voicepool/voice_pool.h"
+#include "support/audio_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
 #include "support/sound_layout_writer.h"
@@ -61,6 +64,36 @@ struct SceneRig {
         EXPECT_EQ(allocator.LiveCount(), 0);
     }
     CSoundScene* Create() { return CSoundScene::Create(device, pool, layout, &allocator); }
+    // One looping cue in row 0, bank 1.
+    bool LoadBank()
+    {
+        testsupport::BankSpec spec;
+        testsupport::BankCueSpec cue;
+        cue.elements = {testsupport::PcmElement(48000, 1000)};
+        spec.cues = {cue};
+        const testsupport::BuiltBank bank = testsupport::BuildWaveBank(spec);
+        const std::vector<uint8_t> headerFile = testsupport::WaveBankFile("_HBW", bank.header);
+        const std::vector<uint8_t> dataFile = testsupport::WaveBankFile("_DBW", bank.data);
+        CByteArrayInputStream headerIn;
+        headerIn.Open(headerFile.data(), 0, headerFile.size());
+        CByteArrayInputStream dataIn;
+        dataIn.Open(dataFile.data(), 0, dataFile.size());
+        CWaveBankHeaderResource* header = device->CreateWaveBankHeader(&headerIn, nullptr);
+        CWaveBankDataResource* data = device->CreateWaveBankData(&dataIn, nullptr);
+        const bool set = header != nullptr && data != nullptr && pool->SetBank(0, 1, header, data);
+        if (header != nullptr)
+            header->ReleaseReference();
+        if (data != nullptr)
+            data->ReleaseReference();
+        return set;
+    }
+    void MoveListener(float x, float y, float z)
+    {
+        qmsl::QmslListener listener;
+        listener.position = {x, y, z, 1};
+        listener.top = {0, 1, 0, 0};
+        device->Engine()->SetListener(&listener, qmsl::kListenerPosition | qmsl::kListenerTop);
+    }
 };
 
 TEST(SoundSceneTest, CreationPreparesEveryTableFromTheLayout)
@@ -252,6 +285,242 @@ TEST(SoundSceneTest, CreationFailsCleanlyWithoutItsPartsOrMemory)
     rig.allocator.FailNext(0);
     EXPECT_EQ(rig.layout->GetReferenceCount(), 1);
     EXPECT_GT(CSoundScene::GetRequiredSize(rig.layout), sizeof(CSoundScene));
+}
+
+
+std::array<float, 11> Preset(float decay)
+{
+    return {-1000, -100, decay, 0.8f, -200, 0.01f, -300, 0.02f, 100, 90, 5000};
+}
+
+// The walk's layout: a point source at x = 10 with cut-off 10 and hold 100,
+// two reverb zones around the origin (priorities 3 and 1), an ambient zone,
+// an active-outside zone far away, and a stream area at x = 40.
+SoundLayoutSpec WalkSpec()
+{
+    SoundLayoutSpec spec;
+    spec.bankSlotCount = 2;
+    spec.reverbPresets = {Preset(1.0f), Preset(2.0f), Preset(3.0f)};
+    spec.defaultReverbPreset = 0;
+    spec.defaultReverbLevel = 1.0f;
+    spec.defaultReverbTimeMs = 1000;
+    testsupport::SoundSourceSpec source;
+    source.flags = kSourceCutoff;
+    source.cutoff = 10;
+    source.holdMs = 100;
+    source.shape = testsupport::PointShape(10, 0, 0);
+    spec.sources.push_back(source);
+    testsupport::SoundZoneSpec zone;
+    zone.flags = kZoneActiveInside;
+    zone.shape = testsupport::ZoneKind(testsupport::BoxShape({0, 0, 0, 1}, {4, 4, 4}));
+    zone.priority = 3;
+    zone.reverbPreset = 1;
+    zone.reverbLevel = 0.5f;
+    zone.reverbTimeMs = 0;
+    spec.zones.push_back(zone);
+    zone.priority = 1;
+    zone.reverbPreset = 2;
+    spec.zones.push_back(zone);
+    testsupport::SoundZoneSpec ambient;
+    ambient.flags = kZoneActiveInside;
+    ambient.shape = testsupport::ZoneKind(testsupport::BoxShape({0, 0, 0, 1}, {4, 4, 4}));
+    ambient.ambientCategory = 0;
+    ambient.ambientBankSlot = 1;
+    ambient.ambientSound = 0;
+    spec.zones.push_back(ambient);
+    testsupport::SoundZoneSpec away;
+    away.flags = kZoneActiveOutside;
+    away.holdMs = 200;
+    away.shape = testsupport::ZoneKind(testsupport::BoxShape({100, 0, 0, 1}, {4, 4, 4}));
+    spec.zones.push_back(away);
+    testsupport::SoundAreaSpec area;
+    area.fadeDistance = 20;
+    area.shape = testsupport::PointShape(40, 0, 0);
+    area.channels = {{0, kChannelUseFadeDistance, 0, 1.0f, 100, 200}};
+    spec.areas.push_back(area);
+    spec.streamConfig = true;
+    spec.streamSourceCount = 1;
+    spec.streamChannels = {{-1, 1, 0}};
+    return spec;
+}
+
+struct Walk {
+    SceneRig rig{WalkSpec()};
+    CSoundScene* scene = nullptr;
+    Walk()
+    {
+        EXPECT_TRUE(rig.LoadBank());
+        scene = rig.Create();
+        EXPECT_NE(scene, nullptr);
+        rig.MoveListener(0, 0, 0);
+        scene->Start(0);
+    }
+    ~Walk()
+    {
+        if (scene != nullptr)
+            scene->ReleaseReference();
+    }
+    uint32_t Voice() const { return scene->GetSourceState(0)->voices[0]; }
+};
+
+TEST(SoundSceneUpdateTest, AnUnsetBankSlotNeverStartsUntilItIsFilled)
+{
+    Walk walk;
+    ASSERT_NE(walk.scene, nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(walk.scene->Update(16));
+    EXPECT_EQ(walk.Voice(), 0u);
+    EXPECT_EQ(walk.scene->GetSourceStatus(0), 2u);
+    ASSERT_TRUE(walk.scene->SetBankSlot(0, 0, 1));
+    ASSERT_TRUE(walk.scene->Update(16));
+    EXPECT_NE(walk.Voice(), 0u);
+    EXPECT_EQ(walk.scene->GetSourceStatus(0), 0x12u);
+}
+
+TEST(SoundSceneUpdateTest, TheCutoffRefusesAStartAndHoldsAPlayingVoice)
+{
+    Walk walk;
+    ASSERT_NE(walk.scene, nullptr);
+    walk.scene->SetBankSlot(0, 0, 1);
+    walk.rig.MoveListener(-2, 0, 0);  // 12 from the source
+    walk.scene->Update(16);
+    EXPECT_EQ(walk.Voice(), 0u) << "beyond the cut-off";
+    walk.rig.MoveListener(0, 0, 0);
+    walk.scene->Update(16);
+    const uint32_t voice = walk.Voice();
+    ASSERT_NE(voice, 0u);
+    walk.rig.MoveListener(-2, 0, 0);
+    walk.scene->Update(16);  // arms the hold timer
+    walk.scene->Update(60);
+    EXPECT_EQ(walk.Voice(), voice) << "held";
+    walk.rig.MoveListener(0, 0, 0);
+    walk.scene->Update(16);  // back in range: the timer starts again
+    walk.rig.MoveListener(-2, 0, 0);
+    walk.scene->Update(16);
+    walk.scene->Update(60);
+    EXPECT_EQ(walk.Voice(), voice) << "the return reset the timer";
+    walk.scene->Update(60);
+    EXPECT_EQ(walk.Voice(), 0u) << "stopped after the hold time";
+}
+
+TEST(SoundSceneUpdateTest, ReverbFollowsTheLowestPriorityValueAndTransitionsLinearly)
+{
+    Walk walk;
+    ASSERT_NE(walk.scene, nullptr);
+    walk.scene->Update(16);
+    EXPECT_EQ(walk.scene->GetReverbZone(), 1) << "priority 1 beats priority 3";
+    qmsl::QmslReverbSettings settings{};
+    float level = 0;
+    walk.rig.device->Engine()->GetReverb(&settings, &level);
+    EXPECT_FLOAT_EQ(settings.decayTime, 3.0f) << "transition time 0 applies at once";
+    EXPECT_FLOAT_EQ(level, 0.5f);
+
+    // Leaving both zones: back to the default over 1000 ms.
+    walk.rig.MoveListener(50, 0, 0);
+    walk.scene->Update(16);
+    EXPECT_EQ(walk.scene->GetReverbZone(), -1);
+    EXPECT_EQ(walk.scene->GetStatus() & 0x10, 0x10u);
+    walk.scene->Update(250);
+    walk.rig.device->Engine()->GetReverb(&settings, &level);
+    EXPECT_FLOAT_EQ(settings.decayTime, 3.0f + (1.0f - 3.0f) * 0.25f);
+    EXPECT_FLOAT_EQ(level, 0.5f + (1.0f - 0.5f) * 0.25f);
+    walk.scene->Update(750);
+    walk.rig.device->Engine()->GetReverb(&settings, &level);
+    EXPECT_FLOAT_EQ(settings.decayTime, 1.0f);
+    EXPECT_EQ(walk.scene->GetStatus() & 0x10, 0u);
+}
+
+TEST(SoundSceneUpdateTest, EqualPrioritiesGoToTheEarlierZone)
+{
+    SoundLayoutSpec spec = WalkSpec();
+    spec.zones[1].priority = 3;
+    SceneRig rig(spec);
+    CSoundScene* scene = rig.Create();
+    ASSERT_NE(scene, nullptr);
+    rig.MoveListener(0, 0, 0);
+    scene->Start(0);
+    scene->Update(16);
+    EXPECT_EQ(scene->GetReverbZone(), 0);
+    scene->ReleaseReference();
+}
+
+TEST(SoundSceneUpdateTest, ZonesActiveOutsideHoldAfterTheListenerEnters)
+{
+    Walk walk;
+    ASSERT_NE(walk.scene, nullptr);
+    walk.scene->Update(16);
+    EXPECT_EQ(walk.scene->GetZoneStatus(3) & 0x10, 0x10u) << "active while outside";
+    EXPECT_EQ(walk.scene->GetZoneStatus(0) & 0x1F, 0x12u) << "inside and active";
+    EXPECT_EQ(walk.scene->GetZoneStatus(0) & 0x100, 0x100u) << "listener 0 inside";
+    walk.rig.MoveListener(100, 0, 0);
+    walk.scene->Update(16);
+    walk.scene->Update(150);
+    EXPECT_EQ(walk.scene->GetZoneStatus(3) & 0x10, 0x10u) << "holding";
+    EXPECT_EQ(walk.scene->GetZoneStatus(0) & 0x10, 0u) << "hold 0: inactive once outside";
+    walk.scene->Update(60);
+    EXPECT_EQ(walk.scene->GetZoneStatus(3) & 0x10, 0u) << "hold time reached";
+}
+
+TEST(SoundSceneUpdateTest, AmbientCategoriesPlayTheActiveZoneOrTheirDefault)
+{
+    SoundLayoutSpec spec = WalkSpec();
+    spec.ambientDefaults = {{-1, -1}, {1, 0}};
+    SceneRig rig(spec);
+    ASSERT_TRUE(rig.LoadBank());
+    CSoundScene* scene = rig.Create();
+    ASSERT_NE(scene, nullptr);
+    scene->SetBankSlot(1, 0, 1);
+    rig.MoveListener(0, 0, 0);
+    scene->Start(0);
+    scene->Update(16);
+    EXPECT_EQ(scene->GetAmbientSlot(0).zone, 2);
+    EXPECT_NE(scene->GetAmbientSlot(0).voice, 0u);
+    EXPECT_EQ(scene->GetZoneStatus(2) & 0x10, 0x10u);
+    EXPECT_NE(scene->GetAmbientSlot(1).voice, 0u) << "category 1 plays its default";
+    EXPECT_EQ(scene->GetAmbientSlot(2).voice, 0u) << "no default: silent";
+    rig.MoveListener(50, 0, 0);
+    scene->Update(16);
+    EXPECT_EQ(scene->GetAmbientSlot(0).zone, -1);
+    EXPECT_EQ(scene->GetAmbientSlot(0).voice, 0u) << "the default of category 0 is silence";
+    scene->ReleaseReference();
+}
+
+TEST(SoundSceneUpdateTest, StreamAreasMeasureTheListenerAndWinTheirChannel)
+{
+    Walk walk;
+    ASSERT_NE(walk.scene, nullptr);
+    walk.rig.MoveListener(35, 0, 0);
+    walk.scene->Update(16);
+    EXPECT_FLOAT_EQ(walk.scene->GetAreaState(0)->distances[0], 5.0f);
+    EXPECT_EQ(walk.scene->GetAreaStatus(0) & 0x10, 0x10u) << "chosen within its fade distance";
+    walk.rig.MoveListener(15, 0, 0);
+    walk.scene->Update(16);
+    EXPECT_FLOAT_EQ(walk.scene->GetAreaState(0)->distances[0], 25.0f);
+    EXPECT_EQ(walk.scene->GetAreaStatus(0) & 0x10, 0u);
+    walk.scene->DisableArea(0);
+    walk.scene->Update(16);
+    EXPECT_EQ(walk.scene->GetAreaState(0)->distances[0], -1.0f);
+}
+
+TEST(SoundSceneUpdateTest, AMasterFadeOutStopsEveryVoice)
+{
+    Walk walk;
+    ASSERT_NE(walk.scene, nullptr);
+    walk.scene->SetBankSlot(0, 0, 1);
+    walk.scene->SetBankSlot(1, 0, 1);
+    walk.scene->Update(16);
+    ASSERT_NE(walk.Voice(), 0u);
+    ASSERT_NE(walk.scene->GetAmbientSlot(0).voice, 0u);
+    ASSERT_TRUE(walk.scene->Stop(100));
+    walk.scene->Update(50);
+    EXPECT_TRUE(walk.scene->IsRunning());
+    EXPECT_FLOAT_EQ(walk.scene->GetMasterFader().current, 0.5f);
+    walk.scene->Update(50);
+    EXPECT_FALSE(walk.scene->IsRunning());
+    EXPECT_EQ(walk.Voice(), 0u);
+    EXPECT_EQ(walk.scene->GetAmbientSlot(0).voice, 0u);
+    EXPECT_EQ(walk.scene->GetStatus(), 0u);
+    EXPECT_TRUE(walk.scene->Update(16)) << "a stopped scene does nothing";
 }
 
 }  // namespace
