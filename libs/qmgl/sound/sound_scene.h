@@ -242,6 +242,10 @@ private:
     void UpdateAreas(uint32_t dt, float streamGain);
     void PushReverb(const float* settings, float level);
     float EntryGain(const S_SOUND_STREAM_PLAYER* player, int32_t channel) const;
+    void HousekeepPlayers();
+    void UpdateChannel(int32_t c, S_SOUND_AREA_STATE* chosen, float gain);
+    void FadeOut(S_SOUND_STREAM_CHANNEL& channel, S_SOUND_STREAM_PLAYER* old, int32_t c,
+                 const S_SOUND_CHANNEL_ENTRY* next, float gain);
     bool PlayLoop(int32_t bankSlot, int32_t sound, float gain, float pitch, uint32_t* handle);
 
     IMemoryAllocator* m_allocator = nullptr;

@@ -8,6 +8,8 @@
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmgl/sound/sound_scene.h"
 #include "qmgl/sound/sound_shape_math.h"
+#include "qmgl/sound/sound_stream_resource.h"
+#include "qmsl/stream/stream_command.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/stream/stream_player.h"
 #include "qmsl/voicepool/voice_pool.h"
@@ -70,6 +72,62 @@ uint32_t HoldTime(int32_t holdMs)
 Math::Vector4 ListenerPoint(const qmsl::QmslListener& listener)
 {
     return {listener.position.x, listener.position.y, listener.position.z, 1.0f};
+}
+
+// Stream container words read here: the entry count at byte 20 and the
+// entry offsets from byte 24 on.
+constexpr uint32_t kContainerEntryCountByte = 20;
+constexpr uint32_t kContainerEntryTableByte = 24;
+// Play flags of an area stream.
+constexpr uint32_t kAreaStreamPlayFlags = 8;
+// Stream player state bit: busy.
+constexpr uint32_t kStreamPlayerBusy = 1;
+
+uint32_t ContainerWord(const CSoundStreamResource* set, uint32_t byte)
+{
+    const uint8_t* p = set->Header() + byte;
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// Entries of a set's container whose offset word was kept with its header.
+int32_t ContainerEntries(const CSoundStreamResource* set)
+{
+    if (set->Header() == nullptr || set->KeptBytes() < kContainerEntryTableByte)
+        return 0;
+    const uint64_t count = ContainerWord(set, kContainerEntryCountByte);
+    const uint64_t kept = (set->KeptBytes() - kContainerEntryTableByte) / 4;
+    return int32_t(count < kept ? count : kept);
+}
+
+const S_SOUND_CHANNEL_ENTRY* ChannelEntryOf(const S_SOUND_AREA_STATE* area, int32_t channel)
+{
+    if (area == nullptr)
+        return nullptr;
+    for (int32_t e = 0; e < area->record->channelCount; ++e) {
+        const S_SOUND_CHANNEL_ENTRY* entry = CSoundLayoutData::GetChannelEntry(area->record, e);
+        if (entry->channel == channel && (entry->flags & kChannelGainOnly) == 0)
+            return entry;
+    }
+    return nullptr;
+}
+
+// An entry's gain, or with its fade flag the share of the area's fade
+// distance the listener is inside of.
+float AreaEntryGain(const S_SOUND_AREA_STATE* area, const S_SOUND_CHANNEL_ENTRY* entry)
+{
+    if (entry == nullptr)
+        return 0.0f;
+    const float fade = area->record->fadeDistance;
+    if ((entry->flags & kChannelUseFadeDistance) != 0 && fade > 0.0f) {
+        const float d = area->distances[0];
+        return fade > d ? (fade - d) / fade : 0.0f;
+    }
+    return entry->gain;
+}
+
+qmsl::CQmslStreamPlayer* LibraryPlayer(const S_SOUND_STREAM_PLAYER* player)
+{
+    return player != nullptr && player->holder != nullptr ? player->holder->Player() : nullptr;
 }
 
 bool HasInsideTest(const soundshape::S_SOUND_SHAPE& shape)
@@ -524,15 +582,135 @@ void CSoundScene::UpdateAreas(uint32_t dt, float streamGain)
         }
     }
     for (int32_t c = 0; c < channels; ++c) {
-        S_SOUND_STREAM_CHANNEL& channel = m_channels[c];
         if (chosen[c] != nullptr)
             chosen[c]->flags |= kActive0;
-        if (chosen[c] == channel.area) {
+        UpdateChannel(c, chosen[c], streamGain * factor[c]);
+    }
+}
+
+void CSoundScene::FadeOut(S_SOUND_STREAM_CHANNEL& channel, S_SOUND_STREAM_PLAYER* old, int32_t c,
+                          const S_SOUND_CHANNEL_ENTRY* next, float gain)
+{
+    if (qmsl::CQmslStreamPlayer* library = LibraryPlayer(old)) {
+        library->SetVolume(gain * EntryGain(old, c), 0);
+        qmsl::StreamStopParams stop;
+        stop.mode = 0;
+        const S_SOUND_CHANNEL_ENTRY* own = ChannelEntryOf(old->area, c);
+        stop.fadeMs = next != nullptr ? next->fadeInMs : (own != nullptr ? own->fadeOutMs : channel.defaultFadeMs);
+        library->Stop(stop);
+    }
+}
+
+void CSoundScene::UpdateChannel(int32_t c, S_SOUND_AREA_STATE* chosen, float gain)
+{
+    S_SOUND_STREAM_CHANNEL& channel = m_channels[c];
+    if (chosen == channel.area) {
+        if (channel.active != nullptr) {
             for (S_SOUND_STREAM_PLAYER* player : {channel.active, channel.fading}) {
-                if (player != nullptr && player->holder != nullptr && player->holder->Player() != nullptr)
-                    player->holder->Player()->SetVolume(streamGain * factor[c] * EntryGain(player, c), 0);
+                if (qmsl::CQmslStreamPlayer* library = LibraryPlayer(player))
+                    library->SetVolume(gain * EntryGain(player, c), 0);
             }
+            return;
         }
+        if (channel.area != nullptr || channel.defaultSource < 0 || channel.defaultSource >= m_streamSourceCount)
+            return;
+    }
+    // What the channel should play: the chosen area's entry, or its default.
+    const S_SOUND_CHANNEL_ENTRY* entry = ChannelEntryOf(chosen, c);
+    int32_t sourceIndex = chosen != nullptr ? (entry != nullptr ? entry->source : -1) : channel.defaultSource;
+    const uint32_t fadeInMs = entry != nullptr ? entry->fadeInMs : channel.defaultFadeMs;
+    const float entryGain = chosen != nullptr ? AreaEntryGain(chosen, entry) : channel.defaultGain;
+    CSoundStreamResource* set = nullptr;
+    int32_t streamIndex = -1;
+    if (sourceIndex >= 0 && sourceIndex < m_streamSourceCount) {
+        set = m_streamSources[sourceIndex].set;
+        streamIndex = m_streamSources[sourceIndex].streamIndex;
+        if (set == nullptr || streamIndex < 0 || streamIndex >= ContainerEntries(set))
+            set = nullptr;
+    }
+    if (set == nullptr) {
+        if (channel.fading != nullptr)
+            return;
+        S_SOUND_STREAM_PLAYER* old = channel.active;
+        channel.fading = old;
+        channel.active = nullptr;
+        FadeOut(channel, old, c, entry, gain);
+        channel.area = chosen;
+        channel.outsideMs = 0;
+        return;
+    }
+    S_SOUND_STREAM_PLAYER* active = channel.active;
+    if (active != nullptr && active->set == set && active->streamIndex == streamIndex) {
+        if (qmsl::CQmslStreamPlayer* library = LibraryPlayer(active))
+            library->SetVolume(gain * entryGain, 0);
+        active->area = chosen;
+        channel.area = chosen;
+        return;
+    }
+    if (channel.fading != nullptr)
+        return;  // the change waits until the old stream has faded out
+    S_SOUND_STREAM_PLAYER* fresh = nullptr;
+    for (int32_t p = 0; p < m_playerCount && fresh == nullptr; ++p) {
+        S_SOUND_STREAM_PLAYER& player = m_players[p];
+        if (player.channel != nullptr || LibraryPlayer(&player) == nullptr)
+            continue;
+        if (player.set != nullptr) {
+            LibraryPlayer(&player)->Stop(qmsl::StreamStopParams{});
+            continue;
+        }
+        fresh = &player;
+    }
+    if (fresh == nullptr)
+        return;
+    qmsl::StreamPartVolume parts[kSoundChannelParts];
+    for (int32_t k = 0; k < kSoundChannelParts; ++k)
+        parts[k] = qmsl::StreamPartVolume{uint32_t(k), channel.parts[k]};
+    qmsl::StreamPlayParams play;
+    play.flags = kAreaStreamPlayFlags;
+    play.fadeInMs = fadeInMs;
+    play.fadeInCurve = 0;
+    play.volume = entryGain * gain;
+    play.partCount = kSoundChannelParts;
+    play.parts = parts;
+    const uint32_t offset = ContainerWord(set, kContainerEntryTableByte + 4 * uint32_t(streamIndex));
+    const bool started = LibraryPlayer(fresh)->Play(set->File(), offset, play) == 0;
+    if (started) {
+        LibraryPlayer(fresh)->SetLoop(true);
+        CSafeResource::AddRef(set);
+        fresh->set = set;
+        fresh->streamIndex = streamIndex;
+        fresh->channel = &channel;
+        fresh->area = chosen;
+    }
+    S_SOUND_STREAM_PLAYER* old = channel.active;
+    channel.fading = old;
+    if (started)
+        channel.active = fresh;
+    FadeOut(channel, old, c, entry, gain);
+    channel.area = chosen;
+    channel.outsideMs = 0;
+}
+
+void CSoundScene::HousekeepPlayers()
+{
+    for (int32_t p = 0; p < m_playerCount; ++p) {
+        S_SOUND_STREAM_PLAYER& player = m_players[p];
+        qmsl::CQmslStreamPlayer* library = LibraryPlayer(&player);
+        if (library == nullptr || (library->GetState() & kStreamPlayerBusy) != 0)
+            continue;
+        S_SOUND_STREAM_CHANNEL* channel = player.channel;
+        if (channel != nullptr && channel->fading != &player)
+            continue;  // the active player of its channel
+        if (channel != nullptr) {
+            channel->fading = nullptr;
+            player.channel = nullptr;
+        }
+        if (player.set != nullptr) {
+            CSafeResource::Release(player.set);
+            player.set = nullptr;
+        }
+        player.area = nullptr;
+        player.streamIndex = -1;
     }
 }
 
@@ -540,19 +718,7 @@ float CSoundScene::EntryGain(const S_SOUND_STREAM_PLAYER* player, int32_t channe
 {
     if (player->area == nullptr)
         return m_channels[channel].defaultGain;
-    const S_SOUND_AREA_RECORD* record = player->area->record;
-    for (int32_t e = 0; e < record->channelCount; ++e) {
-        const S_SOUND_CHANNEL_ENTRY* entry = CSoundLayoutData::GetChannelEntry(record, e);
-        if (entry->channel != channel)
-            continue;
-        const float fade = record->fadeDistance;
-        if ((entry->flags & kChannelUseFadeDistance) != 0 && fade > 0.0f) {
-            const float d = player->area->distances[0];
-            return fade > d ? (fade - d) / fade : 0.0f;
-        }
-        return entry->gain;
-    }
-    return 0.0f;
+    return AreaEntryGain(player->area, ChannelEntryOf(player->area, channel));
 }
 
 bool CSoundScene::Update(uint32_t elapsedMs)
@@ -563,6 +729,7 @@ bool CSoundScene::Update(uint32_t elapsedMs)
         return true;
     if (qmsl::CQmslEngine* engine = m_device->Engine())
         engine->GetListener(&m_listener);
+    HousekeepPlayers();
     if (m_master.remainingMs > 0) {
         Advance(m_master, elapsedMs);
         if (m_master.remainingMs == 0 && m_master.current == 0.0f) {

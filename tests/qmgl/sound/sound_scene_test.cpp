@@ -11,7 +11,9 @@
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmsl/engine/engine.h"
+#include "qmgl/sound/sound_stream_resource.h"
 #include "qmsl/stream/stream_command.h"
+#include "qmsl/stream/stream_player.h"
 #include "qmsl/voicepool/voice_pool.h"
 #include "support/audio_writer.h"
 #include "support/engine_context_scope.h"
@@ -87,6 +89,8 @@ struct SceneRig {
             data->ReleaseReference();
         return set;
     }
+    // Commits what the scene asked of the library (no audio passes run).
+    void Commit() { device->Engine()->Update(0); }
     void MoveListener(float x, float y, float z)
     {
         qmsl::QmslListener listener;
@@ -521,6 +525,83 @@ TEST(SoundSceneUpdateTest, AMasterFadeOutStopsEveryVoice)
     EXPECT_EQ(walk.scene->GetAmbientSlot(0).voice, 0u);
     EXPECT_EQ(walk.scene->GetStatus(), 0u);
     EXPECT_TRUE(walk.scene->Update(16)) << "a stopped scene does nothing";
+}
+
+
+// A set of one looping WAVE stream, given to stream source 0.
+CSoundStreamResource* OneStreamSet(SceneRig& rig)
+{
+    testsupport::WaveFileSpec wave;
+    wave.samples.assign(4800, 100);
+    const std::vector<uint8_t> container = testsupport::StreamContainer(testsupport::WriteWaveFile(wave));
+    CByteArrayInputStream in;
+    in.Open(container.data(), 0, container.size());
+    return CSoundStreamResource::CreateStream(rig.device, &in, nullptr);
+}
+
+TEST(SoundSceneUpdateTest, AStreamAreaPlaysByItsFadeDistanceAndFadesToSilenceAfterItsHold)
+{
+    SoundLayoutSpec spec = WalkSpec();
+    spec.areas[0].holdMs = 100;
+    SceneRig rig(spec);
+    CSoundScene* scene = rig.Create();
+    ASSERT_NE(scene, nullptr);
+    CSoundStreamResource* set = OneStreamSet(rig);
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(scene->SetStreamSource(0, set, 0));
+    rig.MoveListener(35, 0, 0);
+    scene->Start(0);
+    scene->Update(16);
+    const S_SOUND_STREAM_CHANNEL* channel = scene->GetChannel(0);
+    ASSERT_NE(channel->active, nullptr);
+    EXPECT_FLOAT_EQ(channel->active->holder->Player()->PendingCommand().play.volume, 0.75f)
+        << "(20 - 5) / 20 of the stream gain";
+    EXPECT_EQ(channel->active->holder->Player()->PendingCommand().play.fadeInMs, 100u);
+    rig.Commit();
+    ASSERT_NE(channel->active, nullptr);
+    EXPECT_EQ(channel->active->streamIndex, 0);
+    EXPECT_EQ(channel->area, scene->GetAreaState(0));
+
+    rig.MoveListener(15, 0, 0);  // 25 away: beyond the fade distance
+    scene->Update(50);
+    rig.Commit();
+    scene->Update(50);
+    rig.Commit();
+    EXPECT_NE(channel->active, nullptr) << "kept for the hold time";
+    scene->Update(16);
+    ASSERT_NE(channel->fading, nullptr);
+    EXPECT_EQ(channel->fading->holder->Player()->PendingCommand().stop.fadeMs, 200u);
+    EXPECT_EQ(channel->active, nullptr) << "no default stream: silence";
+    EXPECT_EQ(channel->area, nullptr);
+
+    scene->ReleaseReference();
+    CSafeResource::Release(set);
+}
+
+TEST(SoundSceneUpdateTest, TheStopNowSequenceStopsStreamsAndDropsTheirSets)
+{
+    SceneRig rig(WalkSpec());
+    CSoundScene* scene = rig.Create();
+    ASSERT_NE(scene, nullptr);
+    CSoundStreamResource* set = OneStreamSet(rig);
+    ASSERT_NE(set, nullptr);
+    scene->SetStreamSource(0, set, 0);
+    EXPECT_EQ(set->GetReferenceCount(), 2);
+    rig.MoveListener(35, 0, 0);
+    scene->Start(0);
+    scene->Update(16);
+    rig.Commit();
+    ASSERT_NE(scene->GetChannel(0)->active, nullptr);
+    EXPECT_NE(scene->GetChannel(0)->active->set, nullptr);
+    scene->Stop(0);
+    rig.Commit();
+    EXPECT_EQ(scene->GetChannel(0)->active, nullptr);
+    for (int32_t p = 0; p < 2; ++p)
+        EXPECT_EQ(scene->GetChannel(0)->fading, nullptr);
+    scene->ReleaseReference();
+    rig.Commit();
+    EXPECT_EQ(set->GetReferenceCount(), 1) << "the scene and its players hold the set no more";
+    CSafeResource::Release(set);
 }
 
 }  // namespace
