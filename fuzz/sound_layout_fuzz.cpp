@@ -1,12 +1,12 @@
 // Fuzzes the sound layout loader: the input is read as a whole "_OLS" file.
 // An accepted layout has every record, channel entry and key map read
-// through the accessors, so that a pointer past the block shows.
+// through the accessors, so that a pointer past the block shows; the leak
+// checker sees a block that a refusal left behind.
 #include <cstdint>
-#include <cstdlib>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmgl/sound/sound_layout_data.h"
+#include "script_heap_allocator.h"
 
 namespace {
 
@@ -14,42 +14,6 @@ namespace {
 // declared size far past the input is refused by the short read anyway, so
 // the fuzzer does not spend its memory limit on it.
 constexpr uint64_t kDeclaredSlack = 1 << 16;
-
-class HeapAllocator final : public qmgl::IMemoryAllocator {
-public:
-    int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
-    int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
-    int64_t GetUsedSize() override { return 0; }
-    int64_t GetTotalSize() override { return INT64_MAX; }
-    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override
-    {
-        return AllocateAligned(size, 16, tag);
-    }
-    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG*) override
-    {
-        ++live;
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    }
-    void* Reallocate(void*, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
-    void* ReallocateAligned(void*, uint64_t, uint64_t, const qmgl::S_ALLOCATION_TAG*) override
-    {
-        return nullptr;
-    }
-    void Free(void* pointer) override
-    {
-        if (pointer != nullptr)
-            --live;
-        std::free(pointer);
-    }
-    int32_t GetAllocationCount() override { return live; }
-    int64_t GetPeakUsedSize() override { return 0; }
-    int64_t ResetPeakUsedSize() override { return 0; }
-    int64_t GetAllocationSize(void*) override { return 0; }
-    bool IsThreadSafe() override { return false; }
-    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void*) override { return nullptr; }
-
-    int32_t live = 0;
-};
 
 uint32_t Sum(const void* p, uint32_t n)
 {
@@ -70,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (declared > size + kDeclaredSlack)
             return 0;
     }
-    HeapAllocator allocator;
+    fuzzsupport::HeapAllocator allocator;
     qmgl::CByteArrayInputStream stream;
     stream.Open(data, 0, size);
     qmgl::CSoundLayoutData* layout = qmgl::CSoundLayoutData::Load(&stream, &allocator);
@@ -97,7 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sink = sink + uint32_t(layout->FindSource(0) + layout->FindZone(0) + layout->FindArea(0));
         layout->ReleaseReference();
     }
-    if (allocator.live != 0)
-        std::abort();  // a refused or released layout left its block behind
     return 0;
 }
