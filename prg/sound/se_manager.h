@@ -157,6 +157,8 @@ public:
 
     qmgl::CSoundDeviceResource* GetDevice() const { return m_device; }
     qmsl::CQmslVoicePool* GetPool() const;
+    // The holder of the pool (the sound layout scene plays through it).
+    qmgl::CSoundVoicePoolResource* GetPoolResource() const { return m_pool; }
     uint64_t Count2D() const { return m_list2D.Count(); }
     uint64_t Count3D() const { return m_list3D.Count(); }
     uint64_t FreeInstances() const { return m_freeList.Count(); }

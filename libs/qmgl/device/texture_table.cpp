@@ -82,4 +82,9 @@ CTextureTable* CGraphicsDevice::CloneTextureTable(const CTextureTable* table)
     return table != nullptr ? CTextureTable::Clone(m_deviceAllocator, *table) : nullptr;
 }
 
+S_TEXTURE* CTextureTable::GetEntry(uint32_t index) const
+{
+    return index < m_slotCount ? m_entries + index : nullptr;
+}
+
 }  // namespace qmgl

@@ -34,7 +34,7 @@ public:
     // What slot `index` points at; null past the slots.
     const S_TEXTURE* GetSlot(uint32_t index) const { return index < m_slotCount ? m_slots[index] : nullptr; }
     // The table's own record of slot `index`; null past the slots.
-    S_TEXTURE* GetEntry(uint32_t index) const { return index < m_slotCount ? m_entries + index : nullptr; }
+    S_TEXTURE* GetEntry(uint32_t index) const;
     // Points slot `index` at `texture` (null: back at its own record);
     // false past the slots.
     bool SetSlot(uint32_t index, const S_TEXTURE* texture);
