@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
+
 namespace qmgl::scl {
 
 class CLayout;
@@ -33,6 +35,16 @@ struct S_TEXT_JOB_REQUEST {
     IQueue<uint32_t>* chunkEnds = nullptr;
 };
 
+// The render target the drawing goes to, as the blur and filter panes read
+// it: the target, its pixel size and the view-projection the layout is
+// drawn with.
+struct S_DRAW_TARGET {
+    const void* target = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    Math::Matrix44 viewProjection{};
+};
+
 class CLayoutRenderer {
 public:
     // `renderSideCopy`: the builder is copied too (the pane's flag 0x80).
@@ -44,6 +56,13 @@ public:
     virtual bool AddLayout(CLayout* layout)
     {
         (void)layout;
+        return false;
+    }
+    // The current render target; false when drawing has none (a renderer
+    // that knows no target has none).
+    virtual bool GetDrawTarget(S_DRAW_TARGET* out) const
+    {
+        (void)out;
         return false;
     }
     // Queues the text job; false when it cannot be queued (a renderer

@@ -1,5 +1,7 @@
 #include "qmgl/scl/pane_factory.h"
 
+#include "qmgl/scl/attachment_pane.h"
+#include "qmgl/scl/blur_pane.h"
 #include "qmgl/scl/canvas_pane.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
@@ -33,9 +35,9 @@ S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
     {&CPicturePane::CreateForFactory, nullptr, &CPicturePane::CopyKindData},            // 1
     {&CTextBoxPane::CreateForFactory, nullptr, &CTextBoxPane::CopyKindData},            // 2
     {&CWindowPane::CreateForFactory, nullptr, &CWindowPane::CopyKindData},              // 3
-    {},                                                                                 // 4
+    {&CAttachmentPane::CreateForFactory, nullptr, &CAttachmentPane::CopyKindData},      // 4
     {&CTextPane::CreateForFactory, nullptr, &CTextPane::CopyKindData},                  // 5
-    {},                                                                                 // 6
+    {&CBlurPane::CreateForFactory, nullptr, &CBlurPane::CopyKindData},                  // 6
     {&CCylinderPane::CreateForFactory, nullptr, &CCylinderPane::CopyKindData},          // 7
     {&CMeshPane::CreateForFactory, &CMeshPane::DuplicateParams, &CMeshPane::CopyKindData},  // 8
     {&CCanvasPane::CreateForFactory, &CCanvasPane::DuplicateParams, &CTextPane::CopyKindData},  // 9

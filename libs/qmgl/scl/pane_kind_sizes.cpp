@@ -1,5 +1,7 @@
 #include "qmgl/scl/pane_kind_sizes.h"
 
+#include "qmgl/scl/attachment_pane.h"
+#include "qmgl/scl/blur_pane.h"
 #include "qmgl/scl/canvas_pane.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
@@ -27,9 +29,9 @@ constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CPicturePane::GetAllocationSize,  // 1 picture
     &CNullPane::GetAllocationSize,  // 2 text box (stub)
     &CWindowPane::GetAllocationSize,  // 3 window
-    &CNullPane::GetAllocationSize,  // 4 attachment (stub)
+    &CAttachmentPane::GetAllocationSize,  // 4 attachment
     &CTextPane::GetBlockSize,  // 5 text
-    &CNullPane::GetAllocationSize,  // 6 blur (stub)
+    &CBlurPane::GetAllocationSize,  // 6 blur
     &CCylinderPane::GetAllocationSize,  // 7 cylinder
     &MeshBaseSize,  // 8 mesh
     &CCanvasPane::GetBlockSize,  // 9 canvas
