@@ -7,6 +7,7 @@
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/screen_filter_pane.h"
 #include "qmgl/scl/text_box_pane.h"
 #include "qmgl/scl/text_pane.h"
 #include "qmgl/scl/window_pane.h"
@@ -42,6 +43,9 @@ S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
     {&CMeshPane::CreateForFactory, &CMeshPane::DuplicateParams, &CMeshPane::CopyKindData},  // 8
     {&CCanvasPane::CreateForFactory, &CCanvasPane::DuplicateParams, &CTextPane::CopyKindData},  // 9
     {&CEffectPicturePane::CreateForFactory, nullptr, &CEffectPicturePane::CopyKindData},  // 10
+    {&CScreenFilterPaneA::CreateForFactory, nullptr, &CScreenFilterPaneA::CopyKindData},  // 11
+    {&CScreenFilterPaneB::CreateForFactory, nullptr, &CScreenFilterPaneB::CopyKindData},  // 12
+    {&CScreenFilterPaneC::CreateForFactory, nullptr, &CScreenFilterPaneC::CopyKindData},  // 13
 };
 
 const S_PANE_KIND_ENTRY* EntryOf(int32_t kind)

@@ -7,6 +7,7 @@
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/screen_filter_pane.h"
 #include "qmgl/scl/text_pane.h"
 #include "qmgl/scl/window_pane.h"
 
@@ -36,9 +37,9 @@ constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &MeshBaseSize,  // 8 mesh
     &CCanvasPane::GetBlockSize,  // 9 canvas
     &CEffectPicturePane::GetAllocationSize,  // 10 effect picture
-    &CNullPane::GetAllocationSize,  // 11 screen filter A (stub)
-    &CNullPane::GetAllocationSize,  // 12 screen filter B (stub)
-    &CNullPane::GetAllocationSize,  // 13 screen filter C (stub)
+    &CScreenFilterPaneA::GetAllocationSize,  // 11 screen filter A
+    &CScreenFilterPaneB::GetAllocationSize,  // 12 screen filter B
+    &CScreenFilterPaneC::GetAllocationSize,  // 13 screen filter C
     &CNullPane::GetAllocationSize,  // 14 (stub)
 };
 
