@@ -65,6 +65,15 @@ public:
         (void)out;
         return false;
     }
+    // Whether `items` more items with `copyBytes` of copies (snapshots and
+    // geometry copies, each 16-byte aligned) fit; a renderer without limits
+    // always has room.
+    virtual bool HasRoomFor(uint32_t items, uint64_t copyBytes) const
+    {
+        (void)items;
+        (void)copyBytes;
+        return true;
+    }
     // Queues the text job; false when it cannot be queued (a renderer
     // without a text queue takes none).
     virtual bool AddTextJob(const S_TEXT_JOB_REQUEST& request)

@@ -7,6 +7,7 @@
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/render_target_pane.h"
 #include "qmgl/scl/screen_filter_pane.h"
 #include "qmgl/scl/text_box_pane.h"
 #include "qmgl/scl/text_pane.h"
@@ -46,6 +47,7 @@ S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
     {&CScreenFilterPaneA::CreateForFactory, nullptr, &CScreenFilterPaneA::CopyKindData},  // 11
     {&CScreenFilterPaneB::CreateForFactory, nullptr, &CScreenFilterPaneB::CopyKindData},  // 12
     {&CScreenFilterPaneC::CreateForFactory, nullptr, &CScreenFilterPaneC::CopyKindData},  // 13
+    {&CRenderTargetPane::CreateForFactory, nullptr, &CRenderTargetPane::CopyKindData},    // 14
 };
 
 const S_PANE_KIND_ENTRY* EntryOf(int32_t kind)

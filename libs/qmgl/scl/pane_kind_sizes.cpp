@@ -7,6 +7,7 @@
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/render_target_pane.h"
 #include "qmgl/scl/screen_filter_pane.h"
 #include "qmgl/scl/text_pane.h"
 #include "qmgl/scl/window_pane.h"
@@ -24,7 +25,7 @@ uint64_t MeshBaseSize(const char* name, const char* userString)
     return CMeshPane::GetAllocationSize(name, userString, 0, 0);
 }
 
-// One entry per kind (0-14); the stubs stand for kinds still to be built.
+// One entry per kind (0-14); the text box (2) is still a stub.
 constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CNullPane::GetAllocationSize,  // 0 null pane
     &CPicturePane::GetAllocationSize,  // 1 picture
@@ -40,7 +41,7 @@ constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CScreenFilterPaneA::GetAllocationSize,  // 11 screen filter A
     &CScreenFilterPaneB::GetAllocationSize,  // 12 screen filter B
     &CScreenFilterPaneC::GetAllocationSize,  // 13 screen filter C
-    &CNullPane::GetAllocationSize,  // 14 (stub)
+    &CRenderTargetPane::GetAllocationSize,  // 14 render target
 };
 
 }  // namespace

@@ -80,6 +80,11 @@ public:
         return true;
     }
 
+    // Room while refuseAfter leaves it (copies always fit).
+    bool HasRoomFor(uint32_t items, uint64_t /*copyBytes*/) const override
+    {
+        return refuseAfter < 0 || submissions.size() + items <= static_cast<size_t>(refuseAfter);
+    }
     bool GetDrawTarget(qmgl::scl::S_DRAW_TARGET* out) const override
     {
         if (!hasTarget)
