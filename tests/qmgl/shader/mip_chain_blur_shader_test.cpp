@@ -27,21 +27,9 @@ using shadertest::ShaderRig;
 using testsupport::ShaderFileSpec;
 using testsupport::ShaderKind;
 
-// Two file passes; one state block {mode, taps, 0, 0}.
 ShaderFileSpec BlurSpec(int32_t mode, int32_t taps)
 {
-    ShaderFileSpec spec;
-    shadertest::NewestProfiles(spec);
-    spec.passCount = 2;
-    spec.programs[0] = {ProgramDeclaring(ShaderKind::Vertex, {{"mcInput", 0}})};
-    spec.stateBlockSize = 16;
-    spec.optionCounts[kOptionStateBlock] = 1;
-    const int32_t block[4] = {mode, taps, 0, 0};
-    spec.optionTables[kOptionStateBlock].resize(16);
-    std::memcpy(spec.optionTables[kOptionStateBlock].data(), block, 16);
-    spec.passes.push_back({0, -1, -1});
-    spec.passes.push_back({0, -1, -1});
-    return spec;
+    return shadertest::MipChainBlurSpec(mode, taps);
 }
 
 struct BlurRig {
