@@ -43,6 +43,18 @@ class CPaneGroup;
 class CTexturePart;
 struct S_PANE_CREATE_PARAMS;
 
+// GPU progress tokens: a resource replaced while the GPU may still read it
+// is released once the token issued at the replacement has passed.
+class ILayoutGpuTokens {
+public:
+    // 0 when no token can be had.
+    virtual uint64_t IssueToken() = 0;
+    virtual bool IsTokenPassed(uint64_t token) = 0;
+
+protected:
+    ~ILayoutGpuTokens() = default;
+};
+
 // Per-layout sums of the panes' draw-resource counts.
 struct S_DRAW_RESOURCE_COUNTS {
     uint64_t vertexBytes;
@@ -213,6 +225,19 @@ public:
         m_screenWidth = width;
         m_screenHeight = height;
     }
+    // The size the layout was designed for (the layout system's reference
+    // view); screen filters scale their capture size by screen / reference.
+    int32_t GetReferenceWidth() const { return m_referenceWidth; }
+    int32_t GetReferenceHeight() const { return m_referenceHeight; }
+    void SetReferenceSize(int32_t width, int32_t height)
+    {
+        m_referenceWidth = width;
+        m_referenceHeight = height;
+    }
+    // Where panes take GPU progress tokens for deferred releases; null: the
+    // device's fences.
+    ILayoutGpuTokens* GetGpuTokens() const { return m_gpuTokens; }
+    void SetGpuTokens(ILayoutGpuTokens* tokens) { m_gpuTokens = tokens; }
     // Sets or clears kPaneLayoutOption on every pane: set when the option is 0.
     void SetPaneOption(int32_t option);
     int32_t GetPaneOption() const { return m_paneOption; }
@@ -287,6 +312,9 @@ private:
     int32_t m_paneOption = 1;
     int32_t m_screenWidth = 0;
     int32_t m_screenHeight = 0;
+    int32_t m_referenceWidth = 0;
+    int32_t m_referenceHeight = 0;
+    ILayoutGpuTokens* m_gpuTokens = nullptr;
     uint32_t m_settingWords[2] = {};  // the screen offset
     int32_t m_initialScreenOffset[2] = {};
     uint8_t m_settingsSwitch = 0;

@@ -235,6 +235,17 @@ int32_t CLayoutDrawList::FindTexture(const void* texture) const
     return -1;
 }
 
+bool CLayoutDrawList::HasRoomFor(uint32_t items, uint64_t copyBytes) const
+{
+    if (uint64_t{m_nodes.GetCount()} + items > m_nodes.GetCapacity())
+        return false;
+    if (m_copyItems == 0)
+        return true;
+    // Each item and its geometry copy may each start with an alignment step.
+    const uint64_t end = m_bump.used + copyBytes + uint64_t{items} * 2 * kBumpAlignment;
+    return end <= m_bump.size;
+}
+
 bool CLayoutDrawList::AddItem(IQuadGeometry* geometry, IDrawItem* item, bool copyGeometry, int32_t* maskCount)
 {
     if (item == nullptr || m_nodes.GetCount() >= m_nodes.GetCapacity())

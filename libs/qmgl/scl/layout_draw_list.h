@@ -144,6 +144,9 @@ public:
 
     // ---- IDrawListSink ----
     bool AddItem(IQuadGeometry* geometry, IDrawItem* item, bool copyGeometry, int32_t* maskCount) override;
+    // Node slots for `items`, and frame-arena room for `copyBytes` (with an
+    // alignment step per item) when the list copies items.
+    bool HasRoomFor(uint32_t items, uint64_t copyBytes) const override;
     bool VisitLayout(const CLayout* layout) override;
     bool VisitPanes(CPane* const* panes, uint32_t count) override;
     bool ReserveTextCell(int32_t position[2], int32_t width, int32_t height) override;

@@ -95,6 +95,7 @@ void CLayoutListRenderer::ReleaseHeld()
     m_textRecords.Clear();
     m_offscreenRecords.Clear();
     SetOffscreenTextTarget(nullptr);
+    SetBlurChain(nullptr, nullptr, nullptr, m_blurTaps);
     m_stackCount = 0;
     for (uint32_t i = 0; i < m_completedJobs.GetCount(); ++i)
         (*m_completedJobs.At(i))->Destroy();

@@ -33,6 +33,8 @@
 
 namespace qmgl {
 class CGraphicsDevice;
+class CMipChainBlurShader;
+class CTexture;
 class CTextureObject;
 class CVertexFormat;
 class IMemoryAllocator;
@@ -149,6 +151,15 @@ public:
     // g - f converted, ordered so that the near pair comes first (swapped
     // when the conversion reverses depth).
     static void ComputeDepthOfField(float g, float e, float f, const S_NODE_CAMERA& camera, float out[5]);
+
+    // ---- the blur chain (quad kind 3) ----
+    // The layout blur shader, the mip-chain texture and the intermediate
+    // texture that blur quads fill before they draw (one reference each;
+    // nulls clear), and the tap count they blur with (clamped to 1-7 when
+    // used). Without a shader or texture the chain is not prepared.
+    void SetBlurChain(CMipChainBlurShader* shader, CTexture* texture, CTexture* intermediate, int32_t taps);
+    // Blur passes whose shader refused to begin: nothing was drawn for them.
+    uint32_t GetSkippedBlurPasses() const { return m_skippedBlurPasses; }
 
     // ---- masks (the device state cache) ----
     bool BeginMaskWrite(int32_t bit);
@@ -291,6 +302,11 @@ private:
     prvt::S_SCL_ARRAY_EX<S_LAYOUT_TEXT_RECORD> m_textRecords;
     prvt::S_SCL_ARRAY_EX<S_LAYOUT_TEXT_RECORD> m_offscreenRecords;
     CTextureObject* m_offscreenTarget = nullptr;  // counted
+    CMipChainBlurShader* m_blurShader = nullptr;  // counted
+    CTexture* m_blurTexture = nullptr;            // counted
+    CTexture* m_blurIntermediate = nullptr;       // counted
+    int32_t m_blurTaps = 7;
+    uint32_t m_skippedBlurPasses = 0;
     S_STACK_ENTRY m_stack[kMaxCaptureDepth + 1]{};  // base entry and one per open group
     uint32_t m_stackCount = 0;
     uint8_t m_pushedFlags[kMaxCaptureDepth + 1]{};  // one per begin, pushed or not

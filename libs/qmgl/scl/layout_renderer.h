@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/core/math/math_types.h"
+
 namespace qmgl::scl {
 
 class CLayout;
@@ -33,6 +35,16 @@ struct S_TEXT_JOB_REQUEST {
     IQueue<uint32_t>* chunkEnds = nullptr;
 };
 
+// The render target the drawing goes to, as the blur and filter panes read
+// it: the target, its pixel size and the view-projection the layout is
+// drawn with.
+struct S_DRAW_TARGET {
+    const void* target = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    Math::Matrix44 viewProjection{};
+};
+
 class CLayoutRenderer {
 public:
     // `renderSideCopy`: the builder is copied too (the pane's flag 0x80).
@@ -45,6 +57,22 @@ public:
     {
         (void)layout;
         return false;
+    }
+    // The current render target; false when drawing has none (a renderer
+    // that knows no target has none).
+    virtual bool GetDrawTarget(S_DRAW_TARGET* out) const
+    {
+        (void)out;
+        return false;
+    }
+    // Whether `items` more items with `copyBytes` of copies (snapshots and
+    // geometry copies, each 16-byte aligned) fit; a renderer without limits
+    // always has room.
+    virtual bool HasRoomFor(uint32_t items, uint64_t copyBytes) const
+    {
+        (void)items;
+        (void)copyBytes;
+        return true;
     }
     // Queues the text job; false when it cannot be queued (a renderer
     // without a text queue takes none).

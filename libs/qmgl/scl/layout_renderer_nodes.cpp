@@ -9,6 +9,8 @@
 #include "qmgl/scl/blur_draw_items.h"
 #include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/draw_item_proxy.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/scl/layout_blur_pass.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/mask_stencil_states.h"
@@ -390,6 +392,29 @@ bool CLayoutListRenderer::DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_
                           S_SINGLE_DRAW{&binding, true, style == kQuadMaskWriter, kTopologyTriangleList, kQuadIndices});
 }
 
+namespace {
+
+template <class T>
+void ReplaceBlurReference(T** slot, T* value)
+{
+    if (value != nullptr)
+        value->AddReference();
+    if (*slot != nullptr)
+        (*slot)->ReleaseReference();
+    *slot = value;
+}
+
+}  // namespace
+
+void CLayoutListRenderer::SetBlurChain(CMipChainBlurShader* shader, CTexture* texture, CTexture* intermediate,
+                                       int32_t taps)
+{
+    ReplaceBlurReference(&m_blurShader, shader);
+    ReplaceBlurReference(&m_blurTexture, texture);
+    ReplaceBlurReference(&m_blurIntermediate, intermediate);
+    m_blurTaps = taps;
+}
+
 // The two-pass blur: pass 0 blurs the captured source into the work
 // texture, pass 1 draws the work texture back with the node's blend. Both
 // passes draw the node's quad; the node's indices are stepped over after.
@@ -403,6 +428,11 @@ bool CLayoutListRenderer::DrawBlurQuad(const S_DRAW_LIST_NODE& node)
         m_indexTotal += node.indexCount;
         return true;
     }
+    // The mip chain the blur reads is filled first from the screen so far;
+    // the amount is the pass's strength.
+    const S_LAYOUT_BLUR_CHAIN chain{m_blurShader, m_blurTexture, m_blurIntermediate};
+    if (RunLayoutBlurPass(m_device, chain, m_camera, m_blurTaps, parameters.amount) == LayoutBlurResult::kSkipped)
+        ++m_skippedBlurPasses;
     S_PIXEL_RECT rect{};
     blur->GetScreenRect(&rect);
     RecordState(MakeCommand(DL_SET_BLEND_ENABLE, 0x0100));

@@ -31,6 +31,10 @@
 #include "qmgl/scl/pane_records.h"
 #include "qmgl/scl/scl_array.h"
 
+namespace qmgl {
+class IModelAttachment;
+}
+
 namespace qmgl::scl {
 
 class CLayout;
@@ -216,6 +220,9 @@ public:
     // (28: the effect record, 30: the filter record, 45: the item list).
     virtual void* GetKindRecord(int32_t slot, int32_t material);
     virtual void* GetKindAccessor();
+    // The pane as a model attachment (its world matrix); null for every kind
+    // but the attachment pane.
+    virtual IModelAttachment* GetModelAttachment() { return nullptr; }
     // Per-update state: alpha, depth key, Rotated and Scaled; clears Drawn.
     // The base ignores the step.
     virtual void Update(const Math::Vector4* viewPoint, float step);

@@ -1,10 +1,14 @@
 #include "qmgl/scl/pane_factory.h"
 
+#include "qmgl/scl/attachment_pane.h"
+#include "qmgl/scl/blur_pane.h"
 #include "qmgl/scl/canvas_pane.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/render_target_pane.h"
+#include "qmgl/scl/screen_filter_pane.h"
 #include "qmgl/scl/text_box_pane.h"
 #include "qmgl/scl/text_pane.h"
 #include "qmgl/scl/window_pane.h"
@@ -33,13 +37,17 @@ S_PANE_KIND_ENTRY g_kindTable[kPaneKindCount] = {
     {&CPicturePane::CreateForFactory, nullptr, &CPicturePane::CopyKindData},            // 1
     {&CTextBoxPane::CreateForFactory, nullptr, &CTextBoxPane::CopyKindData},            // 2
     {&CWindowPane::CreateForFactory, nullptr, &CWindowPane::CopyKindData},              // 3
-    {},                                                                                 // 4
+    {&CAttachmentPane::CreateForFactory, nullptr, &CAttachmentPane::CopyKindData},      // 4
     {&CTextPane::CreateForFactory, nullptr, &CTextPane::CopyKindData},                  // 5
-    {},                                                                                 // 6
+    {&CBlurPane::CreateForFactory, nullptr, &CBlurPane::CopyKindData},                  // 6
     {&CCylinderPane::CreateForFactory, nullptr, &CCylinderPane::CopyKindData},          // 7
     {&CMeshPane::CreateForFactory, &CMeshPane::DuplicateParams, &CMeshPane::CopyKindData},  // 8
     {&CCanvasPane::CreateForFactory, &CCanvasPane::DuplicateParams, &CTextPane::CopyKindData},  // 9
     {&CEffectPicturePane::CreateForFactory, nullptr, &CEffectPicturePane::CopyKindData},  // 10
+    {&CScreenFilterPaneA::CreateForFactory, nullptr, &CScreenFilterPaneA::CopyKindData},  // 11
+    {&CScreenFilterPaneB::CreateForFactory, nullptr, &CScreenFilterPaneB::CopyKindData},  // 12
+    {&CScreenFilterPaneC::CreateForFactory, nullptr, &CScreenFilterPaneC::CopyKindData},  // 13
+    {&CRenderTargetPane::CreateForFactory, nullptr, &CRenderTargetPane::CopyKindData},    // 14
 };
 
 const S_PANE_KIND_ENTRY* EntryOf(int32_t kind)

@@ -1,10 +1,14 @@
 #include "qmgl/scl/pane_kind_sizes.h"
 
+#include "qmgl/scl/attachment_pane.h"
+#include "qmgl/scl/blur_pane.h"
 #include "qmgl/scl/canvas_pane.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/null_pane.h"
 #include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/render_target_pane.h"
+#include "qmgl/scl/screen_filter_pane.h"
 #include "qmgl/scl/text_pane.h"
 #include "qmgl/scl/window_pane.h"
 
@@ -21,23 +25,23 @@ uint64_t MeshBaseSize(const char* name, const char* userString)
     return CMeshPane::GetAllocationSize(name, userString, 0, 0);
 }
 
-// One entry per kind (0-14); the stubs stand for kinds still to be built.
+// One entry per kind (0-14); the text box (2) is still a stub.
 constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CNullPane::GetAllocationSize,  // 0 null pane
     &CPicturePane::GetAllocationSize,  // 1 picture
     &CNullPane::GetAllocationSize,  // 2 text box (stub)
     &CWindowPane::GetAllocationSize,  // 3 window
-    &CNullPane::GetAllocationSize,  // 4 attachment (stub)
+    &CAttachmentPane::GetAllocationSize,  // 4 attachment
     &CTextPane::GetBlockSize,  // 5 text
-    &CNullPane::GetAllocationSize,  // 6 blur (stub)
+    &CBlurPane::GetAllocationSize,  // 6 blur
     &CCylinderPane::GetAllocationSize,  // 7 cylinder
     &MeshBaseSize,  // 8 mesh
     &CCanvasPane::GetBlockSize,  // 9 canvas
     &CEffectPicturePane::GetAllocationSize,  // 10 effect picture
-    &CNullPane::GetAllocationSize,  // 11 screen filter A (stub)
-    &CNullPane::GetAllocationSize,  // 12 screen filter B (stub)
-    &CNullPane::GetAllocationSize,  // 13 screen filter C (stub)
-    &CNullPane::GetAllocationSize,  // 14 (stub)
+    &CScreenFilterPaneA::GetAllocationSize,  // 11 screen filter A
+    &CScreenFilterPaneB::GetAllocationSize,  // 12 screen filter B
+    &CScreenFilterPaneC::GetAllocationSize,  // 13 screen filter C
+    &CRenderTargetPane::GetAllocationSize,  // 14 render target
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "qmgl/scl/command_list_item.h"
 #include "qmgl/scl/draw_item.h"
 #include "qmgl/scl/text_box_draw_item.h"
+#include "qmgl/shader/mip_chain_blur_shader.h"
 
 namespace qmgl::scl {
 
@@ -18,5 +19,8 @@ using IEffectQuadDrawNode = IEffectQuadDrawItem;
 // keeps its own name.
 using ITextDrawNode = ITextQuadDrawItem;
 using CCommandListNode = CCommandListItem;
+// The layout's blur shader is the mip-chain blur (see its header for how
+// the two name the chain, the starting image and the intermediate texture).
+using CBlurShader = qmgl::CMipChainBlurShader;
 
 }  // namespace qmgl::scl

@@ -61,19 +61,28 @@ CMipChainBlurShader::CMipChainBlurShader()
     std::fill(m_levelIntegers, m_levelIntegers + kMipChainMaxLevels, 16);
 }
 
+void CMipChainBlurShader::ReleaseLevelTextures()
+{
+    for (CTextureObject*& texture : m_levelTextures) {
+        if (texture != nullptr)
+            texture->ReleaseReference();
+        texture = nullptr;
+    }
+}
+
 void CMipChainBlurShader::ReleaseInputs()
 {
+    if (m_heldSource != nullptr)
+        m_heldSource->ReleaseReference();
+    m_heldSource = nullptr;
+    m_source = nullptr;
     if (m_chain != nullptr)
         m_chain->ReleaseReference();
     m_chain = nullptr;
     if (m_alternate != nullptr)
         m_alternate->ReleaseReference();
     m_alternate = nullptr;
-    for (CTextureObject*& texture : m_levelTextures) {
-        if (texture != nullptr)
-            texture->ReleaseReference();
-        texture = nullptr;
-    }
+    ReleaseLevelTextures();
 }
 
 void CMipChainBlurShader::Destroy()
@@ -160,6 +169,14 @@ void CMipChainBlurShader::ComputeWeights(float variance, uint32_t set, int32_t s
         (&m_weights[i].x)[set] = weights[i];
 }
 
+void CMipChainBlurShader::ComputeWeights(int32_t sourceWidth)
+{
+    for (uint32_t k = 0; k < kMipChainWeightSets; ++k)
+        ComputeWeights(m_variances[k], k, sourceWidth);
+    if (CShaderParameterSet* set = GetOwnSet(); set != nullptr)
+        set->MarkDirtyRange(kMcWeight, 0, static_cast<uint32_t>(GetTapCount() + 1));
+}
+
 bool CMipChainBlurShader::InitParameters()
 {
     if (!CShader::InitParameters())
@@ -233,13 +250,8 @@ int32_t CMipChainBlurShader::BeginPasses()
     CShader::BeginPasses();
     RefreshStateBlockIfDirty();
     const bool twoPass = GetMode() == kMcTwoPassMode;
-    if (twoPass && m_chain != nullptr) {
-        const int32_t width = m_chain->Record().width;
-        for (uint32_t k = 0; k < kMipChainWeightSets; ++k)
-            ComputeWeights(m_variances[k], k, width);
-        if (CShaderParameterSet* set = GetOwnSet(); set != nullptr)
-            set->MarkDirtyRange(kMcWeight, 0, static_cast<uint32_t>(GetTapCount() + 1));
-    }
+    if (twoPass && m_chain != nullptr)
+        ComputeWeights(m_chain->Record().width);
     const int32_t levels = static_cast<int32_t>(m_levelCount) - (HasSource() ? 0 : 1);
     return (twoPass ? 2 : 1) * std::max(levels, 0);
 }

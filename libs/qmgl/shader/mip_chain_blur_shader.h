@@ -18,6 +18,13 @@
 // component k = weight i of set k), 3 "mcLevel" the per-level vector
 // (modes 2 and 3), 4 "mcInput" the input size (w, h, 1/w, 1/h).
 //
+// The layout's blur drives the same class under its own name (the setters
+// below) and names the inputs the other way round:
+//   its "source texture" (the mip chain being filled) is the target chain
+//     here, and its level views are the level textures;
+//   its "target" (an outside starting image) is the source here;
+//   its intermediate texture is the alternate target.
+//
 // Thread rules: the render thread.
 #pragma once
 #include <cstdint>
@@ -28,6 +35,8 @@
 
 namespace qmgl {
 
+class CCamera;
+class CTexture;
 class CTextureObject;
 
 constexpr uint32_t kMipChainMaxLevels = 16;
@@ -62,6 +71,39 @@ public:
     void SetLevelValues(uint32_t level, int32_t integer, float value);
     void SetVariance(uint32_t set, float variance);
 
+    // ---- the layout's setters ----
+    // The chain to fill and its level views: `count` is clamped to the
+    // texture's mip count and to the 16 level slots (a null texture gives
+    // 0); views of levels 0 .. count-2 are made on the device. The same
+    // texture and count again change nothing. False when a view cannot be
+    // made: the views made so far stay, and so do the previous chain and count.
+    bool SetSourceTexture(CTexture* texture, uint32_t count);
+    // As SetSourceTexture, with the caller's views (each gains a reference).
+    bool SetSourceTextureWithViews(CTexture* texture, CTextureObject* const* views, uint32_t count);
+    // 1 / tan(fov / 2) and the aspect ratio into the first two components
+    // of the level vector, which modes 2 and 3 read.
+    void SetProjection(const CCamera& camera);
+    void SetMode(int32_t mode);
+    void SetTapCount(int32_t count);
+    void SetSpread(float value);
+    void SetSpreads(float a, float b, float c, float d);
+    void SetIntermediateTexture(CTextureObject* texture) { SetAlternateTarget(texture); }
+    // An outside starting image, held by one reference; null clears it.
+    void SetTargetTexture(CTextureObject* texture);
+    // Level slots 0-15; a larger index asserts in debug builds and is ignored.
+    void SetLevelInteger(uint32_t index, int32_t value);
+    void SetAllLevelIntegers(int32_t value);
+    void SetLevelFloat(uint32_t index, float value);
+    // Every weight set from its spread for a chain `sourceWidth` texels wide;
+    // marks taps 0 .. tap count of the weight block for upload.
+    void ComputeWeights(int32_t sourceWidth);
+    uint32_t GetLevelCount() const { return m_levelCount; }
+    const CTextureObject* GetTargetChain() const { return m_chain; }
+    const CTextureObject* GetLevelTexture(uint32_t level) const
+    {
+        return level < kMipChainMaxLevels ? m_levelTextures[level] : nullptr;
+    }
+
     int32_t GetMode() const;
     int32_t GetTapCount() const;
     const Math::Vector4* GetWeights() const { return m_weights; }
@@ -81,8 +123,10 @@ private:
     bool HasSource() const { return m_source != nullptr; }
     void RecordWriteMask(uint32_t mask);
     void ReleaseInputs();
+    void ReleaseLevelTextures();
 
     CTextureObject* m_source = nullptr;
+    CTextureObject* m_heldSource = nullptr;  // the reference SetTargetTexture holds
     CTextureObject* m_chain = nullptr;
     uint32_t m_levelCount = 0;
     CTextureObject* m_alternate = nullptr;

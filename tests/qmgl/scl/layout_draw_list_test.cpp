@@ -181,6 +181,27 @@ TEST(LayoutDrawList, FullNodeListRefuses)
     EXPECT_FALSE(open.list->AddItem(nullptr, nullptr, false, nullptr));
 }
 
+TEST(LayoutDrawList, RoomForCountsNodeSlotsAndCopies)
+{
+    OpenList plain(RingSetup(2));
+    ASSERT_TRUE(plain.ok);
+    FakeQuadItem item;
+    EXPECT_TRUE(plain.list->HasRoomFor(2, 1u << 30)) << "a list that copies nothing needs no arena";
+    ASSERT_TRUE(plain.list->AddItem(nullptr, &item, false, nullptr));
+    EXPECT_TRUE(plain.list->HasRoomFor(1, 0));
+    EXPECT_FALSE(plain.list->HasRoomFor(2, 0));
+
+    qmgl::scl::S_DRAW_RING_SETUP setup = RingSetup(16);
+    setup.snapshotBytes = 1024;
+    OpenList copying(setup);
+    ASSERT_TRUE(copying.ok);
+    // Two items with their alignment steps: 64 bytes besides the copies.
+    EXPECT_TRUE(copying.list->HasRoomFor(2, 1024 - 64));
+    EXPECT_FALSE(copying.list->HasRoomFor(2, 1024 - 63));
+    copying.list->GetBumpBlock().used = 1000;
+    EXPECT_FALSE(copying.list->HasRoomFor(1, 0));
+}
+
 TEST(LayoutDrawList, SortByDistanceIsStableWithinTheTolerance)
 {
     OpenList open(RingSetup(16));

@@ -14,19 +14,9 @@ using qmgl::scl::S_ANIMATION_KEY;
 using scltest::PaneRig;
 using scltest::TestPane;
 
-// A curve that holds `value` everywhere (one key), limits +-1000.
 CAnimationCurve* Constant(PaneRig& rig, float value)
 {
-    CAnimationCurve* curve = CAnimationCurve::Create(&rig.arena, true);
-    curve->ReserveKeys(rig.holder, 1);
-    S_ANIMATION_KEY key{};
-    key.outValue = value;
-    key.inValue = value;
-    key.kind = qmgl::scl::kSegmentLinear;
-    curve->Add(key);
-    curve->SetEndTime(100);
-    curve->SetLimits(-1000, 1000);
-    return curve;
+    return scltest::MakeConstantCurve(rig, value);
 }
 
 TEST(PaneAnimation, BindCurveChecksThePropertyTargetAndExistingTracks)

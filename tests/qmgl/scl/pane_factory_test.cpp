@@ -42,7 +42,9 @@ TEST(PaneFactory, KindsOutsideTheTableOrWithoutACreatorGiveNull)
     EXPECT_EQ(qmgl::scl::CreatePaneByKind(&factory, 15, "p", nullptr, params, true), nullptr);
     EXPECT_EQ(qmgl::scl::CreatePaneByKind(&factory, -1, "p", nullptr, params, true), nullptr);
     EXPECT_EQ(factory.CreatePaneWithSize(15, "p", nullptr, 10, 10, true), nullptr);
+    const qmgl::scl::S_PANE_KIND_ENTRY kept = qmgl::scl::SetPaneKindEntry(4, qmgl::scl::S_PANE_KIND_ENTRY{});
     EXPECT_EQ(factory.CreatePaneWithSize(4, "p", nullptr, 10, 10, true), nullptr);  // empty slot
+    qmgl::scl::SetPaneKindEntry(4, kept);
 
     // Kind 8 needs its mesh parameters: never from a size alone.
     const qmgl::scl::S_PANE_KIND_ENTRY previous =

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/animation_curve.h"
 #include "qmgl/scl/layout_arena.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/pane_block.h"
@@ -121,6 +122,24 @@ struct PaneRig {
     qmgl::scl::CAllocatorHolder* holder = nullptr;
     qmgl::scl::LayoutArena arena;
 };
+
+// A curve that holds `value` everywhere (one key), limits +-1000; null
+// when the arena has no memory.
+inline qmgl::scl::CAnimationCurve* MakeConstantCurve(PaneRig& rig, float value)
+{
+    qmgl::scl::CAnimationCurve* curve = qmgl::scl::CAnimationCurve::Create(&rig.arena, true);
+    if (curve == nullptr)
+        return nullptr;
+    curve->ReserveKeys(rig.holder, 1);
+    qmgl::scl::S_ANIMATION_KEY key{};
+    key.outValue = value;
+    key.inValue = value;
+    key.kind = qmgl::scl::kSegmentLinear;
+    curve->Add(key);
+    curve->SetEndTime(100);
+    curve->SetLimits(-1000, 1000);
+    return curve;
+}
 
 // Installs the test kind in its factory slot for the life of the object.
 class TestKindScope {

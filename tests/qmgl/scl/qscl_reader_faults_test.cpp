@@ -164,9 +164,9 @@ TEST(QsclReaderFaults, BrokenPackagesGiveNoLayout)
              p->RewritePanes();
          },
          {}},
-        {"kind without a class yet",
+        {"kind past the kind table",
          [](Package* p) {
-             p->paneSpecs[1].kind = 4;
+             p->paneSpecs[1].kind = 15;
              p->RewritePanes();
          },
          {}},

@@ -80,8 +80,24 @@ public:
         return true;
     }
 
+    // Room while refuseAfter leaves it (copies always fit).
+    bool HasRoomFor(uint32_t items, uint64_t /*copyBytes*/) const override
+    {
+        return refuseAfter < 0 || submissions.size() + items <= static_cast<size_t>(refuseAfter);
+    }
+    bool GetDrawTarget(qmgl::scl::S_DRAW_TARGET* out) const override
+    {
+        if (!hasTarget)
+            return false;
+        *out = target;
+        return true;
+    }
+
     std::vector<Submission> submissions;
     std::vector<Submission> snapshots;  // what a deferred renderer keeps
+    // The current render target the panes see (none unless set).
+    qmgl::scl::S_DRAW_TARGET target{};
+    bool hasTarget = false;
     SnapshotArena arena;
     int32_t refuseAfter = -1;
     bool deferred = false;

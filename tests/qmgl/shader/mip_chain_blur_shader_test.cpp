@@ -27,21 +27,9 @@ using shadertest::ShaderRig;
 using testsupport::ShaderFileSpec;
 using testsupport::ShaderKind;
 
-// Two file passes; one state block {mode, taps, 0, 0}.
 ShaderFileSpec BlurSpec(int32_t mode, int32_t taps)
 {
-    ShaderFileSpec spec;
-    shadertest::NewestProfiles(spec);
-    spec.passCount = 2;
-    spec.programs[0] = {ProgramDeclaring(ShaderKind::Vertex, {{"mcInput", 0}})};
-    spec.stateBlockSize = 16;
-    spec.optionCounts[kOptionStateBlock] = 1;
-    const int32_t block[4] = {mode, taps, 0, 0};
-    spec.optionTables[kOptionStateBlock].resize(16);
-    std::memcpy(spec.optionTables[kOptionStateBlock].data(), block, 16);
-    spec.passes.push_back({0, -1, -1});
-    spec.passes.push_back({0, -1, -1});
-    return spec;
+    return shadertest::MipChainBlurSpec(mode, taps);
 }
 
 struct BlurRig {
@@ -282,6 +270,139 @@ TEST(MipChainBlur, EndRestoresEverySavedState)
     EXPECT_EQ(restored.height, 30);
     EXPECT_EQ(restored.x, 2);
     device->PopRenderTargets(1);
+}
+
+}  // namespace
+
+// ---- the layout's setters ----
+
+namespace {
+
+TEST(MipChainBlurSetters, SpreadWeightsFollowBothFormulations)
+{
+    BlurRig blur(1, 1);
+    const Math::Vector4* w = blur.shader->GetWeights();
+    blur.shader->SetSpread(0.0f);
+    blur.shader->ComputeWeights(256);
+    EXPECT_EQ(w[0].x, 1.0f);
+    EXPECT_EQ(w[0].w, 1.0f);
+    EXPECT_EQ(w[1].x, 0.0f) << "spread 0 copies the image down unblurred";
+    EXPECT_EQ(w[1].w, 0.0f);
+
+    // One tap, spread 25, 256 texels: w1 = exp(-0.02), sum = 1 + 2 w1.
+    blur.shader->SetSpreads(25.0f, 25.0f, 25.0f, 0.0f);
+    blur.shader->ComputeWeights(256);
+    EXPECT_NEAR(w[0].x, 0.3378f, 1e-4f);
+    EXPECT_NEAR(w[1].x, 0.3311f, 1e-4f);
+    EXPECT_EQ(w[1].z, w[1].x);
+    EXPECT_EQ(w[1].w, 0.0f);
+    // The per-set form with the variance gives the same numbers.
+    blur.shader->ComputeWeights(25.0f, 3, 256);
+    EXPECT_EQ(w[0].w, w[0].x);
+    EXPECT_EQ(w[1].w, w[1].x);
+}
+
+TEST(MipChainBlurSetters, SourceTextureMakesOneViewPerInputLevel)
+{
+    BlurRig blur(1, 3);
+    CTexture* texture = blur.Device()->CreateRenderTarget(256, 256, 5, 0, 0, false);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(blur.shader->SetSourceTexture(texture, 0xFFFFFFFFu));
+    EXPECT_EQ(blur.shader->GetTargetChain(), texture);
+    EXPECT_EQ(blur.shader->GetLevelCount(), 5u);
+    const CTextureObject* views[kMipChainMaxLevels] = {};
+    for (uint32_t level = 0; level < kMipChainMaxLevels; ++level) {
+        views[level] = blur.shader->GetLevelTexture(level);
+        EXPECT_EQ(views[level] != nullptr, level < 4) << "level " << level;
+    }
+    ASSERT_NE(views[2], nullptr);
+    EXPECT_EQ(views[2]->Record().shaderView->GetDesc().mostDetailedMip, 2u);
+    EXPECT_EQ(views[2]->Record().shaderView->GetDesc().mipLevels, 1u);
+
+    // The same texture and count again re-create nothing.
+    ASSERT_TRUE(blur.shader->SetSourceTexture(texture, 0xFFFFFFFFu));
+    for (uint32_t level = 0; level < kMipChainMaxLevels; ++level)
+        EXPECT_EQ(blur.shader->GetLevelTexture(level), views[level]) << "level " << level;
+
+    // A smaller count is a change: three levels, two views.
+    ASSERT_TRUE(blur.shader->SetSourceTexture(texture, 3));
+    EXPECT_EQ(blur.shader->GetLevelCount(), 3u);
+    EXPECT_EQ(blur.shader->GetLevelTexture(2), nullptr);
+    blur.shader->SetSourceTexture(nullptr, 3);
+    EXPECT_EQ(blur.shader->GetLevelCount(), 0u);
+    texture->ReleaseReference();
+}
+
+TEST(MipChainBlurSetters, OneLevelGivesNoViewsAndNoPasses)
+{
+    BlurRig blur(1, 3);
+    CTexture* texture = blur.Device()->CreateRenderTarget(64, 64, 1, 0, 0, false);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(blur.shader->SetSourceTexture(texture, 0xFFFFFFFFu));
+    EXPECT_EQ(blur.shader->GetLevelCount(), 1u);
+    EXPECT_EQ(blur.shader->GetLevelTexture(0), nullptr);
+    EXPECT_EQ(blur.shader->BeginPasses(), 0);
+    blur.shader->EndPasses();
+    EXPECT_FALSE(blur.shader->Begin()) << "one level and no starting image";
+    texture->ReleaseReference();
+}
+
+TEST(MipChainBlurSetters, AFailedViewKeepsThePreviousChain)
+{
+    BlurRig blur(1, 3);
+    CTexture* first = blur.Device()->CreateRenderTarget(64, 64, 3, 0, 0, false);
+    CTexture* second = blur.Device()->CreateRenderTarget(128, 128, 4, 0, 0, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(blur.shader->SetSourceTexture(first, 0xFFFFFFFFu));
+    // A view of the new texture cannot be made.
+    blur.rig.recorded.list.rig.hostDevice->Failures().Inject(host::gpu::Call::CreateShaderResourceView,
+                                                              host::gpu::kErrorOutOfMemory, 0, 1);
+    EXPECT_FALSE(blur.shader->SetSourceTexture(second, 0xFFFFFFFFu));
+    EXPECT_EQ(blur.shader->GetTargetChain(), first);
+    EXPECT_EQ(blur.shader->GetLevelCount(), 3u);
+    first->ReleaseReference();
+    second->ReleaseReference();
+}
+
+TEST(MipChainBlurSetters, ModeAndTapCountMarkTheStateBlockOnlyOnAChange)
+{
+    BlurRig blur(1, 3);
+    blur.shader->BeginPasses();  // matches the pending block
+    blur.shader->EndPasses();
+    const auto dirty = [&] { return (blur.shader->GetFlags() & kShaderStateBlockDirty) != 0; };
+    ASSERT_FALSE(dirty());
+    blur.shader->SetMode(1);
+    blur.shader->SetTapCount(3);
+    EXPECT_FALSE(dirty()) << "the values it has";
+    blur.shader->SetTapCount(5);
+    EXPECT_TRUE(dirty());
+    EXPECT_EQ(GetStateWord(*blur.shader, true, 1), 5);
+}
+
+TEST(MipChainBlurSetters, TargetTextureIsHeldAndLevelValuesStayInTheirSlots)
+{
+    BlurRig blur(2, 3);
+    const int32_t before = blur.source->GetReferenceCount();
+    blur.shader->SetTargetTexture(blur.source);
+    EXPECT_EQ(blur.source->GetReferenceCount(), before + 1);
+    blur.shader->SetTargetTexture(blur.source);
+    EXPECT_EQ(blur.source->GetReferenceCount(), before + 1) << "set twice, held once";
+    blur.shader->SetAllLevelIntegers(4);
+    blur.shader->SetLevelInteger(2, 9);
+    blur.shader->SetLevelFloat(2, 2.0f);
+    ASSERT_TRUE(blur.shader->Begin());
+    ASSERT_EQ(blur.shader->BeginPasses(), 3);
+    ASSERT_TRUE(blur.shader->BeginPass(2));
+    blur.shader->ApplyParameters();
+    const Math::Vector4 level = ReadParameterVector(blur.shader->GetOwnSet(), "mcLevel");
+    EXPECT_EQ(level.z, 9.0f);
+    EXPECT_EQ(level.w, 16.0f);
+    blur.shader->EndPass();
+    blur.shader->EndPasses();
+    blur.shader->End();
+    blur.shader->SetTargetTexture(nullptr);
+    EXPECT_EQ(blur.source->GetReferenceCount(), before);
 }
 
 }  // namespace

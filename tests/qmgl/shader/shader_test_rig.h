@@ -18,6 +18,7 @@
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
+#include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/shader/shader_tags.h"
 #include "shader_parameter_test_rig.h"
@@ -185,6 +186,23 @@ inline qmgl::S_TEXTURE_SET_DESC StageTextures(uint16_t stages)
         desc.elements[i].texCoordSet = i;
     }
     return desc;
+}
+
+// A mip-chain blur file: two file passes, one state block {mode, taps, 0, 0}.
+inline testsupport::ShaderFileSpec MipChainBlurSpec(int32_t mode, int32_t taps)
+{
+    testsupport::ShaderFileSpec spec;
+    NewestProfiles(spec);
+    spec.passCount = 2;
+    spec.programs[0] = {ProgramDeclaring(testsupport::ShaderKind::Vertex, {{"mcInput", 0}})};
+    spec.stateBlockSize = 16;
+    spec.optionCounts[qmgl::kOptionStateBlock] = 1;
+    const int32_t block[4] = {mode, taps, 0, 0};
+    spec.optionTables[qmgl::kOptionStateBlock].resize(16);
+    std::memcpy(spec.optionTables[qmgl::kOptionStateBlock].data(), block, 16);
+    spec.passes.push_back({0, -1, -1});
+    spec.passes.push_back({0, -1, -1});
+    return spec;
 }
 
 }  // namespace shadertest
