@@ -6,6 +6,7 @@
 
 namespace qmgl {
 class CCamera;
+class CGraphicsDevice;
 class CTexture;
 }  // namespace qmgl
 
@@ -33,6 +34,8 @@ public:
     virtual bool IsVisible() const = 0;
     virtual qmgl::CTexture* GetColourTarget() const = 0;
     virtual void Draw(Renderer* renderer, RenderFrame* frame) = 0;
+    // Its part of the G-buffer, inside the main pass's G-buffer draw.
+    virtual void DrawGBuffer(qmgl::CGraphicsDevice* /*device*/) {}
 };
 
 // A layout queued for the frame; `wantsImage` asks for a copy of the 3D image.
