@@ -48,11 +48,11 @@ void BindDeferredTexture(qmgl::CShader* shader, int32_t binding, qmgl::CTexture*
     shader->NotifyAccessories(binding, texture != nullptr ? &texture->Record() : nullptr, texture);
 }
 
-// A variation is chosen only when the shader's file has it and it is not
-// the one already chosen.
+// A variation already chosen is not chosen again; the shader refuses one
+// its file does not have.
 void ChooseVariation(qmgl::CShader* shader, int32_t variation)
 {
-    if (shader->HasOption(qmgl::kOptionVariation) &&
+    if (!shader->HasOption(qmgl::kOptionVariation) ||
         shader->GetOptionIndex(qmgl::kOptionVariation) != static_cast<uint32_t>(variation))
         shader->SelectVariation(variation);
 }
