@@ -313,6 +313,19 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
         ApplyStencilState(device, gbufferStencil);
     }
 
+    // The second ranges drawn forward: stage, then characters.
+    auto drawForwardRanges = [&]() {
+        if (stageForwardOn && stageGBuffer.GetSecondTotal() > 0) {
+            renderer->BeginMarker("Stage");
+            DrawListRange(renderer, this, context, stageGBuffer, ListRange::kSecond, kForwardPass, false);
+            renderer->EndMarker();
+        }
+        if (charactersOn && characterGBuffer.GetSecondTotal() > 0) {
+            renderer->BeginMarker("Character");
+            DrawListRange(renderer, this, context, characterGBuffer, ListRange::kSecond, kForwardPass, false);
+            renderer->EndMarker();
+        }
+    };
     CullLights(renderer);
     if (renderer->PushTarget(sceneTarget, true)) {
         DrawDeferredShading(renderer);
@@ -331,16 +344,7 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
             SetBlendModeAll(device, kForwardBlendWord);
             SetDepthWrite(device, false);
             SetTargetBlendEnable(device, 0, true);
-            if (stageForwardOn && stageGBuffer.GetSecondTotal() > 0) {
-                renderer->BeginMarker("Stage");
-                DrawListRange(renderer, this, context, stageGBuffer, ListRange::kSecond, kForwardPass, false);
-                renderer->EndMarker();
-            }
-            if (charactersOn && characterGBuffer.GetSecondTotal() > 0) {
-                renderer->BeginMarker("Character");
-                DrawListRange(renderer, this, context, characterGBuffer, ListRange::kSecond, kForwardPass, false);
-                renderer->EndMarker();
-            }
+            drawForwardRanges();
             context->EndDraw();
             SetAlphaFunction(device, alphaFunction, alphaReference);
         }
@@ -368,16 +372,7 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
                 SetBlendModeAll(device, kForwardBlendWord);
                 SetDepthWrite(device, false);
                 SetTargetBlendEnable(device, 0, true);
-                if (stageForwardOn && stageGBuffer.GetSecondTotal() > 0) {
-                    renderer->BeginMarker("Stage");
-                    DrawListRange(renderer, this, context, stageGBuffer, ListRange::kSecond, kForwardPass, false);
-                    renderer->EndMarker();
-                }
-                if (charactersOn && characterGBuffer.GetSecondTotal() > 0) {
-                    renderer->BeginMarker("Character");
-                    DrawListRange(renderer, this, context, characterGBuffer, ListRange::kSecond, kForwardPass, false);
-                    renderer->EndMarker();
-                }
+                drawForwardRanges();
                 context->EndDraw();
             }
             renderer->EndMarker();
