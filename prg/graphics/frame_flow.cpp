@@ -119,6 +119,7 @@ void RenderFrame::Draw3D(Renderer* renderer)
             }
             renderer->EndMarker();
         }
+        DrawMainPass(renderer);
 
         // Effects sample the screen behind them: the translucent image so far.
         if (switches[kSwitchEffects] != 0 && shaders[kEffectShader] != nullptr) {

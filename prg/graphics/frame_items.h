@@ -41,6 +41,8 @@ public:
     virtual uint32_t GetShadowCasterCount() const { return 0; }
     virtual void PrepareShadow(qmgl::CShadowMapper* /*mapper*/) {}
     virtual void DrawShadow(qmgl::CGraphicsDevice* /*device*/) {}
+    // Its part of the G-buffer, inside the main pass's G-buffer draw.
+    virtual void DrawGBuffer(qmgl::CGraphicsDevice* /*device*/) {}
 };
 
 // A layout queued for the frame; `wantsImage` asks for a copy of the 3D image.

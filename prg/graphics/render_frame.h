@@ -200,6 +200,22 @@ public:
     // device's built-in 2D program 3. Nothing without a renderer that can
     // draw, a shared texture or a scene target.
     void CopyForPhotoMode(Renderer* renderer);
+    // --- the opaque world (main_pass.cpp, light_culling.cpp,
+    // deferred_shading.cpp), render side, inside Draw3D. Each draws nothing
+    // without a renderer that can draw. DrawMainPass fills the G-buffer,
+    // lays the Z pre-passes, copies depth and stencil, then lights and draws
+    // the forward geometry into `sceneTarget`. CullLights fills the tile
+    // lights (nothing without the light-cull shader); DrawDeferredShading
+    // lights `sceneTarget`, which must be pushed with the main depth-stencil
+    // target (nothing without the deferred shader).
+    void DrawMainPass(Renderer* renderer);
+    void CullLights(Renderer* renderer);
+    void DrawDeferredShading(Renderer* renderer);
+    // Passes whose subsystems are not built yet: each counts its calls.
+    void DrawForward(Renderer* renderer, CustomSceneCoordinator* characters, CustomSceneCoordinator* stage);
+    void DrawMirror(Renderer* renderer);
+    uint32_t GetForwardCalls() const { return m_forwardCalls; }
+    uint32_t GetMirrorCalls() const { return m_mirrorCalls; }
     // The number of copies of translucent buffer 0 into the effect-source
     // target drawn so far (Draw3D, with the effects switch and an effect shader).
     uint32_t GetEffectSourceCopies() const { return m_effectSourceCopies; }
@@ -422,6 +438,8 @@ private:
     uint32_t m_copyDraws = 0;
     uint32_t m_photoCopies = 0;
     uint32_t m_effectSourceCopies = 0;
+    uint32_t m_forwardCalls = 0;
+    uint32_t m_mirrorCalls = 0;
     qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each
     int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;

@@ -188,6 +188,42 @@ void SetStencilWrite(qmgl::CGraphicsDevice* device, uint32_t mask, uint32_t refe
     SetStencilFunction(device, kCompareAlways, reference, mask);
 }
 
+bool SetStencilTestEnable(qmgl::CGraphicsDevice* device, bool enable)
+{
+    return device != nullptr && SetStencilEnable(device, enable);
+}
+
+bool SetStencilWriteBits(qmgl::CGraphicsDevice* device, uint32_t mask)
+{
+    return device != nullptr && SetStencilWriteMask(device, mask);
+}
+
+StencilState ReadStencilState(const qmgl::CGraphicsDevice* device)
+{
+    StencilState state;
+    if (device == nullptr)
+        return state;
+    state.enable = device->IsStencilEnabled() ? 1 : 0;
+    state.function = device->GetStencilFunction();
+    state.reference = device->GetStencilReference();
+    state.readMask = device->GetStencilReadMask();
+    state.onStencilFail = device->GetStencilOperation(0);
+    state.onDepthFail = device->GetStencilOperation(1);
+    state.onPass = device->GetStencilOperation(2);
+    state.writeMask = device->GetStencilWriteMask();
+    return state;
+}
+
+void ApplyStencilState(qmgl::CGraphicsDevice* device, const StencilState& state)
+{
+    if (device == nullptr)
+        return;
+    SetStencilEnable(device, state.enable != 0);
+    SetStencilWriteMask(device, state.writeMask);
+    SetStencilOperation(device, state.onStencilFail, state.onDepthFail, state.onPass);
+    SetStencilFunction(device, state.function, state.reference, state.readMask);
+}
+
 bool SetAlphaTest(qmgl::CGraphicsDevice* device, bool enable)
 {
     return device != nullptr && device->IsAlphaTestEnabled() != enable &&

@@ -100,6 +100,13 @@ void SetStencilTest(qmgl::CGraphicsDevice* device, uint32_t function, uint32_t r
 // write mask = mask, KEEP, KEEP, REPLACE, ALWAYS with read mask = mask.
 void SetStencilWrite(qmgl::CGraphicsDevice* device, uint32_t mask, uint32_t reference);
 
+// The stencil test switch and write mask alone, each only when different.
+bool SetStencilTestEnable(qmgl::CGraphicsDevice* device, bool enable);
+bool SetStencilWriteBits(qmgl::CGraphicsDevice* device, uint32_t mask);
+// The device's recorded stencil states (all zero without a device), and the
+// commands that bring them back (enable, write mask, operations, function).
+StencilState ReadStencilState(const qmgl::CGraphicsDevice* device);
+void ApplyStencilState(qmgl::CGraphicsDevice* device, const StencilState& state);
 // Single states, each only when different; used by the frame's steps.
 bool SetAlphaTest(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthTest(qmgl::CGraphicsDevice* device, bool enable);

@@ -61,6 +61,10 @@ public:
     const Math::Vector4& GetSpotLightPosition(int32_t i) const { return spotLightPositions[i & (kMaxLights - 1)]; }
     const Math::Vector4& GetSpotLightDirection(int32_t i) const { return spotLightDirections[i & (kMaxLights - 1)]; }
     const Math::Vector4& GetFrameBufferSize() const { return frameBufferSize; }
+    int32_t GetViewportWidth() const { return viewportWidth; }
+    int32_t GetViewportHeight() const { return viewportHeight; }
+    const Math::Vector4& GetFlashLightPosition() const { return flashLightPosition; }
+    const Math::Vector4& GetFlashLightDirection() const { return flashLightDirection; }
     // Uploads whose divisor was 0 and that kept their last value.
     uint32_t GetSkippedDivisions() const { return m_skippedDivisions; }
 

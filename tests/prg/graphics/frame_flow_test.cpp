@@ -16,6 +16,7 @@
 #include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
+#include "graphics/screen_space_shaders.h"
 #include "layout/layout_system.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
@@ -53,13 +54,20 @@ std::vector<std::string> Markers(const uint32_t* from, const uint32_t* to)
     return out;
 }
 
+// A gamma shader that never begins: the main pass's background fill and
+// the gamma copy see one without a shader file.
+class IdleGammaShader final : public Graphics::ScreenConfigShader {
+public:
+    bool Begin() override { return false; }
+};
+
 // A frame drawn on a renderer the way the application draws it.
 struct FrameRig {
     testsupport::ArenaScope arenas;
     testsupport::DeviceCreationRig device;
     Renderer renderer{nullptr, device.window, &device.allocator};
     RenderFrame frame;
-    int gammaStandIn = 0;
+    IdleGammaShader gammaStandIn;
 
     FrameRig()
     {
@@ -68,7 +76,7 @@ struct FrameRig {
         EXPECT_TRUE(renderer.GetDevice()->EnableMarkers(true));
         frame.Reset();
     }
-    void SetGammaShader() { frame.shaders[Graphics::kGammaShader] = reinterpret_cast<qmgl::CShader*>(&gammaStandIn); }
+    void SetGammaShader() { frame.shaders[Graphics::kGammaShader] = &gammaStandIn; }
     std::vector<std::string> DrawFrame()
     {
         frame.BeginFrame(&renderer);
@@ -118,7 +126,7 @@ TEST(FrameFlow, AnEmptyFrameRecordsTheTwoHalvesAndDrawsIntoTheLdrImage)
 {
     FrameRig r;
     const std::vector<std::string> markers = r.DrawFrame();
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", ">", "<Draw2D", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", ">", "<Draw2D", ">"}));
     EXPECT_EQ(r.frame.sceneTarget, r.renderer.GetLdrSceneTarget());
     EXPECT_EQ(r.renderer.GetDevice()->GetTargetStackTop(), -1);
     EXPECT_TRUE(r.frame.IsReady());
@@ -150,7 +158,7 @@ TEST(FrameFlow, TerrainItemsDrawIntoTheirOwnTargetsAndAMissingTargetIsSkipped)
     const std::vector<std::string> markers = r.DrawFrame();
     EXPECT_EQ(drawn.drawn, 1);
     EXPECT_EQ(missing.drawn, 0);
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<Terrain", ">", ">", "<Draw2D", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<Terrain", ">", "<GBuffer", "<Terrain", ">", ">", "<Forward Rendering", ">", ">", "<Draw2D", ">"}));
 }
 
 TEST(FrameFlow, PostEffectPassesDrawIntoTheHdrImageAndTheLastIntoTheOutput)
@@ -167,7 +175,7 @@ TEST(FrameFlow, PostEffectPassesDrawIntoTheHdrImageAndTheLastIntoTheOutput)
     EXPECT_EQ(one.prepared, 2);
     EXPECT_EQ(one.executed, 1);
     EXPECT_EQ(one.stackTop, std::vector<int32_t>{0}) << "a single pass executes without a push";
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<Post Effect", ">", ">", "<Draw2D", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Post Effect", ">", ">", "<Draw2D", ">"}));
     EXPECT_EQ(r.frame.sceneTarget, r.renderer.GetLdrSceneTarget()) << "after Draw3D";
 
     r.frame.Reset();
@@ -197,7 +205,7 @@ TEST(FrameFlow, WithTheLayoutsSwitchClearDraw2DIsGammaOnly)
     r.frame.layoutQueue.push_back(&entry);
     r.frame.switches[Graphics::kSwitchLayouts] = 0;
     const std::vector<std::string> markers = r.DrawFrame();
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", ">", "<Draw2D", "<Gamma", ">", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", ">", "<Draw2D", "<Gamma", ">", ">"}));
     EXPECT_NEAR(r.frame.GetLastGamma(), 0.8333f, 1e-4f);
     EXPECT_EQ(r.frame.GetLastDisplayVector(), 0);
 }
@@ -247,7 +255,7 @@ TEST(FrameFlow, QueuedLayoutsWithoutAGammaShaderGoStraightToTheOutput)
     const std::vector<std::string> markers = r.DrawFrame();
     EXPECT_EQ(g_layoutDraws, 1);
     EXPECT_EQ(g_layoutTarget, r.renderer.GetDevice()->GetGameImage());
-    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", ">", "<Draw2D", "<Layout", ">", ">"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", ">", "<Draw2D", "<Layout", ">", ">"}));
     EXPECT_TRUE(g_layoutsLockedWhileDrawn) << "the layouts are drawn under the layout system's lock";
     EXPECT_TRUE(AnotherThreadCanLockTheLayouts()) << "and the lock is given back";
 }
@@ -263,7 +271,8 @@ TEST(FrameFlow, QueuedLayoutsWithAGammaShaderLandInTheSceneImageThenGamma)
     EXPECT_EQ(g_layoutDraws, 1);
     EXPECT_EQ(g_layoutTarget, r.renderer.GetLdrSceneTarget()->GetRenderTarget(0));
     EXPECT_EQ(markers,
-              (std::vector<std::string>{"<Draw3D", "<Shadow", ">", ">", "<Draw2D", "<Layout", "<Gamma", ">", ">", ">"}))
+              (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", ">", "<Draw2D", "<Layout",
+                                        "<Gamma", ">", ">", ">"}))
         << "the gamma is the layout context's, not Draw2D's";
 }
 
