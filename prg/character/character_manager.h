@@ -117,6 +117,13 @@ struct MoveBlend {
     }
 };
 
+// Where the stage placed a character: its placement flag and the code of
+// the area it stands in.
+struct CharacterPlacementRecord {
+    bool placementFlag = false;
+    int32_t areaCode = 0;
+};
+
 // The work object again, with a tag that says what it is (null: none).
 struct TypedWorkReference {
     CharacterWork* work = nullptr;
@@ -371,6 +378,11 @@ public:
     int32_t moveParamMode = 0;
     int32_t pendingPostEffect = 0;
     float moveParamValue = 0.0f;
+    // The stage's placement record (null: the character was not placed).
+    const CharacterPlacementRecord* placement = nullptr;
+    // Set while something outside drives the character (an event scene);
+    // its work then runs only its reduced update.
+    bool externalControl = false;
     std::string presetName;
     std::string overridePresetName;
     std::string wantedPresetName;

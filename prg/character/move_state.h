@@ -164,6 +164,9 @@ struct MoveState {
     float minimumSpeed = 0.0f;
     float maximumSpeed = 50.0f;
     float acceleration = 100.0f;  // units per second squared
+    // How far the walk blends towards its slow variant, 0 to 1; the sense
+    // action slows the player by half of it.
+    float blendValue = 0.0f;
     // Units per second of the last step, as the character's motion sets
     // it; a slow probe-carrying character drops its wall-hit probe.
     Math::Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};

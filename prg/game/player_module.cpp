@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "game/player_object.h"
+#include "qmgl/core/allocation_tag.h"
 #include "system/arenas.h"
 
 namespace Game::Player {

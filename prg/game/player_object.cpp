@@ -7,6 +7,7 @@
 #include "character/camera_request.h"
 #include "game/finder_customize_manager.h"
 #include "game/story_player_values.h"
+#include "qmgl/core/allocation_tag.h"
 #include "system/arenas.h"
 #include "system/input_actions.h"
 
@@ -153,7 +154,7 @@ void PlayerObject::RequestRaisedCamera()
     if (held) {
         CameraManager::PostRequest(CameraRequest::InitGraspFps());
         setBit0(m_kind == 3 ? false : link.victimFlag != 0);
-    } else if (m_kind != 3 && IsInDownFinderMotion()) {
+    } else if (m_kind != 3 && (IsInDownFinderMotion() || IsInDownMotionOfSetA() || IsInDownMotionOfSetB())) {
         CameraManager::PostRequest(CameraRequest::InitDownFps());
         setBit0(false);
     } else if (anim.IsMotionKind8To9Or14()) {
@@ -173,9 +174,46 @@ bool PlayerObject::IsInDownFinderMotion() const
 {
     if (m_character == nullptr)
         return false;
+    if (m_character->animation.GetMotionSetOverride() != nullptr)
+        return false;
     const int32_t type = m_character->GetType();
     const int32_t motion = m_character->animation.GetMotionId();
     return (type == 1 && motion == 540) || (type == 3 && motion == 526);
+}
+
+namespace {
+
+// Whether the character plays one of three motions under a motion-set override.
+bool PlaysOverrideMotion(const Character::CharacterObject* character, int32_t setId, const int32_t (&motions)[3])
+{
+    if (character == nullptr)
+        return false;
+    const int32_t* set = character->animation.GetMotionSetOverride();
+    if (set == nullptr || *set != setId)
+        return false;
+    const int32_t motion = character->animation.GetMotionId();
+    return motion == motions[0] || motion == motions[1] || motion == motions[2];
+}
+
+}  // namespace
+
+bool PlayerObject::IsInDownMotionOfSetA() const
+{
+    static constexpr int32_t kMotions[3] = {16, 18, 20};
+    return PlaysOverrideMotion(m_character, 69, kMotions);
+}
+
+bool PlayerObject::IsInDownMotionOfSetB() const
+{
+    static constexpr int32_t kMotions[3] = {21, 23, 25};
+    return PlaysOverrideMotion(m_character, 70, kMotions);
+}
+
+float PlayerObject::GetSensingSpeedFactor() const
+{
+    if (!m_sensing || m_character == nullptr)
+        return 1.0f;
+    return 1.0f - 0.5f * m_character->moveState.blendValue;
 }
 
 void PlayerObject::RaiseFinder()

@@ -127,6 +127,7 @@ public:
     bool IsSenseComplete() const { return m_senseCounter >= kSenseComplete; }
     bool IsSenseBuilding() const { return m_senseCounter >= 1 && m_senseCounter < kSenseComplete; }
     void SetSenseCounter(uint8_t count) { m_senseCounter = count; }
+    void SetSensing(bool on) { m_sensing = on; }
     bool IsLookSuppressed() const { return m_lookSuppressed; }
     void SetLookSuppressed(bool on) { m_lookSuppressed = on; }
     bool IsCameraLookActive() const { return m_cameraLookCounter > 0; }
@@ -137,10 +138,21 @@ public:
     // player object lives.
     Animation::PlayerScriptState& GetScriptState() { return m_script; }
     float GetSpeedFactor() const;
+    // While sensing: 1 - half the move state's blend value; else 1.
+    float GetSensingSpeedFactor() const;
     bool IsSearchAlert() const;
     bool IsMotionLocked() const;
     // Type 1 in motion 540 or type 3 in motion 526.
     bool IsInDownFinderMotion() const;
+    // Motion-set override 69 playing motion 16, 18 or 20; override 70
+    // playing motion 21, 23 or 25.
+    bool IsInDownMotionOfSetA() const;
+    bool IsInDownMotionOfSetB() const;
+
+    // The slow-sound state byte: while set the game sound lowers the pitch
+    // of the characters' ambient loops.
+    uint8_t GetSlowSoundState() const { return m_slowSound; }
+    void SetSlowSoundState(uint8_t state) { m_slowSound = state; }
 
     bool GetControlMode() const { return m_controlMode; }
     void SetControlMode(bool on) { m_controlMode = on; }
@@ -170,6 +182,11 @@ public:
 
     // The camera item's fade (see RaiseFinder and LowerFinder).
     const System::FadeTimer& GetCameraItemFade() const { return m_cameraItemFade; }
+    // The camera item's wish to show while the Finder is down; Update shows
+    // it with a fade.
+    void SetCameraItemRequest(bool on) { m_cameraItemRequest = on; }
+    bool IsCameraItemShown() const { return m_cameraItemShown; }
+    bool GetPlacementFlag() const { return m_placementFlag; }
 
 private:
     static constexpr int32_t kSenseComplete = 35;
@@ -182,6 +199,12 @@ private:
     void UpdateChill(float step);
     void UpdateExpression();
     void UpdateKind3Gauges(float step);
+    // The reduced update of a character driven from outside.
+    void UpdateExternallyControlled(const Character::CharacterUpdateContext& context);
+    // The flashlight and the spiritual light; `full` adds what only the
+    // full update writes (the flashlight's shown and lit flags).
+    void UpdateLights(bool full);
+    void UpdateCameraItem();
 
     int32_t m_kind;
     Character::CharacterObject* m_character;
@@ -228,6 +251,7 @@ private:
     bool m_rainExposure = false;
     bool m_cameraItemShown = false;
     bool m_cameraItemRequest = false;
+    uint8_t m_slowSound = 0;
     float m_attentionTimer = 0.0f;
     System::Input::StickShakeDetector m_stickGesture;
     System::FadeTimer m_cameraItemFade{};

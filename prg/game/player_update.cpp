@@ -3,9 +3,14 @@
 // rest of the frame relies on.
 #include "character/camera_request.h"
 #include "character/character_animation_object.h"
+#include "character/character_types.h"
+#include "game/player_items.h"
 #include "game/player_object.h"
 #include "game/story_player_values.h"
+#include "game/sub_screen_map_manager.h"
+#include "game/touchmode_manager.h"
 #include "game/weather_state.h"
+#include "qmgl/core/math/vector_ops.h"
 #include "system/input_actions.h"
 
 namespace Game::Player {
@@ -35,11 +40,93 @@ constexpr float kLowLifeRatio = 0.1f;
 constexpr float kColdChill = 0.25f;
 // Attention hold, in 1/30 s.
 constexpr float kAttentionHold = 30.0f;
+// The joint the attention follows on the character that holds the player.
+constexpr int32_t kAttentionJoint = 2;
 constexpr int32_t kSenseComplete = 35;
+
+// The camera item fades in over a third of a second when it comes out.
+constexpr float kCameraItemFadeOut = 0.33333334f;
+// A character carries only a handful of items.
+constexpr int32_t kMaxPlayerItems = 16;
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+// The first flashlight, camera item and spiritual light of the owner.
+struct PlayerItems {
+    Item::ItemObject* all[kMaxPlayerItems] = {};
+    int32_t count = 0;
+    Item::FlashLight* flashlight = nullptr;
+    Item::SpiritualCamera* camera = nullptr;
+    Item::SpiritualLight* spiritualLight = nullptr;
+
+    explicit PlayerItems(const Character::CharacterObject* owner)
+    {
+        count = Item::CollectItemsOfOwner(owner, all, kMaxPlayerItems);
+        for (int32_t i = 0; i < count; ++i) {
+            Item::ItemObject* item = all[i];
+            if (flashlight == nullptr && item->GetKind() == Item::kItemKindFlashLight)
+                flashlight = dynamic_cast<Item::FlashLight*>(item);
+            if (camera == nullptr)
+                camera = dynamic_cast<Item::SpiritualCamera*>(item);
+            if (spiritualLight == nullptr)
+                spiritualLight = dynamic_cast<Item::SpiritualLight*>(item);
+        }
+    }
+};
+
+void SetVisibility(Item::ItemObject* item, bool on)
+{
+    for (uint8_t& byte : item->visible)
+        byte = on ? 1 : 0;
+}
+
 }  // namespace
+
+void PlayerObject::UpdateLights(bool full)
+{
+    const PlayerItems items(m_character);
+    if (Item::FlashLight* light = items.flashlight; light != nullptr && light->IsReady()) {
+        if (full) {
+            light->shown = m_flashlightEnabled;
+            SetVisibility(light, m_flashlightEnabled);
+            const Touchmode::TouchmodeManager* touch = Touchmode::TouchmodeManager::GetInstance();
+            bool touchAllows = true;
+            if (touch != nullptr && touch->IsActive()) {
+                const int32_t id = touch->GetTouchId();
+                touchAllows = touch->PassesTouchCheckA(id) || touch->PassesTouchCheckB(id);
+            }
+            light->lit = m_flashlightEnabled && !m_finderRaised && touchAllows;
+        }
+        light->raised = m_finderRaised;
+        light->cameraLook = m_cameraLookCounter > 0;
+    }
+    if (Item::SpiritualLight* light = items.spiritualLight) {
+        light->charged = m_finderRaised && m_altFinder.charge >= 1.0f;
+        SetVisibility(light, m_controlMode);
+    }
+}
+
+void PlayerObject::UpdateCameraItem()
+{
+    if (!m_finderRaised && m_cameraItemRequest && m_cameraItemRequest != m_cameraItemShown) {
+        m_cameraItemFade.StartFadeIn(0.0f, 0.0f);
+        const float v = m_cameraItemFade.GetWeight();
+        m_cameraItemFade.StartFadeOut(kCameraItemFadeOut, v * kCameraItemFadeOut);
+    }
+    const PlayerItems items(m_character);
+    if (items.camera != nullptr) {
+        const bool visible =
+            m_finderRaised || m_cameraItemFade.fadeInRemaining > 0.0f || m_cameraItemFade.fadeOutRemaining > 0.0f;
+        SetVisibility(items.camera, m_controlMode && visible);
+    }
+    m_cameraItemShown = m_cameraItemRequest;
+}
+
+void PlayerObject::UpdateExternallyControlled(const Character::CharacterUpdateContext& context)
+{
+    Character::CharacterObject::DefaultUpdate(m_character, context);
+    UpdateLights(false);
+}
 
 void PlayerObject::UpdateKind3Gauges(float step)
 {
@@ -112,6 +199,10 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
 {
     if (character == nullptr || character != m_character)
         return;
+    if (character->externalControl) {
+        UpdateExternallyControlled(context);
+        return;
+    }
     const float step = context.dt;
     m_stickGesture.Update();
     if (m_kind == 3)
@@ -126,12 +217,21 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
         character->flags &= ~kFlagFinderDown;
     else
         character->flags |= kFlagFinderDown;
+    {
+        const PlayerItems items(character);
+        for (int32_t i = 0; i < items.count; ++i)
+            items.all[i]->hiddenWhileRaised = !m_finderRaised;
+    }
     m_script.alertLastFrame = m_script.alert;
     m_script.alert = 0;
     UpdateChill(step);
     UpdateExpression();
     Character::CharacterObject::DefaultUpdate(character, context);
+    m_placementFlag = character->placement != nullptr && character->placement->placementFlag;
     PlaceCapsule();
+    if (character->placement != nullptr)
+        Map::SubScreenMapManager::GetInstance().SetCurrentRoom(character->placement->areaCode);
+    UpdateLights(true);
     m_psychoGaugeGained = false;
     if (!character->animation.IsMotionKind6To8Or13To14())
         m_motionBusy = false;
@@ -154,9 +254,13 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
             m_attentionTimer = 0.0f;
             Camera::CameraManager::ClearFpsAssistTarget();
         } else if (holder != nullptr) {
-            Camera::CameraManager::SetFpsAssistTarget(holder->GetTransformTable()->getJointPosition(holder, 2), true);
+            // The type's aim offset, carried by the holder's attention joint.
+            const Math::Matrix44 joint = holder->GetTransformTable()->getJointMatrix(holder, kAttentionJoint);
+            const Math::Vector4 point = Math::Vector4Transform(Character::GetKindOffset(holder->GetType()), joint);
+            Camera::CameraManager::SetFpsAssistTarget(point, true);
         }
     }
+    UpdateCameraItem();
 }
 
 }  // namespace Game::Player

@@ -20,11 +20,22 @@ public:
     void SetActive(bool active) { m_active = active; }
     void SetTouchId(int32_t id) { m_touchId = id; }
     void SetCapsuleFlag(bool on) { m_capsuleFlag = on; }
+    // The two checks on a touch id (the player's flashlight stays lit while
+    // either holds for the running touch).
+    bool PassesTouchCheckA(int32_t id) const { return m_checkA && id == m_touchId; }
+    bool PassesTouchCheckB(int32_t id) const { return m_checkB && id == m_touchId; }
+    void SetTouchChecks(bool a, bool b)
+    {
+        m_checkA = a;
+        m_checkB = b;
+    }
 
 private:
     bool m_active = false;
     int32_t m_touchId = 0;
     bool m_capsuleFlag = false;
+    bool m_checkA = false;
+    bool m_checkB = false;
 };
 
 }  // namespace Game::Touchmode

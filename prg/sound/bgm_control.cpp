@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
+#include "game/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmsl/stream/stream_command.h"
 #include "sound/bgm_channel.h"
@@ -197,7 +198,8 @@ void BgmControl::Update(float dtSeconds)
         m_layer = 0;
     } else if (ghost != nullptr && m_target.mode == kBgmModeGhostNearby) {
         const CharacterSoundFacts facts = QueryCharacterFacts(ghost);
-        const bool alternate = Character::GetPlayerCharacterKind() == kPlayerKindAlternateByMode
+        const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+        const bool alternate = player != nullptr && player->GetCharacterKind() == kPlayerKindAlternateByMode
                                    ? facts.actMode == kActModeAlternate
                                    : (ghost->flags & kFlagAlternateState) != 0;
         if (alternate)
@@ -317,7 +319,7 @@ void BgmControl::SelectBgm(bool photoMode, bool photoMusic)
                 m_target.useGain = row->useGain;
                 m_target.mode = kBgmModeGhostNearby;
             }
-            if (const Character::CharacterObject* self = Character::GetPlayerCharacter()) {
+            if (const Character::CharacterObject* self = Game::Player::GetPlayerCharacter()) {
                 const Math::Vector4 a = WorldPositionOf(self);
                 const Math::Vector4 b = WorldPositionOf(ghost);
                 const Math::Vector4 d{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};

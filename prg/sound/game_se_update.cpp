@@ -5,6 +5,7 @@
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "game/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "sound/game_se_manager.h"
 #include "sound/game_sound_manager.h"
@@ -123,7 +124,7 @@ void GameSeManager::Update(float dt)
         m_repeatTimer = kRapidInterval;
     }
 
-    for (Character::CharacterObject* speaker : {Character::GetPlayerCharacter(), QueryBuddyCharacter()}) {
+    for (Character::CharacterObject* speaker : {Game::Player::GetPlayerCharacter(), QueryBuddyCharacter()}) {
         if (speaker != nullptr && QueryCharacterFacts(speaker).voiceByte == 0 &&
             FindKeys(kKeyCharacterVoice, speaker->GetType()) != nullptr)
             StopSeByKeyPair(kKeyCharacterVoice, speaker->GetType(), kSeSlotStopFadeMs);

@@ -4,6 +4,7 @@
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "game/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "sound/game_sound_services.h"
 #include "sound/sound_system.h"
@@ -49,7 +50,7 @@ void GameSoundManager::Update(float dt)
 
 void GameSoundManager::UpdateListener(float dt)
 {
-    Character::CharacterObject* player = Character::GetPlayerCharacter();
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
     SoundViewFacts view;
     if (player == nullptr || !QueryActiveView(&view))
         return;

@@ -1,6 +1,7 @@
 #include "sound/game_sound_services.h"
 
 #include "character/character_manager.h"
+#include "game/player_object.h"
 
 namespace Sound {
 namespace {
@@ -26,7 +27,16 @@ bool QueryActiveView(SoundViewFacts* out)
 
 bool QueryPlayerObject(PlayerSoundFacts* out)
 {
-    return g_services.playerObject != nullptr && g_services.playerObject(out);
+    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    if (player == nullptr)
+        return false;
+    if (out != nullptr) {
+        out->slowSound = player->GetSlowSoundState();
+        out->wetness = player->GetWetness();
+        out->finderRaised = player->IsFinderRaised();
+        out->wetLevel = player->GetWetLevel() ? 1 : 0;
+    }
+    return true;
 }
 
 bool IsScreenCovered()
@@ -41,8 +51,7 @@ CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* charac
         return facts;
     if (g_services.characterFacts != nullptr)
         g_services.characterFacts(character, &facts);
-    else
-        facts.kindWord = character == Character::GetPlayerCharacter() ? 1 : 0;
+    facts.kindWord = character == Game::Player::GetPlayerCharacter() ? 1 : 0;
     return facts;
 }
 

@@ -1,7 +1,8 @@
 // What the game sound reads from the rest of the game: the active camera
 // view, the player object, the common fade and a few facts about
-// characters. Each is a read-only query installed by its owner (tests
-// install their own); a query that is not installed answers "none".
+// characters. The player is read from the player module itself; the others
+// are read-only queries installed by their owners (tests install their
+// own), and a query that is not installed answers "none".
 //
 // Thread rules: installed during start-up; read on the update thread.
 #pragma once
@@ -22,11 +23,11 @@ struct SoundViewFacts {
     Math::Matrix44 viewProjection;
 };
 
+// What the sound code reads of the player object.
 struct PlayerSoundFacts {
     uint8_t slowSound = 0;  // the player's slow-sound state byte
     float wetness = 0.0f;
     bool finderRaised = false;
-    uint8_t modeFlag = 0;  // the player's special mode is active
     uint8_t wetLevel = 0;  // not 0 while the player is at a wet level
 };
 
@@ -55,10 +56,9 @@ struct CharacterSoundFacts {
 
 struct GameSoundServices {
     bool (*activeView)(SoundViewFacts* out) = nullptr;
-    bool (*playerObject)(PlayerSoundFacts* out) = nullptr;
     bool (*screenCovered)() = nullptr;
-    // Fills the facts of a character; absent, only the kind word is known
-    // (1 for the player character).
+    // Fills the facts of a character; the kind word (1 for the player
+    // character) comes from the player module either way.
     void (*characterFacts)(const Character::CharacterObject* character, CharacterSoundFacts* out) = nullptr;
     Character::CharacterObject* (*buddyCharacter)() = nullptr;
     // The sound layouts' source factor (gain, fade, index) and pitch offset
@@ -76,6 +76,7 @@ void SetGameSoundServices(const GameSoundServices& services);
 const GameSoundServices& GetGameSoundServices();
 
 bool QueryActiveView(SoundViewFacts* out);
+// False while there is no player object.
 bool QueryPlayerObject(PlayerSoundFacts* out);
 bool IsScreenCovered();
 CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* character);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "character/character_manager.h"
@@ -11,6 +13,8 @@
 #include "game/weather_state.h"
 #include "stage/stage_factory_table.h"
 #include "support/arena_scope.h"
+#include "support/bank_rig.h"
+#include "system/game_stage_manager.h"
 #include "system/input_actions.h"
 
 namespace {
@@ -169,6 +173,125 @@ TEST_F(RtmRestoreStateTest, RecapturingAfterClearReusesTheLists)
         EXPECT_EQ(state.GetSlot(i).keys.capacity(), capacity[i]) << i;
     }
     EXPECT_EQ(state.GetSlot(2).keys, (RtmRestoreState::KeyList{7}));
+}
+
+// What the bank stages did, in order: "activate 2", "put 2 key 102", ...
+std::vector<std::string> g_bankStageLog;
+
+int32_t RowOfStage(uint32_t id)
+{
+    return static_cast<int32_t>(Stage::FindStageFactoryEntry(id) - Stage::GetStageFactoryTable());
+}
+
+// A stage of a bank set: logs its switches and the objects it puts away.
+class BankKeyStage final : public Stage::StageBase {
+public:
+    explicit BankKeyStage(Stage::StageID id) : StageBase(id) {}
+    void Activate() override { Log("activate"); }
+    void Deactivate() override { Log("deactivate"); }
+    void CollectInactiveObjects(std::vector<uint32_t>& keys) const override
+    {
+        keys.push_back(static_cast<uint32_t>(101 + RowOfStage(GetId())));
+    }
+    bool PutAwayObject(uint32_t key, qmgl::CCollisionWorld*, uint32_t) override
+    {
+        if (key != static_cast<uint32_t>(101 + RowOfStage(GetId())))
+            return false;
+        Log("put");
+        g_bankStageLog.back() += " key " + std::to_string(key);
+        return true;
+    }
+
+private:
+    void Log(const char* what) { g_bankStageLog.push_back(std::string(what) + " " + std::to_string(RowOfStage(GetId()))); }
+};
+
+Stage::StageBase* BuildBankKeyStage(Stage::StageID id, Stage::StageCreateParams&)
+{
+    return new BankKeyStage(id);
+}
+
+// Five stages held by the game stage manager: sets 0-2 in the background
+// bank, 3 and 4 in the stage bank, all loaded and enabled.
+class RtmRestoreBankTest : public testsupport::BankRig {
+protected:
+    void SetUp() override
+    {
+        BankRig::SetUp();
+        for (int32_t i = 0; i < 64; ++i)
+            m_tables.stage[i].stageId = Stage::GetStageFactoryTable()[i].id;
+        System::LoadSetIdHelper::GetInstance()->BuildMaps();
+        Game::BgBankManager::GetInstance()->Initialize(64 * 1024, 4 * 64 * 1024, 4);
+        Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 3 * 64 * 1024, 3);
+        g_bankStageLog.clear();
+        Stage::ResetStageRegistry();
+        Stage::SetPlainStageBuilder(&BuildBankKeyStage);
+        System::Input::SetDirectionInputLock(false);
+        m_stages = Game::GameStage::GameStageManager::GetInstance();
+        Load({0, 1, 2}, Game::GameStage::kBackgroundBank);
+        Load({3, 4}, Game::GameStage::kStageBank);
+        for (int32_t index = 0; index < 5; ++index)
+            Game::GameStage::EnableStage(index);
+        m_stages->UpdatePendingStages();
+    }
+    void TearDown() override
+    {
+        m_stages->Finalize();
+        System::SingletonPtr<Game::GameStage::GameStageManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        Stage::DestroyAllStages();
+        Stage::SetPlainStageBuilder(nullptr);
+        System::Input::SetDirectionInputLock(false);
+        BankRig::TearDown();
+    }
+    void Load(std::initializer_list<int32_t> indices, int32_t bank)
+    {
+        Game::GameStage::GameStageManager::StageIdList ids;
+        for (int32_t index : indices) {
+            testsupport::g_readyIndices.insert(index);
+            ids.push_back(Stage::GetStageFactoryTable()[index].id);
+        }
+        m_stages->RequestBankLoads(ids, bank, 0);
+        Game::BankManager& manager = *Game::GameStage::GameStageManager::BankOf(bank);
+        ASSERT_TRUE(StepUntil(manager, [&] { return !manager.HasQueuedCommands(); }));
+    }
+
+    Game::GameStage::GameStageManager* m_stages = nullptr;
+};
+
+TEST_F(RtmRestoreBankTest, TheRestartReachesTheFourSlottedStagesAndNeverTheFifth)
+{
+    std::vector<Stage::StageBase*> all;
+    Stage::GetAllStages(all);
+    ASSERT_EQ(all.size(), 5u);
+    for (Stage::StageBase* stage : all)
+        ASSERT_TRUE(stage->IsEnabled() && stage->IsActive()) << RowOfStage(stage->GetId());
+
+    RtmRestoreState state;
+    state.Capture();
+    g_bankStageLog.clear();
+    state.Apply();
+    // Each slotted stage is switched off and on again and its recorded
+    // object put away; the fifth keeps running untouched.
+    std::vector<std::string> expected;
+    for (int32_t slot = 0; slot < RtmRestoreState::kSlotCount; ++slot) {
+        const int32_t row = RowOfStage(state.GetSlot(slot).stageId);
+        expected.push_back("deactivate " + std::to_string(row));
+        expected.push_back("activate " + std::to_string(row));
+        expected.push_back("put " + std::to_string(row) + " key " + std::to_string(101 + row));
+    }
+    EXPECT_EQ(g_bankStageLog.size(), expected.size());
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(g_bankStageLog.begin(), g_bankStageLog.end(), line), g_bankStageLog.end()) << line;
+    const int32_t fifth = RowOfStage(all[4]->GetId());
+    EXPECT_EQ(state.FindStageSlot(all[4]->GetId()), nullptr);
+    const std::string f = std::to_string(fifth);
+    for (const std::string& line : g_bankStageLog) {
+        EXPECT_NE(line, "activate " + f);
+        EXPECT_NE(line, "deactivate " + f);
+        EXPECT_NE(line.rfind("put " + f + " ", 0), 0u) << line;
+    }
+    for (Stage::StageBase* stage : all)
+        EXPECT_TRUE(stage->IsActive()) << RowOfStage(stage->GetId());
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "app/singleton_ptr.h"
 #include "support/arena_scope.h"
+#include "support/bank_rig.h"
 #include "support/save_image_builder.h"
+#include "system/load_set_id_helper.h"
 
 namespace {
 
@@ -252,6 +255,33 @@ TEST_F(CostumeBlockTest, NegativeStoredSelectionsStayAsReadButIndexNothing)
     testsupport::SaveImageBuilder again;
     m_costumes->WriteSave(again.GameData());
     EXPECT_EQ(std::memcmp(again.GameData() + 2392, block, 496), 0);
+}
+
+TEST_F(CostumeBlockTest, WornPartsAddTheirItemSetsCharacterByCharacter)
+{
+    // Item sets 30, 31 and 32 hold items 50, 71 and 48.
+    testsupport::RigTables tables;
+    tables.item[30] = {30, 50, System::kNoLoadSet};
+    tables.item[31] = {31, 71, System::kNoLoadSet};
+    tables.item[32] = {32, 48, System::kNoLoadSet};
+    System::LoadSetIdHelper* helper = System::LoadSetIdHelper::GetInstance();
+    helper->SetTables(&tables.view);
+    helper->BuildMaps();
+    System::LoadsetList list;
+    list.push_back(5);
+    m_costumes->AddCostumeLoadSets(list);
+    EXPECT_EQ(list.size(), 1u);  // nothing worn: the list as it was
+
+    m_costumes->SetAccessorySelection(2, 0, 1);  // item 48, worn by character 2
+    m_costumes->SetAccessorySelection(0, 3, 2);  // item 71
+    m_costumes->SetAccessorySelection(0, 0, 3);  // item 50
+    m_costumes->AddCostumeLoadSets(list);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.front(), 5);  // appended behind what was there
+    // Character 0 first, its parts in accessory-type order.
+    EXPECT_EQ(std::vector<int32_t>(std::next(list.begin()), list.end()), (std::vector<int32_t>{30, 31, 32}));
+    helper->ClearMaps();
+    helper->SetTables(nullptr);
 }
 
 }  // namespace

@@ -45,12 +45,11 @@ protected:
             Services().facts[c].specialTimer = 0.0f;
         };
         Sound::SetGameSoundServices(services);
-        Services().hasPlayer = true;
         Services().hasView = true;
         Services().view.viewProjection = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-        self = MakeCharacter(100);
-        Character::SetPlayerCharacter(self);
-        Character::SetPlayerCharacterKind(0);
+        player = MakePlayer(100);
+        ASSERT_NE(player, nullptr);
+        self = player->GetCharacter();
     }
     void TearDown() override
     {
@@ -96,6 +95,7 @@ protected:
     }
     float Part(int32_t part) { return Channel0().GetRamp(Sound::kBgmRampPart0 + part).current; }
 
+    Game::Player::PlayerObject* player = nullptr;
     Character::CharacterObject* self = nullptr;
     std::vector<int32_t> requested = {30, 8, 42, 800, 801, 1633, 1658, 1659, 1660, 5};
 };
@@ -149,7 +149,7 @@ TEST_F(BgmControlTest, SpecialStateMusicRotatesOnePerEncounter)
 
 TEST_F(BgmControlTest, WetnessStartsSilentAndFollowsTheGainFactor)
 {
-    Services().player.wetness = 0.5f;
+    player->SetWetness(0.5f);
     Step(0.1f);
     EXPECT_EQ(Playing(), 800);
     ASSERT_EQ(players[0].plays.size(), 1u);
@@ -186,7 +186,7 @@ TEST_F(BgmControlTest, PhotoModeWithMusicPlaysItsOwnAndLeavingLetsTheChoiceRetur
 TEST_F(BgmControlTest, ExplicitPlayHoldsUntilAStop)
 {
     EXPECT_EQ(Bgm().Play(5, BgmPlayParam()), 0u);
-    Services().player.wetness = 0.5f;
+    player->SetWetness(0.5f);
     Step(0.1f);
     EXPECT_EQ(Playing(), 5);
     players[0].state = 0;  // the explicit BGM ended
@@ -238,7 +238,7 @@ TEST_F(BgmControlTest, GhostMusicWithoutGainIsPannedTowardTheGhost)
 {
     // At a wet level a nearby ghost plays BGM 8, panned instead of
     // attenuated. Listener at the origin facing +z, up +y.
-    Services().player.wetLevel = 1;
+    player->ChangeWetState(true);
     Character::CharacterObject* ghost = MakeGhost(46, 500.0f);
     Step(0.1f);
     EXPECT_EQ(Playing(), 8);
@@ -280,14 +280,14 @@ TEST_F(BgmControlTest, OnScreenPresenceRisesOnlyWithTheFinderRaised)
     MakeGhost(46, 0.5f);  // identity view: (0.5, 0, 0) is on screen
     Step(0.1f);
     EXPECT_EQ(Bgm().GetAuxValue(), 0.0f);
-    Services().player.finderRaised = true;
+    player->RaiseFinder();
     Step(0.1f);
     const float first = Bgm().GetAuxValue();
     EXPECT_FLOAT_EQ(first, 0.1f * 0.6f);
     Step(0.1f);
     EXPECT_GT(Bgm().GetAuxValue(), first);
     EXPECT_EQ(Channel0().GetRamp(Sound::kBgmRampAux).current, Bgm().GetAuxValue());
-    Services().player.finderRaised = false;
+    player->LowerFinder();
     const float before = Bgm().GetAuxValue();
     Step(0.1f);
     EXPECT_FLOAT_EQ(Bgm().GetAuxValue(), before * 0.39999998f);

@@ -146,10 +146,10 @@ TEST_F(GameSeManagerTest, FootstepsFollowTheSurfaceOfThePlayersGround)
     Character::CharacterObject* other = MakeCharacter(40);
     EXPECT_EQ(Sound::GameSeManager::FootstepSe(256, other, false), 256) << "non-player unchanged";
     Sound::CharacterSoundFacts facts;
-    facts.kindWord = 1;
     facts.hasGround = true;
-    Character::CharacterObject* player = MakeCharacter(1, facts);
-    Services().hasPlayer = true;
+    Game::Player::PlayerObject* playerObject = MakePlayer(1, facts);
+    ASSERT_NE(playerObject, nullptr);
+    Character::CharacterObject* player = playerObject->GetCharacter();
     struct Case {
         const char* what;
         uint64_t ground;
@@ -177,7 +177,7 @@ TEST_F(GameSeManagerTest, FootstepsFollowTheSurfaceOfThePlayersGround)
         Services().facts[player].groundFlags = c.ground;
         Services().facts[player].zoneGround = c.zone;
         Services().facts[player].levelTest = c.level;
-        Services().player.wetness = c.wetness;
+        playerObject->SetWetness(c.wetness);
         EXPECT_EQ(Sound::GameSeManager::FootstepSe(256, player, c.wet), c.expected) << c.what;
     }
     Services().facts[player].groundFlags = uint64_t{1} << 14;

@@ -127,8 +127,9 @@ TEST_F(GameSeUpdateTest, TheSlowedCharacterPitchReachesTheLoopsClampedToTwoOctav
 {
     RegisterLoopBank(9, kAmbientBank);
     Character::CharacterObject* c = AmbientCharacter(100.0f);
-    Services().hasPlayer = true;
-    Services().player.slowSound = 1;
+    Game::Player::PlayerObject* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->SetSlowSoundState(1);
     // Each update aims the pitch ramp at the clamped offset again, over 0.5 s.
     for (int step = 0; step < 60; ++step) {
         manager->Update(0.1f);
@@ -226,7 +227,7 @@ TEST_F(GameSeUpdateTest, TheSecondGaugeDrivesThePitchOfItsLoop)
 
 TEST_F(GameSeUpdateTest, ModeSoundsCrossOverOnAndOff)
 {
-    Services().hasPlayer = true;
+    ASSERT_NE(MakePlayer(), nullptr);
     Se().SetModeFlag(1);
     Se().Update(0.05f);
     EXPECT_EQ(Se().GetModeState(), 1);

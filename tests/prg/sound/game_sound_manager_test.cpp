@@ -24,8 +24,7 @@ TEST_F(GameSoundManagerTest, WithoutPlayerOrViewTheListenerStaysWhereItWas)
     manager->SetListenerCamera();
     manager->Update(1.0f / 60.0f);
     EXPECT_EQ(SoundSys()->GetListener().position.x, before.position.x) << "no player character";
-    Character::CharacterObject* player = MakeCharacter(1);
-    Character::SetPlayerCharacter(player);
+    ASSERT_NE(MakePlayer(), nullptr);
     Services().hasView = false;
     manager->Update(1.0f / 60.0f);
     EXPECT_EQ(SoundSys()->GetListener().position.x, before.position.x) << "no active view";
@@ -33,8 +32,9 @@ TEST_F(GameSoundManagerTest, WithoutPlayerOrViewTheListenerStaysWhereItWas)
 
 TEST_F(GameSoundManagerTest, TheListenerFollowsTheModeAndCapsItsSpeed)
 {
-    Character::CharacterObject* player = MakeCharacter(1);
-    Character::SetPlayerCharacter(player);
+    Game::Player::PlayerObject* playerObject = MakePlayer();
+    ASSERT_NE(playerObject, nullptr);
+    Character::CharacterObject* player = playerObject->GetCharacter();
     Math::Matrix44 world = player->GetWorldMatrix();
     world.r[3] = Math::Vector4{10.0f, 0.0f, 0.0f, 1.0f};
     player->SetWorldMatrix(world);
@@ -91,15 +91,17 @@ TEST_F(GameSoundManagerTest, ThePlayersSlowStateSetsTheCharacterPitch)
 {
     manager->Update(1.0f / 60.0f);
     EXPECT_EQ(manager->GetCharacterPitch(), 0.0f);
-    Services().hasPlayer = true;
-    Services().player.slowSound = 1;
+    Game::Player::PlayerObject* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->SetSlowSoundState(1);
     manager->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(manager->GetCharacterPitch(), -2.3218999f);
-    Services().hasPlayer = false;
-    Services().player.slowSound = 0;
+    Character::CharacterObject* character = player->GetCharacter();
+    Game::Player::ClearPlayerCharacter();
+    player->SetSlowSoundState(0);
     manager->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(manager->GetCharacterPitch(), -2.3218999f) << "kept without a player object";
-    Services().hasPlayer = true;
+    ASSERT_EQ(Game::Player::CreatePlayerObject(0, character)->GetSlowSoundState(), 0);
     manager->Update(1.0f / 60.0f);
     EXPECT_EQ(manager->GetCharacterPitch(), 0.0f);
 }

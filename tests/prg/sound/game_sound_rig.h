@@ -1,12 +1,14 @@
-// The game-sound tests' world: the sound rig booted, the character manager,
-// and the read-only services (active view, player object, common fade and
-// character facts) answered from settable test state.
+// The game-sound tests' world: the sound rig booted (over the game
+// arenas), the character manager, a real player object on demand, and the read-only
+// services (active view, common fade and character facts) answered from
+// settable test state.
 #pragma once
 #include <map>
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "sound/game_sound_manager.h"
+#include "game/player_object.h"
 #include "sound/game_sound_services.h"
 #include "sound_rig.h"
 
@@ -15,8 +17,6 @@ namespace soundtest {
 struct ServiceState {
     bool hasView = false;
     Sound::SoundViewFacts view;
-    bool hasPlayer = false;
-    Sound::PlayerSoundFacts player;
     bool covered = false;
     std::map<const Character::CharacterObject*, Sound::CharacterSoundFacts> facts;
 };
@@ -34,11 +34,6 @@ inline void InstallTestServices()
         if (Services().hasView)
             *out = Services().view;
         return Services().hasView;
-    };
-    services.playerObject = [](Sound::PlayerSoundFacts* out) {
-        if (Services().hasPlayer)
-            *out = Services().player;
-        return Services().hasPlayer;
     };
     services.screenCovered = [] { return Services().covered; };
     services.characterFacts = [](const Character::CharacterObject* c, Sound::CharacterSoundFacts* out) {
@@ -64,8 +59,8 @@ protected:
     {
         const System::SingletonInvalidateEvent event{};
         System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(event);
-        Character::SetPlayerCharacter(nullptr);
         Character::CharacterManager::Shutdown();
+        Game::Player::ClearPlayerCharacter();
         Sound::SetGameSoundServices(Sound::GameSoundServices{});
         Services() = ServiceState{};
         SoundFixture::TearDown();
@@ -78,6 +73,15 @@ protected:
         ++nextId;
         Services().facts[c] = facts;
         return c;
+    }
+
+    // A character of the type that becomes the player, with a player object
+    // of the type's kind (kind 0 for a type no kind plays).
+    Game::Player::PlayerObject* MakePlayer(int32_t type = 1, const Sound::CharacterSoundFacts& facts = {})
+    {
+        Character::CharacterObject* c = MakeCharacter(type, facts);
+        const int32_t kind = Game::Player::GetPlayableIndex(type);
+        return c != nullptr ? Game::Player::CreatePlayerObject(kind < 0 ? 0 : kind, c) : nullptr;
     }
 
     Sound::GameSoundManager* manager = nullptr;

@@ -1,0 +1,72 @@
+// The items a character carries, as far as the player object reads and
+// writes them: the flashlight, the Finder's camera item and the spiritual
+// light. Items register with their owner; the player object collects the
+// owner's items every frame and sets their display state. The item system
+// proper (item kinds, resources, drawing) comes later and keeps these names.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+namespace Character {
+class CharacterObject;
+}
+
+namespace Item {
+
+// The item kind of the flashlight.
+constexpr int32_t kItemKindFlashLight = 3;
+
+class ItemObject {
+public:
+    explicit ItemObject(int32_t kind) : m_kind(kind) {}
+    virtual ~ItemObject();
+    ItemObject(const ItemObject&) = delete;
+    ItemObject& operator=(const ItemObject&) = delete;
+
+    int32_t GetKind() const { return m_kind; }
+
+    // Hidden while the owner's Finder is raised.
+    bool hiddenWhileRaised = false;
+    // The three visibility bytes (model, light, effect).
+    uint8_t visible[3] = {1, 1, 1};
+
+private:
+    int32_t m_kind;
+};
+
+class FlashLight : public ItemObject {
+public:
+    FlashLight() : ItemObject(kItemKindFlashLight) {}
+    // The light's resources are in place.
+    bool IsReady() const { return ready; }
+
+    bool ready = true;
+    bool shown = false;
+    bool lit = false;
+    bool raised = false;
+    bool cameraLook = false;
+};
+
+// The Finder's camera as the player holds it while the Finder is down.
+class SpiritualCamera : public ItemObject {
+public:
+    explicit SpiritualCamera(int32_t kind = 0) : ItemObject(kind) {}
+};
+
+class SpiritualLight : public ItemObject {
+public:
+    explicit SpiritualLight(int32_t kind = 0) : ItemObject(kind) {}
+
+    bool charged = false;
+};
+
+// An item joins its owner's list (in order) until it is removed; both are
+// no-ops for a null item.
+void RegisterItem(ItemObject* item, const Character::CharacterObject* owner);
+void UnregisterItem(ItemObject* item);
+// Writes up to `capacity` items of the owner in registration order and
+// returns how many were written.
+int32_t CollectItemsOfOwner(const Character::CharacterObject* owner, ItemObject** out, int32_t capacity);
+
+}  // namespace Item
