@@ -13,6 +13,7 @@
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_segment_engine.h"
 #include "qmgl/sound/sound_stream_resource.h"
+#include "qmsl/engine/engine.h"
 #include "qmsl/stream/stream_player.h"
 
 namespace qmgl {
@@ -747,6 +748,33 @@ int32_t CSoundATStreamPlayer::FindTableEntry(int32_t id)
     return -1;
 }
 
+bool CSoundATStreamPlayer::IsSegmentStream(CSoundStreamResource* resource)
+{
+    if (resource == nullptr || resource->File() == nullptr)
+        return true;
+    uint64_t offset = m_headerOffset;
+    if (m_lock != nullptr) {
+        m_lock->Enter();
+        offset = m_headerOffset;
+        m_lock->Leave();
+    }
+    uint8_t header[kSegmentHeaderBytes];
+    if (resource->File()->Read(header, kSegmentHeaderBytes, offset, nullptr) != qmsl::kStrFileOk)
+        return true;
+    return IsSegmentHeader(header, kSegmentHeaderBytes);
+}
+
+void CSoundATStreamPlayer::ApplyAtOnce(qmsl::CQmslStreamPlayer* borrowed)
+{
+    // The library's update of the player's slot runs on its worker and
+    // returns once the commands are carried out, so the stream has stopped
+    // before the player is handed back.
+    qmsl::CQmslEngine* engine = m_device != nullptr ? m_device->Engine() : nullptr;
+    const int32_t slot = borrowed->GetSlot();
+    if (engine != nullptr && slot >= 0 && slot < 8)
+        engine->Update(1u << (8 + slot));
+}
+
 qmsl::CQmslStreamPlayer* CSoundATStreamPlayer::BorrowedPlayer()
 {
     m_lock->Enter();
@@ -826,6 +854,8 @@ void CSoundATStreamPlayer::Pass()
                        qmsl::kStrFileOk &&
                    !IsSegmentHeader(m_headerBuffer, kSegmentHeaderBytes);
     m_lock->Enter();
+    if (resource != nullptr && offset != 0)
+        m_headerOffset = offset;
     qmsl::CQmslStreamPlayer* borrowed = nullptr;
     if (playable && m_state == kSegmentPlayerLoading && !(m_commands & kPlayerCommandPlay)) {
         // Settings made while the header was read join the play.
@@ -927,6 +957,7 @@ void CSoundATStreamPlayer::Pass()
             if (!stopIssued)
                 PlayerStop(borrowed, 0);
             m_lock->Leave();
+            ApplyAtOnce(borrowed);
             break;
         }
         if (m_commands & kPlayerCommandPlay) {
@@ -934,10 +965,13 @@ void CSoundATStreamPlayer::Pass()
                 handOverMs = m_pendingHandOver;
                 PlayerStop(borrowed, handOverMs);
                 handOver = true;
-            } else if (!stopIssued) {
-                PlayerStop(borrowed, 0);
+                m_lock->Leave();
+                break;
             }
+            if (!stopIssued)
+                PlayerStop(borrowed, 0);
             m_lock->Leave();
+            ApplyAtOnce(borrowed);
             break;
         }
         const uint32_t now = host::os::TickCount();
