@@ -294,6 +294,25 @@ CSoundATStreamPlayer* CSoundATStreamPlayer::Create(const SoundATStreamPlayerDesc
     for (FadeRamp& ramp : player->m_partRamps)
         ramp.SetAtOnce(1.0f);
     player->m_pauseRamp.SetAtOnce(1.0f);
+    player->SetReferenceCount(1);
+    if (!player->Start(desc, nullptr)) {
+        player->Shutdown();
+        player->m_event->~NativeEvent();
+        player->~CSoundATStreamPlayer();
+        allocator->Free(block);
+        return nullptr;
+    }
+    return player;
+}
+
+bool CSoundATStreamPlayer::Start(const SoundATStreamPlayerDesc& desc, uint32_t* table)
+{
+    CEngineContext* context = GetEngineContext();
+    if (m_engine != nullptr || m_lock != nullptr || m_thread != nullptr || context == nullptr ||
+        desc.device == nullptr || m_allocator == nullptr || desc.playerCount > 16)
+        return false;
+    if (m_device != nullptr && m_device != desc.device)
+        return false;  // the player's header reads go through one device's files
     SoundATStreamEngineDesc engineDesc;
     engineDesc.device = desc.device;
     engineDesc.playerCount = static_cast<int32_t>(desc.playerCount);
@@ -302,28 +321,35 @@ CSoundATStreamPlayer* CSoundATStreamPlayer::Create(const SoundATStreamPlayerDesc
     engineDesc.acquireWordB = desc.acquireWordB;
     engineDesc.threadPriority = desc.threadPriority;
     engineDesc.threadArgument = desc.threadArgument;
-    player->m_engine = CSoundATStreamEngine::Create(engineDesc, allocator);
-    player->m_lock = player->m_engine != nullptr ? context->CreateCriticalSection() : nullptr;
-    if (player->m_lock != nullptr) {
+    m_engine = CSoundATStreamEngine::Create(engineDesc, m_allocator);
+    m_lock = m_engine != nullptr ? context->CreateCriticalSection() : nullptr;
+    if (m_lock != nullptr) {
         int32_t priority = desc.threadPriority;
         if (priority < 0 || priority >= kThreadPriorityCount)
             priority = 3;
-        player->m_thread = context->CreateThread(&CSoundATStreamPlayer::ThreadMain, player,
-                                                 0x10000, priority, 0, "ATStreamPlayer");
+        m_thread = context->CreateThread(&CSoundATStreamPlayer::ThreadMain, this, 0x10000,
+                                         priority, 0, "ATStreamPlayer");
     }
-    if (player->m_thread == nullptr) {
-        player->Shutdown();
-        player->m_event->~NativeEvent();
-        player->~CSoundATStreamPlayer();
-        allocator->Free(block);
-        return nullptr;
+    if (m_thread == nullptr) {
+        if (m_lock != nullptr)
+            CSafeResource::Release(m_lock);
+        m_lock = nullptr;
+        if (m_engine != nullptr)
+            CSafeResource::Release(m_engine);
+        m_engine = nullptr;
+        return false;
     }
-    player->m_state = kSegmentPlayerIdle;
-    player->m_device = desc.device;
-    CSafeResource::AddRef(desc.device);
-    player->SetReferenceCount(1);
-    player->m_thread->Start();
-    return player;
+    if (table != nullptr) {
+        m_table = table;
+        m_tableCount = desc.playerCount;
+    }
+    m_state = kSegmentPlayerIdle;
+    if (m_device == nullptr) {
+        m_device = desc.device;
+        CSafeResource::AddRef(m_device);
+    }
+    m_thread->Start();
+    return true;
 }
 
 void CSoundATStreamPlayer::Shutdown()

@@ -50,6 +50,10 @@ public:
     static CSoundATStreamPlayer* Create(const SoundATStreamPlayerDesc& desc,
                                         IMemoryAllocator* allocator);
     void Destroy() override;
+    // Creates the engine, the lock and the thread of a player that has none
+    // of them (false when any exists or one cannot be made); a table given
+    // replaces the player's own, with `desc.playerCount` records.
+    bool Start(const SoundATStreamPlayerDesc& desc, uint32_t* table);
 
     // Plays entry `index` of the container; replaces a running play (with
     // `handOverMs` != 0 the old stream fades out on another player). 1, or

@@ -313,6 +313,20 @@ TEST_F(SegmentPlayerTest, AReplacedPlayHasTheLibraryStopItsPlayerBeforeItIsHande
     player->Engine()->ReleasePlayer(false, nullptr);
 }
 
+TEST_F(SegmentPlayerTest, StartRefusesAPlayerThatAlreadyRuns)
+{
+    SoundATStreamPlayerDesc desc;
+    desc.device = device;
+    uint32_t table[2 * 4] = {};
+    const CSoundATStreamEngine* engine = player->Engine();
+    EXPECT_FALSE(player->Start(desc, table));
+    // Nothing was replaced: the same engine and table, and it still plays.
+    EXPECT_EQ(player->Engine(), engine);
+    EXPECT_NE(player->Table(), table);
+    EXPECT_NE(StartPlaying(), nullptr);
+    EXPECT_TRUE(player->Stop(0));
+}
+
 TEST_F(SegmentPlayerTest, APlainEntryPlaysAndBadPartPairsAreRefused)
 {
     qmsl::StreamPartVolume pairs[] = {{2, 0.5f}, {6, 0.5f}};
