@@ -33,6 +33,10 @@ constexpr uint32_t kPositionUpdate = 1;
 // WaitWhilePlaying: rounds and the sleep between them.
 constexpr int32_t kWaitRounds = 1000;
 constexpr uint32_t kWaitSleepMs = 1000;
+// Shutdown: rounds of library updates (and the sleep between them) it
+// waits for stopped lines to go idle before it lets them go anyway.
+constexpr int32_t kShutdownRounds = 100;
+constexpr uint32_t kShutdownSleepMs = 1;
 
 bool ValidChannel(int32_t c)
 {
@@ -139,15 +143,27 @@ void VoiceSystem::Initialize(qmgl::CSoundDeviceResource* device,
 
 void VoiceSystem::Shutdown()
 {
-    // A fading line's bytes go with its channel: the library stops reading
-    // them first.
-    for (int32_t c = 0; c < kVoiceChannelCount; ++c) {
-        if (m_channels[c].state != kVoiceStopping)
-            continue;
-        if (qmsl::CQmslStreamVoicePool* pool = Pool())
+    // Every line the library may still read is stopped and retired; the
+    // library is then updated until it has let them go (bounded, so a
+    // stalled library cannot hold the shutdown).
+    if (qmsl::CQmslStreamVoicePool* pool = Pool()) {
+        for (int32_t c = 0; c < kVoiceChannelCount; ++c) {
+            if (m_channels[c].line == nullptr || !LibraryPlaying(c))
+                continue;
             pool->StopGroup(MaskOf(c), 0, 0);
-        ResetChannel(c);
+            RetireLine(c);
+        }
     }
+    qmsl::CQmslEngine* engine = m_device != nullptr ? m_device->Engine() : nullptr;
+    for (int32_t round = 0; round < kShutdownRounds && !m_retiring.empty(); ++round) {
+        if (engine != nullptr)
+            engine->Update(0);
+        ReleaseRetired(false);
+        if (engine == nullptr || m_retiring.empty())
+            break;
+        host::os::SleepMilliseconds(kShutdownSleepMs);
+    }
+    ReleaseRetired(true);
     if (m_pool != nullptr)
         m_pool->ReleaseReference();
     m_pool = nullptr;
@@ -200,6 +216,33 @@ void VoiceSystem::ResetChannel(int32_t c)
     channel.voiceId = -1;
     channel.volume = 1.0f;
     channel.pitch = 0.0f;
+}
+
+void VoiceSystem::RetireLine(int32_t c)
+{
+    if (!ValidChannel(c))
+        return;
+    VoiceChannel& channel = m_channels[c];
+    if (channel.line != nullptr && Pool() != nullptr) {
+        m_retiring.push_back(RetiringLine{channel.line, c});
+        channel.line = nullptr;
+    }
+    ResetChannel(c);
+}
+
+void VoiceSystem::ReleaseRetired(bool all)
+{
+    const bool none = Pool() == nullptr;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_retiring.size(); ++i) {
+        RetiringLine& entry = m_retiring[i];
+        if (all || none || !LibraryPlaying(entry.channel)) {
+            entry.line->ReleaseReference();
+            continue;
+        }
+        m_retiring[kept++] = entry;
+    }
+    m_retiring.resize(kept);
 }
 
 // ---- pack indexes ----
@@ -361,7 +404,7 @@ bool VoiceSystem::Request(int32_t c, int32_t id)
         } else {
             if (qmsl::CQmslStreamVoicePool* pool = Pool())
                 pool->StopGroup(MaskOf(c), 0, 0);
-            ResetChannel(c);
+            RetireLine(c);
         }
     }
     if (channel.state == kVoiceStopping)
@@ -502,7 +545,7 @@ void VoiceSystem::Stop(int32_t c, uint32_t fadeMs)
         channel.voiceId = -1;
         return;
     }
-    ResetChannel(c);
+    RetireLine(c);
 }
 
 void VoiceSystem::SetPaused(int32_t c, bool paused)
@@ -702,6 +745,7 @@ void VoiceSystem::StartPending(int32_t c)
 void VoiceSystem::Update(float stepSeconds)
 {
     UpdatePackIndexes();
+    ReleaseRetired(false);
     qmsl::CQmslStreamVoicePool* pool = Pool();
     for (int32_t c = 0; c < kVoiceChannelCount; ++c) {
         VoiceChannel& channel = m_channels[c];
@@ -715,7 +759,7 @@ void VoiceSystem::Update(float stepSeconds)
                 ResetChannel(c);
             } else if (channel.age >= kVoiceMaxAge) {
                 pool->StopGroup(MaskOf(c), 0, 0);
-                ResetChannel(c);
+                RetireLine(c);
             }
             continue;
         }
@@ -747,10 +791,9 @@ void VoiceSystem::Update(float stepSeconds)
             if (pool == nullptr || !LibraryPlaying(c)) {
                 ResetChannel(c);
             } else if (counting && channel.age >= kVoiceMaxAge) {
-                // The line's bytes go with the channel: the library stops
-                // reading them first.
+                // The library reads the line until it carries out the stop.
                 pool->StopGroup(MaskOf(c), 0, 0);
-                ResetChannel(c);
+                RetireLine(c);
             }
         }
     }

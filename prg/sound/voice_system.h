@@ -12,6 +12,13 @@
 // by the update while the channel plays. A line is dropped 60 s of
 // unpaused time after it was requested.
 //
+// The library carries out a stop at its next update and its stream reader
+// may read the line until then. A line stopped at once (Stop without fade,
+// the 60-s cut, a new line on a playing channel) therefore leaves its
+// channel idle and reusable at once, but its bytes move to a retiring list
+// that the update (and Shutdown) releases once the library reports that
+// channel idle.
+//
 // Ids and channel numbers are compared unsigned: a negative id is refused
 // like one above 2030. The play operations replace the id through the
 // voice-language table first (sound/language_tables.h).
@@ -19,6 +26,7 @@
 // Thread rules: update thread only; the library pool locks its own calls.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "sound/voice_pack.h"
 
@@ -155,6 +163,8 @@ public:
     float GetVolume() const { return m_volume; }
     float GetVolumeScale() const { return m_volumeScale; }
     int32_t GetIndexPhase() const { return m_indexPhase; }
+    // Lines stopped at once whose bytes the library may still read.
+    uint32_t GetRetiringCount() const { return static_cast<uint32_t>(m_retiring.size()); }
     qmgl::CSoundStreamVoicePoolResource* GetStreamPool() const { return m_pool; }
 
 private:
@@ -163,6 +173,12 @@ private:
     bool LibraryStatus(int32_t c, uint32_t* state) const;
     bool LibraryPlaying(int32_t c) const;
     void ResetChannel(int32_t c);
+    // Resets channel c after a stop without fade; its line waits in the
+    // retiring list while a library is there to read it.
+    void RetireLine(int32_t c);
+    // Releases the retiring lines whose library channel reads idle (all of
+    // them when `all`).
+    void ReleaseRetired(bool all);
     void StartPending(int32_t c);
     // The channel a play call stores its parameters in: the remapped id's
     // line requested unless the channel already has it; null when refused.
@@ -182,6 +198,11 @@ private:
     float m_volume = 1.0f;
     float m_volumeScale = 0.8f;
     int32_t m_indexPhase = 0;
+    struct RetiringLine {
+        VoiceStreamResource* line;
+        int32_t channel;
+    };
+    std::vector<RetiringLine> m_retiring;
 };
 
 }  // namespace Sound

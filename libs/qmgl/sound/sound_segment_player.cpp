@@ -13,6 +13,7 @@
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_segment_engine.h"
 #include "qmgl/sound/sound_stream_resource.h"
+#include "qmsl/engine/engine.h"
 #include "qmsl/stream/stream_player.h"
 
 namespace qmgl {
@@ -293,6 +294,25 @@ CSoundATStreamPlayer* CSoundATStreamPlayer::Create(const SoundATStreamPlayerDesc
     for (FadeRamp& ramp : player->m_partRamps)
         ramp.SetAtOnce(1.0f);
     player->m_pauseRamp.SetAtOnce(1.0f);
+    player->SetReferenceCount(1);
+    if (!player->Start(desc, nullptr)) {
+        player->Shutdown();
+        player->m_event->~NativeEvent();
+        player->~CSoundATStreamPlayer();
+        allocator->Free(block);
+        return nullptr;
+    }
+    return player;
+}
+
+bool CSoundATStreamPlayer::Start(const SoundATStreamPlayerDesc& desc, uint32_t* table)
+{
+    CEngineContext* context = GetEngineContext();
+    if (m_engine != nullptr || m_lock != nullptr || m_thread != nullptr || context == nullptr ||
+        desc.device == nullptr || m_allocator == nullptr || desc.playerCount > 16)
+        return false;
+    if (m_device != nullptr && m_device != desc.device)
+        return false;  // the player's header reads go through one device's files
     SoundATStreamEngineDesc engineDesc;
     engineDesc.device = desc.device;
     engineDesc.playerCount = static_cast<int32_t>(desc.playerCount);
@@ -301,28 +321,35 @@ CSoundATStreamPlayer* CSoundATStreamPlayer::Create(const SoundATStreamPlayerDesc
     engineDesc.acquireWordB = desc.acquireWordB;
     engineDesc.threadPriority = desc.threadPriority;
     engineDesc.threadArgument = desc.threadArgument;
-    player->m_engine = CSoundATStreamEngine::Create(engineDesc, allocator);
-    player->m_lock = player->m_engine != nullptr ? context->CreateCriticalSection() : nullptr;
-    if (player->m_lock != nullptr) {
+    m_engine = CSoundATStreamEngine::Create(engineDesc, m_allocator);
+    m_lock = m_engine != nullptr ? context->CreateCriticalSection() : nullptr;
+    if (m_lock != nullptr) {
         int32_t priority = desc.threadPriority;
         if (priority < 0 || priority >= kThreadPriorityCount)
             priority = 3;
-        player->m_thread = context->CreateThread(&CSoundATStreamPlayer::ThreadMain, player,
-                                                 0x10000, priority, 0, "ATStreamPlayer");
+        m_thread = context->CreateThread(&CSoundATStreamPlayer::ThreadMain, this, 0x10000,
+                                         priority, 0, "ATStreamPlayer");
     }
-    if (player->m_thread == nullptr) {
-        player->Shutdown();
-        player->m_event->~NativeEvent();
-        player->~CSoundATStreamPlayer();
-        allocator->Free(block);
-        return nullptr;
+    if (m_thread == nullptr) {
+        if (m_lock != nullptr)
+            CSafeResource::Release(m_lock);
+        m_lock = nullptr;
+        if (m_engine != nullptr)
+            CSafeResource::Release(m_engine);
+        m_engine = nullptr;
+        return false;
     }
-    player->m_state = kSegmentPlayerIdle;
-    player->m_device = desc.device;
-    CSafeResource::AddRef(desc.device);
-    player->SetReferenceCount(1);
-    player->m_thread->Start();
-    return player;
+    if (table != nullptr) {
+        m_table = table;
+        m_tableCount = desc.playerCount;
+    }
+    m_state = kSegmentPlayerIdle;
+    if (m_device == nullptr) {
+        m_device = desc.device;
+        CSafeResource::AddRef(m_device);
+    }
+    m_thread->Start();
+    return true;
 }
 
 void CSoundATStreamPlayer::Shutdown()
@@ -747,6 +774,33 @@ int32_t CSoundATStreamPlayer::FindTableEntry(int32_t id)
     return -1;
 }
 
+bool CSoundATStreamPlayer::IsSegmentStream(CSoundStreamResource* resource)
+{
+    if (resource == nullptr || resource->File() == nullptr)
+        return true;
+    uint64_t offset = m_headerOffset;
+    if (m_lock != nullptr) {
+        m_lock->Enter();
+        offset = m_headerOffset;
+        m_lock->Leave();
+    }
+    uint8_t header[kSegmentHeaderBytes];
+    if (resource->File()->Read(header, kSegmentHeaderBytes, offset, nullptr) != qmsl::kStrFileOk)
+        return true;
+    return IsSegmentHeader(header, kSegmentHeaderBytes);
+}
+
+void CSoundATStreamPlayer::ApplyAtOnce(qmsl::CQmslStreamPlayer* borrowed)
+{
+    // The library's update of the player's slot runs on its worker and
+    // returns once the commands are carried out, so the stream has stopped
+    // before the player is handed back.
+    qmsl::CQmslEngine* engine = m_device != nullptr ? m_device->Engine() : nullptr;
+    const int32_t slot = borrowed->GetSlot();
+    if (engine != nullptr && slot >= 0 && slot < 8)
+        engine->Update(1u << (8 + slot));
+}
+
 qmsl::CQmslStreamPlayer* CSoundATStreamPlayer::BorrowedPlayer()
 {
     m_lock->Enter();
@@ -826,6 +880,8 @@ void CSoundATStreamPlayer::Pass()
                        qmsl::kStrFileOk &&
                    !IsSegmentHeader(m_headerBuffer, kSegmentHeaderBytes);
     m_lock->Enter();
+    if (resource != nullptr && offset != 0)
+        m_headerOffset = offset;
     qmsl::CQmslStreamPlayer* borrowed = nullptr;
     if (playable && m_state == kSegmentPlayerLoading && !(m_commands & kPlayerCommandPlay)) {
         // Settings made while the header was read join the play.
@@ -927,6 +983,7 @@ void CSoundATStreamPlayer::Pass()
             if (!stopIssued)
                 PlayerStop(borrowed, 0);
             m_lock->Leave();
+            ApplyAtOnce(borrowed);
             break;
         }
         if (m_commands & kPlayerCommandPlay) {
@@ -934,10 +991,13 @@ void CSoundATStreamPlayer::Pass()
                 handOverMs = m_pendingHandOver;
                 PlayerStop(borrowed, handOverMs);
                 handOver = true;
-            } else if (!stopIssued) {
-                PlayerStop(borrowed, 0);
+                m_lock->Leave();
+                break;
             }
+            if (!stopIssued)
+                PlayerStop(borrowed, 0);
             m_lock->Leave();
+            ApplyAtOnce(borrowed);
             break;
         }
         const uint32_t now = host::os::TickCount();

@@ -50,6 +50,10 @@ public:
     static CSoundATStreamPlayer* Create(const SoundATStreamPlayerDesc& desc,
                                         IMemoryAllocator* allocator);
     void Destroy() override;
+    // Creates the engine, the lock and the thread of a player that has none
+    // of them (false when any exists or one cannot be made); a table given
+    // replaces the player's own, with `desc.playerCount` records.
+    bool Start(const SoundATStreamPlayerDesc& desc, uint32_t* table);
 
     // Plays entry `index` of the container; replaces a running play (with
     // `handOverMs` != 0 the old stream fades out on another player). 1, or
@@ -101,6 +105,10 @@ public:
     // Word 3 of the first table record whose word 0 is `id` and word 1 is 1;
     // -1 for id 0 or none. The player only reads the table.
     int32_t FindTableEntry(int32_t id);
+    // Reads the 64 header bytes at the offset of the entry the player set
+    // up last (0 before any) through `resource`'s stream file: true when
+    // they are a segment header or cannot be read.
+    bool IsSegmentStream(CSoundStreamResource* resource);
     uint32_t* Table() const { return m_table; }
     uint32_t TableCount() const { return m_tableCount; }
     // Plays that reached the library since creation (for tests).
@@ -160,6 +168,8 @@ private:
     // command bits. Lock held.
     void FoldIntoPlay(qmsl::StreamPlayParams* play, qmsl::StreamPartVolume* parts);
     bool Refused(uint32_t fadeMs) const;
+    // Has the library carry out the commands of the borrowed player now.
+    void ApplyAtOnce(qmsl::CQmslStreamPlayer* borrowed);
     // The state bits (and with `status` the status) GetState and GetStatus
     // report; false when idle or shut down. Lock held.
     bool Report(uint32_t* state, qmsl::StreamCoreStatus* status);
@@ -174,6 +184,8 @@ private:
     class NativeEvent* m_event = nullptr;
     uint8_t* m_headerBuffer = nullptr;
     uint32_t m_headerBufferSize = 0;
+    // File offset of the entry header the last pass read.
+    uint64_t m_headerOffset = 0;
     qmsl::CQmslStreamPlayer* m_borrowed = nullptr;
     int32_t m_playTag = 0;
     int32_t m_state = kSegmentPlayerShutDown;

@@ -375,6 +375,83 @@ TEST_F(VoiceSystemTest, ANewLineOnAFadingChannelCutsTheFade)
     EXPECT_EQ(State(1), Sound::kVoiceIdle);
 }
 
+TEST_F(VoiceSystemTest, ALineStoppedAtOnceIsHeldUntilTheLibraryHasStoppedIt)
+{
+    // Each way of stopping a playing line at once: the channel is idle and
+    // free at once, but the library's stream reader may read the line until
+    // the library's next update, so its bytes are held until then.
+    struct Case {
+        const char* name;
+        void (*stop)(VoiceSystem* voice);
+    };
+    const Case cases[] = {
+        {"stop without fade", [](VoiceSystem* v) { v->Stop(0, 0); }},
+        {"another line on the channel",
+         [](VoiceSystem* v) {
+             VoicePlayParam param;
+             param.Init();
+             v->Play(0, 5, param);
+         }},
+        {"age limit", [](VoiceSystem* v) { v->Update(Sound::kVoiceMaxAge); }},
+        {"fading channel cut by its age", [](VoiceSystem* v) {
+             v->Stop(0, 2000);
+             v->Update(Sound::kVoiceMaxAge);
+         }},
+    };
+    LoadIndexes();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        voice->Play(0, 0, Flat());  // 2 s
+        Step();
+        ASSERT_TRUE(SettleUntil([&] { return PeakOfSink() > 0.0f; }));
+        ASSERT_EQ(voice->GetRetiringCount(), 0u);
+        test.stop(voice);
+        EXPECT_NE(State(0), Sound::kVoicePlaying);
+        EXPECT_NE(State(0), Sound::kVoiceStopping);
+        EXPECT_EQ(voice->GetRetiringCount(), 1u);
+        // The reader keeps running before the library's update (a freed
+        // line shows here under the address sanitizer).
+        SoundSys()->GetEngine()->AudioEngine()->RunPasses(2);
+        host::os::SleepMilliseconds(2);
+        voice->Update(0.0f);
+        EXPECT_EQ(voice->GetRetiringCount(), 1u);
+        // Held for as long as the library reports the channel playing.
+        ASSERT_TRUE(SettleUntil([&] {
+            if (!voice->IsPlaying(0))
+                return true;
+            voice->Update(0.0f);
+            return voice->GetRetiringCount() != 1u;
+        }));
+        EXPECT_FALSE(voice->IsPlaying(0));
+        voice->Update(0.0f);
+        EXPECT_EQ(voice->GetRetiringCount(), 0u);
+        voice->Stop(0, 0);
+        Mix(0);
+        Step();
+        ASSERT_EQ(State(0), Sound::kVoiceIdle);
+        ASSERT_EQ(voice->GetRetiringCount(), 0u);
+    }
+}
+
+TEST_F(VoiceSystemTest, ShutdownStopsPlayingLinesBeforeItLetsThemGo)
+{
+    LoadIndexes();
+    voice->Play(0, 0, Flat());
+    voice->Play(1, 5, Flat());
+    Step();
+    ASSERT_TRUE(SettleUntil([&] { return PeakOfSink() > 0.0f; }));
+    voice->Stop(1, 0);
+    EXPECT_EQ(voice->GetRetiringCount(), 1u);
+    voice->Shutdown();
+    EXPECT_EQ(voice->GetRetiringCount(), 0u);
+    EXPECT_EQ(voice->GetChannel(0)->line, nullptr);
+    EXPECT_EQ(State(0), Sound::kVoiceIdle);
+    // The library played neither line on.
+    SoundSys()->GetEngine()->AudioEngine()->ClearSink();
+    Mix(4);
+    EXPECT_EQ(PeakOfSink(), 0.0f);
+}
+
 TEST_F(VoiceSystemTest, ALineIsCutAfterSixtySecondsOfUnpausedTime)
 {
     LoadIndexes();

@@ -267,6 +267,66 @@ TEST_F(SegmentPlayerTest, SegmentEntriesReturnToIdleWithoutAPlay)
     player->Engine()->ReleasePlayer(false, nullptr);
 }
 
+TEST_F(SegmentPlayerTest, TheSegmentStreamTestReadsTheEntryTheLastPassSetUp)
+{
+    // Before any play the offset is 0: the container's own header.
+    EXPECT_FALSE(player->IsSegmentStream(stream));
+    EXPECT_TRUE(player->IsSegmentStream(nullptr));
+    ASSERT_EQ(player->PlayEntry(stream, 1, qmsl::StreamPlayParams{}, 1), 1);  // "ATSL"
+    host::os::Sleep(20);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(player->IsSegmentStream(stream));
+    ASSERT_NE(StartPlaying(), nullptr);
+    EXPECT_FALSE(player->IsSegmentStream(stream));
+    // A file too short for 64 bytes at that offset counts as a segment.
+    const std::vector<uint8_t> shortFile = testsupport::StreamContainerEntries({
+        {"", 1, {1, 2, 3, 4}},
+        {"", 1, {}},
+        {"", 1, {}},
+    });
+    CByteArrayInputStream in;
+    ASSERT_TRUE(in.Open(shortFile.data(), 0, shortFile.size()));
+    CSoundStreamResource* small = CSoundStreamResource::CreateStream(device, &in, nullptr);
+    if (small != nullptr) {
+        EXPECT_TRUE(player->IsSegmentStream(small));
+        CSafeResource::Release(small);
+    }
+    EXPECT_TRUE(player->Stop(0));
+}
+
+TEST_F(SegmentPlayerTest, AReplacedPlayHasTheLibraryStopItsPlayerBeforeItIsHandedBack)
+{
+    // Nobody updates the library after the new play: the player's own pass
+    // has the library carry out the stop before the borrowed player goes
+    // back to the engine.
+    qmsl::CQmslStreamPlayer* lent = StartPlaying();
+    ASSERT_NE(lent, nullptr);
+    ASSERT_EQ(player->PlayEntry(stream, 1, qmsl::StreamPlayParams{}, 2), 1);  // "ATSL"
+    host::os::Sleep(20);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(lent->PendingCommand().flags, 0u);
+    EXPECT_EQ(lent->GetState() & 1u, 0u);
+    EXPECT_EQ(player->PlaysStarted(), 1u);
+    // The engine lends a player again.
+    qmsl::CQmslStreamPlayer* again = player->Engine()->AcquirePlayer();
+    EXPECT_NE(again, nullptr);
+    player->Engine()->ReleasePlayer(false, nullptr);
+}
+
+TEST_F(SegmentPlayerTest, StartRefusesAPlayerThatAlreadyRuns)
+{
+    SoundATStreamPlayerDesc desc;
+    desc.device = device;
+    uint32_t table[2 * 4] = {};
+    const CSoundATStreamEngine* engine = player->Engine();
+    EXPECT_FALSE(player->Start(desc, table));
+    // Nothing was replaced: the same engine and table, and it still plays.
+    EXPECT_EQ(player->Engine(), engine);
+    EXPECT_NE(player->Table(), table);
+    EXPECT_NE(StartPlaying(), nullptr);
+    EXPECT_TRUE(player->Stop(0));
+}
+
 TEST_F(SegmentPlayerTest, APlainEntryPlaysAndBadPartPairsAreRefused)
 {
     qmsl::StreamPartVolume pairs[] = {{2, 0.5f}, {6, 0.5f}};
