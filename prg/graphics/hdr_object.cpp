@@ -120,7 +120,6 @@ constexpr uint32_t kPrivateClearColour = 0xFFFFFFFFu;
 // The overlays: 2D program 1 draws texture x vertex colour, 3 is where 2D
 // drawing rests; the blend word is source alpha over inverse source alpha.
 constexpr uint32_t kOverlayProgram = 1;
-constexpr uint32_t kRestingProgram = 3;
 constexpr uint32_t kOverlayBlendWord = 0x00554400u;
 constexpr uint32_t kWhiteRgb = 0x00FFFFFFu;
 

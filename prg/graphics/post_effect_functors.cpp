@@ -110,8 +110,6 @@ constexpr int32_t kDofWeightFormatOut = 2;
 constexpr qmgl::S_WRITE_FLAGS kWriteAll{7, 1};
 constexpr qmgl::S_WRITE_FLAGS kWriteColour{7, 0};
 constexpr uint32_t kHeldCopyClear = 0xFF000000u;
-constexpr uint32_t kCopyProgram = 1;
-constexpr uint32_t kRestingProgram = 3;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr char kFrameskipName[] = "numFrameskip";
 // Every colour channel of the target.

@@ -112,10 +112,17 @@ bool SetAlphaTest(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthTest(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthWrite(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthFunction(qmgl::CGraphicsDevice* device, uint32_t function);
+// Cull modes: 1 culls nothing, 2 culls back faces.
+constexpr uint32_t kCullNone = 1;
+constexpr uint32_t kCullBack = 2;
 bool SetCullMode(qmgl::CGraphicsDevice* device, uint32_t mode);
 bool SetAlphaFunction(qmgl::CGraphicsDevice* device, uint32_t function, uint32_t reference);
 // One of the device's built-in 2D programs (no program of the caller's):
 // recorded when the index differs or a caller's program is recorded.
+// 2D program 1 copies a texture (times the vertex colour); 3 blends by the
+// vertex alpha and is the one 2D drawing expects to find bound afterwards.
+constexpr uint32_t kCopyProgram = 1;
+constexpr uint32_t kRestingProgram = 3;
 bool Select2DProgram(qmgl::CGraphicsDevice* device, uint32_t index);
 
 }  // namespace Graphics

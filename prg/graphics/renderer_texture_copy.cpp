@@ -8,10 +8,6 @@
 namespace Graphics {
 namespace {
 
-// 2D program 1 copies, 3 blends by the vertex alpha; 3 is what 2D drawing
-// expects to find afterwards.
-constexpr uint32_t kCopyProgram = 1;
-constexpr uint32_t kRestingProgram = 3;
 constexpr uint32_t kBlendColour = 0xFFFFFFFFu;
 constexpr uint32_t kCopyColour = 0x00FFFFFFu;
 
