@@ -136,5 +136,8 @@ private:
 // Installs the set's creators for file kind 1 (and the generators' pending
 // hook).
 void RegisterEffectEmitterSet();
+// The same, but only where nothing is installed yet: what the effect system's
+// creation calls, so that creators installed before it stay.
+void RegisterEffectEmitterSetIfUnset();
 
 }  // namespace qmgl
