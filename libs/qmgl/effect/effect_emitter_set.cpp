@@ -518,4 +518,10 @@ void RegisterEffectEmitterSet()
     SetGeneratorPendingHook(&emitter_set_ops::PendingRaised);
 }
 
+void RegisterEffectEmitterSetIfUnset()
+{
+    InstallEffectEmitterSetCreatorsIfUnset(&CEffectEmitterSet::CreateFromImage, &CEffectEmitterSet::CreateFromStream);
+    InstallGeneratorPendingHookIfUnset(&emitter_set_ops::PendingRaised);
+}
+
 }  // namespace qmgl

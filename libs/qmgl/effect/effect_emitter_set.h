@@ -27,6 +27,7 @@
 
 namespace qmgl {
 
+class CEffectSystem;
 class CInputStream;
 class IMemoryAllocator;
 struct CParticleGenerator;
@@ -95,6 +96,14 @@ public:
     void Rewind() override;
     void Start() override;
     void BindDrawContext(CEffectDrawContext* context) override { (void)context; }
+    // Accepts every system: binding GPU emitters to the system's GPU
+    // particle manager comes with the GPU operations. Refusing would make
+    // every handle holding an emitter set fail.
+    bool AttachToSystem(CEffectSystem* system) override
+    {
+        (void)system;
+        return true;
+    }
     void Destroy() override;
     void Update(float dt) override;
     void GetStatistics(int32_t* particleCount, int32_t* bytes) override;
@@ -136,5 +145,8 @@ private:
 // Installs the set's creators for file kind 1 (and the generators' pending
 // hook).
 void RegisterEffectEmitterSet();
+// The same, but only where nothing is installed yet: what the effect system's
+// creation calls, so that creators installed before it stay.
+void RegisterEffectEmitterSetIfUnset();
 
 }  // namespace qmgl

@@ -21,6 +21,14 @@ void SetEffectEmitterSetCreators(EffectObjectImageCreator fromImage, EffectObjec
     g_streamCreator.store(fromStream, std::memory_order_release);
 }
 
+void InstallEffectEmitterSetCreatorsIfUnset(EffectObjectImageCreator fromImage, EffectObjectStreamCreator fromStream)
+{
+    EffectObjectImageCreator noImage = nullptr;
+    g_imageCreator.compare_exchange_strong(noImage, fromImage, std::memory_order_acq_rel);
+    EffectObjectStreamCreator noStream = nullptr;
+    g_streamCreator.compare_exchange_strong(noStream, fromStream, std::memory_order_acq_rel);
+}
+
 CEffectObject* CreateEffectObjectFromImage(const uint8_t** position, const uint8_t* end,
                                            IMemoryAllocator* allocator, CEffectInstance* instance, void* arg)
 {

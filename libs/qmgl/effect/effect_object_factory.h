@@ -28,6 +28,9 @@ using EffectObjectStreamCreator = CEffectObject* (*)(CInputStream* stream, IMemo
 
 // Installs (or with nulls removes) the creators of kind 1.
 void SetEffectEmitterSetCreators(EffectObjectImageCreator fromImage, EffectObjectStreamCreator fromStream);
+// Installs each creator only where none is installed, so that creators
+// registered before (a test's fakes) stay. Safe from any thread.
+void InstallEffectEmitterSetCreatorsIfUnset(EffectObjectImageCreator fromImage, EffectObjectStreamCreator fromStream);
 
 // Reads the kind at *position and advances by 4; kind 1 is built by its
 // creator, which advances past its data. Null when fewer than 4 bytes lie

@@ -4,6 +4,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/effect_emitter_set.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_noise.h"
@@ -93,6 +94,9 @@ CEffectSystem* CEffectSystem::Create(CGraphicsDevice* device, const CEffectSyste
     auto* system = new (block) CEffectSystem();
     system->m_device = device;
     system->m_allocator = allocator;
+    // Effect files hold emitter sets (object kind 1): a system can load them
+    // without its owner registering anything.
+    RegisterEffectEmitterSetIfUnset();
     EnterReferenceCountLock();
     const bool first = g_liveEffectSystems++ == 0;
     LeaveReferenceCountLock();

@@ -80,7 +80,9 @@ struct ParticleEmitter {
     uint32_t createCount;
     uint32_t ringPosition;
     int32_t parentTransformOffset;  // s-r, types 10 and 11
-    uint32_t reserved508;
+    // s-r: the locator of the generator that feeds the emitter, written by
+    // that generator's reset.
+    int32_t generatorLocatorOffset;
     uint8_t typeFields[kParticleEmitterTypeBytes];
 
     // A self-relative field resolved, or null when it is 0.
@@ -122,6 +124,7 @@ static_assert(offsetof(ParticleEmitter, modelOwner) == 416, "model owner at 416"
 static_assert(offsetof(ParticleEmitter, gpuBuffers) == 448, "GPU buffers at 448");
 static_assert(offsetof(ParticleEmitter, spawnSourceOffset) == 480, "spawn links at 480");
 static_assert(offsetof(ParticleEmitter, parentTransformOffset) == 504, "parent transform at 504");
+static_assert(offsetof(ParticleEmitter, generatorLocatorOffset) == 508, "generator-locator link at 508");
 static_assert(offsetof(ParticleEmitter, typeFields) == kParticleEmitterCommonBytes, "type part at 512");
 
 // Emitter-particles (types 3 and 8) own child emitters: a count and an s-r

@@ -1,6 +1,7 @@
 #include "qmgl/effect/particle_generator.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/emitter_shape.h"
+#include "qmgl/effect/emitter_texture_source.h"
 #include "qmgl/effect/particle_attach_target.h"
 #include "qmgl/effect/particle_bytes.h"
 #include "qmgl/effect/particle_curve.h"
@@ -496,6 +498,21 @@ uint64_t CParticleGenerator::HandleMessage(CParticleGenerator* g, uint32_t comma
         if (payload != nullptr)
             SetParameter(g, static_cast<S_EFFECT_VALUE_SOURCE*>(payload));
         return 0;
+    case 11:
+        if (payload != nullptr && generator_ops::ShapeHasResources(g)) {
+            S_GENERATOR_SHAPE_REQUEST request;
+            std::memcpy(&request, payload, sizeof(request));
+            auto apply = [&request](S_EMITTER_SHAPE* target) {
+                SetTextureSource(target, request.textureA, request.textureB, request.user, request.encoding,
+                                 request.rectangle, request.area, request.flag0 != 0, request.flag1 != 0);
+            };
+            apply(shape);
+            S_EMITTER_SHAPE* second = g->SecondShape();
+            if (second != nullptr && second != shape &&
+                second->kind == static_cast<int32_t>(generator_ops::kShapeKindWithResources))
+                apply(second);
+        }
+        return 0;
     case 12:
         if (payload != nullptr) {
             uint32_t mode = 0;
@@ -545,6 +562,17 @@ void CParticleGenerator::Reset(CParticleGenerator* g)
     g->fraction = 0.0f;
     if (g->Owner() != nullptr)
         BindParticleLocator(&g->locator, g->GetInstanceContext());
+    // Each fed emitter finds this generator's locator through its link.
+    for (uint32_t i = 0; i < g->spawnerCount; ++i) {
+        const CParticleSpawner* spawner = g->Spawner(i);
+        ParticleEmitter* emitter = spawner != nullptr ? spawner->Emitter() : nullptr;
+        if (emitter == nullptr)
+            continue;
+        const intptr_t distance =
+            reinterpret_cast<intptr_t>(&g->locator) - reinterpret_cast<intptr_t>(&emitter->generatorLocatorOffset);
+        emitter->generatorLocatorOffset =
+            distance >= INT32_MIN && distance <= INT32_MAX ? static_cast<int32_t>(distance) : 0;
+    }
 }
 
 bool CParticleGenerator::IsActive(const CParticleGenerator* g)
@@ -643,6 +671,12 @@ void SetGpuEmissionSink(GpuEmissionSink sink)
 void SetGeneratorPendingHook(GeneratorPendingHook hook)
 {
     generator_ops::g_pendingHook.store(hook, std::memory_order_release);
+}
+
+void InstallGeneratorPendingHookIfUnset(GeneratorPendingHook hook)
+{
+    GeneratorPendingHook none = nullptr;
+    generator_ops::g_pendingHook.compare_exchange_strong(none, hook, std::memory_order_acq_rel);
 }
 
 bool BindParticleGenerator(CParticleGenerator* g, const uint8_t* begin, const uint8_t* end)

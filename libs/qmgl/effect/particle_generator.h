@@ -30,6 +30,21 @@ struct ParticleEmitter;
 struct S_EMITTER_SHAPE;
 struct S_EFFECT_VALUE_SOURCE;
 struct S_SPAWN_REQUEST;
+struct S_TEXTURE_SOURCE_AREA;
+class CTextureObject;
+
+// The payload of message 11: the texture source given to a kind-11 shape
+// (and to the second shape when it is one too); see SetTextureSource.
+struct S_GENERATOR_SHAPE_REQUEST {
+    CTextureObject* textureA;
+    CTextureObject* textureB;
+    void* user;
+    int32_t encoding;
+    const int32_t* rectangle;  // x0, y0, x1, y1 or null
+    const S_TEXTURE_SOURCE_AREA* area;
+    uint8_t flag0;
+    uint8_t flag1;
+};
 
 // Flags word bits.
 constexpr uint32_t kGeneratorRateModeMask = 0x7;
@@ -116,6 +131,8 @@ void SetGpuEmissionSink(GpuEmissionSink sink);
 // request is filed (the set stays alive while the GPU particles appear).
 using GeneratorPendingHook = void (*)(void* emitterSet);
 void SetGeneratorPendingHook(GeneratorPendingHook hook);
+// Installs the hook only where none is installed.
+void InstallGeneratorPendingHookIfUnset(GeneratorPendingHook hook);
 
 // The bind-time check (see above), then the run-time fields cleared: the
 // locator's targets. False leaves the record unused.

@@ -12,6 +12,7 @@
 #include "qmgl/effect/particle_bytes.h"
 #include "qmgl/effect/particle_curve.h"
 #include "qmgl/effect/particle_emitter.h"
+#include "qmgl/effect/particle_update.h"
 
 namespace qmgl {
 namespace modifier_ops {
@@ -707,6 +708,17 @@ float ParticleModifierListWeight(uint32_t count, const int32_t* table, const voi
             weight *= ParticleModifierTable[kind].Weight(modifier, record);
     }
     return weight;
+}
+
+float ParticleDrawAlpha(const ParticleEmitter* emitter, const void* record, uint32_t drawFlags)
+{
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    float alpha = ParticleModifierListWeight(fields.postCount, fields.postTable, record);
+    if ((drawFlags & kDrawAlphaFade) != 0)
+        alpha *= modifier_ops::FadeOf(emitter);
+    if ((drawFlags & kDrawAlphaVisibility) != 0)
+        alpha *= modifier_ops::VisibilityOf(emitter);
+    return alpha;
 }
 
 }  // namespace qmgl

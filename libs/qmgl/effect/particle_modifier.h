@@ -131,4 +131,12 @@ void UnregisterParticleSubRecordRow(const S_PARTICLE_SUB_RECORD_ROW* row);
 // alpha's factor from the second list).
 float ParticleModifierListWeight(uint32_t count, const int32_t* table, const void* record);
 
+// Draw flags that bring the owners' factors into the draw alpha.
+constexpr uint32_t kDrawAlphaFade = 1u << 1;        // the emitter set's fade level
+constexpr uint32_t kDrawAlphaVisibility = 1u << 5;  // the emitter set's visibility
+// A particle's draw alpha: the product of the Weight of every modifier of
+// the emitter's second list, times the fade level and the visibility when
+// `drawFlags` asks for them. A depth weight of 0 makes it 0.
+float ParticleDrawAlpha(const ParticleEmitter* emitter, const void* record, uint32_t drawFlags);
+
 }  // namespace qmgl

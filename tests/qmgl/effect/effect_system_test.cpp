@@ -8,10 +8,13 @@
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/effect/effect_emitter_set.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/effect_vertex_writers.h"
 #include "qmgl/effect/gpu_particle_manager.h"
+#include "qmgl/effect/particle_generator.h"
 #include "qmgl/effect/particle_model_service.h"
 #include "support/effect_data_writer.h"
 #include "support/effect_system_stand_ins.h"
@@ -371,6 +374,51 @@ TEST_F(EffectSystemTest, AnObjectThatRefusesTheSystemFailsTheHandle)
     EXPECT_EQ(allocator.LiveCount(), before);
     prototype->ReleaseReference();
     qmgl::CSafeResource::Release(system);
+}
+
+}  // namespace
+
+namespace {
+
+// Emitter-set object record (kind 1) with an empty component block.
+std::vector<uint8_t> EmptyEmitterSetRecord()
+{
+    testsupport::EffectObjectSpec object;
+    object.block = testsupport::BuildEmitterSetBlock({});
+    testsupport::ByteWriter out;
+    testsupport::WriteEffectObject(out, object);
+    return out.Take();
+}
+
+TEST_F(EffectSystemTest, CreationRegistersTheEmitterSetUnlessCreatorsAreInstalled)
+{
+    const std::vector<uint8_t> record = EmptyEmitterSetRecord();
+    auto build = [&record, this]() {
+        const uint8_t* position = record.data();
+        return qmgl::CreateEffectObjectFromImage(&position, record.data() + record.size(), &allocator, nullptr,
+                                                 nullptr);
+    };
+    // The fixture's fakes are installed: creating a system keeps them.
+    CEffectSystem* system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    qmgl::CEffectObject* fake = build();
+    ASSERT_NE(fake, nullptr);
+    EXPECT_NE(dynamic_cast<FakeEffectObject*>(fake), nullptr);
+    fake->Destroy();
+    qmgl::CSafeResource::Release(system);
+
+    // With nothing installed, creation installs the real emitter set.
+    qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
+    EXPECT_EQ(build(), nullptr);
+    system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    qmgl::CEffectObject* real = build();
+    ASSERT_NE(real, nullptr);
+    EXPECT_NE(dynamic_cast<qmgl::CEffectEmitterSet*>(real), nullptr);
+    real->Destroy();
+    qmgl::CSafeResource::Release(system);
+    qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
+    qmgl::SetGeneratorPendingHook(nullptr);
 }
 
 }  // namespace

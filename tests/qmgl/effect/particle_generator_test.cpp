@@ -10,6 +10,7 @@
 
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/emitter_shape.h"
+#include "qmgl/effect/emitter_texture_source.h"
 #include "qmgl/effect/expression_program.h"
 #include "qmgl/effect/particle_chunk.h"
 #include "qmgl/effect/particle_emitter.h"
@@ -370,6 +371,51 @@ TEST_F(GeneratorTest, BindRefusesWhatResetOrUpdateCouldNotHandle)
     // Modules drive generator fields: a curve on the rate field.
     m_image.At<int32_t>(moduleAt)[2] = static_cast<int32_t>(offsetof(CParticleGenerator, rate));
     EXPECT_TRUE(qmgl::BindParticleGenerator(g, m_image.Begin(), m_image.End()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneratorTest, ShapeRequestReachesOnlyTextureSourceShapes)
+{
+    AddSpawners(1, false);
+    ASSERT_TRUE(Bind());
+    int user = 0;
+    qmgl::S_GENERATOR_SHAPE_REQUEST request{};
+    request.user = &user;
+    request.encoding = 3;
+    auto userOf = [this]() {
+        void* value = nullptr;
+        std::memcpy(&value, m_image.At<uint8_t>(m_shapeAt) + 96, sizeof(value));
+        return value;
+    };
+    // A plain point shape keeps its bytes.
+    EXPECT_EQ(CParticleGenerator::HandleMessage(Generator(), 11, &request), 0u);
+    EXPECT_EQ(userOf(), nullptr);
+
+    qmgl::InitEmitterShape(m_image.At<qmgl::S_EMITTER_SHAPE>(m_shapeAt), qmgl::kShapePointWithResources);
+    EXPECT_EQ(CParticleGenerator::HandleMessage(Generator(), 0x0300910Bu, &request), 0u);
+    EXPECT_EQ(userOf(), &user);
+    int32_t encoding = 0;
+    std::memcpy(&encoding, m_image.At<uint8_t>(m_shapeAt) + 104, sizeof(encoding));
+    EXPECT_EQ(encoding, 3);
+    EXPECT_EQ(CParticleGenerator::HandleMessage(Generator(), 11, nullptr), 0u);
+    qmgl::ReleaseTextureSource(m_image.At<qmgl::S_EMITTER_SHAPE>(m_shapeAt));
+}
+
+TEST_F(GeneratorTest, ResetLinksEachFedEmitterToTheLocator)
+{
+    AddSpawners(2, false);
+    ASSERT_TRUE(Bind());
+    for (size_t at : m_emitters)
+        m_image.At<ParticleEmitter>(at)->generatorLocatorOffset = 0;
+    CParticleGenerator::Reset(Generator());
+    for (size_t at : m_emitters) {
+        const ParticleEmitter* emitter = m_image.At<ParticleEmitter>(at);
+        ASSERT_NE(emitter->generatorLocatorOffset, 0);
+        EXPECT_EQ(emitter->Resolve<qmgl::S_PARTICLE_LOCATOR>(emitter->generatorLocatorOffset), &Generator()->locator);
+    }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "qmgl/effect/emitter_default_messages.h"
 #include "qmgl/effect/expression_program.h"
 #include "qmgl/effect/particle_curve.h"
 #include "qmgl/effect/particle_emitter.h"
@@ -355,6 +357,61 @@ TEST(ParticleModifierTest, ValidatorRefusesWhatWouldReadOrWriteOutside)
         nested = testsupport::BuildWrapperModifier(24, 0, nested);
         Modifier m(nested);
         EXPECT_EQ(m.Valid(64), depth < qmgl::kModifierMaxNesting) << depth;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A type-0 emitter whose second list holds one modifier, inside an emitter-set
+// block with fade level 0.5 (no owning set: visibility 1).
+struct DrawAlphaRig {
+    static constexpr uint32_t kTableAt = 608, kBlockAt = 624, kModifierAt = 704;
+    alignas(16) uint8_t image[1216] = {};
+    qmgl::ParticleEmitter* Emitter() { return reinterpret_cast<qmgl::ParticleEmitter*>(image); }
+    explicit DrawAlphaRig(const std::vector<uint8_t>& modifier)
+    {
+        qmgl::ParticleEmitter* emitter = Emitter();
+        for (int32_t& offset : emitter->attributeOffsets)
+            offset = -1;
+        emitter->attributeOffsets[qmgl::kAttributeFloatAlpha] = 12;
+        emitter->attributeOffsets[qmgl::kAttributePosition] = 32;
+        emitter->SetTypeField<int32_t>(532, 1);
+        emitter->SetTypeField<int32_t>(536, static_cast<int32_t>(kTableAt) - 536);
+        const int32_t entry = static_cast<int32_t>(kModifierAt) - static_cast<int32_t>(kTableAt);
+        std::memcpy(image + kTableAt, &entry, sizeof(entry));
+        emitter->effectHeaderOffset =
+            static_cast<int32_t>(kBlockAt) - static_cast<int32_t>(offsetof(qmgl::ParticleEmitter, effectHeaderOffset));
+        const float fade = 0.5f;
+        std::memcpy(image + kBlockAt + 52, &fade, sizeof(fade));
+        std::memcpy(image + kModifierAt, modifier.data(), modifier.size());
+        qmgl::BeginSecondModifiers(emitter);
+    }
+};
+
+TEST(ParticleDrawAlphaTest, TheSecondListsWeightsTimesTheFactorsTheFlagsAskFor)
+{
+    struct Case {
+        int32_t kind;
+        float weight;
+        uint32_t flags;
+        float expected;
+    };
+    const Case cases[] = {
+        {31, 0.0f, qmgl::kDrawAlphaFade | qmgl::kDrawAlphaVisibility, 0.0f},  // depth weight 0
+        {37, 0.0f, 0, 0.0f},
+        {31, 0.5f, 0, 0.5f},
+        {31, 0.5f, qmgl::kDrawAlphaFade, 0.25f},
+        {34, 0.0f, qmgl::kDrawAlphaVisibility, 1.0f},
+        {34, 0.0f, qmgl::kDrawAlphaFade, 0.5f},
+    };
+    for (const Case& c : cases) {
+        DrawAlphaRig rig(testsupport::BuildLinkModifier(c.kind, 20, 1, 0, Constant(c.weight)));
+        Particle p;
+        p.Put(12, 0.8f);
+        EXPECT_FLOAT_EQ(qmgl::ParticleDrawAlpha(rig.Emitter(), p.bytes, c.flags), c.expected)
+            << c.kind << " " << c.weight << " " << c.flags;
     }
 }
 
