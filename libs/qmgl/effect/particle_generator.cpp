@@ -13,6 +13,7 @@
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/emitter_shape.h"
 #include "qmgl/effect/emitter_texture_source.h"
+#include "qmgl/effect/gpu_emission_request.h"
 #include "qmgl/effect/particle_attach_target.h"
 #include "qmgl/effect/particle_bytes.h"
 #include "qmgl/effect/particle_curve.h"
@@ -51,7 +52,6 @@ constexpr float kMaxBirthsPerAdvance = 65536.0f;
 // The parameter kinds 3-14 (and 22-33) in the order they fill the slots.
 constexpr uint32_t kParameterOrder[kGeneratorParameterCount] = {3, 1, 0, 2, 4, 5, 6, 7, 8, 9, 10, 11};
 
-std::atomic<GpuEmissionSink> g_sink{nullptr};
 std::atomic<GeneratorPendingHook> g_pendingHook{nullptr};
 
 template <typename T>
@@ -109,8 +109,10 @@ void FileGpuRequest(CParticleGenerator* g, CParticleSpawner* spawner, ParticleEm
         if (GeneratorPendingHook hook = g_pendingHook.load(std::memory_order_acquire))
             hook(LoadField<void*>(owner, kBlockOwnerAt));
     }
-    if (GpuEmissionSink sink = g_sink.load(std::memory_order_acquire))
-        sink(emitter, g, spawner, whole, count, amount);
+    if (whole)
+        RequestGpuEmission(emitter, g, spawner, count);
+    else
+        RequestGpuEmissionAmount(emitter, g, spawner, amount);
 }
 
 // The GPU requests of one advance or burst; bit i set for every spawner
@@ -661,11 +663,6 @@ void InitSpawnContext(CParticleGenerator* context)
     context->flags = 25;
     for (float& p : context->parameters)
         p = 1.0f;
-}
-
-void SetGpuEmissionSink(GpuEmissionSink sink)
-{
-    generator_ops::g_sink.store(sink, std::memory_order_release);
 }
 
 void SetGeneratorPendingHook(GeneratorPendingHook hook)

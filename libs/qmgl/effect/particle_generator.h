@@ -120,12 +120,8 @@ void SpawnOriented(CParticleSpawner* spawner, const Math::Vector4& position, con
 // A stand-alone spawn context: size 416, flags 25, parameters 1.0, the rest 0.
 void InitSpawnContext(CParticleGenerator* context);
 
-// The emission requests for GPU-simulated emitters go to a sink; until the
-// GPU particle path takes them they are only counted by whoever installs
-// one (null: dropped). `amount` is used when `whole` is false.
-using GpuEmissionSink = void (*)(ParticleEmitter* emitter, const CParticleGenerator* generator,
-                                 const CParticleSpawner* spawner, bool whole, uint32_t count, float amount);
-void SetGpuEmissionSink(GpuEmissionSink sink);
+// The emission requests for GPU-simulated emitters go through
+// RequestGpuEmission / RequestGpuEmissionAmount (gpu_emission_request.h).
 
 // The owning emitter set's pending count is raised through this hook when a
 // request is filed (the set stays alive while the GPU particles appear).

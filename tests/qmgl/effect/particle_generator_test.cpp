@@ -20,6 +20,7 @@
 #include "qmgl/effect/particle_type_table.h"
 #include "qmgl/effect/particle_work_pool.h"
 #include "qmgl/effect/value_source.h"
+#include "support/counting_gpu_emission_sink.h"
 #include "support/effect_data_writer.h"
 #include "support/effect_image.h"
 #include "support/expression_assembler.h"
@@ -51,23 +52,6 @@ void RecordBirth(const void*, ParticleEmitter*, void*, const void*, const void*,
 }
 void IgnoreUpdate(ParticleEmitter*, void*, float) {}
 
-struct GpuRequest {
-    const ParticleEmitter* emitter;
-    bool whole;
-    uint32_t count;
-    float amount;
-};
-std::vector<GpuRequest>& Requests()
-{
-    static std::vector<GpuRequest> requests;
-    return requests;
-}
-void CountRequest(ParticleEmitter* emitter, const CParticleGenerator*, const CParticleSpawner*, bool whole,
-                  uint32_t count, float amount)
-{
-    Requests().push_back({emitter, whole, count, amount});
-}
-
 // A generator, its spawners (one particle per burst) and their emitters in
 // one image; a point shape at the origin.
 class GeneratorTest : public ::testing::Test {
@@ -78,9 +62,7 @@ protected:
         qmgl::ParticleTypeTable[0][qmgl::kParticleTypeUpdateParticle] =
             reinterpret_cast<qmgl::ParticleTypeOperation>(&IgnoreUpdate);
         m_previousRunner = qmgl::SetParticleInitialiserRunner(&RecordBirth);
-        qmgl::SetGpuEmissionSink(&CountRequest);
         Births().clear();
-        Requests().clear();
         m_generatorAt = m_image.Reserve(sizeof(CParticleGenerator));
         CParticleGenerator* g = Generator();
         g->size = sizeof(CParticleGenerator);
@@ -103,7 +85,6 @@ protected:
             KillAll(m_image.At<ParticleEmitter>(at));
             qmgl::ReleaseParticleBlocks(m_image.At<ParticleEmitter>(at));
         }
-        qmgl::SetGpuEmissionSink(nullptr);
         qmgl::SetParticleInitialiserRunner(m_previousRunner);
         qmgl::CParticleWorkPool::DestroyPool(m_pool);
     }
@@ -217,15 +198,11 @@ TEST_F(GeneratorTest, BirthsOverManyFramesAreTheIntegralRoundedDown)
         g->flags = qmgl::kGeneratorEnabled | c.mode;
         g->initialRate = c.rate;
         CParticleGenerator::Reset(g);
-        Requests().clear();
-        uint32_t births = 0;
+        testsupport::CountingGpuEmissionSink sink;
         for (uint32_t i = 0; i < c.frames; ++i)
             CParticleGenerator::Update(g, c.dt);
-        for (const GpuRequest& r : Requests()) {
-            EXPECT_TRUE(r.whole);
-            births += r.count;
-        }
-        EXPECT_EQ(births, c.births) << c.rate;
+        EXPECT_EQ(sink.amountRequests, 0u) << "a point shape asks for whole particles";
+        EXPECT_EQ(sink.particles, c.births) << c.rate;
         EXPECT_TRUE(Births().empty()) << "GPU emitters spawn nothing on the CPU";
     }
 }
@@ -237,12 +214,13 @@ TEST_F(GeneratorTest, GpuOnlyGeneratorsDrawNoRandomNumbers)
     CParticleGenerator* g = Generator();
     g->initialRate = 128.0f;
     CParticleGenerator::Reset(g);
+    testsupport::CountingGpuEmissionSink sink;
     qmgl::SetEffectRandomSeed(99);
     for (int i = 0; i < 10; ++i)
         CParticleGenerator::Update(g, 1.0f / 64.0f);
     EXPECT_EQ(qmgl::GetEffectRandomState(), 99u);
-    EXPECT_EQ(Requests().size(), 30u) << "one request per spawner and update (2 births each)";
-    EXPECT_EQ(Requests()[0].count, 2u);
+    EXPECT_EQ(sink.requests, 30u) << "one request per spawner and update";
+    EXPECT_EQ(sink.particles, 60u) << "2 births each";
     EXPECT_TRUE(Births().empty());
 }
 

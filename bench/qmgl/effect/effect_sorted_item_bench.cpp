@@ -1,0 +1,137 @@
+// Filing 10,000 particles' draw items by depth in the effect render queue
+// (AddSortedItem into the log-depth buckets, then the chain EndFrame makes),
+// from one thread and from four, against what a caller would write instead:
+// std::stable_sort of the same keys, farthest first.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "../device/device_bench_rig.h"
+#include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/model/camera.h"
+
+namespace {
+
+using namespace qmgl;
+
+constexpr uint32_t kItems = 10000;
+constexpr uint32_t kBuckets = 1024;
+
+struct Item {
+    void* object;
+    float depth;
+};
+
+std::vector<Item> MakeItems(std::vector<int>& objects)
+{
+    std::mt19937 random(7);
+    // Depths as fractions of the far distance, spread over the log range.
+    std::uniform_real_distribution<float> exponent(-9.5f, -0.01f);
+    std::vector<Item> items(kItems);
+    for (uint32_t i = 0; i < kItems; ++i)
+        items[i] = {&objects[i], std::exp2(exponent(random))};
+    return items;
+}
+
+CCamera MakeCamera()
+{
+    CCamera camera;
+    camera.Setup(Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, 1, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+                 1000.0f, 1.0f, 1.0f);
+    return camera;
+}
+
+struct QueueBench {
+    devicebench::BenchDevice rig;
+    CEffectRenderQueue* queue = nullptr;
+    CCamera camera = MakeCamera();
+    std::vector<int> objects = std::vector<int>(kItems);
+    std::vector<Item> items = MakeItems(objects);
+
+    QueueBench()
+    {
+        queue = CEffectRenderQueue::Create(rig.device, kBuckets, kItems, 4 * kItems, 2,
+                                           rig.device->GetDeviceAllocator(), nullptr);
+    }
+    ~QueueBench()
+    {
+        if (queue != nullptr)
+            CSafeResource::Release(queue);
+    }
+};
+
+void Check(benchmark::State& state, const CEffectRenderQueue* queue)
+{
+    const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
+    if (stats.highestItems != kItems || stats.droppedItems != 0 || stats.evictedItems != 0 ||
+        stats.droppedKeys != 0)
+        state.SkipWithError("the queue lost items");
+}
+
+void BM_AddSortedItemOneThread(benchmark::State& state)
+{
+    QueueBench bench;
+    if (bench.queue == nullptr) {
+        state.SkipWithError("no queue");
+        return;
+    }
+    for (auto _ : state) {
+        bench.queue->BeginFrame(1, &bench.camera.Parameters(), nullptr, nullptr);
+        for (const Item& item : bench.items)
+            bench.queue->AddSortedItem(item.object, item.depth);
+        bench.queue->EndFrame(nullptr);
+    }
+    Check(state, bench.queue);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
+}
+BENCHMARK(BM_AddSortedItemOneThread)->Unit(benchmark::kMicrosecond);
+
+// Four threads each file a quarter of the keys into the one open frame
+// (thread start-up included, as a frame's workers would be woken).
+void BM_AddSortedItemFourThreads(benchmark::State& state)
+{
+    QueueBench bench;
+    if (bench.queue == nullptr) {
+        state.SkipWithError("no queue");
+        return;
+    }
+    constexpr uint32_t kThreads = 4;
+    for (auto _ : state) {
+        bench.queue->BeginFrame(1, &bench.camera.Parameters(), nullptr, nullptr);
+        std::vector<std::thread> threads;
+        for (uint32_t t = 0; t < kThreads; ++t)
+            threads.emplace_back([&bench, t] {
+                for (uint32_t i = t; i < kItems; i += kThreads)
+                    bench.queue->AddSortedItem(bench.items[i].object, bench.items[i].depth);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        bench.queue->EndFrame(nullptr);
+    }
+    Check(state, bench.queue);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
+}
+BENCHMARK(BM_AddSortedItemFourThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_StableSortSameKeys(benchmark::State& state)
+{
+    std::vector<int> objects(kItems);
+    const std::vector<Item> items = MakeItems(objects);
+    std::vector<Item> sorted;
+    for (auto _ : state) {
+        sorted = items;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        benchmark::DoNotOptimize(sorted.data());
+    }
+    if (!std::is_sorted(sorted.begin(), sorted.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; }))
+        state.SkipWithError("not sorted");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
+}
+BENCHMARK(BM_StableSortSameKeys)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
