@@ -16,6 +16,8 @@
 #include "effect/effect_system.h"
 #include "game/costume_data.h"
 #include "game/item_manager.h"
+#include "game/light_area_shadow_mappers.h"
+#include "game/light_area_submit.h"
 #include "game/photograph_manager.h"
 #include "game/save_data_manager.h"
 #include "game/stage_registry.h"
@@ -212,6 +214,8 @@ const Application::Step Application::kConstructionSteps[] = {
     {"effect manager",
      [](Application&) { Effect::Manager::GetInstance()->LoadStageEffectData(); return true; }},
     {"weather state", [](Application&) { Environment::CreateWeatherState(); return true; }},
+    {"light-area shadow mappers",
+     [](Application&) { LightArea::InstallAreaShadowMappers(); return true; }},
     {"map strings", [](Application&) { Map::InitializeMapString(); return true; }},
     {"frame locks", [](Application& a) { return a.CreateFrameLocks(); }},
     {"frame events", [](Application& a) { return a.CreateFrameEvents(); }},
@@ -228,6 +232,7 @@ const Application::Step Application::kConstructionSteps[] = {
 const Application::TeardownStep Application::kDestructionSteps[] = {
     {"arena owner", [](Application&) { System::ClaimUnguardedArenas(); }},
     {"weather state", [](Application&) { Environment::DestroyWeatherState(); }},
+    {"light-area shadow mappers", [](Application&) { LightArea::SetShadowMapperMaker(nullptr); }},
     {"effect manager",
      [](Application&) {
          if (Effect::Manager* effects = System::SingletonPtr<Effect::Manager>::Holder().Peek())

@@ -122,6 +122,7 @@ void PostColorCorrection(const LightAreaColorCorrection& f, const LightAreaColor
 }  // namespace
 
 void SetShadowMapperMaker(ShadowMapperMaker maker) { g_shadowMapperMaker = maker; }
+ShadowMapperMaker GetShadowMapperMaker() { return g_shadowMapperMaker; }
 
 void AnimateAreaLights(LightAreaObject* area, float dt)
 {

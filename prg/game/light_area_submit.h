@@ -85,6 +85,7 @@ void AfterApply(Graphics::RenderFrame* frame);
 using ShadowMapperMaker = qmgl::CShadowMapper* (*)(Graphics::RenderFrame* frame, const AreaLightBase& light,
                                                   float areaScale, bool pointLight);
 void SetShadowMapperMaker(ShadowMapperMaker maker);
+ShadowMapperMaker GetShadowMapperMaker();
 
 // The post-effect priority key of the light areas' requests.
 constexpr int32_t kLightAreaPostPriority = 7;

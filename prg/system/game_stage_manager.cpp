@@ -245,8 +245,11 @@ bool GameStageManager::CreateStage(int32_t index)
         return false;
     }
     Stage::ActivateStage(stage);
+    // A stage's areas go on at creation when it belongs to the zone group
+    // in place or being moved to (sub-zones and zones 6-9 share groups).
     const int32_t group = System::LoadSetIdHelper::GetInstance()->GetStageGroup(index);
-    if (ZoneManager::GetInstance()->GetCurrentZone() == group && m_areaSwitch != nullptr)
+    if (group >= 0 && ZoneManager::GetInstance()->GetZoneGroup() == static_cast<uint32_t>(group) &&
+        m_areaSwitch != nullptr)
         m_areaSwitch->SwitchOn(*set, *stage);
     return true;
 }

@@ -117,6 +117,7 @@ public:
     void Finalize();
 
     void SetAreaSwitch(StageAreaSwitch* areaSwitch) { m_areaSwitch = areaSwitch; }
+    StageAreaSwitch* GetAreaSwitch() const { return m_areaSwitch; }
 
     // The bank of a registered stage's bank number; null for others.
     static BankManager* BankOf(int32_t bank);

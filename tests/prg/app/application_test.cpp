@@ -26,6 +26,8 @@
 #include "game/stage_registry.h"
 #include "game/story_manager.h"
 #include "game/weather_state.h"
+#include "game/light_area_shadow_mappers.h"
+#include "game/light_area_submit.h"
 #include "game/zone_manager.h"
 #include "graphics/display_resolution.h"
 #include "graphics/draw_callback.h"
@@ -58,6 +60,7 @@ struct Observed {
     std::vector<std::string> destruction;
     bool destroying = false;
     bool singletonsAliveAfterInvalidation = false;
+    bool areaMappersInstalled = false;  // seen before the step after theirs
     std::string failStep;  // the start-up step the observer fails (empty: none)
 
     Game::Application* application = nullptr;
@@ -104,6 +107,9 @@ bool ObserveStep(void* context, const char* step)
     std::lock_guard<std::mutex> lock(observed->lock);
     if (std::string(step) == "arena owner")
         observed->destroying = true;
+    if (std::string(step) == "map strings" && !observed->destroying)
+        observed->areaMappersInstalled =
+            Game::LightArea::GetShadowMapperMaker() == &Game::LightArea::MakeAreaShadowMapper;
     if (std::string(step) == "resource loaders" && observed->destroying) {
         // The step after the invalidation: no manager may be left.
         observed->singletonsAliveAfterInvalidation =
@@ -148,6 +154,7 @@ std::vector<std::string> LeftOver()
         {"movie manager", MovieManager::GetInstance() != nullptr},
         {"effect system", Effect::GetEffectSystemRenderer() != nullptr},
         {"weather state", Game::Environment::GetWeatherState() != nullptr},
+        {"light-area shadow mappers", Game::LightArea::GetShadowMapperMaker() != nullptr},
         {"sound system", System::SingletonPtr<Sound::SoundSystem>::Holder().Peek() != nullptr},
     };
     std::vector<std::string> left;
@@ -329,10 +336,10 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "layout manager", "layout input wait", "ik settings", "script allocator",
         "photograph manager", "shape-motion scheduler", "stage registry", "character manager",
         "item manager", "movie manager", "xml memory", "effect system", "effect manager",
-        "weather state", "map strings", "frame locks", "frame events", "frame records",
+        "weather state", "light-area shadow mappers", "map strings", "frame locks", "frame events", "frame records",
         "display resolution"};
     const std::vector<std::string> destruction = {
-        "arena owner", "weather state", "effect manager", "setup-queue prune", "effect system",
+        "arena owner", "weather state", "light-area shadow mappers", "effect manager", "setup-queue prune", "effect system",
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
         "layout system", "sound-effect resources", "sound system", "stream-set manager", "language tables",
@@ -343,6 +350,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "collision system", "renderer", "engine context", "app done"};
     EXPECT_EQ(m_observed.construction, construction);
     EXPECT_EQ(m_observed.destruction, destruction);
+    EXPECT_TRUE(m_observed.areaMappersInstalled) << "light areas get the game's shadow mappers";
     EXPECT_FALSE(m_observed.singletonsAliveAfterInvalidation)
         << "the invalidate event destroys every manager";
     EXPECT_EQ(m_observed.destructions, 1) << "the scene is destroyed once";

@@ -220,4 +220,39 @@ TEST(LightAreaManagerLife, WithoutAManagerEveryOperationIsSafe)
     EXPECT_EQ(GetDummyLightArea(), nullptr);
 }
 
+// A character made while the manager lives joins the character side of
+// its group with its blend record at the start values; released, it leaves
+// the group and gives back every area reference its record held.
+TEST_F(LightAreaManagerTest, CharacterEventsJoinAndLeaveTheGroupAndReleaseTheBlend)
+{
+    const int group = GetLightAreaEventGroup();
+    ASSERT_GE(group, 0);
+    Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(2, 5, 0);
+    ASSERT_NE(other, nullptr);
+    qmgl::CCollisionObject* body = other->collisionBody;
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE((body->groupBits >> group) & 1u, 0u) << "the created event adds the body on the character side";
+    const LightAreaBlend& blend = other->lightAreaBlend;
+    EXPECT_EQ(blend.from, nullptr);
+    EXPECT_EQ(blend.target, nullptr);
+    EXPECT_EQ(blend.pending, nullptr);
+    EXPECT_EQ(blend.weight, 0.0f);
+    EXPECT_EQ(blend.ambient.w, 1.0f);
+
+    AddLightAreas(m_resource);
+    const int32_t before = m_areas[1]->GetReferenceCount();
+    GetLightAreaActivationHandler()->OnEvent(nullptr, m_resource->boxes[1], body, 0, nullptr);
+    UpdateLightAreas(0.1f);
+    ASSERT_EQ(blend.target, m_areas[1]);
+    GetLightAreaActivationHandler()->OnEvent(nullptr, m_resource->boxes[0], body, 0, nullptr);
+    ASSERT_EQ(blend.pending, m_areas[0]);
+    EXPECT_GT(m_areas[1]->GetReferenceCount(), before);
+
+    body->AddReference();  // kept to look at it after the character is gone
+    Character::CharacterManager::ReleaseCharacter(other);
+    EXPECT_EQ((body->groupBits >> group) & 1u, 0u) << "the release event takes the body out of the group";
+    EXPECT_EQ(m_areas[1]->GetReferenceCount(), before) << "from and target released";
+    body->ReleaseReference();
+}
+
 }  // namespace

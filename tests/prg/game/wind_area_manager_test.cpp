@@ -231,4 +231,35 @@ TEST(WindAreaManagerLife, WithoutAManagerEveryOperationIsSafe)
     SubmitWindArea(nullptr);
 }
 
+// The wind manager follows the character events the same way: the body
+// joins its group when made and leaves it when released, and the blend's
+// area references go with the character.
+TEST_F(WindAreaManagerTest, CharacterEventsJoinAndLeaveTheGroupAndReleaseTheBlend)
+{
+    const int group = GetWindAreaEventGroup();
+    ASSERT_GE(group, 0);
+    Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(2, 5, 0);
+    ASSERT_NE(other, nullptr);
+    qmgl::CCollisionObject* body = other->collisionBody;
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE((body->groupBits >> group) & 1u, 0u);
+    const WindAreaBlend& blend = other->windAreaBlend;
+    EXPECT_EQ(blend.from, nullptr);
+    EXPECT_EQ(blend.target, nullptr);
+    EXPECT_EQ(blend.pending, nullptr);
+
+    AddWindAreas(m_resource);
+    const int32_t before = m_areas[0]->GetReferenceCount();
+    GetWindAreaActivationHandler()->OnEvent(nullptr, m_resource->boxes[0], body, 0, nullptr);
+    UpdateWindAreas(0.1f);
+    ASSERT_EQ(blend.target, m_areas[0]);
+    EXPECT_GT(m_areas[0]->GetReferenceCount(), before);
+
+    body->AddReference();
+    Character::CharacterManager::ReleaseCharacter(other);
+    EXPECT_EQ((body->groupBits >> group) & 1u, 0u);
+    EXPECT_EQ(m_areas[0]->GetReferenceCount(), before);
+    body->ReleaseReference();
+}
+
 }  // namespace

@@ -354,13 +354,14 @@ TEST_F(GameStageManagerTest, AreaDataFollowsTheZoneAndTheEnabledFlag)
 {
     LoggingAreaSwitch areas;
     m_stages->SetAreaSwitch(&areas);
-    m_tables.stage[3].group = 6;
-    m_tables.stage[4].group = 7;
+    // Zones 6 to 9 form group 5: a stage of group 6 is not zone 6's.
+    m_tables.stage[3].group = 5;
+    m_tables.stage[4].group = 6;
     Game::ZoneManager::GetInstance()->SetCurrentZone(6);
     LoadAll({3, 4}, Game::GameStage::kBackgroundBank);
     Game::GameStage::EnableStage(3);
     Game::GameStage::EnableStage(4);
-    EXPECT_EQ(areas.log, (std::vector<std::string>{"on 3"})) << "only the current zone's stage at creation";
+    EXPECT_EQ(areas.log, (std::vector<std::string>{"on 3"})) << "only the current zone group's stage at creation";
 
     areas.log.clear();
     m_stages->DisableStage(4);
@@ -371,6 +372,21 @@ TEST_F(GameStageManagerTest, AreaDataFollowsTheZoneAndTheEnabledFlag)
     EXPECT_EQ(areas.log, (std::vector<std::string>{"off 3"}));
     m_stages->SetAreaSwitch(nullptr);
     Game::ZoneManager::GetInstance()->SetCurrentZone(0);
+}
+
+TEST_F(GameStageManagerTest, ASubZoneTurnsOnTheStagesOfItsGroup)
+{
+    LoggingAreaSwitch areas;
+    m_stages->SetAreaSwitch(&areas);
+    m_tables.stage[3].group = 2;  // sub-zone 1's group
+    m_tables.stage[4].group = 3;  // the zone's own number
+    Game::ZoneManager::GetInstance()->SetCurrentZone(3u, 1u);
+    LoadAll({3, 4}, Game::GameStage::kBackgroundBank);
+    Game::GameStage::EnableStage(3);
+    Game::GameStage::EnableStage(4);
+    EXPECT_EQ(areas.log, (std::vector<std::string>{"on 3"}));
+    m_stages->SetAreaSwitch(nullptr);
+    Game::ZoneManager::GetInstance()->SetCurrentZone(0u, 0u);
 }
 
 }  // namespace
