@@ -101,8 +101,9 @@ void LayoutCostumeDrawContext::Draw(Graphics::Renderer* renderer, Graphics::Rend
     if (costume != nullptr)
         BindLayoutTexture(static_cast<qmgl::scl::CLayout*>(costume->layout),
                           static_cast<qmgl::CTexture*>(costume->texture), "cos_texture", "cos_chara_image");
-    if (LayoutSystem* system = LayoutSystem::GetInstance())
-        system->DrawLayouts(frame);
+    // The same layout pass the default context runs.
+    if (Graphics::LayoutDrawContext::LayoutDrawer drawer = Graphics::LayoutDrawContext::GetLayoutDrawer())
+        drawer(renderer, frame);
     renderer->PopTarget();
 }
 

@@ -1,15 +1,19 @@
 // The layout draw contexts: which context a frame gets by kind, the map
 // context drawing like the default one while the map screen is off, the
 // costume context's device states recorded only when they differ, and a
-// texture bound into a full dictionary by growing it by one.
+// texture bound into a full dictionary by growing it by one, and where
+// each context draws with and without the frame's gamma pass.
 #include "layout/layout_draw_contexts.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_manager.h"
+#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
@@ -102,6 +106,65 @@ TEST(LayoutDrawContexts, TheMapContextWithTheMapScreenOffDrawsLikeTheDefault)
         EXPECT_EQ(g_draws, 1);
         EXPECT_EQ(g_target, r.renderer.GetDevice()->GetGameImage());
     }
+}
+
+int CountMarkers(const uint32_t* from, const uint32_t* to, const char* name)
+{
+    int count = 0;
+    for (const uint32_t* p = from; p < to;) {
+        if (qmgl::CommandOpcode(*p) == qmgl::DL_BEGIN_MARKER) {
+            const uint32_t words = qmgl::CommandArgument(*p);
+            count += std::string(reinterpret_cast<const char*>(p + 2)) == name ? 1 : 0;
+            p += 2 + words;
+            continue;
+        }
+        ++p;
+    }
+    return count;
+}
+
+// Every context with and without a gamma pass: the default and the map
+// context (map screen off) draw into the gamma pass's source and then run
+// it onto the output; the costume context always draws into the current
+// target and never runs the gamma pass.
+TEST(LayoutDrawContexts, EachContextDrawsIntoItsTargetAndRunsTheGammaPassWhenItShould)
+{
+    ContextRig r;
+    DrawerScope drawer;
+    qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    ASSERT_TRUE(device->EnableMarkers(true));
+    Layout::LayoutManager::GetInstance()->SetMapScreenShown(false);
+    Graphics::LayoutDrawContext* standard = Graphics::LayoutDrawContext::GetDefault();
+    Layout::LayoutMapDrawContext map;
+    Layout::LayoutCostumeDrawContext costume;
+    qmgl::CTexture* scene = r.renderer.GetLdrSceneTarget();
+    ASSERT_NE(scene, nullptr);
+    int gammaStandIn = 0;  // the gamma step reads no member of its shader yet
+    struct Case {
+        const char* name;
+        Graphics::LayoutDrawContext* context;
+        bool gamma;
+        bool intoScene;
+        int gammaRuns;
+    };
+    for (const Case& c : {Case{"default", standard, false, false, 0}, Case{"default", standard, true, true, 1},
+                          Case{"map", &map, false, false, 0}, Case{"map", &map, true, true, 1},
+                          Case{"costume", &costume, false, false, 0}, Case{"costume", &costume, true, false, 0}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.gamma ? " with gamma" : ""));
+        r.frame.shaders[Graphics::kGammaShader] = c.gamma ? reinterpret_cast<qmgl::CShader*>(&gammaStandIn) : nullptr;
+        r.frame.sceneTarget = scene;
+        r.renderer.RestoreOutputTargets();
+        g_draws = 0;
+        g_target = nullptr;
+        const uint32_t* from = device->GetWritePosition();
+        c.context->Draw(&r.renderer, &r.frame);
+        EXPECT_EQ(g_draws, 1);
+        EXPECT_EQ(g_target, c.intoScene ? scene->GetRenderTarget(0) : device->GetGameImage());
+        EXPECT_EQ(CountMarkers(from, device->GetWritePosition(), "Gamma"), c.gammaRuns);
+        EXPECT_EQ(device->GetTargetStackTop(), 0) << "every push is popped";
+    }
+    r.frame.shaders[Graphics::kGammaShader] = nullptr;
+    r.frame.sceneTarget = nullptr;
 }
 
 TEST(LayoutDrawContexts, CostumeStatesAreRecordedOnlyWhenTheyDiffer)
