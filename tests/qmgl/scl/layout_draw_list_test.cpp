@@ -418,7 +418,7 @@ namespace {
 TEST(LayoutDrawList, DrawTargetIsTheViewTheListWasOpenedFor)
 {
     testsupport::RecordingAllocator systemHeap;
-    qmgl::scl::CLayoutSystem* system = qmgl::scl::CreateLayoutSystem(nullptr, nullptr, &systemHeap, {});
+    qmgl::scl::CLayoutSystem* system = qmgl::scl::CreateLayoutSystem(nullptr, nullptr, &systemHeap, 1);
     ASSERT_NE(system, nullptr);
     system->SetView(system->GetView(0), qmgl::scl::kLayoutProjectionScreen, 640, 480);
     system->SetView(system->GetView(1), qmgl::scl::kLayoutProjectionScreen, 0, 480);
