@@ -3,6 +3,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_system.h"
+#include "qmgl/scl/layout_view.h"
 #include "qmgl/scl/qscl_file_reader.h"
 
 namespace qmgl::scl {
@@ -35,12 +36,18 @@ CLayout* CLayoutSystem::RunReader(CByteArrayInputStream* package, uint32_t openA
             params.groupCapacity = counts[2] + (addHeaderCounts ? header.groupCount : 0u);
             params.animationCapacity = counts[3] + (addHeaderCounts ? header.animationCount : 0u);
             params.extraBytes = extraBytes;
+            // Panes that size themselves by the screen do so as they join,
+            // while the reader builds them: the sizes must be there first.
+            params.screenWidth = m_screenWidth;
+            params.screenHeight = m_screenHeight;
+            if (const S_LAYOUT_VIEW* reference = GetView(0)) {
+                params.referenceWidth = reference->width;
+                params.referenceHeight = reference->height;
+            }
             layout = reader.Build(params);
         }
         reader.Close();
     }  // the reader is torn down on every path
-    if (layout != nullptr && layout->GetScreenWidth() == 0)
-        layout->SetScreenSize(m_screenWidth, m_screenHeight);
     return layout;
 }
 

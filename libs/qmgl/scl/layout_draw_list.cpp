@@ -183,14 +183,29 @@ bool CLayoutDrawList::Open(int32_t viewIndex)
     m_recording = 1;
     m_viewIndex = viewIndex;
     m_viewValid = 0;
+    m_viewWidth = 0;
+    m_viewHeight = 0;
     // The view's camera is copied, so the renderer draws with the camera of
     // this build even when the view moves before the list is drawn.
     CLayoutSystem* system = viewIndex != -1 ? GetCurrentLayoutSystem() : nullptr;
     if (const S_LAYOUT_VIEW* view = system != nullptr ? system->GetView(viewIndex) : nullptr) {
         static_cast<S_CAMERA&>(m_viewCamera) = view->camera;
         m_viewMode = view->mode;
+        m_viewWidth = view->width;
+        m_viewHeight = view->height;
         m_viewValid = 1;
     }
+    return true;
+}
+
+bool CLayoutDrawList::GetDrawTarget(S_DRAW_TARGET* out) const
+{
+    if (out == nullptr || m_viewValid == 0 || m_viewWidth <= 0 || m_viewHeight <= 0)
+        return false;
+    out->target = nullptr;
+    out->width = m_viewWidth;
+    out->height = m_viewHeight;
+    out->viewProjection = m_viewCamera.viewProjection;
     return true;
 }
 

@@ -156,6 +156,11 @@ public:
                     uint32_t extraSize, uint8_t byteOption, int32_t intOption, ITextLineSource* lines) override;
     // The camera of the view the list was opened for (null: none).
     CCamera* GetOwnCamera() override { return m_viewValid != 0 ? &m_viewCamera : nullptr; }
+    // The view the list was opened for, as blur and filter panes read it:
+    // its pixel size and the view-projection of its camera as copied at
+    // Open (no target object: the view draws to the current target). False
+    // without a view or for a view of no area.
+    bool GetDrawTarget(S_DRAW_TARGET* out) const override;
     void GetTextAreaSize(int32_t out[2]) const override;
 
     // ---- depth ordering (for callers; the renderer draws in list order) ----
@@ -248,6 +253,8 @@ private:
     int32_t m_viewIndex = -1;
     int32_t m_viewMode = 0;
     uint8_t m_viewValid = 0;
+    int32_t m_viewWidth = 0;
+    int32_t m_viewHeight = 0;
     CCamera m_viewCamera;  // copied from the layout system's view at Open
     uint8_t m_recording = 0;
     uint8_t m_copyItems = 0;

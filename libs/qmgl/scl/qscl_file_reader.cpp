@@ -178,6 +178,8 @@ CLayout* CQSCLFileReader::Build(const S_QSCL_BUILD_PARAMS& params)
     if (layout == nullptr)
         return nullptr;
     m_layout = layout;
+    layout->SetScreenSize(params.screenWidth, params.screenHeight);
+    layout->SetReferenceSize(params.referenceWidth, params.referenceHeight);
     m_paneOwnStorage = params.paneOwnStorage;
     // The staging arrays take their sizes from the header once.
     m_resources.reserve(m_header.resourceNameCount);

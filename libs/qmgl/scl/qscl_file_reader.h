@@ -50,6 +50,13 @@ struct S_QSCL_BUILD_PARAMS {
     bool dynamicLayout = false;
     bool paneOwnStorage = false;
     int32_t factoryMode = 0;
+    // Set on the layout before any pane joins it, so that panes sized by
+    // the screen (screen filters) see them: the screen size and the size
+    // the layout was designed for. 0 leaves the layout's own (0) values.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t referenceWidth = 0;
+    int32_t referenceHeight = 0;
 };
 
 class CQSCLFileReader {

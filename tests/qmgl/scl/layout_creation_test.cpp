@@ -144,3 +144,23 @@ TEST(LayoutCreation, BrokenPackagesLeaveNothingBehind)
 }
 
 }  // namespace
+
+namespace {
+
+// Panes that size themselves by the screen do so as they join the layout,
+// while the reader builds it: the layout carries the system's screen size
+// and the reference size (view 0) from its creation on.
+TEST(LayoutCreation, LayoutsCarryTheScreenAndReferenceSize)
+{
+    CreationRig rig;
+    rig.system->SetView(rig.system->GetView(0), rig.system->GetView(0)->mode, 640, 360);
+    CLayout* layout = rig.system->CreateLayout(rig.Stream());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetScreenWidth(), 1280);
+    EXPECT_EQ(layout->GetScreenHeight(), 720);
+    EXPECT_EQ(layout->GetReferenceWidth(), 640);
+    EXPECT_EQ(layout->GetReferenceHeight(), 360);
+    layout->ReleaseReference();
+}
+
+}  // namespace

@@ -6,6 +6,10 @@
 #include "qmgl/device/buffers.h"
 #include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_draw_list.h"
+#include "qmgl/scl/blur_pane.h"
+#include "qmgl/scl/layout_system.h"
+#include "qmgl/scl/layout_view.h"
+#include "pane_test_kind.h"
 #include "qmgl/device/device_test_rig.h"
 #include "support/fake_draw_items.h"
 #include "support/recording_allocator.h"
@@ -401,6 +405,63 @@ TEST(LayoutDrawList, VertexPassFailsWithoutBuffersOrRoom)
         EXPECT_NE(open.list->GetVertexBuffer()->Lock(0), nullptr);
         open.list->GetVertexBuffer()->Unlock();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A list answers the view it was opened for as its draw target: the view's
+// pixel size and its camera's view-projection, so that blur panes drawn into
+// it map themselves to pixels and submit their quad. Without a view (or for a
+// view of no area) there is no target and the pane submits nothing.
+TEST(LayoutDrawList, DrawTargetIsTheViewTheListWasOpenedFor)
+{
+    testsupport::RecordingAllocator systemHeap;
+    qmgl::scl::CLayoutSystem* system = qmgl::scl::CreateLayoutSystem(nullptr, nullptr, &systemHeap, 1);
+    ASSERT_NE(system, nullptr);
+    system->SetView(system->GetView(0), qmgl::scl::kLayoutProjectionScreen, 640, 480);
+    system->SetView(system->GetView(1), qmgl::scl::kLayoutProjectionScreen, 0, 480);
+    {
+        scltest::PaneRig rig;
+        qmgl::scl::CBlurPane* pane = qmgl::scl::CBlurPane::Create(&rig.arena, "frost", nullptr, 200, 100, true);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->PrepareStorage(2, 4, rig.holder));
+        pane->UpdateMatrixTree(nullptr, false);
+
+        OpenList open(RingSetup());
+        ASSERT_TRUE(open.ok);
+        CLayoutDrawList* list = open.list;
+        qmgl::scl::S_DRAW_TARGET target;
+        EXPECT_FALSE(list->GetDrawTarget(&target));  // opened without a view
+        EXPECT_TRUE(pane->Draw(list, false));
+        EXPECT_EQ(list->GetNodeCount(), 0u);
+
+        list->Close();
+        ASSERT_TRUE(list->Open(0));
+        ASSERT_TRUE(list->GetDrawTarget(&target));
+        EXPECT_EQ(target.target, nullptr);
+        EXPECT_EQ(target.width, 640);
+        EXPECT_EQ(target.height, 480);
+        EXPECT_EQ(std::memcmp(&target.viewProjection, &system->GetView(0)->camera.viewProjection,
+                              sizeof(target.viewProjection)),
+                  0);
+        EXPECT_TRUE(pane->Draw(list, false));
+        ASSERT_EQ(list->GetNodeCount(), 1u);
+        EXPECT_EQ(list->GetNode(0)->item, pane->GetBlurItem());
+        // The screen projection puts the pane's origin corner at the centre.
+        const qmgl::scl::S_PIXEL_RECT& rect = pane->GetPixelRect();
+        EXPECT_EQ(rect.right - rect.left, 200);
+        EXPECT_EQ(rect.bottom - rect.top, 100);
+
+        list->Close();
+        ASSERT_TRUE(list->Open(1));
+        EXPECT_FALSE(list->GetDrawTarget(&target));  // a view of no width
+        list->Close();
+        pane->ReleaseReference();
+    }
+    system->ReleaseReference();
+    EXPECT_EQ(systemHeap.LiveCount(), 0);
 }
 
 }  // namespace
