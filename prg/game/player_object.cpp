@@ -7,6 +7,7 @@
 #include "character/camera_request.h"
 #include "game/finder_customize_manager.h"
 #include "game/story_player_values.h"
+#include "qmgl/core/allocation_tag.h"
 #include "system/arenas.h"
 #include "system/input_actions.h"
 

@@ -30,7 +30,6 @@ namespace {
 
 constexpr float kContactShadowFar = 500.0f;
 constexpr uint32_t kCameraReversed = 2;
-constexpr uint32_t kCullNone = 1;
 // The material vector of the contact-shadow view: (5, 0.01525902), negated
 // for a flipped view.
 constexpr float kContactViewScale = 5.0f;

@@ -30,8 +30,6 @@ namespace {
 constexpr uint32_t kLightBlendWord = 0x00111100u;
 // Colour ADD (ONE, INV_SRC_ALPHA), alpha ADD (ONE, ZERO): fog over the light.
 constexpr uint32_t kFogBlendWord = 0x00051100u;
-constexpr uint32_t kCullNone = 1;
-constexpr uint32_t kCullBack = 2;
 constexpr uint32_t kLitReadMask = 0xC0;
 // Pass k lights the pixels whose bits 6-7 hold its reference.
 constexpr uint32_t kPassReferences[2] = {0x40, 0x80};

@@ -112,6 +112,9 @@ bool SetAlphaTest(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthTest(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthWrite(qmgl::CGraphicsDevice* device, bool enable);
 bool SetDepthFunction(qmgl::CGraphicsDevice* device, uint32_t function);
+// Cull modes of SetCullMode.
+constexpr uint32_t kCullNone = 1;
+constexpr uint32_t kCullBack = 2;
 bool SetCullMode(qmgl::CGraphicsDevice* device, uint32_t mode);
 bool SetAlphaFunction(qmgl::CGraphicsDevice* device, uint32_t function, uint32_t reference);
 // One of the device's built-in 2D programs (no program of the caller's):
