@@ -19,6 +19,7 @@
 #include "graphics/screen_space_shaders.h"
 #include "graphics/screen_targets.h"
 #include "graphics/shadow_map_shader_extension.h"
+#include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
@@ -69,7 +70,7 @@ void DrawRangeByDefault(qmgl::CDrawContext* context, const PrimitiveEntry* entri
 }
 
 SceneRangeDrawFunction g_sceneRangeDraw = &DrawRangeByDefault;
-DepthOnlyViewSource g_depthOnlyViewSource = nullptr;
+DepthOnlyViewSource g_depthOnlyViewSource = &MainDepthOnlyView;
 
 enum class ListRange { kFirst, kSecond };
 
@@ -95,10 +96,14 @@ void DrawListRange(Renderer* renderer, RenderFrame* frame, qmgl::CDrawContext* c
     g_sceneRangeDraw(context, first, count, pass, alternate);
 }
 
-void ReleaseViewTargets(qmgl::CShadowMapper* view)
+// The view lets go of its targets and of the reference its source handed
+// over; a frame view's block stays in the frame's memory.
+void ReleaseView(qmgl::CShadowMapper* view)
 {
-    if (view != nullptr)
-        view->SetTarget(nullptr, nullptr);
+    if (view == nullptr)
+        return;
+    view->SetTarget(nullptr, nullptr);
+    view->ReleaseReference();
 }
 
 void RestoreViewProjection(Renderer* renderer, const qmgl::CCamera& camera)
@@ -121,7 +126,20 @@ void SetSceneRangeDrawFunction(SceneRangeDrawFunction function)
 
 void SetDepthOnlyViewSource(DepthOnlyViewSource source)
 {
-    g_depthOnlyViewSource = source;
+    g_depthOnlyViewSource = source != nullptr ? source : &MainDepthOnlyView;
+}
+
+qmgl::CShadowMapper* MainDepthOnlyView(Renderer* renderer, RenderFrame* frame)
+{
+    qmgl::CRenderTarget* depthStencil = renderer != nullptr ? renderer->GetDepthStencil() : nullptr;
+    if (depthStencil == nullptr || frame == nullptr)
+        return nullptr;
+    Tarq5ShadowMapper* view = Tarq5ShadowMapper::CreateDepthView(&frame->GetAllocator());
+    if (view == nullptr)
+        return nullptr;
+    view->m_viewCamera = frame->mainCamera;
+    view->SetDepthStencilTarget(depthStencil);
+    return view;
 }
 
 void RenderFrame::DrawForward(Renderer*, CustomSceneCoordinator*, CustomSceneCoordinator*)
@@ -237,7 +255,7 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
                     context->EndCameraDraw();
                     RestoreViewProjection(renderer, mainCamera);
                 }
-                ReleaseViewTargets(view);
+                ReleaseView(view);
                 drawing = context->BeginDraw(mainCamera, &fog, lightSet);
                 casterState.Restore();
                 stageDrawn = true;
@@ -303,7 +321,7 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
             RestoreViewProjection(renderer, mainCamera);
             ApplyStencilState(device, prePassStencil);
         }
-        ReleaseViewTargets(view);
+        ReleaseView(view);
 
         qmgl::CRenderTarget* depthCopy = FirstTargetOf(renderer->GetTarget(kDepthCopy));
         if (depthCopy != nullptr && shaders[kCopyShader] != nullptr)

@@ -71,10 +71,13 @@ void SetSceneRangeDrawFunction(SceneRangeDrawFunction function);
 
 // The main pass's depth-only view of `mainCamera` on the main depth-stencil
 // target: the contact-shadow stencil pass and the Z pre-passes draw through
-// it. Null (the default until the game's mapper can be configured on the
-// depth-stencil target) draws nothing through it; the caller releases the
-// view's targets afterwards.
+// it. The source hands over one reference; the caller releases the view's
+// targets and that reference afterwards. A null view draws nothing through
+// it. Setting null restores the default, MainDepthOnlyView.
 using DepthOnlyViewSource = qmgl::CShadowMapper* (*)(Renderer* renderer, RenderFrame* frame);
 void SetDepthOnlyViewSource(DepthOnlyViewSource source);
+// A keep-depth-off view from the frame's allocator on the renderer's depth
+// stencil, with the main camera; null without either.
+qmgl::CShadowMapper* MainDepthOnlyView(Renderer* renderer, RenderFrame* frame);
 
 }  // namespace Graphics

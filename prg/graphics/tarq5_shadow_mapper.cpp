@@ -7,8 +7,10 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/shader/lsp_shadow_mapper.h"
+#include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/shader/shadow_target_rules.h"
 #include "qmgl/shader/view_volume.h"
@@ -83,6 +85,39 @@ uint32_t Tarq5ShadowMapper::EndPopFlags(uint32_t colourTargets, bool depthTarget
     if (!depthTarget)
         return (1u << std::min<uint32_t>(n + 1, 8)) - 1u;
     return ((1u << n) - 1u) | (keepDepth ? kPopKeepDepth : 0u);
+}
+
+void Tarq5ShadowMapper::SetDepthStencilTarget(qmgl::CRenderTarget* target)
+{
+    m_depthStencil = target;
+    // The caster state and the end of the slice treat it as a depth target.
+    if (target != nullptr)
+        m_depthTarget = true;
+}
+
+bool Tarq5ShadowMapper::SetTarget(qmgl::S_TEXTURE* texture, const qmgl::S_TEXTURE* companion)
+{
+    m_depthStencil = nullptr;
+    return qmgl::CShadowMapper::SetTarget(texture, companion);
+}
+
+bool Tarq5ShadowMapper::BeginView(qmgl::CGraphicsDevice* device, uint32_t slice)
+{
+    if (m_depthStencil == nullptr)
+        return qmgl::CShadowMapper::BeginView(device, slice);
+    if (device == nullptr)
+        return true;
+    if (slice != 0)
+        return false;
+    qmgl::CRenderContext* context = qmgl::CRenderContext::AcquireCurrent();
+    if (context == nullptr)
+        return false;
+    const qmgl::S_SHADOW_RECT whole{0, 0, m_depthStencil->GetWidth(), m_depthStencil->GetHeight()};
+    // Pushed alone and uncleared: the depth and the stencil marks already
+    // there are what the view's draws test against.
+    const S_SLICE_PASS pass{m_depthStencil, nullptr, true, false, true, true, nullptr, whole,
+                            &m_viewCamera.viewProjection};
+    return OpenSlice(device, context, pass);
 }
 
 void Tarq5ShadowMapper::EndView(qmgl::CGraphicsDevice* device)

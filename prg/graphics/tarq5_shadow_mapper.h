@@ -25,6 +25,7 @@
 
 namespace qmgl {
 class CGraphicsDevice;
+class CRenderTarget;
 class IMemoryAllocator;
 }  // namespace qmgl
 
@@ -55,6 +56,15 @@ public:
     // alpha test and scissor restored), then the pop with EndPopFlags.
     void EndView(qmgl::CGraphicsDevice* device) override;
 
+    // A device depth-stencil target (the main one) drawn into instead of a
+    // texture record: the slice pushes it alone, uncleared, and draws with
+    // the view camera's view-projection. The mapper takes no reference;
+    // null goes back to the texture targets. SetTarget clears it too.
+    void SetDepthStencilTarget(qmgl::CRenderTarget* target);
+    qmgl::CRenderTarget* GetDepthStencilTarget() const { return m_depthStencil; }
+    bool SetTarget(qmgl::S_TEXTURE* texture, const qmgl::S_TEXTURE* companion) override;
+    bool BeginView(qmgl::CGraphicsDevice* device, uint32_t slice) override;
+
     void SetKeepDepth(bool keep) { m_keepDepth = keep; }
     bool GetKeepDepth() const { return m_keepDepth; }
 
@@ -68,6 +78,7 @@ public:
     static int32_t GetLiveCount();
 
 private:
+    qmgl::CRenderTarget* m_depthStencil = nullptr;
     bool m_keepDepth = true;
 };
 

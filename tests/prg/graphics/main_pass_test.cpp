@@ -18,6 +18,7 @@
 #include "graphics/scene_passes.h"
 #include "graphics/screen_space_shaders.h"
 #include "graphics/shadow_map_shader_extension.h"
+#include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/collision/collision_frustum.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/device/display_list_opcodes.h"
@@ -81,8 +82,11 @@ public:
     int begun = 0;
 };
 OpenView* g_view = nullptr;
+// Hands over a reference, as a source does; none while g_view is null.
 qmgl::CShadowMapper* TestView(Renderer*, RenderFrame*)
 {
+    if (g_view != nullptr)
+        g_view->AddReference();
     return g_view;
 }
 
@@ -124,6 +128,8 @@ struct MainPassRig {
         EXPECT_NE(data, nullptr);
         Graphics::SetPrimitiveSetSource(&Parts);
         Graphics::SetSceneRangeDrawFunction(&RecordRange);
+        // No depth-only view unless a test opens one.
+        Graphics::SetDepthOnlyViewSource(&TestView);
         g_draws.clear();
         // Clip space is world space; the frustum spans +-1000 and z 0-1000.
         frame.mainCamera.viewProjection = Math::IdentityMatrix();
@@ -431,3 +437,40 @@ TEST(MainPass, AMirrorModelDrawsTheForwardGeometryAgainWhereTheMirrorMarked)
 }
 
 }  // namespace
+
+TEST(MainPass, TheDefaultDepthOnlyViewDrawsIntoTheMainDepthStencil)
+{
+    MainPassRig rig;
+    Graphics::SetDepthOnlyViewSource(nullptr);  // the game's own source
+    rig.Queue(Graphics::kDeferredQueue);
+    rig.Queue(Graphics::kStageQueue);
+    rig.Queue(Graphics::kContactShadowQueue);
+    rig.frame.switches[Graphics::kSwitchContactShadow] = 1;
+    rig.frame.contactShadowStencilValue = 0.5f;
+    const int32_t liveBefore = Graphics::Tarq5ShadowMapper::GetLiveCount();
+    rig.Draw();
+
+    std::vector<std::string> where;
+    for (const DrawSummary& s : Summaries(rig))
+        where.push_back(s.where);
+    EXPECT_EQ(where, (std::vector<std::string>{"GBuffer/Stage", "GBuffer/Contact Shadow Stencil Pass",
+                                               "GBuffer/Character", "Stage Z PrePass", "Character Z PrePass",
+                                               "Forward Rendering/Stage", "Forward Rendering/Character"}));
+    ASSERT_EQ(g_draws.size(), 7u);
+    const RangeDraw& stencil = g_draws[1];
+    EXPECT_EQ(stencil.stencil.writeMask, 0x07u);
+    EXPECT_EQ(stencil.stencil.onDepthFail, Graphics::kStencilIncrementSaturate);
+    EXPECT_FALSE(stencil.depthWrite);
+
+    // Each view pushes the depth-stencil alone and uncleared, after the
+    // G-buffer's set and before the forward draws' own.
+    const std::vector<testsupport::DecodedCommand> pushes = rig.Commands(qmgl::DL_PUSH_TARGETS);
+    ASSERT_GE(pushes.size(), 3u);
+    for (size_t i : {size_t{1}, size_t{2}}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pushes[i].payload[0] & 0xFF, 0u) << "no colour target";
+        EXPECT_EQ(pushes[i].payload[0] >> 16 & 0xFF, 0u) << "nothing cleared";
+    }
+    EXPECT_EQ(rig.renderer.GetDevice()->GetTargetStackTop(), 0) << "every push popped";
+    EXPECT_EQ(Graphics::Tarq5ShadowMapper::GetLiveCount(), liveBefore) << "both views released";
+}
