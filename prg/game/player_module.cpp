@@ -6,6 +6,7 @@
 
 #include "game/player_object.h"
 #include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/memory_allocator.h"
 #include "system/arenas.h"
 
 namespace Game::Player {

@@ -1,7 +1,5 @@
 #include "game/stage_area_switch.h"
 
-#include "character/character_manager.h"
-#include "game/environment_scene.h"
 #include "game/light_area_data.h"
 #include "game/light_area_manager.h"
 #include "game/light_area_submit.h"
@@ -58,52 +56,3 @@ void EnvironmentAreaSwitch::SwitchOff(LoadSet& set)
 EnvironmentAreaSwitch* GetEnvironmentAreaSwitch() { return &g_environmentAreaSwitch; }
 
 }  // namespace Game
-
-// The scene side of the same areas (declared in game/environment_scene.h).
-namespace Game::Environment {
-
-void SetUpSceneAreas(qmgl::CCollisionWorld* world)
-{
-    LightArea::CreateLightAreaManager(world);
-    WindArea::CreateWindAreaManager(world);
-    GameStage::GameStageManager::GetInstance()->SetAreaSwitch(GetEnvironmentAreaSwitch());
-}
-
-void TearDownSceneAreas()
-{
-    GameStage::GameStageManager* stages = GameStage::GameStageManager::GetInstance();
-    if (stages != nullptr && stages->GetAreaSwitch() == GetEnvironmentAreaSwitch())
-        stages->SetAreaSwitch(nullptr);
-    if (WindArea::HasWindAreaManager())
-        WindArea::DestroyWindAreaManager();
-    if (LightArea::HasLightAreaManager())
-        LightArea::DestroyLightAreaManager();
-}
-
-void RestartSceneAreas(qmgl::CCollisionWorld* world)
-{
-    TearDownSceneAreas();
-    SetUpSceneAreas(world);
-    LightArea::ResetLightAreaEnables();
-}
-
-void StepSceneAreas(float dt)
-{
-    if (WindArea::HasWindAreaManager())
-        WindArea::UpdateWindAreas(dt);
-    if (LightArea::HasLightAreaManager())
-        LightArea::UpdateLightAreas(dt);
-}
-
-void SubmitPlayerLightArea(Graphics::RenderFrame* frame, bool playerWet)
-{
-    if (frame == nullptr)
-        return;
-    if (const Character::CharacterObject* player = Character::GetPlayerCharacter())
-        LightArea::ApplyLightAreaBlend(player->lightAreaBlend, frame, playerWet, kPlayerShadowSwitch);
-    else
-        LightArea::ApplyDummyLightArea(frame);
-    LightArea::AfterApply(frame);
-}
-
-}  // namespace Game::Environment
