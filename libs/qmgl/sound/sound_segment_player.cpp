@@ -192,6 +192,9 @@ constexpr uint32_t kPlayerCommandLoop = 1u << 6;
 constexpr uint32_t kPlayerCommandParts = 0xFu << 7;  // parts 0-3
 constexpr uint32_t kPlayerCommandPause = 1u << 11;
 constexpr uint32_t kPlayerCommandResume = 1u << 12;
+// Hand-offs of a stop to the library player before it goes back: the second
+// finds the core idle, so more than two are never needed.
+constexpr uint32_t kApplyRounds = 3;
 
 uint64_t PlayerAlignUp(uint64_t value, uint64_t alignment)
 {
@@ -792,13 +795,21 @@ bool CSoundATStreamPlayer::IsSegmentStream(CSoundStreamResource* resource)
 
 void CSoundATStreamPlayer::ApplyAtOnce(qmsl::CQmslStreamPlayer* borrowed)
 {
-    // The library's update of the player's slot runs on its worker and
-    // returns once the commands are carried out, so the stream has stopped
-    // before the player is handed back.
+    // The library's update of the player's slot hands the commands to the
+    // player's core, whose own thread carries them out; the hand-over waits
+    // for that, so the stream has stopped reading its file before the player
+    // is handed back. A core still busy with an earlier command refuses the
+    // hand-off, which the next round repeats once it is idle.
     qmsl::CQmslEngine* engine = m_device != nullptr ? m_device->Engine() : nullptr;
     const int32_t slot = borrowed->GetSlot();
-    if (engine != nullptr && slot >= 0 && slot < 8)
+    if (engine == nullptr || slot < 0 || slot >= 8)
+        return;
+    for (uint32_t round = 0; round < kApplyRounds; ++round) {
         engine->Update(1u << (8 + slot));
+        borrowed->WaitIdle(true);
+        if (borrowed->PendingCommand().flags == 0)
+            return;
+    }
 }
 
 qmsl::CQmslStreamPlayer* CSoundATStreamPlayer::BorrowedPlayer()

@@ -625,6 +625,13 @@ int32_t CQmslStreamPlayer::ApplyPending()
     return kQmslOk;
 }
 
+int32_t CQmslStreamPlayer::WaitIdle(bool wait)
+{
+    // The core's idle word is atomic: no lock, so the core thread that
+    // carries the commands out is never held up by the waiter.
+    return m_core.WaitIdle(wait);
+}
+
 StreamCommand CQmslStreamPlayer::PendingCommand()
 {
     qmgl::ScopedCriticalSection hold(m_lock);

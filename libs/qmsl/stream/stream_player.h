@@ -91,6 +91,11 @@ public:
     // the core and clears it when the core took it. 0, or 1 when the core
     // was still busy (the command stays for the next update).
     int32_t ApplyPending();
+    // 0 once the core has carried out every command it took (after a stop
+    // the stream reads nothing more from its file); 1 while one is still
+    // being carried out and `wait` is false. With `wait` it blocks until
+    // then: call it holding neither this player's lock nor the engine's.
+    int32_t WaitIdle(bool wait);
 
     // For tests: a copy of the pending command, the suspend count, the core.
     StreamCommand PendingCommand();

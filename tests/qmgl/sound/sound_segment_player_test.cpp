@@ -206,6 +206,15 @@ protected:
         return false;
     }
 
+    // Waits (real time, bounded) until the library player no longer reports
+    // bit 0 (playing).
+    bool WaitLibraryStopped(qmsl::CQmslStreamPlayer* lent)
+    {
+        for (int i = 0; i < 400 && (lent->GetState() & 1u) != 0; ++i)
+            host::os::Sleep(5);
+        return (lent->GetState() & 1u) == 0;
+    }
+
     // Waits (real time, bounded) until `plays` plays reached the library.
     bool WaitPlays(uint32_t plays)
     {
@@ -304,8 +313,13 @@ TEST_F(SegmentPlayerTest, AReplacedPlayHasTheLibraryStopItsPlayerBeforeItIsHande
     ASSERT_EQ(player->PlayEntry(stream, 1, qmsl::StreamPlayParams{}, 2), 1);  // "ATSL"
     host::os::Sleep(20);
     ASSERT_TRUE(WaitIdle());
+    // The stop was handed to the library player's core and carried out
+    // there: the stream reads nothing more from its file.
     EXPECT_EQ(lent->PendingCommand().flags, 0u);
-    EXPECT_EQ(lent->GetState() & 1u, 0u);
+    EXPECT_EQ(lent->WaitIdle(false), 0);
+    // The core learns from its feeder that the stream ended and clears its
+    // playing bit on its own thread, a moment later.
+    EXPECT_TRUE(WaitLibraryStopped(lent));
     EXPECT_EQ(player->PlaysStarted(), 1u);
     // The engine lends a player again.
     qmsl::CQmslStreamPlayer* again = player->Engine()->AcquirePlayer();
