@@ -186,6 +186,7 @@ protected:
     }
     void TearDown() override
     {
+        host::os::SetScriptedClock(false);
         if (player != nullptr)
             CSafeResource::Release(player);
         if (stream != nullptr)
@@ -195,11 +196,14 @@ protected:
         if (context != nullptr)
             CSafeResource::Release(context);
     }
-    // Waits (real time, bounded) until the player is idle again.
+    // Waits (real time, bounded) until the player is idle again with no play
+    // still to take: a play its thread has not picked up yet reports the
+    // pending bits, so an idle state read before the pass is not taken for
+    // the end of it.
     bool WaitIdle()
     {
         for (int i = 0; i < 400; ++i) {
-            if (player->GetPlayerState() == kSegmentPlayerIdle)
+            if (player->GetState() == 0 && player->GetPlayerState() == kSegmentPlayerIdle)
                 return true;
             host::os::Sleep(5);
         }
@@ -265,7 +269,6 @@ TEST_F(SegmentPlayerTest, SegmentEntriesReturnToIdleWithoutAPlay)
 {
     for (uint32_t entry : {1u, 2u, 7u}) {  // "ATSL", "ATSP", no such entry
         ASSERT_EQ(player->PlayEntry(stream, entry, qmsl::StreamPlayParams{}, 10 + entry), 1);
-        host::os::Sleep(20);
         EXPECT_TRUE(WaitIdle()) << entry;
         EXPECT_EQ(player->PlaysStarted(), 0u) << entry;
         EXPECT_EQ(player->GetPlayTag(), static_cast<int32_t>(10 + entry));
@@ -282,7 +285,6 @@ TEST_F(SegmentPlayerTest, TheSegmentStreamTestReadsTheEntryTheLastPassSetUp)
     EXPECT_FALSE(player->IsSegmentStream(stream));
     EXPECT_TRUE(player->IsSegmentStream(nullptr));
     ASSERT_EQ(player->PlayEntry(stream, 1, qmsl::StreamPlayParams{}, 1), 1);  // "ATSL"
-    host::os::Sleep(20);
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(player->IsSegmentStream(stream));
     ASSERT_NE(StartPlaying(), nullptr);
@@ -311,7 +313,6 @@ TEST_F(SegmentPlayerTest, AReplacedPlayHasTheLibraryStopItsPlayerBeforeItIsHande
     qmsl::CQmslStreamPlayer* lent = StartPlaying();
     ASSERT_NE(lent, nullptr);
     ASSERT_EQ(player->PlayEntry(stream, 1, qmsl::StreamPlayParams{}, 2), 1);  // "ATSL"
-    host::os::Sleep(20);
     ASSERT_TRUE(WaitIdle());
     // The stop was handed to the library player's core and carried out
     // there: the stream reads nothing more from its file.
@@ -361,6 +362,9 @@ TEST_F(SegmentPlayerTest, APlainEntryPlaysAndBadPartPairsAreRefused)
 
 TEST_F(SegmentPlayerTest, SettingsMadeBeforeAPlayJoinIt)
 {
+    // The player's fades run on the tick count: held still, the part fade
+    // below cannot move before the play's levels are read.
+    host::os::SetScriptedClock(true, 1000);
     EXPECT_FALSE(player->SetPitch(0.0f, 30001));
     EXPECT_FALSE(player->SetEffectSend(1.5f));
     EXPECT_FALSE(player->SetFader(0.5f, 30001));
