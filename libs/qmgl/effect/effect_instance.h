@@ -149,6 +149,10 @@ public:
     bool HasType23Emitter() const;
     bool HasGpuEmitter() const;
     bool HasType12Emitter() const;
+    // The objects bound through columns 24 and 25 (SetLinkA, SetLinkB) on
+    // the first emitter of the first object; null without such an emitter.
+    void* GetFirstEmitterBinding24() const;
+    void* GetFirstEmitterBinding25() const;
     // Column 32 (SyncStamp) of every emitter with `stamp`.
     void BroadcastSyncStamp(uint32_t stamp);
     // The particles of every emitter of every object (CountParticles).
@@ -204,6 +208,8 @@ private:
     // answers true; returns whether one did.
     template <typename Visit>
     bool ForEachEmitter(Visit visit) const;
+    // The first emitter of the first object, or null.
+    const CParticleEmitter* FirstEmitter() const;
 
     IModelAttachment* m_attachTarget = nullptr;
     IMemoryAllocator* m_allocator = nullptr;

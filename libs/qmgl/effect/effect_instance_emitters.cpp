@@ -81,6 +81,25 @@ bool CEffectInstance::HasType12Emitter() const
     return ForEachEmitter([](CParticleEmitter* emitter) { return emitter->typeIndex == 12; });
 }
 
+const CParticleEmitter* CEffectInstance::FirstEmitter() const
+{
+    if (m_objectCount == 0 || m_objects[0] == nullptr || m_objects[0]->GetEmitterCount() == 0)
+        return nullptr;
+    return m_objects[0]->GetEmitter(0);
+}
+
+void* CEffectInstance::GetFirstEmitterBinding24() const
+{
+    const CParticleEmitter* emitter = FirstEmitter();
+    return emitter != nullptr ? emitter->linkA : nullptr;
+}
+
+void* CEffectInstance::GetFirstEmitterBinding25() const
+{
+    const CParticleEmitter* emitter = FirstEmitter();
+    return emitter != nullptr ? emitter->linkB : nullptr;
+}
+
 void CEffectInstance::BroadcastSyncStamp(uint32_t stamp)
 {
     ForEachEmitter([stamp](CParticleEmitter* emitter) {

@@ -9,6 +9,7 @@
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/effect/effect_tags.h"
+#include "qmgl/effect/particle_type_operations.h"
 #include "qmgl/effect/particle_type_table.h"
 #include "qmgl/effect/value_source.h"
 #include "support/effect_data_writer.h"
@@ -427,6 +428,26 @@ TEST_F(InstanceTest, EmitterWalksCallTheTypeRowsOfEveryObjectsEmitters)
     Object(1).emitters = {&noRow};
     EXPECT_FALSE(m_instance.HasGpuEmitter());
     EXPECT_FALSE(m_instance.HasType12Emitter());
+}
+
+TEST_F(InstanceTest, TheBindingsReadAreThoseOfTheFirstEmitterOfTheFirstObject)
+{
+    ASSERT_NE(Load(WithObjects({1, 2})), nullptr);
+    EXPECT_EQ(m_instance.GetFirstEmitterBinding24(), nullptr);  // no emitters at all
+    qmgl::CParticleEmitter first = testsupport::EmitterHead(3, 0, 0);
+    qmgl::CParticleEmitter second = testsupport::EmitterHead(3, 0, 0);
+    int boundA = 0, boundB = 0, other = 0;
+    qmgl::DefaultSetLinkA(&first, &boundA);
+    qmgl::DefaultSetLinkB(&first, &boundB);
+    qmgl::DefaultSetLinkA(&second, &other);
+    qmgl::DefaultSetLinkB(&second, &other);
+    // Only object 1 has emitters: the first object has none, so nothing.
+    Object(1).emitters = {&second};
+    EXPECT_EQ(m_instance.GetFirstEmitterBinding24(), nullptr);
+    EXPECT_EQ(m_instance.GetFirstEmitterBinding25(), nullptr);
+    Object(0).emitters = {&first, &second};
+    EXPECT_EQ(m_instance.GetFirstEmitterBinding24(), &boundA);
+    EXPECT_EQ(m_instance.GetFirstEmitterBinding25(), &boundB);
 }
 
 }  // namespace
