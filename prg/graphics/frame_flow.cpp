@@ -7,6 +7,7 @@
 #include "graphics/draw_callback.h"
 #include "graphics/frame_items.h"
 #include "graphics/layout_draw_context.h"
+#include "graphics/model_light_selection.h"
 #include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
@@ -40,6 +41,39 @@ qmgl::CGraphicsDevice* DrawingDevice(Renderer* renderer)
     return renderer != nullptr && renderer->CanDraw() ? renderer->GetDevice() : nullptr;
 }
 
+// Each queued model gets a fresh light selection in its own set, by the
+// profile of its queue; the shadow-only queues get none.
+struct QueueLightSelection {
+    ModelQueueId queue;
+    FrameLightSelector selector;
+};
+constexpr QueueLightSelection kQueueLightSelections[] = {
+    {kDeferredQueue, &RenderFrame::SelectLights},
+    {kGhostQueue, &RenderFrame::SelectNearestPointLight},
+    {kStageQueue, &RenderFrame::SelectLights},
+    {kWaterQueue, &RenderFrame::SelectLightsWide},
+    {kWaterSurfaceQueue, &RenderFrame::SelectParallelLights},
+    {kTransparentQueue, &RenderFrame::SelectLights},
+    {kMirrorQueue, &RenderFrame::SelectLights},
+    {kForwardQueue, &RenderFrame::SelectLights},
+    {kTranslucencyQueue, &RenderFrame::SelectLights},
+};
+
+// The extended shaders read the distance fog's mode and range and the
+// height fog, which the frame keeps as its second colour (the height fog
+// colour with the density) and its two last parameters (scale, offset).
+ShaderFogRecord ExtensionFogOf(const qmgl::SFogBlock& fog)
+{
+    ShaderFogRecord record;
+    record.mode = fog.kind;
+    record.start = fog.p1;
+    record.end = fog.p2;
+    record.heightFogColour = fog.v3;
+    record.heightFog[0] = fog.p6;
+    record.heightFog[1] = fog.p7;
+    return record;
+}
+
 void ReleaseMapperTargets(qmgl::CShadowMapper* mapper)
 {
     // The device textures the passes gave it lose their references too.
@@ -62,6 +96,9 @@ void RenderFrame::BeginFrame(Renderer* renderer)
         sceneTarget = postEffectPasses.empty() ? renderer->GetLdrSceneTarget() : renderer->GetHdrSceneTarget();
     mainFrustum.SetFromMatrix(mainCamera.viewProjection, (mainCamera.flags & kCameraSwappedDepth) != 0,
                               qmgl::kFrustumDepthZeroToOne);
+    for (const QueueLightSelection& selection : kQueueLightSelections)
+        for (qmgl::CModelObject* model : modelQueues[selection.queue])
+            SelectModelLightsFor(*this, selection.selector, model);
 
     // Terrain: its pieces size the stack; each item is prepared from the main camera.
     uint64_t pieces = 0;
@@ -77,6 +114,8 @@ void RenderFrame::BeginFrame(Renderer* renderer)
     for (PostEffectPass* pass : postEffectPasses)
         pass->Prepare(renderer, this);
 
+    m_extensionFog = ExtensionFogOf(fog);
+    ShaderExtensionState::SetFog(&m_extensionFog);
     // No flashlight until a pass sets one, and no shadow map for it.
     ShaderExtensionState::SetFlashLight(nullptr);
     ShaderExtensionState::SetFlashLightShadowMap(nullptr, Math::IdentityMatrix());

@@ -21,6 +21,7 @@
 #include "graphics/quick_allocator.h"
 #include "qmgl/collision/collision_frustum.h"
 #include "qmgl/model/camera.h"
+#include "graphics/shader_extension_state.h"
 #include "qmgl/model/fog_block.h"
 
 namespace qmgl {
@@ -221,6 +222,9 @@ public:
     uint32_t GetEffectSourceCopies() const { return m_effectSourceCopies; }
     // The number of photo-mode copies drawn so far.
     uint32_t GetPhotoCopies() const { return m_photoCopies; }
+    // The frame's fog as the extended shaders read it: BeginFrame fills it
+    // from `fog` and hands it to the shader-extension state until MarkReady.
+    const ShaderFogRecord& GetExtensionFog() const { return m_extensionFog; }
     // The number of copy draws recorded so far (depth and stencil).
     uint32_t GetCopyDraws() const { return m_copyDraws; }
     // The gamma value of a display vector: 1 / ((v2 + v3 - 0.7) / 2 + 0.7).
@@ -438,6 +442,7 @@ private:
     uint32_t m_copyDraws = 0;
     uint32_t m_photoCopies = 0;
     uint32_t m_effectSourceCopies = 0;
+    ShaderFogRecord m_extensionFog;
     uint32_t m_forwardCalls = 0;
     uint32_t m_mirrorCalls = 0;
     qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each

@@ -12,11 +12,13 @@
 #include "graphics/draw_callback.h"
 #include "graphics/game_shader_classes.h"
 #include "graphics/frame_items.h"
+#include "graphics/game_model_object.h"
 #include "graphics/layout_draw_context.h"
 #include "graphics/post_effect_manager.h"
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
 #include "graphics/screen_space_shaders.h"
+#include "graphics/shader_extension_state.h"
 #include "layout/layout_system.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
@@ -29,6 +31,8 @@
 #include "host/gpu/failure_injector.h"
 #include "support/device_creation_rig.h"
 #include "support/display_list_decoder.h"
+#include "support/g1m_model_fixture.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
@@ -138,14 +142,25 @@ TEST(FrameFlow, BeginFrameSizesTheScratchStackFromTerrainAndQueues)
     TenPieceTerrain terrain;
     terrain.target = r.renderer.GetHalfTarget(1);
     r.frame.terrainQueue.push_back(&terrain);
-    int models[4] = {};
-    for (int& m : models)
-        r.frame.modelQueues[Graphics::kDeferredQueue].push_back(reinterpret_cast<qmgl::CModelObject*>(&m));
+    // BeginFrame selects lights for queued models, so they are real ones.
+    testsupport::RecordingAllocator modelAllocator;
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(2), &modelAllocator);
+    ASSERT_NE(data, nullptr);
+    Graphics::ModelObjectHandle models[4];
+    for (Graphics::ModelObjectHandle& model : models) {
+        model = Graphics::CreateModelObject(&modelAllocator, data, nullptr, nullptr, nullptr);
+        ASSERT_NE(model.object, nullptr);
+        r.frame.modelQueues[Graphics::kDeferredQueue].push_back(model.object);
+    }
     r.frame.BeginFrame(&r.renderer);
     EXPECT_EQ(r.frame.GetScratchCapacity(), 21920u / 4);
     EXPECT_EQ(r.frame.GetScratchUsed(), 1u);
     EXPECT_EQ(terrain.prepared, 1);
     EXPECT_EQ(r.frame.GetAllocator().GetUsedSize(), 21920);
+    r.frame.Reset();
+    for (Graphics::ModelObjectHandle& model : models)
+        Graphics::DestroyModelObject(&model);
+    data->ReleaseReference();
 }
 
 TEST(FrameFlow, TerrainItemsDrawIntoTheirOwnTargetsAndAMissingTargetIsSkipped)
@@ -392,6 +407,28 @@ TEST(FrameFlow, BeginFrameHandsTheRainRendererTheShaderThenTheState)
     EXPECT_EQ(rain.calls[3].value, nullptr) << "no state: the empty one";
     r.renderer.SetRainRenderer(nullptr);
     r.frame.shaders[Graphics::kRainShader] = nullptr;
+}
+
+TEST(FrameFlow, BeginFrameHandsTheFogToTheExtendedShadersUntilTheFrameIsDrawn)
+{
+    FrameRig r;
+    // The fog as the light areas write it: distance fog on (mode 2) with its
+    // range, the height colour with the density, then the height scale and offset.
+    r.frame.fog.SetDistance(2, 160.0f, 10000.0f, Math::Vector4{0.01f, 0.01f, 0.01f, 1.0f});
+    r.frame.fog.v3 = Math::Vector4{0.128f, 0.128f, 0.128f, 0.5f};
+    r.frame.fog.p6 = -1.0f / 10200.0f;
+    r.frame.fog.p7 = 200.0f / 10200.0f;
+    r.frame.BeginFrame(&r.renderer);
+    const Graphics::ShaderFogRecord* fog = Graphics::ShaderExtensionState::GetFog();
+    ASSERT_EQ(fog, &r.frame.GetExtensionFog());
+    EXPECT_EQ(fog->mode, 2);
+    EXPECT_EQ(fog->start, 160.0f);
+    EXPECT_EQ(fog->end, 10000.0f);
+    EXPECT_EQ(fog->heightFogColour.w, 0.5f);
+    EXPECT_EQ(fog->heightFog[0], -1.0f / 10200.0f);
+    EXPECT_EQ(fog->heightFog[1], 200.0f / 10200.0f);
+    r.frame.MarkReady(&r.renderer);
+    EXPECT_EQ(Graphics::ShaderExtensionState::GetFog(), nullptr);
 }
 
 TEST(FrameFlow, BeginFrameGivesEffectsTheInverseViewProjection)

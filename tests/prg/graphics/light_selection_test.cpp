@@ -271,4 +271,49 @@ TEST(LightSelection, AModelIsLitAtTheCentreOfItsJointsAndGetsTheCaster)
     data->ReleaseReference();
 }
 
+TEST(LightSelection, BeginFrameSelectsForEachQueuedModelByTheProfileOfItsQueue)
+{
+    testsupport::EngineContextScope engine;
+    SelectionRig rig;
+    testsupport::RecordingAllocator modelAllocator;
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(2), &modelAllocator);
+    ASSERT_NE(data, nullptr);
+    struct Case {
+        Graphics::ModelQueueId queue;
+        uint32_t points;
+        uint32_t parallels;
+    };
+    // Four point lights and one parallel light are there to choose from; a
+    // profile's parallel slots are all filled, those without a light zeroed.
+    const Case cases[] = {
+        {Graphics::kDeferredQueue, 2, 3},      {Graphics::kGhostQueue, 1, 0},
+        {Graphics::kWaterQueue, 4, 2},         {Graphics::kWaterSurfaceQueue, 0, 3},
+        {Graphics::kTranslucencyQueue, 2, 3},  {Graphics::kStageShadowQueue, 0, 0},
+        {Graphics::kContactShadowQueue, 0, 0},
+    };
+    std::vector<Graphics::ModelObjectHandle> models;
+    std::vector<qmgl::CLightSet*> sets;
+    const uint32_t descriptor = Graphics::kFrameLightSetDescriptor;
+    for (const Case& c : cases) {
+        models.push_back(Graphics::CreateModelObject(&modelAllocator, data, nullptr, nullptr, nullptr));
+        ASSERT_NE(models.back().object, nullptr);
+        sets.push_back(qmgl::CLightSet::Create(&descriptor, &rig.allocator));
+        models.back().object->SetLightSet(sets.back());
+        rig.frame.modelQueues[c.queue].push_back(models.back().object);
+    }
+    for (int i = 0; i < 4; ++i)
+        rig.frame.pointLights.push_back(Point(static_cast<float>(i), 10, 0.1f, static_cast<float>(i)));
+    rig.frame.parallelLights.push_back(Parallel(9));
+    rig.frame.BeginFrame(nullptr);
+    for (size_t i = 0; i < models.size(); ++i) {
+        EXPECT_EQ(sets[i]->GetCount(1), cases[i].points) << "queue " << cases[i].queue;
+        EXPECT_EQ(sets[i]->GetCount(0), cases[i].parallels) << "queue " << cases[i].queue;
+    }
+    for (size_t i = 0; i < models.size(); ++i) {
+        Graphics::DestroyModelObject(&models[i]);
+        sets[i]->ReleaseReference();
+    }
+    data->ReleaseReference();
+}
+
 }  // namespace
