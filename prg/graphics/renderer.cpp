@@ -29,6 +29,7 @@
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/post_effect_texture_table.h"
 #include "qmgl/shader/accessory/gbuffer_type_registry.h"
+#include "qmgl/shader/accessory/light_map_accessory.h"
 #include "qmgl/shader/render_context.h"
 #include "system/arenas.h"
 
@@ -87,6 +88,10 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
     qmgl::SetupGBufferTypeRegistry(&kGBufferTypeCapacity);
     BuildTargets();
     BuildTileGrid();
+    // The previous default settings lose the reference the engine held.
+    m_accessoryParameters = qmgl::CLightMapSettings::Create(arena);
+    if (m_accessoryParameters != nullptr)
+        qmgl::SetCurrentLightMapSettings(m_accessoryParameters);
     // Every full-screen step draws the quad; the sphere stands for a light's volume.
     m_quad = qmgl::CQuadMesh::Create(m_device, arena, kMeshColour, 2.0f, 2.0f, nullptr);
     m_sphere = qmgl::CSphereMesh::Create(m_device, arena, kMeshColour, kSphereRadius, 12, 6, nullptr);
@@ -200,6 +205,13 @@ Renderer::~Renderer()
     if (m_builtinTexture != nullptr)
         m_builtinTexture->ReleaseReference();
     m_builtinTexture = nullptr;
+    if (m_accessoryParameters != nullptr) {
+        // Still published, the settings would outlive the arena they came from.
+        if (qmgl::GetCurrentLightMapSettings() == m_accessoryParameters)
+            qmgl::SetCurrentLightMapSettings(nullptr);
+        m_accessoryParameters->ReleaseReference();
+    }
+    m_accessoryParameters = nullptr;
     ReleaseTargets();
     if (m_renderContext != nullptr)
         qmgl::CSafeResource::Release(m_renderContext);

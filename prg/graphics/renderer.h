@@ -32,6 +32,7 @@ namespace qmgl {
 class CDrawContext;
 class CEngineContext;
 class CGraphicsDevice;
+class CLightMapSettings;
 class CPostEffectSystem;
 class CPostEffectTextureTable;
 class CQuadMesh;
@@ -164,6 +165,10 @@ public:
     ScreenTileGrid* GetTileGrid() const { return m_tileGrid; }
     // The built-in texture (null when no image was installed or it was refused).
     qmgl::CTextureSet* GetBuiltinTexture() const { return m_builtinTexture; }
+    // The default accessory parameters (the light-map settings every
+    // "LightMap" accessory uploads), published engine-wide while the renderer
+    // lives; null when they could not be made.
+    qmgl::CLightMapSettings* GetDefaultAccessoryParameters() const { return m_accessoryParameters; }
     qmgl::CGraphicsDevice* GetDevice() const { return m_device; }
     const DisplayModeRecord& GetMode() const { return m_mode; }
 
@@ -268,6 +273,7 @@ private:
     qmgl::CPostEffectTextureTable* m_postEffectTextures = nullptr;  // one reference
     ScreenTileGrid* m_tileGrid = nullptr;                           // from m_targetsOwner
     qmgl::CTextureSet* m_builtinTexture = nullptr;                  // one reference
+    qmgl::CLightMapSettings* m_accessoryParameters = nullptr;       // one reference
     Game::RainRenderer* m_rain = nullptr;
     CCTVFilterPass* m_cctvFilter = nullptr;  // from m_targetsOwner
     bool m_holdsTargetSet = false;           // built entry 0 of the post-effect target set

@@ -21,6 +21,7 @@
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/post_effect_texture_table.h"
 #include "qmgl/shader/accessory/gbuffer_type_registry.h"
+#include "qmgl/shader/accessory/light_map_accessory.h"
 #include "qmgl/shader/accessory/shader_accessory_creator.h"
 #include "qmgl/shader/render_context.h"
 #include "support/device_creation_rig.h"
@@ -128,7 +129,12 @@ TEST(Renderer, BuildsItsContextsPostEffectsAndTileGrid)
               "TexAnimationDirtMaskMap", "EnvMap", "Billboard", "BillboardShadow", "GBuffer", "NormalMap",
               "NormalMapBlend", "LightMap", "AlphaTest", "FieldBlend", "BakeMap", "PatternMap", "ResetCull", "Rim"})
             EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+
+        // The default accessory parameters are published engine-wide.
+        ASSERT_NE(renderer.GetDefaultAccessoryParameters(), nullptr);
+        EXPECT_EQ(qmgl::GetCurrentLightMapSettings(), renderer.GetDefaultAccessoryParameters());
     }
+    EXPECT_EQ(qmgl::GetCurrentLightMapSettings(), nullptr) << "withdrawn with the renderer";
     EXPECT_EQ(qmgl::CPostEffectSystem::GetSingleton(), nullptr);
     EXPECT_EQ(qmgl::GetGBufferTypeRegistry()->GetCapacity(), 0);
     EXPECT_EQ(Graphics::GetGameFunctorCreators()[0]->GetNext(), nullptr) << "the game's chain is cut loose";
