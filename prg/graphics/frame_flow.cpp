@@ -15,6 +15,7 @@
 #include "graphics/game_shader_classes.h"
 #include "graphics/renderer.h"
 #include "graphics/shader_extension_state.h"
+#include "layout/layout_draw_contexts.h"
 #include "layout/layout_system.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -35,6 +36,10 @@ constexpr uint32_t kTerrainClearFlags = 0x1F;
 // The device's built-in 2D program of the photo-mode copy.
 constexpr uint32_t kPhotoCopyProgram = 3;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+// Where a layout that asked for the 3D image finds it: the resource the
+// shared texture is registered under, and the pane that shows it.
+constexpr char kPhotoImageResource[] = "photo_mode_camera_effect";
+constexpr char kPhotoImagePane[] = "sample";
 
 qmgl::CGraphicsDevice* DrawingDevice(Renderer* renderer)
 {
@@ -320,6 +325,8 @@ void RenderFrame::CopyForPhotoMode(Renderer* renderer)
         }
         renderer->EndMarker();
         state.Restore();
+        Layout::BindLayoutTexture(static_cast<qmgl::scl::CLayout*>(entry->layout), target, kPhotoImageResource,
+                                  kPhotoImagePane);
     }
 }
 

@@ -32,6 +32,10 @@
 #include "support/device_creation_rig.h"
 #include "support/display_list_decoder.h"
 #include "support/g1m_model_fixture.h"
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/pane_test_kind.h"
+#include "qmgl/scl/resource_value.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -495,6 +499,40 @@ TEST(FrameFlow, LayoutsThatAskForThe3DImageGetItCopiedIntoTheSharedTexture)
     Graphics::PostEffect::SetSharedTexture(nullptr);
     r.frame.layoutQueue.clear();
     r.renderer.EndFrame();
+}
+
+TEST(FrameFlow, ALayoutThatAsksForThe3DImageGetsTheSharedTextureUnderItsName)
+{
+    FrameRig r;
+    scltest::TestKindScope kind;
+    testsupport::RecordingAllocator heap;
+    qmgl::scl::CAllocatorHolder* holder = qmgl::scl::CAllocatorHolder::Create(&heap, &heap);
+    qmgl::scl::CLayout* layout = qmgl::scl::CLayout::Create(&heap, nullptr, nullptr, 0, 8192, false);
+    ASSERT_NE(layout, nullptr);
+    layout->SetStorageHolder(holder);
+    // A full dictionary: the name needs one more entry.
+    ASSERT_TRUE(layout->ReserveStorage(holder, 1, 1, 0, 0));
+    ASSERT_NE(layout->BindResource("other", qmgl::scl::S_RESOURCE_SOURCE{}, nullptr, false), nullptr);
+    Graphics::LayoutEntry photo;
+    photo.layout = layout;
+    photo.wantsImage = 1;
+    r.frame.layoutQueue = {&photo};
+    r.frame.sceneTarget = r.renderer.GetLdrSceneTarget();
+    r.renderer.RestoreOutputTargets();
+    qmgl::CTexture* shared = r.renderer.GetTarget(Graphics::kQuarterTarget1);
+    Graphics::PostEffect::SetSharedTexture(shared);
+    r.frame.CopyForPhotoMode(&r.renderer);
+    r.frame.CopyForPhotoMode(&r.renderer);
+    const qmgl::scl::S_RESOURCE_VALUE* value = layout->FindResource("photo_mode_camera_effect");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(layout->GetResourceTexture(value, false), shared);
+    EXPECT_EQ(layout->GetDictionaryCount(), 2u) << "registered once";
+    Graphics::PostEffect::SetSharedTexture(nullptr);
+    r.frame.layoutQueue.clear();
+    r.renderer.EndFrame();
+    layout->ReleaseReference();
+    qmgl::scl::CAllocatorHolder::Drop(holder);
+    EXPECT_EQ(heap.LiveCount(), 0);
 }
 
 TEST(FrameFlow, WithEffectsTheTranslucentImageIsCopiedIntoTheEffectSource)
