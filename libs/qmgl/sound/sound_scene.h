@@ -205,6 +205,10 @@ public:
     bool GetSourcePosition(int32_t index, Math::Vector4* point) const;
     bool GetZonePosition(int32_t index, Math::Vector4* point) const;
     bool GetAreaPosition(int32_t index, Math::Vector4* point) const;
+    // Where a voice of source `index` would start for the current listener;
+    // false out of range, for an invalid or non-positional record, or when
+    // the position cannot be computed.
+    bool GetSourceSoundPosition(int32_t index, Math::Vector4* point) const;
     bool IsInsideZone(int32_t index, const Math::Vector4& point) const;
     const void* GetSourceBlock(int32_t index, int32_t* count) const;
     const void* GetZoneBlock(int32_t index, int32_t* count) const;

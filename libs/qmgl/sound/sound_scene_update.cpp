@@ -133,6 +133,17 @@ bool CSoundScene::SoundPosition(const S_SOUND_SOURCE_STATE& source, const qmsl::
     return true;
 }
 
+bool CSoundScene::GetSourceSoundPosition(int32_t index, Math::Vector4* point) const
+{
+    if (index < 0 || index >= m_sourceCount || point == nullptr)
+        return false;
+    const S_SOUND_SOURCE_STATE& s = m_sources[index];
+    if ((s.flags & kStateInvalid) != 0 || s.record == nullptr || (s.record->flags & kSourceNonPositional) != 0)
+        return false;
+    bool beyond = false;
+    return SoundPosition(s, m_listener, point, &beyond);
+}
+
 bool CSoundScene::StartVoice(S_SOUND_SOURCE_STATE* source, uint32_t* handle, float gain, float pitch,
                              const qmsl::QmslListener& listener, const Math::Matrix44* frame)
 {

@@ -200,7 +200,31 @@ TEST(SoundSceneRecordedTest, VoicesThatEndByThemselvesAreReleasedAndStartAgain)
     EXPECT_NE(second, first) << "a positional source always tries to start";
 }
 
-TEST(SoundSceneRecordedTest, StartPushesThePendingReverbTransitionStep)
+TEST(SoundSceneRecordedTest, TheSoundPositionIsWhereAVoiceWouldStart)
+{
+    SoundLayoutSpec spec = TwoAreaSpec();
+    testsupport::SoundSourceSpec box;
+    box.shape = testsupport::BoxShape({10, 0, 0, 1}, {2, 2, 2});
+    spec.sources.push_back(box);
+    box.flags = kSourceNonPositional;
+    spec.sources.push_back(box);
+    RecordedScene walk(spec);
+    ASSERT_NE(walk.scene, nullptr);
+    walk.output.MoveListener(0, 0, 0);
+    walk.scene->Start(0);
+    walk.scene->Update(16);
+    Math::Vector4 at{};
+    ASSERT_TRUE(walk.scene->GetSourceSoundPosition(1, &at));
+    EXPECT_FLOAT_EQ(at.x, 9.0f) << "the box face nearest the listener";
+    const uint32_t voice = walk.scene->GetSourceState(1)->voices[0];
+    ASSERT_NE(voice, 0u);
+    EXPECT_FLOAT_EQ(walk.output.Find(voice)->position[0], 9.0f);
+    EXPECT_FALSE(walk.scene->GetSourceSoundPosition(2, &at)) << "non-positional";
+    EXPECT_FALSE(walk.scene->GetSourceSoundPosition(3, &at));
+    EXPECT_FALSE(walk.scene->GetSourceSoundPosition(-1, &at));
+}
+
+TEST(SoundSceneRecordedTest, StartPushesTheCurrentReverbWithoutATransition)
 {
     SoundLayoutSpec spec = TwoAreaSpec();
     spec.reverbPresets = {{-1000, -100, 1.0f, 0.8f, -200, 0.01f, -300, 0.02f, 100, 90, 5000}};
