@@ -211,6 +211,7 @@ TEST(SoundSceneRecordedTest, TheSoundPositionIsWhereAVoiceWouldStart)
     RecordedScene walk(spec);
     ASSERT_NE(walk.scene, nullptr);
     walk.output.MoveListener(0, 0, 0);
+    walk.scene->SetBankSlot(0, 2, 3);
     walk.scene->Start(0);
     walk.scene->Update(16);
     Math::Vector4 at{};
