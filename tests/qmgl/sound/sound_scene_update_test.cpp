@@ -13,7 +13,7 @@ using testsupport::SoundLayoutSpec;
 
 // Two stream areas on channel 0: A around x = 40 (stream source 0) and B
 // around x = -40 (stream source 1), fade distance 20, with a point source
-// and an ambient default that play from the start.
+// and an ambient default that play from the start. Channel 1 is idle.
 SoundLayoutSpec TwoAreaSpec()
 {
     SoundLayoutSpec spec;
@@ -32,7 +32,8 @@ SoundLayoutSpec TwoAreaSpec()
     spec.areas.push_back(area);
     spec.streamConfig = true;
     spec.streamSourceCount = 2;
-    spec.streamChannels = {{-1, 1, 150}};
+    // Channel 1 plays nothing: its player stays free for channel 0.
+    spec.streamChannels = {{-1, 1, 150}, {-1, 1, 150}};
     return spec;
 }
 
@@ -61,7 +62,7 @@ TEST(SoundSceneRecordedTest, AnAreaChangeWaitsWhileTheOldStreamFadesOut)
 {
     TwoAreas walk;
     ASSERT_NE(walk.scene, nullptr);
-    ASSERT_EQ(walk.output.players.size(), 2u) << "one player per channel and one more";
+    ASSERT_EQ(walk.output.players.size(), 3u) << "one player per channel and one more";
     walk.output.MoveListener(40, 0, 0);
     walk.scene->Update(16);
     const S_SOUND_STREAM_CHANNEL& channel = walk.Channel(0);
