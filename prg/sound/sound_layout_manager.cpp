@@ -14,6 +14,8 @@
 #include "sound/sound_layout_resource.h"
 #include "sound/sound_system.h"
 #include "sound/streamset_data_resource.h"
+#include "system/resource_bases.h"
+#include "system/resource_loader.h"
 
 namespace Sound {
 
@@ -278,6 +280,27 @@ void SoundLayoutManager::SetStageFlag(bool on)
 void SoundLayoutManager::SetStageSwitch(bool on)
 {
     SetStageFlag(on);
+}
+
+bool SoundLayoutManager::Reload()
+{
+    if (m_resource == nullptr)
+        return false;
+    if (m_resource->IsLoaded()) {
+        SoundLayoutResource* fresh =
+            System::NewResource<SoundLayoutResource>(m_resource->path, m_resource->GetAllocator());
+        System::ResourceLoader* loader = System::ResourceLoader::Get(0);
+        if (fresh != nullptr && loader != nullptr && loader->Queue(fresh)) {
+            qmgl::CSafeResource::Release(m_resource);
+            m_resource = fresh;  // the creation reference becomes the manager's
+        } else if (fresh != nullptr) {
+            qmgl::CSafeResource::Release(fresh);
+        }
+    }
+    m_state = kWaitingForLayout;
+    m_restartPending = true;
+    m_suspended = false;
+    return true;
 }
 
 bool SoundLayoutManager::RestartNow()

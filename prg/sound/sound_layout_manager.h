@@ -59,6 +59,10 @@ public:
     // The stage code's name for SetStageFlag.
     void SetStageSwitch(bool on);
     void RequestRestart() { m_restartPending = true; }
+    // False without a resource. When the held file has been read, a new
+    // resource for the same path is queued on the first loader in its
+    // place; then the manager waits for the layout again and restarts.
+    bool Reload();
     void ResetConditions();
     bool RestartNow();
     void EnableAllAreas();

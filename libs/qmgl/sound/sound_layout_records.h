@@ -103,6 +103,14 @@ constexpr uint32_t kSourceNonPositional = 1u << 2;
 constexpr uint32_t kSourceOwnDistanceRange = 1u << 4;
 constexpr uint32_t kSourceQuaternion = 1u << 5;
 constexpr uint32_t kSourceCutoff = 1u << 6;
+// Several-listener fields: bit 8+j listener j counts as inside without a
+// test; bits 12-13 the retrigger mode; bits 14-15 the listener choice
+// (1 nearest N, 2 farthest N, else all); bits 28-31 N (taken modulo 15).
+constexpr uint32_t kSourceInsideListener0 = 1u << 8;
+constexpr uint32_t kSourceRetriggerShift = 12;
+constexpr uint32_t kSourceChoiceShift = 14;
+constexpr uint32_t kSourceChoiceCountShift = 28;
+constexpr uint32_t kSourceChoiceCountModulo = 15;
 
 struct S_SOUND_SOURCE_RECORD {
     int32_t condition;

@@ -6,14 +6,10 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_layout_data.h"
-#include "qmgl/sound/sound_pool_resources.h"
+#include "qmgl/sound/sound_scene_steps.h"
 #include "qmgl/sound/sound_stream_resource.h"
-#include "qmsl/engine/engine.h"
 #include "qmsl/stream/stream_command.h"
-#include "qmsl/stream/stream_player.h"
-#include "qmsl/voicepool/voice_pool.h"
 
 namespace qmgl {
 
@@ -28,9 +24,6 @@ constexpr uint64_t kSceneTableAlignment = 16;
 constexpr uint64_t kMaxSceneBlock = uint64_t{1} << 32;
 // Default reverb transition when the layout gives none.
 constexpr int32_t kDefaultReverbTimeMs = 1000;
-// Voice stop modes: 1 the stop words (1, 0), 0 the words (0, 0).
-constexpr uint32_t kStopMode1 = 1;
-constexpr uint32_t kStopMode0 = 0;
 
 uint64_t AlignTable(uint64_t value)
 {
@@ -119,7 +112,23 @@ uint64_t CSoundScene::GetRequiredSize(const CSoundLayoutData* layout)
 CSoundScene* CSoundScene::Create(CSoundDeviceResource* device, CSoundVoicePoolResource* pool,
                                  CSoundLayoutData* layout, IMemoryAllocator* allocator)
 {
-    if (device == nullptr || pool == nullptr || layout == nullptr)
+    if (device == nullptr || pool == nullptr)
+        return nullptr;
+    return CreateOn(nullptr, device, pool, layout, allocator);
+}
+
+CSoundScene* CSoundScene::Create(ISoundSceneOutput* output, CSoundLayoutData* layout, IMemoryAllocator* allocator)
+{
+    if (output == nullptr)
+        return nullptr;
+    return CreateOn(output, nullptr, nullptr, layout, allocator);
+}
+
+CSoundScene* CSoundScene::CreateOn(ISoundSceneOutput* output, CSoundDeviceResource* device,
+                                   CSoundVoicePoolResource* pool, CSoundLayoutData* layout,
+                                   IMemoryAllocator* allocator)
+{
+    if (layout == nullptr)
         return nullptr;
     if (allocator == nullptr) {
         CEngineContext* context = GetEngineContext();
@@ -134,8 +143,8 @@ CSoundScene* CSoundScene::Create(CSoundDeviceResource* device, CSoundVoicePoolRe
         return nullptr;
     CSoundScene* scene = ::new (block) CSoundScene();
     scene->m_allocator = allocator;
-    scene->m_device = device;
-    scene->m_pool = pool;
+    scene->m_library = CSoundSceneLibraryOutput(device, pool);
+    scene->m_output = output != nullptr ? output : &scene->m_library;
     scene->m_layout = layout;
     scene->LayOut(static_cast<uint8_t*>(block));
     if (!scene->Prepare()) {
@@ -184,9 +193,7 @@ void CSoundScene::LayOut(uint8_t* block)
 
 bool CSoundScene::Prepare()
 {
-    qmsl::CQmslEngine* engine = m_device->Engine();
-    if (engine != nullptr)
-        engine->GetListener(&m_listener);
+    m_output->GetListener(&m_listener);
 
     const S_SOUND_LAYOUT_BODY_HEADER* header = m_layout->GetHeader();
     m_defaultPreset = header != nullptr ? header->defaultReverbPreset : -1;
@@ -194,12 +201,12 @@ bool CSoundScene::Prepare()
     m_defaultTimeMs = header != nullptr ? header->defaultReverbTimeMs : kDefaultReverbTimeMs;
     if (const S_SOUND_REVERB_PRESET* preset = m_layout->GetReverbPreset(m_defaultPreset)) {
         std::memcpy(m_reverbTarget, preset->values, sizeof(m_reverbTarget));
-    } else if (engine != nullptr) {
+    } else {
         qmsl::QmslReverbSettings settings{};
         float level = 0.0f;
-        engine->GetReverb(&settings, &level);
         static_assert(sizeof(settings) == sizeof(m_reverbTarget), "eleven reverb settings");
-        std::memcpy(m_reverbTarget, &settings, sizeof(m_reverbTarget));
+        if (m_output->GetReverb(&settings, &level))
+            std::memcpy(m_reverbTarget, &settings, sizeof(m_reverbTarget));
     }
     std::memcpy(m_reverbCurrent, m_reverbTarget, sizeof(m_reverbCurrent));
     m_reverbLevel = m_reverbTargetLevel = m_defaultLevel;
@@ -219,9 +226,9 @@ bool CSoundScene::Prepare()
         m_channels[c].defaultFadeMs = entry->fadeMs;
     }
     for (int32_t p = 0; p < m_playerCount; ++p) {
-        m_players[p].holder = m_device->CreateStreamPlayer(m_allocator);
-        if (m_players[p].holder == nullptr)
-            return false;  // the teardown releases the holders made so far
+        m_players[p].player = m_output->CreateStreamPlayer(m_allocator);
+        if (m_players[p].player == nullptr)
+            return false;  // the teardown releases the players made so far
     }
 
     for (int32_t i = 0; i < m_sourceCount; ++i) {
@@ -294,17 +301,15 @@ void CSoundScene::StopVoice(uint32_t* handle, uint32_t mode)
 {
     if (*handle == 0)
         return;
-    if (qmsl::CQmslVoicePool* pool = m_pool->Pool()) {
-        pool->Stop(*handle, mode, 0);
-        pool->Release(*handle);
-    }
+    m_output->StopVoice(*handle, mode);
+    m_output->ReleaseVoice(*handle);
     *handle = 0;
 }
 
 void CSoundScene::StopStreamPlayer(S_SOUND_STREAM_PLAYER* player)
 {
-    if (player->holder != nullptr && player->holder->Player() != nullptr && player->streamIndex >= 0)
-        player->holder->Player()->Stop(qmsl::StreamStopParams{});
+    if (player->player != nullptr && player->streamIndex >= 0)
+        player->player->Stop(qmsl::StreamStopParams{});
     player->channel = nullptr;
     player->area = nullptr;
     ReleaseSet(&player->set);
@@ -315,13 +320,13 @@ void CSoundScene::StopNow()
 {
     for (int32_t i = 0; i < m_sourceCount; ++i) {
         for (uint32_t& voice : m_sources[i].voices)
-            StopVoice(&voice, kStopMode1);
+            StopVoice(&voice, scenestep::kStopMode1);
         m_sources[i].flags |= kSourceVoiceEnded | kSourceNoVoice;
     }
     for (int32_t i = 0; i < m_zoneCount; ++i)
-        StopVoice(&m_zones[i].voice, kStopMode1);
+        StopVoice(&m_zones[i].voice, scenestep::kStopMode1);
     for (S_SOUND_AMBIENT_SLOT& slot : m_ambient) {
-        StopVoice(&slot.voice, kStopMode1);
+        StopVoice(&slot.voice, scenestep::kStopMode1);
         slot.bankSlot = slot.sound = -1;
     }
     for (int32_t p = 0; p < m_playerCount; ++p)
@@ -338,18 +343,18 @@ void CSoundScene::Teardown()
 {
     for (int32_t i = 0; i < m_sourceCount; ++i)
         for (uint32_t& voice : m_sources[i].voices)
-            StopVoice(&voice, kStopMode1);
+            StopVoice(&voice, scenestep::kStopMode1);
     for (int32_t i = 0; i < m_zoneCount; ++i)
-        StopVoice(&m_zones[i].voice, kStopMode1);
+        StopVoice(&m_zones[i].voice, scenestep::kStopMode1);
     for (S_SOUND_AMBIENT_SLOT& slot : m_ambient) {
-        StopVoice(&slot.voice, kStopMode1);
+        StopVoice(&slot.voice, scenestep::kStopMode1);
         slot.bankSlot = slot.sound = -1;
     }
     for (int32_t p = 0; p < m_playerCount; ++p) {
         S_SOUND_STREAM_PLAYER& player = m_players[p];
-        if (player.holder != nullptr) {
-            player.holder->ReleaseReference();
-            player.holder = nullptr;
+        if (player.player != nullptr) {
+            player.player->Release();
+            player.player = nullptr;
         }
         ReleaseSet(&player.set);
         player.channel = nullptr;
@@ -371,11 +376,12 @@ bool CSoundScene::Start(uint32_t fadeMs)
         return false;
     m_master.Set(1.0f, fadeMs);
     m_flags |= kRunning;
-    qmsl::CQmslEngine* engine = m_device->Engine();
-    if (m_reverbLengthMs == 0 && engine != nullptr) {
+    if (m_reverbLengthMs > 0) {
+        StepReverb(0);
+    } else {
         qmsl::QmslReverbSettings settings;
         std::memcpy(&settings, m_reverbCurrent, sizeof(settings));
-        engine->SetReverb(&settings, m_reverbLevel);
+        m_output->SetReverb(settings, m_reverbLevel);
     }
     return true;
 }
@@ -413,7 +419,7 @@ bool CSoundScene::DisableSource(int32_t index, uint32_t fadeMs)
         return true;
     }
     for (uint32_t& voice : s.voices)
-        StopVoice(&voice, kStopMode1);
+        StopVoice(&voice, scenestep::kStopMode1);
     s.enable = S_SOUND_FADER{0.0f, 0.0f, 0};
     s.flags &= ~kStateEnabled;
     return true;
@@ -431,7 +437,7 @@ bool CSoundScene::DisableZone(int32_t index)
 {
     if (index < 0 || index >= m_zoneCount)
         return false;
-    StopVoice(&m_zones[index].voice, kStopMode0);
+    StopVoice(&m_zones[index].voice, scenestep::kStopMode0);
     m_zones[index].flags &= ~kStateEnabled;
     return true;
 }
@@ -500,8 +506,8 @@ bool CSoundScene::SetChannelPartVolumes(int32_t channel, uint32_t count, const q
             c.parts[pairs[i].part] = pairs[i].level;
     }
     for (S_SOUND_STREAM_PLAYER* player : {c.active, c.fading}) {
-        if (player != nullptr && player->holder != nullptr && player->holder->Player() != nullptr)
-            player->holder->Player()->SetPartVolumes(count, pairs, 0);
+        if (player != nullptr && player->player != nullptr)
+            player->player->SetPartVolumes(count, pairs, 0);
     }
     return true;
 }
@@ -579,7 +585,7 @@ bool CSoundScene::StopAmbient(int32_t slot)
 {
     if (slot < 0 || slot >= kSoundAmbientCategories)
         return false;
-    StopVoice(&m_ambient[slot].voice, kStopMode1);
+    StopVoice(&m_ambient[slot].voice, scenestep::kStopMode1);
     m_ambient[slot].bankSlot = m_ambient[slot].sound = -1;
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
+#include "qmgl/sound/sound_scene_library_output.h"
 #include "qmgl/sound/sound_shape_geometry.h"
 #include "qmsl/engine/engine_types.h"
 
@@ -26,7 +27,6 @@ namespace qmgl {
 
 class CSoundDeviceResource;
 class CSoundLayoutData;
-class CSoundStreamPlayerResource;
 class CSoundStreamResource;
 class CSoundVoicePoolResource;
 class IMemoryAllocator;
@@ -98,7 +98,7 @@ struct S_SOUND_STREAM_CHANNEL {
 };
 
 struct S_SOUND_STREAM_PLAYER {
-    CSoundStreamPlayerResource* holder = nullptr;
+    ISoundSceneStreamPlayer* player = nullptr;  // null: could not be made
     S_SOUND_STREAM_CHANNEL* channel = nullptr;
     S_SOUND_AREA_STATE* area = nullptr;
     CSoundStreamResource* set = nullptr;
@@ -120,11 +120,19 @@ struct S_SOUND_AMBIENT_SLOT {
 };
 
 class CSoundScene;
-// Several-listener callbacks: the listener mask of a source, and the
-// choice among its candidate listeners.
+// A listener that may hear a source in the several-listener update.
+struct S_SOUND_LISTENER_CANDIDATE {
+    int32_t listener;
+    float distance;
+};
+// Several-listener callbacks. The mask callback answers the listeners
+// (bit j: listener j) that may hear a source; negative keeps all. The
+// choice callback answers the candidates (bit k: candidates[k]) that play;
+// its bit 16 asks for retrigger mode 0 in the next step, else bit 17 for
+// mode 1; negative leaves the choice to the record.
 using SoundListenerMaskCallback = int32_t (*)(CSoundScene* scene, int32_t source, int32_t listeners);
-using SoundListenerChoiceCallback = int32_t (*)(CSoundScene* scene, int32_t source, const void* candidates,
-                                               int32_t count);
+using SoundListenerChoiceCallback = int32_t (*)(CSoundScene* scene, int32_t source,
+                                               const S_SOUND_LISTENER_CANDIDATE* candidates, int32_t count);
 
 class CSoundScene final : public CResource {
 public:
@@ -133,6 +141,9 @@ public:
     // player cannot be made. A null allocator means the engine context's.
     static CSoundScene* Create(CSoundDeviceResource* device, CSoundVoicePoolResource* pool,
                                CSoundLayoutData* layout, IMemoryAllocator* allocator);
+    // The same on an output of the caller's (which must outlive the scene);
+    // null without an output.
+    static CSoundScene* Create(ISoundSceneOutput* output, CSoundLayoutData* layout, IMemoryAllocator* allocator);
     // The block Create allocates for `layout`; 0 when it cannot be had.
     static uint64_t GetRequiredSize(const CSoundLayoutData* layout);
 
@@ -171,6 +182,10 @@ public:
     // One step of `elapsedMs` (the update). False without layout data; does
     // nothing while the scene is not running.
     bool Update(uint32_t elapsedMs);
+    // The step for one to four listeners besides the engine's own: voices,
+    // zones, reverb and ambient loops per listener; stream areas and
+    // channels are left alone. False without layout data or listeners.
+    bool UpdateMulti(uint32_t elapsedMs, const qmsl::QmslListener* listeners, int32_t count);
     // Starts a voice for source `index` at gain `gain`; false when it cannot.
     bool StartSourceVoice(int32_t index, float gain, uint32_t* handle);
     // Refreshes a playing voice of source `index` with the current pitch offset.
@@ -190,6 +205,10 @@ public:
     bool GetSourcePosition(int32_t index, Math::Vector4* point) const;
     bool GetZonePosition(int32_t index, Math::Vector4* point) const;
     bool GetAreaPosition(int32_t index, Math::Vector4* point) const;
+    // Where a voice of source `index` would start for the current listener;
+    // false out of range, for an invalid or non-positional record, or when
+    // the position cannot be computed.
+    bool GetSourceSoundPosition(int32_t index, Math::Vector4* point) const;
     bool IsInsideZone(int32_t index, const Math::Vector4& point) const;
     const void* GetSourceBlock(int32_t index, int32_t* count) const;
     const void* GetZoneBlock(int32_t index, int32_t* count) const;
@@ -227,6 +246,9 @@ private:
     CSoundScene() = default;
     ~CSoundScene() override = default;
 
+    static CSoundScene* CreateOn(ISoundSceneOutput* output, CSoundDeviceResource* device,
+                                 CSoundVoicePoolResource* pool, CSoundLayoutData* layout,
+                                 IMemoryAllocator* allocator);
     bool Prepare();
     void LayOut(uint8_t* block);
     void StopNow();
@@ -234,11 +256,30 @@ private:
     void StopVoice(uint32_t* handle, uint32_t mode);
     void StopStreamPlayer(S_SOUND_STREAM_PLAYER* player);
     bool Position(const soundshape::S_SOUND_SHAPE& shape, uint32_t flags, Math::Vector4* point) const;
-    bool StartVoice(S_SOUND_SOURCE_STATE* source, uint32_t* handle, float gain);
-    bool UpdateVoice(S_SOUND_SOURCE_STATE* source, uint32_t handle, float gain, float pitch, bool* beyond);
-    bool SoundPosition(const S_SOUND_SOURCE_STATE& source, Math::Vector4* position, bool* beyond) const;
+    // Voice start and refresh against `listener`; `frame` (null: none) then
+    // carries the position into the engine listener's frame.
+    bool StartVoice(S_SOUND_SOURCE_STATE* source, uint32_t* handle, float gain, float pitch,
+                    const qmsl::QmslListener& listener, const Math::Matrix44* frame);
+    bool UpdateVoice(S_SOUND_SOURCE_STATE* source, uint32_t handle, float gain, float pitch, bool* beyond,
+                     const qmsl::QmslListener& listener, const Math::Matrix44* frame);
+    bool SoundPosition(const S_SOUND_SOURCE_STATE& source, const qmsl::QmslListener& listener,
+                       Math::Vector4* position, bool* beyond) const;
+    void CheckVoices(S_SOUND_SOURCE_STATE& source);
+    bool StepEnableFade(S_SOUND_SOURCE_STATE& source, uint32_t dt);
     void UpdateSources(uint32_t dt, float gain, float pitch);
+    void UpdateSourcesMulti(uint32_t dt, float gain, float pitch, const qmsl::QmslListener* listeners,
+                            int32_t count, const Math::Matrix44* frames);
+    void EvaluateSourceMulti(int32_t index, float gain, float pitch,
+                             const qmsl::QmslListener* listeners, int32_t count, const Math::Matrix44* frames);
     void UpdateZones(uint32_t dt, int32_t* reverbZone, int32_t ambientZones[kSoundAmbientCategories]);
+    void UpdateZonesMulti(uint32_t dt, const qmsl::QmslListener* listeners, int32_t count,
+                          int32_t reverbZones[kSoundSceneListeners],
+                          int32_t ambientZones[kSoundSceneListeners][kSoundAmbientCategories]);
+    int32_t ChooseAmongListeners(const int32_t* perListener, int32_t count, uint32_t firstBit, bool allMustHave,
+                                 const int32_t* order) const;
+    // Master fade and the other faders; false when the fade-out ended the scene.
+    bool StepFaders(uint32_t elapsedMs);
+    void StepReverbAndAmbient(uint32_t elapsedMs, int32_t reverbZone, const int32_t* ambientZones);
     void UpdateAreas(uint32_t dt, float streamGain);
     void PushReverb(const float* settings, float level);
     float EntryGain(const S_SOUND_STREAM_PLAYER* player, int32_t channel) const;
@@ -249,8 +290,10 @@ private:
     bool PlayLoop(int32_t bankSlot, int32_t sound, float gain, float pitch, uint32_t* handle);
 
     IMemoryAllocator* m_allocator = nullptr;
-    CSoundDeviceResource* m_device = nullptr;
-    CSoundVoicePoolResource* m_pool = nullptr;
+    // The library output of a scene made on a device; m_output names it
+    // or the caller's output.
+    CSoundSceneLibraryOutput m_library;
+    ISoundSceneOutput* m_output = nullptr;
     CSoundLayoutData* m_layout = nullptr;
     uint32_t m_flags = 0;
     qmsl::QmslListener m_listener{};

@@ -3,75 +3,42 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_layout_data.h"
-#include "qmgl/sound/sound_pool_resources.h"
 #include "qmgl/sound/sound_scene.h"
+#include "qmgl/sound/sound_scene_steps.h"
 #include "qmgl/sound/sound_shape_math.h"
 #include "qmgl/sound/sound_stream_resource.h"
 #include "qmsl/stream/stream_command.h"
-#include "qmsl/engine/engine.h"
-#include "qmsl/stream/stream_player.h"
 #include "qmsl/voicepool/voice_pool.h"
 
 namespace qmgl {
 
 namespace {
 
-// Stop words of the two stop modes.
-constexpr uint32_t kStepStopMode1 = 1;
-constexpr uint32_t kStepStopMode0 = 0;
-// No transposition.
-constexpr uint8_t kPlayNote = 60;
 // Play3D flags: the record's own distance range, and distance mode.
 constexpr uint32_t kPlayOwnRange = 1;
 constexpr uint32_t kPlayDistanceMode = 2;
 // Distances of a voice without its own range.
 constexpr float kDefaultMinDistance = 1.0f;
 constexpr float kDefaultMaxDistance = 1.0e9f;
-// Hold bits: 3 armed, 4-6 the other listeners' (cleared with it).
-constexpr uint32_t kHoldArmed = 1u << 3;
-constexpr uint32_t kHoldOthers = 0x7u << 4;
-constexpr uint32_t kHoldAll = kHoldArmed | kHoldOthers;
-// Zone bits: 6+j listener j outside, 16+j active for listener j.
-constexpr uint32_t kZoneOutsideAll = 0xFu << 6;
-constexpr uint32_t kZoneOutside0 = 1u << 6;
-constexpr uint32_t kActive0 = 1u << 16;
-constexpr uint32_t kActiveAll = 0xFu << 16;
 
-void Advance(S_SOUND_FADER& fader, uint32_t dt)
+// The single-listener hold: bit 3 with the timer of listener 0, then bits
+// 4-6 cleared.
+void HoldListener0(uint32_t& flags, uint32_t& timer, uint32_t dt)
 {
-    if (fader.remainingMs == 0)
-        return;
-    if (dt < fader.remainingMs) {
-        fader.current += (fader.target - fader.current) * float(dt) / float(fader.remainingMs);
-        fader.remainingMs -= dt;
-    } else {
-        fader.current = fader.target;
-        fader.remainingMs = 0;
-    }
+    scenestep::HoldFor(flags, timer, dt, scenestep::kHoldArmed);
+    flags &= ~scenestep::kHoldOthers;
 }
 
-// Arms the hold timer, or adds the step to an armed one.
-void Hold(uint32_t& flags, uint32_t& timer, uint32_t dt)
+// A point carried by a row-vector frame matrix.
+Math::Vector4 CarryToEngineFrame(const Math::Vector4& p, const Math::Matrix44* frame)
 {
-    if ((flags & kHoldArmed) != 0) {
-        timer += dt;
-    } else {
-        timer = 0;
-        flags |= kHoldArmed;
-    }
-    flags &= ~kHoldOthers;
-}
-
-uint32_t HoldTime(int32_t holdMs)
-{
-    return holdMs > 0 ? uint32_t(holdMs) : 0;
-}
-
-Math::Vector4 ListenerPoint(const qmsl::QmslListener& listener)
-{
-    return {listener.position.x, listener.position.y, listener.position.z, 1.0f};
+    if (frame == nullptr)
+        return p;
+    const Math::Matrix44& m = *frame;
+    return {p.x * m.r[0].x + p.y * m.r[1].x + p.z * m.r[2].x + m.r[3].x,
+            p.x * m.r[0].y + p.y * m.r[1].y + p.z * m.r[2].y + m.r[3].y,
+            p.x * m.r[0].z + p.y * m.r[1].z + p.z * m.r[2].z + m.r[3].z, 1.0f};
 }
 
 // Stream container words read here: the entry count at byte 20 and the
@@ -80,8 +47,6 @@ constexpr uint32_t kContainerEntryCountByte = 20;
 constexpr uint32_t kContainerEntryTableByte = 24;
 // Play flags of an area stream.
 constexpr uint32_t kAreaStreamPlayFlags = 8;
-// Stream player state bit: busy.
-constexpr uint32_t kStreamPlayerBusy = 1;
 
 uint32_t ContainerWord(const CSoundStreamResource* set, uint32_t byte)
 {
@@ -125,22 +90,18 @@ float AreaEntryGain(const S_SOUND_AREA_STATE* area, const S_SOUND_CHANNEL_ENTRY*
     return entry->gain;
 }
 
-qmsl::CQmslStreamPlayer* LibraryPlayer(const S_SOUND_STREAM_PLAYER* player)
+ISoundSceneStreamPlayer* LibraryPlayer(const S_SOUND_STREAM_PLAYER* player)
 {
-    return player != nullptr && player->holder != nullptr ? player->holder->Player() : nullptr;
-}
-
-bool HasInsideTest(const soundshape::S_SOUND_SHAPE& shape)
-{
-    return shape.kind == SoundShape::Box || shape.kind == SoundShape::Slab || shape.kind == SoundShape::Prism;
+    return player != nullptr ? player->player : nullptr;
 }
 
 }  // namespace
 
-bool CSoundScene::SoundPosition(const S_SOUND_SOURCE_STATE& source, Math::Vector4* position, bool* beyond) const
+bool CSoundScene::SoundPosition(const S_SOUND_SOURCE_STATE& source, const qmsl::QmslListener& from,
+                                Math::Vector4* position, bool* beyond) const
 {
     const S_SOUND_SOURCE_RECORD* record = source.record;
-    const Math::Vector4 listener = ListenerPoint(m_listener);
+    const Math::Vector4 listener = scenestep::ListenerPoint(from);
     const bool cutoff = (record->flags & kSourceCutoff) != 0;
     float distance = -1.0f;
     if ((record->flags & kSourceDistanceMode) != 0) {
@@ -155,7 +116,7 @@ bool CSoundScene::SoundPosition(const S_SOUND_SOURCE_STATE& source, Math::Vector
             break;
         case SoundShape::LineSet:
         case SoundShape::Slab:
-            found = soundshape::VirtualPosition(listener, m_listener.top, source.shape, position);
+            found = soundshape::VirtualPosition(listener, from.top, source.shape, position);
             break;
         case SoundShape::Box:
         case SoundShape::Prism:
@@ -172,12 +133,22 @@ bool CSoundScene::SoundPosition(const S_SOUND_SOURCE_STATE& source, Math::Vector
     return true;
 }
 
-bool CSoundScene::StartVoice(S_SOUND_SOURCE_STATE* source, uint32_t* handle, float gain)
+bool CSoundScene::GetSourceSoundPosition(int32_t index, Math::Vector4* point) const
+{
+    if (index < 0 || index >= m_sourceCount || point == nullptr)
+        return false;
+    const S_SOUND_SOURCE_STATE& s = m_sources[index];
+    if ((s.flags & kStateInvalid) != 0 || s.record == nullptr || (s.record->flags & kSourceNonPositional) != 0)
+        return false;
+    bool beyond = false;
+    return SoundPosition(s, m_listener, point, &beyond);
+}
+
+bool CSoundScene::StartVoice(S_SOUND_SOURCE_STATE* source, uint32_t* handle, float gain, float pitch,
+                             const qmsl::QmslListener& listener, const Math::Matrix44* frame)
 {
     const S_SOUND_SOURCE_RECORD* record = source->record;
-    qmsl::CQmslVoicePool* pool = m_pool->Pool();
-    if (record == nullptr || pool == nullptr || record->bankSlot < 0 || record->bankSlot >= m_bankSlotCount ||
-        record->sound < 0)
+    if (record == nullptr || record->bankSlot < 0 || record->bankSlot >= m_bankSlotCount || record->sound < 0)
         return false;
     const uint8_t* bank = m_bankSlots + 2 * record->bankSlot;
     if (bank[0] == kUnsetBankByte || bank[1] == kUnsetBankByte)
@@ -187,23 +158,24 @@ bool CSoundScene::StartVoice(S_SOUND_SOURCE_STATE* source, uint32_t* handle, flo
         params.row = bank[0];
         params.bank = bank[1];
         params.cue = uint8_t(record->sound);
-        params.note = kPlayNote;
+        params.note = scenestep::kPlayNote;
         params.volume = gain * record->volume;
-        params.pitch = record->pitch;
-        return pool->Play(0, params, handle) == 0;
+        params.pitch = pitch;
+        return m_output->Play(0, params, handle) == 0;
     }
     Math::Vector4 position{};
     bool beyond = false;
-    if (!SoundPosition(*source, &position, &beyond) || beyond)
+    if (!SoundPosition(*source, listener, &position, &beyond) || beyond)
         return false;
+    position = CarryToEngineFrame(position, frame);
     const bool ownRange = (record->flags & kSourceOwnDistanceRange) != 0;
     qmsl::QmslVoicePlayParams3D params;
     params.row = bank[0];
     params.bank = bank[1];
     params.cue = uint8_t(record->sound);
-    params.note = kPlayNote;
+    params.note = scenestep::kPlayNote;
     params.volume = gain * record->volume;
-    params.pitch = record->pitch;
+    params.pitch = pitch;
     params.position[0] = position.x;
     params.position[1] = position.y;
     params.position[2] = position.z;
@@ -213,41 +185,40 @@ bool CSoundScene::StartVoice(S_SOUND_SOURCE_STATE* source, uint32_t* handle, flo
     uint32_t flags = ownRange ? kPlayOwnRange : 0;
     if ((record->flags & kSourceDistanceMode) != 0)
         flags |= kPlayDistanceMode;
-    return pool->Play3D(flags, params, handle) == 0;
+    return m_output->Play3D(flags, params, handle) == 0;
 }
 
-bool CSoundScene::UpdateVoice(S_SOUND_SOURCE_STATE* source, uint32_t handle, float gain, float pitch, bool* beyond)
+bool CSoundScene::UpdateVoice(S_SOUND_SOURCE_STATE* source, uint32_t handle, float gain, float pitch, bool* beyond,
+                              const qmsl::QmslListener& listener, const Math::Matrix44* frame)
 {
     const S_SOUND_SOURCE_RECORD* record = source->record;
-    qmsl::CQmslVoicePool* pool = m_pool->Pool();
-    if (record == nullptr || pool == nullptr || (source->flags & kStateInvalid) != 0)
+    if (record == nullptr || (source->flags & kStateInvalid) != 0)
         return false;
     const float volume = gain * record->volume;
     if ((record->flags & kSourceNonPositional) != 0) {
-        pool->SetVolume(handle, volume);
+        m_output->SetVoiceVolume(handle, volume);
         *beyond = false;
-        pool->SetPitch(handle, pitch);
+        m_output->SetVoicePitch(handle, pitch);
         return true;
     }
     Math::Vector4 position{};
-    if (!SoundPosition(*source, &position, beyond))
+    if (!SoundPosition(*source, listener, &position, beyond))
         return false;
-    pool->SetPitch(handle, pitch);
-    qmsl::QmslVoice3DParams params;
-    params.position[0] = position.x;
-    params.position[1] = position.y;
-    params.position[2] = position.z;
-    params.position[3] = 1.0f;
-    if (pool->Update3D(handle, params, qmsl::k3DPosition) != 0)
+    position = CarryToEngineFrame(position, frame);
+    m_output->SetVoicePitch(handle, pitch);
+    const float at[4] = {position.x, position.y, position.z, 1.0f};
+    if (m_output->SetVoicePosition(handle, at) != 0)
         return false;
-    return pool->SetVolume(handle, volume) == 0;
+    return m_output->SetVoiceVolume(handle, volume) == 0;
 }
 
 bool CSoundScene::StartSourceVoice(int32_t index, float gain, uint32_t* handle)
 {
     if (index < 0 || index >= m_sourceCount || handle == nullptr)
         return false;
-    return StartVoice(&m_sources[index], handle, gain);
+    const S_SOUND_SOURCE_STATE& s = m_sources[index];
+    return StartVoice(&m_sources[index], handle, gain, s.record != nullptr ? s.record->pitch : 0.0f, m_listener,
+                      nullptr);
 }
 
 bool CSoundScene::UpdateSourceVoice(int32_t index, uint32_t handle, float gain)
@@ -255,89 +226,98 @@ bool CSoundScene::UpdateSourceVoice(int32_t index, uint32_t handle, float gain)
     if (index < 0 || index >= m_sourceCount)
         return false;
     bool beyond = false;
-    return UpdateVoice(&m_sources[index], handle, gain, m_pitch.current * m_master.current, &beyond);
+    return UpdateVoice(&m_sources[index], handle, gain, m_pitch.current * m_master.current, &beyond, m_listener,
+                       nullptr);
+}
+
+void CSoundScene::CheckVoices(S_SOUND_SOURCE_STATE& s)
+{
+    bool playing = false;
+    for (uint32_t& voice : s.voices) {
+        if (voice == 0)
+            continue;
+        uint32_t state = 0;
+        if (m_output->GetVoiceState(voice, &state) != 0)
+            state = 0;  // a failed query counts as ended
+        if (state == 0) {
+            m_output->ReleaseVoice(voice);
+            voice = 0;
+            s.flags |= kSourceVoiceEnded;
+        } else {
+            playing = true;
+        }
+    }
+    if (!playing)
+        s.flags |= kSourceNoVoice;
+}
+
+bool CSoundScene::StepEnableFade(S_SOUND_SOURCE_STATE& s, uint32_t dt)
+{
+    if (s.enable.remainingMs == 0)
+        return true;
+    scenestep::Advance(s.enable, dt);
+    if (s.enable.remainingMs == 0 && s.enable.current == 0.0f) {
+        for (uint32_t& voice : s.voices)
+            StopVoice(&voice, scenestep::kStopMode1);
+        s.flags &= ~kStateEnabled;
+        s.flags |= kSourceVoiceEnded | kSourceNoVoice;
+        return false;
+    }
+    return true;
 }
 
 void CSoundScene::UpdateSources(uint32_t dt, float gain, float pitch)
 {
-    qmsl::CQmslVoicePool* pool = m_pool->Pool();
-    const Math::Vector4 listener = ListenerPoint(m_listener);
+    const Math::Vector4 listener = scenestep::ListenerPoint(m_listener);
     for (int32_t i = 0; i < m_sourceCount; ++i) {
         S_SOUND_SOURCE_STATE& s = m_sources[i];
         if ((s.flags & kStateInvalid) != 0)
             continue;
-        bool playing = false;
-        for (uint32_t& voice : s.voices) {
-            if (voice == 0)
-                continue;
-            uint32_t state = 0;
-            if (pool == nullptr || pool->GetState(voice, &state) != 0)
-                state = 0;
-            if (state == 0) {
-                if (pool != nullptr)
-                    pool->Release(voice);
-                voice = 0;
-                s.flags |= kSourceVoiceEnded;
-            } else {
-                playing = true;
-            }
-        }
-        if (!playing)
-            s.flags |= kSourceNoVoice;
-        if ((s.flags & kStateEnabled) == 0)
+        CheckVoices(s);
+        if ((s.flags & kStateEnabled) == 0 || !StepEnableFade(s, dt))
             continue;
-        if (s.enable.remainingMs > 0) {
-            Advance(s.enable, dt);
-            if (s.enable.remainingMs == 0 && s.enable.current == 0.0f) {
-                for (uint32_t& voice : s.voices)
-                    StopVoice(&voice, kStepStopMode1);
-                s.flags &= ~kStateEnabled;
-                s.flags |= kSourceVoiceEnded | kSourceNoVoice;
-                continue;
-            }
-        }
-        Advance(s.volume, dt);
+        scenestep::Advance(s.volume, dt);
         const float x = s.volume.current * s.enable.current * gain;
         const S_SOUND_SOURCE_RECORD* record = s.record;
         const bool positional = (record->flags & kSourceNonPositional) == 0;
         uint32_t& h = s.voices[0];
         if (h != 0 && positional) {
             bool beyond = false;
-            const bool ok = UpdateVoice(&s, h, x, pitch, &beyond);
+            const bool ok = UpdateVoice(&s, h, x, pitch, &beyond, m_listener, nullptr);
             if (ok && !beyond) {
                 s.holdMs[0] = 0;
-                s.flags &= ~kHoldAll;
+                s.flags &= ~scenestep::kHoldAll;
             } else if (ok) {
-                Hold(s.flags, s.holdMs[0], dt);
-                if (s.holdMs[0] >= HoldTime(record->holdMs))
-                    StopVoice(&h, kStepStopMode0);
+                HoldListener0(s.flags, s.holdMs[0], dt);
+                if (s.holdMs[0] >= scenestep::HoldTime(record->holdMs))
+                    StopVoice(&h, scenestep::kStopMode0);
             } else {
-                StopVoice(&h, kStepStopMode0);
+                StopVoice(&h, scenestep::kStopMode0);
             }
         } else if (h != 0) {
-            const bool inside = HasInsideTest(s.shape) && soundshape::IsInside(listener, s.shape);
+            const bool inside = scenestep::HasInsideTest(s.shape) && soundshape::IsInside(listener, s.shape);
             if (!inside) {
-                Hold(s.flags, s.holdMs[0], dt);
-                if (s.holdMs[0] >= HoldTime(record->holdMs))
-                    StopVoice(&h, kStepStopMode0);
+                HoldListener0(s.flags, s.holdMs[0], dt);
+                if (s.holdMs[0] >= scenestep::HoldTime(record->holdMs))
+                    StopVoice(&h, scenestep::kStopMode0);
             } else {
                 s.holdMs[0] = 0;
-                s.flags &= ~kHoldAll;
+                s.flags &= ~scenestep::kHoldAll;
             }
             bool beyond = false;
             if (h != 0)
-                UpdateVoice(&s, h, x, pitch, &beyond);
+                UpdateVoice(&s, h, x, pitch, &beyond, m_listener, nullptr);
         } else {
             bool start = true;
             if (!positional) {
                 if (s.shape.kind == SoundShape::Point || s.shape.kind == SoundShape::LineSet)
                     start = false;
-                else if (HasInsideTest(s.shape))
+                else if (scenestep::HasInsideTest(s.shape))
                     start = soundshape::IsInside(listener, s.shape);
             }
-            if (start && StartVoice(&s, &h, x)) {
+            if (start && StartVoice(&s, &h, x, record->pitch, m_listener, nullptr)) {
                 s.holdMs[0] = 0;
-                s.flags &= ~kHoldAll;
+                s.flags &= ~scenestep::kHoldAll;
             }
         }
     }
@@ -345,7 +325,7 @@ void CSoundScene::UpdateSources(uint32_t dt, float gain, float pitch)
 
 void CSoundScene::UpdateZones(uint32_t dt, int32_t* reverbZone, int32_t ambientZones[kSoundAmbientCategories])
 {
-    const Math::Vector4 listener = ListenerPoint(m_listener);
+    const Math::Vector4 listener = scenestep::ListenerPoint(m_listener);
     for (int32_t i = 0; i < m_zoneCount; ++i) {
         S_SOUND_ZONE_STATE& z = m_zones[i];
         if ((z.flags & kStateInvalid) != 0 || (z.flags & kStateEnabled) == 0)
@@ -353,39 +333,39 @@ void CSoundScene::UpdateZones(uint32_t dt, int32_t* reverbZone, int32_t ambientZ
         const S_SOUND_ZONE_RECORD* record = z.record;
         bool outside = true;
         if ((record->flags & (kZoneActiveInside | kZoneActiveOutside)) != 0)
-            outside = !(HasInsideTest(z.shape) && soundshape::IsInside(listener, z.shape));
-        const uint32_t hold = HoldTime(record->holdMs);
+            outside = !(scenestep::HasInsideTest(z.shape) && soundshape::IsInside(listener, z.shape));
+        const uint32_t hold = scenestep::HoldTime(record->holdMs);
         if ((record->flags & kZoneActiveInside) != 0) {
             if (!outside) {
                 z.holdMs[0] = 0;
-                z.flags &= ~kHoldAll;
-                z.flags |= kActive0;
+                z.flags &= ~scenestep::kHoldAll;
+                z.flags |= scenestep::kActive0;
             } else {
-                Hold(z.flags, z.holdMs[0], dt);
+                HoldListener0(z.flags, z.holdMs[0], dt);
                 if (z.holdMs[0] >= hold)
-                    z.flags &= ~kActive0;
+                    z.flags &= ~scenestep::kActive0;
             }
         } else if ((record->flags & kZoneActiveOutside) != 0) {
             if (outside) {
                 z.holdMs[0] = 0;
-                z.flags &= ~(kHoldAll | kActive0);
-                z.flags |= kHoldArmed | kActive0;
+                z.flags &= ~(scenestep::kHoldAll | scenestep::kActive0);
+                z.flags |= scenestep::kHoldArmed | scenestep::kActive0;
             } else {
-                if ((z.flags & kHoldArmed) != 0) {
+                if ((z.flags & scenestep::kHoldArmed) != 0) {
                     z.holdMs[0] = 0;
-                    z.flags &= ~kHoldArmed;
+                    z.flags &= ~scenestep::kHoldArmed;
                 } else {
                     z.holdMs[0] += dt;
                 }
-                z.flags &= ~kHoldOthers;
+                z.flags &= ~scenestep::kHoldOthers;
                 if (z.holdMs[0] >= hold)
-                    z.flags &= ~kActive0;
+                    z.flags &= ~scenestep::kActive0;
             }
         }
-        z.flags |= kZoneOutsideAll;
+        z.flags |= scenestep::kZoneOutsideAll;
         if (!outside)
-            z.flags &= ~kZoneOutside0;
-        if ((z.flags & kActive0) != 0) {
+            z.flags &= ~scenestep::kZoneOutside0;
+        if ((z.flags & scenestep::kActive0) != 0) {
             // Lower priority values win; the first zone wins a tie.
             if (record->reverbPreset >= 0 &&
                 (*reverbZone < 0 || record->priority < m_zones[*reverbZone].record->priority))
@@ -395,19 +375,16 @@ void CSoundScene::UpdateZones(uint32_t dt, int32_t* reverbZone, int32_t ambientZ
                 (ambientZones[category] < 0 || record->priority < m_zones[ambientZones[category]].record->priority))
                 ambientZones[category] = i;
         } else {
-            StopVoice(&z.voice, kStepStopMode0);
+            StopVoice(&z.voice, scenestep::kStopMode0);
         }
     }
 }
 
 void CSoundScene::PushReverb(const float* settings, float level)
 {
-    qmsl::CQmslEngine* engine = m_device->Engine();
-    if (engine == nullptr)
-        return;
     qmsl::QmslReverbSettings record;
     std::memcpy(&record, settings, sizeof(record));
-    engine->SetReverb(&record, level);
+    m_output->SetReverb(record, level);
 }
 
 bool CSoundScene::SetReverbTarget(int32_t zone)
@@ -464,8 +441,7 @@ void CSoundScene::StepReverb(uint32_t elapsedMs)
 
 bool CSoundScene::PlayLoop(int32_t bankSlot, int32_t sound, float gain, float pitch, uint32_t* handle)
 {
-    qmsl::CQmslVoicePool* pool = m_pool->Pool();
-    if (pool == nullptr || bankSlot < 0 || bankSlot >= m_bankSlotCount || sound < 0)
+    if (bankSlot < 0 || bankSlot >= m_bankSlotCount || sound < 0)
         return false;
     const uint8_t* bank = m_bankSlots + 2 * bankSlot;
     if (bank[0] == kUnsetBankByte || bank[1] == kUnsetBankByte)
@@ -474,10 +450,10 @@ bool CSoundScene::PlayLoop(int32_t bankSlot, int32_t sound, float gain, float pi
     params.row = bank[0];
     params.bank = bank[1];
     params.cue = uint8_t(sound);
-    params.note = kPlayNote;
+    params.note = scenestep::kPlayNote;
     params.volume = gain;
     params.pitch = pitch;
-    return pool->Play(0, params, handle) == 0;
+    return m_output->Play(0, params, handle) == 0;
 }
 
 void CSoundScene::UpdateAmbient(int32_t slot, int32_t zone)
@@ -488,13 +464,10 @@ void CSoundScene::UpdateAmbient(int32_t slot, int32_t zone)
         zone = -1;
     const float gain = m_master.current * m_sourceGain.current;
     const float pitch = m_pitch.current * m_master.current;
-    qmsl::CQmslVoicePool* pool = m_pool->Pool();
     S_SOUND_AMBIENT_SLOT& a = m_ambient[slot];
     auto refresh = [&] {
-        if (pool != nullptr) {
-            pool->SetVolume(a.voice, gain);
-            pool->SetPitch(a.voice, pitch);
-        }
+        m_output->SetVoiceVolume(a.voice, gain);
+        m_output->SetVoicePitch(a.voice, pitch);
     };
     if (zone == a.zone && a.voice != 0) {
         refresh();
@@ -515,7 +488,7 @@ void CSoundScene::UpdateAmbient(int32_t slot, int32_t zone)
     } else {
         a.bankSlot = bankSlot;
         a.sound = sound;
-        StopVoice(&a.voice, kStepStopMode0);
+        StopVoice(&a.voice, scenestep::kStopMode0);
     }
     PlayLoop(bankSlot, sound, gain, pitch, &a.voice);
     a.zone = zone;
@@ -523,18 +496,18 @@ void CSoundScene::UpdateAmbient(int32_t slot, int32_t zone)
 
 void CSoundScene::UpdateAreas(uint32_t dt, float streamGain)
 {
-    const Math::Vector4 listener = ListenerPoint(m_listener);
+    const Math::Vector4 listener = scenestep::ListenerPoint(m_listener);
     for (int32_t i = 0; i < m_areaCount; ++i) {
         S_SOUND_AREA_STATE& a = m_areas[i];
-        a.flags &= ~kActiveAll;
-        a.flags |= kHoldAll;
+        a.flags &= ~scenestep::kActiveAll;
+        a.flags |= scenestep::kHoldAll;
         for (float& d : a.distances)
             d = -1.0f;
         if ((a.flags & kStateInvalid) != 0 || (a.flags & kStateEnabled) == 0)
             continue;
         a.distances[0] = soundshape::Distance(listener, a.shape);
         if (soundshape::detail::Within(a.distances[0]))
-            a.flags &= ~kHoldArmed;
+            a.flags &= ~scenestep::kHoldArmed;
     }
     // The channels' choice: per channel a gain factor and the winning area.
     constexpr int32_t kMaxChoiceChannels = 256;  // channel indices are one byte
@@ -583,7 +556,7 @@ void CSoundScene::UpdateAreas(uint32_t dt, float streamGain)
     }
     for (int32_t c = 0; c < channels; ++c) {
         if (chosen[c] != nullptr)
-            chosen[c]->flags |= kActive0;
+            chosen[c]->flags |= scenestep::kActive0;
         UpdateChannel(c, chosen[c], streamGain * factor[c]);
     }
 }
@@ -591,7 +564,7 @@ void CSoundScene::UpdateAreas(uint32_t dt, float streamGain)
 void CSoundScene::FadeOut(S_SOUND_STREAM_CHANNEL& channel, S_SOUND_STREAM_PLAYER* old, int32_t c,
                           const S_SOUND_CHANNEL_ENTRY* next, float gain)
 {
-    if (qmsl::CQmslStreamPlayer* library = LibraryPlayer(old)) {
+    if (ISoundSceneStreamPlayer* library = LibraryPlayer(old)) {
         library->SetVolume(gain * EntryGain(old, c), 0);
         qmsl::StreamStopParams stop;
         stop.mode = 0;
@@ -607,7 +580,7 @@ void CSoundScene::UpdateChannel(int32_t c, S_SOUND_AREA_STATE* chosen, float gai
     if (chosen == channel.area) {
         if (channel.active != nullptr) {
             for (S_SOUND_STREAM_PLAYER* player : {channel.active, channel.fading}) {
-                if (qmsl::CQmslStreamPlayer* library = LibraryPlayer(player))
+                if (ISoundSceneStreamPlayer* library = LibraryPlayer(player))
                     library->SetVolume(gain * EntryGain(player, c), 0);
             }
             return;
@@ -641,7 +614,7 @@ void CSoundScene::UpdateChannel(int32_t c, S_SOUND_AREA_STATE* chosen, float gai
     }
     S_SOUND_STREAM_PLAYER* active = channel.active;
     if (active != nullptr && active->set == set && active->streamIndex == streamIndex) {
-        if (qmsl::CQmslStreamPlayer* library = LibraryPlayer(active))
+        if (ISoundSceneStreamPlayer* library = LibraryPlayer(active))
             library->SetVolume(gain * entryGain, 0);
         active->area = chosen;
         channel.area = chosen;
@@ -673,7 +646,7 @@ void CSoundScene::UpdateChannel(int32_t c, S_SOUND_AREA_STATE* chosen, float gai
     play.partCount = kSoundChannelParts;
     play.parts = parts;
     const uint32_t offset = ContainerWord(set, kContainerEntryTableByte + 4 * uint32_t(streamIndex));
-    const bool started = LibraryPlayer(fresh)->Play(set->File(), offset, play) == 0;
+    const bool started = LibraryPlayer(fresh)->Play(set, offset, play) == 0;
     if (started) {
         LibraryPlayer(fresh)->SetLoop(true);
         CSafeResource::AddRef(set);
@@ -695,8 +668,8 @@ void CSoundScene::HousekeepPlayers()
 {
     for (int32_t p = 0; p < m_playerCount; ++p) {
         S_SOUND_STREAM_PLAYER& player = m_players[p];
-        qmsl::CQmslStreamPlayer* library = LibraryPlayer(&player);
-        if (library == nullptr || (library->GetState() & kStreamPlayerBusy) != 0)
+        ISoundSceneStreamPlayer* library = LibraryPlayer(&player);
+        if (library == nullptr || (library->GetState() & kSceneStreamPlayerBusy) != 0)
             continue;
         S_SOUND_STREAM_CHANNEL* channel = player.channel;
         if (channel != nullptr && channel->fading != &player)
@@ -721,26 +694,42 @@ float CSoundScene::EntryGain(const S_SOUND_STREAM_PLAYER* player, int32_t channe
     return AreaEntryGain(player->area, ChannelEntryOf(player->area, channel));
 }
 
+bool CSoundScene::StepFaders(uint32_t elapsedMs)
+{
+    if (m_master.remainingMs > 0) {
+        scenestep::Advance(m_master, elapsedMs);
+        if (m_master.remainingMs == 0 && m_master.current == 0.0f) {
+            StopNow();
+            return false;
+        }
+    }
+    scenestep::Advance(m_sourceGain, elapsedMs);
+    scenestep::Advance(m_streamGain, elapsedMs);
+    scenestep::Advance(m_streamVolume, elapsedMs);
+    scenestep::Advance(m_pitch, elapsedMs);
+    return true;
+}
+
+void CSoundScene::StepReverbAndAmbient(uint32_t elapsedMs, int32_t reverbZone, const int32_t* ambientZones)
+{
+    if (reverbZone == m_reverbZone)
+        StepReverb(elapsedMs);
+    else
+        SetReverbTarget(reverbZone);
+    for (int32_t j = 0; j < kSoundAmbientCategories; ++j)
+        UpdateAmbient(j, ambientZones[j]);
+}
+
 bool CSoundScene::Update(uint32_t elapsedMs)
 {
     if (m_layout == nullptr)
         return false;
     if ((m_flags & kRunning) == 0)
         return true;
-    if (qmsl::CQmslEngine* engine = m_device->Engine())
-        engine->GetListener(&m_listener);
+    m_output->GetListener(&m_listener);
     HousekeepPlayers();
-    if (m_master.remainingMs > 0) {
-        Advance(m_master, elapsedMs);
-        if (m_master.remainingMs == 0 && m_master.current == 0.0f) {
-            StopNow();
-            return true;
-        }
-    }
-    Advance(m_sourceGain, elapsedMs);
-    Advance(m_streamGain, elapsedMs);
-    Advance(m_streamVolume, elapsedMs);
-    Advance(m_pitch, elapsedMs);
+    if (!StepFaders(elapsedMs))
+        return true;
     const float gain = m_master.current * m_sourceGain.current;
     const float streamGain = m_master.current * m_streamGain.current * m_streamVolume.current;
     const float pitch = m_pitch.current * m_master.current;
@@ -749,12 +738,7 @@ bool CSoundScene::Update(uint32_t elapsedMs)
     int32_t reverbZone = -1;
     int32_t ambientZones[kSoundAmbientCategories] = {-1, -1, -1, -1};
     UpdateZones(elapsedMs, &reverbZone, ambientZones);
-    if (reverbZone == m_reverbZone)
-        StepReverb(elapsedMs);
-    else
-        SetReverbTarget(reverbZone);
-    for (int32_t j = 0; j < kSoundAmbientCategories; ++j)
-        UpdateAmbient(j, ambientZones[j]);
+    StepReverbAndAmbient(elapsedMs, reverbZone, ambientZones);
     UpdateAreas(elapsedMs, streamGain);
     return true;
 }

@@ -528,6 +528,12 @@ TEST(SoundSceneUpdateTest, AMasterFadeOutStopsEveryVoice)
 }
 
 
+// The library stream player behind a scene player made on a device.
+qmsl::CQmslStreamPlayer* LibraryPlayerOf(const S_SOUND_STREAM_PLAYER* player)
+{
+    return static_cast<CSoundSceneLibraryStreamPlayer*>(player->player)->Holder()->Player();
+}
+
 // A set of one looping WAVE stream, given to stream source 0.
 CSoundStreamResource* OneStreamSet(SceneRig& rig)
 {
@@ -554,9 +560,9 @@ TEST(SoundSceneUpdateTest, AStreamAreaPlaysByItsFadeDistanceAndFadesToSilenceAft
     scene->Update(16);
     const S_SOUND_STREAM_CHANNEL* channel = scene->GetChannel(0);
     ASSERT_NE(channel->active, nullptr);
-    EXPECT_FLOAT_EQ(channel->active->holder->Player()->PendingCommand().play.volume, 0.75f)
+    EXPECT_FLOAT_EQ(LibraryPlayerOf(channel->active)->PendingCommand().play.volume, 0.75f)
         << "(20 - 5) / 20 of the stream gain";
-    EXPECT_EQ(channel->active->holder->Player()->PendingCommand().play.fadeInMs, 100u);
+    EXPECT_EQ(LibraryPlayerOf(channel->active)->PendingCommand().play.fadeInMs, 100u);
     rig.Commit();
     ASSERT_NE(channel->active, nullptr);
     EXPECT_EQ(channel->active->streamIndex, 0);
@@ -570,7 +576,7 @@ TEST(SoundSceneUpdateTest, AStreamAreaPlaysByItsFadeDistanceAndFadesToSilenceAft
     EXPECT_NE(channel->active, nullptr) << "kept for the hold time";
     scene->Update(16);
     ASSERT_NE(channel->fading, nullptr);
-    EXPECT_EQ(channel->fading->holder->Player()->PendingCommand().stop.fadeMs, 200u);
+    EXPECT_EQ(LibraryPlayerOf(channel->fading)->PendingCommand().stop.fadeMs, 200u);
     EXPECT_EQ(channel->active, nullptr) << "no default stream: silence";
     EXPECT_EQ(channel->area, nullptr);
 

@@ -1,0 +1,169 @@
+// The layout manager's states on the real sound start-up: the layout file
+// read through the loaders, the resident banks settled, the stream sets the
+// stream areas name loaded by the BGM stream control.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bgm_test_rig.h"
+#include "qmgl/sound/sound_layout_data.h"
+#include "qmgl/sound/sound_scene.h"
+#include "sound/language_tables.h"
+#include "sound/sound_layout_manager.h"
+#include "sound/sound_layout_resource.h"
+#include "sound/streamset_data_resource.h"
+#include "support/sound_layout_writer.h"
+#include "system/arenas.h"
+
+namespace soundtest {
+namespace {
+
+constexpr const char* kLayoutPath = "RES:/stage/z001_ssu.bin";
+// The stream set id of stream source slot 0.
+constexpr int32_t kSlot0StreamSet = 400;
+
+// One source and one stream area whose channel entry names stream source
+// `streamSource`.
+testsupport::SoundLayoutSpec LayoutNaming(uint16_t streamSource)
+{
+    testsupport::SoundLayoutSpec spec;
+    spec.bankSlotCount = 1;
+    testsupport::SoundSourceSpec source;
+    source.shape = testsupport::PointShape(0, 0, 0);
+    spec.sources.push_back(source);
+    testsupport::SoundAreaSpec area;
+    area.shape = testsupport::PointShape(0, 0, 0);
+    area.channels = {{0, 0, streamSource, 1.0f, 0, 0}};
+    spec.areas.push_back(area);
+    spec.streamConfig = true;
+    spec.streamSourceCount = 64;
+    spec.streamChannels = {{-1, 1, 0}};
+    return spec;
+}
+
+class SoundLayoutManagerStatesTest : public BgmRig<SoundFixture> {
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        ASSERT_TRUE(Boot());
+        StartBgm();
+    }
+    void TearDown() override
+    {
+        manager.Unload();
+        if (resource != nullptr)
+            Release(resource);
+        resource = nullptr;
+        StopBgm();
+        SoundFixture::TearDown();
+    }
+    // Writes the layout file and queues its resource on the first loader.
+    void QueueLayout(const testsupport::SoundLayoutSpec& spec)
+    {
+        const std::vector<uint8_t> bytes = testsupport::WriteSoundLayout(spec);
+        temp.Write("stage/z001_ssu.bin", std::string(bytes.begin(), bytes.end()));
+        resource = System::NewResource<Sound::SoundLayoutResource>(kLayoutPath, System::get_game_allocator());
+        ASSERT_NE(resource, nullptr);
+        ASSERT_TRUE(first->Queue(resource));
+    }
+    void WriteSlot0Stream() { WriteBgm(Sound::RemapBgmId(kSlot0StreamSet)); }
+    void Step() { manager.Update(1.0f / 60.0f); }
+
+    Sound::SoundLayoutManager manager;
+    Sound::SoundLayoutResource* resource = nullptr;
+};
+
+TEST_F(SoundLayoutManagerStatesTest, TheManagerWaitsForTheLayoutThenForItsStreamSetsThenRuns)
+{
+    WriteSlot0Stream();
+    QueueLayout(LayoutNaming(0));
+    ASSERT_TRUE(manager.SetLayout(resource, 7));
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kWaitingForLayout);
+    Step();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kWaitingForLayout) << "the file is not read yet";
+    EXPECT_EQ(manager.GetScene(), nullptr);
+
+    LoadAll();
+    ASSERT_TRUE(resource->IsSetUp());
+    ASSERT_NE(resource->GetLayoutData(), nullptr);
+    Step();
+    ASSERT_EQ(manager.GetState(), Sound::SoundLayoutManager::kWaitingForStreams);
+    qmgl::CSoundScene* scene = manager.GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(manager.GetStreamSetCount(), 1u) << "slot 0's stream set was asked for";
+    EXPECT_EQ(scene->GetBankSlot(0)[0], 5);
+    EXPECT_EQ(scene->GetBankSlot(0)[1], 0);
+    Step();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kWaitingForStreams) << "the set is not set up";
+    EXPECT_FALSE(scene->IsRunning());
+
+    SettleLoads();
+    Step();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kRunning);
+    EXPECT_TRUE(scene->IsRunning());
+    EXPECT_NE(scene->GetStreamSource(0)->set, nullptr) << "the set went to its stream source slot";
+    EXPECT_NE(scene->GetSourceStatus(0), 0u) << "sources are enabled";
+    EXPECT_EQ(scene->GetMasterFader().remainingMs, 100u - 16u);
+
+    // A reload sends the manager back to waiting for the (new) layout.
+    ASSERT_TRUE(manager.Reload());
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kWaitingForLayout);
+    EXPECT_TRUE(manager.IsRestartPending());
+    EXPECT_NE(manager.GetResource(), resource) << "a fresh resource for the same path";
+    LoadAll();
+    Step();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kWaitingForStreams);
+    SettleLoads();
+    Step();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kRunning);
+
+    manager.Unload();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kIdle);
+    EXPECT_EQ(manager.GetScene(), nullptr);
+    EXPECT_EQ(manager.GetStreamSetCount(), 0u);
+    EXPECT_FALSE(manager.Reload()) << "nothing to reload";
+}
+
+TEST_F(SoundLayoutManagerStatesTest, ALayoutWithoutStreamSlotsBelow48RunsInTheStepItsSceneIsMade)
+{
+    QueueLayout(LayoutNaming(50));
+    ASSERT_TRUE(manager.SetLayout(resource, 3));
+    LoadAll();
+    Step();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kRunning);
+    EXPECT_EQ(manager.GetStreamSetCount(), 0u);
+    ASSERT_NE(manager.GetScene(), nullptr);
+    EXPECT_TRUE(manager.GetScene()->IsRunning());
+}
+
+TEST_F(SoundLayoutManagerStatesTest, ALayoutThatIsNoLayoutKeepsTheManagerWaiting)
+{
+    testsupport::SoundLayoutSpec spec = LayoutNaming(0);
+    spec.sectionCount = 9;
+    QueueLayout(spec);
+    ASSERT_TRUE(manager.SetLayout(resource, 3));
+    LoadAll();
+    for (int step = 0; step < 3; ++step) {
+        Step();
+        EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kWaitingForLayout) << step;
+    }
+    EXPECT_EQ(manager.GetScene(), nullptr);
+}
+
+TEST_F(SoundLayoutManagerStatesTest, AZoneChangeInProgressHoldsTheSceneBack)
+{
+    Sound::SetSeZoneSource([] { return Sound::SeZonePair{0, 0, true}; });
+    QueueLayout(LayoutNaming(50));
+    ASSERT_TRUE(manager.SetLayout(resource, 3));
+    LoadAll();
+    Step();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kWaitingForLayout) << "the zone bank is not current";
+    Sound::SetSeZoneSource(nullptr);
+    Step();
+    EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kRunning);
+}
+
+}  // namespace
+}  // namespace soundtest
