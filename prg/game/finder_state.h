@@ -8,7 +8,13 @@
 #pragma once
 #include <cstdint>
 
+namespace Graphics {
+class RenderFrame;
+}
+
 namespace Game::Player {
+
+class PlayerObject;
 
 class FinderState {
 public:
@@ -18,6 +24,13 @@ public:
     void OnRaised() { ++raisedCalls; }
     void OnLowered() { ++loweredCalls; }
     void Update(float step) { (void)step; ++updateCalls; }
+    // The Finder's share of the player's draw while it is raised.
+    void DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame)
+    {
+        (void)player;
+        (void)frame;
+        ++overlayCalls;
+    }
     void SetRoll(float angle) { roll = angle; }
     void SetRollOffset(float angle) { rollOffset = angle; }
     void SetHudVisible(bool visible) { hudVisible = visible; }
@@ -35,6 +48,7 @@ public:
     int32_t raisedCalls = 0;
     int32_t loweredCalls = 0;
     int32_t updateCalls = 0;
+    int32_t overlayCalls = 0;
 
 private:
     int32_t m_mode = 0;
@@ -45,6 +59,12 @@ public:
     void OnRaised() { ++raisedCalls; }
     void OnLowered() { ++loweredCalls; }
     void Update(float step) { (void)step; ++updateCalls; }
+    void DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frame)
+    {
+        (void)player;
+        (void)frame;
+        ++overlayCalls;
+    }
     void SetHudVisible(bool visible) { hudVisible = visible; }
 
     float charge = 0.0f;
@@ -56,6 +76,7 @@ public:
     int32_t raisedCalls = 0;
     int32_t loweredCalls = 0;
     int32_t updateCalls = 0;
+    int32_t overlayCalls = 0;
 };
 
 }  // namespace Game::Player

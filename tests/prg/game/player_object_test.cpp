@@ -28,13 +28,7 @@ using Game::Player::PlayerStateRecord;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Character::CharacterUpdateContext Step()
-{
-    Character::CharacterUpdateContext context;
-    context.dt = 1.0f / 60.0f;
-    context.realDt = context.dt;
-    return context;
-}
+Character::CharacterUpdateContext Step() { return testsupport::PlayerStep(); }
 
 TEST(PlayerModule, EdgeCasesOfTheAccessors)
 {
