@@ -166,13 +166,42 @@ void PlayerObject::SetFinderRoll(float angle)
     m_finder.SetRoll(angle);
 }
 
-void PlayerObject::UpdateTool()
+void PlayerObject::UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const Camera::CameraView* view)
 {
     constexpr float kToolStep = 1.0f / 60.0f;
     if (m_kind == 3)
-        m_altFinder.Update(kToolStep);
+        m_altFinder.Update(this, worldHolder, view, kToolStep);
     else
-        m_finder.Update(kToolStep);
+        m_finder.Update(this, worldHolder, view, kToolStep);
+}
+
+void PlayerObject::BindHud()
+{
+    if (m_kind == 3)
+        m_altFinder.BindHud();
+    else
+        m_finder.BindHud();
+}
+
+void PlayerObject::ResetHud()
+{
+    if (m_kind == 3)
+        m_altFinder.ResetHud();
+    else
+        m_finder.ResetHud();
+}
+
+bool PlayerObject::IsHudIdle() const
+{
+    return m_kind == 3 ? m_altFinder.IsHudIdle() : m_finder.IsHudIdle();
+}
+
+bool PlayerObject::ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const Camera::CameraView* view,
+                                        const qmgl::CCamera* camera)
+{
+    if (!m_finderRaised || m_kind == 3)
+        return false;
+    return m_finder.ComputeAimCorrection(pointA, pointB, view, camera);
 }
 
 void PlayerObject::SetHudVisible(bool visible)

@@ -28,6 +28,7 @@
 #include "character/stick_shake_detector.h"
 
 namespace qmgl {
+class CCamera;
 class CCollisionObject;
 class CCollisionWorld;
 class CG1MModel;
@@ -65,17 +66,29 @@ public:
     void RaiseFinder();
     void LowerFinder();
     bool IsFinderRaised() const { return m_finderRaised; }
-    void UpdateTool();
+    // The kind's Finder steps with 1/60 s in the collision world and view.
+    void UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const Camera::CameraView* view);
     void SetHudVisible(bool visible);
+    void BindHud();
+    void ResetHud();
+    bool IsHudIdle() const;
     FinderState& GetFinder() { return m_finder; }
     AltFinderState& GetAltFinder() { return m_altFinder; }
     bool IsSpecialChainActive() const;
     float GetSpecialChainTime() const;
     float GetFinderRollAngle() const { return m_kind == 3 ? 0.0f : m_finder.roll; }
+    float GetFinderRollOffset() const { return m_kind == 3 ? 0.0f : m_finder.rollOffset; }
+    float GetFinderTotalRoll() const { return m_kind == 3 ? 0.0f : m_finder.totalRoll; }
     void SetFinderRollOffset(float angle);
     // Wraps by pi (not 2 pi) into (-pi, pi), then hands it to the Finder.
     void SetFinderRoll(float angle);
+    // The Finder's steering for the first-person camera: only while raised,
+    // never for kind 3.
+    bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const Camera::CameraView* view,
+                              const qmgl::CCamera* camera);
     bool IsFinderLockOnMode() const { return m_finder.lockOnMode; }
+    int32_t GetCircleDisplayMode() const { return m_finder.circleDisplayMode; }
+    void SetCircleDisplayMode(int32_t mode) { m_finder.circleDisplayMode = mode; }
     bool IsFinderAimLocked() const { return m_finder.aimLocked; }
     bool IsFinderCharged() const { return m_kind != 3 && m_finder.charge >= 1.0f; }
     bool IsAltFinderCharged() const { return m_kind == 3 && m_altFinder.charge >= 1.0f; }
@@ -90,18 +103,24 @@ public:
     float GetAimRoll() const { return m_aim.GetRoll(); }
     void AddAimRoll(float angle) { m_aim.AddRoll(angle); }
     const Math::Vector4& GetAimOrigin() const { return m_aim.GetOrigin(); }
+    const Math::Vector4& GetAimDirection() const { return m_aim.GetDirection(); }
     void ResetAimInput() { m_aim.ResetInput(); }
+    bool GetAimInputFlagA() const { return m_aim.GetInputFlagA(); }
+    bool GetAimInputFlagB() const { return m_aim.GetInputFlagB(); }
+    bool IsAimInputActive() const { return m_aim.IsInputActive(); }
     // Resets the aim on a rising latch.
     void SetAimResetLatch(bool value);
 
     const Math::Vector4& GetViewDirection() const { return m_viewDirection; }
     void SetViewDirection(const Math::Vector4& direction) { m_viewDirection = direction; }
     void SetViewDirectionLocked(bool locked) { m_viewDirectionLocked = locked; }
+    bool IsViewDirectionLocked() const { return m_viewDirectionLocked; }
     PlayerMoveRecord& GetMoveRecord() { return m_moveRecord; }
 
     // Gauges.
     int32_t GetPsychoGauge() const { return m_psychoGauge; }
     int32_t GetMaxPsychoGauge() const { return m_maxPsychoGauge; }
+    void SetMaxPsychoGauge(int32_t maximum) { m_maxPsychoGauge = maximum; }
     int32_t SetPsychoGauge(int32_t value);
     int32_t AddPsychoGauge(int32_t amount);
     bool WasPsychoGaugeGained() const { return m_psychoGaugeGained; }
@@ -353,12 +372,15 @@ PlayerObject* GetPlayerObjectOf(const Character::CharacterObject* character);
 // Makes `character` the player character and gives it a new player object
 // (replacing its work). Null when the allocation fails (the work is empty).
 PlayerObject* CreatePlayerObject(int32_t kind, Character::CharacterObject* character);
+PlayerObject* CreatePlayerObject(int32_t kind, const Character::CharacterHandle& character);
 void ClearPlayerCharacter();
 // Kinds 0..3 are types 1, 4, 3, 5; other kinds 0, other types -1.
 int32_t GetPlayableCharacterType(int32_t kind);
 int32_t GetPlayableIndex(int32_t type);
 // False when nothing was applied (no record, no player, or refused).
 bool ApplyPlayerState(const PlayerStateRecord* record);
+// The same on the character of `character`, when its work is a player object.
+bool ApplyPlayerState(const Character::CharacterHandle& character, const PlayerStateRecord* record);
 void CapturePlayerState(PlayerStateRecord* out);
 
 // The expression mode of a character, until the expression state lands.
