@@ -1,16 +1,18 @@
-// The per-step character update: the parts that do not depend on the kind
-// of character (time scaling, the work object or default step, the light
-// preset, the wall-hit probe request).
+// The per-step character update and draw: the parts that do not depend on
+// the kind of character (time scaling, the work object or default step, the
+// light preset, the wall-hit probe request, the draw entry).
 #include "character/character_update.h"
 
 #include <cstring>
 
 #include "character/act_command_queue.h"
+#include "character/character_draw.h"
 #include "character/character_manager.h"
 #include "character/character_motion_object.h"
 #include "character/ik_rig.h"
 #include "character/motion_objects.h"
 #include "character/wall_hit_handler.h"
+#include "graphics/render_frame.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/joint_buffer.h"
@@ -32,6 +34,8 @@ constexpr uint32_t kFlagWallHitRequest = 0x40;
 constexpr uint32_t kFlagFigureEffects = 0x1;
 constexpr uint32_t kFlagYomi = 0x20000;
 constexpr uint32_t kFlagChance = 0x80000;
+// Drawn in the main pass.
+constexpr uint32_t kFlagDrawnNormally = 0x1;
 
 }  // namespace
 
@@ -307,6 +311,29 @@ void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)
     }
     handler->SetBodyMatrix(character->GetWorldMatrix());
     character->wallHitState += dt;
+}
+
+void DrawCharacter(CharacterObject* character, Graphics::RenderFrame* frame)
+{
+    if (character == nullptr)
+        return;
+    if (auto* drawing = dynamic_cast<DrawingWork*>(character->work))
+        drawing->Draw(frame, character);
+    else
+        DefaultDraw(character, frame);
+}
+
+void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame)
+{
+    if (character == nullptr || frame == nullptr || character->model == nullptr)
+        return;
+    if (!(character->GetOpacity() > 0.0f) || (character->flags & kFlagDrawnNormally) == 0)
+        return;
+    frame->QueueModel(static_cast<qmgl::CModelObject*>(character->model));
+    for (size_t i = 0; i < character->attachedModels.size(); ++i) {
+        if (i < character->partVisible.size() && character->partVisible[i] != 0)
+            frame->QueueModel(static_cast<qmgl::CModelObject*>(character->attachedModels[i].model));
+    }
 }
 
 }  // namespace Character

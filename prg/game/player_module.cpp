@@ -75,6 +75,11 @@ PlayerObject* CreatePlayerObject(int32_t kind, Character::CharacterObject* chara
     return GetPlayerObject();
 }
 
+PlayerObject* CreatePlayerObject(int32_t kind, const Character::CharacterHandle& character)
+{
+    return CreatePlayerObject(kind, character.character);
+}
+
 void ClearPlayerCharacter()
 {
     Character::SetPlayerCharacter(nullptr);
@@ -100,6 +105,14 @@ bool ApplyPlayerState(const PlayerStateRecord* record)
     if (record == nullptr)
         return false;
     PlayerObject* player = GetPlayerObject();
+    return player != nullptr && player->ApplyState(*record);
+}
+
+bool ApplyPlayerState(const Character::CharacterHandle& character, const PlayerStateRecord* record)
+{
+    if (record == nullptr || GetPlayerCharacter() == nullptr)
+        return false;
+    PlayerObject* player = GetPlayerObjectOf(character.character);
     return player != nullptr && player->ApplyState(*record);
 }
 

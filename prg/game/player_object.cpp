@@ -7,6 +7,8 @@
 #include "character/camera_request.h"
 #include "game/finder_customize_manager.h"
 #include "game/story_player_values.h"
+#include "graphics/game_model_object.h"
+#include "graphics/render_frame.h"
 #include "qmgl/core/allocation_tag.h"
 #include "system/arenas.h"
 #include "system/input_actions.h"
@@ -75,6 +77,8 @@ PlayerObject::~PlayerObject()
 {
     ReleaseCapsule();
     Camera::CameraManager::ClearFpsAssistTarget();
+    SetAttentionTarget(nullptr);
+    ReleaseAttachedModel();
     ForgetExpression(m_character);
     Animation::ScriptServices services = Animation::GetScriptServices();
     if (services.player == &m_script) {
@@ -82,6 +86,54 @@ PlayerObject::~PlayerObject()
         services.playerWorkTag = nullptr;
         Animation::SetScriptServices(services);
     }
+}
+
+void PlayerObject::Draw(Graphics::RenderFrame* frame, Character::CharacterObject* character)
+{
+    if (m_finderRaised) {
+        if (m_kind == 3)
+            m_altFinder.DrawOverlay(this, frame);
+        else
+            m_finder.DrawOverlay(this, frame);
+    }
+    Character::DefaultDraw(character, frame);
+    if (m_attachedModel == nullptr || character == nullptr || frame == nullptr)
+        return;
+    if (character->GetOpacity() > 0.0f && (character->flags & kFlagDrawnNormally) != 0)
+        frame->modelQueues[Graphics::kContactShadowQueue].push_back(m_attachedModel);
+}
+
+void PlayerObject::SetAttachedModel(qmgl::CG1MModel* modelData)
+{
+    Graphics::ModelObjectHandle made;
+    if (modelData != nullptr)
+        made = Graphics::CreateModelObject(System::get_character_allocator(), modelData, &kPlayerTag, nullptr,
+                                           nullptr);
+    ReleaseAttachedModel();
+    m_attachedAllocator = made.allocator;
+    m_attachedModel = made.object;
+    m_attachedOps = made.control;
+}
+
+void PlayerObject::ReleaseAttachedModel()
+{
+    Graphics::ModelObjectHandle handle{m_attachedAllocator, m_attachedModel, m_attachedOps};
+    if (handle.object != nullptr)
+        Graphics::DestroyModelObject(&handle);
+    m_attachedAllocator = nullptr;
+    m_attachedModel = nullptr;
+    m_attachedOps = nullptr;
+}
+
+void PlayerObject::SetAttentionTarget(Character::CharacterObject* target)
+{
+    if (m_attentionTarget.character == target)
+        return;
+    if (m_attentionTarget.character != nullptr)
+        Character::CharacterHandle::Unlink(&m_attentionTarget);
+    m_attentionTarget.character = target;
+    if (target != nullptr)
+        Character::CharacterHandle::Link(&m_attentionTarget);
 }
 
 bool PlayerObject::IsSpecialChainActive() const
@@ -114,13 +166,42 @@ void PlayerObject::SetFinderRoll(float angle)
     m_finder.SetRoll(angle);
 }
 
-void PlayerObject::UpdateTool()
+void PlayerObject::UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const Camera::CameraView* view)
 {
     constexpr float kToolStep = 1.0f / 60.0f;
     if (m_kind == 3)
-        m_altFinder.Update(kToolStep);
+        m_altFinder.Update(this, worldHolder, view, kToolStep);
     else
-        m_finder.Update(kToolStep);
+        m_finder.Update(this, worldHolder, view, kToolStep);
+}
+
+void PlayerObject::BindHud()
+{
+    if (m_kind == 3)
+        m_altFinder.BindHud();
+    else
+        m_finder.BindHud();
+}
+
+void PlayerObject::ResetHud()
+{
+    if (m_kind == 3)
+        m_altFinder.ResetHud();
+    else
+        m_finder.ResetHud();
+}
+
+bool PlayerObject::IsHudIdle() const
+{
+    return m_kind == 3 ? m_altFinder.IsHudIdle() : m_finder.IsHudIdle();
+}
+
+bool PlayerObject::ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const Camera::CameraView* view,
+                                        const qmgl::CCamera* camera)
+{
+    if (!m_finderRaised || m_kind == 3)
+        return false;
+    return m_finder.ComputeAimCorrection(pointA, pointB, view, camera);
 }
 
 void PlayerObject::SetHudVisible(bool visible)

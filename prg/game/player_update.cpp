@@ -1,6 +1,6 @@
 // The player object's per-frame update: gauges, chill, expression, the
-// character's own update, the capsule and attention, in the order the
-// rest of the frame relies on.
+// character's own update, the capsule, attention and the attached model, in
+// the order the rest of the frame relies on.
 #include "character/camera_request.h"
 #include "character/character_animation_object.h"
 #include "character/character_types.h"
@@ -10,6 +10,9 @@
 #include "game/sub_screen_map_manager.h"
 #include "game/touchmode_manager.h"
 #include "game/weather_state.h"
+#include "graphics/game_model_object.h"
+#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/model_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "system/input_actions.h"
 
@@ -195,6 +198,58 @@ void PlayerObject::UpdateExpression()
         SetExpressionMode(m_character, mode, kExpressionBlend);
 }
 
+void PlayerObject::UpdateAttention(float step)
+{
+    // Attention follows whoever holds the player, for a while after too.
+    const Character::ActLink& link = m_character->GetActLink();
+    if (link.linked != 0 && link.attackerSide == 0) {
+        SetAttentionTarget(link.partner);
+        m_attentionTimer = kAttentionHold;
+    } else if (m_attentionTimer > 0.0f) {
+        m_attentionTimer -= step * 30.0f;
+        if (m_attentionTimer <= 0.0f) {
+            m_attentionTimer = 0.0f;
+            Camera::CameraManager::ClearFpsAssistTarget();
+        }
+    }
+    if (!(m_attentionTimer > 0.0f))
+        return;
+    if (!m_finderRaised) {
+        m_attentionTimer = 0.0f;
+        Camera::CameraManager::ClearFpsAssistTarget();
+        return;
+    }
+    if (const Character::CharacterObject* target = m_attentionTarget.character) {
+        // The type's aim offset, carried by the target's attention joint.
+        const Math::Matrix44 joint = target->GetTransformTable()->getJointMatrix(target, kAttentionJoint);
+        const Math::Vector4 point = Math::Vector4Transform(Character::GetKindOffset(target->GetType()), joint);
+        Camera::CameraManager::SetFpsAssistTarget(point, true);
+    }
+}
+
+void PlayerObject::UpdateAttachedModel(float step)
+{
+    if (m_attachedModel == nullptr)
+        return;
+    auto* own = static_cast<qmgl::CModelObject*>(m_character->model);
+    const auto* ownOps = static_cast<const Graphics::ModelOperationTable*>(m_character->modelOps);
+    int32_t count = 0;
+    const int16_t* map = m_attachedModel->modelData != nullptr
+                             ? m_attachedModel->modelData->GetVariantJointMap(
+                                   static_cast<uint32_t>(m_attachedModel->skeletonIndex), &count)
+                             : nullptr;
+    if (own != nullptr && ownOps != nullptr && ownOps->getJointMatrix != nullptr && map != nullptr) {
+        // Only ids both skeletons map: the character's table answers false
+        // for an id its map leaves out.
+        for (int32_t id = 0; id < count; ++id) {
+            Math::Matrix44 matrix;
+            if (map[id] >= 0 && ownOps->getJointMatrix(own, id, &matrix))
+                m_attachedOps->setJointMatrix(m_attachedModel, id, matrix);
+        }
+    }
+    m_attachedOps->update(m_attachedModel, step);
+}
+
 void PlayerObject::Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character)
 {
     if (character == nullptr || character != m_character)
@@ -211,6 +266,7 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
         m_psychoGauge = m_maxPsychoGauge;
     else if (m_psychoGauge < 0)
         m_psychoGauge = 0;
+    UpdateEnemyPresence(step);
     if (!m_viewDirectionLocked)
         m_viewDirection = character->GetWorldMatrix().r[2];
     if (m_finderRaised)
@@ -224,43 +280,34 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
     }
     m_script.alertLastFrame = m_script.alert;
     m_script.alert = 0;
+    UpdateWetness(step);
     UpdateChill(step);
     UpdateExpression();
     Character::CharacterObject::DefaultUpdate(character, context);
     m_placementFlag = character->placement != nullptr && character->placement->placementFlag;
+    UpdateFootwear();
     PlaceCapsule();
+    UpdateCameraLook();
+    UpdateSenseAction();
+    UpdateLookAt();
     if (character->placement != nullptr)
         Map::SubScreenMapManager::GetInstance().SetCurrentRoom(character->placement->areaCode);
     UpdateLights(true);
     m_psychoGaugeGained = false;
     if (!character->animation.IsMotionKind6To8Or13To14())
         m_motionBusy = false;
-
-    // Attention follows whoever holds the player.
-    Character::ActLink& link = character->GetActLink();
-    Character::CharacterObject* holder =
-        link.linked != 0 && link.attackerSide == 0 ? link.partner : nullptr;
-    if (holder != nullptr) {
-        m_attentionTimer = kAttentionHold;
-    } else if (m_attentionTimer > 0.0f) {
-        m_attentionTimer -= step * 30.0f;
-        if (m_attentionTimer <= 0.0f) {
-            m_attentionTimer = 0.0f;
-            Camera::CameraManager::ClearFpsAssistTarget();
-        }
-    }
-    if (m_attentionTimer > 0.0f) {
-        if (!m_finderRaised) {
-            m_attentionTimer = 0.0f;
-            Camera::CameraManager::ClearFpsAssistTarget();
-        } else if (holder != nullptr) {
-            // The type's aim offset, carried by the holder's attention joint.
-            const Math::Matrix44 joint = holder->GetTransformTable()->getJointMatrix(holder, kAttentionJoint);
-            const Math::Vector4 point = Math::Vector4Transform(Character::GetKindOffset(holder->GetType()), joint);
-            Camera::CameraManager::SetFpsAssistTarget(point, true);
-        }
-    }
+    UpdateAttention(step);
     UpdateCameraItem();
+    UpdateAttachedModel(step);
 }
+
+// Until the wetness and costume parts and the player's attention are built,
+// their steps leave the player as it is.
+void PlayerObject::UpdateEnemyPresence(float step) { (void)step; }
+void PlayerObject::UpdateWetness(float step) { (void)step; }
+void PlayerObject::UpdateFootwear() {}
+void PlayerObject::UpdateCameraLook() {}
+void PlayerObject::UpdateSenseAction() {}
+void PlayerObject::UpdateLookAt() {}
 
 }  // namespace Game::Player

@@ -15,13 +15,7 @@ namespace {
 using Game::Camera::CameraManager;
 using Game::Player::PlayerObject;
 
-Character::CharacterUpdateContext Step()
-{
-    Character::CharacterUpdateContext context;
-    context.dt = 1.0f / 60.0f;
-    context.realDt = context.dt;
-    return context;
-}
+Character::CharacterUpdateContext Step() { return testsupport::PlayerStep(); }
 
 bool AllVisible(const Item::ItemObject& item, bool on)
 {

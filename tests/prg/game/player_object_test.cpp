@@ -28,13 +28,7 @@ using Game::Player::PlayerStateRecord;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Character::CharacterUpdateContext Step()
-{
-    Character::CharacterUpdateContext context;
-    context.dt = 1.0f / 60.0f;
-    context.realDt = context.dt;
-    return context;
-}
+Character::CharacterUpdateContext Step() { return testsupport::PlayerStep(); }
 
 TEST(PlayerModule, EdgeCasesOfTheAccessors)
 {
@@ -691,6 +685,73 @@ TEST(PlayerAim, RollWrapsOnceAndTheFlagsNeedTheControlType)
     player->GetAim().yaw = 1.0f;
     player->SetAimResetLatch(true);
     EXPECT_EQ(player->GetAim().yaw, 1.0f);
+}
+
+TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
+{
+    for (const int32_t kind : {0, 2, 3}) {
+        SCOPED_TRACE(kind);
+        testsupport::PlayerRig rig;
+        PlayerObject* player = rig.Make(kind);
+        ASSERT_NE(player, nullptr);
+        const bool alt = kind == 3;
+        Game::Camera::CameraView view;
+        qmgl::CCollisionWorld* world = nullptr;
+        player->UpdateTool(&world, &view);
+        player->BindHud();
+        player->ResetHud();
+        EXPECT_TRUE(player->IsHudIdle());
+        const auto& finder = player->GetFinder();
+        const auto& altFinder = player->GetAltFinder();
+        EXPECT_EQ(finder.updateCalls, alt ? 0 : 1);
+        EXPECT_EQ(altFinder.updateCalls, alt ? 1 : 0);
+        EXPECT_FLOAT_EQ(alt ? altFinder.lastStep : finder.lastStep, 1.0f / 60.0f);
+        EXPECT_EQ(finder.hudBound, !alt);
+        EXPECT_EQ(altFinder.hudBound, alt);
+        EXPECT_EQ(finder.hudResets, alt ? 0 : 1);
+        EXPECT_EQ(altFinder.hudResets, alt ? 1 : 0);
+
+        // Roll values: angle + offset, none for kind 3.
+        player->SetFinderRoll(0.5f);
+        player->SetFinderRollOffset(0.25f);
+        EXPECT_FLOAT_EQ(player->GetFinderTotalRoll(), alt ? 0.0f : 0.75f);
+        EXPECT_FLOAT_EQ(player->GetFinderRollOffset(), alt ? 0.0f : 0.25f);
+
+        // The aim correction asks the Finder only while it is raised.
+        Math::Vector4 a{}, b{};
+        EXPECT_FALSE(player->ComputeAimCorrection(&a, &b, &view, nullptr));
+        EXPECT_EQ(finder.aimCorrectionCalls, 0);
+        player->RaiseFinder();
+        EXPECT_FALSE(player->ComputeAimCorrection(&a, &b, &view, nullptr));
+        EXPECT_EQ(finder.aimCorrectionCalls, alt ? 0 : 1);
+    }
+}
+
+TEST(PlayerState, ApplyingThroughAHandleNeedsAPlayerAndItsObject)
+{
+    testsupport::PlayerRig rig;
+    PlayerStateRecord record{};
+    record.kind = 2;
+    record.maxLife = 800;
+    record.life = 400;
+    record.hudGauge2 = 10000;
+    record.position = Math::Vector4{1, 2, 3, 1};
+    Character::CharacterHandle handle;
+    EXPECT_FALSE(Game::Player::ApplyPlayerState(handle, &record)) << "no player character";
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(7, 40, 0);
+    ASSERT_NE(other, nullptr);
+    handle.character = other;
+    EXPECT_FALSE(Game::Player::ApplyPlayerState(handle, &record)) << "that work is no player object";
+    handle.character = rig.character;
+    EXPECT_FALSE(Game::Player::ApplyPlayerState(handle, nullptr));
+    EXPECT_TRUE(Game::Player::ApplyPlayerState(handle, &record));
+    EXPECT_FLOAT_EQ(rig.character->GetWorldMatrix().r[3].y, 2.0f);
+    PlayerObject* replaced = Game::Player::CreatePlayerObject(1, handle);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced, Game::Player::GetPlayerObject());
+    EXPECT_EQ(replaced->GetCharacterKind(), 1);
 }
 
 }  // namespace

@@ -15,6 +15,15 @@
 
 namespace testsupport {
 
+// One normal update step of 1/60 s.
+inline Character::CharacterUpdateContext PlayerStep()
+{
+    Character::CharacterUpdateContext context;
+    context.dt = 1.0f / 60.0f;
+    context.realDt = context.dt;
+    return context;
+}
+
 inline void ResetPlayerSurroundings()
 {
     Game::Camera::CameraManager::SetActiveView(nullptr);
