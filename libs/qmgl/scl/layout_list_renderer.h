@@ -184,6 +184,11 @@ public:
     int32_t GetScreenWidth() const { return m_width; }
     int32_t GetScreenHeight() const { return m_height; }
     uint32_t GetCameraMode() const { return m_cameraMode; }
+    // Switches the projection (1 orthographic, else perspective): the
+    // camera is set up for it at the renderer's size. RestoreCamera puts a
+    // mode and a camera saved before back.
+    void SetCameraMode(uint32_t mode);
+    void RestoreCamera(uint32_t mode, const S_CAMERA& camera);
     bool IsCameraDirty() const { return m_cameraDirty != 0; }
     ILayoutDrawShader* GetDefaultShader() const { return m_defaultShader; }
     ILayoutFontContext* GetDefaultFontContext() const { return m_defaultFontContext; }
