@@ -225,6 +225,11 @@ void CLayoutListRenderer::UpdateCamera(bool force)
     m_cameraDirty = 0;
 }
 
+bool CLayoutListRenderer::QueueText(const S_TEXT_QUEUE_REQUEST& request)
+{
+    return m_textDrawer != nullptr && m_textDrawer->DrawToTargets(request);
+}
+
 void CLayoutListRenderer::SetCameraMode(uint32_t mode)
 {
     m_cameraMode = mode;

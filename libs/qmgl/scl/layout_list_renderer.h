@@ -202,6 +202,10 @@ public:
 
     // ---- ILayoutRenderer ----
     bool HasTextDrawer() const override { return m_textDrawer != nullptr; }
+    // Text jobs' texts go straight into their targets through the text
+    // drawer (none without one).
+    bool CanQueueText() const override { return m_textDrawer != nullptr; }
+    bool QueueText(const S_TEXT_QUEUE_REQUEST& request) override;
     void SetGlyphTypeFlag(uint8_t flag) override;
     bool ResetFontSystem(CN1GFont* font, ILayoutFontContext* context) override;
     void SetColorScale(float r, float g, float b) override;
