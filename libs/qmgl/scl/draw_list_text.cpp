@@ -1,12 +1,110 @@
 // Text runs of a draw list: the run's string, glyph records and extra bytes
 // are copied into the list's bump block, and one text record per line goes
-// into the record array reserved at set-up (never grown here).
+// into the record array reserved at set-up (never grown here). A text
+// pane's text job becomes one text draw job per chunk on the job queue.
 #include <cstring>
 
+#include "qmgl/scl/container_interfaces.h"
+#include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_draw_list.h"
+#include "qmgl/scl/layout_job_queue.h"
+#include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_text.h"
 
 namespace qmgl::scl {
+
+namespace {
+
+// A read-only look at `count` elements the caller keeps alive.
+template <class T>
+class CSpanLook final : public IContainerOnlyLook<T> {
+public:
+    CSpanLook(const T* data, uint32_t count) : m_data(data), m_count(data != nullptr ? count : 0) {}
+    const T* At(uint32_t index) const override { return m_data + index; }
+    T* At(uint32_t index) override { return const_cast<T*>(m_data + index); }
+    uint32_t GetCount() const override { return m_count; }
+    uint32_t GetCapacity() const override { return m_count; }
+    int32_t GetContainerKind() const override { return 0; }
+    bool IsEmpty() const override { return m_count == 0; }
+    uint64_t GetAllocatedSize() const override { return uint64_t{m_count} * sizeof(T); }
+
+private:
+    const T* m_data;
+    uint32_t m_count;
+};
+
+// Text pane jobs: the first chunk clears the target, later ones add to it.
+constexpr uint8_t kClearTargetFirst = 1;
+constexpr uint8_t kDrawOverTarget = 0;
+
+}  // namespace
+
+bool CLayoutDrawList::AddTextJob(const S_TEXT_JOB_REQUEST& request)
+{
+    CLayoutJobQueue* queue = m_owner != nullptr ? m_owner->GetJobQueue() : nullptr;
+    CLayoutSystem* system = GetCurrentLayoutSystem();
+    if (m_recording == 0 || queue == nullptr || system == nullptr || request.target == nullptr ||
+        request.style == nullptr || (request.commands == nullptr && request.commandCount != 0))
+        return false;
+    const CSpanLook<S_TEXT_COMMAND> commands(request.commands, request.commandCount);
+    const CSpanLook<uint8_t> bytes(request.bytes, request.byteCount);
+    S_TEXT_DRAW_JOB_CREATE_CTX context;
+    context.mainTarget = request.target;
+    context.commands = &commands;
+    context.bytes = &bytes;
+    context.style = request.style;
+
+    // Every job is made before any is posted, so a refused chunk leaves the
+    // queue as it was and the target is never half drawn.
+    const bool chunked = request.chunkEnds != nullptr;
+    const uint32_t chunks = chunked ? request.chunkEnds->GetCount() : 1;
+    prvt::S_SCL_ARRAY_EX<CLayoutJob*> jobs;
+    jobs.SetAllocator(m_holder);
+    jobs.Reserve(chunks > 0 ? chunks : 1);
+    bool made = true;
+    uint32_t previous = 0;
+    uint32_t end = 0;
+    while (made && (chunked ? request.chunkEnds->Pop(&end) : previous < request.commandCount)) {
+        if (!chunked)
+            end = request.commandCount;
+        // An end past the commands or before the last one names no chunk.
+        if (end > request.commandCount || end < previous) {
+            made = false;
+            break;
+        }
+        if (end == previous)
+            continue;
+        context.first = static_cast<int32_t>(previous);
+        context.count = static_cast<int32_t>(end - previous);
+        context.option = jobs.IsEmpty() ? kClearTargetFirst : kDrawOverTarget;
+        CLayoutJob* job = CreateLayoutJob(system->GetJobCreateInfo(), kJobTextDraw, &context);
+        if (job == nullptr || !jobs.Add(job)) {
+            if (job != nullptr)
+                job->Destroy();
+            made = false;
+        }
+        previous = end;
+    }
+    uint32_t posted = 0;
+    if (made) {
+        // Under the pending lock the chunks enter the queue together.
+        queue->EnterPending();
+        const uint32_t before = queue->GetPendingCount();
+        while (posted < jobs.GetCount() && queue->Post(*jobs.At(posted)))
+            ++posted;
+        if (posted < jobs.GetCount()) {
+            made = false;
+            queue->CancelPendingFrom(before);  // destroys the ones posted
+        }
+        queue->LeavePending();
+    }
+    if (!made) {
+        for (uint32_t i = posted; i < jobs.GetCount(); ++i)
+            (*jobs.At(i))->Destroy();
+    }
+    jobs.Release();
+    return made;
+}
 
 bool CLayoutDrawList::AddTextRun(const void* mainSource, const void* shadowSource, const void* outlineSource,
                                  const S_TEXT_STYLE* style, const void* glyphs, uint32_t glyphCount,

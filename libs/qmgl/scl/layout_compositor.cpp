@@ -8,8 +8,15 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/device/vertex_format.h"
 #include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/device_render_state.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_draw_list.h"
+#include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_system.h"
+#include "qmgl/scl/layout_vertex_elements.h"
 
 namespace qmgl::scl {
 
@@ -52,6 +59,39 @@ void DrawTexturedQuad(CGraphicsDevice* device, CTextureObject* texture, const fl
     device->Set2DPixelShader(k2DProgramTextured, nullptr);
     device->SetPixelTexture(0, &texture->Record());
     device->DrawQuad(rect, kFullTexture, kWhiteColour, 0.0f);
+}
+
+// Layout entries are counted under the engine's resource lock, since the
+// layout's own thread counts it too; the last release destroys it after the
+// lock is left.
+void RetainLayout(CLayout* layout)
+{
+    EnterReferenceCountLock();
+    layout->AddReference();
+    LeaveReferenceCountLock();
+}
+
+void ReleaseLayout(CLayout* layout)
+{
+    EnterReferenceCountLock();
+    const int32_t count = layout->GetReferenceCount();
+    const bool last = count <= 1;
+    if (!last)
+        layout->SetReferenceCount(count - 1);
+    LeaveReferenceCountLock();
+    if (last)
+        layout->ReleaseReference();
+}
+
+template <class T>
+void ReplaceCounted(T*& slot, T* object)
+{
+    if (object != nullptr)
+        CSafeResource::AddRef(object);
+    T* old = slot;
+    slot = object;
+    if (old != nullptr)
+        CSafeResource::Release(old);
 }
 
 CTexture* MakeColourTarget(CGraphicsDevice* device, int32_t width, int32_t height, uint32_t shaderView, bool srgb)
@@ -117,8 +157,27 @@ int32_t CLayoutCompositor::AddTexture(CTextureObject* texture, int32_t x, int32_
     if (texture == nullptr || m_entryCount >= kMaxEntries)
         return -1;
     texture->AddReference();
-    m_entries[m_entryCount] = S_ENTRY{x, y, maskIndex, kEntryTexture, texture};
+    m_entries[m_entryCount] = S_ENTRY{x, y, maskIndex, kEntryTexture, texture, nullptr, 0};
     return static_cast<int32_t>(m_entryCount++);
+}
+
+int32_t CLayoutCompositor::AddLayout(CLayout* layout, int32_t mode, bool flag)
+{
+    if (layout == nullptr || m_entryCount >= kMaxEntries)
+        return -1;
+    RetainLayout(layout);
+    m_entries[m_entryCount] = S_ENTRY{0, 0, mode, kEntryLayout, nullptr, layout, static_cast<uint8_t>(flag ? 1 : 0)};
+    return static_cast<int32_t>(m_entryCount++);
+}
+
+void CLayoutCompositor::SetLayoutDrawing(CLayoutDisplay* ring, CLayoutListRenderer* renderer)
+{
+    ReplaceCounted(m_ring, ring);
+    if (renderer != nullptr)
+        renderer->AddReference();
+    if (m_renderer != nullptr)
+        m_renderer->ReleaseReference();
+    m_renderer = renderer;
 }
 
 int32_t CLayoutCompositor::AddMask(const int32_t rect[4], int32_t value)
@@ -136,6 +195,8 @@ void CLayoutCompositor::ClearEntries()
 {
     for (uint32_t i = 0; i < m_entryCount; ++i) {
         ReleaseAndClear(m_entries[i].texture);
+        if (m_entries[i].layout != nullptr)
+            ReleaseLayout(m_entries[i].layout);
         m_entries[i] = S_ENTRY{};
     }
     m_entryCount = 0;
@@ -154,6 +215,7 @@ void CLayoutCompositor::Reset()
     ClearMasks();
     ReleaseAndClear(m_colour);
     ReleaseAndClear(m_depth);
+    SetLayoutDrawing(nullptr, nullptr);
     m_device = nullptr;
     m_masksOn = 0;
 }
@@ -200,24 +262,67 @@ bool CLayoutCompositor::DrawEntryTexture(const S_ENTRY& entry)
     return true;
 }
 
+bool CLayoutCompositor::DrawEntryLayout(const S_ENTRY& entry)
+{
+    if (m_ring == nullptr || m_renderer == nullptr)
+        return false;
+    // The layout's panes go into the ring's write list, which is then
+    // published and drawn at once into the canvas.
+    CLayoutDrawList* list = m_ring->AcquireForBuild();
+    if (list == nullptr)
+        return false;
+    bool built = list->Open(-1);
+    if (built) {
+        built = list->VisitLayout(entry.layout);
+        list->Close();
+    }
+    m_ring->ReleaseBuild(built);
+    if (!built)
+        return false;
+    CLayoutDrawList* shown = m_ring->AcquireForDisplay(true);
+    if (shown == nullptr)
+        return false;
+    const uint32_t previous = m_renderer->GetCameraMode();
+    const uint32_t wanted = entry.maskIndex == kLayoutModeOrthographic ? CLayoutListRenderer::kCameraOrthographicMode
+                                                                        : 0;
+    // The projection changes for this draw only, and only when it differs.
+    const bool switched = (wanted == CLayoutListRenderer::kCameraOrthographicMode) !=
+                          (previous == CLayoutListRenderer::kCameraOrthographicMode);
+    const S_CAMERA camera = *m_renderer->GetCamera();
+    if (switched)
+        m_renderer->SetCameraMode(wanted);
+    const bool drawn = m_renderer->Draw(shown, nullptr, 0);
+    if (switched)
+        m_renderer->RestoreCamera(previous, camera);
+    m_ring->ReleaseDisplay();
+    return drawn;
+}
+
 bool CLayoutCompositor::Render(uint32_t clearColour)
 {
     if (m_device == nullptr || m_colour == nullptr)
         return false;
+    CDeviceRenderStateRecorder recorder(m_device);
+    CaptureRenderState(&m_savedState, &recorder);
     CRenderTarget* colour = m_colour->GetRenderTarget(0);
     CRenderTarget* depth = m_depth != nullptr ? m_depth->GetRenderTarget(0) : nullptr;
     // A failed push pushed nothing: popping would take the caller's set.
     if (colour == nullptr ||
-        !m_device->PushRenderTargetsWithDepth(&colour, depth, 1, true, kRenderClearFlags, clearColour, 1.0f, 0))
+        !m_device->PushRenderTargetsWithDepth(&colour, depth, 1, true, kRenderClearFlags, clearColour, 1.0f, 0)) {
+        RestoreRenderState(&recorder, m_savedState);
         return false;
+    }
     bool drawn = true;
     if (m_masksOn != 0 && m_maskCount > 0)
         drawn = WriteMasks();
     for (uint32_t i = 0; i < m_entryCount; ++i) {
-        if (!DrawEntryTexture(m_entries[i]))
+        const S_ENTRY& entry = m_entries[i];
+        const bool entryDrawn = entry.kind == kEntryLayout ? DrawEntryLayout(entry) : DrawEntryTexture(entry);
+        if (!entryDrawn)
             drawn = false;
     }
     m_device->PopRenderTargets(kPopApply);
+    RestoreRenderState(&recorder, m_savedState);
     return drawn;
 }
 
@@ -301,10 +406,15 @@ CScreenQuad* CScreenQuad::Create(IMemoryAllocator* allocator)
     return memory != nullptr ? new (memory) CScreenQuad(allocator) : nullptr;
 }
 
-CScreenQuad::~CScreenQuad()
+CScreenQuad::~CScreenQuad() { ReleaseBuffers(); }
+
+void CScreenQuad::ReleaseBuffers()
 {
     ReleaseAndClear(m_vertices);
     ReleaseAndClear(m_indices);
+    if (m_format != nullptr)
+        CSafeResource::Release(m_format);
+    m_format = nullptr;
 }
 
 void CScreenQuad::Destroy()
@@ -344,15 +454,18 @@ bool CScreenQuad::SetUp(CGraphicsDevice* device, int32_t width, int32_t height)
     CVertexBuffer* vertexBuffer = device->CreateVertexBuffer(vertices, kVertexBytes, 0);
     CIndexBuffer* indexBuffer =
         vertexBuffer != nullptr ? device->CreateIndexBuffer(indices, kIndexBytes, kIndexFormat32, 0) : nullptr;
-    if (indexBuffer == nullptr) {
+    CVertexFormat* format =
+        indexBuffer != nullptr ? device->AcquireVertexFormat(kLayoutQuadElements, kLayoutQuadElementCount) : nullptr;
+    if (format == nullptr) {
         ReleaseAndClear(vertexBuffer);
+        ReleaseAndClear(indexBuffer);
         return false;
     }
-    ReleaseAndClear(m_vertices);
-    ReleaseAndClear(m_indices);
+    ReleaseBuffers();
     m_device = device;
     m_vertices = vertexBuffer;
     m_indices = indexBuffer;
+    m_format = format;
     return true;
 }
 
@@ -391,7 +504,7 @@ CLayoutCompositor* CreateLayoutCompositor(CLayoutSystem* system, int32_t width, 
 {
     if (system == nullptr)
         return nullptr;
-    CLayoutCompositor* compositor = CLayoutCompositor::Create(system->GetParentAllocator());
+    CLayoutCompositor* compositor = CLayoutCompositor::Create(system->GetObjectAllocator());
     if (compositor == nullptr)
         return nullptr;
     compositor->AddReference();
@@ -406,7 +519,7 @@ CScreenTarget* CreateScreenTarget(CLayoutSystem* system, uint32_t shaderView, bo
 {
     if (system == nullptr)
         return nullptr;
-    CScreenTarget* target = CScreenTarget::Create(system->GetParentAllocator());
+    CScreenTarget* target = CScreenTarget::Create(system->GetObjectAllocator());
     if (target == nullptr)
         return nullptr;
     target->AddReference();
@@ -417,11 +530,18 @@ CScreenTarget* CreateScreenTarget(CLayoutSystem* system, uint32_t shaderView, bo
     return target;
 }
 
+CScreenQuad* CLayoutSystem::GetScreenQuad()
+{
+    if (m_screenQuad == nullptr)
+        m_screenQuad = CreateScreenQuad(this);  // its one reference is the system's
+    return m_screenQuad;
+}
+
 CScreenQuad* CreateScreenQuad(CLayoutSystem* system)
 {
     if (system == nullptr)
         return nullptr;
-    CScreenQuad* quad = CScreenQuad::Create(system->GetParentAllocator());
+    CScreenQuad* quad = CScreenQuad::Create(system->GetObjectAllocator());
     if (quad == nullptr)
         return nullptr;
     quad->AddReference();

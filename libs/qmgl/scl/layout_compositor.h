@@ -1,14 +1,17 @@
 // Render-side objects that layouts draw through off the screen:
 // - CLayoutCompositor: an off-screen canvas (colour and depth target).
-//   Textures are recorded at positions, then drawn into the canvas in one
-//   Render; rectangles written into the stencil first mask the entries that
-//   name them. The canvas is then drawn to the screen as a quad.
+//   Textures at positions and whole layouts are recorded, then drawn into
+//   the canvas in one Render; rectangles written into the stencil first mask
+//   the texture entries that name them. The canvas is then drawn to the
+//   screen as a quad. Layout entries are built into a draw list of the ring
+//   the compositor is given and drawn through its renderer.
 // - CScreenTarget: one render target of the screen's size.
-// - CScreenQuad: a full-screen quad that copies a texture onto the current
-//   target.
+// - CScreenQuad: a full-screen quad (vertex and index buffer and the
+//   layout vertex format) that copies a texture onto the current target.
+//   The layout system keeps one (GetScreenQuad).
 // Each is a counted resource whose memory goes back to the allocator it was
 // made from at the last release. The layout system makes them (the Create*
-// functions at the end) from its parent allocator.
+// functions at the end) from its object allocator.
 //
 // Thread rules: the render thread.
 #pragma once
@@ -17,6 +20,7 @@
 #include "qmgl/core/resource.h"
 #include "qmgl/scl/geometry_writer.h"
 #include "qmgl/scl/mask_stencil_states.h"
+#include "qmgl/scl/render_state_snapshot.h"
 
 namespace qmgl {
 class CGraphicsDevice;
@@ -24,11 +28,15 @@ class CIndexBuffer;
 class CTexture;
 class CTextureObject;
 class CVertexBuffer;
+class CVertexFormat;
 class IMemoryAllocator;
 }  // namespace qmgl
 
 namespace qmgl::scl {
 
+class CLayout;
+class CLayoutDisplay;
+class CLayoutListRenderer;
 class CLayoutSystem;
 class CScreenQuad;
 
@@ -40,13 +48,21 @@ public:
     // Render's target push: clear colour, depth and stencil (and the rest).
     static constexpr uint32_t kRenderClearFlags = 63;
     static constexpr int32_t kEntryTexture = 0;
+    static constexpr int32_t kEntryLayout = 1;
+    // A layout entry of this mode is drawn with the orthographic (pixel)
+    // projection, any other with the perspective one.
+    static constexpr int32_t kLayoutModeOrthographic = 1;
 
     struct S_ENTRY {
         int32_t x;
         int32_t y;
-        int32_t maskIndex;  // -1: drawn without the stencil test
+        // Texture: the mask index (-1: drawn without the stencil test).
+        // Layout: its projection mode.
+        int32_t maskIndex;
         int32_t kind;
-        CTextureObject* texture;  // one reference
+        CTextureObject* texture;  // kind 0: one reference
+        CLayout* layout;          // kind 1: one reference, counted under the resource lock
+        uint8_t flag;             // kept with a layout entry, not read
     };
 
     struct S_MASK {
@@ -74,17 +90,27 @@ public:
     // The entry's index, or -1 when 16 are recorded or `texture` is null.
     // A reference is taken.
     int32_t AddTexture(CTextureObject* texture, int32_t x, int32_t y, int32_t maskIndex);
+    // The same for a whole layout drawn with the projection of `mode`; the
+    // reference is taken under the engine's resource lock.
+    int32_t AddLayout(CLayout* layout, int32_t mode, bool flag);
+    // The ring whose draw lists layout entries are built into and the
+    // renderer that draws them (references taken; nulls let them go).
+    // Without both a layout entry is not drawn.
+    void SetLayoutDrawing(CLayoutDisplay* ring, CLayoutListRenderer* renderer);
     // The mask's number (its stencil bit), or -1 when eight are recorded.
     int32_t AddMask(const int32_t rect[4], int32_t value);
     void ClearEntries();
     void ClearMasks();
     void SetMasksEnabled(bool on) { m_masksOn = on ? 1 : 0; }
 
-    // Pushes the canvas (cleared to `clearColour`, depth 1, stencil 0),
-    // writes the masks (when enabled), draws every entry and pops. True when
-    // the push succeeded and every mask and entry drew; after a failed push
-    // nothing is drawn or popped. Entries naming a mask that is not recorded
-    // are not drawn and are counted.
+    // Saves the device state the drawing changes (blend, alpha test,
+    // stencil and the rest of the layout render state), pushes the canvas
+    // (cleared to `clearColour`, depth 1, stencil 0), writes the masks (when
+    // enabled), draws every entry in order, pops and restores the saved
+    // state. True when the push succeeded and every mask and entry drew;
+    // after a failed push nothing is drawn or popped (the state is still
+    // restored). Texture entries naming a mask that is not recorded are not
+    // drawn and are counted.
     bool Render(uint32_t clearColour);
     // The canvas as a quad on the current target, at its own size or stretched.
     void DrawToScreen(int32_t x, int32_t y);
@@ -101,11 +127,14 @@ public:
     CTexture* GetDepthTarget() const { return m_depth; }
     // Entries left undrawn because their mask was not recorded.
     uint32_t GetUnmaskedSkips() const { return m_unmaskedSkips; }
+    // The device state Render saved last.
+    const S_LAYOUT_RENDER_STATE& GetSavedState() const { return m_savedState; }
 
 private:
     explicit CLayoutCompositor(IMemoryAllocator* allocator) : m_allocator(allocator) {}
     ~CLayoutCompositor() override;
     bool DrawEntryTexture(const S_ENTRY& entry);
+    bool DrawEntryLayout(const S_ENTRY& entry);
     bool WriteMasks();
 
     IMemoryAllocator* m_allocator;
@@ -117,7 +146,10 @@ private:
     uint32_t m_entryCount = 0;
     uint32_t m_maskCount = 0;
     uint32_t m_unmaskedSkips = 0;
+    CLayoutDisplay* m_ring = nullptr;            // counted
+    CLayoutListRenderer* m_renderer = nullptr;   // counted
     uint8_t m_masksOn = 0;
+    S_LAYOUT_RENDER_STATE m_savedState{};
 };
 
 class CScreenTarget final : public CResource {
@@ -162,8 +194,9 @@ public:
     // The four corners of a width x height quad centred on the origin (y up),
     // white, in the order top-left, bottom-left, top-right, bottom-right.
     static void BuildVertices(int32_t width, int32_t height, S_LAYOUT_VERTEX out[4]);
-    // Makes the vertex and index buffers; false, nothing kept, when either
-    // cannot be made.
+    // Makes the vertex and index buffers and takes the layout vertex format
+    // of the 40-byte vertex from the device; false, nothing kept, when any
+    // of them cannot be had.
     bool SetUp(CGraphicsDevice* device, int32_t width, int32_t height);
     // Copies `texture` over the current viewport, opaque; the blend and
     // alpha-test switches are put back afterwards.
@@ -172,18 +205,21 @@ public:
     bool CopyTo(CScreenTarget* target, CTextureObject* texture);
     CVertexBuffer* GetVertexBuffer() const { return m_vertices; }
     CIndexBuffer* GetIndexBuffer() const { return m_indices; }
+    CVertexFormat* GetVertexFormat() const { return m_format; }
 
 private:
     explicit CScreenQuad(IMemoryAllocator* allocator) : m_allocator(allocator) {}
     ~CScreenQuad() override;
+    void ReleaseBuffers();
 
     IMemoryAllocator* m_allocator;
     CGraphicsDevice* m_device = nullptr;
     CVertexBuffer* m_vertices = nullptr;
     CIndexBuffer* m_indices = nullptr;
+    CVertexFormat* m_format = nullptr;  // counted under the resource lock
 };
 
-// Made from the layout system's parent allocator, on its device; one
+// Made from the layout system's object allocator, on its device; one
 // reference for the caller, or null.
 CLayoutCompositor* CreateLayoutCompositor(CLayoutSystem* system, int32_t width, int32_t height, uint32_t shaderView,
                                           bool srgb);

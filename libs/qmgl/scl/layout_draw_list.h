@@ -154,6 +154,13 @@ public:
     bool AddTextRun(const void* mainSource, const void* shadowSource, const void* outlineSource,
                     const S_TEXT_STYLE* style, const void* glyphs, uint32_t glyphCount, const void* extra,
                     uint32_t extraSize, uint8_t byteOption, int32_t intOption, ITextLineSource* lines) override;
+    // One text draw job per chunk of the request (the first clears the
+    // target, the others draw over it), posted together to the owner's job
+    // queue; the jobs copy the commands and bytes they draw. False, nothing
+    // posted, while not recording, without an owner queue, a layout system
+    // or a target, for a
+    // chunk end outside the commands or when a job cannot be made or posted.
+    bool AddTextJob(const S_TEXT_JOB_REQUEST& request) override;
     // The camera of the view the list was opened for (null: none).
     CCamera* GetOwnCamera() override { return m_viewValid != 0 ? &m_viewCamera : nullptr; }
     // The view the list was opened for, as blur and filter panes read it:

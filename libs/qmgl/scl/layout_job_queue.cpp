@@ -223,6 +223,16 @@ void CLayoutJobQueue::CancelPending(int32_t kind)
     CancelIn(&m_pending, kind, false, false);
 }
 
+void CLayoutJobQueue::CancelPendingFrom(uint32_t first)
+{
+    PendingGuard guard(this);
+    const uint32_t count = m_pending.GetCount();
+    for (uint32_t i = first; i < count; ++i)
+        (*m_pending.At(i))->Destroy();
+    if (first < count)
+        m_pending.SetCount(first);
+}
+
 uint32_t CLayoutJobQueue::CancelPendingInto(const CResource* target)
 {
     PendingGuard guard(this);

@@ -93,6 +93,9 @@ public:
     // Destroys the pending (ready) jobs of the kind, keeping the others in order.
     void CancelPending(int32_t kind);
     void CancelAllPending();
+    // Destroys the pending jobs from position `first` on (the last posted),
+    // keeping those before it.
+    void CancelPendingFrom(uint32_t first);
     // Destroys the pending jobs that render into `target` (none of them has
     // started); the number destroyed.
     uint32_t CancelPendingInto(const CResource* target);

@@ -225,6 +225,25 @@ void CLayoutListRenderer::UpdateCamera(bool force)
     m_cameraDirty = 0;
 }
 
+bool CLayoutListRenderer::QueueText(const S_TEXT_QUEUE_REQUEST& request)
+{
+    return m_textDrawer != nullptr && m_textDrawer->DrawToTargets(request);
+}
+
+void CLayoutListRenderer::SetCameraMode(uint32_t mode)
+{
+    m_cameraMode = mode;
+    SetupLayoutCamera(&m_camera, mode == kCameraOrthographicMode ? kLayoutProjectionScreen
+                                                                 : kLayoutProjectionPerspective,
+                      m_width, m_height);
+}
+
+void CLayoutListRenderer::RestoreCamera(uint32_t mode, const S_CAMERA& camera)
+{
+    m_cameraMode = mode;
+    static_cast<S_CAMERA&>(m_camera) = camera;
+}
+
 void CLayoutListRenderer::SetFormatGains(float a, float b, float c)
 {
     g_formatGains[0] = a;

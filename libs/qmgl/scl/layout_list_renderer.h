@@ -184,6 +184,11 @@ public:
     int32_t GetScreenWidth() const { return m_width; }
     int32_t GetScreenHeight() const { return m_height; }
     uint32_t GetCameraMode() const { return m_cameraMode; }
+    // Switches the projection (1 orthographic, else perspective): the
+    // camera is set up for it at the renderer's size. RestoreCamera puts a
+    // mode and a camera saved before back.
+    void SetCameraMode(uint32_t mode);
+    void RestoreCamera(uint32_t mode, const S_CAMERA& camera);
     bool IsCameraDirty() const { return m_cameraDirty != 0; }
     ILayoutDrawShader* GetDefaultShader() const { return m_defaultShader; }
     ILayoutFontContext* GetDefaultFontContext() const { return m_defaultFontContext; }
@@ -197,6 +202,10 @@ public:
 
     // ---- ILayoutRenderer ----
     bool HasTextDrawer() const override { return m_textDrawer != nullptr; }
+    // Text jobs' texts go straight into their targets through the text
+    // drawer (none without one).
+    bool CanQueueText() const override { return m_textDrawer != nullptr; }
+    bool QueueText(const S_TEXT_QUEUE_REQUEST& request) override;
     void SetGlyphTypeFlag(uint8_t flag) override;
     bool ResetFontSystem(CN1GFont* font, ILayoutFontContext* context) override;
     void SetColorScale(float r, float g, float b) override;

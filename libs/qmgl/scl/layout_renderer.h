@@ -12,6 +12,10 @@
 
 #include "qmgl/core/math/math_types.h"
 
+namespace qmgl {
+class CTexture;
+}
+
 namespace qmgl::scl {
 
 class CLayout;
@@ -26,7 +30,7 @@ struct S_TEXT_STYLE;
 // `target` chunk by chunk (each queued count ends one chunk). The buffers
 // stay untouched until the pane's next draw.
 struct S_TEXT_JOB_REQUEST {
-    const void* target = nullptr;  // the pane's render-target texture
+    CTexture* target = nullptr;  // the pane's render-target texture
     const S_TEXT_STYLE* style = nullptr;
     const S_TEXT_COMMAND* commands = nullptr;
     uint32_t commandCount = 0;

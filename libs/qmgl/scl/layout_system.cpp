@@ -14,9 +14,11 @@
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/font_system.h"
 #include "qmgl/scl/layout_draw_shader.h"
+#include "qmgl/scl/layout_compositor.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_resource_manager.h"
 #include "qmgl/scl/layout_system_parts.h"
+#include "qmgl/scl/layout_vertex_elements.h"
 #include "qmgl/scl/text/n1g_font.h"
 
 namespace qmgl::scl {
@@ -29,15 +31,6 @@ std::atomic<CLayoutSystem*> g_currentSystem{nullptr};
 constexpr uint32_t kSubAlignmentShift = 4;
 constexpr uint32_t kSubMinimumShift = 4;
 constexpr uint32_t kSubClassCount = 16;
-
-constexpr S_VERTEX_ELEMENT kQuadElements[6] = {
-    {0, 0, 2, 0, 0, 0},   // position, 3 floats
-    {0, 12, 1, 0, 5, 0},  // three texture coordinates, 2 floats each
-    {0, 20, 1, 0, 5, 1},
-    {0, 28, 1, 0, 5, 2},
-    {0, 36, 13, 0, 10, 0},  // colour, 4 bytes
-    {0, 40, 0, 0, 1, 0},    // batch slot, 1 float
-};
 
 template <class T>
 void SwapSystemObject(T** slot, T* object)
@@ -153,10 +146,10 @@ bool CLayoutSystem::Build(CResource* shaderPackage, const S_LAYOUT_SYSTEM_SETTIN
     }
     m_optionByte3 = settings.optionByte3;
     m_batching = settings.batching;
-    const uint32_t elementCount = m_batching != 0 ? 6 : 5;
+    const uint32_t elementCount = m_batching != 0 ? kLayoutBatchElementCount : kLayoutQuadElementCount;
     m_vertexStride = m_batching != 0 ? 44 : 40;
     if (m_device != nullptr)
-        m_vertexFormat = m_device->AcquireVertexFormat(kQuadElements, elementCount);
+        m_vertexFormat = m_device->AcquireVertexFormat(kLayoutQuadElements, elementCount);
 
     for (float& scale : m_renderView.colorScale)
         scale = 1.0f;
@@ -205,6 +198,7 @@ bool CLayoutSystem::Build(CResource* shaderPackage, const S_LAYOUT_SYSTEM_SETTIN
     if (m_subAllocators[kSubAllocatorAuxiliary] != nullptr)
         m_auxiliaryHolder = CAllocatorHolder::Create(m_parent, m_subAllocators[kSubAllocatorAuxiliary]);
     m_parentHolder = CAllocatorHolder::Create(m_parent, m_parent);
+    m_instanceFactory.Init(m_parent, m_device, 0);
 
     ResetViews();
     m_textMode = settings.textMode;
@@ -242,6 +236,7 @@ void CLayoutSystem::Finalize()
         if (m_resourceManager != nullptr)
             m_resourceManager->ReleaseReference();
         m_resourceManager = nullptr;
+        SwapSystemObject<CScreenQuad>(&m_screenQuad, nullptr);
         SwapSystemObject<CResource>(&m_sharedObject, nullptr);
         SwapSystemObject<CResource>(&m_shaderPackage, nullptr);
         SwapSystemObject<ILayoutDrawShader>(&m_drawShader, nullptr);
@@ -249,6 +244,7 @@ void CLayoutSystem::Finalize()
             SwapSystemObject<CTextureObject>(&texture, nullptr);
         CAllocatorHolder::Drop(m_parentHolder);
         m_parentHolder = nullptr;
+        m_instanceFactory.Clear();
         CAllocatorHolder::Drop(m_auxiliaryHolder);
         m_auxiliaryHolder = nullptr;
         for (uint32_t i = 0; i < m_rings.GetCount(); ++i)

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "qmgl/core/resource.h"
+#include "qmgl/scl/layout_factory.h"
 #include "qmgl/scl/layout_system_jobs.h"
 #include "qmgl/scl/layout_view.h"
 #include "qmgl/scl/scl_array.h"
@@ -41,6 +42,7 @@ class CLayoutListRenderer;
 class CLayoutResourceManager;
 class CN1GFont;
 class CLayoutDisplay;
+class CScreenQuad;
 class ILayoutDisplay;
 class ILayoutDrawShader;
 class ILayoutFontContext;
@@ -210,6 +212,22 @@ public:
     // The creator of the shared object; an object already made stays.
     void SetSharedObjectCreator(SharedObjectCreator creator) { m_sharedCreator = creator; }
 
+    // ---- objects made on request (layout_system_objects.h) ----
+    // The allocator that mask elements, scroll views, scroll lists and the
+    // compositor objects come from: the parent.
+    IMemoryAllocator* GetObjectAllocator() const { return m_parent; }
+    // The holder of containers that are given none (over the parent).
+    CAllocatorHolder* GetDefaultHolder() const { return m_parentHolder; }
+    // The copier of scroll-list items: layouts from the object allocator on
+    // the system's device.
+    const S_LAYOUT_FACTORY* GetInstanceFactory() const { return &m_instanceFactory; }
+
+    // ---- the screen quad (layout_compositor.cpp) ----
+    // The one full-screen quad of the screen size, made from the object
+    // allocator on the first call and kept (no reference for the caller);
+    // null while it cannot be made (the next call tries again).
+    CScreenQuad* GetScreenQuad();
+
     // ---- auxiliary textures ----
     // Single-slot setters (0, 3-6) refuse null; the pair setter (slots 1
     // and 2) changes nothing unless both are given.
@@ -293,9 +311,11 @@ private:
     CCriticalSectionObject* m_subLocks[kSubAllocatorCount] = {};
     CAllocatorHolder* m_auxiliaryHolder = nullptr;
     CAllocatorHolder* m_parentHolder = nullptr;
+    S_LAYOUT_FACTORY m_instanceFactory{};
     CAllocatorHolder* m_listHolder = nullptr;
     CResource* m_shaderPackage = nullptr;
     CResource* m_sharedObject = nullptr;  // counted
+    CScreenQuad* m_screenQuad = nullptr;  // counted
     SharedObjectCreator m_sharedCreator = nullptr;
     ILayoutDrawShader* m_drawShader = nullptr;  // counted
     CTextureObject* m_auxiliaryTextures[kAuxiliaryTextureSlots] = {};

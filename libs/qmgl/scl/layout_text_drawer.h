@@ -14,6 +14,7 @@
 namespace qmgl::scl {
 
 class ILayoutFontContext;
+struct S_TEXT_QUEUE_REQUEST;
 struct S_TEXT_STYLE;
 
 // Pass numbers of a text record's passes are the text renderer's (shadow 1,
@@ -75,6 +76,15 @@ public:
     virtual bool EnsureGlyphs(const S_TEXT_STYLE* style, const uint8_t* text, uint32_t length) = 0;
     virtual void SetGlyphType(uint8_t flag) = 0;
     virtual void SetFontContext(ILayoutFontContext* fontContext) = 0;
+    // A text job's text drawn into its targets: the main pass into the main
+    // target, the shadow and outline passes into theirs when given, each
+    // cleared first when the request's option is not 0. False when a target
+    // could not be drawn (a drawer that draws into no targets draws none).
+    virtual bool DrawToTargets(const S_TEXT_QUEUE_REQUEST& request)
+    {
+        (void)request;
+        return false;
+    }
 };
 
 }  // namespace qmgl::scl

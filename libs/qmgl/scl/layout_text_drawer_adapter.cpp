@@ -4,6 +4,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/text/glyph_atlas.h"
@@ -121,6 +122,40 @@ bool CLayoutTextDrawer::DrawPass(const S_TEXT_PASS& pass, bool offscreen)
                                               *source, objectFlags);
     if (device != nullptr)
         device->End2D();
+    return drawn;
+}
+
+bool CLayoutTextDrawer::DrawToTargets(const S_TEXT_QUEUE_REQUEST& request)
+{
+    if (request.targets[0] == nullptr || request.style == nullptr ||
+        (request.commands == nullptr && request.count != 0) || request.count < 0 || request.byteCount < 0)
+        return false;
+    S_TEXT_SOURCE text;
+    text.commands = request.commands;
+    text.count = request.count;
+    text.bytes = request.bytes;
+    text.byteCount = request.byteCount;
+    // The job's glyphs are cached first (a job runs before the walk opens
+    // its own upload); those the atlas cannot take are left out.
+    if (m_atlas != nullptr && text.count > 0 && m_renderer->BeginGlyphRequests(m_atlas)) {
+        (void)m_renderer->RequestGlyphs(request.style, text.commands, text.count);
+        m_renderer->EndGlyphRequests();
+    }
+    // Main, shadow and outline: each pass into its own target.
+    const uint32_t masks[3] = {kTextMaskMain, kTextMaskShadow, kTextMaskOutline};
+    bool drawn = true;
+    for (int n = 0; n < 3; ++n) {
+        auto* target = static_cast<CTextureObject*>(request.targets[n]);
+        if (target == nullptr)
+            continue;
+        S_TEXT_STYLE style = *request.style;
+        style.shadowOn = n == 1 ? 1 : 0;
+        style.outlineOn = n == 2 ? 1 : 0;
+        const uint32_t objectFlags = n == 0 ? 0u : kTextObjectNoRects;
+        if (!m_renderer->DrawTextToTarget(masks[n], m_atlas, target, 0, 0, request.option != 0, &style, text,
+                                          objectFlags, false, false, 0))
+            drawn = false;
+    }
     return drawn;
 }
 

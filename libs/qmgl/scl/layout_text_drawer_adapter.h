@@ -41,6 +41,7 @@ public:
     bool EnsureGlyphs(const S_TEXT_STYLE* style, const uint8_t* text, uint32_t length) override;
     void SetGlyphType(uint8_t flag) override;
     void SetFontContext(ILayoutFontContext* fontContext) override;
+    bool DrawToTargets(const S_TEXT_QUEUE_REQUEST& request) override;
     void Destroy() override;
 
     CTextRenderer* GetRenderer() const { return m_renderer; }

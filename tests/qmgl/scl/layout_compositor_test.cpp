@@ -13,7 +13,15 @@
 #include "qmgl/device/frame_test_rig.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/device/vertex_format.h"
+#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/canvas_pane.h"
+#include "qmgl/scl/device_render_state.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_list_renderer.h"
 #include "qmgl/scl/layout_system.h"
+#include "layout_renderer_rig.h"
 #include "support/display_list_decoder.h"
 #include "support/recording_allocator.h"
 
@@ -72,6 +80,15 @@ uint32_t IndexOf(const std::vector<DecodedCommand>& commands, uint32_t opcode, u
     return static_cast<uint32_t>(commands.size());
 }
 
+// The position of the last command of the opcode; the size when none.
+size_t LastOf(const std::vector<DecodedCommand>& commands, uint32_t opcode)
+{
+    for (size_t i = commands.size(); i-- > 0;)
+        if (commands[i].opcode == opcode)
+            return i;
+    return commands.size();
+}
+
 TEST(LayoutCompositor, EntriesStopAtSixteenAndMasksAtEightHoldingReferences)
 {
     CompositorRig r;
@@ -124,7 +141,11 @@ TEST(LayoutCompositor, RenderPushesWritesTheMasksDrawsTheEntriesAndPops)
     EXPECT_EQ(push[2], FloatWord(1.0f));
     EXPECT_EQ(LoadPointer<const void>(push.data() + 3), compositor->GetDepthTarget()->GetRenderTarget(0));
     EXPECT_EQ(LoadPointer<const void>(push.data() + 5), compositor->GetColourTarget()->GetRenderTarget(0));
-    EXPECT_EQ(commands.back().opcode, DL_POP_TARGETS);
+    // The pop ends the drawing: only the restored state follows it.
+    const size_t pop = LastOf(commands, DL_POP_TARGETS);
+    ASSERT_LT(pop, commands.size());
+    EXPECT_EQ(LastOf(commands, DL_QUAD) < pop, true);
+    EXPECT_EQ(LastOf(commands, DL_PUSH_TARGETS), 0u);
 
     // The mask: stencil bit 0 written by the rectangle in colour 0.
     const std::vector<DecodedCommand> quads = testsupport::CommandsWithOpcode(commands, DL_QUAD);
@@ -320,6 +341,222 @@ TEST(LayoutCompositor, TheLayoutSystemMakesEachObjectFromItsAllocatorWithOneRefe
     quad->ReleaseReference();
     EXPECT_EQ(r.heap.LiveCount(), baseline);
     system->ReleaseReference();
+}
+
+// Render puts back the device state its draws change: a caller that had
+// blending off, the alpha test and the stencil test on finds them so again.
+TEST(LayoutCompositor, RenderRestoresTheDeviceStateItChanged)
+{
+    CompositorRig r;
+    CLayoutCompositor* compositor = r.MakeCompositor();
+    compositor->SetMasksEnabled(true);
+    const int32_t rect[4] = {0, 0, 32, 32};
+    ASSERT_EQ(compositor->AddMask(rect, 0), 0);
+    ASSERT_EQ(compositor->AddTexture(r.picture, 0, 0, 0), 0);
+    ASSERT_EQ(compositor->AddTexture(r.picture, 8, 8, -1), 1);
+    const uint32_t callerState[3] = {MakeCommand(DL_SET_BLEND_ENABLE, 0), MakeCommand(DL_SET_ALPHA_TEST, 1),
+                                     MakeCommand(DL_SET_STENCIL_ENABLE, 1)};
+    for (uint32_t word : callerState)
+        r.Device().RecordStateCommand(&word, 1);
+    CDeviceRenderStateRecorder recorder(r.frame.device);
+    S_LAYOUT_RENDER_STATE before;
+    CaptureRenderState(&before, &recorder);
+    ASSERT_EQ(before.blendEnable, 0);
+    ASSERT_EQ(before.alphaTest, 1);
+
+    const std::vector<DecodedCommand> commands = r.Recorded([&] { EXPECT_TRUE(compositor->Render(0)); });
+    S_LAYOUT_RENDER_STATE after;
+    CaptureRenderState(&after, &recorder);
+    EXPECT_TRUE(after == before);
+    EXPECT_TRUE(compositor->GetSavedState() == before);
+    // The restore comes after the pop: the entries drew with their own state.
+    const size_t pop = LastOf(commands, DL_POP_TARGETS);
+    ASSERT_LT(pop, commands.size());
+    EXPECT_LT(IndexOf(commands, DL_SET_BLEND_ENABLE, 0x0100), pop);
+    EXPECT_LT(IndexOf(commands, DL_SET_BLEND_ENABLE, 0, pop), commands.size());
+    EXPECT_LT(IndexOf(commands, DL_SET_ALPHA_TEST, 1, pop), commands.size());
+    r.frame.Sync();
+    compositor->ReleaseReference();
+}
+
+// Layout entries: counted like textures against the 16, each holding a
+// reference on its layout until the entries are cleared.
+TEST(LayoutCompositor, LayoutEntriesShareTheSixteenAndHoldTheirLayout)
+{
+    CompositorRig r;
+    CLayoutCompositor* compositor = r.MakeCompositor();
+    CLayout* layout = CLayout::Create(&r.heap, nullptr, nullptr, 0, 4096, true);
+    ASSERT_NE(layout, nullptr);
+    const int32_t before = layout->GetReferenceCount();
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(compositor->AddLayout(layout, 1, false), i);
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(compositor->AddTexture(r.picture, 0, 0, -1), 8 + i);
+    EXPECT_EQ(compositor->AddLayout(layout, 0, true), -1) << "the 17th";
+    EXPECT_EQ(compositor->AddLayout(nullptr, 0, false), -1);
+    EXPECT_EQ(layout->GetReferenceCount(), before + 8);
+    EXPECT_EQ(compositor->GetEntry(0).kind, CLayoutCompositor::kEntryLayout);
+    EXPECT_EQ(compositor->GetEntry(0).layout, layout);
+    EXPECT_EQ(compositor->GetEntry(0).maskIndex, 1) << "a layout entry keeps its mode there";
+    compositor->ClearEntries();
+    EXPECT_EQ(layout->GetReferenceCount(), before);
+
+    // Without a ring and a renderer a layout entry is not drawn; the
+    // texture entries still are, and Render reports the miss.
+    ASSERT_EQ(compositor->AddLayout(layout, 1, false), 0);
+    ASSERT_EQ(compositor->AddTexture(r.picture, 0, 0, -1), 1);
+    bool rendered = true;
+    const std::vector<DecodedCommand> commands = r.Recorded([&] { rendered = compositor->Render(0); });
+    EXPECT_FALSE(rendered);
+    EXPECT_EQ(testsupport::CommandsWithOpcode(commands, DL_QUAD).size(), 1u);
+    r.frame.Sync();
+    compositor->ReleaseReference();  // the last release lets the layout go too
+    EXPECT_EQ(layout->GetReferenceCount(), before);
+    layout->ReleaseReference();
+}
+
+// A layout entry is built into the ring's list and drawn by the renderer
+// inside the canvas push, with the projection of its mode for that draw.
+TEST(LayoutCompositor, ALayoutEntryDrawsItsPanesIntoTheCanvasWithItsProjection)
+{
+    CompositorRig r;
+    scltest::FakeLayoutShader shader;
+    CLayoutListRenderer* renderer = CLayoutListRenderer::Create(&r.heap);
+    ASSERT_NE(renderer, nullptr);
+    renderer->AddReference();
+    ASSERT_TRUE(renderer->Initialize(r.frame.device, &shader, nullptr, nullptr, 256, 128, 1, 0));
+    CLayoutDisplay* ring = CLayoutDisplay::Create(&r.heap);
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->SetupRing(r.frame.device, scltest::RendererRingSetup(0)));
+
+    CAllocatorHolder* holder = CAllocatorHolder::Create(&r.heap, &r.heap);
+    CLayout* layout = CLayout::Create(&r.heap, nullptr, nullptr, 0, 8192, true);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(layout->ReserveStorage(holder, 4, 4, 0, 0));
+    LayoutArena arena;
+    arena.Bind(nullptr, &r.heap);
+    CCanvasPane* pane = CCanvasPane::Create(&arena, "canvas", nullptr, 200, 100, true, r.frame.device, 0, false);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->PrepareStorage(2, 4, holder));
+    ASSERT_TRUE(layout->AddPane(pane));
+    pane->UpdateMatrixTree(nullptr, false);
+    pane->UpdateTree(nullptr, 0.0f);
+    const float rect[4] = {0.0f, 0.0f, 10.0f, 10.0f};
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+
+    CLayoutCompositor* compositor = r.MakeCompositor();
+    compositor->SetLayoutDrawing(ring, renderer);
+    ASSERT_EQ(compositor->AddLayout(layout, 0, false), 0);  // perspective: the renderer is orthographic
+    const uint32_t modeBefore = renderer->GetCameraMode();
+    const Math::Matrix44 projectionBefore = renderer->GetCamera()->viewProjection;
+
+    // What the shader sees when the pane's quad draws.
+    const int32_t stackBefore = r.Device().GetTargetStackTop();
+    int32_t quadsDrawn = 0;
+    uint32_t modeDuringDraw = 99;
+    uint32_t flagsDuringDraw = 99;
+    int32_t stackDuringDraw = -1;
+    shader.onBegin = [&] {
+        ++quadsDrawn;
+        modeDuringDraw = renderer->GetCameraMode();
+        flagsDuringDraw = renderer->GetCamera()->flags & kCameraOrthographic;
+        stackDuringDraw = r.Device().GetTargetStackTop();
+    };
+
+    bool rendered = false;
+    pane->GetCanvasInterface()->AddQuadRect(rect, uv, 0xFFFFFFFFu, 0.0f);
+    std::vector<DecodedCommand> commands = r.Recorded([&] { rendered = compositor->Render(0); });
+    EXPECT_TRUE(rendered);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front().opcode, DL_PUSH_TARGETS);
+    EXPECT_EQ(quadsDrawn, 1) << "the canvas pane's quad was drawn";
+    EXPECT_EQ(stackDuringDraw, stackBefore + 1) << "into the canvas";
+    EXPECT_EQ(modeDuringDraw, 0u);
+    EXPECT_EQ(flagsDuringDraw, 0u) << "with the perspective camera";
+    EXPECT_EQ(renderer->GetCameraMode(), modeBefore) << "the projection is put back after the draw";
+    EXPECT_EQ(std::memcmp(&renderer->GetCamera()->viewProjection, &projectionBefore, sizeof(projectionBefore)), 0);
+
+    // Render runs again with a fresh build of the layout; an entry of the
+    // renderer's own mode draws without a switch.
+    compositor->ClearEntries();
+    ASSERT_EQ(compositor->AddLayout(layout, CLayoutCompositor::kLayoutModeOrthographic, false), 0);
+    pane->GetCanvasInterface()->AddQuadRect(rect, uv, 0xFFFFFFFFu, 0.0f);
+    quadsDrawn = 0;
+    commands = r.Recorded([&] { rendered = compositor->Render(0); });
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(quadsDrawn, 1);
+    EXPECT_EQ(modeDuringDraw, CLayoutListRenderer::kCameraOrthographicMode);
+    EXPECT_EQ(renderer->GetCameraMode(), modeBefore);
+
+    r.frame.Sync();
+    compositor->ReleaseReference();  // lets the ring, the renderer and the layout go
+    EXPECT_EQ(ring->GetReferenceCount(), 1);
+    EXPECT_EQ(renderer->GetReferenceCount(), 1);
+    pane->ReleaseReference();
+    layout->ReleaseReference();
+    CSafeResource::Release(ring);
+    renderer->ReleaseReference();
+    CAllocatorHolder::Drop(holder);
+}
+
+TEST(LayoutListRenderer, SetCameraModeSetsTheProjectionUpAndRestoreCameraPutsItBack)
+{
+    CompositorRig r;
+    scltest::FakeLayoutShader shader;
+    CLayoutListRenderer* renderer = CLayoutListRenderer::Create(&r.heap);
+    ASSERT_NE(renderer, nullptr);
+    renderer->AddReference();
+    ASSERT_TRUE(renderer->Initialize(r.frame.device, &shader, nullptr, nullptr, 256, 128, 1, 0));
+    const Math::Matrix44 screen = renderer->GetCamera()->viewProjection;
+    const S_CAMERA saved = *renderer->GetCamera();
+    renderer->SetCameraMode(0);
+    EXPECT_EQ(renderer->GetCameraMode(), 0u);
+    EXPECT_EQ(renderer->GetCamera()->flags & kCameraOrthographic, 0u);
+    EXPECT_NE(std::memcmp(&renderer->GetCamera()->viewProjection, &screen, sizeof(screen)), 0);
+    renderer->RestoreCamera(CLayoutListRenderer::kCameraOrthographicMode, saved);
+    EXPECT_EQ(renderer->GetCameraMode(), CLayoutListRenderer::kCameraOrthographicMode);
+    EXPECT_EQ(std::memcmp(&renderer->GetCamera()->viewProjection, &screen, sizeof(screen)), 0);
+    renderer->ReleaseReference();
+}
+
+// The layout system keeps one screen quad: made on the first call from its
+// parent allocator, on the layout vertex format, given back at the end.
+TEST(ScreenQuad, TheLayoutSystemKeepsOneMadeOnFirstUse)
+{
+    CompositorRig r;
+    {
+        testsupport::RecordingAllocator systemHeap;
+        CLayoutSystem* system = CreateLayoutSystem(r.frame.device, nullptr, &systemHeap, 1);
+        ASSERT_NE(system, nullptr);
+        system->SetScreenSize(1280, 720);
+        const int32_t baseline = systemHeap.LiveCount();
+        CScreenQuad* quad = system->GetScreenQuad();
+        ASSERT_NE(quad, nullptr);
+        EXPECT_EQ(system->GetScreenQuad(), quad);
+        EXPECT_EQ(quad->GetReferenceCount(), 1) << "the system's own reference";
+        EXPECT_EQ(systemHeap.LiveCount(), baseline + 1);
+        EXPECT_EQ(quad->GetVertexBuffer()->GetSize(), 160u);
+        // The 40-byte layout vertex: the format the system draws quads with.
+        ASSERT_NE(quad->GetVertexFormat(), nullptr);
+        EXPECT_EQ(quad->GetVertexFormat(), system->GetVertexFormat());
+        r.frame.Sync();
+        system->ReleaseReference();
+        EXPECT_EQ(systemHeap.LiveCount(), 0);
+    }
+    {
+        // A failed first try leaves nothing; the next call makes it.
+        testsupport::RecordingAllocator systemHeap;
+        CLayoutSystem* system = CreateLayoutSystem(r.frame.device, nullptr, &systemHeap, 1);
+        ASSERT_NE(system, nullptr);
+        const int32_t baseline = systemHeap.LiveCount();
+        systemHeap.FailNext(1);
+        EXPECT_EQ(system->GetScreenQuad(), nullptr);
+        EXPECT_EQ(systemHeap.LiveCount(), baseline);
+        EXPECT_NE(system->GetScreenQuad(), nullptr);
+        r.frame.Sync();
+        system->ReleaseReference();
+        EXPECT_EQ(systemHeap.LiveCount(), 0);
+    }
 }
 
 }  // namespace

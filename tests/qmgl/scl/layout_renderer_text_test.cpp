@@ -10,7 +10,11 @@
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/draw_item_proxy.h"
+#include "qmgl/scl/layout_job_queue.h"
+#include "qmgl/scl/layout_system_jobs.h"
 #include "qmgl/scl/layout_text_drawer.h"
+#include "qmgl/scl/text/text_command.h"
+#include "qmgl/scl/text/text_style.h"
 #include "support/fake_draw_items.h"
 
 namespace {
@@ -51,7 +55,15 @@ public:
     bool EnsureGlyphs(const scl::S_TEXT_STYLE*, const uint8_t*, uint32_t) override { return glyphsCached; }
     void SetGlyphType(uint8_t) override {}
     void SetFontContext(scl::ILayoutFontContext*) override {}
+    bool DrawToTargets(const scl::S_TEXT_QUEUE_REQUEST& request) override
+    {
+        queued.push_back(request.count);
+        return acceptQueued;
+    }
     void Destroy() override {}
+
+    std::vector<int32_t> queued;
+    bool acceptQueued = true;
 
     std::vector<LoggedPass> passes;
     std::vector<scl::S_TEXT_RUN> runs;
@@ -353,6 +365,62 @@ TEST(LayoutRendererText, DrawListTextLinesAreCheckedThenGenerated)
         EXPECT_EQ(r.list->GetTextRecord(1)->mainSource, nullptr) << "the broken line is dropped";
         r.renderer->AttachTextDrawer(nullptr, nullptr);
     }
+}
+
+// Text draw jobs run by the renderer's job pass hand their text to the
+// text drawer, which draws it into the job's targets; without a drawer the
+// renderer takes no text and the job ends undrawn.
+TEST(LayoutRendererText, TextJobsDrawThroughTheTextDrawer)
+{
+    testsupport::RecordingAllocator jobHeap;
+    scl::CLayoutJobQueue* queue = scl::CLayoutJobQueue::Create(&jobHeap, &jobHeap);
+    ASSERT_NE(queue, nullptr);
+    {
+        scltest::RendererRig r(1, 8, queue);
+        r.Close();
+        FakeTextDrawer drawer;
+        scl::InstallJobCreatorTable();
+        scl::S_JOB_CREATE_INFO info;
+        info.allocator = &jobHeap;
+        info.table = scl::GetJobCreatorTable();
+        info.count = scl::kJobCreatorCount;
+        info.enabled = 1;
+        CTexture* target = r.Device().CreateRenderTarget(32, 32, 1, 0, 0, false);
+        ASSERT_NE(target, nullptr);
+        const scl::S_TEXT_COMMAND commands[2] = {scl::MakeCharacterCommand(u'a', -1),
+                                                 scl::MakeCharacterCommand(u'b', -1)};
+        scl::prvt::S_SCL_ARRAY_EX<scl::S_TEXT_COMMAND> list;
+        scl::CAllocatorHolder* holder = scl::CAllocatorHolder::Create(&jobHeap, &jobHeap);
+        list.SetAllocator(holder);
+        list.Reserve(2);
+        for (const scl::S_TEXT_COMMAND& command : commands)
+            list.Add(command);
+        scl::S_TEXT_STYLE style{};
+        scl::S_TEXT_DRAW_JOB_CREATE_CTX context;
+        context.mainTarget = target;
+        context.commands = &list;
+        context.first = 0;
+        context.count = 2;
+        context.style = &style;
+
+        for (bool withDrawer : {true, false}) {
+            r.renderer->AttachTextDrawer(withDrawer ? &drawer : nullptr, nullptr);
+            drawer.queued.clear();
+            ASSERT_TRUE(queue->Post(scl::CreateLayoutJob(info, scl::kJobTextDraw, &context)));
+            queue->TransferAndSort();
+            EXPECT_TRUE(r.renderer->RunPendingTextJobs(r.display));
+            EXPECT_EQ(queue->GetReadyCount(), 0u) << withDrawer << ": the job ends either way";
+            EXPECT_EQ(drawer.queued, withDrawer ? std::vector<int32_t>{2} : std::vector<int32_t>{}) << withDrawer;
+        }
+        r.renderer->AttachTextDrawer(nullptr, nullptr);
+        queue->DrainReleases();
+        list.Release();
+        list.SetAllocator(nullptr);
+        scl::CAllocatorHolder::Drop(holder);
+        target->ReleaseReference();
+    }
+    queue->ReleaseReference();
+    EXPECT_EQ(jobHeap.LiveCount(), 0);
 }
 
 }  // namespace

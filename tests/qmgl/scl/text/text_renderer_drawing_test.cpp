@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/layout_text_drawer_adapter.h"
 #include "support/recording_allocator.h"
 #include "support/display_list_decoder.h"
@@ -322,6 +324,65 @@ TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
     EXPECT_EQ(r.renderer->GetFontFlag(), 1);
     drawer->ReleaseReference();
     EXPECT_EQ(r.renderer->GetReferenceCount(), 1);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// A text job's text through the drawer: each pass into its own target,
+// pushed and popped, cleared only when the request asks; no main target,
+// no drawing.
+TEST(LayoutTextDrawer, QueuedTextsDrawEachPassIntoItsTarget)
+{
+    DrawRig r;
+    testsupport::RecordingAllocator heap;
+    CLayoutTextDrawer* drawer = CLayoutTextDrawer::Create(&heap, r.renderer, r.atlas);
+    ASSERT_NE(drawer, nullptr);
+    drawer->AddReference();
+    CTexture* main = r.rig.device->CreateRenderTarget(64, 32, 1, 0, 0, false);
+    CTexture* shadow = r.rig.device->CreateRenderTarget(64, 32, 1, 0, 0, false);
+    CTexture* outline = r.rig.device->CreateRenderTarget(64, 32, 1, 0, 0, false);
+    ASSERT_TRUE(main != nullptr && shadow != nullptr && outline != nullptr);
+    r.style.shadowOn = 1;
+    r.style.outlineOn = 1;
+
+    struct Case {
+        const char* name;
+        CResource* targets[3];
+        uint8_t option;
+        bool ok;
+        size_t pushes;
+        size_t clears;
+        size_t quads;
+    } cases[] = {
+        {"main only, cleared", {main, nullptr, nullptr}, 1, true, 1, 1, 3},
+        {"main only, drawn over", {main, nullptr, nullptr}, 0, true, 1, 0, 3},
+        {"every pass into its target", {main, shadow, outline}, 1, true, 3, 3, 3 + 3 + 24},
+        {"no main target", {nullptr, shadow, nullptr}, 1, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        S_TEXT_QUEUE_REQUEST request;
+        for (int n = 0; n < 3; ++n)
+            request.targets[n] = c.targets[n];
+        request.option = c.option;
+        request.style = &r.style;
+        request.commands = r.commands.data();
+        request.count = static_cast<int32_t>(r.commands.size());
+        bool ok = !c.ok;
+        const auto commands = r.Recorded([&] { ok = drawer->DrawToTargets(request); });
+        EXPECT_EQ(ok, c.ok) << c.name;
+        EXPECT_EQ(Count(commands, DL_PUSH_TARGETS), c.pushes) << c.name;
+        EXPECT_EQ(Count(commands, DL_POP_TARGETS), c.pushes) << c.name;
+        // A cleared target is pushed with clear flags (bits 16-23 of the push word).
+        size_t clears = 0;
+        for (const DecodedCommand& command : commands)
+            if (command.opcode == DL_PUSH_TARGETS && !command.payload.empty() && (command.payload[0] >> 16 & 0xFF) != 0)
+                ++clears;
+        EXPECT_EQ(clears, c.clears) << c.name;
+        EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), c.quads) << c.name;
+    }
+    main->ReleaseReference();
+    shadow->ReleaseReference();
+    outline->ReleaseReference();
+    drawer->ReleaseReference();
     EXPECT_EQ(heap.LiveCount(), 0);
 }
 
