@@ -280,6 +280,24 @@ TEST(ScreenFilterPane, TheSpreadKindMakesOrSharesItsTargetsAndReadsTheFrameTextu
     qmgl::scl::GetLayoutRenderSettings().privateTargets = 1;
 }
 
+// A copy of a spread pane starts with none of the source's textures: with
+// no shared ones to take it has none at all; its values are the source's.
+TEST(ScreenFilterPane, ACopiedSpreadPaneKeepsNoneOfTheSourcesTextures)
+{
+    FilterRig rig;
+    CScreenFilterPane* source = rig.Pane("spread", 13);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->GetSpreadTexture(1), nullptr);
+    qmgl::scl::GetLayoutRenderSettings().privateTargets = 0;
+    auto* copy = static_cast<CScreenFilterPane*>(rig.layout->ClonePane("copy", source));
+    qmgl::scl::GetLayoutRenderSettings().privateTargets = 1;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetCaptureTexture(), nullptr);
+    for (const void* texture : copy->GetFilterParameters()->spread.textures)
+        EXPECT_EQ(texture, nullptr);
+    EXPECT_FLOAT_EQ(copy->GetFilterParameters()->spread.upperSpread, 500.0f) << "the values are copied";
+}
+
 TEST(ScreenFilterPane, AZeroReferenceSizeMakesNoTarget)
 {
     FilterRig rig;
