@@ -96,6 +96,8 @@ public:
     void Build(qmgl::CGraphicsDevice* device);
     uint32_t GetShaderCount() const { return m_shaders.GetCount(); }
     qmgl::CShader* GetShader(uint32_t i) const { return m_shaders.Get(i); }
+    // The device the shaders were built on (or SetDevice's before that).
+    qmgl::CGraphicsDevice* GetDevice() const { return m_device; }
 
 private:
     PackageShaderCreate m_create;

@@ -17,6 +17,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/font_system.h"
 #include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
@@ -229,6 +230,7 @@ LayoutSystem::ReturnValue LayoutSystem::SetUpRuntime()
         if (m_fontContext == nullptr)
             m_fontContext = LayoutFontContext::Create(arena);
         m_runtime->SetFontSystem(m_font, m_fontContext, nullptr);
+        ConfigureTextService(m_runtime->GetFontSystem());
     }
     if (m_drawSystem == nullptr) {
         m_drawSystem = Fails(kFaultDrawSystem)
@@ -254,6 +256,32 @@ LayoutSystem::ReturnValue LayoutSystem::SetUpRuntime()
     }
     m_stage = 4;
     return ReturnValue(kProgress);
+}
+
+void LayoutSystem::ConfigureTextService(qmgl::scl::CFontSystem* text)
+{
+    if (text == nullptr)
+        return;
+    if (text->GetControlHandler() == nullptr)
+        text->SetControlHandler(&LayoutSystem::OnTextTag, this);
+    // The closing punctuation joins the rule list of characters no line may
+    // start with, and that rule is on for every text.
+    text->SetDefaultSwitch(qmgl::scl::kSwitchLineStart, true);
+    qmgl::scl::IVector<char16_t>* noLineStart = text->GetRuleList(qmgl::scl::kSwitchLineStart);
+    if (noLineStart == nullptr)
+        return;
+    for (const char16_t c : kLineBreakCharacters) {
+        bool listed = false;
+        for (uint32_t i = 0; i < noLineStart->GetCount() && !listed; ++i)
+            listed = *noLineStart->At(i) == c;
+        if (!listed)
+            noLineStart->Add(c);
+    }
+}
+
+void LayoutSystem::OnTextTag(qmgl::scl::CTextWriter* /*writer*/, uint8_t /*code*/, const char16_t* /*payload*/,
+                             void* /*user*/)
+{
 }
 
 LayoutSystem::ReturnValue LayoutSystem::BindButtons()
@@ -388,6 +416,32 @@ bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, u
     }
     instance->SetLayout(layout);
     return true;
+}
+
+bool LayoutSystem::BindTextureList(qmgl::scl::CLayout* layout, CommonTextureDataResource* list)
+{
+    bool bound = false;
+    if (layout != nullptr && list != nullptr) {
+        while (!layout->AreResourcesBound()) {
+            const qmgl::scl::S_RESOURCE_ENTRY* entry = layout->GetFirstUnboundResource();
+            if (entry == nullptr || !list->BindTexture(entry->name, m_device, layout))
+                break;
+        }
+        bound = layout->AreResourcesBound();
+    }
+    if (list != nullptr)
+        qmgl::CSafeResource::Release(list);
+    return bound;
+}
+
+bool LayoutSystem::BindExternalTexture(qmgl::scl::CLayout* layout, ExternalTextureDataResource* texture,
+                                       const char* name)
+{
+    const bool bound =
+        layout != nullptr && texture != nullptr && name != nullptr && texture->BindAllTexturesAs(m_device, layout, name);
+    if (texture != nullptr)
+        qmgl::CSafeResource::Release(texture);
+    return bound;
 }
 
 bool LayoutSystem::DrawPass(Graphics::RenderFrame* frame, bool mapPass)

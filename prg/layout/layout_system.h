@@ -27,6 +27,8 @@ class CTexture;
 }  // namespace qmgl
 
 namespace qmgl::scl {
+class CFontSystem;
+class CLayout;
 class CGlyphAtlas;
 class CLayoutDisplay;
 class CLayoutListRenderer;
@@ -37,6 +39,7 @@ class CLayoutTextDrawer;
 class CN1GFont;
 class CTextQuadWriter;
 class CTextRenderer;
+class CTextWriter;
 }  // namespace qmgl::scl
 
 namespace Font {
@@ -53,6 +56,7 @@ class LayoutShaderPackageResource;
 namespace Layout {
 
 class CommonTextureDataResource;
+class ExternalTextureDataResource;
 class LayoutFontContext;
 class LayoutInstance;
 
@@ -124,6 +128,14 @@ public:
     bool CreateLayout(LayoutInstance* instance, const uint8_t* data, uint64_t size, bool imageLayout, int32_t kind);
     // The layout manager's common texture list (not owned; null: none).
     void SetCommonTextures(CommonTextureDataResource* list) { m_commonTextures = list; }
+    // Binds the names `layout` still lacks from `list`, in dictionary
+    // order, up to the first the list does not hold; true when every
+    // resource of the layout is bound then. Takes over the caller's
+    // reference on `list` and drops it.
+    bool BindTextureList(qmgl::scl::CLayout* layout, CommonTextureDataResource* list);
+    // Binds the entries of `texture` under `name` (the last readable one
+    // stays); the answer is the list's. Takes over and drops the reference.
+    bool BindExternalTexture(qmgl::scl::CLayout* layout, ExternalTextureDataResource* texture, const char* name);
 
     // The render thread's passes over the frame record's layout list, under
     // the layout lock. Main pass: every item but the map-only ones, skipping
@@ -135,6 +147,11 @@ public:
     bool DrawMapLayouts(Graphics::RenderFrame* frame);
     // How many layouts the last pass added (tests).
     int32_t GetLastPassCount() const { return m_lastPassCount; }
+
+    // The runtime's handler of the text tags it does not handle itself
+    // (`user` is the layout system). The layout system handles no tag kind
+    // of its own yet: such tags draw nothing.
+    static void OnTextTag(qmgl::scl::CTextWriter* writer, uint8_t code, const char16_t* payload, void* user);
 
     // Drops the font (the option code calls it around SetupFont).
     void ReleaseFont();
@@ -189,6 +206,9 @@ private:
     ReturnValue SetUpText();
     ReturnValue WaitForShaders();
     ReturnValue SetUpRuntime();
+    // The runtime's text service: the tag handler (unless one is set) and
+    // the line-break characters with their rule on.
+    void ConfigureTextService(qmgl::scl::CFontSystem* text);
     ReturnValue BindButtons();
     // The font of entry 1 read and a new text drawer with the glyph
     // textures; the font stays in *font (null on failure).

@@ -133,6 +133,9 @@ public:
         m_handler = handler;
         m_handlerUser = user;
     }
+    TextControlHandler GetControlHandler() const { return m_handler; }
+    void* GetControlHandlerUser() const { return m_handlerUser; }
+    bool IsDefaultSwitchOn(int32_t which) const { return which >= 0 && which < 5 && m_switches[which] != 0; }
     void SetDefaultSwitch(int32_t which, bool on)
     {
         if (which >= 0 && which < 5)

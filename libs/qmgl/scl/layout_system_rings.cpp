@@ -10,6 +10,8 @@
 #include "qmgl/scl/text/text_renderer.h"
 #include "qmgl/scl/layout_draw_shader.h"
 #include "qmgl/scl/layout_list_renderer.h"
+#include "qmgl/scl/layout_shader_drawer.h"
+#include "qmgl/scl/layout_shader_registry.h"
 #include "qmgl/scl/layout_system.h"
 
 namespace qmgl::scl {
@@ -98,6 +100,12 @@ CLayoutListRenderer* CLayoutSystem::CreateRenderer(uint32_t cameraMode, IMemoryA
     CLayoutListRenderer* renderer = CLayoutListRenderer::Create(allocator != nullptr ? allocator : m_parent);
     if (renderer == nullptr)
         return nullptr;
+    // Without a draw shader of its own the system draws through the
+    // device's default layout shader, once one is registered.
+    if (m_drawShader == nullptr) {
+        if (CLayoutShader* shader = GetDefaultLayoutShader(m_device))
+            SetDrawShader(CLayoutShaderDrawer::Create(m_parent, shader));
+    }
     renderer->AddReference();
     const bool ready = renderer->Initialize(m_device, m_drawShader, m_fontReady != 0 ? m_fontContext : nullptr,
                                             m_vertexFormat, m_screenWidth, m_screenHeight, cameraMode,

@@ -29,10 +29,19 @@ CRenderTargetPane::CRenderTargetPane(const LayoutArena& arena, const S_PANE_BLOC
       m_target(target), m_targetResource(target), m_quad(this), m_anchor(this, &m_targetResource),
       m_view(this, &m_targetResource)
 {
+    m_targetValue.Init(-1);
+    S_RESOURCE_SOURCE source;
+    source.FromTexture(target);
+    source.Fill(&m_targetValue, nullptr);
+    source.Release();
+    InitTextureMap(&m_textureSource, nullptr, nullptr);
+    m_textureSource.slot->SetTextureHandle(&m_targetValue, 0, 0);
 }
 
 CRenderTargetPane::~CRenderTargetPane()
 {
+    ReleaseTextureMap(&m_textureSource);
+    m_targetValue.Release();
     if (m_target != nullptr)
         m_target->ReleaseReference();
     m_target = nullptr;
@@ -81,6 +90,11 @@ bool CRenderTargetPane::CopyKindData(CPaneFactory* /*factory*/, CPane* copy, con
 uint64_t CRenderTargetPane::GetAllocationSize(const char* name, const char* userString)
 {
     return GetPaneBlockSize(sizeof(CRenderTargetPane), name, userString);
+}
+
+CTextureSlot* CRenderTargetPane::GetTextureSlot(int32_t textureMap, int32_t material)
+{
+    return textureMap == 0 && material == 0 ? m_textureSource.slot : nullptr;
 }
 
 uint64_t CRenderTargetPane::GetVertexBytes() const

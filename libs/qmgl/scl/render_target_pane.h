@@ -9,6 +9,10 @@
 // opened and not closed. A child that fails ends the children's drawing;
 // the pane still draws its quad and answers true. It takes no curves.
 //
+// Its texture source is a texture slot of its own (sampler bytes 4, 0, 0,
+// fit size 1 x 1) for layer 0 of material 0, whose handle is a value of the
+// pane's own (not a dictionary entry) holding the target.
+//
 // Thread rules: those of CPane.
 #pragma once
 #include <cstdint>
@@ -16,6 +20,8 @@
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/pane_factory.h"
 #include "qmgl/scl/quad_geometry.h"
+#include "qmgl/scl/resource_value.h"
+#include "qmgl/scl/texture_map.h"
 #include "qmgl/scl/view_draw_items.h"
 
 namespace qmgl {
@@ -52,6 +58,8 @@ public:
     SRenderState* GetAlphaRecord(int32_t material) override { return material == 0 ? &m_renderState : nullptr; }
     int32_t GetTexCoordVertexCount() const override { return kQuadCorners; }
     int32_t GetTextureMapCount(int32_t /*material*/) const override { return 1; }
+    // The texture source for layer 0 of material 0; null otherwise.
+    CTextureSlot* GetTextureSlot(int32_t textureMap, int32_t material) override;
     int32_t GetQuadCount() const override { return 1; }
     uint64_t GetVertexBytes() const override;
     uint64_t GetDrawRecordBytes() const override { return kDrawRecordBytes; }
@@ -72,6 +80,8 @@ private:
     SRenderState m_renderState;
     CTexture* m_target;               // counted
     const void* m_targetResource;     // what the items read
+    S_RESOURCE_VALUE m_targetValue;   // kind 1 with a count of its own on the target
+    S_TEXTURE_MAP m_textureSource;    // its slot's handle is m_targetValue
     CMarkerGeometry m_anchorGeometry;
     CQuadGeometry m_quad;
     CPaneAnchorItem m_anchor;

@@ -37,6 +37,15 @@ void ReleaseTexture(CTexture** texture)
     *texture = nullptr;
 }
 
+// A shared filter texture with a count for the caller, or null.
+CTexture* TakeSharedFilterTexture(uint32_t slot)
+{
+    CTexture* texture = GetSharedFilterTexture(slot);
+    if (texture != nullptr)
+        texture->AddReference();
+    return texture;
+}
+
 }  // namespace
 
 CScreenFilterPane::CScreenFilterPane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool ownStorage,
@@ -62,6 +71,10 @@ void CScreenFilterPane::ReleaseTextures()
     ReleaseTexture(&m_textureB);
     ReleaseTexture(&m_textureD);
     m_state.capture = nullptr;
+    if (m_state.type == kFilterSpread) {
+        for (const void*& texture : m_state.parameters.spread.textures)
+            texture = nullptr;
+    }
     m_token = 0;
 }
 
@@ -69,6 +82,11 @@ bool CScreenFilterPane::CopyFilterData(CPane* copy, const CPane& source)
 {
     auto* to = static_cast<CScreenFilterPane*>(copy);
     to->m_state.parameters = static_cast<const CScreenFilterPane&>(source).m_state.parameters;
+    // The source's textures are not the copy's: it takes its own when it joins a layout.
+    if (to->m_state.type == kFilterSpread) {
+        for (const void*& texture : to->m_state.parameters.spread.textures)
+            texture = nullptr;
+    }
     return true;
 }
 
@@ -126,10 +144,7 @@ void CScreenFilterPane::OnAddedToLayout()
         return;
     CLayout* layout = GetLayout();
     if (m_state.type == kFilterSpread) {
-        // The steps stop at the first texture that cannot be had.
-        SetCapture(layout->CreateScreenTarget(kSpreadCaptureLevels));
-        if (m_capture != nullptr)
-            m_textureB = layout->CreateHalfScreenTarget();
+        TakeSpreadTargets(layout);
         return;
     }
     // A reference or capture size of 0 makes no target (the pane then draws nothing).
@@ -138,6 +153,26 @@ void CScreenFilterPane::OnAddedToLayout()
     if (width <= 0 || height <= 0)
         return;
     SetCapture(layout->GetRenderTarget(width, height, GetCaptureMipLevels()));
+}
+
+void CScreenFilterPane::TakeSpreadTargets(CLayout* layout)
+{
+    // The steps stop at the first texture that cannot be had.
+    if (GetLayoutRenderSettings().privateTargets != 0) {
+        SetCapture(layout->CreateScreenTarget(GetCaptureMipLevels()));
+        if (m_capture != nullptr)
+            m_textureB = layout->CreateHalfScreenTarget();
+        if (m_textureB != nullptr)
+            m_textureD = layout->CreateScreenTexture();
+    } else {
+        SetCapture(TakeSharedFilterTexture(kSharedFilterCapture));
+        if (m_capture != nullptr)
+            m_textureB = TakeSharedFilterTexture(kSharedFilterHalfSize);
+        if (m_textureB != nullptr)
+            m_textureD = TakeSharedFilterTexture(kSharedFilterDepth);
+    }
+    m_state.parameters.spread.textures[1] = m_textureB;
+    m_state.parameters.spread.textures[3] = m_textureD;
 }
 
 void CScreenFilterPane::FollowTargetSize(int32_t targetWidth, int32_t targetHeight)
@@ -170,6 +205,11 @@ bool CScreenFilterPane::Draw(CLayoutRenderer* context, bool /*flag*/)
         return true;
     if (m_capture == nullptr)
         return false;
+    if (m_state.type == kFilterSpread) {
+        // This frame's shared textures, uncounted: the settings keep them.
+        m_state.parameters.spread.textures[0] = GetSharedFilterTexture(kSharedFilterFrameA);
+        m_state.parameters.spread.textures[2] = GetSharedFilterTexture(kSharedFilterFrameC);
+    }
     S_DRAW_TARGET target;
     if (context == nullptr || !context->GetDrawTarget(&target))
         return true;

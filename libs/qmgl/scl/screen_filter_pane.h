@@ -13,6 +13,12 @@
 // issued at the replacement has passed (polled once per update, so never
 // in the frame of the replacement). A failed replacement keeps the old one.
 //
+// Type 3 takes its capture (three levels), its half-size texture B and its
+// depth texture D when it joins a layout: targets of its own while the
+// render settings' private-targets switch is on, else counts on the shared
+// filter textures. Its textures A and C are the shared per-frame ones, read
+// again at every draw.
+//
 // Thread rules: those of CPane.
 #pragma once
 #include <cstdint>
@@ -28,6 +34,7 @@ class CTexture;
 
 namespace qmgl::scl {
 
+class CLayout;
 struct S_PANE_BLOCK;
 
 class CScreenFilterPane : public CPane {
@@ -76,6 +83,8 @@ private:
     void SetCapture(CTexture* texture);
     // Types 0 and 2: a new capture target when the wanted size changed.
     void FollowTargetSize(int32_t targetWidth, int32_t targetHeight);
+    // Type 3: capture, B and D, its own or the shared ones (see the class note).
+    void TakeSpreadTargets(CLayout* layout);
     void ReleaseTextures();
     uint64_t IssueToken();
     bool IsTokenPassed(uint64_t token);

@@ -5,6 +5,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/pane_records.h"
+#include "qmgl/scl/texture_map.h"
 
 namespace qmgl::scl {
 
@@ -108,8 +109,12 @@ uint32_t CPaneRenderViewItem::GetTextureCount() const { return ResourceAt(m_reso
 void CPaneRenderViewItem::GetTexture(uint32_t index, S_DRAW_TEXTURE_REF* out) const
 {
     *out = S_DRAW_TEXTURE_REF{};
-    if (index == 0)
-        out->texture = ResourceAt(m_resource);
+    if (index != 0)
+        return;
+    out->texture = ResourceAt(m_resource);
+    // The handle of the pane's texture source for layer 0, when it has one.
+    if (const CTextureSlot* slot = m_source.GetPane()->GetTextureSlot(0, 0))
+        out->handle = slot->GetTextureHandle();
 }
 
 void CPaneRenderViewItem::GetViewPlacement(S_VIEW_PLACEMENT* out) const

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_manager.h"
+#include "layout/layout_system.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
@@ -23,6 +26,7 @@
 #include "qmgl/scl/resource_value.h"
 #include "support/arena_scope.h"
 #include "support/device_creation_rig.h"
+#include "support/display_list_decoder.h"
 
 namespace {
 
@@ -106,6 +110,81 @@ TEST(LayoutDrawContexts, TheMapContextWithTheMapScreenOffDrawsLikeTheDefault)
         EXPECT_EQ(g_draws, 1);
         EXPECT_EQ(g_target, r.renderer.GetDevice()->GetGameImage());
     }
+}
+
+// A layout whose one dictionary entry is taken, so that a new name needs growth.
+qmgl::scl::CLayout* FullLayout(testsupport::RecordingAllocator* heap, qmgl::scl::CAllocatorHolder* holder)
+{
+    qmgl::scl::CLayout* layout = qmgl::scl::CLayout::Create(heap, nullptr, nullptr, 0, 8192, false);
+    if (layout == nullptr)
+        return nullptr;
+    layout->SetStorageHolder(holder);
+    EXPECT_TRUE(layout->ReserveStorage(holder, 1, 1, 0, 0));
+    EXPECT_NE(layout->BindResource("other", qmgl::scl::S_RESOURCE_SOURCE{}, nullptr, false), nullptr);
+    return layout;
+}
+
+// With the map screen shown the map context first pushes the screen target
+// cleared to transparent black, runs the map pass and pops it; then the
+// first map-mask item's layout gets the screen target as "map_texture"
+// (a full dictionary grown by one) and the frame draws like the default.
+TEST(LayoutDrawContexts, TheMapContextWithTheMapScreenOnFillsTheScreenTargetForTheFirstMaskItem)
+{
+    scltest::TestKindScope kind;
+    ContextRig r;
+    DrawerScope drawer;
+    testsupport::RecordingAllocator heap;
+    qmgl::scl::CAllocatorHolder* holder = qmgl::scl::CAllocatorHolder::Create(&heap, &heap);
+    qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    qmgl::CTexture* screen = r.renderer.GetScreenTarget();
+    ASSERT_NE(screen, nullptr);
+    Layout::LayoutSystem::Create(device);
+    Layout::LayoutManager::GetInstance()->SetMapScreenShown(true);
+    qmgl::scl::CLayout* layouts[3] = {};
+    Layout::LayoutDrawItem items[3];
+    for (int i = 0; i < 3; ++i) {
+        layouts[i] = FullLayout(&heap, holder);
+        ASSERT_NE(layouts[i], nullptr);
+        items[i].layout = layouts[i];
+        r.frame.layoutQueue.push_back(&items[i]);
+    }
+    items[0].mapAlso = true;  // drawn by the map pass, receives nothing
+    items[1].mapMask = true;
+    items[2].mapMask = true;  // a later mask item is not bound
+    r.renderer.RestoreOutputTargets();
+    const uint32_t* from = device->GetWritePosition();
+    Layout::LayoutMapDrawContext map;
+    map.Draw(&r.renderer, &r.frame);
+
+    const std::vector<testsupport::DecodedCommand> pushes =
+        testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device->GetWritePosition()),
+                                        qmgl::DL_PUSH_TARGETS);
+    ASSERT_FALSE(pushes.empty());
+    const std::vector<uint32_t>& first = pushes[0].payload;
+    ASSERT_GE(first.size(), 7u);
+    qmgl::CRenderTarget* pushed = nullptr;
+    std::memcpy(&pushed, &first[5], sizeof(pushed));  // behind the flags, colour, depth and depth target
+    EXPECT_EQ(pushed, screen->GetRenderTarget(0)) << "the screen target comes first";
+    EXPECT_EQ((first[0] >> 16) & 0xFF, 15u) << "every colour target cleared";
+    EXPECT_EQ(first[1], 0u) << "to transparent black";
+    EXPECT_EQ(g_draws, 1) << "then the frame's layouts as by the default context";
+    EXPECT_EQ(g_target, device->GetGameImage());
+    EXPECT_EQ(device->GetTargetStackTop(), 0) << "every push is popped";
+
+    const qmgl::scl::S_RESOURCE_VALUE* bound = layouts[1]->FindResource("map_texture");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(layouts[1]->GetResourceTexture(bound, false), screen);
+    EXPECT_EQ(layouts[1]->GetDictionaryCount(), 2u);
+    EXPECT_EQ(layouts[0]->FindResource("map_texture"), nullptr);
+    EXPECT_EQ(layouts[2]->FindResource("map_texture"), nullptr);
+
+    Layout::LayoutSystem::DestroyInstance();
+    Layout::LayoutManager::GetInstance()->SetMapScreenShown(false);
+    r.frame.layoutQueue.clear();
+    for (qmgl::scl::CLayout* layout : layouts)
+        layout->ReleaseReference();
+    qmgl::scl::CAllocatorHolder::Drop(holder);
+    EXPECT_EQ(heap.LiveCount(), 0);
 }
 
 int CountMarkers(const uint32_t* from, const uint32_t* to, const char* name)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qmgl/scl/layout_shader.h"
+#include "qmgl/scl/layout_shader_registry.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "support/shader_file_writer.h"
 #include "support/shader_package_writer.h"
@@ -41,13 +42,18 @@ struct Rig {
     {
         std::unique_ptr<Package, DestroyInPlace> package(
             ::new (::operator new(sizeof(Package))) Package("RES:/shader/LAYOUT/LAYOUT.gspk", &rig.allocator));
+        Read(package.get(), bytes);
+        return package;
+    }
+    // The package's file as the loader leaves it once read whole.
+    void Read(Package* package, const std::vector<uint8_t>& bytes)
+    {
         auto* image = static_cast<uint8_t*>(rig.allocator.AllocateAligned(bytes.size() + 1, 16, &qmgl::kShaderTag));
         std::memcpy(image, bytes.data(), bytes.size());
         package->image = image;
         package->imageAllocator = &rig.allocator;
         package->size = bytes.size();
         package->readResult.store(System::kFileReadComplete);
-        return package;
     }
 };
 
@@ -65,6 +71,33 @@ TEST(LayoutShaderPackage, ShaderFilesBecomeLayoutShadersOthersLeaveNullSlots)
     EXPECT_EQ(package->GetShader(2), nullptr);  // absent
     EXPECT_EQ(package->GetShader(3), nullptr);  // no pass 1
     EXPECT_EQ(package->image, nullptr);         // freed once built
+}
+
+// The set-up binds the package: every shader is registered with the device
+// it was built on, the first as the device's default; a rebuild replaces
+// the registrations and the package's end takes them back.
+TEST(LayoutShaderPackage, SetUpRegistersEveryShaderWithItsDeviceUntilThePackageGoes)
+{
+    Rig rig;
+    qmgl::CGraphicsDevice* device = rig.rig.Device();
+    std::vector<uint8_t> notShader = LayoutFile();
+    notShader[0] ^= 0xFF;
+    auto package = rig.Loaded(testsupport::WriteShaderPackage({{notShader, LayoutFile(), LayoutFile()}}));
+    package->SetDevice(device);
+    package->Parse(nullptr);
+    ASSERT_NE(package->GetLayoutShader(1), nullptr);
+    EXPECT_EQ(qmgl::scl::GetRegisteredLayoutShaderCount(device), 2u);
+    EXPECT_EQ(qmgl::scl::GetDefaultLayoutShader(device), package->GetLayoutShader(1)) << "the first shader";
+    EXPECT_EQ(package->GetLayoutShader(1)->GetReferenceCount(), 2) << "the package's and the registration's";
+
+    rig.Read(package.get(), testsupport::WriteShaderPackage({{LayoutFile()}}));
+    package->Parse(nullptr);
+    EXPECT_EQ(qmgl::scl::GetRegisteredLayoutShaderCount(device), 1u);
+    EXPECT_EQ(qmgl::scl::GetDefaultLayoutShader(device), package->GetLayoutShader(0));
+
+    package.reset();
+    EXPECT_EQ(qmgl::scl::GetRegisteredLayoutShaderCount(device), 0u);
+    EXPECT_EQ(qmgl::scl::GetDefaultLayoutShader(device), nullptr);
 }
 
 }  // namespace

@@ -20,10 +20,13 @@
 #include "layout/layout_shader_package.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/scl/font_system.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_display.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_shader.h"
+#include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/resource_value.h"
 #include "support/recording_allocator.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
@@ -136,6 +139,28 @@ TEST_F(LayoutSystemTest, StartUpRunsThroughTheStagesToFive)
     // Past stage 5 nothing happens.
     EXPECT_EQ(layout.Initialize().code, LayoutSystem::kProgress);
     EXPECT_EQ(layout.GetStage(), 5);
+}
+
+// Stage 3 gives the runtime's text service the layout system's tag
+// handler and the twenty closing punctuation characters, once each, as the
+// characters no line starts with, with that rule on.
+TEST_F(LayoutSystemTest, TheRuntimesTextServiceGetsTheTagHandlerAndTheLineBreakCharacters)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    qmgl::scl::CFontSystem* text = layout.GetRuntime()->GetFontSystem();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetControlHandler(), &LayoutSystem::OnTextTag);
+    EXPECT_EQ(text->GetControlHandlerUser(), &layout);
+    EXPECT_TRUE(text->IsDefaultSwitchOn(qmgl::scl::kSwitchLineStart));
+    qmgl::scl::IVector<char16_t>* list = text->GetRuleList(qmgl::scl::kSwitchLineStart);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), static_cast<uint32_t>(Layout::kLineBreakCharacterCount));
+    for (int32_t i = 0; i < Layout::kLineBreakCharacterCount; ++i)
+        EXPECT_EQ(*list->At(static_cast<uint32_t>(i)), Layout::kLineBreakCharacters[i]) << i;
+    EXPECT_EQ(Layout::kLineBreakCharacters[0], u'!');
+    EXPECT_EQ(Layout::kLineBreakCharacters[19], u'\uFF5D');
 }
 
 TEST_F(LayoutSystemTest, NoDeviceFailsAndStaysInStageZero)
@@ -365,6 +390,59 @@ TEST_F(LayoutSystemTest, CreateLayoutBindsNamesFromTheCommonListOrLeavesTheInsta
         instance.Release();
         Release(common);
     }
+}
+
+// A screen's own lists bind into a built layout through the layout
+// system, which drops the reference it is handed: the common list binds the
+// names the layout lacks, an external list binds its entries under one name.
+TEST_F(LayoutSystemTest, TextureListsBindIntoABuiltLayoutAndTheirReferenceIsDropped)
+{
+    WriteFiles(FontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    const std::vector<uint8_t> package = testsupport::QsclSamplePackage(1, 0, 1, 4);
+    testsupport::QsltSpec spec;
+    testsupport::QsltEntry entry;
+    entry.name = "texture";
+    spec.entries = {entry};
+    temp.Write("layout/common_texture/SLECommonTextures.qslt", testsupport::WriteQslt(spec));
+    entry.name = "photo";
+    spec.entries = {entry};
+    temp.Write("layout/ex_texture/photo.qslt", testsupport::WriteQslt(spec));
+    auto* common =
+        System::NewResource<Layout::CommonTextureDataResource>("RES:/layout/common_texture/SLECommonTextures.qslt");
+    auto* external = System::NewResource<Layout::ExternalTextureDataResource>("RES:/layout/ex_texture/photo.qslt",
+                                                                               false);
+    ASSERT_TRUE(common != nullptr && external != nullptr);
+    ASSERT_TRUE(first->Queue(common));
+    ASSERT_TRUE(first->Queue(external));
+    LoadAndSetUp();
+
+    qmgl::CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.Open(package.data(), 0, package.size()));
+    qmgl::scl::CLayout* screen = layout.GetRuntime()->CreateLayout(&stream);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->AreResourcesBound());
+    const int32_t commonCount = common->GetReferenceCount();
+    common->AddReference();  // the one BindTextureList drops
+    EXPECT_TRUE(layout.BindTextureList(screen, common));
+    EXPECT_EQ(common->GetReferenceCount(), commonCount);
+    EXPECT_TRUE(screen->AreResourcesBound());
+    EXPECT_NE(screen->GetResourceTexture(screen->FindResource("texture"), false), nullptr);
+
+    screen->GrowResources(1);
+    const int32_t externalCount = external->GetReferenceCount();
+    external->AddReference();
+    EXPECT_TRUE(layout.BindExternalTexture(screen, external, "photo_mode_camera_effect"));
+    EXPECT_EQ(external->GetReferenceCount(), externalCount);
+    EXPECT_NE(screen->GetResourceTexture(screen->FindResource("photo_mode_camera_effect"), false), nullptr);
+    // Nothing to bind into: the reference still goes.
+    external->AddReference();
+    EXPECT_FALSE(layout.BindExternalTexture(nullptr, external, "photo_mode_camera_effect"));
+    EXPECT_EQ(external->GetReferenceCount(), externalCount);
+    screen->ReleaseReference();
+    Release(common);
+    Release(external);
 }
 
 TEST_F(LayoutSystemTest, TheEmbeddedListBindsImageLayoutsAndNamesTheCommonListLacks)

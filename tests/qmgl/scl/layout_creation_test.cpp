@@ -5,8 +5,12 @@
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane.h"
+#include "qmgl/scl/screen_filter_pane.h"
+#include "support/device_creation_rig.h"
 #include "support/qscl_writer.h"
 #include "support/recording_allocator.h"
 
@@ -161,6 +165,66 @@ TEST(LayoutCreation, LayoutsCarryTheScreenAndReferenceSize)
     EXPECT_EQ(layout->GetReferenceWidth(), 640);
     EXPECT_EQ(layout->GetReferenceHeight(), 360);
     layout->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+// A root null pane with one screen filter (kind 11, 200 x 100) under it;
+// the sections every package has (names, groups, animations) are empty.
+QsclBytes FilterPackage()
+{
+    constexpr std::string_view digits = "0060";
+    QsclWriter writer(digits);
+    writer.Add(0);
+    QsclSection& panes = writer.Add(1);
+    QsclPane root;
+    root.name = "root";
+    QsclPane filter;
+    filter.name = "filter";
+    filter.kind = 11;
+    filter.width = 200;
+    filter.height = 100;
+    filter.links[0] = 0;
+    testsupport::QsclAddPane(&panes, root, digits);
+    testsupport::QsclAddPane(&panes, filter, digits);
+    writer.Add(3);
+    writer.Add(4);
+    writer.Add(5).AddRecord(testsupport::QsclSettingsRecord(0, 0, 0));
+    writer.counts.panes = 2;
+    writer.counts.kindCounts[0] = 1;
+    writer.counts.kindCounts[11] = 1;
+    return writer.Build();
+}
+
+// A filter pane joins its layout while the reader builds it, and makes its
+// capture target then: pane size x screen / reference.
+TEST(LayoutCreation, FilterPanesReadFromAPackageMakeTheirCaptureTarget)
+{
+    testsupport::DeviceCreationRig device;
+    ASSERT_NE(device.Make(), nullptr);
+    ASSERT_TRUE(device.device->Create(testsupport::MakeDisplayDesc(320, 240), nullptr));
+    testsupport::RecordingAllocator heap;
+    CLayoutSystem* system = qmgl::scl::CreateLayoutSystem(device.device, nullptr, &heap, 1);
+    ASSERT_NE(system, nullptr);
+    system->SetScreenSize(1280, 720);
+    system->SetView(system->GetView(0), system->GetView(0)->mode, 640, 360);
+    const QsclBytes bytes = FilterPackage();
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    CLayout* layout = system->CreateLayout(&stream);
+    ASSERT_NE(layout, nullptr);
+    auto* filter = static_cast<qmgl::scl::CScreenFilterPane*>(layout->FindPane("filter"));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->GetKindCode(), 11);
+    ASSERT_NE(filter->GetCaptureTexture(), nullptr);
+    EXPECT_EQ(filter->GetCaptureTexture()->Record().width, 400);
+    EXPECT_EQ(filter->GetCaptureTexture()->Record().height, 200);
+    EXPECT_EQ(layout->GetRenderTargetCount(), 1u);
+    layout->ReleaseReference();
+    system->ReleaseReference();
+    EXPECT_EQ(heap.LiveCount(), 0);
 }
 
 }  // namespace

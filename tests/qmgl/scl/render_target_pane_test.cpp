@@ -8,6 +8,8 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/blur_pane.h"
 #include "qmgl/scl/pane_kind_sizes.h"
+#include "qmgl/scl/resource_value.h"
+#include "qmgl/scl/texture_map.h"
 #include "recording_renderer.h"
 #include "support/device_creation_rig.h"
 
@@ -55,7 +57,7 @@ TEST(RenderTargetPane, CreatesItsTargetAndCountsItsThreeCopies)
     EXPECT_EQ(pane->GetRenderTarget()->Record().width, 64);
     EXPECT_EQ(pane->GetRenderTarget()->Record().height, 32);
     EXPECT_EQ(pane->GetRenderTarget()->Record().MipCount(), 1u);
-    EXPECT_EQ(pane->GetRenderTarget()->GetReferenceCount(), 1);
+    EXPECT_EQ(pane->GetRenderTarget()->GetReferenceCount(), 2) << "the pane's and its texture source's";
     EXPECT_EQ(pane->GetAnchorItem()->GetDrawKind(), 7);
     EXPECT_EQ(pane->GetRenderViewItem()->GetDrawKind(), 8);
     qmgl::scl::S_DRAW_TEXTURE_REF texture{};
@@ -71,6 +73,40 @@ TEST(RenderTargetPane, CreatesItsTargetAndCountsItsThreeCopies)
         EXPECT_FALSE(pane->HasAnimationTarget(0, group)) << group;
     EXPECT_EQ(qmgl::scl::GetPaneKindAllocationSize(14, "rt", nullptr),
               CRenderTargetPane::GetAllocationSize("rt", nullptr));
+    pane->ReleaseReference();
+    EXPECT_EQ(rig.panes.heap.LiveCount(), 1);
+}
+
+// The texture source: a slot with the default sampler bytes and fit size
+// for layer 0 of material 0 only, whose handle holds the target; the render
+// view hands that handle on with the target.
+TEST(RenderTargetPane, TheTextureSourceOfLayerZeroHoldsTheTarget)
+{
+    TargetPaneRig rig;
+    CRenderTargetPane* pane = rig.Pane();
+    ASSERT_NE(pane, nullptr);
+    qmgl::scl::CTextureSlot* slot = pane->GetTextureSlot(0, 0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(pane->GetTextureSlot(1, 0), nullptr);
+    EXPECT_EQ(pane->GetTextureSlot(0, 1), nullptr);
+    uint8_t sampler[11] = {};
+    slot->GetSamplerSettings(sampler);
+    EXPECT_EQ(sampler[8], 4);
+    EXPECT_EQ(sampler[9], 0);
+    EXPECT_EQ(sampler[10], 0);
+    EXPECT_FLOAT_EQ(slot->GetFitWidth(), 1.0f);
+    EXPECT_FLOAT_EQ(slot->GetFitHeight(), 1.0f);
+    const qmgl::scl::S_RESOURCE_VALUE* handle = slot->GetTextureHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->kind, qmgl::scl::kValueTexture);
+    EXPECT_EQ(handle->GetTextureRecord(), &pane->GetRenderTarget()->Record());
+    qmgl::scl::S_DRAW_TEXTURE_REF texture{};
+    pane->GetRenderViewItem()->GetTexture(0, &texture);
+    EXPECT_EQ(texture.texture, pane->GetRenderTarget());
+    EXPECT_EQ(texture.handle, handle);
+    pane->GetRenderViewItem()->GetTexture(1, &texture);
+    EXPECT_EQ(texture.texture, nullptr);
+    EXPECT_EQ(texture.handle, nullptr);
     pane->ReleaseReference();
     EXPECT_EQ(rig.panes.heap.LiveCount(), 1);
 }

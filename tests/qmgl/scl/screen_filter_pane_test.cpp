@@ -7,6 +7,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_render_settings.h"
 #include "qmgl/scl/pane_kind_sizes.h"
 #include "recording_renderer.h"
 #include "support/device_creation_rig.h"
@@ -44,8 +45,15 @@ struct FilterRig {
     }
     ~FilterRig()
     {
-        layout->ReleaseReference();
+        DropLayout();
         qmgl::scl::CAllocatorHolder::Drop(holder);
+    }
+    // The layout and its panes go now.
+    void DropLayout()
+    {
+        if (layout != nullptr)
+            layout->ReleaseReference();
+        layout = nullptr;
     }
     FilterRig(const FilterRig&) = delete;
     FilterRig& operator=(const FilterRig&) = delete;
@@ -190,6 +198,104 @@ TEST(ScreenFilterPane, EqualPanesOfOneLayoutShareOneTarget)
     EXPECT_EQ(spread->GetCaptureTexture()->Record().MipCount(), 3u);
     ASSERT_NE(spread->GetSpreadTexture(1), nullptr);
     EXPECT_EQ(spread->GetSpreadTexture(1)->Record().width, 320);
+}
+
+// Kind 13 with the private-targets switch on makes its capture (three
+// levels, kept by the layout), B (half size) and D (the depth format) when
+// it joins a layout; with the switch off it counts on the shared capture,
+// half-size and depth textures and stops at the first one missing. Either
+// way every draw hands on this frame's shared A and C, uncounted.
+TEST(ScreenFilterPane, TheSpreadKindMakesOrSharesItsTargetsAndReadsTheFrameTextures)
+{
+    struct Case {
+        const char* name;
+        uint8_t privateTargets;
+        uint32_t sharedSlots;  // bit n: shared texture n is set
+        bool capture;
+        bool b;
+        bool d;
+    };
+    const Case cases[] = {
+        {"own targets", 1, 0x1F, true, true, true},
+        {"own targets without shared ones", 1, 0x18, true, true, true},
+        {"shared targets", 0, 0x1F, true, true, true},
+        {"no shared half-size texture", 0, 0x1D, true, false, false},
+        {"no shared capture", 0, 0x1E, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterRig rig;
+        CTexture* shared[qmgl::scl::kSharedFilterTextureCount] = {};
+        for (uint32_t slot = 0; slot < qmgl::scl::kSharedFilterTextureCount; ++slot) {
+            shared[slot] = rig.device.device->CreateRenderTarget(64, 32, 1, 1, 0, false);
+            ASSERT_NE(shared[slot], nullptr);
+            ASSERT_TRUE(qmgl::scl::SetSharedFilterTexture(slot, ((c.sharedSlots >> slot) & 1) != 0 ? shared[slot]
+                                                                                                   : nullptr));
+        }
+        qmgl::scl::GetLayoutRenderSettings().privateTargets = c.privateTargets;
+        CScreenFilterPane* pane = rig.Pane("spread", 13);
+        ASSERT_NE(pane, nullptr);
+        CTexture* capture = pane->GetCaptureTexture();
+        ASSERT_EQ(capture != nullptr, c.capture);
+        ASSERT_EQ(pane->GetSpreadTexture(1) != nullptr, c.b);
+        ASSERT_EQ(pane->GetSpreadTexture(3) != nullptr, c.d);
+        const qmgl::scl::S_FILTER_SPREAD_PARAMETERS& spread = pane->GetFilterParameters()->spread;
+        EXPECT_EQ(spread.textures[1], pane->GetSpreadTexture(1));
+        EXPECT_EQ(spread.textures[3], pane->GetSpreadTexture(3));
+        if (c.privateTargets != 0) {
+            EXPECT_EQ(capture->Record().width, 640);
+            EXPECT_EQ(capture->Record().MipCount(), 3u);
+            EXPECT_EQ(pane->GetSpreadTexture(1)->Record().width, 320);
+            EXPECT_EQ(pane->GetSpreadTexture(3)->Record().width, 640);
+            EXPECT_EQ(pane->GetSpreadTexture(3)->Record().EngineFormat(), 108) << "the depth format";
+            EXPECT_EQ(rig.layout->GetRenderTargetCount(), 1u) << "only the capture is kept";
+        } else {
+            EXPECT_EQ(rig.layout->GetRenderTargetCount(), 0u) << "shared ones are not the layout's";
+            if (c.capture) {
+                EXPECT_EQ(capture, shared[qmgl::scl::kSharedFilterCapture]);
+            }
+            if (c.d) {
+                EXPECT_EQ(pane->GetSpreadTexture(1), shared[qmgl::scl::kSharedFilterHalfSize]);
+                EXPECT_EQ(pane->GetSpreadTexture(3), shared[qmgl::scl::kSharedFilterDepth]);
+            }
+        }
+        RecordingRenderer renderer;
+        SetTarget(&renderer, 640, 480);
+        EXPECT_EQ(pane->Draw(&renderer, false), c.capture) << "no capture: false";
+        if (c.capture) {
+            EXPECT_EQ(spread.textures[0], shared[qmgl::scl::kSharedFilterFrameA]);
+            EXPECT_EQ(spread.textures[2], shared[qmgl::scl::kSharedFilterFrameC]);
+            // A new frame's textures are read at the next draw.
+            ASSERT_TRUE(qmgl::scl::SetSharedFilterTexture(qmgl::scl::kSharedFilterFrameA, nullptr));
+            EXPECT_TRUE(pane->Draw(&renderer, false));
+            EXPECT_EQ(spread.textures[0], nullptr);
+        }
+        rig.DropLayout();
+        qmgl::scl::ReleaseSharedFilterTextures();
+        for (CTexture* texture : shared) {
+            EXPECT_EQ(texture->GetReferenceCount(), 1) << "every count the pane took goes with it";
+            texture->ReleaseReference();
+        }
+    }
+    qmgl::scl::GetLayoutRenderSettings().privateTargets = 1;
+}
+
+// A copy of a spread pane starts with none of the source's textures: with
+// no shared ones to take it has none at all; its values are the source's.
+TEST(ScreenFilterPane, ACopiedSpreadPaneKeepsNoneOfTheSourcesTextures)
+{
+    FilterRig rig;
+    CScreenFilterPane* source = rig.Pane("spread", 13);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->GetSpreadTexture(1), nullptr);
+    qmgl::scl::GetLayoutRenderSettings().privateTargets = 0;
+    auto* copy = static_cast<CScreenFilterPane*>(rig.layout->ClonePane("copy", source));
+    qmgl::scl::GetLayoutRenderSettings().privateTargets = 1;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetCaptureTexture(), nullptr);
+    for (const void* texture : copy->GetFilterParameters()->spread.textures)
+        EXPECT_EQ(texture, nullptr);
+    EXPECT_FLOAT_EQ(copy->GetFilterParameters()->spread.upperSpread, 500.0f) << "the values are copied";
 }
 
 TEST(ScreenFilterPane, AZeroReferenceSizeMakesNoTarget)
