@@ -137,12 +137,19 @@ public:
     const Math::Vector4& GetCasterBoundsMax() const { return m_casterBounds[0]; }
     const Math::Vector4& GetCasterBoundsMin() const { return m_casterBounds[1]; }
 
-    // With the clip switch off the receiver box is clipped first.
-    void FitBounds() override;
+    // The finish of the caster fit: with the clip switch off the receiver
+    // box is clipped first; then the base's views.
+    void UpdateViews() override;
     // For parallel lights and a caster count: the clip test while a cascade
-    // is active, else the fit is finished at once and there is no test.
+    // is active, else the fit is finished at once and there is no test. The
+    // clip test works in the cascades' spaces as the receiver bounds have
+    // just fitted them (see PreviewCascadeSpaces).
     qmgl::ShadowObjectTest GetCasterTest(int32_t kind, qmgl::S_FRAME_WORD_BUFFER* frame,
                                          uint32_t objectCount) override;
+    // Every cascade whose slice took a receiver bound since ResetBounds gets
+    // the view-projection its fit gives so far (on a copy: the fit itself is
+    // finished later); the others keep theirs.
+    void PreviewCascadeSpaces();
     bool ResetBounds() override;
     // The alpha test from the settings' threshold around the base's slice
     // (not for a depth target, whose caster state sets it).
