@@ -23,6 +23,7 @@
 #include "graphics/screen_targets.h"
 #include "graphics/shader_extension_state.h"
 #include "graphics/shadow_map_shader_extension.h"
+#include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/collision/collision_aabb.h"
 #include "qmgl/collision/collision_frustum.h"
 #include "qmgl/core/math/math_constants.h"
@@ -541,6 +542,9 @@ void RenderFrame::DrawSpotLightShadows(const ShadowPassRecord& pass, const SpotL
     }
     mapper->UpdateViews();
     flashlightShadowMatrix = FlashlightShadowMatrix(position, direction, view.nearZ, farZ, cone);
+    // The game's mapper draws the map with the matrix the shaders sample it by.
+    if (auto* own = dynamic_cast<Tarq5ShadowMapper*>(mapper))
+        own->SetLightMatrix(flashlightShadowMatrix);
 
     pass.renderer->BeginMarker("Spot Light");
     DrawShadowLists(pass, mapper, lists.lists, 1, true);

@@ -204,6 +204,11 @@ uint32_t Tarq5CascadeShadowMapper::ClipToCascades(const Math::Matrix44& box)
         c.depth = b.min.z;
         c.touched = true;
         result |= 1u << i;
+        // The cascade's fit takes the box in too, so that its map reaches
+        // from the receivers towards the light as far as the casters do.
+        qmgl::CCascadeShadowFit& fit = CascadeFit();
+        if ((fit.validMask >> i & 1u) != 0)
+            fit.fits[i].AddCaster(fit.lightViews[i], box, nullptr);
     }
     m_usedMask |= result;
     AccumulateVisible(result);

@@ -65,6 +65,10 @@ public:
     bool SetTarget(qmgl::S_TEXTURE* texture, const qmgl::S_TEXTURE* companion) override;
     bool BeginView(qmgl::CGraphicsDevice* device, uint32_t slice) override;
 
+    // The light view-projection the slices are drawn with, in place of the
+    // fit's (the flashlight's map is drawn and sampled with its own).
+    void SetLightMatrix(const Math::Matrix44& matrix) { m_outputMatrix = matrix; }
+
     void SetKeepDepth(bool keep) { m_keepDepth = keep; }
     bool GetKeepDepth() const { return m_keepDepth; }
 
@@ -123,6 +127,8 @@ public:
     // every active cascade: a cascade whose space the box reaches nearer
     // than its far depth and inside its window grows its receiver limits by
     // the box and sets its bit in the answer, which also joins the used mask.
+    // A reached cascade whose fit took a receiver bound also widens that
+    // fit by the box (the caster part of its projection).
     uint32_t ClipToCascades(const Math::Matrix44& box);
 
     // The settings the light code gives the cascade fit.

@@ -364,6 +364,18 @@ TEST(ShadowPass, RealMappersDrawTheCastersTheirLightsReach)
         ASSERT_FALSE(g_drawnRuns.empty()) << "the caster reached a list that was drawn";
         EXPECT_EQ(g_drawnRuns[0], (std::vector<const qmgl::CModelObject*>{caster}));
         EXPECT_EQ(mapper->GetVisibleMask() & 1u, 1u) << "the fit found the caster";
+        // The map the fit made sees the caster's centre.
+        const Math::Vector4 clip = Transform(Math::Vector4{0.5f, 0.5f, 0.5f, 1.0f}, mapper->GetOutputMatrix());
+        ASSERT_GT(clip.w, 0.0f);
+        EXPECT_LE(std::fabs(clip.x / clip.w), 1.0f);
+        EXPECT_LE(std::fabs(clip.y / clip.w), 1.0f);
+        EXPECT_GE(clip.z / clip.w, 0.0f);
+        EXPECT_LE(clip.z / clip.w, 1.0f);
+        if (light == kFlashlight) {
+            const Math::Matrix44& drawn = mapper->GetOutputMatrix();
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(drawn.r[r].z, rig.frame.flashlightShadowMatrix.r[r].z) << "drawn as it is sampled";
+        }
         const auto commands = testsupport::DecodeDisplayList(from, to);
         const auto pushes = testsupport::CommandsWithOpcode(commands, qmgl::DL_PUSH_TARGETS);
         const auto pops = testsupport::CommandsWithOpcode(commands, qmgl::DL_POP_TARGETS);
