@@ -106,24 +106,6 @@ private:
 
 }  // namespace
 
-bool ShadowCasterBox(qmgl::CModelObject* model, Math::Matrix44* box)
-{
-    const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
-    if (callbacks == nullptr || callbacks->getBounds == nullptr)
-        return false;
-    const ModelBounds* bounds = callbacks->getBounds(model);
-    if (bounds == nullptr)
-        return false;
-    const Math::Vector4& lo = bounds->minimum;
-    const Math::Vector4& hi = bounds->maximum;
-    *box = Math::Matrix44{};
-    box->r[0].x = (hi.x - lo.x) * 0.5f;
-    box->r[1].y = (hi.y - lo.y) * 0.5f;
-    box->r[2].z = (hi.z - lo.z) * 0.5f;
-    box->r[3] = Math::Vector4{(hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f, (hi.z + lo.z) * 0.5f, 1.0f};
-    return true;
-}
-
 namespace {
 
 // Nearly straight up or down the world's y axis cannot serve as up.
@@ -213,18 +195,6 @@ void SetViewCamera(qmgl::S_SHADOW_VIEW* view, const qmgl::S_CAMERA& camera, bool
     view->aspect = camera.aspect;
 }
 
-Math::Matrix44 AabbCasterBox(const qmgl::CCollisionAabb& aabb)
-{
-    const Math::Vector4& lo = aabb.min;
-    const Math::Vector4& hi = aabb.max;
-    Math::Matrix44 box{};
-    box.r[0].x = (hi.x - lo.x) * 0.5f;
-    box.r[1].y = (hi.y - lo.y) * 0.5f;
-    box.r[2].z = (hi.z - lo.z) * 0.5f;
-    box.r[3] = Math::Vector4{(hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f, (hi.z + lo.z) * 0.5f, 1.0f};
-    return box;
-}
-
 // The axis-aligned box of a camera's view volume, as an oriented box.
 bool CameraFrustumBox(const qmgl::S_CAMERA& camera, Math::Matrix44* box)
 {
@@ -232,11 +202,6 @@ bool CameraFrustumBox(const qmgl::S_CAMERA& camera, Math::Matrix44* box)
     frustum.SetFromMatrix(camera.viewProjection, (camera.flags & qmgl::kCameraReversedDepth) != 0,
                           qmgl::kFrustumDepthZeroToOne);
     return FrustumBoundBox(frustum, box);
-}
-
-void AddReceiverBound(qmgl::CShadowMapper* mapper, const Math::Matrix44& box)
-{
-    AddShadowReceiverBound(mapper, box);
 }
 
 // The caster test of `kind` for `count` casters; only when the mapper also
@@ -297,24 +262,6 @@ qmgl::CShadowMapper* ChooseShadowLight(const std::deque<ParallelLightEntry>& par
     if (!spots.empty() && spots.front().shadowMapper != nullptr)
         return spots.front().shadowMapper;
     return nullptr;
-}
-
-bool FrustumBoundBox(const qmgl::CCollisionFrustum& frustum, Math::Matrix44* box)
-{
-    qmgl::CCollisionAabb aabb;
-    if (!frustum.GetAabb(&aabb))
-        return false;
-    *box = AabbCasterBox(aabb);
-    return true;
-}
-
-void AddShadowReceiverBound(qmgl::CShadowMapper* mapper, const Math::Matrix44& box)
-{
-    qmgl::S_SHADOW_VIEW& view = mapper->ShadowView();
-    view.casterCount = 1;
-    mapper->SetCasterList(&box);
-    mapper->FitBounds();
-    mapper->SetCasterList(nullptr);
 }
 
 FlashLightRecord MakeFlashLightRecord(const SpotLightEntry& light)
@@ -428,7 +375,7 @@ void RenderFrame::DrawParallelLightShadows(const ShadowPassRecord& pass, const P
     // The receivers: what the main camera sees.
     Math::Matrix44 receivers;
     if (CameraFrustumBox(mainCamera, &receivers))
-        AddReceiverBound(mapper, receivers);
+        AddShadowReceiverBound(mapper, receivers);
 
     DrawStageShadowCasters(pass, mapper, false);
 }
@@ -452,7 +399,7 @@ void RenderFrame::DrawPointLightShadows(const ShadowPassRecord& pass, const Poin
     if (!mapper->ResetBounds())
         return;
     // The receivers: the light's sphere.
-    AddReceiverBound(mapper, AabbCasterBox(SphereBox(light.record[0], range)));
+    AddShadowReceiverBound(mapper, CasterBoxOfAabb(SphereBox(light.record[0], range)));
 
     DrawStageShadowCasters(pass, mapper, true);
 }
@@ -527,7 +474,7 @@ void RenderFrame::DrawSpotLightShadows(const ShadowPassRecord& pass, const SpotL
         spot.Setup(position, at, up, 0.0f, cone, view.nearZ, farZ, 1.0f, 0.0f);
         Math::Matrix44 receivers;
         if (CameraFrustumBox(spot, &receivers))
-            AddReceiverBound(mapper, receivers);
+            AddShadowReceiverBound(mapper, receivers);
     }
 
     const uint32_t casters = withMesh + pass.terrainCasters;

@@ -7,6 +7,7 @@
 #include "graphics/shader_extension_state.h"
 
 namespace qmgl {
+struct CCollisionAabb;
 struct CCollisionFrustum;
 }
 
@@ -30,9 +31,12 @@ qmgl::CShadowMapper* ChooseShadowLight(const std::deque<ParallelLightEntry>& par
                                        const std::deque<PointLightEntry>& points,
                                        const std::deque<SpotLightEntry>& spots);
 
+// --- bounds as the mappers take them (shadow_bounds.cpp) ---
 // The oriented box (three half axes, then the centre) of a queued model's
 // bounds; false for a model without draw callbacks or bounds.
 bool ShadowCasterBox(qmgl::CModelObject* model, Math::Matrix44* box);
+// The oriented box of an axis-aligned box.
+Math::Matrix44 CasterBoxOfAabb(const qmgl::CCollisionAabb& aabb);
 
 // The axis-aligned box of a frustum's corners as an oriented box; false
 // when the planes meet in no single corner.

@@ -35,6 +35,10 @@ constexpr int kStageModels = 1500;
 constexpr int kCharacters = 500;
 constexpr int kPointLights = 30;
 constexpr int kCastingPointLights = 4;
+// Display-list words of one frame's two passes over this scene: 24,393 draw
+// commands of three words and the passes' own state, target and marker
+// commands. A change shows as the benchmark's label.
+constexpr uint64_t kPinnedWords = 73433;
 
 const uint32_t kDrawWords[3] = {qmgl::DL_DRAW, 0, 36};
 uint64_t g_draws = 0;
@@ -175,12 +179,12 @@ struct PassBench {
     }
 };
 
-PassBench* g_bench = nullptr;
+// Made on first use and kept for the process's life: the stand-ins' own
+// statics may be gone by the time exit would destroy it.
 PassBench& Bench()
 {
-    if (g_bench == nullptr)
-        g_bench = new PassBench;
-    return *g_bench;
+    static PassBench* bench = new PassBench;
+    return *bench;
 }
 
 // Draw commands and display-list words of one frame's passes.
@@ -212,6 +216,8 @@ void BM_FramePasses(benchmark::State& state)
     }
     state.counters["draws"] = static_cast<double>(g_frameDraws);
     state.counters["words"] = static_cast<double>(words);
+    if (words != kPinnedWords)
+        state.SetLabel("display-list words changed from the pinned count");
 }
 BENCHMARK(BM_FramePasses)->Unit(benchmark::kMicrosecond);
 
