@@ -4,9 +4,12 @@
 // game shaders, the light lists put the lights with mappers first and the
 // frame's shadow light is chosen.
 //
-// The casters of each light are culled with the mapper's caster test and
+// Each mapper is first aimed at its receivers (what the main camera sees,
+// the point light's sphere, what the flashlight's own camera sees); the
+// casters of each light are then culled with the mapper's caster test and
 // kept, in queue order, in two lists (cascades or faces; one for the
-// flashlight) that are drawn through the landed model submission.
+// flashlight) that are drawn through the landed model submission. The view
+// update that ends the fit decides which of the mapper's views are drawn.
 #include "graphics/shadow_pass.h"
 
 #include <algorithm>
