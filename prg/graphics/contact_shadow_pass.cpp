@@ -154,27 +154,25 @@ void RenderFrame::DrawContactShadow(Renderer* renderer)
         v.fov = mainCamera.fieldOfView;
         v.aspect = mainCamera.aspect;
         if (view->ResetBounds()) {
-            // The receivers' boxes are the list the fit reads; the caster
-            // test then sees each of them.
-            std::vector<Math::Matrix44> boxes;
-            for (qmgl::CModelObject* model : modelQueues[kDeferredQueue]) {
-                Math::Matrix44 box;
-                if (!ShadowCasterBox(model, &box))
-                    continue;
-                boxes.push_back(box);
-            }
-            v.casterCount = static_cast<uint32_t>(boxes.size());
+            // The receivers: what the main camera sees up to 500.
+            Math::Matrix44 receivers;
+            if (FrustumBoundBox(nearFrustum, &receivers))
+                AddShadowReceiverBound(view, receivers);
+            // The characters' bounds are the casters the fit takes in.
+            const std::vector<qmgl::CModelObject*>& casters = modelQueues[kDeferredQueue];
+            v.casterCount = static_cast<uint32_t>(casters.size());
+            RewindScratch();
             qmgl::S_FRAME_WORD_BUFFER words{GetScratchTop(), 0, static_cast<uint32_t>(GetScratchCapacity())};
-            if (qmgl::ShadowObjectTest test =
-                    view->GetCasterTest(qmgl::kShadowLightParallel, &words, v.casterCount)) {
-                for (const Math::Matrix44& box : boxes)
-                    test(view, box);
-                view->SetCasterList(boxes.data());
-                view->FitBounds();
-                view->SetVisibleMask(view->GetValidMask() | (boxes.empty() ? 0u : 1u));
+            qmgl::ShadowObjectTest test = view->GetCasterTest(qmgl::kShadowLightParallel, &words, v.casterCount);
+            if (test != nullptr && view->GetReceiverTest(qmgl::kShadowLightParallel) != nullptr) {
+                for (qmgl::CModelObject* model : casters) {
+                    Math::Matrix44 box;
+                    if (ShadowCasterBox(model, &box))
+                        test(view, box);
+                }
             }
+            // The fit is finished: the view, drawn when casters were found.
             view->UpdateViews();
-            view->SetCasterList(nullptr);
         }
         qmgl::CDrawContext* context = renderer->GetDrawContext(0);
         if (context != nullptr && context->BeginCameraDraw(view, nullptr, 0, 0)) {

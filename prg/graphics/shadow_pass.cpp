@@ -4,9 +4,12 @@
 // game shaders, the light lists put the lights with mappers first and the
 // frame's shadow light is chosen.
 //
-// The casters of each light are culled with the mapper's caster test and
+// Each mapper is first aimed at its receivers (what the main camera sees,
+// the point light's sphere, what the flashlight's own camera sees); the
+// casters of each light are then culled with the mapper's caster test and
 // kept, in queue order, in two lists (cascades or faces; one for the
-// flashlight) that are drawn through the landed model submission.
+// flashlight) that are drawn through the landed model submission. The view
+// update that ends the fit decides which of the mapper's views are drawn.
 #include "graphics/shadow_pass.h"
 
 #include <algorithm>
@@ -23,12 +26,15 @@
 #include "graphics/screen_targets.h"
 #include "graphics/shader_extension_state.h"
 #include "graphics/shadow_map_shader_extension.h"
+#include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/collision/collision_aabb.h"
+#include "qmgl/collision/collision_frustum.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/model/camera.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/shader/shader_parameter_set.h"
 #include "qmgl/shader/shadow_mapper.h"
@@ -103,25 +109,17 @@ private:
 
 }  // namespace
 
-bool ShadowCasterBox(qmgl::CModelObject* model, Math::Matrix44* box)
-{
-    const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
-    if (callbacks == nullptr || callbacks->getBounds == nullptr)
-        return false;
-    const ModelBounds* bounds = callbacks->getBounds(model);
-    if (bounds == nullptr)
-        return false;
-    const Math::Vector4& lo = bounds->minimum;
-    const Math::Vector4& hi = bounds->maximum;
-    *box = Math::Matrix44{};
-    box->r[0].x = (hi.x - lo.x) * 0.5f;
-    box->r[1].y = (hi.y - lo.y) * 0.5f;
-    box->r[2].z = (hi.z - lo.z) * 0.5f;
-    box->r[3] = Math::Vector4{(hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f, (hi.z + lo.z) * 0.5f, 1.0f};
-    return true;
-}
-
 namespace {
+
+// Nearly straight up or down the world's y axis cannot serve as up.
+Math::Vector4 SpotCameraUp(const Math::Vector4& direction)
+{
+    Math::Vector4 d;
+    Math::Vector3Normalize(&d, Math::Vector4{direction.x, direction.y, direction.z, 0.0f});
+    const float ay = std::fabs(d.y);
+    return ay >= kFlashlightUpSwitchLow && ay <= kFlashlightUpSwitchHigh ? Math::Vector4{0.0f, 0.0f, 1.0f, 0.0f}
+                                                                         : Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+}
 
 bool HasMesh(qmgl::CModelObject* model)
 {
@@ -185,6 +183,42 @@ qmgl::CCollisionAabb SphereBox(const Math::Vector4& centre, float radius)
                                 Math::Vector4{centre.x - radius, centre.y - radius, centre.z - radius, 1.0f}};
 }
 
+// The camera a shadow view serves (its fits cut the receivers to it). The
+// near value of a point or spot mapper is its own and stays.
+void SetViewCamera(qmgl::S_SHADOW_VIEW* view, const qmgl::S_CAMERA& camera, bool keepNear)
+{
+    view->eye = camera.eye;
+    view->target = camera.target;
+    view->up = camera.up;
+    view->viewMatrix = camera.view;
+    if (!keepNear)
+        view->nearZ = camera.nearPlane;
+    view->farZ = camera.farPlane;
+    view->fov = camera.fieldOfView;
+    view->aspect = camera.aspect;
+}
+
+// The axis-aligned box of a camera's view volume, as an oriented box.
+bool CameraFrustumBox(const qmgl::S_CAMERA& camera, Math::Matrix44* box)
+{
+    qmgl::CCollisionFrustum frustum;
+    frustum.SetFromMatrix(camera.viewProjection, (camera.flags & qmgl::kCameraReversedDepth) != 0,
+                          qmgl::kFrustumDepthZeroToOne);
+    return FrustumBoundBox(frustum, box);
+}
+
+// The caster test of `kind` for `count` casters; only when the mapper also
+// has its receiver test.
+qmgl::ShadowObjectTest PrepareCasterTest(RenderFrame* frame, qmgl::CShadowMapper* mapper, int32_t kind,
+                                         uint32_t count)
+{
+    mapper->ShadowView().casterCount = count;
+    frame->RewindScratch();
+    qmgl::S_FRAME_WORD_BUFFER words{frame->GetScratchTop(), 0, static_cast<uint32_t>(frame->GetScratchCapacity())};
+    qmgl::ShadowObjectTest test = mapper->GetCasterTest(kind, &words, count);
+    return test != nullptr && mapper->GetReceiverTest(kind) != nullptr ? test : nullptr;
+}
+
 template <class Entry>
 void PartitionByMapper(std::deque<Entry>& lights)
 {
@@ -199,11 +233,7 @@ Math::Matrix44 FlashlightShadowMatrix(const Math::Vector4& position, const Math:
 {
     Math::Vector4 d;
     Math::Vector3Normalize(&d, Math::Vector4{direction.x, direction.y, direction.z, 0.0f});
-    const float ay = std::fabs(d.y);
-    // Nearly straight up or down the world's y axis cannot serve as up.
-    const Math::Vector4 up0 = ay >= kFlashlightUpSwitchLow && ay <= kFlashlightUpSwitchHigh
-                                  ? Math::Vector4{0.0f, 0.0f, 1.0f, 0.0f}
-                                  : Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+    const Math::Vector4 up0 = SpotCameraUp(d);
     Math::Vector4 right;
     Math::Vector3Normalize(&right, Math::Vector3Cross(up0, d));
     Math::Vector4 up;
@@ -341,17 +371,14 @@ void RenderFrame::DrawParallelLightShadows(const ShadowPassRecord& pass, const P
     qmgl::S_SHADOW_VIEW& view = mapper->ShadowView();
     view.lightKind = qmgl::kShadowLightParallel;
     view.lightVector = light.record[0];
-    view.eye = mainCamera.eye;
-    view.target = mainCamera.target;
-    view.up = mainCamera.up;
-    view.viewMatrix = mainCamera.view;
-    view.nearZ = mainCamera.nearPlane;
-    view.farZ = mainCamera.farPlane;
-    view.fov = mainCamera.fieldOfView;
-    view.aspect = mainCamera.aspect;
+    SetViewCamera(&view, mainCamera, false);
     mapper->m_viewCamera = mainCamera;
     if (!mapper->ResetBounds())
         return;
+    // The receivers: what the main camera sees.
+    Math::Matrix44 receivers;
+    if (CameraFrustumBox(mainCamera, &receivers))
+        AddShadowReceiverBound(mapper, receivers);
 
     DrawStageShadowCasters(pass, mapper, false);
 }
@@ -370,10 +397,12 @@ void RenderFrame::DrawPointLightShadows(const ShadowPassRecord& pass, const Poin
     qmgl::S_SHADOW_VIEW& view = mapper->ShadowView();
     view.lightKind = qmgl::kShadowLightPoint;
     view.lightVector = light.record[0];
-    view.eye = light.record[0];
+    SetViewCamera(&view, mainCamera, true);
     view.pointRangeSquared = range * range;
     if (!mapper->ResetBounds())
         return;
+    // The receivers: the light's sphere.
+    AddShadowReceiverBound(mapper, CasterBoxOfAabb(SphereBox(light.record[0], range)));
 
     DrawStageShadowCasters(pass, mapper, true);
 }
@@ -383,11 +412,8 @@ void RenderFrame::DrawStageShadowCasters(const ShadowPassRecord& pass, qmgl::CSh
 {
     const std::vector<qmgl::CModelObject*>& queue = modelQueues[kStageShadowQueue];
     const uint32_t casters = static_cast<uint32_t>(queue.size()) + pass.terrainCasters;
-    mapper->ShadowView().casterCount = casters;
-    RewindScratch();
-    qmgl::S_FRAME_WORD_BUFFER words{GetScratchTop(), 0, static_cast<uint32_t>(GetScratchCapacity())};
-    qmgl::ShadowObjectTest test = mapper->GetCasterTest(
-        pointLight ? qmgl::kShadowLightPoint : qmgl::kShadowLightParallel, &words, casters);
+    qmgl::ShadowObjectTest test = PrepareCasterTest(
+        this, mapper, pointLight ? qmgl::kShadowLightPoint : qmgl::kShadowLightParallel, casters);
     if (test == nullptr)
         return;
     ShadowLists lists(pass.renderer, this, kShadowLists, pass.casterPrimitives,
@@ -396,7 +422,7 @@ void RenderFrame::DrawStageShadowCasters(const ShadowPassRecord& pass, qmgl::CSh
         item->PrepareShadow(mapper);
     CullCasters(test, mapper, queue, &lists);
     lists.Sort();
-    mapper->FitBounds();
+    // The caster fit is finished: the views and which of them are drawn.
     mapper->UpdateViews();
 
     pass.renderer->BeginMarker(pointLight ? "Point Light" : "Parallel Light");
@@ -436,18 +462,26 @@ void RenderFrame::DrawSpotLightShadows(const ShadowPassRecord& pass, const SpotL
     qmgl::S_SHADOW_VIEW& view = mapper->ShadowView();
     view.lightKind = qmgl::kShadowLightSpot;
     view.lightVector = position;
-    view.eye = position;
+    SetViewCamera(&view, mainCamera, true);
     view.spotDirection = direction;
     view.spotRangeSquared = farZ * farZ;
     view.spotConeAngle = cone;
     if (!mapper->ResetBounds())
         return;
+    // The receivers: what the light's own camera sees.
+    {
+        qmgl::CCamera spot;
+        spot.flags = mainCamera.flags;
+        const Math::Vector4 at{position.x + direction.x, position.y + direction.y, position.z + direction.z, 1.0f};
+        const Math::Vector4 up = SpotCameraUp(direction);
+        spot.Setup(position, at, up, 0.0f, cone, view.nearZ, farZ, 1.0f, 0.0f);
+        Math::Matrix44 receivers;
+        if (CameraFrustumBox(spot, &receivers))
+            AddShadowReceiverBound(mapper, receivers);
+    }
 
     const uint32_t casters = withMesh + pass.terrainCasters;
-    view.casterCount = casters;
-    RewindScratch();
-    qmgl::S_FRAME_WORD_BUFFER words{GetScratchTop(), 0, static_cast<uint32_t>(GetScratchCapacity())};
-    qmgl::ShadowObjectTest test = mapper->GetCasterTest(qmgl::kShadowLightSpot, &words, casters);
+    qmgl::ShadowObjectTest test = PrepareCasterTest(this, mapper, qmgl::kShadowLightSpot, casters);
     ShadowLists lists(pass.renderer, this, test != nullptr ? 1u : 0u, primitives, withMesh);
     if (test != nullptr) {
         for (FrameTerrainItem* item : terrainQueue)
@@ -456,9 +490,11 @@ void RenderFrame::DrawSpotLightShadows(const ShadowPassRecord& pass, const SpotL
             CullCasters(test, mapper, *queue, &lists);
         lists.Sort();
     }
-    mapper->FitBounds();
     mapper->UpdateViews();
     flashlightShadowMatrix = FlashlightShadowMatrix(position, direction, view.nearZ, farZ, cone);
+    // The game's mapper draws the map with the matrix the shaders sample it by.
+    if (auto* own = dynamic_cast<Tarq5ShadowMapper*>(mapper))
+        own->SetLightMatrix(flashlightShadowMatrix);
 
     pass.renderer->BeginMarker("Spot Light");
     DrawShadowLists(pass, mapper, lists.lists, 1, true);

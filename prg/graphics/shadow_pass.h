@@ -6,6 +6,11 @@
 #include "graphics/render_frame.h"
 #include "graphics/shader_extension_state.h"
 
+namespace qmgl {
+struct CCollisionAabb;
+struct CCollisionFrustum;
+}
+
 namespace Graphics {
 
 // |d.y| in this range (straight up or down) takes (0, 0, 1) as the
@@ -26,9 +31,20 @@ qmgl::CShadowMapper* ChooseShadowLight(const std::deque<ParallelLightEntry>& par
                                        const std::deque<PointLightEntry>& points,
                                        const std::deque<SpotLightEntry>& spots);
 
+// --- bounds as the mappers take them (shadow_bounds.cpp) ---
 // The oriented box (three half axes, then the centre) of a queued model's
 // bounds; false for a model without draw callbacks or bounds.
 bool ShadowCasterBox(qmgl::CModelObject* model, Math::Matrix44* box);
+// The oriented box of an axis-aligned box.
+Math::Matrix44 CasterBoxOfAabb(const qmgl::CCollisionAabb& aabb);
+
+// The axis-aligned box of a frustum's corners as an oriented box; false
+// when the planes meet in no single corner.
+bool FrustumBoundBox(const qmgl::CCollisionFrustum& frustum, Math::Matrix44* box);
+
+// One receiver bound of a mapper (between its ResetBounds and its caster
+// tests): the fit aims the map at the part of `box` its camera sees.
+void AddShadowReceiverBound(qmgl::CShadowMapper* mapper, const Math::Matrix44& box);
 
 // The game shaders' record of a spot light record (rows: position,
 // direction, colour, -, attenuation, cone); identity projection.

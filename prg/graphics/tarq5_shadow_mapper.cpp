@@ -204,6 +204,11 @@ uint32_t Tarq5CascadeShadowMapper::ClipToCascades(const Math::Matrix44& box)
         c.depth = b.min.z;
         c.touched = true;
         result |= 1u << i;
+        // The cascade's fit takes the box in too, so that its map reaches
+        // from the receivers towards the light as far as the casters do.
+        qmgl::CCascadeShadowFit& fit = CascadeFit();
+        if ((fit.validMask >> i & 1u) != 0)
+            fit.fits[i].AddCaster(fit.lightViews[i], box, nullptr);
     }
     m_usedMask |= result;
     AccumulateVisible(result);
@@ -218,7 +223,7 @@ uint32_t Tarq5CascadeShadowMapper::CasterTest(qmgl::CShadowMapper* mapper, const
     return self->ClipToCascades(box);
 }
 
-void Tarq5CascadeShadowMapper::FitBounds()
+void Tarq5CascadeShadowMapper::UpdateViews()
 {
     if (!m_clipPerCaster) {
         const Math::Vector4& lo = m_receiverBox[0];
@@ -230,7 +235,23 @@ void Tarq5CascadeShadowMapper::FitBounds()
         box.r[3] = Math::Vector4{(hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f, (hi.z + lo.z) * 0.5f, 1.0f};
         ClipToCascades(box);
     }
-    qmgl::CCascadeShadowMapper::FitBounds();
+    qmgl::CCascadeShadowMapper::UpdateViews();
+}
+
+void Tarq5CascadeShadowMapper::PreviewCascadeSpaces()
+{
+    qmgl::CCascadeShadowFit& fit = CascadeFit();
+    for (uint32_t i = 0; i < GetCascadeCount() && i < qmgl::kMaxShadowCascades; ++i) {
+        if ((fit.validMask >> i & 1u) == 0)
+            continue;
+        // The fit's update moves its light view: run it on copies.
+        qmgl::CParallelShadowFit copy = fit.fits[i];
+        Math::Matrix44 lightView = fit.lightViews[i];
+        Math::Matrix44 space = qmgl::ShadowZeroMatrix();
+        qmgl::CShadowDepthParams depth{};
+        copy.UpdateViews(&space, &lightView, &depth, &m_shadowView);
+        SetCascadeViewProjection(i, space);
+    }
 }
 
 qmgl::ShadowObjectTest Tarq5CascadeShadowMapper::GetCasterTest(int32_t kind, qmgl::S_FRAME_WORD_BUFFER*,
@@ -238,9 +259,11 @@ qmgl::ShadowObjectTest Tarq5CascadeShadowMapper::GetCasterTest(int32_t kind, qmg
 {
     if (objectCount == 0 || kind != qmgl::kShadowLightParallel)
         return nullptr;
-    if (GetActiveCascades() != 0)
+    if (GetActiveCascades() != 0) {
+        PreviewCascadeSpaces();
         return &CasterTest;
-    FitBounds();
+    }
+    UpdateViews();
     return nullptr;
 }
 

@@ -65,6 +65,10 @@ public:
     bool SetTarget(qmgl::S_TEXTURE* texture, const qmgl::S_TEXTURE* companion) override;
     bool BeginView(qmgl::CGraphicsDevice* device, uint32_t slice) override;
 
+    // The light view-projection the slices are drawn with, in place of the
+    // fit's (the flashlight's map is drawn and sampled with its own).
+    void SetLightMatrix(const Math::Matrix44& matrix) { m_outputMatrix = matrix; }
+
     void SetKeepDepth(bool keep) { m_keepDepth = keep; }
     bool GetKeepDepth() const { return m_keepDepth; }
 
@@ -123,6 +127,8 @@ public:
     // every active cascade: a cascade whose space the box reaches nearer
     // than its far depth and inside its window grows its receiver limits by
     // the box and sets its bit in the answer, which also joins the used mask.
+    // A reached cascade whose fit took a receiver bound also widens that
+    // fit by the box (the caster part of its projection).
     uint32_t ClipToCascades(const Math::Matrix44& box);
 
     // The settings the light code gives the cascade fit.
@@ -137,12 +143,19 @@ public:
     const Math::Vector4& GetCasterBoundsMax() const { return m_casterBounds[0]; }
     const Math::Vector4& GetCasterBoundsMin() const { return m_casterBounds[1]; }
 
-    // With the clip switch off the receiver box is clipped first.
-    void FitBounds() override;
+    // The finish of the caster fit: with the clip switch off the receiver
+    // box is clipped first; then the base's views.
+    void UpdateViews() override;
     // For parallel lights and a caster count: the clip test while a cascade
-    // is active, else the fit is finished at once and there is no test.
+    // is active, else the fit is finished at once and there is no test. The
+    // clip test works in the cascades' spaces as the receiver bounds have
+    // just fitted them (see PreviewCascadeSpaces).
     qmgl::ShadowObjectTest GetCasterTest(int32_t kind, qmgl::S_FRAME_WORD_BUFFER* frame,
                                          uint32_t objectCount) override;
+    // Every cascade whose slice took a receiver bound since ResetBounds gets
+    // the view-projection its fit gives so far (on a copy: the fit itself is
+    // finished later); the others keep theirs.
+    void PreviewCascadeSpaces();
     bool ResetBounds() override;
     // The alpha test from the settings' threshold around the base's slice
     // (not for a depth target, whose caster state sets it).

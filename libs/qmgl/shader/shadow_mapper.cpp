@@ -287,6 +287,10 @@ void CShadowMapper::UpdateViews()
     default:
         break;
     }
+    // The single slice is drawn when the caster tests found casters; without
+    // this a fitted slice would only ever be cleared.
+    if (m_shadowView.lightKind >= kShadowLightParallel && m_shadowView.lightKind <= kShadowLightSpot)
+        m_visibleMask = m_validMask & 1u;
     m_viewsReady = 1;
 }
 

@@ -97,7 +97,8 @@ public:
     virtual void SetCompareSampling(bool compare);
     // The fit of the light kind over the stored caster list, which it clears.
     virtual void FitBounds();
-    // The view update of the light kind; copies its valid flag.
+    // The view update of the light kind; copies its valid flag, which (for
+    // kinds 1-3) also becomes the visible mask: a slice with casters is drawn.
     virtual void UpdateViews();
     virtual ShadowObjectTest GetCasterTest(int32_t kind, S_FRAME_WORD_BUFFER* frame, uint32_t objectCount);
     virtual ShadowObjectTest GetReceiverTest(int32_t kind);

@@ -29,6 +29,7 @@
 #include "support/arena_scope.h"
 #include "support/device_creation_rig.h"
 #include "support/display_list_decoder.h"
+#include "support/frame_pass_fixtures.h"
 #include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
@@ -36,15 +37,6 @@ namespace {
 
 using Graphics::RenderFrame;
 using Graphics::Renderer;
-
-// Every model: one first-range and one second-range part in its main set,
-// one second-range part in its second-pass set.
-const Graphics::CustomPrimitive kMainParts[] = {{0, 0, 0, nullptr}, {0, 0, 1, nullptr}};
-const Graphics::CustomPrimitive kSecondPassParts[] = {{0, 0, 1, nullptr}};
-Graphics::CustomPrimitiveSet Parts(const qmgl::CModelObject*, uint8_t kind, uint8_t)
-{
-    return kind == 0 ? Graphics::CustomPrimitiveSet{kMainParts, 2} : Graphics::CustomPrimitiveSet{kSecondPassParts, 1};
-}
 
 // One recorded range draw with the state it was made under.
 struct RangeDraw {
@@ -126,7 +118,7 @@ struct MainPassRig {
         frame.Reset();
         data = testsupport::LoadModelImage(testsupport::JointModelFile(1), &allocator);
         EXPECT_NE(data, nullptr);
-        Graphics::SetPrimitiveSetSource(&Parts);
+        Graphics::SetPrimitiveSetSource(&testsupport::TwoRangeParts);
         Graphics::SetSceneRangeDrawFunction(&RecordRange);
         // No depth-only view unless a test opens one.
         Graphics::SetDepthOnlyViewSource(&TestView);

@@ -15,11 +15,15 @@
 #include "graphics/shader_extension_state.h"
 #include "graphics/shadow_map_shader_extension.h"
 #include "graphics/shadow_pass.h"
+#include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw_context.h"
+#include "qmgl/shader/shader_collection.h"
 #include "support/arena_scope.h"
 #include "support/device_creation_rig.h"
+#include "support/display_list_decoder.h"
+#include "support/frame_pass_fixtures.h"
 #include "support/frame_scene_builder.h"
 
 namespace {
@@ -322,6 +326,67 @@ TEST(ShadowPass, TheFlashlightIsPublishedOnlyWhenValidWithItsMapsMatrixWhenItHas
     EXPECT_EQ(rig.frame.flashlightShadowMatrix.r[3].z, expected.r[3].z);
     EXPECT_EQ(rig.frame.flashlightShadowMatrix.r[0].x, expected.r[0].x);
     rig.frame.MarkReady(&rig.renderer);
+}
+
+// The mappers the game gives its lights (a cascade mapper for a parallel
+// light, the engine's plain mapper for a point light, the game's plain
+// mapper for the flashlight), each fitted by the pass: a caster the light
+// reaches is drawn into the light's map through its list.
+TEST(ShadowPass, RealMappersDrawTheCastersTheirLightsReach)
+{
+    enum Light { kParallel, kPoint, kFlashlight };
+    for (Light light : {kParallel, kPoint, kFlashlight}) {
+        SCOPED_TRACE(light);
+        PassRig rig;
+        testsupport::RecordingAllocator allocator;
+        qmgl::CShadowMapper* mapper = nullptr;
+        if (light == kParallel) {
+            mapper = testsupport::MakeSunMapper(&allocator);
+            ASSERT_NE(mapper, nullptr);
+            rig.scene.AddParallelLight(Math::Vector4{0.3f, -1.0f, 0.2f, 0.0f}, mapper);
+        } else if (light == kPoint) {
+            mapper = qmgl::CreateShadowMapper(0, &allocator);  // 0: the plain mapper
+            ASSERT_NE(mapper, nullptr);
+            rig.scene.AddPointLight(Math::Vector4{0.0f, 4.0f, 0.0f, 1.0f}, 10.0f, mapper);
+        } else {
+            mapper = Graphics::Tarq5ShadowMapper::Create(&allocator);
+            ASSERT_NE(mapper, nullptr);
+            rig.scene.SetFlashlight(Math::Vector4{0, 0, -8, 1}, Math::Vector4{0, 0, 1, 0}, 40.0f, 0.9f, mapper, true);
+        }
+        // A caster ten ahead of the camera, in every queue a light reads.
+        qmgl::CModelObject* caster = rig.scene.AddModel(Graphics::kStageShadowQueue, Math::Vector4{0, 0, 0, 0},
+                                                        Math::Vector4{1, 1, 1, 0});
+        rig.frame.modelQueues[Graphics::kStageQueue].push_back(caster);
+        const uint32_t* from = rig.renderer.GetDevice()->GetWritePosition();
+        rig.Draw();
+        const uint32_t* to = rig.renderer.GetDevice()->GetWritePosition();
+
+        ASSERT_FALSE(g_drawnRuns.empty()) << "the caster reached a list that was drawn";
+        EXPECT_EQ(g_drawnRuns[0], (std::vector<const qmgl::CModelObject*>{caster}));
+        EXPECT_EQ(mapper->GetVisibleMask() & 1u, 1u) << "the fit found the caster";
+        // The map the fit made sees the caster's centre.
+        const Math::Vector4 clip = Transform(Math::Vector4{0.5f, 0.5f, 0.5f, 1.0f}, mapper->GetOutputMatrix());
+        ASSERT_GT(clip.w, 0.0f);
+        EXPECT_LE(std::fabs(clip.x / clip.w), 1.0f);
+        EXPECT_LE(std::fabs(clip.y / clip.w), 1.0f);
+        EXPECT_GE(clip.z / clip.w, 0.0f);
+        EXPECT_LE(clip.z / clip.w, 1.0f);
+        if (light == kFlashlight) {
+            const Math::Matrix44& drawn = mapper->GetOutputMatrix();
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(drawn.r[r].z, rig.frame.flashlightShadowMatrix.r[r].z) << "drawn as it is sampled";
+        }
+        const auto commands = testsupport::DecodeDisplayList(from, to);
+        const auto pushes = testsupport::CommandsWithOpcode(commands, qmgl::DL_PUSH_TARGETS);
+        const auto pops = testsupport::CommandsWithOpcode(commands, qmgl::DL_POP_TARGETS);
+        EXPECT_FALSE(pushes.empty()) << "the light's map was pushed";
+        EXPECT_EQ(pushes.size(), pops.size());
+        EXPECT_EQ(rig.renderer.GetDevice()->GetTargetStackTop(), -1);
+        mapper->SetTargetTexture(nullptr, nullptr);
+        rig.frame.MarkReady(&rig.renderer);
+        rig.frame.Reset();
+        mapper->ReleaseReference();
+    }
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST(Tarq5CascadeShadowMapper, TheCasterTestFollowsTheSwitchTheKindAndTheMask)
     EXPECT_EQ(test(m, Box({0.0f, 9.0f, 0.0f, 1.0f}, 0.5f)), Graphics::kAllCascadesResult);
     EXPECT_EQ(m->GetUsedCascades(), 0u);
     m->SetReceiverBox(Math::Vector4{3.5f, -0.5f, -0.5f, 0.0f}, Math::Vector4{4.5f, 0.5f, 0.5f, 0.0f});
-    m->FitBounds();
+    m->UpdateViews();
     EXPECT_EQ(m->GetUsedCascades(), 0x2u);
     EXPECT_FLOAT_EQ(m->GetCascadeReceiver(1).minimum.x, -0.5f);
 

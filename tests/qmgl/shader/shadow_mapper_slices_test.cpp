@@ -268,4 +268,51 @@ TEST(ShadowMapperSlices, TheMapperHoldsAReferenceOnEachTextureItDrawsInto)
     EXPECT_EQ(colour->GetReferenceCount(), 1) << "and the colour targets";
 }
 
+// The fit decides the drawing: after UpdateViews a slice with casters is
+// drawn (pushed, caster state set) and one without is only cleared, for
+// every light kind of the plain mapper.
+TEST(ShadowMapperSlices, AFittedSliceIsDrawnWhenTheCasterTestsFoundCasters)
+{
+    const int32_t kinds[] = {kShadowLightParallel, kShadowLightPoint, kShadowLightSpot};
+    for (int32_t kind : kinds) {
+        for (bool casters : {true, false}) {
+            SliceRig rig;
+            SliceMapper mapper(&rig.allocator, rig.settings);
+            ASSERT_TRUE(mapper.SetTargetTexture(rig.Target(kDepthFormat), nullptr));
+            S_SHADOW_VIEW& view = mapper.ShadowView();
+            view.eye = {0, 2, 0, 1};
+            view.target = {0, 2, 10, 1};
+            view.nearZ = 0.5f;
+            view.farZ = 50.0f;
+            view.lightKind = kind;
+            view.lightVector = kind == kShadowLightParallel ? Math::Vector4{0, -1, 0, 0} : Math::Vector4{0, 20, 10, 1};
+            view.spotDirection = {0, -1, 0, 0};
+            view.spotConeAngle = 2.0f;
+            view.pointRangeSquared = view.spotRangeSquared = 100.0f * 100.0f;
+            Math::Matrix44 box{};
+            box.r[0].x = box.r[1].y = box.r[2].z = 1.0f;
+            box.r[3] = {0, 1, 8, 1};
+            view.casterCount = 1;
+            ASSERT_TRUE(mapper.ResetBounds());
+            mapper.SetCasterList(&box);
+            mapper.FitBounds();
+            S_FRAME_WORD_BUFFER frame{nullptr, 0, 0};
+            if (casters) {
+                ShadowObjectTest test = mapper.GetCasterTest(kind, &frame, 1);
+                ASSERT_NE(test, nullptr);
+                test(&mapper, box);
+            }
+            mapper.UpdateViews();
+            EXPECT_EQ(mapper.GetVisibleMask(), casters ? 1u : 0u) << kind;
+            rig.recorded.Take();
+            EXPECT_EQ(mapper.BeginSlice(&rig.Device(), 0), casters) << kind;
+            const std::vector<DecodedCommand> commands = rig.recorded.Take();
+            EXPECT_EQ(rig.Of(DL_PUSH_TARGETS, commands).size(), 1u) << "dirty: pushed and cleared either way";
+            EXPECT_EQ(rig.Of(DL_SET_DEPTH_BIAS, commands).empty(), !casters) << kind;
+            if (casters)
+                mapper.EndSlice(&rig.Device());
+        }
+    }
+}
+
 }  // namespace
