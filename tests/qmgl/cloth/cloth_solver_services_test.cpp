@@ -64,6 +64,38 @@ TEST(ClothSolverServices, EveryAliasReachesItsOwner)
     part->ReleaseReference();
 }
 
+TEST(ClothSolverServices, TheFirstUpdateAfterAResizeTakesTheRecordsAsTheirOwnPrevious)
+{
+    testsupport::G1MCollisionGroupSpec group;
+    group.shapes.resize(1);
+    group.shapes[0].type = qmgl::ClothSolverShapeType::kCapsule;
+    testsupport::G1MGridClothSpec spec = Grid(2, 2);
+    spec.groups = {0};
+    GridRig rig(GridModel({spec}, {group}));
+    ASSERT_NE(rig.model, nullptr);
+    CClothNuno3Part* part = rig.Create();
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->GetShapeRecordCapacity(), 1u);
+    // The shape's joint stands far from the origin: no sweep from there.
+    Math::Matrix44 far = Math::IdentityMatrix();
+    far.r[3] = Vector4{500, 0, 0, 1};
+    rig.attachment.joints[0] = far;
+    qmgl::ClothSolverShapeRecord* current = part->GetShapeRecords(0);
+    qmgl::ClothSolverShapeRecord* previous = part->GetShapeRecords(1);
+    part->UpdateShapeRecords(1, current, nullptr);
+    EXPECT_EQ(current->worldMatrix.r[3].x, 500.0f);
+    EXPECT_EQ(previous->worldMatrix.r[3].x, 500.0f);
+    EXPECT_EQ(previous->partMatrix.r[3].x, 500.0f);
+    EXPECT_EQ(part->GetPartFlags() & qmgl::ClothSolverFlag::kInitShapeRecords, 0u);
+    // Later updates keep the last pose as the previous one.
+    far.r[3].x = 510.0f;
+    rig.attachment.joints[0] = far;
+    part->UpdateShapeRecords(1, current, nullptr);
+    EXPECT_EQ(current->worldMatrix.r[3].x, 510.0f);
+    EXPECT_EQ(previous->worldMatrix.r[3].x, 500.0f);
+    part->ReleaseReference();
+}
+
 TEST(ClothSolverServices, SingleLodChildrenAndTheParametersTheyAreGiven)
 {
     GridRig rig(GridModel({Grid(2, 3), Grid(2, 3), Grid(2, 3)}));
