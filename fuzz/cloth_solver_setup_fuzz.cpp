@@ -11,6 +11,7 @@
 #include <new>
 
 #include "fuzz_engine_allocator.h"
+#include "fuzz_gpu_rig.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
@@ -85,17 +86,21 @@ void Build(qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* model, bool doubl
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = fuzzsupport::EngineAllocator();
-    Check(allocator != nullptr);
+    // A model with vertex layouts needs a device to load into.
+    fuzzsupport::GpuRig& rig = fuzzsupport::GetGpuRig();
+    Check(rig.device != nullptr);
+    qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
     const int32_t before = allocator->GetAllocationCount();
+    const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
     qmgl::CByteArrayInputStream stream;
     stream.Open(data, 0, size);
-    qmgl::CG1MModel* model = qmgl::LoadG1MModel(&stream, nullptr, allocator, nullptr);
+    qmgl::CG1MModel* model = qmgl::LoadG1MModel(&stream, rig.device, allocator, nullptr);
     if (model != nullptr) {
         Build(allocator, model, false);
         Build(allocator, model, true);
         model->ReleaseReference();
     }
     Check(allocator->GetAllocationCount() == before);
+    Check(rig.hostDevice->LiveObjectCount() == liveBefore);
     return 0;
 }
