@@ -348,4 +348,69 @@ ByteWriter G1MGridClothEntry(const std::vector<G1MGridClothSpec>& parts)
     return Counted(3, records);
 }
 
+ByteWriter G1MMeshClothEntry(const std::vector<G1MMeshGroupSpec>& groups)
+{
+    const auto count = [](size_t n) { return static_cast<uint32_t>(n); };
+    std::vector<ByteWriter> records;
+    for (const G1MMeshGroupSpec& g : groups) {
+        ByteWriter r;
+        r.I32(g.rootJoint).I32(g.linkList).U32(count(g.variants.size())).U32(g.mainVariant).U32(g.groupValue);
+        r.I32(g.selector).Fill(12);
+        for (const G1MMeshVariantSpec& v : g.variants) {
+            const uint32_t flags = (v.influences.empty() ? 0u : 1u) | (v.rest.empty() ? 0u : 2u) |
+                                   (v.hints.empty() ? 0u : 4u);
+            r.U32(v.nodeCount != UINT32_MAX ? v.nodeCount : count(v.nodes.size())).U32(flags);
+            r.U32(count(v.groups.size())).U32(count(v.distance.size())).U32(count(v.bend.size()));
+            r.U32(count(v.weights.size())).U32(count(v.pairs.size())).U32(0);
+            r.U32(count(v.segments.size())).U32(count(v.capsules.size())).U32(count(v.chains.size())).U32(0);
+            r.U32(8 + count(v.parameters.size())).U32(0).Bytes(v.parameters.data(), v.parameters.size());
+            for (const G1MMeshNodeSpec& n : v.nodes) {
+                r.F32(n.x).F32(n.y).F32(n.z).F32(n.nx).F32(n.ny).F32(n.nz);
+                r.I32(n.word0).I32(n.right).I32(n.up).I32(n.parent).U32(n.flags);
+            }
+            for (const G1MMeshVariantSpec::Influence& i : v.influences) {
+                for (float w : i.weights)
+                    r.F32(w);
+                r.I32(i.count);
+                for (uint8_t j : i.joints)
+                    r.U8(j);
+                r.Fill(8);
+            }
+            for (const auto& p : v.rest) {
+                for (float f : p)
+                    r.F32(f);
+            }
+            for (int32_t group : v.groups)
+                r.I32(group);
+            for (const G1MMeshVariantSpec::Distance& d : v.distance)
+                r.I32(d.a).I32(d.b).U8(d.kindCode).Fill(3);
+            for (const G1MMeshVariantSpec::Bend& b : v.bend)
+                r.U16(b.a).U16(0).U16(b.b).U16(0).U16(b.c).Fill(6);
+            for (const G1MMeshVariantSpec::Weight& w : v.weights)
+                r.I32(w.node).I32(w.anchor).F32(w.distance);
+            for (const auto& pair : v.pairs)
+                r.I32(pair.first).I32(pair.second);
+            for (const G1MMeshVariantSpec::Segment& sg : v.segments) {
+                r.U32(sg.jointA).U32(sg.jointB);
+                for (float f : sg.profile)
+                    r.F32(f);
+                r.Fill(48);
+            }
+            for (const auto& c : v.capsules) {
+                for (float f : c)
+                    r.F32(f);
+            }
+            for (int32_t h : v.hints)
+                r.I32(h);
+            for (const G1MMeshVariantSpec::Chain& c : v.chains) {
+                r.U32(count(c.nodes.size())).U32(c.forward).Fill(8);
+                for (uint32_t node : c.nodes)
+                    r.U32(node);
+            }
+        }
+        records.push_back(std::move(r));
+    }
+    return Counted(5, records);
+}
+
 }  // namespace testsupport

@@ -278,6 +278,69 @@ struct G1MGridClothSpec {
     std::vector<std::pair<int32_t, int32_t>> pairs;
 };
 ByteWriter G1MGridClothEntry(const std::vector<G1MGridClothSpec>& parts);
+// A mesh cloth (NUNO kind 5) entry of a "3300" or later chunk: per group
+// the 36 header bytes {root joint, joint-link list, variant count, main
+// variant, group value, selector, 12 bytes 0}, then each variant record:
+// the 48-byte header {node count, flags (bit 0 influences, bit 1 rest
+// positions, bit 2 segment hints, each set when its list is not empty),
+// the ten counts}, the parameter block {8 + payload size, 0, payload} and
+// the arrays in record order (no sized items). `nodeCount` lies about the
+// nodes written when set.
+struct G1MMeshNodeSpec {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float nx = 0.0f, ny = 0.0f, nz = 1.0f;
+    int32_t word0 = -1, right = -1, up = -1, parent = -1;
+    uint32_t flags = 0;  // bit 0 fixed
+};
+struct G1MMeshVariantSpec {
+    struct Influence {
+        std::array<float, 4> weights{1, 0, 0, 0};
+        int32_t count = 1;
+        std::array<uint8_t, 4> joints{0, 0, 0, 0};
+    };
+    struct Distance {
+        int32_t a = 0, b = 0;
+        uint8_t kindCode = 0;
+    };
+    struct Bend {
+        uint16_t a = 0, b = 0, c = 0;  // c the middle node
+    };
+    struct Weight {
+        int32_t node = 0, anchor = 0;
+        float distance = 0.0f;
+    };
+    struct Segment {
+        uint32_t jointA = 0, jointB = 0;
+        std::array<float, 4> profile{1, 1, 1, 0.5f};
+    };
+    struct Chain {
+        uint32_t forward = 1;
+        std::vector<uint32_t> nodes;
+    };
+    std::vector<uint8_t> parameters;
+    std::vector<G1MMeshNodeSpec> nodes;
+    std::vector<Influence> influences;
+    std::vector<std::array<float, 6>> rest;
+    std::vector<int32_t> groups;
+    std::vector<Distance> distance;
+    std::vector<Bend> bend;
+    std::vector<Weight> weights;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    std::vector<Segment> segments;
+    std::vector<std::array<float, 8>> capsules;
+    std::vector<int32_t> hints;
+    std::vector<Chain> chains;
+    uint32_t nodeCount = UINT32_MAX;
+};
+struct G1MMeshGroupSpec {
+    int32_t rootJoint = 0;
+    int32_t linkList = -1;
+    uint32_t mainVariant = 0;
+    uint32_t groupValue = 0;
+    int32_t selector = 0;
+    std::vector<G1MMeshVariantSpec> variants;
+};
+ByteWriter G1MMeshClothEntry(const std::vector<G1MMeshGroupSpec>& groups);
 // A strand section (NUNO kind 4) entry: the header (20 bytes before
 // "1300": no attachment count; 40 from "1300"), the parameters (the 64
 // fixed bytes up to "9200", later a sized block {size, word, record bytes}

@@ -3,6 +3,11 @@
 //   range constraints computed, angle frames and the order list) from its
 //   entry and releasing it; BM_GridSourceCopy/64 only copies the entry's
 //   rest positions and link records into preallocated arrays.
+// - BM_MeshPartSetup/4000: building a mesh part of 4,000 nodes (20 columns
+//   of 200 hanging from a fixed top node, with distance, bend and weight
+//   sources, one chain per column) with 20 skeleton segments (node binding
+//   included) and releasing it; BM_MeshSourceCopy/4000 only copies the same
+//   source records into preallocated arrays.
 // - BM_GridCollisionPass/2000: the cell grid and the collider-by-collider
 //   pass over 2,000 nodes and 20 small colliders spread over the cloth;
 //   BM_AllPairsCollision/2000 tests every node against every collider. The
@@ -27,6 +32,7 @@
 #include "cloth_bench_rig.h"
 #include "qmgl/cloth/cloth_collider_contacts.h"
 #include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/cloth/cloth_solver_mesh.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_arithmetic.h"
@@ -121,6 +127,159 @@ void BM_GridSourceCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GridSourceCopy)->Arg(64);
+
+// 20 columns of 200 nodes, 5 apart down and 10 across, each hanging from
+// its fixed top node; 20 segments along a chain of 21 joints down the
+// middle of the cloth, 50 apart.
+struct MeshScene {
+    static constexpr uint32_t kColumns = 20;
+    static constexpr uint32_t kRows = 200;
+    static constexpr uint32_t kSegments = 20;
+    std::vector<qmgl::ClothMeshNode> nodes;
+    std::vector<qmgl::ClothNodeInfluence> influences;
+    std::vector<qmgl::ClothMeshDistanceSource> distance;
+    std::vector<qmgl::ClothMeshBendSource> bend;
+    std::vector<qmgl::ClothLongRangeSource> weights;
+    std::vector<std::vector<uint32_t>> chainNodes;
+    std::vector<qmgl::ClothMeshChainSource> chains;
+    std::vector<uint8_t> segments;
+    std::vector<int16_t> table;
+    std::vector<Math::Matrix44> matrices;
+    qmgl::ClothJointSource joints;
+    qmgl::ClothMeshSource source;
+
+    MeshScene()
+    {
+        const auto at = [](uint32_t c, uint32_t r) { return r * kColumns + c; };
+        for (uint32_t r = 0; r < kRows; ++r) {
+            for (uint32_t c = 0; c < kColumns; ++c) {
+                const int32_t up = r > 0 ? static_cast<int32_t>(at(c, r - 1)) : -1;
+                const int32_t right = c + 1 < kColumns ? static_cast<int32_t>(at(c + 1, r)) : -1;
+                nodes.push_back({10.0f * static_cast<float>(c), -5.0f * static_cast<float>(r), 0.0f, 0.0f, 0.0f, 1.0f,
+                                 -1, right, up, up, r == 0 ? 1u : 0u});
+                influences.push_back({{1, 0, 0, 0}, 1, {0, 0, 0, 0}, {}});
+                if (r > 0) {
+                    distance.push_back({up, static_cast<int32_t>(at(c, r)), 1, {}});
+                    weights.push_back({static_cast<int32_t>(at(c, r)), static_cast<int32_t>(at(c, 0)),
+                                       5.0f * static_cast<float>(r)});
+                }
+                if (right >= 0)
+                    distance.push_back({static_cast<int32_t>(at(c, r)), right, 0, {}});
+                if (r > 0 && r + 1 < kRows)
+                    bend.push_back({static_cast<uint16_t>(up), 0, static_cast<uint16_t>(at(c, r + 1)), 0,
+                                    static_cast<uint16_t>(at(c, r)), {}});
+            }
+        }
+        for (uint32_t c = 0; c < kColumns; ++c) {
+            std::vector<uint32_t> column;
+            for (uint32_t r = 0; r < kRows; ++r)
+                column.push_back(at(c, r));
+            chainNodes.push_back(std::move(column));
+        }
+        for (const std::vector<uint32_t>& column : chainNodes)
+            chains.push_back({static_cast<uint32_t>(column.size()), 1, {0, 0}, column.data()});
+        for (uint32_t j = 0; j <= kSegments; ++j) {
+            table.push_back(static_cast<int16_t>(j));
+            Math::Matrix44 m = Math::IdentityMatrix();
+            // x along the segment (down the cloth), the root at the top.
+            m.r[0] = Vector4{0.0f, -1.0f, 0.0f, 0.0f};
+            m.r[1] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+            m.r[3] = Vector4{95.0f, -50.0f * static_cast<float>(j), 0.0f, 1.0f};
+            matrices.push_back(m);
+        }
+        for (uint32_t k = 0; k < kSegments; ++k) {
+            uint8_t record[qmgl::kClothSegmentSourceBytes] = {};
+            const uint32_t ids[2] = {k, k + 1};
+            const float profile[4] = {20.0f, 20.0f, 25.0f, 0.5f};
+            std::memcpy(record, ids, sizeof(ids));
+            std::memcpy(record + 8, profile, sizeof(profile));
+            segments.insert(segments.end(), record, record + sizeof(record));
+        }
+        joints.table = table.data();
+        joints.tableCount = static_cast<uint32_t>(table.size());
+        joints.matrices = matrices.data();
+        source.nodeCount = static_cast<uint32_t>(nodes.size());
+        source.nodes = nodes.data();
+        source.influences = influences.data();
+        source.distance = distance.data();
+        source.distanceCount = static_cast<uint32_t>(distance.size());
+        source.bend = bend.data();
+        source.bendCount = static_cast<uint32_t>(bend.size());
+        source.weights = weights.data();
+        source.weightCount = static_cast<uint32_t>(weights.size());
+        source.chains = chains.data();
+        source.chainCount = static_cast<uint32_t>(chains.size());
+        source.segments = segments.data();
+        source.segmentCount = kSegments;
+        source.joints = &joints;
+    }
+};
+
+void BM_MeshPartSetup(benchmark::State& state)
+{
+    MeshScene scene;
+    Rig rig(GridFile(GridSpec(2, 2, 1)));
+    if (rig.model == nullptr || scene.source.nodeCount != static_cast<uint32_t>(state.range(0))) {
+        state.SkipWithError("no model");
+        return;
+    }
+    for (auto _ : state) {
+        auto* part = static_cast<qmgl::CClothNuno3Part*>(qmgl::CClothNuno3Part::CreateFromMesh(
+            rig.set, scene.source, rig.model, &rig.attachment, nullptr, 0, false));
+        if (part == nullptr || part->GetMeshState()->segmentCount != MeshScene::kSegments ||
+            part->GetMeshState()->bindings[scene.source.nodeCount - 1].entryCount == 0) {
+            state.SkipWithError("no part");
+            return;
+        }
+        benchmark::DoNotOptimize(part->GetMeshState()->bindings);
+        part->ReleaseReference();
+    }
+}
+BENCHMARK(BM_MeshPartSetup)->Arg(4000);
+
+void BM_MeshSourceCopy(benchmark::State& state)
+{
+    const MeshScene scene;
+    const qmgl::ClothMeshSource& s = scene.source;
+    if (s.nodeCount != static_cast<uint32_t>(state.range(0))) {
+        state.SkipWithError("wrong scene");
+        return;
+    }
+    std::vector<qmgl::ClothMeshNode> nodes(s.nodeCount);
+    std::vector<qmgl::ClothNodeInfluence> influences(s.nodeCount);
+    std::vector<qmgl::ClothMeshDistanceSource> distance(s.distanceCount);
+    std::vector<qmgl::ClothMeshBendSource> bend(s.bendCount);
+    std::vector<qmgl::ClothLongRangeSource> weights(s.weightCount);
+    std::vector<uint32_t> chainNodes(ClothMeshChainNodeTotal(s));
+    std::vector<uint8_t> segments(scene.segments.size());
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < s.nodeCount; ++i) {
+            nodes[i] = s.nodes[i];
+            influences[i] = s.influences[i];
+        }
+        for (uint32_t i = 0; i < s.distanceCount; ++i)
+            distance[i] = s.distance[i];
+        for (uint32_t i = 0; i < s.bendCount; ++i)
+            bend[i] = s.bend[i];
+        for (uint32_t i = 0; i < s.weightCount; ++i)
+            weights[i] = s.weights[i];
+        size_t at = 0;
+        for (uint32_t k = 0; k < s.chainCount; ++k) {
+            for (uint32_t j = 0; j < s.chains[k].nodeCount; ++j)
+                chainNodes[at++] = s.chains[k].nodes[j];
+        }
+        for (size_t i = 0; i < segments.size(); ++i)
+            segments[i] = s.segments[i];
+        benchmark::DoNotOptimize(nodes.data());
+        benchmark::DoNotOptimize(influences.data());
+        benchmark::DoNotOptimize(distance.data());
+        benchmark::DoNotOptimize(bend.data());
+        benchmark::DoNotOptimize(weights.data());
+        benchmark::DoNotOptimize(chainNodes.data());
+        benchmark::DoNotOptimize(segments.data());
+    }
+}
+BENCHMARK(BM_MeshSourceCopy)->Arg(4000);
 
 // 2,000 nodes (40 x 50, 10 apart, wrinkled in z) and 20 colliders of radius
 // 6 to 12 spread over the sheet.

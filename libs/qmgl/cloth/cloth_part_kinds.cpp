@@ -4,6 +4,7 @@
 #include "qmgl/cloth/cloth_nuno2_part.h"
 #include "qmgl/cloth/cloth_nuns_part.h"
 #include "qmgl/cloth/cloth_nunv_part.h"
+#include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/cloth/strand_part.h"
 
 namespace qmgl {
@@ -15,6 +16,8 @@ ClothPartCreators GetDefaultClothPartCreators()
     creators.nuno2 = &CClothNuno2Part::Create;
     creators.nunv = &CClothNunvPart::Create;
     creators.nuns = &CClothNunsPart::Create;
+    creators.nuno3 = &CClothNuno3Part::CreateFromNuno3;
+    creators.nuno5 = &CClothNuno3Part::CreateFromNuno5;
     creators.strand = &CStrandPart::CreateForSet;
     return creators;
 }
@@ -27,6 +30,8 @@ void RegisterClothPartKinds()
     creators.nuno2 = defaults.nuno2;
     creators.nunv = defaults.nunv;
     creators.nuns = defaults.nuns;
+    creators.nuno3 = defaults.nuno3;
+    creators.nuno5 = defaults.nuno5;
     creators.strand = defaults.strand;
     SetClothPartCreators(creators);
 }

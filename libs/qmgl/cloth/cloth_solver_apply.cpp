@@ -68,6 +68,16 @@ void CClothNuno3Part::ApplyParameters(const ClothSolverParameters& record)
     if (Moved(record.chainRanges, now.chainRanges, 4))
         SetChainRanges(record.chainRanges[0], record.chainRanges[1], record.chainRanges[2], record.chainRanges[3]);
     m_parameters = record;
+    // Children take the same record; a part already applying (a list that
+    // loops back) is skipped.
+    if (m_lod == nullptr || m_lod->applying)
+        return;
+    m_lod->applying = true;
+    for (uint32_t i = 0; i < m_lod->count; ++i) {
+        if (m_lod->children[i] != nullptr)
+            m_lod->children[i]->ApplyParameters(record);
+    }
+    m_lod->applying = false;
 }
 
 void CClothNuno3Part::SetWeightCurve(float x1, float y1, float x2, float y2, float blend)

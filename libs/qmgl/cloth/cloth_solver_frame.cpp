@@ -118,10 +118,7 @@ void CClothNuno3Part::FollowPose(const ClothPartSnapshot* attachment, float dt)
     std::memcpy(static_cast<void*>(m_previous), m_positionsB, sizeof(Vector4) * uint64_t{m_nodeCount});
     VelocitiesFromPositions(dt);
     ApplyPoseBlend(dt);
-    if ((m_partFlags & ClothSolverFlag::kNodeRecordMode) != 0 && m_positionsB != m_positions && m_nodeCount != 0) {
-        std::memcpy(static_cast<void*>(m_positionsB), m_positions, sizeof(Vector4) * uint64_t{m_nodeCount});
-        m_positionsB[0].w = -1.0f;
-    }
+    CopyToUpload();
 }
 
 void CClothNuno3Part::ResetNodesToRest()
@@ -286,10 +283,7 @@ void CClothNuno3Part::FinishStep(float dt)
     ApplyPoseBlend(dt);
     if (m_curvePlacementCount != 0)
         ApplyCurvePlacements(m_curvePlacements, m_curvePlacementCount);
-    if ((m_partFlags & ClothSolverFlag::kNodeRecordMode) != 0 && m_positionsB != m_positions && m_nodeCount != 0) {
-        std::memcpy(static_cast<void*>(m_positionsB), m_positions, sizeof(Vector4) * uint64_t{m_nodeCount});
-        m_positionsB[0].w = -1.0f;
-    }
+    CopyToUpload();
 }
 
 void CClothNuno3Part::VelocitiesFromPositions(float dt)

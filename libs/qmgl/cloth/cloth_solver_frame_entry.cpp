@@ -198,10 +198,7 @@ bool CClothNuno3Part::CopyFromLodChildren(float dt, const ClothPartSnapshot* att
     }
     ApplyPoseBlend(dt);
     SkinPinnedNodes(m_positions, m_normals, nullptr, false);
-    if ((m_partFlags & ClothSolverFlag::kNodeRecordMode) != 0 && m_positionsB != m_positions && m_nodeCount != 0) {
-        std::memcpy(static_cast<void*>(m_positionsB), m_positions, sizeof(Vector4) * uint64_t{m_nodeCount});
-        m_positionsB[0].w = -1.0f;
-    }
+    CopyToUpload();
     return true;
 }
 

@@ -187,10 +187,7 @@ void CClothNuno3Part::CopyLinked(Find find)
             CopyLinkedArray(m_velocities + d, other->m_velocities + s, n);
         other->m_partFlags |= ClothSolverFlag::kStateCopied;
     }
-    if ((m_partFlags & ClothSolverFlag::kNodeRecordMode) != 0 && m_positionsB != m_positions && m_nodeCount != 0) {
-        CopyLinkedArray(m_positionsB, m_positions, m_nodeCount);
-        m_positionsB[0].w = -1.0f;
-    }
+    CopyToUpload();
 }
 
 bool CClothNuno3Part::SampleForceField(Vector4* out)

@@ -47,7 +47,7 @@ bool ClothMeshSourceUsable(const ClothMeshSource& s)
     if ((s.distanceCount != 0 && s.distance == nullptr) || (s.bendCount != 0 && s.bend == nullptr) ||
         (s.weightCount != 0 && s.weights == nullptr) || (s.attachPairCount != 0 && s.attachPairs == nullptr) ||
         (s.chainCount != 0 && s.chains == nullptr) || (s.capsuleCount != 0 && s.capsules == nullptr) ||
-        (s.segmentCount != 0 && s.segments == nullptr))
+        (s.segmentCount != 0 && s.segments == nullptr) || (s.groupCount != 0 && s.groups == nullptr))
         return false;
     for (uint32_t i = 0; i < n; ++i) {
         const ClothMeshNode& m = s.nodes[i];

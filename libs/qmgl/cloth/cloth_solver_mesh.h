@@ -10,6 +10,8 @@
 
 namespace qmgl {
 
+class CClothNuno3Part;
+
 // Node flag bits of the mesh data and of the part's node records.
 namespace ClothMeshNodeFlag {
 constexpr uint32_t kFixed = 1u << 0;
@@ -55,13 +57,15 @@ struct ClothMeshBendSource {
 };
 static_assert(sizeof(ClothMeshBendSource) == 16, "a bend source is 16 bytes");
 
-// A chain of nodes; forward 0 lists them tip first.
+// A chain of nodes; forward 0 lists them tip first. The layout of the
+// model data's chain items (16 bytes read, then the pointer to the nodes).
 struct ClothMeshChainSource {
     uint32_t nodeCount;
     uint32_t forward;
+    uint32_t unused[2];
     const uint32_t* nodes;
 };
-static_assert(sizeof(ClothMeshChainSource) == 16, "a chain source is 16 bytes");
+static_assert(sizeof(ClothMeshChainSource) == 24, "a chain source is 24 bytes");
 
 constexpr uint32_t kClothSegmentSourceBytes = 72;  // jointA, jointB, profile[4], extra[6], 24 bytes not read
 constexpr uint32_t kClothMeshCapsuleBytes = 32;   // one capsule record of the data
@@ -85,6 +89,8 @@ struct ClothJointSource {
 struct ClothMeshSource {
     int32_t rootJoint = 0;
     int32_t jointLinkList = -1;               // the model's joint-link list, -1 for none
+    const int32_t* groups = nullptr;          // the collision groups the part lists
+    uint32_t groupCount = 0;
     const uint8_t* parameterBlock = nullptr;  // optional stored block
     uint64_t parameterBytes = 0;              // what the data holds from the block's start
     uint32_t nodeCount = 0;
@@ -217,6 +223,14 @@ struct ClothMeshState {
     ClothNodeBinding* bindings;  // one per node
     ClothSegmentChain* segmentChains;
     uint32_t segmentChainCount;
+    // A NUNO 5 main part's other variants (null for the main one), their
+    // count, the main index and the group's value.
+    const uint8_t* parameterBlock;  // the data's stored block, or null
+    uint64_t parameterBytes;        // what the data holds of it
+    CClothNuno3Part** variants;
+    uint32_t variantCount;
+    uint32_t mainVariant;
+    uint32_t groupValue;
 };
 
 }  // namespace qmgl

@@ -6,11 +6,14 @@
 
 #include "qmgl/cloth/cloth_profiler.h"
 #include "qmgl/cloth/cloth_set.h"
+#include "qmgl/cloth/cloth_solver_mesh.h"
 #include "qmgl/cloth/cloth_sheet_helpers.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/cloth/wind_grid.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/cloth/cloth_sheet_nodes.h"
+#include "qmgl/model/g1m_records.h"
 
 namespace qmgl {
 namespace {
@@ -79,6 +82,11 @@ void CClothNuno3Part::ReleaseOwned()
     StopProfiling();
     SetWindGrid(nullptr);
     ReleaseLodChildren();
+    for (uint32_t i = 0; m_mesh != nullptr && m_mesh->variants != nullptr && i < m_mesh->variantCount; ++i) {
+        if (m_mesh->variants[i] != nullptr)
+            m_mesh->variants[i]->ReleaseReference();
+        m_mesh->variants[i] = nullptr;
+    }
     if (m_hair != nullptr)
         allocator->Free(m_hair);
     m_hair = nullptr;
@@ -226,6 +234,99 @@ void CClothNuno3Part::UpdateRootScale(const Math::Matrix44& matrix)
         mean = 1.0f;
     if (std::fabs(mean - m_uniformScale) > kScaleChange)
         m_uniformScale = mean;
+}
+
+// ---- Services the cloth set, the compute path and the parameter loaders call ----
+namespace {
+
+constexpr uint32_t kHeaderParameterAt = 40;     // grid data: the 176 parameter bytes of its header
+constexpr uint32_t kHeaderParameterBytes = 176;
+constexpr uint32_t kGridParameterBlockAt = 216;  // grid data: its stored block, or null
+
+}  // namespace
+
+void CClothNuno3Part::RefreshColliders(uint32_t count, ClothSolverShapeRecord* records, const ClothPartSnapshot* pose)
+{
+    UpdateShapeRecords(count, records, pose);
+    TransformShapeRecords(count, records, GetRootInverse());
+}
+
+void CClothNuno3Part::ComputeShapeCellMasks(uint32_t count, ClothSolverShapeRecord* records) const
+{
+    for (uint32_t i = 0; records != nullptr && i < count; ++i)
+        records[i].cellMask = static_cast<int32_t>(ComputeShapeCellMask(records[i]));
+}
+
+void CClothNuno3Part::BuildCellMasks()
+{
+    if (m_cellMasks != nullptr)
+        ClothBuildCellMasks(m_cellMasks);
+}
+
+void CClothNuno3Part::CopyToUpload()
+{
+    if ((m_partFlags & ClothSolverFlag::kNodeRecordMode) == 0 || m_positionsB == m_positions || m_nodeCount == 0)
+        return;
+    std::memcpy(static_cast<void*>(m_positionsB), m_positions, sizeof(Math::Vector4) * uint64_t{m_nodeCount});
+    m_positionsB[0].w = -1.0f;
+}
+
+bool CClothNuno3Part::ReserveSetScratch()
+{
+    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), m_jointLinkList);
+    return RequestBuildScratch(list != nullptr ? list->count : 0);
+}
+
+bool CClothNuno3Part::SetLodChild(uint32_t index, CClothNuno3Part* part)
+{
+    if (m_lod == nullptr || index >= m_lod->count || part == this)
+        return false;
+    if (part != nullptr)
+        part->AddReference();
+    CClothNuno3Part* old = m_lod->children[index];
+    m_lod->children[index] = part;
+    if (old != nullptr)
+        old->ReleaseReference();
+    return true;
+}
+
+void CClothNuno3Part::ApplyParameterBlock(const uint8_t* block, uint64_t available)
+{
+    if (block == nullptr)
+        return;
+    ClothParameterBlock file;
+    file.SetDefaults();
+    ReadClothParameterBlock(block, available, &file);
+    ApplyFileParameters(file);
+}
+
+void CClothNuno3Part::ApplyFileParameters(const ClothParameterBlock& block)
+{
+    ClothSolverParameters record;
+    ClothParametersFromBlock(block, &record);
+    ApplyParameters(record);
+}
+
+void CClothNuno3Part::ApplyDataParameters()
+{
+    const uint8_t* block = nullptr;
+    uint64_t available = 0;
+    if (m_mesh != nullptr) {
+        block = m_mesh->parameterBlock;
+        available = m_mesh->parameterBytes;
+    } else if (m_entry != nullptr) {
+        block = clothmath::ReadField<const uint8_t*>(m_entry, kGridParameterBlockAt);
+        available = block != nullptr ? clothmath::ReadField<uint32_t>(block, 0) : 0;
+    }
+    if (block != nullptr) {
+        ApplyParameterBlock(block, available);
+        return;
+    }
+    ClothParameterBlock file;
+    file.SetDefaults();
+    if (m_entry != nullptr)
+        std::memcpy(file.payload, m_entry + kHeaderParameterAt, kHeaderParameterBytes);
+    ApplyFileParameters(file);
 }
 
 }  // namespace qmgl

@@ -138,6 +138,34 @@ public:
     bool ResizeShapeRecords();
     void RemoveShapeAndResize(const uint8_t* source);
 
+    // The main part of a NUNO 5 group as the model loader holds it (its
+    // main variant), holding a counted reference to each other variant's
+    // part; null when any variant cannot be built.
+    static CClothPart* CreateFromNuno5(CClothSet* set, const uint8_t* group, CG1MModel* modelData,
+                                       IModelAttachment* attachment, CG1MModel* parentModelData,
+                                       int32_t extraShapeSlots, bool doubleBuffering);
+    // The part of one variant record of `group`; `variantCount` is the
+    // group's count for the main part (room for the variant references)
+    // and 0 for the others.
+    static CClothNuno3Part* CreateVariant(CClothSet* set, const uint8_t* group, const uint8_t* variant,
+                                          CG1MModel* modelData, IModelAttachment* attachment,
+                                          CG1MModel* parentModelData, int32_t extraShapeSlots,
+                                          bool doubleBuffering, uint32_t variantCount);
+    // The mesh data of a variant record of `group`.
+    static ClothMeshSource MeshSourceOfVariant(const uint8_t* group, const uint8_t* variant);
+    // The bytes the size rule of a variant gives before its shape block, and
+    // its strand chains' share of them.
+    static uint64_t Nuno5BlockBytes(const uint8_t* group, const uint8_t* variant, const CG1MModel* modelData,
+                                    bool doubleBuffering, uint32_t variantCount);
+    static uint64_t ComputeStrandBlockSize(const uint8_t* variant);
+    // The main part's variants: their count, the main index, the group's
+    // value and the part of variant `index` (null for the main one itself
+    // and past the count).
+    uint32_t GetVariantCount() const;
+    uint32_t GetMainVariant() const;
+    uint32_t GetGroupValue() const;
+    CClothNuno3Part* GetVariant(uint32_t index) const;
+
     // A part for one mesh variant; null when its data does not hold
     // together or memory runs out. The source's arrays must outlive the
     // part (they stay in the model data).
@@ -574,6 +602,39 @@ public:
     void ClearLodOverride(float blendTime);
     uint32_t GetLodSelected() const { return m_lod != nullptr ? m_lod->selected : 0; }
 
+    // Entry `index` of the sibling list takes a counted reference to `part`
+    // (taken before the old one is released; null clears). False, changing
+    // nothing, without a list from SetLodChildren, at or past its count, or
+    // for the part itself.
+    bool SetLodChild(uint32_t index, CClothNuno3Part* part);
+    // Releases every child and forgets the list.
+    void ReleaseLodChildren();
+
+    // --- Services the cloth set and the compute path call ---
+    // The names the part kind's side uses for the shape record operations.
+    bool ResizeColliders() { return ResizeShapeRecords(); }
+    uint32_t ComputeColliderMask(const ClothSolverShapeRecord& c) const { return ComputeShapeCellMask(c); }
+    // UpdateShapeRecords, then TransformShapeRecords with the inverse root.
+    void RefreshColliders(uint32_t count, ClothSolverShapeRecord* records, const ClothPartSnapshot* pose);
+    // Every record's cell mask against the part's box.
+    void ComputeShapeCellMasks(uint32_t count, ClothSolverShapeRecord* records) const;
+    // The 27 region masks of the part (the forces stay).
+    void BuildCellMasks();
+    // Double-buffered mesh parts: the positions into the upload copy, its
+    // first w -1 (the compute path's mark of fresh data).
+    void CopyToUpload();
+    // Asks the set for the shared scratch of a step: room for the shape
+    // records and the nodes, or for the joint-link matrices.
+    bool ReserveSetScratch();
+    // The parameters from their stored forms: a block (`available` bytes
+    // of it in the data; null does nothing), a file record, or what the
+    // part's data names (its block, else the 176 header bytes of grid data
+    // or zero for mesh data, over the file defaults). Each ends in
+    // ApplyParameters.
+    void ApplyParameterBlock(const uint8_t* block, uint64_t available);
+    void ApplyFileParameters(const ClothParameterBlock& block);
+    void ApplyDataParameters();
+
     // --- Shape list changes ---
     // The base's shape operations end here: the shape records follow the
     // list (ResizeShapeRecords).
@@ -771,7 +832,6 @@ private:
     const uint32_t* m_chainHeads = nullptr;
     uint32_t m_chainHeadCount = 0;
     // The frame update's own state.
-    void ReleaseLodChildren();
     // A scratch list of one matrix per joint record (the set's allocator;
     // the caller frees it), or null when there is none or no memory.
     Math::Matrix44* ComposePoseMatrices(const S_JOINT_RECORD* poses, uint32_t poseCount);
@@ -804,6 +864,7 @@ private:
         uint32_t count;
         uint32_t base;
         uint32_t selected;
+        bool applying;  // parameters are being passed to the children
     };
     LodState* m_lod = nullptr;
     const LodMapEntry* m_lodMap = nullptr;

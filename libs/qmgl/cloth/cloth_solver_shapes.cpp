@@ -14,6 +14,7 @@ using Math::Vector4;
 // The region ranges of an axis come from this step in single precision:
 // cells int(j x step) to int((j + 1) x step) - 1, so 3 x step rounds to 10.
 constexpr float kRegionStep = 3.3333333f;
+constexpr float kParallelCross = 1.1920929e-5f;  // segments this close to parallel do not cross
 
 void CornerBox(const ClothSolverShapeRecord& r, float ex, float ey, float ez, Vector4* minimum, Vector4* maximum)
 {
@@ -113,6 +114,29 @@ void ClothBuildCellMasks(ClothCellMaskEntry* entries)
             }
         }
     }
+}
+
+float CrossXZ(const Vector4& a, const Vector4& b, const Vector4& c)
+{
+    return (a.z - c.z) * (b.x - c.x) - (b.z - c.z) * (a.x - c.x);
+}
+
+bool SegmentIntersectXZ(const Vector4& a, const Vector4& b, const Vector4& c, const Vector4& d, float point[2],
+                        float* t)
+{
+    // a and b on either side of cd, c and d on either side of ab.
+    const float ca = CrossXZ(a, d, c);
+    const float cb = CrossXZ(b, d, c);
+    if (ca * cb > 0.0f || CrossXZ(c, b, a) * CrossXZ(d, b, a) > 0.0f)
+        return false;
+    const float denominator = ca - cb;
+    if (std::fabs(denominator) <= kParallelCross)
+        return false;
+    const float u = ca / denominator;
+    *t = u;
+    point[0] = a.x + (b.x - a.x) * u;
+    point[1] = a.z + (b.z - a.z) * u;
+    return true;
 }
 
 }  // namespace qmgl

@@ -55,4 +55,14 @@ int32_t ClothShapeCellMask(const ClothSolverShapeRecord& record, const Math::Vec
 // k of y and l of z (ranges 0-2, 3-5 and 6-9); the forces stay.
 void ClothBuildCellMasks(ClothCellMaskEntry* entries);
 
+// Planar helpers in x and z. CrossXZ(a, b, c) = (a.z - c.z)(b.x - c.x) -
+// (b.z - c.z)(a.x - c.x), the signed area of the turn c -> b -> a.
+float CrossXZ(const Math::Vector4& a, const Math::Vector4& b, const Math::Vector4& c);
+// Whether segments ab and cd cross in the xz plane (each straddles the
+// other's line); then *t is the parameter along ab and point its (x, z).
+// False, writing nothing, for parallel segments (a denominator within
+// 1.1920929e-5 of 0).
+bool SegmentIntersectXZ(const Math::Vector4& a, const Math::Vector4& b, const Math::Vector4& c,
+                        const Math::Vector4& d, float point[2], float* t);
+
 }  // namespace qmgl

@@ -43,8 +43,9 @@ inline G1MGridClothSpec Grid(int w, int h, int fixedRows = 1)
     return s;
 }
 
-inline std::vector<uint8_t> GridModel(const std::vector<G1MGridClothSpec>& parts,
-                               const std::vector<testsupport::G1MCollisionGroupSpec>& groups = {})
+// The model of the solver part tests before its cloth chunks: a skeleton
+// of joints 0 and 1, one matrix and a joint-link list {0, 1, 1}.
+inline testsupport::G1MWriter SolverModelWriter()
 {
     testsupport::G1MWriter writer;
     writer.FileVersion("3300");
@@ -54,6 +55,13 @@ inline std::vector<uint8_t> GridModel(const std::vector<G1MGridClothSpec>& parts
     writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
     writer.Chunk("G1MM", "0100", testsupport::G1MMatricesBody({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}));
     writer.Chunk("G1MG", "4400", testsupport::G1MJointLinkGeometry({{{0, 1, 1}}}));
+    return writer;
+}
+
+inline std::vector<uint8_t> GridModel(const std::vector<G1MGridClothSpec>& parts,
+                               const std::vector<testsupport::G1MCollisionGroupSpec>& groups = {})
+{
+    testsupport::G1MWriter writer = SolverModelWriter();
     if (!groups.empty())
         writer.Chunk("COLL", "1300", testsupport::G1MEntryList({testsupport::G1MCollisionGroupsEntry(groups)}));
     writer.Chunk("NUNO", "0300", testsupport::G1MEntryList({testsupport::G1MGridClothEntry(parts)}));

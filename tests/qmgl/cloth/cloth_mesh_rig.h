@@ -61,7 +61,7 @@ struct MeshSpec {
     {
         chains.clear();
         for (size_t k = 0; k < chainNodes.size(); ++k)
-            chains.push_back({static_cast<uint32_t>(chainNodes[k].size()), chainForward[k], chainNodes[k].data()});
+            chains.push_back({static_cast<uint32_t>(chainNodes[k].size()), chainForward[k], {0, 0}, chainNodes[k].data()});
         qmgl::ClothMeshSource s;
         s.nodeCount = static_cast<uint32_t>(nodes.size());
         s.nodes = nodes.data();
