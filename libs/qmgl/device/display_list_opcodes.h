@@ -127,6 +127,8 @@ constexpr uint32_t kWrapSentinelPending = 0xAAAAAAAAu;
 constexpr uint32_t kWrapSentinelPassed = 0xBBBBBBBBu;
 // Bit 28 of a constant-buffer command: the buffer's contents follow.
 constexpr uint32_t kConstantBufferContentsFlag = 1u << 28;
+// The target field of the blend-function command that names every target.
+constexpr uint32_t kBlendAllTargets = 0xFF;
 
 constexpr uint32_t MakeCommand(uint32_t opcode, uint32_t argument) { return (opcode & 0xFFFF) | argument << 16; }
 constexpr uint32_t CommandOpcode(uint32_t word) { return word & 0xFFFF; }

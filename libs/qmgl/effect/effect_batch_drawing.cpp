@@ -32,7 +32,6 @@ bool InRanges(const TechniqueRange (&ranges)[N], int32_t technique)
     return false;
 }
 
-constexpr uint32_t kAllTargets = 0xFF;
 constexpr uint32_t kNoCulling = 1;
 constexpr uint32_t kSortedBlendCode = 6;
 constexpr uint32_t kThirdLayerFlag = 1u << 6;

@@ -8,7 +8,6 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kAllTargets = 0xFF;
 constexpr uint32_t kStripTopology = 4;
 
 void RecordSwitch(CGraphicsDevice* device, uint32_t opcode, bool on)
@@ -122,7 +121,7 @@ const S_TEXTURE* ResolveEffectTexture(const S_EFFECT_DRAW_BATCH* batch, int32_t 
 
 void SetEffectBlendFunction(CGraphicsDevice* device, uint32_t function)
 {
-    const uint32_t words[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, kAllTargets), function};
+    const uint32_t words[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, kBlendAllTargets), function};
     device->RecordStateCommand(words, 2);
 }
 

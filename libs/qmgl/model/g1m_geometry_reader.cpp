@@ -192,6 +192,10 @@ bool ReadVertexLayouts(G1MReadContext& context)
         if (!context.ReadU32(&elementCount) || elementCount > kMaxVertexElements ||
             !context.Read(elements, elementCount * sizeof(S_VERTEX_ELEMENT)))
             return false;
+        // Vertex formats live on a device: loaded without one, a model with
+        // vertex layouts cannot be drawn and is refused instead of crashing.
+        if (context.device == nullptr)
+            return false;
         layout->format = context.device->AcquireVertexFormat(elements, elementCount);
         if (layout->format == nullptr)
             return false;

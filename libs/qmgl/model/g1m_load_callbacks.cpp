@@ -80,6 +80,10 @@ bool CG1MDefaultLoadCallbacks::CreateVertexBuffer(S_G1M_BUFFER* out, uint64_t* b
                                                   const S_G1M_VERTEX_BUFFER_HEADER* header, CInputStream* stream,
                                                   CGraphicsDevice* device)
 {
+    // Buffers are device objects: a model with geometry needs a device.
+    *bytesRead = 0;
+    if (device == nullptr)
+        return false;
     const uint64_t size = uint64_t{header->stride} * header->vertexCount;
     CVertexBuffer* buffer = ReadBufferData<CVertexBuffer>(m_staging, size, bytesRead, stream, [&](const void* data) {
         return device->CreateVertexBuffer(data, size, static_cast<int32_t>(header->usage));
@@ -95,7 +99,7 @@ bool CG1MDefaultLoadCallbacks::CreateIndexBuffer(S_G1M_INDEX_BUFFER* out, uint64
                                                  CGraphicsDevice* device)
 {
     *bytesRead = 0;
-    if (header->bitWidth != 16 && header->bitWidth != 32)
+    if (device == nullptr || (header->bitWidth != 16 && header->bitWidth != 32))
         return false;
     const uint64_t size = uint64_t{header->bitWidth / 8} * header->indexCount;
     const int32_t format = static_cast<int32_t>(header->bitWidth / 16);

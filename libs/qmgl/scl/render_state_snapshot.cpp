@@ -1,5 +1,7 @@
 #include "qmgl/scl/render_state_snapshot.h"
 
+#include "qmgl/device/display_list_opcodes.h"
+
 namespace qmgl::scl {
 namespace {
 
@@ -13,8 +15,6 @@ constexpr uint32_t kCommandAlphaTest = 23;
 constexpr uint32_t kCommandAlphaFunction = 24;
 constexpr uint32_t kCommandStencilEnable = 25;
 constexpr uint32_t kCommandCullMode = 29;
-// The blend function command's target field: every target.
-constexpr uint32_t kAllTargets = 0xFF;
 
 void RecordWord(IRenderStateRecorder* device, uint32_t word)
 {
@@ -41,7 +41,7 @@ void RestoreRenderState(IRenderStateRecorder* device, const S_LAYOUT_RENDER_STAT
     if (state.blendEnable != recorded.blendEnable)
         RecordWord(device, kCommandBlendEnable | uint32_t{state.blendEnable} << 24);
     if (state.blendWord != recorded.blendWord) {
-        const uint32_t words[2] = {kCommandBlendFunction | kAllTargets << 16, state.blendWord};
+        const uint32_t words[2] = {kCommandBlendFunction | kBlendAllTargets << 16, state.blendWord};
         device->RecordState(words, 2);
     }
     if (state.alphaTest != recorded.alphaTest)

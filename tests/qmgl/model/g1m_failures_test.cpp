@@ -45,6 +45,19 @@ TEST(G1MFailures, EveryTruncatedPrefixFailsWithoutLeaks)
     }
 }
 
+TEST(G1MFailures, AModelWithGeometryLoadedWithoutADeviceIsRefused)
+{
+    // Buffers and vertex formats are device objects: without a device there
+    // is nothing to make them on, and the load must fail rather than reach
+    // for one.
+    testsupport::RecordingAllocator allocator;
+    const std::vector<uint8_t> file = FullModel().Build();
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    EXPECT_EQ(qmgl::LoadG1MModel(&stream, nullptr, &allocator, nullptr), nullptr);
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
 TEST(G1MFailures, EveryFailedAllocationOrCreationLeavesNothing)
 {
     devicetest::DeviceRig rig;
