@@ -1,0 +1,54 @@
+// Game::ZoneGameSurroundings: the zone manager's surroundings as the game
+// provides them, for the in-game scene to install. The loading screen is
+// the common loading layout (none installed: nothing shows and nothing is
+// waited for), the pause is one count of the loading pause (kind 1), and
+// the stage areas are the stage-area manager's (placing moves its probe and
+// evaluates its areas again at once); the game-stage manager
+// refreshes its stages' environment areas when a change ends.
+//
+// The steps whose services the game does not hand out yet (the zone bank
+// and its zone data, the in-game subtitle, the sound-effect set, the
+// second-screen map, the player's placement, the stage bank requests and
+// the zone walls' event group) are skipped, as for a missing service: no
+// zone load set, no stage to wait for, no group. A scene that has them
+// derives and overrides those operations.
+//
+// Thread rules: update thread only, as the zone manager.
+#pragma once
+#include "game/zone_manager.h"
+
+namespace Game {
+
+class ZoneGameSurroundings : public ZoneSurroundings {
+public:
+    // The loading pause: while its count is above 0 the game stands still.
+    static constexpr int32_t kLoadingPauseKind = 1;
+
+    void ShowLoadingScreen() override;
+    void HideLoadingScreen() override;
+    bool IsLoadingScreenHiding() override;
+    void PauseUp() override;
+    void PauseDown() override;
+    void SetStageAreasEnabled(bool enabled) override;
+    void ResetSubtitle() override {}
+    void ReleaseSoundEffectSet(int32_t) override {}
+    void SetMapZone(uint32_t, uint32_t) override {}
+    void ShowGuideMap() override {}
+    void HideGuideMap() override {}
+    bool RequestZoneLoadSet(uint32_t, uint32_t) override { return false; }
+    bool IsZoneLoadSetLoaded(uint32_t, uint32_t) override { return true; }
+    void InstallZoneData(uint32_t, uint32_t) override {}
+    void ReleaseZoneData(uint32_t, uint32_t) override {}
+    void ReleaseBackgroundStages() override {}
+    void PlaceStageProbe(const Math::Vector4& position) override;
+    bool HasCurrentStageArea() override;
+    bool AreStageAreaLoadsReady() override;
+    void RequestStage(uint32_t) override {}
+    bool IsStageLoaded(uint32_t) override { return true; }
+    void EnableStage(uint32_t) override {}
+    void RefreshStageEnvironmentAreas() override;
+    void PlacePlayer(const Math::Matrix44&, const Math::Vector4&, uint32_t) override {}
+    int32_t GetWallEventGroup() override { return -1; }
+};
+
+}  // namespace Game
