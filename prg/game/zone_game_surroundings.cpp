@@ -2,10 +2,36 @@
 
 #include "app/pause_manager.h"
 #include "layout/layout_common_loading.h"
+#include "system/bank_kinds.h"
 #include "system/game_stage_manager.h"
+#include "system/load_set_factory.h"
+#include "system/load_set_id_helper.h"
 #include "system/stage_area_manager.h"
 
 namespace Game {
+namespace {
+
+constexpr int32_t kZoneSlot = 0;  // the zone bank holds one zone at a time
+constexpr uint32_t kFirstInstance = 0;
+
+int32_t ZoneLoadSetOf(uint32_t zone, uint32_t subZone)
+{
+    return System::LoadSetIdHelper::GetInstance()->FindZoneLoadSet(static_cast<int32_t>(zone),
+                                                                   static_cast<int32_t>(subZone));
+}
+
+int32_t StageLoadSetOf(uint32_t stage) { return System::LoadSetIdHelper::GetInstance()->FindStageLoadSet(stage); }
+
+// Whether a bank still has to finish the set: a set it was never asked
+// for (or refused) is not waited for, so that a change cannot hang on it.
+bool IsWaitingFor(const BankManager& bank, int32_t index)
+{
+    if (index == System::kNoLoadSet || !bank.IsLoadsetRequested(index, kFirstInstance))
+        return false;
+    return !bank.IsLoadsetLoaded(index, kFirstInstance);
+}
+
+}  // namespace
 
 void ZoneGameSurroundings::ShowLoadingScreen()
 {
@@ -30,6 +56,46 @@ void ZoneGameSurroundings::PauseUp() { PauseManager::GetInstance()->ChangePauseC
 void ZoneGameSurroundings::PauseDown() { PauseManager::GetInstance()->ChangePauseCount(kLoadingPauseKind, false); }
 
 void ZoneGameSurroundings::SetStageAreasEnabled(bool enabled) { StageAreaManager::GetInstance()->SetEnabled(enabled); }
+
+bool ZoneGameSurroundings::RequestZoneLoadSet(uint32_t zone, uint32_t subZone)
+{
+    const int32_t index = ZoneLoadSetOf(zone, subZone);
+    if (index == System::kNoLoadSet)
+        return false;
+    ZoneBankManager::GetInstance()->LoadLoadsetToSlot(index, kZoneSlot, 1, kFirstInstance);
+    return true;
+}
+
+bool ZoneGameSurroundings::IsZoneLoadSetLoaded(uint32_t zone, uint32_t subZone)
+{
+    return !IsWaitingFor(*ZoneBankManager::GetInstance(), ZoneLoadSetOf(zone, subZone));
+}
+
+void ZoneGameSurroundings::ReleaseZoneData(uint32_t, uint32_t) { ZoneBankManager::GetInstance()->ReleaseSlot(kZoneSlot); }
+
+void ZoneGameSurroundings::ReleaseBackgroundStages()
+{
+    // Mode 1 with no stage listed lets every registered background stage go.
+    GameStage::GameStageManager::GetInstance()->RequestBankLoads({}, GameStage::kBackgroundBank, 1);
+}
+
+void ZoneGameSurroundings::RequestStage(uint32_t stage)
+{
+    // Mode 0 frees only as many stage slots as the new stage needs.
+    GameStage::GameStageManager::GetInstance()->RequestBankLoads({stage}, GameStage::kStageBank, 0);
+}
+
+bool ZoneGameSurroundings::IsStageLoaded(uint32_t stage)
+{
+    return !IsWaitingFor(*StageBankManager::GetInstance(), StageLoadSetOf(stage));
+}
+
+void ZoneGameSurroundings::EnableStage(uint32_t stage)
+{
+    const int32_t index = StageLoadSetOf(stage);
+    if (index != System::kNoLoadSet)
+        GameStage::EnableStage(index);
+}
 
 void ZoneGameSurroundings::PlaceStageProbe(const Math::Vector4& position)
 {

@@ -4,14 +4,17 @@
 // waited for), the pause is one count of the loading pause (kind 1), and
 // the stage areas are the stage-area manager's (placing moves its probe and
 // evaluates its areas again at once); the game-stage manager
-// refreshes its stages' environment areas when a change ends.
+// refreshes its stages' environment areas when a change ends. A zone's
+// load set goes into slot 0 of the zone bank; the stage to stand on is
+// loaded into the stage bank and enabled through the game-stage manager,
+// after the background stages have been let go. A zone or stage without a
+// load set, or one that its bank did not take, is not waited for.
 //
-// The steps whose services the game does not hand out yet (the zone bank
-// and its zone data, the in-game subtitle, the sound-effect set, the
-// second-screen map, the player's placement, the stage bank requests and
-// the zone walls' event group) are skipped, as for a missing service: no
-// zone load set, no stage to wait for, no group. A scene that has them
-// derives and overrides those operations.
+// The steps whose services the game does not hand out yet (the zone's
+// data for the stage areas, sound layout and route search, the in-game
+// subtitle, the sound-effect set, the second-screen map, the player's
+// placement and the zone walls' event group) are skipped, as for a missing
+// service. A scene that has them derives and overrides those operations.
 //
 // Thread rules: update thread only, as the zone manager.
 #pragma once
@@ -35,17 +38,18 @@ public:
     void SetMapZone(uint32_t, uint32_t) override {}
     void ShowGuideMap() override {}
     void HideGuideMap() override {}
-    bool RequestZoneLoadSet(uint32_t, uint32_t) override { return false; }
-    bool IsZoneLoadSetLoaded(uint32_t, uint32_t) override { return true; }
+    bool RequestZoneLoadSet(uint32_t zone, uint32_t subZone) override;
+    bool IsZoneLoadSetLoaded(uint32_t zone, uint32_t subZone) override;
     void InstallZoneData(uint32_t, uint32_t) override {}
-    void ReleaseZoneData(uint32_t, uint32_t) override {}
-    void ReleaseBackgroundStages() override {}
+    // Lets go of the zone bank's slot, whatever zone it holds.
+    void ReleaseZoneData(uint32_t zone, uint32_t subZone) override;
+    void ReleaseBackgroundStages() override;
     void PlaceStageProbe(const Math::Vector4& position) override;
     bool HasCurrentStageArea() override;
     bool AreStageAreaLoadsReady() override;
-    void RequestStage(uint32_t) override {}
-    bool IsStageLoaded(uint32_t) override { return true; }
-    void EnableStage(uint32_t) override {}
+    void RequestStage(uint32_t stage) override;
+    bool IsStageLoaded(uint32_t stage) override;
+    void EnableStage(uint32_t stage) override;
     void RefreshStageEnvironmentAreas() override;
     void PlacePlayer(const Math::Matrix44&, const Math::Vector4&, uint32_t) override {}
     int32_t GetWallEventGroup() override { return -1; }
