@@ -5,7 +5,11 @@
 #include "system/bank_kinds.h"
 #include "system/game_stage_manager.h"
 #include "system/load_set_factory.h"
+#include "system/load_set.h"
 #include "system/load_set_id_helper.h"
+#include "system/load_set_manager.h"
+#include "system/load_set_slots.h"
+#include "system/stage_area_data.h"
 #include "system/stage_area_manager.h"
 
 namespace Game {
@@ -21,6 +25,17 @@ int32_t ZoneLoadSetOf(uint32_t zone, uint32_t subZone)
 }
 
 int32_t StageLoadSetOf(uint32_t stage) { return System::LoadSetIdHelper::GetInstance()->FindStageLoadSet(stage); }
+
+// The stage-area data of the zone's live set (or of its parent); null
+// while the load-set manager does not have the set.
+StageAreaDataResource* ZoneStageAreaData(uint32_t zone, uint32_t subZone)
+{
+    const int32_t index = ZoneLoadSetOf(zone, subZone);
+    LoadSet* set = index != System::kNoLoadSet ? System::FindLiveLoadSet(index) : nullptr;
+    if (set == nullptr)
+        return nullptr;
+    return static_cast<StageAreaDataResource*>(set->FindPublishedInChain(System::kSlotStageAreaData));
+}
 
 // Whether a bank still has to finish the set: a set it was never asked
 // for (or refused) is not waited for, so that a change cannot hang on it.
@@ -71,7 +86,18 @@ bool ZoneGameSurroundings::IsZoneLoadSetLoaded(uint32_t zone, uint32_t subZone)
     return !IsWaitingFor(*ZoneBankManager::GetInstance(), ZoneLoadSetOf(zone, subZone));
 }
 
-void ZoneGameSurroundings::ReleaseZoneData(uint32_t, uint32_t) { ZoneBankManager::GetInstance()->ReleaseSlot(kZoneSlot); }
+void ZoneGameSurroundings::InstallZoneData(uint32_t zone, uint32_t subZone)
+{
+    if (StageAreaDataResource* areas = ZoneStageAreaData(zone, subZone))
+        StageAreaManager::GetInstance()->AddAreaData(areas);
+}
+
+void ZoneGameSurroundings::ReleaseZoneData(uint32_t zone, uint32_t subZone)
+{
+    if (StageAreaDataResource* areas = ZoneStageAreaData(zone, subZone))
+        StageAreaManager::GetInstance()->RemoveAreaData(areas);
+    ZoneBankManager::GetInstance()->ReleaseSlot(kZoneSlot);
+}
 
 void ZoneGameSurroundings::ReleaseBackgroundStages()
 {

@@ -8,13 +8,15 @@
 // load set goes into slot 0 of the zone bank; the stage to stand on is
 // loaded into the stage bank and enabled through the game-stage manager,
 // after the background stages have been let go. A zone or stage without a
-// load set, or one that its bank did not take, is not waited for.
+// load set, or one that its bank did not take, is not waited for. The
+// zone's stage-area data (its set's or its parent's) joins the stage-area
+// manager when the zone is installed and leaves it when it is released.
 //
 // The steps whose services the game does not hand out yet (the zone's
-// data for the stage areas, sound layout and route search, the in-game
-// subtitle, the sound-effect set, the second-screen map, the player's
-// placement and the zone walls' event group) are skipped, as for a missing
-// service. A scene that has them derives and overrides those operations.
+// sound layout and route search, the in-game subtitle, the sound-effect
+// set, the second-screen map, the player's placement and the zone walls'
+// event group) are skipped, as for a missing service. A scene that has
+// them derives and overrides those operations.
 //
 // Thread rules: update thread only, as the zone manager.
 #pragma once
@@ -40,8 +42,9 @@ public:
     void HideGuideMap() override {}
     bool RequestZoneLoadSet(uint32_t zone, uint32_t subZone) override;
     bool IsZoneLoadSetLoaded(uint32_t zone, uint32_t subZone) override;
-    void InstallZoneData(uint32_t, uint32_t) override {}
-    // Lets go of the zone bank's slot, whatever zone it holds.
+    void InstallZoneData(uint32_t zone, uint32_t subZone) override;
+    // Takes the zone's stage-area data back, then lets go of the zone
+    // bank's slot, whatever zone it holds.
     void ReleaseZoneData(uint32_t zone, uint32_t subZone) override;
     void ReleaseBackgroundStages() override;
     void PlaceStageProbe(const Math::Vector4& position) override;

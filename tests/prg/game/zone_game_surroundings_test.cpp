@@ -4,16 +4,24 @@
 // no loading screen installed nothing shows and nothing waits. With banks:
 // the zone's load set goes into the zone bank and is waited for, the stage
 // to stand on into the stage bank, enabled once loaded, and the next change
-// lets the zone bank's slot go.
+// lets the zone bank's slot go; the zone's stage-area data joins the
+// stage-area manager with the zone and leaves with it.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "app/pause_manager.h"
 #include "app/singleton_ptr.h"
 #include "game/zone_game_surroundings.h"
 #include "game/zone_manager.h"
 #include "layout/layout_common_loading.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
 #include "support/bank_rig.h"
+#include "support/recording_allocator.h"
 #include "system/bank_kinds.h"
+#include "system/load_set_slots.h"
+#include "system/stage_area_data.h"
 #include "system/game_stage_manager.h"
 #include "system/stage_area_manager.h"
 
@@ -124,6 +132,28 @@ TEST_F(ZoneGameSurroundingsTest, ReleaseInTheMiddleOfAChangeGivesThePauseBack)
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kNone);
 }
 
+// The stage-area data that zone 12's set publishes once it is ready.
+Game::StageAreaDataResource* g_zoneAreas = nullptr;
+
+class ZoneDataSet final : public LoadSet {
+public:
+    ZoneDataSet(int32_t index, int32_t instance) : LoadSet(index, instance) {}
+    void Update() override
+    {
+        if (!IsReady() && testsupport::g_readyIndices.count(GetIndex()) != 0) {
+            Publish(System::kSlotStageAreaData, g_zoneAreas);
+            SetReady();
+        }
+    }
+    void CancelLoading() override {}
+    void ReleaseResources() override {}
+};
+
+LoadSet* MakeZoneDataSet(qmgl::IMemoryAllocator*, uint32_t instance)
+{
+    return NewLoadSet<ZoneDataSet>(30, static_cast<int32_t>(instance));
+}
+
 // Zone 12 has load set 30; the stage 0x1234 has load set 31.
 class ZoneGameBanksTest : public testsupport::BankRig {
 protected:
@@ -137,19 +167,36 @@ protected:
         m_tables.zone[kZoneSet] = {kZoneSet, 12, 0, 0xFFFF};
         m_tables.stage[kStageSet] = {kStageSet, kStage, 0, 12};
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
+        m_factories[kZoneSet] = &MakeZoneDataSet;
         Game::InitializeRunBanks();
+        m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
+        ASSERT_NE(m_system, nullptr);
+        Game::StageAreaManager::GetInstance()->Initialize();
+        m_zoneAreas.emplace("RES:/area/ZONE.sad", System::get_game_allocator());
+        m_zoneAreas->ParseText(R"(<Areas><Area name="square" scaling="10 10 10 0"/></Areas>)");
+        ASSERT_EQ(m_zoneAreas->boxes.size(), 1u);
+        g_zoneAreas = &*m_zoneAreas;
         m_zones.SetSurroundings(&m_surroundings);
         m_zones.Reset();
     }
     void TearDown() override
     {
+        g_zoneAreas = nullptr;
         Game::ReleaseAllBanksNow();
         Game::StageAreaManager::GetInstance()->Reset();
         Drop<Game::StageAreaManager>();
         Game::GameStage::GameStageManager::GetInstance()->Finalize();
         Drop<Game::GameStage::GameStageManager>();
         Drop<Game::PauseManager>();
+        m_zoneAreas.reset();
+        if (m_system != nullptr)
+            m_system->ReleaseReference();
         BankRig::TearDown();
+    }
+    // Whether the zone's area box is in the stage-area manager's world.
+    bool ZoneAreasIn() const
+    {
+        return m_zoneAreas->boxes[0]->world == Game::StageAreaManager::GetInstance()->GetWorld();
     }
     // One update step: the zone manager first, then the banks and the sets.
     void StepAll()
@@ -162,6 +209,9 @@ protected:
 
     Game::ZoneGameSurroundings m_surroundings;
     ZoneManager m_zones;
+    testsupport::RecordingAllocator m_collisionArena;
+    qmgl::CCollisionSystem* m_system = nullptr;
+    std::optional<Game::StageAreaDataResource> m_zoneAreas;
 };
 
 TEST_F(ZoneGameBanksTest, TheZoneSetIsLoadedIntoTheZoneBankAndWaitedFor)
@@ -177,14 +227,17 @@ TEST_F(ZoneGameBanksTest, TheZoneSetIsLoadedIntoTheZoneBankAndWaitedFor)
 
     testsupport::g_readyIndices.insert(kZoneSet);
     ASSERT_TRUE(StepUntil(*bank, [&] { return bank->IsLoadsetLoaded(kZoneSet, 0); }));
+    EXPECT_FALSE(ZoneAreasIn());
     StepAll();
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kIdle);
     EXPECT_EQ(m_zones.GetCurrentZone(), 12);
+    EXPECT_TRUE(ZoneAreasIn()) << "installed with the zone";
 
     // The next change lets the zone bank's slot go; zone 4 has no set.
     m_zones.RequestZoneChange(4, 0);
     StepAll();
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kIdle) << "no set: nothing to wait for";
+    EXPECT_FALSE(ZoneAreasIn()) << "released with the zone";
     ASSERT_TRUE(StepUntil(*bank, [&] { return !bank->IsLoadsetRequested(kZoneSet, 0); }));
     EXPECT_TRUE(bank->IsSlotFree(0));
 }
