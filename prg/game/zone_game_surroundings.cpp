@@ -1,6 +1,8 @@
 #include "game/zone_game_surroundings.h"
 
 #include "app/pause_manager.h"
+#include "character/character_manager.h"
+#include "character/character_update.h"
 #include "layout/layout_common_loading.h"
 #include "system/bank_kinds.h"
 #include "system/game_stage_manager.h"
@@ -15,6 +17,7 @@
 namespace Game {
 namespace {
 
+constexpr uint32_t kPlacedFlag = 0x10;  // cleared whenever a character is set down
 constexpr int32_t kZoneSlot = 0;  // the zone bank holds one zone at a time
 constexpr uint32_t kFirstInstance = 0;
 
@@ -135,6 +138,20 @@ void ZoneGameSurroundings::PlaceStageProbe(const Math::Vector4& position)
 bool ZoneGameSurroundings::HasCurrentStageArea() { return StageAreaManager::GetInstance()->GetCurrentArea() != nullptr; }
 
 bool ZoneGameSurroundings::AreStageAreaLoadsReady() { return StageAreaManager::GetInstance()->AreAreaLoadsReady(); }
+
+void ZoneGameSurroundings::PlacePlayer(const Math::Matrix44& matrix, const Math::Vector4& direction, uint32_t)
+{
+    Character::CharacterObject* player = Character::GetPlayerCharacter();
+    if (player == nullptr)
+        return;
+    player->animation.PlayMotion(0, 0, 0.0f, 1.0f, 0.0f);
+    // One step without time takes the new motion before the character moves.
+    Character::CharacterObject::Update(player, Character::CharacterUpdateContext{});
+    player->modelMatrix = matrix;
+    player->SetWorldMatrix(matrix);
+    player->flags &= ~kPlacedFlag;
+    player->moveState.SetDirection(direction);
+}
 
 void ZoneGameSurroundings::RefreshStageEnvironmentAreas() { GameStage::GameStageManager::GetInstance()->ApplyAreaData(); }
 

@@ -12,11 +12,17 @@
 // zone's stage-area data (its set's or its parent's) joins the stage-area
 // manager when the zone is installed and leaves it when it is released.
 //
+// Placing the player restarts its character's animation with motion 0,
+// steps it once without time, stands it at the request's matrix (model and
+// world) facing the request's direction, and takes the placed-flag (bit 4)
+// off; without a player character nothing happens.
+//
 // The steps whose services the game does not hand out yet (the zone's
 // sound layout and route search, the in-game subtitle, the sound-effect
-// set, the second-screen map, the player's placement and the zone walls'
-// event group) are skipped, as for a missing service. A scene that has
-// them derives and overrides those operations.
+// set, the second-screen map, the companion's act, the camera request, the
+// player object's stage and the zone walls' event group) are skipped, as
+// for a missing service. A scene that has them derives and overrides those
+// operations.
 //
 // Thread rules: update thread only, as the zone manager.
 #pragma once
@@ -54,7 +60,7 @@ public:
     bool IsStageLoaded(uint32_t stage) override;
     void EnableStage(uint32_t stage) override;
     void RefreshStageEnvironmentAreas() override;
-    void PlacePlayer(const Math::Matrix44&, const Math::Vector4&, uint32_t) override {}
+    void PlacePlayer(const Math::Matrix44& matrix, const Math::Vector4& direction, uint32_t stage) override;
     int32_t GetWallEventGroup() override { return -1; }
 };
 

@@ -5,13 +5,16 @@
 // the zone's load set goes into the zone bank and is waited for, the stage
 // to stand on into the stage bank, enabled once loaded, and the next change
 // lets the zone bank's slot go; the zone's stage-area data joins the
-// stage-area manager with the zone and leaves with it.
+// stage-area manager with the zone and leaves with it. Placing stands the
+// player's character at the request's place.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "app/pause_manager.h"
 #include "app/singleton_ptr.h"
+#include "character/character_manager.h"
 #include "game/zone_game_surroundings.h"
 #include "game/zone_manager.h"
 #include "layout/layout_common_loading.h"
@@ -259,6 +262,33 @@ TEST_F(ZoneGameBanksTest, TheStageToStandOnIsLoadedAndEnabled)
     StepAll();
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kIdle);
     EXPECT_NE(entry->enabled, 0) << "enabled once its set is in the bank";
+}
+
+TEST_F(ZoneGameBanksTest, PlacingStandsThePlayerAtTheRequestsPlace)
+{
+    Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(player, nullptr);
+    Character::SetPlayerCharacter(player);
+    player->flags |= 0x10;
+    player->animation.PlayMotion(7, 0, 0.0f, 2.0f, 0.0f);
+    const float yaw = 1.0f;
+    m_zones.RequestZoneChangeAt(4, 0, 0x9999, Math::Vector4{5, 6, 7, 1}, yaw);
+    StepAll();
+    ASSERT_EQ(m_zones.GetState(), ZoneManager::kIdle);
+    const Math::Matrix44& world = player->GetWorldMatrix();
+    EXPECT_EQ(world.r[3].x, 5.0f);
+    EXPECT_EQ(world.r[3].y, 6.0f);
+    EXPECT_EQ(world.r[3].z, 7.0f);
+    EXPECT_FLOAT_EQ(world.r[0].x, std::cos(yaw));
+    EXPECT_FLOAT_EQ(world.r[2].x, std::sin(yaw));
+    EXPECT_EQ(player->modelMatrix.r[3].z, 7.0f) << "the model matrix too";
+    EXPECT_FLOAT_EQ(player->moveState.direction.x, std::sin(yaw));
+    EXPECT_FLOAT_EQ(player->moveState.direction.z, std::cos(yaw));
+    EXPECT_EQ(player->flags & 0x10, 0u);
+    EXPECT_EQ(player->animation.GetMotionId(), 0) << "motion 0 restarted";
+    EXPECT_FLOAT_EQ(player->animation.GetSpeed(), 1.0f);
+    Character::SetPlayerCharacter(nullptr);
+    Character::CharacterManager::ReleaseCharacter(player);  // its body goes before the collision system
 }
 
 TEST_F(ZoneGameBanksTest, AStageWithoutALoadSetIsNotWaitedFor)
