@@ -4,6 +4,7 @@
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "layout/layout_common_loading.h"
+#include "qmgl/collision/scoped_event_handler.h"
 #include "system/bank_kinds.h"
 #include "system/game_stage_manager.h"
 #include "system/load_set_factory.h"
@@ -154,5 +155,14 @@ void ZoneGameSurroundings::PlacePlayer(const Math::Matrix44& matrix, const Math:
 }
 
 void ZoneGameSurroundings::RefreshStageEnvironmentAreas() { GameStage::GameStageManager::GetInstance()->ApplyAreaData(); }
+
+int32_t ZoneGameSurroundings::GetWallEventGroup()
+{
+    const GameStage::GameStageManager::PushNormalHandler* handler =
+        GameStage::GameStageManager::GetInstance()->GetPushNormalHandler();
+    if (handler == nullptr || !handler->IsRegistered())
+        return -1;
+    return static_cast<int32_t>(handler->groupIndex);
+}
 
 }  // namespace Game

@@ -19,10 +19,12 @@
 //
 // The steps whose services the game does not hand out yet (the zone's
 // sound layout and route search, the in-game subtitle, the sound-effect
-// set, the second-screen map, the companion's act, the camera request, the
-// player object's stage and the zone walls' event group) are skipped, as
-// for a missing service. A scene that has them derives and overrides those
-// operations.
+// set, the second-screen map, the companion's act, the camera request and
+// the player object's stage) are skipped, as for a missing service. A scene
+// that has them derives and overrides those operations.
+//
+// The zone walls join the game-stage manager's push group, so that they
+// push characters as the stages' own walls do.
 //
 // Thread rules: update thread only, as the zone manager.
 #pragma once
@@ -61,7 +63,7 @@ public:
     void EnableStage(uint32_t stage) override;
     void RefreshStageEnvironmentAreas() override;
     void PlacePlayer(const Math::Matrix44& matrix, const Math::Vector4& direction, uint32_t stage) override;
-    int32_t GetWallEventGroup() override { return -1; }
+    int32_t GetWallEventGroup() override;
 };
 
 }  // namespace Game

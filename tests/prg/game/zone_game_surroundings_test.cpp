@@ -6,7 +6,8 @@
 // to stand on into the stage bank, enabled once loaded, and the next change
 // lets the zone bank's slot go; the zone's stage-area data joins the
 // stage-area manager with the zone and leaves with it. Placing stands the
-// player's character at the request's place.
+// player's character at the request's place; zone 15's walls join the
+// game-stage manager's push group.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,8 @@
 #include "layout/layout_common_loading.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/scoped_event_handler.h"
 #include "support/bank_rig.h"
 #include "support/recording_allocator.h"
 #include "system/bank_kinds.h"
@@ -289,6 +292,38 @@ TEST_F(ZoneGameBanksTest, PlacingStandsThePlayerAtTheRequestsPlace)
     EXPECT_FLOAT_EQ(player->animation.GetSpeed(), 1.0f);
     Character::SetPlayerCharacter(nullptr);
     Character::CharacterManager::ReleaseCharacter(player);  // its body goes before the collision system
+}
+
+TEST_F(ZoneGameBanksTest, ZoneFifteensWallsJoinTheStagesPushGroup)
+{
+    qmgl::S_COLLISION_WORLD_DESC desc;
+    qmgl::CCollisionWorld* world = m_system->CreateWorld(0, &desc);
+    ASSERT_NE(world, nullptr);
+    Game::GameStage::GameStageManager* stages = Game::GameStage::GameStageManager::GetInstance();
+    stages->SetCollisionWorld(world);
+    ASSERT_NE(stages->GetPushNormalHandler(), nullptr);
+    ASSERT_TRUE(stages->GetPushNormalHandler()->IsRegistered());
+    const uint32_t group = stages->GetPushNormalHandler()->groupIndex;
+    EXPECT_EQ(m_surroundings.GetWallEventGroup(), static_cast<int32_t>(group));
+    m_zones.SetCollisionWorld(world);
+
+    m_zones.RequestZoneChange(15, 0);
+    StepAll();
+    ASSERT_EQ(m_zones.GetCurrentZone(), 15);
+    for (int32_t i = 0; i < ZoneManager::kWallCount; ++i) {
+        const qmgl::CCollisionObject* wall = m_zones.GetWall(i).object;
+        ASSERT_NE(wall, nullptr) << i;
+        EXPECT_EQ(wall->world, world) << i;
+        EXPECT_NE(wall->partyBits & (uint32_t{1} << group), 0u) << i;
+    }
+    m_zones.RequestZoneChange(3, 0);
+    StepAll();
+    EXPECT_EQ(m_zones.GetWall(0).object, nullptr);
+
+    m_zones.Shutdown();
+    stages->SetCollisionWorld(nullptr);
+    EXPECT_EQ(m_surroundings.GetWallEventGroup(), -1) << "no handler without a world";
+    world->ReleaseReference();
 }
 
 TEST_F(ZoneGameBanksTest, AStageWithoutALoadSetIsNotWaitedFor)
