@@ -1,6 +1,7 @@
 #include "game/zone_game_surroundings.h"
 
 #include "app/pause_manager.h"
+#include "character/camera_request.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "layout/layout_common_loading.h"
@@ -18,7 +19,7 @@
 namespace Game {
 namespace {
 
-constexpr uint32_t kPlacedFlag = 0x10;  // cleared whenever a character is set down
+constexpr uint32_t kPlacedFlag = 0x10;  // flag bit 4, taken off the player when it is set down
 constexpr int32_t kZoneSlot = 0;  // the zone bank holds one zone at a time
 constexpr uint32_t kFirstInstance = 0;
 
@@ -152,6 +153,11 @@ void ZoneGameSurroundings::PlacePlayer(const Math::Matrix44& matrix, const Math:
     player->SetWorldMatrix(matrix);
     player->flags &= ~kPlacedFlag;
     player->moveState.SetDirection(direction);
+    // The camera goes back to its default mode behind the placed player,
+    // without joining on from the view it had.
+    Camera::CameraRequest camera(Camera::kCameraModeDefault);
+    camera.connect = 0;
+    Camera::CameraManager::PostRequest(camera);
 }
 
 void ZoneGameSurroundings::RefreshStageEnvironmentAreas() { GameStage::GameStageManager::GetInstance()->ApplyAreaData(); }

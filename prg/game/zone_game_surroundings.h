@@ -1,30 +1,30 @@
 // Game::ZoneGameSurroundings: the zone manager's surroundings as the game
-// provides them, for the in-game scene to install. The loading screen is
-// the common loading layout (none installed: nothing shows and nothing is
-// waited for), the pause is one count of the loading pause (kind 1), and
-// the stage areas are the stage-area manager's (placing moves its probe and
-// evaluates its areas again at once); the game-stage manager
-// refreshes its stages' environment areas when a change ends. A zone's
-// load set goes into slot 0 of the zone bank; the stage to stand on is
-// loaded into the stage bank and enabled through the game-stage manager,
-// after the background stages have been let go. A zone or stage without a
-// load set, or one that its bank did not take, is not waited for. The
-// zone's stage-area data (its set's or its parent's) joins the stage-area
-// manager when the zone is installed and leaves it when it is released.
-//
-// Placing the player restarts its character's animation with motion 0,
-// steps it once without time, stands it at the request's matrix (model and
-// world) facing the request's direction, and takes the placed-flag (bit 4)
-// off; without a player character nothing happens.
-//
-// The steps whose services the game does not hand out yet (the zone's
-// sound layout and route search, the in-game subtitle, the sound-effect
-// set, the second-screen map, the companion's act, the camera request and
-// the player object's stage) are skipped, as for a missing service. A scene
-// that has them derives and overrides those operations.
-//
-// The zone walls join the game-stage manager's push group, so that they
-// push characters as the stages' own walls do.
+// provides them, for the in-game scene to install.
+// - Loading screen: the common loading layout; with none installed nothing
+//   shows and nothing is waited for. Pause: one count of the loading pause
+//   (kind 1).
+// - Zone: its load set goes into slot 0 of the zone bank; its stage-area
+//   data (its set's or its parent's) joins the stage-area manager when the
+//   zone is installed and leaves it when the zone is released, together
+//   with the bank's slot.
+// - Stages: the stage-area manager is switched off for the change; placing
+//   moves its probe and evaluates its areas again at once. The stage to
+//   stand on is loaded into the stage bank after the background stages have
+//   been let go, and enabled through the game-stage manager, which also
+//   refreshes its stages' environment areas when the change ends. A zone or
+//   stage without a load set, or one its bank did not take, is not waited
+//   for.
+// - Player: its character restarts motion 0, is stepped once without time,
+//   stands at the request's matrix (model and world) facing the request's
+//   direction and loses flag bit 4; the camera goes back to its default
+//   mode. Without a player character nothing happens.
+// - Zone walls: they join the game-stage manager's push group, so that they
+//   push characters as the stages' own walls do.
+// The steps whose services the game does not hand out yet (the zone's sound
+// layout and route search, the in-game subtitle, the sound-effect set, the
+// second-screen map, the companion's act and the player object's stage) are
+// skipped, as for a missing service; a scene that has them derives and
+// overrides those operations.
 //
 // Thread rules: update thread only, as the zone manager.
 #pragma once

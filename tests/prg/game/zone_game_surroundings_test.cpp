@@ -15,6 +15,7 @@
 
 #include "app/pause_manager.h"
 #include "app/singleton_ptr.h"
+#include "character/camera_request.h"
 #include "character/character_manager.h"
 #include "game/zone_game_surroundings.h"
 #include "game/zone_manager.h"
@@ -290,6 +291,10 @@ TEST_F(ZoneGameBanksTest, PlacingStandsThePlayerAtTheRequestsPlace)
     EXPECT_EQ(player->flags & 0x10, 0u);
     EXPECT_EQ(player->animation.GetMotionId(), 0) << "motion 0 restarted";
     EXPECT_FLOAT_EQ(player->animation.GetSpeed(), 1.0f);
+    Game::Camera::CameraRequest camera(0);
+    ASSERT_TRUE(Game::Camera::CameraManager::TakePendingRequest(&camera));
+    EXPECT_EQ(camera.mode, Game::Camera::kCameraModeDefault);
+    EXPECT_EQ(camera.connect, 0);
     Character::SetPlayerCharacter(nullptr);
     Character::CharacterManager::ReleaseCharacter(player);  // its body goes before the collision system
 }
