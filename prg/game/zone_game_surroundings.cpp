@@ -4,7 +4,9 @@
 #include "character/camera_request.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
+#include "game/inventory_map_manager.h"
 #include "layout/layout_common_loading.h"
+#include "layout/layout_ingame_window.h"
 #include "qmgl/collision/scoped_event_handler.h"
 #include "system/bank_kinds.h"
 #include "system/game_stage_manager.h"
@@ -76,6 +78,17 @@ void ZoneGameSurroundings::PauseUp() { PauseManager::GetInstance()->ChangePauseC
 void ZoneGameSurroundings::PauseDown() { PauseManager::GetInstance()->ChangePauseCount(kLoadingPauseKind, false); }
 
 void ZoneGameSurroundings::SetStageAreasEnabled(bool enabled) { StageAreaManager::GetInstance()->SetEnabled(enabled); }
+
+void ZoneGameSurroundings::ResetSubtitle()
+{
+    if (Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow())
+        window->ResetSubtitle();
+}
+
+void ZoneGameSurroundings::SetMapZone(uint32_t zone, uint32_t)
+{
+    Map::InventoryMapManager::GetInstance()->SetMapStageId(zone);
+}
 
 bool ZoneGameSurroundings::RequestZoneLoadSet(uint32_t zone, uint32_t subZone)
 {

@@ -20,11 +20,13 @@
 //   mode. Without a player character nothing happens.
 // - Zone walls: they join the game-stage manager's push group, so that they
 //   push characters as the stages' own walls do.
+// - The in-game text window's subtitle starts over when a change begins
+//   (no window: nothing); the inventory map opens on the new zone.
 // The steps whose services the game does not hand out yet (the zone's sound
-// layout and route search, the in-game subtitle, the sound-effect set, the
-// second-screen map, the companion's act and the player object's stage) are
-// skipped, as for a missing service; a scene that has them derives and
-// overrides those operations.
+// layout and route search, the sound-effect set, the second-screen guide
+// map, the companion's act and the player object's stage) are skipped, as
+// for a missing service; a scene that has them derives and overrides those
+// operations.
 //
 // Thread rules: update thread only, as the zone manager.
 #pragma once
@@ -43,9 +45,9 @@ public:
     void PauseUp() override;
     void PauseDown() override;
     void SetStageAreasEnabled(bool enabled) override;
-    void ResetSubtitle() override {}
+    void ResetSubtitle() override;
     void ReleaseSoundEffectSet(int32_t) override {}
-    void SetMapZone(uint32_t, uint32_t) override {}
+    void SetMapZone(uint32_t zone, uint32_t subZone) override;
     void ShowGuideMap() override {}
     void HideGuideMap() override {}
     bool RequestZoneLoadSet(uint32_t zone, uint32_t subZone) override;

@@ -1,7 +1,8 @@
 // The zone manager through the game's surroundings: the loading screen shows
 // at the start of a change and the resume waits until it has left; the
 // loading pause and the stage areas' switch come back in each change; with
-// no loading screen installed nothing shows and nothing waits. With banks:
+// no loading screen installed nothing shows and nothing waits; the subtitle
+// starts over and the inventory map opens on the new zone. With banks:
 // the zone's load set goes into the zone bank and is waited for, the stage
 // to stand on into the stage bank, enabled once loaded, and the next change
 // lets the zone bank's slot go; the zone's stage-area data joins the
@@ -19,7 +20,9 @@
 #include "character/character_manager.h"
 #include "game/zone_game_surroundings.h"
 #include "game/zone_manager.h"
+#include "game/inventory_map_manager.h"
 #include "layout/layout_common_loading.h"
+#include "layout/layout_ingame_window.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
@@ -54,6 +57,8 @@ protected:
     void TearDown() override
     {
         Layout::SetCommonLoading(nullptr);
+        Layout::SetIngameTextWindow(nullptr);
+        Drop<Map::InventoryMapManager>();
         Game::StageAreaManager::GetInstance()->Reset();
         Drop<Game::StageAreaManager>();
         Drop<Game::GameStage::GameStageManager>();
@@ -124,6 +129,20 @@ TEST_F(ZoneGameSurroundingsTest, WithNoLoadingScreenInstalledNothingIsWaitedFor)
     EXPECT_FALSE(LoadingPaused());
     EXPECT_TRUE(Game::StageAreaManager::GetInstance()->IsEnabled());
     EXPECT_EQ(m_zones.GetCurrentZone(), 1);
+}
+
+TEST_F(ZoneGameSurroundingsTest, TheSubtitleStartsOverAndTheMapOpensOnTheNewZone)
+{
+    m_zones.RequestZoneChange(12, 0);
+    m_zones.Update();  // no window: nothing to reset
+    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetMapStageId(), 12u);
+
+    Layout::LayoutIngameWindow window;
+    Layout::SetIngameTextWindow(&window);
+    m_zones.RequestZoneChange(7, 0);
+    m_zones.Update();
+    EXPECT_EQ(window.GetSubtitleResetCount(), 1);
+    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetMapStageId(), 7u);
 }
 
 TEST_F(ZoneGameSurroundingsTest, ReleaseInTheMiddleOfAChangeGivesThePauseBack)
