@@ -27,6 +27,7 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/scoped_event_handler.h"
+#include "zone_singletons.h"
 #include "support/bank_rig.h"
 #include "support/recording_allocator.h"
 #include "system/bank_kinds.h"
@@ -40,12 +41,6 @@ namespace {
 using Game::ZoneManager;
 using Layout::LayoutCommonLoading;
 
-template <class T>
-void Drop()
-{
-    System::SingletonPtr<T>::Holder().Handle(System::SingletonInvalidateEvent{});
-}
-
 class ZoneGameSurroundingsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -54,19 +49,7 @@ protected:
         m_zones.Reset();
         m_pause = Game::PauseManager::GetInstance();
     }
-    void TearDown() override
-    {
-        Layout::SetCommonLoading(nullptr);
-        Layout::SetIngameTextWindow(nullptr);
-        Drop<Map::InventoryMapManager>();
-        Game::StageAreaManager::GetInstance()->Reset();
-        Drop<Game::StageAreaManager>();
-        Drop<Game::GameStage::GameStageManager>();
-        Drop<Game::PauseManager>();
-        Drop<Game::ZoneBankManager>();
-        Drop<Game::StageBankManager>();
-        Drop<Game::BgBankManager>();
-    }
+    void TearDown() override { testsupport::DropZoneSingletons(); }
 
     // The loading pause as the game reads it after this step's pause update.
     bool LoadingPaused()

@@ -4,27 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
 #include "game/zone_manager.h"
 #include "game/zone_scene.h"
 #include "layout/layout_common_loading.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
+#include "zone_singletons.h"
 #include "support/recording_allocator.h"
-#include "system/bank_kinds.h"
-#include "system/game_stage_manager.h"
-#include "system/stage_area_manager.h"
 
 namespace {
 
 using Game::ZoneManager;
-
-template <class T>
-void Drop()
-{
-    System::SingletonPtr<T>::Holder().Handle(System::SingletonInvalidateEvent{});
-}
 
 TEST(ZoneSceneTest, AChangeRunsThroughTheGameAndTeardownStopsIt)
 {
@@ -58,15 +49,7 @@ TEST(ZoneSceneTest, AChangeRunsThroughTheGameAndTeardownStopsIt)
     EXPECT_EQ(zones->GetWall(0).object, nullptr);
     EXPECT_EQ(world->GetReferenceCount(), references);
 
-    Layout::SetCommonLoading(nullptr);
-    Drop<ZoneManager>();
-    Game::StageAreaManager::GetInstance()->Reset();
-    Drop<Game::StageAreaManager>();
-    Drop<Game::GameStage::GameStageManager>();
-    Drop<Game::PauseManager>();
-    Drop<Game::ZoneBankManager>();
-    Drop<Game::StageBankManager>();
-    Drop<Game::BgBankManager>();
+    testsupport::DropZoneSingletons();
     world->Clear();
     world->ReleaseReference();
     system->ReleaseReference();
