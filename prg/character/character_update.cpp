@@ -10,8 +10,10 @@
 #include "character/character_manager.h"
 #include "character/character_motion_object.h"
 #include "character/ik_rig.h"
+#include "character/model_reference.h"
 #include "character/motion_objects.h"
 #include "character/wall_hit_handler.h"
+#include "game/wind_area_manager.h"
 #include "graphics/render_frame.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -243,6 +245,19 @@ void UpdateStatusTimers(CharacterObject& character, float realDt)
     }
 }
 
+// The wind area's values into the wind state of one model, where its kind
+// has one.
+void BlowOnModel(const CharacterObject& character, void* model, const void* operations)
+{
+    const auto* ops = static_cast<const Graphics::ModelOperationTable*>(operations);
+    if (model == nullptr || ops == nullptr || ops->getWind == nullptr)
+        return;
+    qmgl::CWind* wind = nullptr;
+    qmgl::S_TREE_SWAY_PARAMS* sway = nullptr;
+    ops->getWind(static_cast<qmgl::CModelObject*>(model), &wind, &sway);
+    Game::WindArea::ApplyWindToModel(character.windAreaBlend, wind, sway);
+}
+
 }  // namespace
 
 void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterUpdateContext& context)
@@ -293,6 +308,11 @@ void CharacterObject::DefaultUpdate(CharacterObject* character, const CharacterU
         character->animation1.EndFrame(animationDt);
         character->animation.EndFrame(animationDt);
     }
+    // The wind of the area the character stands in blows on its own model
+    // and on every model hung on it, every step.
+    BlowOnModel(*character, character->model, character->modelOps);
+    for (const AttachedModel& attached : character->attachedModels)
+        BlowOnModel(*character, attached.model, attached.operations);
     UpdateWallHitAndBody(character, animationDt);
 }
 

@@ -17,7 +17,9 @@ namespace qmgl {
 class CClothSet;
 class CG1AAnimation;
 class CModelObject;
+class CWind;
 class IMemoryAllocator;
+struct S_TREE_SWAY_PARAMS;
 }  // namespace qmgl
 
 namespace Animation {
@@ -60,6 +62,9 @@ struct ModelOperationTable {
     bool (*getJointMatrix)(qmgl::CModelObject* model, int32_t jointId, Math::Matrix44* out) = nullptr;
     // 0-3: plain, cloth, facial, cloth-facial.
     int32_t (*getModelKind)(qmgl::CModelObject* model) = nullptr;
+    // Where the model's kind keeps its wind state and the sway block its
+    // shaders read; either answer may be null.
+    void (*getWind)(qmgl::CModelObject* model, qmgl::CWind** wind, qmgl::S_TREE_SWAY_PARAMS** sway) = nullptr;
 };
 
 struct ModelReference {

@@ -6,6 +6,7 @@
 #include "game/light_area_manager.h"
 #include "game/light_area_submit.h"
 #include "game/stage_area_switch.h"
+#include "game/weather_state.h"
 #include "game/wind_area_manager.h"
 #include "system/game_stage_manager.h"
 
@@ -16,10 +17,14 @@ void SetUpSceneAreas(qmgl::CCollisionWorld* world)
     LightArea::CreateLightAreaManager(world);
     WindArea::CreateWindAreaManager(world);
     GameStage::GameStageManager::GetInstance()->SetAreaSwitch(GetEnvironmentAreaSwitch());
+    if (WeatherState* weather = GetWeatherState())
+        weather->Reset();
 }
 
 void TearDownSceneAreas()
 {
+    if (WeatherState* weather = GetWeatherState())
+        weather->Reset();
     GameStage::GameStageManager* stages = GameStage::GameStageManager::GetInstance();
     if (stages != nullptr && stages->GetAreaSwitch() == GetEnvironmentAreaSwitch())
         stages->SetAreaSwitch(nullptr);
@@ -53,6 +58,16 @@ void SubmitPlayerLightArea(Graphics::RenderFrame* frame, bool playerWet)
     else
         LightArea::ApplyDummyLightArea(frame);
     LightArea::AfterApply(frame);
+}
+
+void SubmitSceneEnvironment(Graphics::RenderFrame* frame, bool playerWet)
+{
+    if (frame == nullptr)
+        return;
+    if (WeatherState* weather = GetWeatherState())
+        weather->BuildRenderPacket(frame);
+    WindArea::SubmitWindArea(frame);
+    SubmitPlayerLightArea(frame, playerWet);
 }
 
 }  // namespace Game::Environment

@@ -18,10 +18,12 @@ class RenderFrame;
 
 namespace Game::Environment {
 
-// Creates both managers on `world` (after the scene made it) and installs
-// the environment switch on the game-stage manager.
+// Creates both managers on `world` (after the scene made it), installs the
+// environment switch on the game-stage manager and ends with the weather
+// back at its defaults.
 void SetUpSceneAreas(qmgl::CCollisionWorld* world);
-// Takes the switch back and destroys both managers.
+// Puts the weather back at its defaults, takes the switch back and
+// destroys both managers.
 void TearDownSceneAreas();
 // A scene restart: down and up again, then every area back to its file's
 // enabled state.
@@ -32,6 +34,10 @@ void StepSceneAreas(float dt);
 // the shadows changing hands at 0.5; `playerWet` desaturates. Without a
 // player character the manager's dummy area lights the frame.
 void SubmitPlayerLightArea(Graphics::RenderFrame* frame, bool playerWet);
+// What one frame record takes from the environment in the normal scene
+// states: the weather's packet, the wind areas' (empty) share and the
+// player's light-area blend, in that order.
+void SubmitSceneEnvironment(Graphics::RenderFrame* frame, bool playerWet);
 
 // Where the shadows of a blend change hands in the normal scene states.
 constexpr float kPlayerShadowSwitch = 0.5f;

@@ -8,8 +8,8 @@
 //
 // What it needs of the rest of the game (loading screen, pause counter,
 // banks, stages, sound, second screen, player) goes through ZoneSurroundings,
-// which the in-game scene installs; without one those steps are skipped and
-// every wait is over at once.
+// which the in-game scene installs (the game's own: ZoneGameSurroundings);
+// without one those steps are skipped and every wait is over at once.
 //
 // A request is refused while a request runs or is queued (busy); a table
 // request counts as pending from the call on.

@@ -90,6 +90,7 @@ public:
     void SetMode(int32_t mode);
     int32_t GetMode() const { return m_mode; }
     void SetEnabled(bool flag);
+    bool IsEnabled() const { return m_enabled != 0; }
     void SetAreaEnabledByName(const char* name, bool flag);
     void SetProbePosition(const Math::Vector4& p);
     void ClearEventLoads();

@@ -1,13 +1,15 @@
 // The in-game scene's environment areas: both managers and the stage switch
 // come and go with the scene, a step moves the player's blends to the dummy
-// areas, and the player's blend (or the dummy without a player) lights the
-// frame.
+// areas, the player's blend (or the dummy without a player) lights the
+// frame, and the weather starts and ends each scene at its defaults and
+// hands its packet to every frame.
 #include <gtest/gtest.h>
 
 #include "character/character_manager.h"
 #include "game/environment_scene.h"
 #include "game/light_area_manager.h"
 #include "game/stage_area_switch.h"
+#include "game/weather_state.h"
 #include "game/wind_area_manager.h"
 #include "graphics/render_frame.h"
 #include "light/light_area_blend.h"
@@ -114,6 +116,31 @@ TEST_F(EnvironmentSceneTest, ThePlayersBlendOrTheDummyLightsTheFrame)
         ASSERT_EQ(posted.size(), 2u);
         EXPECT_EQ(posted[1].category, Graphics::PostEffect::kCategoryColorCorrection);
     }
+}
+
+TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndReachesEveryFrame)
+{
+    Env::CreateWeatherState();
+    Env::WeatherState* weather = Env::GetWeatherState();
+    ASSERT_NE(weather, nullptr);
+    weather->SetRainEnabled(true);
+    Env::SetUpSceneAreas(m_world);
+    EXPECT_FALSE(weather->IsRainEnabled()) << "set-up ends with the defaults";
+
+    weather->SetRainEnabled(true);
+    {
+        Graphics::RenderFrame frame;
+        Env::SubmitSceneEnvironment(&frame, false);
+        ASSERT_NE(frame.rainState, nullptr);
+        EXPECT_GT(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 0.0f)
+            << "rain on: the drops go with the packet";
+        EXPECT_EQ(frame.parallelLights.size(), 3u) << "and the light areas' share";
+        Graphics::PostEffect::TakeParamsRequestLog();
+    }
+    Env::TearDownSceneAreas();
+    EXPECT_FALSE(weather->IsRainEnabled()) << "teardown starts with the defaults";
+    Env::SubmitSceneEnvironment(nullptr, false);  // no frame: nothing
+    Env::DestroyWeatherState();
 }
 
 }  // namespace

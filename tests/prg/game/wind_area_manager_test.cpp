@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "character/character_manager.h"
+#include "character/character_update.h"
+#include "character/model_reference.h"
 #include "game/wind_area_data.h"
 #include "game/wind_area_manager.h"
 #include "light/wind_area_blend.h"
@@ -215,6 +217,64 @@ TEST_F(WindAreaManagerTest, TheModelReceivesTheTargetsValues)
     EXPECT_EQ(sway.heightOffset, 202.0f);
     EXPECT_EQ(sway.oscillator[3].frequency, 210.0f);
     ApplyWindToModel(Blend(), nullptr, nullptr);  // no model parts: nothing to hand over
+}
+
+// A model kind that keeps its wind state and sway block in one record.
+struct WindyModel {
+    qmgl::CWind wind;
+    qmgl::S_TREE_SWAY_PARAMS sway{};
+};
+
+const Graphics::ModelOperationTable& WindyModelOperations()
+{
+    static const Graphics::ModelOperationTable table = [] {
+        Graphics::ModelOperationTable t;
+        t.getWind = [](qmgl::CModelObject* model, qmgl::CWind** wind, qmgl::S_TREE_SWAY_PARAMS** sway) {
+            WindyModel* m = reinterpret_cast<WindyModel*>(model);
+            *wind = &m->wind;
+            *sway = &m->sway;
+        };
+        return t;
+    }();
+    return table;
+}
+
+TEST_F(WindAreaManagerTest, TheCharactersStepBlowsOnItsModelAndEveryAttachedOne)
+{
+    WindyModel own;
+    WindyModel attached;
+    WindyModel windless;  // its kind has no wind state
+    const Graphics::ModelOperationTable plain;
+    // The step's movement and animation are skipped (flag 2), so the models
+    // are never posed: only their wind is looked at.
+    m_character->flags |= 0x2;
+    m_character->model = &own;
+    m_character->modelOps = &WindyModelOperations();
+    m_character->attachedModels.push_back({nullptr, &attached, &WindyModelOperations()});
+    m_character->attachedModels.push_back({nullptr, &windless, &plain});
+
+    AddWindAreas(m_resource);
+    Report(1);
+    UpdateWindAreas(0.1f);
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 0.1f;
+    Character::CharacterObject::Update(m_character, context);
+    for (const WindyModel* model : {&own, &attached}) {
+        EXPECT_FLOAT_EQ(model->wind.GetCurrentDirection()[0], 1.0f);
+        EXPECT_FLOAT_EQ(model->wind.GetMaxPower(), 20.0f + 21.0f * 0.5f);
+        EXPECT_EQ(model->sway.amplitudeScale, 200.0f);
+    }
+    EXPECT_EQ(windless.sway.amplitudeScale, 0.0f);
+
+    // Out of the area: the dummy's still air in the next step.
+    UpdateWindAreas(0.1f);
+    Character::CharacterObject::Update(m_character, context);
+    EXPECT_FLOAT_EQ(own.wind.GetCurrentDirection()[2], 1.0f);
+    EXPECT_FLOAT_EQ(attached.wind.GetMaxPower(), 0.0f);
+
+    m_character->attachedModels.clear();
+    m_character->model = nullptr;
+    m_character->modelOps = nullptr;
 }
 
 TEST(WindAreaManagerLife, WithoutAManagerEveryOperationIsSafe)
