@@ -8,6 +8,8 @@
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
 #include "qmgl/collision/scoped_event_handler.h"
+#include "sound/sound_layout_manager.h"
+#include "sound/sound_layout_resource.h"
 #include "system/bank_kinds.h"
 #include "system/game_stage_manager.h"
 #include "system/load_set_factory.h"
@@ -35,13 +37,16 @@ int32_t StageLoadSetOf(uint32_t stage) { return System::LoadSetIdHelper::GetInst
 
 // The stage-area data of the zone's live set (or of its parent); null
 // while the load-set manager does not have the set.
-StageAreaDataResource* ZoneStageAreaData(uint32_t zone, uint32_t subZone)
+void* ZonePublished(uint32_t zone, uint32_t subZone, int32_t slot)
 {
     const int32_t index = ZoneLoadSetOf(zone, subZone);
     LoadSet* set = index != System::kNoLoadSet ? System::FindLiveLoadSet(index) : nullptr;
-    if (set == nullptr)
-        return nullptr;
-    return static_cast<StageAreaDataResource*>(set->FindPublishedInChain(System::kSlotStageAreaData));
+    return set != nullptr ? set->FindPublishedInChain(slot) : nullptr;
+}
+
+StageAreaDataResource* ZoneStageAreaData(uint32_t zone, uint32_t subZone)
+{
+    return static_cast<StageAreaDataResource*>(ZonePublished(zone, subZone, System::kSlotStageAreaData));
 }
 
 // Whether a bank still has to finish the set: a set it was never asked
@@ -108,12 +113,19 @@ void ZoneGameSurroundings::InstallZoneData(uint32_t zone, uint32_t subZone)
 {
     if (StageAreaDataResource* areas = ZoneStageAreaData(zone, subZone))
         StageAreaManager::GetInstance()->AddAreaData(areas);
+    // The zone's sound layout, known to the manager by the zone's number.
+    auto* layout = static_cast<Sound::SoundLayoutResource*>(ZonePublished(zone, subZone, System::kSlotSoundLayout));
+    Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
+    if (layout != nullptr && sound != nullptr)
+        sound->SetLayout(layout, static_cast<int32_t>(zone));
 }
 
 void ZoneGameSurroundings::ReleaseZoneData(uint32_t zone, uint32_t subZone)
 {
     if (StageAreaDataResource* areas = ZoneStageAreaData(zone, subZone))
         StageAreaManager::GetInstance()->RemoveAreaData(areas);
+    if (Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance())
+        sound->Unload();
     ZoneBankManager::GetInstance()->ReleaseSlot(kZoneSlot);
 }
 

@@ -52,9 +52,10 @@ public:
     void HideGuideMap() override {}
     bool RequestZoneLoadSet(uint32_t zone, uint32_t subZone) override;
     bool IsZoneLoadSetLoaded(uint32_t zone, uint32_t subZone) override;
+    // Hands the zone's stage-area data and sound layout to their managers.
     void InstallZoneData(uint32_t zone, uint32_t subZone) override;
-    // Takes the zone's stage-area data back, then lets go of the zone
-    // bank's slot, whatever zone it holds.
+    // Takes the zone's stage-area data back, clears the sound layout, then
+    // lets go of the zone bank's slot, whatever zone it holds.
     void ReleaseZoneData(uint32_t zone, uint32_t subZone) override;
     void ReleaseBackgroundStages() override;
     void PlaceStageProbe(const Math::Vector4& position) override;

@@ -27,6 +27,8 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"
 #include "qmgl/collision/scoped_event_handler.h"
+#include "sound/sound_layout_manager.h"
+#include "sound/sound_layout_resource.h"
 #include "zone_singletons.h"
 #include "support/bank_rig.h"
 #include "support/recording_allocator.h"
@@ -141,8 +143,10 @@ TEST_F(ZoneGameSurroundingsTest, ReleaseInTheMiddleOfAChangeGivesThePauseBack)
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kNone);
 }
 
-// The stage-area data that zone 12's set publishes once it is ready.
+// The stage-area data and sound layout that zone 12's set publishes once it
+// is ready.
 Game::StageAreaDataResource* g_zoneAreas = nullptr;
+Sound::SoundLayoutResource* g_zoneSound = nullptr;
 
 class ZoneDataSet final : public LoadSet {
 public:
@@ -151,6 +155,7 @@ public:
     {
         if (!IsReady() && testsupport::g_readyIndices.count(GetIndex()) != 0) {
             Publish(System::kSlotStageAreaData, g_zoneAreas);
+            Publish(System::kSlotSoundLayout, g_zoneSound);
             SetReady();
         }
     }
@@ -185,12 +190,17 @@ protected:
         m_zoneAreas->ParseText(R"(<Areas><Area name="square" scaling="10 10 10 0"/></Areas>)");
         ASSERT_EQ(m_zoneAreas->boxes.size(), 1u);
         g_zoneAreas = &*m_zoneAreas;
+        m_zoneSound.emplace("RES:/stage/z012_ssu.bin", System::get_game_allocator());
+        g_zoneSound = &*m_zoneSound;
         m_zones.SetSurroundings(&m_surroundings);
         m_zones.Reset();
     }
     void TearDown() override
     {
         g_zoneAreas = nullptr;
+        g_zoneSound = nullptr;
+        Sound::SoundLayoutManager::GetInstance()->Unload();
+        Drop<Sound::SoundLayoutManager>();
         Game::ReleaseAllBanksNow();
         Game::StageAreaManager::GetInstance()->Reset();
         Drop<Game::StageAreaManager>();
@@ -198,6 +208,7 @@ protected:
         Drop<Game::GameStage::GameStageManager>();
         Drop<Game::PauseManager>();
         m_zoneAreas.reset();
+        m_zoneSound.reset();
         if (m_system != nullptr)
             m_system->ReleaseReference();
         BankRig::TearDown();
@@ -221,6 +232,7 @@ protected:
     testsupport::RecordingAllocator m_collisionArena;
     qmgl::CCollisionSystem* m_system = nullptr;
     std::optional<Game::StageAreaDataResource> m_zoneAreas;
+    std::optional<Sound::SoundLayoutResource> m_zoneSound;
 };
 
 TEST_F(ZoneGameBanksTest, TheZoneSetIsLoadedIntoTheZoneBankAndWaitedFor)
@@ -241,12 +253,17 @@ TEST_F(ZoneGameBanksTest, TheZoneSetIsLoadedIntoTheZoneBankAndWaitedFor)
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kIdle);
     EXPECT_EQ(m_zones.GetCurrentZone(), 12);
     EXPECT_TRUE(ZoneAreasIn()) << "installed with the zone";
+    Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
+    EXPECT_EQ(sound->GetResource(), &*m_zoneSound) << "the zone's sound layout, by the zone's number";
+    EXPECT_EQ(sound->GetLayoutId(), 12);
 
     // The next change lets the zone bank's slot go; zone 4 has no set.
     m_zones.RequestZoneChange(4, 0);
     StepAll();
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kIdle) << "no set: nothing to wait for";
     EXPECT_FALSE(ZoneAreasIn()) << "released with the zone";
+    EXPECT_EQ(sound->GetResource(), nullptr) << "the sound layout is cleared with the zone";
+    EXPECT_EQ(sound->GetState(), Sound::SoundLayoutManager::kIdle);
     ASSERT_TRUE(StepUntil(*bank, [&] { return !bank->IsLoadsetRequested(kZoneSet, 0); }));
     EXPECT_TRUE(bank->IsSlotFree(0));
 }

@@ -99,11 +99,18 @@ TEST_F(FileSchedulerTest, RequestsRunInPostingOrderOnTheSchedulerThread)
     Probe afterOpen{&journal, "after open", handle, scheduler};
     Probe afterClose{&journal, "after close", handle, scheduler};
     int owner = 0;
+    // The thread is held until every request is posted, so that the probe
+    // after the open sees the read and the close queued however the two
+    // threads are scheduled.
+    Gate gate;
+    ASSERT_TRUE(scheduler->PostCallback(&Gate::Run, &gate, &owner));
+    gate.entered.Wait(qmgl::kInfiniteWait);
     ASSERT_TRUE(scheduler->PostOpen(handle, "ROOT:data.bin", kOpenModeRead, 2, 77, &owner));
     ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &afterOpen, &owner));
     ASSERT_TRUE(scheduler->PostRead(handle, destination.data(), destination.size(), &owner));
     ASSERT_TRUE(scheduler->PostClose(handle, &owner));
     ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &afterClose, &owner));
+    gate.release.Set();
     ASSERT_TRUE(scheduler->Flush());
 
     EXPECT_EQ(journal.events, (std::vector<std::string>{"after open", "after close"}));
