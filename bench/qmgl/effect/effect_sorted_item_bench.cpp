@@ -65,12 +65,17 @@ struct QueueBench {
     }
 };
 
-void Check(benchmark::State& state, const CEffectRenderQueue* queue)
+// Every frame must have filed all its items, none evicted, dropped or refused.
+bool Check(benchmark::State& state, const CEffectRenderQueue* queue)
 {
+    const int32_t slot = queue->GetLastCompletedSlot();
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
-    if (stats.highestItems != kItems || stats.droppedItems != 0 || stats.evictedItems != 0 ||
-        stats.droppedKeys != 0)
+    if (slot < 0 || queue->GetSlot(static_cast<uint32_t>(slot)).itemCount != kItems || stats.droppedItems != 0 ||
+        stats.evictedItems != 0 || stats.droppedKeys != 0) {
         state.SkipWithError("the queue lost items");
+        return false;
+    }
+    return true;
 }
 
 void BM_AddSortedItemOneThread(benchmark::State& state)
@@ -85,8 +90,9 @@ void BM_AddSortedItemOneThread(benchmark::State& state)
         for (const Item& item : bench.items)
             bench.queue->AddSortedItem(item.object, item.depth);
         bench.queue->EndFrame(nullptr);
+        if (!Check(state, bench.queue))
+            break;
     }
-    Check(state, bench.queue);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
 }
 BENCHMARK(BM_AddSortedItemOneThread)->Unit(benchmark::kMicrosecond);
@@ -112,8 +118,9 @@ void BM_AddSortedItemFourThreads(benchmark::State& state)
         for (std::thread& thread : threads)
             thread.join();
         bench.queue->EndFrame(nullptr);
+        if (!Check(state, bench.queue))
+            break;
     }
-    Check(state, bench.queue);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
 }
 BENCHMARK(BM_AddSortedItemFourThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -127,9 +134,11 @@ void BM_StableSortSameKeys(benchmark::State& state)
         sorted = items;
         std::stable_sort(sorted.begin(), sorted.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
         benchmark::DoNotOptimize(sorted.data());
+        if (sorted.front().depth < sorted.back().depth) {
+            state.SkipWithError("not sorted");
+            break;
+        }
     }
-    if (!std::is_sorted(sorted.begin(), sorted.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; }))
-        state.SkipWithError("not sorted");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
 }
 BENCHMARK(BM_StableSortSameKeys)->Unit(benchmark::kMicrosecond);

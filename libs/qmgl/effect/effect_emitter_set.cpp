@@ -10,7 +10,9 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/effect_tags.h"
+#include "qmgl/effect/effect_view_camera.h"
 #include "qmgl/effect/particle_bytes.h"
+#include "qmgl/effect/particle_draw.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_emitter_validator.h"
 #include "qmgl/effect/particle_generator.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr uint32_t kEveryComponent = 0xFF;
 constexpr int32_t kColumnMessage = 1;
 constexpr int32_t kColumnUpdate = 3;
+constexpr int32_t kColumnSubmit = 4;
+constexpr int32_t kColumnBindDrawContext = 20;
 constexpr int32_t kColumnAlive = 9;
 constexpr int32_t kColumnAllocateStorage = 16;
 constexpr int32_t kColumnReleaseStorage = 17;
@@ -387,6 +391,35 @@ void CEffectEmitterSet::Destroy()
 void CEffectEmitterSet::Update(float dt)
 {
     UpdateEmitterSetBlock(m_block, dt);
+}
+
+void CEffectEmitterSet::BindDrawContext(CEffectDrawContext* context)
+{
+    emitter_set_ops::ForEach(m_block, kListEmitters, [context](void* e) {
+        auto* emitter = static_cast<ParticleEmitter*>(e);
+        const auto bind = reinterpret_cast<particle_columns::PointerSetter>(
+            FindParticleTypeOperation(emitter, emitter_set_ops::kColumnBindDrawContext));
+        if (bind != nullptr)
+            bind(emitter, context);
+    });
+}
+
+void CEffectEmitterSet::QueueDraw(void* drawList, const CCamera* camera)
+{
+    if (drawList == nullptr || camera == nullptr || m_block == nullptr)
+        return;
+    // The queue hands its sink as the draw list; the types want the camera
+    // as their view record.
+    auto* sink = static_cast<ParticleDrawSink*>(drawList);
+    EffectViewRecord view;
+    FillEffectViewRecord(*camera, &view);
+    emitter_set_ops::ForEach(m_block, kListEmitters, [sink, &view](void* e) {
+        auto* emitter = static_cast<ParticleEmitter*>(e);
+        const auto submit = reinterpret_cast<particle_columns::SubmitParticles>(
+            FindParticleTypeOperation(emitter, emitter_set_ops::kColumnSubmit));
+        if (submit != nullptr)
+            submit(emitter, sink, &view);
+    });
 }
 
 void CEffectEmitterSet::GetStatistics(int32_t* particleCount, int32_t* bytes)

@@ -95,7 +95,8 @@ public:
 
     void Rewind() override;
     void Start() override;
-    void BindDrawContext(CEffectDrawContext* context) override { (void)context; }
+    // Each emitter: its type's draw-context bind (column 20).
+    void BindDrawContext(CEffectDrawContext* context) override;
     // Accepts every system: binding GPU emitters to the system's GPU
     // particle manager comes with the GPU operations. Refusing would make
     // every handle holding an emitter set fail.
@@ -106,6 +107,10 @@ public:
     }
     void Destroy() override;
     void Update(float dt) override;
+    // Each emitter hands its visible particles to `drawList` (the
+    // ParticleDrawSink the render queue passes) culled against `camera`,
+    // turned into the particle types' view record once per call.
+    void QueueDraw(void* drawList, const CCamera* camera) override;
     void GetStatistics(int32_t* particleCount, int32_t* bytes) override;
     void HandleMessage(uint32_t code, S_EFFECT_MESSAGE_CELL* cell) override;
     void Enable(float value) override;

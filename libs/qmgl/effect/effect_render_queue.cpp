@@ -325,6 +325,7 @@ bool CEffectRenderQueue::BeginFrame(int32_t openCount, const S_CAMERA* camera, c
         m_buckets.scale = 1.0f / EffectDepthRange(camera->nearPlane, camera->farPlane);
         m_keyScale.store(m_buckets.scale, std::memory_order_relaxed);
         m_buckets.Reset();
+        m_filed.store(0, std::memory_order_relaxed);
     }
     ClearHandleList(next);
     return true;
@@ -339,7 +340,8 @@ void CEffectRenderQueue::EndFrame(CEffectDrawContext* drawContext)
         if (m_openCount <= 0 || --m_openCount != 0)
             return;
         list = m_buckets.Chain();
-        items = m_buckets.used;
+        // Offers racing for the last free items may count past the capacity.
+        items = m_buckets.used < m_buckets.capacity ? m_buckets.used : m_buckets.capacity;
         if (items > m_statistics.highestItems)
             m_statistics.highestItems = items;
     }

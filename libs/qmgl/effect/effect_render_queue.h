@@ -21,8 +21,9 @@
 // Thread rules: BeginFrame, QueueHandle and EndFrame on the update thread;
 // Draw and the GPU walks on the render thread; AddSortedItem and
 // AddEffectRecord from any thread while a slot is open (they take the
-// queue's lock). State changes take the state lock; the lock order is the
-// queue's lock before the state lock, never the other way.
+// queue's lock once the frame's items run out; until then sorted items are
+// filed without it). State changes take the state lock; the lock order is
+// the queue's lock before the state lock, never the other way.
 //
 // Also here: the effect system's view of its services (the default shader
 // and queue creators, the draw-kind masks).
@@ -111,6 +112,11 @@ struct S_EFFECT_DEPTH_BUCKETS {
     // Files `object` under `key` (in [0, 1), else false); when full, counts
     // the offer and evicts or drops. `evicted` (may be null) tells which.
     bool Add(void* object, uint64_t tag, float key, bool* evicted);
+    // The full list's part of Add: counts the offer, then evicts the first
+    // item of the highest bucket for a lower one or drops the offer.
+    bool Replace(void* object, uint64_t tag, float key, bool* evicted);
+    // The bucket of a key in [0, 1).
+    uint32_t Bucket(float key) const;
     // Chains every bucket into one list, the highest first; null when empty.
     S_EFFECT_SORTED_ITEM* Chain();
 };
@@ -276,7 +282,12 @@ private:
     std::atomic<int32_t> m_lastCompleted{-1};
     std::atomic<int32_t> m_drawSlot{-1};
     S_BLEND_TABLE m_stateWords{};
-    S_EFFECT_DEPTH_BUCKETS m_buckets{};       // under m_lock
+    // Until the items run out, submitters claim items and push them onto
+    // their bucket without the lock (atomic used count, bucket heads and
+    // highest bucket); once full, the offers that evict or drop take the
+    // lock, after every claimed item has been filed (m_filed).
+    S_EFFECT_DEPTH_BUCKETS m_buckets{};
+    std::atomic<uint32_t> m_filed{0};         // items filed without the lock
     // The bucket list's scale as the submitters read it before locking;
     // written by BeginFrame before the frame's submissions start.
     std::atomic<float> m_keyScale{1.0f};

@@ -1,6 +1,7 @@
 // The submission side of the effect render queue: queued handles, effect
 // records and depth-sorted items of the slot being filled, the clearing of
 // slot lists and the wait on a slot still being filled.
+#include <atomic>
 #include <cstring>
 
 #include "qmgl/effect/effect_handle.h"
@@ -29,6 +30,23 @@ S_EFFECT_SORTED_ITEM* NextItem(const S_EFFECT_SORTED_ITEM* item)
 
 }  // namespace
 
+uint32_t S_EFFECT_DEPTH_BUCKETS::Bucket(float key) const
+{
+    const auto d = static_cast<uint32_t>(static_cast<float>(bucketCount) * key);
+    return d < bucketCount ? d : bucketCount - 1;
+}
+
+namespace {
+
+void FillItem(S_EFFECT_SORTED_ITEM* item, void* object, uint64_t tag, float key)
+{
+    item->key = key;
+    item->node.command = static_cast<uint8_t*>(object);
+    item->node.value = tag;
+}
+
+}  // namespace
+
 bool S_EFFECT_DEPTH_BUCKETS::Add(void* object, uint64_t tag, float key, bool* evicted)
 {
     if (evicted != nullptr)
@@ -36,30 +54,36 @@ bool S_EFFECT_DEPTH_BUCKETS::Add(void* object, uint64_t tag, float key, bool* ev
     // NaN fails both tests and is dropped with the keys outside [0, 1).
     if (!(key >= 0.0f && key < 1.0f))
         return false;
-    uint32_t d = static_cast<uint32_t>(static_cast<float>(bucketCount) * key);
-    if (d >= bucketCount)
-        d = bucketCount - 1;
-    S_EFFECT_SORTED_ITEM* item = nullptr;
-    if (used < capacity) {
-        item = &items[used++];
-        item->node.next = nullptr;
-        if (d > highest)
-            highest = d;
-    } else {
-        ++overflow;
-        if (d >= highest)
-            return false;
-        // The farthest item makes room for the nearer one.
-        item = heads[highest];
-        heads[highest] = NextItem(item);
-        while (heads[highest] == nullptr && highest > d)
-            --highest;
-        if (evicted != nullptr)
-            *evicted = true;
-    }
-    item->key = key;
-    item->node.command = static_cast<uint8_t*>(object);
-    item->node.value = tag;
+    if (used >= capacity)
+        return Replace(object, tag, key, evicted);
+    const uint32_t d = Bucket(key);
+    S_EFFECT_SORTED_ITEM* item = &items[used++];
+    if (d > highest)
+        highest = d;
+    FillItem(item, object, tag, key);
+    item->node.next = heads[d] != nullptr ? &heads[d]->node : nullptr;
+    heads[d] = item;
+    return true;
+}
+
+bool S_EFFECT_DEPTH_BUCKETS::Replace(void* object, uint64_t tag, float key, bool* evicted)
+{
+    if (evicted != nullptr)
+        *evicted = false;
+    if (!(key >= 0.0f && key < 1.0f))
+        return false;
+    const uint32_t d = Bucket(key);
+    ++overflow;
+    if (d >= highest || heads[highest] == nullptr)
+        return false;
+    // The farthest item makes room for the nearer one.
+    S_EFFECT_SORTED_ITEM* item = heads[highest];
+    heads[highest] = NextItem(item);
+    while (heads[highest] == nullptr && highest > d)
+        --highest;
+    if (evicted != nullptr)
+        *evicted = true;
+    FillItem(item, object, tag, key);
     item->node.next = heads[d] != nullptr ? &heads[d]->node : nullptr;
     heads[d] = item;
     return true;
@@ -100,13 +124,44 @@ void CEffectRenderQueue::AddSortedItemTagged(void* object, float depth, uint64_t
         m_droppedKeys.fetch_add(1, std::memory_order_relaxed);
         return;
     }
+    S_EFFECT_DEPTH_BUCKETS& buckets = m_buckets;
+    const uint32_t capacity = buckets.capacity;
+    std::atomic_ref<uint32_t> used(buckets.used);
+    uint32_t index = used.load(std::memory_order_relaxed);
+    if (index < capacity)
+        index = used.fetch_add(1, std::memory_order_relaxed);
+    if (index < capacity) {
+        // A free item: filed without the lock, pushed at its bucket's head
+        // like the locked form does (newest first within a bucket).
+        const uint32_t d = buckets.Bucket(key);
+        S_EFFECT_SORTED_ITEM* item = &buckets.items[index];
+        item->key = key;
+        item->node.command = static_cast<uint8_t*>(object);
+        item->node.value = tag;
+        std::atomic_ref<S_EFFECT_SORTED_ITEM*> head(buckets.heads[d]);
+        S_EFFECT_SORTED_ITEM* first = head.load(std::memory_order_relaxed);
+        do {
+            item->node.next = first != nullptr ? &first->node : nullptr;
+        } while (!head.compare_exchange_weak(first, item, std::memory_order_release, std::memory_order_relaxed));
+        std::atomic_ref<uint32_t> highest(buckets.highest);
+        uint32_t seen = highest.load(std::memory_order_relaxed);
+        while (d > seen && !highest.compare_exchange_weak(seen, d, std::memory_order_relaxed)) {
+        }
+        if (m_filed.fetch_add(1, std::memory_order_acq_rel) + 1 == capacity)
+            m_filed.notify_all();
+        return;
+    }
+    // Full: eviction needs every claimed item in its bucket first (the
+    // farthest one goes). The wait is for pushes already under way.
+    for (uint32_t filed = m_filed.load(std::memory_order_acquire); filed < capacity;
+         filed = m_filed.load(std::memory_order_acquire))
+        m_filed.wait(filed, std::memory_order_acquire);
     std::lock_guard<std::mutex> lock(m_lock);
     bool evicted = false;
-    const uint32_t before = m_buckets.overflow;
-    m_buckets.Add(object, tag, key, &evicted);
+    buckets.Replace(object, tag, key, &evicted);
     if (evicted)
         ++m_statistics.evictedItems;
-    else if (m_buckets.overflow != before)
+    else
         ++m_statistics.droppedItems;
 }
 
