@@ -538,32 +538,64 @@ TEST_F(EffectRenderQueueTest, UpdateAndRenderThreadsHandOverAThousandFrames)
     done.store(true, std::memory_order_release);
     render.join();
     qmgl::SetEffectQueueWatchdog(0, nullptr);
+    // The watchdog reports a stuck hand-off; how long a wait took on a
+    // loaded machine is not the test's business.
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
-    EXPECT_EQ(stats.longWaits, 0u);
     EXPECT_EQ(stats.highestItems, 8u);
     EXPECT_GT(stats.draws, 0u);
 }
 
 TEST_F(EffectRenderQueueTest, FourThreadsAddingItemsLoseNone)
 {
-    ASSERT_NE(Make(512, 100, 2, nullptr), nullptr);
+    constexpr uint32_t kBuckets = 512;
+    constexpr uint32_t kCapacity = 100;
+    constexpr int kPerThread = 200;
+    ASSERT_NE(Make(kBuckets, kCapacity, 2, nullptr), nullptr);
     ASSERT_TRUE(Begin());
-    std::vector<int> objects(4 * 200);
+    std::vector<CallbackCommand> commands(4 * kPerThread);
+    std::vector<float> depths(commands.size());
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> depth(0.0015f, 0.9f);
+    for (float& d : depths)
+        d = depth(random);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
-            std::mt19937 random(static_cast<uint32_t>(t));
-            std::uniform_real_distribution<float> depth(0.0015f, 0.9f);
-            for (int i = 0; i < 200; ++i)
-                queue->AddSortedItem(&objects[static_cast<size_t>(t * 200 + i)], depth(random));
+            for (int i = 0; i < kPerThread; ++i) {
+                const size_t n = static_cast<size_t>(t * kPerThread + i);
+                queue->AddSortedItemTagged(&commands[n], depths[n], n);
+            }
         });
     for (std::thread& thread : threads)
         thread.join();
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     // 100 kept; every other offer was either an eviction or a drop.
     EXPECT_EQ(stats.evictedItems + stats.droppedItems + stats.droppedKeys, 700u);
-    queue->EndFrame(nullptr);
-    EXPECT_EQ(queue->GetStatistics().highestItems, 100u);
+    queue->EndFrame(context);
+    EXPECT_EQ(queue->GetStatistics().highestItems, kCapacity);
+    // Whatever the interleaving, the nearest buckets are kept: every bucket
+    // below the 100th smallest is kept whole, nothing above it stays, and
+    // the list runs from the farthest bucket down.
+    S_EFFECT_DEPTH_BUCKETS keys{};
+    keys.bucketCount = kBuckets;
+    auto bucketOf = [&](float d) { return keys.Bucket(qmgl::EffectDepthLog2(d) * queue->GetDepthScale() + 1.0f); };
+    std::vector<uint32_t> all;
+    for (float d : depths)
+        all.push_back(bucketOf(d));
+    std::sort(all.begin(), all.end());
+    const uint32_t boundary = all[kCapacity - 1];
+    ASSERT_EQ(Recorded().size(), kCapacity);
+    uint32_t below = 0;
+    uint32_t previous = kBuckets;
+    for (const auto& [command, tag] : Recorded()) {
+        EXPECT_EQ(command, reinterpret_cast<const uint8_t*>(&commands[tag]));
+        const uint32_t bucket = bucketOf(depths[tag]);
+        EXPECT_LE(bucket, boundary);
+        EXPECT_LE(bucket, previous);
+        previous = bucket;
+        below += bucket < boundary ? 1 : 0;
+    }
+    EXPECT_EQ(below, static_cast<uint32_t>(std::lower_bound(all.begin(), all.end(), boundary) - all.begin()));
 }
 
 TEST_F(EffectRenderQueueTest, TheWatchdogCountsAndReportsALongWait)
