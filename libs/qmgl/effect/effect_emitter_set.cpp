@@ -163,13 +163,14 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
     return true;
 }
 
-bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator)
+bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator, void* pool)
 {
     using namespace emitter_set_ops;  // NOLINT
     for (uint32_t i = 0; i < block->counts[kListEmitters]; ++i) {
         auto* emitter = static_cast<ParticleEmitter*>(GetEmitterSetComponent(block, kListEmitters, i));
         if (emitter == nullptr)
             continue;
+        emitter->workPool = static_cast<S_PARTICLE_POOL_BLOCK*>(pool);
         const auto bind = reinterpret_cast<particle_columns::AllocateStorage>(
             FindParticleTypeOperation(emitter, kColumnAllocateStorage));
         if (bind != nullptr && !bind(emitter, allocator))
@@ -288,6 +289,7 @@ CEffectEmitterSet::~CEffectEmitterSet()
                 FindParticleTypeOperation(emitter, emitter_set_ops::kColumnReleaseStorage));
             if (release != nullptr)
                 release(emitter, allocator);
+            emitter->workPool = nullptr;
         });
     }
 }
@@ -327,7 +329,7 @@ CEffectObject* CEffectEmitterSet::CreateFromImage(const uint8_t** position, cons
     }
     set->m_block->owner = set;
     ResetEmitterSetBlock(set->m_block);
-    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
+    if (!BindEmitterSetEmitters(set->m_block, allocator, arg)) {
         set->Destroy();
         return nullptr;
     }
@@ -355,7 +357,7 @@ CEffectObject* CEffectEmitterSet::CreateFromStream(CInputStream* stream, IMemory
     }
     set->m_block->owner = set;
     ResetEmitterSetBlock(set->m_block);
-    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
+    if (!BindEmitterSetEmitters(set->m_block, allocator, arg)) {
         set->Destroy();
         return nullptr;
     }
@@ -511,7 +513,6 @@ bool CEffectEmitterSet::IsAliveExceptEmitters()
 
 CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAllocator* allocator, void* arg)
 {
-    (void)arg;
     CEffectEmitterSet* set = Allocate(allocator, instance, m_block->size);
     if (set == nullptr)
         return nullptr;
@@ -527,7 +528,7 @@ CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAlloca
     }
     set->m_block->owner = set;
     ResetEmitterSetBlock(set->m_block);
-    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
+    if (!BindEmitterSetEmitters(set->m_block, allocator, arg)) {
         set->Destroy();
         return nullptr;
     }

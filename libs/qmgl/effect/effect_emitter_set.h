@@ -63,9 +63,11 @@ void* GetEmitterSetComponent(const S_EMITTER_SET_BLOCK* block, uint32_t list, ui
 // validated (emitters) against the block. False leaves the block unused.
 bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available);
 
-// Each emitter's storage through its type (standalone chunks from the
-// allocator, or its GPU buffers); false at the first that fails.
-bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator);
+// Each emitter gets `pool` (the particle work pool the loaders were handed:
+// where its chunks grow from; null: none), then its storage through its type
+// (standalone chunks from the allocator, or its GPU buffers); false at the
+// first that fails.
+bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator, void* pool);
 
 // state := 1 when 0; every generator, spawner and emitter reset in list
 // order; fading 0, elapsed 0, level 1.

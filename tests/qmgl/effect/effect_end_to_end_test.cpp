@@ -117,6 +117,8 @@ TEST_F(EffectEndToEndTest, SixtyUpdatesOfASixtiethGiveThirtyBirths)
     ASSERT_NO_FATAL_FAILURE(Load());
     // The generator's reset linked the emitter to its locator.
     EXPECT_NE(set->GetEmitter(0)->generatorLocatorOffset, 0);
+    // The emitters grow from the system's particle work pool.
+    EXPECT_EQ(set->GetEmitter(0)->workPool, system->GetWorkPool());
 
     uint32_t previous = handle->CountParticles();
     EXPECT_EQ(previous, 0u);
