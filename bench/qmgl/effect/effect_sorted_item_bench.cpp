@@ -1,10 +1,13 @@
 // Filing 10,000 particles' draw items by depth in the effect render queue
 // (AddSortedItem into the log-depth buckets, then the chain EndFrame makes),
 // from one thread and from four, against what a caller would write instead:
-// std::stable_sort of the same keys, farthest first.
+// std::stable_sort of the same keys, farthest first. BM_FourThreadsMeetOnly
+// is the four-thread run's hand-off without the filing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -97,8 +100,9 @@ void BM_AddSortedItemOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_AddSortedItemOneThread)->Unit(benchmark::kMicrosecond);
 
-// Four threads each file a quarter of the keys into the one open frame
-// (thread start-up included, as a frame's workers would be woken).
+// Four threads each file a quarter of the keys into the one open frame.
+// The workers live across frames (as a frame's job threads would) and meet
+// the frame at a barrier before and after filing.
 void BM_AddSortedItemFourThreads(benchmark::State& state)
 {
     QueueBench bench;
@@ -107,23 +111,76 @@ void BM_AddSortedItemFourThreads(benchmark::State& state)
         return;
     }
     constexpr uint32_t kThreads = 4;
-    for (auto _ : state) {
-        bench.queue->BeginFrame(1, &bench.camera.Parameters(), nullptr, nullptr);
-        std::vector<std::thread> threads;
-        for (uint32_t t = 0; t < kThreads; ++t)
-            threads.emplace_back([&bench, t] {
+    std::barrier<> start(kThreads + 1);
+    std::barrier<> done(kThreads + 1);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (;;) {
+                start.arrive_and_wait();
+                if (stop.load(std::memory_order_relaxed))
+                    return;
                 for (uint32_t i = t; i < kItems; i += kThreads)
                     bench.queue->AddSortedItem(bench.items[i].object, bench.items[i].depth);
-            });
-        for (std::thread& thread : threads)
-            thread.join();
+                done.arrive_and_wait();
+            }
+        });
+    for (auto _ : state) {
+        bench.queue->BeginFrame(1, &bench.camera.Parameters(), nullptr, nullptr);
+        start.arrive_and_wait();
+        done.arrive_and_wait();
         bench.queue->EndFrame(nullptr);
         if (!Check(state, bench.queue))
             break;
     }
+    stop.store(true, std::memory_order_relaxed);
+    start.arrive_and_wait();
+    for (std::thread& thread : threads)
+        thread.join();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
 }
-BENCHMARK(BM_AddSortedItemFourThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AddSortedItemFourThreads)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// What the four-thread run pays besides filing: the two barrier meetings
+// per frame, the workers touching their quarter of the keys once.
+void BM_FourThreadsMeetOnly(benchmark::State& state)
+{
+    std::vector<int> objects(kItems);
+    const std::vector<Item> items = MakeItems(objects);
+    constexpr uint32_t kThreads = 4;
+    std::barrier<> start(kThreads + 1);
+    std::barrier<> done(kThreads + 1);
+    std::atomic<bool> stop{false};
+    float sums[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (;;) {
+                start.arrive_and_wait();
+                if (stop.load(std::memory_order_relaxed))
+                    return;
+                for (uint32_t i = t; i < kItems; i += kThreads)
+                    sums[t] += items[i].depth;
+                done.arrive_and_wait();
+            }
+        });
+    for (auto _ : state) {
+        start.arrive_and_wait();
+        done.arrive_and_wait();
+        benchmark::DoNotOptimize(sums);
+        if (!(sums[0] > 0.0f)) {
+            state.SkipWithError("no keys read");
+            break;
+        }
+    }
+    stop.store(true, std::memory_order_relaxed);
+    start.arrive_and_wait();
+    for (std::thread& thread : threads)
+        thread.join();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
+}
+BENCHMARK(BM_FourThreadsMeetOnly)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_StableSortSameKeys(benchmark::State& state)
 {

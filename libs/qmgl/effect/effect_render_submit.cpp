@@ -1,7 +1,6 @@
 // The submission side of the effect render queue: queued handles, effect
 // records and depth-sorted items of the slot being filled, the clearing of
 // slot lists and the wait on a slot still being filled.
-#include <atomic>
 #include <cstring>
 
 #include "qmgl/effect/effect_handle.h"
@@ -124,45 +123,59 @@ void CEffectRenderQueue::AddSortedItemTagged(void* object, float depth, uint64_t
         m_droppedKeys.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    S_EFFECT_DEPTH_BUCKETS& buckets = m_buckets;
-    const uint32_t capacity = buckets.capacity;
-    std::atomic_ref<uint32_t> used(buckets.used);
-    uint32_t index = used.load(std::memory_order_relaxed);
-    if (index < capacity)
-        index = used.fetch_add(1, std::memory_order_relaxed);
-    if (index < capacity) {
-        // A free item: filed without the lock, pushed at its bucket's head
-        // like the locked form does (newest first within a bucket).
-        const uint32_t d = buckets.Bucket(key);
-        S_EFFECT_SORTED_ITEM* item = &buckets.items[index];
-        item->key = key;
-        item->node.command = static_cast<uint8_t*>(object);
-        item->node.value = tag;
-        std::atomic_ref<S_EFFECT_SORTED_ITEM*> head(buckets.heads[d]);
-        S_EFFECT_SORTED_ITEM* first = head.load(std::memory_order_relaxed);
-        do {
-            item->node.next = first != nullptr ? &first->node : nullptr;
-        } while (!head.compare_exchange_weak(first, item, std::memory_order_release, std::memory_order_relaxed));
-        std::atomic_ref<uint32_t> highest(buckets.highest);
-        uint32_t seen = highest.load(std::memory_order_relaxed);
-        while (d > seen && !highest.compare_exchange_weak(seen, d, std::memory_order_relaxed)) {
-        }
-        if (m_filed.fetch_add(1, std::memory_order_acq_rel) + 1 == capacity)
-            m_filed.notify_all();
+    S_EFFECT_SUBMIT_BATCH* batch = SubmitBatch();
+    if (batch == nullptr) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        FileLocked(object, tag, key);
         return;
     }
-    // Full: eviction needs every claimed item in its bucket first (the
-    // farthest one goes). The wait is for pushes already under way.
-    for (uint32_t filed = m_filed.load(std::memory_order_acquire); filed < capacity;
-         filed = m_filed.load(std::memory_order_acquire))
-        m_filed.wait(filed, std::memory_order_acquire);
-    std::lock_guard<std::mutex> lock(m_lock);
+    batch->entries[batch->count++] = S_EFFECT_SUBMIT_BATCH::Entry{object, tag, key};
+    if (batch->count == kEffectSubmitBatchItems) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        FlushLocked(*batch);
+    }
+}
+
+S_EFFECT_SUBMIT_BATCH* CEffectRenderQueue::SubmitBatch()
+{
+    // The thread's token is the address of its own thread-local byte.
+    static thread_local const char t_token = 0;
+    static thread_local struct {
+        const CEffectRenderQueue* queue;
+        uint32_t stamp;
+        uint32_t index;
+    } t_last{nullptr, 0, 0};
+    const void* token = &t_token;
+    if (t_last.queue == this && t_last.stamp == m_frameStamp &&
+        m_batches[t_last.index].owner.load(std::memory_order_relaxed) == token)
+        return &m_batches[t_last.index];
+    for (uint32_t i = 0; i < kEffectSubmitBatches; ++i) {
+        const void* expected = nullptr;
+        if (m_batches[i].owner.load(std::memory_order_relaxed) == token ||
+            m_batches[i].owner.compare_exchange_strong(expected, token, std::memory_order_acq_rel)) {
+            t_last = {this, m_frameStamp, i};
+            return &m_batches[i];
+        }
+    }
+    return nullptr;
+}
+
+void CEffectRenderQueue::FileLocked(void* object, uint64_t tag, float key)
+{
     bool evicted = false;
-    buckets.Replace(object, tag, key, &evicted);
+    const uint32_t before = m_buckets.overflow;
+    m_buckets.Add(object, tag, key, &evicted);
     if (evicted)
         ++m_statistics.evictedItems;
-    else
+    else if (m_buckets.overflow != before)
         ++m_statistics.droppedItems;
+}
+
+void CEffectRenderQueue::FlushLocked(S_EFFECT_SUBMIT_BATCH& batch)
+{
+    for (uint32_t i = 0; i < batch.count; ++i)
+        FileLocked(batch.entries[i].object, batch.entries[i].tag, batch.entries[i].key);
+    batch.count = 0;
 }
 
 void CEffectRenderQueue::AddEffectRecord(const void* record)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -362,10 +363,11 @@ TEST_F(EffectRenderQueueTest, FullItemArraysEvictOrDropAndCountBoth)
     queue->AddSortedItem(&middle, 0.1f);
     queue->AddSortedItem(&far, 0.5f);    // higher bucket: dropped
     queue->AddSortedItem(&near, 0.005f); // lower bucket: evicts the middle one
+    // The thread's offers are filed (and counted) by EndFrame at the latest.
+    queue->EndFrame(context);
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     EXPECT_EQ(stats.droppedItems, 1u);
     EXPECT_EQ(stats.evictedItems, 1u);
-    queue->EndFrame(context);
     ASSERT_EQ(Recorded().size(), 1u);
     EXPECT_EQ(Recorded()[0].first, reinterpret_cast<const uint8_t*>(&near));
 }
@@ -568,11 +570,11 @@ TEST_F(EffectRenderQueueTest, FourThreadsAddingItemsLoseNone)
         });
     for (std::thread& thread : threads)
         thread.join();
+    queue->EndFrame(context);
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     // 100 kept; every other offer was either an eviction or a drop.
     EXPECT_EQ(stats.evictedItems + stats.droppedItems + stats.droppedKeys, 700u);
-    queue->EndFrame(context);
-    EXPECT_EQ(queue->GetStatistics().highestItems, kCapacity);
+    EXPECT_EQ(stats.highestItems, kCapacity);
     // Whatever the interleaving, the nearest buckets are kept: every bucket
     // below the 100th smallest is kept whole, nothing above it stays, and
     // the list runs from the farthest bucket down.
@@ -596,6 +598,31 @@ TEST_F(EffectRenderQueueTest, FourThreadsAddingItemsLoseNone)
         below += bucket < boundary ? 1 : 0;
     }
     EXPECT_EQ(below, static_cast<uint32_t>(std::lower_bound(all.begin(), all.end(), boundary) - all.begin()));
+}
+
+TEST_F(EffectRenderQueueTest, ThreadsBeyondTheBatchesFileDirectlyAndLoseNothing)
+{
+    ASSERT_NE(Make(256, 1000, 2, nullptr), nullptr);
+    ASSERT_TRUE(Begin());
+    // More threads than batches, all alive at once: the late ones find every
+    // batch taken.
+    constexpr uint32_t kThreads = qmgl::kEffectSubmitBatches + 4;
+    std::vector<int> objects(kThreads * 70);
+    std::barrier<> together(kThreads);
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            together.arrive_and_wait();
+            for (uint32_t i = 0; i < 70; ++i)
+                queue->AddSortedItem(&objects[t * 70 + i], 0.002f * static_cast<float>(1 + i));
+            together.arrive_and_wait();  // every batch stays claimed until all are done
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    queue->EndFrame(nullptr);
+    const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
+    EXPECT_EQ(stats.highestItems, kThreads * 70);
+    EXPECT_EQ(stats.droppedItems + stats.evictedItems + stats.droppedKeys, 0u);
 }
 
 TEST_F(EffectRenderQueueTest, TheWatchdogCountsAndReportsALongWait)
