@@ -100,9 +100,51 @@ void BM_AddSortedItemOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_AddSortedItemOneThread)->Unit(benchmark::kMicrosecond);
 
+// Four workers that live across frames (as a frame's job threads would):
+// each frame they meet the caller at a barrier, run their part and meet it
+// again.
+class FrameWorkers {
+public:
+    static constexpr uint32_t kThreads = 4;
+
+    template <typename Work>
+    explicit FrameWorkers(Work work)
+    {
+        for (uint32_t t = 0; t < kThreads; ++t)
+            m_threads.emplace_back([this, work, t] {
+                for (;;) {
+                    m_start.arrive_and_wait();
+                    if (m_stop.load(std::memory_order_relaxed))
+                        return;
+                    work(t);
+                    m_done.arrive_and_wait();
+                }
+            });
+    }
+    ~FrameWorkers()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        m_start.arrive_and_wait();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    FrameWorkers(const FrameWorkers&) = delete;
+    FrameWorkers& operator=(const FrameWorkers&) = delete;
+
+    void RunFrame()
+    {
+        m_start.arrive_and_wait();
+        m_done.arrive_and_wait();
+    }
+
+private:
+    std::barrier<> m_start{kThreads + 1};
+    std::barrier<> m_done{kThreads + 1};
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 // Four threads each file a quarter of the keys into the one open frame.
-// The workers live across frames (as a frame's job threads would) and meet
-// the frame at a barrier before and after filing.
 void BM_AddSortedItemFourThreads(benchmark::State& state)
 {
     QueueBench bench;
@@ -110,74 +152,40 @@ void BM_AddSortedItemFourThreads(benchmark::State& state)
         state.SkipWithError("no queue");
         return;
     }
-    constexpr uint32_t kThreads = 4;
-    std::barrier<> start(kThreads + 1);
-    std::barrier<> done(kThreads + 1);
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
-    for (uint32_t t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (;;) {
-                start.arrive_and_wait();
-                if (stop.load(std::memory_order_relaxed))
-                    return;
-                for (uint32_t i = t; i < kItems; i += kThreads)
-                    bench.queue->AddSortedItem(bench.items[i].object, bench.items[i].depth);
-                done.arrive_and_wait();
-            }
-        });
+    FrameWorkers workers([&bench](uint32_t t) {
+        for (uint32_t i = t; i < kItems; i += FrameWorkers::kThreads)
+            bench.queue->AddSortedItem(bench.items[i].object, bench.items[i].depth);
+    });
     for (auto _ : state) {
         bench.queue->BeginFrame(1, &bench.camera.Parameters(), nullptr, nullptr);
-        start.arrive_and_wait();
-        done.arrive_and_wait();
+        workers.RunFrame();
         bench.queue->EndFrame(nullptr);
         if (!Check(state, bench.queue))
             break;
     }
-    stop.store(true, std::memory_order_relaxed);
-    start.arrive_and_wait();
-    for (std::thread& thread : threads)
-        thread.join();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
 }
 BENCHMARK(BM_AddSortedItemFourThreads)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// What the four-thread run pays besides filing: the two barrier meetings
-// per frame, the workers touching their quarter of the keys once.
+// What the four-thread run pays besides filing: the hand-off, the workers
+// touching their quarter of the keys once.
 void BM_FourThreadsMeetOnly(benchmark::State& state)
 {
     std::vector<int> objects(kItems);
     const std::vector<Item> items = MakeItems(objects);
-    constexpr uint32_t kThreads = 4;
-    std::barrier<> start(kThreads + 1);
-    std::barrier<> done(kThreads + 1);
-    std::atomic<bool> stop{false};
-    float sums[kThreads] = {};
-    std::vector<std::thread> threads;
-    for (uint32_t t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (;;) {
-                start.arrive_and_wait();
-                if (stop.load(std::memory_order_relaxed))
-                    return;
-                for (uint32_t i = t; i < kItems; i += kThreads)
-                    sums[t] += items[i].depth;
-                done.arrive_and_wait();
-            }
-        });
+    float sums[FrameWorkers::kThreads] = {};
+    FrameWorkers workers([&items, &sums](uint32_t t) {
+        for (uint32_t i = t; i < kItems; i += FrameWorkers::kThreads)
+            sums[t] += items[i].depth;
+    });
     for (auto _ : state) {
-        start.arrive_and_wait();
-        done.arrive_and_wait();
+        workers.RunFrame();
         benchmark::DoNotOptimize(sums);
         if (!(sums[0] > 0.0f)) {
             state.SkipWithError("no keys read");
             break;
         }
     }
-    stop.store(true, std::memory_order_relaxed);
-    start.arrive_and_wait();
-    for (std::thread& thread : threads)
-        thread.join();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kItems);
 }
 BENCHMARK(BM_FourThreadsMeetOnly)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
