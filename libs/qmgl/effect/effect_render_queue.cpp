@@ -124,7 +124,8 @@ CEffectRenderQueue* CEffectRenderQueue::Create(CGraphicsDevice* device, uint32_t
         size = recordsAt + RoundUp(n * options.recordCapacity * kEffectRecordBytes);
     if (n > 0xFFFF || size > kQueueMaxBytes || vertexBytes > 0xFFFFFFFFull)
         return nullptr;
-    auto* block = static_cast<uint8_t*>(allocator->AllocateAlignedCleared(size, alignof(CEffectRenderQueue), &kEffectTag));
+    auto* block =
+        static_cast<uint8_t*>(allocator->AllocateAlignedCleared(size, alignof(CEffectRenderQueue), &kEffectTag));
     if (block == nullptr)
         return nullptr;
 

@@ -181,7 +181,8 @@ TEST(TemplateColourTest, SourceKindsWriteTheirByteWordOrTextureIndexInEachLayout
             source.code = qmgl::MakeValueCode(qmgl::kValueTypeRaw, 4);
             source.value.u32 = c.value;
             qmgl::SetTemplateColour(bytes, colourAt, &source);
-            EXPECT_EQ(std::memcmp(bytes, expected, sizeof(bytes)), 0) << "colour at " << colourAt << ", kind " << c.kind;
+            EXPECT_EQ(std::memcmp(bytes, expected, sizeof(bytes)), 0)
+                << "colour at " << colourAt << ", kind " << c.kind;
         }
     }
 }
