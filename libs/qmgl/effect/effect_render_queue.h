@@ -21,7 +21,7 @@
 // Thread rules: BeginFrame, QueueHandle and EndFrame on the update thread;
 // Draw and the GPU walks on the render thread; AddSortedItem and
 // AddEffectRecord from any thread while a slot is open (they take the
-// queue's lock; a thread's sorted items wait in its batch until 64 have
+// queue's lock; a thread's sorted items wait in its batch until 256 have
 // gathered or EndFrame comes, so the statistics count their evictions and
 // drops from then). State changes take the state lock; the lock order is
 // the queue's lock before the state lock, never the other way.
@@ -126,7 +126,7 @@ struct S_EFFECT_DEPTH_BUCKETS {
 // queue's lock: the thread's token (null: the batch is free) and the offers
 // in arrival order.
 constexpr uint32_t kEffectSubmitBatches = 8;
-constexpr uint32_t kEffectSubmitBatchItems = 64;
+constexpr uint32_t kEffectSubmitBatchItems = 256;
 struct alignas(64) S_EFFECT_SUBMIT_BATCH {
     struct Entry {
         void* object;
@@ -308,7 +308,7 @@ private:
     S_BLEND_TABLE m_stateWords{};
     S_EFFECT_DEPTH_BUCKETS m_buckets{};       // under m_lock
     // Each submitting thread gathers its sorted items in a batch of its own
-    // and files them under the lock 64 at a time; EndFrame files what is
+    // and files them under the lock 256 at a time; EndFrame files what is
     // left. A thread finding no free batch files directly.
     S_EFFECT_SUBMIT_BATCH m_batches[kEffectSubmitBatches];
     uint32_t m_frameStamp = 0;                // counts BeginFrame calls: a thread's batch holds for one frame

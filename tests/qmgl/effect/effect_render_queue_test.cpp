@@ -551,7 +551,9 @@ TEST_F(EffectRenderQueueTest, FourThreadsAddingItemsLoseNone)
 {
     constexpr uint32_t kBuckets = 512;
     constexpr uint32_t kCapacity = 100;
-    constexpr int kPerThread = 200;
+    // More than a batch per thread: each files once during the frame and
+    // leaves the rest to EndFrame.
+    constexpr int kPerThread = static_cast<int>(qmgl::kEffectSubmitBatchItems) + 44;
     ASSERT_NE(Make(kBuckets, kCapacity, 2, nullptr), nullptr);
     ASSERT_TRUE(Begin());
     std::vector<CallbackCommand> commands(4 * kPerThread);
@@ -573,7 +575,7 @@ TEST_F(EffectRenderQueueTest, FourThreadsAddingItemsLoseNone)
     queue->EndFrame(context);
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     // 100 kept; every other offer was either an eviction or a drop.
-    EXPECT_EQ(stats.evictedItems + stats.droppedItems + stats.droppedKeys, 700u);
+    EXPECT_EQ(stats.evictedItems + stats.droppedItems + stats.droppedKeys, 4u * kPerThread - kCapacity);
     EXPECT_EQ(stats.highestItems, kCapacity);
     // Whatever the interleaving, the nearest buckets are kept: every bucket
     // below the 100th smallest is kept whole, nothing above it stays, and
