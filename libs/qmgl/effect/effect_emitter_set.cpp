@@ -10,7 +10,9 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/effect_tags.h"
+#include "qmgl/effect/effect_view_camera.h"
 #include "qmgl/effect/particle_bytes.h"
+#include "qmgl/effect/particle_draw.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_emitter_validator.h"
 #include "qmgl/effect/particle_generator.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr uint32_t kEveryComponent = 0xFF;
 constexpr int32_t kColumnMessage = 1;
 constexpr int32_t kColumnUpdate = 3;
+constexpr int32_t kColumnSubmit = 4;
+constexpr int32_t kColumnBindDrawContext = 20;
 constexpr int32_t kColumnAlive = 9;
 constexpr int32_t kColumnAllocateStorage = 16;
 constexpr int32_t kColumnReleaseStorage = 17;
@@ -159,13 +163,14 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
     return true;
 }
 
-bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator)
+bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator, void* pool)
 {
     using namespace emitter_set_ops;  // NOLINT
     for (uint32_t i = 0; i < block->counts[kListEmitters]; ++i) {
         auto* emitter = static_cast<ParticleEmitter*>(GetEmitterSetComponent(block, kListEmitters, i));
         if (emitter == nullptr)
             continue;
+        emitter->workPool = static_cast<S_PARTICLE_POOL_BLOCK*>(pool);
         const auto bind = reinterpret_cast<particle_columns::AllocateStorage>(
             FindParticleTypeOperation(emitter, kColumnAllocateStorage));
         if (bind != nullptr && !bind(emitter, allocator))
@@ -284,6 +289,7 @@ CEffectEmitterSet::~CEffectEmitterSet()
                 FindParticleTypeOperation(emitter, emitter_set_ops::kColumnReleaseStorage));
             if (release != nullptr)
                 release(emitter, allocator);
+            emitter->workPool = nullptr;
         });
     }
 }
@@ -323,7 +329,7 @@ CEffectObject* CEffectEmitterSet::CreateFromImage(const uint8_t** position, cons
     }
     set->m_block->owner = set;
     ResetEmitterSetBlock(set->m_block);
-    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
+    if (!BindEmitterSetEmitters(set->m_block, allocator, arg)) {
         set->Destroy();
         return nullptr;
     }
@@ -351,7 +357,7 @@ CEffectObject* CEffectEmitterSet::CreateFromStream(CInputStream* stream, IMemory
     }
     set->m_block->owner = set;
     ResetEmitterSetBlock(set->m_block);
-    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
+    if (!BindEmitterSetEmitters(set->m_block, allocator, arg)) {
         set->Destroy();
         return nullptr;
     }
@@ -387,6 +393,35 @@ void CEffectEmitterSet::Destroy()
 void CEffectEmitterSet::Update(float dt)
 {
     UpdateEmitterSetBlock(m_block, dt);
+}
+
+void CEffectEmitterSet::BindDrawContext(CEffectDrawContext* context)
+{
+    emitter_set_ops::ForEach(m_block, kListEmitters, [context](void* e) {
+        auto* emitter = static_cast<ParticleEmitter*>(e);
+        const auto bind = reinterpret_cast<particle_columns::PointerSetter>(
+            FindParticleTypeOperation(emitter, emitter_set_ops::kColumnBindDrawContext));
+        if (bind != nullptr)
+            bind(emitter, context);
+    });
+}
+
+void CEffectEmitterSet::QueueDraw(void* drawList, const CCamera* camera)
+{
+    if (drawList == nullptr || camera == nullptr || m_block == nullptr)
+        return;
+    // The queue hands its sink as the draw list; the types want the camera
+    // as their view record.
+    auto* sink = static_cast<ParticleDrawSink*>(drawList);
+    EffectViewRecord view;
+    FillEffectViewRecord(*camera, &view);
+    emitter_set_ops::ForEach(m_block, kListEmitters, [sink, &view](void* e) {
+        auto* emitter = static_cast<ParticleEmitter*>(e);
+        const auto submit = reinterpret_cast<particle_columns::SubmitParticles>(
+            FindParticleTypeOperation(emitter, emitter_set_ops::kColumnSubmit));
+        if (submit != nullptr)
+            submit(emitter, sink, &view);
+    });
 }
 
 void CEffectEmitterSet::GetStatistics(int32_t* particleCount, int32_t* bytes)
@@ -478,7 +513,6 @@ bool CEffectEmitterSet::IsAliveExceptEmitters()
 
 CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAllocator* allocator, void* arg)
 {
-    (void)arg;
     CEffectEmitterSet* set = Allocate(allocator, instance, m_block->size);
     if (set == nullptr)
         return nullptr;
@@ -494,7 +528,7 @@ CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAlloca
     }
     set->m_block->owner = set;
     ResetEmitterSetBlock(set->m_block);
-    if (!BindEmitterSetEmitters(set->m_block, allocator)) {
+    if (!BindEmitterSetEmitters(set->m_block, allocator, arg)) {
         set->Destroy();
         return nullptr;
     }

@@ -63,9 +63,11 @@ void* GetEmitterSetComponent(const S_EMITTER_SET_BLOCK* block, uint32_t list, ui
 // validated (emitters) against the block. False leaves the block unused.
 bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available);
 
-// Each emitter's storage through its type (standalone chunks from the
-// allocator, or its GPU buffers); false at the first that fails.
-bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator);
+// Each emitter gets `pool` (the particle work pool the loaders were handed:
+// where its chunks grow from; null: none), then its storage through its type
+// (standalone chunks from the allocator, or its GPU buffers); false at the
+// first that fails.
+bool BindEmitterSetEmitters(S_EMITTER_SET_BLOCK* block, IMemoryAllocator* allocator, void* pool);
 
 // state := 1 when 0; every generator, spawner and emitter reset in list
 // order; fading 0, elapsed 0, level 1.
@@ -95,7 +97,8 @@ public:
 
     void Rewind() override;
     void Start() override;
-    void BindDrawContext(CEffectDrawContext* context) override { (void)context; }
+    // Each emitter: its type's draw-context bind (column 20).
+    void BindDrawContext(CEffectDrawContext* context) override;
     // Accepts every system: binding GPU emitters to the system's GPU
     // particle manager comes with the GPU operations. Refusing would make
     // every handle holding an emitter set fail.
@@ -106,6 +109,10 @@ public:
     }
     void Destroy() override;
     void Update(float dt) override;
+    // Each emitter hands its visible particles to `drawList` (the
+    // ParticleDrawSink the render queue passes) culled against `camera`,
+    // turned into the particle types' view record once per call.
+    void QueueDraw(void* drawList, const CCamera* camera) override;
     void GetStatistics(int32_t* particleCount, int32_t* bytes) override;
     void HandleMessage(uint32_t code, S_EFFECT_MESSAGE_CELL* cell) override;
     void Enable(float value) override;

@@ -70,6 +70,7 @@ public:
     // 6: the concrete class destructs and frees itself; the base does nothing.
     virtual void Destroy() {}
     virtual void Update(float dt) { (void)dt; }
+    // 8: `drawList` is the ParticleDrawSink the visible particles go to.
     virtual void QueueDraw(void* drawList, const CCamera* camera) { (void)drawList, (void)camera; }
     virtual void GetStatistics(int32_t* particleCount, int32_t* bytes) { (void)particleCount, (void)bytes; }
     // 10: acts only on the object class (bit 15 of the code set).

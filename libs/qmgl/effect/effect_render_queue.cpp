@@ -27,7 +27,8 @@ static_assert(sizeof(S_CAMERA) == kEffectCameraRecordRows * 16, "the camera reco
 
 namespace {
 
-constexpr uint64_t kQueueAlignment = 16;
+constexpr uint64_t kQueueAlignment = 16;  // the arrays after the queue object
+static_assert(alignof(CEffectRenderQueue) >= kQueueAlignment, "the block is aligned for the queue object");
 // Nothing a frame pipeline asks for comes near this; larger requests are refused
 // before any size arithmetic could wrap.
 constexpr uint64_t kQueueMaxBytes = 1ull << 36;
@@ -123,7 +124,8 @@ CEffectRenderQueue* CEffectRenderQueue::Create(CGraphicsDevice* device, uint32_t
         size = recordsAt + RoundUp(n * options.recordCapacity * kEffectRecordBytes);
     if (n > 0xFFFF || size > kQueueMaxBytes || vertexBytes > 0xFFFFFFFFull)
         return nullptr;
-    auto* block = static_cast<uint8_t*>(allocator->AllocateAlignedCleared(size, kQueueAlignment, &kEffectTag));
+    auto* block =
+        static_cast<uint8_t*>(allocator->AllocateAlignedCleared(size, alignof(CEffectRenderQueue), &kEffectTag));
     if (block == nullptr)
         return nullptr;
 
@@ -325,6 +327,12 @@ bool CEffectRenderQueue::BeginFrame(int32_t openCount, const S_CAMERA* camera, c
         m_buckets.scale = 1.0f / EffectDepthRange(camera->nearPlane, camera->farPlane);
         m_keyScale.store(m_buckets.scale, std::memory_order_relaxed);
         m_buckets.Reset();
+        // Batches left by a frame that never ended are dropped with it.
+        for (S_EFFECT_SUBMIT_BATCH& batch : m_batches) {
+            batch.count = 0;
+            batch.owner.store(nullptr, std::memory_order_relaxed);
+        }
+        ++m_frameStamp;
     }
     ClearHandleList(next);
     return true;
@@ -338,6 +346,10 @@ void CEffectRenderQueue::EndFrame(CEffectDrawContext* drawContext)
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_openCount <= 0 || --m_openCount != 0)
             return;
+        for (S_EFFECT_SUBMIT_BATCH& batch : m_batches) {
+            FlushLocked(batch);
+            batch.owner.store(nullptr, std::memory_order_relaxed);
+        }
         list = m_buckets.Chain();
         items = m_buckets.used;
         if (items > m_statistics.highestItems)

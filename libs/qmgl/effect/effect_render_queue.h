@@ -21,8 +21,10 @@
 // Thread rules: BeginFrame, QueueHandle and EndFrame on the update thread;
 // Draw and the GPU walks on the render thread; AddSortedItem and
 // AddEffectRecord from any thread while a slot is open (they take the
-// queue's lock). State changes take the state lock; the lock order is the
-// queue's lock before the state lock, never the other way.
+// queue's lock; a thread's sorted items wait in its batch until 256 have
+// gathered or EndFrame comes, so the statistics count their evictions and
+// drops from then). State changes take the state lock; the lock order is
+// the queue's lock before the state lock, never the other way.
 //
 // Also here: the effect system's view of its services (the default shader
 // and queue creators, the draw-kind masks).
@@ -111,8 +113,29 @@ struct S_EFFECT_DEPTH_BUCKETS {
     // Files `object` under `key` (in [0, 1), else false); when full, counts
     // the offer and evicts or drops. `evicted` (may be null) tells which.
     bool Add(void* object, uint64_t tag, float key, bool* evicted);
+    // The full list's part of Add: counts the offer, then evicts the first
+    // item of the highest bucket for a lower one or drops the offer.
+    bool Replace(void* object, uint64_t tag, float key, bool* evicted);
+    // The bucket of a key in [0, 1).
+    uint32_t Bucket(float key) const;
     // Chains every bucket into one list, the highest first; null when empty.
     S_EFFECT_SORTED_ITEM* Chain();
+};
+
+// The sorted items one submitting thread gathers before it takes the
+// queue's lock: the thread's token (null: the batch is free) and the offers
+// in arrival order.
+constexpr uint32_t kEffectSubmitBatches = 8;
+constexpr uint32_t kEffectSubmitBatchItems = 256;
+struct alignas(64) S_EFFECT_SUBMIT_BATCH {
+    struct Entry {
+        void* object;
+        uint64_t tag;
+        float key;
+    };
+    std::atomic<const void*> owner{nullptr};
+    uint32_t count = 0;
+    Entry entries[kEffectSubmitBatchItems];
 };
 
 // The piecewise-linear log2 of the sort keys: depth = m x 2^e with m in
@@ -261,6 +284,13 @@ private:
     // The GPU pass walk; `list` null runs the dispatch form.
     void WalkGpuPasses(CDisplayListContext* list, void* context);
     uint32_t ListSlot() const { return m_updateSlot.load(std::memory_order_relaxed); }
+    // The calling thread's batch for this frame (claimed on its first
+    // offer), or null when every batch has another owner.
+    S_EFFECT_SUBMIT_BATCH* SubmitBatch();
+    // Files one offer (with m_lock held) and counts an eviction or a drop.
+    void FileLocked(void* object, uint64_t tag, float key);
+    // Files a batch's offers in arrival order (with m_lock held).
+    void FlushLocked(S_EFFECT_SUBMIT_BATCH& batch);
 
     IMemoryAllocator* m_allocator = nullptr;
     CGraphicsDevice* m_device = nullptr;
@@ -277,6 +307,11 @@ private:
     std::atomic<int32_t> m_drawSlot{-1};
     S_BLEND_TABLE m_stateWords{};
     S_EFFECT_DEPTH_BUCKETS m_buckets{};       // under m_lock
+    // Each submitting thread gathers its sorted items in a batch of its own
+    // and files them under the lock 256 at a time; EndFrame files what is
+    // left. A thread finding no free batch files directly.
+    S_EFFECT_SUBMIT_BATCH m_batches[kEffectSubmitBatches];
+    uint32_t m_frameStamp = 0;                // counts BeginFrame calls: a thread's batch holds for one frame
     // The bucket list's scale as the submitters read it before locking;
     // written by BeginFrame before the frame's submissions start.
     std::atomic<float> m_keyScale{1.0f};

@@ -29,6 +29,23 @@ S_EFFECT_SORTED_ITEM* NextItem(const S_EFFECT_SORTED_ITEM* item)
 
 }  // namespace
 
+uint32_t S_EFFECT_DEPTH_BUCKETS::Bucket(float key) const
+{
+    const auto d = static_cast<uint32_t>(static_cast<float>(bucketCount) * key);
+    return d < bucketCount ? d : bucketCount - 1;
+}
+
+namespace {
+
+void FillItem(S_EFFECT_SORTED_ITEM* item, void* object, uint64_t tag, float key)
+{
+    item->key = key;
+    item->node.command = static_cast<uint8_t*>(object);
+    item->node.value = tag;
+}
+
+}  // namespace
+
 bool S_EFFECT_DEPTH_BUCKETS::Add(void* object, uint64_t tag, float key, bool* evicted)
 {
     if (evicted != nullptr)
@@ -36,30 +53,36 @@ bool S_EFFECT_DEPTH_BUCKETS::Add(void* object, uint64_t tag, float key, bool* ev
     // NaN fails both tests and is dropped with the keys outside [0, 1).
     if (!(key >= 0.0f && key < 1.0f))
         return false;
-    uint32_t d = static_cast<uint32_t>(static_cast<float>(bucketCount) * key);
-    if (d >= bucketCount)
-        d = bucketCount - 1;
-    S_EFFECT_SORTED_ITEM* item = nullptr;
-    if (used < capacity) {
-        item = &items[used++];
-        item->node.next = nullptr;
-        if (d > highest)
-            highest = d;
-    } else {
-        ++overflow;
-        if (d >= highest)
-            return false;
-        // The farthest item makes room for the nearer one.
-        item = heads[highest];
-        heads[highest] = NextItem(item);
-        while (heads[highest] == nullptr && highest > d)
-            --highest;
-        if (evicted != nullptr)
-            *evicted = true;
-    }
-    item->key = key;
-    item->node.command = static_cast<uint8_t*>(object);
-    item->node.value = tag;
+    if (used >= capacity)
+        return Replace(object, tag, key, evicted);
+    const uint32_t d = Bucket(key);
+    S_EFFECT_SORTED_ITEM* item = &items[used++];
+    if (d > highest)
+        highest = d;
+    FillItem(item, object, tag, key);
+    item->node.next = heads[d] != nullptr ? &heads[d]->node : nullptr;
+    heads[d] = item;
+    return true;
+}
+
+bool S_EFFECT_DEPTH_BUCKETS::Replace(void* object, uint64_t tag, float key, bool* evicted)
+{
+    if (evicted != nullptr)
+        *evicted = false;
+    if (!(key >= 0.0f && key < 1.0f))
+        return false;
+    const uint32_t d = Bucket(key);
+    ++overflow;
+    if (d >= highest || heads[highest] == nullptr)
+        return false;
+    // The farthest item makes room for the nearer one.
+    S_EFFECT_SORTED_ITEM* item = heads[highest];
+    heads[highest] = NextItem(item);
+    while (heads[highest] == nullptr && highest > d)
+        --highest;
+    if (evicted != nullptr)
+        *evicted = true;
+    FillItem(item, object, tag, key);
     item->node.next = heads[d] != nullptr ? &heads[d]->node : nullptr;
     heads[d] = item;
     return true;
@@ -100,7 +123,45 @@ void CEffectRenderQueue::AddSortedItemTagged(void* object, float depth, uint64_t
         m_droppedKeys.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    std::lock_guard<std::mutex> lock(m_lock);
+    S_EFFECT_SUBMIT_BATCH* batch = SubmitBatch();
+    if (batch == nullptr) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        FileLocked(object, tag, key);
+        return;
+    }
+    batch->entries[batch->count++] = S_EFFECT_SUBMIT_BATCH::Entry{object, tag, key};
+    if (batch->count == kEffectSubmitBatchItems) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        FlushLocked(*batch);
+    }
+}
+
+S_EFFECT_SUBMIT_BATCH* CEffectRenderQueue::SubmitBatch()
+{
+    // The thread's token is the address of its own thread-local byte.
+    static thread_local const char t_token = 0;
+    static thread_local struct {
+        const CEffectRenderQueue* queue;
+        uint32_t stamp;
+        uint32_t index;
+    } t_last{nullptr, 0, 0};
+    const void* token = &t_token;
+    if (t_last.queue == this && t_last.stamp == m_frameStamp &&
+        m_batches[t_last.index].owner.load(std::memory_order_relaxed) == token)
+        return &m_batches[t_last.index];
+    for (uint32_t i = 0; i < kEffectSubmitBatches; ++i) {
+        const void* expected = nullptr;
+        if (m_batches[i].owner.load(std::memory_order_relaxed) == token ||
+            m_batches[i].owner.compare_exchange_strong(expected, token, std::memory_order_acq_rel)) {
+            t_last = {this, m_frameStamp, i};
+            return &m_batches[i];
+        }
+    }
+    return nullptr;
+}
+
+void CEffectRenderQueue::FileLocked(void* object, uint64_t tag, float key)
+{
     bool evicted = false;
     const uint32_t before = m_buckets.overflow;
     m_buckets.Add(object, tag, key, &evicted);
@@ -108,6 +169,13 @@ void CEffectRenderQueue::AddSortedItemTagged(void* object, float depth, uint64_t
         ++m_statistics.evictedItems;
     else if (m_buckets.overflow != before)
         ++m_statistics.droppedItems;
+}
+
+void CEffectRenderQueue::FlushLocked(S_EFFECT_SUBMIT_BATCH& batch)
+{
+    for (uint32_t i = 0; i < batch.count; ++i)
+        FileLocked(batch.entries[i].object, batch.entries[i].tag, batch.entries[i].key);
+    batch.count = 0;
 }
 
 void CEffectRenderQueue::AddEffectRecord(const void* record)

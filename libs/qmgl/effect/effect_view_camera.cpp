@@ -1,8 +1,10 @@
 #include "qmgl/effect/effect_view_camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/effect/particle_draw.h"
 
 namespace qmgl {
 
@@ -26,6 +28,19 @@ void CEffectViewCamera::SetFromView(const CCamera* view)
     Update(true, true);
     projection = FarNormalisedPerspective(nearPlane, farPlane, fieldOfView, aspect);
     viewProjection = Math::MatrixMultiply(rolledView, projection);
+}
+
+void FillEffectViewRecord(const CCamera& camera, EffectViewRecord* record)
+{
+    std::memset(record, 0, sizeof(*record));
+    std::memcpy(record->cameraPosition, &camera.eye, sizeof(record->cameraPosition));
+    Math::Matrix44 world;
+    camera.GetMatrix(0, &world);
+    std::memcpy(record->cameraRows, &world, sizeof(record->cameraRows));
+    record->nearDistance = camera.nearPlane;
+    record->farDistance = camera.farPlane;
+    std::memcpy(record->projection, &camera.projection, sizeof(record->projection));
+    std::memcpy(record->viewProjection, &camera.viewProjection, sizeof(record->viewProjection));
 }
 
 }  // namespace qmgl

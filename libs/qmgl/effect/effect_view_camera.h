@@ -10,6 +10,8 @@
 
 namespace qmgl {
 
+struct EffectViewRecord;
+
 class CEffectViewCamera : public CCamera {
 public:
     CEffectViewCamera() = default;
@@ -23,5 +25,12 @@ public:
 // The far-normalised right-handed perspective (row vectors): the usual
 // perspective matrix divided by the far distance.
 Math::Matrix44 FarNormalisedPerspective(float nearDistance, float farDistance, float fieldOfView, float aspect);
+
+// The camera record the particle types cull against, from a camera whose
+// matrices are up to date: the eye, the camera's axes and position as rows
+// (its attachment matrix, not the view matrix the camera keeps in that
+// place), near and far, the projection and the view-projection. The rest of
+// the record is zero.
+void FillEffectViewRecord(const CCamera& camera, EffectViewRecord* record);
 
 }  // namespace qmgl

@@ -7,6 +7,7 @@
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_modifier.h"
 #include "qmgl/effect/particle_update.h"
+#include "qmgl/effect/value_source.h"
 
 namespace qmgl {
 namespace draw_state_ops {
@@ -96,6 +97,25 @@ void GetDrawState(S_DRAW_STATE_DESCRIPTION* d, const uint8_t* record)
     d->firstTexture = LoadField<uint16_t>(record, kTextureAt);
     d->byteC = LoadField<uint8_t>(record, kByteCAt);
     d->drawMode = ByteFormKind(record) ? (mode & 0xFF) : mode;
+}
+
+void SetTemplateColour(uint8_t* templateBytes, uint32_t colourAt, S_EFFECT_VALUE_SOURCE* source)
+{
+    if (templateBytes == nullptr || source == nullptr)
+        return;
+    static constexpr uint32_t kChannelByte[4] = {2, 1, 0, 3};  // R, G, B, A in a B, G, R, A word
+    const auto kind = static_cast<uint32_t>(source->kind);
+    if (kind >= 11 && kind <= 14) {
+        ReadValueSourceByte(source, templateBytes + colourAt + kChannelByte[kind - 11]);
+    } else if (kind == 15) {
+        uint32_t word = 0;
+        ReadValueSourceWord(source, &word);
+        StoreField(templateBytes, colourAt, word);
+    } else if (kind == 16) {
+        uint16_t value = 0;
+        ReadValueSourceUInt16(source, &value);
+        StoreField(templateBytes, kTemplateFirstTextureAt, value);
+    }
 }
 
 void BeginSecondModifiers(ParticleEmitter* emitter)

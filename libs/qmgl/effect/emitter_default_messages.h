@@ -17,6 +17,7 @@
 namespace qmgl {
 
 struct ParticleEmitter;
+struct S_EFFECT_VALUE_SOURCE;
 
 struct S_DRAW_STATE_DESCRIPTION {
     int32_t integerParameter;
@@ -39,6 +40,21 @@ bool IsFractionalDrawMode(uint32_t drawMode);
 // Description into the 16-byte record, and back.
 void SetDrawState(uint8_t* record, const S_DRAW_STATE_DESCRIPTION* description);
 void GetDrawState(S_DRAW_STATE_DESCRIPTION* description, const uint8_t* record);
+
+// Where the particle colour (bytes blue, green, red, alpha) lies after the
+// start of a particle record template, by record layout: the standard one
+// right after the draw-state record, and the two others.
+constexpr uint32_t kTemplateColourStandard = 48;
+constexpr uint32_t kTemplateColourLayoutB = 132;
+constexpr uint32_t kTemplateColourLayoutC = 84;
+// The first texture index of the template's draw command.
+constexpr uint32_t kTemplateFirstTextureAt = 44;
+
+// A template's colour from a value source, by the source's kind: 11-14 the
+// red, green, blue or alpha byte, 15 the whole colour word, 16 the first
+// texture index of the draw command; other kinds change nothing.
+// `templateBytes` must hold the colour at `colourAt` and the draw command.
+void SetTemplateColour(uint8_t* templateBytes, uint32_t colourAt, S_EFFECT_VALUE_SOURCE* source);
 
 // Begin once and bind to the emitter every modifier of its second list.
 void BeginSecondModifiers(ParticleEmitter* emitter);

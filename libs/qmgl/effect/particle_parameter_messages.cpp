@@ -7,6 +7,7 @@
 // blend mode in the file's numbering (the tenth word of type 1's record).
 #include <cstring>
 
+#include "qmgl/effect/emitter_default_messages.h"
 #include "qmgl/effect/particle_colour_messages.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_type_operations.h"
@@ -30,7 +31,6 @@ constexpr uint32_t kMessageSetColour = 6;
 constexpr uint32_t kMessageGetColour = 18;
 constexpr uint32_t kEmitterRecordSelector = 0x93;
 constexpr uint32_t kColourQuerySelector = 0x95;
-constexpr uint32_t kParamsValueOffset = 44;
 
 // Internal blend states 0-7 as the file numbers them; 8-15 have no file value.
 constexpr uint32_t kBlendToFile[16] = {0, 2, 1, 5, 9, 3, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -96,22 +96,7 @@ uintptr_t HandleParameters(ParticleEmitter* emitter, uint32_t code, void** paylo
 // alone (kinds 11-14 one channel byte, 15 the word, 16 the value at 44).
 void SetParameterColour(ParticleEmitter* emitter, S_EFFECT_VALUE_SOURCE* source)
 {
-    uint8_t* params = emitter->Params();
-    if (params == nullptr)
-        return;
-    static constexpr uint32_t kChannelAt[4] = {50, 49, 48, 51};  // R, G, B, A
-    const auto kind = static_cast<uint32_t>(source->kind);
-    if (kind >= 11 && kind <= 14) {
-        ReadValueSourceByte(source, params + kChannelAt[kind - 11]);
-    } else if (kind == 15) {
-        uint32_t word = 0;
-        ReadValueSourceWord(source, &word);
-        std::memcpy(params + kMessageColourAt, &word, sizeof(word));
-    } else if (kind == 16) {
-        uint16_t value = 0;
-        ReadValueSourceUInt16(source, &value);
-        std::memcpy(params + kParamsValueOffset, &value, sizeof(value));
-    }
+    SetTemplateColour(emitter->Params(), kTemplateColourStandard, source);
 }
 
 bool IsParameterMessage(uint32_t code)

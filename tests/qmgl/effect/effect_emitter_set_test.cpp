@@ -13,7 +13,10 @@
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_generator.h"
 #include "qmgl/effect/particle_spawner.h"
+#include "qmgl/effect/particle_draw.h"
 #include "qmgl/effect/particle_storage.h"
+#include "qmgl/effect/particle_type_table.h"
+#include "qmgl/model/camera.h"
 #include "support/fake_particle_types.h"
 #include "support/effect_data_writer.h"
 #include "support/emitter_set_fixture.h"
@@ -311,6 +314,71 @@ TEST_F(EmitterSetTest, AnInstanceRecordWithOneOfEachMakesThirtyBirthsASecond)
     }
     EXPECT_EQ(previous, 30u);
     EXPECT_TRUE(set->IsAlive());
+}
+
+// What the draw-side columns of type 0 were handed.
+struct DrawCalls {
+    qmgl::ParticleEmitter* submitted = nullptr;
+    qmgl::ParticleDrawSink* sink = nullptr;
+    float farDistance = 0.0f;
+    float eyeZ = 0.0f;
+    qmgl::ParticleEmitter* bound = nullptr;
+    void* context = nullptr;
+    int bindCalls = 0;
+};
+DrawCalls g_drawCalls;
+
+class NullSink final : public qmgl::ParticleDrawSink {
+public:
+    void Add(void*, float, uint32_t) override {}
+};
+
+TEST_F(EmitterSetTest, DrawSideOperationsReachEachEmitterThroughItsType)
+{
+    testsupport::ParticleTypeTableScope table;
+    qmgl::ParticleTypeTable[0][4] = reinterpret_cast<qmgl::ParticleTypeOperation>(
+        +[](qmgl::ParticleEmitter* e, qmgl::ParticleDrawSink* sink, const qmgl::EffectViewRecord* view) {
+            g_drawCalls.submitted = e;
+            g_drawCalls.sink = sink;
+            g_drawCalls.farDistance = view->farDistance;
+            g_drawCalls.eyeZ = view->cameraPosition[2];
+        });
+    qmgl::ParticleTypeTable[0][20] =
+        reinterpret_cast<qmgl::ParticleTypeOperation>(+[](qmgl::ParticleEmitter* e, void* context) {
+            g_drawCalls.bound = e;
+            g_drawCalls.context = context;
+            ++g_drawCalls.bindCalls;
+        });
+    g_drawCalls = DrawCalls{};
+    testsupport::EffectObjectSpec object;
+    object.block = testsupport::BuildOneOfEachEmitterSetBlock();
+    testsupport::ByteWriter out;
+    testsupport::WriteEffectObject(out, object);
+    CEffectEmitterSet* set = FromImage(out.Take());
+    ASSERT_NE(set, nullptr);
+
+    qmgl::CCamera camera;
+    camera.Setup(Math::Vector4{0, 0, 7, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+                 250.0f, 1.0f, 1.0f);
+    NullSink sink;
+    set->QueueDraw(static_cast<qmgl::ParticleDrawSink*>(&sink), &camera);
+    EXPECT_EQ(g_drawCalls.submitted, set->GetEmitter(0));
+    EXPECT_EQ(g_drawCalls.sink, &sink);
+    EXPECT_EQ(g_drawCalls.farDistance, 250.0f);
+    EXPECT_EQ(g_drawCalls.eyeZ, 7.0f);
+    // Without a sink or a camera nothing is submitted.
+    g_drawCalls.submitted = nullptr;
+    set->QueueDraw(nullptr, &camera);
+    set->QueueDraw(&sink, nullptr);
+    EXPECT_EQ(g_drawCalls.submitted, nullptr);
+
+    int context = 0;
+    set->BindDrawContext(reinterpret_cast<qmgl::CEffectDrawContext*>(&context));
+    EXPECT_EQ(g_drawCalls.bound, set->GetEmitter(0));
+    EXPECT_EQ(g_drawCalls.context, &context);
+    set->BindDrawContext(nullptr);
+    EXPECT_EQ(g_drawCalls.context, nullptr);
+    EXPECT_EQ(g_drawCalls.bindCalls, 2);
 }
 
 }  // namespace

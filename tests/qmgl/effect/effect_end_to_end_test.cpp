@@ -2,7 +2,10 @@
 // effect system into a handle and updated frame by frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
@@ -11,6 +14,8 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object_factory.h"
+#include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/effect/effect_shader_interface.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_generator.h"
@@ -22,6 +27,29 @@
 
 namespace {
 
+// Records what a slot draw asks of its shader, as short strings.
+class LoggingShader final : public qmgl::IEffectShader {
+public:
+    bool BeginDraw(qmgl::CEffectDrawContext*, const float*, const float*, const void*, void*, uint32_t mask) override
+    {
+        log.push_back("begin " + std::to_string(mask));
+        return true;
+    }
+    void EndDraw(qmgl::CEffectDrawContext*) override { log.push_back("end"); }
+    void SelectDrawRoutine(qmgl::CEffectDrawContext*, int32_t technique) override
+    {
+        log.push_back("select " + std::to_string(technique));
+    }
+    void EndBatch(qmgl::CEffectDrawContext*) override { log.push_back("endbatch"); }
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    void DrawBatch(qmgl::CEffectDrawContext*, const qmgl::S_EFFECT_DRAW_BATCH* batch) override
+    {
+        log.push_back("draw " + std::to_string(batch->firstUnit) + "+" + std::to_string(batch->vertexCount));
+    }
+    std::vector<std::string> log;
+};
+
 class EffectEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,43 +60,65 @@ protected:
     }
     void TearDown() override
     {
+        Unload();
         qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
         qmgl::SetGeneratorPendingHook(nullptr);
         EXPECT_EQ(allocator.LiveCount(), 0);
+    }
+
+    // The system and a handle made from a byte-built file with one emitter
+    // set (one generator, spawner and type-0 emitter).
+    void Load()
+    {
+        qmgl::CEffectSystemDesc desc;
+        desc.particleWorkPoolSize = 1u << 18;
+        system = qmgl::CEffectSystem::Create(rig.device, &desc, &allocator);
+        ASSERT_NE(system, nullptr);
+        testsupport::EffectFileSpec spec;
+        testsupport::EffectInstanceSpec instance;
+        testsupport::EffectObjectSpec object;
+        object.block = testsupport::BuildOneOfEachEmitterSetBlock();
+        instance.objects.push_back(object);
+        spec.instances.push_back(instance);
+        const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(bytes.data(), 0, bytes.size());
+        handle = system->CreateEffectHandleFromStream(&stream, nullptr, &allocator);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_EQ(handle->GetInstanceCount(), 1u);
+        effect = handle->GetInstance(0);
+        ASSERT_EQ(effect->GetObjectCount(), 1u);
+        set = dynamic_cast<qmgl::CEffectEmitterSet*>(effect->GetObject(0));
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->GetEmitterCount(), 1u);
+    }
+    void Unload()
+    {
+        if (handle != nullptr)
+            handle->ReleaseReference();
+        if (system != nullptr)
+            qmgl::CSafeResource::Release(system);
+        handle = nullptr;
+        system = nullptr;
     }
 
     devicetest::DeviceRig rig;
     testsupport::EffectSystemServicesScope services;
     testsupport::ParticleTypeTableScope table;
     testsupport::RecordingAllocator allocator;
+    qmgl::CEffectSystem* system = nullptr;
+    qmgl::CEffectHandle* handle = nullptr;
+    qmgl::CEffectInstance* effect = nullptr;
+    qmgl::CEffectEmitterSet* set = nullptr;
 };
 
 TEST_F(EffectEndToEndTest, SixtyUpdatesOfASixtiethGiveThirtyBirths)
 {
-    qmgl::CEffectSystemDesc desc;
-    desc.particleWorkPoolSize = 1u << 18;
-    qmgl::CEffectSystem* system = qmgl::CEffectSystem::Create(rig.device, &desc, &allocator);
-    ASSERT_NE(system, nullptr);
-
-    testsupport::EffectFileSpec spec;
-    testsupport::EffectInstanceSpec instance;
-    testsupport::EffectObjectSpec object;
-    object.block = testsupport::BuildOneOfEachEmitterSetBlock();
-    instance.objects.push_back(object);
-    spec.instances.push_back(instance);
-    const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
-    qmgl::CByteArrayInputStream stream;
-    stream.Open(bytes.data(), 0, bytes.size());
-    qmgl::CEffectHandle* handle = system->CreateEffectHandleFromStream(&stream, nullptr, &allocator);
-    ASSERT_NE(handle, nullptr);
-    ASSERT_EQ(handle->GetInstanceCount(), 1u);
-    qmgl::CEffectInstance* effect = handle->GetInstance(0);
-    ASSERT_EQ(effect->GetObjectCount(), 1u);
-    auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(effect->GetObject(0));
-    ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->GetEmitterCount(), 1u);
+    ASSERT_NO_FATAL_FAILURE(Load());
     // The generator's reset linked the emitter to its locator.
     EXPECT_NE(set->GetEmitter(0)->generatorLocatorOffset, 0);
+    // The emitters grow from the system's particle work pool.
+    EXPECT_EQ(set->GetEmitter(0)->workPool, system->GetWorkPool());
 
     uint32_t previous = handle->CountParticles();
     EXPECT_EQ(previous, 0u);
@@ -80,9 +130,60 @@ TEST_F(EffectEndToEndTest, SixtyUpdatesOfASixtiethGiveThirtyBirths)
     }
     EXPECT_EQ(previous, 30u);
     EXPECT_TRUE(set->IsAlive());
+    Unload();
+}
 
-    handle->ReleaseReference();
-    qmgl::CSafeResource::Release(system);
+TEST_F(EffectEndToEndTest, EndFrameRecordsTheQuadsAndDrawDrawsTheirBatches)
+{
+    ASSERT_NO_FATAL_FAILURE(Load());
+    for (int frame = 0; frame < 60; ++frame)
+        effect->Update(1.0f / 60.0f);
+    ASSERT_EQ(handle->CountParticles(), 30u);
+
+    qmgl::CEffectRenderQueue* queue = system->CreateRenderQueue(1024, 64, 2, &allocator, 0, nullptr);
+    ASSERT_NE(queue, nullptr);
+    // The particles are born at the origin; the camera looks at it from 10
+    // units away.
+    qmgl::CCamera camera;
+    camera.Setup(Math::Vector4{0, 0, 10, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+                 1000.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), nullptr, nullptr));
+    queue->QueueHandle(handle);
+    queue->EndFrame(system->GetDrawContext());
+    const qmgl::S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
+    EXPECT_EQ(stats.highestItems, 30u);
+    EXPECT_EQ(stats.droppedKeys, 0u);
+    ASSERT_GE(queue->GetLastCompletedSlot(), 0);
+    const qmgl::S_EFFECT_QUEUE_SLOT& slot = queue->GetSlot(static_cast<uint32_t>(queue->GetLastCompletedSlot()));
+    EXPECT_EQ(slot.itemCount, 30u);
+    // CPU emitters leave nothing for the GPU passes: the handle is not listed.
+    EXPECT_EQ(queue->GetHandleCount(static_cast<uint32_t>(queue->GetLastCompletedSlot())), 0u);
+    // Four vertices a quad, each corner half a unit along the camera's
+    // axes from the origin, facing the camera.
+    ASSERT_EQ(slot.vertexCount, 120u);
+    for (uint32_t v = 0; v < slot.vertexCount; ++v) {
+        float position[4];
+        std::memcpy(position, slot.recorder.vertexMemory + qmgl::kEffectQueueVertexBytes * v, sizeof(position));
+        EXPECT_FLOAT_EQ(std::fabs(position[0]), 0.5f) << v;
+        EXPECT_FLOAT_EQ(std::fabs(position[1]), 0.5f) << v;
+        EXPECT_FLOAT_EQ(position[2], 0.0f) << v;
+    }
+    EXPECT_EQ(slot.recorder.BatchCount(), 30u);
+
+    // One shader bracket for the three layers: the sprite technique, one
+    // batch a quad in the order recorded.
+    LoggingShader shader;
+    queue->Draw(system->GetDrawContext(), &shader, nullptr, nullptr, nullptr, true, true, true, 0);
+    std::string expected = "begin 0;select 0;";
+    for (uint32_t quad = 0; quad < 30; ++quad)
+        expected += "draw " + std::to_string(4 * quad) + "+4;";
+    expected += "endbatch;end;";
+    std::string joined;
+    for (const std::string& line : shader.log)
+        joined += line + ";";
+    EXPECT_EQ(joined, expected);
+    EXPECT_EQ(queue->GetStatistics().uploads, 1u);
+    qmgl::CSafeResource::Release(queue);
 }
 
 }  // namespace

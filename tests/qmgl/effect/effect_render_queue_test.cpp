@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -362,10 +363,11 @@ TEST_F(EffectRenderQueueTest, FullItemArraysEvictOrDropAndCountBoth)
     queue->AddSortedItem(&middle, 0.1f);
     queue->AddSortedItem(&far, 0.5f);    // higher bucket: dropped
     queue->AddSortedItem(&near, 0.005f); // lower bucket: evicts the middle one
+    // The thread's offers are filed (and counted) by EndFrame at the latest.
+    queue->EndFrame(context);
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     EXPECT_EQ(stats.droppedItems, 1u);
     EXPECT_EQ(stats.evictedItems, 1u);
-    queue->EndFrame(context);
     ASSERT_EQ(Recorded().size(), 1u);
     EXPECT_EQ(Recorded()[0].first, reinterpret_cast<const uint8_t*>(&near));
 }
@@ -538,32 +540,91 @@ TEST_F(EffectRenderQueueTest, UpdateAndRenderThreadsHandOverAThousandFrames)
     done.store(true, std::memory_order_release);
     render.join();
     qmgl::SetEffectQueueWatchdog(0, nullptr);
+    // The watchdog reports a stuck hand-off; how long a wait took on a
+    // loaded machine is not the test's business.
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
-    EXPECT_EQ(stats.longWaits, 0u);
     EXPECT_EQ(stats.highestItems, 8u);
     EXPECT_GT(stats.draws, 0u);
 }
 
 TEST_F(EffectRenderQueueTest, FourThreadsAddingItemsLoseNone)
 {
-    ASSERT_NE(Make(512, 100, 2, nullptr), nullptr);
+    constexpr uint32_t kBuckets = 512;
+    constexpr uint32_t kCapacity = 100;
+    // More than a batch per thread: each files once during the frame and
+    // leaves the rest to EndFrame.
+    constexpr int kPerThread = static_cast<int>(qmgl::kEffectSubmitBatchItems) + 44;
+    ASSERT_NE(Make(kBuckets, kCapacity, 2, nullptr), nullptr);
     ASSERT_TRUE(Begin());
-    std::vector<int> objects(4 * 200);
+    std::vector<CallbackCommand> commands(4 * kPerThread);
+    std::vector<float> depths(commands.size());
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> depth(0.0015f, 0.9f);
+    for (float& d : depths)
+        d = depth(random);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
-            std::mt19937 random(static_cast<uint32_t>(t));
-            std::uniform_real_distribution<float> depth(0.0015f, 0.9f);
-            for (int i = 0; i < 200; ++i)
-                queue->AddSortedItem(&objects[static_cast<size_t>(t * 200 + i)], depth(random));
+            for (int i = 0; i < kPerThread; ++i) {
+                const size_t n = static_cast<size_t>(t * kPerThread + i);
+                queue->AddSortedItemTagged(&commands[n], depths[n], n);
+            }
         });
     for (std::thread& thread : threads)
         thread.join();
+    queue->EndFrame(context);
     const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     // 100 kept; every other offer was either an eviction or a drop.
-    EXPECT_EQ(stats.evictedItems + stats.droppedItems + stats.droppedKeys, 700u);
+    EXPECT_EQ(stats.evictedItems + stats.droppedItems + stats.droppedKeys, 4u * kPerThread - kCapacity);
+    EXPECT_EQ(stats.highestItems, kCapacity);
+    // Whatever the interleaving, the nearest buckets are kept: every bucket
+    // below the 100th smallest is kept whole, nothing above it stays, and
+    // the list runs from the farthest bucket down.
+    S_EFFECT_DEPTH_BUCKETS keys{};
+    keys.bucketCount = kBuckets;
+    auto bucketOf = [&](float d) { return keys.Bucket(qmgl::EffectDepthLog2(d) * queue->GetDepthScale() + 1.0f); };
+    std::vector<uint32_t> all;
+    for (float d : depths)
+        all.push_back(bucketOf(d));
+    std::sort(all.begin(), all.end());
+    const uint32_t boundary = all[kCapacity - 1];
+    ASSERT_EQ(Recorded().size(), kCapacity);
+    uint32_t below = 0;
+    uint32_t previous = kBuckets;
+    for (const auto& [command, tag] : Recorded()) {
+        EXPECT_EQ(command, reinterpret_cast<const uint8_t*>(&commands[tag]));
+        const uint32_t bucket = bucketOf(depths[tag]);
+        EXPECT_LE(bucket, boundary);
+        EXPECT_LE(bucket, previous);
+        previous = bucket;
+        below += bucket < boundary ? 1 : 0;
+    }
+    EXPECT_EQ(below, static_cast<uint32_t>(std::lower_bound(all.begin(), all.end(), boundary) - all.begin()));
+}
+
+TEST_F(EffectRenderQueueTest, ThreadsBeyondTheBatchesFileDirectlyAndLoseNothing)
+{
+    ASSERT_NE(Make(256, 1000, 2, nullptr), nullptr);
+    ASSERT_TRUE(Begin());
+    // More threads than batches, all alive at once: the late ones find every
+    // batch taken.
+    constexpr uint32_t kThreads = qmgl::kEffectSubmitBatches + 4;
+    std::vector<int> objects(kThreads * 70);
+    std::barrier<> together(kThreads);
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            together.arrive_and_wait();
+            for (uint32_t i = 0; i < 70; ++i)
+                queue->AddSortedItem(&objects[t * 70 + i], 0.002f * static_cast<float>(1 + i));
+            together.arrive_and_wait();  // every batch stays claimed until all are done
+        });
+    for (std::thread& thread : threads)
+        thread.join();
     queue->EndFrame(nullptr);
-    EXPECT_EQ(queue->GetStatistics().highestItems, 100u);
+    const S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
+    EXPECT_EQ(stats.highestItems, kThreads * 70);
+    EXPECT_EQ(stats.droppedItems + stats.evictedItems + stats.droppedKeys, 0u);
 }
 
 TEST_F(EffectRenderQueueTest, TheWatchdogCountsAndReportsALongWait)

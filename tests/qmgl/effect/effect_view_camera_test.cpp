@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "qmgl/effect/blend_table.h"
+#include "qmgl/effect/particle_colour_messages.h"
+#include "qmgl/effect/particle_draw.h"
 
 namespace {
 
@@ -61,6 +63,32 @@ TEST(EffectViewCamera, FarPlanePointsGetClipWOneAndANullViewChangesNothing)
     const S_CAMERA before = camera.Parameters();
     camera.SetFromView(nullptr);
     EXPECT_EQ(std::memcmp(&before, &camera.Parameters(), sizeof(before)), 0);
+}
+
+TEST(EffectViewCamera, TheViewRecordGivesTheParticleTypesTheCamerasFrame)
+{
+    CCamera view;
+    view.Setup(Math::Vector4{3, 4, 12, 1}, Math::Vector4{-1, 0, 2, 1}, Math::Vector4{0, 1, 0, 0}, 0.3f, 0.9f, 0.5f,
+               400.0f, 1.5f, 1.0f);
+    CEffectViewCamera camera;
+    camera.SetFromView(&view);
+    EffectViewRecord record;
+    std::memset(&record, 0x7F, sizeof(record));
+    FillEffectViewRecord(camera, &record);
+    EXPECT_EQ(record.cameraPosition[0], 3.0f);
+    EXPECT_EQ(record.cameraPosition[2], 12.0f);
+    EXPECT_EQ(record.nearDistance, 0.5f);
+    EXPECT_EQ(record.farDistance, 400.0f);
+    EXPECT_EQ(std::memcmp(record.projection, &camera.projection, sizeof(record.projection)), 0);
+    EXPECT_EQ(std::memcmp(record.viewProjection, &camera.viewProjection, sizeof(record.viewProjection)), 0);
+    // The rows are the camera's axes and position: the view matrix the
+    // particle types derive from them is the camera's rolled view.
+    float derived[16];
+    BuildViewMatrix(&record, derived);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(derived[i], (&camera.rolledView.r[i / 4].x)[i % 4], 1e-5f) << i;
+    for (const uint8_t byte : record.head)
+        EXPECT_EQ(byte, 0);
 }
 
 TEST(EffectStateWords, TheyAreTheLandedBlendTable)

@@ -8,6 +8,7 @@
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_modifier.h"
 #include "qmgl/effect/particle_type_operations.h"
+#include "qmgl/effect/value_source.h"
 #include "support/effect_data_writer.h"
 
 namespace {
@@ -151,6 +152,39 @@ TEST(EmitterDefaultMessagesTest, LinkCommandWithAnUnknownSubCommandDoesNothing)
     qmgl::S_PARTICLE_MESSAGE_PAYLOAD payload{3, &record};
     void* cell = &payload;
     EXPECT_EQ(qmgl::HandleCommonEmitterMessage(&record, 10, &cell), 0u);
+}
+
+TEST(TemplateColourTest, SourceKindsWriteTheirByteWordOrTextureIndexInEachLayout)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t value;
+        uint32_t colourByte;  // B, G, R, A order; 4 = the whole word, 5 = the texture index, 6 = nothing
+    };
+    const Case cases[] = {{11, 0x1A, 2}, {12, 0x2B, 1}, {13, 0x3C, 0}, {14, 0x4D, 3},
+                          {15, 0x11223344, 4}, {16, 0xBEEF, 5}, {10, 0x77, 6}, {17, 0x77, 6}};
+    for (const uint32_t colourAt :
+         {qmgl::kTemplateColourStandard, qmgl::kTemplateColourLayoutB, qmgl::kTemplateColourLayoutC}) {
+        for (const Case& c : cases) {
+            uint8_t bytes[160];
+            std::memset(bytes, 0xEE, sizeof(bytes));
+            uint8_t expected[160];
+            std::memcpy(expected, bytes, sizeof(bytes));
+            if (c.colourByte < 4)
+                expected[colourAt + c.colourByte] = static_cast<uint8_t>(c.value);
+            else if (c.colourByte == 4)
+                std::memcpy(expected + colourAt, &c.value, 4);
+            else if (c.colourByte == 5)
+                std::memcpy(expected + qmgl::kTemplateFirstTextureAt, &c.value, 2);
+            qmgl::S_EFFECT_VALUE_SOURCE source{};
+            source.kind = c.kind;
+            source.code = qmgl::MakeValueCode(qmgl::kValueTypeRaw, 4);
+            source.value.u32 = c.value;
+            qmgl::SetTemplateColour(bytes, colourAt, &source);
+            EXPECT_EQ(std::memcmp(bytes, expected, sizeof(bytes)), 0)
+                << "colour at " << colourAt << ", kind " << c.kind;
+        }
+    }
 }
 
 }  // namespace
