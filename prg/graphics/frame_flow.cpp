@@ -21,6 +21,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/effect/effect_shader.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/shadow_mapper.h"
@@ -36,6 +37,8 @@ constexpr uint32_t kTerrainClearFlags = 0x1F;
 // The device's built-in 2D program of the photo-mode copy.
 constexpr uint32_t kPhotoCopyProgram = 3;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+// The effect shader's grab mode for a screen copy made before it draws.
+constexpr uint32_t kNoSceneGrab = 0;
 // Where a layout that asked for the 3D image finds it: the resource the
 // shared texture is registered under, and the pane that shows it.
 constexpr char kPhotoImageResource[] = "photo_mode_camera_effect";
@@ -175,6 +178,10 @@ void RenderFrame::Draw3D(Renderer* renderer)
                 }
                 renderer->PopTarget();
             }
+            // The copy is the screen behind the effects; it already holds the
+            // image, so the shader grabs nothing of its own.
+            if (auto* effects = dynamic_cast<qmgl::CQMGLEffectShader*>(shaders[kEffectShader]))
+                effects->SetSceneCopyTexture(renderer->GetTarget(kEffectSource), kNoSceneGrab, nullptr, true);
             state.Restore();
         }
 

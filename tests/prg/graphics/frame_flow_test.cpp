@@ -540,14 +540,17 @@ TEST(FrameFlow, WithEffectsTheTranslucentImageIsCopiedIntoTheEffectSource)
     FrameRig r;
     r.DrawFrame();
     EXPECT_EQ(r.frame.GetEffectSourceCopies(), 0u) << "no effect shader";
-    int effectStandIn = 0;
-    r.frame.shaders[Graphics::kEffectShader] = reinterpret_cast<qmgl::CShader*>(&effectStandIn);
+    Graphics::Tarq5EffectShader effects;  // never begun: only its screen input is looked at
+    r.frame.shaders[Graphics::kEffectShader] = &effects;
     r.frame.switches[Graphics::kSwitchEffects] = 0;
     r.DrawFrame();
     EXPECT_EQ(r.frame.GetEffectSourceCopies(), 0u) << "effects switched off";
+    EXPECT_EQ(effects.GetSceneCopyTexture(), nullptr);
     r.frame.switches[Graphics::kSwitchEffects] = 1;
     r.DrawFrame();
     EXPECT_EQ(r.frame.GetEffectSourceCopies(), 1u);
+    // The copy becomes the effects' screen input, ready made: no grab.
+    EXPECT_EQ(effects.GetSceneCopyTexture(), r.renderer.GetTarget(Graphics::kEffectSource));
     // Without its target the copy is skipped. (The resize releases a target
     // the last frame showed to the shaders: the next frame must not look at
     // its views.)
@@ -562,6 +565,7 @@ TEST(FrameFlow, WithEffectsTheTranslucentImageIsCopiedIntoTheEffectSource)
     ASSERT_EQ(r.renderer.GetTarget(Graphics::kEffectSource), nullptr);
     r.DrawFrame();
     EXPECT_EQ(r.frame.GetEffectSourceCopies(), 1u);
+    EXPECT_EQ(effects.GetSceneCopyTexture(), nullptr) << "no target: no screen input";
     r.frame.shaders[Graphics::kEffectShader] = nullptr;
 }
 
