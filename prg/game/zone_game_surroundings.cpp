@@ -8,6 +8,7 @@
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
 #include "qmgl/collision/scoped_event_handler.h"
+#include "sound/se_resource_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_layout_resource.h"
 #include "system/bank_kinds.h"
@@ -118,6 +119,12 @@ void ZoneGameSurroundings::InstallZoneData(uint32_t zone, uint32_t subZone)
     Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
     if (layout != nullptr && sound != nullptr)
         sound->SetLayout(layout, static_cast<int32_t>(zone));
+}
+
+void ZoneGameSurroundings::ReleaseSoundEffectSet(int32_t set)
+{
+    if (Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance())
+        banks->ReleaseSet(set, 0);
 }
 
 void ZoneGameSurroundings::ReleaseZoneData(uint32_t zone, uint32_t subZone)

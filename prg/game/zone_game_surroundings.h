@@ -46,7 +46,7 @@ public:
     void PauseDown() override;
     void SetStageAreasEnabled(bool enabled) override;
     void ResetSubtitle() override;
-    void ReleaseSoundEffectSet(int32_t) override {}
+    void ReleaseSoundEffectSet(int32_t set) override;
     void SetMapZone(uint32_t zone, uint32_t subZone) override;
     void ShowGuideMap() override {}
     void HideGuideMap() override {}

@@ -327,6 +327,17 @@ bool SeResourceManager::UnregisterAt(int32_t row, int32_t slot)
     return true;
 }
 
+bool SeResourceManager::ReleaseSet(int32_t set, int32_t sub)
+{
+    if (!UnregisterAt(set, sub))
+        return false;
+    if (set == kZoneBankRow && sub == 0) {
+        m_zoneArea = 0;
+        m_zoneVariant = 0;
+    }
+    return true;
+}
+
 bool SeResourceManager::UnregisterBank(int32_t row, int32_t slot)
 {
     bool any = false;

@@ -74,6 +74,10 @@ public:
     bool RegisterBankAtIfFree(int32_t row, int32_t slot, int32_t bank, SeBankResource* resource);
     bool UnregisterLoadSetBank(int32_t loadSetIndex, SeBankResource* owner);
     bool UnregisterAt(int32_t row, int32_t slot);
+    // Lets go of the sound-effect set at (set, sub) when one is there; true
+    // when it was. The zone's set (row 5) is taken again by the next update
+    // that finds a zone to follow, the same zone included.
+    bool ReleaseSet(int32_t set, int32_t sub);
 
     bool UnregisterAll() override;
     bool ResolveSeId(int32_t id, int32_t* row, int32_t* slot, int32_t* index) override;

@@ -99,6 +99,18 @@ TEST_F(SeResourceManagerTest, AMissionBankWaitsForItsRowToBeFree)
     EXPECT_FALSE(banks->RegisterBankAtIfFree(6, 0, 1430, second));
 }
 
+TEST_F(SeResourceManagerTest, ReleasingASetFreesItsRowOnlyWhenItHoldsOne)
+{
+    Sound::SeResourceManager* banks = Banks();
+    Sound::SeBankResource* zone = Owner();
+    ASSERT_TRUE(banks->RegisterBankAt(Sound::kZoneBankRow, 0, 1500, zone));
+    EXPECT_TRUE(banks->ReleaseSet(Sound::kZoneBankRow, 0));
+    int32_t row = -1, slot = -1;
+    EXPECT_FALSE(banks->FindBank(1500, &row, &slot));
+    EXPECT_FALSE(banks->ReleaseSet(Sound::kZoneBankRow, 0)) << "nothing left to release";
+    EXPECT_FALSE(banks->ReleaseSet(6, 0));
+}
+
 TEST_F(SeResourceManagerTest, FindBankTakesTheOlderRegistrationAndOwnersTheirOwnRow)
 {
     Sound::SeResourceManager* banks = Banks();
