@@ -52,6 +52,7 @@ class IDrawItem;
 class ILayoutTextDrawer;
 class ITextBoxDrawItem;
 struct S_DRAW_LIST_NODE;
+struct S_FILTER_RECORD;
 
 // A prepared text with up to three passes (shadow, outline, main).
 struct S_LAYOUT_TEXT_RECORD {
@@ -242,6 +243,7 @@ private:
     int32_t DrawLineNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawMeshNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawFilterNodes(CLayoutDrawList* list, uint32_t* cursor);
+    void PrepareDepthOfField(const S_FILTER_RECORD& record);
     int32_t DrawGlyphRunNodes(CLayoutDrawList* list, uint32_t* cursor);
     void PrepareDrawItems(CLayoutDrawList* list, bool validateOnly, bool check);
     void PrepareTextBox(const ITextBoxDrawItem& box, bool validateOnly, bool check);
