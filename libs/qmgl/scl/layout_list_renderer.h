@@ -115,6 +115,12 @@ public:
     bool Draw(CLayoutDrawList* list, ILayoutDrawShader* shader, uint64_t argument);
     // `objects` are the mask sources 0 .. count-1 of the draw.
     bool DrawWithObjects(CLayoutDrawList* list, IDrawItem* const* objects, uint32_t count);
+    // A draw with `shader` (null: the default) and the default font
+    // context, argument 0, whose texts are taken as they are: the list's
+    // text lines are not checked before the walk and glyph runs not checked
+    // for their glyphs. With `holdReference` the shader is counted for the
+    // draw.
+    bool DrawWithShader(CLayoutDrawList* list, ILayoutDrawShader* shader, bool holdReference);
     // Runs the text jobs `display` has ready, outside a draw (a frame with
     // nothing to draw still converts its text), and returns the finished
     // ones. False, running nothing, while a draw runs on this renderer or

@@ -367,6 +367,35 @@ TEST(LayoutRendererText, DrawListTextLinesAreCheckedThenGenerated)
     }
 }
 
+// A draw with a given shader takes the list's texts as they are: no line
+// is dropped before the walk and no glyphs are checked, so a line whose
+// glyphs are not cached still draws; a line without the source its style
+// asks for still does not. The given shader draws, its count balanced.
+TEST(LayoutRendererText, DrawsWithAGivenShaderTakeTheTextsAsTheyAre)
+{
+    RendererRig r;
+    FakeTextDrawer drawer;
+    r.renderer->AttachTextDrawer(&drawer, nullptr);
+    scl::S_TEXT_STYLE plain{};
+    scl::S_TEXT_STYLE outlined{};
+    outlined.outlineOn = 1;
+    ASSERT_TRUE(r.list->AddTextRun(kMainSource, nullptr, nullptr, &plain, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    ASSERT_TRUE(r.list->AddTextRun(kMainSource, nullptr, nullptr, &outlined, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    testsupport::FakeKindItem marker{scl::kDrawKindPlaceholder};
+    ASSERT_TRUE(r.list->AddItem(nullptr, &marker, false, nullptr));
+    r.Close();
+    drawer.glyphsCached = false;
+    scltest::FakeLayoutShader given;
+    const int32_t count = given.GetReferenceCount();
+    EXPECT_TRUE(r.renderer->DrawWithShader(r.list, &given, true));
+    EXPECT_EQ(given.GetReferenceCount(), count);
+    EXPECT_FALSE(given.log.empty()) << "the given shader draws";
+    EXPECT_TRUE(r.shader.log.empty()) << "not the default";
+    EXPECT_EQ(drawer.passes, (std::vector<LoggedPass>{{4, 0, kMainSource, 0, 0, false}}));
+    EXPECT_EQ(r.list->GetTextRecord(1)->mainSource, kMainSource) << "no line is dropped";
+    r.renderer->AttachTextDrawer(nullptr, nullptr);
+}
+
 // Text draw jobs run by the renderer's job pass hand their text to the
 // text drawer, which draws it into the job's targets; without a drawer the
 // renderer takes no text and the job ends undrawn.
