@@ -135,6 +135,14 @@ public:
     // A text drawn into the offscreen text target before the walk; with
     // `validateOnly` nothing is kept; `check` runs the glyph check.
     bool AddOffscreenTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool validateOnly, bool check);
+    // A finished record's checks (the glyph check only with `check`), then
+    // appended to the offscreen or the normal list unless `validateOnly`.
+    bool AddTextRecordCopy(const S_LAYOUT_TEXT_RECORD& record, bool offscreen, bool validateOnly, bool check);
+    // Ahead of a draw, with the default font context: the list's text lines
+    // that are incomplete or whose glyphs cannot be cached are dropped, its
+    // text boxes' offscreen texts are checked (not queued) and its glyph
+    // runs' glyphs cached.
+    void PrepareDrawList(CLayoutDrawList* list);
     bool EnsureGlyphs(const S_TEXT_STYLE* style, const uint8_t* text, uint32_t length);
     bool GenerateTextRecord(const S_LAYOUT_TEXT_RECORD& record);
     bool OpenGlyphUpload();

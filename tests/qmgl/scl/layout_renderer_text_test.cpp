@@ -139,6 +139,28 @@ TEST(LayoutRendererText, RecordsAreRefusedWithoutTheirSourcesPastTheLimitOrWitho
     EXPECT_FALSE(r.renderer->AddOffscreenTextRecord(Record(false, false), false, true));
 }
 
+// A finished record's copy goes to the list it names, or only validates;
+// the glyph check runs only when asked.
+TEST(LayoutRendererText, RecordCopiesGoToTheirListOrOnlyValidate)
+{
+    TextRig r;
+    r.drawer.glyphsCached = false;
+    struct Case {
+        bool offscreen, validateOnly, check, accepted;
+        uint32_t normal, offscreenCount;
+    };
+    const Case cases[] = {
+        {false, false, false, true, 1, 0}, {false, true, false, true, 1, 0},  {true, false, false, true, 1, 1},
+        {true, true, false, true, 1, 1},   {false, false, true, false, 1, 1}, {true, false, true, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(r.renderer->AddTextRecordCopy(Record(false, false), c.offscreen, c.validateOnly, c.check),
+                  c.accepted);
+        EXPECT_EQ(r.renderer->GetTextRecordCount(), c.normal);
+        EXPECT_EQ(r.renderer->GetOffscreenTextRecordCount(), c.offscreenCount);
+    }
+}
+
 TEST(LayoutRendererText, PassesCarryTheirFlagsAndTheOffscreenPassPushesItsTarget)
 {
     TextRig r;
@@ -336,6 +358,21 @@ TEST(LayoutRendererText, TextBoxesQueueTheirOffscreenTextsBeforeTheWalk)
         EXPECT_EQ(r.Draw(), (std::vector<LoggedPass>{{2, 6, kOutlineSource, 30, 40, true},
                                                       {4, 6, kMainSource, 30, 40, true}}));
     }
+}
+
+// Preparing a list ahead of its draw drops its broken lines, and checks its
+// text boxes' offscreen texts without queueing them.
+TEST(LayoutRendererText, PreparingAListDropsItsBrokenLinesAndQueuesNothing)
+{
+    BoxTextRig r;
+    scl::S_TEXT_STYLE outlined{};
+    outlined.outlineOn = 1;
+    ASSERT_TRUE(r.list->AddTextRun(kMainSource, nullptr, nullptr, &outlined, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    r.renderer->PrepareDrawList(r.list);
+    EXPECT_EQ(r.list->GetTextRecord(0)->mainSource, nullptr) << "the line without its outline source";
+    EXPECT_EQ(r.renderer->GetOffscreenTextRecordCount(), 0u);
+    EXPECT_EQ(r.drawer.opens, 1) << "the box's text had its glyphs checked";
+    EXPECT_TRUE(r.drawer.passes.empty());
 }
 
 // The draw list's own text lines are checked before the walk (a line
