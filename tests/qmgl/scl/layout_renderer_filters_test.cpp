@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "../shader/shader_test_rig.h"
 #include "layout_renderer_rig.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/filter_draw_item.h"
+#include "qmgl/shader/mip_chain_blur_shader.h"
 #include "support/fake_draw_items.h"
 
 namespace {
@@ -35,13 +37,17 @@ public:
             out->parameters.spread.level = 10.0f;
             out->parameters.spread.lowerSpread = 1.0f;
             out->parameters.spread.upperSpread = 2.0f;
+            out->parameters.spread.textures[1] = halfTexture;
             out->parameters.spread.textures[3] = depthTexture;
+            out->parameters.spread.passCount = 12;
+            out->parameters.spread.passStrength = 5.0f;
         }
     }
     int32_t type;
     const void* capture;
     void* userObject = nullptr;
     const void* depthTexture = nullptr;
+    const void* halfTexture = nullptr;
 };
 
 TEST(LayoutRendererFilters, FiltersDrawInTheirModesAndAnUnknownModeEndsTheWalk)
@@ -168,6 +174,67 @@ TEST(LayoutRendererFilters, DepthOfFieldCopiesTheSceneDepthOfItsRectangle)
         scene->ReleaseReference();
         colour->ReleaseReference();
     }
+}
+
+// With a half-size texture and the renderer's blur shader, the filter's
+// part of the screen is copied into its source and blurred down the
+// source's mip chain (taps clamped to 7); without the shader nothing is
+// copied. The renderer draws on the blur shader's device (one device a
+// process).
+TEST(LayoutRendererFilters, DepthOfFieldBlursItsSourceWithTheRenderersBlurShader)
+{
+    shadertest::ShaderRig shaders;
+    ASSERT_NE(shaders.Load(shadertest::MipChainBlurSpec(1, 7)), nullptr);
+    CMipChainBlurShader* blur = shaders.Make<CMipChainBlurShader>(GetMipChainBlurParameterTable());
+    ASSERT_NE(blur, nullptr);
+    CGraphicsDevice& device = *shaders.Device();
+    CTexture* screen = device.CreateRenderTarget(256, 128, 1, 1, 0, false);
+    CTexture* source = device.CreateRenderTarget(256, 128, 3, 1, 0, false);
+    CTexture* half = device.CreateRenderTarget(128, 64, 1, 1, 0, false);
+    ASSERT_TRUE(screen != nullptr && source != nullptr && half != nullptr);
+    CRenderTarget* target = screen->GetRenderTarget(0);
+    ASSERT_TRUE(device.PushRenderTargets(&target, 1, false, 0, 0));
+    for (const bool withShader : {true, false}) {
+        testsupport::RecordingAllocator heap;
+        scltest::FakeLayoutShader layoutShader;
+        CLayoutListRenderer* renderer = CLayoutListRenderer::Create(&heap);
+        ASSERT_NE(renderer, nullptr);
+        renderer->AddReference();
+        EXPECT_TRUE(renderer->Initialize(&device, &layoutShader, nullptr, nullptr, 1280, 720, 1, 0));
+        scl::CLayoutDisplay* display = scl::CLayoutDisplay::Create(&heap);
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->SetupRing(&device, scltest::RendererRingSetup(0)));
+        scl::CLayoutDrawList* list = display->AcquireForBuild();
+        ASSERT_TRUE(list != nullptr && list->Open(-1));
+        if (withShader)
+            renderer->SetBlurChain(blur, nullptr, nullptr, 7);
+        FakeFilter filter(scl::kFilterSpread, source);
+        filter.halfTexture = half;
+        testsupport::FakeRectGeometry rect(1);
+        ASSERT_TRUE(list->AddItem(&rect, &filter, false, nullptr));
+        list->Close();
+        const uint32_t* from = device.GetWritePosition();
+        EXPECT_TRUE(renderer->Draw(list, nullptr, 0));
+        const auto blits = Only(testsupport::DecodeDisplayList(from, device.GetWritePosition()), DL_BLIT);
+        if (withShader) {
+            ASSERT_EQ(blits.size(), 1u);
+            EXPECT_EQ(std::vector<uint32_t>(blits[0].payload.begin(), blits[0].payload.begin() + 8),
+                      (std::vector<uint32_t>{10, 20, 110, 70, 10, 20, 110, 70}));
+            EXPECT_EQ(blur->GetTapCount(), 7);
+            EXPECT_EQ(blur->GetLevelCount(), 3u) << "the source's chain";
+        } else {
+            EXPECT_TRUE(blits.empty());
+        }
+        EXPECT_EQ(layoutShader.filterModes, (std::vector<int32_t>{3})) << "and the filter draws";
+        display->ReleaseBuild(false);
+        CSafeResource::Release(display);
+        renderer->ReleaseReference();
+        EXPECT_EQ(heap.LiveCount(), 0);
+    }
+    device.PopRenderTargets(0);
+    for (CTexture* texture : {screen, source, half})
+        texture->ReleaseReference();
+    blur->ReleaseReference();
 }
 
 }  // namespace
