@@ -195,27 +195,14 @@ TEST(LayoutRendererFilters, DepthOfFieldBlursItsSourceWithTheRenderersBlurShader
     CRenderTarget* target = screen->GetRenderTarget(0);
     ASSERT_TRUE(device.PushRenderTargets(&target, 1, false, 0, 0));
     for (const bool withShader : {true, false}) {
-        testsupport::RecordingAllocator heap;
-        scltest::FakeLayoutShader layoutShader;
-        CLayoutListRenderer* renderer = CLayoutListRenderer::Create(&heap);
-        ASSERT_NE(renderer, nullptr);
-        renderer->AddReference();
-        EXPECT_TRUE(renderer->Initialize(&device, &layoutShader, nullptr, nullptr, 1280, 720, 1, 0));
-        scl::CLayoutDisplay* display = scl::CLayoutDisplay::Create(&heap);
-        ASSERT_NE(display, nullptr);
-        EXPECT_TRUE(display->SetupRing(&device, scltest::RendererRingSetup(0)));
-        scl::CLayoutDrawList* list = display->AcquireForBuild();
-        ASSERT_TRUE(list != nullptr && list->Open(-1));
+        scltest::DeviceRendererRig r(&device);
         if (withShader)
-            renderer->SetBlurChain(blur, nullptr, nullptr, 7);
+            r.renderer->SetBlurChain(blur, nullptr, nullptr, 7);
         FakeFilter filter(scl::kFilterSpread, source);
         filter.halfTexture = half;
         testsupport::FakeRectGeometry rect(1);
-        ASSERT_TRUE(list->AddItem(&rect, &filter, false, nullptr));
-        list->Close();
-        const uint32_t* from = device.GetWritePosition();
-        EXPECT_TRUE(renderer->Draw(list, nullptr, 0));
-        const auto blits = Only(testsupport::DecodeDisplayList(from, device.GetWritePosition()), DL_BLIT);
+        ASSERT_TRUE(r.list->AddItem(&rect, &filter, false, nullptr));
+        const auto blits = Only(r.Draw(), DL_BLIT);
         if (withShader) {
             ASSERT_EQ(blits.size(), 1u);
             EXPECT_EQ(std::vector<uint32_t>(blits[0].payload.begin(), blits[0].payload.begin() + 8),
@@ -225,11 +212,7 @@ TEST(LayoutRendererFilters, DepthOfFieldBlursItsSourceWithTheRenderersBlurShader
         } else {
             EXPECT_TRUE(blits.empty());
         }
-        EXPECT_EQ(layoutShader.filterModes, (std::vector<int32_t>{3})) << "and the filter draws";
-        display->ReleaseBuild(false);
-        CSafeResource::Release(display);
-        renderer->ReleaseReference();
-        EXPECT_EQ(heap.LiveCount(), 0);
+        EXPECT_EQ(r.shader.filterModes, (std::vector<int32_t>{3})) << "and the filter draws";
     }
     device.PopRenderTargets(0);
     for (CTexture* texture : {screen, source, half})
