@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "../shader/shader_test_rig.h"
+#include "blur_device_rig.h"
 #include "layout_renderer_rig.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/filter_draw_item.h"
-#include "qmgl/shader/mip_chain_blur_shader.h"
 #include "support/fake_draw_items.h"
 
 namespace {
@@ -183,23 +182,14 @@ TEST(LayoutRendererFilters, DepthOfFieldCopiesTheSceneDepthOfItsRectangle)
 // process).
 TEST(LayoutRendererFilters, DepthOfFieldBlursItsSourceWithTheRenderersBlurShader)
 {
-    shadertest::ShaderRig shaders;
-    ASSERT_NE(shaders.Load(shadertest::MipChainBlurSpec(1, 7)), nullptr);
-    CMipChainBlurShader* blur = shaders.Make<CMipChainBlurShader>(GetMipChainBlurParameterTable());
-    ASSERT_NE(blur, nullptr);
-    CGraphicsDevice& device = *shaders.Device();
-    CTexture* screen = device.CreateRenderTarget(256, 128, 1, 1, 0, false);
-    CTexture* source = device.CreateRenderTarget(256, 128, 3, 1, 0, false);
-    CTexture* half = device.CreateRenderTarget(128, 64, 1, 1, 0, false);
-    ASSERT_TRUE(screen != nullptr && source != nullptr && half != nullptr);
-    CRenderTarget* target = screen->GetRenderTarget(0);
-    ASSERT_TRUE(device.PushRenderTargets(&target, 1, false, 0, 0));
+    scltest::BlurDeviceRig blur;
+    ASSERT_TRUE(blur.ready);
     for (const bool withShader : {true, false}) {
-        scltest::DeviceRendererRig r(&device);
+        scltest::DeviceRendererRig r(&blur.Device());
         if (withShader)
-            r.renderer->SetBlurChain(blur, nullptr, nullptr, 7);
-        FakeFilter filter(scl::kFilterSpread, source);
-        filter.halfTexture = half;
+            r.renderer->SetBlurChain(blur.shader, nullptr, nullptr, 7);
+        FakeFilter filter(scl::kFilterSpread, blur.chain);  // the source: three levels
+        filter.halfTexture = blur.half;
         testsupport::FakeRectGeometry rect(1);
         ASSERT_TRUE(r.list->AddItem(&rect, &filter, false, nullptr));
         const auto blits = Only(r.Draw(), DL_BLIT);
@@ -207,17 +197,13 @@ TEST(LayoutRendererFilters, DepthOfFieldBlursItsSourceWithTheRenderersBlurShader
             ASSERT_EQ(blits.size(), 1u);
             EXPECT_EQ(std::vector<uint32_t>(blits[0].payload.begin(), blits[0].payload.begin() + 8),
                       (std::vector<uint32_t>{10, 20, 110, 70, 10, 20, 110, 70}));
-            EXPECT_EQ(blur->GetTapCount(), 7);
-            EXPECT_EQ(blur->GetLevelCount(), 3u) << "the source's chain";
+            EXPECT_EQ(blur.shader->GetTapCount(), 7);
+            EXPECT_EQ(blur.shader->GetLevelCount(), 3u) << "the source's chain";
         } else {
             EXPECT_TRUE(blits.empty());
         }
         EXPECT_EQ(r.shader.filterModes, (std::vector<int32_t>{3})) << "and the filter draws";
     }
-    device.PopRenderTargets(0);
-    for (CTexture* texture : {screen, source, half})
-        texture->ReleaseReference();
-    blur->ReleaseReference();
 }
 
 }  // namespace

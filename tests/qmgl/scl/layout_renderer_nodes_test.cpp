@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../shader/shader_test_rig.h"
+#include "blur_device_rig.h"
 #include "layout_renderer_rig.h"
 #include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
 #include "qmgl/scl/blur_draw_items.h"
-#include "qmgl/shader/mip_chain_blur_shader.h"
 #include "support/fake_draw_items.h"
 
 namespace {
@@ -295,23 +292,15 @@ TEST(LayoutRendererNodes, BlurQuadsDrawTwoPassesAndWeakBlursAreSteppedOver)
 // before its own two passes.
 TEST(LayoutRendererNodes, BlurQuadsFillTheRenderersMipChainFirst)
 {
-    shadertest::ShaderRig shaders;
-    ASSERT_NE(shaders.Load(shadertest::MipChainBlurSpec(1, 7)), nullptr);
-    CMipChainBlurShader* shader = shaders.Make<CMipChainBlurShader>(GetMipChainBlurParameterTable());
-    ASSERT_NE(shader, nullptr);
-    CGraphicsDevice& device = *shaders.Device();
-    CTexture* screen = device.CreateRenderTarget(256, 128, 1, 1, 0, false);
-    CTexture* chain = device.CreateRenderTarget(256, 128, 3, 1, 0, false);
-    CTexture* intermediate = device.CreateRenderTarget(128, 64, 1, 1, 0, false);
-    ASSERT_TRUE(screen != nullptr && chain != nullptr && intermediate != nullptr);
-    CRenderTarget* target = screen->GetRenderTarget(0);
-    ASSERT_TRUE(device.PushRenderTargets(&target, 1, false, 0, 0));
+    scltest::BlurDeviceRig blur;
+    ASSERT_TRUE(blur.ready);
+    CMipChainBlurShader* shader = blur.shader;
     {
-        scltest::DeviceRendererRig r(&device);
-        r.renderer->SetBlurChain(shader, chain, intermediate, 12);
-        FakeBlurItem blur(50.0f);
+        scltest::DeviceRendererRig r(&blur.Device());
+        r.renderer->SetBlurChain(shader, blur.chain, blur.half, 12);
+        FakeBlurItem quad(50.0f);
         FakeRectGeometry one(1);
-        ASSERT_TRUE(r.list->AddItem(&one, &blur, false, nullptr));
+        ASSERT_TRUE(r.list->AddItem(&one, &quad, false, nullptr));
         const auto commands = r.Draw();
         const auto opcodes = Opcodes(commands);
         const auto blit = std::find(opcodes.begin(), opcodes.end(), uint32_t{DL_BLIT});
@@ -324,12 +313,7 @@ TEST(LayoutRendererNodes, BlurQuadsFillTheRenderersMipChainFirst)
         EXPECT_EQ(shader->GetTapCount(), 7);
         EXPECT_EQ(shader->GetLevelCount(), 3u);
         EXPECT_EQ(Only(commands, DL_DRAW_INDEXED).size(), 2u) << "and its two passes";
-        r.renderer->SetBlurChain(nullptr, nullptr, nullptr, 7);
     }
-    device.PopRenderTargets(0);
-    for (CTexture* texture : {screen, chain, intermediate})
-        texture->ReleaseReference();
-    shader->ReleaseReference();
 }
 
 // Objects handed with the draw are mask sources 0, 1, ...: a node masked
