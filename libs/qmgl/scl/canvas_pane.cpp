@@ -7,6 +7,7 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_renderer.h"
 #include "qmgl/scl/layout_system.h"
+#include "qmgl/scl/layout_texture_lookup.h"
 #include "qmgl/scl/resource_value.h"
 #include "qmgl/scl/texture_part.h"
 
@@ -212,7 +213,7 @@ void CCanvasPane::SetTexture(const S_RESOURCE_VALUE* texture)
         return;
     S_DRAW_COMMAND command{};
     command.type = kDrawCommandTexture;
-    command.texture = texture;
+    command.texture = {texture, nullptr};
     Queue(command);
     m_lastTexture = texture;
 }
@@ -243,24 +244,13 @@ bool CCanvasPane::ResolveTexture(S_DRAW_TEXTURE_REF* texture, bool* found, float
     const CLayout* layout = GetLayout();
     if (m_currentTexture == nullptr || layout == nullptr || layout->GetResourceCount() == 0)
         return true;
-    CTextureObject* object = layout->GetResourceTexture(m_currentTexture, true);
+    CTextureObject* object = LookUpLayoutTexture(layout, m_currentTexture);
     if (object == nullptr)
         return false;
     texture->texture = object;
     texture->handle = m_currentTexture;
     *found = true;
-    if (const CTexturePart* part = m_currentTexture->AsTexturePart()) {
-        // An atlas entry: its corners map into the sheet's rectangle.
-        S_TEXCOORD topLeft{};
-        S_TEXCOORD bottomRight{};
-        part->MapTexCoord(&topLeft, S_TEXCOORD{texCoords[0][0], texCoords[0][1]});
-        part->MapTexCoord(&bottomRight, S_TEXCOORD{texCoords[3][0], texCoords[3][1]});
-        const float pairs[4][2] = {{topLeft.u, topLeft.v},
-                                   {bottomRight.u, topLeft.v},
-                                   {topLeft.u, bottomRight.v},
-                                   {bottomRight.u, bottomRight.v}};
-        std::memcpy(texCoords, pairs, sizeof(pairs));
-    }
+    MapAtlasCorners(m_currentTexture, texCoords);
     return true;
 }
 
@@ -281,7 +271,7 @@ bool CCanvasPane::DrawCommands(CLayoutRenderer* context)
             m_state.alphaReference = command.alphaTest.reference;
             continue;
         case kDrawCommandTexture:
-            m_currentTexture = static_cast<const S_RESOURCE_VALUE*>(command.texture);
+            m_currentTexture = static_cast<const S_RESOURCE_VALUE*>(command.texture.value);
             continue;
         case kDrawCommandLine:
             m_lineJob.Set(Math::Vector4{command.line.from[0], command.line.from[1], command.line.z, 1.0f},

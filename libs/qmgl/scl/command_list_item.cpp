@@ -4,6 +4,9 @@
 #include <new>
 
 #include "qmgl/core/math/math_constants.h"
+#include "qmgl/scl/layout_texture_lookup.h"
+#include "qmgl/scl/pane.h"
+#include "qmgl/scl/resource_value.h"
 
 namespace qmgl::scl {
 
@@ -35,6 +38,15 @@ const S_DRAW_COMMAND* CCommandListItem::GetCommand(uint32_t index) const
     return m_queue != nullptr ? m_queue->At(index) : m_commands + index;
 }
 
+CTextureObject* CCommandListItem::ResolveTexture(const S_DRAW_TEXTURE_COMMAND& record) const
+{
+    if (m_queue != nullptr)
+        return LookUpLayoutTexture(m_pane != nullptr ? m_pane->GetLayout() : nullptr,
+                                   static_cast<const S_RESOURCE_VALUE*>(record.value));
+    // A snapshot's record holds what was found (a texture object) or null.
+    return record.object;
+}
+
 uint32_t CCommandListItem::GetMaskCommandCount() const
 {
     if (m_queue == nullptr)
@@ -64,9 +76,14 @@ IDrawItem* CCommandListItem::WriteSnapshot(void* memory) const
     auto* copies = reinterpret_cast<S_DRAW_COMMAND*>(static_cast<uint8_t*>(memory) +
                                                      AlignBlock16(sizeof(CCommandListItem)));
     uint32_t masks = 0;
+    const CLayout* layout = m_pane != nullptr ? m_pane->GetLayout() : nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         std::memcpy(&copies[i], GetCommand(i), sizeof(S_DRAW_COMMAND));
         masks += copies[i].type == kDrawCommandMaskQuad ? 1 : 0;
+        // Looked up now, while the pane's layout is there to look in.
+        if (copies[i].type == kDrawCommandTexture)
+            copies[i].texture.object = LookUpLayoutTexture(
+                layout, static_cast<const S_RESOURCE_VALUE*>(copies[i].texture.value));
     }
     auto* copy = new (memory) CCommandListItem(nullptr);
     // A snapshot keeps no pane: it is drawn after the pane may be gone.

@@ -38,6 +38,10 @@ public:
     uint32_t GetCommandCount() const;
     // Command `index` (null at or past the count).
     const S_DRAW_COMMAND* GetCommand(uint32_t index) const;
+    // The texture a type-4 record names: looked up in the direct pane's
+    // layout for the pane-bound item, the one found when the snapshot was
+    // taken for a snapshot; null when there is none to sample.
+    CTextureObject* ResolveTexture(const S_DRAW_TEXTURE_COMMAND& record) const;
     uint32_t GetMaskCommandCount() const;
     bool IsSnapshot() const { return m_queue == nullptr && m_commands != nullptr; }
     // The canvas in direct mode (null otherwise): the switch of its drawing path.

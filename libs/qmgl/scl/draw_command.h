@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qmgl {
+class CTextureObject;
+}
+
 namespace qmgl::scl {
 
 enum DrawCommandType : int32_t {
@@ -34,6 +38,14 @@ struct S_DRAW_LINE_COMMAND {
     float z;
 };
 
+// Type 4: the layout resource the following quads sample (null: none),
+// and the texture it was looked up to when a command-list snapshot was
+// taken (the snapshot keeps no pane to look it up through later).
+struct S_DRAW_TEXTURE_COMMAND {
+    const void* value;
+    CTextureObject* object;
+};
+
 struct S_DRAW_ALPHA_TEST_COMMAND {
     uint8_t function;
     uint8_t reference;
@@ -47,7 +59,7 @@ struct S_DRAW_COMMAND {
         S_DRAW_LINE_COMMAND line;
         uint32_t blendWord;
         S_DRAW_ALPHA_TEST_COMMAND alphaTest;
-        const void* texture;  // a layout resource reference
+        S_DRAW_TEXTURE_COMMAND texture;
     };
 };
 static_assert(sizeof(S_DRAW_COMMAND) == 96, "draw commands are 96 bytes");

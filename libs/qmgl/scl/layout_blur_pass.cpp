@@ -24,12 +24,12 @@ constexpr uint32_t kScreenTargetIndex = 0;
 }  // namespace
 
 LayoutBlurResult RunLayoutBlurPass(CGraphicsDevice* device, const S_LAYOUT_BLUR_CHAIN& chain, const CCamera& camera,
-                                   int32_t taps, float strength)
+                                   int32_t taps, float strength, const int32_t* rect)
 {
     CBlurShader* shader = chain.shader;
     if (device == nullptr || shader == nullptr || chain.texture == nullptr)
         return LayoutBlurResult::kNoChain;
-    device->BlitToRenderTarget(kScreenTargetIndex, nullptr, chain.texture->GetRenderTarget(0), nullptr);
+    device->BlitToRenderTarget(kScreenTargetIndex, rect, chain.texture->GetRenderTarget(0), rect);
     shader->SetSourceTexture(chain.texture, kAllBlurLevels);
     shader->SetProjection(camera);
     shader->SetMode(kBlurChainMode);

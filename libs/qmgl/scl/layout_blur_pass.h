@@ -36,8 +36,10 @@ enum class LayoutBlurResult : int32_t {
     kSkipped = 2,  // the shader's Begin refused: nothing was drawn
 };
 
-// Runs the pass; the passes whose BeginPass fails are skipped, the others run.
+// Runs the pass; the passes whose BeginPass fails are skipped, the others
+// run. `rect` {left, top, right, bottom}, when given, is the part of the
+// screen copied (into the same part of level 0); else the whole screen.
 LayoutBlurResult RunLayoutBlurPass(CGraphicsDevice* device, const S_LAYOUT_BLUR_CHAIN& chain, const CCamera& camera,
-                                   int32_t taps, float strength);
+                                   int32_t taps, float strength, const int32_t* rect = nullptr);
 
 }  // namespace qmgl::scl

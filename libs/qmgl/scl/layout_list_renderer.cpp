@@ -286,6 +286,18 @@ bool CLayoutListRenderer::DrawWithObjects(CLayoutDrawList* list, IDrawItem* cons
     return DrawList(list, nullptr, 0, 1);
 }
 
+bool CLayoutListRenderer::DrawWithShader(CLayoutDrawList* list, ILayoutDrawShader* shader, bool holdReference)
+{
+    m_extraCount = 0;
+    m_extraObjects.Clear();
+    if (holdReference && shader != nullptr)
+        shader->AddReference();
+    const bool result = DrawList(list, shader, 0, 0);
+    if (holdReference && shader != nullptr)
+        shader->ReleaseReference();
+    return result;
+}
+
 bool CLayoutListRenderer::DrawList(CLayoutDrawList* list, ILayoutDrawShader* shader, uint64_t argument,
                                    uint32_t walkFlag)
 {
@@ -293,7 +305,8 @@ bool CLayoutListRenderer::DrawList(CLayoutDrawList* list, ILayoutDrawShader* sha
     if (m_currentShader == nullptr || list == nullptr || m_device == nullptr)
         return false;
     CLayoutDisplay* display = list->GetOwner();
-    ILayoutFontContext* context = display != nullptr ? display->GetFontContext() : nullptr;
+    // Walk flag 0 draws with the default font context.
+    ILayoutFontContext* context = display != nullptr && walkFlag != 0 ? display->GetFontContext() : nullptr;
     m_currentFontContext = context != nullptr ? context : m_defaultFontContext;
     if (!ILayoutRenderer::BeginDraw())
         return false;

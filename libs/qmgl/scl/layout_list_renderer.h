@@ -52,6 +52,7 @@ class IDrawItem;
 class ILayoutTextDrawer;
 class ITextBoxDrawItem;
 struct S_DRAW_LIST_NODE;
+struct S_FILTER_RECORD;
 
 // A prepared text with up to three passes (shadow, outline, main).
 struct S_LAYOUT_TEXT_RECORD {
@@ -114,6 +115,12 @@ public:
     bool Draw(CLayoutDrawList* list, ILayoutDrawShader* shader, uint64_t argument);
     // `objects` are the mask sources 0 .. count-1 of the draw.
     bool DrawWithObjects(CLayoutDrawList* list, IDrawItem* const* objects, uint32_t count);
+    // A draw with `shader` (null: the default) and the default font
+    // context, argument 0, whose texts are taken as they are: the list's
+    // text lines are not checked before the walk and glyph runs not checked
+    // for their glyphs. With `holdReference` the shader is counted for the
+    // draw.
+    bool DrawWithShader(CLayoutDrawList* list, ILayoutDrawShader* shader, bool holdReference);
     // Runs the text jobs `display` has ready, outside a draw (a frame with
     // nothing to draw still converts its text), and returns the finished
     // ones. False, running nothing, while a draw runs on this renderer or
@@ -128,6 +135,14 @@ public:
     // A text drawn into the offscreen text target before the walk; with
     // `validateOnly` nothing is kept; `check` runs the glyph check.
     bool AddOffscreenTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool validateOnly, bool check);
+    // A finished record's checks (the glyph check only with `check`), then
+    // appended to the offscreen or the normal list unless `validateOnly`.
+    bool AddTextRecordCopy(const S_LAYOUT_TEXT_RECORD& record, bool offscreen, bool validateOnly, bool check);
+    // Ahead of a draw, with the default font context: the list's text lines
+    // that are incomplete or whose glyphs cannot be cached are dropped, its
+    // text boxes' offscreen texts are checked (not queued) and its glyph
+    // runs' glyphs cached.
+    void PrepareDrawList(CLayoutDrawList* list);
     bool EnsureGlyphs(const S_TEXT_STYLE* style, const uint8_t* text, uint32_t length);
     bool GenerateTextRecord(const S_LAYOUT_TEXT_RECORD& record);
     bool OpenGlyphUpload();
@@ -242,6 +257,7 @@ private:
     int32_t DrawLineNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawMeshNodes(CLayoutDrawList* list, uint32_t* cursor);
     int32_t DrawFilterNodes(CLayoutDrawList* list, uint32_t* cursor);
+    void PrepareDepthOfField(const S_FILTER_RECORD& record);
     int32_t DrawGlyphRunNodes(CLayoutDrawList* list, uint32_t* cursor);
     void PrepareDrawItems(CLayoutDrawList* list, bool validateOnly, bool check);
     void PrepareTextBox(const ITextBoxDrawItem& box, bool validateOnly, bool check);

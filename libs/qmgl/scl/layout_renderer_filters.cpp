@@ -3,7 +3,11 @@
 #include <cstdint>
 
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/scl/filter_draw_item.h"
+#include "qmgl/scl/layout_blur_pass.h"
 #include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_list_renderer.h"
 
@@ -19,6 +23,16 @@ constexpr int32_t kFilterDepthOfField = kFilterSpread;
 constexpr int32_t kDepthOfFieldAccessory = 128;
 // A filter draws its geometry as a triangle list.
 constexpr uint32_t kFilterTopology = 3;
+// The depth-of-field textures of the parameter block: the half-size work
+// texture of the source's blur and the texture that takes the scene depth.
+constexpr uint32_t kSpreadHalfSize = 1;
+constexpr uint32_t kSpreadDepth = 3;
+
+CTexture* SpreadTexture(const S_FILTER_RECORD& record, uint32_t index)
+{
+    // The filter panes hand their targets on as the device's textures.
+    return static_cast<CTexture*>(const_cast<void*>(record.parameters.spread.textures[index]));
+}
 
 int32_t FilterShaderMode(int32_t filter)
 {
@@ -56,6 +70,31 @@ void CLayoutListRenderer::ComputeDepthOfField(float g, float e, float f, const S
     }
 }
 
+// Before a depth-of-field draw: the filter's part of the screen drawn so
+// far is copied into the source and blurred down its mip chain through the
+// half-size texture (when the renderer has a blur shader), and the scene
+// depth of that part is copied into the depth texture, with the depth test
+// on for the copy.
+void CLayoutListRenderer::PrepareDepthOfField(const S_FILTER_RECORD& record)
+{
+    const int32_t rect[4] = {record.rect.left, record.rect.top, record.rect.right, record.rect.bottom};
+    CTexture* half = SpreadTexture(record, kSpreadHalfSize);
+    if (half != nullptr && m_blurShader != nullptr) {
+        const S_LAYOUT_BLUR_CHAIN chain{m_blurShader, static_cast<CTexture*>(const_cast<void*>(record.capture)), half};
+        const S_FILTER_SPREAD_PARAMETERS& spread = record.parameters.spread;
+        if (RunLayoutBlurPass(m_device, chain, m_camera, spread.passCount, spread.passStrength, rect) ==
+            LayoutBlurResult::kSkipped)
+            ++m_skippedBlurPasses;
+    }
+    CTexture* depth = SpreadTexture(record, kSpreadDepth);
+    CRenderTarget* destination = depth != nullptr ? depth->GetRenderTarget(0) : nullptr;
+    if (destination == nullptr)
+        return;
+    RecordState(MakeCommand(DL_SET_DEPTH_TEST, 1));
+    m_device->CopyDepth(rect, destination, rect);
+    RecordState(MakeCommand(DL_SET_DEPTH_TEST, m_saved.depthTest));
+}
+
 int32_t CLayoutListRenderer::DrawFilterNodes(CLayoutDrawList* list, uint32_t* cursor)
 {
     const uint32_t count = list->GetNodeCount();
@@ -81,6 +120,8 @@ int32_t CLayoutListRenderer::DrawFilterNodes(CLayoutDrawList* list, uint32_t* cu
         filter->GetFilterRecord(&record);
         if (type == kFilterDepthOfField && record.capture == nullptr)
             break;
+        if (type == kFilterDepthOfField)
+            PrepareDepthOfField(record);
         const int32_t rect[4] = {record.rect.left, record.rect.top, record.rect.right, record.rect.bottom};
         float values[5] = {};
         uint32_t valueCount = 0;

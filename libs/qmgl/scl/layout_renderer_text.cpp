@@ -29,6 +29,16 @@ uint32_t PassFlags(const S_LAYOUT_TEXT_RECORD& record)
     return (record.style.shadowOn != 0 ? kTextFlagShadow : 0u) | (record.style.outlineOn != 0 ? kTextFlagOutline : 0u);
 }
 
+// A record as a list keeps it: its two words cleared, its text copied.
+S_LAYOUT_TEXT_RECORD KeptRecord(const S_LAYOUT_TEXT_RECORD& record)
+{
+    S_LAYOUT_TEXT_RECORD kept = record;
+    kept.words[0] = kept.words[1] = 0;
+    kept.textCopy = record.text;
+    kept.lengthCopy = record.length;
+    return kept;
+}
+
 }  // namespace
 
 void CLayoutListRenderer::SetOffscreenTextTarget(CTextureObject* target)
@@ -94,18 +104,33 @@ bool CLayoutListRenderer::CheckTextRecord(const S_LAYOUT_TEXT_RECORD& record, bo
 
 bool CLayoutListRenderer::AddTextRecord(const S_LAYOUT_TEXT_RECORD& record)
 {
+    return AddTextRecordCopy(record, false, false, true);
+}
+
+bool CLayoutListRenderer::AddTextRecordCopy(const S_LAYOUT_TEXT_RECORD& record, bool offscreen, bool validateOnly,
+                                            bool check)
+{
+    if (offscreen)
+        return AddOffscreenTextRecord(record, validateOnly, check);
     const uint32_t count = m_textRecords.GetCount();
     if (count >= m_textRecords.GetCapacity())
         return false;
     if (m_textRecordLimit > 0 && count >= static_cast<uint32_t>(m_textRecordLimit))
         return false;
-    if (!CheckTextRecord(record, true))
+    if (!CheckTextRecord(record, check))
         return false;
-    S_LAYOUT_TEXT_RECORD kept = record;
-    kept.words[0] = kept.words[1] = 0;
-    kept.textCopy = record.text;
-    kept.lengthCopy = record.length;
-    return m_textRecords.Add(kept);
+    if (validateOnly)
+        return true;
+    return m_textRecords.Add(KeptRecord(record));
+}
+
+void CLayoutListRenderer::PrepareDrawList(CLayoutDrawList* list)
+{
+    if (list == nullptr)
+        return;
+    m_currentFontContext = m_defaultFontContext;
+    CheckListTextRecords(list);
+    PrepareDrawItems(list, true, true);
 }
 
 bool CLayoutListRenderer::AddOffscreenTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool validateOnly, bool check)
@@ -116,11 +141,7 @@ bool CLayoutListRenderer::AddOffscreenTextRecord(const S_LAYOUT_TEXT_RECORD& rec
         return false;
     if (validateOnly)
         return true;
-    S_LAYOUT_TEXT_RECORD kept = record;
-    kept.words[0] = kept.words[1] = 0;
-    kept.textCopy = record.text;
-    kept.lengthCopy = record.length;
-    return m_offscreenRecords.Add(kept);
+    return m_offscreenRecords.Add(KeptRecord(record));
 }
 
 // Shadow, outline and main pass in that order, each when the style has it;

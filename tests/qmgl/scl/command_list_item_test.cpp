@@ -8,7 +8,10 @@
 #include <memory>
 #include <type_traits>
 
+#include "fake_texture.h"
 #include "pane_test_kind.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/resource_value.h"
 #include "qmgl/scl/command_list_item.h"
 #include "qmgl/scl/scl_aliases.h"
 #include "qmgl/scl/scl_stack_queue.h"
@@ -75,9 +78,10 @@ TEST(CommandListItem, AnswersFromTheQueueAndWantsANumberForMaskQuads)
 TEST(CommandListItem, SnapshotCopiesEveryCommand)
 {
     QueueRig r;
-    int pane = 0;
+    scltest::TestPane* pane = r.rig.Pane("canvas");
+    ASSERT_NE(nullptr, pane);
     CCommandListItem item(r.queue.get());
-    item.SetDirectPane(reinterpret_cast<CPane*>(&pane));
+    item.SetDirectPane(pane);
     for (int32_t type : {kDrawCommandTexture, kDrawCommandMaskQuad, kDrawCommandQuad, kDrawCommandMaskQuad})
         ASSERT_TRUE(r.queue->Push(Command(type, static_cast<float>(type))));
     item.SetMaskId(3);
@@ -106,6 +110,46 @@ TEST(CommandListItem, SnapshotCopiesEveryCommand)
     EXPECT_EQ(4u, again->GetCommandCount());
     EXPECT_EQ(0, std::memcmp(copy->GetCommand(0), again->GetCommand(0), 4 * sizeof(S_DRAW_COMMAND)));
     EXPECT_NE(copy->GetCommand(0), again->GetCommand(0));
+    pane->ReleaseReference();
+}
+
+// The snapshot keeps no pane, so a texture record carries what the pane's
+// layout had for it when the snapshot was taken; the pane-bound item looks
+// its records up at every draw.
+TEST(CommandListItem, TextureRecordsAreLookedUpInThePanesLayout)
+{
+    QueueRig r;
+    scltest::FakeTexture sheet(64, 64);
+    CLayout* layout = CLayout::Create(&r.rig.heap, nullptr, nullptr, 0, 8192, true);
+    ASSERT_NE(nullptr, layout);
+    ASSERT_TRUE(layout->ReserveStorage(r.rig.holder, 4, 4, 0, 0));
+    S_RESOURCE_VALUE* bound = layout->BindTexture("t", &sheet.texture, false);
+    ASSERT_NE(nullptr, bound);
+    S_RESOURCE_VALUE foreign{};
+    scltest::TestPane* pane = r.rig.Pane("canvas");
+    ASSERT_NE(nullptr, pane);
+    pane->SetLayout(layout);
+    CCommandListItem item(r.queue.get());
+    item.SetDirectPane(pane);
+    const S_RESOURCE_VALUE* const values[2] = {bound, &foreign};
+    for (const S_RESOURCE_VALUE* value : values) {
+        S_DRAW_COMMAND command{};
+        command.type = kDrawCommandTexture;
+        command.texture = {value, nullptr};
+        ASSERT_TRUE(r.queue->Push(command));
+    }
+    EXPECT_EQ(&sheet.texture, item.ResolveTexture(item.GetCommand(0)->texture));
+    EXPECT_EQ(nullptr, item.ResolveTexture(item.GetCommand(1)->texture)) << "not one of the layout's";
+
+    scltest::SnapshotArena arena;
+    auto* copy = static_cast<CCommandListItem*>(arena.Snapshot(item));
+    ASSERT_NE(nullptr, copy);
+    pane->SetLayout(nullptr);
+    EXPECT_EQ(nullptr, item.ResolveTexture(item.GetCommand(0)->texture)) << "no layout: nothing to look in";
+    EXPECT_EQ(&sheet.texture, copy->ResolveTexture(copy->GetCommand(0)->texture));
+    EXPECT_EQ(nullptr, copy->ResolveTexture(copy->GetCommand(1)->texture));
+    pane->ReleaseReference();
+    layout->ReleaseReference();
 }
 
 TEST(CommandListItem, EmptyListSnapshotsToAnEmptyCopy)

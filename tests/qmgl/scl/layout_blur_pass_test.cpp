@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "../shader/shader_test_rig.h"
 #include "qmgl/device/display_list_opcodes.h"
@@ -118,6 +119,26 @@ TEST(LayoutBlurPass, ARefusedBeginIsSkippedWithoutDrawing)
     scl::S_LAYOUT_BLUR_CHAIN none = blur.Chain();
     none.shader = nullptr;
     EXPECT_EQ(scl::RunLayoutBlurPass(blur.rig.Device(), none, blur.camera, 3, 5.0f), LayoutBlurResult::kNoChain);
+}
+
+// The screen is copied into level 0 whole, or only the part a rectangle
+// names (into the same part of the level).
+TEST(LayoutBlurPass, TheCopyTakesTheWholeScreenOrTheRectangleGiven)
+{
+    BlurPassRig blur(3);
+    CGraphicsDevice* device = blur.rig.Device();
+    const int32_t rect[4] = {10, 20, 110, 70};
+    for (const int32_t* part : {static_cast<const int32_t*>(nullptr), rect}) {
+        blur.rig.recorded.Take();
+        EXPECT_EQ(scl::RunLayoutBlurPass(device, blur.Chain(), blur.camera, 3, 5.0f, part), LayoutBlurResult::kDrawn);
+        std::vector<uint32_t> copied;
+        for (const testsupport::DecodedCommand& command : blur.rig.recorded.Take())
+            if (command.opcode == DL_BLIT && copied.empty())
+                copied.assign(command.payload.begin(), command.payload.begin() + 8);
+        const std::vector<uint32_t> whole{0, 0, 256, 256, 0, 0, 256, 256};
+        const std::vector<uint32_t> named{10, 20, 110, 70, 10, 20, 110, 70};
+        EXPECT_EQ(copied, part == nullptr ? whole : named);
+    }
 }
 
 }  // namespace

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fake_texture.h"
 #include "layout_renderer_rig.h"
+#include "pane_test_kind.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/command_list_item.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/resource_value.h"
+#include "qmgl/scl/texture_part.h"
 #include "qmgl/scl/scl_stack_queue.h"
 #include "support/fake_draw_items.h"
 
@@ -156,6 +162,86 @@ TEST(LayoutRendererCommands, MaskQuadsPastTheMaskByteAreRefused)
     const auto enables = Only(commands, DL_SET_STENCIL_ENABLE);
     ASSERT_FALSE(enables.empty());
     EXPECT_EQ(enables.back().argument, 0u);  // the quad after the refused mask: stencil off
+}
+
+S_DRAW_COMMAND Texture(const scl::S_RESOURCE_VALUE* value)
+{
+    S_DRAW_COMMAND command{};
+    command.type = scl::kDrawCommandTexture;
+    command.texture = {value, nullptr};
+    return command;
+}
+
+// A canvas's texture records are looked up in its pane's layout: a quad
+// after one found samples it (selection 3 and pixel slot 0), an atlas
+// entry's corners are mapped into the sheet, and a quad after a texture
+// that cannot be found, or after none, draws untextured (selection 0).
+TEST(LayoutRendererCommands, QuadsSampleTheTexturesTheirLayoutFinds)
+{
+    CommandRig r;
+    scltest::FakeTexture sheet(256, 128);
+    testsupport::RecordingAllocator partHeap;
+    scltest::PaneRig panes;
+    scl::CLayout* layout = scl::CLayout::Create(&panes.heap, nullptr, nullptr, 0, 8192, true);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(layout->ReserveStorage(panes.holder, 4, 4, 0, 0));
+    const float corners[8] = {0.5f, 0, 1, 0, 0.5f, 1, 1, 1};
+    scl::CTexturePart* part = scl::CTexturePart::Create(&partHeap, "right", &sheet.texture, corners);
+    ASSERT_NE(part, nullptr);
+    scl::S_RESOURCE_VALUE* whole = layout->BindTexture("t", &sheet.texture, false);
+    scl::S_RESOURCE_VALUE* right = layout->BindTexturePart("r", part, false);
+    part->ReleaseReference();
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(right, nullptr);
+    scl::S_RESOURCE_VALUE foreign{};
+    scltest::TestPane* pane = panes.Pane("canvas");
+    ASSERT_NE(pane, nullptr);
+    pane->SetLayout(layout);
+    {
+        CommandList canvas(r.holder);
+        canvas.item->SetDirectPane(pane);
+        S_DRAW_COMMAND quad = Quad(scl::kDrawCommandQuad);
+        quad.quad.texCoords[1][0] = quad.quad.texCoords[3][0] = 1.0f;
+        quad.quad.texCoords[2][1] = quad.quad.texCoords[3][1] = 1.0f;
+        canvas.Push(Texture(whole));
+        canvas.Push(quad);
+        canvas.Push(Texture(right));
+        canvas.Push(quad);
+        canvas.Push(Texture(&foreign));
+        canvas.Push(quad);
+        canvas.Push(Texture(nullptr));
+        canvas.Push(quad);
+        ASSERT_TRUE(r.list->AddItem(nullptr, canvas.item.get(), false, nullptr));
+        r.Close();
+        const auto commands = r.Recorded([&] { EXPECT_TRUE(r.renderer->Draw(r.list, nullptr, 0)); });
+
+        // The selection before each quad, and whether slot 0 was bound.
+        std::vector<uint32_t> selections;
+        std::vector<std::vector<float>> uvs;
+        uint32_t current = ~0u;
+        bool bound = false;
+        for (const DecodedCommand& command : commands) {
+            if (command.opcode == DL_SET_2D_PIXEL_SHADER)
+                current = command.argument;
+            if (command.opcode == DL_SET_TEXTURE)
+                bound = true;
+            if (command.opcode == DL_QUAD_GOURAUD) {
+                selections.push_back(current);
+                ASSERT_GE(command.payload.size(), 16u);
+                std::vector<float> uv(8);
+                std::memcpy(uv.data(), command.payload.data() + 8, 8 * sizeof(float));
+                uvs.push_back(uv);
+            }
+        }
+        EXPECT_EQ(selections, (std::vector<uint32_t>{3, 3, 0, 0}));
+        EXPECT_TRUE(bound);
+        ASSERT_EQ(uvs.size(), 4u);
+        EXPECT_EQ(uvs[0], (std::vector<float>{0, 0, 1, 0, 0, 1, 1, 1}));
+        EXPECT_EQ(uvs[1], (std::vector<float>{0.5f, 0, 1, 0, 0.5f, 1, 1, 1})) << "the atlas entry's half";
+        EXPECT_EQ(uvs[2], uvs[0]) << "untextured quads keep their own coordinates";
+    }
+    pane->ReleaseReference();
+    layout->ReleaseReference();
 }
 
 }  // namespace

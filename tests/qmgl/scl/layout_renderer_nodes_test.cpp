@@ -4,10 +4,12 @@
 // two-pass blur.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "blur_device_rig.h"
 #include "layout_renderer_rig.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/scl/blur_draw_items.h"
@@ -282,6 +284,35 @@ TEST(LayoutRendererNodes, BlurQuadsDrawTwoPassesAndWeakBlursAreSteppedOver)
             ASSERT_EQ(draws.size(), 1u) << "a blur of amount 1 is not drawn";
             EXPECT_EQ(draws[0].payload, (std::vector<uint32_t>{6, 6}));
         }
+    }
+}
+
+// With the renderer's blur chain, a blur quad first copies the whole screen
+// into the chain's texture and fills its mip chain (taps clamped to 7)
+// before its own two passes.
+TEST(LayoutRendererNodes, BlurQuadsFillTheRenderersMipChainFirst)
+{
+    scltest::BlurDeviceRig blur;
+    ASSERT_TRUE(blur.ready);
+    CMipChainBlurShader* shader = blur.shader;
+    {
+        scltest::DeviceRendererRig r(&blur.Device());
+        r.renderer->SetBlurChain(shader, blur.chain, blur.half, 12);
+        FakeBlurItem quad(50.0f);
+        FakeRectGeometry one(1);
+        ASSERT_TRUE(r.list->AddItem(&one, &quad, false, nullptr));
+        const auto commands = r.Draw();
+        const auto opcodes = Opcodes(commands);
+        const auto blit = std::find(opcodes.begin(), opcodes.end(), uint32_t{DL_BLIT});
+        ASSERT_NE(blit, opcodes.end());
+        EXPECT_LT(blit - opcodes.begin(),
+                  std::find(opcodes.begin(), opcodes.end(), uint32_t{DL_DRAW_INDEXED}) - opcodes.begin());
+        const auto& copy = commands[static_cast<size_t>(blit - opcodes.begin())];
+        EXPECT_EQ(std::vector<uint32_t>(copy.payload.begin(), copy.payload.begin() + 8),
+                  (std::vector<uint32_t>{0, 0, 256, 128, 0, 0, 256, 128}));
+        EXPECT_EQ(shader->GetTapCount(), 7);
+        EXPECT_EQ(shader->GetLevelCount(), 3u);
+        EXPECT_EQ(Only(commands, DL_DRAW_INDEXED).size(), 2u) << "and its two passes";
     }
 }
 

@@ -194,6 +194,46 @@ struct RendererRig {
     }
 };
 
+// A renderer with one open list on a device that another rig made (one
+// device a process: the shader tests' device, for a real blur shader).
+struct DeviceRendererRig {
+    testsupport::RecordingAllocator heap;
+    FakeLayoutShader shader;
+    qmgl::CGraphicsDevice* device;
+    qmgl::scl::CLayoutListRenderer* renderer = nullptr;
+    qmgl::scl::CLayoutDisplay* display = nullptr;
+    qmgl::scl::CLayoutDrawList* list = nullptr;
+
+    explicit DeviceRendererRig(qmgl::CGraphicsDevice* onDevice) : device(onDevice)
+    {
+        renderer = qmgl::scl::CLayoutListRenderer::Create(&heap);
+        EXPECT_NE(renderer, nullptr);
+        renderer->AddReference();
+        EXPECT_TRUE(renderer->Initialize(device, &shader, nullptr, nullptr, 1280, 720, 1, 0));
+        display = qmgl::scl::CLayoutDisplay::Create(&heap);
+        EXPECT_TRUE(display->SetupRing(device, RendererRingSetup(0)));
+        list = display->AcquireForBuild();
+        EXPECT_TRUE(list != nullptr && list->Open(-1));
+    }
+    ~DeviceRendererRig()
+    {
+        display->ReleaseBuild(false);
+        qmgl::CSafeResource::Release(display);
+        renderer->ReleaseReference();
+        EXPECT_EQ(heap.LiveCount(), 0);
+    }
+    DeviceRendererRig(const DeviceRendererRig&) = delete;
+    DeviceRendererRig& operator=(const DeviceRendererRig&) = delete;
+    // The commands a draw of the closed list records.
+    std::vector<testsupport::DecodedCommand> Draw()
+    {
+        list->Close();
+        const uint32_t* from = device->GetWritePosition();
+        EXPECT_TRUE(renderer->Draw(list, nullptr, 0));
+        return testsupport::DecodeDisplayList(from, device->GetWritePosition());
+    }
+};
+
 inline std::vector<uint32_t> Opcodes(const std::vector<testsupport::DecodedCommand>& commands)
 {
     std::vector<uint32_t> out;

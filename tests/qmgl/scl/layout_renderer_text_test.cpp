@@ -139,6 +139,28 @@ TEST(LayoutRendererText, RecordsAreRefusedWithoutTheirSourcesPastTheLimitOrWitho
     EXPECT_FALSE(r.renderer->AddOffscreenTextRecord(Record(false, false), false, true));
 }
 
+// A finished record's copy goes to the list it names, or only validates;
+// the glyph check runs only when asked.
+TEST(LayoutRendererText, RecordCopiesGoToTheirListOrOnlyValidate)
+{
+    TextRig r;
+    r.drawer.glyphsCached = false;
+    struct Case {
+        bool offscreen, validateOnly, check, accepted;
+        uint32_t normal, offscreenCount;
+    };
+    const Case cases[] = {
+        {false, false, false, true, 1, 0}, {false, true, false, true, 1, 0},  {true, false, false, true, 1, 1},
+        {true, true, false, true, 1, 1},   {false, false, true, false, 1, 1}, {true, false, true, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(r.renderer->AddTextRecordCopy(Record(false, false), c.offscreen, c.validateOnly, c.check),
+                  c.accepted);
+        EXPECT_EQ(r.renderer->GetTextRecordCount(), c.normal);
+        EXPECT_EQ(r.renderer->GetOffscreenTextRecordCount(), c.offscreenCount);
+    }
+}
+
 TEST(LayoutRendererText, PassesCarryTheirFlagsAndTheOffscreenPassPushesItsTarget)
 {
     TextRig r;
@@ -338,6 +360,21 @@ TEST(LayoutRendererText, TextBoxesQueueTheirOffscreenTextsBeforeTheWalk)
     }
 }
 
+// Preparing a list ahead of its draw drops its broken lines, and checks its
+// text boxes' offscreen texts without queueing them.
+TEST(LayoutRendererText, PreparingAListDropsItsBrokenLinesAndQueuesNothing)
+{
+    BoxTextRig r;
+    scl::S_TEXT_STYLE outlined{};
+    outlined.outlineOn = 1;
+    ASSERT_TRUE(r.list->AddTextRun(kMainSource, nullptr, nullptr, &outlined, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    r.renderer->PrepareDrawList(r.list);
+    EXPECT_EQ(r.list->GetTextRecord(0)->mainSource, nullptr) << "the line without its outline source";
+    EXPECT_EQ(r.renderer->GetOffscreenTextRecordCount(), 0u);
+    EXPECT_EQ(r.drawer.opens, 1) << "the box's text had its glyphs checked";
+    EXPECT_TRUE(r.drawer.passes.empty());
+}
+
 // The draw list's own text lines are checked before the walk (a line
 // whose style wants an outline without a source, or whose glyphs cannot be
 // cached, is dropped) and the others generated with the renderer's records.
@@ -365,6 +402,35 @@ TEST(LayoutRendererText, DrawListTextLinesAreCheckedThenGenerated)
         EXPECT_EQ(r.list->GetTextRecord(1)->mainSource, nullptr) << "the broken line is dropped";
         r.renderer->AttachTextDrawer(nullptr, nullptr);
     }
+}
+
+// A draw with a given shader takes the list's texts as they are: no line
+// is dropped before the walk and no glyphs are checked, so a line whose
+// glyphs are not cached still draws; a line without the source its style
+// asks for still does not. The given shader draws, its count balanced.
+TEST(LayoutRendererText, DrawsWithAGivenShaderTakeTheTextsAsTheyAre)
+{
+    RendererRig r;
+    FakeTextDrawer drawer;
+    r.renderer->AttachTextDrawer(&drawer, nullptr);
+    scl::S_TEXT_STYLE plain{};
+    scl::S_TEXT_STYLE outlined{};
+    outlined.outlineOn = 1;
+    ASSERT_TRUE(r.list->AddTextRun(kMainSource, nullptr, nullptr, &plain, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    ASSERT_TRUE(r.list->AddTextRun(kMainSource, nullptr, nullptr, &outlined, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    testsupport::FakeKindItem marker{scl::kDrawKindPlaceholder};
+    ASSERT_TRUE(r.list->AddItem(nullptr, &marker, false, nullptr));
+    r.Close();
+    drawer.glyphsCached = false;
+    scltest::FakeLayoutShader given;
+    const int32_t count = given.GetReferenceCount();
+    EXPECT_TRUE(r.renderer->DrawWithShader(r.list, &given, true));
+    EXPECT_EQ(given.GetReferenceCount(), count);
+    EXPECT_FALSE(given.log.empty()) << "the given shader draws";
+    EXPECT_TRUE(r.shader.log.empty()) << "not the default";
+    EXPECT_EQ(drawer.passes, (std::vector<LoggedPass>{{4, 0, kMainSource, 0, 0, false}}));
+    EXPECT_EQ(r.list->GetTextRecord(1)->mainSource, kMainSource) << "no line is dropped";
+    r.renderer->AttachTextDrawer(nullptr, nullptr);
 }
 
 // Text draw jobs run by the renderer's job pass hand their text to the
