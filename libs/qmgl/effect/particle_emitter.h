@@ -116,6 +116,15 @@ struct ParticleEmitter {
     {
         std::memcpy(reinterpret_cast<uint8_t*>(this) + offset, &value, sizeof(T));
     }
+
+    // Draw-side queries (particle_emitter_draw_queries.cpp). Drawable unless
+    // the emitter fades with its instance and the owner's intensity is below
+    // the floor.
+    bool IsDrawable() const;
+    // The 32-byte mesh part (an EffectModelPart) a type-7 emitter draws: null
+    // when its mesh flag is 0, it has no mesh, or the part index is not below
+    // the mesh's part count.
+    const void* GetMeshPart() const;
 };
 static_assert(offsetof(ParticleEmitter, attributeOffsets) == 32, "attribute table at 32");
 static_assert(offsetof(ParticleEmitter, workPool) == 352, "runtime part at 352");
