@@ -219,18 +219,14 @@ bool CEffectDrawContext::DrawSlot(S_EFFECT_DRAW_SLOT* slot, IEffectShader* shade
     if (shader == nullptr)
         shader = GetDefaultEffectShader();
     m_drawBlendTable = blendTable;
-    const uint32_t mask = slot->queueFlag != 0 ? slot->multiViewMask : 0;
-    if (shader != nullptr &&
-        shader->BeginDraw(this, cameraOverride != nullptr ? cameraOverride : slot->camera, slot->environment, lights,
-                          attachment, mask)) {
+    DrawInShaderBracket(this, slot, shader, lights, attachment, cameraOverride, [&] {
         if (layers.first)
             DrawBatchesOfPass(slot, shader, passType);
         if (layers.second)
             DrawBatches(slot, shader);
         if (layers.third)
             DrawThirdLayerBatches(slot, shader);
-        shader->EndDraw(this);
-    }
+    });
     m_drawBlendTable = nullptr;
     UnbindStream(m_device, 0);
     saved.Restore(m_device);

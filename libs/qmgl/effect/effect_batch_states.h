@@ -6,7 +6,9 @@
 
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_draw_routines.h"
+#include "qmgl/effect/effect_shader_interface.h"
 
 namespace qmgl::batch_states {
 
@@ -59,5 +61,21 @@ struct SavedStates {
         RecordWord(device, DL_SET_CULL_MODE, cull);
     }
 };
+
+// The shader bracket of one draw: BeginDraw with the override or the slot's
+// camera, the slot's environment and the multi-view mask when the slot's
+// flag is set; on success `body` and EndDraw.
+template <typename Body>
+void DrawInShaderBracket(CEffectDrawContext* context, const S_EFFECT_DRAW_SLOT* slot, IEffectShader* shader,
+                         const void* lights, void* attachment, const float* cameraOverride, Body body)
+{
+    const uint32_t mask = slot->queueFlag != 0 ? slot->multiViewMask : 0;
+    if (shader != nullptr &&
+        shader->BeginDraw(context, cameraOverride != nullptr ? cameraOverride : slot->camera, slot->environment,
+                          lights, attachment, mask)) {
+        body();
+        shader->EndDraw(context);
+    }
+}
 
 }  // namespace qmgl::batch_states

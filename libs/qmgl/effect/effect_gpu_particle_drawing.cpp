@@ -166,14 +166,10 @@ bool CEffectDrawContext::DrawInstanceGpuParticles(CEffectInstance* instance, con
     if (shader == nullptr)
         shader = GetDefaultEffectShader();
     m_drawBlendTable = blendTable;
-    const uint32_t mask = slot->queueFlag != 0 ? slot->multiViewMask : 0;
-    if (shader != nullptr &&
-        shader->BeginDraw(this, cameraOverride != nullptr ? cameraOverride : slot->camera, slot->environment, lights,
-                          attachment, mask)) {
+    DrawInShaderBracket(this, slot, shader, lights, attachment, cameraOverride, [&] {
         m_device->BindVertexFormat(m_formatA);
         DrawGpuParticles(instance, textureList, shader, layers, passType);
-        shader->EndDraw(this);
-    }
+    });
     m_drawBlendTable = nullptr;
     UnbindStream(m_device, 0);
     saved.Restore(m_device);
