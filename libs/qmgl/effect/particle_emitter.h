@@ -141,6 +141,13 @@ static_assert(offsetof(ParticleEmitter, typeFields) == kParticleEmitterCommonByt
 constexpr uint32_t kCompositeChildCountOffset = 544;
 constexpr uint32_t kCompositeChildTableOffset = 560;
 bool IsCompositeEmitterType(int32_t type);
+// Type 7 (mesh particles): the mesh flag (uint16), the s-r int32 to the
+// mesh-part index, and the effect model drawn (a run-time pointer: a file's
+// bytes there are cleared before use).
+constexpr int32_t kMeshEmitterType = 7;
+constexpr uint32_t kMeshEmitterFlagAt = 578;
+constexpr uint32_t kMeshEmitterPartIndexAt = 584;
+constexpr uint32_t kMeshEmitterModelAt = 592;
 // The number of child emitters (0 for other types) and child `index`
 // (null past the count or for an absent entry).
 uint32_t GetChildEmitterCount(const ParticleEmitter* emitter);

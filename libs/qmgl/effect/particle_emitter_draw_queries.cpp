@@ -11,10 +11,6 @@ namespace qmgl {
 namespace {
 
 constexpr int32_t kFadesWithInstanceColumn = 37;
-constexpr int32_t kMeshEmitterType = 7;
-constexpr uint32_t kMeshFlagAt = 578;       // uint16: not 0 when a mesh is used
-constexpr uint32_t kMeshPartIndexAt = 584;  // s-r int32 to the int32 part index
-constexpr uint32_t kMeshAt = 592;           // the effect model drawn
 
 }  // namespace
 
@@ -28,14 +24,14 @@ bool ParticleEmitter::IsDrawable() const
 
 const void* ParticleEmitter::GetMeshPart() const
 {
-    if (typeIndex != kMeshEmitterType || TypeField<uint16_t>(kMeshFlagAt) == 0)
+    if (typeIndex != kMeshEmitterType || TypeField<uint16_t>(kMeshEmitterFlagAt) == 0)
         return nullptr;
-    const auto* model = TypeField<const CEffectModel*>(kMeshAt);
-    const int32_t link = TypeField<int32_t>(kMeshPartIndexAt);
+    const auto* model = TypeField<const CEffectModel*>(kMeshEmitterModelAt);
+    const int32_t link = TypeField<int32_t>(kMeshEmitterPartIndexAt);
     if (model == nullptr || link == 0)
         return nullptr;
     int32_t index = 0;
-    std::memcpy(&index, SelfRelative(reinterpret_cast<const uint8_t*>(this) + kMeshPartIndexAt, link), sizeof(index));
+    std::memcpy(&index, SelfRelative(reinterpret_cast<const uint8_t*>(this) + kMeshEmitterPartIndexAt, link), sizeof(index));
     return index >= 0 ? model->GetPart(static_cast<uint32_t>(index)) : nullptr;
 }
 
