@@ -441,7 +441,10 @@ void CEffectRenderQueue::DrawLayer(S_EFFECT_QUEUE_SLOT& slot, uint32_t slotIndex
     if (GetHandleCount(slotIndex) == 0)
         return;
     CEffectViewCamera camera;
-    const CCamera slotCamera(*reinterpret_cast<const S_CAMERA*>(slot.camera));
+    // The slot keeps the record as plain floats, without the record's alignment.
+    S_CAMERA record;
+    std::memcpy(static_cast<void*>(&record), slot.camera, sizeof(record));
+    const CCamera slotCamera(record);
     camera.SetFromView(&slotCamera);
     m_device->RecordBeginPassGroup();
     WalkGpuPasses(m_device, nullptr);
