@@ -105,6 +105,26 @@ protected:
         system = nullptr;
     }
 
+    // A render queue with one frame holding the handle: the particles are
+    // born at the origin, the camera looks at it from 10 units away. Null
+    // when the queue or its frame cannot be made.
+    qmgl::CEffectRenderQueue* QueueOneFrame()
+    {
+        qmgl::CEffectRenderQueue* queue = system->CreateRenderQueue(1024, 64, 2, &allocator, 0, nullptr);
+        if (queue == nullptr)
+            return nullptr;
+        qmgl::CCamera camera;
+        camera.Setup(Math::Vector4{0, 0, 10, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f,
+                     1.0f, 1000.0f, 1.0f, 1.0f);
+        if (!queue->BeginFrame(1, &camera.Parameters(), nullptr, nullptr)) {
+            qmgl::CSafeResource::Release(queue);
+            return nullptr;
+        }
+        queue->QueueHandle(handle);
+        queue->EndFrame(system->GetDrawContext());
+        return queue;
+    }
+
     devicetest::DeviceRig rig;
     testsupport::EffectSystemServicesScope services;
     testsupport::ParticleTypeTableScope table;
@@ -143,16 +163,8 @@ TEST_F(EffectEndToEndTest, EndFrameRecordsTheQuadsAndDrawDrawsTheirBatches)
         effect->Update(1.0f / 60.0f);
     ASSERT_EQ(handle->CountParticles(), 30u);
 
-    qmgl::CEffectRenderQueue* queue = system->CreateRenderQueue(1024, 64, 2, &allocator, 0, nullptr);
+    qmgl::CEffectRenderQueue* queue = QueueOneFrame();
     ASSERT_NE(queue, nullptr);
-    // The particles are born at the origin; the camera looks at it from 10
-    // units away.
-    qmgl::CCamera camera;
-    camera.Setup(Math::Vector4{0, 0, 10, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
-                 1000.0f, 1.0f, 1.0f);
-    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), nullptr, nullptr));
-    queue->QueueHandle(handle);
-    queue->EndFrame(system->GetDrawContext());
     const qmgl::S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     EXPECT_EQ(stats.highestItems, 30u);
     EXPECT_EQ(stats.droppedKeys, 0u);
@@ -218,14 +230,8 @@ TEST_F(EffectEndToEndTest, DrawDrawsEachLayersGpuEmittersOfTheQueuedHandles)
     effect->LatchMode();
     handle->RefreshGpuSimulatedFlag();
 
-    qmgl::CEffectRenderQueue* queue = system->CreateRenderQueue(1024, 64, 2, &allocator, 0, nullptr);
+    qmgl::CEffectRenderQueue* queue = QueueOneFrame();
     ASSERT_NE(queue, nullptr);
-    qmgl::CCamera camera;
-    camera.Setup(Math::Vector4{0, 0, 10, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
-                 1000.0f, 1.0f, 1.0f);
-    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), nullptr, nullptr));
-    queue->QueueHandle(handle);
-    queue->EndFrame(system->GetDrawContext());
     ASSERT_EQ(queue->GetHandleCount(static_cast<uint32_t>(queue->GetLastCompletedSlot())), 1u);
     LoggingShader shader;
     queue->Draw(system->GetDrawContext(), &shader, nullptr, nullptr, nullptr, false, true, false, 0);
