@@ -3,8 +3,8 @@
 // device states put back afterwards.
 #include <cstdint>
 
-#include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/effect/effect_batch_states.h"
 #include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_draw_routines.h"
 
@@ -32,53 +32,8 @@ bool InRanges(const TechniqueRange (&ranges)[N], int32_t technique)
     return false;
 }
 
-constexpr uint32_t kNoCulling = 1;
-constexpr uint32_t kSortedBlendCode = 6;
 constexpr uint32_t kThirdLayerFlag = 1u << 6;
-constexpr uint32_t kSpriteStride = 32, kSpriteWideStride = 64, kInstanceStride = 64;
-
-void RecordWord(CGraphicsDevice* device, uint32_t opcode, uint32_t argument)
-{
-    const uint32_t word = MakeCommand(opcode, argument);
-    device->RecordStateCommand(&word, 1);
-}
-
-void SetDepthWrites(CGraphicsDevice* device, bool on) { RecordWord(device, DL_SET_DEPTH_WRITE, on ? 1 : 0); }
-void SetBlendTarget0(CGraphicsDevice* device, bool on) { RecordWord(device, DL_SET_BLEND_ENABLE, on ? 0x100 : 0); }
-void SetNoCulling(CGraphicsDevice* device) { RecordWord(device, DL_SET_CULL_MODE, kNoCulling); }
-
-void UnbindStream(CGraphicsDevice* device, uint32_t slot)
-{
-    const CGraphicsDevice::S_VERTEX_STREAM_BINDING bound = device->GetRecordedVertexStream(slot);
-    if (bound.buffer != nullptr || bound.stride != 0 || bound.offset != 0)
-        device->RestoreVertexStream(slot, CGraphicsDevice::S_VERTEX_STREAM_BINDING{});
-}
-
-// The six states a slot draw changes, as the device has them recorded.
-struct SavedStates {
-    uint32_t alphaFunction, alphaReference, cull, blendFunction;
-    bool alphaTest, depthWrite, blend0;
-
-    explicit SavedStates(const CGraphicsDevice* device)
-        : alphaFunction(device->GetAlphaFunction()),
-          alphaReference(device->GetAlphaReference()),
-          cull(device->GetCullMode()),
-          blendFunction(device->GetBlendFunction(0)),
-          alphaTest(device->IsAlphaTestEnabled()),
-          depthWrite(device->IsDepthWriteEnabled()),
-          blend0(device->IsBlendEnabled(0))
-    {
-    }
-    void Restore(CGraphicsDevice* device) const
-    {
-        SetDepthWrites(device, depthWrite);
-        SetBlendTarget0(device, blend0);
-        RecordWord(device, DL_SET_ALPHA_TEST, alphaTest ? 1 : 0);
-        device->SetReferencePair(alphaFunction, alphaReference);
-        SetEffectBlendFunction(device, blendFunction);
-        RecordWord(device, DL_SET_CULL_MODE, cull);
-    }
-};
+using namespace batch_states;
 
 uint32_t BlendIndexOf(const S_EFFECT_DRAW_BATCH& batch)
 {
@@ -264,18 +219,14 @@ bool CEffectDrawContext::DrawSlot(S_EFFECT_DRAW_SLOT* slot, IEffectShader* shade
     if (shader == nullptr)
         shader = GetDefaultEffectShader();
     m_drawBlendTable = blendTable;
-    const uint32_t mask = slot->queueFlag != 0 ? slot->multiViewMask : 0;
-    if (shader != nullptr &&
-        shader->BeginDraw(this, cameraOverride != nullptr ? cameraOverride : slot->camera, slot->environment, lights,
-                          attachment, mask)) {
+    DrawInShaderBracket(this, slot, shader, lights, attachment, cameraOverride, [&] {
         if (layers.first)
             DrawBatchesOfPass(slot, shader, passType);
         if (layers.second)
             DrawBatches(slot, shader);
         if (layers.third)
             DrawThirdLayerBatches(slot, shader);
-        shader->EndDraw(this);
-    }
+    });
     m_drawBlendTable = nullptr;
     UnbindStream(m_device, 0);
     saved.Restore(m_device);

@@ -28,7 +28,10 @@
 
 namespace qmgl {
 
+class CEffectInstance;
 class CGraphicsDevice;
+struct ParticleEmitter;
+using CParticleEmitter = ParticleEmitter;
 class CTexture;
 class CVertexBuffer;
 class CVertexFormat;
@@ -106,6 +109,22 @@ public:
     void DrawBatches(S_EFFECT_DRAW_SLOT* slot, IEffectShader* shader);
     void DrawBatchesOfPass(S_EFFECT_DRAW_SLOT* slot, IEffectShader* shader, int32_t passType);
     void DrawThirdLayerBatches(S_EFFECT_DRAW_SLOT* slot, IEffectShader* shader);
+    // --- GPU particle drawing (effect_gpu_particle_drawing.cpp) ---------------------------------
+    // As DrawSlot, but between BeginDraw and EndDraw vertex format A and the
+    // instance's GPU-simulated emitters; input slot 1 is unbound as well.
+    // False (nothing recorded) without a device, instance, slot or buffer.
+    bool DrawInstanceGpuParticles(CEffectInstance* instance, const void* textureList, S_EFFECT_DRAW_SLOT* slot,
+                                  IEffectShader* shader, const void* lights, void* attachment,
+                                  const int32_t* blendTable, const float* cameraOverride,
+                                  const S_EFFECT_DRAW_LAYERS& layers, int32_t passType);
+    // Every drawable GPU emitter of every object of the instance.
+    void DrawGpuParticles(CEffectInstance* instance, const void* textureList, IEffectShader* shader,
+                          const S_EFFECT_DRAW_LAYERS& layers, int32_t passType);
+    // One emitter as one indirect batch; false when it is not drawn (not a
+    // GPU emitter with both buffers, not drawable, a template of another
+    // kind, refused by the layers or the pass, or a refused draw mode).
+    bool DrawGpuEmitter(CParticleEmitter* emitter, const void* textureList, IEffectShader* shader,
+                        const S_EFFECT_DRAW_LAYERS& layers, int32_t passType);
 
     // The recorder state, which records into this context's head.
     CEffectPrimitiveRecorder& Recorder() { return m_recorder; }

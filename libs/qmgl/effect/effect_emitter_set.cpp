@@ -159,6 +159,8 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
             FindParticleTypeOperation(emitter, kColumnResetAfterCopy));
         if (clear != nullptr)
             clear(emitter);
+        if (emitter->typeIndex == kMeshEmitterType)
+            emitter->SetTypeField<const void*>(kMeshEmitterModelAt, nullptr);
     });
     return true;
 }

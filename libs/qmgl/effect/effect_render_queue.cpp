@@ -23,6 +23,18 @@
 
 namespace qmgl {
 
+// What Draw hands each layer's GPU particle draws.
+struct S_EFFECT_LAYER_DRAW {
+    CEffectDrawContext* context;
+    S_EFFECT_DRAW_SLOT* slot;
+    IEffectShader* shader;
+    const void* lights;
+    void* attachment;
+    const int32_t* blendTable;
+    const float* cameraOverride;
+    int32_t passType;
+};
+
 static_assert(sizeof(S_CAMERA) == kEffectCameraRecordRows * 16, "the camera record is 21 rows");
 
 namespace {
@@ -408,9 +420,11 @@ void CEffectRenderQueue::Draw(CEffectDrawContext* drawContext, IEffectShader* sh
         drawContext->DrawSlot(&drawSlot, shader, lights, attachment,
                               reinterpret_cast<const int32_t*>(m_stateWords.words), cameraOverride,
                               S_EFFECT_DRAW_LAYERS{first, second, third}, passType);
+    const S_EFFECT_LAYER_DRAW draw{drawContext, &drawSlot, shader, lights, attachment,
+                                   reinterpret_cast<const int32_t*>(m_stateWords.words), cameraOverride, passType};
     for (int32_t layer = 0; layer < 3; ++layer)
         if (layers[layer])
-            DrawLayer(slot, static_cast<uint32_t>(index), layer);
+            DrawLayer(slot, static_cast<uint32_t>(index), layer, draw);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         ++m_statistics.draws;
@@ -421,13 +435,16 @@ void CEffectRenderQueue::Draw(CEffectDrawContext* drawContext, IEffectShader* sh
     SetState(slot, kEffectSlotIdle);
 }
 
-void CEffectRenderQueue::DrawLayer(S_EFFECT_QUEUE_SLOT& slot, uint32_t slotIndex, int32_t layer)
+void CEffectRenderQueue::DrawLayer(S_EFFECT_QUEUE_SLOT& slot, uint32_t slotIndex, int32_t layer,
+                                   const S_EFFECT_LAYER_DRAW& draw)
 {
-    (void)layer;  // the layer selects the GPU particle draws below
     if (GetHandleCount(slotIndex) == 0)
         return;
     CEffectViewCamera camera;
-    const CCamera slotCamera(*reinterpret_cast<const S_CAMERA*>(slot.camera));
+    // The slot keeps the record as plain floats, without the record's alignment.
+    S_CAMERA record;
+    std::memcpy(static_cast<void*>(&record), slot.camera, sizeof(record));
+    const CCamera slotCamera(record);
     camera.SetFromView(&slotCamera);
     m_device->RecordBeginPassGroup();
     WalkGpuPasses(m_device, nullptr);
@@ -445,8 +462,20 @@ void CEffectRenderQueue::DrawLayer(S_EFFECT_QUEUE_SLOT& slot, uint32_t slotIndex
             }
     }
     m_device->RecordEndPassGroup();
-    // The GPU particle draws of the layer follow once the emitters answer
-    // the draw context's GPU queries.
+    // The handle's texture pack is not a batch texture list: the GPU draws
+    // take the shader's default textures until the pack carries one.
+    const S_EFFECT_DRAW_LAYERS switches{layer == 0, layer == 1, layer == 2};
+    const uint32_t count = GetHandleCount(slotIndex);
+    for (uint32_t h = 0; h < count; ++h) {
+        CEffectHandle* handle = GetHandle(slotIndex, h);
+        for (uint32_t i = 0; handle != nullptr && i < handle->GetInstanceCount(); ++i) {
+            CEffectInstance* instance = handle->GetInstance(i);
+            if (DrawsGpu(instance))
+                draw.context->DrawInstanceGpuParticles(instance, nullptr, draw.slot, draw.shader, draw.lights,
+                                                       draw.attachment, draw.blendTable, draw.cameraOverride,
+                                                       switches, draw.passType);
+        }
+    }
 }
 
 // --- the GPU pass walk -----------------------------------------------------------------------

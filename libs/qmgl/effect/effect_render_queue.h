@@ -51,6 +51,7 @@ class IEffectDefaultShader;
 class IEffectShader;
 class IMemoryAllocator;
 struct S_CAMERA;
+struct S_EFFECT_LAYER_DRAW;
 
 // Category masks of particle draw kinds: three masks of nine words.
 constexpr uint32_t kDrawKindMaskWords = 9;
@@ -277,7 +278,9 @@ private:
     void SetState(S_EFFECT_QUEUE_SLOT& slot, int32_t state);
     void FillSlotView(S_EFFECT_QUEUE_SLOT& slot, const S_CAMERA* camera, const float* environment,
                       const void* lights);
-    void DrawLayer(S_EFFECT_QUEUE_SLOT& slot, uint32_t slotIndex, int32_t layer);
+    // The GPU passes of one layer, then its GPU particle draws of every
+    // started, latched instance (`draw`: what Draw was given).
+    void DrawLayer(S_EFFECT_QUEUE_SLOT& slot, uint32_t slotIndex, int32_t layer, const S_EFFECT_LAYER_DRAW& draw);
     // The type-10/11 item counts of the draw slot's handles; `list` null
     // runs the collect form.
     uint32_t GatherGpuItems(CDisplayListContext* list, void* context, uint32_t baseIndex, bool type11);

@@ -728,16 +728,18 @@ bool CQMGLEffectShader::PrepareBatch(const S_EFFECT_DRAW_BATCH* batch, const voi
             changed = true;
         }
     }
-    // The batch carries no noise-field list: every field is reset.
-    for (uint32_t field = 0; field < 4; ++field) {
-        if (m_noiseApplyType[field] == 0 && m_noiseFrequency[field][0] == 0 && m_noiseFrequency[field][1] == 0 &&
-            m_noiseFrequency[field][2] == 0 && m_noiseFrequency[field][3] == 0)
-            continue;
-        m_noiseApplyType[field] = 0;
-        std::memset(m_noiseFrequency[field], 0, sizeof(m_noiseFrequency[field]));
-        const int32_t type = 0;
-        set->SetConstant(kEffectFieldApplyType0 + 2 * static_cast<int32_t>(field), kParameterInt, 1, &type);
-        set->SetVector4(kEffectNoiseFreq0 + 2 * static_cast<int32_t>(field), 0, 0, 0, 0);
+    // Bit 10 takes the fields of the list; without it all four are reset.
+    const S_EFFECT_NOISE_FIELDS noise = (flags & (1u << 10)) != 0
+                                            ? ReadEffectNoiseFields(m_noiseList, m_noiseListBytes)
+                                            : S_EFFECT_NOISE_FIELDS{};
+    if (!(noise == m_noiseFields)) {
+        m_noiseFields = noise;
+        for (uint32_t field = 0; field < kEffectNoiseFields; ++field) {
+            const int32_t at = 2 * static_cast<int32_t>(field);
+            const float* f = noise.frequency[field];
+            set->SetConstant(kEffectFieldApplyType0 + at, kParameterInt, 1, &noise.applyType[field]);
+            set->SetVector4(kEffectNoiseFreq0 + at, f[0], f[1], f[2], f[3]);
+        }
         changed = true;
     }
     uint32_t option1 = (flags >> 14) & 3u;

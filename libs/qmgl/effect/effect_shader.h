@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "qmgl/effect/effect_draw_routines.h"
+#include "qmgl/effect/effect_noise_fields.h"
 #include "qmgl/effect/effect_shader_interface.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/shader.h"
@@ -278,6 +279,15 @@ public:
     // Option n (0-3) of the pending state block, when the file's block holds
     // it; true when the value changed (the block is then matched again).
     bool SetOption(uint32_t option, uint32_t value);
+    // The noise-field list (effect_noise_fields.h) of the batches drawn next
+    // with flag bit 10; the batch layout has no room for it, so the owner of
+    // the effect data hands it over. Kept by address: it must outlive the
+    // draws (null: none).
+    void SetNoiseFieldList(const void* list, uint64_t bytes)
+    {
+        m_noiseList = list;
+        m_noiseListBytes = list != nullptr ? bytes : 0;
+    }
     // Drives the named bool parameter from batch flag bit 5; false (and
     // forgotten) when the shader has no such parameter.
     bool SetDissolveParameter(const char* name);
@@ -361,8 +371,9 @@ protected:
     float m_motionVectorScale = 0.25f;
     int32_t m_extraSampler = -1;
     float m_zoffset = 100.0f;
-    int32_t m_noiseApplyType[4] = {};
-    float m_noiseFrequency[4][4] = {};
+    S_EFFECT_NOISE_FIELDS m_noiseFields;
+    const void* m_noiseList = nullptr;
+    uint64_t m_noiseListBytes = 0;
     int32_t m_dissolveIndex = -1;
     uint8_t m_dissolveKnown = 0;
     uint8_t m_dissolveLast = 0;

@@ -116,6 +116,15 @@ struct ParticleEmitter {
     {
         std::memcpy(reinterpret_cast<uint8_t*>(this) + offset, &value, sizeof(T));
     }
+
+    // Draw-side queries (particle_emitter_draw_queries.cpp). Drawable unless
+    // the emitter fades with its instance and the owner's intensity is below
+    // the floor.
+    bool IsDrawable() const;
+    // The 32-byte mesh part (an EffectModelPart) a type-7 emitter draws: null
+    // when its mesh flag is 0, it has no mesh, or the part index is not below
+    // the mesh's part count.
+    const void* GetMeshPart() const;
 };
 static_assert(offsetof(ParticleEmitter, attributeOffsets) == 32, "attribute table at 32");
 static_assert(offsetof(ParticleEmitter, workPool) == 352, "runtime part at 352");
@@ -132,6 +141,13 @@ static_assert(offsetof(ParticleEmitter, typeFields) == kParticleEmitterCommonByt
 constexpr uint32_t kCompositeChildCountOffset = 544;
 constexpr uint32_t kCompositeChildTableOffset = 560;
 bool IsCompositeEmitterType(int32_t type);
+// Type 7 (mesh particles): the mesh flag (uint16), the s-r int32 to the
+// mesh-part index, and the effect model drawn (a run-time pointer: a file's
+// bytes there are cleared before use).
+constexpr int32_t kMeshEmitterType = 7;
+constexpr uint32_t kMeshEmitterFlagAt = 578;
+constexpr uint32_t kMeshEmitterPartIndexAt = 584;
+constexpr uint32_t kMeshEmitterModelAt = 592;
 // The number of child emitters (0 for other types) and child `index`
 // (null past the count or for an absent entry).
 uint32_t GetChildEmitterCount(const ParticleEmitter* emitter);

@@ -130,6 +130,8 @@ bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data)
         return false;
     if ((type == 4 || type == 6) && !CheckUvBlock(emitter, data, 576))
         return false;
+    if (type == kMeshEmitterType && !CheckBlock(emitter, data, kMeshEmitterPartIndexAt, 4))
+        return false;
     return type != 9 || CheckUvBlock(emitter, data, 580);
 }
 

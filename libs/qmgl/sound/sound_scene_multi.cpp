@@ -4,6 +4,7 @@
 // areas and channels belong to the single-listener step.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_scene.h"

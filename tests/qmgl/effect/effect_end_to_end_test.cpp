@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/device/buffers.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_emitter_set.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -17,6 +19,7 @@
 #include "qmgl/effect/effect_render_queue.h"
 #include "qmgl/effect/effect_shader_interface.h"
 #include "qmgl/effect/effect_system.h"
+#include "qmgl/effect/effect_vertex_writers.h"
 #include "qmgl/effect/particle_emitter.h"
 #include "qmgl/effect/particle_generator.h"
 #include "support/effect_data_writer.h"
@@ -102,6 +105,26 @@ protected:
         system = nullptr;
     }
 
+    // A render queue with one frame holding the handle: the particles are
+    // born at the origin, the camera looks at it from 10 units away. Null
+    // when the queue or its frame cannot be made.
+    qmgl::CEffectRenderQueue* QueueOneFrame()
+    {
+        qmgl::CEffectRenderQueue* queue = system->CreateRenderQueue(1024, 64, 2, &allocator, 0, nullptr);
+        if (queue == nullptr)
+            return nullptr;
+        qmgl::CCamera camera;
+        camera.Setup(Math::Vector4{0, 0, 10, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f,
+                     1.0f, 1000.0f, 1.0f, 1.0f);
+        if (!queue->BeginFrame(1, &camera.Parameters(), nullptr, nullptr)) {
+            qmgl::CSafeResource::Release(queue);
+            return nullptr;
+        }
+        queue->QueueHandle(handle);
+        queue->EndFrame(system->GetDrawContext());
+        return queue;
+    }
+
     devicetest::DeviceRig rig;
     testsupport::EffectSystemServicesScope services;
     testsupport::ParticleTypeTableScope table;
@@ -140,16 +163,8 @@ TEST_F(EffectEndToEndTest, EndFrameRecordsTheQuadsAndDrawDrawsTheirBatches)
         effect->Update(1.0f / 60.0f);
     ASSERT_EQ(handle->CountParticles(), 30u);
 
-    qmgl::CEffectRenderQueue* queue = system->CreateRenderQueue(1024, 64, 2, &allocator, 0, nullptr);
+    qmgl::CEffectRenderQueue* queue = QueueOneFrame();
     ASSERT_NE(queue, nullptr);
-    // The particles are born at the origin; the camera looks at it from 10
-    // units away.
-    qmgl::CCamera camera;
-    camera.Setup(Math::Vector4{0, 0, 10, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
-                 1000.0f, 1.0f, 1.0f);
-    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), nullptr, nullptr));
-    queue->QueueHandle(handle);
-    queue->EndFrame(system->GetDrawContext());
     const qmgl::S_EFFECT_QUEUE_STATISTICS stats = queue->GetStatistics();
     EXPECT_EQ(stats.highestItems, 30u);
     EXPECT_EQ(stats.droppedKeys, 0u);
@@ -184,6 +199,58 @@ TEST_F(EffectEndToEndTest, EndFrameRecordsTheQuadsAndDrawDrawsTheirBatches)
     EXPECT_EQ(joined, expected);
     EXPECT_EQ(queue->GetStatistics().uploads, 1u);
     qmgl::CSafeResource::Release(queue);
+}
+
+TEST_F(EffectEndToEndTest, DrawDrawsEachLayersGpuEmittersOfTheQueuedHandles)
+{
+    ASSERT_NO_FATAL_FAILURE(Load());
+    effect->Update(1.0f / 60.0f);  // starts the instance
+    ASSERT_TRUE(effect->IsStarted());
+    // The emitter turned into a GPU emitter with both buffers and a sprite
+    // template of the front layer; the set reports live GPU particles.
+    qmgl::ParticleEmitter* emitter = set->GetEmitter(0);
+    qmgl::CGpuBuffer* state = rig.device->CreateRawBuffer(nullptr, 4096, 0, 0x88, true);
+    qmgl::CGpuBuffer* vertices = rig.device->CreateRawBuffer(nullptr, 4096, 0, 0x81, false);
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(vertices, nullptr);
+    emitter->flags |= qmgl::kEmitterFlagGpu;
+    emitter->gpuBuffers[0] = static_cast<qmgl::CResource*>(state);
+    emitter->gpuBuffers[1] = static_cast<qmgl::CResource*>(vertices);
+    uint8_t* image = emitter->Params();
+    ASSERT_NE(image, nullptr);
+    const int16_t kind = 0;
+    const uint16_t blend = 1, mode = 0;
+    std::memcpy(image + 4, &kind, 2);
+    std::memcpy(image + 40, &blend, 2);
+    std::memcpy(image + 42, &mode, 2);
+    set->SetGpuParticleCount(5);
+    // Shown; the update side latches the mode as it queues, the GPU pass
+    // walk latches it for drawing.
+    handle->SetInstanceMode(true);
+    effect->LatchMode();
+    handle->RefreshGpuSimulatedFlag();
+
+    qmgl::CEffectRenderQueue* queue = QueueOneFrame();
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetHandleCount(static_cast<uint32_t>(queue->GetLastCompletedSlot())), 1u);
+    LoggingShader shader;
+    queue->Draw(system->GetDrawContext(), &shader, nullptr, nullptr, nullptr, false, true, false, 0);
+    // The slot's bracket, then the layer's GPU bracket with one indirect batch.
+    const std::string technique = std::to_string(qmgl::GetEffectTechnique(0));
+    const std::string gpu = "begin 0;select " + technique + ";draw " + std::to_string(emitter->Stride() *
+                                                                                       emitter->capacity) +
+                            "+0;endbatch;end;";
+    std::string joined;
+    for (const std::string& line : shader.log)
+        joined += line + ";";
+    EXPECT_NE(joined.find(gpu), std::string::npos) << joined;
+    EXPECT_EQ(joined.rfind(gpu), joined.size() - gpu.size()) << joined;
+    qmgl::CSafeResource::Release(queue);
+    emitter->gpuBuffers[0] = nullptr;
+    emitter->gpuBuffers[1] = nullptr;
+    emitter->flags &= ~qmgl::kEmitterFlagGpu;
+    state->ReleaseReference();
+    vertices->ReleaseReference();
 }
 
 }  // namespace

@@ -571,6 +571,78 @@ TEST(EffectShaderDrawSetUp, PrepareBatchTakesTheMaterialIdColourScaleAndOptions)
     shader->ReleaseReference();
 }
 
+// A noise-field list of `types.size()` records (44 bytes each from byte
+// 32), a table of self-relative offsets at 16; record i: apply type, the
+// disabled flag, frequency (i + 1) x (1, 2, 3, 4).
+std::vector<uint8_t> NoiseFieldList(const std::vector<std::pair<int32_t, uint32_t>>& types)
+{
+    const uint32_t count = static_cast<uint32_t>(types.size());
+    std::vector<uint8_t> list(32 + 44 * count, 0);
+    auto put = [&list](size_t at, auto value) { std::memcpy(list.data() + at, &value, sizeof(value)); };
+    put(8, count);
+    put(12, int32_t{4});
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t record = 32 + 44 * i, entry = 16 + 4 * i;
+        put(entry, static_cast<int32_t>(record - entry));
+        put(record + 8, types[i].first);
+        put(record + 16, types[i].second);
+        for (int c = 0; c < 4; ++c)
+            put(record + 28 + 4 * c, static_cast<float>((i + 1) * (c + 1)));
+    }
+    return list;
+}
+
+TEST(EffectShaderDrawSetUp, PrepareBatchTakesTheNoiseFieldsOfBitTen)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(OnePass(kVersion38, {}, 16)), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    // Two fields, the second disabled: it keeps its type, not its frequency.
+    const std::vector<uint8_t> list = NoiseFieldList({{3, 0}, {5, 1}});
+    shader->SetNoiseFieldList(list.data(), list.size());
+    S_EFFECT_DRAW_BATCH batch = Batch(0, 0, 1u << 10);
+    EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
+    EXPECT_EQ(OwnInt(*shader, kEffectFieldApplyType0), 3);
+    EXPECT_EQ(Vector(*shader, kEffectNoiseFreq0, 4), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(OwnInt(*shader, kEffectFieldApplyType0 + 2), 5);
+    EXPECT_EQ(Vector(*shader, kEffectNoiseFreq0 + 2, 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(OwnInt(*shader, kEffectFieldApplyType0 + 4), 0) << "past the count";
+    EXPECT_FALSE(shader->PrepareBatch(&batch, nullptr, 0)) << "the same fields again";
+    // Without bit 10 every field is reset (the option words do not change:
+    // bits 14-15 and 10 both give option 1 = 1 only with bit 10).
+    batch.flags = 1u << 14;
+    EXPECT_TRUE(shader->PrepareBatch(&batch, nullptr, 0));
+    EXPECT_EQ(OwnInt(*shader, kEffectFieldApplyType0), 0);
+    EXPECT_EQ(Vector(*shader, kEffectNoiseFreq0, 4), (std::vector<float>{0, 0, 0, 0}));
+    shader->ReleaseReference();
+}
+
+TEST(EffectShaderDrawSetUp, NoiseFieldListsAreReadWithinTheirExtent)
+{
+    const std::vector<uint8_t> good = NoiseFieldList({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {9, 0}});
+    const S_EFFECT_NOISE_FIELDS five = ReadEffectNoiseFields(good.data(), good.size());
+    EXPECT_EQ(five.applyType[3], 4) << "four fields at most";
+    EXPECT_EQ(five.frequency[3][3], 16.0f);
+    const S_EFFECT_NOISE_FIELDS empty{};
+    EXPECT_TRUE(ReadEffectNoiseFields(nullptr, 100) == empty);
+    EXPECT_TRUE(ReadEffectNoiseFields(good.data(), 15) == empty) << "no room for the header";
+    // The last record cut short: only it is empty.
+    const std::vector<uint8_t> two = NoiseFieldList({{1, 0}, {2, 0}});
+    const S_EFFECT_NOISE_FIELDS cut = ReadEffectNoiseFields(two.data(), two.size() - 1);
+    EXPECT_EQ(cut.applyType[0], 1);
+    EXPECT_EQ(cut.applyType[1], 0);
+    // A table offset out of the list, or a count whose table does not fit.
+    std::vector<uint8_t> bad = two;
+    const int32_t away = 1 << 20;
+    std::memcpy(bad.data() + 12, &away, 4);
+    EXPECT_TRUE(ReadEffectNoiseFields(bad.data(), bad.size()) == empty);
+    bad = two;
+    const int32_t before = -100;
+    std::memcpy(bad.data() + 16, &before, 4);
+    EXPECT_EQ(ReadEffectNoiseFields(bad.data(), bad.size()).applyType[0], 0) << "an entry pointing before the list";
+    EXPECT_EQ(ReadEffectNoiseFields(bad.data(), bad.size()).applyType[1], 2);
+}
+
 }  // namespace
 
 namespace {

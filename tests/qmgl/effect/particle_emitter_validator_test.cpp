@@ -138,6 +138,11 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
          [](EmitterData& d) { d.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 16); }},
         {"an attribute ending in the links", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 10, 5); }},
         {"an attribute starting in the links", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 10, 20); }},
+        {"a mesh-part index past the data",
+         [](EmitterData& d) {
+             d.Put<int32_t>(4, 7);
+             d.Put<int32_t>(584, 100000);
+         }},
         {"capacity x factor past 32 bits",
          [](EmitterData& d) {
              d.Put<uint32_t>(12, 0x10000);
@@ -154,6 +159,11 @@ TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
     gpu.Put<uint32_t>(8, qmgl::kEmitterFlagGpu);
     gpu.Put<uint32_t>(12, 100000);
     EXPECT_TRUE(gpu.Valid());
+    // A mesh emitter whose part index lies inside the data.
+    EmitterData mesh;
+    mesh.Put<int32_t>(4, 7);
+    mesh.Relative(584, 4000);
+    EXPECT_TRUE(mesh.Valid());
     // Pointer slots beside other attributes, not over them, are fine.
     EmitterData apart;
     apart.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
