@@ -4,6 +4,7 @@
 
 #include "graphics/render_frame.h"
 #include "layout/layout_data_resource.h"
+#include "layout/layout_system.h"
 #include "qmgl/scl/layout.h"
 
 namespace Layout {
@@ -19,6 +20,9 @@ bool QueueLayoutDrawItem(Graphics::RenderFrame* frame, LayoutDrawItem* item)
 LayoutDrawItem* LayoutInstance::CreateDrawItem(Graphics::RenderFrame* frame) const
 {
     if (m_layout == nullptr || frame == nullptr)
+        return nullptr;
+    const LayoutSystem* system = LayoutSystem::GetInstance();
+    if (!LayoutSystem::PrepareDraw(m_layout, &frame->GetAllocator(), system != nullptr ? system->GetDevice() : nullptr))
         return nullptr;
     void* memory = frame->GetAllocator().AllocateAligned(sizeof(LayoutDrawItem), alignof(LayoutDrawItem), nullptr);
     if (memory == nullptr)

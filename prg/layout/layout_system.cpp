@@ -503,6 +503,14 @@ bool LayoutSystem::DrawMapLayouts(Graphics::RenderFrame* frame)
     return DrawPass(frame, true);
 }
 
+bool LayoutSystem::PrepareDraw(qmgl::scl::CLayout* layout, qmgl::IMemoryAllocator* allocator,
+                               qmgl::CGraphicsDevice* device)
+{
+    (void)layout;
+    (void)device;
+    return allocator != nullptr;
+}
+
 void LayoutSystem::ReleaseFont()
 {
     Drop(m_font);

@@ -24,6 +24,7 @@
 namespace qmgl {
 class CGraphicsDevice;
 class CTexture;
+class IMemoryAllocator;
 }  // namespace qmgl
 
 namespace qmgl::scl {
@@ -145,6 +146,12 @@ public:
     // untouched. Nothing is rendered when nothing was added.
     bool DrawLayouts(Graphics::RenderFrame* frame);
     bool DrawMapLayouts(Graphics::RenderFrame* frame);
+    // Readies `layout` to be drawn from a frame record, with that record's
+    // bump allocator and the graphics device: the layouts here keep all
+    // they draw with, so there is nothing more to make. True with an
+    // allocator, false without one.
+    static bool PrepareDraw(qmgl::scl::CLayout* layout, qmgl::IMemoryAllocator* allocator,
+                            qmgl::CGraphicsDevice* device);
     // How many layouts the last pass added (tests).
     int32_t GetLastPassCount() const { return m_lastPassCount; }
 
