@@ -364,6 +364,11 @@ bool CLayoutListRenderer::WalkDrawItems(CLayoutDrawList* list, uint64_t argument
     GenerateListTextRecords(list);
     DrawOffscreenText();
     m_offscreenRecords.Clear();
+    return WalkNodes(list, argument);
+}
+
+bool CLayoutListRenderer::WalkNodes(CLayoutDrawList* list, uint64_t argument)
+{
     m_indexTotal = 0;
     m_nodeCounter = 0;
     CCamera* own = list->GetOwnCamera();

@@ -242,6 +242,10 @@ private:
     bool DrawList(CLayoutDrawList* list, ILayoutDrawShader* shader, uint64_t argument, uint32_t walkFlag);
     void BeginDraw(CLayoutDrawList* list);
     bool WalkDrawItems(CLayoutDrawList* list, uint64_t argument, uint32_t walkFlag);
+    // The walk's second form: the nodes of `list` alone, without the
+    // preparation and the text passes that WalkDrawItems runs first. Only
+    // inside a draw this renderer has begun.
+    bool WalkNodes(CLayoutDrawList* list, uint64_t argument);
     void RunTextJobs(CLayoutJobQueue* queue);
     bool CheckTextRecord(const S_LAYOUT_TEXT_RECORD& record, bool check);
     bool RunTextPasses(const S_LAYOUT_TEXT_RECORD& record, uint32_t flags, bool offscreen);
