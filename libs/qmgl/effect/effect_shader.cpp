@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
@@ -169,6 +170,13 @@ uint32_t LightNibble(uint32_t word, uint32_t kind)
     return (word >> (4 * kind)) & (kind == 3 ? 7u : 15u);
 }
 
+// The world-matrix rows of the identity model transform an effect draws with.
+constexpr uint32_t kEffectWorldRows = 3;
+// The two vertex-stream descriptions of an effect draw: one stream, or a
+// second element on the second stream (UsesSecondVertexStream).
+constexpr S_TEXTURE_SET_DESC kEffectOneStream = {1, 1, -1, 0, {{1, 1, 4, 4, 0, 0}}};
+constexpr S_TEXTURE_SET_DESC kEffectTwoStreams = {2, 1, 1, 0, {{1, 1, 4, 4, 0, 0}, {2, 59, 4, 4, 0, 0}}};
+
 // The render context's light environments while the shader draws.
 CRenderContext* LightContext(CShader* shader)
 {
@@ -257,12 +265,22 @@ bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* 
         return false;
     }
     BeginPasses();
+    // Particles are in world space: the model transform is the identity, and
+    // no material input of the models drawn before carries over.
+    if (CRenderContext* transform = GetRenderContext()) {
+        transform->SetWorldRowCount(kEffectWorldRows);
+        transform->SetObjectTransform(Math::IdentityMatrix());
+        transform->SetInputFormatConstants(0, nullptr);
+    }
+    SetVertexStream(UsesSecondVertexStream() ? kEffectTwoStreams : kEffectOneStream);
     CTexture* white = context != nullptr ? context->GetWhiteTexture() : nullptr;
     m_defaultTexture = white != nullptr ? &white->Record() : nullptr;
     // A variation chosen since the last draw takes its programs now, for the
-    // current pass (the first when none is current).
+    // current pass (the first when none is current); the stream description
+    // is then bound through the binding table those programs use.
     if ((GetFlags() & kShaderChoosePrograms) != 0)
         BindPassPrograms(GetCurrentPass() > 0 ? GetCurrentPass() : 0);
+    RefreshStreamBindings();
     std::memset(m_boundPasses, 0, sizeof(m_boundPasses));
     return true;
 }

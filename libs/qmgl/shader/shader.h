@@ -244,6 +244,20 @@ public:
     {
         return SetTextureSet(material, textures, textureBase);
     }
+    // The vertex-stream description of the next draws: the same description
+    // as a texture set (a count, two words, then 12-byte elements), with its
+    // table of textures (none: the slots it names draw with nothing bound
+    // from a table) and the offset added to the elements' indices.
+    bool SetVertexStream(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures = nullptr, uint32_t indexOffset = 0)
+    {
+        return SetTextureSet(desc, textures, indexOffset);
+    }
+    // The pending stream-binding refresh: when the binding table was rebuilt
+    // (a new description, or a pass whose programs bind another list), the
+    // description's elements are bound through it again. ApplyParameters
+    // runs it too; a caller that changes the programs outside a pass runs it
+    // itself.
+    void RefreshStreamBindings();
     bool EvaluateTextureLayout(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures);
     void AssignBoundTextures();
     int32_t AssignTexturesInOrder(const S_TEXTURE_SET_DESC& desc, CTextureSet* textures, float* indices,

@@ -32,9 +32,7 @@ void CShader::ApplyResources()
     }
     if ((m_flags & kShaderOptionsChanged) != 0)
         RefreshProgramOptions();
-    if ((m_flags & kShaderBindingsRebuilt) != 0 && m_bindingTable.unregistered == 0)
-        AssignBoundTextures();
-    m_flags &= ~kShaderBindingsRebuilt;
+    RefreshStreamBindings();
     if ((m_flags & kShaderSamplerLayout) != 0) {
         const S_LIGHT_VIEW* view = m_context->GetLightView();
         const auto* mapper = view != nullptr ? static_cast<const CShadowMapper*>(view->shadowMapper) : nullptr;
@@ -49,6 +47,13 @@ void CShader::ApplyResources()
         if (m_resourceSlots[slot] != UnassignedResourceSlot())
             m_device->SetStageTexture(kStagePixel, slot, m_resourceSlots[slot]);
     }
+}
+
+void CShader::RefreshStreamBindings()
+{
+    if ((m_flags & kShaderBindingsRebuilt) != 0 && m_bindingTable.unregistered == 0)
+        AssignBoundTextures();
+    m_flags &= ~kShaderBindingsRebuilt;
 }
 
 void CShader::AssignShadowTextures(const CShadowMapper* mapper, const S_TEXTURE** slots)

@@ -509,6 +509,84 @@ TEST(EffectShaderDrawSetUp, BeginDrawWritesTheDepthAndViewportParameters)
     target->ReleaseReference();
 }
 
+// A game class whose programs read a second vertex stream.
+class CTwoStreamEffectShader : public CQMGLEffectShader {
+public:
+    bool UsesSecondVertexStream() const override { return true; }
+};
+
+bool SameElement(const S_TEXTURE_SET_ELEMENT& e, std::array<int32_t, 6> words)
+{
+    return e.resourceIndex == words[0] && e.texCoordSet == words[1] && e.firstBinding == words[2] &&
+           e.secondBinding == words[3] && e.layoutA == words[4] && e.layoutB == words[5];
+}
+
+TEST(EffectShaderDrawSetUp, BeginDrawSetsTheModelTransformAndTheVertexStream)
+{
+    ShaderRig rig;
+    ShaderFileSpec spec = OnePass();
+    // The pass binds id 4 (the stream elements' binding) to sampler 5, constant 2.
+    spec.bindingLists = {{0, {{4, 0, 5, 2, "sStream"}}}};
+    spec.passes[0].bindingList = 0;
+    ASSERT_NE(rig.Load(spec), nullptr);
+    CGraphicsDevice* device = rig.Device();
+    CTexture* target = device->CreateRenderTarget(64, 64, 1, 0, 0, false);
+    ASSERT_NE(target, nullptr);
+    CRenderTarget* colour = target->GetRenderTarget(0);
+    ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
+    const std::vector<float> camera = CameraRecord(1.0f, 100.0f, false);
+
+    // What a model drawn before left behind: its world matrix, its palette
+    // rows and its input format.
+    CRenderContext& context = *rig.context;
+    Math::Matrix44 world{};
+    world.r[0] = {2, 0, 0, 0};
+    world.r[1] = {0, 3, 0, 0};
+    world.r[2] = {0, 0, 4, 0};
+    world.r[3] = {5, 6, 7, 1};
+    context.SetObjectTransform(world);
+    context.SetWorldRowCount(48);
+    context.SetInputFormatConstants(0x1111, nullptr);
+
+    auto* plain = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    ASSERT_TRUE(plain->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    const Math::Vector4* l2w = context.Storage().l2w;
+    const float identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    EXPECT_EQ(std::memcmp(l2w, identity, sizeof(identity)), 0);
+    EXPECT_EQ(context.GetSet(kSetTransform)->Records()[kL2W].elementCount, 3u);
+    EXPECT_EQ(context.m_inputFormat, 0u);
+    // One stream: (1, 1, -1) and its single element; nothing binds through the table.
+    const S_TEXTURE_SET_DESC& one = plain->GetTextureSet();
+    EXPECT_EQ(one.elementCount, 1u);
+    EXPECT_EQ(one.stageCount, 1u);
+    EXPECT_EQ(one.specialMap, -1);
+    EXPECT_TRUE(SameElement(one.elements[0], {1, 1, 4, 4, 0, 0}));
+    EXPECT_EQ(plain->GetBindingTable().first[ShaderBindingEntryIndex(4)].elementIndex, 0);
+    EXPECT_NE(plain->GetTexIdx()[2], 59.0f);
+    plain->EndDraw(nullptr);
+    plain->ReleaseReference();
+
+    // Two streams: (2, 1, 1); the pending binding refresh binds element 1
+    // through the pass's binding table before any parameters are applied.
+    auto* two = rig.Make<CTwoStreamEffectShader>(CQMGLEffectShader::GetParameterRange());
+    ASSERT_TRUE(two->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
+    const S_TEXTURE_SET_DESC& both = two->GetTextureSet();
+    EXPECT_EQ(both.elementCount, 2u);
+    EXPECT_EQ(both.stageCount, 1u);
+    EXPECT_EQ(both.specialMap, 1);
+    EXPECT_TRUE(SameElement(both.elements[0], {1, 1, 4, 4, 0, 0}));
+    EXPECT_TRUE(SameElement(both.elements[1], {2, 59, 4, 4, 0, 0}));
+    EXPECT_EQ(two->GetFlags() & kShaderBindingsRebuilt, 0u);
+    EXPECT_EQ(two->GetBindingTable().first[ShaderBindingEntryIndex(4)].elementIndex, 1);
+    EXPECT_EQ(two->GetTexIdx()[2], 59.0f);
+    EXPECT_STREQ(two->GetSamplerName(5), "sStream");
+    two->EndDraw(nullptr);
+    two->ReleaseReference();
+
+    device->PopRenderTargets(0);
+    target->ReleaseReference();
+}
+
 }  // namespace
 
 namespace {
