@@ -248,6 +248,8 @@ public:
     CTextureRecordBlock* GetRecordBlock() const { return m_block; }
     uint32_t GetCount() const { return m_count; }
     S_TEXTURE* GetTexture(uint32_t index) const { return index < m_count ? m_slots[index] : nullptr; }
+    // The GetCount() slots in index order (a slot may be null).
+    S_TEXTURE* const* GetTextures() const { return m_slots; }
     void SetTexture(uint32_t index, S_TEXTURE* record)
     {
         if (index < m_count)

@@ -8,6 +8,7 @@
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/resource.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_render_queue.h"
@@ -480,7 +481,7 @@ bool CEffectHandle::UsesDrawKindsC(const uint32_t mask[9])
 
 // --- texture pack, volume field, list ----------------------------------------------------
 
-void CEffectHandle::SetTexturePack(CResource* pack)
+void CEffectHandle::SetTexturePack(CTextureSet* pack)
 {
     HandleLockScope lock;
     if (pack != nullptr)

@@ -27,6 +27,7 @@ class CEffectInstance;
 class CEffectModel;
 class CInputStream;
 class CResource;
+class CTextureSet;
 class IMemoryAllocator;
 struct S_EFFECT_FILE_HEADER;
 
@@ -139,9 +140,10 @@ public:
     static bool UsesDrawKindsB(const uint32_t mask[9]);
     static bool UsesDrawKindsC(const uint32_t mask[9]);
 
-    // Texture pack (one reference held) and volume field (slot 0 only).
-    void SetTexturePack(CResource* pack);
-    CResource* GetTexturePack() const { return m_texturePack; }
+    // Texture pack (one reference held; the texture list of the handle's
+    // GPU draws) and volume field (slot 0 only).
+    void SetTexturePack(CTextureSet* pack);
+    CTextureSet* GetTexturePack() const { return m_texturePack; }
     void SetVolumeField(uint32_t slot, uint64_t key, CResource* texture, const float minimum[4],
                         const float maximum[4]);
     uint64_t GetVolumeField(uint32_t slot, float scale[4], float offset[4]) const;
@@ -179,7 +181,7 @@ private:
     CEffectHandle* m_previous = nullptr;
     CEffectHandle* m_next = nullptr;
     IMemoryAllocator* m_allocator;
-    CResource* m_texturePack = nullptr;
+    CTextureSet* m_texturePack = nullptr;
     uint8_t* m_trailer = nullptr;
     // The ring and its indices: under m_ringLock.
     float m_ring[kEffectTimeStepSlots] = {};

@@ -13,7 +13,9 @@
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
+#include "qmgl/device/texture.h"
 #include "qmgl/effect/effect_draw_context.h"
+#include "qmgl/effect/effect_draw_routines.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_noise.h"
@@ -462,18 +464,21 @@ void CEffectRenderQueue::DrawLayer(S_EFFECT_QUEUE_SLOT& slot, uint32_t slotIndex
             }
     }
     m_device->RecordEndPassGroup();
-    // The handle's texture pack is not a batch texture list: the GPU draws
-    // take the shader's default textures until the pack carries one.
     const S_EFFECT_DRAW_LAYERS switches{layer == 0, layer == 1, layer == 2};
     const uint32_t count = GetHandleCount(slotIndex);
     for (uint32_t h = 0; h < count; ++h) {
         CEffectHandle* handle = GetHandle(slotIndex, h);
+        // The handle's texture pack is the texture list of its GPU draws
+        // (none: the shader's default texture).
+        const CTextureSet* pack = handle != nullptr ? handle->GetTexturePack() : nullptr;
+        const S_EFFECT_TEXTURE_LIST textures{pack != nullptr ? pack->GetCount() : 0,
+                                             pack != nullptr ? pack->GetTextures() : nullptr};
         for (uint32_t i = 0; handle != nullptr && i < handle->GetInstanceCount(); ++i) {
             CEffectInstance* instance = handle->GetInstance(i);
             if (DrawsGpu(instance))
-                draw.context->DrawInstanceGpuParticles(instance, nullptr, draw.slot, draw.shader, draw.lights,
-                                                       draw.attachment, draw.blendTable, draw.cameraOverride,
-                                                       switches, draw.passType);
+                draw.context->DrawInstanceGpuParticles(instance, pack != nullptr ? &textures : nullptr, draw.slot,
+                                                       draw.shader, draw.lights, draw.attachment, draw.blendTable,
+                                                       draw.cameraOverride, switches, draw.passType);
         }
     }
 }

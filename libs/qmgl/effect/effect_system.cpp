@@ -354,7 +354,7 @@ bool CEffectSystem::AttachInstances(CEffectHandle* handle)
     return true;
 }
 
-CEffectHandle* CEffectSystem::Attached(CEffectHandle* handle, CResource* texturePack)
+CEffectHandle* CEffectSystem::Attached(CEffectHandle* handle, CTextureSet* texturePack)
 {
     if (handle == nullptr)
         return nullptr;
@@ -372,13 +372,13 @@ CEffectHandle* CEffectSystem::CreateEffectHandle(const CEffectHandle* prototype,
     return Attached(CEffectHandle::Clone(prototype, allocator, m_workPool), nullptr);
 }
 
-CEffectHandle* CEffectSystem::CreateEffectHandleFromStream(CInputStream* stream, CResource* texturePack,
+CEffectHandle* CEffectSystem::CreateEffectHandleFromStream(CInputStream* stream, CTextureSet* texturePack,
                                                            IMemoryAllocator* allocator)
 {
     return Attached(CEffectHandle::Read(stream, allocator, m_workPool), texturePack);
 }
 
-CEffectHandle* CEffectSystem::CreateEffectHandleFromData(const CEffectFile* file, CResource* texturePack,
+CEffectHandle* CEffectSystem::CreateEffectHandleFromData(const CEffectFile* file, CTextureSet* texturePack,
                                                          IMemoryAllocator* allocator)
 {
     return Attached(CEffectHandle::Build(file, allocator, m_workPool), texturePack);

@@ -28,6 +28,7 @@ class CEffectFile;
 class CEffectHandle;
 class CGpuParticleManager;
 class CInputStream;
+class CTextureSet;
 struct S_PARTICLE_POOL_BLOCK;
 
 struct CEffectSystemDesc {
@@ -111,9 +112,9 @@ public:
 
     // --- effect handles: one reference, or null ---
     CEffectHandle* CreateEffectHandle(const CEffectHandle* prototype, IMemoryAllocator* allocator);
-    CEffectHandle* CreateEffectHandleFromStream(CInputStream* stream, CResource* texturePack,
+    CEffectHandle* CreateEffectHandleFromStream(CInputStream* stream, CTextureSet* texturePack,
                                                 IMemoryAllocator* allocator);
-    CEffectHandle* CreateEffectHandleFromData(const CEffectFile* file, CResource* texturePack,
+    CEffectHandle* CreateEffectHandleFromData(const CEffectFile* file, CTextureSet* texturePack,
                                               IMemoryAllocator* allocator);
 
     S_PARTICLE_POOL_BLOCK* GetWorkPool() const { return m_workPool; }
@@ -130,7 +131,7 @@ private:
     // Slot 1 of every instance, then the system to every object; false when
     // an object refuses.
     bool AttachInstances(CEffectHandle* handle);
-    CEffectHandle* Attached(CEffectHandle* handle, CResource* texturePack);
+    CEffectHandle* Attached(CEffectHandle* handle, CTextureSet* texturePack);
 
     IMemoryAllocator* m_allocator = nullptr;
     CEffectRenderQueue* m_currentQueue = nullptr;

@@ -12,6 +12,8 @@
 #include "qmgl/device/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/device/texture.h"
+#include "qmgl/effect/effect_draw_routines.h"
 #include "qmgl/effect/effect_emitter_set.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -49,8 +51,16 @@ public:
     void DrawBatch(qmgl::CEffectDrawContext*, const qmgl::S_EFFECT_DRAW_BATCH* batch) override
     {
         log.push_back("draw " + std::to_string(batch->firstUnit) + "+" + std::to_string(batch->vertexCount));
+        const auto* list = static_cast<const qmgl::S_EFFECT_TEXTURE_LIST*>(batch->textureList);
+        textures.clear();
+        for (uint32_t i = 0; list != nullptr && i < list->count; ++i)
+            textures.push_back(list->textures[i]);
+        firstTexture = batch->textureIndex;
     }
     std::vector<std::string> log;
+    // The texture list and first texture index of the last batch drawn.
+    std::vector<const qmgl::S_TEXTURE*> textures;
+    uint16_t firstTexture = 0;
 };
 
 class EffectEndToEndTest : public ::testing::Test {
@@ -219,10 +229,15 @@ TEST_F(EffectEndToEndTest, DrawDrawsEachLayersGpuEmittersOfTheQueuedHandles)
     uint8_t* image = emitter->Params();
     ASSERT_NE(image, nullptr);
     const int16_t kind = 0;
-    const uint16_t blend = 1, mode = 0;
+    const uint16_t blend = 1, mode = 0, firstTexture = 2;
     std::memcpy(image + 4, &kind, 2);
     std::memcpy(image + 40, &blend, 2);
     std::memcpy(image + 42, &mode, 2);
+    std::memcpy(image + 44, &firstTexture, 2);
+    // The handle's texture pack is what the GPU batches take their textures from.
+    qmgl::CTextureSet* pack = rig.device->CreateTextureSetWithRecords(3, 3, 0);
+    ASSERT_NE(pack, nullptr);
+    handle->SetTexturePack(pack);
     set->SetGpuParticleCount(5);
     // Shown; the update side latches the mode as it queues, the GPU pass
     // walk latches it for drawing.
@@ -245,7 +260,12 @@ TEST_F(EffectEndToEndTest, DrawDrawsEachLayersGpuEmittersOfTheQueuedHandles)
         joined += line + ";";
     EXPECT_NE(joined.find(gpu), std::string::npos) << joined;
     EXPECT_EQ(joined.rfind(gpu), joined.size() - gpu.size()) << joined;
+    EXPECT_EQ(shader.textures, (std::vector<const qmgl::S_TEXTURE*>{pack->GetTexture(0), pack->GetTexture(1),
+                                                                      pack->GetTexture(2)}));
+    EXPECT_EQ(shader.firstTexture, firstTexture);
     qmgl::CSafeResource::Release(queue);
+    handle->SetTexturePack(nullptr);
+    pack->ReleaseReference();
     emitter->gpuBuffers[0] = nullptr;
     emitter->gpuBuffers[1] = nullptr;
     emitter->flags &= ~qmgl::kEmitterFlagGpu;
