@@ -3,12 +3,19 @@
 // routine, read back from the recorded display list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/gpu/command_list.h"
+#include "host/gpu/context.h"
+#include "host/gpu/resource.h"
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/render_target.h"
 #include "qmgl/device/shader_program.h"
+#include "qmgl/device/target_stack_entry.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_draw_routines.h"
@@ -306,6 +313,77 @@ TEST(EffectShaderRoutines, SceneCopyTechniquesGrabByTheGrabMode)
         target->ReleaseReference();
         copy->ReleaseReference();
     }
+}
+
+TEST(EffectShaderRoutines, AGrabCopiesTheViewportOfTheTargetIntoTheSceneCopy)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(RoutineSpec(40, false)), nullptr);
+    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+    CGraphicsDevice* device = rig.Device();
+    CTexture* target = device->CreateRenderTarget(64, 32, 1, 0, 0, false);
+    CTexture* copy = device->CreateRenderTarget(64, 32, 1, 0, 0, false);
+    ASSERT_TRUE(target != nullptr && copy != nullptr);
+    host::gpu::Resource* source = target->GetRenderTarget(0)->GetTexture();
+    host::gpu::Resource* destination = copy->GetRenderTarget(0)->GetTexture();
+    const host::gpu::SubresourceLayout* from = source->GetLayout(0);
+    const host::gpu::SubresourceLayout* to = destination->GetLayout(0);
+    ASSERT_TRUE(from != nullptr && to != nullptr);
+    ASSERT_EQ(from->rowPitch, to->rowPitch);
+    // The scene the effects draw over: every byte of the target distinct
+    // from its neighbours; the copy starts empty.
+    uint8_t* scene = source->GetData() + from->offset;
+    for (uint64_t n = 0; n < from->byteSize; ++n)
+        scene[n] = static_cast<uint8_t>(n % 251 + 1);
+    std::memset(destination->GetData() + to->offset, 0, to->byteSize);
+
+    // The whole copy texture as its rectangle; the draw's viewport is the
+    // part of the target from (8, 4), 32 x 16.
+    shader->SetSceneCopyTexture(copy, 1, nullptr, false);
+    CRenderTarget* colour = target->GetRenderTarget(0);
+    ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
+    device->SetViewportAndScissor(S_VIEWPORT{32, 16, 8, 4, 0.0f, 1.0f});
+    CEffectDrawContext context;
+    context.Construct(nullptr);
+    int32_t table[15] = {};
+    context.SetDrawBlendTable(table);
+    std::vector<float> camera(21 * 4, 0.0f);
+    camera[19 * 4] = 1;
+    camera[19 * 4 + 1] = 100;
+    ASSERT_TRUE(shader->BeginDraw(&context, camera.data(), nullptr, nullptr, nullptr, 0));
+    S_EFFECT_DRAW_BATCH batch = Batch(29, 0, 0);
+    shader->PrepareBatch(&batch, nullptr, 32);
+    shader->SelectDrawRoutine(&context, 29);
+    shader->EndBatch(&context);
+    shader->EndDraw(&context);
+    device->PopRenderTargets(0);
+    device->SubmitDisplayList(false);
+    EXPECT_GE(rig.recorded.list.Drain(), 1);
+    // The replayed calls reach the resources when the frame's command list runs.
+    host::gpu::Ref<host::gpu::CommandList> frame;
+    ASSERT_EQ(rig.recorded.list.recording->GetHostContext()->FinishCommandList(false, frame.Put()), host::gpu::kOk);
+    rig.recorded.list.rig.hostContext->ExecuteCommandList(frame.Get(), false);
+
+    // The copy holds the viewport's texels at the same place, nothing else.
+    const uint32_t texel = from->rowPitch / 64;
+    const uint8_t* copied = destination->GetData() + to->offset;
+    uint32_t inside = 0, wrong = 0;
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            const bool grabbed = x >= 8 && x < 40 && y >= 4 && y < 20;
+            inside += grabbed ? 1 : 0;
+            const uint64_t at = uint64_t{y} * from->rowPitch + uint64_t{x} * texel;
+            const bool same = std::memcmp(copied + at, scene + at, texel) == 0;
+            const bool empty = std::all_of(copied + at, copied + at + texel, [](uint8_t b) { return b == 0; });
+            wrong += (grabbed ? same : empty) ? 0 : 1;
+        }
+    EXPECT_EQ(inside, 32u * 16u);
+    EXPECT_EQ(wrong, 0u);
+
+    shader->ReleaseReference();
+    context.Destroy();
+    target->ReleaseReference();
+    copy->ReleaseReference();
 }
 
 }  // namespace
