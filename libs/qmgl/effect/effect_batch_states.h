@@ -1,6 +1,6 @@
 // The device states a draw of effect batches changes, and the small state
-// steps both batch walks (recorded batches, GPU particle emitters) share.
-// Internal to the batch drawing files.
+// steps both batch walks (recorded batches, GPU particle emitters) and the
+// effect shader's draw bracket share. Internal to the effect draw files.
 #pragma once
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 #include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/effect/effect_batch_states.h"
 #include "qmgl/effect/effect_draw_context.h"
 #include "qmgl/effect/effect_draw_routines.h"
 #include "qmgl/effect/effect_primitive_recorder.h"
@@ -291,6 +292,9 @@ void CQMGLEffectShaderBase::EndDraw(CEffectDrawContext*)
     EndPasses();
     End();
     RestoreLightEnvironments();
+    // The second stream (instance data of mesh batches) is the draw's own.
+    if (CGraphicsDevice* device = GetDevice())
+        batch_states::UnbindStream(device, 1);
     ReleaseRenderContext();
 }
 

@@ -521,7 +521,7 @@ bool SameElement(const S_TEXTURE_SET_ELEMENT& e, std::array<int32_t, 6> words)
            e.secondBinding == words[3] && e.layoutA == words[4] && e.layoutB == words[5];
 }
 
-TEST(EffectShaderDrawSetUp, BeginDrawSetsTheModelTransformAndTheVertexStream)
+TEST(EffectShaderDrawSetUp, TheDrawBracketSetsTheModelTransformAndTheVertexStreams)
 {
     ShaderRig rig;
     ShaderFileSpec spec = OnePass();
@@ -547,6 +547,8 @@ TEST(EffectShaderDrawSetUp, BeginDrawSetsTheModelTransformAndTheVertexStream)
     context.SetObjectTransform(world);
     context.SetWorldRowCount(48);
     context.SetInputFormatConstants(0x1111, nullptr);
+    // A second stream left with a stride and an offset.
+    device->RestoreVertexStream(1, CGraphicsDevice::S_VERTEX_STREAM_BINDING{nullptr, 64, 128});
 
     auto* plain = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
     ASSERT_TRUE(plain->BeginDraw(nullptr, camera.data(), nullptr, nullptr, nullptr, 0));
@@ -564,6 +566,8 @@ TEST(EffectShaderDrawSetUp, BeginDrawSetsTheModelTransformAndTheVertexStream)
     EXPECT_EQ(plain->GetBindingTable().first[ShaderBindingEntryIndex(4)].elementIndex, 0);
     EXPECT_NE(plain->GetTexIdx()[2], 59.0f);
     plain->EndDraw(nullptr);
+    const CGraphicsDevice::S_VERTEX_STREAM_BINDING second = device->GetRecordedVertexStream(1);
+    EXPECT_EQ(second.stride + second.offset, 0u) << "EndDraw unbinds the second stream";
     plain->ReleaseReference();
 
     // Two streams: (2, 1, 1); the pending binding refresh binds element 1
@@ -580,7 +584,10 @@ TEST(EffectShaderDrawSetUp, BeginDrawSetsTheModelTransformAndTheVertexStream)
     EXPECT_EQ(two->GetBindingTable().first[ShaderBindingEntryIndex(4)].elementIndex, 1);
     EXPECT_EQ(two->GetTexIdx()[2], 59.0f);
     EXPECT_STREQ(two->GetSamplerName(5), "sStream");
+    rig.recorded.Take();
     two->EndDraw(nullptr);
+    EXPECT_TRUE(testsupport::CommandsWithOpcode(rig.recorded.Take(), DL_SET_VERTEX_BUFFER).empty())
+        << "an unbound second stream records nothing";
     two->ReleaseReference();
 
     device->PopRenderTargets(0);
