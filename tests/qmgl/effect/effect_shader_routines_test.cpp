@@ -254,6 +254,67 @@ TEST(EffectShaderRoutines, TheTwoPassSceneCopyDrawsWithEntry14ThenTheFixedBlend)
     EXPECT_EQ(r.shader->GetCurrentPass(), -1) << "EndBatch ends the pass";
 }
 
+// A shader over the routine fixture drawing into a render target, with a
+// second target as its scene copy; blend entry 14 is 0x4400EE.
+struct SceneCopyRig {
+    ShaderRig rig;
+    CQMGLEffectShader* shader = nullptr;
+    CGraphicsDevice* device = nullptr;
+    CTexture* target = nullptr;
+    CTexture* copy = nullptr;
+    CRenderTarget* colour = nullptr;
+    CEffectDrawContext context;
+    int32_t table[15] = {};
+    std::vector<float> camera = std::vector<float>(21 * 4, 0.0f);
+
+    SceneCopyRig(int32_t width, int32_t height, int32_t copyWidth, int32_t copyHeight)
+    {
+        EXPECT_NE(rig.Load(RoutineSpec(40, false)), nullptr);
+        shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
+        device = rig.Device();
+        target = device->CreateRenderTarget(width, height, 1, 0, 0, false);
+        copy = device->CreateRenderTarget(copyWidth, copyHeight, 1, 0, 0, false);
+        context.Construct(nullptr);
+        table[14] = 0x4400EE;
+        context.SetDrawBlendTable(table);
+        camera[19 * 4] = 1;
+        camera[19 * 4 + 1] = 100;
+    }
+    ~SceneCopyRig()
+    {
+        shader->ReleaseReference();
+        context.Destroy();
+        if (target != nullptr)
+            target->ReleaseReference();
+        if (copy != nullptr)
+            copy->ReleaseReference();
+    }
+    // Pushes the target and begins the draw.
+    bool Begin()
+    {
+        if (target == nullptr || copy == nullptr)
+            return false;
+        colour = target->GetRenderTarget(0);
+        return device->PushRenderTargets(&colour, 1, true, 0, 0) &&
+               shader->BeginDraw(&context, camera.data(), nullptr, nullptr, nullptr, 0);
+    }
+    // Scene-copy sprite batches (technique 29) with the batch flags.
+    void DrawSceneCopyBatches(int count, uint32_t flags)
+    {
+        S_EFFECT_DRAW_BATCH batch = Batch(29, 0, flags);
+        for (int n = 0; n < count; ++n) {
+            shader->PrepareBatch(&batch, nullptr, 32);
+            shader->SelectDrawRoutine(&context, 29);
+            shader->EndBatch(&context);
+        }
+    }
+    void End()
+    {
+        shader->EndDraw(&context);
+        device->PopRenderTargets(0);
+    }
+};
+
 TEST(EffectShaderRoutines, SceneCopyTechniquesGrabByTheGrabMode)
 {
     struct Case {
@@ -272,60 +333,29 @@ TEST(EffectShaderRoutines, SceneCopyTechniquesGrabByTheGrabMode)
                  {1 | kGrabRestoreAfterFirst, false, 1, 0},
                  {1 | kGrabRestoreAlways, false, 1, 1}};
     for (const Case& c : cases) {
-        ShaderRig rig;
-        ASSERT_NE(rig.Load(RoutineSpec(40, false)), nullptr);
-        auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
-        CGraphicsDevice* device = rig.Device();
-        CTexture* target = device->CreateRenderTarget(1280, 720, 1, 0, 0, false);
-        CTexture* copy = device->CreateRenderTarget(640, 360, 1, 0, 0, false);
-        ASSERT_TRUE(target != nullptr && copy != nullptr);
+        SceneCopyRig r(1280, 720, 640, 360);
         const S_EFFECT_TEXTURE_RECT rect = {0, 0, 640, 360};
-        shader->SetSceneCopyTexture(copy, c.mode, &rect, false);
-        CRenderTarget* colour = target->GetRenderTarget(0);
-        ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
-        CEffectDrawContext context;
-        context.Construct(nullptr);
-        int32_t table[15] = {};
-        table[14] = 0x4400EE;
-        context.SetDrawBlendTable(table);
-        std::vector<float> camera(21 * 4, 0.0f);
-        camera[19 * 4] = 1;
-        camera[19 * 4 + 1] = 100;
-        ASSERT_TRUE(shader->BeginDraw(&context, camera.data(), nullptr, nullptr, nullptr, 0));
-        rig.recorded.Take();
-        S_EFFECT_DRAW_BATCH batch = Batch(29, 0, c.regrabBit ? 2u : 0u);
-        for (int n = 0; n < 2; ++n) {
-            shader->PrepareBatch(&batch, nullptr, 32);
-            shader->SelectDrawRoutine(&context, 29);
-            shader->EndBatch(&context);
-        }
-        const std::vector<DecodedCommand> commands = rig.recorded.Take();
+        r.shader->SetSceneCopyTexture(r.copy, c.mode, &rect, false);
+        ASSERT_TRUE(r.Begin());
+        r.rig.recorded.Take();
+        r.DrawSceneCopyBatches(2, c.regrabBit ? 2u : 0u);
+        const std::vector<DecodedCommand> commands = r.rig.recorded.Take();
         const std::vector<DecodedCommand> blits = testsupport::CommandsWithOpcode(commands, DL_BLIT);
         EXPECT_EQ(blits.size(), c.grabs) << "mode " << c.mode << " regrab " << c.regrabBit;
         EXPECT_EQ(testsupport::CommandsWithOpcode(commands, DL_POP_TARGETS).size(), c.restores) << "mode " << c.mode;
-        EXPECT_EQ(device->GetRenderTarget(0), colour) << "mode " << c.mode;
-        EXPECT_EQ(device->GetBlendFunction(0), 0x4400EEu) << "entry 14";
-        EXPECT_EQ((shader->GetEffectFlags() & kEffectSceneGrabbedOnce) != 0, c.grabs != 0);
-        shader->EndDraw(&context);
-        device->PopRenderTargets(0);
-        shader->ReleaseReference();
-        context.Destroy();
-        target->ReleaseReference();
-        copy->ReleaseReference();
+        EXPECT_EQ(r.device->GetRenderTarget(0), r.colour) << "mode " << c.mode;
+        EXPECT_EQ(r.device->GetBlendFunction(0), 0x4400EEu) << "entry 14";
+        EXPECT_EQ((r.shader->GetEffectFlags() & kEffectSceneGrabbedOnce) != 0, c.grabs != 0);
+        r.End();
     }
 }
 
 TEST(EffectShaderRoutines, AGrabCopiesTheViewportOfTheTargetIntoTheSceneCopy)
 {
-    ShaderRig rig;
-    ASSERT_NE(rig.Load(RoutineSpec(40, false)), nullptr);
-    auto* shader = rig.Make<CQMGLEffectShader>(CQMGLEffectShader::GetParameterRange());
-    CGraphicsDevice* device = rig.Device();
-    CTexture* target = device->CreateRenderTarget(64, 32, 1, 0, 0, false);
-    CTexture* copy = device->CreateRenderTarget(64, 32, 1, 0, 0, false);
-    ASSERT_TRUE(target != nullptr && copy != nullptr);
-    host::gpu::Resource* source = target->GetRenderTarget(0)->GetTexture();
-    host::gpu::Resource* destination = copy->GetRenderTarget(0)->GetTexture();
+    SceneCopyRig r(64, 32, 64, 32);
+    ASSERT_TRUE(r.target != nullptr && r.copy != nullptr);
+    host::gpu::Resource* source = r.target->GetRenderTarget(0)->GetTexture();
+    host::gpu::Resource* destination = r.copy->GetRenderTarget(0)->GetTexture();
     const host::gpu::SubresourceLayout* from = source->GetLayout(0);
     const host::gpu::SubresourceLayout* to = destination->GetLayout(0);
     ASSERT_TRUE(from != nullptr && to != nullptr);
@@ -339,30 +369,18 @@ TEST(EffectShaderRoutines, AGrabCopiesTheViewportOfTheTargetIntoTheSceneCopy)
 
     // The whole copy texture as its rectangle; the draw's viewport is the
     // part of the target from (8, 4), 32 x 16.
-    shader->SetSceneCopyTexture(copy, 1, nullptr, false);
-    CRenderTarget* colour = target->GetRenderTarget(0);
-    ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
-    device->SetViewportAndScissor(S_VIEWPORT{32, 16, 8, 4, 0.0f, 1.0f});
-    CEffectDrawContext context;
-    context.Construct(nullptr);
-    int32_t table[15] = {};
-    context.SetDrawBlendTable(table);
-    std::vector<float> camera(21 * 4, 0.0f);
-    camera[19 * 4] = 1;
-    camera[19 * 4 + 1] = 100;
-    ASSERT_TRUE(shader->BeginDraw(&context, camera.data(), nullptr, nullptr, nullptr, 0));
-    S_EFFECT_DRAW_BATCH batch = Batch(29, 0, 0);
-    shader->PrepareBatch(&batch, nullptr, 32);
-    shader->SelectDrawRoutine(&context, 29);
-    shader->EndBatch(&context);
-    shader->EndDraw(&context);
-    device->PopRenderTargets(0);
-    device->SubmitDisplayList(false);
-    EXPECT_GE(rig.recorded.list.Drain(), 1);
+    r.shader->SetSceneCopyTexture(r.copy, 1, nullptr, false);
+    ASSERT_TRUE(r.Begin());
+    r.device->SetViewportAndScissor(S_VIEWPORT{32, 16, 8, 4, 0.0f, 1.0f});
+    r.DrawSceneCopyBatches(1, 0);
+    r.End();
+    r.device->SubmitDisplayList(false);
+    EXPECT_GE(r.rig.recorded.list.Drain(), 1);
     // The replayed calls reach the resources when the frame's command list runs.
     host::gpu::Ref<host::gpu::CommandList> frame;
-    ASSERT_EQ(rig.recorded.list.recording->GetHostContext()->FinishCommandList(false, frame.Put()), host::gpu::kOk);
-    rig.recorded.list.rig.hostContext->ExecuteCommandList(frame.Get(), false);
+    ASSERT_EQ(r.rig.recorded.list.recording->GetHostContext()->FinishCommandList(false, frame.Put()),
+              host::gpu::kOk);
+    r.rig.recorded.list.rig.hostContext->ExecuteCommandList(frame.Get(), false);
 
     // The copy holds the viewport's texels at the same place, nothing else.
     const uint32_t texel = from->rowPitch / 64;
@@ -379,11 +397,6 @@ TEST(EffectShaderRoutines, AGrabCopiesTheViewportOfTheTargetIntoTheSceneCopy)
         }
     EXPECT_EQ(inside, 32u * 16u);
     EXPECT_EQ(wrong, 0u);
-
-    shader->ReleaseReference();
-    context.Destroy();
-    target->ReleaseReference();
-    copy->ReleaseReference();
 }
 
 }  // namespace
