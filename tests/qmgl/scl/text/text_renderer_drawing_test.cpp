@@ -354,21 +354,32 @@ TEST(TextRendererDrawing, GoldenTraceOfAFullText)
             break;
         case DL_SET_2D_PIXEL_SHADER: line = "program " + std::to_string(c.argument); break;
         case DL_SET_BLEND_FUNCTION: line = "blend " + Hex(c.payload[0]); break;
-        default: continue;
+        case DL_SET_TEXTURE:
+            line = "texture stage " + std::to_string(c.stage) + " slot " + std::to_string(c.slot);
+            break;
+        default: line = "command " + std::to_string(c.opcode) + " " + Hex(c.argument); break;
         }
         trace.push_back(line);
     }
-    // The rectangle first, with its blend (already the device's: not
-    // recorded again); the shadow moved by (2, 2) under its own clip; the
-    // outline's eight offsets clipped to the box (a glyph moved left or up
-    // is cut at its edge); the main glyphs; the object at the pen after them.
+    // Every command the draw recorded, in order. The rectangle first, with
+    // its blend (already the device's: not recorded again); the glyph
+    // program and the atlas texture once for all glyph passes (the pane
+    // keeps the caller's blend and alpha test); the shadow moved by (2, 2)
+    // under its own clip; the outline's eight offsets clipped to the box (a
+    // glyph moved left or up is cut at its edge); the main glyphs; the
+    // object at the pen after them.
     const std::vector<std::string> golden = {
-        "program 0",           "rect 10,20 ff202020", "program 3",           "glyph 12,22 80000000",
-        "glyph 22,22 80000000", "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 11,20 ff00ff00",
-        "glyph 21,20 ff00ff00", "glyph 10,20 ff00ff00", "glyph 20,20 ff00ff00", "glyph 10,21 ff00ff00",
-        "glyph 20,21 ff00ff00", "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 10,21 ff00ff00",
-        "glyph 19,21 ff00ff00", "glyph 11,20 ff00ff00", "glyph 21,20 ff00ff00", "glyph 11,21 ff00ff00",
-        "glyph 21,21 ff00ff00", "glyph 10,20 ff0000ff", "glyph 20,20 ff0000ff", "rect 30,20 ff00ff00",
+        // background
+        "program 0", "rect 10,20 ff202020",
+        // shadow
+        "program 3", "texture stage 4 slot 0", "glyph 12,22 80000000", "glyph 22,22 80000000",
+        // outline
+        "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 11,20 ff00ff00", "glyph 21,20 ff00ff00",
+        "glyph 10,20 ff00ff00", "glyph 20,20 ff00ff00", "glyph 10,21 ff00ff00", "glyph 20,21 ff00ff00",
+        "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 10,21 ff00ff00", "glyph 19,21 ff00ff00",
+        "glyph 11,20 ff00ff00", "glyph 21,20 ff00ff00", "glyph 11,21 ff00ff00", "glyph 21,21 ff00ff00",
+        // main, then the inline object
+        "glyph 10,20 ff0000ff", "glyph 20,20 ff0000ff", "rect 30,20 ff00ff00",
     };
     EXPECT_EQ(trace, golden);
 }
