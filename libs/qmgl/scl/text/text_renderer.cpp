@@ -276,7 +276,8 @@ bool CTextRenderer::Interpret()
 {
     S_TEXT_DRAW_STATE& state = m_state;
     const S_TEXT_STYLE* style = state.style;
-    if (m_writer == nullptr || m_atlas == nullptr || style == nullptr)
+    if (m_writer == nullptr || m_atlas == nullptr || style == nullptr ||
+        (state.commands == nullptr && state.count > 0))
         return false;
     const int32_t pass = state.pass;
     const bool main = pass == kTextPassMain;

@@ -341,7 +341,8 @@ bool CTextRenderer::DrawBackgroundRects(bool alternateBlend, int32_t dx, int32_t
 {
     if (m_device == nullptr)
         return true;
-    // The rectangle state is set even for an empty list.
+    // Set even without rectangles, so the state after the background pass
+    // does not depend on the text.
     m_device->Set2DPixelShader(k2DRectProgram, nullptr);
     RecordWord(MakeCommand(DL_SET_BLEND_FUNCTION, kTextAllTargets),
                alternateBlend ? kTextAlternateRectBlendWord : kTextRectBlendWord);

@@ -37,6 +37,15 @@ struct DrawRig : RendererRig {
         EXPECT_TRUE(renderer->RequestGlyphs(&style, commands.data(), static_cast<int32_t>(commands.size())));
         renderer->EndGlyphRequests();
     }
+    // A rectangle from the pen to (pen x + right, pen y + bottom).
+    void Rect(uint16_t right, uint16_t bottom, uint32_t colour)
+    {
+        S_TEXT_COMMAND command = MakeTextCommand(kTextFillRect);
+        command.rect.right = right;
+        command.rect.bottom = bottom;
+        command.rect.colour = colour;
+        Add(command);
+    }
     S_TEXT_SOURCE Source() const
     {
         S_TEXT_SOURCE text;
@@ -101,11 +110,7 @@ TEST(TextRendererDrawing, PassesFollowTheStyleAndTheMask)
     };
     for (const Case& c : cases) {
         DrawRig r;
-        S_TEXT_COMMAND rect = MakeTextCommand(kTextFillRect);
-        rect.rect.right = 10;
-        rect.rect.bottom = 30;
-        rect.rect.colour = 0xFF404040u;
-        r.Add(rect);
+        r.Rect(10, 30, 0xFF404040u);
         r.style.shadowOn = c.shadow;
         r.style.outlineOn = c.outline;
         r.style.outlineWidth = 1.0f;
@@ -276,11 +281,7 @@ TEST(TextRendererDrawing, OwnStatePassesRecordOnlyTheStateThatChanged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DrawRig r;
-        S_TEXT_COMMAND rect = MakeTextCommand(kTextFillRect);
-        rect.rect.right = 20;
-        rect.rect.bottom = 10;
-        rect.rect.colour = 0xFF404040u;
-        r.Add(rect);
+        r.Rect(20, 10, 0xFF404040u);
         r.style.shadowOn = 1;
         r.style.outlineOn = 1;
         r.style.outlineWidth = 1.0f;
@@ -320,11 +321,7 @@ TEST(TextRendererDrawing, GoldenTraceOfAFullText)
 {
     DrawRig r;
     r.commands.clear();
-    S_TEXT_COMMAND rect = MakeTextCommand(kTextFillRect);
-    rect.rect.right = 40;
-    rect.rect.bottom = 16;
-    rect.rect.colour = 0xFF202020u;
-    r.Add(rect);
+    r.Rect(40, 16, 0xFF202020u);
     r.Chars(u"ab");
     S_TEXT_COMMAND object = MakeTextCommand(kTextInlineObject);
     object.box.callback = reinterpret_cast<uint64_t>(&MarkObject);

@@ -345,6 +345,9 @@ TEST(TextInterpreter, FailsWhenTheWriterIsAlreadyBound)
     state.count = 1;
     EXPECT_FALSE(r.renderer->Interpret());
     r.writer->Unbind();
+    // A count without a command list is refused too.
+    state.commands = nullptr;
+    EXPECT_FALSE(r.renderer->Interpret());
     r.renderer->SetAtlas(nullptr);
 }
 
