@@ -218,6 +218,11 @@ TEST(TextRendererDrawing, TargetBracketClearAndInlineObjects)
             c.opcode == DL_END_2D || c.opcode == DL_CLEAR)
             bracket.push_back(c.opcode);
     EXPECT_EQ(bracket, (std::vector<uint32_t>{DL_PUSH_TARGETS, DL_BEGIN_2D, DL_CLEAR, DL_END_2D, DL_POP_TARGETS}));
+    // The clear: all four flags, the clear colour and depth 0.
+    const auto clears = testsupport::CommandsWithOpcode(commands, DL_CLEAR);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].argument & 0xFF, 15u);
+    EXPECT_EQ(clears[0].payload, (std::vector<uint32_t>{0xFF102030u, FloatWord(0.0f)}));
     bool alternate = false;
     for (const DecodedCommand& c : commands)
         if (c.opcode == DL_SET_BLEND_FUNCTION && !c.payload.empty() && c.payload[0] == kTextAlternateBlendWord)
