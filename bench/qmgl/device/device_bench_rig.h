@@ -7,6 +7,7 @@
 #include "host/gpu/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
+#include "qmgl/device/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace devicebench {
@@ -40,6 +41,26 @@ struct BenchDevice {
         deviceParams.hostImmediateContext = hostContext;
         device = qmgl::CGraphicsDevice::GetOrCreate(&deviceParams, nullptr);
         device->UseHostDevice();
+    }
+    // Recording into display lists of `bytes` that the benchmark submits
+    // itself: a recording context (undone by EndRecording), list 0 begun.
+    qmgl::CGraphicsContext* BeginRecording(int32_t bytes)
+    {
+        qmgl::CGraphicsContext* recording = device->CreateContext(true);
+        recording->GetHostContext()->Log().SetCapacity(0);
+        qmgl::S_CONTEXT_DESC desc;
+        desc.displayListSize = bytes;
+        desc.wrapThreshold = 1 << 16;
+        desc.drawCountdownReload = 1 << 30;
+        device->CreateDisplayListStorage(device->GetDeviceAllocator(), desc);
+        device->SetRecordingContext(recording);
+        device->BeginDisplayList(0);
+        return recording;
+    }
+    void EndRecording(qmgl::CGraphicsContext* recording)
+    {
+        device->ReleaseDisplayListStorage();
+        device->DestroyContext(recording);
     }
     ~BenchDevice()
     {

@@ -75,15 +75,7 @@ struct ScreenBench {
 
     ScreenBench()
     {
-        recording = rig.device->CreateContext(true);
-        recording->GetHostContext()->Log().SetCapacity(0);
-        S_CONTEXT_DESC desc;
-        desc.displayListSize = 1 << 22;
-        desc.wrapThreshold = 1 << 16;
-        desc.drawCountdownReload = 1 << 30;  // submissions are the benchmark's own
-        rig.device->CreateDisplayListStorage(rig.device->GetDeviceAllocator(), desc);
-        rig.device->SetRecordingContext(recording);
-        rig.device->BeginDisplayList(0);
+        recording = rig.BeginRecording(1 << 22);
         rig.device->ResetRenderState();
 
         renderer = scl::CLayoutListRenderer::Create(&arena.allocator);
@@ -119,8 +111,7 @@ struct ScreenBench {
         display->ReleaseBuild(false);
         CSafeResource::Release(display);
         renderer->ReleaseReference();
-        rig.device->ReleaseDisplayListStorage();
-        rig.device->DestroyContext(recording);
+        rig.EndRecording(recording);
     }
 
     // The naive recorder: every state of every node, then its draw.

@@ -130,6 +130,14 @@ public:
         m_penY = y;
     }
     void SetDevice(CGraphicsDevice* device) { m_device = device; }
+    // Carried for the text renderer, which hands them over before drawing:
+    // the font's glyph-type flag and the style's four writer values.
+    void SetFontFlag(uint8_t flag) { m_fontFlag = flag; }
+    void SetExtraValues(const uint8_t* values)
+    {
+        for (int n = 0; n < 4; ++n)
+            m_extraValues[n] = values[n];
+    }
     void SetTextureBinder(TextureBindFunction bind) { m_bindTexture = bind != nullptr ? bind : BindPixelTextureDirect; }
 
     uint32_t GetQuadCount() const { return m_quadCount; }
@@ -137,6 +145,8 @@ public:
     int32_t GetPenX() const { return m_penX; }
     int32_t GetPenY() const { return m_penY; }
     CPixelProgram* GetAlphaTestShader() const { return m_shader; }
+    uint8_t GetFontFlag() const { return m_fontFlag; }
+    const uint8_t* GetExtraValues() const { return m_extraValues; }
 
 private:
     CTextQuadWriter() = default;
@@ -178,6 +188,8 @@ private:
     bool m_alphaTest = false;
     CGraphicsDevice* m_device = nullptr;  // null: the process's device
     TextureBindFunction m_bindTexture = BindPixelTextureDirect;
+    uint8_t m_fontFlag = 0;
+    uint8_t m_extraValues[4] = {};
 };
 
 }  // namespace qmgl::scl

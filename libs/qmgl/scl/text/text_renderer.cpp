@@ -34,6 +34,18 @@ int32_t TruncateTextValue(float v)
     return static_cast<int32_t>(v);
 }
 
+// The pen's line height for a sub-font: that of the reference cell, or of
+// 'M' in a font without the reference character; as an unsigned 16-bit value.
+int32_t TextLineHeight(const CN1GFont* font, uint32_t subFont, float scaleY, int32_t base)
+{
+    if (font == nullptr)
+        return 0;
+    if (font->GetGlyphIndex(subFont, kReferenceCellCharacter) != 0)
+        return static_cast<uint16_t>(GetFontLineHeight(font, subFont, scaleY, base));
+    const float height = static_cast<float>(font->GetGlyph(subFont, u'M').height) * scaleY;
+    return static_cast<uint16_t>(static_cast<int32_t>(height + static_cast<float>(base)));
+}
+
 }  // namespace
 
 void GetShadowOffset(const S_TEXT_STYLE& style, int32_t* dx, int32_t* dy)
@@ -252,9 +264,8 @@ int32_t CTextRenderer::SelectLineFont(int32_t font, float scaleY)
     int32_t base = style->baseSize;
     if (style->sizeScales != 0)
         base = static_cast<int32_t>(static_cast<float>(base) * scaleY);
-    const int32_t height = atlasFont != nullptr
-        ? static_cast<uint16_t>(GetFontLineHeight(atlasFont, atlasFont->ClampSubFont(index), scaleY, base))
-        : 0;
+    const int32_t height =
+        atlasFont != nullptr ? TextLineHeight(atlasFont, atlasFont->ClampSubFont(index), scaleY, base) : 0;
     m_writer->SetBaseline(height - base);
     m_writer->SetLineLength(kRightLimit);
     m_writer->SetLineAdvance(height);
@@ -265,7 +276,8 @@ bool CTextRenderer::Interpret()
 {
     S_TEXT_DRAW_STATE& state = m_state;
     const S_TEXT_STYLE* style = state.style;
-    if (m_writer == nullptr || m_atlas == nullptr || style == nullptr)
+    if (m_writer == nullptr || m_atlas == nullptr || style == nullptr ||
+        (state.commands == nullptr && state.count > 0))
         return false;
     const int32_t pass = state.pass;
     const bool main = pass == kTextPassMain;
@@ -274,9 +286,8 @@ bool CTextRenderer::Interpret()
     int32_t base = style->baseSize;
     if (style->sizeScales != 0)
         base = static_cast<int16_t>(static_cast<float>(base) * style->scaleY);
-    int32_t lineHeight = font != nullptr
-        ? static_cast<uint16_t>(GetFontLineHeight(font, font->ClampSubFont(style->fontIndex), style->scaleY, base))
-        : 0;
+    int32_t lineHeight =
+        font != nullptr ? TextLineHeight(font, font->ClampSubFont(style->fontIndex), style->scaleY, base) : 0;
     m_positions.Clear();
     m_inline.Clear();
     m_rects.Clear();
@@ -318,8 +329,8 @@ bool CTextRenderer::Interpret()
     int32_t lineStartX = 0;
     int32_t glyphs = 0;
     float remainder = 0.0f;
-    uint8_t shadowOn = 1;
-    uint8_t outlineOn = 1;
+    uint8_t shadowOn = style->shadowOn;
+    uint8_t outlineOn = style->outlineOn;
     uint64_t objectData = 0;
     float rubyScaleX = style->rubyScaleX;
     float rubyScaleY = style->rubyScaleY;

@@ -199,6 +199,8 @@ private:
     void StartDraw(CGlyphAtlas* atlas, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text);
     void FinishDraw();
     bool RunPasses(uint32_t passMask, uint32_t objectFlags, bool alternateBlend);
+    // The writer's draw of all its quads, after it was handed the font flag.
+    void WriterDraw(int32_t x, int32_t y, float scaleX, float scaleY, int32_t alignment);
     void RecordWord(uint32_t word);
     void RecordWord(uint32_t word, uint32_t payload);
     void SetWriterColours(const uint32_t* colours);

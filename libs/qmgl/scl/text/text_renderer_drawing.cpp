@@ -238,6 +238,7 @@ bool CTextRenderer::DrawPass(bool rectanglesAfter, bool keepState, bool alternat
     const int32_t* box = m_state.box;
     m_writer->SetClip(box[0], box[1], box[2], box[3]);
     m_writer->SetClipQuads(true);
+    m_writer->SetExtraValues(style->writerValues);
     const int32_t x = m_state.position[0];
     const int32_t y = m_state.position[1];
     const float sx = m_state.scale[0];
@@ -277,11 +278,18 @@ bool CTextRenderer::DrawPass(bool rectanglesAfter, bool keepState, bool alternat
     return true;
 }
 
+void CTextRenderer::WriterDraw(int32_t x, int32_t y, float scaleX, float scaleY, int32_t alignment)
+{
+    m_writer->SetFontFlag(m_fontFlag);
+    m_writer->DrawAligned(0, m_writer->GetQuadCount(), x, y, scaleX, scaleY, alignment);
+}
+
 bool CTextRenderer::DrawOnce(int32_t x, int32_t y, float scaleX, float scaleY, int32_t alignment, bool keepState,
                              bool alternateBlend)
 {
     if (m_writer == nullptr || m_device == nullptr)
         return false;
+    // Each state word is recorded only when the device's recorded value differs.
     m_device->Set2DPixelShader(k2DGlyphProgram, nullptr);
     if (!keepState) {
         if (alternateBlend) {
@@ -291,10 +299,10 @@ bool CTextRenderer::DrawOnce(int32_t x, int32_t y, float scaleX, float scaleY, i
             RecordWord(MakeCommand(DL_SET_BLEND_FUNCTION, kTextAllTargets), kTextBlendWord);
             RecordWord(MakeCommand(DL_SET_BLEND_ENABLE, kBlendOnTarget0));
             RecordWord(MakeCommand(DL_SET_ALPHA_TEST, 1));
-            RecordWord(MakeCommand(DL_SET_ALPHA_FUNCTION, kGlyphAlphaFunction));
+            m_device->SetReferencePair(kGlyphAlphaFunction, 0);
         }
     }
-    m_writer->DrawAligned(0, m_writer->GetQuadCount(), x, y, scaleX, scaleY, alignment);
+    WriterDraw(x, y, scaleX, scaleY, alignment);
     return true;
 }
 
@@ -306,8 +314,8 @@ bool CTextRenderer::DrawShadow()
     int32_t dx = 0;
     int32_t dy = 0;
     GetShadowOffset(*m_state.style, &dx, &dy);
-    m_writer->DrawAligned(0, m_writer->GetQuadCount(), m_state.position[0] + dx, m_state.position[1] - dy,
-                          m_state.scale[0], m_state.scale[1], GetAlignmentCode(m_state.style->alignment));
+    WriterDraw(m_state.position[0] + dx, m_state.position[1] - dy, m_state.scale[0], m_state.scale[1],
+               GetAlignmentCode(m_state.style->alignment));
     return true;
 }
 
@@ -323,8 +331,8 @@ bool CTextRenderer::DrawOutline()
         int32_t dx = 0;
         int32_t dy = 0;
         GetOutlineOffset(*m_state.style, i, &dx, &dy);
-        m_writer->DrawAligned(0, m_writer->GetQuadCount(), m_state.position[0] + dx, m_state.position[1] - dy,
-                              m_state.scale[0], m_state.scale[1], alignment);
+        WriterDraw(m_state.position[0] + dx, m_state.position[1] - dy, m_state.scale[0], m_state.scale[1],
+                   alignment);
     }
     return true;
 }
@@ -333,8 +341,8 @@ bool CTextRenderer::DrawBackgroundRects(bool alternateBlend, int32_t dx, int32_t
 {
     if (m_device == nullptr)
         return true;
-    if (m_rects.GetCount() == 0)
-        return true;
+    // Set even without rectangles, so the state after the background pass
+    // does not depend on the text.
     m_device->Set2DPixelShader(k2DRectProgram, nullptr);
     RecordWord(MakeCommand(DL_SET_BLEND_FUNCTION, kTextAllTargets),
                alternateBlend ? kTextAlternateRectBlendWord : kTextRectBlendWord);

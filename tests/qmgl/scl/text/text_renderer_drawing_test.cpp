@@ -37,6 +37,15 @@ struct DrawRig : RendererRig {
         EXPECT_TRUE(renderer->RequestGlyphs(&style, commands.data(), static_cast<int32_t>(commands.size())));
         renderer->EndGlyphRequests();
     }
+    // A rectangle from the pen to (pen x + right, pen y + bottom).
+    void Rect(uint16_t right, uint16_t bottom, uint32_t colour)
+    {
+        S_TEXT_COMMAND command = MakeTextCommand(kTextFillRect);
+        command.rect.right = right;
+        command.rect.bottom = bottom;
+        command.rect.colour = colour;
+        Add(command);
+    }
     S_TEXT_SOURCE Source() const
     {
         S_TEXT_SOURCE text;
@@ -80,30 +89,59 @@ size_t Count(const std::vector<DecodedCommand>& commands, uint32_t opcode)
 
 TEST(TextRendererDrawing, PassesFollowTheStyleAndTheMask)
 {
+    // A pane draws its rectangles in the background pass, before the glyphs;
+    // DrawTextAt (own state) only after the main pass's glyphs.
     struct Case {
         const char* name;
+        bool ownState;
         uint8_t shadow, outline;
         int32_t suppressed;
         uint32_t mask;
         size_t glyphQuads;
+        size_t rects;
     } cases[] = {
-        {"main only", 0, 0, 0, 7, 3},
-        {"shadow and outline", 1, 1, 0, 7, 3 + 24 + 3},
-        {"outline suppressed", 1, 1, 1, 7, 3 + 3},
-        {"mask without main", 1, 1, 0, 3, 3 + 24},
-        {"mask without shadow", 1, 0, 0, 6, 3},
+        {"main only: the rectangles and the main pass", false, 0, 0, 0, 7, 3, 1},
+        {"shadow and outline", false, 1, 1, 0, 7, 3 + 24 + 3, 1},
+        {"outline suppressed", false, 1, 1, 1, 7, 3 + 3, 1},
+        {"mask without main", false, 1, 1, 0, 3, 3 + 24, 1},
+        {"mask without shadow", false, 1, 0, 0, 6, 3, 1},
+        {"own state: the outline loop ignores the suppression", true, 1, 1, 1, 7, 3 + 24 + 3, 1},
+        {"own state without main: no rectangles", true, 1, 1, 0, 3, 3 + 24, 0},
     };
     for (const Case& c : cases) {
         DrawRig r;
+        r.Rect(10, 30, 0xFF404040u);
         r.style.shadowOn = c.shadow;
         r.style.outlineOn = c.outline;
         r.style.outlineWidth = 1.0f;
         r.style.outlineSuppressed = c.suppressed;
         bool ok = false;
-        const auto commands = r.Recorded([&] { ok = r.Pane(c.mask); });
+        const auto commands = r.Recorded([&] {
+            ok = c.ownState ? r.renderer->DrawTextAt(c.mask, r.atlas, 200, 40, 0, 0, 0, 0, &r.style, r.Source(), 0)
+                            : r.Pane(c.mask);
+        });
         EXPECT_TRUE(ok) << c.name;
         EXPECT_EQ(Count(commands, DL_QUAD_GOURAUD), c.glyphQuads) << c.name;
+        EXPECT_EQ(Count(commands, DL_QUAD), c.rects) << c.name;
         EXPECT_FALSE(r.renderer->IsDrawing()) << c.name;
+    }
+}
+
+// The writer is handed the renderer's font flag before its draws and the
+// style's four writer values before each pass.
+TEST(TextRendererDrawing, WriterGetsTheFontFlagAndTheWriterValues)
+{
+    for (bool pane : {true, false}) {
+        SCOPED_TRACE(pane ? "pane" : "at a position");
+        DrawRig r;
+        const uint8_t values[4] = {1, 2, 3, 4};
+        std::memcpy(r.style.writerValues, values, 4);
+        r.renderer->SetFontFlag(1);
+        ASSERT_TRUE(pane ? r.Pane(7)
+                         : r.renderer->DrawTextAt(7, r.atlas, 200, 40, 0, 0, 0, 0, &r.style, r.Source(), 0));
+        EXPECT_EQ(r.writer->GetFontFlag(), 1);
+        EXPECT_EQ(std::vector<uint8_t>(r.writer->GetExtraValues(), r.writer->GetExtraValues() + 4),
+                  std::vector<uint8_t>(values, values + 4));
     }
 }
 
@@ -180,6 +218,11 @@ TEST(TextRendererDrawing, TargetBracketClearAndInlineObjects)
             c.opcode == DL_END_2D || c.opcode == DL_CLEAR)
             bracket.push_back(c.opcode);
     EXPECT_EQ(bracket, (std::vector<uint32_t>{DL_PUSH_TARGETS, DL_BEGIN_2D, DL_CLEAR, DL_END_2D, DL_POP_TARGETS}));
+    // The clear: all four flags, the clear colour and depth 0.
+    const auto clears = testsupport::CommandsWithOpcode(commands, DL_CLEAR);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].argument & 0xFF, 15u);
+    EXPECT_EQ(clears[0].payload, (std::vector<uint32_t>{0xFF102030u, FloatWord(0.0f)}));
     bool alternate = false;
     for (const DecodedCommand& c : commands)
         if (c.opcode == DL_SET_BLEND_FUNCTION && !c.payload.empty() && c.payload[0] == kTextAlternateBlendWord)
@@ -193,6 +236,79 @@ TEST(TextRendererDrawing, TargetBracketClearAndInlineObjects)
     EXPECT_FALSE(r.renderer->DrawTextToTarget(7, r.atlas, nullptr, 0, 0, true, &r.style, r.Source(), 0, false,
                                               false, 0));
     target->ReleaseReference();
+}
+
+// The device-state words of the own-state passes, as names: each is
+// recorded only when the device's recorded value differs, so a second
+// identical draw records only what the first one's rectangles changed back.
+std::vector<std::string> StateWords(const std::vector<DecodedCommand>& commands)
+{
+    std::vector<std::string> words;
+    for (const DecodedCommand& c : commands) {
+        switch (c.opcode) {
+        case DL_SET_2D_PIXEL_SHADER: words.push_back("program " + std::to_string(c.argument)); break;
+        case DL_SET_BLEND_FUNCTION: words.push_back("blend " + Hex(c.payload[0])); break;
+        case DL_SET_BLEND_ENABLE: words.push_back("blend on " + Hex(c.argument)); break;
+        case DL_SET_ALPHA_TEST: words.push_back("alpha test " + std::to_string(c.argument)); break;
+        case DL_SET_ALPHA_FUNCTION: words.push_back("alpha function " + Hex(c.argument)); break;
+        case DL_QUAD: words.push_back("rect"); break;
+        default: break;
+        }
+    }
+    return words;
+}
+
+TEST(TextRendererDrawing, OwnStatePassesRecordOnlyTheStateThatChanged)
+{
+    using Words = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        bool target;  // DrawTextToTarget with the alternate blend, else DrawTextAt
+        uint32_t objectFlags;
+        Words first;
+        Words second;
+    };
+    const Case cases[] = {
+        {"at a position",
+         false,
+         0,
+         {"program 3", "blend 00551100", "alpha test 1", "alpha function 00000004", "program 0", "blend 00554400",
+          "rect"},
+         {"program 3", "blend 00551100", "program 0", "blend 00554400", "rect"}},
+        {"object flag bit 1: no rectangles", false, 2, {"program 3", "blend 00551100", "alpha test 1",
+                                                         "alpha function 00000004"}, {}},
+        {"into a target, alternate blend",
+         true,
+         0,
+         {"program 3", "blend 00150400", "program 0", "blend 00181900", "rect"},
+         {"program 3", "blend 00150400", "program 0", "blend 00181900", "rect"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawRig r;
+        r.Rect(20, 10, 0xFF404040u);
+        r.style.shadowOn = 1;
+        r.style.outlineOn = 1;
+        r.style.outlineWidth = 1.0f;
+        CTexture* target = r.rig.device->CreateRenderTarget(64, 32, 1, 0, 0, false);
+        ASSERT_NE(target, nullptr);
+        // The overlay defaults: blending of target 0 on, alpha test off, function 4 with reference 100.
+        r.rig.device->ResetRenderState();
+        auto draw = [&] {
+            if (c.target)
+                EXPECT_TRUE(r.renderer->DrawTextToTarget(7, r.atlas, target, 0, 0, false, &r.style, r.Source(),
+                                                         c.objectFlags, true, false, 0));
+            else
+                EXPECT_TRUE(r.renderer->DrawTextAt(7, r.atlas, 64, 32, 0, 0, 0, 0, &r.style, r.Source(),
+                                                   c.objectFlags));
+        };
+        const auto first = r.Recorded(draw);
+        EXPECT_EQ(StateWords(first), c.first);
+        // The own-state shadow draws in place; the outline eight times.
+        EXPECT_EQ(Count(first, DL_QUAD_GOURAUD), 3u + 24u + 3u);
+        EXPECT_EQ(StateWords(r.Recorded(draw)), c.second);
+        target->ReleaseReference();
+    }
 }
 
 void MarkObject(CGraphicsDevice* device, uint64_t, const float* position, const int32_t*, const uint8_t*)
@@ -210,11 +326,7 @@ TEST(TextRendererDrawing, GoldenTraceOfAFullText)
 {
     DrawRig r;
     r.commands.clear();
-    S_TEXT_COMMAND rect = MakeTextCommand(kTextFillRect);
-    rect.rect.right = 40;
-    rect.rect.bottom = 16;
-    rect.rect.colour = 0xFF202020u;
-    r.Add(rect);
+    r.Rect(40, 16, 0xFF202020u);
     r.Chars(u"ab");
     S_TEXT_COMMAND object = MakeTextCommand(kTextInlineObject);
     object.box.callback = reinterpret_cast<uint64_t>(&MarkObject);
@@ -244,21 +356,32 @@ TEST(TextRendererDrawing, GoldenTraceOfAFullText)
             break;
         case DL_SET_2D_PIXEL_SHADER: line = "program " + std::to_string(c.argument); break;
         case DL_SET_BLEND_FUNCTION: line = "blend " + Hex(c.payload[0]); break;
-        default: continue;
+        case DL_SET_TEXTURE:
+            line = "texture stage " + std::to_string(c.stage) + " slot " + std::to_string(c.slot);
+            break;
+        default: line = "command " + std::to_string(c.opcode) + " " + Hex(c.argument); break;
         }
         trace.push_back(line);
     }
-    // The rectangle first, with its blend (already the device's: not
-    // recorded again); the shadow moved by (2, 2) under its own clip; the
-    // outline's eight offsets clipped to the box (a glyph moved left or up
-    // is cut at its edge); the main glyphs; the object at the pen after them.
+    // Every command the draw recorded, in order. The rectangle first, with
+    // its blend (already the device's: not recorded again); the glyph
+    // program and the atlas texture once for all glyph passes (the pane
+    // keeps the caller's blend and alpha test); the shadow moved by (2, 2)
+    // under its own clip; the outline's eight offsets clipped to the box (a
+    // glyph moved left or up is cut at its edge); the main glyphs; the
+    // object at the pen after them.
     const std::vector<std::string> golden = {
-        "program 0",           "rect 10,20 ff202020", "program 3",           "glyph 12,22 80000000",
-        "glyph 22,22 80000000", "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 11,20 ff00ff00",
-        "glyph 21,20 ff00ff00", "glyph 10,20 ff00ff00", "glyph 20,20 ff00ff00", "glyph 10,21 ff00ff00",
-        "glyph 20,21 ff00ff00", "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 10,21 ff00ff00",
-        "glyph 19,21 ff00ff00", "glyph 11,20 ff00ff00", "glyph 21,20 ff00ff00", "glyph 11,21 ff00ff00",
-        "glyph 21,21 ff00ff00", "glyph 10,20 ff0000ff", "glyph 20,20 ff0000ff", "rect 30,20 ff00ff00",
+        // background
+        "program 0", "rect 10,20 ff202020",
+        // shadow
+        "program 3", "texture stage 4 slot 0", "glyph 12,22 80000000", "glyph 22,22 80000000",
+        // outline
+        "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 11,20 ff00ff00", "glyph 21,20 ff00ff00",
+        "glyph 10,20 ff00ff00", "glyph 20,20 ff00ff00", "glyph 10,21 ff00ff00", "glyph 20,21 ff00ff00",
+        "glyph 10,20 ff00ff00", "glyph 19,20 ff00ff00", "glyph 10,21 ff00ff00", "glyph 19,21 ff00ff00",
+        "glyph 11,20 ff00ff00", "glyph 21,20 ff00ff00", "glyph 11,21 ff00ff00", "glyph 21,21 ff00ff00",
+        // main, then the inline object
+        "glyph 10,20 ff0000ff", "glyph 20,20 ff0000ff", "rect 30,20 ff00ff00",
     };
     EXPECT_EQ(trace, golden);
 }

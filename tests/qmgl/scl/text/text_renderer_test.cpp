@@ -103,6 +103,31 @@ TEST(TextInterpreter, LineHeightFollowsTheSubFontsOfTheLine)
     EXPECT_EQ(r.Probes(), expected);
 }
 
+// A font without the reference character U+3042 takes its line height from 'M'.
+TEST(TextInterpreter, LineHeightFallsBackToTheLetterM)
+{
+    RendererRig r;
+    const std::vector<uint8_t> bytes =
+        testsupport::N1GWriter().SubFont(testsupport::UniformSubFont(u"aM", 8, 20, 10)).Build();
+    CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    CN1GFont* latin = LoadN1GFont(&stream, &r.rig.allocator);
+    ASSERT_NE(latin, nullptr);
+    CGlyphAtlas* atlas = CGlyphAtlas::Create(latin, 8, &r.rig.allocator, 0, true);
+    atlas->SetTextures(r.texture, nullptr, nullptr);
+    std::swap(r.atlas, atlas);
+    r.style.baseSize = 3;
+    r.Chars(u"a");
+    r.Add(MakeTextCommand(kTextNewLine));
+    r.Probe();
+    const bool ok = r.Run(kTextPassMain);
+    std::swap(r.atlas, atlas);
+    atlas->ReleaseReference();
+    latin->ReleaseReference();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(r.Probes(), (Pens{{0, 23}})) << "the height of 'M' plus the base size";
+}
+
 TEST(TextInterpreter, MovesPushesAndPops)
 {
     RendererRig r;
@@ -170,6 +195,7 @@ TEST(TextInterpreter, ColourKindsActOnlyInTheirPass)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RendererRig r;
+        r.style.shadowOn = r.style.outlineOn = 1;
         r.Add(MakeColourCommand(c.kind, set));
         r.Chars(u"a");
         ASSERT_TRUE(r.Run(c.pass));
@@ -182,6 +208,7 @@ TEST(TextInterpreter, ColourKindsActOnlyInTheirPass)
           std::tuple{kTextResetOutlineColour, kTextOutlineColour, kTextPassOutline, 0xFF00FF00u},
           std::tuple{kTextResetColour, kTextColour, kTextPassMain, red}}) {
         RendererRig r;
+        r.style.shadowOn = r.style.outlineOn = 1;
         r.Add(MakeColourCommand(setter, set));
         r.Add(MakeTextCommand(reset));
         r.Chars(u"a");
@@ -191,13 +218,44 @@ TEST(TextInterpreter, ColourKindsActOnlyInTheirPass)
     }
     // Opacity scales every alpha; a switched-off shadow draws its glyph in colour
     // 0.
-    RendererRig r;
-    r.Chars(u"a");
-    r.Add(MakeValueCommand(kTextShadow, 0));
-    r.Chars(u"b");
-    ASSERT_TRUE(r.Run(kTextPassShadow));
-    const std::vector<uint32_t> expected = {0x80000000u, 0u};
-    EXPECT_EQ(r.QuadColours(), expected);
+    {
+        RendererRig r;
+        r.style.shadowOn = 1;
+        r.Chars(u"a");
+        r.Add(MakeValueCommand(kTextShadow, 0));
+        r.Chars(u"b");
+        ASSERT_TRUE(r.Run(kTextPassShadow));
+        const std::vector<uint32_t> expected = {0x80000000u, 0u};
+        EXPECT_EQ(r.QuadColours(), expected);
+    }
+
+    // The switches start at the style's shadow and outline bytes and each
+    // kind acts only in its own pass.
+    struct Switch {
+        const char* name;
+        uint8_t styleOn;
+        int32_t kind;  // -1: none
+        int32_t value;
+        int32_t pass;
+        uint32_t colour;
+    };
+    const Switch switches[] = {
+        {"outline off in the style", 0, -1, 0, kTextPassOutline, 0u},
+        {"kind 19 turns the outline back on", 0, kTextOutline, 1, kTextPassOutline, 0xFF00FF00u},
+        {"kind 19 ignored in the shadow pass", 1, kTextOutline, 0, kTextPassShadow, 0x80000000u},
+        {"shadow off in the style", 0, -1, 0, kTextPassShadow, 0u},
+        {"kind 20 ignored in the outline pass", 1, kTextShadow, 0, kTextPassOutline, 0xFF00FF00u},
+    };
+    for (const Switch& c : switches) {
+        SCOPED_TRACE(c.name);
+        RendererRig rig;
+        rig.style.shadowOn = rig.style.outlineOn = c.styleOn;
+        if (c.kind >= 0)
+            rig.Add(MakeValueCommand(c.kind, c.value));
+        rig.Chars(u"a");
+        ASSERT_TRUE(rig.Run(c.pass));
+        EXPECT_EQ(rig.QuadColours(), std::vector<uint32_t>{c.colour});
+    }
 }
 
 TEST(TextInterpreter, InlineObjectsAndByteCommands)
@@ -287,6 +345,9 @@ TEST(TextInterpreter, FailsWhenTheWriterIsAlreadyBound)
     state.count = 1;
     EXPECT_FALSE(r.renderer->Interpret());
     r.writer->Unbind();
+    // A count without a command list is refused too.
+    state.commands = nullptr;
+    EXPECT_FALSE(r.renderer->Interpret());
     r.renderer->SetAtlas(nullptr);
 }
 
