@@ -158,6 +158,27 @@ SRenderState* CTextBoxPane::GetAlphaRecord(int32_t material)
     return material == 0 ? &m_renderState : nullptr;
 }
 
+CTextureSlot* CTextBoxPane::GetTextureSlot(int32_t textureMap, int32_t material)
+{
+    return textureMap == 0 && material == 0 ? &m_settings : nullptr;
+}
+
+bool CTextBoxPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder)
+{
+    if (!CPane::PrepareStorage(childCount, trackCount, holder))
+        return false;
+    if (m_settings.GetAllocator() == nullptr)
+        m_settings.SetAllocator(holder);
+    return true;
+}
+
+void CTextBoxPane::OnAddedToLayout()
+{
+    CPane::OnAddedToLayout();
+    if ((m_slots.GetFlags() & kFlagNoTargets) != 0)
+        MakeDirectRecord();
+}
+
 bool CTextBoxPane::HasAnimationTarget(int32_t /*target*/, int32_t category) const
 {
     return category >= 0 && category < 32 && (kTextBoxGroups & (1u << category)) != 0;

@@ -19,6 +19,7 @@
 #include "qmgl/scl/text_box_objects.h"
 #include "qmgl/scl/text_box_slots.h"
 #include "qmgl/scl/text_box_targets.h"
+#include "qmgl/scl/texture_map.h"
 
 namespace qmgl {
 class CGraphicsDevice;
@@ -115,6 +116,13 @@ public:
     void SetTexCoord(int32_t, int32_t, const S_TEXCOORD*, int32_t) override {}
     SShaderParameters* GetColorPairRecord(int32_t material) override;
     SRenderState* GetAlphaRecord(int32_t material) override;
+    // The embedded settings object, for map 0 of material 0 only.
+    CTextureSlot* GetTextureSlot(int32_t textureMap, int32_t material) override;
+    // The base storage; the settings object takes `holder` when it has none.
+    bool PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder) override;
+    // A box drawing directly makes its draw record now rather than at the
+    // first draw.
+    void OnAddedToLayout() override;
     int32_t GetTexCoordVertexCount() const override { return 4; }
     // Groups 0, 2, 6, 7 and 10.
     bool HasAnimationTarget(int32_t target, int32_t category) const override;
@@ -211,6 +219,7 @@ private:
     S_TEXT_BOX_SERVICES m_services;
     CAllocatorHolder* m_holder = nullptr;  // counted: the direct path's arrays
     SShaderParameters m_shaderParameters;
+    CTextureSlot m_settings{nullptr, nullptr};
     uint32_t m_colours[kCorners];
     SRenderState m_renderState;
     STextStyle m_style{};  // Init leaves the wrap mode and the carried byte

@@ -178,6 +178,17 @@ TEST(TextBoxPane, AnswersItsRecordsForMaterialZeroOnly)
     EXPECT_NE(pane->GetTextStyle(0), nullptr);
     EXPECT_EQ(pane->GetTextStyle(1), nullptr);
     EXPECT_EQ(pane->GetDrawStyle(), pane->GetTextStyle(0));
+    // The settings object: sampler bytes 4, 0, 0 and a fit size of 1 x 1.
+    CTextureSlot* settings = pane->GetTextureSlot(0, 0);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(pane->GetTextureSlot(1, 0), nullptr);
+    EXPECT_EQ(pane->GetTextureSlot(0, 1), nullptr);
+    uint8_t sampler[11] = {};
+    settings->GetSamplerSettings(sampler);
+    EXPECT_EQ(sampler[8], 4);
+    EXPECT_EQ(settings->GetFitWidth(), 1.0f);
+    EXPECT_EQ(settings->GetFitHeight(), 1.0f);
+    EXPECT_EQ(settings->GetAllocator(), r.holder);  // given by the storage preparation
 
     for (int32_t corner = 0; corner < 4; ++corner)
         EXPECT_EQ(pane->GetVertexColor(corner), 0xFFFFFFFFu);
