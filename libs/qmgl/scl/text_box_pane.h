@@ -152,6 +152,7 @@ public:
     int32_t GetMeasuredHeight() const { return m_measured[1]; }
     int32_t GetMeasuredLines() const { return m_measuredLines; }
     float GetTextScale() const { return m_textScale; }
+    const S_TEXT_BOX_SERVICES& GetServices() const { return m_services; }
     // Makes text object `which` unless it exists; true when it exists then.
     bool CreateTextObject(int32_t which);
     void DestroyTextObject(int32_t which);
