@@ -208,6 +208,9 @@ private:
     bool DrawDirect(CLayoutRenderer* context, const char16_t* text);
     bool MakeDirectRecord();
     void DestroyDirectRecord();
+    CTextDrawItem* AllocateDirectRecord() const;
+    void FreeDirectRecord(CTextDrawItem** record) const;
+    static void CopyDirectRecord(CTextDrawItem& from, CTextDrawItem* to);
     // Lays `text` out into the direct path's commands; false on failure.
     bool LayOutDirect(const char16_t* text);
     void FillDirectRecord();
@@ -241,6 +244,7 @@ private:
     CTextBoxFitAccess m_fitAccess;
     // The direct path: the draw record and the text laid out for it.
     CTextDrawItem* m_record = nullptr;
+    CTextDrawItem* m_entryRecord = nullptr;  // the re-entering text's
     prvt::S_SCL_ARRAY_EX<S_TEXT_COMMAND> m_commands;
     prvt::S_SCL_ARRAY_EX<uint8_t> m_bytes;
     float m_fitted[3] = {1.0f, 1.0f, 1.0f};  // scale x, scale y and spacing factor the layout used

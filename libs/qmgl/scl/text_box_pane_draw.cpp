@@ -206,15 +206,29 @@ bool CTextBoxPane::DrawThroughTargets(CLayoutRenderer* context, const char16_t* 
     return ok;
 }
 
+CTextDrawItem* CTextBoxPane::AllocateDirectRecord() const
+{
+    const uint32_t size = CTextDrawItem::GetBlockSize(0, 0, -1, false);
+    void* block = size != 0 ? GetObjectMemory()->AllocateAligned(size, kDirectRecordAlignment, &kLayoutTag) : nullptr;
+    return block != nullptr ? CTextDrawItem::Create(block, 0, 0, nullptr) : nullptr;
+}
+
+void CTextBoxPane::FreeDirectRecord(CTextDrawItem** record) const
+{
+    if (*record == nullptr)
+        return;
+    (*record)->~CTextDrawItem();
+    GetObjectMemory()->Free(*record);
+    *record = nullptr;
+}
+
 bool CTextBoxPane::MakeDirectRecord()
 {
     if (m_record != nullptr)
         return true;
-    const uint32_t size = CTextDrawItem::GetBlockSize(0, 0, -1, false);
-    void* block = size != 0 ? GetObjectMemory()->AllocateAligned(size, kDirectRecordAlignment, &kLayoutTag) : nullptr;
-    if (block == nullptr)
+    m_record = AllocateDirectRecord();
+    if (m_record == nullptr)
         return false;
-    m_record = CTextDrawItem::Create(block, 0, 0, nullptr);
     m_commands.Grow(CTextCommandArraySink::kGrowth);
     m_bytes.Grow(kDirectByteReserve);
     return true;
@@ -222,11 +236,8 @@ bool CTextBoxPane::MakeDirectRecord()
 
 void CTextBoxPane::DestroyDirectRecord()
 {
-    if (m_record == nullptr)
-        return;
-    m_record->~CTextDrawItem();
-    GetObjectMemory()->Free(m_record);
-    m_record = nullptr;
+    FreeDirectRecord(&m_entryRecord);
+    FreeDirectRecord(&m_record);
 }
 
 bool CTextBoxPane::LayOutDirect(const char16_t* text)
@@ -249,6 +260,16 @@ bool CTextBoxPane::LayOutDirect(const char16_t* text)
     m_fitted[1] = style.scaleY;
     m_fitted[2] = style.spacingFactor;
     return true;
+}
+
+void CTextBoxPane::CopyDirectRecord(CTextDrawItem& from, CTextDrawItem* to)
+{
+    *to->GetMutableDirectText() = from.GetDirectText();
+    *to->GetMutableMatrix() = *from.GetWorldMatrix();
+    *to->GetMutableRenderState() = *from.GetMutableRenderState();
+    *to->GetStyle() = *from.GetStyle();
+    to->SetMaskUse(from.IsMasked());
+    to->SetMaskId(from.GetMaskNumber());
 }
 
 void CTextBoxPane::FillDirectRecord()
@@ -289,21 +310,21 @@ bool CTextBoxPane::DrawDirect(CLayoutRenderer* context, const char16_t* text)
         m_slots.SetFlags(kFlagChanged, false);
     }
     FillDirectRecord();
-    bool ok = context->AddQuad(nullptr, m_record, false, nullptr);
-    if (ok && IsScrolledOutside()) {
-        // The text re-entering behind itself, moved to its entry position.
-        float entry[2];
-        m_scroller->GetScrollOffset(entry);
-        float* placement = m_record->GetMutableDirectText()->placement;
-        const float dx = entry[0] - m_style.originX;
-        const float dy = entry[1] - m_style.originY;
-        placement[0] += dx;
-        placement[1] += dy;
-        ok = context->AddQuad(nullptr, m_record, false, nullptr);
-        placement[0] -= dx;
-        placement[1] -= dy;
-    }
-    return ok;
+    if (!context->AddQuad(nullptr, m_record, false, nullptr))
+        return false;
+    if (!IsScrolledOutside())
+        return true;
+    // The text re-entering behind itself, moved to its entry position. It
+    // is a record of its own: a renderer may keep the item, not a copy.
+    if (m_entryRecord == nullptr && (m_entryRecord = AllocateDirectRecord()) == nullptr)
+        return false;
+    float entry[2];
+    m_scroller->GetScrollOffset(entry);
+    CopyDirectRecord(*m_record, m_entryRecord);
+    float* placement = m_entryRecord->GetMutableDirectText()->placement;
+    placement[0] += entry[0] - m_style.originX;
+    placement[1] += entry[1] - m_style.originY;
+    return context->AddQuad(nullptr, m_entryRecord, false, nullptr);
 }
 
 }  // namespace qmgl::scl

@@ -303,4 +303,55 @@ TEST(TextBoxPaneDraw, FitOrScrollFitsAShortTextAndScrollsALongOne)
     pane->ReleaseReference();
 }
 
+TEST(TextBoxPaneDraw, AScrolledOutsideTextIsDrawnASecondTimeAtItsEntry)
+{
+    BoxDrawRig r;
+    for (const bool targets : {false, true}) {
+        SCOPED_TRACE(targets ? "render targets" : "direct");
+        CTextBoxPane* pane = r.Make(targets, 100, 20);
+        ASSERT_NE(pane, nullptr);
+        pane->GetTextStyle(0)->wrapMode = kWrapNoLimit;
+        pane->SetText(u"abcde");  // 50 wide; with a gap of 60 it re-enters behind itself
+        CTextBoxScrollerAccess* scroller = pane->GetScrollerAccess();
+        ASSERT_TRUE(scroller->Create());
+        scroller->SetGap(60);
+        ASSERT_TRUE(scroller->Start());
+        int32_t updates = 0;
+        while (!pane->IsScrolledOutside() && updates < 1000) {
+            pane->Update(nullptr, 1.0f / 60.0f);
+            ++updates;
+        }
+        ASSERT_TRUE(pane->IsScrolledOutside());
+        EXPECT_NE(pane->GetTextFlags() & CTextBoxPane::kFlagChanged, 0u);  // a moving text is a changed one
+        float entry[2];
+        pane->GetScrollOffset(entry);
+        const float origin = pane->GetTextStyle(0)->originX;
+        ASSERT_NE(entry[0], origin);
+
+        scltest::RecordingRenderer renderer;
+        EXPECT_TRUE(pane->Draw(&renderer, false));
+        if (!targets) {
+            ASSERT_EQ(renderer.submissions.size(), 2u);
+            auto* first = static_cast<CTextDrawItem*>(renderer.submissions[0].item);
+            auto* second = static_cast<CTextDrawItem*>(renderer.submissions[1].item);
+            ASSERT_NE(first, second);  // the first keeps its place
+            EXPECT_FLOAT_EQ(second->GetDirectText().placement[0] - first->GetDirectText().placement[0],
+                            entry[0] - origin);
+            EXPECT_EQ(second->GetDirectText().commandCount, first->GetDirectText().commandCount);
+            EXPECT_EQ(r.queue->GetPendingCount(), 0u);
+        } else {
+            ASSERT_EQ(renderer.submissions.size(), 1u);
+            EXPECT_EQ(r.queue->GetPendingCount(), 2u);  // the text, then its re-entry
+            TextQueueRenderer runner;
+            r.queue->TransferAndSort();
+            r.queue->RunReady(&runner);
+            EXPECT_EQ(runner.texts, 2);
+            EXPECT_FLOAT_EQ(runner.lastOrigin[0], entry[0]);
+        }
+        pane->ReleaseReference();
+        // The released targets' deletions.
+        r.queue->Reset();
+    }
+}
+
 }  // namespace

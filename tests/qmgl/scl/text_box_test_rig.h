@@ -14,6 +14,7 @@
 #include "qmgl/scl/layout_system_jobs.h"
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/text/n1g_font.h"
+#include "qmgl/scl/text/text_style.h"
 #include "text/text_font_fixture.h"
 
 namespace scltest {
@@ -28,11 +29,14 @@ public:
     bool QueueText(const qmgl::scl::S_TEXT_QUEUE_REQUEST& request) override
     {
         lastTarget = request.targets[0];
+        lastOrigin[0] = request.style != nullptr ? request.style->originX : 0.0f;
+        lastOrigin[1] = request.style != nullptr ? request.style->originY : 0.0f;
         ++texts;
         return true;
     }
     void Destroy() override { }
     qmgl::CResource* lastTarget = nullptr;
+    float lastOrigin[2] = {};
     int32_t texts = 0;
 };
 
