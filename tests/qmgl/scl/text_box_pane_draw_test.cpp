@@ -354,4 +354,31 @@ TEST(TextBoxPaneDraw, AScrolledOutsideTextIsDrawnASecondTimeAtItsEntry)
     }
 }
 
+TEST(TextBoxPaneDraw, AnExternalTextureTakesTheTextAndNoQuadIsDrawn)
+{
+    BoxDrawRig r;
+    CTexture* external = r.rig.device->CreateRenderTarget(64, 16, 1, 1, 0, false);
+    ASSERT_NE(external, nullptr);
+    for (const bool targets : {true, false}) {
+        SCOPED_TRACE(targets ? "render targets" : "no render targets");
+        CTextBoxPane* pane = r.Make(targets);
+        ASSERT_NE(pane, nullptr);
+        pane->SetExternalTexture(external);
+        pane->SetText(u"abc");
+        scltest::RecordingRenderer renderer;
+        EXPECT_TRUE(pane->Draw(&renderer, false));
+        EXPECT_TRUE(renderer.submissions.empty());
+        EXPECT_EQ(pane->GetDirectRecord(), nullptr);
+        EXPECT_EQ(pane->GetTextFlags() & CTextBoxPane::kFlagChanged, 0u);
+        TextQueueRenderer runner;
+        r.queue->TransferAndSort();
+        r.queue->RunReady(&runner);
+        EXPECT_EQ(runner.texts, 1);
+        EXPECT_EQ(runner.lastTarget, external);
+        pane->ReleaseReference();
+        r.queue->Reset();  // the released targets' deletions
+    }
+    external->ReleaseReference();
+}
+
 }  // namespace
