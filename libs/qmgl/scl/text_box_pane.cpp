@@ -67,6 +67,8 @@ CTextBoxPane* CTextBoxPane::Create(LayoutArena* arena, const char* name, const c
     pane->m_bytes.SetAllocator(options.holder);
     pane->m_services = options.services;
     pane->m_device = options.device;
+    pane->m_wantLayers[0] = options.wantSecond;
+    pane->m_wantLayers[1] = options.wantThird;
     bool made = pane->m_slots.Init(options.holder, options.slotCount);
     if (made && !options.noRenderTargets)
         made = options.device != nullptr &&

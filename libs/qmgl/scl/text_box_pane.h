@@ -236,6 +236,7 @@ private:
     CTextBoxTargets m_targets;
     CTexture* m_externalTexture = nullptr;
     CGraphicsDevice* m_device = nullptr;
+    bool m_wantLayers[2] = {false, false};  // second and third target
     CTextScroller* m_scroller = nullptr;
     S_TEXT_EXTENT* m_extent = nullptr;
     S_FIT_OR_SCROLL* m_fit = nullptr;

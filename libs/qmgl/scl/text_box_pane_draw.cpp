@@ -124,7 +124,7 @@ void CTextBoxPane::OnSizeChanged()
     if (ownTargets && main != nullptr &&
         (main->Record().width != GetWidth() || main->Record().height != GetHeight())) {
         const S_JOB_CREATE_INFO none{};
-        // A failed re-creation leaves no targets: the box then draws nothing.
+        // A failed re-creation leaves no targets: the next draws try again.
         m_targets.Resize(m_device, m_services.queue, m_services.jobs != nullptr ? *m_services.jobs : none,
                          GetWidth(), GetHeight());
         if (const char16_t* shown = m_slots.GetSlot(m_slots.GetShownIndex()))
@@ -192,9 +192,13 @@ bool CTextBoxPane::PostRenderJobs(const char16_t* text)
 
 bool CTextBoxPane::DrawThroughTargets(CLayoutRenderer* context, const char16_t* text)
 {
-    // Without a target to render into (a failed re-creation) nothing is shown.
-    if (m_externalTexture == nullptr && m_targets.IsAbsent())
-        return false;
+    // Targets that failed to be re-created are tried again at every draw;
+    // until then nothing is shown and the text stays marked changed.
+    if (m_externalTexture == nullptr && m_targets.IsAbsent()) {
+        if (!m_targets.Create(m_device, GetWidth(), GetHeight(), m_wantLayers[0], m_wantLayers[1]))
+            return false;
+        m_slots.SetFlags(kFlagChanged, true);
+    }
     bool ok = true;
     if ((m_slots.GetFlags() & kFlagChanged) != 0)
         ok = PostRenderJobs(text);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "qmgl/device/device_hooks.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/text/text_command.h"
 #include "qmgl/scl/text/text_layout_engine.h"
@@ -379,6 +381,41 @@ TEST(TextBoxPaneDraw, AnExternalTextureTakesTheTextAndNoQuadIsDrawn)
         r.queue->Reset();  // the released targets' deletions
     }
     external->ReleaseReference();
+}
+
+int32_t RefuseTextures(host::gpu::Texture2D**, const S_TEXTURE_CREATION_RECORD*, void*)
+{
+    return host::gpu::kErrorInvalidArg;
+}
+
+TEST(TextBoxPaneDraw, TargetsThatFailToBeRecreatedAreTriedAgainAtTheNextDraws)
+{
+    BoxDrawRig r;
+    CTextBoxPane* pane = r.Make(true, 128, 32, true);
+    ASSERT_NE(pane, nullptr);
+    scltest::RecordingRenderer renderer;
+    pane->SetText(u"abc");
+    ASSERT_TRUE(pane->Draw(&renderer, false));
+    r.rig.device->SetTextureCreateHook(RefuseTextures, nullptr);
+    pane->Resize(256, 32);
+    EXPECT_TRUE(pane->GetTargets().IsAbsent());
+    const uint32_t pending = r.queue->GetPendingCount();  // the old targets' deletions
+    EXPECT_TRUE(pane->Draw(&renderer, false));            // nothing to show yet
+    EXPECT_EQ(renderer.submissions.size(), 1u);
+    EXPECT_EQ(r.queue->GetPendingCount(), pending);
+    EXPECT_NE(pane->GetTextFlags() & CTextBoxPane::kFlagChanged, 0u);
+
+    r.rig.device->ResetHooks();
+    EXPECT_TRUE(pane->Draw(&renderer, false));
+    for (int32_t n = 0; n < 3; ++n) {
+        ASSERT_NE(pane->GetTargets().Get(n), nullptr) << n;
+        EXPECT_EQ(pane->GetTargets().Get(n)->Record().width, 256);
+    }
+    EXPECT_EQ(renderer.submissions.size(), 2u);
+    EXPECT_EQ(r.queue->GetPendingCount(), pending + 1);  // rendered anew
+    EXPECT_EQ(pane->GetTextFlags() & CTextBoxPane::kFlagChanged, 0u);
+    pane->ReleaseReference();
+    r.queue->Reset();
 }
 
 }  // namespace
