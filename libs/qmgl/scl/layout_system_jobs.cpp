@@ -14,6 +14,7 @@
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_command.h"
 #include "qmgl/scl/text/text_style.h"
+#include "qmgl/scl/text_command_array_sink.h"
 
 namespace qmgl::scl {
 
@@ -122,6 +123,13 @@ public:
     CDeleteResourceJob(IMemoryAllocator* allocator, CResource* resource)
         : CAllocatedJob(allocator), m_resource(resource)
     {
+    }
+    // A job cancelled or reset before it finished lets its reference go
+    // instead of leaking the resource.
+    ~CDeleteResourceJob() override
+    {
+        if (m_resource != nullptr)
+            m_resource->ReleaseReference();
     }
     int32_t GetJobKind() const override { return kJobDeleteGraphicsResource; }
     int32_t Run(ILayoutRenderer*) override
@@ -258,7 +266,7 @@ public:
         // The service writes a list; the job keeps an array the queue can
         // hand over as one block.
         S_TEXT_OUTPUT output;
-        CommandSink sink(&m_commands);
+        CTextCommandArraySink sink(&m_commands);
         output.list = &sink;
         output.payload = &m_bytes;
         if (!request.source->ConvertText(output, &m_style, request.text, width, height, request.secondScaleOn != 0,
@@ -284,40 +292,6 @@ public:
     }
 
 private:
-    // A list face over the job's command array (appends only).
-    class CommandSink final : public IList<S_TEXT_COMMAND> {
-    public:
-        explicit CommandSink(prvt::S_SCL_ARRAY_EX<S_TEXT_COMMAND>* array) : m_array(array) { }
-        const S_TEXT_COMMAND* At(uint32_t index) const override { return m_array->At(index); }
-        S_TEXT_COMMAND* At(uint32_t index) override { return m_array->At(index); }
-        uint32_t GetCount() const override { return m_array->GetCount(); }
-        uint32_t GetCapacity() const override { return m_array->GetCapacity(); }
-        int32_t GetContainerKind() const override { return m_array->GetContainerKind(); }
-        bool IsEmpty() const override { return m_array->IsEmpty(); }
-        uint64_t GetAllocatedSize() const override { return m_array->GetAllocatedSize(); }
-        void Clear() override { m_array->Clear(); }
-        int32_t Release() override { return m_array->Release(); }
-        bool Add(const S_TEXT_COMMAND& value) override
-        {
-            if (m_array->GetCount() == m_array->GetCapacity())
-                m_array->Grow(kCommandGrowth);
-            const bool ok = m_array->Add(value);
-            m_failed = m_failed || !ok;
-            return ok;
-        }
-        void Swap(uint32_t a, uint32_t b) override { m_array->Swap(a, b); }
-        void Grow(uint32_t n) override { m_array->Grow(n); }
-        void Reserve(uint32_t n) override { m_array->Reserve(n); }
-        bool RemoveLast(S_TEXT_COMMAND* out) override { return m_array->RemoveLast(out); }
-        bool Insert(uint32_t, const S_TEXT_COMMAND&) override { return false; }
-        void RemoveAt(uint32_t) override { }
-        bool Failed() const { return m_failed; }
-
-    private:
-        prvt::S_SCL_ARRAY_EX<S_TEXT_COMMAND>* m_array;
-        bool m_failed = false;
-    };
-
     IMemoryAllocator* m_allocator;
     char16_t* m_text = nullptr;
 };

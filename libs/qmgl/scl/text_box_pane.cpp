@@ -1,12 +1,15 @@
 #include "qmgl/scl/text_box_pane.h"
 
+#include <algorithm>
 #include <new>
 
+#include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/geometry_writer.h"
 #include "qmgl/scl/layout_render_settings.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane_block.h"
 #include "qmgl/scl/pane_kind_creation.h"
+#include "qmgl/scl/text_draw_item.h"
 #include "qmgl/scl/text_scroller.h"
 
 namespace qmgl::scl {
@@ -20,7 +23,11 @@ constexpr uint32_t kTextBoxGroups = 0x4C5;
 
 CTextBoxPane::CTextBoxPane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool ownStorage)
     : CPane(arena, block.source, block.name, block.text, kKind, block.world, block.local, ownStorage, 1, nullptr),
-      m_item(this, this)
+      m_mainQuad(this, true),
+      m_item(this, this),
+      m_scrollerAccess(this),
+      m_extentAccess(this),
+      m_fitAccess(this)
 {
     SShaderParameters::Init(&m_shaderParameters);
     for (uint32_t& colour : m_colours)
@@ -31,8 +38,18 @@ CTextBoxPane::CTextBoxPane(const LayoutArena& arena, const S_PANE_BLOCK& block, 
 
 CTextBoxPane::~CTextBoxPane()
 {
-    if (m_scroller != nullptr)
-        m_scroller->Destroy();
+    DestroyTextObject(kObjectFitOrScroll);
+    DestroyTextObject(kObjectExtent);
+    DestroyTextObject(kObjectScroller);
+    DestroyDirectRecord();
+    // Jobs may still draw into the targets: they go through the queue.
+    ReleaseTargets();
+    m_commands.Release();
+    m_commands.SetAllocator(nullptr);
+    m_bytes.Release();
+    m_bytes.SetAllocator(nullptr);
+    if (m_holder != nullptr)
+        CAllocatorHolder::Drop(m_holder);
 }
 
 CTextBoxPane* CTextBoxPane::Create(LayoutArena* arena, const char* name, const char* userString, int16_t width,
@@ -44,6 +61,14 @@ CTextBoxPane* CTextBoxPane::Create(LayoutArena* arena, const char* name, const c
     CTextBoxPane* pane = CreateSizedPane<CTextBoxPane>(arena, name, userString, width, height, ownStorage);
     if (pane == nullptr)
         return nullptr;
+    CAllocatorHolder::Retain(options.holder);
+    pane->m_holder = options.holder;
+    pane->m_commands.SetAllocator(options.holder);
+    pane->m_bytes.SetAllocator(options.holder);
+    pane->m_services = options.services;
+    pane->m_device = options.device;
+    pane->m_wantLayers[0] = options.wantSecond;
+    pane->m_wantLayers[1] = options.wantThird;
     bool made = pane->m_slots.Init(options.holder, options.slotCount);
     if (made && !options.noRenderTargets)
         made = options.device != nullptr &&
@@ -70,7 +95,14 @@ CPane* CTextBoxPane::CreateForFactory(CPaneFactory* factory, const char* name, c
     S_TEXT_BOX_OPTIONS options;
     options.holder = holder;
     options.slotCount = kFactorySlotCount;
-    options.device = factory->GetLayoutSystem() != nullptr ? factory->GetLayoutSystem()->GetDevice() : nullptr;
+    if (CLayoutSystem* system = factory->GetLayoutSystem()) {
+        options.device = system->GetDevice();
+        options.services.fonts = system->GetFontSystem();
+        options.services.queue = system->GetJobQueue();
+        options.services.jobs = &system->GetJobCreateInfo();
+        options.services.objects = system->GetObjectAllocator();
+        options.services.system = system;
+    }
     options.noRenderTargets = options.device == nullptr;
     options.wantSecond = params.bytes[4] != 0;
     options.wantThird = params.bytes[5] != 0;
@@ -97,17 +129,6 @@ bool CTextBoxPane::CopyKindData(CPaneFactory* /*factory*/, CPane* copy, const CP
 uint64_t CTextBoxPane::GetAllocationSize(const char* name, const char* userString)
 {
     return GetPaneBlockSize(sizeof(CTextBoxPane), name, userString);
-}
-
-bool CTextBoxPane::Draw(CLayoutRenderer* /*context*/, bool /*flag*/)
-{
-    if (!BeginDraw())
-        return true;
-    if (m_slots.TakeShownText() == nullptr)
-        return true;
-    // Laying the glyphs out and posting the render job wait for the text
-    // renderer's drawing operations.
-    return true;
 }
 
 uint32_t CTextBoxPane::GetVertexColor(int32_t corner) const
@@ -139,6 +160,27 @@ SRenderState* CTextBoxPane::GetAlphaRecord(int32_t material)
     return material == 0 ? &m_renderState : nullptr;
 }
 
+CTextureSlot* CTextBoxPane::GetTextureSlot(int32_t textureMap, int32_t material)
+{
+    return textureMap == 0 && material == 0 ? &m_settings : nullptr;
+}
+
+bool CTextBoxPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAllocatorHolder* holder)
+{
+    if (!CPane::PrepareStorage(childCount, trackCount, holder))
+        return false;
+    if (m_settings.GetAllocator() == nullptr)
+        m_settings.SetAllocator(holder);
+    return true;
+}
+
+void CTextBoxPane::OnAddedToLayout()
+{
+    CPane::OnAddedToLayout();
+    if ((m_slots.GetFlags() & kFlagNoTargets) != 0)
+        MakeDirectRecord();
+}
+
 bool CTextBoxPane::HasAnimationTarget(int32_t /*target*/, int32_t category) const
 {
     return category >= 0 && category < 32 && (kTextBoxGroups & (1u << category)) != 0;
@@ -151,12 +193,115 @@ uint64_t CTextBoxPane::GetVertexBytes() const
 
 uint64_t CTextBoxPane::GetCacheBytes() const
 {
-    return m_item.GetSnapshotSize();
+    return uint64_t{m_mainQuad.GetSnapshotSize()} + m_item.GetSnapshotSize();
 }
 
 void CTextBoxPane::SetText(const char16_t* text, int32_t length)
 {
     m_slots.SetText(text, length);
+    if (m_scroller != nullptr)
+        RestartScroller(false);
+    if (m_extent != nullptr)
+        StoreExtent();
+    if (m_fit != nullptr)
+        RequestFit();
+}
+
+IMemoryAllocator* CTextBoxPane::GetObjectMemory() const
+{
+    return m_services.objects != nullptr ? m_services.objects : m_holder->GetAllocator();
+}
+
+bool CTextBoxPane::CreateTextObject(int32_t which)
+{
+    IMemoryAllocator* memory = GetObjectMemory();
+    switch (which) {
+    case kObjectScroller:
+        if (m_scroller == nullptr) {
+            m_scroller = CTextScroller::Create(memory);
+            if (m_scroller == nullptr)
+                return false;
+            m_scroller->SetTarget(&m_style);
+            MeasureText();
+            m_scroller->SetTextSize(m_measured[0], m_measured[1]);
+            m_scroller->SetBoxSize(GetWidth(), GetHeight());
+        }
+        return true;
+    case kObjectExtent:
+        if (m_extent == nullptr) {
+            void* block = memory->AllocateCleared(sizeof(S_TEXT_EXTENT), &kLayoutTag);
+            if (block == nullptr)
+                return false;
+            m_extent = new (block) S_TEXT_EXTENT{};
+            m_extent->paneSize[0] = GetWidth();
+            m_extent->paneSize[1] = GetHeight();
+            StoreExtent();
+        }
+        return true;
+    case kObjectFitOrScroll:
+        if (m_fit == nullptr) {
+            if (!CreateTextObject(kObjectScroller))
+                return false;
+            void* block = memory->Allocate(sizeof(S_FIT_OR_SCROLL), &kLayoutTag);
+            if (block == nullptr)
+                return false;
+            m_fit = new (block) S_FIT_OR_SCROLL{};
+            RequestFit();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTextBoxPane::DestroyTextObject(int32_t which)
+{
+    switch (which) {
+    case kObjectScroller:
+        if (m_scroller != nullptr)
+            m_scroller->Destroy();
+        m_scroller = nullptr;
+        break;
+    case kObjectExtent:
+        if (m_extent != nullptr)
+            GetObjectMemory()->Free(m_extent);
+        m_extent = nullptr;
+        break;
+    case kObjectFitOrScroll:
+        if (m_fit != nullptr)
+            GetObjectMemory()->Free(m_fit);
+        m_fit = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+void CTextBoxPane::RequestFit()
+{
+    if (m_fit != nullptr)
+        m_slots.SetFlags(kFlagFitPending, true);
+}
+
+void CTextBoxPane::StoreExtent()
+{
+    MeasureText();
+    const int32_t width = std::max<int32_t>(GetWidth(), m_measured[0]);
+    const int32_t height = std::max<int32_t>(GetHeight(), m_measured[1]);
+    m_extent->textExtent[0] = width;
+    m_extent->textExtent[1] = height;
+    m_extent->lineHeight = static_cast<uint32_t>(height) / static_cast<uint32_t>(std::max(m_measuredLines, 1));
+    m_extent->extentWidth = width;
+}
+
+void CTextBoxPane::RestartScroller(bool newBox)
+{
+    m_scroller->Stop();
+    MeasureText();
+    m_scroller->SetTextSize(m_measured[0], m_measured[1]);
+    if (newBox)
+        m_scroller->SetBoxSize(GetWidth(), GetHeight());
+    m_scroller->Start(true);
 }
 
 const void* CTextBoxPane::GetRenderTexture(uint32_t index) const

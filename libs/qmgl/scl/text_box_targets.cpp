@@ -86,15 +86,22 @@ bool CTextBoxTargets::Resize(CGraphicsDevice* device, CLayoutJobQueue* queue, co
 bool CTextBoxTargets::PostRender(CLayoutJobQueue* queue, const S_JOB_CREATE_INFO& jobs, CFontSystem* fonts,
                                  const S_TEXT_STYLE& style, const char16_t* text, const float* entry)
 {
-    if (queue == nullptr || m_targets[0] == nullptr)
+    return PostTextRenderJobs(queue, jobs, fonts, style, text, entry, m_targets);
+}
+
+bool PostTextRenderJobs(CLayoutJobQueue* queue, const S_JOB_CREATE_INFO& jobs, CFontSystem* fonts,
+                        const S_TEXT_STYLE& style, const char16_t* text, const float* entry,
+                        CTexture* const targets[3])
+{
+    if (queue == nullptr || targets[0] == nullptr)
         return false;
     S_TEXT_STYLE drawn = style;
     drawn.text = text;
     S_TEXT_CONV_WITH_DRAW_JOB_CREATE_CTX request;
     request.source = fonts;
-    request.mainTarget = m_targets[0];
-    request.shadowTarget = m_targets[1];
-    request.outlineTarget = m_targets[2];
+    request.mainTarget = targets[0];
+    request.shadowTarget = targets[1];
+    request.outlineTarget = targets[2];
     request.text = text;
     request.style = &drawn;
     request.option = 1;  // clear the targets first

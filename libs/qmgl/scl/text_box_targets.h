@@ -22,6 +22,14 @@ class CLayoutJobQueue;
 struct S_JOB_CREATE_INFO;
 struct S_TEXT_STYLE;
 
+// Posts a conversion job of `text` with `style` into `targets` (main,
+// second, third) that clears them first and, with `entry`, a second one at
+// that origin that adds to the first; false, posting nothing, without a
+// main target or a job.
+bool PostTextRenderJobs(CLayoutJobQueue* queue, const S_JOB_CREATE_INFO& jobs, CFontSystem* fonts,
+                        const S_TEXT_STYLE& style, const char16_t* text, const float* entry,
+                        CTexture* const targets[3]);
+
 class CTextBoxTargets {
 public:
     CTextBoxTargets() = default;

@@ -38,6 +38,13 @@ struct S_DIRECT_TEXT {
     uint32_t byteCount = 0;
 };
 
+class CPane;
+
+// The box, origin and scales of a text drawn directly over `pane`: the
+// pane's size, its local translation and scales, aligned by its origin
+// byte and moved by half the layout's screen offset.
+void PlaceDirectText(const CPane& pane, S_DIRECT_TEXT* direct);
+
 class CTextDrawItem final : public ITextRunDrawItem {
 public:
     static constexpr int32_t kDefaultPercent = 100;

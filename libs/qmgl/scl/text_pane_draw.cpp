@@ -37,6 +37,29 @@ float RowLength(const Math::Vector4& row)
 
 }  // namespace
 
+void PlaceDirectText(const CPane& pane, S_DIRECT_TEXT* direct)
+{
+    const Math::Matrix44& local = *pane.GetLocalMatrix();
+    const float scaleX = RowLength(local.r[0]);
+    const float scaleY = RowLength(local.r[1]);
+    const float width = static_cast<float>(pane.GetWidth());
+    const float height = static_cast<float>(pane.GetHeight());
+    const uint8_t horizontal = static_cast<uint8_t>(pane.GetOrigin() >> 4);
+    const uint8_t vertical = static_cast<uint8_t>(pane.GetOrigin() & 0x0F);
+    const CLayout* layout = pane.GetLayout();
+    const float offsetX = layout != nullptr ? static_cast<float>(layout->GetScreenOffsetX()) : 0.0f;
+    const float offsetY = layout != nullptr ? static_cast<float>(layout->GetScreenOffsetY()) : 0.0f;
+
+    direct->boxWidth = pane.GetWidth();
+    direct->boxHeight = pane.GetHeight();
+    direct->placement[0] = (width - width * scaleX) * 0.5f * AlignFactor(horizontal) +
+                           (offsetX * 0.5f + local.r[3].x + AlignOffset(horizontal, width));
+    direct->placement[1] = (height - height * scaleY) * 0.5f * AlignFactor(vertical) +
+                           (offsetY * 0.5f - local.r[3].y + AlignOffset(vertical, height));
+    direct->placement[2] = scaleX;
+    direct->placement[3] = scaleY;
+}
+
 CTextPane::CTextPane(const LayoutArena& arena, const S_PANE_BLOCK& block, bool ownStorage, void* textObject,
                      CTexture* texture, uint32_t chunkMaximum)
     : CPane(arena, block.source, block.name, block.text, kKind, block.world, block.local, ownStorage, 1, nullptr),
@@ -212,26 +235,8 @@ bool CTextPane::DrawDirect(CLayoutRenderer* context)
 {
     if (m_textObject == nullptr)
         return false;
-    const Math::Matrix44& local = *GetLocalMatrix();
-    const float scaleX = RowLength(local.r[0]);
-    const float scaleY = RowLength(local.r[1]);
-    const float width = static_cast<float>(GetWidth());
-    const float height = static_cast<float>(GetHeight());
-    const uint8_t horizontal = static_cast<uint8_t>(GetOrigin() >> 4);
-    const uint8_t vertical = static_cast<uint8_t>(GetOrigin() & 0x0F);
-    const CLayout* layout = GetLayout();
-    const float offsetX = layout != nullptr ? static_cast<float>(layout->GetScreenOffsetX()) : 0.0f;
-    const float offsetY = layout != nullptr ? static_cast<float>(layout->GetScreenOffsetY()) : 0.0f;
-
     S_DIRECT_TEXT* direct = m_textObject->GetMutableDirectText();
-    direct->boxWidth = GetWidth();
-    direct->boxHeight = GetHeight();
-    direct->placement[0] = (width - width * scaleX) * 0.5f * AlignFactor(horizontal) +
-                           (offsetX * 0.5f + local.r[3].x + AlignOffset(horizontal, width));
-    direct->placement[1] = (height - height * scaleY) * 0.5f * AlignFactor(vertical) +
-                           (offsetY * 0.5f - local.r[3].y + AlignOffset(vertical, height));
-    direct->placement[2] = scaleX;
-    direct->placement[3] = scaleY;
+    PlaceDirectText(*this, direct);
     direct->option = m_buffers.GetDirectOption();
     direct->factors[0] = m_buffers.GetDirectFactors()[0];
     direct->factors[1] = m_buffers.GetDirectFactors()[1];

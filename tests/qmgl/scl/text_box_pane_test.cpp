@@ -9,6 +9,8 @@
 
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/scl/layout_job_queue.h"
+#include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane_factory.h"
 #include "recording_renderer.h"
 
@@ -178,6 +180,17 @@ TEST(TextBoxPane, AnswersItsRecordsForMaterialZeroOnly)
     EXPECT_NE(pane->GetTextStyle(0), nullptr);
     EXPECT_EQ(pane->GetTextStyle(1), nullptr);
     EXPECT_EQ(pane->GetDrawStyle(), pane->GetTextStyle(0));
+    // The settings object: sampler bytes 4, 0, 0 and a fit size of 1 x 1.
+    CTextureSlot* settings = pane->GetTextureSlot(0, 0);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(pane->GetTextureSlot(1, 0), nullptr);
+    EXPECT_EQ(pane->GetTextureSlot(0, 1), nullptr);
+    uint8_t sampler[11] = {};
+    settings->GetSamplerSettings(sampler);
+    EXPECT_EQ(sampler[8], 4);
+    EXPECT_EQ(settings->GetFitWidth(), 1.0f);
+    EXPECT_EQ(settings->GetFitHeight(), 1.0f);
+    EXPECT_EQ(settings->GetAllocator(), r.holder);  // given by the storage preparation
 
     for (int32_t corner = 0; corner < 4; ++corner)
         EXPECT_EQ(pane->GetVertexColor(corner), 0xFFFFFFFFu);
@@ -216,6 +229,35 @@ TEST(TextBoxPane, TheFactoryCreatesKindTwo)
     EXPECT_EQ(pane->GetWidth(), 80);
     EXPECT_EQ(pane->GetHeight(), 20);
     pane->ReleaseReference();
+}
+
+TEST(TextBoxPane, TheFactoryWiresTheLayoutSystemAndTheUpdateTakesItsTextScale)
+{
+    TextBoxRig r;
+    CLayoutSystem* system = CreateLayoutSystem(nullptr, nullptr, &r.rig.allocator, 1);
+    ASSERT_NE(system, nullptr);
+    {
+        CPaneFactory factory;
+        factory.Init(system, &r.arena, nullptr, 1);
+        CPane* pane = factory.CreatePaneWithSize(CTextBoxPane::kKind, "text", nullptr, 80, 20, true);
+        ASSERT_NE(pane, nullptr);
+        auto* box = static_cast<CTextBoxPane*>(pane);
+        EXPECT_EQ(box->GetServices().queue, system->GetJobQueue());
+        EXPECT_EQ(box->GetServices().fonts, system->GetFontSystem());
+        EXPECT_EQ(box->GetServices().jobs, &system->GetJobCreateInfo());
+        EXPECT_EQ(box->GetServices().objects, system->GetObjectAllocator());
+
+        // Screen height over the height of view 0.
+        system->SetScreenSize(1280, 720);
+        system->SetViewSize(system->GetView(0), 640, 360);
+        box->Update(nullptr, 0.0f);
+        EXPECT_EQ(box->GetTextScale(), 2.0f);
+        system->SetViewSize(system->GetView(0), 1280, 0);  // no height: scale 1
+        box->Update(nullptr, 0.0f);
+        EXPECT_EQ(box->GetTextScale(), 1.0f);
+        pane->ReleaseReference();
+    }
+    system->ReleaseReference();
 }
 
 }  // namespace

@@ -6,69 +6,25 @@
 
 #include <gtest/gtest.h>
 
-#include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/scl/font_system.h"
-#include "qmgl/scl/layout_job_queue.h"
-#include "qmgl/scl/layout_system_jobs.h"
-#include "qmgl/scl/layout_system_parts.h"
-#include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_style.h"
-#include "text/text_font_fixture.h"
+#include "text_box_test_rig.h"
 
 namespace {
 
 using namespace qmgl;
 using namespace qmgl::scl;
 
-class QueueingRenderer final : public ILayoutRenderer {
-public:
-    bool HasTextDrawer() const override { return true; }
-    void SetGlyphTypeFlag(uint8_t) override { }
-    bool ResetFontSystem(CN1GFont*, ILayoutFontContext*) override { return true; }
-    void SetColorScale(float, float, float) override { }
-    bool CanQueueText() const override { return true; }
-    bool QueueText(const S_TEXT_QUEUE_REQUEST& request) override
-    {
-        lastTarget = request.targets[0];
-        ++texts;
-        return true;
-    }
-    void Destroy() override { }
-    CResource* lastTarget = nullptr;
-    int32_t texts = 0;
-};
+using QueueingRenderer = scltest::TextTargetRenderer;
 
-struct TargetsRig {
-    devicetest::DeviceRig rig;
-    CN1GFont* font = nullptr;
-    CFontSystem* fonts = nullptr;
-    CLayoutJobQueue* queue = nullptr;
-    S_JOB_CREATE_INFO jobs;
+// The services and a plain draw style.
+struct TargetsRig : scltest::TextJobServicesRig {
     S_TEXT_STYLE style{};
 
     TargetsRig()
     {
-        EXPECT_TRUE(rig.device->CreateDisplayLists(devicetest::DispatcherDesc(1 << 16, 1000), 4));
-        font = texttest::LoadTestFont(&rig.allocator);
-        fonts = CFontSystem::Create(&rig.allocator);
-        fonts->AddReference();
-        fonts->Init(&rig.allocator, font);
-        queue = CLayoutJobQueue::Create(&rig.allocator, &rig.allocator);
-        InstallJobCreatorTable();
-        jobs.allocator = &rig.allocator;
-        jobs.table = GetJobCreatorTable();
-        jobs.count = kJobCreatorCount;
-        jobs.enabled = 1;
         style.scaleX = style.scaleY = 1.0f;
         style.spacingFactor = 1.0f;
-    }
-    ~TargetsRig()
-    {
-        queue->ReleaseReference();
-        fonts->ReleaseReference();
-        font->ReleaseReference();
     }
 };
 
