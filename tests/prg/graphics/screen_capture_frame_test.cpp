@@ -23,6 +23,7 @@
 #include "host/gpu/cpu_program.h"
 #include "host/gpu/device.h"
 #include "host/gpu/format.h"
+#include "qmgl/core/logger.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
@@ -179,6 +180,34 @@ TEST(ScreenCaptureFrame, EachSourceIsCopiedAtItsPointAndTheFileIsWrittenAfterPre
             }
     }
     EXPECT_EQ(rig.copies, 2) << "sources 0 and 1 copy once each";
+}
+
+// Keeps every message logged while it is installed.
+class LogRecorder final : public qmgl::ILogSink {
+public:
+    LogRecorder() { qmgl::SetLogSink(this); }
+    ~LogRecorder() override { qmgl::SetLogSink(nullptr); }
+    void Write(int32_t level, int32_t, const char*, int32_t, const char*, const char* message) override
+    {
+        messages.push_back(std::to_string(level) + ":" + message);
+    }
+    std::vector<std::string> messages;
+};
+
+TEST(ScreenCaptureFrame, ACaptureThatCannotBeWrittenIsReported)
+{
+    CaptureRig rig;
+    LogRecorder log;
+    rig.frame.Reset();
+    ASSERT_TRUE(rig.frame.QueueScreenCapture("NONE:", Graphics::kCaptureScene2D));
+    rig.DrawFrame();
+    std::vector<std::string> reports;
+    for (const std::string& m : log.messages)
+        if (m.find("screen capture") != std::string::npos)
+            reports.push_back(m);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("NONE:/screen_capture("), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].rfind(std::to_string(qmgl::kLogLevelWar1R) + ":", 0), 0u) << reports[0];
 }
 
 }  // namespace
