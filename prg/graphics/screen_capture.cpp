@@ -167,8 +167,9 @@ public:
         if (scene == nullptr || device == nullptr || m_target != nullptr)
             return;
         const qmgl::S_TEXTURE& record = scene->Record();
+        // The scene target's shape, its second (sRGB) view included.
         m_target = device->CreateRenderTarget(record.width, record.height, 1, record.packed & kCaptureFormatMask, 0,
-                                              false);
+                                              record.srgbView != nullptr);
         if (m_target != nullptr && renderer->PushTarget(m_target, false, kCaptureClearColourFlag,
                                                         kCaptureClearColour)) {
             renderer->PopTarget();
