@@ -260,9 +260,10 @@ ModelObjectHandle CreateModelObject(qmgl::IMemoryAllocator* allocator, qmgl::CG1
 ModelObjectHandle CreateModelObject(qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* modelData,
                                     const qmgl::S_ALLOCATION_TAG* tag, qmgl::CG1HResource* shape,
                                     qmgl::CExpressionResource* expression, const qmgl::CG1MModel* skeleton);
-// Binds shape data to a factory-made model, also when it is re-bound: a
-// previous shape is let go at once (the model draws the shared model data
-// again), then the new one, when not null, gets a morph instance (three
+// Binds shape data to a factory-made model, also when it is re-bound: the
+// model draws the shared model data again and a previous shape goes on the
+// render side of the setup queue (a frame being drawn may still read its
+// copy), then the new one, when not null, gets a morph instance (three
 // history frames, three output copies) and the model draws from its own
 // copy of the model data. False, the model left without shape, when the
 // instance or the copy cannot be had or the object is not factory-made.

@@ -120,7 +120,11 @@ bool SetShapeData(qmgl::CModelObject* object, qmgl::CG1HResource* shape)
     GameModelState* state = GetGameModelState(object);
     if (state == nullptr)
         return false;
-    ReleaseShapeDataNow(object, *state);
+    // The model draws the shared data from now on; the previous copy goes
+    // on the render side, since the frame being drawn may still read it.
+    if (state->modelDataCopy != nullptr && object->modelData == state->modelDataCopy)
+        object->SetModelData(SharedModelData(object, *state));
+    ReleaseShapeDataLater(*state);
     if (shape == nullptr)
         return true;
     qmgl::CG1MModel* shared = object->modelData;

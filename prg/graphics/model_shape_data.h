@@ -21,7 +21,8 @@ struct ModelShapeAnimation;
 // The model data shared by every model of the file: the source of the
 // model's own copy, or the model data itself without shape data.
 qmgl::CG1MModel* SharedModelData(const qmgl::CModelObject* object, const GameModelState& state);
-// Lets the shape go now: the model draws the shared model data again.
+// Lets the shape go now (the destructor): the model draws the shared model
+// data again.
 void ReleaseShapeDataNow(qmgl::CModelObject* object, GameModelState& state);
 // Hands copy, instance and resource to the render side of the setup queue
 // (at once when the hand-over cannot be made). The model's model-data

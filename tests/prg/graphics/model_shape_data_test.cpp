@@ -207,9 +207,14 @@ TEST(ModelShapeData, AReleasedModelsShapeGoesOnTheRenderSideOfTheSetupQueue)
     ASSERT_NE(handle.object, nullptr);
     const uint32_t held = rig.shape->GetReferenceCount();
     ASSERT_GT(held, 1u);
-    Graphics::DestroyModelObject(&handle);
+    // A re-bind draws the shared data at once; the old copy waits as well.
+    ASSERT_TRUE(Graphics::SetShapeData(handle.object, rig.shape));
     EXPECT_EQ(queue->CountGraphicsSetups(), 1);
-    EXPECT_EQ(rig.shape->GetReferenceCount(), held) << "a frame in flight may still draw the copy";
+    EXPECT_NE(handle.control->getModelData(handle.object), rig.base);
+    Graphics::DestroyModelObject(&handle);
+    EXPECT_EQ(queue->CountGraphicsSetups(), 2);
+    const uint32_t perBinding = held - 1;
+    EXPECT_EQ(rig.shape->GetReferenceCount(), 1 + 2 * perBinding) << "a frame in flight may still draw either copy";
     for (int pass = 0; pass < 16 && (queue->CountGraphicsSetups() + queue->CountGraphicsDestroys()) > 0; ++pass)
         queue->ProcessGraphics(nullptr);
     EXPECT_EQ(queue->CountGraphicsSetups(), 0);
