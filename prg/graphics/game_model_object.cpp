@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/model_shape_data.h"
 #include "graphics/renderer.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/core/math/math_constants.h"
@@ -218,6 +219,7 @@ struct ModelClass {
             return handle;
         T* model = new (memory) T();
         model->state.allocationTag = tag != nullptr ? *tag : qmgl::S_ALLOCATION_TAG{};
+        model->state.allocator = allocator;
         model->m_drawPointer = const_cast<ModelDrawCallbacks*>(&kDraw);
         if (!Initialise(model, allocator, modelData, expression, skeleton)) {
             Destroy(model);
@@ -257,7 +259,10 @@ struct ModelClass {
         T* model = new (memory) T();
         GameModelState& state = model->state;
         state.allocationTag = tag != nullptr ? *tag : qmgl::S_ALLOCATION_TAG{};
-        model->SetModelData(source->modelData);
+        state.allocator = allocator;
+        // The clone binds the shape afresh below: a copy of the model data
+        // belongs to the one model whose instance made it.
+        model->SetModelData(SharedModelData(source, source->state));
         model->SetLightSet(source->lightSet);
         model->skeletonIndex = source->skeletonIndex;
         model->drawValue = source->drawValue;
@@ -301,6 +306,8 @@ struct ModelClass {
             }
         }
         model->m_drawPointer = const_cast<ModelDrawCallbacks*>(&kDraw);
+        if (ok && source->state.shapeData != nullptr)
+            ok = SetShapeData(model, source->state.shapeData);
         if (!ok) {
             Destroy(model);
             allocator->Free(memory);
@@ -323,6 +330,26 @@ struct ModelClass {
             model->template Get<ClothOperator>().Release();
             ReleaseSharedCloth(model->state);
         }
+    }
+
+    // The destructor of each class: what ReleaseResources has not let go.
+    static void DestroyOwn(T* model)
+    {
+        ReleaseOwn(model);
+        ReleaseShapeDataNow(model, model->state);
+        FreeMatrices(model);
+    }
+
+    static const qmgl::S_G1M_MESH_GROUP* ModelRecord(const qmgl::CModelObject* object, int32_t row)
+    {
+        const qmgl::S_G1M_MESH_DIRECTORY* directory =
+            object->modelData != nullptr ? object->modelData->GetMeshGroups() : nullptr;
+        if (directory == nullptr || row < 0 || row > 1 || object->skeletonIndex < 0)
+            return nullptr;
+        const uint32_t column = static_cast<uint32_t>(object->skeletonIndex);
+        if (directory->firstGroup[row] == nullptr || column >= directory->listCount[row])
+            return nullptr;
+        return directory->firstGroup[row][column];
     }
 
     static void FreeMatrices(T* model)
@@ -400,14 +427,16 @@ const ModelControlTable ModelClass<T>::kControl = {
         if (a != nullptr)
             o->SampleG2A(a, time);
     },
-    [](qmgl::CModelObject*, const void*, float) {},
+    [](qmgl::CModelObject* o, const ModelShapeAnimation& weights, float time) {
+        DriveShapeData(o, Of(o)->state, weights, time);
+    },
     [](qmgl::CModelObject* o, const Math::Matrix44* parent) { o->UpdateWorldMatrices(parent); },
     &ModelClass<T>::Clone,
     &ModelClass<T>::Destroy,
     &ModelClass<T>::ClothSet,
     &ModelClass<T>::JointMatrix,
     [](const qmgl::CModelObject* o) { return o->modelData; },
-    [](const qmgl::CModelObject*, int32_t) -> const void* { return nullptr; },
+    &ModelClass<T>::ModelRecord,
     [](const qmgl::CModelObject*) { return T::kKind; },
     &ModelClass<T>::SetJointMatrix,
     [](qmgl::CModelObject* o) -> qmgl::S_MODEL_OBJECT* { return o; },
@@ -468,43 +497,45 @@ Math::Vector4 ComputeClothForce(const WindResponse& response, float dt)
 
 ModelObject::~ModelObject()
 {
-    ModelClass<ModelObject>::FreeMatrices(this);
+    ModelClass<ModelObject>::DestroyOwn(this);
 }
 void ModelObject::ReleaseResources()
 {
     ModelClass<ModelObject>::ReleaseOwn(this);
+    ReleaseShapeDataLater(state);
     qmgl::CModelObject::ReleaseResources();
 }
 
 FacialModelObject::~FacialModelObject()
 {
-    ModelClass<FacialModelObject>::FreeMatrices(this);
+    ModelClass<FacialModelObject>::DestroyOwn(this);
 }
 void FacialModelObject::ReleaseResources()
 {
     ModelClass<FacialModelObject>::ReleaseOwn(this);
+    ReleaseShapeDataLater(state);
     qmgl::CExpressiveModelObject::ReleaseResources();
 }
 
 ClothModelObject::~ClothModelObject()
 {
-    ModelClass<ClothModelObject>::ReleaseOwn(this);
-    ModelClass<ClothModelObject>::FreeMatrices(this);
+    ModelClass<ClothModelObject>::DestroyOwn(this);
 }
 void ClothModelObject::ReleaseResources()
 {
     ModelClass<ClothModelObject>::ReleaseOwn(this);
+    ReleaseShapeDataLater(state);
     qmgl::CClothModelObject::ReleaseResources();
 }
 
 ClothFacialModelObject::~ClothFacialModelObject()
 {
-    ModelClass<ClothFacialModelObject>::ReleaseOwn(this);
-    ModelClass<ClothFacialModelObject>::FreeMatrices(this);
+    ModelClass<ClothFacialModelObject>::DestroyOwn(this);
 }
 void ClothFacialModelObject::ReleaseResources()
 {
     ModelClass<ClothFacialModelObject>::ReleaseOwn(this);
+    ReleaseShapeDataLater(state);
     qmgl::CClothExpressiveModelObject::ReleaseResources();
 }
 
@@ -542,6 +573,16 @@ const ModelControlTable* GetModelControlTable(int32_t kind)
     case kClothFacialModel: return &ModelClass<ClothFacialModelObject>::kControl;
     default: return nullptr;
     }
+}
+
+ModelObjectHandle CreateModelObject(qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* modelData,
+                                    const qmgl::S_ALLOCATION_TAG* tag, qmgl::CG1HResource* shape,
+                                    qmgl::CExpressionResource* expression, const qmgl::CG1MModel* skeleton)
+{
+    ModelObjectHandle handle = CreateModelObject(allocator, modelData, tag, expression, skeleton);
+    if (handle.object != nullptr && shape != nullptr)
+        SetShapeData(handle.object, shape);
+    return handle;
 }
 
 ModelObjectHandle CreateModelObject(qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* modelData,

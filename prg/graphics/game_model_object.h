@@ -14,6 +14,13 @@
 // it. Only the object that built the set steps it; a clone draws the node
 // values it copied when it was made.
 //
+// Shape data (a G1H morph-target resource): the model holds the resource,
+// the engine morph instance that drives it for this model, and its own copy
+// of the model data, which draws from the instance's private buffer table
+// and keeps the shared model data as its source. Releasing the model hands
+// the copy and the instance to the render side of the resource setup queue,
+// since a frame being drawn may still read the copy's buffers.
+//
 // Thread rules: created, updated, cloned and destroyed on the update
 // thread; the draw callbacks run on the render thread while the object
 // belongs to a frame record being drawn.
@@ -29,11 +36,16 @@
 namespace qmgl {
 class CClothSet;
 class CExpressionResource;
+class CG1AAnimation;
+class CG1HResource;
 class CG1MModel;
+class CG2AAnimation;
+class CMorphInstance;
 class CPoseBuffer;
 class CShader;
 class CShadowMapper;
 class IMemoryAllocator;
+struct S_G1M_MESH_GROUP;
 }  // namespace qmgl
 
 namespace Graphics {
@@ -87,6 +99,12 @@ struct GameModelState {
     qmgl::IMemoryAllocator* attachAllocator = nullptr;
     qmgl::CShadowMapper* shadowCaster = nullptr;
     qmgl::S_ALLOCATION_TAG allocationTag{};
+    qmgl::IMemoryAllocator* allocator = nullptr;  // the one the object came from
+    // Shape data; all null without it. The copy's vertex-buffer table is
+    // the per-model record the resource made for this model.
+    qmgl::CG1HResource* shapeData = nullptr;        // one reference
+    qmgl::CMorphInstance* shapeInstance = nullptr;  // one reference
+    qmgl::CG1MModel* modelDataCopy = nullptr;       // one reference
     const qmgl::CG1MModel* skeleton = nullptr;  // whose joints the attach matrices follow
     SharedClothSet* cloth = nullptr;             // cloth classes only
     bool stepsCloth = false;                     // this object built the set
@@ -166,13 +184,22 @@ struct ModelAnimationSample {
     uint32_t group = 0;
 };
 
+// The weights a model's shape is driven by: a morph-weight G2A or G1A
+// (either may be null).
+struct ModelShapeAnimation {
+    const qmgl::CG2AAnimation* g2a = nullptr;
+    const qmgl::CG1AAnimation* g1a = nullptr;
+};
+
 // The interface game code drives a model through; every entry takes the
 // handle's object, which must be of the table's class.
 struct ModelControlTable {
     void (*setBindPose)(qmgl::CModelObject* object);
     void (*sampleAnimation)(qmgl::CModelObject* object, const ModelAnimationSample& sample);
     void (*applyAnimation)(qmgl::CModelObject* object, const qmgl::CG2AAnimation* animation, float time);
-    void (*driveShape)(qmgl::CModelObject* object, const void* record, float value);
+    // The shape's weights at `time` into the buffers the model draws; nothing
+    // without shape data.
+    void (*driveShape)(qmgl::CModelObject* object, const ModelShapeAnimation& weights, float time);
     void (*updateWorldMatrices)(qmgl::CModelObject* object, const Math::Matrix44* parent);
     ModelObjectHandle (*clone)(qmgl::CModelObject* object, qmgl::IMemoryAllocator* allocator,
                                const qmgl::S_ALLOCATION_TAG* tag);
@@ -180,7 +207,9 @@ struct ModelControlTable {
     qmgl::CClothSet* (*getClothSet)(const qmgl::CModelObject* object);
     Math::Matrix44* (*getJointMatrix)(qmgl::CModelObject* object, int32_t joint);
     qmgl::CG1MModel* (*getModelData)(const qmgl::CModelObject* object);
-    const void* (*getModelRecord)(const qmgl::CModelObject* object, int32_t row);
+    // The mesh group of the model's set `row` (0 the main set, 1 the
+    // second-pass set) at the model's index; null outside the model data.
+    const qmgl::S_G1M_MESH_GROUP* (*getModelRecord)(const qmgl::CModelObject* object, int32_t row);
     int32_t (*getKind)(const qmgl::CModelObject* object);
     void (*setJointMatrix)(qmgl::CModelObject* object, int32_t joint, const Math::Matrix44& matrix);
     qmgl::S_MODEL_OBJECT* (*getRecord)(qmgl::CModelObject* object);
@@ -226,6 +255,19 @@ const ModelControlTable* GetModelControlTable(int32_t kind);
 ModelObjectHandle CreateModelObject(qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* modelData,
                                     const qmgl::S_ALLOCATION_TAG* tag, qmgl::CExpressionResource* expression,
                                     const qmgl::CG1MModel* skeleton);
+// The same, then given `shape` (null: none) through SetShapeData; a model
+// whose shape cannot be bound is made without it.
+ModelObjectHandle CreateModelObject(qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* modelData,
+                                    const qmgl::S_ALLOCATION_TAG* tag, qmgl::CG1HResource* shape,
+                                    qmgl::CExpressionResource* expression, const qmgl::CG1MModel* skeleton);
+// Binds shape data to a factory-made model, also when it is re-bound: the
+// model draws the shared model data again and a previous shape goes on the
+// render side of the setup queue (a frame being drawn may still read its
+// copy), then the new one, when not null, gets a morph instance (three
+// history frames, three output copies) and the model draws from its own
+// copy of the model data. False, the model left without shape, when the
+// instance or the copy cannot be had or the object is not factory-made.
+bool SetShapeData(qmgl::CModelObject* object, qmgl::CG1HResource* shape);
 // Destroy through the control table, then the handle's allocator frees the
 // object; the handle is cleared.
 void DestroyModelObject(ModelObjectHandle* handle);

@@ -5,13 +5,15 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "graphics/draw_callback.h"
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
 #include "graphics/renderer.h"
 #include "host/os/local_time.h"
+#include "qmgl/core/engine_context.h"
+#include "qmgl/core/logger.h"
+#include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/file/file_output_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
@@ -73,6 +75,70 @@ bool CanWriteBitmap(const BitmapSource* source)
            source->GetHeight() > 0;
 }
 
+// One row of the file, from the engine's default allocator.
+class BitmapRowBuffer {
+public:
+    explicit BitmapRowBuffer(uint64_t bytes)
+    {
+        qmgl::CEngineContext* context = qmgl::GetEngineContext();
+        m_allocator = context != nullptr ? context->GetAllocator() : nullptr;
+        if (m_allocator != nullptr)
+            m_row = static_cast<uint8_t*>(m_allocator->Allocate(bytes, &kCaptureTag));
+    }
+    ~BitmapRowBuffer()
+    {
+        if (m_row != nullptr)
+            m_allocator->Free(m_row);
+    }
+    BitmapRowBuffer(const BitmapRowBuffer&) = delete;
+    BitmapRowBuffer& operator=(const BitmapRowBuffer&) = delete;
+    uint8_t* Get() const { return m_row; }
+
+private:
+    qmgl::IMemoryAllocator* m_allocator = nullptr;
+    uint8_t* m_row = nullptr;
+};
+
+uint64_t BitmapRowBytes(const BitmapSource* source)
+{
+    return uint64_t{static_cast<uint32_t>(source->GetWidth())} * 4;
+}
+
+// Header and rows through `row` (BitmapRowBytes of the source).
+bool WriteBitmapRows(BitmapSource* source, qmgl::COutputStream* out, uint8_t* row)
+{
+    const uint32_t width = static_cast<uint32_t>(source->GetWidth());
+    const uint32_t height = static_cast<uint32_t>(source->GetHeight());
+    const uint64_t rowBytes = BitmapRowBytes(source);
+    // Format 9 holds red, green, blue, alpha; format 1 already holds the
+    // file's blue, green, red, alpha, which a swap would turn red for blue.
+    const bool swap = source->GetFormat() == kCaptureFormatSrgb;
+    const uint8_t* rows = nullptr;
+    const uint32_t pitch = source->Map(&rows);
+    // Rows are read at the mapped pitch; one narrower than a row cannot hold it.
+    if (pitch == 0 || rows == nullptr || pitch < rowBytes) {
+        if (rows != nullptr)
+            source->Unmap();
+        return false;
+    }
+    uint8_t header[kBitmapHeaderBytes] = {'B', 'M'};
+    PutWord32(header + 10, kBitmapHeaderBytes);
+    PutWord32(header + 14, 40);
+    PutWord32(header + 18, width);
+    PutWord32(header + 22, static_cast<uint32_t>(-static_cast<int32_t>(height)));
+    PutWord16(header + 26, 1);
+    PutWord16(header + 28, 32);
+    bool ok = out->Write(header, 0, sizeof(header)) == sizeof(header);
+    for (uint32_t y = 0; ok && y < height; ++y) {
+        std::memcpy(row, rows + uint64_t{y} * pitch, rowBytes);
+        for (uint64_t x = 0; swap && x < rowBytes; x += 4)
+            std::swap(row[x], row[x + 2]);
+        ok = out->Write(row, 0, rowBytes) == rowBytes;
+    }
+    source->Unmap();
+    return ok;
+}
+
 // Holds the capture target until the render side of the setup queue has
 // passed it, so the frame that drew into it is done with it.
 class CaptureSurfaceFinalizer final : public System::GraphicsResource {
@@ -101,8 +167,9 @@ public:
         if (scene == nullptr || device == nullptr || m_target != nullptr)
             return;
         const qmgl::S_TEXTURE& record = scene->Record();
+        // The scene target's shape, its second (sRGB) view included.
         m_target = device->CreateRenderTarget(record.width, record.height, 1, record.packed & kCaptureFormatMask, 0,
-                                              false);
+                                              record.srgbView != nullptr);
         if (m_target != nullptr && renderer->PushTarget(m_target, false, kCaptureClearColourFlag,
                                                         kCaptureClearColour)) {
             renderer->PopTarget();
@@ -124,7 +191,9 @@ public:
     {
         if (m_target == nullptr)
             return;
-        WriteRenderTargetBitmap(m_target, m_path);
+        // A capture that cannot be written says so.
+        if (!WriteRenderTargetBitmap(m_target, m_path))
+            QMGL_LOG(qmgl::kLogLevelWar1R, "screen capture: \"%s\" was not written\n", m_path);
         qmgl::CTexture* target = m_target;
         m_target = nullptr;
         CaptureSurfaceFinalizer* finalizer = System::NewResource<CaptureSurfaceFinalizer>(target);
@@ -177,34 +246,8 @@ bool WriteBitmap(BitmapSource* source, qmgl::COutputStream* out)
 {
     if (source == nullptr || out == nullptr || !CanWriteBitmap(source))
         return false;
-    const uint32_t width = static_cast<uint32_t>(source->GetWidth());
-    const uint32_t height = static_cast<uint32_t>(source->GetHeight());
-    const uint64_t rowBytes = uint64_t{width} * 4;
-    const uint8_t* rows = nullptr;
-    const uint32_t pitch = source->Map(&rows);
-    // Rows are read at the mapped pitch; one narrower than a row cannot hold it.
-    if (pitch == 0 || rows == nullptr || pitch < rowBytes) {
-        if (rows != nullptr)
-            source->Unmap();
-        return false;
-    }
-    uint8_t header[kBitmapHeaderBytes] = {'B', 'M'};
-    PutWord32(header + 10, kBitmapHeaderBytes);
-    PutWord32(header + 14, 40);
-    PutWord32(header + 18, width);
-    PutWord32(header + 22, static_cast<uint32_t>(-static_cast<int32_t>(height)));
-    PutWord16(header + 26, 1);
-    PutWord16(header + 28, 32);
-    bool ok = out->Write(header, 0, sizeof(header)) == sizeof(header);
-    std::vector<uint8_t> row(rowBytes);
-    for (uint32_t y = 0; ok && y < height; ++y) {
-        std::memcpy(row.data(), rows + uint64_t{y} * pitch, rowBytes);
-        for (uint64_t x = 0; x < rowBytes; x += 4)
-            std::swap(row[x], row[x + 2]);
-        ok = out->Write(row.data(), 0, rowBytes) == rowBytes;
-    }
-    source->Unmap();
-    return ok;
+    BitmapRowBuffer row(BitmapRowBytes(source));
+    return row.Get() != nullptr && WriteBitmapRows(source, out, row.Get());
 }
 
 bool WriteRenderTargetBitmap(qmgl::CTexture* target, const char* path)
@@ -214,10 +257,14 @@ bool WriteRenderTargetBitmap(qmgl::CTexture* target, const char* path)
     TextureBitmapSource source(target);
     if (!CanWriteBitmap(&source))
         return false;
+    // The row buffer comes first: without it no file is made.
+    BitmapRowBuffer row(BitmapRowBytes(&source));
+    if (row.Get() == nullptr)
+        return false;
     qmgl::CFileOutputStream file;
     if (!file.Open(path, 0, 2, nullptr))
         return false;
-    const bool ok = WriteBitmap(&source, &file);
+    const bool ok = WriteBitmapRows(&source, &file, row.Get());
     file.Close();
     return ok;
 }

@@ -27,8 +27,9 @@ constexpr uint32_t kBitmapHeaderBytes = 54;
 // The longest capture path, without its terminating zero.
 constexpr uint32_t kCapturePathLength = 1024;
 
-// Pixels a bitmap is written from: rows of width x 4 bytes (red, green,
-// blue, alpha) `pitch` bytes apart.
+// Pixels a bitmap is written from: rows of width x 4 bytes `pitch` bytes
+// apart, in the format's channel order (9: red, green, blue, alpha; 1: blue,
+// green, red, alpha, the file's own order).
 class BitmapSource {
 public:
     virtual ~BitmapSource() = default;
@@ -41,12 +42,14 @@ public:
     virtual void Unmap() = 0;
 };
 
-// Header and rows into `out`; false (having written nothing) for a format
-// other than 1 or 9, a size the header cannot hold, or a pitch below
-// width x 4, and false when the map or a write fails.
+// Header and rows into `out` through a row buffer from the engine's default
+// allocator; false (having written nothing) for a format other than 1 or 9,
+// a size the header cannot hold, a pitch below width x 4 or no row buffer,
+// and false when the map or a write fails.
 bool WriteBitmap(BitmapSource* source, qmgl::COutputStream* out);
 // The same from a render target into the file at `path` (engine file
-// system). False, with nothing written, when the file cannot be opened.
+// system). False, with no file made, when the row buffer cannot be had or
+// the file cannot be opened.
 bool WriteRenderTargetBitmap(qmgl::CTexture* target, const char* path);
 
 // "<folder>/screen_capture(YYYY-MM-DD-hh-mm-ss).bmp" of a local time, cut

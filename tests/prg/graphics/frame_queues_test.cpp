@@ -18,6 +18,7 @@
 #include "support/arena_scope.h"
 #include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
+#include "system/arenas.h"
 
 namespace {
 
@@ -112,6 +113,36 @@ TEST(FrameQueues, StageObjectFlagsPickTheQueuesAndEachGetsALightSet)
             EXPECT_EQ(model->lightSet->GetDescriptor(), c.descriptor);
         }
     }
+}
+
+TEST(FrameQueues, AStageModelWithoutALightSetIsNotQueued)
+{
+    QueueRig rig;
+    qmgl::CModelObject* model = rig.Model();
+    // The graphics arena, where stage light sets come from, runs dry.
+    qmgl::IMemoryAllocator* arena = System::get_graphics_allocator();
+    ASSERT_NE(arena, nullptr);
+    std::vector<void*> taken;
+    for (uint64_t size = uint64_t{1} << 26; size >= 16;) {
+        void* block = arena->Allocate(size, nullptr);
+        if (block != nullptr)
+            taken.push_back(block);
+        else
+            size /= 2;
+    }
+    EXPECT_FALSE(rig.frame.QueueStageModel(model));
+    EXPECT_FALSE(rig.frame.QueueWaterModel(model));
+    EXPECT_FALSE(rig.frame.QueueMirrorModel(model));
+    EXPECT_FALSE(rig.frame.QueueWaterSurfaceModel(model));
+    rig.frame.QueueStageObjectModel(model, 0x10000000 | 0x2000000);
+    for (int32_t q = 0; q < Graphics::kModelQueueCount; ++q) {
+        if (q != Graphics::kStageShadowQueue) {
+            EXPECT_TRUE(rig.frame.modelQueues[q].empty()) << "queue " << q;
+        }
+    }
+    EXPECT_EQ(model->lightSet, nullptr);
+    for (void* block : taken)
+        arena->Free(block);
 }
 
 // Main sets: one first-range part per model; second-pass sets only for the

@@ -361,4 +361,44 @@ TEST(GameModelObject, AClonedClothPairFreesTheSharedSetOnce)
     }
 }
 
+// Rod chains carry no mesh vertices: a clone of a model whose cloth is only
+// a rod chain has both node lists empty, and no mesh part finds an entry.
+TEST(GameModelObject, ACloneOfARodChainClothHasNoNodeLists)
+{
+    testsupport::G1MWriter writer;
+    writer.FileVersion("3300");
+    testsupport::G1MSkeletonSpec skeleton;
+    skeleton.joints.resize(4);
+    for (int i = 0; i < 4; ++i) {
+        skeleton.ids.push_back(static_cast<int16_t>(i));
+        skeleton.joints[i].parent = i - 1;
+        skeleton.joints[i].position[0] = i >= 2 ? 10.0f : 0.0f;
+    }
+    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
+    testsupport::G1MRodChainSpec chain;
+    for (int i = 0; i < 3; ++i)
+        chain.nodes.push_back(testsupport::G1MRodNodeSpec{i + 1, 10.0f, 1.0f, 1.0f});
+    writer.Chunk("NUNO", "6200", testsupport::G1MEntryList({testsupport::G1MRodChainEntry({chain})}));
+
+    ModelRig rig;
+    qmgl::CG1MModel* model = rig.Load(writer.Build());
+    ASSERT_NE(model, nullptr);
+    ModelObjectHandle original = rig.Create(model);
+    ASSERT_NE(original.object, nullptr);
+    EXPECT_EQ(original.control->getKind(original.object), 2);
+    qmgl::CClothSet* set = original.control->getClothSet(original.object);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetCount(1), 1u) << "one rod chain";
+    ModelObjectHandle clone = original.control->clone(original.object, &rig.allocator, nullptr);
+    ASSERT_NE(clone.object, nullptr);
+    const ClothOperator* lists = Graphics::GetClothOperator(clone.object);
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(lists->firstCount, 0u);
+    EXPECT_EQ(lists->secondCount, 0u);
+    EXPECT_EQ(lists->Find(0), nullptr);
+    EXPECT_EQ(lists->Find(10000), nullptr);
+    Graphics::DestroyModelObject(&clone);
+    Graphics::DestroyModelObject(&original);
+}
+
 }  // namespace

@@ -125,6 +125,10 @@ TEST(RenderFrameTest, TheRenderSideCallsTheHooksInDrawingOrderAndMarksTheRecordR
     EXPECT_TRUE(frame.IsReady()) << "set again even though the update cleared it";
     EXPECT_EQ(frame.GetTimeStep(), 0.0f);
     EXPECT_EQ(frame.GetDrawCallbackCount(), 2) << "drawing keeps the callbacks until the reset";
+    // The record's next reset is each callback's last call.
+    frame.Reset();
+    const std::vector<std::string> discarded(log.begin() + static_cast<std::ptrdiff_t>(expected.size()), log.end());
+    EXPECT_EQ(discarded, (std::vector<std::string>{"a:discard", "b:discard"}));
 }
 
 TEST(RenderFrameTest, ANewRecordHoldsTheDefaultCamerasLightSetsAndValues)

@@ -14,6 +14,8 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture.h"
 #include "support/arena_scope.h"
+#include "support/engine_context_scope.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ public:
     uint64_t failAfter = UINT64_MAX;
 };
 
-// Rows of RGBA pixels `pitch` bytes apart (the padding filled with 0xEE).
+// Rows of pixels `pitch` bytes apart (the padding filled with 0xEE), each
+// word's bytes from the highest: red, green, blue, alpha for format 9.
 class FakeTarget final : public Graphics::BitmapSource {
 public:
     FakeTarget(int32_t width, int32_t height, uint32_t pitch, const std::vector<uint32_t>& rgba)
@@ -70,7 +73,7 @@ public:
     int32_t width, height;
     uint32_t pitch;
     std::vector<uint8_t> memory;
-    uint32_t format = 1;
+    uint32_t format = 9;
     bool mapFails = false;
     int maps = 0, unmaps = 0;
 };
@@ -94,6 +97,7 @@ TEST(ScreenCapture, ThePathIsNamedAfterTheLocalTime)
 
 TEST(ScreenCapture, ARedAndABluePixelGiveTheHeaderAndSwappedBytes)
 {
+    testsupport::EngineContextScope engine;
     FakeTarget target(2, 1, 8, {0xFF0000FFu, 0x0000FFFFu});
     MemoryStream out;
     ASSERT_TRUE(Graphics::WriteBitmap(&target, &out));
@@ -120,8 +124,8 @@ TEST(ScreenCapture, RowsAreReadAtTheMappedPitch)
     std::vector<uint32_t> pixels;
     for (uint32_t i = 0; i < 6; ++i)
         pixels.push_back(0x10203040u + i);
+    testsupport::EngineContextScope engine;
     FakeTarget target(3, 2, 20, pixels);  // 12 bytes of pixels, 8 of padding per row
-    target.format = 9;
     MemoryStream out;
     ASSERT_TRUE(Graphics::WriteBitmap(&target, &out));
     ASSERT_EQ(out.bytes.size(), 54u + 24u);
@@ -134,8 +138,33 @@ TEST(ScreenCapture, RowsAreReadAtTheMappedPitch)
     }
 }
 
+// Format 1 targets hold blue, green, red, alpha already: written as they are.
+TEST(ScreenCapture, FormatOneRowsKeepTheirChannelOrder)
+{
+    testsupport::EngineContextScope engine;
+    FakeTarget target(2, 1, 8, {0x0000FFFFu, 0xFF0000FFu});  // bytes: blue pixel, then red pixel
+    target.format = 1;
+    MemoryStream out;
+    ASSERT_TRUE(Graphics::WriteBitmap(&target, &out));
+    EXPECT_EQ(std::vector<uint8_t>(out.bytes.begin() + 54, out.bytes.end()),
+              (std::vector<uint8_t>{0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF}));
+}
+
+TEST(ScreenCapture, WithoutARowBufferNothingIsWritten)
+{
+    testsupport::RecordingAllocator allocator;
+    testsupport::EngineContextScope engine(&allocator);
+    FakeTarget target(2, 1, 8, {0, 0});
+    MemoryStream out;
+    allocator.FailNext(1);
+    EXPECT_FALSE(Graphics::WriteBitmap(&target, &out));
+    EXPECT_TRUE(out.bytes.empty());
+    EXPECT_EQ(target.maps, 0);
+}
+
 TEST(ScreenCapture, TheWriterReportsWhatItCannotWrite)
 {
+    testsupport::EngineContextScope engine;
     struct Case {
         const char* name;
         uint32_t format;

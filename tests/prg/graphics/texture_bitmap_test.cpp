@@ -60,9 +60,9 @@ uint32_t Word(const std::vector<uint8_t>& b, size_t at)
 
 TEST_F(TextureBitmapTest, TwoPixelsGiveTheHeaderAndSwappedChannels)
 {
-    qmgl::CTexture* texture = MakeTexture(2, 1, 1, {0x11223344u, 0xA0B0C0D0u});
+    qmgl::CTexture* texture = MakeTexture(2, 1, 9, {0x11223344u, 0xA0B0C0D0u});
     ASSERT_NE(texture, nullptr);
-    ASSERT_EQ(texture->Record().packed & 0x7F, 1u);
+    ASSERT_EQ(texture->Record().packed & 0x7F, 9u);
     EXPECT_TRUE(Graphics::WriteTextureBitmap(texture, "OUT:shot.bmp"));
     texture->ReleaseReference();
 
@@ -83,7 +83,7 @@ TEST_F(TextureBitmapTest, PaddedRowsAreWrittenExactly)
 {
     // Three pixels make 12-byte rows, mapped 16 bytes apart.
     qmgl::CTexture* texture =
-        MakeTexture(3, 2, 1, {0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x11121314u, 0x15161718u, 0x191A1B1Cu});
+        MakeTexture(3, 2, 9, {0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x11121314u, 0x15161718u, 0x191A1B1Cu});
     ASSERT_NE(texture, nullptr);
     uint8_t* mapped = nullptr;
     const uint32_t pitch = texture->LockSurface(&mapped, 0, 0);
@@ -96,6 +96,20 @@ TEST_F(TextureBitmapTest, PaddedRowsAreWrittenExactly)
     ASSERT_EQ(file.size(), 54u + 2 * 12);
     const uint8_t secondRow[12] = {0x13, 0x12, 0x11, 0x14, 0x17, 0x16, 0x15, 0x18, 0x1B, 0x1A, 0x19, 0x1C};
     EXPECT_EQ(std::memcmp(file.data() + 54 + 12, secondRow, sizeof(secondRow)), 0);
+}
+
+// A format-1 texture stores blue, green, red, alpha: the file's order as it is.
+TEST_F(TextureBitmapTest, FormatOneTexturesKeepTheirChannelOrder)
+{
+    qmgl::CTexture* texture = MakeTexture(2, 1, 1, {0x11223344u, 0xA0B0C0D0u});
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->Record().packed & 0x7F, 1u);
+    EXPECT_TRUE(Graphics::WriteTextureBitmap(texture, "OUT:bgra.bmp"));
+    texture->ReleaseReference();
+    const std::vector<uint8_t> file = m_files.Folder().Read("bgra.bmp");
+    ASSERT_EQ(file.size(), 62u);
+    const uint8_t pixels[8] = {0x11, 0x22, 0x33, 0x44, 0xA0, 0xB0, 0xC0, 0xD0};
+    EXPECT_EQ(std::memcmp(file.data() + 54, pixels, sizeof(pixels)), 0);
 }
 
 TEST_F(TextureBitmapTest, OtherFormatsWriteNoFile)
