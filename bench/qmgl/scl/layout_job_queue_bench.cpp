@@ -55,18 +55,21 @@ void BM_JobQueueTransferAndSort512(benchmark::State& state)
     const std::vector<int32_t> priorities = Priorities();
     for (int32_t n = 0; n < kJobs; ++n)
         jobs[n].priority = priorities[n];
+    // One pause per round, as the reference has: the round's check, run
+    // and the next round's posts are not timed.
+    for (PoolJob& job : jobs)
+        queue->Post(&job);
     for (auto _ : state) {
-        state.PauseTiming();
-        for (PoolJob& job : jobs)
-            queue->Post(&job);
-        state.ResumeTiming();
         queue->TransferAndSort();
         state.PauseTiming();
         if (queue->GetReadyCount() != kJobs || queue->GetPendingCount() != 0)
             state.SkipWithError("not all jobs became ready");
         queue->RunReady(nullptr);
+        for (PoolJob& job : jobs)
+            queue->Post(&job);
         state.ResumeTiming();
     }
+    queue->CancelAllPending();
     queue->ReleaseReference();
 }
 

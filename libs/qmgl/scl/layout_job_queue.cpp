@@ -41,8 +41,12 @@ CLayoutJobQueue* CLayoutJobQueue::Create(IMemoryAllocator* owner, IMemoryAllocat
     queue->m_pending.Reserve(kDefaultCapacity);
     queue->m_ready.Reserve(kDefaultCapacity);
     queue->m_releases.Reserve(kDefaultCapacity);
+    queue->m_sortKeys.Reserve(queue->m_ready.GetCapacity());
+    queue->m_sorted.Reserve(queue->m_ready.GetCapacity());
     if (queue->m_pending.GetCapacity() < kDefaultCapacity || queue->m_ready.GetCapacity() < kDefaultCapacity ||
-        queue->m_releases.GetCapacity() < kDefaultCapacity) {
+        queue->m_releases.GetCapacity() < kDefaultCapacity ||
+        queue->m_sortKeys.GetCapacity() < queue->m_ready.GetCapacity() ||
+        queue->m_sorted.GetCapacity() < queue->m_ready.GetCapacity()) {
         queue->Destroy();
         return nullptr;
     }
@@ -55,6 +59,8 @@ CLayoutJobQueue::CLayoutJobQueue(IMemoryAllocator* owner, CAllocatorHolder* hold
     m_pending.SetAllocator(holder);
     m_ready.SetAllocator(holder);
     m_releases.SetAllocator(holder);
+    m_sortKeys.SetAllocator(holder);
+    m_sorted.SetAllocator(holder);
 }
 
 CLayoutJobQueue::~CLayoutJobQueue()
@@ -68,6 +74,8 @@ CLayoutJobQueue::~CLayoutJobQueue()
     m_pending.Release();
     m_ready.Release();
     m_releases.Release();
+    m_sortKeys.Release();
+    m_sorted.Release();
     CAllocatorHolder::Drop(m_holder);
 }
 
@@ -194,11 +202,71 @@ void CLayoutJobQueue::TransferAndSort()
             *m_pending.At(i) = *m_pending.At(i + moved);
         m_pending.SetCount(left);
     }
-    CLayoutJob** first = m_ready.At(0);
-    std::stable_sort(first, first + m_ready.GetCount(), [](const CLayoutJob* a, const CLayoutJob* b) {
-        return a->GetPriority() > b->GetPriority();
-    });
+    SortReady();
     UnlockReady();
+}
+
+namespace {
+
+// A key that sorts ascending as highest priority first, then queue place.
+uint64_t SortKey(int32_t priority, uint32_t place)
+{
+    const uint32_t ordered = ~(static_cast<uint32_t>(priority) ^ 0x80000000u);
+    return (uint64_t{ordered} << 32) | place;
+}
+
+int32_t KeyPriority(uint64_t key)
+{
+    return static_cast<int32_t>(~static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
+}
+
+}  // namespace
+
+// Highest priority first, equal priorities in queue order. Priorities are
+// read once per job; a narrow range of them (the usual case) is placed by
+// counting, a wide one by sorting the keys, whose places make it stable.
+void CLayoutJobQueue::SortReady()
+{
+    const uint32_t count = m_ready.GetCount();
+    if (count < 2)
+        return;
+    m_sortKeys.SetCount(count);
+    m_sorted.SetCount(count);
+    CLayoutJob** jobs = m_ready.At(0);
+    uint64_t* keys = m_sortKeys.At(0);
+    int32_t lowest = jobs[0]->GetPriority();
+    int32_t highest = lowest;
+    int32_t previous = lowest;
+    bool ordered = true;
+    keys[0] = SortKey(lowest, 0);
+    for (uint32_t i = 1; i < count; ++i) {
+        const int32_t priority = jobs[i]->GetPriority();
+        keys[i] = SortKey(priority, i);
+        ordered = ordered && priority <= previous;
+        previous = priority;
+        lowest = std::min(lowest, priority);
+        highest = std::max(highest, priority);
+    }
+    if (ordered)
+        return;
+    CLayoutJob** sorted = m_sorted.At(0);
+    constexpr int64_t kCountingRange = 64;
+    if (int64_t{highest} - lowest < kCountingRange) {
+        // Bucket b holds priority highest - b.
+        uint32_t starts[kCountingRange + 1] = {};
+        const uint32_t buckets = static_cast<uint32_t>(highest - lowest) + 1;
+        for (uint32_t i = 0; i < count; ++i)
+            ++starts[static_cast<uint32_t>(highest - KeyPriority(keys[i])) + 1];
+        for (uint32_t b = 1; b < buckets; ++b)
+            starts[b] += starts[b - 1];
+        for (uint32_t i = 0; i < count; ++i)
+            sorted[starts[static_cast<uint32_t>(highest - KeyPriority(keys[i]))]++] = jobs[i];
+    } else {
+        std::sort(keys, keys + count);
+        for (uint32_t i = 0; i < count; ++i)
+            sorted[i] = jobs[static_cast<uint32_t>(keys[i])];
+    }
+    std::copy(sorted, sorted + count, jobs);
 }
 
 void CLayoutJobQueue::CancelIn(prvt::S_SCL_ARRAY_EX<CLayoutJob*>* queue, int32_t kind, bool allKinds, bool everyJob)

@@ -127,6 +127,7 @@ private:
     CLayoutJobQueue(IMemoryAllocator* owner, CAllocatorHolder* holder);
     ~CLayoutJobQueue() override;
     static void CancelIn(prvt::S_SCL_ARRAY_EX<CLayoutJob*>* queue, int32_t kind, bool allKinds, bool everyJob);
+    void SortReady();
 
     IMemoryAllocator* m_owner;
     CAllocatorHolder* m_holder;  // counted
@@ -140,6 +141,10 @@ private:
     prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_pending;
     prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_ready;
     prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_releases;
+    // Sorting scratch, sized as the ready queue: each job's priority read
+    // once (with its place), and the jobs in their new order.
+    prvt::S_SCL_ARRAY_EX<uint64_t> m_sortKeys;
+    prvt::S_SCL_ARRAY_EX<CLayoutJob*> m_sorted;
 };
 
 // The earlier name of the queue.

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -92,6 +95,33 @@ TEST(LayoutJobQueue, ReadyJobsRunByDescendingPriority)
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order[2], 1);  // the two priority-2 jobs first, in either order
     EXPECT_EQ(rig.queue->GetReadyCount(), 0u);
+}
+
+// The ready order is a stable sort by descending priority, for the narrow
+// ranges placed by counting and for wide ones, extremes included.
+TEST(LayoutJobQueue, TheReadyOrderIsAStableSortByDescendingPriority)
+{
+    uint32_t seed = 7;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const std::vector<std::vector<int32_t>> cases = {
+        [&] { std::vector<int32_t> p(300); for (int32_t& v : p) v = static_cast<int32_t>(next() >> 16) % 4; return p; }(),
+        [&] { std::vector<int32_t> p(300); for (int32_t& v : p) v = static_cast<int32_t>(next() >> 24) - 100; return p; }(),
+        [&] { std::vector<int32_t> p(300); for (int32_t& v : p) v = static_cast<int32_t>(next() % 5) - 2 + ((next() & 1) != 0 ? INT32_MAX - 2 : INT32_MIN + 2); return p; }(),
+        {5, 5, 4, 4, 1, -3},
+        {-3, 1, 4, 4, 5, 5},
+        {INT32_MIN, INT32_MAX, 0, INT32_MAX, INT32_MIN},
+    };
+    for (const std::vector<int32_t>& priorities : cases) {
+        QueueRig rig;
+        for (size_t i = 0; i < priorities.size(); ++i)
+            rig.Post(static_cast<int32_t>(i), 0, priorities[i]);
+        rig.queue->TransferAndSort();
+        std::vector<int32_t> expected(priorities.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int32_t a, int32_t b) { return priorities[a] > priorities[b]; });
+        EXPECT_EQ(rig.RunAll(), expected);
+    }
 }
 
 TEST(LayoutJobQueue, JobsThatAskAgainStayReady)
