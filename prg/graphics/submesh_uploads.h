@@ -37,6 +37,8 @@ using PrimitiveEntry = qmgl::S_DRAW_ENTRY;
 
 constexpr uint32_t kPaletteBones = 512;
 constexpr uint32_t kPaletteRowsPerBone = 3;
+// The most rows a bone takes (two matrices, or a scaled dual quaternion).
+constexpr uint32_t kPaletteMaxRowsPerBone = 8;
 // The own area: four leading rows, then three rows per bone.
 constexpr uint32_t kPaletteFirstBoneRow = 4;
 constexpr uint32_t kPaletteAreaRows = kPaletteFirstBoneRow + kPaletteBones * kPaletteRowsPerBone;

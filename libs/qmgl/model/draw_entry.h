@@ -55,6 +55,18 @@ struct S_DRAW_ITEM {
     uint8_t rowsPerBone = 3;
     const float* colorFactor = nullptr;  // four floats; null draws with (1, 1, 1, 1)
     uint16_t flags = 0;                  // kDrawItem* bits
+    // How the palette is laid out and what follows it: a skinned item's
+    // palette rows are bone matrices (a rigid one's a single matrix); motion
+    // kind 1 also hands the previous frame's rows to a motion-blur shader,
+    // kind 2 keeps two matrices per bone; bit 0 of the motion flags puts the
+    // previous rows `paletteLength` bones behind the current ones.
+    uint8_t skinned = 0;
+    uint8_t motionKind = 0;
+    uint8_t motionFlags = 0;
+    uint32_t paletteLength = 0;
+    // The item's first position in each range; both 0 for an item drawn in
+    // whichever range holds it, else a range whose value is 0 draws nothing.
+    uint32_t ranges[2] = {};
 };
 
 // Entries without a draw item are passed over.
