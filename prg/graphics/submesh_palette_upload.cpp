@@ -24,7 +24,7 @@ constexpr uint8_t kMotionPreviousBehind = 1u << 0;
 
 }  // namespace
 
-uint32_t SkinningFlags(const CoordinatorDrawRecord& record)
+uint32_t SkinningFlags(const qmgl::S_DRAW_ITEM& record)
 {
     if (record.skinned == 0)
         return kRigidSkinning;

@@ -25,7 +25,7 @@ struct S_G1M_MESH;
 namespace Graphics {
 
 // 32 for a rigid record; a skinned one 96 with three rows per bone, else 160.
-uint32_t SkinningFlags(const CoordinatorDrawRecord& record);
+uint32_t SkinningFlags(const qmgl::S_DRAW_ITEM& record);
 
 // The walk of one entry's palette over its sub-meshes.
 class EntryPaletteWalk {
@@ -47,7 +47,7 @@ private:
     uint64_t PreviousOffsetRows() const;
 
     const PrimitiveEntry& m_entry;
-    const CoordinatorDrawRecord& m_record;
+    const qmgl::S_DRAW_ITEM& m_record;
     qmgl::CShader* m_shader;
     ShaderPalette* m_palette;
     bool m_cloth;

@@ -7,6 +7,7 @@
 #include "graphics/custom_scene_coordinator.h"
 #include "graphics/model_submission.h"
 #include "graphics/submesh_palette_upload.h"
+#include "graphics/submesh_parameters.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/core/math/math_types.h"
@@ -202,7 +203,8 @@ bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index)
             return false;
     }
     uint32_t bones = 0;
-    return SubmeshBoneCount(model, submesh, &bones) && SubmeshMaterialRecord(model, model, submesh) != nullptr;
+    return SubmeshBoneCount(model, submesh, &bones) && SubmeshMaterialRecord(model, model, submesh) != nullptr &&
+           SubmeshParametersFit(model, submesh);
 }
 
 void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
@@ -250,6 +252,7 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
             GBufferMaterialVector(colours, vector);
             render->SetMaterialVector(vector);
         }
+        ApplySubmeshParameters(shader, model, submesh, record);
         shader->ApplyParameters();
         draw.EmitSubmeshDraw(submesh, device, model);
     }

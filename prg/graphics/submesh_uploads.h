@@ -108,8 +108,8 @@ bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, cons
                            float transparency);
 
 // Whether sub-mesh `index` of `model` can be drawn: the sub-mesh, its
-// layout, index buffer, vertex buffers, joint map and material record all
-// lie inside the model's tables.
+// layout, index buffer, vertex buffers, joint map, material record and
+// parameter list all lie inside the model's tables.
 bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index);
 
 // The default drawing of one entry (the part's record is the model data's

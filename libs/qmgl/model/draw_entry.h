@@ -67,6 +67,10 @@ struct S_DRAW_ITEM {
     // The item's first position in each range; both 0 for an item drawn in
     // whichever range holds it, else a range whose value is 0 draws nothing.
     uint32_t ranges[2] = {};
+    // The values per-instance material parameters take in place of the
+    // model's own, or none.
+    const uint8_t* instanceValues = nullptr;
+    uint32_t instanceValueBytes = 0;
 };
 
 // Entries without a draw item are passed over.
