@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "graphics/custom_scene_coordinator.h"
 #include "graphics/game_model_object.h"
 #include "graphics/submesh_uploads.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
