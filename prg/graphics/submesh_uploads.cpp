@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/custom_scene_coordinator.h"
+#include "graphics/instance_stream_binding.h"
 #include "graphics/model_submission.h"
 #include "graphics/submesh_palette_upload.h"
 #include "graphics/submesh_parameters.h"
@@ -218,18 +219,18 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
     qmgl::CGraphicsDevice* device = context->GetDevice();
     if (mesh == nullptr || model == nullptr || device == nullptr)
         return;
-    // A record placed in the ranges draws only in a range it has a place in.
-    const CoordinatorDrawRecord& record = *entry.draw;
-    if ((record.ranges[0] != 0 || record.ranges[1] != 0) && record.ranges[state.drawState.phase != 0 ? 1 : 0] == 0)
-        return;
     // Every sub-mesh is checked before anything is drawn, its palette too.
     for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
         if (!IsSubmeshDrawable(model, mesh->Submeshes()[i]))
             return;
     }
+    const CoordinatorDrawRecord& record = *entry.draw;
     const bool cloth = entry.primitive->drawKind == kClothDrawKind;
     EntryPaletteWalk palette(entry, shader, cloth);
     if (!palette.Check(state.drawState, model, *mesh))
+        return;
+    // A record with instances draws only in a range that holds some.
+    if (!BindEntryInstanceStreams(device, record, state.drawState.phase))
         return;
     // The cloth's vertex count by the mesh's cloth reference; without a
     // second model the model's own tables stand for its.

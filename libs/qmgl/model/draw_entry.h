@@ -64,9 +64,12 @@ struct S_DRAW_ITEM {
     uint8_t motionKind = 0;
     uint8_t motionFlags = 0;
     uint32_t paletteLength = 0;
-    // The item's first position in each range; both 0 for an item drawn in
-    // whichever range holds it, else a range whose value is 0 draws nothing.
-    uint32_t ranges[2] = {};
+    // The item's instances in each range (both 0: an item of its own drawn
+    // in whichever range holds it, else a range with none draws nothing) and
+    // its first instance position there, where its per-instance streams are
+    // read from.
+    uint32_t rangeCounts[2] = {};
+    uint32_t rangeFirst[2] = {};
     // The values per-instance material parameters take in place of the
     // model's own, or none.
     const uint8_t* instanceValues = nullptr;

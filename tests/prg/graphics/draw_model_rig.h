@@ -81,13 +81,17 @@ struct DrawModelRig {
     uint32_t Bones() const { return (*data->GetJointMaps())[0]->count; }
     const qmgl::S_G1M_JOINT_MAP& Map() const { return *(*data->GetJointMaps())[0]; }
 
-    size_t Drawn(qmgl::CShader* shader, Graphics::CoordinatorDrawState& state, const Graphics::PrimitiveEntry& entry)
+    // The commands drawing the entry records.
+    std::vector<testsupport::DecodedCommand> Commands(qmgl::CShader* shader, Graphics::CoordinatorDrawState& state,
+                                                      const Graphics::PrimitiveEntry& entry)
     {
         const uint32_t* from = device.device->GetWritePosition();
         Graphics::DrawPrimitiveSubmeshes(context, shader, entry, state);
-        return testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.device->GetWritePosition()),
-                                               qmgl::DL_DRAW_INDEXED)
-            .size();
+        return testsupport::DecodeDisplayList(from, device.device->GetWritePosition());
+    }
+    size_t Drawn(qmgl::CShader* shader, Graphics::CoordinatorDrawState& state, const Graphics::PrimitiveEntry& entry)
+    {
+        return testsupport::CommandsWithOpcode(Commands(shader, state, entry), qmgl::DL_DRAW_INDEXED).size();
     }
     size_t Drawn(qmgl::CShader* shader)
     {

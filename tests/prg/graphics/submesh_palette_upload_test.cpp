@@ -174,8 +174,8 @@ TEST(SubmeshPalettes, ARecordDrawsOnlyInARangeItHasAPlaceIn)
         size_t draws;
     } cases[] = {{0, 0, 0, 4}, {0, 0, 1, 4}, {7, 0, 0, 4}, {7, 0, 1, 0}, {0, 3, 0, 0}, {0, 3, 1, 4}, {7, 3, 1, 4}};
     for (const Case& c : cases) {
-        rig.record.ranges[0] = c.first;
-        rig.record.ranges[1] = c.second;
+        rig.record.rangeCounts[0] = c.first;
+        rig.record.rangeCounts[1] = c.second;
         Graphics::CoordinatorDrawState state;
         state.drawState.phase = c.phase;
         EXPECT_EQ(rig.Drawn(&shader, state, Graphics::PrimitiveEntry{&rig.part, &rig.record}), c.draws)
