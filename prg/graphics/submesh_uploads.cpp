@@ -186,7 +186,15 @@ bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, cons
     return true;
 }
 
-bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index)
+const qmgl::CG1MModel* SecondModelOf(const qmgl::CModelObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const qmgl::S_MODEL_OBJECT* parent = object->attachParent;
+    return parent != nullptr && parent->modelData != nullptr ? parent->modelData : object->modelData;
+}
+
+bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index, const qmgl::CG1MModel* second)
 {
     const qmgl::S_G1M_SUBMESH_TABLE* submeshes = model != nullptr ? model->GetSubmeshes() : nullptr;
     if (submeshes == nullptr || index >= submeshes->count || (*submeshes)[index] == nullptr)
@@ -204,7 +212,8 @@ bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index)
             return false;
     }
     uint32_t bones = 0;
-    return SubmeshBoneCount(model, submesh, &bones) && SubmeshMaterialRecord(model, model, submesh) != nullptr &&
+    return SubmeshBoneCount(model, submesh, &bones) &&
+           SubmeshMaterialRecord(model, second != nullptr ? second : model, submesh) != nullptr &&
            SubmeshParametersFit(model, submesh);
 }
 
@@ -219,9 +228,10 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
     qmgl::CGraphicsDevice* device = context->GetDevice();
     if (mesh == nullptr || model == nullptr || device == nullptr)
         return;
+    const qmgl::CG1MModel* second = SecondModelOf(object);
     // Every sub-mesh is checked before anything is drawn, its palette too.
     for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
-        if (!IsSubmeshDrawable(model, mesh->Submeshes()[i]))
+        if (!IsSubmeshDrawable(model, mesh->Submeshes()[i], second))
             return;
     }
     const CoordinatorDrawRecord& record = *entry.draw;
@@ -232,9 +242,8 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
     // A record with instances draws only in a range that holds some.
     if (!BindEntryInstanceStreams(device, record, state.drawState.phase))
         return;
-    // The cloth's vertex count by the mesh's cloth reference; without a
-    // second model the model's own tables stand for its.
-    const uint32_t clothVertices = cloth ? qmgl::MeshClothNodeCount(model, model, mesh->e) : 0;
+    // The cloth's vertex count by the mesh's cloth reference.
+    const uint32_t clothVertices = cloth ? qmgl::MeshClothNodeCount(model, second, mesh->e) : 0;
     const bool gbuffer = state.selector == kCharacterGBufferPass || state.selector == kStageGBufferPass;
     qmgl::CRenderContext* render = shader->GetRenderContext();
     qmgl::CMeshDrawState draw;
@@ -243,8 +252,7 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
     for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
         const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
         palette.Upload(state.drawState, model, submesh, clothVertices);
-        // Without a second model the material records are the model's own.
-        const qmgl::S_G1M_INPUT_FORMAT* material = SubmeshMaterialRecord(model, model, submesh);
+        const qmgl::S_G1M_INPUT_FORMAT* material = SubmeshMaterialRecord(model, second, submesh);
         if (UploadMaterialColours(state.drawState, shader, material, state.opacityFactor) && gbuffer &&
             render != nullptr) {
             float colours[16];

@@ -317,6 +317,31 @@ TEST(ModelSubmission, PalettesComeFromTheRecordAtThePartsOffsetOncePerBoneList)
     EXPECT_EQ(shader.block0.rows, shader.area);
 }
 
+TEST(ModelSubmission, ASubmeshWithoutItsOwnMaterialTakesTheAttachedToModels)
+{
+    submissiontest::PaletteDrawShader shader;
+    submissiontest::DrawModelRig rig;
+    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &submissiontest::AddDrawGeometry);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    qmgl::CG1MModel* parentData = qmgl::LoadG1MModel(&stream, rig.device.device, &rig.device.allocator, nullptr);
+    ASSERT_NE(parentData, nullptr);
+    qmgl::S_MODEL_OBJECT parent;
+    parent.modelData = parentData;
+    EXPECT_EQ(Graphics::SecondModelOf(rig.model.object), rig.data) << "not attached: its own";
+    rig.model.object->attachParent = &parent;
+    EXPECT_EQ(Graphics::SecondModelOf(rig.model.object), parentData);
+    // Sub-mesh 1 (the entry's last) loses its own material.
+    auto& submesh = const_cast<qmgl::S_G1M_SUBMESH&>(*(*rig.data->GetSubmeshes())[rig.FirstMesh()->Submeshes()[1]]);
+    submesh.flags &= ~1u;
+    Graphics::CoordinatorDrawState state;
+    EXPECT_EQ(rig.Drawn(&shader, state, PrimitiveEntry{&rig.part, &rig.record}), 4u);
+    EXPECT_EQ(state.drawState.material, &(*parentData->GetInputFormats())[submesh.inputFormatIndex]);
+    submesh.flags |= 1u;
+    rig.model.object->attachParent = nullptr;
+    parentData->ReleaseReference();
+}
+
 TEST(ModelSubmission, MaterialColoursFollowTransparencyAndTheGBufferValue)
 {
     float colours[16];

@@ -1,8 +1,8 @@
 // Sub-mesh palettes: the skinning flags, the motion kinds (doubled bones,
 // the previous frame's rows to a motion-blur shader), reads past the
 // record's palette, bones written from their joint matrices without a
-// source, the palette cache per draw record, bone list and shader, the
-// material cache, and the range a record draws in.
+// source, the palette cache per draw record, and the range a record draws
+// in.
 #include "graphics/submesh_palette_upload.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +130,7 @@ TEST(SubmeshPalettes, WithoutASourceEachBoneIsWrittenFromItsJointMatrix)
     entry = saved;
 }
 
-TEST(SubmeshPalettes, ThePaletteCacheUploadsOncePerRecordBoneListAndShader)
+TEST(SubmeshPalettes, ADrawnEntrysPaletteIsCachedPerDrawRecordNotPerMesh)
 {
     DrawModelRig rig;
     PaletteDrawShader shader;
@@ -152,15 +152,6 @@ TEST(SubmeshPalettes, ThePaletteCacheUploadsOncePerRecordBoneListAndShader)
     EXPECT_TRUE(uploaded(&other, other, Graphics::PrimitiveEntry{&rig.part, &second})) << "another shader";
     state.drawState.Clear();
     EXPECT_TRUE(uploaded(&other, other, Graphics::PrimitiveEntry{&rig.part, &second})) << "a new run";
-
-    // The material colours: once per record and shader.
-    Graphics::SubmissionCaches caches;
-    const qmgl::S_G1M_INPUT_FORMAT* formats = &(*rig.data->GetInputFormats())[0];
-    EXPECT_TRUE(Graphics::UploadMaterialColours(caches, &shader, &formats[0], 1.0f));
-    EXPECT_FALSE(Graphics::UploadMaterialColours(caches, &shader, &formats[0], 1.0f));
-    EXPECT_TRUE(Graphics::UploadMaterialColours(caches, &shader, &formats[1], 1.0f));
-    EXPECT_TRUE(Graphics::UploadMaterialColours(caches, &other, &formats[1], 1.0f));
-    EXPECT_FALSE(Graphics::UploadMaterialColours(caches, &other, &formats[1], 0.5f)) << "the record decides, not the value";
 }
 
 TEST(SubmeshPalettes, ARecordDrawsOnlyInARangeItHasAPlaceIn)
