@@ -239,11 +239,14 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
     EntryPaletteWalk palette(entry, shader, cloth);
     if (!palette.Check(state.drawState, model, *mesh))
         return;
+    // The cloth's vertex count by the mesh's cloth reference; a cloth part
+    // naming no cloth of its tables is not drawn.
+    uint32_t clothVertices = 0;
+    if (cloth && !qmgl::FindMeshClothNodeCount(model, second, mesh->e, &clothVertices))
+        return;
     // A record with instances draws only in a range that holds some.
     if (!BindEntryInstanceStreams(device, record, state.drawState.phase))
         return;
-    // The cloth's vertex count by the mesh's cloth reference.
-    const uint32_t clothVertices = cloth ? qmgl::MeshClothNodeCount(model, second, mesh->e) : 0;
     const bool gbuffer = state.selector == kCharacterGBufferPass || state.selector == kStageGBufferPass;
     qmgl::CRenderContext* render = shader->GetRenderContext();
     qmgl::CMeshDrawState draw;

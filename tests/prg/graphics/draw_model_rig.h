@@ -32,6 +32,15 @@ inline void AddDrawGeometry(testsupport::G1MWriter& writer)
     writer.Chunk("G1MG", "4400", testsupport::G1MDrawModelGeometry({{"body", {0, 1}}}));
 }
 
+// The same with one cloth (a NUNO kind-1 part of no nodes), which cloth
+// reference 0 names.
+inline void AddClothDrawGeometry(testsupport::G1MWriter& writer)
+{
+    AddDrawGeometry(writer);
+    writer.Chunk("NUNO", "6200",
+                 testsupport::G1MEntryList({testsupport::G1MClothEntry(1, {testsupport::G1MClothPartSpec{}})}));
+}
+
 // A shader with a palette block that draws one pass and applies nothing.
 class PaletteDrawShader final : public qmgl::CShader, public Graphics::ShaderPalette {
 public:
@@ -54,10 +63,11 @@ struct DrawModelRig {
     Graphics::CustomPrimitive part;
     Graphics::CoordinatorDrawRecord record;
 
-    DrawModelRig()
+    explicit DrawModelRig(bool withCloth = false)
     {
         EXPECT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
-        const std::vector<uint8_t> file = testsupport::JointModelFile(1, &AddDrawGeometry);
+        const std::vector<uint8_t> file =
+            testsupport::JointModelFile(1, withCloth ? &AddClothDrawGeometry : &AddDrawGeometry);
         qmgl::CByteArrayInputStream stream;
         stream.Open(file.data(), 0, file.size());
         data = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);

@@ -37,7 +37,7 @@ TEST(SubmeshPalettes, SkinningFlagsFollowTheRecord)
 
 TEST(SubmeshPalettes, MotionKindsDoubleTheBonesOrSendThePreviousRows)
 {
-    DrawModelRig rig;
+    DrawModelRig rig(true);
     const uint32_t bones = rig.Bones();
     ASSERT_GT(bones, 0u);
     BlurPaletteShader blurObject;
@@ -152,6 +152,21 @@ TEST(SubmeshPalettes, ADrawnEntrysPaletteIsCachedPerDrawRecordNotPerMesh)
     EXPECT_TRUE(uploaded(&other, other, Graphics::PrimitiveEntry{&rig.part, &second})) << "another shader";
     state.drawState.Clear();
     EXPECT_TRUE(uploaded(&other, other, Graphics::PrimitiveEntry{&rig.part, &second})) << "a new run";
+}
+
+TEST(SubmeshPalettes, AClothPartNamingNoClothIsNotDrawn)
+{
+    PaletteDrawShader shader;
+    {
+        DrawModelRig rig(true);
+        rig.part.drawKind = 1;
+        EXPECT_EQ(rig.Drawn(&shader), 4u) << "cloth reference 0 names the model's cloth";
+    }
+    DrawModelRig rig;
+    rig.part.drawKind = 1;
+    EXPECT_EQ(rig.Drawn(&shader), 0u) << "a model without cloth";
+    rig.part.drawKind = 0;
+    EXPECT_EQ(rig.Drawn(&shader), 4u) << "its skinned parts draw";
 }
 
 TEST(SubmeshPalettes, ARecordDrawsOnlyInARangeItHasAPlaceIn)
