@@ -80,6 +80,11 @@ void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CD
             techniques->SelectTechnique(technique);
     }
     const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
+    ModelDrawPrimitive primitive;
+    primitive.drawKind = entry.primitive != nullptr ? entry.primitive->drawKind : 0;
+    if (callbacks != nullptr)
+        callbacks->beginModelDraw(model, pass.renderer, pass.frame, shader, &primitive);
+    BindShaderObject(shader, pass.renderer, pass.frame, model);
     if (pass.modelOpacity)
         pass.opacityFactor = GetModelTransparency(callbacks != nullptr ? callbacks->getKind(model) : -1, model);
     qmgl::S_DRAW_STATE& state = pass.drawState;
@@ -87,11 +92,6 @@ void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CD
     state.modelData = model != nullptr ? model->modelData : nullptr;
     state.meshPart = entry.primitive;
     state.drawItem = entry.draw;
-    ModelDrawPrimitive primitive;
-    primitive.drawKind = entry.primitive != nullptr ? entry.primitive->drawKind : 0;
-    if (callbacks != nullptr)
-        callbacks->beginModelDraw(model, pass.renderer, pass.frame, shader, &primitive);
-    BindShaderObject(shader, pass.renderer, pass.frame, model);
     if (g_entryDraw != nullptr)
         g_entryDraw(context, shader, entry, pass);
     if (callbacks != nullptr)

@@ -1,7 +1,8 @@
-// Material colours as a drawn entry leaves them in the render context: a
-// transparency below 1 scales the fourth colour's first three components,
-// and the G-buffer passes store the third colour with its power encoded as
-// log2(w) x 0.1.
+// What a drawn entry leaves in its shader and render context: a
+// transparency below 1 scales the fourth material colour's first three
+// components, the G-buffer passes store the third colour with its power
+// encoded as log2(w) x 0.1, and the motion-blur shader takes the previous
+// frame's rows through its own setter.
 #include "graphics/submesh_uploads.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,48 @@
 #include "draw_model_rig.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/model/mesh_draw_state.h"
+#include "qmgl/shader/motion_blur_shader.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_test_rig.h"
 #include "support/shader_file_writer.h"
 
 namespace {
+
+// The draw model on the shader rig's device: its model object, a draw
+// context, and a part and record naming mesh entry 0.
+struct ShaderModelRig {
+    shadertest::ShaderRig rig;
+    qmgl::CG1MModel* data = nullptr;
+    Graphics::ModelObjectHandle model;
+    qmgl::CDrawContext* context = nullptr;
+    Graphics::CustomPrimitive part;
+    Graphics::CoordinatorDrawRecord record;
+
+    explicit ShaderModelRig(const testsupport::ShaderFileSpec& spec)
+    {
+        EXPECT_NE(rig.Load(spec), nullptr);
+        const std::vector<uint8_t> file = testsupport::JointModelFile(1, &submissiontest::AddDrawGeometry);
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        data = qmgl::LoadG1MModel(&stream, rig.Device(), &rig.allocator, nullptr);
+        EXPECT_NE(data, nullptr);
+        model = Graphics::CreateModelObject(&rig.allocator, data, nullptr, nullptr, nullptr);
+        context = qmgl::CDrawContext::Create(rig.Device(), &rig.allocator);
+        part.record = data->GetMeshGroups()->firstGroup[0][0]->Entries()[0];
+        record.model = model.object;
+    }
+    ~ShaderModelRig()
+    {
+        context->ReleaseReference();
+        Graphics::DestroyModelObject(&model);
+        data->ReleaseReference();
+    }
+    void Draw(qmgl::CShader* shader, Graphics::CoordinatorDrawState& state)
+    {
+        Graphics::DrawPrimitiveSubmeshes(context, shader, Graphics::PrimitiveEntry{&part, &record}, state);
+    }
+};
 
 std::vector<float> MaterialVector(qmgl::CRenderContext* context, int32_t index)
 {
@@ -29,59 +66,70 @@ std::vector<float> MaterialVector(qmgl::CRenderContext* context, int32_t index)
 
 TEST(SubmissionMaterials, TransparencyScalesTheFourthColourAndTheGBufferPassesEncodeThePower)
 {
-    shadertest::ShaderRig rig;
     // One input-format entry: the shader takes every record's colours.
     testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
     spec.optionCounts[qmgl::kOptionInputFormat] = 1;
     spec.optionTables[qmgl::kOptionInputFormat] =
         testsupport::OptionTableBytes(std::vector<qmgl::S_INPUT_FORMAT_OPTION>{{0, 0x1100}});
-    ASSERT_NE(rig.Load(spec), nullptr);
-    qmgl::CShader* shader = rig.Make();
-    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &submissiontest::AddDrawGeometry);
-    qmgl::CByteArrayInputStream stream;
-    stream.Open(file.data(), 0, file.size());
-    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, rig.Device(), &rig.allocator, nullptr);
-    ASSERT_NE(data, nullptr);
+    ShaderModelRig r(spec);
+    qmgl::CShader* shader = r.rig.Make();
     // Both records: diffuse, ambient, specular (power 1024) and emissive;
     // the format word at byte 28 takes the specular and emissive colours.
     const float colours[16] = {1, 1, 1, 1, 1, 1, 1, 0, 0.25f, 0.5f, 0.75f, 1024, 0.8f, 0.6f, 0.4f, 1};
     const uint32_t word = 0x1100;
-    for (uint32_t r = 0; r < data->GetInputFormats()->count; ++r) {
-        auto& record = const_cast<qmgl::S_G1M_INPUT_FORMAT&>((*data->GetInputFormats())[r]);
+    for (uint32_t i = 0; i < r.data->GetInputFormats()->count; ++i) {
+        auto& record = const_cast<qmgl::S_G1M_INPUT_FORMAT&>((*r.data->GetInputFormats())[i]);
         std::memcpy(record.bytes, colours, sizeof(colours));
         std::memcpy(record.bytes + qmgl::kInputFormatFlagsOffset, &word, sizeof(word));
     }
-    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&rig.allocator, data, nullptr, nullptr, nullptr);
-    ASSERT_NE(model.object, nullptr);
-    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(rig.Device(), &rig.allocator);
-    ASSERT_NE(context, nullptr);
-    Graphics::CustomPrimitive part;
-    part.record = data->GetMeshGroups()->firstGroup[0][0]->Entries()[0];
-    Graphics::CoordinatorDrawRecord record;
-    record.model = model.object;
-    const Graphics::PrimitiveEntry entry{&part, &record};
     constexpr int32_t kSpecular = 2;
     constexpr int32_t kEmissive = 3;
 
     Graphics::CoordinatorDrawState gbuffer;
     gbuffer.selector = 3;
     gbuffer.opacityFactor = 0.5f;
-    Graphics::DrawPrimitiveSubmeshes(context, shader, entry, gbuffer);
-    EXPECT_EQ(MaterialVector(rig.context, kEmissive), (std::vector<float>{0.4f, 0.3f, 0.2f, 1.0f}));
-    const std::vector<float> specular = MaterialVector(rig.context, kSpecular);
+    r.Draw(shader, gbuffer);
+    EXPECT_EQ(MaterialVector(r.rig.context, kEmissive), (std::vector<float>{0.4f, 0.3f, 0.2f, 1.0f}));
+    const std::vector<float> specular = MaterialVector(r.rig.context, kSpecular);
     EXPECT_EQ(std::vector<float>(specular.begin(), specular.begin() + 3), (std::vector<float>{0.25f, 0.5f, 0.75f}));
     EXPECT_FLOAT_EQ(specular[3], 1.0f) << "log2(1024) x 0.1";
 
     Graphics::CoordinatorDrawState forward;
     forward.selector = 1;
-    Graphics::DrawPrimitiveSubmeshes(context, shader, entry, forward);
-    EXPECT_EQ(MaterialVector(rig.context, kEmissive), (std::vector<float>{0.8f, 0.6f, 0.4f, 1.0f}))
+    r.Draw(shader, forward);
+    EXPECT_EQ(MaterialVector(r.rig.context, kEmissive), (std::vector<float>{0.8f, 0.6f, 0.4f, 1.0f}))
         << "a transparency of 1 uses the record unchanged";
-    EXPECT_EQ(MaterialVector(rig.context, kSpecular), (std::vector<float>{0.25f, 0.5f, 0.75f, 1024.0f}));
+    EXPECT_EQ(MaterialVector(r.rig.context, kSpecular), (std::vector<float>{0.25f, 0.5f, 0.75f, 1024.0f}));
+    shader->ReleaseReference();
+}
 
-    context->ReleaseReference();
-    Graphics::DestroyModelObject(&model);
-    data->ReleaseReference();
+TEST(SubmissionMaterials, TheMotionBlurShaderTakesThePreviousRowsThroughItsOwnSetter)
+{
+    ShaderModelRig r(accessorytest::MinimalSpec());
+    auto* shader = r.rig.Make<qmgl::CMotionBlurShader>(qmgl::GetMotionBlurParameterTable());
+    qmgl::CShaderParameterSet* own = shader->GetOwnSet();
+    ASSERT_NE(own, nullptr);
+    const int32_t previous = own->FindParameter("mPrevL2W");
+    ASSERT_GE(previous, 0);
+    const uint32_t bones = (*r.data->GetJointMaps())[0]->count;
+    std::vector<Math::Vector4> rows(2 * 3 * bones);
+    r.record.palette = &rows[0].x;
+    r.record.paletteRows = static_cast<uint32_t>(rows.size());
+    r.record.paletteLength = bones;
+    r.record.skinned = 1;
+    r.record.motionKind = 1;
+    struct Case {
+        uint8_t motionFlags;
+        const Math::Vector4* expected;
+    } cases[] = {{0, &rows[0]}, {1, &rows[3 * bones]}};
+    for (const Case& c : cases) {
+        r.record.motionFlags = c.motionFlags;
+        Graphics::CoordinatorDrawState state;
+        r.Draw(shader, state);
+        EXPECT_EQ(qmgl::CShaderParameterSet::ValueData(own->Records()[previous]),
+                  reinterpret_cast<const uint8_t*>(c.expected))
+            << "motion flags " << int(c.motionFlags);
+    }
     shader->ReleaseReference();
 }
 
