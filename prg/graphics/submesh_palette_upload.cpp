@@ -78,7 +78,10 @@ bool EntryPaletteWalk::Check(const SubmissionCaches& caches, const qmgl::CG1MMod
         if (!TakePaletteUpload(trial, m_entry.draw, list, m_shader, bones))
             continue;
         if (m_record.palette == nullptr) {
-            // Every bone's matrix must be there to be written.
+            // Every bone's matrix must be there to be written (a shader
+            // without a palette block is written nothing).
+            if (m_palette == nullptr)
+                continue;
             const auto* map = static_cast<const qmgl::S_G1M_JOINT_MAP*>(list);
             Math::Matrix44 matrix;
             for (uint32_t j = 0; map != nullptr && j < map->count; ++j) {

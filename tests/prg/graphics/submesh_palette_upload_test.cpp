@@ -127,6 +127,12 @@ TEST(SubmeshPalettes, WithoutASourceEachBoneIsWrittenFromItsJointMatrix)
     const qmgl::S_G1M_JOINT_MAP_ENTRY saved = entry;
     entry.a = entry.b = 5;
     EXPECT_EQ(rig.Drawn(&shader), 0u);
+    struct NoPaletteShader final : qmgl::CShader {
+        NoPaletteShader() { SetReferenceCount(1); }
+        void Destroy() override {}
+        void ApplyParameters() override {}
+    } plain;
+    EXPECT_EQ(rig.Drawn(&plain), 4u) << "a shader without a palette block is written no bones";
     entry = saved;
 }
 
