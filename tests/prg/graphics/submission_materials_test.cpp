@@ -1,16 +1,19 @@
 // What a drawn entry leaves in its shader and render context: a
 // transparency below 1 scales the fourth material colour's first three
 // components, the G-buffer passes store the third colour with its power
-// encoded as log2(w) x 0.1, and the motion-blur shader takes the previous
-// frame's rows through its own setter.
+// encoded as log2(w) x 0.1 (both also on the constant words a list draw
+// records), and the motion-blur shader takes the previous frame's rows
+// through its own setter.
 #include "graphics/submesh_uploads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "draw_model_rig.h"
+#include "graphics/model_submission.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/model/mesh_draw_state.h"
 #include "qmgl/shader/motion_blur_shader.h"
@@ -100,6 +103,54 @@ TEST(SubmissionMaterials, TransparencyScalesTheFourthColourAndTheGBufferPassesEn
     EXPECT_EQ(MaterialVector(r.rig.context, kEmissive), (std::vector<float>{0.8f, 0.6f, 0.4f, 1.0f}))
         << "a transparency of 1 uses the record unchanged";
     EXPECT_EQ(MaterialVector(r.rig.context, kSpecular), (std::vector<float>{0.25f, 0.5f, 0.75f, 1024.0f}));
+    shader->ReleaseReference();
+}
+
+// Whether the constant commands hold `values` in a row.
+bool SentInARow(const std::vector<testsupport::DecodedCommand>& commands, const std::vector<float>& values)
+{
+    for (const testsupport::DecodedCommand& c : commands) {
+        if (!c.IsInlineConstants() && !c.IsConstantArray())
+            continue;
+        const std::vector<float> sent = c.FloatValues();
+        if (std::search(sent.begin(), sent.end(), values.begin(), values.end()) != sent.end())
+            return true;
+    }
+    return false;
+}
+
+TEST(SubmissionMaterials, TheScaledAndEncodedColoursAreSentWithTheDraw)
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.programs[0] = {shadertest::ProgramDeclaring(testsupport::ShaderKind::Vertex, {{"cSpec", 0}, {"cEmis", 0}})};
+    spec.optionCounts[qmgl::kOptionInputFormat] = 1;
+    spec.optionTables[qmgl::kOptionInputFormat] =
+        testsupport::OptionTableBytes(std::vector<qmgl::S_INPUT_FORMAT_OPTION>{{0, 0x1100}});
+    ShaderModelRig r(spec);
+    qmgl::CShader* shader = r.rig.Make();
+    const float colours[16] = {1, 1, 1, 1, 1, 1, 1, 0, 0.25f, 0.5f, 0.75f, 1024, 0.8f, 0.6f, 0.4f, 1};
+    const uint32_t word = 0x1100;
+    for (uint32_t i = 0; i < r.data->GetInputFormats()->count; ++i) {
+        auto& record = const_cast<qmgl::S_G1M_INPUT_FORMAT&>((*r.data->GetInputFormats())[i]);
+        std::memcpy(record.bytes, colours, sizeof(colours));
+        std::memcpy(record.bytes + qmgl::kInputFormatFlagsOffset, &word, sizeof(word));
+    }
+    r.part.slotOffset = 1;
+    r.context->SetShader(1, shader);
+    const Graphics::PrimitiveEntry entry{&r.part, &r.record};
+    qmgl::CGraphicsDevice* device = r.rig.Device();
+    const uint32_t* from = device->GetWritePosition();
+    Graphics::CoordinatorDrawState state;
+    state.selector = 4;
+    state.opacityFactor = 0.5f;
+    Graphics::DrawItems(r.context, &entry, 1, state, false);
+    const std::vector<testsupport::DecodedCommand> commands =
+        testsupport::DecodeDisplayList(from, device->GetWritePosition());
+    EXPECT_TRUE(SentInARow(commands, {0.25f, 0.5f, 0.75f, 1.0f})) << "the specular colour, its power encoded";
+    EXPECT_TRUE(SentInARow(commands, {0.4f, 0.3f, 0.2f, 1.0f})) << "the emissive colour at half";
+    EXPECT_FALSE(testsupport::CommandsWithOpcode(commands, qmgl::DL_DRAW_INDEXED).empty());
+    r.context->EndPendingShader();
+    r.context->SetShader(1, nullptr);
     shader->ReleaseReference();
 }
 
