@@ -41,6 +41,19 @@ inline void AddClothDrawGeometry(testsupport::G1MWriter& writer)
                  testsupport::G1MEntryList({testsupport::G1MClothEntry(1, {testsupport::G1MClothPartSpec{}})}));
 }
 
+// The draw model loaded on `device`, one reference (null when it does not load).
+inline qmgl::CG1MModel* LoadDrawModel(qmgl::CGraphicsDevice* device, qmgl::IMemoryAllocator* allocator,
+                                      bool withCloth = false)
+{
+    const std::vector<uint8_t> file =
+        testsupport::JointModelFile(1, withCloth ? &AddClothDrawGeometry : &AddDrawGeometry);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, device, allocator, nullptr);
+    EXPECT_NE(data, nullptr);
+    return data;
+}
+
 // A shader with a palette block that draws one pass and applies nothing.
 class PaletteDrawShader final : public qmgl::CShader, public Graphics::ShaderPalette {
 public:
@@ -66,12 +79,7 @@ struct DrawModelRig {
     explicit DrawModelRig(bool withCloth = false)
     {
         EXPECT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
-        const std::vector<uint8_t> file =
-            testsupport::JointModelFile(1, withCloth ? &AddClothDrawGeometry : &AddDrawGeometry);
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        data = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
-        EXPECT_NE(data, nullptr);
+        data = LoadDrawModel(device.device, &device.allocator, withCloth);
         model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
         EXPECT_NE(model.object, nullptr);
         context = qmgl::CDrawContext::Create(device.device, &device.allocator);

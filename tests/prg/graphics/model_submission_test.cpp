@@ -321,10 +321,7 @@ TEST(ModelSubmission, ASubmeshWithoutItsOwnMaterialTakesTheAttachedToModels)
 {
     submissiontest::PaletteDrawShader shader;
     submissiontest::DrawModelRig rig;
-    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &submissiontest::AddDrawGeometry);
-    qmgl::CByteArrayInputStream stream;
-    stream.Open(file.data(), 0, file.size());
-    qmgl::CG1MModel* parentData = qmgl::LoadG1MModel(&stream, rig.device.device, &rig.device.allocator, nullptr);
+    qmgl::CG1MModel* parentData = submissiontest::LoadDrawModel(rig.device.device, &rig.device.allocator);
     ASSERT_NE(parentData, nullptr);
     qmgl::S_MODEL_OBJECT parent;
     parent.modelData = parentData;

@@ -37,11 +37,7 @@ struct ShaderModelRig {
     explicit ShaderModelRig(const testsupport::ShaderFileSpec& spec)
     {
         EXPECT_NE(rig.Load(spec), nullptr);
-        const std::vector<uint8_t> file = testsupport::JointModelFile(1, &submissiontest::AddDrawGeometry);
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        data = qmgl::LoadG1MModel(&stream, rig.Device(), &rig.allocator, nullptr);
-        EXPECT_NE(data, nullptr);
+        data = submissiontest::LoadDrawModel(rig.Device(), &rig.allocator);
         model = Graphics::CreateModelObject(&rig.allocator, data, nullptr, nullptr, nullptr);
         context = qmgl::CDrawContext::Create(rig.Device(), &rig.allocator);
         part.record = data->GetMeshGroups()->firstGroup[0][0]->Entries()[0];
@@ -59,6 +55,29 @@ struct ShaderModelRig {
     }
 };
 
+// One input-format entry: the shader takes every record's colours.
+testsupport::ShaderFileSpec InputFormatSpec()
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.optionCounts[qmgl::kOptionInputFormat] = 1;
+    spec.optionTables[qmgl::kOptionInputFormat] =
+        testsupport::OptionTableBytes(std::vector<qmgl::S_INPUT_FORMAT_OPTION>{{0, 0x1100}});
+    return spec;
+}
+
+// Every record: diffuse, ambient, specular (power 1024) and emissive; the
+// format word at byte 28 takes the specular and emissive colours.
+void GiveRecordsColours(qmgl::CG1MModel* data)
+{
+    const float colours[16] = {1, 1, 1, 1, 1, 1, 1, 0, 0.25f, 0.5f, 0.75f, 1024, 0.8f, 0.6f, 0.4f, 1};
+    const uint32_t word = 0x1100;
+    for (uint32_t i = 0; i < data->GetInputFormats()->count; ++i) {
+        auto& record = const_cast<qmgl::S_G1M_INPUT_FORMAT&>((*data->GetInputFormats())[i]);
+        std::memcpy(record.bytes, colours, sizeof(colours));
+        std::memcpy(record.bytes + qmgl::kInputFormatFlagsOffset, &word, sizeof(word));
+    }
+}
+
 std::vector<float> MaterialVector(qmgl::CRenderContext* context, int32_t index)
 {
     float out[4];
@@ -69,22 +88,9 @@ std::vector<float> MaterialVector(qmgl::CRenderContext* context, int32_t index)
 
 TEST(SubmissionMaterials, TransparencyScalesTheFourthColourAndTheGBufferPassesEncodeThePower)
 {
-    // One input-format entry: the shader takes every record's colours.
-    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
-    spec.optionCounts[qmgl::kOptionInputFormat] = 1;
-    spec.optionTables[qmgl::kOptionInputFormat] =
-        testsupport::OptionTableBytes(std::vector<qmgl::S_INPUT_FORMAT_OPTION>{{0, 0x1100}});
-    ShaderModelRig r(spec);
+    ShaderModelRig r(InputFormatSpec());
     qmgl::CShader* shader = r.rig.Make();
-    // Both records: diffuse, ambient, specular (power 1024) and emissive;
-    // the format word at byte 28 takes the specular and emissive colours.
-    const float colours[16] = {1, 1, 1, 1, 1, 1, 1, 0, 0.25f, 0.5f, 0.75f, 1024, 0.8f, 0.6f, 0.4f, 1};
-    const uint32_t word = 0x1100;
-    for (uint32_t i = 0; i < r.data->GetInputFormats()->count; ++i) {
-        auto& record = const_cast<qmgl::S_G1M_INPUT_FORMAT&>((*r.data->GetInputFormats())[i]);
-        std::memcpy(record.bytes, colours, sizeof(colours));
-        std::memcpy(record.bytes + qmgl::kInputFormatFlagsOffset, &word, sizeof(word));
-    }
+    GiveRecordsColours(r.data);
     constexpr int32_t kSpecular = 2;
     constexpr int32_t kEmissive = 3;
 
@@ -121,20 +127,11 @@ bool SentInARow(const std::vector<testsupport::DecodedCommand>& commands, const 
 
 TEST(SubmissionMaterials, TheScaledAndEncodedColoursAreSentWithTheDraw)
 {
-    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    testsupport::ShaderFileSpec spec = InputFormatSpec();
     spec.programs[0] = {shadertest::ProgramDeclaring(testsupport::ShaderKind::Vertex, {{"cSpec", 0}, {"cEmis", 0}})};
-    spec.optionCounts[qmgl::kOptionInputFormat] = 1;
-    spec.optionTables[qmgl::kOptionInputFormat] =
-        testsupport::OptionTableBytes(std::vector<qmgl::S_INPUT_FORMAT_OPTION>{{0, 0x1100}});
     ShaderModelRig r(spec);
     qmgl::CShader* shader = r.rig.Make();
-    const float colours[16] = {1, 1, 1, 1, 1, 1, 1, 0, 0.25f, 0.5f, 0.75f, 1024, 0.8f, 0.6f, 0.4f, 1};
-    const uint32_t word = 0x1100;
-    for (uint32_t i = 0; i < r.data->GetInputFormats()->count; ++i) {
-        auto& record = const_cast<qmgl::S_G1M_INPUT_FORMAT&>((*r.data->GetInputFormats())[i]);
-        std::memcpy(record.bytes, colours, sizeof(colours));
-        std::memcpy(record.bytes + qmgl::kInputFormatFlagsOffset, &word, sizeof(word));
-    }
+    GiveRecordsColours(r.data);
     r.part.slotOffset = 1;
     r.context->SetShader(1, shader);
     const Graphics::PrimitiveEntry entry{&r.part, &r.record};

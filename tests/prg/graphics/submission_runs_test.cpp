@@ -43,11 +43,7 @@ struct RunRig {
             rig.Load(spec);
             shaders[n] = rig.Make();
         }
-        const std::vector<uint8_t> file = testsupport::JointModelFile(1, &submissiontest::AddDrawGeometry);
-        qmgl::CByteArrayInputStream stream;
-        stream.Open(file.data(), 0, file.size());
-        data = qmgl::LoadG1MModel(&stream, rig.Device(), &rig.allocator, nullptr);
-        EXPECT_NE(data, nullptr);
+        data = submissiontest::LoadDrawModel(rig.Device(), &rig.allocator);
         model = Graphics::CreateModelObject(&rig.allocator, data, nullptr, nullptr, nullptr);
         context = qmgl::CDrawContext::Create(rig.Device(), &rig.allocator);
         context->SetShader(1, shaders[0]);
