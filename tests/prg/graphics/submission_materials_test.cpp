@@ -3,7 +3,8 @@
 // components, the G-buffer passes store the third colour with its power
 // encoded as log2(w) x 0.1 (both also on the constant words a list draw
 // records), and the motion-blur shader takes the previous frame's rows
-// through its own setter.
+// through its own setter; each sub-mesh sets up the skinning of its bones
+// with the flags of the draw record.
 #include "graphics/submesh_uploads.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,53 @@ TEST(SubmissionMaterials, TheScaledAndEncodedColoursAreSentWithTheDraw)
     EXPECT_FALSE(testsupport::CommandsWithOpcode(commands, qmgl::DL_DRAW_INDEXED).empty());
     r.context->EndPendingShader();
     r.context->SetShader(1, nullptr);
+    shader->ReleaseReference();
+}
+
+TEST(SubmissionSkinning, EachSubmeshSetsUpTheSkinningOfItsBonesAndTheRecordsRows)
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.optionCounts[qmgl::kOptionSkinning] = 1;
+    spec.optionTables[qmgl::kOptionSkinning] =
+        testsupport::OptionTableBytes(std::vector<qmgl::S_SKINNING_OPTION>{{0, {0, 512, 0}}});
+    ShaderModelRig r(spec);
+    qmgl::CShader* shader = r.rig.Make();
+    ASSERT_EQ((*r.data->GetJointMaps())[0]->count, 1u);
+    const auto drawn = [&](uint32_t* rows) {
+        Graphics::CoordinatorDrawState state;
+        r.Draw(shader, state);
+        *rows = r.rig.context->GetSet(qmgl::kSetTransform)->Records()[qmgl::kL2W].elementCount;
+        float matrices = 0;
+        std::memcpy(&matrices, r.rig.context->GetSet(qmgl::kSetSelectable)->Records()[qmgl::kMatIdx].value,
+                    sizeof(matrices));
+        return matrices;
+    };
+    struct Case {
+        const char* what;
+        uint8_t skinned;
+        uint8_t rowsPerBone;
+        uint32_t rows;
+    } cases[] = {
+        {"rigid (32)", 0, 3, 3},
+        {"skinned, three rows per bone (96)", 1, 3, 3},
+        {"skinned, two matrices per bone (160)", 1, 6, 6},
+    };
+    uint32_t rows = 0;
+    for (const Case& c : cases) {
+        r.record.skinned = c.skinned;
+        r.record.rowsPerBone = c.rowsPerBone;
+        EXPECT_EQ(drawn(&rows), 1.0f) << c.what;
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
+    // Sub-meshes with bit 1 set have no bones.
+    for (uint32_t i = 0; i < 2; ++i) {
+        auto& submesh = const_cast<qmgl::S_G1M_SUBMESH&>(
+            *(*r.data->GetSubmeshes())[static_cast<const qmgl::S_G1M_MESH*>(r.part.record)->Submeshes()[i]]);
+        submesh.flags |= 2u;
+    }
+    r.record.rowsPerBone = 3;
+    EXPECT_EQ(drawn(&rows), 0.0f);
+    EXPECT_EQ(rows, 3u) << "one matrix";
     shader->ReleaseReference();
 }
 
