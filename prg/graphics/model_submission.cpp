@@ -8,6 +8,7 @@
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
 #include "graphics/render_state.h"
+#include "graphics/shader_hook_table.h"
 #include "graphics/submesh_uploads.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw_context.h"
@@ -70,6 +71,8 @@ void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CD
 {
     if (entry.draw == nullptr)
         return;
+    if (IsShaderDrawSkipped(entry, context != nullptr ? context->GetDevice() : nullptr, shader))
+        return;
     qmgl::CModelObject* model = entry.draw->model;
     if (auto* techniques = dynamic_cast<ShaderTechniques*>(shader)) {
         const int32_t technique = SelectPassTechnique(pass.selector, model, pass.frame);
@@ -77,6 +80,11 @@ void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CD
             techniques->SelectTechnique(technique);
     }
     const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
+    ModelDrawPrimitive primitive;
+    primitive.drawKind = entry.primitive != nullptr ? entry.primitive->drawKind : 0;
+    if (callbacks != nullptr)
+        callbacks->beginModelDraw(model, pass.renderer, pass.frame, shader, &primitive);
+    BindShaderObject(shader, pass.renderer, pass.frame, model);
     if (pass.modelOpacity)
         pass.opacityFactor = GetModelTransparency(callbacks != nullptr ? callbacks->getKind(model) : -1, model);
     qmgl::S_DRAW_STATE& state = pass.drawState;
@@ -84,10 +92,6 @@ void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CD
     state.modelData = model != nullptr ? model->modelData : nullptr;
     state.meshPart = entry.primitive;
     state.drawItem = entry.draw;
-    ModelDrawPrimitive primitive;
-    primitive.drawKind = entry.primitive != nullptr ? entry.primitive->drawKind : 0;
-    if (callbacks != nullptr)
-        callbacks->beginModelDraw(model, pass.renderer, pass.frame, shader, &primitive);
     if (g_entryDraw != nullptr)
         g_entryDraw(context, shader, entry, pass);
     if (callbacks != nullptr)

@@ -43,9 +43,11 @@ using EntryDrawFunction = void (*)(qmgl::CDrawContext* context, qmgl::CShader* s
                                    CoordinatorDrawState& state);
 void SetEntryDrawFunction(EntryDrawFunction function);
 
-// One entry inside a begun pass: the shader's technique by the pass's
-// selector, the model's opacity when the pass takes it, the entry noted in
-// the draw state, and the sub-meshes between the model's draw hooks.
+// One entry inside a begun pass: nothing when the shader's hook record
+// skips it (shader_hook_table.h); else the shader's technique by the pass's
+// selector, the model's BeginModelDraw, the hook record's per-object
+// binder, the model's opacity when the pass takes it, the entry noted in
+// the draw state, the sub-meshes and the model's EndModelDraw.
 void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CDrawContext* context,
                    qmgl::CShader* shader);
 

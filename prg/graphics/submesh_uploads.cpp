@@ -5,17 +5,27 @@
 #include <cstring>
 
 #include "graphics/custom_scene_coordinator.h"
+#include "graphics/instance_stream_binding.h"
 #include "graphics/model_submission.h"
+#include "graphics/submesh_palette_upload.h"
+#include "graphics/submesh_parameters.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
+#include "qmgl/model/mesh_cloth_reference.h"
 #include "qmgl/model/mesh_draw_state.h"
+#include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 
 namespace Graphics {
 namespace {
+
+// Draw kind of a cloth part, and the G-buffer pass kinds.
+constexpr uint8_t kClothDrawKind = 1;
+constexpr int32_t kCharacterGBufferPass = 3;
+constexpr int32_t kStageGBufferPass = 4;
 
 // Sub-mesh flag bits.
 constexpr uint32_t kSubmeshOwnMaterial = 1u << 0;
@@ -132,7 +142,7 @@ bool PaletteRowsFit(uint64_t rowCount, uint32_t rowsPerBone, uint64_t offsetRows
 {
     // A palette never holds more than 512 bones of two matrices, which keeps
     // the product far inside 64 bits.
-    if (offsetRows > rowCount || bones > kPaletteBones || multiplier > 2 || rowsPerBone > 4)
+    if (offsetRows > rowCount || bones > kPaletteBones || multiplier > 2 || rowsPerBone > kPaletteMaxRowsPerBone)
         return false;
     const uint64_t need = static_cast<uint64_t>(bones) * multiplier * rowsPerBone;
     return need <= rowCount - offsetRows;
@@ -176,7 +186,15 @@ bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, cons
     return true;
 }
 
-bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index)
+const qmgl::CG1MModel* SecondModelOf(const qmgl::CModelObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const qmgl::S_MODEL_OBJECT* parent = object->attachParent;
+    return parent != nullptr && parent->modelData != nullptr ? parent->modelData : object->modelData;
+}
+
+bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index, const qmgl::CG1MModel* second)
 {
     const qmgl::S_G1M_SUBMESH_TABLE* submeshes = model != nullptr ? model->GetSubmeshes() : nullptr;
     if (submeshes == nullptr || index >= submeshes->count || (*submeshes)[index] == nullptr)
@@ -194,7 +212,9 @@ bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index)
             return false;
     }
     uint32_t bones = 0;
-    return SubmeshBoneCount(model, submesh, &bones) && SubmeshMaterialRecord(model, model, submesh) != nullptr;
+    return SubmeshBoneCount(model, submesh, &bones) &&
+           SubmeshMaterialRecord(model, second != nullptr ? second : model, submesh) != nullptr &&
+           SubmeshParametersFit(model, submesh);
 }
 
 void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
@@ -208,49 +228,43 @@ void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, 
     qmgl::CGraphicsDevice* device = context->GetDevice();
     if (mesh == nullptr || model == nullptr || device == nullptr)
         return;
-    // Every sub-mesh is checked before anything is drawn, its palette rows
-    // too: the source is read from the part's offset on, each upload
-    // advancing it by its bones.
-    const CoordinatorDrawRecord& record = *entry.draw;
-    const bool hasSource = record.palette != nullptr;
-    uint64_t paletteRows = static_cast<uint64_t>(entry.primitive->paletteOffset) * record.rowsPerBone;
-    const void* previousList = nullptr;
+    const qmgl::CG1MModel* second = SecondModelOf(object);
+    // Every sub-mesh is checked before anything is drawn, its palette too.
     for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
-        uint32_t bones = 0;
-        if (!IsSubmeshDrawable(model, mesh->Submeshes()[i]))
+        if (!IsSubmeshDrawable(model, mesh->Submeshes()[i], second))
             return;
-        const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
-        if (!SubmeshBoneCount(model, submesh, &bones))
-            return;
-        // Consecutive sub-meshes on one bone list share its rows (the
-        // palette cache uploads them once).
-        const void* list = SubmeshBoneList(model, submesh);
-        const bool repeated = i > 0 && list == previousList;
-        previousList = list;
-        if (hasSource && !repeated) {
-            if (!PaletteRowsFit(record.paletteRows, record.rowsPerBone, paletteRows, bones, 1))
-                return;
-            paletteRows += static_cast<uint64_t>(bones) * record.rowsPerBone;
-        }
     }
-    auto* palette = dynamic_cast<ShaderPalette*>(shader);
-    const float* source =
-        hasSource ? record.palette + 4 * static_cast<size_t>(entry.primitive->paletteOffset) * record.rowsPerBone
-                  : nullptr;
+    const CoordinatorDrawRecord& record = *entry.draw;
+    const bool cloth = entry.primitive->drawKind == kClothDrawKind;
+    EntryPaletteWalk palette(entry, shader, cloth);
+    if (!palette.Check(state.drawState, model, *mesh))
+        return;
+    // The cloth's vertex count by the mesh's cloth reference; a cloth part
+    // naming no cloth of its tables is not drawn.
+    uint32_t clothVertices = 0;
+    if (cloth && !qmgl::FindMeshClothNodeCount(model, second, mesh->e, &clothVertices))
+        return;
+    // A record with instances draws only in a range that holds some.
+    if (!BindEntryInstanceStreams(device, record, state.drawState.phase))
+        return;
+    const bool gbuffer = state.selector == kCharacterGBufferPass || state.selector == kStageGBufferPass;
+    qmgl::CRenderContext* render = shader->GetRenderContext();
     qmgl::CMeshDrawState draw;
     draw.entry = mesh;
     draw.model = model;
     for (uint32_t i = 0; i < mesh->submeshCount; ++i) {
         const qmgl::S_G1M_SUBMESH& submesh = *(*model->GetSubmeshes())[mesh->Submeshes()[i]];
-        uint32_t bones = 0;
-        SubmeshBoneCount(model, submesh, &bones);
-        if (TakePaletteUpload(state.drawState, mesh, SubmeshBoneList(model, submesh), shader, bones) &&
-            source != nullptr) {
-            UploadPalette(palette, bones, source);
-            source += 4 * static_cast<size_t>(bones) * record.rowsPerBone;
+        palette.Upload(state.drawState, model, submesh, clothVertices);
+        const qmgl::S_G1M_INPUT_FORMAT* material = SubmeshMaterialRecord(model, second, submesh);
+        if (UploadMaterialColours(state.drawState, shader, material, state.opacityFactor) && gbuffer &&
+            render != nullptr) {
+            float colours[16];
+            std::memcpy(colours, material->bytes, sizeof(colours));
+            float vector[4];
+            GBufferMaterialVector(colours, vector);
+            render->SetMaterialVector(vector);
         }
-        // Without a second model the material records are the model's own.
-        UploadMaterialColours(state.drawState, shader, SubmeshMaterialRecord(model, model, submesh), state.opacityFactor);
+        ApplySubmeshParameters(shader, model, submesh, record);
         shader->ApplyParameters();
         draw.EmitSubmeshDraw(submesh, device, model);
     }

@@ -24,6 +24,7 @@ struct Matrix44;
 namespace qmgl {
 class CDrawContext;
 class CG1MModel;
+class CModelObject;
 class CShader;
 struct S_G1M_INPUT_FORMAT;
 struct S_G1M_SUBMESH;
@@ -37,6 +38,8 @@ using PrimitiveEntry = qmgl::S_DRAW_ENTRY;
 
 constexpr uint32_t kPaletteBones = 512;
 constexpr uint32_t kPaletteRowsPerBone = 3;
+// The most rows a bone takes (two matrices, or a scaled dual quaternion).
+constexpr uint32_t kPaletteMaxRowsPerBone = 8;
 // The own area: four leading rows, then three rows per bone.
 constexpr uint32_t kPaletteFirstBoneRow = 4;
 constexpr uint32_t kPaletteAreaRows = kPaletteFirstBoneRow + kPaletteBones * kPaletteRowsPerBone;
@@ -96,6 +99,8 @@ bool PaletteRowsFit(uint64_t rowCount, uint32_t rowsPerBone, uint64_t offsetRows
 
 // True (and the caches take mesh, bone list and shader) when the palette
 // must be uploaded: a bone count above 0 and a change of any of the three.
+// The mesh is the draw record that owns the palette (two models of one
+// model data each upload their own).
 bool TakePaletteUpload(SubmissionCaches& caches, const void* mesh, const void* bones, qmgl::CShader* shader,
                        uint32_t boneCount);
 // Hands the record's four colour vectors (the fourth scaled below
@@ -105,18 +110,28 @@ bool TakePaletteUpload(SubmissionCaches& caches, const void* mesh, const void* b
 bool UploadMaterialColours(SubmissionCaches& caches, qmgl::CShader* shader, const qmgl::S_G1M_INPUT_FORMAT* record,
                            float transparency);
 
+// The model whose tables a sub-mesh without its own material record (and a
+// cloth reference with bit 15) reads: the model data of the model the object
+// is attached to, or the object's own when it is not attached.
+const qmgl::CG1MModel* SecondModelOf(const qmgl::CModelObject* object);
+
 // Whether sub-mesh `index` of `model` can be drawn: the sub-mesh, its
-// layout, index buffer, vertex buffers, joint map and material record all
-// lie inside the model's tables.
-bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index);
+// layout, index buffer, vertex buffers, joint map, material record (from
+// `second` when the sub-mesh has none of its own; null: the model's) and
+// parameter list all lie inside their tables.
+bool IsSubmeshDrawable(const qmgl::CG1MModel* model, uint32_t index, const qmgl::CG1MModel* second = nullptr);
 
 // The default drawing of one entry (the part's record is the model data's
-// mesh entry, its sub-mesh indices following it): for each sub-mesh its
-// palette (from the draw record's palette at the part's offset, to a shader
-// with a palette block), the material colours, the shader's parameters and
-// the sub-mesh's draws. An entry one of whose sub-meshes fails
-// IsSubmeshDrawable, or whose palette rows run past the record's palette,
-// draws nothing.
+// mesh entry, its sub-mesh indices following it): the record's per-instance
+// streams (instance_stream_binding.h), then for each sub-mesh its skinning
+// set-up and palette (submesh_palette_upload.h), the material colours (in
+// the G-buffer passes 3 and 4 also the render context's material vector),
+// the material parameters (submesh_parameters.h), the shader's parameters
+// and the sub-mesh's draws. A cloth part (draw kind 1) gives the skinning
+// set-up its cloth's vertex count. An entry one of whose sub-meshes fails
+// IsSubmeshDrawable, whose palette reads run past the record's palette or
+// name a bone whose matrix cannot be made, or that has no instances in the
+// current range, draws nothing.
 void DrawPrimitiveSubmeshes(qmgl::CDrawContext* context, qmgl::CShader* shader, const PrimitiveEntry& entry,
                             CoordinatorDrawState& state);
 

@@ -456,6 +456,8 @@ public:
     // Records an unbind for every stage and slot 0-15 that shows the resource.
     void UnbindFromShaderInputs(const host::gpu::Resource* resource);
     void BindVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset);
+    // The same for a buffer read once per instance (bit 21 of the command).
+    void BindInstanceBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset);
     void BindIndexBuffer(CIndexBuffer* buffer);
     void BindVertexFormat(CVertexFormat* format);
     // What a pass that borrows a stream keeps and puts back afterwards:
@@ -707,6 +709,7 @@ private:
     FenceState QueryFence(uint64_t token);
     void OnSubmissionStalled() override;
     bool RecordCommand(const uint32_t* words, uint32_t count);
+    void RecordVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset, bool perInstance);
     // A query end or begin in list order: in the list itself in immediate
     // mode, else in the fence list behind a fenced submission.
     bool RecordQueryPoint(int32_t fenceKind, uint32_t command, host::gpu::Query* query);

@@ -155,14 +155,27 @@ void CGraphicsDevice::UnbindFromShaderInputs(const host::gpu::Resource* resource
 
 void CGraphicsDevice::BindVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset)
 {
+    // Engine vertex buffers hold per-vertex data: bit 21 (per instance) stays clear.
+    RecordVertexBuffer(slot, buffer, stride, offset, false);
+}
+
+void CGraphicsDevice::BindInstanceBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset)
+{
+    RecordVertexBuffer(slot, buffer, stride, offset, true);
+}
+
+void CGraphicsDevice::RecordVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset,
+                                         bool perInstance)
+{
     if (slot >= kVertexBufferSlots || stride > 0xFF)
         return;
     host::gpu::Buffer* device = buffer != nullptr ? buffer->GetBuffer() : nullptr;
     VertexBufferSlot& recorded = m_vertexBuffers[slot];
     if (recorded.buffer == device && recorded.stride == stride && recorded.offset == offset)
         return;
-    // Engine vertex buffers hold per-vertex data: bit 21 (per instance) stays clear.
-    uint32_t words[4] = {DL_SET_VERTEX_BUFFER | slot << 16 | stride << 24, offset, 0, 0};
+    uint32_t words[4] = {DL_SET_VERTEX_BUFFER | slot << 16 | (perInstance ? kVertexBufferPerInstance : 0u) |
+                             stride << 24,
+                         offset, 0, 0};
     static_assert((kVertexBufferPerInstance & (0x1Fu << 16)) == 0);
     StorePointer(words + 2, device);
     if (RecordCommand(words, 4))

@@ -55,6 +55,25 @@ struct S_DRAW_ITEM {
     uint8_t rowsPerBone = 3;
     const float* colorFactor = nullptr;  // four floats; null draws with (1, 1, 1, 1)
     uint16_t flags = 0;                  // kDrawItem* bits
+    // How the palette is laid out and what follows it: a skinned item's
+    // palette rows are bone matrices (a rigid one's a single matrix); motion
+    // kind 1 also hands the previous frame's rows to a motion-blur shader,
+    // kind 2 keeps two matrices per bone; bit 0 of the motion flags puts the
+    // previous rows `paletteLength` bones behind the current ones.
+    uint8_t skinned = 0;
+    uint8_t motionKind = 0;
+    uint8_t motionFlags = 0;
+    uint32_t paletteLength = 0;
+    // The item's instances in each range (both 0: an item of its own drawn
+    // in whichever range holds it, else a range with none draws nothing) and
+    // its first instance position there, where its per-instance streams are
+    // read from.
+    uint32_t rangeCounts[2] = {};
+    uint32_t rangeFirst[2] = {};
+    // The values per-instance material parameters take in place of the
+    // model's own, or none.
+    const uint8_t* instanceValues = nullptr;
+    uint32_t instanceValueBytes = 0;
 };
 
 // Entries without a draw item are passed over.

@@ -231,6 +231,23 @@ bool CInstanceStreamSet::CreateStagingCopies(IMemoryAllocator* allocator)
     return true;
 }
 
+bool CInstanceStreamSet::UploadPending(uint32_t stream)
+{
+    const uint32_t frame = m_currentFrame;
+    const uint32_t s = stream % kInstanceStreams;
+    CVertexBuffer* buffer = m_buffers[frame][s];
+    if (m_dirty[frame][s] == 0 || buffer == nullptr || m_staging[frame][s] == nullptr)
+        return true;
+    uint8_t* mapped = buffer->Lock(kWriteDiscardLock);
+    if (mapped == nullptr)
+        return false;
+    // The staging copy was made at the buffer's size.
+    std::memcpy(mapped, m_staging[frame][s], buffer->GetSize());
+    buffer->Unlock();
+    m_dirty[frame][s] = 0;
+    return true;
+}
+
 void CInstanceStreamSet::FreeStagingCopies()
 {
     for (auto& frame : m_staging) {

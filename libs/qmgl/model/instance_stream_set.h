@@ -105,6 +105,16 @@ public:
     uint32_t GetInstanceTotal() const { return m_instanceTotal; }
     uint32_t GetStreamElementCount(uint32_t stream) const { return m_elementCounts[stream % kInstanceStreams]; }
     uint8_t GetCurrentFrame() const { return m_currentFrame; }
+    // The instance stride, the stream count and a stream's binding slot
+    // (the layout's byte of that stream).
+    uint16_t GetStride() const { return m_stride; }
+    uint8_t GetStreamCount() const { return m_streamCount; }
+    uint8_t GetStreamSlot(uint32_t stream) const { return m_streamBytes[stream % kInstanceStreams]; }
+    // When the current frame's staging copy of a stream is marked dirty, it
+    // is copied into the stream's buffer (a write-discard lock of the whole
+    // buffer) and the mark cleared. False, the mark kept, when the lock
+    // fails; true when nothing was pending.
+    bool UploadPending(uint32_t stream);
     void SetCurrentFrame(uint8_t frame) { m_currentFrame = frame % kInstanceFrames; }
 
 private:

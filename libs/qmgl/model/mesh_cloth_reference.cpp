@@ -35,51 +35,72 @@ const uint8_t* TableRecord(const uint8_t* table, uint32_t index, uint32_t record
     return table + kTableRecordsOffset + static_cast<uint64_t>(index) * recordBytes;
 }
 
-uint32_t RecordWord(const uint8_t* table, uint32_t index, uint32_t recordBytes)
+// The node count of a record, or false when the table or record is not there.
+bool RecordWord(const uint8_t* table, uint32_t index, uint32_t recordBytes, uint32_t* count)
 {
     const uint8_t* record = TableRecord(table, index, recordBytes);
-    return record != nullptr ? LoadWord(record, kRecordNodeCountOffset) : 0;
+    if (record == nullptr)
+        return false;
+    *count = LoadWord(record, kRecordNodeCountOffset);
+    return true;
 }
 
-uint32_t GroupNodeCount(const uint8_t* groups, uint32_t index)
+bool GroupNodeCount(const uint8_t* groups, uint32_t index, uint32_t* count)
 {
     const uint8_t* group = TableRecord(groups, index, kClothKind5GroupBytes);
     if (group == nullptr)
-        return 0;
+        return false;
     const uint32_t which = LoadWord(group, kGroupCountRecordOffset);
     const uint8_t* records = nullptr;
     std::memcpy(&records, group + kGroupRecordsPointerOffset, sizeof(records));
     if (records == nullptr || which >= LoadWord(group, kGroupRecordCountOffset))
-        return 0;
-    return LoadWord(records + static_cast<uint64_t>(which) * kClothKind5RecordBytes, 0);
+        return false;
+    *count = LoadWord(records + static_cast<uint64_t>(which) * kClothKind5RecordBytes, 0);
+    return true;
+}
+
+bool FindNodeCount(const S_CLOTH_REFERENCE_TABLES& tables, uint16_t reference, uint32_t* count)
+{
+    *count = 0;
+    const uint32_t e = reference & kReferenceMask;
+    if (e >= kGroupReferenceFirst && e < kGroupReferenceFirst + kReferenceRange) {
+        if (tables.kind5 != nullptr)
+            return GroupNodeCount(tables.kind5, e - kGroupReferenceFirst, count);
+        return RecordWord(tables.kind3, e - kGroupReferenceFirst, kClothKind3RecordBytes, count);
+    }
+    if (e >= kVertexSetReferenceFirst && e < kVertexSetReferenceFirst + kReferenceRange)
+        return RecordWord(tables.vertexSets, e - kVertexSetReferenceFirst, kClothVertexSetRecordBytes, count);
+    return RecordWord(tables.kind1, e, kClothKind1RecordBytes, count);
 }
 
 }  // namespace
 
 uint32_t ClothReferenceNodeCount(const S_CLOTH_REFERENCE_TABLES& tables, uint16_t reference)
 {
-    const uint32_t e = reference & kReferenceMask;
-    if (e >= kGroupReferenceFirst && e < kGroupReferenceFirst + kReferenceRange) {
-        if (tables.kind5 != nullptr)
-            return GroupNodeCount(tables.kind5, e - kGroupReferenceFirst);
-        return RecordWord(tables.kind3, e - kGroupReferenceFirst, kClothKind3RecordBytes);
-    }
-    if (e >= kVertexSetReferenceFirst && e < kVertexSetReferenceFirst + kReferenceRange)
-        return RecordWord(tables.vertexSets, e - kVertexSetReferenceFirst, kClothVertexSetRecordBytes);
-    return RecordWord(tables.kind1, e, kClothKind1RecordBytes);
+    uint32_t count = 0;
+    FindNodeCount(tables, reference, &count);
+    return count;
 }
 
-uint32_t MeshClothNodeCount(const CG1MModel* model, const CG1MModel* secondary, uint16_t reference)
+bool FindMeshClothNodeCount(const CG1MModel* model, const CG1MModel* secondary, uint16_t reference, uint32_t* count)
 {
+    *count = 0;
     const CG1MModel* source = (reference & kSecondaryTablesBit) != 0 ? secondary : model;
     if (source == nullptr)
-        return 0;
+        return false;
     S_CLOTH_REFERENCE_TABLES tables;
     tables.kind1 = source->GetCloth(1);
     tables.kind3 = source->GetCloth(3);
     tables.kind5 = source->GetCloth(5);
     tables.vertexSets = source->GetClothVertexSets();
-    return ClothReferenceNodeCount(tables, reference);
+    return FindNodeCount(tables, reference, count);
+}
+
+uint32_t MeshClothNodeCount(const CG1MModel* model, const CG1MModel* secondary, uint16_t reference)
+{
+    uint32_t count = 0;
+    FindMeshClothNodeCount(model, secondary, reference, &count);
+    return count;
 }
 
 }  // namespace qmgl

@@ -29,5 +29,8 @@ struct S_CLOTH_REFERENCE_TABLES {
 uint32_t ClothReferenceNodeCount(const S_CLOTH_REFERENCE_TABLES& tables, uint16_t reference);
 // The same on a model's tables; bit 15 takes `secondary`'s (0 without one).
 uint32_t MeshClothNodeCount(const CG1MModel* model, const CG1MModel* secondary, uint16_t reference);
+// The same, false (count 0) when the named table, record or group record
+// does not exist.
+bool FindMeshClothNodeCount(const CG1MModel* model, const CG1MModel* secondary, uint16_t reference, uint32_t* count);
 
 }  // namespace qmgl

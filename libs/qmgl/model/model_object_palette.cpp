@@ -11,6 +11,7 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
+#include "qmgl/model/bone_matrix.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/joint_world_matrices.h"
@@ -112,7 +113,55 @@ const S_MODEL_OBJECT* ModelOfIndex(const S_MODEL_OBJECT* self, uint32_t index, u
     return (index & kAttachParentIndexBit) != 0 ? self->attachParent : self;
 }
 
+// The joint matrix of a bone-map entry and the inverse bind it is taken
+// with (null when the marker equals the joint index: the joint matrix
+// alone). False when the joint lies past its skeleton, bit 31 finds no
+// attach parent, or the inverse bind lies past its table.
+bool ResolveBoneEntry(const S_MODEL_OBJECT* self, int32_t ownJoints, int32_t parentJoints,
+                      const S_G1M_JOINT_MAP_ENTRY& entry, const Math::Matrix44** inverse, const Math::Matrix44** joint)
+{
+    const uint32_t inverseIndex = entry.joint;
+    const uint32_t marker = entry.a;
+    const uint32_t jointIndex = entry.b;
+    if (static_cast<int32_t>(jointIndex) >= ownJoints)
+        return false;
+    uint32_t jointSlot;
+    const S_MODEL_OBJECT* jointModel = ModelOfIndex(self, jointIndex, &jointSlot);
+    // Bit 31 without an attach parent, or past its joints: nothing to read.
+    const int32_t jointCount = jointModel == self ? ownJoints : parentJoints;
+    if (jointModel == nullptr || jointModel->jointMatrices == nullptr || jointSlot >= static_cast<uint32_t>(jointCount))
+        return false;
+    *inverse = nullptr;
+    if (marker != jointIndex) {
+        uint32_t inverseSlot;
+        const S_MODEL_OBJECT* inverseModel = ModelOfIndex(self, inverseIndex, &inverseSlot);
+        const S_G1M_MATRIX_TABLE* inverses = inverseModel != nullptr && inverseModel->modelData != nullptr
+                                                 ? inverseModel->modelData->GetMatrices()
+                                                 : nullptr;
+        if (inverses == nullptr || inverseSlot >= inverses->count)
+            return false;
+        *inverse = reinterpret_cast<const Math::Matrix44*>(&(*inverses)[inverseSlot]);
+    }
+    *joint = &jointModel->jointMatrices[jointSlot];
+    return true;
+}
+
 }  // namespace
+
+bool ComputeBoneMatrix(const S_MODEL_OBJECT& model, const S_G1M_JOINT_MAP_ENTRY& entry, Math::Matrix44* out)
+{
+    const S_SKELETON_VIEW skeleton = SkeletonOfModel(&model);
+    if (skeleton.header == nullptr || model.jointMatrices == nullptr || out == nullptr)
+        return false;
+    const S_SKELETON_VIEW parentSkeleton = SkeletonOfModel(model.attachParent);
+    const int32_t parentJoints = parentSkeleton.header != nullptr ? parentSkeleton.header->jointCount : 0;
+    const Math::Matrix44* inverse = nullptr;
+    const Math::Matrix44* joint = nullptr;
+    if (!ResolveBoneEntry(&model, skeleton.header->jointCount, parentJoints, entry, &inverse, &joint))
+        return false;
+    *out = inverse != nullptr ? Math::MatrixMultiply(*inverse, *joint) : *joint;
+    return true;
+}
 
 void CModelObject::SetPalette(Math::Vector4* rows, uint32_t rowCount)
 {
@@ -169,31 +218,11 @@ uint32_t CModelObject::BuildPalette(int32_t kind) const
                 // Rows that would pass the output end are not written.
                 if (row + rowsPerEntry > m_paletteRowCount)
                     continue;
-                const uint32_t inverseIndex = map[j].joint;
-                const uint32_t marker = map[j].a;
-                const uint32_t jointIndex = map[j].b;
-                if (static_cast<int32_t>(jointIndex) >= ownJoints)
-                    continue;
-                uint32_t jointSlot;
-                const S_MODEL_OBJECT* jointModel = ModelOfIndex(this, jointIndex, &jointSlot);
-                // Bit 31 without an attach parent, or past its joints: nothing to read.
-                const int32_t jointCount = jointModel == this ? ownJoints : parentJoints;
-                if (jointModel == nullptr || jointModel->jointMatrices == nullptr ||
-                    jointSlot >= static_cast<uint32_t>(jointCount))
-                    continue;
                 const Math::Matrix44* inverse = nullptr;
-                if (marker != jointIndex) {
-                    uint32_t inverseSlot;
-                    const S_MODEL_OBJECT* inverseModel = ModelOfIndex(this, inverseIndex, &inverseSlot);
-                    const S_G1M_MATRIX_TABLE* inverses =
-                        inverseModel != nullptr && inverseModel->modelData != nullptr
-                            ? inverseModel->modelData->GetMatrices()
-                            : nullptr;
-                    if (inverses == nullptr || inverseSlot >= inverses->count)
-                        continue;
-                    inverse = reinterpret_cast<const Math::Matrix44*>(&(*inverses)[inverseSlot]);
-                }
-                WriteEntryRows(&m_palette[row], paletteKind, inverse, jointModel->jointMatrices[jointSlot]);
+                const Math::Matrix44* joint = nullptr;
+                if (!ResolveBoneEntry(this, ownJoints, parentJoints, map[j], &inverse, &joint))
+                    continue;
+                WriteEntryRows(&m_palette[row], paletteKind, inverse, *joint);
             }
             if (doubled)
                 row += uint64_t{map.count} * rowsPerEntry;

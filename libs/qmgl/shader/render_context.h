@@ -162,6 +162,9 @@ public:
     // become the material's diffuse and ambient colours times the factor.
     void SetColorFactor(float r, float g, float b, float a);
     const Math::Vector4& GetColorFactor() const { return m_baseMaterialColour; }
+    // The material vector the G-buffer passes write ("cSpec": the specular
+    // colour with the encoded power in w); marked changed only when it differs.
+    void SetMaterialVector(const float vector[4]);
     // "nBLoop", "bSkin" and the "wmask" row of a skinning mode.
     void SetSkinningMode(uint32_t mode);
     // The "mL2W" rows a draw sends; the pending dirty range is cut to them.

@@ -131,6 +131,12 @@ void CRenderContext::SetColorFactor(float r, float g, float b, float a)
     WriteInput(material, 1, m_baseMaterialColour, &m_ambientInput.x);
 }
 
+void CRenderContext::SetMaterialVector(const float vector[4])
+{
+    // Material set entry 2, "cSpec"; the write compares before it marks.
+    m_sets[kSetMaterial]->SetFloatVector(2, kParameterFloat4, vector);
+}
+
 void CRenderContext::SetInputFormatConstants(uint32_t value, const float* colours)
 {
     CShaderParameterSet& material = *m_sets[kSetMaterial];

@@ -198,6 +198,10 @@ public:
     // --- parameters ----------------------------------------------------------------------------
     // Handle bits 0-7 index, 8-13 table position, 14-15 set (0 own, 1-3 shared 0-2).
     bool SetParameter(uint32_t handle, int32_t type, uint32_t count, const void* value, const char* name);
+    // A parameter of the shader's own set: the one at the key's index (its
+    // low 8 bits) when the names match, else the one of that name; false
+    // when the set has neither (nothing written).
+    bool SetOwnParameter(uint32_t key, int32_t type, uint32_t count, const void* value, const char* name);
     CShaderParameterSet* FindParameterSet(const char* name, int32_t* index) const;
     bool SetParameterByName(const char* name, int32_t type, uint32_t count, const void* value);
     bool ApplyParameterDefaults();

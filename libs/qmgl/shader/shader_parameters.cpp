@@ -71,6 +71,23 @@ bool CShader::SetParameter(uint32_t handle, int32_t type, uint32_t count, const 
     return false;
 }
 
+bool CShader::SetOwnParameter(uint32_t key, int32_t type, uint32_t count, const void* value, const char* name)
+{
+    if (m_ownSet == nullptr || value == nullptr)
+        return false;
+    const auto index = static_cast<int32_t>(key & kHandleIndexMask);
+    const char* named = index < m_ownSet->GetParameterCount() ? m_ownSet->GetParameterName(index) : nullptr;
+    int32_t found = -1;
+    if (named != nullptr && name != nullptr && std::strcmp(named, name) == 0)
+        found = index;
+    else if (name != nullptr)
+        found = m_ownSet->FindParameter(name);
+    if (found < 0)
+        return false;
+    WriteParameter(*m_ownSet, found, type, count, value);
+    return true;
+}
+
 void CShader::BindParameterList(S_SHADER_PARAMETER_LIST* list)
 {
     if (m_ownSet == nullptr || list == nullptr)

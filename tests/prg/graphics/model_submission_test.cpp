@@ -23,6 +23,7 @@
 #include "qmgl/shader/shader.h"
 #include "support/g1m_draw_writer.h"
 #include "support/g1m_model_fixture.h"
+#include "draw_model_rig.h"
 #include "graphics/submesh_uploads.h"
 #include "qmgl/model/g1m_records.h"
 
@@ -248,27 +249,11 @@ TEST(ModelSubmission, EntriesCullAsTheirPartsAskMirroredOrNotAtAllAndTheModeIsRe
     rig.context->EndPendingShader();
 }
 
-void AddDrawGeometry(testsupport::G1MWriter& writer)
-{
-    // The entry draws sub-meshes 0 (one range) and 1 (three ranges).
-    writer.Chunk("G1MG", "4400", testsupport::G1MDrawModelGeometry({{"body", {0, 1}}}));
-}
-
 TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothing)
 {
     LoggingShader a("A", 1, false);
-    devicetest::DeviceRig device;
-    ASSERT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
-    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &AddDrawGeometry);
-    qmgl::CByteArrayInputStream stream;
-    stream.Open(file.data(), 0, file.size());
-    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
-    ASSERT_NE(data, nullptr);
-    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
-    ASSERT_NE(model.object, nullptr);
-    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(device.device, &device.allocator);
-    ASSERT_NE(context, nullptr);
-    context->SetShader(1, &a);
+    submissiontest::DrawModelRig rig;
+    rig.context->SetShader(1, &a);
     // A second mesh record naming sub-meshes 2 and 9 (the model has three).
     struct BrokenMesh {
         qmgl::S_G1M_MESH mesh;
@@ -277,23 +262,21 @@ TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothin
     broken.mesh.submeshCount = 2;
     broken.submeshes[0] = 2;
     broken.submeshes[1] = 9;
-    const qmgl::S_G1M_MESH* meshes[2] = {data->GetMeshGroups()->firstGroup[0][0]->Entries()[0], &broken.mesh};
+    const qmgl::S_G1M_MESH* meshes[2] = {rig.FirstMesh(), &broken.mesh};
     CustomPrimitive parts[2];
-    CoordinatorDrawRecord record;
-    record.model = model.object;
     PrimitiveEntry entries[2];
     for (int i = 0; i < 2; ++i) {
         parts[i].slotOffset = 1;
         parts[i].record = meshes[i];
-        entries[i] = PrimitiveEntry{&parts[i], &record};
+        entries[i] = PrimitiveEntry{&parts[i], &rig.record};
     }
     const auto drawCount = [&](uint32_t first, uint32_t count) {
         g_log.clear();
-        const uint32_t* from = device.device->GetWritePosition();
+        const uint32_t* from = rig.device.device->GetWritePosition();
         Graphics::CoordinatorDrawState state;
-        Graphics::DrawItems(context, entries + first, count, state, false);
-        return testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.device->GetWritePosition()),
-                                               qmgl::DL_DRAW_INDEXED)
+        Graphics::DrawItems(rig.context, entries + first, count, state, false);
+        return testsupport::CommandsWithOpcode(
+                   testsupport::DecodeDisplayList(from, rig.device.device->GetWritePosition()), qmgl::DL_DRAW_INDEXED)
             .size();
     };
     EXPECT_EQ(drawCount(0, 1), 4u) << "one range, then three";
@@ -303,80 +286,57 @@ TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothin
 
     // The material cache: the same record with the same shader is handed over once.
     Graphics::CoordinatorDrawState state;
-    Graphics::DrawPrimitiveSubmeshes(context, &a, entries[0], state);
+    Graphics::DrawPrimitiveSubmeshes(rig.context, &a, entries[0], state);
     EXPECT_EQ(state.drawState.shader, &a);
-    EXPECT_EQ(state.drawState.material, &(*data->GetInputFormats())[1]) << "sub-mesh 1's record came last";
-    context->EndPendingShader();
-    context->ReleaseReference();
-    Graphics::DestroyModelObject(&model);
-    data->ReleaseReference();
+    EXPECT_EQ(state.drawState.material, &(*rig.data->GetInputFormats())[1]) << "sub-mesh 1's record came last";
 }
-
-class PaletteDrawShader final : public qmgl::CShader, public Graphics::ShaderPalette {
-public:
-    PaletteDrawShader() { SetReferenceCount(1); }
-    void Destroy() override {}
-    bool Begin() override { return true; }
-    void End() override {}
-    int32_t BeginPasses() override { return 1; }
-    void EndPasses() override {}
-    bool BeginPass(int32_t) override { return true; }
-    void EndPass() override {}
-    void ApplyParameters() override {}
-};
 
 TEST(ModelSubmission, PalettesComeFromTheRecordAtThePartsOffsetOncePerBoneList)
 {
-    PaletteDrawShader shader;
-    devicetest::DeviceRig device;
-    ASSERT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
-    const std::vector<uint8_t> file = testsupport::JointModelFile(1, &AddDrawGeometry);
-    qmgl::CByteArrayInputStream stream;
-    stream.Open(file.data(), 0, file.size());
-    qmgl::CG1MModel* data = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
-    ASSERT_NE(data, nullptr);
-    ASSERT_NE(data->GetJointMaps(), nullptr);
-    const uint32_t bones = (*data->GetJointMaps())[0]->count;
+    submissiontest::PaletteDrawShader shader;
+    submissiontest::DrawModelRig rig;
+    const uint32_t bones = rig.Bones();
     ASSERT_GT(bones, 0u);
-    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
-    ASSERT_NE(model.object, nullptr);
-    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(device.device, &device.allocator);
-    ASSERT_NE(context, nullptr);
-
     // Both sub-meshes of the entry use joint map 0: one upload of its bones,
     // read from bone 1 of the record's palette on.
     std::vector<float> rows(4 * 3 * (1 + bones), 0.0f);
-    CustomPrimitive part;
-    part.record = data->GetMeshGroups()->firstGroup[0][0]->Entries()[0];
-    part.paletteOffset = 1;
-    CoordinatorDrawRecord record;
-    record.model = model.object;
-    record.palette = rows.data();
-    record.paletteRows = static_cast<uint32_t>(rows.size() / 4);
-    const PrimitiveEntry entry{&part, &record};
-    const auto draws = [&] {
-        const uint32_t* from = device.device->GetWritePosition();
-        Graphics::CoordinatorDrawState state;
-        Graphics::DrawPrimitiveSubmeshes(context, &shader, entry, state);
-        return testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, device.device->GetWritePosition()),
-                                               qmgl::DL_DRAW_INDEXED)
-            .size();
-    };
-    EXPECT_EQ(draws(), 4u);
+    rig.part.paletteOffset = 1;
+    rig.record.palette = rows.data();
+    rig.record.paletteRows = static_cast<uint32_t>(rows.size() / 4);
+    EXPECT_EQ(rig.Drawn(&shader), 4u);
     EXPECT_EQ(shader.block0.rows, rows.data() + 4 * 3);
     EXPECT_EQ(shader.block0.rowCount, 3 * bones);
     // One bone short of the part's rows: the entry is not drawn.
     shader.block0 = Graphics::PaletteBlock();
-    record.paletteRows -= 1;
-    EXPECT_EQ(draws(), 0u);
+    rig.record.paletteRows -= 1;
+    EXPECT_EQ(rig.Drawn(&shader), 0u);
     EXPECT_EQ(shader.block0.rows, nullptr);
-    // Without a palette the entry draws and uploads none.
-    record.palette = nullptr;
-    EXPECT_EQ(draws(), 4u);
-    EXPECT_EQ(shader.block0.rows, nullptr);
-    context->ReleaseReference();
-    Graphics::DestroyModelObject(&model);
-    data->ReleaseReference();
+    // Without a palette the bones are written into the shader's own area.
+    rig.record.palette = nullptr;
+    EXPECT_EQ(rig.Drawn(&shader), 4u);
+    EXPECT_EQ(shader.block0.rows, shader.area);
+}
+
+TEST(ModelSubmission, ASubmeshWithoutItsOwnMaterialTakesTheAttachedToModels)
+{
+    submissiontest::PaletteDrawShader shader;
+    submissiontest::DrawModelRig rig;
+    qmgl::CG1MModel* parentData = submissiontest::LoadDrawModel(rig.device.device, &rig.device.allocator);
+    ASSERT_NE(parentData, nullptr);
+    qmgl::S_MODEL_OBJECT parent;
+    parent.modelData = parentData;
+    EXPECT_EQ(Graphics::SecondModelOf(rig.model.object), rig.data) << "not attached: its own";
+    rig.model.object->attachParent = &parent;
+    EXPECT_EQ(Graphics::SecondModelOf(rig.model.object), parentData);
+    // Sub-mesh 1 (the entry's last) loses its own material.
+    auto& submesh = const_cast<qmgl::S_G1M_SUBMESH&>(*(*rig.data->GetSubmeshes())[rig.FirstMesh()->Submeshes()[1]]);
+    submesh.flags &= ~1u;
+    Graphics::CoordinatorDrawState state;
+    EXPECT_EQ(rig.Drawn(&shader, state, PrimitiveEntry{&rig.part, &rig.record}), 4u);
+    EXPECT_EQ(state.drawState.material, &(*parentData->GetInputFormats())[submesh.inputFormatIndex]);
+    submesh.flags |= 1u;
+    rig.model.object->attachParent = nullptr;
+    parentData->ReleaseReference();
 }
 
 TEST(ModelSubmission, MaterialColoursFollowTransparencyAndTheGBufferValue)
