@@ -9,6 +9,7 @@
 #include "qmgl/scl/layout_renderer.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_system_jobs.h"
+#include "qmgl/scl/layout_values.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/text_box_pane.h"
 #include "qmgl/scl/text_command_array_sink.h"
@@ -50,7 +51,7 @@ bool CTextBoxPane::MeasureText()
         MeasureParamFromStyle(style, &param);
         S_TEXT_MEASURE measure{0, 0, 0};
         // Glyphs drawn directly are laid out at the text scale.
-        const bool direct = (m_slots.GetFlags() & kFlagNoTargets) != 0;
+        const bool direct = DrawsGlyphs();
         if (!m_services.fonts->Measure(&measure, text, param, GetWidth(), GetHeight(), direct, m_textScale))
             return false;
         m_measured[0] = measure.width;
@@ -70,7 +71,31 @@ void CTextBoxPane::Update(const Math::Vector4* viewPoint, float step)
         RunFitRule();
         m_slots.SetFlags(kFlagFitPending, false);
     }
+    if (IsSharedAreaOn()) {
+        const bool shared = WantsSharedArea();
+        if (shared != ((GetFlags() & kFlagSharedArea) != 0)) {
+            SetFlag(kFlagSharedArea, shared);
+            m_regionMask = 0;
+            std::memset(m_regions, 0, sizeof(m_regions));
+            // Drawn the other way now: laid out and measured anew.
+            m_slots.SetFlags(kFlagChanged, true);
+            m_slots.SetFlags(kFlagMeasured, false);
+        }
+    }
     UpdateTextScale();
+}
+
+bool CTextBoxPane::WantsSharedArea() const
+{
+    return (m_slots.GetFlags() & kFlagNoTargets) == 0 && m_externalTexture == nullptr && GetWidth() > 0 &&
+           GetHeight() > 0 && GetWidth() <= m_services.sharedArea[0] && GetHeight() <= m_services.sharedArea[1];
+}
+
+bool CTextBoxPane::DrawsGlyphs() const
+{
+    if (IsSharedAreaOn())
+        return (GetFlags() & kFlagSharedArea) == 0;
+    return (m_slots.GetFlags() & kFlagNoTargets) != 0;
 }
 
 void CTextBoxPane::RunFitRule()
@@ -120,7 +145,8 @@ void CTextBoxPane::ReleaseTargets()
 void CTextBoxPane::OnSizeChanged()
 {
     const CTexture* main = m_targets.Get(0);
-    const bool ownTargets = (m_slots.GetFlags() & kFlagNoTargets) == 0 && m_externalTexture == nullptr;
+    const bool ownTargets =
+        (m_slots.GetFlags() & kFlagNoTargets) == 0 && !IsSharedAreaOn() && m_externalTexture == nullptr;
     if (ownTargets && main != nullptr &&
         (main->Record().width != GetWidth() || main->Record().height != GetHeight())) {
         const S_JOB_CREATE_INFO none{};
@@ -163,9 +189,16 @@ bool CTextBoxPane::Draw(CLayoutRenderer* context, bool /*flag*/)
     const char16_t* shown = m_slots.TakeShownText();
     if (shown == nullptr)
         return true;
-    if ((m_slots.GetFlags() & kFlagNoTargets) != 0 && m_externalTexture == nullptr)
+    bool drawn = false;
+    if (m_externalTexture != nullptr)
+        drawn = DrawThroughTargets(context, shown);
+    else if (DrawsGlyphs())
         return DrawDirect(context, shown);
-    if (DrawThroughTargets(context, shown))
+    else if (IsSharedAreaOn())
+        drawn = DrawThroughSharedArea(context, shown);
+    else
+        drawn = DrawThroughTargets(context, shown);
+    if (drawn)
         m_slots.SetFlags(kFlagChanged, false);
     // A refusal only leaves the text marked changed for the next draw.
     return true;
@@ -202,6 +235,7 @@ bool CTextBoxPane::DrawThroughTargets(CLayoutRenderer* context, const char16_t* 
     bool ok = true;
     if ((m_slots.GetFlags() & kFlagChanged) != 0)
         ok = PostRenderJobs(text);
+    PlaceMainQuad(nullptr);
     // With an external texture the text only renders into that texture.
     if (m_externalTexture == nullptr)
         ok = context != nullptr && context->AddQuad(&m_mainQuad, &m_item, (GetFlags() & kPaneFactoryMode) != 0,
@@ -244,7 +278,7 @@ void CTextBoxPane::DestroyDirectRecord()
     FreeDirectRecord(&m_record);
 }
 
-bool CTextBoxPane::LayOutDirect(const char16_t* text)
+bool CTextBoxPane::LayOutText(const char16_t* text, bool direct)
 {
     if (m_services.fonts == nullptr)
         return false;
@@ -256,9 +290,12 @@ bool CTextBoxPane::LayOutDirect(const char16_t* text)
     S_TEXT_OUTPUT output;
     output.list = &sink;
     output.payload = &m_bytes;
-    const int32_t width = static_cast<int32_t>(static_cast<float>(GetWidth()) * m_textScale);
-    const int32_t height = static_cast<int32_t>(static_cast<float>(GetHeight()) * m_textScale);
-    if (!m_services.fonts->ConvertText(output, &style, text, width, height, true, m_textScale) || sink.Failed())
+    // Glyphs drawn directly are laid out at the text scale; a region of the
+    // shared area has the pane's own size.
+    const float scale = direct ? m_textScale : 1.0f;
+    const int32_t width = static_cast<int32_t>(static_cast<float>(GetWidth()) * scale);
+    const int32_t height = static_cast<int32_t>(static_cast<float>(GetHeight()) * scale);
+    if (!m_services.fonts->ConvertText(output, &style, text, width, height, direct, scale) || sink.Failed())
         return false;
     m_fitted[0] = style.scaleX;
     m_fitted[1] = style.scaleY;
@@ -309,7 +346,7 @@ bool CTextBoxPane::DrawDirect(CLayoutRenderer* context, const char16_t* text)
     if (context == nullptr || !MakeDirectRecord())
         return false;
     if ((m_slots.GetFlags() & kFlagChanged) != 0) {
-        if (!LayOutDirect(text))
+        if (!LayOutText(text, true))
             return false;
         m_slots.SetFlags(kFlagChanged, false);
     }
@@ -329,6 +366,86 @@ bool CTextBoxPane::DrawDirect(CLayoutRenderer* context, const char16_t* text)
     placement[0] += entry[0] - m_style.originX;
     placement[1] += entry[1] - m_style.originY;
     return context->AddQuad(nullptr, m_entryRecord, false, nullptr);
+}
+
+}  // namespace qmgl::scl
+
+namespace qmgl::scl {
+
+void CTextBoxPane::PlaceMainQuad(const S_TEXT_TEXTURE_REGION* region)
+{
+    S_TEXCOORD* corners = m_mainQuad.GetTexCoords();
+    GetDefaultTextureQuad(&corners[0], &corners[1], &corners[2], &corners[3]);
+    if (region == nullptr)
+        return;
+    const float areaWidth = static_cast<float>(m_services.sharedArea[0]);
+    const float areaHeight = static_cast<float>(m_services.sharedArea[1]);
+    const float left = static_cast<float>(region->words[0]) / areaWidth;
+    const float top = static_cast<float>(region->words[1]) / areaHeight;
+    const float right = static_cast<float>(region->words[0] + static_cast<uint32_t>(GetWidth())) / areaWidth;
+    const float bottom = static_cast<float>(region->words[1] + static_cast<uint32_t>(GetHeight())) / areaHeight;
+    for (int32_t corner = 0; corner < kCorners; ++corner) {
+        corners[corner].u = (corner & 1) != 0 ? right : left;
+        corners[corner].v = (corner & 2) != 0 ? bottom : top;
+    }
+}
+
+bool CTextBoxPane::DrawThroughSharedArea(CLayoutRenderer* context, const char16_t* text)
+{
+    // The regions of the last draw belonged to the area as it was then.
+    m_regionMask = 0;
+    std::memset(m_regions, 0, sizeof(m_regions));
+    if (context == nullptr || m_services.fonts == nullptr)
+        return false;
+    if ((m_slots.GetFlags() & kFlagChanged) != 0 || m_sharedText.commands == nullptr) {
+        if (!LayOutText(text, false))
+            return false;
+        m_sharedText.commands = m_commands.GetCount() != 0 ? m_commands.At(0) : nullptr;
+        m_sharedText.count = static_cast<int32_t>(m_commands.GetCount());
+        m_sharedText.bytes = m_bytes.GetCount() != 0 ? m_bytes.At(0) : nullptr;
+        m_sharedText.byteCount = static_cast<int32_t>(m_bytes.GetCount());
+    }
+    // Main, second and third region, the last two only when wanted. A
+    // refusal leaves the pane without regions: nothing is drawn.
+    S_TEXT_TEXTURE_REGION regions[kRegionSlots] = {};
+    const bool wanted[kRegionSlots] = {true, m_wantLayers[0], m_wantLayers[1]};
+    uint8_t mask = 0;
+    for (uint32_t n = 0; n < kRegionSlots; ++n) {
+        if (!wanted[n])
+            continue;
+        if (!context->RequestTextureRegion(GetWidth(), GetHeight(), &regions[n]))
+            return false;
+        mask = static_cast<uint8_t>(mask | (1u << n));
+    }
+    std::memcpy(m_regions, regions, sizeof(m_regions));
+    m_regionMask = mask;
+    PlaceMainQuad(&m_regions[0]);
+    if (context->AddQuad(&m_mainQuad, &m_item, (GetFlags() & kPaneFactoryMode) != 0, nullptr))
+        return true;
+    m_regionMask = 0;
+    std::memset(m_regions, 0, sizeof(m_regions));
+    PlaceMainQuad(nullptr);
+    return false;
+}
+
+bool CTextBoxPane::GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const
+{
+    if ((m_regionMask & 1u) == 0 || index > 1 || (index == 1 && !IsScrolledOutside()))
+        return false;
+    *out = S_TEXT_BOX_TEXT{};
+    const char16_t* text = GetCurrentText();
+    GetJobStyle(&out->style, text);
+    // The shadow and outline passes draw the same commands under the main
+    // pass, into the main region.
+    for (const void*& source : out->sources)
+        source = &m_sharedText;
+    out->place[0] = static_cast<float>(m_regions[0].words[0]);
+    out->place[1] = static_cast<float>(m_regions[0].words[1]);
+    out->text = reinterpret_cast<const uint8_t*>(m_sharedText.commands);
+    out->length = static_cast<uint32_t>(m_sharedText.count);
+    if (index == 1)
+        m_scroller->GetScrollOffset(out->position);
+    return true;
 }
 
 }  // namespace qmgl::scl
