@@ -74,7 +74,7 @@ void CTextBoxPane::Update(const Math::Vector4* viewPoint, float step)
     if (IsSharedAreaOn()) {
         const bool shared = WantsSharedArea();
         if (shared != ((GetFlags() & kFlagSharedArea) != 0)) {
-            SetFlag(kFlagSharedArea, shared);
+            SetFlags(kFlagSharedArea, shared);
             m_regionMask = 0;
             std::memset(m_regions, 0, sizeof(m_regions));
             // Drawn the other way now: laid out and measured anew.
