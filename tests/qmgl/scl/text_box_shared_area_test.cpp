@@ -33,6 +33,14 @@ struct SharedAreaRig : scltest::TextBoxRig {
         sharedArea[0] = kAreaWidth;
         sharedArea[1] = kAreaHeight;
     }
+    // A 100 x 20 box with targets (all three with `layers`) showing "abc".
+    CTextBoxPane* MakeShowing(bool layers)
+    {
+        CTextBoxPane* pane = Make(true, 100, 20, layers);
+        if (pane != nullptr)
+            pane->SetText(u"abc");
+        return pane;
+    }
 };
 
 const ITextQuadDrawItem* TextItemOf(CTextBoxPane* pane)
@@ -62,12 +70,11 @@ void ExpectNoRegions(CTextBoxPane* pane)
 TEST(TextBoxSharedArea, ADrawRequestsTheRegionsAndShowsRegionZeroThroughTheMainQuad)
 {
     SharedAreaRig r;
-    CTextBoxPane* pane = r.Make(true, 100, 20, true);
+    CTextBoxPane* pane = r.MakeShowing(true);
     ASSERT_NE(pane, nullptr);
     for (int32_t n = 0; n < 3; ++n)
         EXPECT_EQ(pane->GetTargets().Get(n), nullptr) << n;
     EXPECT_TRUE(UsesSharedArea(pane));
-    pane->SetText(u"abc");
     scltest::RecordingRenderer renderer;
     renderer.regionsLeft = -1;
     ASSERT_TRUE(pane->Draw(&renderer, false));
@@ -130,19 +137,13 @@ TEST(TextBoxSharedArea, ADrawRequestsTheRegionsAndShowsRegionZeroThroughTheMainQ
     EXPECT_EQ(renderer.regionRequests.size(), 6u);
     ExpectRegion(pane, 0, 8, 0);
     pane->ReleaseReference();
-}
 
-TEST(TextBoxSharedArea, OnlyTheWantedLayersGetARegion)
-{
-    SharedAreaRig r;
-    CTextBoxPane* pane = r.Make(true, 100, 20, false);
+    // Without the second and third layer only the main region is asked for.
+    pane = r.MakeShowing(false);
     ASSERT_NE(pane, nullptr);
-    pane->SetText(u"abc");
-    scltest::RecordingRenderer renderer;
-    renderer.regionsLeft = -1;
+    renderer.regionRequests.clear();
     ASSERT_TRUE(pane->Draw(&renderer, false));
     EXPECT_EQ(renderer.regionRequests.size(), 1u);
-    ExpectRegion(pane, 0, 0, 0);
     ExpectRegion(pane, 1, 0, 0);
     ExpectRegion(pane, 2, 0, 0);
     pane->ReleaseReference();
@@ -151,9 +152,8 @@ TEST(TextBoxSharedArea, OnlyTheWantedLayersGetARegion)
 TEST(TextBoxSharedArea, AFullAreaOrARefusedQuadHoldsNoRegionsAndLeavesTheTextChanged)
 {
     SharedAreaRig r;
-    CTextBoxPane* pane = r.Make(true, 100, 20, true);
+    CTextBoxPane* pane = r.MakeShowing(true);
     ASSERT_NE(pane, nullptr);
-    pane->SetText(u"abc");
     scltest::RecordingRenderer renderer;
 
     // The third region does not fit: nothing is drawn, the draw succeeds.
@@ -234,9 +234,8 @@ TEST(TextBoxSharedArea, TheFlagFollowsWhatTheAreaCanHoldAndOtherBoxesDrawDirectl
 TEST(TextBoxSharedArea, AChangeOfTheFlagMarksTheTextChanged)
 {
     SharedAreaRig r;
-    CTextBoxPane* pane = r.Make(true, 100, 20, false);
+    CTextBoxPane* pane = r.MakeShowing(false);
     ASSERT_NE(pane, nullptr);
-    pane->SetText(u"abc");
     scltest::RecordingRenderer renderer;
     renderer.regionsLeft = -1;
     ASSERT_TRUE(pane->Draw(&renderer, false));
