@@ -21,6 +21,8 @@
 
 namespace qmgl::scl {
 
+struct S_DIRECT_TEXT;
+
 template <class T>
 class IContainer;
 struct S_NODE_RENDER_STATE;
@@ -204,6 +206,10 @@ public:
     virtual uint32_t GetGlyphByteCount() const = 0;
     // 18
     virtual uint8_t GetSecondByte() const = 0;
+    // The text a pane hands over to be drawn as it is (its commands and
+    // bytes, the box they are laid out in, where it goes and its scales);
+    // null when the glyph quads are what is drawn.
+    virtual const S_DIRECT_TEXT* GetDirectRun() const { return nullptr; }
 };
 
 }  // namespace qmgl::scl

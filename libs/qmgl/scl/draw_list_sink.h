@@ -62,6 +62,16 @@ public:
         return AddItem(geometry, item, renderSideCopy, maskNumber);
     }
     bool AddLayout(CLayout* layout) override { return VisitLayout(layout); }
+    // Regions of the shared text area are its text cells.
+    bool RequestTextureRegion(int32_t width, int32_t height, S_TEXT_TEXTURE_REGION* out) override
+    {
+        int32_t position[2] = {0, 0};
+        if (!ReserveTextCell(position, width, height))
+            return false;
+        out->words[0] = static_cast<uint32_t>(position[0]);
+        out->words[1] = static_cast<uint32_t>(position[1]);
+        return true;
+    }
 
 protected:
     IDrawListSink() = default;

@@ -39,6 +39,13 @@ struct S_TEXT_JOB_REQUEST {
     IQueue<uint32_t>* chunkEnds = nullptr;
 };
 
+// A region of the shared text area, as the renderer hands it out: the
+// pixel position of its top-left corner (x, y) in the area.
+struct S_TEXT_TEXTURE_REGION {
+    uint32_t words[2];
+};
+static_assert(sizeof(S_TEXT_TEXTURE_REGION) == 8, "texture regions are 8 bytes");
+
 // The render target the drawing goes to, as the blur and filter panes read
 // it: the target, its pixel size and the view-projection the layout is
 // drawn with.
@@ -77,6 +84,16 @@ public:
         (void)items;
         (void)copyBytes;
         return true;
+    }
+    // A region of `width` x `height` pixels of the shared text area, valid
+    // until the area is rebuilt for the next list; false when the renderer
+    // has no shared area or it is full (a renderer without one has none).
+    virtual bool RequestTextureRegion(int32_t width, int32_t height, S_TEXT_TEXTURE_REGION* out)
+    {
+        (void)width;
+        (void)height;
+        (void)out;
+        return false;
     }
     // Queues the text job; false when it cannot be queued (a renderer
     // without a text queue takes none).

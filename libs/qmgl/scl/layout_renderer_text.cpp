@@ -357,6 +357,7 @@ int32_t CLayoutListRenderer::DrawGlyphRunNodes(CLayoutDrawList* list, uint32_t* 
         text.alpha = static_cast<float>(state.alpha) / 255.0f;
         text.secondByte = run->GetSecondByte();
         text.textFloat = run->GetTextFloat();
+        text.direct = run->GetDirectRun();
         if (m_textDrawer != nullptr)
             m_textDrawer->DrawRun(text);
         ++*cursor;

@@ -76,6 +76,16 @@ CLayoutDisplay* CLayoutSystem::CreateDrawListRing(const S_DRAW_RING_SIZES& sizes
     setup.offscreenText = sizes.offscreenText;
     setup.textAreaWidth = sizes.textAreaWidth;
     setup.textAreaHeight = sizes.textAreaHeight;
+    // With the shared-area setting every ring hands out regions, and only
+    // inside the renderers' target (a region past it would be drawn and
+    // sampled outside the texture); an area not given is the whole target.
+    if (m_offscreenTextSize[0] > 0) {
+        setup.offscreenText = 1;
+        for (int32_t n = 0; n < 2; ++n) {
+            int32_t& area = n == 0 ? setup.textAreaWidth : setup.textAreaHeight;
+            area = area > 0 && area < m_offscreenTextSize[n] ? area : m_offscreenTextSize[n];
+        }
+    }
     setup.userData = owner;
     setup.fontContext = m_fontContext;
     setup.jobQueue = m_jobQueue;

@@ -14,6 +14,7 @@
 namespace qmgl::scl {
 
 class ILayoutFontContext;
+struct S_DIRECT_TEXT;
 struct S_TEXT_QUEUE_REQUEST;
 struct S_TEXT_STYLE;
 
@@ -45,8 +46,11 @@ struct S_TEXT_PASS {
 
 // One glyph-run node as the drawer draws it (pass 7): the run's glyph
 // quads and bytes, its offset pair, the node's position (x, y truncated
-// from its matrix, z and w as they are), blend word and alpha.
+// from its matrix, z and w as they are), blend word and alpha. A text
+// handed over directly (`direct`) is drawn from its own commands and bytes
+// in its box, at its placement and with its scales and option instead.
 struct S_TEXT_RUN {
+    const S_DIRECT_TEXT* direct = nullptr;
     ILayoutFontContext* fontContext = nullptr;
     const S_TEXT_STYLE* style = nullptr;
     const uint8_t* quads = nullptr;

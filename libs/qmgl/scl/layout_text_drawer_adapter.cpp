@@ -11,6 +11,7 @@
 #include "qmgl/scl/text/text_command.h"
 #include "qmgl/scl/text/text_renderer.h"
 #include "qmgl/scl/text/text_style.h"
+#include "qmgl/scl/text_draw_item.h"
 
 namespace qmgl::scl {
 
@@ -159,8 +160,32 @@ bool CLayoutTextDrawer::DrawToTargets(const S_TEXT_QUEUE_REQUEST& request)
     return drawn;
 }
 
+bool CLayoutTextDrawer::DrawDirectRun(const S_TEXT_RUN& run)
+{
+    const S_DIRECT_TEXT& direct = *run.direct;
+    if ((direct.commands == nullptr && direct.commandCount != 0) || direct.commandCount > INT32_MAX ||
+        (direct.bytes == nullptr && direct.byteCount != 0) || direct.byteCount > INT32_MAX)
+        return false;
+    // A placement outside the integer range cannot be drawn.
+    for (int n = 0; n < 2; ++n)
+        if (!(direct.placement[n] > -kOpenBox && direct.placement[n] < kOpenBox))
+            return false;
+    S_TEXT_SOURCE text;
+    text.commands = direct.commands;
+    text.count = static_cast<int32_t>(direct.commandCount);
+    text.bytes = direct.bytes;
+    text.byteCount = static_cast<int32_t>(direct.byteCount);
+    return m_renderer->DrawTextPane(kTextMaskShadow | kTextMaskOutline | kTextMaskMain, m_atlas, run.style, text,
+                                    direct.boxWidth, direct.boxHeight, static_cast<int32_t>(direct.placement[0]),
+                                    static_cast<int32_t>(direct.placement[1]), direct.placement[2],
+                                    direct.placement[3], static_cast<int32_t>(run.blendWord), run.alpha,
+                                    direct.option, run.textFloat);
+}
+
 bool CLayoutTextDrawer::DrawRun(const S_TEXT_RUN& run)
 {
+    if (run.direct != nullptr && run.style != nullptr)
+        return DrawDirectRun(run);
     const S_TEXT_COMMAND* commands = AsCommands(run.quads);
     if (run.style == nullptr || (commands == nullptr && run.quadCount != 0) || run.quadCount > INT32_MAX ||
         run.byteCount > INT32_MAX)

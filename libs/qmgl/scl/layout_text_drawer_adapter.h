@@ -48,6 +48,8 @@ public:
     ILayoutFontContext* GetFontContext() const { return m_fontContext; }
 
 private:
+    // A run handed over directly: its commands in its box at its placement.
+    bool DrawDirectRun(const S_TEXT_RUN& run);
     CLayoutTextDrawer(IMemoryAllocator* allocator, CTextRenderer* renderer, CGlyphAtlas* atlas);
     ~CLayoutTextDrawer() override;
 

@@ -227,6 +227,20 @@ CTextQuadItemSnapshot::CTextQuadItemSnapshot(const ITextQuadDrawItem& source, vo
     source.GetTextStyle(&m_style);
     for (uint32_t i = 0; i < kRegionCount; ++i)
         source.GetTextureRegion(i, &m_regions[i]);
+    // The shared-area texts: their sources (the text drawer's) are copied
+    // so that the snapshot does not point into the source.
+    m_offscreenCount = 0;
+    std::memset(m_offscreen, 0, sizeof(m_offscreen));
+    while (m_offscreenCount < 2 && source.GetOffscreenText(m_offscreenCount, &m_offscreen[m_offscreenCount])) {
+        S_TEXT_BOX_TEXT& kept = m_offscreen[m_offscreenCount];
+        for (uint32_t n = 0; n < 3; ++n) {
+            m_offscreenSources[m_offscreenCount][n] =
+                kept.sources[n] != nullptr ? *static_cast<const S_TEXT_SOURCE*>(kept.sources[n]) : S_TEXT_SOURCE{};
+            if (kept.sources[n] != nullptr)
+                kept.sources[n] = &m_offscreenSources[m_offscreenCount][n];
+        }
+        ++m_offscreenCount;
+    }
     m_hasGlyphs = source.HasGlyphs() ? 1 : 0;
     m_scrolledOutside = source.IsScrolledOutside() ? 1 : 0;
     source.GetScrollOffset(m_scrollOffset);
@@ -251,6 +265,16 @@ CTextQuadItemSnapshot::CTextQuadItemSnapshot(const ITextQuadDrawItem& source, vo
         m_text = text;
     }
     m_style.text = m_text;
+    for (uint32_t i = 0; i < m_offscreenCount; ++i)
+        m_offscreen[i].style.text = m_text;
+}
+
+bool CTextQuadItemSnapshot::GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const
+{
+    if (index >= m_offscreenCount)
+        return false;
+    *out = m_offscreen[index];
+    return true;
 }
 
 void CTextQuadItemSnapshot::GetPartLayout(float out[4]) const

@@ -13,17 +13,12 @@
 
 #include "qmgl/scl/draw_item_proxy.h"
 #include "qmgl/scl/draw_item_snapshots.h"
+#include "qmgl/scl/layout_renderer.h"
 #include "qmgl/scl/pane_draw_items.h"
+#include "qmgl/scl/text/text_renderer.h"
 #include "qmgl/scl/text/text_style.h"
 
 namespace qmgl::scl {
-
-// A region of the renderer's shared text area, carried as the renderer
-// gave it.
-struct S_TEXT_TEXTURE_REGION {
-    uint32_t words[2];
-};
-static_assert(sizeof(S_TEXT_TEXTURE_REGION) == 8, "texture regions are 8 bytes");
 
 // A glyph buffer: 20-byte glyph quads and their bytes.
 struct S_GLYPH_BUFFER {
@@ -91,6 +86,14 @@ public:
     virtual S_GLYPH_BUFFER GetGlyphBuffer() const = 0;
     // The values that place the first part quad.
     virtual void GetPartLayout(float out[4]) const = 0;
+    // Text 0 or 1 drawn into the shared text area (see ITextBoxDrawItem);
+    // false when there is none.
+    virtual bool GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const
+    {
+        (void)index;
+        (void)out;
+        return false;
+    }
 
 protected:
     ~ITextBoxItemSource() = default;
@@ -123,6 +126,11 @@ public:
     const void* GetSecondPartTexture() const override { return m_box->GetRenderTexture(2); }
     bool DrawsFromTextTarget() const override;
     void GetPartLayout(float out[4]) const override { m_box->GetPartLayout(out); }
+    // The box's texts while it draws from the shared area.
+    bool GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const override
+    {
+        return DrawsFromTextTarget() && m_box->GetOffscreenText(index, out);
+    }
 
     const void* GetMainTexture() const override { return m_box->GetRenderTexture(0); }
     bool HasExternalTexture() const override { return m_box->HasExternalTexture(); }
@@ -163,6 +171,10 @@ public:
     const void* GetSecondPartTexture() const override { return m_textTextures[2]; }
     bool DrawsFromTextTarget() const override { return m_textFlag != 0; }
     void GetPartLayout(float out[4]) const override;
+    // The texts as the source gave them, their sources this snapshot's
+    // copies (the command arrays stay the pane's, untouched until its next
+    // draw).
+    bool GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const override;
 
     const void* GetMainTexture() const override { return m_textTextures[0]; }
     bool HasExternalTexture() const override { return m_externalTexture != 0; }
@@ -185,6 +197,9 @@ private:
     S_TEXT_STYLE m_style;  // its text pointer is m_text
     const void* m_textTextures[kTextTextureCount];
     S_TEXT_TEXTURE_REGION m_regions[kRegionCount];
+    S_TEXT_BOX_TEXT m_offscreen[2];
+    S_TEXT_SOURCE m_offscreenSources[2][3];
+    uint8_t m_offscreenCount;  // texts kept: 0, 1 or 2
     float m_partLayout[4];
     float m_scrollOffset[2];
     int32_t m_paneSize[2];

@@ -70,7 +70,9 @@ CTextBoxPane* CTextBoxPane::Create(LayoutArena* arena, const char* name, const c
     pane->m_wantLayers[0] = options.wantSecond;
     pane->m_wantLayers[1] = options.wantThird;
     bool made = pane->m_slots.Init(options.holder, options.slotCount);
-    if (made && !options.noRenderTargets)
+    // Texts drawn from the shared area need no targets of their own.
+    const bool sharedArea = options.services.sharedArea[0] > 0 && options.services.sharedArea[1] > 0;
+    if (made && !options.noRenderTargets && !sharedArea)
         made = options.device != nullptr &&
                pane->m_targets.Create(options.device, width, height, options.wantSecond, options.wantThird);
     if (!made) {
@@ -102,6 +104,8 @@ CPane* CTextBoxPane::CreateForFactory(CPaneFactory* factory, const char* name, c
         options.services.jobs = &system->GetJobCreateInfo();
         options.services.objects = system->GetObjectAllocator();
         options.services.system = system;
+        options.services.sharedArea[0] = system->GetOffscreenTextSize()[0];
+        options.services.sharedArea[1] = system->GetOffscreenTextSize()[1];
     }
     options.noRenderTargets = options.device == nullptr;
     options.wantSecond = params.bytes[4] != 0;
@@ -177,7 +181,7 @@ bool CTextBoxPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAll
 void CTextBoxPane::OnAddedToLayout()
 {
     CPane::OnAddedToLayout();
-    if ((m_slots.GetFlags() & kFlagNoTargets) != 0)
+    if ((m_slots.GetFlags() & kFlagNoTargets) != 0 || IsSharedAreaOn())
         MakeDirectRecord();
 }
 

@@ -14,6 +14,7 @@
 #include "qmgl/scl/quad_geometry.h"
 #include "qmgl/scl/scl_array.h"
 #include "qmgl/scl/text/text_command.h"
+#include "qmgl/scl/text/text_renderer.h"
 #include "qmgl/scl/text/text_style.h"
 #include "qmgl/scl/text_box_draw_item.h"
 #include "qmgl/scl/text_box_objects.h"
@@ -50,6 +51,9 @@ struct S_TEXT_BOX_SERVICES {
     IMemoryAllocator* objects = nullptr;
     // The text scale: its screen height over its view 0 height (1 without).
     CLayoutSystem* system = nullptr;
+    // The size of the shared text area the renderers draw text boxes'
+    // texts into; 0 x 0 while the shared-area setting is off.
+    int32_t sharedArea[2] = {0, 0};
 };
 
 // What a text box is created with beyond its size.
@@ -74,6 +78,8 @@ public:
     static constexpr uint32_t kFlagMeasured = CTextBoxSlots::kFlagMeasured;
     static constexpr uint32_t kFlagNoTargets = 0x400000;
     static constexpr uint32_t kFlagFitPending = 0x2000000;
+    // A pane flag: the text is drawn from regions of the shared text area.
+    static constexpr uint32_t kFlagSharedArea = kPaneTextBoxGlyphs;
     static constexpr uint32_t kFlagNewString = CTextBoxSlots::kFlagNewString;
 
     // The text objects, by accessor.
@@ -84,6 +90,7 @@ public:
     // A text box from `arena` with count 1, self-owned, of `width` x
     // `height`. Null when the arena has no memory, the slot count is below
     // 1 or a wanted render target cannot be made (nothing is kept then).
+    // With the shared area on no render targets are made.
     static CTextBoxPane* Create(LayoutArena* arena, const char* name, const char* userString, int16_t width,
                                 int16_t height, bool ownStorage, const S_TEXT_BOX_OPTIONS& options);
     // The kind-table creator: bytes 4 and 5 of the parameters want the
@@ -100,14 +107,17 @@ public:
 
     bool DrawTree(CLayoutRenderer* context, bool flag) override { return DrawSelfThenChildren(context, flag); }
     // Advances the slot ring when a new string waits; true without drawing
-    // when nothing is shown. Without render targets the text is laid out
-    // (when it changed) and handed over directly: the answer is the
-    // renderer's. With them a changed text is posted as a render job and
-    // the main quad shows the targets; the answer is true, and a refusal
+    // when nothing is shown. Without render targets (or, with the shared
+    // area, without the shared-area flag) the text is laid out (when it
+    // changed) and handed over directly: the answer is the renderer's. With
+    // them a changed text is posted as a render job and the main quad shows
+    // the targets; from the shared area the regions are requested anew and
+    // the main quad shows region 0. Those two answer true, and a refusal
     // leaves the text marked changed so that the next draw tries again.
     bool Draw(CLayoutRenderer* context, bool flag) override;
     // The base update, then the scroller's step (a moving text is a changed
-    // one), the fit-or-scroll rule when it waits, and the text scale.
+    // one), the fit-or-scroll rule when it waits, the shared-area flag (a
+    // change of it is a changed text) and the text scale.
     void Update(const Math::Vector4* viewPoint, float step) override;
     uint32_t GetVertexColor(int32_t corner) const override;
     void SetVertexColor(int32_t corner, uint32_t colour) override;
@@ -186,6 +196,7 @@ public:
     bool IsScrolledOutside() const override;
     void GetScrollOffset(float out[2]) const override;
     void GetTextureRegion(uint32_t index, S_TEXT_TEXTURE_REGION* out) const override;
+    bool GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const override;
     S_GLYPH_BUFFER GetGlyphBuffer() const override { return S_GLYPH_BUFFER{}; }
     void GetPartLayout(float out[4]) const override;
 
@@ -206,13 +217,23 @@ private:
     void ReleaseTargets();
     bool DrawThroughTargets(CLayoutRenderer* context, const char16_t* text);
     bool DrawDirect(CLayoutRenderer* context, const char16_t* text);
+    // With the shared area on: whether the text is drawn from it (the pane
+    // has targets to stand in for, no external texture, and a size the area
+    // can hold).
+    bool WantsSharedArea() const;
+    bool IsSharedAreaOn() const { return m_services.sharedArea[0] > 0 && m_services.sharedArea[1] > 0; }
+    // The glyphs are drawn directly (the external texture aside).
+    bool DrawsGlyphs() const;
+    bool DrawThroughSharedArea(CLayoutRenderer* context, const char16_t* text);
+    void PlaceMainQuad(const S_TEXT_TEXTURE_REGION* region);
     bool MakeDirectRecord();
     void DestroyDirectRecord();
     CTextDrawItem* AllocateDirectRecord() const;
     void FreeDirectRecord(CTextDrawItem** record) const;
     static void CopyDirectRecord(CTextDrawItem& from, CTextDrawItem* to);
-    // Lays `text` out into the direct path's commands; false on failure.
-    bool LayOutDirect(const char16_t* text);
+    // Lays `text` out into the pane's commands, for drawing directly (at
+    // the text scale) or into a region; false on failure.
+    bool LayOutText(const char16_t* text, bool direct);
     void FillDirectRecord();
     void StoreExtent();
     // The scroller after a new text or size: measured again and restarted.
@@ -250,6 +271,9 @@ private:
     prvt::S_SCL_ARRAY_EX<uint8_t> m_bytes;
     float m_fitted[3] = {1.0f, 1.0f, 1.0f};  // scale x, scale y and spacing factor the layout used
     S_TEXT_TEXTURE_REGION m_regions[3] = {};
+    static constexpr uint32_t kRegionSlots = 3;
+    uint8_t m_regionMask = 0;  // bit n: the last draw holds region n
+    S_TEXT_SOURCE m_sharedText;  // the laid-out text drawn into the regions
 };
 
 }  // namespace qmgl::scl

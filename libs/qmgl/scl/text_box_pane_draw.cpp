@@ -1,6 +1,7 @@
 // The text box's drawing side: measuring, the per-update state, size
-// changes, and the two ways a draw shows the text (laid out and handed over
-// directly, or rendered by a job into the render targets).
+// changes, and the ways a draw shows the text (laid out and handed over
+// directly, or rendered by a job into the render targets; the shared text
+// area is text_box_pane_shared.cpp).
 #include <cstring>
 
 #include "qmgl/core/memory_allocator.h"
@@ -50,7 +51,7 @@ bool CTextBoxPane::MeasureText()
         MeasureParamFromStyle(style, &param);
         S_TEXT_MEASURE measure{0, 0, 0};
         // Glyphs drawn directly are laid out at the text scale.
-        const bool direct = (m_slots.GetFlags() & kFlagNoTargets) != 0;
+        const bool direct = DrawsGlyphs();
         if (!m_services.fonts->Measure(&measure, text, param, GetWidth(), GetHeight(), direct, m_textScale))
             return false;
         m_measured[0] = measure.width;
@@ -70,7 +71,25 @@ void CTextBoxPane::Update(const Math::Vector4* viewPoint, float step)
         RunFitRule();
         m_slots.SetFlags(kFlagFitPending, false);
     }
+    if (IsSharedAreaOn()) {
+        const bool shared = WantsSharedArea();
+        if (shared != ((GetFlags() & kFlagSharedArea) != 0)) {
+            SetFlags(kFlagSharedArea, shared);
+            m_regionMask = 0;
+            std::memset(m_regions, 0, sizeof(m_regions));
+            // Drawn the other way now: laid out and measured anew.
+            m_slots.SetFlags(kFlagChanged, true);
+            m_slots.SetFlags(kFlagMeasured, false);
+        }
+    }
     UpdateTextScale();
+}
+
+bool CTextBoxPane::DrawsGlyphs() const
+{
+    if (IsSharedAreaOn())
+        return (GetFlags() & kFlagSharedArea) == 0;
+    return (m_slots.GetFlags() & kFlagNoTargets) != 0;
 }
 
 void CTextBoxPane::RunFitRule()
@@ -120,7 +139,8 @@ void CTextBoxPane::ReleaseTargets()
 void CTextBoxPane::OnSizeChanged()
 {
     const CTexture* main = m_targets.Get(0);
-    const bool ownTargets = (m_slots.GetFlags() & kFlagNoTargets) == 0 && m_externalTexture == nullptr;
+    const bool ownTargets =
+        (m_slots.GetFlags() & kFlagNoTargets) == 0 && !IsSharedAreaOn() && m_externalTexture == nullptr;
     if (ownTargets && main != nullptr &&
         (main->Record().width != GetWidth() || main->Record().height != GetHeight())) {
         const S_JOB_CREATE_INFO none{};
@@ -163,9 +183,16 @@ bool CTextBoxPane::Draw(CLayoutRenderer* context, bool /*flag*/)
     const char16_t* shown = m_slots.TakeShownText();
     if (shown == nullptr)
         return true;
-    if ((m_slots.GetFlags() & kFlagNoTargets) != 0 && m_externalTexture == nullptr)
+    bool drawn = false;
+    if (m_externalTexture != nullptr)
+        drawn = DrawThroughTargets(context, shown);
+    else if (DrawsGlyphs())
         return DrawDirect(context, shown);
-    if (DrawThroughTargets(context, shown))
+    else if (IsSharedAreaOn())
+        drawn = DrawThroughSharedArea(context, shown);
+    else
+        drawn = DrawThroughTargets(context, shown);
+    if (drawn)
         m_slots.SetFlags(kFlagChanged, false);
     // A refusal only leaves the text marked changed for the next draw.
     return true;
@@ -202,6 +229,7 @@ bool CTextBoxPane::DrawThroughTargets(CLayoutRenderer* context, const char16_t* 
     bool ok = true;
     if ((m_slots.GetFlags() & kFlagChanged) != 0)
         ok = PostRenderJobs(text);
+    PlaceMainQuad(nullptr);
     // With an external texture the text only renders into that texture.
     if (m_externalTexture == nullptr)
         ok = context != nullptr && context->AddQuad(&m_mainQuad, &m_item, (GetFlags() & kPaneFactoryMode) != 0,
@@ -244,7 +272,7 @@ void CTextBoxPane::DestroyDirectRecord()
     FreeDirectRecord(&m_record);
 }
 
-bool CTextBoxPane::LayOutDirect(const char16_t* text)
+bool CTextBoxPane::LayOutText(const char16_t* text, bool direct)
 {
     if (m_services.fonts == nullptr)
         return false;
@@ -256,9 +284,12 @@ bool CTextBoxPane::LayOutDirect(const char16_t* text)
     S_TEXT_OUTPUT output;
     output.list = &sink;
     output.payload = &m_bytes;
-    const int32_t width = static_cast<int32_t>(static_cast<float>(GetWidth()) * m_textScale);
-    const int32_t height = static_cast<int32_t>(static_cast<float>(GetHeight()) * m_textScale);
-    if (!m_services.fonts->ConvertText(output, &style, text, width, height, true, m_textScale) || sink.Failed())
+    // Glyphs drawn directly are laid out at the text scale; a region of the
+    // shared area has the pane's own size.
+    const float scale = direct ? m_textScale : 1.0f;
+    const int32_t width = static_cast<int32_t>(static_cast<float>(GetWidth()) * scale);
+    const int32_t height = static_cast<int32_t>(static_cast<float>(GetHeight()) * scale);
+    if (!m_services.fonts->ConvertText(output, &style, text, width, height, direct, scale) || sink.Failed())
         return false;
     m_fitted[0] = style.scaleX;
     m_fitted[1] = style.scaleY;
@@ -309,7 +340,7 @@ bool CTextBoxPane::DrawDirect(CLayoutRenderer* context, const char16_t* text)
     if (context == nullptr || !MakeDirectRecord())
         return false;
     if ((m_slots.GetFlags() & kFlagChanged) != 0) {
-        if (!LayOutDirect(text))
+        if (!LayOutText(text, true))
             return false;
         m_slots.SetFlags(kFlagChanged, false);
     }

@@ -78,6 +78,8 @@ public:
     const uint8_t* GetGlyphBytes() const override { return m_glyphBytes; }
     uint32_t GetGlyphByteCount() const override { return m_glyphByteCount; }
     uint8_t GetSecondByte() const override { return m_secondByte; }
+    // The direct path's text once a pane has pointed the item at commands.
+    const S_DIRECT_TEXT* GetDirectRun() const override { return m_direct.commands != nullptr ? &m_direct : nullptr; }
 
     // The pane's side.
     bool IsSnapshot() const { return m_snapshot != 0; }

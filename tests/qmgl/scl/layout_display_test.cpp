@@ -16,12 +16,16 @@ using qmgl::scl::CLayoutDrawList;
 // A ring without buffers (no device): the hand-over needs none.
 class Ring {
 public:
-    explicit Ring(int32_t count)
+    // `textArea`: the size of the shared text area (0 x 0: none).
+    explicit Ring(int32_t count, int32_t textAreaWidth = 0, int32_t textAreaHeight = 0)
     {
         display = CLayoutDisplay::Create(&heap);
         qmgl::scl::S_DRAW_RING_SETUP setup;
         setup.count = count;
         setup.nodesPerList = 8;
+        setup.offscreenText = textAreaWidth > 0 ? 1 : 0;
+        setup.textAreaWidth = textAreaWidth;
+        setup.textAreaHeight = textAreaHeight;
         ok = display != nullptr && display->SetupRing(nullptr, setup);
     }
     ~Ring()
@@ -207,6 +211,70 @@ TEST(LayoutDisplay, TwoThreadPublishAndAcquireStress)
     EXPECT_GT(shown, 0);
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_FALSE(ring.List(i)->IsInUse()) << i;
+}
+
+}  // namespace
+
+namespace {
+
+struct RegionCase {
+    int32_t width;
+    int32_t height;
+    bool given;
+    uint32_t x;
+    uint32_t y;
+};
+
+// Requests regions of the list being built, one case after the other.
+void ExpectRegions(CLayoutDrawList* list, const RegionCase* cases, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const RegionCase& c = cases[i];
+        qmgl::scl::S_TEXT_TEXTURE_REGION region{{77, 77}};
+        EXPECT_EQ(list->RequestTextureRegion(c.width, c.height, &region), c.given) << i;
+        if (c.given) {
+            EXPECT_EQ(region.words[0], c.x) << i;
+            EXPECT_EQ(region.words[1], c.y) << i;
+        }
+    }
+}
+
+TEST(LayoutDisplay, TextureRegionsComeFromTheSharedAreaUntilItIsFullAndAgainForTheNextBuild)
+{
+    Ring ring(2, 256, 64);
+    ASSERT_TRUE(ring.ok);
+    CLayoutDrawList* list = ring.display->AcquireForBuild();
+    ASSERT_NE(list, nullptr);
+    const RegionCase first[] = {
+        {100, 20, true, 0, 0},
+        {100, 20, true, 104, 0},
+        {100, 20, true, 0, 24},    // 208 + 100 does not fit the row
+        {100, 20, true, 104, 24},
+        {256, 8, false, 0, 0},     // as wide as the area
+        {100, 20, false, 0, 0},    // no corner, column or row left
+        {0, 20, false, 0, 0},
+        {40, 8, true, 208, 0},     // a smaller one still fits
+    };
+    ExpectRegions(list, first, sizeof(first) / sizeof(first[0]));
+    ring.display->ReleaseBuild(true);
+
+    // The area is rebuilt for the next list: it starts empty.
+    list = ring.display->AcquireForBuild();
+    ASSERT_NE(list, nullptr);
+    const RegionCase second[] = {{100, 20, true, 0, 0}};
+    ExpectRegions(list, second, 1);
+    ring.display->ReleaseBuild(true);
+}
+
+TEST(LayoutDisplay, ARingWithoutASharedAreaGivesNoRegions)
+{
+    Ring ring(1);
+    ASSERT_TRUE(ring.ok);
+    CLayoutDrawList* list = ring.display->AcquireForBuild();
+    ASSERT_NE(list, nullptr);
+    const RegionCase none[] = {{16, 16, false, 0, 0}};
+    ExpectRegions(list, none, 1);
+    ring.display->ReleaseBuild(true);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "qmgl/scl/layout_text_drawer.h"
 #include "qmgl/scl/text/text_command.h"
 #include "qmgl/scl/text/text_style.h"
+#include "qmgl/scl/text_draw_item.h"
 #include "support/fake_draw_items.h"
 
 namespace {
@@ -233,7 +234,9 @@ public:
     const uint8_t* GetGlyphBytes() const override { return nullptr; }
     uint32_t GetGlyphByteCount() const override { return 0; }
     uint8_t GetSecondByte() const override { return 9; }
+    const scl::S_DIRECT_TEXT* GetDirectRun() const override { return direct; }
     const Math::Matrix44* matrix;
+    const scl::S_DIRECT_TEXT* direct = nullptr;
     uint8_t quads[20] = {};
 };
 
@@ -246,6 +249,8 @@ TEST(LayoutRendererText, GlyphRunsAreDrawnInTwoDModeAtTheirMatrixPosition)
     world.r[3] = Math::Vector4{12.7f, -3.2f, 0.5f, 1.0f};
     FakeRun first(&world);
     FakeRun second(&world);
+    const scl::S_DIRECT_TEXT handedOver;
+    second.direct = &handedOver;  // a text handed over directly goes to the drawer as it is
     testsupport::FakeKindItem marker(scl::kDrawKindPlaceholder);
     ASSERT_TRUE(r.list->AddItem(nullptr, &first, false, nullptr));
     ASSERT_TRUE(r.list->AddItem(nullptr, &second, false, nullptr));
@@ -262,6 +267,8 @@ TEST(LayoutRendererText, GlyphRunsAreDrawnInTwoDModeAtTheirMatrixPosition)
     EXPECT_FLOAT_EQ(drawer.runs[0].alpha, 0.2f);
     EXPECT_EQ(drawer.runs[0].offset[0], 100);
     EXPECT_EQ(drawer.runs[0].secondByte, 9);
+    EXPECT_EQ(drawer.runs[0].direct, nullptr);
+    EXPECT_EQ(drawer.runs[1].direct, &handedOver);
     EXPECT_EQ(Only(commands, DL_BEGIN_2D).size(), 1u);  // one 2D bracket for the run of two
     EXPECT_EQ(Only(commands, DL_SET_2D_PIXEL_SHADER).size(), 1u);
     r.renderer->AttachTextDrawer(nullptr, nullptr);

@@ -232,6 +232,58 @@ TEST(LayoutSystem, CreateDrawListRingRegistersAndFollowsTheSettings)
     }
 }
 
+// With the shared-area setting a ring hands out regions whatever its sizes
+// say, inside the renderers' target: a larger area is cut to the target, a
+// smaller one kept, a missing one is the whole target. Without the setting
+// the ring's sizes decide.
+TEST(LayoutSystem, RingsHandOutRegionsOfTheSharedAreaInsideTheTarget)
+{
+    struct Case {
+        const char* name;
+        uint8_t setting;
+        uint8_t ringSetting;
+        int32_t area[2];
+        int32_t expected[2];
+    } cases[] = {
+        {"larger area", 1, 0, {512, 64}, {256, 64}},
+        {"smaller area", 1, 1, {100, 50}, {100, 50}},
+        {"no area", 1, 0, {0, 0}, {256, 128}},
+        {"setting off", 0, 0, {512, 64}, {0, 0}},
+        {"setting off, ring's own", 0, 1, {512, 64}, {512, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::RecordingAllocator heap;
+        S_LAYOUT_SYSTEM_SETTINGS settings;
+        settings.offscreenText = c.setting;
+        settings.offscreenTextWidth = 256;
+        settings.offscreenTextHeight = 128;
+        CLayoutSystem* system = Create(&heap, settings);
+        ASSERT_NE(system, nullptr);
+        qmgl::scl::S_DRAW_RING_SIZES sizes;
+        sizes.nodesPerList = 4;
+        sizes.offscreenText = c.ringSetting;
+        sizes.textAreaWidth = c.area[0];
+        sizes.textAreaHeight = c.area[1];
+        qmgl::scl::CLayoutDisplay* ring = system->CreateDrawListRing(sizes, nullptr, nullptr, false);
+        ASSERT_NE(ring, nullptr);
+        int32_t area[2] = {-1, -1};
+        ring->GetTextAreaSize(area);
+        EXPECT_EQ(area[0], c.expected[0]);
+        EXPECT_EQ(area[1], c.expected[1]);
+        qmgl::scl::CLayoutDrawList* list = ring->AcquireForBuild();
+        ASSERT_NE(list, nullptr);
+        qmgl::scl::S_TEXT_TEXTURE_REGION region{};
+        EXPECT_EQ(list->RequestTextureRegion(50, 20, &region), c.expected[0] > 50);
+        // A region as wide as the target never fits (closed bounds).
+        EXPECT_EQ(list->RequestTextureRegion(256, 20, &region), c.expected[0] > 256 + 54);
+        ring->ReleaseBuild(false);
+        qmgl::CSafeResource::Release(ring);
+        system->ReleaseReference();
+        EXPECT_EQ(heap.LiveCount(), 0);
+    }
+}
+
 TEST(LayoutSystem, CreateRendererRegistersOnTheSystemsShaderAndScreen)
 {
     testsupport::RecordingAllocator heap;

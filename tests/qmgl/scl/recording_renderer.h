@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,20 @@ public:
     {
         return refuseAfter < 0 || submissions.size() + items <= static_cast<size_t>(refuseAfter);
     }
+    // Regions side by side on one row, `regionsLeft` of them (-1: any
+    // number; 0, the default: the renderer has no shared area).
+    bool RequestTextureRegion(int32_t width, int32_t height, qmgl::scl::S_TEXT_TEXTURE_REGION* out) override
+    {
+        regionRequests.push_back({width, height});
+        if (regionsLeft == 0)
+            return false;
+        if (regionsLeft > 0)
+            --regionsLeft;
+        out->words[0] = nextRegionX;
+        out->words[1] = 0;
+        nextRegionX += static_cast<uint32_t>(width) + 4;
+        return true;
+    }
     bool GetDrawTarget(qmgl::scl::S_DRAW_TARGET* out) const override
     {
         if (!hasTarget)
@@ -101,6 +116,9 @@ public:
     SnapshotArena arena;
     int32_t refuseAfter = -1;
     bool deferred = false;
+    std::vector<std::pair<int32_t, int32_t>> regionRequests;  // width, height
+    int32_t regionsLeft = 0;
+    uint32_t nextRegionX = 0;
 };
 
 // Every slot of `copy` answers as `live` does, by interface level.

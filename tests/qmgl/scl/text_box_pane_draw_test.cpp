@@ -27,35 +27,7 @@ using namespace qmgl::scl;
 
 using TextQueueRenderer = scltest::TextTargetRenderer;
 
-struct BoxDrawRig : scltest::TextJobServicesRig {
-    CAllocatorHolder* holder = CAllocatorHolder::Create(&rig.allocator, &rig.allocator);
-    LayoutArena arena;
-
-    BoxDrawRig() { arena.Bind(nullptr, &rig.allocator); }
-    ~BoxDrawRig() { CAllocatorHolder::Drop(holder); }
-
-    // A drawable text box on the rig's services.
-    CTextBoxPane* Make(bool targets, int16_t width = 128, int16_t height = 32, bool layers = false)
-    {
-        S_TEXT_BOX_OPTIONS options;
-        options.device = rig.device;
-        options.holder = holder;
-        options.slotCount = 2;
-        options.noRenderTargets = !targets;
-        options.wantSecond = layers;
-        options.wantThird = layers;
-        options.services.fonts = fonts;
-        options.services.queue = queue;
-        options.services.jobs = &jobs;
-        CTextBoxPane* pane = CTextBoxPane::Create(&arena, "box", nullptr, width, height, true, options);
-        if (pane != nullptr) {
-            pane->PrepareStorage(2, 4, holder);
-            pane->UpdateMatrixTree(nullptr, false);
-            pane->UpdateTree(nullptr, 0.0f);
-        }
-        return pane;
-    }
-};
+using BoxDrawRig = scltest::TextBoxRig;
 
 std::u16string LaidOutCharacters(const S_DIRECT_TEXT& direct)
 {

@@ -15,6 +15,7 @@
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_style.h"
+#include "qmgl/scl/text_box_pane.h"
 #include "text/text_font_fixture.h"
 
 namespace scltest {
@@ -69,6 +70,41 @@ struct TextJobServicesRig {
     }
     TextJobServicesRig(const TextJobServicesRig&) = delete;
     TextJobServicesRig& operator=(const TextJobServicesRig&) = delete;
+};
+
+// A holder and an arena on the rig's memory, and text boxes made on them.
+struct TextBoxRig : scltest::TextJobServicesRig {
+    qmgl::scl::CAllocatorHolder* holder = qmgl::scl::CAllocatorHolder::Create(&rig.allocator, &rig.allocator);
+    qmgl::scl::LayoutArena arena;
+    int32_t sharedArea[2] = {0, 0};  // the boxes' shared text area (0 x 0: off)
+
+    TextBoxRig() { arena.Bind(nullptr, &rig.allocator); }
+    ~TextBoxRig() { qmgl::scl::CAllocatorHolder::Drop(holder); }
+
+    // A drawable text box on the rig's services.
+    qmgl::scl::CTextBoxPane* Make(bool targets, int16_t width = 128, int16_t height = 32, bool layers = false)
+    {
+        qmgl::scl::S_TEXT_BOX_OPTIONS options;
+        options.device = rig.device;
+        options.holder = holder;
+        options.slotCount = 2;
+        options.noRenderTargets = !targets;
+        options.wantSecond = layers;
+        options.wantThird = layers;
+        options.services.fonts = fonts;
+        options.services.queue = queue;
+        options.services.jobs = &jobs;
+        options.services.sharedArea[0] = sharedArea[0];
+        options.services.sharedArea[1] = sharedArea[1];
+        qmgl::scl::CTextBoxPane* pane =
+            qmgl::scl::CTextBoxPane::Create(&arena, "box", nullptr, width, height, true, options);
+        if (pane != nullptr) {
+            pane->PrepareStorage(2, 4, holder);
+            pane->UpdateMatrixTree(nullptr, false);
+            pane->UpdateTree(nullptr, 0.0f);
+        }
+        return pane;
+    }
 };
 
 }  // namespace scltest

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/layout_text_drawer_adapter.h"
+#include "qmgl/scl/text_draw_item.h"
 #include "support/recording_allocator.h"
 #include "support/display_list_decoder.h"
 #include "text_renderer_rig.h"
@@ -447,6 +449,76 @@ TEST(LayoutTextDrawer, GlyphUploadPassesAndRunsGoThroughTheRenderer)
     EXPECT_EQ(r.renderer->GetFontFlag(), 1);
     drawer->ReleaseReference();
     EXPECT_EQ(r.renderer->GetReferenceCount(), 1);
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// A text handed over directly draws its own commands in its box, at its
+// placement, with its scales and option, exactly as the text renderer's
+// pane drawing does with those values; a broken one draws nothing.
+TEST(LayoutTextDrawer, ADirectRunDrawsItsCommandsInItsBoxAtItsPlacement)
+{
+    DrawRig r;
+    testsupport::RecordingAllocator heap;
+    CLayoutTextDrawer* drawer = CLayoutTextDrawer::Create(&heap, r.renderer, r.atlas);
+    ASSERT_NE(drawer, nullptr);
+    drawer->AddReference();
+    r.style.shadowOn = 1;
+    S_DIRECT_TEXT direct;
+    direct.boxWidth = 200;
+    direct.boxHeight = 40;
+    direct.placement[0] = 10.0f;
+    direct.placement[1] = 20.0f;
+    direct.placement[2] = 1.5f;
+    direct.placement[3] = 0.5f;
+    direct.option = 1;
+    direct.commands = r.commands.data();
+    direct.commandCount = static_cast<uint32_t>(r.commands.size());
+    S_TEXT_RUN run;
+    run.style = &r.style;
+    run.direct = &direct;  // no glyph quads: the direct text is drawn
+    run.x = 500;           // the matrix position gives way to the placement
+    run.blendWord = 0x551100u;
+    run.alpha = 0.5f;
+    run.textFloat = 1.0f;
+    bool ok = false;
+    const auto viaRun = r.Recorded([&] { ok = drawer->DrawRun(run); });
+    ASSERT_TRUE(ok);
+    const auto viaPane = r.Recorded([&] {
+        ok = r.renderer->DrawTextPane(7, r.atlas, &r.style, r.Source(), 200, 40, 10, 20, 1.5f, 0.5f, 0x551100, 0.5f,
+                                      1, 1.0f);
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Count(viaRun, DL_QUAD_GOURAUD), 6u) << "shadow and main pass";
+    // The same glyph quads, in place and colour (the device state around
+    // them is left to what the cache already holds).
+    const auto quads = [](const std::vector<DecodedCommand>& commands) {
+        std::vector<std::vector<uint32_t>> out;
+        for (const DecodedCommand& c : commands)
+            if (c.opcode == DL_QUAD_GOURAUD || c.opcode == DL_QUAD)
+                out.push_back(c.payload);
+        return out;
+    };
+    EXPECT_EQ(quads(viaRun), quads(viaPane));
+
+    struct Case {
+        const char* name;
+        void (*spoil)(S_DIRECT_TEXT*);
+    } broken[] = {
+        {"commands missing", [](S_DIRECT_TEXT* d) { d->commands = nullptr; }},
+        {"bytes missing", [](S_DIRECT_TEXT* d) { d->byteCount = 4; }},
+        {"count past 32 bits", [](S_DIRECT_TEXT* d) { d->commandCount = 0x80000000u; }},
+        {"placement not a number", [](S_DIRECT_TEXT* d) { d->placement[0] = std::nanf(""); }},
+        {"placement out of range", [](S_DIRECT_TEXT* d) { d->placement[1] = 1e30f; }},
+    };
+    for (const Case& c : broken) {
+        S_DIRECT_TEXT spoilt = direct;
+        c.spoil(&spoilt);
+        run.direct = &spoilt;
+        const auto commands = r.Recorded([&] { ok = drawer->DrawRun(run); });
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_TRUE(commands.empty()) << c.name;
+    }
+    drawer->ReleaseReference();
     EXPECT_EQ(heap.LiveCount(), 0);
 }
 
