@@ -14,6 +14,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/draw_context.h"
+#include "qmgl/model/model_object.h"
 
 namespace Graphics {
 namespace {
@@ -64,11 +65,34 @@ struct CustomSceneCoordinator::Item {
     uint16_t mode = 0;
     CoordinatorArguments arguments;
     CustomPrimitiveSet parts;
+    CoordinatorDrawRecord record;  // as the model was at the add
     Item* next = nullptr;
     uint32_t sequence = 0;  // add order, for equal keys
     bool atBucket = false;  // added at a bucket's head
     uint32_t bucket = 0;
 };
+
+CoordinatorDrawRecord ModelDrawRecord(qmgl::CModelObject* model, const CoordinatorArguments& arguments, float key)
+{
+    CoordinatorDrawRecord record{model, arguments, key};
+    if (model == nullptr)
+        return record;
+    if (model->m_palette != nullptr && model->m_paletteRowCount != 0) {
+        record.palette = &model->m_palette->x;
+        record.paletteRows = model->m_paletteRowCount;
+    }
+    const bool sixRows = model->m_motionSwitches[0] == 1 && model->m_motionSwitches[1] == 1;
+    record.rowsPerBone = sixRows ? 6 : 3;
+    record.skinned = model->m_motionSwitches[0];
+    record.motionKind = model->m_flags[2];
+    record.motionFlags = model->m_motionFlags;
+    record.paletteLength = model->m_paletteLength;
+    if (model->m_instanceValues != nullptr && model->m_instanceValueBytes != 0) {
+        record.instanceValues = model->m_instanceValues;
+        record.instanceValueBytes = model->m_instanceValueBytes;
+    }
+    return record;
+}
 
 void SetPrimitiveSetSource(PrimitiveSetSource source)
 {
@@ -176,7 +200,9 @@ CustomSceneCoordinator::Item* CustomSceneCoordinator::MakeItem(qmgl::CModelObjec
     void* memory = m_itemAllocator->AllocateAligned(sizeof(Item), alignof(Item), nullptr);
     if (memory == nullptr)
         return nullptr;
-    Item* item = new (memory) Item{model, key, kind, mode, arguments, parts, nullptr, m_sequence++, false, 0};
+    Item* item = new (memory)
+        Item{model, key, kind, mode, arguments, parts, ModelDrawRecord(model, arguments, key), nullptr, m_sequence++,
+             false, 0};
     for (uint32_t i = 0; parts.primitives != nullptr && i < parts.count; ++i) {
         const int32_t slot = CoordinatorSlot(arguments, parts.primitives[i]);
         if (slot < 0)
@@ -316,7 +342,8 @@ void CustomSceneCoordinator::Sort(uint32_t* bucketLengths, bool oneRun, bool ren
             const CoordinatorDrawRecord* draw = nullptr;
             if (m_drawRecordsUsed < m_drawCapacity) {
                 CoordinatorDrawRecord* record = &m_drawRecords[m_drawRecordsUsed++];
-                *record = CoordinatorDrawRecord{item->model, item->arguments, item->key};
+                *record = item->record;
+                record->key = item->key;  // Sort may have scaled it
                 draw = record;
             }
             const CustomPrimitive* parts = item->parts.primitives;

@@ -66,6 +66,12 @@ using CoordinatorDrawRecord = qmgl::S_DRAW_ITEM;
 // The unit the model submission draws; entries without a draw record are
 // passed over.
 using PrimitiveEntry = qmgl::S_DRAW_ENTRY;
+// The draw record of a model: its arguments and key, and its palette as the
+// model describes it (the palette rows, three rows per bone or six when both
+// motion switches are on, the first switch as the skinned flag, the palette
+// mode as the motion kind, the motion flags, the palette length) and its
+// per-instance values.
+CoordinatorDrawRecord ModelDrawRecord(qmgl::CModelObject* model, const CoordinatorArguments& arguments, float key);
 // The per-draw values the model submission gets.
 using CoordinatorDrawState = ScenePassContext;
 // The model submission that draws a run of placed parts: DrawItems

@@ -10,6 +10,7 @@
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/shader/motion_blur_shader.h"
+#include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 
 namespace Graphics {
@@ -28,14 +29,13 @@ uint32_t SkinningFlags(const qmgl::S_DRAW_ITEM& record)
 {
     if (record.skinned == 0)
         return kRigidSkinning;
-    return record.rowsPerBone == kPaletteRowsPerBone ? kThreeRowSkinning : kWideSkinning;
+    return record.rowsPerBone == qmgl::kPaletteRowsPerBone ? kThreeRowSkinning : kWideSkinning;
 }
 
 EntryPaletteWalk::EntryPaletteWalk(const PrimitiveEntry& entry, qmgl::CShader* shader, bool cloth)
     : m_entry(entry),
       m_record(*entry.draw),
       m_shader(shader),
-      m_palette(dynamic_cast<ShaderPalette*>(shader)),
       m_cloth(cloth),
       m_exactMotionBlur(shader != nullptr && typeid(*shader) == typeid(qmgl::CMotionBlurShader)),
       m_motionBlur(dynamic_cast<qmgl::CMotionBlurShader*>(shader) != nullptr),
@@ -79,8 +79,8 @@ bool EntryPaletteWalk::Check(const SubmissionCaches& caches, const qmgl::CG1MMod
             continue;
         if (m_record.palette == nullptr) {
             // Every bone's matrix must be there to be written (a shader
-            // without a palette block is written nothing).
-            if (m_palette == nullptr)
+            // without a render context has no blocks and is written nothing).
+            if (m_shader->GetRenderContext() == nullptr)
                 continue;
             const auto* map = static_cast<const qmgl::S_G1M_JOINT_MAP*>(list);
             Math::Matrix44 matrix;
@@ -95,11 +95,11 @@ bool EntryPaletteWalk::Check(const SubmissionCaches& caches, const qmgl::CG1MMod
         // matrices per bone, and at least what the source advances by.
         const uint32_t readRows =
             std::max<uint32_t>(m_record.rowsPerBone,
-                               kPaletteRowsPerBone * (m_palette != nullptr && m_palette->twoMatricesPerBone ? 2u : 1u));
+                               qmgl::kPaletteRowsPerBone * (m_shader->KeepsTwoMatricesPerBone() ? 2u : 1u));
         if (!PaletteRowsFit(rowCount, readRows, row, bones, multiplier))
             return false;
         if (SendsPrevious() &&
-            !PaletteRowsFit(rowCount, kPaletteRowsPerBone, row + PreviousOffsetRows(), bones, multiplier))
+            !PaletteRowsFit(rowCount, qmgl::kPaletteRowsPerBone, row + PreviousOffsetRows(), bones, multiplier))
             return false;
         row += static_cast<uint64_t>(bones) * multiplier * m_record.rowsPerBone;
     }
@@ -117,26 +117,25 @@ void EntryPaletteWalk::Upload(SubmissionCaches& caches, const qmgl::CG1MModel* m
         return;
     if (m_record.palette == nullptr) {
         const auto* map = static_cast<const qmgl::S_G1M_JOINT_MAP*>(list);
-        if (m_palette == nullptr || map == nullptr || m_entry.draw->model == nullptr)
+        if (map == nullptr || m_entry.draw->model == nullptr)
             return;
-        MarkPaletteRows(m_palette, 0, bones);
+        m_shader->MarkPaletteRows(0, bones);
         for (uint32_t j = 0; j < map->count; ++j) {
             Math::Matrix44 matrix;
             if (qmgl::ComputeBoneMatrix(*m_entry.draw->model, (*map)[j], &matrix))
-                WritePaletteBone(m_palette, j, matrix);
+                m_shader->WritePaletteBone(j, matrix);
         }
         return;
     }
     const uint32_t sent = UploadBones(bones);
-    const float* source = m_record.palette + 4 * m_sourceRow;
-    UploadPalette(m_palette, sent, source);
+    const auto* source = reinterpret_cast<const Math::Vector4*>(m_record.palette) + m_sourceRow;
+    m_shader->UploadPalette(sent, source);
     if (SendsPrevious()) {
-        const float* previous = source + 4 * PreviousOffsetRows();
+        const Math::Vector4* previous = source + PreviousOffsetRows();
         if (m_exactMotionBlur)
-            static_cast<qmgl::CMotionBlurShader*>(m_shader)->SetPreviousJointMatrices(
-                reinterpret_cast<const Math::Vector4*>(previous), sent);
+            static_cast<qmgl::CMotionBlurShader*>(m_shader)->SetPreviousJointMatrices(previous, sent);
         else
-            UploadPreviousPalette(m_palette, sent, previous);
+            m_shader->UploadPreviousPalette(sent, previous);
     }
     m_sourceRow += static_cast<uint64_t>(sent) * m_record.rowsPerBone;
 }

@@ -8,9 +8,9 @@
 // asks for them (skinned: motion kind 1; cloth: any kind but 0): the
 // motion-blur shader itself takes them through its own setter (from the
 // rows behind the current ones when bit 0 of the motion flags is set),
-// another shader derived from it in its palette block 4 (always from the
+// another shader derived from it in its constant block 4 (always from the
 // rows behind). Each upload moves the source past its bones. Without a
-// source each bone's matrix is written into the shader's own palette area.
+// source each bone's matrix is written into the shader's block 0.
 //
 // Thread rules: the render thread.
 #pragma once
@@ -49,7 +49,6 @@ private:
     const PrimitiveEntry& m_entry;
     const qmgl::S_DRAW_ITEM& m_record;
     qmgl::CShader* m_shader;
-    ShaderPalette* m_palette;
     bool m_cloth;
     bool m_exactMotionBlur;
     bool m_motionBlur;

@@ -1,7 +1,6 @@
-// Palette blocks, the sub-mesh table checks and the upload caches.
+// The sub-mesh table checks and the upload caches.
 #include "graphics/submesh_uploads.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "graphics/custom_scene_coordinator.h"
@@ -11,7 +10,6 @@
 #include "graphics/submesh_parameters.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/core/math/math_types.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/mesh_cloth_reference.h"
@@ -40,64 +38,6 @@ uint32_t ReadWord(const uint8_t* bytes)
 
 }  // namespace
 
-void PaletteBlock::Widen(uint32_t first, uint32_t end)
-{
-    if (end <= first)
-        return;
-    if (changedEnd <= changedFirst) {
-        changedFirst = first;
-        changedEnd = end;
-        return;
-    }
-    changedFirst = std::min(changedFirst, first);
-    changedEnd = std::max(changedEnd, end);
-}
-
-void UploadPalette(ShaderPalette* palette, uint32_t boneCount, const float* rows)
-{
-    if (palette == nullptr || rows == nullptr)
-        return;
-    const uint32_t count = boneCount * kPaletteRowsPerBone * (palette->twoMatricesPerBone ? 2u : 1u);
-    palette->block0.rows = rows;
-    palette->block0.rowCount = count;
-    palette->block0.Widen(0, count);
-}
-
-void UploadPreviousPalette(ShaderPalette* palette, uint32_t boneCount, const float* rows)
-{
-    if (palette == nullptr || rows == nullptr)
-        return;
-    const uint32_t count = boneCount * kPaletteRowsPerBone;
-    palette->block4.rows = rows;
-    palette->block4.rowCount = count;
-    palette->block4.Widen(0, count);
-}
-
-void MarkPaletteRows(ShaderPalette* palette, uint32_t firstBone, uint32_t boneCount)
-{
-    if (palette == nullptr)
-        return;
-    palette->block0.rows = palette->area;
-    palette->block0.rowCount = kPaletteAreaRows;
-    if (firstBone >= kPaletteBones)
-        return;
-    const uint32_t end = firstBone + std::min(boneCount, kPaletteBones - firstBone);
-    palette->block0.Widen(kPaletteFirstBoneRow + firstBone * kPaletteRowsPerBone,
-                          kPaletteFirstBoneRow + end * kPaletteRowsPerBone);
-}
-
-void WritePaletteBone(ShaderPalette* palette, uint32_t bone, const Math::Matrix44& matrix)
-{
-    if (palette == nullptr || bone >= kPaletteBones)
-        return;
-    float* row = palette->area + 4 * (kPaletteFirstBoneRow + bone * kPaletteRowsPerBone);
-    const float* m = &matrix.r[0].x;
-    for (uint32_t column = 0; column < 3; ++column) {
-        for (uint32_t r = 0; r < 4; ++r)
-            row[4 * column + r] = m[4 * r + column];
-    }
-}
-
 bool SubmeshBoneCount(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh, uint32_t* bones)
 {
     *bones = 0;
@@ -112,7 +52,7 @@ bool SubmeshBoneCount(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& s
     if (submesh.jointMapIndex >= maps->count || (*maps)[submesh.jointMapIndex] == nullptr)
         return false;
     const uint32_t count = (*maps)[submesh.jointMapIndex]->count;
-    if (count > kPaletteBones)
+    if (count > qmgl::kPaletteBones)
         return false;
     *bones = count;
     return true;
@@ -142,7 +82,7 @@ bool PaletteRowsFit(uint64_t rowCount, uint32_t rowsPerBone, uint64_t offsetRows
 {
     // A palette never holds more than 512 bones of two matrices, which keeps
     // the product far inside 64 bits.
-    if (offsetRows > rowCount || bones > kPaletteBones || multiplier > 2 || rowsPerBone > kPaletteMaxRowsPerBone)
+    if (offsetRows > rowCount || bones > qmgl::kPaletteBones || multiplier > 2 || rowsPerBone > kPaletteMaxRowsPerBone)
         return false;
     const uint64_t need = static_cast<uint64_t>(bones) * multiplier * rowsPerBone;
     return need <= rowCount - offsetRows;

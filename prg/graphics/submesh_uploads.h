@@ -5,21 +5,16 @@
 // palette rows) is checked first; a sub-mesh that fails a check is not
 // drawn.
 //
-// The palette lives in a shader's palette block (a shader that skins
-// derives from ShaderPalette beside qmgl::CShader): constant block 0 either
-// points at the caller's rows (UploadPalette) or at the shader's own area of
-// 512 bones written bone by bone (MarkPaletteRows, WritePaletteBone);
-// constant block 4 holds the previous frame's rows.
+// The palette goes to the shader's constant blocks 0 and 4 through its
+// palette operations (qmgl::CShader::UploadPalette and the others):
+// block 0 takes the caller's rows or is written bone by bone, block 4
+// holds the previous frame's rows.
 //
 // Thread rules: the render thread.
 #pragma once
 #include <cstdint>
 
 #include "qmgl/model/draw_entry.h"
-
-namespace Math {
-struct Matrix44;
-}
 
 namespace qmgl {
 class CDrawContext;
@@ -36,46 +31,8 @@ struct ScenePassContext;
 using CoordinatorDrawState = ScenePassContext;
 using PrimitiveEntry = qmgl::S_DRAW_ENTRY;
 
-constexpr uint32_t kPaletteBones = 512;
-constexpr uint32_t kPaletteRowsPerBone = 3;
 // The most rows a bone takes (two matrices, or a scaled dual quaternion).
 constexpr uint32_t kPaletteMaxRowsPerBone = 8;
-// The own area: four leading rows, then three rows per bone.
-constexpr uint32_t kPaletteFirstBoneRow = 4;
-constexpr uint32_t kPaletteAreaRows = kPaletteFirstBoneRow + kPaletteBones * kPaletteRowsPerBone;
-
-// One constant block of palette rows (four floats each) and the rows
-// changed since the shader last sent it.
-struct PaletteBlock {
-    const float* rows = nullptr;
-    uint32_t rowCount = 0;
-    uint32_t changedFirst = 0;
-    uint32_t changedEnd = 0;  // empty when equal to changedFirst
-    void Widen(uint32_t first, uint32_t end);
-};
-
-class ShaderPalette {
-public:
-    virtual ~ShaderPalette() = default;
-    // True when the shader keeps two matrices per bone (current and
-    // previous) in block 0.
-    bool twoMatricesPerBone = false;
-    PaletteBlock block0;
-    PaletteBlock block4;
-    float area[kPaletteAreaRows * 4] = {};
-};
-
-// Block 0 takes bone count x 3 rows (x 2 with two matrices per bone) from
-// `rows`; its changed range widens over them. Nothing for a null palette.
-void UploadPalette(ShaderPalette* palette, uint32_t boneCount, const float* rows);
-// Block 4 takes bone count x 3 rows from `rows`.
-void UploadPreviousPalette(ShaderPalette* palette, uint32_t boneCount, const float* rows);
-// Block 0 points at the shader's own area; the rows of bones first ..
-// first + count - 1 are marked changed (bones past 511 are left out).
-void MarkPaletteRows(ShaderPalette* palette, uint32_t firstBone, uint32_t boneCount);
-// The three rows of bone `bone` in the own area: the matrix's first three
-// columns as rows (transposed). Bones past 511 are ignored.
-void WritePaletteBone(ShaderPalette* palette, uint32_t bone, const Math::Matrix44& matrix);
 
 // The caches one submission keeps (the pass's draw state); cleared at the
 // start of every run.

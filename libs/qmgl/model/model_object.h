@@ -202,6 +202,17 @@ public:
     void* m_drawPointer = nullptr;
     Math::Vector4* m_palette = nullptr;
     uint32_t m_paletteRowCount = 0;
+    // How draws read the palette (a scene coordinator copies these into each
+    // draw item of the model, draw_entry.h): the two motion switches (the
+    // first: the rows are bone matrices, not one rigid matrix; both: six rows
+    // per bone), the motion flags and the palette's length in bones (one
+    // frame's rows). The motion kind is the palette mode, flag byte [2].
+    uint8_t m_motionSwitches[2] = {};
+    uint8_t m_motionFlags = 0;
+    uint32_t m_paletteLength = 0;
+    // The values per-instance material parameters take, or none.
+    const uint8_t* m_instanceValues = nullptr;
+    uint32_t m_instanceValueBytes = 0;
     Math::Vector4* m_jointDistanceWeights = nullptr;
     uint32_t m_jointDistanceWeightCount = 0;
     uint8_t m_flags[4] = {};  // [1] propagation mode, [2] palette mode

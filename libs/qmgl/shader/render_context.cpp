@@ -236,6 +236,7 @@ void CRenderContext::Initialise(CGraphicsDevice* device, IMemoryAllocator* alloc
     transform.SetValuePointer(kW2P, &storage.w2p, sizeof(storage.w2p));
     transform.SetValuePointer(kW2S, storage.w2s, sizeof(storage.w2s));
     transform.SetArrayPointer(kP2S, storage.p2s, sizeof(storage.p2s));
+    transform.SetValuePointer(kL2WPrev, storage.l2wPrev, sizeof(storage.l2wPrev));
 
     CShaderParameterSet& material = *m_sets[kSetMaterial];
     material.SetVector4(0, 1, 1, 1, 1);

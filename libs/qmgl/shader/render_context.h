@@ -51,6 +51,11 @@ constexpr int32_t kFogParam1For3PL = 42;
 constexpr int32_t kFogParam2For3PL = 43;
 enum LightArrayParameter : int32_t { kDirLit = 0, kPointLit = 1, kSpotLit = 2, kHemiLit = 3, kMainLit = 4 };
 constexpr uint32_t kL2WRows = 1536;
+// The joint palettes live in "mL2W" (block 0) and "mL2WPrev" (block 4, the
+// previous frame's): 512 bones of three rows each, bone j at rows 3j to 3j + 2.
+constexpr uint32_t kPaletteBones = 512;
+constexpr uint32_t kPaletteRowsPerBone = 3;
+static_assert(kPaletteBones * kPaletteRowsPerBone == kL2WRows, "the palette fills the world rows");
 // Texture blend rows: three for each of stages 1-7.
 constexpr uint32_t kTexBlendRows = 21;
 constexpr uint32_t kTextureStageModes = 8;
@@ -76,6 +81,7 @@ struct S_LIGHT_CONSTANT_ROWS {
 struct S_RENDER_CONTEXT_STORAGE {
     Math::Matrix44 l2wt;
     Math::Vector4 l2w[kL2WRows];
+    Math::Vector4 l2wPrev[kL2WRows];
     Math::Matrix44 l2p;
     Math::Matrix44 w2p;
     Math::Matrix44 w2s[4];

@@ -24,6 +24,11 @@
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_texture_set.h"
 
+namespace Math {
+struct Matrix44;
+struct Vector4;
+}  // namespace Math
+
 namespace qmgl {
 
 class CGraphicsDevice;
@@ -278,6 +283,22 @@ public:
     // Assigns textures, refreshes options and bindings as flagged and records
     // the texture command of every assigned slot that changed.
     void ApplyResources();
+
+    // --- joint palettes (shader_palette.cpp) --------------------------------------------------------
+    // Constant block 0 is the render context's "mL2W", block 4 its
+    // "mL2WPrev" (render_context.h); each write widens the block's changed
+    // range, and nothing is written past its 512 bones or without a context.
+    // Block 0 takes bone count x 3 rows from `rows` (x 2 when the skinning
+    // variant keeps two matrices per bone).
+    void UploadPalette(uint32_t boneCount, const Math::Vector4* rows);
+    // Block 4 takes bone count x 3 rows from `rows`.
+    void UploadPreviousPalette(uint32_t boneCount, const Math::Vector4* rows);
+    // Marks the rows of bones first .. first + count - 1 of block 0 changed.
+    void MarkPaletteRows(uint32_t firstBone, uint32_t boneCount);
+    // Bone `bone`'s three rows of block 0: the matrix's first three columns.
+    void WritePaletteBone(uint32_t bone, const Math::Matrix44& matrix);
+    // The current skinning variant has bit 0x80: two matrices per bone.
+    bool KeepsTwoMatricesPerBone() const;
 
     // --- state, for derived classes, the render context and tests ---------------------------------------
     CGraphicsDevice* GetDevice() const { return m_device; }

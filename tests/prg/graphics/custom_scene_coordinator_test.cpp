@@ -14,6 +14,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/model/draw_context.h"
+#include "qmgl/model/model_object.h"
 #include "support/display_list_decoder.h"
 #include "support/recording_allocator.h"
 
@@ -33,14 +34,17 @@ const CustomPrimitive kSecond[] = {{0, 0, 1, nullptr}};
 const CustomPrimitive kBoth[] = {{0, 0, 0, nullptr}, {0, 0, 1, nullptr}};
 const CustomPrimitive kOutside[] = {{600, 0, 0, nullptr}};
 
+// The coordinator reads each model's palette description when it adds it.
+qmgl::CModelObject g_models[5];
+
 qmgl::CModelObject* Model(uintptr_t set)
 {
-    return reinterpret_cast<qmgl::CModelObject*>(set * 16);
+    return &g_models[set];
 }
 
 CustomPrimitiveSet Parts(const qmgl::CModelObject* model, uint8_t /*kind*/, uint8_t /*index*/)
 {
-    switch (reinterpret_cast<uintptr_t>(model) / 16) {
+    switch (model - g_models) {
     case 1: return {kFirst, 1};
     case 2: return {kSecond, 1};
     case 3: return {kBoth, 2};
@@ -224,6 +228,59 @@ TEST(CustomSceneCoordinator, EmptyRangesRecordNoStateAndFullOnesDrawInOrder)
     }
     Graphics::SetDrawItemsFunction(nullptr);
     context->ReleaseReference();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CustomSceneCoordinator, DrawRecordsCarryTheModelsPaletteAsItWasAtTheAdd)
+{
+    CoordinatorRig rig;
+    qmgl::CModelObject& model = g_models[1];
+    Math::Vector4 palette[12];
+    const uint8_t values[8] = {};
+    model.SetPalette(palette, 12);
+    model.m_flags[2] = 1;  // the palette mode: the previous frame's rows follow
+    model.m_motionFlags = 1;
+    model.m_paletteLength = 2;
+    model.m_instanceValues = values;
+    model.m_instanceValueBytes = sizeof(values);
+    struct Case {
+        uint8_t switches[2];
+        uint8_t rowsPerBone;
+    } cases[] = {{{0, 0}, 3}, {{1, 0}, 3}, {{0, 1}, 3}, {{1, 1}, 6}};
+    for (const Case& c : cases) {
+        model.m_motionSwitches[0] = c.switches[0];
+        model.m_motionSwitches[1] = c.switches[1];
+        const Graphics::CoordinatorDrawRecord record = Graphics::ModelDrawRecord(&model, rig.Slot(4), 0.25f);
+        EXPECT_EQ(record.rowsPerBone, c.rowsPerBone) << int{c.switches[0]} << int{c.switches[1]};
+        EXPECT_EQ(record.skinned, c.switches[0]) << "the first switch";
+    }
+    // Through the coordinator: the record of the drawn part, with the key
+    // Sort gave it, still holds the palette after the model changed.
+    ASSERT_TRUE(rig.coordinator.AddUnsorted(&model, 7.0f, 0, 0, rig.Slot(4)));
+    model.SetPalette(nullptr, 0);
+    rig.coordinator.Sort(nullptr, false, false);
+    ASSERT_EQ(rig.coordinator.GetFirstTotal(), 1u);
+    const Graphics::CoordinatorDrawRecord& drawn = *rig.coordinator.GetPrimitives()[0].draw;
+    EXPECT_EQ(drawn.model, &model);
+    EXPECT_EQ(drawn.arguments.slotOffset, 4);
+    EXPECT_EQ(drawn.key, 7.0f);
+    EXPECT_EQ(drawn.palette, &palette[0].x);
+    EXPECT_EQ(drawn.paletteRows, 12u);
+    EXPECT_EQ(drawn.rowsPerBone, 6);
+    EXPECT_EQ(drawn.skinned, 1);
+    EXPECT_EQ(drawn.motionKind, 1);
+    EXPECT_EQ(drawn.motionFlags, 1);
+    EXPECT_EQ(drawn.paletteLength, 2u);
+    EXPECT_EQ(drawn.instanceValues, values);
+    EXPECT_EQ(drawn.instanceValueBytes, sizeof(values));
+    EXPECT_EQ(Graphics::ModelDrawRecord(&model, rig.Slot(0), 0).palette, nullptr) << "a model without palette";
+    // The shared model back as the other cases expect it.
+    model.m_flags[2] = model.m_motionFlags = model.m_motionSwitches[0] = model.m_motionSwitches[1] = 0;
+    model.m_paletteLength = model.m_instanceValueBytes = 0;
+    model.m_instanceValues = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "graphics/custom_scene_coordinator.h"
@@ -20,7 +21,9 @@
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
+#include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
+#include "qmgl/shader/shader_parameter_set.h"
 #include "support/display_list_decoder.h"
 #include "support/g1m_draw_writer.h"
 #include "support/g1m_model_fixture.h"
@@ -54,10 +57,24 @@ inline qmgl::CG1MModel* LoadDrawModel(qmgl::CGraphicsDevice* device, qmgl::IMemo
     return data;
 }
 
-// A shader with a palette block that draws one pass and applies nothing.
-class PaletteDrawShader final : public qmgl::CShader, public Graphics::ShaderPalette {
+// Gives a test shader built without Initialize the render context its
+// palette blocks live in (one reference, which the shader releases).
+template <class Base>
+class ContextShader : public Base {
+public:
+    void Attach(qmgl::CRenderContext* context)
+    {
+        qmgl::CSafeResource::AddRef(context);
+        this->m_context = context;
+    }
+};
+
+// A shader that draws one pass and applies nothing; with a render context
+// attached its palette operations reach the context's blocks 0 and 4.
+class PaletteDrawShader final : public ContextShader<qmgl::CShader> {
 public:
     PaletteDrawShader() { SetReferenceCount(1); }
+    explicit PaletteDrawShader(qmgl::CRenderContext* context) : PaletteDrawShader() { Attach(context); }
     void Destroy() override {}
     bool Begin() override { return true; }
     void End() override {}
@@ -70,6 +87,7 @@ public:
 
 struct DrawModelRig {
     devicetest::DeviceRig device;
+    qmgl::CRenderContext* renderContext = nullptr;
     qmgl::CG1MModel* data = nullptr;
     Graphics::ModelObjectHandle model;
     qmgl::CDrawContext* context = nullptr;
@@ -79,6 +97,8 @@ struct DrawModelRig {
     explicit DrawModelRig(bool withCloth = false)
     {
         EXPECT_TRUE(device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
+        renderContext = qmgl::CRenderContext::Create(device.device, &device.allocator);
+        EXPECT_NE(renderContext, nullptr);
         data = LoadDrawModel(device.device, &device.allocator, withCloth);
         model = Graphics::CreateModelObject(&device.allocator, data, nullptr, nullptr, nullptr);
         EXPECT_NE(model.object, nullptr);
@@ -93,11 +113,37 @@ struct DrawModelRig {
         context->ReleaseReference();
         Graphics::DestroyModelObject(&model);
         data->ReleaseReference();
+        renderContext->ReleaseReference();
     }
     const qmgl::S_G1M_MESH* FirstMesh() const { return data->GetMeshGroups()->firstGroup[0][0]->Entries()[0]; }
     // The bones of joint map 0.
     uint32_t Bones() const { return (*data->GetJointMaps())[0]->count; }
     const qmgl::S_G1M_JOINT_MAP& Map() const { return *(*data->GetJointMaps())[0]; }
+
+    // The palette blocks: block 0 ("mL2W") and block 4 ("mL2WPrev") of the
+    // render context, their rows and the rows changed since they were last
+    // forgotten (first, end).
+    const qmgl::S_SHADER_PARAMETER& Block(int32_t parameter) const
+    {
+        return renderContext->GetSet(qmgl::kSetTransform)->Records()[parameter];
+    }
+    std::pair<uint32_t, uint32_t> Changed(int32_t parameter) const
+    {
+        const qmgl::S_SHADER_PARAMETER& record = Block(parameter);
+        return {record.dirtyStart, uint32_t{record.dirtyStart} + record.dirtyLength};
+    }
+    const Math::Vector4* Rows(int32_t parameter) const
+    {
+        return parameter == qmgl::kL2W ? renderContext->Storage().l2w : renderContext->Storage().l2wPrev;
+    }
+    void ForgetPaletteChanges()
+    {
+        qmgl::CShaderParameterSet& set = *renderContext->GetSet(qmgl::kSetTransform);
+        for (int32_t parameter : {qmgl::kL2W, qmgl::kL2WPrev}) {
+            set.Records()[parameter].dirtyStart = set.Records()[parameter].dirtyLength = 0;
+            set.m_dirtyMask &= ~qmgl::CShaderParameterSet::DirtyBit(parameter);
+        }
+    }
 
     // The commands drawing the entry records.
     std::vector<testsupport::DecodedCommand> Commands(qmgl::CShader* shader, Graphics::CoordinatorDrawState& state,

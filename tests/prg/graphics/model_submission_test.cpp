@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/game_model_object.h"
@@ -293,28 +294,33 @@ TEST(ModelSubmission, SubmeshesDrawTheirRangesAndAnEntryWithABadIndexDrawsNothin
 
 TEST(ModelSubmission, PalettesComeFromTheRecordAtThePartsOffsetOncePerBoneList)
 {
-    submissiontest::PaletteDrawShader shader;
     submissiontest::DrawModelRig rig;
+    submissiontest::PaletteDrawShader shader(rig.renderContext);
     const uint32_t bones = rig.Bones();
     ASSERT_GT(bones, 0u);
     // Both sub-meshes of the entry use joint map 0: one upload of its bones,
-    // read from bone 1 of the record's palette on.
+    // read from bone 1 of the record's palette on (row n holds n).
     std::vector<float> rows(4 * 3 * (1 + bones), 0.0f);
+    for (size_t n = 0; n < rows.size(); ++n)
+        rows[n] = static_cast<float>(n / 4);
     rig.part.paletteOffset = 1;
     rig.record.palette = rows.data();
     rig.record.paletteRows = static_cast<uint32_t>(rows.size() / 4);
+    rig.ForgetPaletteChanges();
     EXPECT_EQ(rig.Drawn(&shader), 4u);
-    EXPECT_EQ(shader.block0.rows, rows.data() + 4 * 3);
-    EXPECT_EQ(shader.block0.rowCount, 3 * bones);
+    EXPECT_EQ(rig.Changed(qmgl::kL2W), std::make_pair(0u, 3 * bones));
+    EXPECT_EQ(rig.Rows(qmgl::kL2W)[0].x, 3.0f) << "bone 1's first row";
     // One bone short of the part's rows: the entry is not drawn.
-    shader.block0 = Graphics::PaletteBlock();
+    rig.ForgetPaletteChanges();
     rig.record.paletteRows -= 1;
     EXPECT_EQ(rig.Drawn(&shader), 0u);
-    EXPECT_EQ(shader.block0.rows, nullptr);
-    // Without a palette the bones are written into the shader's own area.
+    EXPECT_EQ(rig.Changed(qmgl::kL2W), std::make_pair(0u, 0u));
+    // Without a palette the bones are written into block 0 from their joints.
     rig.record.palette = nullptr;
+    rig.renderContext->Storage().l2w[0] = Math::Vector4{-1, -1, -1, -1};
     EXPECT_EQ(rig.Drawn(&shader), 4u);
-    EXPECT_EQ(shader.block0.rows, shader.area);
+    EXPECT_EQ(rig.Changed(qmgl::kL2W), std::make_pair(0u, 3 * bones));
+    EXPECT_NE(rig.Rows(qmgl::kL2W)[0].x, -1.0f);
 }
 
 TEST(ModelSubmission, ASubmeshWithoutItsOwnMaterialTakesTheAttachedToModels)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "draw_model_rig.h"
@@ -17,13 +19,28 @@ namespace {
 using submissiontest::DrawModelRig;
 using submissiontest::PaletteDrawShader;
 
-// A shader derived from the motion-blur class, with a palette block.
-class BlurPaletteShader final : public qmgl::CMotionBlurShader, public Graphics::ShaderPalette {
+using submissiontest::ContextShader;
+
+// A shader derived from the motion-blur class.
+class BlurPaletteShader final : public ContextShader<qmgl::CMotionBlurShader> {
 public:
-    BlurPaletteShader() { SetReferenceCount(1); }
+    explicit BlurPaletteShader(qmgl::CRenderContext* context)
+    {
+        SetReferenceCount(1);
+        Attach(context);
+    }
     void Destroy() override {}
     void ApplyParameters() override {}
 };
+
+// Row n of a palette holds (n, n, n, n).
+std::vector<float> NumberedRows(size_t rows)
+{
+    std::vector<float> values(4 * rows);
+    for (size_t n = 0; n < values.size(); ++n)
+        values[n] = static_cast<float>(n / 4);
+    return values;
+}
 
 TEST(SubmeshPalettes, SkinningFlagsFollowTheRecord)
 {
@@ -40,45 +57,49 @@ TEST(SubmeshPalettes, MotionKindsDoubleTheBonesOrSendThePreviousRows)
     DrawModelRig rig(true);
     const uint32_t bones = rig.Bones();
     ASSERT_GT(bones, 0u);
-    BlurPaletteShader blurObject;
+    BlurPaletteShader blurObject(rig.renderContext);
     BlurPaletteShader* blur = &blurObject;
-    PaletteDrawShader plain;
+    PaletteDrawShader plain(rig.renderContext);
     // The palette: the current rows of 2 x bones bones, then as many previous rows.
     const uint32_t length = 2 * bones;
-    std::vector<float> rows(4 * 3 * 2 * length, 0.0f);
+    const std::vector<float> rows = NumberedRows(3 * 2 * length);
     rig.record.palette = rows.data();
     rig.record.paletteRows = static_cast<uint32_t>(rows.size() / 4);
     rig.record.paletteLength = length;
     rig.record.skinned = 1;
-    const float* previous = rows.data() + 4 * 3 * length;
+    const float previous = static_cast<float>(3 * length);  // the previous rows' first row
     struct Case {
         const char* what;
         uint8_t motionKind;
         uint8_t drawKind;
         bool blurShader;
         uint32_t currentRows;
-        const float* previousRows;
+        bool previousRows;
     } cases[] = {
-        {"still", 0, 0, true, 3 * bones, nullptr},
-        {"two matrices per bone", 2, 0, true, 6 * bones, nullptr},
-        {"previous rows", 1, 0, true, 3 * bones, previous},
-        {"previous rows, not a motion-blur shader", 1, 0, false, 3 * bones, nullptr},
-        {"cloth: never doubled, previous rows for any kind", 2, 1, true, 3 * bones, previous},
-        {"cloth, still", 0, 1, true, 3 * bones, nullptr},
+        {"still", 0, 0, true, 3 * bones, false},
+        {"two matrices per bone", 2, 0, true, 6 * bones, false},
+        {"previous rows", 1, 0, true, 3 * bones, true},
+        {"previous rows, not a motion-blur shader", 1, 0, false, 3 * bones, false},
+        {"cloth: never doubled, previous rows for any kind", 2, 1, true, 3 * bones, true},
+        {"cloth, still", 0, 1, true, 3 * bones, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Graphics::ShaderPalette* palette = c.blurShader ? static_cast<Graphics::ShaderPalette*>(blur) : &plain;
-        *palette = Graphics::ShaderPalette();
+        rig.ForgetPaletteChanges();
+        std::fill_n(rig.renderContext->Storage().l2w, 2 * 3 * length, Math::Vector4{-1, -1, -1, -1});
+        std::fill_n(rig.renderContext->Storage().l2wPrev, 3 * length, Math::Vector4{-1, -1, -1, -1});
         rig.record.motionKind = c.motionKind;
         rig.part.drawKind = c.drawKind;
         EXPECT_EQ(rig.Drawn(c.blurShader ? static_cast<qmgl::CShader*>(blur) : &plain), 4u);
-        EXPECT_EQ(palette->block0.rows, rows.data());
-        EXPECT_EQ(palette->block0.rowCount, c.currentRows);
-        EXPECT_EQ(palette->block4.rows, c.previousRows);
-        if (c.previousRows != nullptr) {
-            EXPECT_EQ(palette->block4.rowCount, 3 * bones);
-        }
+        // Block 0 holds the current rows from the first on.
+        EXPECT_EQ(rig.Changed(qmgl::kL2W), std::make_pair(0u, c.currentRows));
+        EXPECT_EQ(rig.Rows(qmgl::kL2W)[0].x, 0.0f);
+        EXPECT_EQ(rig.Rows(qmgl::kL2W)[c.currentRows - 1].x, static_cast<float>(c.currentRows - 1));
+        EXPECT_EQ(rig.Rows(qmgl::kL2W)[c.currentRows].x, -1.0f) << "nothing past the bones sent";
+        // A class derived from the motion-blur shader takes the previous
+        // rows, a palette length behind, in block 4.
+        EXPECT_EQ(rig.Changed(qmgl::kL2WPrev), std::make_pair(0u, c.previousRows ? 3 * bones : 0u));
+        EXPECT_EQ(rig.Rows(qmgl::kL2WPrev)[0].x, c.previousRows ? previous : -1.0f);
     }
 }
 
@@ -86,7 +107,7 @@ TEST(SubmeshPalettes, AnUploadThatWouldReadPastThePaletteDrawsNothing)
 {
     DrawModelRig rig;
     const uint32_t bones = rig.Bones();
-    BlurPaletteShader blurObject;
+    BlurPaletteShader blurObject(rig.renderContext);
     BlurPaletteShader* blur = &blurObject;
     std::vector<float> rows(4 * 3 * bones, 0.0f);
     rig.record.palette = rows.data();
@@ -108,56 +129,50 @@ TEST(SubmeshPalettes, AnUploadThatWouldReadPastThePaletteDrawsNothing)
 TEST(SubmeshPalettes, WithoutASourceEachBoneIsWrittenFromItsJointMatrix)
 {
     DrawModelRig rig;
-    PaletteDrawShader shader;
+    PaletteDrawShader shader(rig.renderContext);
     ASSERT_EQ(rig.Bones(), 1u);
     ASSERT_EQ(rig.Map()[0].a, rig.Map()[0].b) << "the fixture's bone is its joint matrix alone";
     Math::Matrix44& joint = rig.model.object->jointMatrices[rig.Map()[0].b];
     for (int r = 0; r < 4; ++r)
         joint.r[r] = Math::Vector4{1.0f + r, 5.0f + r, 9.0f + r, 13.0f + r};
+    rig.ForgetPaletteChanges();
     EXPECT_EQ(rig.Drawn(&shader), 4u);
-    EXPECT_EQ(shader.block0.rows, shader.area);
-    EXPECT_EQ(shader.block0.changedFirst, Graphics::kPaletteFirstBoneRow);
-    EXPECT_EQ(shader.block0.changedEnd, Graphics::kPaletteFirstBoneRow + 3);
+    EXPECT_EQ(rig.Changed(qmgl::kL2W), std::make_pair(0u, 3u)) << "bone 0's rows";
     // Bone 0's rows are the matrix's first three columns.
-    const float* row = shader.area + 4 * Graphics::kPaletteFirstBoneRow;
-    EXPECT_EQ(std::vector<float>(row, row + 12),
-              (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    const float* row = &rig.Rows(qmgl::kL2W)[0].x;
+    EXPECT_EQ(std::vector<float>(row, row + 12), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     // A bone naming a joint past the skeleton: the entry is not drawn.
     auto& entry = const_cast<qmgl::S_G1M_JOINT_MAP&>(rig.Map())[0];
     const qmgl::S_G1M_JOINT_MAP_ENTRY saved = entry;
     entry.a = entry.b = 5;
     EXPECT_EQ(rig.Drawn(&shader), 0u);
-    struct NoPaletteShader final : qmgl::CShader {
-        NoPaletteShader() { SetReferenceCount(1); }
-        void Destroy() override {}
-        void ApplyParameters() override {}
-    } plain;
-    EXPECT_EQ(rig.Drawn(&plain), 4u) << "a shader without a palette block is written no bones";
+    PaletteDrawShader plain;
+    EXPECT_EQ(rig.Drawn(&plain), 4u) << "a shader without a render context is written no bones";
     entry = saved;
 }
 
 TEST(SubmeshPalettes, ADrawnEntrysPaletteIsCachedPerDrawRecordNotPerMesh)
 {
     DrawModelRig rig;
-    PaletteDrawShader shader;
-    PaletteDrawShader other;
+    PaletteDrawShader shader(rig.renderContext);
+    PaletteDrawShader other(rig.renderContext);
     std::vector<float> rows(4 * 3 * rig.Bones(), 0.0f);
     rig.record.palette = rows.data();
     rig.record.paletteRows = static_cast<uint32_t>(rows.size() / 4);
     Graphics::CoordinatorDrawRecord second = rig.record;  // another model of the same data
     Graphics::CoordinatorDrawState state;
     const Graphics::PrimitiveEntry entry{&rig.part, &rig.record};
-    const auto uploaded = [&](qmgl::CShader* drawn, PaletteDrawShader& palette, const Graphics::PrimitiveEntry& e) {
-        palette.block0 = Graphics::PaletteBlock();
+    const auto uploaded = [&](qmgl::CShader* drawn, const Graphics::PrimitiveEntry& e) {
+        rig.ForgetPaletteChanges();
         EXPECT_EQ(rig.Drawn(drawn, state, e), 4u);
-        return palette.block0.rows != nullptr;
+        return rig.Changed(qmgl::kL2W).second != 0;
     };
-    EXPECT_TRUE(uploaded(&shader, shader, entry));
-    EXPECT_FALSE(uploaded(&shader, shader, entry)) << "nothing changed";
-    EXPECT_TRUE(uploaded(&shader, shader, Graphics::PrimitiveEntry{&rig.part, &second})) << "another record";
-    EXPECT_TRUE(uploaded(&other, other, Graphics::PrimitiveEntry{&rig.part, &second})) << "another shader";
+    EXPECT_TRUE(uploaded(&shader, entry));
+    EXPECT_FALSE(uploaded(&shader, entry)) << "nothing changed";
+    EXPECT_TRUE(uploaded(&shader, Graphics::PrimitiveEntry{&rig.part, &second})) << "another record";
+    EXPECT_TRUE(uploaded(&other, Graphics::PrimitiveEntry{&rig.part, &second})) << "another shader";
     state.drawState.Clear();
-    EXPECT_TRUE(uploaded(&other, other, Graphics::PrimitiveEntry{&rig.part, &second})) << "a new run";
+    EXPECT_TRUE(uploaded(&other, Graphics::PrimitiveEntry{&rig.part, &second})) << "a new run";
 }
 
 TEST(SubmeshPalettes, AClothPartNamingNoClothIsNotDrawn)

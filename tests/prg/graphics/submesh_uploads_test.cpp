@@ -1,13 +1,12 @@
-// Sub-mesh uploads: the palette blocks and their changed rows, the palette
-// and material caches (one upload per change), and the table checks that
-// keep a sub-mesh with a bad index from being drawn.
+// Sub-mesh uploads: the palette and material caches (one upload per
+// change), and the table checks that keep a sub-mesh with a bad index from
+// being drawn.
 #include "graphics/submesh_uploads.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "qmgl/core/math/math_types.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/model/g1m_loader.h"
@@ -19,59 +18,11 @@
 
 namespace {
 
-using Graphics::ShaderPalette;
-
-class PaletteShader final : public qmgl::CShader, public ShaderPalette {
+class PaletteShader final : public qmgl::CShader {
 public:
     PaletteShader() { SetReferenceCount(1); }
     void Destroy() override {}
 };
-
-TEST(SubmeshUploads, PaletteBlocksTakeRowsAndWidenTheirChangedRange)
-{
-    ShaderPalette palette;
-    std::vector<float> rows(4 * 3 * 8, 1.0f);
-    Graphics::UploadPalette(&palette, 4, rows.data());
-    EXPECT_EQ(palette.block0.rows, rows.data());
-    EXPECT_EQ(palette.block0.rowCount, 12u);
-    EXPECT_EQ(palette.block0.changedEnd, 12u);
-    palette.twoMatricesPerBone = true;
-    Graphics::UploadPalette(&palette, 4, rows.data());
-    EXPECT_EQ(palette.block0.rowCount, 24u) << "two matrices per bone";
-    EXPECT_EQ(palette.block0.changedEnd, 24u);
-    Graphics::UploadPreviousPalette(&palette, 2, rows.data());
-    EXPECT_EQ(palette.block4.rowCount, 6u);
-    EXPECT_EQ(palette.block4.changedEnd, 6u);
-
-    ShaderPalette own;
-    Graphics::MarkPaletteRows(&own, 2, 3);
-    EXPECT_EQ(own.block0.rows, own.area);
-    EXPECT_EQ(own.block0.changedFirst, 4u + 6u);
-    EXPECT_EQ(own.block0.changedEnd, 4u + 15u);
-    Graphics::MarkPaletteRows(&own, 0, 1);
-    EXPECT_EQ(own.block0.changedFirst, 4u) << "the range only widens";
-    EXPECT_EQ(own.block0.changedEnd, 19u);
-    Graphics::MarkPaletteRows(&own, 510, 10);
-    EXPECT_EQ(own.block0.changedEnd, Graphics::kPaletteAreaRows) << "bones past 511 are left out";
-
-    Math::Matrix44 m{};
-    for (int r = 0; r < 4; ++r) {
-        m.r[r].x = static_cast<float>(10 * r + 0);
-        m.r[r].y = static_cast<float>(10 * r + 1);
-        m.r[r].z = static_cast<float>(10 * r + 2);
-        m.r[r].w = static_cast<float>(10 * r + 3);
-    }
-    Graphics::WritePaletteBone(&own, 5, m);
-    const float* bone = own.area + 4 * (4 + 15);
-    // Transposed: row k holds column k of the matrix.
-    EXPECT_EQ(std::vector<float>(bone, bone + 12),
-              (std::vector<float>{0, 10, 20, 30, 1, 11, 21, 31, 2, 12, 22, 32}));
-    EXPECT_EQ(bone[-1], 0.0f) << "bone 4's rows are untouched";
-    EXPECT_EQ(bone[12], 0.0f) << "bone 6's rows are untouched";
-    Graphics::WritePaletteBone(&own, 512, m);  // outside the area: ignored
-    Graphics::UploadPalette(nullptr, 4, rows.data());
-    Graphics::MarkPaletteRows(nullptr, 0, 1);
-}
 
 TEST(SubmeshUploads, PaletteAndMaterialCachesUploadOncePerChange)
 {
