@@ -18,9 +18,9 @@
 #include <random>
 #include <vector>
 
+#include "../script/counting_allocator.h"
 #include "qmgl/cloth/strand_grid.h"
 #include "qmgl/cloth/strand_part.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 
 namespace {
@@ -32,16 +32,13 @@ using qmgl::StrandNode;
 constexpr uint32_t kStrands = 64;
 constexpr float kRest = 0.5f;
 
+// The parts' own heap allocator: an engine context's arena would be the one
+// an earlier benchmark of the program left behind (a context made while one
+// lives is that one), too small for these parts.
 qmgl::IMemoryAllocator* Allocator()
 {
-    static qmgl::IMemoryAllocator* allocator = [] {
-        static uint8_t block[64 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr ? context->GetAllocator() : nullptr;
-    }();
-    return allocator;
+    static benchsupport::CountingAllocator allocator;
+    return &allocator;
 }
 
 float Length3(const Vector4& v)
@@ -200,8 +197,12 @@ BENCHMARK(BM_StrandRod)->Arg(16)->Arg(64);
 CStrandPart* MakeCloud()
 {
     CStrandPart* part = CStrandPart::Create(Allocator());
-    if (part == nullptr || !part->AllocateArrays(100, 10000, 0, 0, 0, 0))
-        return part;
+    if (part != nullptr && !part->AllocateArrays(100, 10000, 0, 0, 0, 0)) {
+        part->ReleaseReference();
+        return nullptr;
+    }
+    if (part == nullptr)
+        return nullptr;
     std::mt19937 random(127);
     std::uniform_real_distribution<float> v(-1.0f, 1.0f);
     for (uint32_t s = 0; s < 100; ++s) {
