@@ -92,6 +92,11 @@ public:
     // Queues a marker and blocks until the thread has reached it: every
     // request posted before has finished. Cancelling never touches markers.
     bool Flush();
+    // Flush in two halves, so that a caller can flush several schedulers in
+    // one wait: queues the marker and answers its ticket (0, nothing queued,
+    // on the scheduler thread), then blocks until the thread has passed it.
+    uint64_t PostMarker();
+    void WaitForMarker(uint64_t ticket);
     // Turns every queued entry of `owner` (not null) into a cancelled one,
     // including a read or write between two chunks, which then stops (an
     // engine read still running is waited for and its file closed).
