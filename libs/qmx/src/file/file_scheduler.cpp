@@ -120,6 +120,8 @@ void CAsyncScheduler::Destroy()
 bool CAsyncScheduler::Queue(const S_ASYNC_REQUEST& request, bool front)
 {
     // Only the scheduler thread frees entries, so it must never wait for one.
+    if (IsSchedulerThread())
+        ReleaseHeldSlots();
     const bool taken = IsSchedulerThread() ? m_freeSlots->TryWait() : m_freeSlots->Wait(0);
     if (!taken)
         return false;

@@ -132,6 +132,8 @@ private:
     void RunCancelled(S_ASYNC_REQUEST* request);
     void CancelMatching(void* owner, bool all);
     void FinishEntry(uint32_t slot);
+    // Announces the finished entries held back in m_heldSlots.
+    void ReleaseHeldSlots();
 
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     qmx::task::CManager* m_taskManager = nullptr;
@@ -145,6 +147,12 @@ private:
     qmx::system::CSemaphore* m_freeSlots = nullptr;  // one unit per free entry
     int32_t m_requestCount = 0;
     int32_t m_bufferSize = 0;
+    // Entries the thread has finished but not yet given back to m_freeSlots:
+    // they go back in runs of a quarter of the ring, so that a poster waiting
+    // for a slot wakes once a run rather than once an entry, and all of them
+    // before the thread waits for work, runs a client's function or queues
+    // an entry itself. Scheduler thread only.
+    int32_t m_heldSlots = 0;
 
     // Guards the ring's entries (except the progress words of the entry the
     // thread works on), the head and count, and the marker tickets.
