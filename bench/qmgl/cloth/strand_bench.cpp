@@ -13,6 +13,7 @@
 //   all pairs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -98,7 +99,10 @@ void CheckRestLengths(benchmark::State& state, const Vector4* p, uint32_t perStr
     for (uint32_t s = 0; s < kStrands; ++s) {
         for (uint32_t k = 1; k < perStrand; ++k) {
             const float l = Length3(p[s * perStrand + k] - p[s * perStrand + k - 1]);
-            if (std::fabs(l - kRest) > 1e-4f) {
+            // Relative to how far the jitter of a long run has walked the
+            // nodes: float spacing grows with the coordinates.
+            const float scale = std::max(1.0f, Length3(p[s * perStrand + k]));
+            if (std::fabs(l - kRest) > 1e-4f * scale) {
                 state.SkipWithError("a segment is off its rest length");
                 return;
             }

@@ -254,6 +254,9 @@ void BM_AddObjectsGrowthOne(benchmark::State& state)
             added = world->AddObject(object) && added;
         const bool complete = added && world->GetObjectCount() == scene.objects.size();
         world->Clear();
+        // The system's list holds the world too: without this every round's
+        // world stayed alive and the arena ran out after a few hundred.
+        scene.system->RemoveWorld(world);
         world->ReleaseReference();
         if (!complete) {
             state.SkipWithError("objects left out");
