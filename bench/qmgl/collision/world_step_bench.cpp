@@ -254,9 +254,6 @@ void BM_AddObjectsGrowthOne(benchmark::State& state)
             added = world->AddObject(object) && added;
         const bool complete = added && world->GetObjectCount() == scene.objects.size();
         world->Clear();
-        // The system's list holds the world too: without this every round's
-        // world stayed alive and the arena ran out after a few hundred.
-        scene.system->RemoveWorld(world);
         world->ReleaseReference();
         if (!complete) {
             state.SkipWithError("objects left out");
@@ -264,7 +261,10 @@ void BM_AddObjectsGrowthOne(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_AddObjectsGrowthOne)->Unit(benchmark::kMicrosecond);
+// Every world stays in the system's list (which holds a reference) until
+// the system goes, so a run makes a bounded number of them: a free-running
+// benchmark made hundreds and ran the arena out.
+BENCHMARK(BM_AddObjectsGrowthOne)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 // The plain registry: a pointer array and a box array that double.
 void BM_AddObjectsDoubling(benchmark::State& state)
