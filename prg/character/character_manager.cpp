@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "character/act_behavior.h"
@@ -373,9 +374,31 @@ int32_t CharacterManager::CountOfType(int32_t type, bool onlyWithLife)
 
 uint16_t CharacterManager::FindFreeId(int32_t type, uint16_t first, uint16_t end)
 {
-    for (uint32_t id = first; id < end; ++id)
-        if (Find(type, static_cast<uint16_t>(id)) == nullptr)
-            return static_cast<uint16_t>(id);
+    if (first >= end)
+        return end;
+    if (g_manager == nullptr || Find(type, first) == nullptr)
+        return first;
+    // One walk over the buckets marks the ids in use, rather than a bucket
+    // walk for every id tried (thousands of characters made that quadratic).
+    const uint32_t span = uint32_t{end} - first;
+    const uint32_t words = (span + 63) / 64;
+    uint64_t used[(uint32_t{1} << 16) / 64];
+    std::memset(used, 0, words * sizeof(uint64_t));
+    for (int32_t b = 0; b < kBucketCount; ++b) {
+        for (const CharacterObject* c = g_manager->m_buckets[b]; c != nullptr; c = c->m_bucketNext) {
+            if (c->m_key.type != type || c->m_key.category != 1 || c->m_key.id < first || c->m_key.id >= end)
+                continue;
+            const uint32_t offset = uint32_t{c->m_key.id} - first;
+            used[offset / 64] |= uint64_t{1} << (offset % 64);
+        }
+    }
+    for (uint32_t w = 0; w < words; ++w) {
+        const uint64_t unused = ~used[w];
+        if (unused == 0)
+            continue;
+        const uint32_t offset = w * 64 + static_cast<uint32_t>(__builtin_ctzll(unused));
+        return offset < span ? static_cast<uint16_t>(first + offset) : end;
+    }
     return end;
 }
 

@@ -103,18 +103,28 @@ public:
         }
         auto* job = new (memory) ShapeMotionJob(inlineJob);
         m_jobs->push_back(job);
+        m_busyWorkers |= 1u << index;
         if (!worker->PostCallback(&RunShapeMotionJob, job, this))
             RunShapeMotionJob(job);
     }
 
     void WaitAll()
     {
+        // Only the workers given a job since the last wait, and all of them
+        // at once: their markers first, then one wait each (six flushes one
+        // after the other cost six sleeping round trips every step).
+        uint64_t tickets[kShapeMotionWorkerCount] = {};
         for (int32_t i = 0; i < kShapeMotionWorkerCount; ++i) {
-            qmx::file::CAsyncScheduler* worker =
-                m_workers[(m_next + i) % kShapeMotionWorkerCount];
-            if (worker != nullptr)
-                worker->Flush();
+            const int32_t index = (m_next + i) % kShapeMotionWorkerCount;
+            if (m_workers[index] != nullptr && (m_busyWorkers & (1u << index)) != 0)
+                tickets[index] = m_workers[index]->PostMarker();
         }
+        for (int32_t i = 0; i < kShapeMotionWorkerCount; ++i) {
+            const int32_t index = (m_next + i) % kShapeMotionWorkerCount;
+            if (tickets[index] != 0)
+                m_workers[index]->WaitForMarker(tickets[index]);
+        }
+        m_busyWorkers = 0;
         m_next = 0;
         if (!m_jobs)
             return;
@@ -156,6 +166,7 @@ public:
 private:
     qmx::file::CAsyncScheduler* m_workers[kShapeMotionWorkerCount] = {};
     int32_t m_next = 0;  // worker of the next job; update thread only
+    uint32_t m_busyWorkers = 0;  // bit per worker given a job since the last wait; update thread only
     int32_t m_entryCount = 0;
     bool m_created = false;
     std::optional<JobQueue> m_jobs;  // update thread only

@@ -40,7 +40,10 @@ void BM_CoordinatorPlace(benchmark::State& state)
     const int64_t n = state.range(0);
     CoordinatorInput input(n);
     Graphics::SetPrimitiveSetSource(&BenchParts);
-    const uint64_t blockBytes = static_cast<uint64_t>(n) * 64 + (1 << 16);
+    // The coordinator's one block: bucket heads, then n entries and n records.
+    const uint64_t blockBytes =
+        static_cast<uint64_t>(n) * (sizeof(Graphics::PrimitiveEntry) + sizeof(Graphics::CoordinatorDrawRecord)) +
+        (1 << 16);
     std::unique_ptr<unsigned char[]> block(new unsigned char[blockBytes]);
     System::QuickAllocator blockAllocator(block.get(), blockBytes);
     const uint64_t itemBytes = static_cast<uint64_t>(n) * 128 + 4096;

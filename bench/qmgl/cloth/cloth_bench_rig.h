@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "../../core/bench_context.h"
 #include "../script/counting_allocator.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -28,18 +28,10 @@ public:
     const Math::Matrix44* GetMatrixPointer(int32_t) const override { return nullptr; }
 };
 
-// The engine context the model reader and the scratch buffer expect.
-inline void EnsureEngineContext()
-{
-    static uint8_t block[1 << 20];
-    if (qmgl::GetEngineContext() == nullptr) {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        (void)qmgl::CEngineContext::Create(block, sizeof(block), &params);
-    }
-}
-
 struct Rig {
+    // The engine context the model reader and the scratch buffer expect, for
+    // this rig only: one left behind would be every later benchmark's.
+    bench::ScopedContext context{1u << 20};
     benchsupport::CountingAllocator modelAllocator;
     benchsupport::CountingAllocator allocator;
     alignas(16) unsigned char storage[sizeof(qmgl::CClothSet)];
@@ -50,7 +42,6 @@ struct Rig {
 
     explicit Rig(std::vector<uint8_t> bytes) : file(std::move(bytes))
     {
-        EnsureEngineContext();
         set = new (storage) qmgl::CClothSet();
         set->Construct();
         set->SetAllocator(&allocator);

@@ -13,14 +13,15 @@
 //   all pairs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "../script/counting_allocator.h"
 #include "qmgl/cloth/strand_grid.h"
 #include "qmgl/cloth/strand_part.h"
-#include "qmgl/core/engine_context.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 
 namespace {
@@ -32,16 +33,13 @@ using qmgl::StrandNode;
 constexpr uint32_t kStrands = 64;
 constexpr float kRest = 0.5f;
 
+// The parts' own heap allocator: an engine context's arena would be the one
+// an earlier benchmark of the program left behind (a context made while one
+// lives is that one), too small for these parts.
 qmgl::IMemoryAllocator* Allocator()
 {
-    static qmgl::IMemoryAllocator* allocator = [] {
-        static uint8_t block[64 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr ? context->GetAllocator() : nullptr;
-    }();
-    return allocator;
+    static benchsupport::CountingAllocator allocator;
+    return &allocator;
 }
 
 float Length3(const Vector4& v)
@@ -101,7 +99,10 @@ void CheckRestLengths(benchmark::State& state, const Vector4* p, uint32_t perStr
     for (uint32_t s = 0; s < kStrands; ++s) {
         for (uint32_t k = 1; k < perStrand; ++k) {
             const float l = Length3(p[s * perStrand + k] - p[s * perStrand + k - 1]);
-            if (std::fabs(l - kRest) > 1e-4f) {
+            // Relative to how far the jitter of a long run has walked the
+            // nodes: float spacing grows with the coordinates.
+            const float scale = std::max(1.0f, Length3(p[s * perStrand + k]));
+            if (std::fabs(l - kRest) > 1e-4f * scale) {
                 state.SkipWithError("a segment is off its rest length");
                 return;
             }
@@ -200,8 +201,12 @@ BENCHMARK(BM_StrandRod)->Arg(16)->Arg(64);
 CStrandPart* MakeCloud()
 {
     CStrandPart* part = CStrandPart::Create(Allocator());
-    if (part == nullptr || !part->AllocateArrays(100, 10000, 0, 0, 0, 0))
-        return part;
+    if (part != nullptr && !part->AllocateArrays(100, 10000, 0, 0, 0, 0)) {
+        part->ReleaseReference();
+        return nullptr;
+    }
+    if (part == nullptr)
+        return nullptr;
     std::mt19937 random(127);
     std::uniform_real_distribution<float> v(-1.0f, 1.0f);
     for (uint32_t s = 0; s < 100; ++s) {

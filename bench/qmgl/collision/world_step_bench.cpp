@@ -261,7 +261,10 @@ void BM_AddObjectsGrowthOne(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_AddObjectsGrowthOne)->Unit(benchmark::kMicrosecond);
+// Every world stays in the system's list (which holds a reference) until
+// the system goes, so a run makes a bounded number of them: a free-running
+// benchmark made hundreds and ran the arena out.
+BENCHMARK(BM_AddObjectsGrowthOne)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 // The plain registry: a pointer array and a box array that double.
 void BM_AddObjectsDoubling(benchmark::State& state)

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "qmgl/core/engine_context.h"
+#include "../script/counting_allocator.h"
 #include "qmgl/model/fbik_matrix.h"
 #include "support/dense_reference.h"
 
@@ -42,22 +42,12 @@ const Problem& TheProblem()
     return problem;
 }
 
-// The engine context the matrices allocate from.
-struct Context {
-    void* block = std::malloc(32 << 20);
-    qmgl::CEngineContext* engine = nullptr;
-    Context()
-    {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        engine = qmgl::CEngineContext::Create(block, 32 << 20, &params);
-    }
-};
-
+// The heap the matrices allocate from: an engine context kept for the
+// program's life would be handed to every later benchmark in place of theirs.
 qmgl::IMemoryAllocator* Allocator()
 {
-    static Context context;
-    return context.engine != nullptr ? context.engine->GetAllocator() : nullptr;
+    static benchsupport::CountingAllocator allocator;
+    return &allocator;
 }
 
 void Load(qmgl::CFbIkMatrix* m, const float* data, int32_t rows, int32_t cols)

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "qmgl/core/engine_context.h"
+#include "../../core/bench_context.h"
 #include "qmgl/model/fbik_link_tree.h"
 #include "qmgl/model/pose.h"
 #include "support/dense_reference.h"
@@ -22,18 +22,19 @@ namespace {
 constexpr int32_t kTreeLinks = 18;
 constexpr int32_t kTreeTargets = 6;
 
+// Built for one benchmark: the tree's worker thread needs an engine
+// context, and one kept for the program's life would be every later
+// benchmark's.
 struct TreeBench {
-    void* block = std::malloc(32 << 20);
-    qmgl::CEngineContext* engine = nullptr;
+    bench::ScopedContext context{32u << 20};
     qmgl::CPose* pose = nullptr;
     qmgl::CFbIkLinkTree* tree = nullptr;
     std::vector<qmgl::S_FBIK_TARGET> targets;
 
     TreeBench()
     {
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        engine = qmgl::CEngineContext::Create(block, 32 << 20, &params);
+        if (context.Get() == nullptr)
+            return;
         // A spine of six joints with three limbs of four joints each.
         std::vector<testsupport::IkBone> bones{{-1, {0, 1, 0, 1}}};
         for (int32_t j = 1; j < 6; ++j)
@@ -65,17 +66,20 @@ struct TreeBench {
                 1.0f, 0.5f));
         }
     }
+    ~TreeBench()
+    {
+        if (tree != nullptr)
+            tree->ReleaseReference();
+        if (pose != nullptr)
+            pose->ReleaseReference();
+    }
+
 };
 
-TreeBench& Bench()
-{
-    static TreeBench bench;
-    return bench;
-}
 
 void BM_FbIkIterate(benchmark::State& state)
 {
-    TreeBench& b = Bench();
+    TreeBench b;
     if (b.tree == nullptr || b.tree->GetDofCount() != 45) {
         state.SkipWithError("tree not built");
         return;
@@ -123,7 +127,7 @@ std::vector<double> DoubleSolve(qmgl::CFbIkLinkTree* tree)
 
 void BM_FbIkIterateDoubleReference(benchmark::State& state)
 {
-    TreeBench& b = Bench();
+    TreeBench b;
     if (b.tree == nullptr || b.tree->GetDofCount() != 45) {
         state.SkipWithError("tree not built");
         return;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/core/engine_context.h"
+#include "../script/counting_allocator.h"
 #include "qmgl/model/g1a_curve.h"
 #include "qmgl/model/instance_stream_set.h"
 
@@ -65,18 +65,12 @@ BENCHMARK(BM_CurveKeyLinear)->RangeMultiplier(4)->Range(4, 4096);
 
 constexpr uint32_t kInstances = 1024;
 
+// A heap allocator of the benchmark's own: an engine context kept for the
+// program's life would be handed to every later benchmark in place of theirs.
 qmgl::IMemoryAllocator* BenchAllocator()
 {
-    static qmgl::IMemoryAllocator* allocator = [] {
-        static uint8_t block[1 << 20];
-        qmgl::S_ENGINE_CONTEXT_PARAM params;
-        params.fileSystem.flags = 0;
-        qmgl::CEngineContext* context = qmgl::GetEngineContext();
-        if (context == nullptr)
-            context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
-        return context != nullptr ? context->GetAllocator() : nullptr;
-    }();
-    return allocator;
+    static benchsupport::CountingAllocator allocator;
+    return &allocator;
 }
 
 template <uint32_t Bytes>

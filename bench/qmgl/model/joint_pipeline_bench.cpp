@@ -48,7 +48,9 @@ Curve RandomCurve(std::mt19937& random, float base)
     return c;
 }
 
-// Everything the benchmarks share, built once.
+// Everything a benchmark needs, built for it (its device and engine context
+// go with it: one kept for the program's life would be every later
+// benchmark's context).
 struct JointScene {
     devicebench::BenchDevice device;
     qmgl::CG1MModel* model = nullptr;
@@ -154,11 +156,6 @@ struct JointScene {
     }
 };
 
-JointScene& Scene()
-{
-    static JointScene scene;
-    return scene;
-}
 
 float LinearCurve(const Curve& c, float t)
 {
@@ -180,7 +177,7 @@ void Finish(benchmark::State& state)
 
 void BM_G1ASampleJoints(benchmark::State& state)
 {
-    JointScene& scene = Scene();
+    JointScene scene;
     if (!scene.Ready()) {
         state.SkipWithError("scene");
         return;
@@ -198,7 +195,7 @@ BENCHMARK(BM_G1ASampleJoints);
 
 void BM_G1ALinearKeyReference(benchmark::State& state)
 {
-    JointScene& scene = Scene();
+    JointScene scene;
     float t = 0.0f;
     for (auto _ : state) {
         t = t >= kDuration - 0.01f ? 0.0f : t + 0.013f;
@@ -219,7 +216,7 @@ BENCHMARK(BM_G1ALinearKeyReference);
 
 void BM_WorldMatrices(benchmark::State& state)
 {
-    JointScene& scene = Scene();
+    JointScene scene;
     if (!scene.Ready()) {
         state.SkipWithError("scene");
         return;
@@ -249,7 +246,7 @@ void NaiveMultiply(Matrix44* out, const Matrix44& a, const Matrix44& b)
 
 void BM_WorldMatricesNaiveReference(benchmark::State& state)
 {
-    JointScene& scene = Scene();
+    JointScene scene;
     for (auto _ : state) {
         scene.matrices = scene.locals;
         for (int32_t j = 0; j < kJoints; ++j) {
@@ -265,7 +262,7 @@ BENCHMARK(BM_WorldMatricesNaiveReference);
 
 void BM_MatrixPalette(benchmark::State& state)
 {
-    JointScene& scene = Scene();
+    JointScene scene;
     std::vector<Math::Vector4> rows(size_t(kJoints) * 3);
     scene.object.SetPalette(rows.data(), uint32_t(rows.size()));
     for (auto _ : state) {
@@ -280,7 +277,7 @@ BENCHMARK(BM_MatrixPalette);
 
 void BM_MatrixPaletteNaiveReference(benchmark::State& state)
 {
-    JointScene& scene = Scene();
+    JointScene scene;
     std::vector<Math::Vector4> rows(size_t(kJoints) * 3);
     for (auto _ : state) {
         for (int32_t j = 0; j < kJoints; ++j) {

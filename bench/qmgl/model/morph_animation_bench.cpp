@@ -205,6 +205,7 @@ std::vector<uint8_t> MorphMesh(int target)
     return writer.Build();
 }
 
+// Built for each benchmark: its device and engine context go with it.
 struct MorphData {
     devicebench::BenchDevice device;
     benchsupport::CountingAllocator allocator;
@@ -239,15 +240,10 @@ struct MorphData {
     }
 };
 
-MorphData& Morph()
-{
-    static MorphData data;
-    return data;
-}
 
 void BM_MorphDeformCpu(benchmark::State& state)
 {
-    MorphData& data = Morph();
+    MorphData data;
     if (data.resource == nullptr) {
         state.SkipWithError("the morph set did not load");
         return;
@@ -267,7 +263,7 @@ BENCHMARK(BM_MorphDeformCpu);
 // Every weight, every target, vertex by vertex, as one would write it.
 void BM_MorphDeformNaive(benchmark::State& state)
 {
-    MorphData& data = Morph();
+    MorphData data;
     if (data.resource == nullptr) {
         state.SkipWithError("the morph set did not load");
         return;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../device/device_bench_rig.h"
 #include "host/gpu/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
@@ -203,34 +204,15 @@ void BM_TextLayoutIncrementalWidth(benchmark::State& state)
 }
 BENCHMARK(BM_TextLayoutIncrementalWidth)->Arg(40)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-qmgl::CGraphicsDevice* Device()
-{
-    static qmgl::CGraphicsDevice* device = [] {
-        static std::vector<uint8_t> block(8 << 20);
-        qmgl::S_ENGINE_CONTEXT_PARAM engineParams;
-        engineParams.fileSystem.flags = 0;
-        qmgl::CEngineContext::Create(block.data(), block.size(), &engineParams);
-        host::gpu::Device* hostDevice = nullptr;
-        host::gpu::Context* immediate = nullptr;
-        host::gpu::CreateDevice(nullptr, host::gpu::DriverType::Hardware, 0, nullptr, 0, &hostDevice, nullptr,
-                                &immediate);
-        qmgl::S_GRAPHICS_DEVICE_PARAM params;
-        params.hostDevice = hostDevice;
-        params.hostImmediateContext = immediate;
-        qmgl::CGraphicsDevice* made = qmgl::CGraphicsDevice::GetOrCreate(&params, nullptr);
-        if (made != nullptr)
-            made->UseHostDevice();
-        return made;
-    }();
-    return device;
-}
-
 // Rasterising 1,000 glyphs of 16 x 16 into the locked texture; the lock and
 // unlock (whole-texture staging copies of the stand-in) are not timed.
 void BM_GlyphAtlasFill(benchmark::State& state)
 {
+    // A device (and its engine context) of this benchmark's own: one kept
+    // for the program's life would be every later benchmark's context.
+    devicebench::BenchDevice rig;
     BenchContext context;
-    qmgl::CGraphicsDevice* device = Device();
+    qmgl::CGraphicsDevice* device = rig.device;
     qmgl::CTexture* texture = device != nullptr ? device->CreateTexture2D(1024, 1024, 1, 1, 1) : nullptr;
     CGlyphAtlas* atlas = CGlyphAtlas::Create(context.Font(), 1024, context.Allocator(), 2, false);
     if (texture == nullptr || atlas == nullptr) {

@@ -45,11 +45,17 @@ void MixInto(const Voice::Impl& from, Send& send, Voice::Impl& target)
             terms.push_back({d, s, entry * gain});
         }
     }
-    for (uint32_t frame = 0; frame < kPassFrames; ++frame) {
-        const float* in = from.buffer.data() + static_cast<size_t>(frame) * sources;
-        float* out = target.buffer.data() + static_cast<size_t>(frame) * destinations;
-        for (const Term& term : terms)
-            out[term.destination] += term.coefficient * in[term.source];
+    // Term by term over the whole block: a tight strided loop per term. Each
+    // output sample still takes its terms in the same order.
+    const float* in = from.buffer.data();
+    float* out = target.buffer.data();
+    for (const Term& term : terms) {
+        const float coefficient = term.coefficient;
+        const float* source = in + term.source;
+        float* destination = out + term.destination;
+        for (uint32_t frame = 0; frame < kPassFrames; ++frame)
+            destination[static_cast<size_t>(frame) * destinations] +=
+                coefficient * source[static_cast<size_t>(frame) * sources];
     }
     target.valid = true;
 }

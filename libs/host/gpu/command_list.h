@@ -5,7 +5,10 @@
 // Thread rules: immutable once finished; may be executed from any thread
 // that owns the executing context, any number of times.
 #pragma once
-#include <functional>
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/gpu/call_log.h"
@@ -15,11 +18,90 @@ namespace host::gpu {
 
 class Context;
 
+// The work of one recorded call. Captures of a few words (a reference and
+// some values: nearly every call) live inside the record, larger ones on the
+// heap, so that recording a call takes no allocation of its own.
+class RecordedCall {
+public:
+    RecordedCall() = default;
+    template <class Fn, class = std::enable_if_t<!std::is_same_v<std::decay_t<Fn>, RecordedCall>>>
+    RecordedCall& operator=(Fn&& fn)
+    {
+        Reset();
+        using Stored = std::decay_t<Fn>;
+        if constexpr (sizeof(Stored) <= kInlineBytes && alignof(Stored) <= alignof(std::max_align_t) &&
+                      std::is_nothrow_move_constructible_v<Stored>) {
+            new (m_storage) Stored(std::forward<Fn>(fn));
+            m_operations = &kInline<Stored>;
+        } else {
+            *reinterpret_cast<Stored**>(m_storage) = new Stored(std::forward<Fn>(fn));
+            m_operations = &kHeap<Stored>;
+        }
+        return *this;
+    }
+    RecordedCall(RecordedCall&& other) noexcept { TakeFrom(other); }
+    RecordedCall& operator=(RecordedCall&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            TakeFrom(other);
+        }
+        return *this;
+    }
+    RecordedCall(const RecordedCall&) = delete;
+    RecordedCall& operator=(const RecordedCall&) = delete;
+    ~RecordedCall() { Reset(); }
+
+    void operator()(Context& context) const
+    {
+        if (m_operations != nullptr)
+            m_operations->invoke(const_cast<unsigned char*>(m_storage), context);
+    }
+
+private:
+    static constexpr size_t kInlineBytes = 48;
+    struct Operations {
+        void (*invoke)(void* storage, Context& context);
+        void (*move)(void* from, void* to);  // leaves `from` destroyed
+        void (*destroy)(void* storage);
+    };
+    template <class Stored>
+    static constexpr Operations kInline = {
+        [](void* storage, Context& context) { (*static_cast<Stored*>(storage))(context); },
+        [](void* from, void* to) {
+            new (to) Stored(std::move(*static_cast<Stored*>(from)));
+            static_cast<Stored*>(from)->~Stored();
+        },
+        [](void* storage) { static_cast<Stored*>(storage)->~Stored(); }};
+    template <class Stored>
+    static constexpr Operations kHeap = {
+        [](void* storage, Context& context) { (**static_cast<Stored**>(storage))(context); },
+        [](void* from, void* to) { *static_cast<Stored**>(to) = *static_cast<Stored**>(from); },
+        [](void* storage) { delete *static_cast<Stored**>(storage); }};
+
+    void Reset()
+    {
+        if (m_operations != nullptr)
+            m_operations->destroy(m_storage);
+        m_operations = nullptr;
+    }
+    void TakeFrom(RecordedCall& other)
+    {
+        if (other.m_operations != nullptr)
+            other.m_operations->move(other.m_storage, m_storage);
+        m_operations = other.m_operations;
+        other.m_operations = nullptr;
+    }
+
+    alignas(std::max_align_t) unsigned char m_storage[kInlineBytes];
+    const Operations* m_operations = nullptr;
+};
+
 struct RecordedCommand {
     CallRecord record;
     // False for the stand-in's own bookkeeping commands (not logged on replay).
     bool logged = true;
-    std::function<void(Context&)> run;
+    RecordedCall run;
 };
 
 class CommandList final : public DeviceChild {

@@ -265,6 +265,8 @@ Result Context::FinishCommandList(bool restoreDeferredContextState, CommandList*
     if (Failed(result))
         return result;
     m_recording.clear();
+    // The next list is most likely as long as this one: no regrowth on the way.
+    m_recording.reserve(list->Commands().size());
     m_deferredMaps.clear();
     if (restoreDeferredContextState) {
         // Lists always start from the default state when executed, so the next

@@ -109,6 +109,12 @@ TEST_F(CharacterManagerTest, FindFreeIdTakesTheFirstUnusedIdOfItsType)
     ASSERT_NE(CharacterManager::CreateCharacter(30, 10000, 0), nullptr);
     ASSERT_NE(CharacterManager::CreateCharacter(30, 10001, 0), nullptr);
     ASSERT_NE(CharacterManager::CreateCharacter(31, 10002, 0), nullptr);  // another type's
+    // A run of used ids with one gap past the first 64 of the run.
+    for (uint16_t id = 10003; id <= 10070; ++id) {
+        if (id != 10066) {
+            ASSERT_NE(CharacterManager::CreateCharacter(30, id, 0), nullptr) << id;
+        }
+    }
     struct Case {
         const char* name;
         int32_t type;
@@ -120,6 +126,8 @@ TEST_F(CharacterManagerTest, FindFreeIdTakesTheFirstUnusedIdOfItsType)
         {"first equal to end", 30, 10005, 10005, 10005},
         {"first past end", 30, 10006, 10005, 10005},
         {"the range all used", 30, 10000, 10002, 10002},
+        {"a gap past a word of used ids", 30, 10003, 19999, 10066},
+        {"the end inside a word of used ids", 30, 10003, 10040, 10040},
         {"ids compare unsigned", 30, 0xFFF0, 0xFFFF, 0xFFF0},
     };
     for (const Case& c : cases)

@@ -220,6 +220,44 @@ TEST_F(DeviceReadTest, CancellingAReadStopsItAfterItsCurrentChunk)
     qmgl::CSafeResource::Release(handle);
 }
 
+// A marker's ticket is waited for apart from its post, so that one caller
+// can flush several schedulers in one wait; the scheduler's own thread gets
+// no ticket (it would wait for itself).
+struct MarkerProbe {
+    CAsyncScheduler* scheduler = nullptr;
+    std::atomic<int> runs{0};
+    uint64_t ticketOnThread = 1;
+    static void Run(void* argument)
+    {
+        auto* probe = static_cast<MarkerProbe*>(argument);
+        probe->ticketOnThread = probe->scheduler->PostMarker();
+        probe->runs.fetch_add(1, std::memory_order_relaxed);
+    }
+};
+
+TEST_F(FileSchedulerTest, AMarkerIsPassedOnlyAfterEverythingPostedBeforeIt)
+{
+    MakeScheduler(16, kLoaderBuffer);
+    MarkerProbe probe;
+    probe.scheduler = scheduler;
+    int owner = 0;
+    Gate gate;
+    ASSERT_TRUE(scheduler->PostCallback(&Gate::Run, &gate, &owner));
+    gate.entered.Wait(qmgl::kInfiniteWait);
+    ASSERT_TRUE(scheduler->PostCallback(&MarkerProbe::Run, &probe, &owner));
+    const uint64_t first = scheduler->PostMarker();
+    ASSERT_TRUE(scheduler->PostCallback(&MarkerProbe::Run, &probe, &owner));
+    const uint64_t second = scheduler->PostMarker();
+    EXPECT_NE(first, 0u);
+    EXPECT_GT(second, first);
+    gate.release.Set();
+    scheduler->WaitForMarker(first);
+    EXPECT_GE(probe.runs.load(), 1);
+    scheduler->WaitForMarker(second);
+    EXPECT_EQ(probe.runs.load(), 2);
+    EXPECT_EQ(probe.ticketOnThread, 0u);
+}
+
 TEST_F(FileSchedulerTest, FrontCallbacksGoAheadOfWaitingRequestsWithoutLosingAny)
 {
     MakeScheduler(8, 16);

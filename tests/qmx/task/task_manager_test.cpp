@@ -321,6 +321,67 @@ TEST(TaskManager, NoTaskAfterABarrierStartsBeforeTheEarlierOnesReturn)
     EXPECT_TRUE(manager->IsIdle());
 }
 
+// Each task notes that it ran and where in the run order; every hundredth
+// (index 7 mod 100) fails.
+struct OrderProbe {
+    explicit OrderProbe(uint32_t tasks) : order(tasks), runs(tasks) {}
+    std::atomic<uint32_t> next{0};
+    std::vector<uint32_t> order;
+    std::vector<std::atomic<uint32_t>> runs;
+};
+
+int32_t RecordOrder(void* /*context*/, S_TASK* task)
+{
+    auto* probe = reinterpret_cast<OrderProbe*>(task->GetScalar(0));
+    const auto index = static_cast<uint32_t>(task->GetScalar(1));
+    probe->runs[index].fetch_add(1, std::memory_order_relaxed);
+    const uint32_t position = probe->next.fetch_add(1, std::memory_order_relaxed);
+    if (position < probe->order.size())
+        probe->order[position] = index;
+    return index % 100 == 7 ? 1 : 0;
+}
+
+TEST(TaskManager, BatchesLargerThanTheQueueRunEachTaskOnceInArrayOrder)
+{
+    // Two batches of many more tasks than the task queue holds, back to
+    // back, then a single task: with one worker they run in submission
+    // order, with several each still runs exactly once.
+    constexpr uint32_t kBatchTasks = 600;
+    constexpr uint32_t kTasks = 2 * kBatchTasks + 1;
+    for (uint32_t workers : {1u, 4u}) {
+        ManagerRig rig(workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+        OrderProbe probe(kTasks);
+        std::vector<S_TASK> tasks(kTasks);
+        for (uint32_t i = 0; i < kTasks; ++i) {
+            tasks[i].Prepare(0, 0, 0, 25, &RecordOrder);
+            tasks[i].SetScalar(0, reinterpret_cast<uint64_t>(&probe));
+            tasks[i].SetScalar(1, i);
+        }
+        S_TASK_BATCH first;
+        S_TASK_BATCH second;
+        first.Prepare(tasks.data(), kBatchTasks);
+        second.Prepare(tasks.data() + kBatchTasks, kBatchTasks);
+        ASSERT_TRUE(manager->SubmitBatch(&first));
+        ASSERT_TRUE(manager->SubmitBatch(&second));
+        ASSERT_TRUE(manager->Submit(&tasks[kTasks - 1]));
+        EXPECT_TRUE(manager->WaitAll());
+
+        EXPECT_EQ(probe.next.load(), kTasks) << workers;
+        uint32_t outOfOrder = 0;
+        for (uint32_t i = 0; i < kTasks; ++i) {
+            EXPECT_EQ(probe.runs[i].load(), 1u) << workers << " workers, task " << i;
+            outOfOrder += probe.order[i] != i ? 1 : 0;
+        }
+        if (workers == 1) {
+            EXPECT_EQ(outOfOrder, 0u);
+        }
+        EXPECT_EQ(manager->GetFailedTaskCount(), 12u) << workers;
+        EXPECT_TRUE(manager->IsIdle()) << workers;
+    }
+}
+
 TEST(TaskManager, FailingTasksLeaveThePoolWhole)
 {
     ManagerRig rig(3);

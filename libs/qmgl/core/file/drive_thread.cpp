@@ -31,6 +31,9 @@ constexpr DriveTuning kTuning[kDriveKindCount] = {
 // The set-up record's priorities -2..2 are entries 1..5 of the engine's
 // thread priority table.
 constexpr int32_t kPriorityIndexOffset = 3;
+// Nice steps a serving caller may lie below the drive thread: below normal
+// (+2) and lowest (+4) serve, idle (+19) does not.
+constexpr int kServeNiceMargin = 4;
 
 }  // namespace
 
@@ -172,7 +175,12 @@ void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle)
             handle->viaMirror)
             return;
     }
-    if (host::os::CurrentThreadNice() > threadNice.load(std::memory_order_relaxed))
+    // A caller a few nice steps below the drive thread (a below-normal file
+    // scheduler) still serves: the two sleeping hand-offs it spares cost far
+    // more than its smaller share of a busy machine. Only an idle-class
+    // caller, which may not run at all for long stretches, leaves the work
+    // to the drive thread.
+    if (host::os::CurrentThreadNice() > threadNice.load(std::memory_order_relaxed) + kServeNiceMargin)
         return;
     {
         ScopedCriticalSection guard(lock);

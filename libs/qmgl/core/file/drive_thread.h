@@ -45,8 +45,8 @@ public:
     // the caller takes the turn and serves it, sparing the two thread hand-offs
     // of a posted request. Returns when the record has left the queue, or at
     // once when another thread holds the turn or serves first, or when the
-    // caller runs at a lower priority than the drive thread (its request
-    // would then move slower than the drive thread would move it).
+    // caller runs at idle priority (its request could then stall for long
+    // stretches on a busy machine).
     void ServeWhileNext(CHandle* handle);
 
     // -8 while any queue holds a record; otherwise ends the thread, 0.

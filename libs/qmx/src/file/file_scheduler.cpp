@@ -120,6 +120,8 @@ void CAsyncScheduler::Destroy()
 bool CAsyncScheduler::Queue(const S_ASYNC_REQUEST& request, bool front)
 {
     // Only the scheduler thread frees entries, so it must never wait for one.
+    if (IsSchedulerThread())
+        ReleaseHeldSlots();
     const bool taken = IsSchedulerThread() ? m_freeSlots->TryWait() : m_freeSlots->Wait(0);
     if (!taken)
         return false;
@@ -226,9 +228,18 @@ bool CAsyncScheduler::PostHandleOperation(CFileHandle* handle, void* owner)
 
 bool CAsyncScheduler::Flush()
 {
+    const uint64_t ticket = PostMarker();
+    if (ticket == 0)
+        return false;
+    WaitForMarker(ticket);
+    return true;
+}
+
+uint64_t CAsyncScheduler::PostMarker()
+{
     // The thread would wait for itself.
     if (IsSchedulerThread() || !m_freeSlots->Wait(0))
-        return false;
+        return 0;
     uint64_t ticket = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -240,9 +251,13 @@ bool CAsyncScheduler::Flush()
         ++m_count;
     }
     m_work->Release(1);
+    return ticket;
+}
+
+void CAsyncScheduler::WaitForMarker(uint64_t ticket)
+{
     std::unique_lock<std::mutex> guard(m_lock);
     m_markerReached.wait(guard, [&] { return m_markersDone >= ticket; });
-    return true;
 }
 
 void CAsyncScheduler::CancelRequests(void* owner)

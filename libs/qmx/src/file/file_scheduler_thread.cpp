@@ -1,5 +1,6 @@
 // The scheduler thread: takes the entry at the head of the ring, runs it,
 // and finishes it, one entry after another.
+#include <algorithm>
 #include <utility>
 
 #include "async_request.h"
@@ -42,7 +43,10 @@ uint32_t CAsyncScheduler::ThreadMain(qmgl::CThreadObject* /*thread*/, void* argu
         if (scheduler->RunRequest(request, kind))
             continue;
         scheduler->FinishEntry(slot);
-        scheduler->m_work->Wait(0);
+        if (!scheduler->m_work->TryWait()) {
+            scheduler->ReleaseHeldSlots();
+            scheduler->m_work->Wait(0);
+        }
     }
     t_runningScheduler = nullptr;
     return 0;
@@ -70,7 +74,15 @@ void CAsyncScheduler::FinishEntry(uint32_t slot)
     }
     if (handle != nullptr)
         handle->RemovePendingRequest();
-    m_freeSlots->Release(1);
+    if (++m_heldSlots >= std::max(1, m_requestCount / 4))
+        ReleaseHeldSlots();
+}
+
+void CAsyncScheduler::ReleaseHeldSlots()
+{
+    if (m_heldSlots > 0)
+        m_freeSlots->Release(m_heldSlots);
+    m_heldSlots = 0;
 }
 
 bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
@@ -78,6 +90,8 @@ bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
     CFileHandle* handle = request->handle;
     switch (kind) {
     case kRequestCall:
+        // The function may wait for a thread that waits for a slot.
+        ReleaseHeldSlots();
         if (request->function != nullptr)
             request->function(request->argument);
         return false;
@@ -91,6 +105,7 @@ bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
         }
         return false;
     case kRequestHandleOperation:
+        ReleaseHeldSlots();
         if (handle != nullptr && handle->RunHandleOperation(m_taskManager))
             handle->WaitIdle();
         return false;

@@ -17,6 +17,30 @@ constexpr uint64_t MakeLink(uint64_t tag, uint64_t index)
     return (tag << 32) | (index & 0xFFFFFFFFu);
 }
 
+// Pause instructions after the first lost compare-and-swap of a retry loop,
+// doubled after each further one up to the cap: threads that keep losing the
+// same line step back for a few hundred cycles instead of taking it from the
+// winner again at once. Never a wait: the loop retries after the pause.
+constexpr uint32_t kFirstBackOff = 4;
+constexpr uint32_t kMaximumBackOff = 256;
+
+class CBackOff {
+public:
+    void Pause()
+    {
+        for (uint32_t i = 0; i < m_pauses; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (m_pauses < kMaximumBackOff)
+            m_pauses *= 2;
+    }
+
+private:
+    uint32_t m_pauses = kFirstBackOff;
+};
+
 }  // namespace
 
 struct CIndexQueue::Node {
@@ -92,6 +116,7 @@ void CIndexQueue::Shutdown()
 uint32_t CIndexQueue::PopFree()
 {
     uint64_t head = m_freeHead.load();
+    CBackOff backOff;
     for (;;) {
         if (IndexOf(head) == m_capacity)
             return m_capacity;
@@ -101,6 +126,7 @@ uint32_t CIndexQueue::PopFree()
         if (m_freeHead.compare_exchange_weak(head, MakeLink(TagOf(head) + 1, next),
                                              std::memory_order_acquire))
             return static_cast<uint32_t>(IndexOf(head));
+        backOff.Pause();
     }
 }
 
@@ -108,9 +134,13 @@ void CIndexQueue::PushFree(uint32_t index)
 {
     Node& node = NodeAt(index);
     uint64_t head = m_freeHead.load(std::memory_order_relaxed);
-    do {
+    CBackOff backOff;
+    for (;;) {
         node.freeNext.store(head, std::memory_order_relaxed);
-    } while (!m_freeHead.compare_exchange_weak(head, MakeLink(TagOf(head), index)));
+        if (m_freeHead.compare_exchange_weak(head, MakeLink(TagOf(head), index)))
+            break;
+        backOff.Pause();
+    }
 }
 
 void CIndexQueue::WakeSleepers()
@@ -139,6 +169,7 @@ void CIndexQueue::Link(uint32_t index, const void* payload)
     node.next.store(MakeLink(TagOf(old) + 1, m_capacity), std::memory_order_relaxed);
 
     uint64_t tail = 0;
+    CBackOff backOff;
     for (;;) {
         tail = m_tail.load();
         Node& last = NodeAt(static_cast<uint32_t>(IndexOf(tail)));
@@ -149,6 +180,7 @@ void CIndexQueue::Link(uint32_t index, const void* payload)
             // The link's compare-and-swap publishes the payload written above.
             if (last.next.compare_exchange_strong(next, MakeLink(TagOf(next) + 1, index)))
                 break;
+            backOff.Pause();
         } else {
             // The tail lags behind a finished link: move it along and retry.
             m_tail.compare_exchange_strong(tail, MakeLink(TagOf(tail) + 1, IndexOf(next)),
@@ -227,9 +259,11 @@ bool CIndexQueue::TryDequeue(void* payload)
     if (m_nodes == nullptr)
         return false;
     bool empty = false;
+    CBackOff backOff;
     while (!TryDequeueOnce(payload, &empty)) {
         if (empty)
             return false;
+        backOff.Pause();
     }
     return true;
 }
@@ -237,9 +271,12 @@ bool CIndexQueue::TryDequeue(void* payload)
 void CIndexQueue::Dequeue(void* payload)
 {
     bool empty = false;
+    CBackOff backOff;
     while (!TryDequeueOnce(payload, &empty)) {
-        if (!empty)
+        if (!empty) {
+            backOff.Pause();
             continue;
+        }
         // Counted but not yet linked: sleep until an entry is linked.
         const uint32_t seen = m_progress.load();
         m_sleepers.fetch_add(1);

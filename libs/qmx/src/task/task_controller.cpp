@@ -75,7 +75,7 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         if (param.workerTypes[i] == kNoThreadPriorityType)
             continue;
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
-                                     m_workerSemaphore, param.workerTypes[i],
+                                     m_workerSemaphore, &m_batchRun, param.workerTypes[i],
                                      static_cast<int32_t>(i)))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
@@ -168,23 +168,34 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
             DispatchTask(&tasks[i]);
         return;
     }
-    // The tasks go into the queue as long as it has room and the workers
-    // hear of them together: one release for the run, which wakes only as
-    // many workers as there are tasks.
+    if (count == 0)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        PrepareTask(&tasks[i]);
+    // A worker may still be taking the last entry of the batch before.
+    for (uint32_t left = m_batchRun.entries.load(std::memory_order_acquire); left != 0;
+         left = m_batchRun.entries.load(std::memory_order_acquire))
+        m_batchRun.entries.wait(left, std::memory_order_acquire);
+    // One entry per worker, or per task when there are fewer: the workers
+    // woken claim the tasks in array order, and the queue's link publishes
+    // the record to them.
+    const uint32_t entries = count < m_workerCount ? count : m_workerCount;
+    m_batchRun.tasks = tasks;
+    m_batchRun.count = count;
+    m_batchRun.next.store(0, std::memory_order_relaxed);
+    m_batchRun.entries.store(entries, std::memory_order_relaxed);
+    S_TASK* marker = &m_batchRun.marker;
     int32_t unannounced = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        S_TASK* task = &tasks[i];
-        PrepareTask(task);
-        if (!m_taskQueue.TryEnqueue(&task)) {
+    for (uint32_t e = 0; e < entries; ++e) {
+        if (!m_taskQueue.TryEnqueue(&marker)) {
             if (unannounced > 0)
                 m_workerSemaphore->Release(unannounced);
             unannounced = 0;
-            m_taskQueue.Enqueue(&task);  // sleeps until a worker takes one
+            m_taskQueue.Enqueue(&marker);  // sleeps until a worker takes one
         }
         ++unannounced;
     }
-    if (unannounced > 0)
-        m_workerSemaphore->Release(unannounced);
+    m_workerSemaphore->Release(unannounced);
 }
 
 void CController::DispatchTask(S_TASK* task)

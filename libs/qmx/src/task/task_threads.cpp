@@ -90,12 +90,13 @@ CWorkerThread::~CWorkerThread()
 
 bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
-                               int32_t priorityType, int32_t position)
+                               S_BATCH_RUN* batchRun, int32_t priorityType, int32_t position)
 {
     if (taskQueue == nullptr || semaphore == nullptr)
         return false;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
+    m_batchRun = batchRun;
     const system::S_EVENT_PARAM param{allocator, context, true, true, "qmx::task::Event"};
     m_event = system::CEvent::Create(&param);
     if (m_event == nullptr)
@@ -116,15 +117,10 @@ bool CWorkerThread::RunTask()
     }
     S_TASK* task = nullptr;
     m_taskQueue->Dequeue(&task);
-    // Read before the function runs: the client may reuse the record as
-    // soon as the count says it is done.
-    std::atomic<uint32_t>* counter = task->completionCounter;
-    void* address = task;
-    const int32_t result = task->function != nullptr ? task->function(&address, task) : -1;
-    if (result != 0)
-        m_failedTasks.fetch_add(1, std::memory_order_relaxed);
-    if (counter != nullptr)
-        counter->fetch_add(1, std::memory_order_release);
+    if (m_batchRun != nullptr && task == &m_batchRun->marker)
+        RunBatchTasks();
+    else
+        RunOne(task);
     // More work already queued: take it without going between tasks. A
     // worker asked to stop takes nothing more, so that every unit meant for
     // a stopping worker stays for it.
@@ -135,6 +131,32 @@ bool CWorkerThread::RunTask()
     m_busy = false;
     m_event->Set();
     return true;
+}
+
+void CWorkerThread::RunOne(S_TASK* task)
+{
+    // Read before the function runs: the client may reuse the record as
+    // soon as the count says it is done.
+    std::atomic<uint32_t>* counter = task->completionCounter;
+    void* address = task;
+    const int32_t result = task->function != nullptr ? task->function(&address, task) : -1;
+    if (result != 0)
+        m_failedTasks.fetch_add(1, std::memory_order_relaxed);
+    if (counter != nullptr)
+        counter->fetch_add(1, std::memory_order_release);
+}
+
+void CWorkerThread::RunBatchTasks()
+{
+    S_BATCH_RUN& run = *m_batchRun;
+    S_TASK* const tasks = run.tasks;
+    const uint32_t count = run.count;
+    for (uint32_t i = run.next.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = run.next.fetch_add(1, std::memory_order_relaxed))
+        RunOne(&tasks[i]);
+    // The last entry done with lets the controller fill the record again.
+    if (run.entries.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        run.entries.notify_one();
 }
 
 }  // namespace qmx::task::detail

@@ -92,6 +92,11 @@ public:
     // Queues a marker and blocks until the thread has reached it: every
     // request posted before has finished. Cancelling never touches markers.
     bool Flush();
+    // Flush in two halves, so that a caller can flush several schedulers in
+    // one wait: queues the marker and answers its ticket (0, nothing queued,
+    // on the scheduler thread), then blocks until the thread has passed it.
+    uint64_t PostMarker();
+    void WaitForMarker(uint64_t ticket);
     // Turns every queued entry of `owner` (not null) into a cancelled one,
     // including a read or write between two chunks, which then stops (an
     // engine read still running is waited for and its file closed).
@@ -127,6 +132,8 @@ private:
     void RunCancelled(S_ASYNC_REQUEST* request);
     void CancelMatching(void* owner, bool all);
     void FinishEntry(uint32_t slot);
+    // Announces the finished entries held back in m_heldSlots.
+    void ReleaseHeldSlots();
 
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     qmx::task::CManager* m_taskManager = nullptr;
@@ -140,6 +147,12 @@ private:
     qmx::system::CSemaphore* m_freeSlots = nullptr;  // one unit per free entry
     int32_t m_requestCount = 0;
     int32_t m_bufferSize = 0;
+    // Entries the thread has finished but not yet given back to m_freeSlots:
+    // they go back in runs of a quarter of the ring, so that a poster waiting
+    // for a slot wakes once a run rather than once an entry, and all of them
+    // before the thread waits for work, runs a client's function or queues
+    // an entry itself. Scheduler thread only.
+    int32_t m_heldSlots = 0;
 
     // Guards the ring's entries (except the progress words of the entry the
     // thread works on), the head and count, and the marker tickets.

@@ -40,6 +40,25 @@ constexpr int32_t kControllerNameLength = 64;
 // critical ... 6 idle; any other type is normal.
 int32_t PriorityIndexForType(int32_t priorityType);
 
+// A batch being handed to the workers. The controller queues one entry (the
+// marker's address) for each worker it wakes, up to one per task; a worker
+// that takes an entry claims the batch's tasks in array order until none is
+// left, so that a batch costs a few hand-offs rather than one per task. The
+// controller fills the record again only once every entry of the batch
+// before is done with.
+struct S_BATCH_RUN {
+    S_TASK marker;            // stands for the batch in the task queue; never run
+    S_TASK* tasks = nullptr;  // written by the controller before the entries are queued
+    uint32_t count = 0;
+    // The next task to claim: workers, relaxed (the queue hand-off orders
+    // the record before the claims).
+    alignas(64) std::atomic<uint32_t> next{0};
+    // Entries queued and not yet done with: set by the controller before it
+    // queues them, taken by each worker after its last claim (release), read
+    // by the controller before it fills the record again (acquire).
+    alignas(64) std::atomic<uint32_t> entries{0};
+};
+
 class CThread {
 public:
     CThread() = default;
@@ -80,11 +99,14 @@ class CWorkerThread final : public CThread {
 public:
     ~CWorkerThread() override;
 
+    // `batchRun` is the controller's batch record (its marker entries run
+    // the batch's tasks); null when the queue carries single tasks only.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
-                    CIndexQueue* taskQueue, system::CSemaphore* semaphore, int32_t priorityType,
-                    int32_t position);
+                    CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRun,
+                    int32_t priorityType, int32_t position);
     bool Step() override { return RunTask(); }
-    // Takes one task and runs it. A task that fails is counted; the worker
+    // Takes one entry and runs it: a task, or a batch's marker, for which it
+    // claims and runs the batch's tasks. A task that fails is counted; the worker
     // keeps serving, so that a failing task never shrinks the pool. When
     // another task is already queued the worker takes its unit at once and
     // stays busy for the next call.
@@ -96,8 +118,14 @@ public:
     uint32_t GetFailedTaskCount() const { return m_failedTasks.load(std::memory_order_relaxed); }
 
 private:
+    // Runs one task record and counts it.
+    void RunOne(S_TASK* task);
+    // Claims and runs the batch's tasks until none is left.
+    void RunBatchTasks();
+
     CIndexQueue* m_taskQueue = nullptr;
     system::CSemaphore* m_semaphore = nullptr;
+    S_BATCH_RUN* m_batchRun = nullptr;
     system::CEvent* m_event = nullptr;  // "qmx::task::Event", manual reset, initially set
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
@@ -166,6 +194,7 @@ private:
     S_COMMAND m_stopCommand{kCommandStop, nullptr};
     S_TASK m_notifyTask;
     S_TASK m_noOpTask;
+    S_BATCH_RUN m_batchRun;  // the batch the workers are claiming from
     // Tasks and commands ever submitted (client threads); each command
     // counts the tasks it brings (a barrier or wait-all its notify task).
     std::atomic<uint32_t> m_submitted{0};
