@@ -175,6 +175,9 @@ public:
     void SetSkinningMode(uint32_t mode);
     // The "mL2W" rows a draw sends; the pending dirty range is cut to them.
     void SetWorldRowCount(uint32_t rows);
+    // Raises that count to `rows` (never lowers it): rows uploaded after the
+    // skinning set-up are sent whole.
+    void WidenWorldRows(uint32_t rows);
     // Rebuilds the seven light arrays ("litDir" .. "litOcc") for the shader's
     // light limits (directional, point, spot, hemisphere slots) and sends the
     // used, changed ones straight into the display list

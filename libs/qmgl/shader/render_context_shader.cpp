@@ -219,4 +219,13 @@ void CRenderContext::SetWorldRowCount(uint32_t rows)
     }
 }
 
+void CRenderContext::WidenWorldRows(uint32_t rows)
+{
+    if (rows > kMaxWorldRows)
+        rows = kMaxWorldRows;
+    S_SHADER_PARAMETER& record = m_sets[kSetTransform]->Records()[kL2W];
+    if (record.elementCount < rows)
+        record.elementCount = static_cast<uint16_t>(rows);
+}
+
 }  // namespace qmgl

@@ -41,6 +41,11 @@ void CShader::UploadPalette(uint32_t boneCount, const Math::Vector4* rows)
         return;
     const uint64_t count = uint64_t{boneCount} * kPaletteRowsPerBone * (KeepsTwoMatricesPerBone() ? 2u : 1u);
     WriteBlockRows(m_context, kL2W, m_context->Storage().l2w, rows, count);
+    // The skinning set-up sized the rows for its bone count; a palette of
+    // two row sets per bone (motion kind 2 on a three-row variant) uploads
+    // more, and every row uploaded must reach the programs.
+    if (rows != nullptr)
+        m_context->WidenWorldRows(static_cast<uint32_t>(count < kL2WRows ? count : kL2WRows));
 }
 
 void CShader::UploadPreviousPalette(uint32_t boneCount, const Math::Vector4* rows)

@@ -161,4 +161,46 @@ TEST(ShaderPalette, TheNextApplySendsTheRowsToTheProgram)
     shader->ReleaseReference();
 }
 
+// The skinning set-up sizes "mL2W" for its bones and cuts what is pending
+// to that; rows uploaded after it (two row sets per bone on a three-row
+// variant) are sent whole.
+TEST(ShaderPalette, RowsUploadedAfterTheSkinningSetUpAreSentWhole)
+{
+    ShaderRig rig;
+    ASSERT_NE(rig.Load(PaletteSpec(0x60)), nullptr);
+    TestShader* shader = rig.Make();
+    ASSERT_TRUE(shader->Begin());
+    ASSERT_TRUE(shader->BeginPass(0));
+    shader->ApplyParameters();
+    rig.recorded.Take();
+    const auto worldRows = [&rig]() {
+        std::vector<DecodedCommand> rows;
+        for (const DecodedCommand& c : testsupport::CommandsWithOpcode(rig.recorded.Take(), DL_SET_CONSTANT_ARRAY_VS)) {
+            if (c.ByteOffset() == 0)
+                rows.push_back(c);
+        }
+        return rows;
+    };
+
+    ASSERT_TRUE(shader->UpdateInputVariant(0, 2, 96, 0));
+    const std::vector<Math::Vector4> rows = Rows(12, 1);
+    shader->UploadPalette(4, rows.data());  // two bones, two row sets each
+    shader->ApplyParameters();
+    std::vector<DecodedCommand> sent = worldRows();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ElementCount(), 12u) << "not cut to the set-up's six rows";
+    EXPECT_EQ(sent[0].FloatValues().back(), 12.0f);
+
+    // What is pending when the next set-up runs is still cut to its rows.
+    shader->MarkPaletteRows(0, 4);
+    ASSERT_TRUE(shader->UpdateInputVariant(0, 1, 96, 0));
+    shader->ApplyParameters();
+    sent = worldRows();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ElementCount(), 3u);
+    shader->EndPass();
+    shader->End();
+    shader->ReleaseReference();
+}
+
 }  // namespace
