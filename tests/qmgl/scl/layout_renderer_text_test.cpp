@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -307,8 +308,9 @@ public:
         out->style.outlineOn = outline ? 1 : 0;
         out->style.originX = 5.0f;
         out->style.originY = 1.0f;
-        out->place[0] = 30.0f;
-        out->place[1] = 40.0f;
+        // Main pass in its region, the shadow and outline passes in theirs.
+        const float places[3][2] = {{30.0f, 40.0f}, {30.0f, 50.0f}, {30.0f, 60.0f}};
+        std::memcpy(out->place, places, sizeof(places));
         out->position[0] = 105.0f;
         out->position[1] = 2.0f;
         return true;
@@ -339,8 +341,9 @@ struct BoxTextRig : RendererRig {
     }
 };
 
-// A box drawing from the offscreen target draws its text there at its
-// place, and its second showing moved by the second position less the
+// A box drawing from the offscreen target draws each pass of its text
+// there at the place the box gives that pass (the outline in its own
+// region), and its second showing moved by the second position less the
 // style's origin (100, 1). Boxes that draw from their own textures, or have
 // no text, queue nothing; a text refused (its outline source missing)
 // takes its second showing with it.
@@ -362,7 +365,7 @@ TEST(LayoutRendererText, TextBoxesQueueTheirOffscreenTextsBeforeTheWalk)
     {
         // The second showing lacks its outline source: only the first draws.
         BoxTextRig r([](FakeOffscreenBox& b) { b.outline = true; });
-        EXPECT_EQ(r.Draw(), (std::vector<LoggedPass>{{2, 6, kOutlineSource, 30, 40, true},
+        EXPECT_EQ(r.Draw(), (std::vector<LoggedPass>{{2, 6, kOutlineSource, 30, 60, true},
                                                       {4, 6, kMainSource, 30, 40, true}}));
     }
 }
