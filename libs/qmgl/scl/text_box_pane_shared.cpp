@@ -78,8 +78,10 @@ bool CTextBoxPane::DrawThroughSharedArea(CLayoutRenderer* context, const char16_
         PlaceQuad(&m_layerQuads[layer], &m_regions[layer + 1]);
         m_layerItems[layer].SetAlpha(alpha);
     }
-    // The main quad, then the second and third. All of them or none: a
-    // list without room for the set refuses it before any is added.
+    // The second and third quad (shadow and outline), then the main quad
+    // over them, as the render-target path draws its parts under the main
+    // text; drawn after it, the shadow would cover the text. All of them or
+    // none: a list without room for the set refuses it before any is added.
     const bool copy = (GetFlags() & kPaneFactoryMode) != 0;
     uint64_t copyBytes = 0;
     uint32_t quads = 0;
@@ -91,10 +93,11 @@ bool CTextBoxPane::DrawThroughSharedArea(CLayoutRenderer* context, const char16_
         copyBytes += AlignBlock16(item.GetSnapshotSize()) + AlignBlock16(quad.GetSnapshotSize());
         ++quads;
     }
-    bool added = context->HasRoomFor(quads, copyBytes) && context->AddQuad(&m_mainQuad, &m_item, copy, nullptr);
+    bool added = context->HasRoomFor(quads, copyBytes);
     for (int32_t layer = 0; added && layer < 2; ++layer)
         if (wanted[layer + 1])
             added = context->AddQuad(&m_layerQuads[layer], &m_layerItems[layer], copy, nullptr);
+    added = added && context->AddQuad(&m_mainQuad, &m_item, copy, nullptr);
     if (added)
         return true;
     // Undone: a node a list already keeps without copying it now answers

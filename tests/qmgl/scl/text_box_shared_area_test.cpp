@@ -84,13 +84,13 @@ TEST(TextBoxSharedArea, ADrawRequestsTheRegionsAndShowsRegionZeroThroughTheMainQ
     EXPECT_EQ(renderer.regionRequests, paneSized);
     EXPECT_EQ(r.queue->GetPendingCount(), 0u);  // no render job
     EXPECT_FALSE(IsChanged(pane));
-    // The main quad with the text draw node, then the second and third with
-    // their texture-draw nodes.
+    // The second and third quad with their texture-draw nodes, then the
+    // main quad with the text draw node over them.
     ASSERT_EQ(renderer.submissions.size(), 3u);
-    EXPECT_EQ(renderer.submissions[0].item, pane->GetDrawItem());
-    EXPECT_EQ(renderer.submissions[1].item, pane->GetLayerItem(0));
-    EXPECT_EQ(renderer.submissions[2].item, pane->GetLayerItem(1));
-    ASSERT_NE(renderer.submissions[0].geometry, nullptr);
+    EXPECT_EQ(renderer.submissions[0].item, pane->GetLayerItem(0));
+    EXPECT_EQ(renderer.submissions[1].item, pane->GetLayerItem(1));
+    EXPECT_EQ(renderer.submissions[2].item, pane->GetDrawItem());
+    ASSERT_NE(renderer.submissions[2].geometry, nullptr);
 
     // Pane accessors and the item answer the regions the renderer gave.
     ExpectRegion(pane, 0, 0, 0);
@@ -103,7 +103,7 @@ TEST(TextBoxSharedArea, ADrawRequestsTheRegionsAndShowsRegionZeroThroughTheMainQ
     EXPECT_TRUE(item->DrawsFromTextTarget());
 
     // The main quad samples region 0 of the area.
-    auto* quad = static_cast<CQuadGeometry*>(renderer.submissions[0].geometry);
+    auto* quad = static_cast<CQuadGeometry*>(renderer.submissions[2].geometry);
     EXPECT_FLOAT_EQ(quad->GetTexCoords()[0].u, 0.0f);
     EXPECT_FLOAT_EQ(quad->GetTexCoords()[0].v, 0.0f);
     EXPECT_FLOAT_EQ(quad->GetTexCoords()[3].u, 100.0f / kAreaWidth);
@@ -162,9 +162,10 @@ TEST(TextBoxSharedArea, ADrawRequestsTheRegionsAndShowsRegionZeroThroughTheMainQ
     pane->ReleaseReference();
 }
 
-// The second and third quads lie on regions 1 and 2 and show only their
-// region: their nodes have no part textures and no texts of their own, and
-// take the pane's alpha. The shadow and outline passes go into those
+// The second and third quads lie on regions 1 and 2, are drawn before the
+// main quad (under it, as the render-target path draws its parts) and show
+// only their region: their nodes have no part textures and no texts of
+// their own, and take the pane's alpha. The shadow and outline passes go into those
 // regions, so a box without them draws neither (as without the targets).
 TEST(TextBoxSharedArea, TheSecondAndThirdQuadsShowTheShadowAndOutlineRegions)
 {
@@ -183,11 +184,14 @@ TEST(TextBoxSharedArea, TheSecondAndThirdQuadsShowTheShadowAndOutlineRegions)
         renderer.nextRegionX = 20;
         ASSERT_TRUE(pane->Draw(&renderer, false));
         ASSERT_EQ(renderer.submissions.size(), layers ? 3u : 1u);
-        for (uint32_t n = 1; n < renderer.submissions.size(); ++n) {
+        EXPECT_EQ(renderer.submissions.back().item, pane->GetDrawItem());  // the main quad last
+        for (uint32_t n = 0; n + 1 < renderer.submissions.size(); ++n) {
             auto* quad = static_cast<CQuadGeometry*>(renderer.submissions[n].geometry);
             ASSERT_NE(quad, nullptr);
-            EXPECT_NE(quad, renderer.submissions[0].geometry);
-            const float left = static_cast<float>(20 + 104 * n) / kAreaWidth;
+            EXPECT_NE(quad, renderer.submissions.back().geometry);
+            EXPECT_EQ(renderer.submissions[n].item, pane->GetLayerItem(static_cast<int32_t>(n)));
+            // Region n + 1: the second quad on region 1, the third on region 2.
+            const float left = static_cast<float>(20 + 104 * (n + 1)) / kAreaWidth;
             EXPECT_FLOAT_EQ(quad->GetTexCoords()[0].u, left) << n;
             EXPECT_FLOAT_EQ(quad->GetTexCoords()[3].u, left + 100.0f / kAreaWidth) << n;
             EXPECT_FLOAT_EQ(quad->GetTexCoords()[3].v, 20.0f / kAreaHeight) << n;
@@ -224,10 +228,11 @@ TEST(TextBoxSharedArea, TheSecondAndThirdQuadsShowTheShadowAndOutlineRegions)
     }
 }
 
-// A refusal of the second or third quad undoes the path: the regions are
-// given back, the text stays changed, and the nodes the list already took
-// without copying them answer that they draw nothing.
-TEST(TextBoxSharedArea, ARefusedSecondOrThirdQuadUndoesThePath)
+// A quad refused after others of the same draw were taken (the third, or
+// the main quad) undoes the path: the regions are given back, the text
+// stays changed, and the nodes the list already took without copying them
+// answer that they draw nothing.
+TEST(TextBoxSharedArea, AQuadRefusedAfterOthersWereTakenUndoesThePath)
 {
     SharedAreaRig r;
     for (const int32_t refuseAfter : {1, 2}) {
