@@ -112,7 +112,8 @@ public:
     // changed) and handed over directly: the answer is the renderer's. With
     // them a changed text is posted as a render job and the main quad shows
     // the targets; from the shared area the regions are requested anew and
-    // the main quad shows region 0. Those two answer true, and a refusal
+    // the second and third quad show regions 1 and 2 (shadow and outline)
+    // under the main quad on region 0. Those two answer true, and a refusal
     // leaves the text marked changed so that the next draw tries again.
     bool Draw(CLayoutRenderer* context, bool flag) override;
     // The base update, then the scroller's step (a moving text is a changed
