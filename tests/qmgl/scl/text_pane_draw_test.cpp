@@ -19,6 +19,7 @@
 #include "qmgl/scl/text/text_style.h"
 #include "qmgl/scl/text_draw_item.h"
 #include "qmgl/scl/text_pane.h"
+#include "layout_renderer_rig.h"
 #include "support/aligned_buffer.h"
 #include "support/layout_geometry_sink.h"
 #include "support/recording_allocator.h"
@@ -370,13 +371,7 @@ TEST(TextPane, DirectChunksOnAListThatKeepsPointersEachDrawTheirOwnCommands)
         testsupport::RecordingAllocator heap;
         CLayoutDisplay* display = CLayoutDisplay::Create(&heap);
         ASSERT_NE(display, nullptr);
-        S_DRAW_RING_SETUP setup;
-        setup.count = 1;
-        setup.nodesPerList = 16;
-        setup.textureSlots = 8;
-        setup.vertexStride = 40;
-        setup.vertexBytes = 0x4000;
-        setup.indexBytes = 0x1000;
+        S_DRAW_RING_SETUP setup = scltest::RendererRingSetup(0);
         setup.snapshotBytes = snapshotBytes;
         ASSERT_TRUE(display->SetupRing(nullptr, setup));
         CTextPane* pane = r.Make(200, 100, 2);
