@@ -24,7 +24,7 @@ struct S_TEXT_BOX_LAYOUT {
 struct S_TEXT_BOX_TEXT {
     const void* sources[3];  // main, shadow, outline: glyph sources of the text drawer
     S_TEXT_STYLE style;
-    float place[2];          // where the text starts in the target (pixels)
+    float place[3][2];       // where each pass starts in the target (pixels): main, shadow, outline
     const uint8_t* text;     // its glyph records
     uint32_t length;
     float position[2];       // the second text: where it starts on the box

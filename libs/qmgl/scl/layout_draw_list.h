@@ -209,7 +209,7 @@ public:
     }
     int32_t GetMaskCount() const { return m_maskCount; }
     bool IsRecording() const { return m_recording != 0; }
-    bool CopiesItems() const { return m_copyItems != 0; }
+    bool CopiesItems() const override { return m_copyItems != 0; }
     S_BUMP_BLOCK& GetBumpBlock() { return m_bump; }
     bool HasView() const { return m_viewValid != 0; }
     int32_t GetViewMode() const { return m_viewMode; }

@@ -79,6 +79,9 @@ public:
     // Whether `items` more items with `copyBytes` of copies (snapshots and
     // geometry copies, each 16-byte aligned) fit; a renderer without limits
     // always has room.
+    // Whether an added item is copied (so that the caller may change it for
+    // its next quad); a builder that keeps the pointers answers false.
+    virtual bool CopiesItems() const { return true; }
     virtual bool HasRoomFor(uint32_t items, uint64_t copyBytes) const
     {
         (void)items;

@@ -259,7 +259,9 @@ bool CLayoutListRenderer::DrawOffscreenText()
 
 // The offscreen texts of a text box that draws from the offscreen text
 // target: its text, and when that is taken its second showing, placed by
-// the second text's position relative to the style's origin.
+// the second text's position relative to the style's origin. Each pass
+// starts where the box says: the main pass in its main region, the shadow
+// and outline passes in their own regions when it holds them.
 void CLayoutListRenderer::PrepareTextBox(const ITextBoxDrawItem& box, bool validateOnly, bool check)
 {
     S_TEXT_BOX_TEXT text{};
@@ -268,8 +270,8 @@ void CLayoutListRenderer::PrepareTextBox(const ITextBoxDrawItem& box, bool valid
     S_LAYOUT_TEXT_RECORD record{};
     for (uint32_t n = 0; n < 3; ++n) {
         record.sources[n] = text.sources[n];
-        record.positions[n][0] = static_cast<int32_t>(text.place[0]);
-        record.positions[n][1] = static_cast<int32_t>(text.place[1]);
+        record.positions[n][0] = static_cast<int32_t>(text.place[n][0]);
+        record.positions[n][1] = static_cast<int32_t>(text.place[n][1]);
     }
     record.style = text.style;
     record.text = text.text;
@@ -283,8 +285,8 @@ void CLayoutListRenderer::PrepareTextBox(const ITextBoxDrawItem& box, bool valid
     const float dy = second.position[1] - second.style.originY;
     for (uint32_t n = 0; n < 3; ++n) {
         record.sources[n] = second.sources[n];
-        record.positions[n][0] = static_cast<int32_t>(second.place[0] + dx);
-        record.positions[n][1] = static_cast<int32_t>(second.place[1] + dy);
+        record.positions[n][0] = static_cast<int32_t>(second.place[n][0] + dx);
+        record.positions[n][1] = static_cast<int32_t>(second.place[n][1] + dy);
     }
     record.style = second.style;
     record.text = second.text;

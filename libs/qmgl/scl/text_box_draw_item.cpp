@@ -115,7 +115,13 @@ void CTextBoxItem::GetTextureScale(float out[2]) const
 
 int32_t CTextBoxItem::GetQuadKind() const
 {
-    return m_source.GetPane()->GetKindCode() == m_drawingKind ? kQuadText : kQuadNotDrawable;
+    if (m_source.GetPane()->GetKindCode() != m_drawingKind)
+        return kQuadNotDrawable;
+    // A node drawing from the shared area whose region was given back (a
+    // later quad of the same draw was refused) would show the whole area.
+    if (DrawsFromTextTarget() && !m_box->HoldsRegion(m_layer))
+        return kQuadNotDrawable;
+    return kQuadText;
 }
 
 bool CTextBoxItem::GetStyleSwitch() const

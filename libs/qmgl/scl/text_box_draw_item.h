@@ -82,6 +82,13 @@ public:
     virtual bool IsScrolledOutside() const = 0;
     virtual void GetScrollOffset(float out[2]) const = 0;
     virtual void GetTextureRegion(uint32_t index, S_TEXT_TEXTURE_REGION* out) const = 0;
+    // Whether the last draw holds region `index` of the shared area (a
+    // source without the area answers true).
+    virtual bool HoldsRegion(uint32_t index) const
+    {
+        (void)index;
+        return true;
+    }
     // The glyph buffer; all null and 0 without one.
     virtual S_GLYPH_BUFFER GetGlyphBuffer() const = 0;
     // The values that place the first part quad.
@@ -106,11 +113,19 @@ public:
 
     // Drawn as text only while the pane's kind byte is `drawingKind` (the
     // text box's, or a text pane's own); a derived kind does not inherit it.
-    CTextBoxItem(CPane* pane, const ITextBoxItemSource* box, uint8_t drawingKind = kTextBoxKind)
-        : CPaneBoundItem<ITextQuadDrawItem>(pane, 0, nullptr), m_box(box), m_drawingKind(drawingKind)
+    // Layer 0 is the text draw node (the main quad); layers 1 and 2 are the
+    // texture-draw nodes of the second and third quad, which show their own
+    // texture (or region) only: no part quads and no texts of their own.
+    CTextBoxItem(CPane* pane, const ITextBoxItemSource* box, uint8_t drawingKind = kTextBoxKind, uint8_t layer = 0)
+        : CPaneBoundItem<ITextQuadDrawItem>(pane, 0, nullptr), m_box(box), m_drawingKind(drawingKind),
+          m_layer(layer)
     {
     }
     void SetDrawingKind(uint8_t kind) { m_drawingKind = kind; }
+    uint8_t GetLayer() const { return m_layer; }
+    // A texture-draw node's alpha (0-1); the text draw node answers the pane's.
+    void SetAlpha(float alpha) { m_alpha = alpha; }
+    float GetAlphaScale() const override { return m_layer == 0 ? m_source.GetAlphaScale() : m_alpha; }
 
     int32_t GetDrawKind() const override { return kDrawKindQuad; }
     IDrawItem* WriteSnapshot(void* memory) const override;
@@ -122,17 +137,18 @@ public:
     int32_t GetQuadKind() const override;
     int32_t GetQuadExtra() const override { return 0; }
 
-    const void* GetFirstPartTexture() const override { return m_box->GetRenderTexture(1); }
-    const void* GetSecondPartTexture() const override { return m_box->GetRenderTexture(2); }
+    const void* GetFirstPartTexture() const override { return m_layer == 0 ? m_box->GetRenderTexture(1) : nullptr; }
+    const void* GetSecondPartTexture() const override { return m_layer == 0 ? m_box->GetRenderTexture(2) : nullptr; }
     bool DrawsFromTextTarget() const override;
     void GetPartLayout(float out[4]) const override { m_box->GetPartLayout(out); }
-    // The box's texts while it draws from the shared area.
+    // The box's texts while it draws from the shared area (the main node
+    // queues them for all three regions).
     bool GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const override
     {
-        return DrawsFromTextTarget() && m_box->GetOffscreenText(index, out);
+        return m_layer == 0 && DrawsFromTextTarget() && m_box->GetOffscreenText(index, out);
     }
 
-    const void* GetMainTexture() const override { return m_box->GetRenderTexture(0); }
+    const void* GetMainTexture() const override { return m_box->GetRenderTexture(m_layer); }
     bool HasExternalTexture() const override { return m_box->HasExternalTexture(); }
     bool GetStyleSwitch() const override;
     int32_t GetStyleMode() const override;
@@ -150,6 +166,8 @@ public:
 private:
     const ITextBoxItemSource* m_box;
     uint8_t m_drawingKind;
+    uint8_t m_layer;
+    float m_alpha = 1.0f;
 };
 
 // The text quad's snapshot. Behind the fixed part: the matrix, at least one

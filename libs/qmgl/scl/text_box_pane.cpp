@@ -25,6 +25,8 @@ CTextBoxPane::CTextBoxPane(const LayoutArena& arena, const S_PANE_BLOCK& block, 
     : CPane(arena, block.source, block.name, block.text, kKind, block.world, block.local, ownStorage, 1, nullptr),
       m_mainQuad(this, true),
       m_item(this, this),
+      m_layerQuads{CQuadGeometry(this, true), CQuadGeometry(this, true)},
+      m_layerItems{CTextBoxItem(this, this, kKind, 1), CTextBoxItem(this, this, kKind, 2)},
       m_scrollerAccess(this),
       m_extentAccess(this),
       m_fitAccess(this)
@@ -190,14 +192,26 @@ bool CTextBoxPane::HasAnimationTarget(int32_t /*target*/, int32_t category) cons
     return category >= 0 && category < 32 && (kTextBoxGroups & (1u << category)) != 0;
 }
 
+uint32_t CTextBoxPane::GetSharedLayerCount() const
+{
+    if (!IsSharedAreaOn())
+        return 0;
+    return (m_wantLayers[0] ? 1u : 0u) + (m_wantLayers[1] ? 1u : 0u);
+}
+
+// From the shared area the second and third quad draw beside the main one.
 uint64_t CTextBoxPane::GetVertexBytes() const
 {
-    return uint64_t{kCorners} * GetLayoutRenderSettings().GetVertexStride();
+    return uint64_t{kCorners} * (1 + GetSharedLayerCount()) * GetLayoutRenderSettings().GetVertexStride();
 }
 
 uint64_t CTextBoxPane::GetCacheBytes() const
 {
-    return uint64_t{m_mainQuad.GetSnapshotSize()} + m_item.GetSnapshotSize();
+    uint64_t bytes = uint64_t{m_mainQuad.GetSnapshotSize()} + m_item.GetSnapshotSize();
+    for (int32_t layer = 0; layer < 2; ++layer)
+        if (IsSharedAreaOn() && m_wantLayers[layer])
+            bytes += uint64_t{m_layerQuads[layer].GetSnapshotSize()} + m_layerItems[layer].GetSnapshotSize();
+    return bytes;
 }
 
 void CTextBoxPane::SetText(const char16_t* text, int32_t length)

@@ -112,7 +112,8 @@ public:
     // changed) and handed over directly: the answer is the renderer's. With
     // them a changed text is posted as a render job and the main quad shows
     // the targets; from the shared area the regions are requested anew and
-    // the main quad shows region 0. Those two answer true, and a refusal
+    // the second and third quad show regions 1 and 2 (shadow and outline)
+    // under the main quad on region 0. Those two answer true, and a refusal
     // leaves the text marked changed so that the next draw tries again.
     bool Draw(CLayoutRenderer* context, bool flag) override;
     // The base update, then the scroller's step (a moving text is a changed
@@ -184,6 +185,8 @@ public:
     const CTextBoxSlots& GetSlots() const { return m_slots; }
     const CTextBoxTargets& GetTargets() const { return m_targets; }
     IDrawItem* GetDrawItem() { return &m_item; }
+    // The texture-draw node of the second (0) or third (1) quad.
+    IDrawItem* GetLayerItem(int32_t layer) { return layer == 0 || layer == 1 ? &m_layerItems[layer] : nullptr; }
 
     // ---- ITextBoxItemSource ----
     const void* GetRenderTexture(uint32_t index) const override;
@@ -196,6 +199,7 @@ public:
     bool IsScrolledOutside() const override;
     void GetScrollOffset(float out[2]) const override;
     void GetTextureRegion(uint32_t index, S_TEXT_TEXTURE_REGION* out) const override;
+    bool HoldsRegion(uint32_t index) const override { return index < kRegionSlots && (m_regionMask >> index & 1u) != 0; }
     bool GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const override;
     S_GLYPH_BUFFER GetGlyphBuffer() const override { return S_GLYPH_BUFFER{}; }
     void GetPartLayout(float out[4]) const override;
@@ -225,7 +229,12 @@ private:
     // The glyphs are drawn directly (the external texture aside).
     bool DrawsGlyphs() const;
     bool DrawThroughSharedArea(CLayoutRenderer* context, const char16_t* text);
-    void PlaceMainQuad(const S_TEXT_TEXTURE_REGION* region);
+    // Puts `quad` on `region` of the shared area; null: the whole texture.
+    void PlaceQuad(CQuadGeometry* quad, const S_TEXT_TEXTURE_REGION* region);
+    void PlaceMainQuad(const S_TEXT_TEXTURE_REGION* region) { PlaceQuad(&m_mainQuad, region); }
+    void ForgetRegions();
+    // The second and third quads a shared-area draw adds (0 without the area).
+    uint32_t GetSharedLayerCount() const;
     bool MakeDirectRecord();
     void DestroyDirectRecord();
     CTextDrawItem* AllocateDirectRecord() const;
@@ -253,6 +262,9 @@ private:
     int32_t m_measuredLines = 0;
     CQuadGeometry m_mainQuad;
     CTextBoxItem m_item;
+    // The second and third quad and their texture-draw nodes (shared area).
+    CQuadGeometry m_layerQuads[2];
+    CTextBoxItem m_layerItems[2];
     CTextBoxSlots m_slots;
     CTextBoxTargets m_targets;
     CTexture* m_externalTexture = nullptr;

@@ -297,15 +297,7 @@ bool CTextBoxPane::LayOutText(const char16_t* text, bool direct)
     return true;
 }
 
-void CTextBoxPane::CopyDirectRecord(CTextDrawItem& from, CTextDrawItem* to)
-{
-    *to->GetMutableDirectText() = from.GetDirectText();
-    *to->GetMutableMatrix() = *from.GetWorldMatrix();
-    *to->GetMutableRenderState() = *from.GetMutableRenderState();
-    *to->GetStyle() = *from.GetStyle();
-    to->SetMaskUse(from.IsMasked());
-    to->SetMaskId(from.GetMaskNumber());
-}
+void CTextBoxPane::CopyDirectRecord(CTextDrawItem& from, CTextDrawItem* to) { CopyTextDrawState(from, to); }
 
 void CTextBoxPane::FillDirectRecord()
 {

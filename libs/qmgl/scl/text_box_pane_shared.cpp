@@ -1,6 +1,7 @@
 // The text box with the shared text area: whether it draws from it, the
-// regions a draw requests and the main quad placed on region 0, and the
-// text the renderer draws into the area before its walk.
+// regions a draw requests with the main, second and third quad placed on
+// them, and the text the renderer draws into the area before its walk (its
+// main, shadow and outline pass each into its own region).
 #include <cstring>
 
 #include "qmgl/scl/layout_renderer.h"
@@ -16,9 +17,9 @@ bool CTextBoxPane::WantsSharedArea() const
            GetHeight() > 0 && GetWidth() <= m_services.sharedArea[0] && GetHeight() <= m_services.sharedArea[1];
 }
 
-void CTextBoxPane::PlaceMainQuad(const S_TEXT_TEXTURE_REGION* region)
+void CTextBoxPane::PlaceQuad(CQuadGeometry* quad, const S_TEXT_TEXTURE_REGION* region)
 {
-    S_TEXCOORD* corners = m_mainQuad.GetTexCoords();
+    S_TEXCOORD* corners = quad->GetTexCoords();
     GetDefaultTextureQuad(&corners[0], &corners[1], &corners[2], &corners[3]);
     if (region == nullptr)
         return;
@@ -34,11 +35,19 @@ void CTextBoxPane::PlaceMainQuad(const S_TEXT_TEXTURE_REGION* region)
     }
 }
 
+void CTextBoxPane::ForgetRegions()
+{
+    m_regionMask = 0;
+    std::memset(m_regions, 0, sizeof(m_regions));
+    PlaceMainQuad(nullptr);
+    for (CQuadGeometry& quad : m_layerQuads)
+        PlaceQuad(&quad, nullptr);
+}
+
 bool CTextBoxPane::DrawThroughSharedArea(CLayoutRenderer* context, const char16_t* text)
 {
     // The regions of the last draw belonged to the area as it was then.
-    m_regionMask = 0;
-    std::memset(m_regions, 0, sizeof(m_regions));
+    ForgetRegions();
     if (context == nullptr || m_services.fonts == nullptr)
         return false;
     if ((m_slots.GetFlags() & kFlagChanged) != 0 || m_sharedText.commands == nullptr) {
@@ -64,11 +73,36 @@ bool CTextBoxPane::DrawThroughSharedArea(CLayoutRenderer* context, const char16_
     std::memcpy(m_regions, regions, sizeof(m_regions));
     m_regionMask = mask;
     PlaceMainQuad(&m_regions[0]);
-    if (context->AddQuad(&m_mainQuad, &m_item, (GetFlags() & kPaneFactoryMode) != 0, nullptr))
+    const float alpha = static_cast<float>(GetEffectiveAlpha()) / 255.0f;
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        PlaceQuad(&m_layerQuads[layer], &m_regions[layer + 1]);
+        m_layerItems[layer].SetAlpha(alpha);
+    }
+    // The second and third quad (shadow and outline), then the main quad
+    // over them, as the render-target path draws its parts under the main
+    // text; drawn after it, the shadow would cover the text. All of them or
+    // none: a list without room for the set refuses it before any is added.
+    const bool copy = (GetFlags() & kPaneFactoryMode) != 0;
+    uint64_t copyBytes = 0;
+    uint32_t quads = 0;
+    for (uint32_t n = 0; n < kRegionSlots; ++n) {
+        if (!wanted[n])
+            continue;
+        const CQuadGeometry& quad = n == 0 ? m_mainQuad : m_layerQuads[n - 1];
+        const CTextBoxItem& item = n == 0 ? m_item : m_layerItems[n - 1];
+        copyBytes += AlignBlock16(item.GetSnapshotSize()) + AlignBlock16(quad.GetSnapshotSize());
+        ++quads;
+    }
+    bool added = context->HasRoomFor(quads, copyBytes);
+    for (int32_t layer = 0; added && layer < 2; ++layer)
+        if (wanted[layer + 1])
+            added = context->AddQuad(&m_layerQuads[layer], &m_layerItems[layer], copy, nullptr);
+    added = added && context->AddQuad(&m_mainQuad, &m_item, copy, nullptr);
+    if (added)
         return true;
-    m_regionMask = 0;
-    std::memset(m_regions, 0, sizeof(m_regions));
-    PlaceMainQuad(nullptr);
+    // Undone: a node a list already keeps without copying it now answers
+    // that it holds no region and is stepped over.
+    ForgetRegions();
     return false;
 }
 
@@ -79,12 +113,18 @@ bool CTextBoxPane::GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const
     *out = S_TEXT_BOX_TEXT{};
     const char16_t* text = GetCurrentText();
     GetJobStyle(&out->style, text);
-    // The shadow and outline passes draw the same commands under the main
-    // pass, into the main region.
-    for (const void*& source : out->sources)
-        source = &m_sharedText;
-    out->place[0] = static_cast<float>(m_regions[0].words[0]);
-    out->place[1] = static_cast<float>(m_regions[0].words[1]);
+    // As into the render targets: the main pass into the main region, the
+    // shadow pass into the second and the outline pass into the third. A
+    // pass without its region is not drawn (as without its target).
+    const uint8_t passOn[2] = {out->style.shadowOn, out->style.outlineOn};
+    for (uint32_t n = 0; n < kRegionSlots; ++n) {
+        const bool held = (m_regionMask >> n & 1u) != 0;
+        out->sources[n] = held ? &m_sharedText : nullptr;
+        out->place[n][0] = static_cast<float>(m_regions[n].words[0]);
+        out->place[n][1] = static_cast<float>(m_regions[n].words[1]);
+    }
+    out->style.shadowOn = out->sources[1] != nullptr ? passOn[0] : 0;
+    out->style.outlineOn = out->sources[2] != nullptr ? passOn[1] : 0;
     out->text = reinterpret_cast<const uint8_t*>(m_sharedText.commands);
     out->length = static_cast<uint32_t>(m_sharedText.count);
     if (index == 1)

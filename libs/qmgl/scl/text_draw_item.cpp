@@ -125,4 +125,14 @@ void CTextDrawItem::GetTextStyle(S_TEXT_STYLE* out) const
     out->text = m_text;
 }
 
+void CopyTextDrawState(CTextDrawItem& from, CTextDrawItem* to)
+{
+    *to->GetMutableDirectText() = from.GetDirectText();
+    *to->GetMutableMatrix() = *from.GetWorldMatrix();
+    *to->GetMutableRenderState() = *from.GetMutableRenderState();
+    *to->GetStyle() = *from.GetStyle();
+    to->SetMaskUse(from.IsMasked());
+    to->SetMaskId(from.GetMaskNumber());
+}
+
 }  // namespace qmgl::scl

@@ -119,4 +119,8 @@ private:
     S_DIRECT_TEXT m_direct;
 };
 
+// Copies what `from` draws with (its direct text, matrix, render state,
+// style and mask) into `to`.
+void CopyTextDrawState(CTextDrawItem& from, CTextDrawItem* to);
+
 }  // namespace qmgl::scl

@@ -26,6 +26,7 @@
 namespace qmgl {
 class CGraphicsDevice;
 class CTexture;
+class IMemoryAllocator;
 }  // namespace qmgl
 
 namespace qmgl::scl {
@@ -285,12 +286,21 @@ protected:
 private:
     bool DrawThroughTexture(CLayoutRenderer* context);
     bool DrawDirect(CLayoutRenderer* context);
+    // The items of chunks 1 .. count - 1 for a builder that keeps pointers
+    // (chunk 0 takes the pane's own item); false without memory.
+    bool EnsureChunkItems(uint32_t count);
+    CTextDrawItem* GetChunkItem(uint32_t index) const;
+    void ReleaseChunkItems();
 
     CTextPaneBuffers m_buffers;
     SRenderState m_renderState;
     CTextQuadJob m_job;
     CTextBoxItem m_node;
     CTextDrawItem* m_textObject = nullptr;
+    uint8_t* m_chunkItems = nullptr;  // m_chunkCapacity items, GetTextObjectRoom() apart
+    uint32_t m_chunkCapacity = 0;
+    IMemoryAllocator* m_chunkMemory = nullptr;   // where m_chunkItems came from
+    CAllocatorHolder* m_storageHolder = nullptr;  // counted: the storage PrepareStorage gave
     CTexture* m_texture = nullptr;  // counted
     bool m_attachments = false;
 };

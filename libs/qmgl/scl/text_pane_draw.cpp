@@ -3,8 +3,10 @@
 #include <cmath>
 #include <new>
 
+#include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_render_settings.h"
 #include "qmgl/scl/layout_renderer.h"
@@ -152,6 +154,10 @@ void CTextPane::DestroyAttachments()
 {
     // Reset releases the buffers' storage and restores their values.
     m_buffers.Reset();
+    ReleaseChunkItems();
+    if (m_storageHolder != nullptr)
+        CAllocatorHolder::Drop(m_storageHolder);
+    m_storageHolder = nullptr;
     if (m_attachments) {
         if (m_textObject != nullptr)
             m_textObject->~CTextDrawItem();
@@ -177,6 +183,13 @@ bool CTextPane::PrepareStorage(uint32_t childCount, uint32_t trackCount, CAlloca
 {
     if (!CPane::PrepareStorage(childCount, trackCount, holder))
         return false;
+    if (holder != nullptr && holder != m_storageHolder) {
+        CAllocatorHolder::Retain(holder);
+        ReleaseChunkItems();
+        if (m_storageHolder != nullptr)
+            CAllocatorHolder::Drop(m_storageHolder);
+        m_storageHolder = holder;
+    }
     return m_buffers.Setup(holder);
 }
 
@@ -255,19 +268,72 @@ bool CTextPane::DrawDirect(CLayoutRenderer* context)
     const S_TEXT_COMMAND* commands = m_buffers.Commands().At(0);
     const uint32_t total = m_buffers.Commands().GetCount();
     IQueue<uint32_t>& ends = m_buffers.ChunkEnds();
+    // A builder that keeps the pointer would draw the last chunk for every
+    // entry: there each chunk after the first gets an item of its own.
+    const bool ownItems = !context->CopiesItems() && ends.GetCount() > 1;
+    if (ownItems && !EnsureChunkItems(ends.GetCount()))
+        return false;
     uint32_t previous = 0;
     uint32_t end = 0;
+    uint32_t chunk = 0;
     while (ends.Pop(&end)) {
         // A queued end is never past the buffer nor before the last one.
         if (end > total || end < previous)
             return false;
-        direct->commands = commands + previous;
-        direct->commandCount = end - previous;
-        if (!context->AddQuad(nullptr, m_textObject, false, nullptr))
+        CTextDrawItem* item = ownItems && chunk > 0 ? GetChunkItem(chunk - 1) : m_textObject;
+        if (item != m_textObject)
+            CopyTextDrawState(*m_textObject, item);
+        S_DIRECT_TEXT* text = item->GetMutableDirectText();
+        text->commands = commands + previous;
+        text->commandCount = end - previous;
+        if (!context->AddQuad(nullptr, item, false, nullptr))
             return false;
         previous = end;
+        ++chunk;
     }
     return true;
+}
+
+bool CTextPane::EnsureChunkItems(uint32_t count)
+{
+    constexpr uint64_t kChunkItemAlignment = 16;
+    const uint32_t needed = count - 1;
+    if (needed <= m_chunkCapacity)
+        return true;
+    ReleaseChunkItems();
+    const uint64_t room = GetTextObjectRoom();
+    const uint64_t bytes = room * needed;
+    if (bytes > UINT32_MAX)
+        return false;
+    // The pane's storage, or the global memory for a pane without it.
+    CAllocatorHolder* holder = m_storageHolder != nullptr ? m_storageHolder : GetGlobalAllocator();
+    IMemoryAllocator* memory = holder != nullptr ? holder->GetAllocator() : nullptr;
+    void* block = memory != nullptr ? memory->AllocateAligned(bytes, kChunkItemAlignment, &kLayoutTag) : nullptr;
+    if (block == nullptr)
+        return false;
+    m_chunkItems = static_cast<uint8_t*>(block);
+    m_chunkMemory = memory;
+    for (uint32_t i = 0; i < needed; ++i)
+        CTextDrawItem::Create(m_chunkItems + room * i, 0, 0, nullptr);
+    m_chunkCapacity = needed;
+    return true;
+}
+
+CTextDrawItem* CTextPane::GetChunkItem(uint32_t index) const
+{
+    return std::launder(reinterpret_cast<CTextDrawItem*>(m_chunkItems + GetTextObjectRoom() * index));
+}
+
+void CTextPane::ReleaseChunkItems()
+{
+    if (m_chunkItems == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_chunkCapacity; ++i)
+        GetChunkItem(i)->~CTextDrawItem();
+    m_chunkMemory->Free(m_chunkItems);
+    m_chunkItems = nullptr;
+    m_chunkMemory = nullptr;
+    m_chunkCapacity = 0;
 }
 
 }  // namespace qmgl::scl

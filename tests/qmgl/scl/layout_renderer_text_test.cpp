@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -16,7 +17,10 @@
 #include "qmgl/scl/text/text_command.h"
 #include "qmgl/scl/text/text_style.h"
 #include "qmgl/scl/text_draw_item.h"
+#include "qmgl/scl/text_box_pane.h"
+#include "recording_renderer.h"
 #include "support/fake_draw_items.h"
+#include "text_box_test_rig.h"
 
 namespace {
 
@@ -307,8 +311,9 @@ public:
         out->style.outlineOn = outline ? 1 : 0;
         out->style.originX = 5.0f;
         out->style.originY = 1.0f;
-        out->place[0] = 30.0f;
-        out->place[1] = 40.0f;
+        // Main pass in its region, the shadow and outline passes in theirs.
+        const float places[3][2] = {{30.0f, 40.0f}, {30.0f, 50.0f}, {30.0f, 60.0f}};
+        std::memcpy(out->place, places, sizeof(places));
         out->position[0] = 105.0f;
         out->position[1] = 2.0f;
         return true;
@@ -339,8 +344,9 @@ struct BoxTextRig : RendererRig {
     }
 };
 
-// A box drawing from the offscreen target draws its text there at its
-// place, and its second showing moved by the second position less the
+// A box drawing from the offscreen target draws each pass of its text
+// there at the place the box gives that pass (the outline in its own
+// region), and its second showing moved by the second position less the
 // style's origin (100, 1). Boxes that draw from their own textures, or have
 // no text, queue nothing; a text refused (its outline source missing)
 // takes its second showing with it.
@@ -362,7 +368,7 @@ TEST(LayoutRendererText, TextBoxesQueueTheirOffscreenTextsBeforeTheWalk)
     {
         // The second showing lacks its outline source: only the first draws.
         BoxTextRig r([](FakeOffscreenBox& b) { b.outline = true; });
-        EXPECT_EQ(r.Draw(), (std::vector<LoggedPass>{{2, 6, kOutlineSource, 30, 40, true},
+        EXPECT_EQ(r.Draw(), (std::vector<LoggedPass>{{2, 6, kOutlineSource, 30, 60, true},
                                                       {4, 6, kMainSource, 30, 40, true}}));
     }
 }
@@ -494,6 +500,63 @@ TEST(LayoutRendererText, TextJobsDrawThroughTheTextDrawer)
     }
     queue->ReleaseReference();
     EXPECT_EQ(jobHeap.LiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A text box drawing from the shared area, its three nodes on a list that
+// keeps them: before the walk the renderer draws the shadow, outline and
+// main pass of its text into regions 1, 2 and 0 of the offscreen target
+// (as a render job draws them into the three targets), then its second,
+// third and main quad, each sampling that target.
+TEST(LayoutRendererText, ASharedAreaTextBoxDrawsEachPassIntoItsRegionAndEachQuadFromTheTarget)
+{
+    scltest::TextBoxRig boxes;
+    boxes.sharedArea[0] = 256;
+    boxes.sharedArea[1] = 128;
+    scl::CTextBoxPane* pane = boxes.Make(true, 100, 20, true);
+    ASSERT_NE(pane, nullptr);
+    pane->SetText(u"abc");
+    pane->GetTextStyle(0)->shadowOn = 1;
+    pane->GetTextStyle(0)->outlineOn = 1;
+    pane->UpdateTree(nullptr, 0.0f);
+    scltest::RecordingRenderer regions;
+    regions.regionsLeft = -1;
+    regions.nextRegionX = 8;
+    ASSERT_TRUE(pane->Draw(&regions, false));
+    ASSERT_EQ(regions.submissions.size(), 3u);
+
+    // The renderer on the box rig's device (the process has one).
+    scltest::DeviceRendererRig r(boxes.rig.device);
+    FakeTextDrawer drawer;
+    r.renderer->AttachTextDrawer(&drawer, nullptr);
+    ASSERT_TRUE(r.renderer->CreateOffscreenTextTarget(256, 128));
+    const void* target = r.renderer->GetOffscreenTextTarget();
+    testsupport::FakeRectGeometry quads[3] = {testsupport::FakeRectGeometry{1}, testsupport::FakeRectGeometry{1},
+                                              testsupport::FakeRectGeometry{1}};
+    for (uint32_t n = 0; n < 3; ++n)
+        ASSERT_TRUE(r.list->AddItem(&quads[n], regions.submissions[n].item, false, nullptr)) << n;
+    const auto draws = Only(r.Draw(), DL_DRAW_INDEXED);
+    r.renderer->AttachTextDrawer(nullptr, nullptr);
+
+    // Shadow (pass 1) at region 1, outline (2) at region 2, main (4) at region 0.
+    const uint32_t flags = scl::kTextFlagShadow | scl::kTextFlagOutline | scl::kTextFlagOffscreen;
+    ASSERT_EQ(drawer.passes.size(), 3u);
+    const int32_t passes[3][2] = {{1, 112}, {2, 216}, {4, 8}};
+    for (uint32_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(drawer.passes[n].pass, passes[n][0]) << n;
+        EXPECT_EQ(drawer.passes[n].x, passes[n][1]) << n;
+        EXPECT_EQ(drawer.passes[n].y, 0) << n;
+        EXPECT_EQ(drawer.passes[n].flags, flags) << n;
+        EXPECT_TRUE(drawer.passes[n].offscreen) << n;
+    }
+    EXPECT_EQ(draws.size(), 3u);
+    ASSERT_EQ(r.shader.boundTextures.size(), 3u);
+    for (const void* bound : r.shader.boundTextures)
+        EXPECT_EQ(bound, target);
+    pane->ReleaseReference();
 }
 
 }  // namespace

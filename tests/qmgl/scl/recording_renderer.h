@@ -81,10 +81,11 @@ public:
         return true;
     }
 
-    // Room while refuseAfter leaves it (copies always fit).
+    // Room while refuseAfter leaves it (copies always fit), or always when
+    // it promises room (and then refuses the quad itself).
     bool HasRoomFor(uint32_t items, uint64_t /*copyBytes*/) const override
     {
-        return refuseAfter < 0 || submissions.size() + items <= static_cast<size_t>(refuseAfter);
+        return promisesRoom || refuseAfter < 0 || submissions.size() + items <= static_cast<size_t>(refuseAfter);
     }
     // Regions side by side on one row, `regionsLeft` of them (-1: any
     // number; 0, the default: the renderer has no shared area).
@@ -115,6 +116,7 @@ public:
     bool hasTarget = false;
     SnapshotArena arena;
     int32_t refuseAfter = -1;
+    bool promisesRoom = false;
     bool deferred = false;
     std::vector<std::pair<int32_t, int32_t>> regionRequests;  // width, height
     int32_t regionsLeft = 0;

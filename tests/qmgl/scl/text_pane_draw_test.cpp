@@ -4,11 +4,14 @@
 // draw makes, its quad job and its registration with the pane factory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture.h"
+#include "qmgl/scl/layout_display.h"
+#include "qmgl/scl/layout_draw_list.h"
 #include "qmgl/scl/layout_renderer.h"
 #include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/pane_factory.h"
@@ -16,8 +19,10 @@
 #include "qmgl/scl/text/text_style.h"
 #include "qmgl/scl/text_draw_item.h"
 #include "qmgl/scl/text_pane.h"
+#include "layout_renderer_rig.h"
 #include "support/aligned_buffer.h"
 #include "support/layout_geometry_sink.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
@@ -351,6 +356,61 @@ TEST(TextPane, DirectPathSubmitsOneTextItemPerChunk)
     EXPECT_EQ(item->GetStyle()->fontIndex, 3);
     EXPECT_EQ(item->GetAlphaScale(), 1.0f);
     pane->ReleaseReference();
+}
+
+// On a draw list that keeps the pointers it is given (no snapshot area),
+// as on one that copies its items, every entry draws its own chunk: the
+// chunks after the first get items of their own there (they used to share
+// the pane's item, so that every entry drew the last chunk). A second draw
+// reuses those items.
+TEST(TextPane, DirectChunksOnAListThatKeepsPointersEachDrawTheirOwnCommands)
+{
+    for (const uint32_t snapshotBytes : {0u, 4096u}) {
+        SCOPED_TRACE(snapshotBytes);
+        TextPaneRig r;
+        testsupport::RecordingAllocator heap;
+        CLayoutDisplay* display = CLayoutDisplay::Create(&heap);
+        ASSERT_NE(display, nullptr);
+        S_DRAW_RING_SETUP setup = scltest::RendererRingSetup(0);
+        setup.snapshotBytes = snapshotBytes;
+        ASSERT_TRUE(display->SetupRing(nullptr, setup));
+        CTextPane* pane = r.Make(200, 100, 2);
+        ASSERT_NE(pane, nullptr);
+        ITextPane* text = pane->GetTextInterface();
+        text->SetDirectDraw(true);
+        for (int frame = 0; frame < 2; ++frame) {
+            CLayoutDrawList* list = display->AcquireForBuild();
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->Open(-1));
+            EXPECT_EQ(list->CopiesItems(), snapshotBytes != 0);
+            // Chunks of two characters: "ab", then "cd" and "e" behind
+            // their resume commands.
+            text->AppendText(u"abcde");
+            ASSERT_TRUE(pane->Draw(list, false));
+            ASSERT_EQ(list->GetNodeCount(), 3u);
+            std::vector<std::vector<int32_t>> kinds;
+            for (uint32_t n = 0; n < list->GetNodeCount(); ++n) {
+                const auto* item = static_cast<const CTextDrawItem*>(list->GetNode(n)->item);
+                const S_DIRECT_TEXT& direct = item->GetDirectText();
+                std::vector<int32_t> chunk;
+                for (uint32_t i = 0; i < direct.commandCount; ++i)
+                    chunk.push_back(direct.commands[i].kind);
+                kinds.push_back(chunk);
+                EXPECT_EQ(direct.boxWidth, 200) << n;
+            }
+            const long characters[3] = {2, 2, 1};
+            for (uint32_t n = 0; n < 3; ++n) {
+                EXPECT_EQ(std::count(kinds[n].begin(), kinds[n].end(), kTextCharacter), characters[n]) << n;
+                const bool resumes = !kinds[n].empty() && kinds[n].front() == kTextResume;
+                EXPECT_EQ(resumes, n != 0) << n;
+            }
+            list->Close();
+            display->ReleaseBuild(false);
+        }
+        pane->ReleaseReference();
+        CSafeResource::Release(display);
+        EXPECT_EQ(heap.LiveCount(), 0);
+    }
 }
 
 TEST(TextPane, DirectPathPlacesTheBoxByAlignmentTranslationAndScale)
