@@ -6,6 +6,8 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/native_critical_section.h"
+#include "qmgl/core/resource.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/stream/stream_player.h"
 
@@ -67,21 +69,44 @@ CSoundDeviceResource* CSoundDeviceResource::Find(uint32_t index)
     return index < kSoundDeviceSlots ? g_devices[index] : nullptr;
 }
 
+namespace {
+
+// The device in `index`'s slot with one more reference, or null when the
+// slot is empty or its device is already on its way out (count 0, its
+// Destroy not yet run). Under the reference-count lock.
+CSoundDeviceResource* TakeSlotDevice(uint32_t index)
+{
+    CSoundDeviceResource* device = g_devices[index];
+    if (device == nullptr || device->GetReferenceCount() <= 0)
+        return nullptr;
+    CSafeResource::AddRef(device);
+    return device;
+}
+
+}  // namespace
+
 CSoundDeviceResource* CSoundDeviceResource::CreateSoundDevice(uint32_t index,
                                                               const QmslSoundDeviceDesc& desc,
                                                               IMemoryAllocator* allocator)
 {
     if (index >= kSoundDeviceSlots)
         return nullptr;
-    ReferenceCountHold hold;
     if (desc.shared != nullptr) {
+        ReferenceCountHold hold;
         g_devices[index] = desc.shared;
         CSafeResource::AddRef(desc.shared);
         return desc.shared;
     }
-    if (g_devices[index] != nullptr) {
-        CSafeResource::AddRef(g_devices[index]);
-        return g_devices[index];
+    // Creators take turns, so a slot is filled once; the reference-count
+    // lock is held only around the slot, never while the sound engine
+    // starts (its threads take their own locks, under which a stream play
+    // takes references).
+    static NativeCriticalSection creation;
+    ScopedCriticalSection creating(creation);
+    {
+        ReferenceCountHold hold;
+        if (CSoundDeviceResource* existing = TakeSlotDevice(index))
+            return existing;
     }
     allocator = OrDefault(allocator, nullptr);
     if (allocator == nullptr || !allocator->IsThreadSafe())
@@ -115,6 +140,7 @@ CSoundDeviceResource* CSoundDeviceResource::CreateSoundDevice(uint32_t index,
     } else {
         device->m_engine = desc.engine;
     }
+    ReferenceCountHold hold;
     CSafeResource::AddRef(device);
     g_devices[index] = device;
     return device;
@@ -122,13 +148,15 @@ CSoundDeviceResource* CSoundDeviceResource::CreateSoundDevice(uint32_t index,
 
 void CSoundDeviceResource::Destroy()
 {
-    if (m_ownsEngine)
-        qmsl::CQmslEngine::Destroy(m_engine);
+    // The slot is emptied first, so that no creator hands out this device
+    // while its engine shuts down.
     {
         ReferenceCountHold hold;
         if (g_devices[m_index] == this)
             g_devices[m_index] = nullptr;
     }
+    if (m_ownsEngine)
+        qmsl::CQmslEngine::Destroy(m_engine);
     IMemoryAllocator* allocator = m_allocator;
     this->~CSoundDeviceResource();
     allocator->Free(this);

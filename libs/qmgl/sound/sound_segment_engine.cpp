@@ -327,12 +327,14 @@ bool CSoundATStreamEngine::Start(int32_t acquireWordA, int32_t acquireWordB,
 
 void CSoundATStreamEngine::Shutdown()
 {
+    // Under the lock while the thread may read it.
     if (m_lock != nullptr) {
         m_lock->Enter();
         m_running = 0;
         m_lock->Leave();
+    } else {
+        m_running = 0;
     }
-    m_running = 0;
     if (m_thread != nullptr) {
         CThreadObject::Join(m_thread);
         CSafeResource::Release(m_thread);

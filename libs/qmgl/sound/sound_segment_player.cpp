@@ -357,12 +357,14 @@ bool CSoundATStreamPlayer::Start(const SoundATStreamPlayerDesc& desc, uint32_t* 
 
 void CSoundATStreamPlayer::Shutdown()
 {
+    // Under the lock while the thread may read it.
     if (m_lock != nullptr) {
         m_lock->Enter();
         m_state = kSegmentPlayerShutDown;
         m_lock->Leave();
+    } else {
+        m_state = kSegmentPlayerShutDown;
     }
-    m_state = kSegmentPlayerShutDown;
     m_event->Set();
     if (m_thread != nullptr) {
         CThreadObject::Join(m_thread);
