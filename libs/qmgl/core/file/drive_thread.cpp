@@ -80,15 +80,26 @@ int32_t CFileSystem::CDriveThread::Start(int32_t priority, uint32_t stackSize)
     return kFileOk;
 }
 
-bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority)
+bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority, bool wake)
 {
     ScopedCriticalSection guard(lock);
     if (!running.load(std::memory_order_relaxed) || priority < 0 ||
         priority >= kFilePriorityCount || handle->queueIndex >= 0)
         return false;
     Append(handle, priority);
-    wakeEvent.Set();
+    // The holder of the turn finds the record in its loop or wakes the
+    // thread for it when it gives the turn back (GiveTurn, under this lock).
+    if (wake && !turnHeld.load(std::memory_order_relaxed))
+        wakeEvent.Set();
     return true;
+}
+
+void CFileSystem::CDriveThread::WakeFor(const CHandle* handle)
+{
+    ScopedCriticalSection guard(lock);
+    if (!turnHeld.load(std::memory_order_relaxed) &&
+        handle->queueThread.load(std::memory_order_relaxed) == this)
+        wakeEvent.Set();
 }
 
 int32_t CFileSystem::CDriveThread::Stop()
@@ -165,28 +176,38 @@ CFileSystem::CHandle* CFileSystem::CDriveThread::NextHead()
     return nullptr;
 }
 
-void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle)
+void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle, bool unwoken)
 {
+    bool plainFile = false;
     {
         // Only plain file requests: device callbacks and mirrored reads keep
         // to the drive thread they were written for.
         ScopedCriticalSection handleGuard(handle->lock);
-        if (handle->kind != kHandleKindFile || (handle->mode & kFileModeMirror) != 0 ||
-            handle->viaMirror)
-            return;
+        plainFile = handle->kind == kHandleKindFile && (handle->mode & kFileModeMirror) == 0 &&
+                    !handle->viaMirror;
     }
     // A caller a few nice steps below the drive thread (a below-normal file
     // scheduler) still serves: the two sleeping hand-offs it spares cost far
     // more than its smaller share of a busy machine. Only an idle-class
     // caller, which may not run at all for long stretches, leaves the work
     // to the drive thread.
-    if (host::os::CurrentThreadNice() > threadNice.load(std::memory_order_relaxed) + kServeNiceMargin)
+    if (!plainFile ||
+        host::os::CurrentThreadNice() > threadNice.load(std::memory_order_relaxed) + kServeNiceMargin) {
+        if (unwoken)
+            WakeFor(handle);
         return;
+    }
     {
         ScopedCriticalSection guard(lock);
         if (!running.load(std::memory_order_relaxed) || turnHeld.load(std::memory_order_relaxed) ||
-            handle->queueThread.load(std::memory_order_relaxed) != this || NextHead() != handle)
+            handle->queueThread.load(std::memory_order_relaxed) != this)
+            return;  // the holder of the turn wakes the thread for what is left
+        if (NextHead() != handle) {
+            // Another record goes first: the drive thread serves both.
+            if (unwoken)
+                wakeEvent.Set();
             return;
+        }
         turnHeld.store(true, std::memory_order_relaxed);
     }
     // RunTurn serves nothing but `handle`, so a record posted meanwhile with a

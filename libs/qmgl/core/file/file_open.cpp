@@ -282,10 +282,10 @@ int32_t CFileSystem::CloseLocked(uint64_t* variable, bool noWait, bool search)
         handle->doneEvent.Reset();
         priority = handle->priority;
     }
-    const int32_t result = PostRequest(handle, priority);
+    const int32_t result = PostRequest(handle, priority, nullptr, noWait);
     if (result != kFileOk || noWait)
         return result;
-    WaitForDone(handle);
+    WaitForDone(handle, true);
     ScopedCriticalSection handleGuard(handle->lock);
     if (handle->handle != value) {
         *variable = 0;

@@ -224,10 +224,12 @@ private:
                        int32_t priority, bool range);
     void ReleaseHandle(CHandle* handle, bool closeHere);
     void FreeFile(CFile* file);
-    // Posts to `thread`, or to the handle's mount's thread when null.
-    int32_t PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread = nullptr);
-    void WaitForDone(CHandle* handle);
-    int32_t WaitForRequest(CHandle* handle);
+    // Posts to `thread`, or to the handle's mount's thread when null. With
+    // `wake` false the caller waits next, with `unwoken` true.
+    int32_t PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread = nullptr,
+                        bool wake = true);
+    void WaitForDone(CHandle* handle, bool unwoken = false);
+    int32_t WaitForRequest(CHandle* handle, bool unwoken = false);
     // Posts the handle's request and, unless `async`, waits for its result:
     // the tail every request call shares.
     int32_t PostAndWait(CHandle* handle, int32_t priority, bool async, CDriveThread* thread = nullptr);

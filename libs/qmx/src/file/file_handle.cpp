@@ -120,6 +120,15 @@ bool CFileHandle::Read(void* buffer, uint64_t* length)
     return fileSystem->Read(m_engineHandle, buffer, *length, length, true) == qmgl::kFileOk;
 }
 
+bool CFileHandle::ReadAndWait(void* buffer, uint64_t* length)
+{
+    qmgl::CFileSystem* fileSystem = FileSystem();
+    if (fileSystem == nullptr || length == nullptr)
+        return false;
+    return fileSystem->Read(m_engineHandle, buffer, *length, length, false) == qmgl::kFileOk &&
+           GetReadFault() == kReadFaultNone;
+}
+
 bool CFileHandle::Write(const void* buffer, uint64_t* length)
 {
     qmgl::CFileSystem* fileSystem = FileSystem();
@@ -168,6 +177,17 @@ bool CFileHandle::Close()
     if (m_engineHandle == 0)
         return true;
     return fileSystem->Close(&m_engineHandle, true) == qmgl::kFileOk;
+}
+
+bool CFileHandle::CloseAndWait()
+{
+    qmgl::CFileSystem* fileSystem = FileSystem();
+    if (fileSystem == nullptr)
+        return false;
+    if (m_engineHandle == 0)
+        return true;
+    // A completed close sets m_engineHandle to 0.
+    return fileSystem->Close(&m_engineHandle, false) == qmgl::kFileOk;
 }
 
 bool CFileHandle::Cancel()

@@ -99,10 +99,8 @@ bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
         RunCancelled(request);
         return false;
     case kRequestClose:
-        if (handle != nullptr && handle->GetState() != kHandleStateFailed) {
-            handle->Close();
-            handle->WaitIdle();
-        }
+        if (handle != nullptr && handle->GetState() != kHandleStateFailed)
+            handle->CloseAndWait();
         return false;
     case kRequestHandleOperation:
         ReleaseHeldSlots();

@@ -66,6 +66,11 @@ public:
     // *length in: bytes to move; out: the bytes the transfer will move (the
     // engine cuts a read at the end of the file). True when accepted.
     bool Read(void* buffer, uint64_t* length);
+    // Read and WaitIdle in one call: the waiting thread serves the read
+    // itself when the drive is free, with no wake of the drive thread. True
+    // when the read ended in a state other than failed and the handle has no
+    // read fault.
+    bool ReadAndWait(void* buffer, uint64_t* length);
     bool Write(const void* buffer, uint64_t* length);
     // Blocks until the engine file is idle. True without an engine file, once
     // the engine file is gone (a close completed: the handle forgets it), or
@@ -77,6 +82,9 @@ public:
     int32_t GetState();
     // Starts the close (no wait); true when started or when nothing is open.
     bool Close();
+    // Close and WaitIdle in one call, served like ReadAndWait; true when the
+    // close completed (the handle forgets the engine file) or nothing was open.
+    bool CloseAndWait();
     // True when cancelled, when nothing ran, or without an engine file.
     bool Cancel();
     // Never past the end. True on success.
