@@ -245,14 +245,17 @@ int32_t CFileSystem::PostAndWait(CHandle* handle, int32_t priority, bool async, 
 }
 
 int32_t CFileSystem::PostOpen(CHandle* handle, uint64_t value, int32_t priority, bool async,
-                              uint64_t* handleOut)
+                              uint64_t* handleOut, bool keepFailed)
 {
     int32_t result = PostRequest(handle, priority, nullptr, async);
     if (result != kFileOk) {
         ReleaseHandle(handle, false);
         return result;
     }
-    if (!async) {
+    if (!async && keepFailed) {
+        // The handle's state tells how the open ended.
+        WaitForDone(handle, true);
+    } else if (!async) {
         result = WaitForRequest(handle, true);
         if (result != kFileOk) {
             ReleaseHandle(handle, true);

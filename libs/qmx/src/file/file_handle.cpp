@@ -81,13 +81,27 @@ bool CFileHandle::RunHandleOperation(qmx::task::CManager* /*taskManager*/)
 
 bool CFileHandle::Open(const char* path, int32_t openModeIndex, int32_t priorityIndex)
 {
+    return OpenEngineFile(path, openModeIndex, priorityIndex, false);
+}
+
+bool CFileHandle::OpenAndWait(const char* path, int32_t openModeIndex, int32_t priorityIndex)
+{
+    return OpenEngineFile(path, openModeIndex, priorityIndex, true) && WaitIdle();
+}
+
+bool CFileHandle::OpenEngineFile(const char* path, int32_t openModeIndex, int32_t priorityIndex,
+                                 bool wait)
+{
     qmgl::CFileSystem* fileSystem = FileSystem();
     if (fileSystem == nullptr || m_engineHandle != 0 || path == nullptr ||
         !ValidIndices(openModeIndex, priorityIndex))
         return false;
     uint64_t engineHandle = 0;
-    if (fileSystem->Open(path, kOpenModeFlags[openModeIndex], priorityIndex, &engineHandle, this,
-                         true) != qmgl::kFileOk)
+    const uint32_t mode = kOpenModeFlags[openModeIndex];
+    const int32_t result =
+        wait ? fileSystem->OpenAndWait(path, mode, priorityIndex, &engineHandle)
+             : fileSystem->Open(path, mode, priorityIndex, &engineHandle, this, true);
+    if (result != qmgl::kFileOk)
         return false;
     m_engineHandle = engineHandle;
     m_openModeIndex = openModeIndex;

@@ -117,9 +117,8 @@ bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
         return false;
     }
     case kRequestOpen:
-        if (handle != nullptr && handle->GetState() != kHandleStateFailed &&
-            handle->Open(request->path, request->openModeIndex, request->priorityIndex))
-            handle->WaitIdle();
+        if (handle != nullptr && handle->GetState() != kHandleStateFailed)
+            handle->OpenAndWait(request->path, request->openModeIndex, request->priorityIndex);
         return false;
     case kRequestRead:
         if (handle == nullptr)

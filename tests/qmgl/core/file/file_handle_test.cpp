@@ -200,6 +200,18 @@ TEST_F(FileHandleTest, AsynchronousRequestsArePolledOrWaitedFor)
     EXPECT_EQ(fs->Read(handle, back.data(), 1, nullptr, false), kFileNotFound);
     EXPECT_EQ(fs->CloseAndWait(handle), kFileOk);
     EXPECT_EQ(fs->GetState(handle, nullptr), 0);
+
+    // So does a waited one (its caller serves it); one that finds its file is ready.
+    ASSERT_EQ(fs->OpenAndWait("ROOT:data/none.bin", kFileModeRead, 2, &handle), kFileOk);
+    EXPECT_EQ(fs->GetState(handle, &error), static_cast<int32_t>(kHandleFailed));
+    EXPECT_EQ(error, kFileNotFound);
+    EXPECT_EQ(fs->CloseAndWait(handle), kFileOk);
+    ASSERT_EQ(fs->OpenAndWait("ROOT:data/hundred.bin", kFileModeRead, 2, &handle), kFileOk);
+    EXPECT_EQ(fs->GetState(handle, nullptr), static_cast<int32_t>(kHandleReady));
+    EXPECT_EQ(fs->Read(handle, back.data(), 100, nullptr, false), kFileOk);
+    EXPECT_EQ(back, hundred);
+    EXPECT_EQ(fs->Close(&handle, false), kFileOk);
+    EXPECT_EQ(handle, 0u);
 }
 
 // A caller waiting for its own request may serve it on its own thread while

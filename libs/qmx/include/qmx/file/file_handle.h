@@ -60,6 +60,9 @@ public:
     // Refused without a file system, with an engine file already set, or for
     // an index outside the tables. True when the open was accepted.
     bool Open(const char* path, int32_t openModeIndex, int32_t priorityIndex);
+    // Open and WaitIdle in one call, served like ReadAndWait: a failed open
+    // keeps its engine file, failed, as after Open. True when it opened.
+    bool OpenAndWait(const char* path, int32_t openModeIndex, int32_t priorityIndex);
     // A read-only view [offset, offset + length) of an open engine file.
     bool OpenRange(uint64_t parentHandle, uint64_t offset, uint64_t length, int32_t openModeIndex,
                    int32_t priorityIndex);
@@ -120,6 +123,8 @@ protected:
     ~CFileHandle() override;
 
 private:
+    bool OpenEngineFile(const char* path, int32_t openModeIndex, int32_t priorityIndex, bool wait);
+
     S_CHECKSUM_STAGE m_checksum;
     S_DESCRAMBLE_STAGE m_descramble;
     qmgl::IMemoryAllocator* m_allocator = nullptr;
