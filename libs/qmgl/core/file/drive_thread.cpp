@@ -35,6 +35,18 @@ constexpr int32_t kPriorityIndexOffset = 3;
 // (+2) and lowest (+4) serve, idle (+19) does not.
 constexpr int kServeNiceMargin = 4;
 
+// The calling thread's nice value, asked of the system once per thread
+// (threads take their priority when they start): a waiting caller looks at
+// it for every request, and the two system calls cost more than a small read.
+int CallerNice()
+{
+    constexpr int kUnknown = 100;
+    thread_local int nice = kUnknown;
+    if (nice == kUnknown)
+        nice = host::os::CurrentThreadNice();
+    return nice;
+}
+
 }  // namespace
 
 CFileSystem::CDriveThread::CDriveThread(CFileSystem* owner, int32_t kind)
@@ -192,7 +204,7 @@ void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle, bool unwoken)
     // caller, which may not run at all for long stretches, leaves the work
     // to the drive thread.
     if (!plainFile ||
-        host::os::CurrentThreadNice() > threadNice.load(std::memory_order_relaxed) + kServeNiceMargin) {
+        CallerNice() > threadNice.load(std::memory_order_relaxed) + kServeNiceMargin) {
         if (unwoken)
             WakeFor(handle);
         return;

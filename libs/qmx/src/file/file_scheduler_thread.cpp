@@ -90,8 +90,10 @@ bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
     CFileHandle* handle = request->handle;
     switch (kind) {
     case kRequestCall:
-        // The function may wait for a thread that waits for a slot.
-        ReleaseHeldSlots();
+        // The function may wait for a thread that waits for a slot, unless
+        // its poster promised otherwise.
+        if (!request->waitsForNoPoster)
+            ReleaseHeldSlots();
         if (request->function != nullptr)
             request->function(request->argument);
         return false;
