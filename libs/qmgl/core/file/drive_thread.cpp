@@ -401,7 +401,7 @@ CFileSystem::CHandle* CFileSystem::CDriveThread::RunTransfer(CHandle* head, bool
     if (burstCount >= burst) {
         if (head->queueNext != nullptr) {
             const int32_t queue = head->queueIndex;
-            Remove(head);
+            Remove(head, false);
             Append(head, queue);
         } else {
             burstCount = 0;
@@ -422,7 +422,7 @@ void CFileSystem::CDriveThread::Refile()
                 priority = record->priority;
             }
             if (priority >= 0 && priority < kFilePriorityCount && priority != queue) {
-                Remove(record);
+                Remove(record, false);
                 Append(record, priority);
             }
             record = next;
@@ -443,7 +443,7 @@ void CFileSystem::CDriveThread::Append(CHandle* handle, int32_t queue)
     queueTail[queue] = handle;
 }
 
-void CFileSystem::CDriveThread::Remove(CHandle* handle)
+void CFileSystem::CDriveThread::Remove(CHandle* handle, bool leaving)
 {
     const int32_t queue = handle->queueIndex;
     if (queue < 0)
@@ -459,7 +459,8 @@ void CFileSystem::CDriveThread::Remove(CHandle* handle)
     handle->queuePrev = nullptr;
     handle->queueNext = nullptr;
     handle->queueIndex = -1;
-    handle->queueThread.store(nullptr, std::memory_order_relaxed);
+    if (leaving)
+        handle->queueThread.store(nullptr, std::memory_order_relaxed);
 }
 
 bool CFileSystem::CDriveThread::AnyQueuedLocked()

@@ -108,7 +108,10 @@ private:
     CHandle* RunTransfer(CHandle* head, bool write);
     void Refile();
     void Append(CHandle* handle, int32_t queue);
-    void Remove(CHandle* handle);
+    // `leaving` false: the record goes straight back into a queue of this
+    // thread, so a waiter reading its queue thread without the lock never
+    // sees it gone (it would skip serving it, or waking the thread for it).
+    void Remove(CHandle* handle, bool leaving = true);
     bool AnyQueued() const;
     bool AnyQueuedLocked();
 };
