@@ -49,7 +49,8 @@ bool ResourceLoader::StartLoad(void* resource, ResourceLoader* loader, bool smal
                               object,
                               object->GetAllocator(),
                               OperationsOf<T>(),
-                              &file_load_job_detail::PushSetup<T>};
+                              &file_load_job_detail::PushSetup<T>,
+                              !requires { T::kStreamsetSetup; }};
     return loader->StartFileLoad(request, smallBuffer);
 }
 

@@ -294,14 +294,22 @@ bool ResourceLoader::StartFileLoad(const LoadRequest& request, bool smallBuffer)
     if (!badPath) {
         fileData->readResult.store(kFileReadNone, std::memory_order_release);
         m_scheduler->PostOpen(handle, fileData->path, qmx::file::kOpenModeRead, m_level, 0, owner);
+        // The job's callbacks wait for no thread that posts here: they take
+        // the file system's, the set-up queue's and this loader's locks only
+        // briefly (none is held across a post), and a resource whose last
+        // reference goes queues its own destruction. The posting thread is
+        // woken once a run of finished entries rather than once a callback.
         if (fileData->offset != 0)
-            m_scheduler->PostCallback(&SeekToOffset, fileData, owner);
+            m_scheduler->PostShortCallback(&SeekToOffset, fileData, owner);
         m_scheduler->PostRead(handle, fileData->image, fileData->size, owner);
-        m_scheduler->PostCallback(&RecordReadResult, fileData, owner);
+        m_scheduler->PostShortCallback(&RecordReadResult, fileData, owner);
         m_scheduler->PostClose(handle, owner);
     }
-    m_scheduler->PostCallback(request.pushSetup, request.resource, owner);
-    m_scheduler->PostCallback(&CompleteHead, this, nullptr);
+    if (request.shortPush)
+        m_scheduler->PostShortCallback(request.pushSetup, request.resource, owner);
+    else
+        m_scheduler->PostCallback(request.pushSetup, request.resource, owner);
+    m_scheduler->PostShortCallback(&CompleteHead, this, nullptr);
     return true;
 }
 

@@ -137,6 +137,8 @@ public:
         qmgl::IMemoryAllocator* ownAllocator;
         const FileJobOperations* operations;
         void (*pushSetup)(void* resource);  // hands the resource to the setup queue
+        // False when the push goes to the stream-set manager, whose sink may wait.
+        bool shortPush;
     };
     // The start operation's work, shared by every resource class.
     bool StartFileLoad(const LoadRequest& request, bool smallBuffer);

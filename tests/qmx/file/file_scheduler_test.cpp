@@ -420,6 +420,43 @@ TEST_F(FileSchedulerTest, FlushAndCancelAllNeverStrandEachOther)
     EXPECT_TRUE(journal.events.empty());
 }
 
+// A short callback runs without first giving back the entries finished
+// before it; an ordinary one still gives them back, so that it may wait for
+// a poster that waits for a free entry. Here the ring of eight is full and
+// the one entry the short callback left held is the only way the ninth post
+// gets in, which the waiting callback needs before it can end.
+TEST_F(FileSchedulerTest, ShortCallbacksKeepOrderAndOrdinaryOnesStillFreeTheirPosters)
+{
+    MakeScheduler(8, 16);
+    Journal journal;
+    std::vector<Probe> probes;
+    for (int i = 0; i < 8; ++i)
+        probes.push_back(Probe{&journal, std::to_string(i)});
+    qmgl::NativeEvent posted{true, false};
+    struct Waiter {
+        Journal* journal;
+        qmgl::NativeEvent* posted;
+        static void Run(void* argument)
+        {
+            auto* waiter = static_cast<Waiter*>(argument);
+            waiter->posted->Wait(qmgl::kInfiniteWait);
+            waiter->journal->Add("waiter");
+        }
+    } waiter{&journal, &posted};
+    ASSERT_TRUE(scheduler->PostShortCallback(&Probe::Run, &probes[0], nullptr));
+    ASSERT_TRUE(scheduler->PostCallback(&Waiter::Run, &waiter, nullptr));
+    for (int i = 1; i < 8; ++i) {
+        if (i % 2 == 0)
+            ASSERT_TRUE(scheduler->PostShortCallback(&Probe::Run, &probes[i], nullptr));
+        else
+            ASSERT_TRUE(scheduler->PostCallback(&Probe::Run, &probes[i], nullptr));
+    }
+    posted.Set();
+    ASSERT_TRUE(scheduler->Flush());
+    EXPECT_EQ(journal.events,
+              (std::vector<std::string>{"0", "waiter", "1", "2", "3", "4", "5", "6", "7"}));
+}
+
 TEST_F(FileSchedulerTest, DestroyRunsEverythingStillQueued)
 {
     MakeScheduler(4, 16);

@@ -35,6 +35,18 @@ constexpr int32_t kPriorityIndexOffset = 3;
 // (+2) and lowest (+4) serve, idle (+19) does not.
 constexpr int kServeNiceMargin = 4;
 
+// The calling thread's nice value, asked of the system once per thread
+// (threads take their priority when they start): a waiting caller looks at
+// it for every request, and the two system calls cost more than a small read.
+int CallerNice()
+{
+    constexpr int kUnknown = 100;
+    thread_local int nice = kUnknown;
+    if (nice == kUnknown)
+        nice = host::os::CurrentThreadNice();
+    return nice;
+}
+
 }  // namespace
 
 CFileSystem::CDriveThread::CDriveThread(CFileSystem* owner, int32_t kind)
@@ -80,15 +92,26 @@ int32_t CFileSystem::CDriveThread::Start(int32_t priority, uint32_t stackSize)
     return kFileOk;
 }
 
-bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority)
+bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority, bool wake)
 {
     ScopedCriticalSection guard(lock);
     if (!running.load(std::memory_order_relaxed) || priority < 0 ||
         priority >= kFilePriorityCount || handle->queueIndex >= 0)
         return false;
     Append(handle, priority);
-    wakeEvent.Set();
+    // The holder of the turn finds the record in its loop or wakes the
+    // thread for it when it gives the turn back (GiveTurn, under this lock).
+    if (wake && !turnHeld.load(std::memory_order_relaxed))
+        wakeEvent.Set();
     return true;
+}
+
+void CFileSystem::CDriveThread::WakeFor(const CHandle* handle)
+{
+    ScopedCriticalSection guard(lock);
+    if (!turnHeld.load(std::memory_order_relaxed) &&
+        handle->queueThread.load(std::memory_order_relaxed) == this)
+        wakeEvent.Set();
 }
 
 int32_t CFileSystem::CDriveThread::Stop()
@@ -165,28 +188,38 @@ CFileSystem::CHandle* CFileSystem::CDriveThread::NextHead()
     return nullptr;
 }
 
-void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle)
+void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle, bool unwoken)
 {
+    bool plainFile = false;
     {
         // Only plain file requests: device callbacks and mirrored reads keep
         // to the drive thread they were written for.
         ScopedCriticalSection handleGuard(handle->lock);
-        if (handle->kind != kHandleKindFile || (handle->mode & kFileModeMirror) != 0 ||
-            handle->viaMirror)
-            return;
+        plainFile = handle->kind == kHandleKindFile && (handle->mode & kFileModeMirror) == 0 &&
+                    !handle->viaMirror;
     }
     // A caller a few nice steps below the drive thread (a below-normal file
     // scheduler) still serves: the two sleeping hand-offs it spares cost far
     // more than its smaller share of a busy machine. Only an idle-class
     // caller, which may not run at all for long stretches, leaves the work
     // to the drive thread.
-    if (host::os::CurrentThreadNice() > threadNice.load(std::memory_order_relaxed) + kServeNiceMargin)
+    if (!plainFile ||
+        CallerNice() > threadNice.load(std::memory_order_relaxed) + kServeNiceMargin) {
+        if (unwoken)
+            WakeFor(handle);
         return;
+    }
     {
         ScopedCriticalSection guard(lock);
         if (!running.load(std::memory_order_relaxed) || turnHeld.load(std::memory_order_relaxed) ||
-            handle->queueThread.load(std::memory_order_relaxed) != this || NextHead() != handle)
+            handle->queueThread.load(std::memory_order_relaxed) != this)
+            return;  // the holder of the turn wakes the thread for what is left
+        if (NextHead() != handle) {
+            // Another record goes first: the drive thread serves both.
+            if (unwoken)
+                wakeEvent.Set();
             return;
+        }
         turnHeld.store(true, std::memory_order_relaxed);
     }
     // RunTurn serves nothing but `handle`, so a record posted meanwhile with a
@@ -368,7 +401,7 @@ CFileSystem::CHandle* CFileSystem::CDriveThread::RunTransfer(CHandle* head, bool
     if (burstCount >= burst) {
         if (head->queueNext != nullptr) {
             const int32_t queue = head->queueIndex;
-            Remove(head);
+            Remove(head, false);
             Append(head, queue);
         } else {
             burstCount = 0;
@@ -389,7 +422,7 @@ void CFileSystem::CDriveThread::Refile()
                 priority = record->priority;
             }
             if (priority >= 0 && priority < kFilePriorityCount && priority != queue) {
-                Remove(record);
+                Remove(record, false);
                 Append(record, priority);
             }
             record = next;
@@ -410,7 +443,7 @@ void CFileSystem::CDriveThread::Append(CHandle* handle, int32_t queue)
     queueTail[queue] = handle;
 }
 
-void CFileSystem::CDriveThread::Remove(CHandle* handle)
+void CFileSystem::CDriveThread::Remove(CHandle* handle, bool leaving)
 {
     const int32_t queue = handle->queueIndex;
     if (queue < 0)
@@ -426,7 +459,8 @@ void CFileSystem::CDriveThread::Remove(CHandle* handle)
     handle->queuePrev = nullptr;
     handle->queueNext = nullptr;
     handle->queueIndex = -1;
-    handle->queueThread.store(nullptr, std::memory_order_relaxed);
+    if (leaving)
+        handle->queueThread.store(nullptr, std::memory_order_relaxed);
 }
 
 bool CFileSystem::CDriveThread::AnyQueuedLocked()

@@ -38,7 +38,11 @@ public:
 
     // Appends the record to the queue of `priority` and wakes the thread;
     // false when the thread is not running or the priority is outside 0..7.
-    bool Post(CHandle* handle, int32_t priority);
+    // With `wake` false the caller is about to wait for the record and must
+    // pass it to ServeWhileNext with `posted` true, which serves it or wakes
+    // the thread. No wake is sent while a thread holds the turn: giving the
+    // turn back wakes the thread when records are left.
+    bool Post(CHandle* handle, int32_t priority, bool wake);
 
     // Lets a caller about to wait for `handle` run the turns itself: while the
     // record is the next one this thread would serve and no thread runs turns,
@@ -46,8 +50,10 @@ public:
     // of a posted request. Returns when the record has left the queue, or at
     // once when another thread holds the turn or serves first, or when the
     // caller runs at idle priority (its request could then stall for long
-    // stretches on a busy machine).
-    void ServeWhileNext(CHandle* handle);
+    // stretches on a busy machine). With `unwoken` (the record was posted
+    // without a wake), a record it leaves queued with no turn held gets the
+    // wake the post did not send.
+    void ServeWhileNext(CHandle* handle, bool unwoken);
 
     // -8 while any queue holds a record; otherwise ends the thread, 0.
     int32_t Stop();
@@ -92,6 +98,9 @@ private:
     // with `only`, a turn whose next record is another one does nothing.
     bool RunTurn(bool mirrorTurn, const CHandle* only);
     bool TakeTurn();
+    // Wakes the thread for a record posted without a wake that the caller
+    // leaves to it.
+    void WakeFor(const CHandle* handle);
     void GiveTurn(bool wakeForMirror);
     // The record the next turn serves (after refiling), or null; under `lock`.
     CHandle* NextHead();
@@ -99,7 +108,10 @@ private:
     CHandle* RunTransfer(CHandle* head, bool write);
     void Refile();
     void Append(CHandle* handle, int32_t queue);
-    void Remove(CHandle* handle);
+    // `leaving` false: the record goes straight back into a queue of this
+    // thread, so a waiter reading its queue thread without the lock never
+    // sees it gone (it would skip serving it, or waking the thread for it).
+    void Remove(CHandle* handle, bool leaving = true);
     bool AnyQueued() const;
     bool AnyQueuedLocked();
 };

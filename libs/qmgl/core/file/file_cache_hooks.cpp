@@ -164,7 +164,7 @@ void CFileSystem::MoveToOwnDrive(CHandle* handle)
         thread = handle->mount != nullptr ? handle->mount->thread : nullptr;
         priority = handle->priority;
     }
-    if (thread == nullptr || !thread->Post(handle, priority))
+    if (thread == nullptr || !thread->Post(handle, priority, true))
         CompleteRequest(handle, kFileNotQueued);
 }
 

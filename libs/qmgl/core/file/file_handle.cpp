@@ -189,13 +189,14 @@ void CFileSystem::ReleaseHandle(CHandle* handle, bool closeHere)
     handle->doneEvent.Set();
 }
 
-int32_t CFileSystem::PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread)
+int32_t CFileSystem::PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread,
+                                 bool wake)
 {
     if (thread == nullptr) {
         ScopedCriticalSection guard(handle->lock);
         thread = handle->mount != nullptr ? handle->mount->thread : nullptr;
     }
-    if (thread != nullptr && thread->Post(handle, priority))
+    if (thread != nullptr && thread->Post(handle, priority, wake))
         return kFileOk;
     ScopedCriticalSection guard(handle->lock);
     handle->state = kHandleFailed;
@@ -204,25 +205,27 @@ int32_t CFileSystem::PostRequest(CHandle* handle, int32_t priority, CDriveThread
     return kFileNotQueued;
 }
 
-void CFileSystem::WaitForDone(CHandle* handle)
+void CFileSystem::WaitForDone(CHandle* handle, bool unwoken)
 {
     // Called with m_lock held once; the wait happens outside it, and the
     // count lets shutdown wait until every waiter has read its result.
     ++m_waiters;
     m_lock.Leave();
     // A request still queued on an idle drive thread is served here, on the
-    // waiting thread, rather than handed to the drive thread and back.
+    // waiting thread, rather than handed to the drive thread and back. A
+    // request posted without a wake gets it there when it is left to the
+    // drive thread.
     if (CDriveThread* serving = handle->queueThread.load(std::memory_order_acquire))
-        serving->ServeWhileNext(handle);
+        serving->ServeWhileNext(handle, unwoken);
     handle->doneEvent.Wait(kInfiniteWait);
     m_lock.Enter();
     if (--m_waiters == 0)
         m_waitersGone.Set();
 }
 
-int32_t CFileSystem::WaitForRequest(CHandle* handle)
+int32_t CFileSystem::WaitForRequest(CHandle* handle, bool unwoken)
 {
-    WaitForDone(handle);
+    WaitForDone(handle, unwoken);
     ScopedCriticalSection guard(handle->lock);
     if (handle->state == kHandleReady)
         return kFileOk;
@@ -233,22 +236,27 @@ int32_t CFileSystem::WaitForRequest(CHandle* handle)
 
 int32_t CFileSystem::PostAndWait(CHandle* handle, int32_t priority, bool async, CDriveThread* thread)
 {
-    const int32_t result = PostRequest(handle, priority, thread);
+    // A waiting caller serves its own request: the drive thread is woken
+    // only when the request is left to it.
+    const int32_t result = PostRequest(handle, priority, thread, async);
     if (result != kFileOk || async)
         return result;
-    return WaitForRequest(handle);
+    return WaitForRequest(handle, true);
 }
 
 int32_t CFileSystem::PostOpen(CHandle* handle, uint64_t value, int32_t priority, bool async,
-                              uint64_t* handleOut)
+                              uint64_t* handleOut, bool keepFailed)
 {
-    int32_t result = PostRequest(handle, priority);
+    int32_t result = PostRequest(handle, priority, nullptr, async);
     if (result != kFileOk) {
         ReleaseHandle(handle, false);
         return result;
     }
-    if (!async) {
-        result = WaitForRequest(handle);
+    if (!async && keepFailed) {
+        // The handle's state tells how the open ended.
+        WaitForDone(handle, true);
+    } else if (!async) {
+        result = WaitForRequest(handle, true);
         if (result != kFileOk) {
             ReleaseHandle(handle, true);
             return result;

@@ -34,8 +34,22 @@ int32_t CFileSystem::Open(const char* path, uint32_t mode, int32_t priority, uin
     return result != kFileOk ? result : Open(wide, mode, priority, handle, owner, async);
 }
 
+int32_t CFileSystem::OpenAndWait(const char* path, uint32_t mode, int32_t priority,
+                                 uint64_t* handle)
+{
+    char16_t wide[kPathCapacity];
+    const int32_t result = ToWidePath(path, wide);
+    return result != kFileOk ? result : OpenWide(wide, mode, priority, handle, false, true);
+}
+
 int32_t CFileSystem::Open(const char16_t* path, uint32_t mode, int32_t priority,
                           uint64_t* handleOut, void* /*owner*/, bool async)
+{
+    return OpenWide(path, mode, priority, handleOut, async, false);
+}
+
+int32_t CFileSystem::OpenWide(const char16_t* path, uint32_t mode, int32_t priority,
+                              uint64_t* handleOut, bool async, bool keepFailed)
 {
     ScopedCriticalSection guard(m_lock);
     if (!IsReady())
@@ -88,7 +102,7 @@ int32_t CFileSystem::Open(const char16_t* path, uint32_t mode, int32_t priority,
         handle->state = kHandleOpening;
         handle->doneEvent.Reset();
     }
-    return PostOpen(handle, value, priority, async, handleOut);
+    return PostOpen(handle, value, priority, async, handleOut, keepFailed);
 }
 
 int32_t CFileSystem::OpenDevice(const char* path, uint32_t mode, int32_t priority,
@@ -282,10 +296,10 @@ int32_t CFileSystem::CloseLocked(uint64_t* variable, bool noWait, bool search)
         handle->doneEvent.Reset();
         priority = handle->priority;
     }
-    const int32_t result = PostRequest(handle, priority);
+    const int32_t result = PostRequest(handle, priority, nullptr, noWait);
     if (result != kFileOk || noWait)
         return result;
-    WaitForDone(handle);
+    WaitForDone(handle, true);
     ScopedCriticalSection handleGuard(handle->lock);
     if (handle->handle != value) {
         *variable = 0;

@@ -101,6 +101,11 @@ public:
                  bool async);
     int32_t Open(const char16_t* path, uint32_t mode, int32_t priority, uint64_t* handle,
                  void* owner, bool async);
+    // An asynchronous open and a Wait for it in one call: a failed open keeps
+    // its handle, failed, until closed, as an asynchronous one does. The
+    // caller serves the open itself when the drive is free, with no wake of
+    // the drive thread.
+    int32_t OpenAndWait(const char* path, uint32_t mode, int32_t priority, uint64_t* handle);
     // A read-only handle over [offset, offset + length) of an open file; ready at once.
     int32_t OpenRange(uint64_t handle, uint64_t offset, uint64_t length, uint32_t mode,
                       int32_t priority, uint64_t* rangeHandle);
@@ -224,17 +229,22 @@ private:
                        int32_t priority, bool range);
     void ReleaseHandle(CHandle* handle, bool closeHere);
     void FreeFile(CFile* file);
-    // Posts to `thread`, or to the handle's mount's thread when null.
-    int32_t PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread = nullptr);
-    void WaitForDone(CHandle* handle);
-    int32_t WaitForRequest(CHandle* handle);
+    // Posts to `thread`, or to the handle's mount's thread when null. With
+    // `wake` false the caller waits next, with `unwoken` true.
+    int32_t PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread = nullptr,
+                        bool wake = true);
+    void WaitForDone(CHandle* handle, bool unwoken = false);
+    int32_t WaitForRequest(CHandle* handle, bool unwoken = false);
     // Posts the handle's request and, unless `async`, waits for its result:
     // the tail every request call shares.
     int32_t PostAndWait(CHandle* handle, int32_t priority, bool async, CDriveThread* thread = nullptr);
     // Posts an open (or search) request already marked opening, waits for it
-    // unless `async`, and hands out `value`. A failure releases the handle.
+    // unless `async`, and hands out `value`. A failure releases the handle,
+    // unless `keepFailed`: then a waited open that fails keeps it, failed.
     int32_t PostOpen(CHandle* handle, uint64_t value, int32_t priority, bool async,
-                     uint64_t* handleOut);
+                     uint64_t* handleOut, bool keepFailed = false);
+    int32_t OpenWide(const char16_t* path, uint32_t mode, int32_t priority, uint64_t* handle,
+                     bool async, bool keepFailed);
     int32_t CloseLocked(uint64_t* value, bool noWait, bool search);
     int32_t CancelLocked(uint64_t value, bool noWait);
 

@@ -316,7 +316,7 @@ void CFileSystem::CMirrorCache::Turn(CDriveThread* thread)
             posted = true;
         }
     }
-    if (posted && !m_cacheThread->Post(m_cacheRecord, kFillPriority)) {
+    if (posted && !m_cacheThread->Post(m_cacheRecord, kFillPriority, true)) {
         ScopedCriticalSection handleGuard(m_cacheRecord->lock);
         m_cacheRecord->state = kHandleReady;
         m_cacheRecord->buffer = nullptr;

@@ -27,6 +27,7 @@ struct S_ASYNC_REQUEST {
     // Call.
     AsyncCallback function = nullptr;
     void* argument = nullptr;
+    bool waitsForNoPoster = false;  // posted by PostShortCallback
     // Open.
     const char* path = nullptr;
     int32_t openModeIndex = 0;

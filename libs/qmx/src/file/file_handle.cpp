@@ -81,13 +81,27 @@ bool CFileHandle::RunHandleOperation(qmx::task::CManager* /*taskManager*/)
 
 bool CFileHandle::Open(const char* path, int32_t openModeIndex, int32_t priorityIndex)
 {
+    return OpenEngineFile(path, openModeIndex, priorityIndex, false);
+}
+
+bool CFileHandle::OpenAndWait(const char* path, int32_t openModeIndex, int32_t priorityIndex)
+{
+    return OpenEngineFile(path, openModeIndex, priorityIndex, true) && WaitIdle();
+}
+
+bool CFileHandle::OpenEngineFile(const char* path, int32_t openModeIndex, int32_t priorityIndex,
+                                 bool wait)
+{
     qmgl::CFileSystem* fileSystem = FileSystem();
     if (fileSystem == nullptr || m_engineHandle != 0 || path == nullptr ||
         !ValidIndices(openModeIndex, priorityIndex))
         return false;
     uint64_t engineHandle = 0;
-    if (fileSystem->Open(path, kOpenModeFlags[openModeIndex], priorityIndex, &engineHandle, this,
-                         true) != qmgl::kFileOk)
+    const uint32_t mode = kOpenModeFlags[openModeIndex];
+    const int32_t result =
+        wait ? fileSystem->OpenAndWait(path, mode, priorityIndex, &engineHandle)
+             : fileSystem->Open(path, mode, priorityIndex, &engineHandle, this, true);
+    if (result != qmgl::kFileOk)
         return false;
     m_engineHandle = engineHandle;
     m_openModeIndex = openModeIndex;
@@ -118,6 +132,15 @@ bool CFileHandle::Read(void* buffer, uint64_t* length)
     if (fileSystem == nullptr || length == nullptr)
         return false;
     return fileSystem->Read(m_engineHandle, buffer, *length, length, true) == qmgl::kFileOk;
+}
+
+bool CFileHandle::ReadAndWait(void* buffer, uint64_t* length)
+{
+    qmgl::CFileSystem* fileSystem = FileSystem();
+    if (fileSystem == nullptr || length == nullptr)
+        return false;
+    return fileSystem->Read(m_engineHandle, buffer, *length, length, false) == qmgl::kFileOk &&
+           GetReadFault() == kReadFaultNone;
 }
 
 bool CFileHandle::Write(const void* buffer, uint64_t* length)
@@ -168,6 +191,17 @@ bool CFileHandle::Close()
     if (m_engineHandle == 0)
         return true;
     return fileSystem->Close(&m_engineHandle, true) == qmgl::kFileOk;
+}
+
+bool CFileHandle::CloseAndWait()
+{
+    qmgl::CFileSystem* fileSystem = FileSystem();
+    if (fileSystem == nullptr)
+        return false;
+    if (m_engineHandle == 0)
+        return true;
+    // A completed close sets m_engineHandle to 0.
+    return fileSystem->Close(&m_engineHandle, false) == qmgl::kFileOk;
 }
 
 bool CFileHandle::Cancel()

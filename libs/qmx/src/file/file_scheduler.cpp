@@ -183,6 +183,13 @@ bool CAsyncScheduler::PostCallback(AsyncCallback function, void* argument, void*
     return Queue(CallRequest(function, argument, owner), false);
 }
 
+bool CAsyncScheduler::PostShortCallback(AsyncCallback function, void* argument, void* owner)
+{
+    S_ASYNC_REQUEST request = CallRequest(function, argument, owner);
+    request.waitsForNoPoster = true;
+    return Queue(request, false);
+}
+
 bool CAsyncScheduler::PostCallbackFront(AsyncCallback function, void* argument, void* owner)
 {
     return Queue(CallRequest(function, argument, owner), true);

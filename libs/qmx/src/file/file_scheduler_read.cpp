@@ -18,13 +18,20 @@ bool CAsyncScheduler::RunPlainRead(S_ASYNC_REQUEST* request)
     if (request->remaining == 0 || handle->GetState() == kHandleStateFailed)
         return false;
     uint64_t count = std::min<uint64_t>(request->remaining, static_cast<uint64_t>(m_bufferSize));
-    if (!handle->Read(m_stagingB, &count) || !handle->WaitIdle() || count == 0)
+    // Bytes that need no descrambling land in place: staging them would only
+    // add a copy. Scrambled bytes are staged, so the destination never holds
+    // them.
+    S_DESCRAMBLE_STAGE* descramble = handle->GetDescrambleStage();
+    const bool staged = DescrambleActive(descramble);
+    uint8_t* target = staged ? m_stagingB : request->data;
+    if (!handle->ReadAndWait(target, &count) || count == 0)
         return false;
-    RunDescramble(handle->GetDescrambleStage(), m_stagingB, m_stagingB, count,
-                  request->filePosition);
-    RunChecksum(handle->GetChecksumStage(), m_stagingB, count, request->filePosition);
-    std::memcpy(request->data, m_stagingB, count);
-    std::swap(m_stagingA, m_stagingB);
+    RunDescramble(descramble, target, target, count, request->filePosition);
+    RunChecksum(handle->GetChecksumStage(), target, count, request->filePosition);
+    if (staged) {
+        std::memcpy(request->data, m_stagingB, count);
+        std::swap(m_stagingA, m_stagingB);
+    }
     request->data += count;
     request->filePosition += count;
     request->remaining -= count;

@@ -90,8 +90,10 @@ bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
     CFileHandle* handle = request->handle;
     switch (kind) {
     case kRequestCall:
-        // The function may wait for a thread that waits for a slot.
-        ReleaseHeldSlots();
+        // The function may wait for a thread that waits for a slot, unless
+        // its poster promised otherwise.
+        if (!request->waitsForNoPoster)
+            ReleaseHeldSlots();
         if (request->function != nullptr)
             request->function(request->argument);
         return false;
@@ -99,10 +101,8 @@ bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
         RunCancelled(request);
         return false;
     case kRequestClose:
-        if (handle != nullptr && handle->GetState() != kHandleStateFailed) {
-            handle->Close();
-            handle->WaitIdle();
-        }
+        if (handle != nullptr && handle->GetState() != kHandleStateFailed)
+            handle->CloseAndWait();
         return false;
     case kRequestHandleOperation:
         ReleaseHeldSlots();
@@ -119,9 +119,8 @@ bool CAsyncScheduler::RunRequest(S_ASYNC_REQUEST* request, int32_t kind)
         return false;
     }
     case kRequestOpen:
-        if (handle != nullptr && handle->GetState() != kHandleStateFailed &&
-            handle->Open(request->path, request->openModeIndex, request->priorityIndex))
-            handle->WaitIdle();
+        if (handle != nullptr && handle->GetState() != kHandleStateFailed)
+            handle->OpenAndWait(request->path, request->openModeIndex, request->priorityIndex);
         return false;
     case kRequestRead:
         if (handle == nullptr)

@@ -64,11 +64,16 @@ bool SetUpChecksum(S_CHECKSUM_STAGE* stage, uint32_t polynomial, uint32_t initia
     return true;
 }
 
+bool DescrambleActive(const S_DESCRAMBLE_STAGE* stage)
+{
+    return stage != nullptr && stage->state != kStageOff && stage->key != nullptr &&
+           stage->keyLength >= 1 && stage->stride >= 1;
+}
+
 void RunDescramble(S_DESCRAMBLE_STAGE* stage, uint8_t* destination, const uint8_t* source,
                    uint64_t length, uint64_t position)
 {
-    if (stage == nullptr || stage->state == kStageOff || stage->key == nullptr ||
-        stage->keyLength < 1 || stage->stride < 1 || length == 0)
+    if (!DescrambleActive(stage) || length == 0)
         return;
     stage->state = kStageRunning;
     if (destination != source)

@@ -1,5 +1,7 @@
 // Handles and requests on real files of a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -198,6 +200,18 @@ TEST_F(FileHandleTest, AsynchronousRequestsArePolledOrWaitedFor)
     EXPECT_EQ(fs->Read(handle, back.data(), 1, nullptr, false), kFileNotFound);
     EXPECT_EQ(fs->CloseAndWait(handle), kFileOk);
     EXPECT_EQ(fs->GetState(handle, nullptr), 0);
+
+    // So does a waited one (its caller serves it); one that finds its file is ready.
+    ASSERT_EQ(fs->OpenAndWait("ROOT:data/none.bin", kFileModeRead, 2, &handle), kFileOk);
+    EXPECT_EQ(fs->GetState(handle, &error), static_cast<int32_t>(kHandleFailed));
+    EXPECT_EQ(error, kFileNotFound);
+    EXPECT_EQ(fs->CloseAndWait(handle), kFileOk);
+    ASSERT_EQ(fs->OpenAndWait("ROOT:data/hundred.bin", kFileModeRead, 2, &handle), kFileOk);
+    EXPECT_EQ(fs->GetState(handle, nullptr), static_cast<int32_t>(kHandleReady));
+    EXPECT_EQ(fs->Read(handle, back.data(), 100, nullptr, false), kFileOk);
+    EXPECT_EQ(back, hundred);
+    EXPECT_EQ(fs->Close(&handle, false), kFileOk);
+    EXPECT_EQ(handle, 0u);
 }
 
 // A caller waiting for its own request may serve it on its own thread while
@@ -243,6 +257,60 @@ TEST_F(FileHandleTest, WaitingCallersAndTheDriveThreadServeReadsWithoutOverlap)
             fs->CloseAndWait(first);
             if (second != 0)
                 fs->CloseAndWait(second);
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    for (int i = 0; i < kReaders; ++i)
+        EXPECT_EQ(failures[i], 0) << "reader " << i;
+}
+
+// A synchronous request is posted without waking the drive thread: its
+// caller serves it, or wakes the thread when it leaves the request to it.
+// Here one reader runs at idle priority (it never serves) and the others
+// keep a second handle's read queued behind their own, so opens, reads and
+// closes are left to the drive thread as well as served by their callers.
+TEST_F(FileHandleTest, SynchronousRequestsLeftToTheDriveThreadStillComplete)
+{
+    constexpr int kReaders = 3;
+    constexpr size_t kSize = 1024 * 1024 + 7;
+    std::vector<std::vector<uint8_t>> contents;
+    for (int i = 0; i < kReaders; ++i) {
+        contents.push_back(Pattern(kSize, static_cast<uint8_t>(i * 17 + 3)));
+        temp.Write("data/sync" + std::to_string(i) + ".bin", contents.back());
+    }
+    std::vector<int> failures(kReaders, 0);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < kReaders; ++i) {
+        readers.emplace_back([&, i] {
+            if (i == 0)
+                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+            const std::string path = "ROOT:data/sync" + std::to_string(i) + ".bin";
+            std::vector<uint8_t> one(kSize);
+            std::vector<uint8_t> two(kSize);
+            for (int round = 0; round < 6; ++round) {
+                uint64_t first = 0;
+                uint64_t second = 0;
+                if (fs->Open(path.c_str(), kFileModeRead, 2, &first, nullptr, false) != kFileOk ||
+                    fs->Open(path.c_str(), kFileModeRead, 2, &second, nullptr, false) != kFileOk) {
+                    ++failures[i];
+                    return;
+                }
+                std::fill(one.begin(), one.end(), 0);
+                std::fill(two.begin(), two.end(), 0);
+                uint64_t count = 0;
+                int32_t state = 0;
+                // The asynchronous read sits in the queue while the
+                // synchronous one is posted behind it.
+                if (fs->ReadAt(second, 0, two.data(), kSize, &count, true) != kFileOk ||
+                    fs->ReadAt(first, 0, one.data(), kSize, &count, false) != kFileOk ||
+                    fs->Wait(second, &state) != kFileOk || state != static_cast<int32_t>(kHandleReady) ||
+                    one != contents[i] || two != contents[i])
+                    ++failures[i];
+                if (fs->Close(&first, false) != kFileOk || fs->Close(&second, false) != kFileOk ||
+                    first != 0 || second != 0)
+                    ++failures[i];
+            }
         });
     }
     for (std::thread& reader : readers)

@@ -60,12 +60,20 @@ public:
     // Refused without a file system, with an engine file already set, or for
     // an index outside the tables. True when the open was accepted.
     bool Open(const char* path, int32_t openModeIndex, int32_t priorityIndex);
+    // Open and WaitIdle in one call, served like ReadAndWait: a failed open
+    // keeps its engine file, failed, as after Open. True when it opened.
+    bool OpenAndWait(const char* path, int32_t openModeIndex, int32_t priorityIndex);
     // A read-only view [offset, offset + length) of an open engine file.
     bool OpenRange(uint64_t parentHandle, uint64_t offset, uint64_t length, int32_t openModeIndex,
                    int32_t priorityIndex);
     // *length in: bytes to move; out: the bytes the transfer will move (the
     // engine cuts a read at the end of the file). True when accepted.
     bool Read(void* buffer, uint64_t* length);
+    // Read and WaitIdle in one call: the waiting thread serves the read
+    // itself when the drive is free, with no wake of the drive thread. True
+    // when the read ended in a state other than failed and the handle has no
+    // read fault.
+    bool ReadAndWait(void* buffer, uint64_t* length);
     bool Write(const void* buffer, uint64_t* length);
     // Blocks until the engine file is idle. True without an engine file, once
     // the engine file is gone (a close completed: the handle forgets it), or
@@ -77,6 +85,9 @@ public:
     int32_t GetState();
     // Starts the close (no wait); true when started or when nothing is open.
     bool Close();
+    // Close and WaitIdle in one call, served like ReadAndWait; true when the
+    // close completed (the handle forgets the engine file) or nothing was open.
+    bool CloseAndWait();
     // True when cancelled, when nothing ran, or without an engine file.
     bool Cancel();
     // Never past the end. True on success.
@@ -112,6 +123,8 @@ protected:
     ~CFileHandle() override;
 
 private:
+    bool OpenEngineFile(const char* path, int32_t openModeIndex, int32_t priorityIndex, bool wait);
+
     S_CHECKSUM_STAGE m_checksum;
     S_DESCRAMBLE_STAGE m_descramble;
     qmgl::IMemoryAllocator* m_allocator = nullptr;

@@ -76,6 +76,12 @@ public:
     // arguments, or on the scheduler thread when the ring is full. Posts that
     // name a handle count as pending on it until their entry finishes.
     bool PostCallback(AsyncCallback function, void* argument, void* owner);
+    // A callback whose function never waits for a thread that may be posting
+    // to this scheduler (it takes no lock held across a post here, and waits
+    // for no event such a thread sets). The thread runs it without first
+    // giving back the entries it finished, so a poster waiting for a free
+    // entry is not woken for it but once a run, as between other entries.
+    bool PostShortCallback(AsyncCallback function, void* argument, void* owner);
     // `path` must stay valid until the open has run; `value` is carried along.
     bool PostOpen(CFileHandle* handle, const char* path, int32_t openModeIndex,
                   int32_t priorityIndex, uint64_t value, void* owner);

@@ -46,6 +46,9 @@ bool SetUpDescramble(S_DESCRAMBLE_STAGE* stage, const uint8_t* key, int32_t keyL
 bool SetUpChecksum(S_CHECKSUM_STAGE* stage, uint32_t polynomial, uint32_t initial,
                    bool reflectInput, int32_t stride);
 
+// True when the stage is on and set up, so that RunDescramble changes bytes.
+bool DescrambleActive(const S_DESCRAMBLE_STAGE* stage);
+
 // Copies `length` bytes from `source` to `destination` (the same block or
 // apart, never partly overlapping), XOR-ing each treated byte with its key
 // byte unless it is 0 or equal to that key byte. The transform is its own
