@@ -36,7 +36,12 @@ const char* DrawRefusalName(DrawRefusal refusal)
     return "?";
 }
 
-Context::Context(DeviceCore& core, bool deferred) : DeviceChild(core, ObjectKind::Context), m_deferred(deferred) {}
+Context::Context(DeviceCore& core, bool deferred)
+    : DeviceChild(core, ObjectKind::Context),
+      m_deferred(deferred),
+      m_log(deferred ? CallLogWriters::One : CallLogWriters::Any)
+{
+}
 
 Context::~Context() = default;
 
@@ -110,7 +115,7 @@ void Context::Begin(Query* query)
     }
     Ref<Query> held(query);
     Run(Record(Call::BeginQuery, query->GetObjectId(), static_cast<uint32_t>(query->GetType())),
-        Effect::Work, [held](Context& context) { context.DoBegin(*held); });
+        Effect::Work, [held = std::move(held)](Context& context) { context.DoBegin(*held); });
 }
 
 void Context::End(Query* query)
@@ -124,7 +129,7 @@ void Context::End(Query* query)
     if (m_deferred)
         query->OnEndRecorded();
     Run(Record(Call::EndQuery, query->GetObjectId(), static_cast<uint32_t>(query->GetType())),
-        Effect::Work, [held](Context& context) { context.DoEnd(*held); });
+        Effect::Work, [held = std::move(held)](Context& context) { context.DoEnd(*held); });
 }
 
 void Context::DoBegin(Query& query)
@@ -215,7 +220,7 @@ void Context::ExecuteCommandList(CommandList* list, bool restoreContextState)
     Ref<CommandList> held(list);
     Run(Record(Call::ExecuteCommandList, list->GetObjectId(), restoreContextState ? 1 : 0,
                static_cast<uint32_t>(list->LoggedCount())),
-        Effect::Work, [held, restoreContextState](Context& context) {
+        Effect::Work, [held = std::move(held), restoreContextState](Context& context) {
             context.DoExecute(*held, restoreContextState);
         });
 }
@@ -228,14 +233,27 @@ void Context::DoExecute(const CommandList& list, bool restoreContextState)
     ResetState();
     const bool wasReplaying = m_replaying;
     m_replaying = true;
-    for (const RecordedCommand& command : list.Commands()) {
-        if (command.logged) {
-            CallRecord record = command.record;
-            record.replayed = true;
-            m_log.Append(record);
-            ++m_statistics.commandsReplayed;
+    // The log takes a run of records under one lock; a run ends at a nested
+    // list, which logs its own calls when it runs.
+    const std::vector<RecordedCommand>& commands = list.Commands();
+    for (size_t begin = 0; begin < commands.size();) {
+        size_t end = begin;
+        {
+            CallLog::Batch batch(m_log);
+            while (end < commands.size()) {
+                const RecordedCommand& command = commands[end++];
+                if (command.logged) {
+                    CallRecord record = command.record;
+                    record.replayed = true;
+                    batch.Append(record);
+                    ++m_statistics.commandsReplayed;
+                }
+                if (command.record.call == Call::ExecuteCommandList)
+                    break;
+            }
         }
-        command.run(*this);
+        for (; begin < end; ++begin)
+            commands[begin].run(*this);
     }
     m_replaying = wasReplaying;
     if (restoreContextState)
@@ -316,7 +334,7 @@ int32_t Context::BeginEvent(std::u16string_view name)
         return -1;
     std::u16string text(name);
     Run(Record(Call::BeginEvent), Effect::Work,
-        [text](Context& context) { context.DoMarker(MarkerRecord::kBegin, text); });
+        [text = std::move(text)](Context& context) { context.DoMarker(MarkerRecord::kBegin, text); });
     return m_deferred ? 0 : m_markerDepth - 1;
 }
 
@@ -337,7 +355,7 @@ void Context::SetMarker(std::u16string_view name)
         return;
     std::u16string text(name);
     Run(Record(Call::SetMarker), Effect::Work,
-        [text](Context& context) { context.DoMarker(MarkerRecord::kSet, text); });
+        [text = std::move(text)](Context& context) { context.DoMarker(MarkerRecord::kSet, text); });
 }
 
 bool Context::SetMultithreadProtected(bool on)

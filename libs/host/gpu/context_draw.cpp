@@ -129,7 +129,7 @@ void Context::DrawInstancedIndirect(Buffer* arguments, uint32_t byteOffset)
     auto hold = Lock();
     Ref<Buffer> held(arguments);
     Run(Record(Call::DrawInstancedIndirect, arguments != nullptr ? arguments->GetObjectId() : 0, byteOffset),
-        Effect::Work, [held, byteOffset](Context& context) { context.DoIndirect(held, byteOffset, false); });
+        Effect::Work, [held = std::move(held), byteOffset](Context& context) { context.DoIndirect(held, byteOffset, false); });
 }
 
 void Context::DrawIndexedInstancedIndirect(Buffer* arguments, uint32_t byteOffset)
@@ -138,7 +138,7 @@ void Context::DrawIndexedInstancedIndirect(Buffer* arguments, uint32_t byteOffse
     Ref<Buffer> held(arguments);
     Run(Record(Call::DrawIndexedInstancedIndirect, arguments != nullptr ? arguments->GetObjectId() : 0,
                byteOffset),
-        Effect::Work, [held, byteOffset](Context& context) { context.DoIndirect(held, byteOffset, true); });
+        Effect::Work, [held = std::move(held), byteOffset](Context& context) { context.DoIndirect(held, byteOffset, true); });
 }
 
 void Context::DrawAuto()
