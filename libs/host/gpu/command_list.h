@@ -13,6 +13,7 @@
 
 #include "host/gpu/call_log.h"
 #include "host/gpu/device_child.h"
+#include "host/gpu/ref.h"
 
 namespace host::gpu {
 
@@ -101,19 +102,25 @@ struct RecordedCommand {
     CallRecord record;
     // False for the stand-in's own bookkeeping commands (not logged on replay).
     bool logged = true;
+    // Also changes the recording context's own state (applied when read).
+    bool setsState = false;
     RecordedCall run;
 };
 
 class CommandList final : public DeviceChild {
 public:
-    static CommandList* Create(DeviceCore& core, std::vector<RecordedCommand> commands);
+    // `holds`: one reference on each object the calls name by pointer.
+    static CommandList* Create(DeviceCore& core, std::vector<RecordedCommand> commands,
+                               std::vector<Ref<Object>> holds = {});
 
     const std::vector<RecordedCommand>& Commands() const { return m_commands; }
     // The calls a test would see replayed, in order.
     size_t LoggedCount() const;
 
 private:
-    CommandList(DeviceCore& core, std::vector<RecordedCommand> commands);
+    CommandList(DeviceCore& core, std::vector<RecordedCommand> commands, std::vector<Ref<Object>> holds);
+    // Declared first, so the calls go before what they point at.
+    std::vector<Ref<Object>> m_holds;
     std::vector<RecordedCommand> m_commands;
 };
 

@@ -75,10 +75,44 @@ void Context::CountInvalid()
     ++m_statistics.invalidCalls;
 }
 
+void Context::HoldObject(Object& object)
+{
+    Object*& recent = m_recentHolds[(reinterpret_cast<uintptr_t>(&object) >> 4) % kRecentHolds];
+    if (recent == &object)
+        return;
+    recent = &object;
+    m_recordingHolds.emplace_back(&object);
+}
+
+void Context::DropRecentHolds()
+{
+    for (Object*& recent : m_recentHolds)
+        recent = nullptr;
+}
+
 ContextStatistics Context::GetStatistics() const
 {
     auto hold = Lock();
+    // Applying a deferred context's bindings counts their hazards.
+    if (m_deferred)
+        const_cast<Context*>(this)->ApplyRecordedState();
     return m_statistics;
+}
+
+const BoundState& Context::State() const
+{
+    // The context is never made const; the caller owns it (see the header).
+    if (m_deferred)
+        const_cast<Context*>(this)->ApplyRecordedState();
+    return m_state;
+}
+
+void Context::ApplyRecordedState()
+{
+    for (; m_stateApplied < m_recording.size(); ++m_stateApplied)
+        if (m_recording[m_stateApplied].setsState)
+            m_recording[m_stateApplied].run(*this);
+    m_pendingHazardChecks = false;
 }
 
 std::vector<MarkerRecord> Context::Markers() const
@@ -273,9 +307,18 @@ Result Context::FinishCommandList(bool restoreDeferredContextState, CommandList*
         result = kErrorInvalidCall;
     CommandList* list = nullptr;
     if (Succeeded(result)) {
-        list = CommandList::Create(Core(), std::move(m_recording));
-        if (list == nullptr)
+        // The kept state, and the hazard counts of the bindings, need the
+        // recorded state applied; a list that resets the state needs neither.
+        if (restoreDeferredContextState || m_pendingHazardChecks)
+            ApplyRecordedState();
+        list = CommandList::Create(Core(), std::move(m_recording), std::move(m_recordingHolds));
+        m_recordingHolds.clear();
+        DropRecentHolds();
+        if (list == nullptr) {
             result = kErrorOutOfMemory;
+            m_recording.clear();
+            m_stateApplied = 0;
+        }
     }
     record.result = result;
     record.object = list != nullptr ? list->GetObjectId() : 0;
@@ -285,6 +328,8 @@ Result Context::FinishCommandList(bool restoreDeferredContextState, CommandList*
     m_recording.clear();
     // The next list is most likely as long as this one: no regrowth on the way.
     m_recording.reserve(list->Commands().size());
+    m_stateApplied = 0;
+    m_pendingHazardChecks = false;
     m_deferredMaps.clear();
     if (restoreDeferredContextState) {
         // Lists always start from the default state when executed, so the next

@@ -28,9 +28,9 @@ bool DepthIsReadOnly(const DepthStencilView& view)
 void Context::SetInputLayout(InputLayout* layout)
 {
     auto hold = Lock();
-    Ref<InputLayout> held(layout);
+    InputLayout* held = HoldForList(layout);
     Run(Record(Call::SetInputLayout, layout != nullptr ? layout->GetObjectId() : 0), Effect::State,
-        [held = std::move(held)](Context& context) { context.m_state.inputLayout = held; });
+        [held](Context& context) { context.m_state.inputLayout = held; });
 }
 
 void Context::SetVertexBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers,
@@ -72,10 +72,10 @@ void Context::SetIndexBuffer(Buffer* buffer, Format format, uint32_t offset)
         CountInvalid();
         buffer = nullptr;
     }
-    Ref<Buffer> held(buffer);
+    Buffer* held = HoldForList(buffer);
     Run(Record(Call::SetIndexBuffer, buffer != nullptr ? buffer->GetObjectId() : 0,
                static_cast<uint32_t>(format), offset),
-        Effect::State, [held = std::move(held), format, offset](Context& context) {
+        Effect::State, [held, format, offset](Context& context) {
             context.m_state.indexBuffer = held;
             context.m_state.indexFormat = held ? format : Format::Unknown;
             context.m_state.indexOffset = held ? offset : 0;
@@ -97,10 +97,10 @@ void Context::SetShader(ShaderStage stage, Shader* shader)
         CountInvalid();
         return;
     }
-    Ref<Shader> held(shader);
+    Shader* held = HoldForList(shader);
     Run(Record(Call::SetShader, shader != nullptr ? shader->GetObjectId() : 0, 0, 0, 0, 0,
                static_cast<uint8_t>(stage)),
-        Effect::State, [stage, held = std::move(held)](Context& context) { context.m_state.Stage(stage).shader = held; });
+        Effect::State, [stage, held](Context& context) { context.m_state.Stage(stage).shader = held; });
 }
 
 void Context::SetShaderResources(ShaderStage stage, uint32_t startSlot, uint32_t count,
@@ -118,7 +118,7 @@ void Context::SetShaderResources(ShaderStage stage, uint32_t startSlot, uint32_t
     std::vector<Ref<ShaderResourceView>> held(count);
     for (uint32_t i = 0; i < count; ++i)
         held[i] = views != nullptr ? views[i] : nullptr;
-    Run(record, Effect::State, [stage, startSlot, held = std::move(held)](Context& context) {
+    Run(record, Effect::Binding, [stage, startSlot, held = std::move(held)](Context& context) {
         context.DoSetShaderResources(stage, startSlot, static_cast<uint32_t>(held.size()), held.data());
     });
 }
@@ -188,9 +188,9 @@ void Context::SetConstantBuffers(ShaderStage stage, uint32_t startSlot, uint32_t
 void Context::SetRasterizerState(RasterizerState* state)
 {
     auto hold = Lock();
-    Ref<RasterizerState> held(state);
+    RasterizerState* held = HoldForList(state);
     Run(Record(Call::SetRasterizerState, state != nullptr ? state->GetObjectId() : 0), Effect::State,
-        [held = std::move(held)](Context& context) { context.m_state.rasterizer = held; });
+        [held](Context& context) { context.m_state.rasterizer = held; });
 }
 
 void Context::SetViewports(uint32_t count, const Viewport* viewports)
@@ -226,12 +226,12 @@ void Context::SetScissorRects(uint32_t count, const Rect* rects)
 void Context::SetBlendState(BlendState* state, const float blendFactor[4], uint32_t sampleMask)
 {
     auto hold = Lock();
-    Ref<BlendState> held(state);
+    BlendState* held = HoldForList(state);
     float factor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (blendFactor != nullptr)
         std::copy(blendFactor, blendFactor + 4, factor);
     Run(Record(Call::SetBlendState, state != nullptr ? state->GetObjectId() : 0, sampleMask),
-        Effect::State, [held = std::move(held), factor, sampleMask](Context& context) {
+        Effect::State, [held, factor, sampleMask](Context& context) {
             context.m_state.blend = held;
             std::copy(factor, factor + 4, context.m_state.blendFactor);
             context.m_state.sampleMask = sampleMask;
@@ -241,9 +241,9 @@ void Context::SetBlendState(BlendState* state, const float blendFactor[4], uint3
 void Context::SetDepthStencilState(DepthStencilState* state, uint32_t stencilRef)
 {
     auto hold = Lock();
-    Ref<DepthStencilState> held(state);
+    DepthStencilState* held = HoldForList(state);
     Run(Record(Call::SetDepthStencilState, state != nullptr ? state->GetObjectId() : 0, stencilRef),
-        Effect::State, [held = std::move(held), stencilRef](Context& context) {
+        Effect::State, [held, stencilRef](Context& context) {
             context.m_state.depthStencil = held;
             context.m_state.stencilRef = stencilRef;
         });
@@ -262,7 +262,7 @@ void Context::SetRenderTargets(uint32_t count, RenderTargetView* const* views, D
     }
     std::vector<Ref<RenderTargetView>> held(views, views + count);
     Ref<DepthStencilView> heldDepth(depth);
-    Run(record, Effect::State, [held = std::move(held), heldDepth = std::move(heldDepth)](Context& context) {
+    Run(record, Effect::Binding, [held = std::move(held), heldDepth = std::move(heldDepth)](Context& context) {
         context.DoSetOutputs(static_cast<uint32_t>(held.size()), held.data(), heldDepth, false, 0, 0, nullptr);
     });
 }
@@ -288,7 +288,7 @@ void Context::SetRenderTargetsAndUnorderedAccessViews(uint32_t count, RenderTarg
     std::vector<Ref<UnorderedAccessView>> heldUavs;
     if (!keepUavs)
         heldUavs.assign(uavs, uavs + uavCount);
-    Run(record, Effect::State, [held = std::move(held), heldDepth = std::move(heldDepth), heldUavs = std::move(heldUavs), keepUavs, uavStartSlot](Context& context) {
+    Run(record, Effect::Binding, [held = std::move(held), heldDepth = std::move(heldDepth), heldUavs = std::move(heldUavs), keepUavs, uavStartSlot](Context& context) {
         context.DoSetOutputs(static_cast<uint32_t>(held.size()), held.data(), heldDepth, !keepUavs,
                              uavStartSlot, static_cast<uint32_t>(heldUavs.size()), heldUavs.data());
     });
@@ -334,7 +334,7 @@ void Context::SetComputeUnorderedAccessViews(uint32_t startSlot, uint32_t count,
     std::vector<Ref<UnorderedAccessView>> held(count);
     for (uint32_t i = 0; i < count; ++i)
         held[i] = uavs != nullptr ? uavs[i] : nullptr;
-    Run(record, Effect::State, [held = std::move(held), startSlot](Context& context) {
+    Run(record, Effect::Binding, [held = std::move(held), startSlot](Context& context) {
         for (size_t i = 0; i < held.size(); ++i) {
             context.m_state.computeUavs[startSlot + i] = held[i];
             if (held[i])
@@ -371,6 +371,8 @@ void Context::GetRenderTargets(uint32_t count, RenderTargetView** views, DepthSt
 {
     auto hold = Lock();
     m_log.Append(Record(Call::GetRenderTargets, 0, count));
+    if (m_deferred)
+        ApplyRecordedState();
     for (uint32_t i = 0; views != nullptr && i < count; ++i) {
         RenderTargetView* view = i < kMaxRenderTargets ? m_state.renderTargets[i].Get() : nullptr;
         if (view != nullptr)
