@@ -6,6 +6,7 @@
 // that owns the executing context, any number of times.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -19,7 +20,7 @@ namespace host::gpu {
 
 class Context;
 
-// The work of one recorded call. Captures of a few words (a reference and
+// The work of one recorded call. Captures of a few words (a pointer and
 // some values: nearly every call) live inside the record, larger ones on the
 // heap, so that recording a call takes no allocation of its own.
 class RecordedCall {
@@ -30,7 +31,7 @@ public:
     {
         Reset();
         using Stored = std::decay_t<Fn>;
-        if constexpr (sizeof(Stored) <= kInlineBytes && alignof(Stored) <= alignof(std::max_align_t) &&
+        if constexpr (sizeof(Stored) <= kInlineBytes && alignof(Stored) <= kInlineAlign &&
                       std::is_nothrow_move_constructible_v<Stored>) {
             new (m_storage) Stored(std::forward<Fn>(fn));
             m_operations = &kInline<Stored>;
@@ -60,7 +61,10 @@ public:
     }
 
 private:
-    static constexpr size_t kInlineBytes = 48;
+    // Room for a pointer and a few words, kept small: a recorded list's bytes
+    // are written on one thread and read on another, so every byte counts.
+    static constexpr size_t kInlineBytes = 32;
+    static constexpr size_t kInlineAlign = alignof(uint64_t);
     struct Operations {
         void (*invoke)(void* storage, Context& context);
         void (*move)(void* from, void* to);  // leaves `from` destroyed
@@ -94,7 +98,7 @@ private:
         other.m_operations = nullptr;
     }
 
-    alignas(std::max_align_t) unsigned char m_storage[kInlineBytes];
+    alignas(kInlineAlign) unsigned char m_storage[kInlineBytes];
     const Operations* m_operations = nullptr;
 };
 
