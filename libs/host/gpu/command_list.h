@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -52,7 +53,14 @@ public:
     }
     RecordedCall(const RecordedCall&) = delete;
     RecordedCall& operator=(const RecordedCall&) = delete;
-    ~RecordedCall() { Reset(); }
+    // Writes nothing for captures with nothing to destroy: a list is mostly
+    // destroyed on the thread that executed it, and a line it leaves unwritten
+    // is cheaper for the recording thread to take back.
+    ~RecordedCall()
+    {
+        if (m_operations != nullptr && m_operations->destroy != nullptr)
+            m_operations->destroy(m_storage);
+    }
 
     void operator()(Context& context) const
     {
@@ -67,17 +75,34 @@ private:
     static constexpr size_t kInlineAlign = alignof(uint64_t);
     struct Operations {
         void (*invoke)(void* storage, Context& context);
-        void (*move)(void* from, void* to);  // leaves `from` destroyed
+        void (*move)(void* from, void* to);  // leaves `from` destroyed; null: copy the bytes
         void (*destroy)(void* storage);
     };
+    // Null for captures that are plain bytes: they move by a copy of the
+    // storage and have nothing to destroy.
+    template <class Stored>
+    static constexpr void (*MoveInline())(void*, void*)
+    {
+        if constexpr (std::is_trivially_copyable_v<Stored>)
+            return nullptr;
+        else
+            return [](void* from, void* to) {
+                new (to) Stored(std::move(*static_cast<Stored*>(from)));
+                static_cast<Stored*>(from)->~Stored();
+            };
+    }
+    template <class Stored>
+    static constexpr void (*DestroyInline())(void*)
+    {
+        if constexpr (std::is_trivially_destructible_v<Stored>)
+            return nullptr;
+        else
+            return [](void* storage) { static_cast<Stored*>(storage)->~Stored(); };
+    }
     template <class Stored>
     static constexpr Operations kInline = {
         [](void* storage, Context& context) { (*static_cast<Stored*>(storage))(context); },
-        [](void* from, void* to) {
-            new (to) Stored(std::move(*static_cast<Stored*>(from)));
-            static_cast<Stored*>(from)->~Stored();
-        },
-        [](void* storage) { static_cast<Stored*>(storage)->~Stored(); }};
+        MoveInline<Stored>(), DestroyInline<Stored>()};
     template <class Stored>
     static constexpr Operations kHeap = {
         [](void* storage, Context& context) { (**static_cast<Stored**>(storage))(context); },
@@ -86,14 +111,16 @@ private:
 
     void Reset()
     {
-        if (m_operations != nullptr)
+        if (m_operations != nullptr && m_operations->destroy != nullptr)
             m_operations->destroy(m_storage);
         m_operations = nullptr;
     }
     void TakeFrom(RecordedCall& other)
     {
-        if (other.m_operations != nullptr)
+        if (other.m_operations != nullptr && other.m_operations->move != nullptr)
             other.m_operations->move(other.m_storage, m_storage);
+        else if (other.m_operations != nullptr)
+            std::memcpy(m_storage, other.m_storage, kInlineBytes);
         m_operations = other.m_operations;
         other.m_operations = nullptr;
     }
