@@ -2,8 +2,12 @@
 // which order, with a few arguments. Each log keeps a count per call kind
 // (never dropped) and the most recent entries up to its capacity.
 //
-// Thread rules: every member may be called from any thread (one lock).
+// Thread rules: every member may be called from any thread (one lock). A log
+// made for one writer (a deferred context's) takes Append from one thread at a
+// time, and while it keeps no entries its Append takes no lock.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -27,12 +31,30 @@ struct CallRecord {
     uint64_t object = 0;
 };
 
+enum class CallLogWriters : uint8_t { Any, One };
+
 class CallLog {
 public:
     // Entries kept before the oldest are dropped; counts are never dropped.
     static constexpr size_t kDefaultCapacity = 1u << 16;
 
+    explicit CallLog(CallLogWriters writers = CallLogWriters::Any) : m_oneWriter(writers == CallLogWriters::One) {}
+    CallLog(const CallLog&) = delete;
+    CallLog& operator=(const CallLog&) = delete;
+
     void Append(const CallRecord& record);
+
+    // Appends a run of records under one hold of the lock, as Append of each
+    // in turn would. Nothing else may use the log while a batch is open.
+    class Batch {
+    public:
+        explicit Batch(CallLog& log) : m_log(log), m_hold(log.m_lock) {}
+        void Append(const CallRecord& record) { m_log.AppendLocked(record); }
+
+    private:
+        CallLog& m_log;
+        std::lock_guard<std::mutex> m_hold;
+    };
 
     uint64_t Count(Call call) const;
     // The kept entries, oldest first.
@@ -43,10 +65,16 @@ public:
     void SetCapacity(size_t capacity);
 
 private:
+    void AppendLocked(const CallRecord& record);
+    // Writers are serialised (by the lock, or by there being one), so a count
+    // is bumped with a plain load and store; readers load it at any time.
+    void CountCall(Call call);
+
+    const bool m_oneWriter;
     mutable std::mutex m_lock;
     std::deque<CallRecord> m_entries;
-    size_t m_capacity = kDefaultCapacity;
-    uint64_t m_counts[kCallCount] = {};
+    std::atomic<size_t> m_capacity{kDefaultCapacity};
+    std::atomic<uint64_t> m_counts[kCallCount] = {};
 };
 
 // The log of calls made without a device: device and factory creation,

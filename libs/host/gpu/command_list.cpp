@@ -4,14 +4,15 @@
 
 namespace host::gpu {
 
-CommandList::CommandList(DeviceCore& core, std::vector<RecordedCommand> commands)
-    : DeviceChild(core, ObjectKind::CommandList), m_commands(std::move(commands))
+CommandList::CommandList(DeviceCore& core, std::vector<RecordedCommand> commands, std::vector<Ref<Object>> holds)
+    : DeviceChild(core, ObjectKind::CommandList), m_holds(std::move(holds)), m_commands(std::move(commands))
 {
 }
 
-CommandList* CommandList::Create(DeviceCore& core, std::vector<RecordedCommand> commands)
+CommandList* CommandList::Create(DeviceCore& core, std::vector<RecordedCommand> commands,
+                                 std::vector<Ref<Object>> holds)
 {
-    return new (std::nothrow) CommandList(core, std::move(commands));
+    return new (std::nothrow) CommandList(core, std::move(commands), std::move(holds));
 }
 
 size_t CommandList::LoggedCount() const

@@ -36,7 +36,12 @@ const char* DrawRefusalName(DrawRefusal refusal)
     return "?";
 }
 
-Context::Context(DeviceCore& core, bool deferred) : DeviceChild(core, ObjectKind::Context), m_deferred(deferred) {}
+Context::Context(DeviceCore& core, bool deferred)
+    : DeviceChild(core, ObjectKind::Context),
+      m_deferred(deferred),
+      m_log(deferred ? CallLogWriters::One : CallLogWriters::Any)
+{
+}
 
 Context::~Context() = default;
 
@@ -70,10 +75,44 @@ void Context::CountInvalid()
     ++m_statistics.invalidCalls;
 }
 
+void Context::HoldObject(Object& object)
+{
+    Object*& recent = m_recentHolds[(reinterpret_cast<uintptr_t>(&object) >> 4) % kRecentHolds];
+    if (recent == &object)
+        return;
+    recent = &object;
+    m_recordingHolds.emplace_back(&object);
+}
+
+void Context::DropRecentHolds()
+{
+    for (Object*& recent : m_recentHolds)
+        recent = nullptr;
+}
+
 ContextStatistics Context::GetStatistics() const
 {
     auto hold = Lock();
+    // Applying a deferred context's bindings counts their hazards.
+    if (m_deferred)
+        const_cast<Context*>(this)->ApplyRecordedState();
     return m_statistics;
+}
+
+const BoundState& Context::State() const
+{
+    // The context is never made const; the caller owns it (see the header).
+    if (m_deferred)
+        const_cast<Context*>(this)->ApplyRecordedState();
+    return m_state;
+}
+
+void Context::ApplyRecordedState()
+{
+    for (; m_stateApplied < m_recording.size(); ++m_stateApplied)
+        if (m_recording[m_stateApplied].setsState)
+            m_recording[m_stateApplied].run(*this);
+    m_pendingHazardChecks = false;
 }
 
 std::vector<MarkerRecord> Context::Markers() const
@@ -110,7 +149,7 @@ void Context::Begin(Query* query)
     }
     Ref<Query> held(query);
     Run(Record(Call::BeginQuery, query->GetObjectId(), static_cast<uint32_t>(query->GetType())),
-        Effect::Work, [held](Context& context) { context.DoBegin(*held); });
+        Effect::Work, [held = std::move(held)](Context& context) { context.DoBegin(*held); });
 }
 
 void Context::End(Query* query)
@@ -124,7 +163,7 @@ void Context::End(Query* query)
     if (m_deferred)
         query->OnEndRecorded();
     Run(Record(Call::EndQuery, query->GetObjectId(), static_cast<uint32_t>(query->GetType())),
-        Effect::Work, [held](Context& context) { context.DoEnd(*held); });
+        Effect::Work, [held = std::move(held)](Context& context) { context.DoEnd(*held); });
 }
 
 void Context::DoBegin(Query& query)
@@ -215,7 +254,7 @@ void Context::ExecuteCommandList(CommandList* list, bool restoreContextState)
     Ref<CommandList> held(list);
     Run(Record(Call::ExecuteCommandList, list->GetObjectId(), restoreContextState ? 1 : 0,
                static_cast<uint32_t>(list->LoggedCount())),
-        Effect::Work, [held, restoreContextState](Context& context) {
+        Effect::Work, [held = std::move(held), restoreContextState](Context& context) {
             context.DoExecute(*held, restoreContextState);
         });
 }
@@ -228,14 +267,27 @@ void Context::DoExecute(const CommandList& list, bool restoreContextState)
     ResetState();
     const bool wasReplaying = m_replaying;
     m_replaying = true;
-    for (const RecordedCommand& command : list.Commands()) {
-        if (command.logged) {
-            CallRecord record = command.record;
-            record.replayed = true;
-            m_log.Append(record);
-            ++m_statistics.commandsReplayed;
+    // The log takes a run of records under one lock; a run ends at a nested
+    // list, which logs its own calls when it runs.
+    const std::vector<RecordedCommand>& commands = list.Commands();
+    for (size_t begin = 0; begin < commands.size();) {
+        size_t end = begin;
+        {
+            CallLog::Batch batch(m_log);
+            while (end < commands.size()) {
+                const RecordedCommand& command = commands[end++];
+                if (command.logged) {
+                    CallRecord record = command.record;
+                    record.replayed = true;
+                    batch.Append(record);
+                    ++m_statistics.commandsReplayed;
+                }
+                if (command.record.call == Call::ExecuteCommandList)
+                    break;
+            }
         }
-        command.run(*this);
+        for (; begin < end; ++begin)
+            commands[begin].run(*this);
     }
     m_replaying = wasReplaying;
     if (restoreContextState)
@@ -255,9 +307,18 @@ Result Context::FinishCommandList(bool restoreDeferredContextState, CommandList*
         result = kErrorInvalidCall;
     CommandList* list = nullptr;
     if (Succeeded(result)) {
-        list = CommandList::Create(Core(), std::move(m_recording));
-        if (list == nullptr)
+        // The kept state, and the hazard counts of the bindings, need the
+        // recorded state applied; a list that resets the state needs neither.
+        if (restoreDeferredContextState || m_pendingHazardChecks)
+            ApplyRecordedState();
+        list = CommandList::Create(Core(), std::move(m_recording), std::move(m_recordingHolds));
+        m_recordingHolds.clear();
+        DropRecentHolds();
+        if (list == nullptr) {
             result = kErrorOutOfMemory;
+            m_recording.clear();
+            m_stateApplied = 0;
+        }
     }
     record.result = result;
     record.object = list != nullptr ? list->GetObjectId() : 0;
@@ -267,6 +328,8 @@ Result Context::FinishCommandList(bool restoreDeferredContextState, CommandList*
     m_recording.clear();
     // The next list is most likely as long as this one: no regrowth on the way.
     m_recording.reserve(list->Commands().size());
+    m_stateApplied = 0;
+    m_pendingHazardChecks = false;
     m_deferredMaps.clear();
     if (restoreDeferredContextState) {
         // Lists always start from the default state when executed, so the next
@@ -316,7 +379,7 @@ int32_t Context::BeginEvent(std::u16string_view name)
         return -1;
     std::u16string text(name);
     Run(Record(Call::BeginEvent), Effect::Work,
-        [text](Context& context) { context.DoMarker(MarkerRecord::kBegin, text); });
+        [text = std::move(text)](Context& context) { context.DoMarker(MarkerRecord::kBegin, text); });
     return m_deferred ? 0 : m_markerDepth - 1;
 }
 
@@ -337,7 +400,7 @@ void Context::SetMarker(std::u16string_view name)
         return;
     std::u16string text(name);
     Run(Record(Call::SetMarker), Effect::Work,
-        [text](Context& context) { context.DoMarker(MarkerRecord::kSet, text); });
+        [text = std::move(text)](Context& context) { context.DoMarker(MarkerRecord::kSet, text); });
 }
 
 bool Context::SetMultithreadProtected(bool on)

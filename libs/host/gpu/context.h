@@ -195,7 +195,8 @@ public:
     bool GetMultithreadProtected() const;
 
     // --- for tests and CPU programs (caller must own the context) --------------
-    const BoundState& State() const { return m_state; }
+    // A deferred context's state catches up with its recorded bindings here.
+    const BoundState& State() const;
     CallLog& Log() { return m_log; }
     ContextStatistics GetStatistics() const;
     std::vector<MarkerRecord> Markers() const;
@@ -208,8 +209,9 @@ private:
     Context(DeviceCore& core, bool deferred);
 
     enum class Effect : uint8_t {
-        State,  // also applied to a deferred context's own state when recorded
-        Work,   // only recorded on a deferred context
+        State,    // also applied to a deferred context's own state (when read)
+        Binding,  // State that also counts hazards of the bindings
+        Work,     // only recorded on a deferred context
     };
 
     struct DeferredMapping;
@@ -230,6 +232,18 @@ private:
     CallRecord Record(Call call, uint64_t object = 0, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0,
                       uint32_t a3 = 0, uint8_t stage = 0xFF) const;
     void CountInvalid();
+    // The object a recorded call names by pointer: the list being recorded
+    // holds one reference on it (one per object and list, not one per call).
+    // Immediate calls run at once and need no hold.
+    template <class T>
+    T* HoldForList(T* object)
+    {
+        if (m_deferred && object != nullptr)
+            HoldObject(*object);
+        return object;
+    }
+    void HoldObject(Object& object);
+    void DropRecentHolds();
 
     // The work itself, on the context that executes it.
     void DoSetShaderResources(ShaderStage stage, uint32_t startSlot, uint32_t count,
@@ -239,6 +253,10 @@ private:
     void UnbindInputsOverlapping(const View& output);
     bool IsBoundAsOutput(const View& input) const;
     void ResetState();
+    // Deferred: applies the recorded state changes not applied yet. A deferred
+    // context's own state is read rarely (State, GetRenderTargets, a list that
+    // keeps it), so recording a binding takes no references for it.
+    void ApplyRecordedState();
     void DoDraw(const DrawArguments& arguments);
     void DoIndirect(const Ref<Buffer>& arguments, uint32_t byteOffset, bool indexed);
     DrawRefusal ValidateDraw(const DrawArguments& arguments) const;
@@ -271,6 +289,13 @@ private:
     std::vector<StatisticsAccumulator> m_activeStatistics;
     // Deferred recording.
     std::vector<RecordedCommand> m_recording;
+    std::vector<Ref<Object>> m_recordingHolds;
+    // Objects held lately, by address: most calls name one of them again.
+    // An address stays valid while it is held, so a match is the same object.
+    static constexpr size_t kRecentHolds = 16;
+    Object* m_recentHolds[kRecentHolds] = {};
+    size_t m_stateApplied = 0;          // commands of m_recording applied to m_state
+    bool m_pendingHazardChecks = false;  // an unapplied Binding command is recorded
     std::unordered_map<uint64_t, std::unique_ptr<DeferredMapping>> m_deferredMaps;
 };
 

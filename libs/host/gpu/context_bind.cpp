@@ -28,7 +28,7 @@ bool DepthIsReadOnly(const DepthStencilView& view)
 void Context::SetInputLayout(InputLayout* layout)
 {
     auto hold = Lock();
-    Ref<InputLayout> held(layout);
+    InputLayout* held = HoldForList(layout);
     Run(Record(Call::SetInputLayout, layout != nullptr ? layout->GetObjectId() : 0), Effect::State,
         [held](Context& context) { context.m_state.inputLayout = held; });
 }
@@ -54,9 +54,10 @@ void Context::SetVertexBuffers(uint32_t startSlot, uint32_t count, Buffer* const
         bindings[i].offset = buffer != nullptr && offsets != nullptr ? offsets[i] : 0;
     }
     const uint64_t first = count > 0 && bindings[0].buffer ? bindings[0].buffer->GetObjectId() : 0;
-    Run(Record(Call::SetVertexBuffers, first, startSlot, count,
-               count > 0 ? bindings[0].stride : 0, count > 0 ? bindings[0].offset : 0),
-        Effect::State, [startSlot, bindings](Context& context) {
+    // Made before the bindings move into the recorded call.
+    const CallRecord record = Record(Call::SetVertexBuffers, first, startSlot, count,
+                                     count > 0 ? bindings[0].stride : 0, count > 0 ? bindings[0].offset : 0);
+    Run(record, Effect::State, [startSlot, bindings = std::move(bindings)](Context& context) {
             for (size_t i = 0; i < bindings.size(); ++i)
                 context.m_state.vertexBuffers[startSlot + i] = bindings[i];
         });
@@ -71,7 +72,7 @@ void Context::SetIndexBuffer(Buffer* buffer, Format format, uint32_t offset)
         CountInvalid();
         buffer = nullptr;
     }
-    Ref<Buffer> held(buffer);
+    Buffer* held = HoldForList(buffer);
     Run(Record(Call::SetIndexBuffer, buffer != nullptr ? buffer->GetObjectId() : 0,
                static_cast<uint32_t>(format), offset),
         Effect::State, [held, format, offset](Context& context) {
@@ -96,7 +97,7 @@ void Context::SetShader(ShaderStage stage, Shader* shader)
         CountInvalid();
         return;
     }
-    Ref<Shader> held(shader);
+    Shader* held = HoldForList(shader);
     Run(Record(Call::SetShader, shader != nullptr ? shader->GetObjectId() : 0, 0, 0, 0, 0,
                static_cast<uint8_t>(stage)),
         Effect::State, [stage, held](Context& context) { context.m_state.Stage(stage).shader = held; });
@@ -117,7 +118,7 @@ void Context::SetShaderResources(ShaderStage stage, uint32_t startSlot, uint32_t
     std::vector<Ref<ShaderResourceView>> held(count);
     for (uint32_t i = 0; i < count; ++i)
         held[i] = views != nullptr ? views[i] : nullptr;
-    Run(record, Effect::State, [stage, startSlot, held](Context& context) {
+    Run(record, Effect::Binding, [stage, startSlot, held = std::move(held)](Context& context) {
         context.DoSetShaderResources(stage, startSlot, static_cast<uint32_t>(held.size()), held.data());
     });
 }
@@ -151,7 +152,7 @@ void Context::SetSamplers(ShaderStage stage, uint32_t startSlot, uint32_t count,
     std::vector<Ref<SamplerState>> held(count);
     for (uint32_t i = 0; i < count; ++i)
         held[i] = samplers != nullptr ? samplers[i] : nullptr;
-    Run(record, Effect::State, [stage, startSlot, held](Context& context) {
+    Run(record, Effect::State, [stage, startSlot, held = std::move(held)](Context& context) {
         for (size_t i = 0; i < held.size(); ++i)
             context.m_state.Stage(stage).samplers[startSlot + i] = held[i];
     });
@@ -178,7 +179,7 @@ void Context::SetConstantBuffers(ShaderStage stage, uint32_t startSlot, uint32_t
         }
         held[i] = buffer;
     }
-    Run(record, Effect::State, [stage, startSlot, held](Context& context) {
+    Run(record, Effect::State, [stage, startSlot, held = std::move(held)](Context& context) {
         for (size_t i = 0; i < held.size(); ++i)
             context.m_state.Stage(stage).constantBuffers[startSlot + i] = held[i];
     });
@@ -187,7 +188,7 @@ void Context::SetConstantBuffers(ShaderStage stage, uint32_t startSlot, uint32_t
 void Context::SetRasterizerState(RasterizerState* state)
 {
     auto hold = Lock();
-    Ref<RasterizerState> held(state);
+    RasterizerState* held = HoldForList(state);
     Run(Record(Call::SetRasterizerState, state != nullptr ? state->GetObjectId() : 0), Effect::State,
         [held](Context& context) { context.m_state.rasterizer = held; });
 }
@@ -201,7 +202,7 @@ void Context::SetViewports(uint32_t count, const Viewport* viewports)
         return;
     }
     std::vector<Viewport> copy(viewports, viewports + count);
-    Run(Record(Call::SetViewports, 0, count), Effect::State, [copy](Context& context) {
+    Run(Record(Call::SetViewports, 0, count), Effect::State, [copy = std::move(copy)](Context& context) {
         context.m_state.viewportCount = static_cast<uint32_t>(copy.size());
         std::copy(copy.begin(), copy.end(), context.m_state.viewports);
     });
@@ -216,7 +217,7 @@ void Context::SetScissorRects(uint32_t count, const Rect* rects)
         return;
     }
     std::vector<Rect> copy(rects, rects + count);
-    Run(Record(Call::SetScissorRects, 0, count), Effect::State, [copy](Context& context) {
+    Run(Record(Call::SetScissorRects, 0, count), Effect::State, [copy = std::move(copy)](Context& context) {
         context.m_state.scissorCount = static_cast<uint32_t>(copy.size());
         std::copy(copy.begin(), copy.end(), context.m_state.scissors);
     });
@@ -225,7 +226,7 @@ void Context::SetScissorRects(uint32_t count, const Rect* rects)
 void Context::SetBlendState(BlendState* state, const float blendFactor[4], uint32_t sampleMask)
 {
     auto hold = Lock();
-    Ref<BlendState> held(state);
+    BlendState* held = HoldForList(state);
     float factor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (blendFactor != nullptr)
         std::copy(blendFactor, blendFactor + 4, factor);
@@ -240,7 +241,7 @@ void Context::SetBlendState(BlendState* state, const float blendFactor[4], uint3
 void Context::SetDepthStencilState(DepthStencilState* state, uint32_t stencilRef)
 {
     auto hold = Lock();
-    Ref<DepthStencilState> held(state);
+    DepthStencilState* held = HoldForList(state);
     Run(Record(Call::SetDepthStencilState, state != nullptr ? state->GetObjectId() : 0, stencilRef),
         Effect::State, [held, stencilRef](Context& context) {
             context.m_state.depthStencil = held;
@@ -261,7 +262,7 @@ void Context::SetRenderTargets(uint32_t count, RenderTargetView* const* views, D
     }
     std::vector<Ref<RenderTargetView>> held(views, views + count);
     Ref<DepthStencilView> heldDepth(depth);
-    Run(record, Effect::State, [held, heldDepth](Context& context) {
+    Run(record, Effect::Binding, [held = std::move(held), heldDepth = std::move(heldDepth)](Context& context) {
         context.DoSetOutputs(static_cast<uint32_t>(held.size()), held.data(), heldDepth, false, 0, 0, nullptr);
     });
 }
@@ -287,7 +288,7 @@ void Context::SetRenderTargetsAndUnorderedAccessViews(uint32_t count, RenderTarg
     std::vector<Ref<UnorderedAccessView>> heldUavs;
     if (!keepUavs)
         heldUavs.assign(uavs, uavs + uavCount);
-    Run(record, Effect::State, [held, heldDepth, heldUavs, keepUavs, uavStartSlot](Context& context) {
+    Run(record, Effect::Binding, [held = std::move(held), heldDepth = std::move(heldDepth), heldUavs = std::move(heldUavs), keepUavs, uavStartSlot](Context& context) {
         context.DoSetOutputs(static_cast<uint32_t>(held.size()), held.data(), heldDepth, !keepUavs,
                              uavStartSlot, static_cast<uint32_t>(heldUavs.size()), heldUavs.data());
     });
@@ -333,7 +334,7 @@ void Context::SetComputeUnorderedAccessViews(uint32_t startSlot, uint32_t count,
     std::vector<Ref<UnorderedAccessView>> held(count);
     for (uint32_t i = 0; i < count; ++i)
         held[i] = uavs != nullptr ? uavs[i] : nullptr;
-    Run(record, Effect::State, [held, startSlot](Context& context) {
+    Run(record, Effect::Binding, [held = std::move(held), startSlot](Context& context) {
         for (size_t i = 0; i < held.size(); ++i) {
             context.m_state.computeUavs[startSlot + i] = held[i];
             if (held[i])
@@ -370,6 +371,8 @@ void Context::GetRenderTargets(uint32_t count, RenderTargetView** views, DepthSt
 {
     auto hold = Lock();
     m_log.Append(Record(Call::GetRenderTargets, 0, count));
+    if (m_deferred)
+        ApplyRecordedState();
     for (uint32_t i = 0; views != nullptr && i < count; ++i) {
         RenderTargetView* view = i < kMaxRenderTargets ? m_state.renderTargets[i].Get() : nullptr;
         if (view != nullptr)

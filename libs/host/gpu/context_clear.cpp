@@ -137,7 +137,7 @@ void Context::ClearRenderTargetView(RenderTargetView* view, const float rgba[4])
     const uint32_t bytes = GetFormatInfo(view->GetFormat()).bitsPerElement / 8;
     Ref<RenderTargetView> held(view);
     std::vector<uint8_t> value(texel, texel + bytes);
-    Run(record, Effect::Work, [held, value](Context&) {
+    Run(record, Effect::Work, [held = std::move(held), value = std::move(value)](Context&) {
         FillView(*held, value.data(), static_cast<uint32_t>(value.size()));
     });
 }
@@ -153,7 +153,7 @@ void Context::ClearDepthStencilView(DepthStencilView* view, uint32_t clearFlags,
         return;
     }
     Ref<DepthStencilView> held(view);
-    Run(record, Effect::Work, [held, clearFlags, depth, stencil](Context&) {
+    Run(record, Effect::Work, [held = std::move(held), clearFlags, depth, stencil](Context&) {
         const Format format = held->GetFormat();
         const uint32_t bytes = GetFormatInfo(format).bitsPerElement / 8;
         const bool writeStencil = (clearFlags & kClearStencil) != 0 && HasFormatFlag(format, kFormatStencil);
@@ -231,7 +231,7 @@ void Context::ClearUnorderedAccessView(Call call, UnorderedAccessView* view, con
         }
     }
     Ref<UnorderedAccessView> held(view);
-    Run(record, Effect::Work, [held, value](Context&) {
+    Run(record, Effect::Work, [held = std::move(held), value = std::move(value)](Context&) {
         if (held->ResourcePointer()->GetDimension() == ResourceDimension::Buffer)
             FillBufferView(*held, value.data(), static_cast<uint32_t>(value.size()));
         else

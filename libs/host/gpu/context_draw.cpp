@@ -48,6 +48,50 @@ bool IsIndexed(WorkKind kind)
     return kind == WorkKind::DrawIndexed || kind == WorkKind::DrawIndexedInstanced;
 }
 
+// A draw's arguments in the few words its recorded call keeps: a draw uses
+// vertices or indices, never both, and a dispatch only its group counts.
+struct PackedDraw {
+    WorkKind kind;
+    uint32_t count;
+    uint32_t instanceCount;
+    uint32_t start;
+    int32_t baseVertex;
+    uint32_t startInstance;
+};
+
+PackedDraw Pack(const DrawArguments& arguments)
+{
+    if (arguments.kind == WorkKind::Dispatch)
+        return {arguments.kind, arguments.groupCount[0], arguments.instanceCount, arguments.groupCount[1],
+                static_cast<int32_t>(arguments.groupCount[2]), 0};
+    const bool indexed = IsIndexed(arguments.kind);
+    return {arguments.kind, indexed ? arguments.indexCount : arguments.vertexCount, arguments.instanceCount,
+            indexed ? arguments.startIndex : arguments.startVertex, arguments.baseVertex, arguments.startInstance};
+}
+
+DrawArguments Unpack(const PackedDraw& packed)
+{
+    DrawArguments arguments;
+    arguments.kind = packed.kind;
+    arguments.instanceCount = packed.instanceCount;
+    if (packed.kind == WorkKind::Dispatch) {
+        arguments.groupCount[0] = packed.count;
+        arguments.groupCount[1] = packed.start;
+        arguments.groupCount[2] = static_cast<uint32_t>(packed.baseVertex);
+        return arguments;
+    }
+    if (IsIndexed(packed.kind)) {
+        arguments.indexCount = packed.count;
+        arguments.startIndex = packed.start;
+    } else {
+        arguments.vertexCount = packed.count;
+        arguments.startVertex = packed.start;
+    }
+    arguments.baseVertex = packed.baseVertex;
+    arguments.startInstance = packed.startInstance;
+    return arguments;
+}
+
 // Width, height and samples of a bound target at its mip.
 struct TargetExtent {
     uint32_t width;
@@ -79,7 +123,7 @@ void Context::Draw(uint32_t vertexCount, uint32_t startVertex)
     arguments.vertexCount = vertexCount;
     arguments.startVertex = startVertex;
     Run(Record(Call::Draw, 0, vertexCount, startVertex), Effect::Work,
-        [arguments](Context& context) { context.DoDraw(arguments); });
+        [packed = Pack(arguments)](Context& context) { context.DoDraw(Unpack(packed)); });
 }
 
 void Context::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
@@ -91,7 +135,7 @@ void Context::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t base
     arguments.startIndex = startIndex;
     arguments.baseVertex = baseVertex;
     Run(Record(Call::DrawIndexed, 0, indexCount, startIndex, static_cast<uint32_t>(baseVertex)),
-        Effect::Work, [arguments](Context& context) { context.DoDraw(arguments); });
+        Effect::Work, [packed = Pack(arguments)](Context& context) { context.DoDraw(Unpack(packed)); });
 }
 
 void Context::DrawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount,
@@ -105,7 +149,7 @@ void Context::DrawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCo
     arguments.startVertex = startVertex;
     arguments.startInstance = startInstance;
     Run(Record(Call::DrawInstanced, 0, vertexCountPerInstance, instanceCount, startVertex, startInstance),
-        Effect::Work, [arguments](Context& context) { context.DoDraw(arguments); });
+        Effect::Work, [packed = Pack(arguments)](Context& context) { context.DoDraw(Unpack(packed)); });
 }
 
 void Context::DrawIndexedInstanced(uint32_t indexCountPerInstance, uint32_t instanceCount,
@@ -121,7 +165,7 @@ void Context::DrawIndexedInstanced(uint32_t indexCountPerInstance, uint32_t inst
     arguments.startInstance = startInstance;
     Run(Record(Call::DrawIndexedInstanced, 0, indexCountPerInstance, instanceCount, startIndex,
                static_cast<uint32_t>(baseVertex)),
-        Effect::Work, [arguments](Context& context) { context.DoDraw(arguments); });
+        Effect::Work, [packed = Pack(arguments)](Context& context) { context.DoDraw(Unpack(packed)); });
 }
 
 void Context::DrawInstancedIndirect(Buffer* arguments, uint32_t byteOffset)
@@ -129,7 +173,7 @@ void Context::DrawInstancedIndirect(Buffer* arguments, uint32_t byteOffset)
     auto hold = Lock();
     Ref<Buffer> held(arguments);
     Run(Record(Call::DrawInstancedIndirect, arguments != nullptr ? arguments->GetObjectId() : 0, byteOffset),
-        Effect::Work, [held, byteOffset](Context& context) { context.DoIndirect(held, byteOffset, false); });
+        Effect::Work, [held = std::move(held), byteOffset](Context& context) { context.DoIndirect(held, byteOffset, false); });
 }
 
 void Context::DrawIndexedInstancedIndirect(Buffer* arguments, uint32_t byteOffset)
@@ -138,7 +182,7 @@ void Context::DrawIndexedInstancedIndirect(Buffer* arguments, uint32_t byteOffse
     Ref<Buffer> held(arguments);
     Run(Record(Call::DrawIndexedInstancedIndirect, arguments != nullptr ? arguments->GetObjectId() : 0,
                byteOffset),
-        Effect::Work, [held, byteOffset](Context& context) { context.DoIndirect(held, byteOffset, true); });
+        Effect::Work, [held = std::move(held), byteOffset](Context& context) { context.DoIndirect(held, byteOffset, true); });
 }
 
 void Context::DrawAuto()
@@ -146,7 +190,7 @@ void Context::DrawAuto()
     auto hold = Lock();
     DrawArguments arguments;
     arguments.kind = WorkKind::DrawAuto;
-    Run(Record(Call::DrawAuto), Effect::Work, [arguments](Context& context) { context.DoDraw(arguments); });
+    Run(Record(Call::DrawAuto), Effect::Work, [packed = Pack(arguments)](Context& context) { context.DoDraw(Unpack(packed)); });
 }
 
 void Context::Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ)
@@ -159,7 +203,7 @@ void Context::Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ)
     arguments.groupCount[2] = groupsZ;
     arguments.instanceCount = 0;
     Run(Record(Call::Dispatch, 0, groupsX, groupsY, groupsZ), Effect::Work,
-        [arguments](Context& context) { context.DoDraw(arguments); });
+        [packed = Pack(arguments)](Context& context) { context.DoDraw(Unpack(packed)); });
 }
 
 void Context::DoIndirect(const Ref<Buffer>& buffer, uint32_t byteOffset, bool indexed)

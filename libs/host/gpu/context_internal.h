@@ -24,10 +24,11 @@ void Context::Run(const CallRecord& record, Effect effect, Fn&& fn)
         fn(*this);
         return;
     }
-    if (effect == Effect::State)
-        fn(*this);
     RecordedCommand command;
     command.record = record;
+    command.setsState = effect != Effect::Work;
+    if (effect == Effect::Binding)
+        m_pendingHazardChecks = true;
     command.run = std::forward<Fn>(fn);
     m_recording.push_back(std::move(command));
 }

@@ -226,7 +226,7 @@ void Context::UpdateSubresource(Resource* destination, uint32_t subresource, con
     Ref<ByteBlock> held = Ref<ByteBlock>::Adopt(copy);
     const auto tightRow = static_cast<uint32_t>(rowBytes);
     const auto tightSlice = static_cast<uint32_t>(rowBytes * rows);
-    Run(record, Effect::Work, [held, target, subresource, region, tightRow, tightSlice](Context& context) {
+    Run(record, Effect::Work, [held = std::move(held), target, subresource, region, tightRow, tightSlice](Context& context) {
         context.DoUpdate(*target, subresource, region, held->Data(), tightRow, tightSlice);
     });
 }

@@ -32,6 +32,17 @@ public:
         Swap(moved);
         return *this;
     }
+    // Takes a new reference on `pointer` (none when it is already held).
+    Ref& operator=(T* pointer)
+    {
+        if (pointer == m_pointer)
+            return *this;
+        if (pointer)
+            pointer->AddRef();
+        if (T* old = std::exchange(m_pointer, pointer))
+            old->Release();
+        return *this;
+    }
 
     // Wraps a pointer whose reference the caller hands over (a Create result).
     static Ref Adopt(T* pointer)

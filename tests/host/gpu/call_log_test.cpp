@@ -18,23 +18,30 @@ CallRecord Entry(Call call, uint32_t argument)
 
 TEST(CallLogTest, KeepsTheNewestEntriesButCountsEveryCall)
 {
-    CallLog log;
-    log.SetCapacity(3);
-    for (uint32_t i = 0; i < 5; ++i)
-        log.Append(Entry(i % 2 == 0 ? Call::Draw : Call::Map, i));
-    const std::vector<CallRecord> kept = log.Entries();
-    ASSERT_EQ(kept.size(), 3u);
-    EXPECT_EQ(kept[0].args[0], 2u);
-    EXPECT_EQ(kept[2].args[0], 4u);
-    EXPECT_EQ(log.Count(Call::Draw), 3u);
-    EXPECT_EQ(log.Count(Call::Map), 2u);
-    EXPECT_EQ(log.Entries(Call::Map).size(), 1u);
-    log.SetCapacity(0);
-    log.Append(Entry(Call::Draw, 9));
-    EXPECT_TRUE(log.Entries().empty());
-    EXPECT_EQ(log.Count(Call::Draw), 4u);
-    log.Clear();
-    EXPECT_EQ(log.Count(Call::Draw), 0u);
+    for (CallLogWriters writers : {CallLogWriters::Any, CallLogWriters::One}) {
+        SCOPED_TRACE(writers == CallLogWriters::One ? "one writer" : "any writer");
+        CallLog log(writers);
+        log.SetCapacity(3);
+        for (uint32_t i = 0; i < 4; ++i)
+            log.Append(Entry(i % 2 == 0 ? Call::Draw : Call::Map, i));
+        {
+            CallLog::Batch batch(log);  // the same as one more Append
+            batch.Append(Entry(Call::Draw, 4));
+        }
+        const std::vector<CallRecord> kept = log.Entries();
+        ASSERT_EQ(kept.size(), 3u);
+        EXPECT_EQ(kept[0].args[0], 2u);
+        EXPECT_EQ(kept[2].args[0], 4u);
+        EXPECT_EQ(log.Count(Call::Draw), 3u);
+        EXPECT_EQ(log.Count(Call::Map), 2u);
+        EXPECT_EQ(log.Entries(Call::Map).size(), 1u);
+        log.SetCapacity(0);
+        log.Append(Entry(Call::Draw, 9));
+        EXPECT_TRUE(log.Entries().empty());
+        EXPECT_EQ(log.Count(Call::Draw), 4u);
+        log.Clear();
+        EXPECT_EQ(log.Count(Call::Draw), 0u);
+    }
     EXPECT_STREQ(CallName(Call::CreateTexture2D), "CreateTexture2D");
 }
 

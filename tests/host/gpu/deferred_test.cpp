@@ -202,6 +202,55 @@ TEST(DeferredTest, CommandListsHoldWhatTheyUse)
     EXPECT_EQ(f.device->Core().LiveCount(ObjectKind::Buffer), 0u);
 }
 
+TEST(DeferredTest, BindingsHeldByTheListStayAliveAndTheContextStateFollowsWhenRead)
+{
+    DeferredFixture f;
+    RasterizerDesc desc;
+    RasterizerState* first = nullptr;
+    RasterizerState* second = nullptr;
+    ASSERT_EQ(f.device->CreateRasterizerState(desc, &first), kOk);
+    desc.cullMode = CullMode::Front;
+    ASSERT_EQ(f.device->CreateRasterizerState(desc, &second), kOk);
+    for (int i = 0; i < 50; ++i) {
+        f.deferred->SetRasterizerState(first);
+        f.deferred->SetRasterizerState(second);
+    }
+    f.deferred->SetRasterizerState(first);
+    first->Release();
+    second->Release();
+    EXPECT_EQ(f.deferred->State().rasterizer.Get(), first) << "the last binding, read after the callers let go";
+    Ref<CommandList> list = f.Finish();
+    EXPECT_FALSE(f.deferred->State().rasterizer);
+    EXPECT_EQ(f.device->Core().LiveCount(ObjectKind::RasterizerState), 2u) << "the list holds both";
+    f.context->ExecuteCommandList(list.Get(), true);
+    EXPECT_EQ(f.context->GetStatistics().commandsReplayed, 101u);
+    list.Reset();
+    EXPECT_EQ(f.device->Core().LiveCount(ObjectKind::RasterizerState), 0u);
+}
+
+TEST(DeferredTest, HazardsOfRecordedBindingsAreCountedOnTheRecordingContext)
+{
+    DeferredFixture f;
+    Texture2DDesc desc;
+    desc.width = 4;
+    desc.height = 4;
+    desc.format = Format::R8G8B8A8Unorm;
+    desc.bindFlags = kBindRenderTarget | kBindShaderResource;
+    Texture2D* texture = nullptr;
+    ASSERT_EQ(f.device->CreateTexture2D(desc, nullptr, &texture), kOk);
+    ShaderResourceView* read = nullptr;
+    RenderTargetView* write = nullptr;
+    ASSERT_EQ(f.device->CreateShaderResourceView(texture, nullptr, &read), kOk);
+    ASSERT_EQ(f.device->CreateRenderTargetView(texture, nullptr, &write), kOk);
+    f.deferred->SetShaderResources(ShaderStage::Pixel, 0, 1, &read);
+    f.deferred->SetRenderTargets(1, &write, nullptr);
+    Ref<CommandList> list = f.Finish();  // without reading the state first
+    EXPECT_EQ(f.deferred->GetStatistics().hazards, 1u);
+    read->Release();
+    write->Release();
+    texture->Release();
+}
+
 TEST(DeferredTest, ListsRecordedOnAnotherThreadRunOnTheImmediateContext)
 {
     DeferredFixture f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "gpu_test_support.h"
 #include "host/gpu/color_codec.h"
@@ -76,21 +77,22 @@ struct Pipeline : TestDevice {
         return Ref<Texture2D>::Adopt(texture);
     }
 
-    void BindAll()
+    void BindAll() { BindAll(*context); }
+    void BindAll(Context& on)
     {
-        context->SetShader(ShaderStage::Vertex, vertexShader.Get());
-        context->SetShader(ShaderStage::Pixel, pixelShader.Get());
-        context->SetInputLayout(layout.Get());
+        on.SetShader(ShaderStage::Vertex, vertexShader.Get());
+        on.SetShader(ShaderStage::Pixel, pixelShader.Get());
+        on.SetInputLayout(layout.Get());
         Buffer* slot = vertices.Get();
         const uint32_t stride = 20, offset = 0;
-        context->SetVertexBuffers(0, 1, &slot, &stride, &offset);
-        context->SetIndexBuffer(indices.Get(), Format::R16Uint, 0);
-        context->SetPrimitiveTopology(kTopologyTriangleList);
+        on.SetVertexBuffers(0, 1, &slot, &stride, &offset);
+        on.SetIndexBuffer(indices.Get(), Format::R16Uint, 0);
+        on.SetPrimitiveTopology(kTopologyTriangleList);
         RenderTargetView* view = targetView.Get();
-        context->SetRenderTargets(1, &view, nullptr);
+        on.SetRenderTargets(1, &view, nullptr);
         Viewport viewport;
         viewport.width = viewport.height = 4;
-        context->SetViewports(1, &viewport);
+        on.SetViewports(1, &viewport);
     }
 };
 
@@ -349,6 +351,46 @@ TEST(DrawTest, RegisteredCpuProgramsRunOnValidDrawsOnly)
 
     p.context->Draw(3, 0);  // the content pixel shader: nothing runs
     EXPECT_EQ(runs, 1);
+}
+
+void KeepArguments(const BoundState&, const DrawArguments& arguments, void* user)
+{
+    static_cast<std::vector<DrawArguments>*>(user)->push_back(arguments);
+}
+
+TEST(DrawTest, RecordedDrawsReplayWithTheArgumentsTheyWereGiven)
+{
+    Pipeline p;
+    std::vector<DrawArguments> seen;
+    const std::vector<uint8_t> ps = PixelShaderBytes();
+    p.device->RegisterCpuProgram(HashShaderBytecode(ps.data(), ps.size()), KeepArguments, &seen);
+    auto drawAll = [](Context& on) {
+        on.Draw(3, 1);
+        on.DrawIndexed(3, 2, 1);
+        on.DrawInstanced(3, 2, 1, 5);
+        on.DrawIndexedInstanced(3, 2, 1, -1, 7);
+    };
+    drawAll(*p.context);
+    const std::vector<DrawArguments> direct = std::move(seen);
+    ASSERT_EQ(direct.size(), 4u);
+    seen.clear();
+
+    Context* made = nullptr;
+    ASSERT_EQ(p.device->CreateDeferredContext(0, &made), kOk);
+    Ref<Context> deferred = Ref<Context>::Adopt(made);
+    p.BindAll(*deferred);
+    drawAll(*deferred);
+    CommandList* list = nullptr;
+    ASSERT_EQ(deferred->FinishCommandList(false, &list), kOk);
+    p.context->ExecuteCommandList(list, true);
+    list->Release();
+    ASSERT_EQ(seen.size(), direct.size());
+    auto fields = [](const DrawArguments& a) {
+        return std::tuple(a.kind, a.vertexCount, a.instanceCount, a.startVertex, a.startInstance, a.indexCount,
+                          a.startIndex, a.baseVertex, a.groupCount[0], a.groupCount[1], a.groupCount[2]);
+    };
+    for (size_t i = 0; i < direct.size(); ++i)
+        EXPECT_EQ(fields(seen[i]), fields(direct[i])) << i;
 }
 
 TEST(DrawTest, PipelineStatisticsCountTheDrawsBetweenBeginAndEnd)
