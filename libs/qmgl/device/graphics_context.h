@@ -518,9 +518,12 @@ public:
 
 protected:
     // Draws a pending 2D batch before a change that would apply to it (a
-    // mapped vertex pointer is the sign of a pending batch).
+    // mapped vertex pointer is the sign of a pending batch). Every setter
+    // that changes state calls it first, so its count tells whether a
+    // setter changed anything.
     void FlushBatch()
     {
+        ++m_flushes;
         if (m_batchVertices != nullptr)
             DrawBatch();
     }
@@ -681,6 +684,7 @@ protected:
     host::gpu::Buffer* m_batchVertexBuffer = nullptr;
     host::gpu::Buffer* m_batchIndexBuffer = nullptr;
     uint8_t* m_batchVertices = nullptr;  // mapped while a batch is pending
+    uint64_t m_flushes = 0;              // FlushBatch calls
     uint16_t* m_batchIndices = nullptr;
     uint32_t m_batchVertexCapacity = 0;
     uint32_t m_batchIndexCapacity = 0;

@@ -28,8 +28,29 @@ bool CGraphicsDevice::RecordCommand(const uint32_t* words, uint32_t count)
     return true;
 }
 
+namespace {
+
+// Commands whose setters return before touching anything when the value
+// holds, and otherwise draw the pending batch and change a recorded
+// field: for them the batch-flush count alone tells a change.
+bool SetterReportsChange(uint32_t opcode)
+{
+    return opcode == DL_SET_BLEND_FUNCTION || opcode == DL_SET_ALPHA_TEST || opcode == DL_SET_ALPHA_FUNCTION ||
+           opcode == DL_SET_STENCIL_ENABLE;
+}
+
+}  // namespace
+
 bool CGraphicsDevice::RecordStateCommand(const uint32_t* words, uint32_t count)
 {
+    const uint32_t opcode = CommandOpcode(words[0]);
+    if (SetterReportsChange(opcode)) {
+        const uint64_t flushes = m_flushes;
+        kDisplayListHandlers[opcode](*this, words, words[0]);
+        if (m_flushes == flushes)
+            return false;
+        return RecordCommand(words, count);
+    }
     struct Snapshot {
         uint64_t rasterizer, blend, depthStencil;
         uint32_t extension[kBlendExtensionWords];

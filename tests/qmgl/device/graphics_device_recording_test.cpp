@@ -76,6 +76,46 @@ TEST(Recording, RedundantSwitchesWriteNothing)
     EXPECT_EQ(device.GetAlphaReference(), 7u);
 }
 
+// Blend functions, alpha test and stencil switch: a command is recorded
+// exactly when it changes the recorded state, per target and for all.
+TEST(Recording, StateCommandsRecordOnlyTheirChanges)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    const auto record = [&](std::vector<uint32_t> words) {
+        return r.Recorded([&] { device.RecordStateCommand(words.data(), static_cast<uint32_t>(words.size())); })
+            .size();
+    };
+    const uint32_t all = MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF);
+    const uint32_t target2 = MakeCommand(DL_SET_BLEND_FUNCTION, 2);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        size_t recorded;
+    };
+    const Case cases[] = {
+        {"all targets", {all, 0x114400}, 2},
+        {"all targets again", {all, 0x114400}, 0},
+        {"target 2 differs", {target2, 0x111122}, 2},
+        {"all targets undo target 2", {all, 0x114400}, 2},
+        {"target 2 to the others' value", {target2, 0x114400}, 0},
+        {"target 2 away and back", {target2, 0x111122}, 2},
+        {"target 2 back", {target2, 0x114400}, 2},
+        {"all targets after the way back", {all, 0x114400}, 0},
+        {"alpha test on", {MakeCommand(DL_SET_ALPHA_TEST, 1)}, 1},
+        {"alpha test on again", {MakeCommand(DL_SET_ALPHA_TEST, 1)}, 0},
+        {"alpha test off", {MakeCommand(DL_SET_ALPHA_TEST, 0)}, 1},
+        {"stencil on", {MakeCommand(DL_SET_STENCIL_ENABLE, 1)}, 1},
+        {"stencil on again", {MakeCommand(DL_SET_STENCIL_ENABLE, 1)}, 0},
+        {"alpha function", {MakeCommand(DL_SET_ALPHA_FUNCTION, 6u | 64u << 8)}, 1},
+        {"alpha function again", {MakeCommand(DL_SET_ALPHA_FUNCTION, 6u | 64u << 8)}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(record(c.words), c.recorded) << c.name;
+    EXPECT_EQ(device.GetAlphaFunction(), 6u);
+    EXPECT_EQ(device.GetAlphaReference(), 64u);
+}
+
 TEST(Recording, ResetRenderStateRecordsOnlyWhatDiffersAndTheReplayMatches)
 {
     RecordingRig r;
