@@ -59,11 +59,13 @@ void CTextBoxTargets::Release(CLayoutJobQueue* queue, const S_JOB_CREATE_INFO& j
         request.resource = target;
         CLayoutJob* job = queue != nullptr ? CreateLayoutJob(jobs, kJobDeleteGraphicsResource, &request) : nullptr;
         if (job == nullptr || !queue->Post(job)) {
-            // Without a queued deletion our reference simply goes: the
-            // jobs that draw into the target hold their own.
+            // Without a queued deletion our reference simply goes (a job
+            // that was made lets it go as it is destroyed): the jobs that
+            // draw into the target hold their own.
             if (job != nullptr)
                 job->Destroy();
-            target->ReleaseReference();
+            else
+                target->ReleaseReference();
         }
         target = nullptr;
     }
