@@ -92,6 +92,7 @@ CGraphicsContext::CGraphicsContext()
     }
     // Streams hold per-vertex data until a binding says otherwise.
     std::memset(m_streamValues, 1, sizeof(m_streamValues));
+    std::memset(m_recordedStreamValues, 1, sizeof(m_recordedStreamValues));
     SetDefaultRenderState();
 }
 

@@ -518,9 +518,9 @@ public:
 
 protected:
     // Draws a pending 2D batch before a change that would apply to it (a
-    // mapped vertex pointer is the sign of a pending batch). Every setter
-    // that changes state calls it first, so its count tells whether a
-    // setter changed anything.
+    // mapped vertex pointer is the sign of a pending batch). The blend,
+    // alpha and stencil-switch setters call it exactly when they change
+    // something, so its count tells the device's recording whether they did.
     void FlushBatch()
     {
         ++m_flushes;
@@ -621,6 +621,9 @@ protected:
     host::gpu::Buffer* m_streamOutputs[kStreamOutputSlots] = {};
     uint32_t m_streamOutputOffsets[kStreamOutputSlots] = {};
     uint8_t m_streamValues[kVertexBufferSlots];
+    // What the device's recording last wrote per slot: 1 per vertex, 0 per
+    // instance (the recorded commands' counterpart of m_streamValues).
+    uint8_t m_recordedStreamValues[kVertexBufferSlots];
     struct VertexBufferSlot {
         host::gpu::Buffer* buffer;
         uint32_t stride;

@@ -25,12 +25,17 @@ void CGraphicsContext::SetVertexBuffer(uint32_t slot, host::gpu::Buffer* buffer,
     if (slot >= kVertexBufferSlots)
         return;
     VertexBufferSlot& shadow = m_vertexBuffers[slot];
-    if (shadow.buffer == buffer && shadow.stride == stride && shadow.offset == offset)
+    const bool sameBinding = shadow.buffer == buffer && shadow.stride == stride && shadow.offset == offset;
+    if (sameBinding && (buffer == nullptr || m_streamValues[slot] == value))
         return;
     FlushBatch();
-    shadow = VertexBufferSlot{buffer, buffer != nullptr ? stride : 0, buffer != nullptr ? offset : 0};
-    if (m_hostContext != nullptr)
-        m_hostContext->SetVertexBuffers(slot, 1, &buffer, &shadow.stride, &shadow.offset);
+    // The same binding read per instance instead of per vertex (or back)
+    // changes only the input layout, not the bound buffer.
+    if (!sameBinding) {
+        shadow = VertexBufferSlot{buffer, buffer != nullptr ? stride : 0, buffer != nullptr ? offset : 0};
+        if (m_hostContext != nullptr)
+            m_hostContext->SetVertexBuffers(slot, 1, &buffer, &shadow.stride, &shadow.offset);
+    }
     if (buffer != nullptr && m_streamValues[slot] != value) {
         m_streamValues[slot] = value;
         m_dirty |= kDirtyInputLayout;

@@ -11,6 +11,7 @@
 
 #include "device_test_rig.h"
 #include "dispatcher_test_rig.h"
+#include "qmgl/device/buffers.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_handlers.h"
@@ -114,6 +115,32 @@ TEST(Recording, StateCommandsRecordOnlyTheirChanges)
         EXPECT_EQ(record(c.words), c.recorded) << c.name;
     EXPECT_EQ(device.GetAlphaFunction(), 6u);
     EXPECT_EQ(device.GetAlphaReference(), 64u);
+}
+
+// One buffer, stride and offset read per vertex and then per instance are
+// two bindings: each is recorded.
+TEST(Recording, AStreamReadPerInstanceIsANewBinding)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    CVertexBuffer* buffer = device.CreateVertexBuffer(nullptr, 256, 1);
+    ASSERT_NE(buffer, nullptr);
+    const auto words = [&](bool perInstance) {
+        return r.Recorded([&] {
+                   if (perInstance)
+                       device.BindInstanceBuffer(1, buffer, 16, 32);
+                   else
+                       device.BindVertexBuffer(1, buffer, 16, 32);
+               })
+            .size();
+    };
+    EXPECT_EQ(words(false), 4u);
+    EXPECT_EQ(words(false), 0u);
+    EXPECT_EQ(words(true), 4u);
+    EXPECT_EQ(words(true), 0u);
+    EXPECT_EQ(words(false), 4u);
+    device.BindVertexBuffer(1, nullptr, 0, 0);
+    buffer->ReleaseReference();
 }
 
 TEST(Recording, ResetRenderStateRecordsOnlyWhatDiffersAndTheReplayMatches)
