@@ -37,7 +37,11 @@ public:
             new (m_storage) Stored(std::forward<Fn>(fn));
             m_operations = &kInline<Stored>;
         } else {
-            *reinterpret_cast<Stored**>(m_storage) = new Stored(std::forward<Fn>(fn));
+            // Out of memory, the call stays empty and executes as nothing.
+            Stored* stored = new (std::nothrow) Stored(std::forward<Fn>(fn));
+            if (stored == nullptr)
+                return *this;
+            *reinterpret_cast<Stored**>(m_storage) = stored;
             m_operations = &kHeap<Stored>;
         }
         return *this;
