@@ -59,13 +59,16 @@ int32_t RoundLinePosition(float v)
 
 // Appends one laid-out text to another output: commands as they are, bytes
 // at the end of the payload (offsets of byte commands moved along with them).
-bool AppendTextOutput(const S_TEXT_OUTPUT& to, const IList<S_TEXT_COMMAND>& commands, const IVector<uint8_t>& payload)
+// The commands are walked node by node: reading a pooled list by index walks
+// it from its start each time.
+bool AppendTextOutput(const S_TEXT_OUTPUT& to, const prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands,
+                      const IVector<uint8_t>& payload)
 {
     const int32_t base = to.payload != nullptr ? static_cast<int32_t>(to.payload->GetCount()) : 0;
     bool ok = true;
     if (to.list != nullptr) {
-        for (uint32_t n = 0; n < commands.GetCount(); ++n) {
-            S_TEXT_COMMAND command = *commands.At(n);
+        for (prvt::ListNode* node = commands.First(); node != nullptr; node = commands.Next(node)) {
+            S_TEXT_COMMAND command = *commands.ValueOf(node);
             if (command.kind == kTextObjectBytes)
                 command.bytes.offset += base;
             ok = to.list->Add(command) && ok;
@@ -407,7 +410,9 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
         int32_t width = 0;
         int32_t height = 0;
         int32_t widest = 0;
-        uint32_t next = 0;
+        // The commands are walked node by node (by index, each read would walk
+        // the pooled list from its start).
+        prvt::ListNode* next = commands.First();
         // Byte commands name offsets in this text's payload, which lands
         // behind what the output's payload already holds.
         const int32_t base = output.payload != nullptr ? static_cast<int32_t>(output.payload->GetCount()) : 0;
@@ -418,8 +423,9 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
                 const float y = static_cast<float>(RoundLinePosition(static_cast<float>(line->y) + param.originY));
                 ok = output.list->Add(MakePositionCommand(x, y, true, true, false)) && ok;
             }
-            while (next < commands.GetCount()) {
-                const S_TEXT_COMMAND* command = commands.At(next++);
+            while (next != nullptr) {
+                const S_TEXT_COMMAND* command = commands.ValueOf(next);
+                next = commands.Next(next);
                 if (command->kind == kTextNewLine)
                     break;
                 if (output.list == nullptr)
