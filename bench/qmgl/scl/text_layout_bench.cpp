@@ -107,11 +107,12 @@ std::vector<char16_t> Text()
     return text;
 }
 
-std::vector<uint8_t> Bytes(const IList<S_TEXT_COMMAND>& list)
+// Walked node by node: by index, each read walks the list from its start.
+std::vector<uint8_t> Bytes(const prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& list)
 {
     std::vector<uint8_t> bytes;
-    for (uint32_t n = 0; n < list.GetCount(); ++n) {
-        const auto* raw = reinterpret_cast<const uint8_t*>(list.At(n));
+    for (prvt::ListNode* node = list.First(); node != nullptr; node = list.Next(node)) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(list.ValueOf(node));
         bytes.insert(bytes.end(), raw, raw + sizeof(S_TEXT_COMMAND));
     }
     return bytes;

@@ -95,6 +95,7 @@ bool CTextLayoutEngine::Init(CAllocatorHolder* holder, CN1GFont* font)
     m_states.SetAllocator(holder);
     m_lines.Reserve(kReserve);
     m_font = font;
+    m_defaultData = font != nullptr ? font->GetSubFontData(m_defaultFont) : nullptr;
     ReserveHistories();
     m_current = NewLineRecord();
     return m_current != nullptr;
@@ -125,6 +126,7 @@ void CTextLayoutEngine::Reset()
     m_boxWidth = 0;
     m_boxHeight = 0;
     m_defaultFont = 0;
+    m_defaultData = m_font != nullptr ? m_font->GetSubFontData(0) : nullptr;
     m_noStart = m_dropAtStart = m_noEnd = m_hanging = nullptr;
     if (m_current != nullptr)
         std::memset(m_current, 0, sizeof(*m_current));
@@ -175,6 +177,7 @@ void CTextLayoutEngine::SetParameters(const S_TEXT_PARAM& param)
     m_param = param;
     // The index selects a sub-font of the font, never a word past its table.
     m_defaultFont = m_font != nullptr ? m_font->ClampSubFont(param.fontIndex) : 0;
+    m_defaultData = m_font != nullptr ? m_font->GetSubFontData(m_defaultFont) : nullptr;
     const S_CELL_SIZE cell = GetReferenceCellSize(m_font, m_defaultFont, param.scaleX, param.scaleY);
     m_cellWidth = cell.width;
     m_cellHeight = cell.height;
@@ -221,7 +224,10 @@ bool CTextLayoutEngine::GlyphTerm(char16_t c, int32_t font, int32_t* term) const
 {
     if (font < 0 || static_cast<uint32_t>(font) >= m_font->GetSubFontCount())
         return false;
-    const int8_t advance = CN1GFont::AdvanceIn(m_font->GetSubFontData(font), c);
+    const uint8_t* data = static_cast<uint32_t>(font) == m_defaultFont && m_defaultData != nullptr
+                              ? m_defaultData
+                              : m_font->GetSubFontData(font);
+    const int8_t advance = CN1GFont::AdvanceIn(data, c);
     *term = static_cast<int32_t>(m_measureFactor * static_cast<float>(advance));
     return true;
 }
@@ -251,7 +257,12 @@ int32_t CTextLayoutEngine::WidthOf(const S_LINE_GLYPHS& glyphs) const
     if (glyphs.badFonts != 0)
         return m_advanceTotal + spacing * gaps - 1;
     const float s = m_secondScaleOn ? m_secondScale : 1.0f;
-    return m_advanceTotal + static_cast<int32_t>(std::round(static_cast<float>(glyphs.sum) * s)) + spacing * gaps;
+    // Unscaled, a sum a float holds exactly rounds to itself.
+    constexpr int32_t kExactInFloat = 1 << 24;
+    const int32_t glyphWidth = s == 1.0f && glyphs.sum >= -kExactInFloat && glyphs.sum <= kExactInFloat
+                                   ? glyphs.sum
+                                   : static_cast<int32_t>(std::round(static_cast<float>(glyphs.sum) * s));
+    return m_advanceTotal + glyphWidth + spacing * gaps;
 }
 
 void CTextLayoutEngine::RecountLine()
@@ -327,10 +338,14 @@ uint16_t CTextLayoutEngine::GetCharHeight(char16_t c) const
     return static_cast<uint16_t>(GetGlyphLineHeight(m_font, m_defaultFont, c, m_param.scaleY, m_param.lineSpacing));
 }
 
-void CTextLayoutEngine::PushStep(const S_TEXT_LAYOUT_STEP& step)
+// Inline, and the snapshot taken before the step is stored: the callers
+// write the step's fields and the line height one by one, and a copy read
+// back from memory right after such narrow writes waits for them to land.
+inline void CTextLayoutEngine::PushStep(const S_TEXT_LAYOUT_STEP& step)
 {
+    const S_STATE state{m_runClass, m_lineHeight, m_extraAbove};
     m_steps.Push(step);
-    m_states.Push(S_STATE{m_runClass, m_lineHeight, m_extraAbove});
+    m_states.Push(state);
 }
 
 int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
@@ -355,7 +370,6 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     m_fonts[m_count] = font;
     ++m_count;
     m_lineHeight = std::max(m_lineHeight, GetCharHeight(c));
-    m_current->width = static_cast<uint16_t>(width);
 
     const bool digit = IsScriptDigit(c);
     const bool word = IsScriptWord(c);
@@ -369,6 +383,7 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     step.code = c;
     step.font = font;
     PushStep(step);
+    m_current->width = static_cast<uint16_t>(width);
     m_justWrapped = false;
     return kPutPlaced;
 }

@@ -252,6 +252,7 @@ private:
     S_TEXT_PARAM m_param{};
     CN1GFont* m_font = nullptr;  // not counted: the font system keeps it
     uint32_t m_defaultFont = 0;
+    const uint8_t* m_defaultData = nullptr;  // the default sub-font's glyph block
     int32_t m_boxWidth = 0;
     int32_t m_boxHeight = 0;
     const IVector<char16_t>* m_noStart = nullptr;
