@@ -1,8 +1,10 @@
 // The layout text path: the text writer's layout of 10,000 characters
-// (which re-measures the whole line for every character) against an
-// incremental-width layout written here, on lines of 40 and of 1,000 code
-// units, with byte-identical command lists; and the glyph atlas filling
-// 1,000 glyphs against a memcpy of the same pixels.
+// (under its earlier name: the writer once re-measured the whole line for
+// every character; it keeps the width now, with its step history and private
+// copy of the commands besides) against an incremental-width layout written
+// here, on lines of 40 and of 1,000 code units, with byte-identical command
+// lists; and the glyph atlas filling 1,000 glyphs against a memcpy of the
+// same pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
