@@ -15,6 +15,8 @@ namespace qmgl::scl {
 
 class CTextCommandArraySink final : public IList<S_TEXT_COMMAND> {
 public:
+    // The least a full array grows by; a larger one doubles, so that a long
+    // text is not copied again every 100 commands.
     static constexpr uint32_t kGrowth = 100;
 
     explicit CTextCommandArraySink(prvt::S_SCL_ARRAY_EX<S_TEXT_COMMAND>* array) : m_array(array) { }
@@ -30,7 +32,7 @@ public:
     bool Add(const S_TEXT_COMMAND& value) override
     {
         if (m_array->GetCount() == m_array->GetCapacity())
-            m_array->Grow(kGrowth);
+            m_array->Grow(m_array->GetCapacity() > kGrowth ? m_array->GetCapacity() : kGrowth);
         const bool ok = m_array->Add(value);
         m_failed = m_failed || !ok;
         return ok;
