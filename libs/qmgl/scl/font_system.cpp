@@ -7,7 +7,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/scl_list.h"
+#include "qmgl/scl/text_command_array_sink.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/text/text_metrics.h"
@@ -59,16 +59,13 @@ int32_t RoundLinePosition(float v)
 
 // Appends one laid-out text to another output: commands as they are, bytes
 // at the end of the payload (offsets of byte commands moved along with them).
-// The commands are walked node by node: reading a pooled list by index walks
-// it from its start each time.
-bool AppendTextOutput(const S_TEXT_OUTPUT& to, const prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands,
-                      const IVector<uint8_t>& payload)
+bool AppendTextOutput(const S_TEXT_OUTPUT& to, const IList<S_TEXT_COMMAND>& commands, const IVector<uint8_t>& payload)
 {
     const int32_t base = to.payload != nullptr ? static_cast<int32_t>(to.payload->GetCount()) : 0;
     bool ok = true;
     if (to.list != nullptr) {
-        for (prvt::ListNode* node = commands.First(); node != nullptr; node = commands.Next(node)) {
-            S_TEXT_COMMAND command = *commands.ValueOf(node);
+        for (uint32_t n = 0; n < commands.GetCount(); ++n) {
+            S_TEXT_COMMAND command = *commands.At(n);
             if (command.kind == kTextObjectBytes)
                 command.bytes.offset += base;
             ok = to.list->Add(command) && ok;
@@ -82,22 +79,24 @@ bool AppendTextOutput(const S_TEXT_OUTPUT& to, const prvt::S_SCL_LIST_EX<S_TEXT_
 }
 
 // A command list and byte payload of the text service's own, reserved up
-// front and given back at the end of the scope.
+// front and given back at the end of the scope. The list is an array: the
+// writer's span resolution and the line emission read it by index.
 struct S_PRIVATE_TEXT {
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND> commands;
+    prvt::S_SCL_ARRAY_EX<S_TEXT_COMMAND> array;
+    CTextCommandArraySink commands{&array};
     prvt::S_SCL_ARRAY_EX<uint8_t> payload;
 
     explicit S_PRIVATE_TEXT(CAllocatorHolder* holder)
     {
-        commands.SetHolder(holder);
-        commands.Reserve(CFontSystem::kCommandReserve);
+        array.SetAllocator(holder);
+        array.Reserve(CFontSystem::kCommandReserve);
         payload.SetAllocator(holder);
         payload.Reserve(CFontSystem::kPayloadReserve);
     }
     ~S_PRIVATE_TEXT()
     {
-        commands.Release();
-        commands.SetHolder(nullptr);
+        array.Release();
+        array.SetAllocator(nullptr);
         payload.Release();
         payload.SetAllocator(nullptr);
     }
@@ -358,7 +357,7 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
     if (text == nullptr)
         return true;
     S_PRIVATE_TEXT own(m_holder);
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    CTextCommandArraySink& commands = own.commands;
     prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
 
     int32_t kind = param.writerKind;
@@ -410,9 +409,7 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
         int32_t width = 0;
         int32_t height = 0;
         int32_t widest = 0;
-        // The commands are walked node by node (by index, each read would walk
-        // the pooled list from its start).
-        prvt::ListNode* next = commands.First();
+        uint32_t next = 0;
         // Byte commands name offsets in this text's payload, which lands
         // behind what the output's payload already holds.
         const int32_t base = output.payload != nullptr ? static_cast<int32_t>(output.payload->GetCount()) : 0;
@@ -423,9 +420,8 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
                 const float y = static_cast<float>(RoundLinePosition(static_cast<float>(line->y) + param.originY));
                 ok = output.list->Add(MakePositionCommand(x, y, true, true, false)) && ok;
             }
-            while (next != nullptr) {
-                const S_TEXT_COMMAND* command = commands.ValueOf(next);
-                next = commands.Next(next);
+            while (next < commands.GetCount()) {
+                const S_TEXT_COMMAND* command = commands.At(next++);
                 if (command->kind == kTextNewLine)
                     break;
                 if (output.list == nullptr)
@@ -479,7 +475,7 @@ bool CFontSystem::Measure(S_TEXT_MEASURE* out, const char16_t* text, const S_TEX
     if (m_holder == nullptr)
         return false;
     S_PRIVATE_TEXT own(m_holder);
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    CTextCommandArraySink& commands = own.commands;
     prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
     int32_t lines = 0;
     S_TEXT_SIZE size{0, 0};
@@ -590,7 +586,7 @@ bool CFontSystem::DrawFitted(const S_TEXT_OUTPUT& output, S_TEXT_PARAM* paramOut
     drawn.wrapMode = kWrapNoLimit;
 
     S_PRIVATE_TEXT own(m_holder);
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    CTextCommandArraySink& commands = own.commands;
     prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
     prvt::S_SCL_ARRAY_EX<S_TEXT_LINE> lines;
     lines.SetAllocator(m_holder);
