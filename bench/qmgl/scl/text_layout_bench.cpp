@@ -1,8 +1,10 @@
 // The layout text path: the text writer's layout of 10,000 characters
-// (which re-measures the whole line for every character) against an
-// incremental-width layout written here, on lines of 40 and of 1,000 code
-// units, with byte-identical command lists; and the glyph atlas filling
-// 1,000 glyphs against a memcpy of the same pixels.
+// (under its earlier name: the writer once re-measured the whole line for
+// every character; it keeps the width now, with its step history and private
+// copy of the commands besides) against an incremental-width layout written
+// here, on lines of 40 and of 1,000 code units, with byte-identical command
+// lists; and the glyph atlas filling 1,000 glyphs against a memcpy of the
+// same pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -107,11 +109,12 @@ std::vector<char16_t> Text()
     return text;
 }
 
-std::vector<uint8_t> Bytes(const IList<S_TEXT_COMMAND>& list)
+// Walked node by node: by index, each read walks the list from its start.
+std::vector<uint8_t> Bytes(const prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& list)
 {
     std::vector<uint8_t> bytes;
-    for (uint32_t n = 0; n < list.GetCount(); ++n) {
-        const auto* raw = reinterpret_cast<const uint8_t*>(list.At(n));
+    for (prvt::ListNode* node = list.First(); node != nullptr; node = list.Next(node)) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(list.ValueOf(node));
         bytes.insert(bytes.end(), raw, raw + sizeof(S_TEXT_COMMAND));
     }
     return bytes;

@@ -7,7 +7,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/scl_list.h"
+#include "qmgl/scl/text_command_array_sink.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/text/text_metrics.h"
@@ -79,22 +79,24 @@ bool AppendTextOutput(const S_TEXT_OUTPUT& to, const IList<S_TEXT_COMMAND>& comm
 }
 
 // A command list and byte payload of the text service's own, reserved up
-// front and given back at the end of the scope.
+// front and given back at the end of the scope. The list is an array: the
+// writer's span resolution and the line emission read it by index.
 struct S_PRIVATE_TEXT {
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND> commands;
+    prvt::S_SCL_ARRAY_EX<S_TEXT_COMMAND> array;
+    CTextCommandArraySink commands{&array};
     prvt::S_SCL_ARRAY_EX<uint8_t> payload;
 
     explicit S_PRIVATE_TEXT(CAllocatorHolder* holder)
     {
-        commands.SetHolder(holder);
-        commands.Reserve(CFontSystem::kCommandReserve);
+        array.SetAllocator(holder);
+        array.Reserve(CFontSystem::kCommandReserve);
         payload.SetAllocator(holder);
         payload.Reserve(CFontSystem::kPayloadReserve);
     }
     ~S_PRIVATE_TEXT()
     {
-        commands.Release();
-        commands.SetHolder(nullptr);
+        array.Release();
+        array.SetAllocator(nullptr);
         payload.Release();
         payload.SetAllocator(nullptr);
     }
@@ -355,7 +357,7 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
     if (text == nullptr)
         return true;
     S_PRIVATE_TEXT own(m_holder);
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    CTextCommandArraySink& commands = own.commands;
     prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
 
     int32_t kind = param.writerKind;
@@ -473,7 +475,7 @@ bool CFontSystem::Measure(S_TEXT_MEASURE* out, const char16_t* text, const S_TEX
     if (m_holder == nullptr)
         return false;
     S_PRIVATE_TEXT own(m_holder);
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    CTextCommandArraySink& commands = own.commands;
     prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
     int32_t lines = 0;
     S_TEXT_SIZE size{0, 0};
@@ -584,7 +586,7 @@ bool CFontSystem::DrawFitted(const S_TEXT_OUTPUT& output, S_TEXT_PARAM* paramOut
     drawn.wrapMode = kWrapNoLimit;
 
     S_PRIVATE_TEXT own(m_holder);
-    prvt::S_SCL_LIST_EX<S_TEXT_COMMAND>& commands = own.commands;
+    CTextCommandArraySink& commands = own.commands;
     prvt::S_SCL_ARRAY_EX<uint8_t>& payload = own.payload;
     prvt::S_SCL_ARRAY_EX<S_TEXT_LINE> lines;
     lines.SetAllocator(m_holder);

@@ -59,7 +59,8 @@ public:
     {
         // A copy first: the value may live in the block that growth moves.
         const T copy = value;
-        if (!m_storage.MakeRoomForOne(kSize))
+        // The growth call only when the block is full.
+        if (m_storage.count == m_storage.capacity && !m_storage.MakeRoomForOne(kSize))
             return false;
         *(Data() + m_storage.count) = copy;
         ++m_storage.count;

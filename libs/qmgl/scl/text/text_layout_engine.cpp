@@ -90,11 +90,12 @@ bool CTextLayoutEngine::Init(CAllocatorHolder* holder, CN1GFont* font)
     ReleaseAll();
     CAllocatorHolder::Retain(holder);
     m_holder = holder;
-    m_lines.SetHolder(holder);
+    m_lines.SetAllocator(holder);
     m_steps.SetAllocator(holder);
     m_states.SetAllocator(holder);
     m_lines.Reserve(kReserve);
     m_font = font;
+    m_defaultData = font != nullptr ? font->GetSubFontData(m_defaultFont) : nullptr;
     ReserveHistories();
     m_current = NewLineRecord();
     return m_current != nullptr;
@@ -107,22 +108,25 @@ void CTextLayoutEngine::FreeFinishedLines()
     m_lines.Clear();
 }
 
-void CTextLayoutEngine::ClearBuffer()
+void CTextLayoutEngine::ClearBuffer(int32_t used)
 {
-    std::memset(m_units, 0, sizeof(m_units));
-    std::memset(m_fonts, 0, sizeof(m_fonts));
+    const size_t n = static_cast<size_t>(std::clamp<int32_t>(used, 0, static_cast<int32_t>(kLineCapacity) + 1));
+    std::memset(m_units, 0, n * sizeof(m_units[0]));
+    std::memset(m_fonts, 0, n * sizeof(m_fonts[0]));
+    m_glyphs = S_LINE_GLYPHS{};
 }
 
 void CTextLayoutEngine::Reset()
 {
     FreeFinishedLines();
+    ClearBuffer(static_cast<int32_t>(kLineCapacity) + 1);
     m_count = 0;
     m_advanceTotal = 0;
-    ClearBuffer();
     m_param = S_TEXT_PARAM{};
     m_boxWidth = 0;
     m_boxHeight = 0;
     m_defaultFont = 0;
+    m_defaultData = m_font != nullptr ? m_font->GetSubFontData(0) : nullptr;
     m_noStart = m_dropAtStart = m_noEnd = m_hanging = nullptr;
     if (m_current != nullptr)
         std::memset(m_current, 0, sizeof(*m_current));
@@ -132,6 +136,7 @@ void CTextLayoutEngine::Reset()
     m_hangingReserve = 0;
     m_scriptKind = 0;
     m_justWrapped = false;
+    RecountLine();
 }
 
 void CTextLayoutEngine::ReleaseAll()
@@ -142,11 +147,13 @@ void CTextLayoutEngine::ReleaseAll()
     m_lines.Release();
     m_steps.Release();
     m_states.Release();
+    // A line left open by a failed layout must not reach the next text.
+    ClearBuffer(static_cast<int32_t>(kLineCapacity) + 1);
     m_count = 0;
     m_advanceTotal = 0;
     CAllocatorHolder* holder = m_holder;
     m_holder = nullptr;
-    m_lines.SetHolder(nullptr);
+    m_lines.SetAllocator(nullptr);
     m_steps.SetAllocator(nullptr);
     m_states.SetAllocator(nullptr);
     if (holder != nullptr)
@@ -170,6 +177,7 @@ void CTextLayoutEngine::SetParameters(const S_TEXT_PARAM& param)
     m_param = param;
     // The index selects a sub-font of the font, never a word past its table.
     m_defaultFont = m_font != nullptr ? m_font->ClampSubFont(param.fontIndex) : 0;
+    m_defaultData = m_font != nullptr ? m_font->GetSubFontData(m_defaultFont) : nullptr;
     const S_CELL_SIZE cell = GetReferenceCellSize(m_font, m_defaultFont, param.scaleX, param.scaleY);
     m_cellWidth = cell.width;
     m_cellHeight = cell.height;
@@ -177,6 +185,14 @@ void CTextLayoutEngine::SetParameters(const S_TEXT_PARAM& param)
     m_defaultLineHeight = static_cast<uint16_t>(height);
     m_lineHeight = m_defaultLineHeight;
     ApplyRuleSwitches();
+    RecountLine();
+}
+
+void CTextLayoutEngine::SetSecondScale(float scale, bool on)
+{
+    m_secondScale = scale;
+    m_secondScaleOn = on;
+    RecountLine();
 }
 
 void CTextLayoutEngine::SetBox(int32_t width, int32_t height)
@@ -204,9 +220,62 @@ int32_t CTextLayoutEngine::MeasureUnits(const char16_t* units, const int32_t* fo
     return MeasureText(units, fonts, m_font, m_param.scaleX, m_param.charSpacing, m_secondScale, m_secondScaleOn);
 }
 
+bool CTextLayoutEngine::GlyphTerm(char16_t c, int32_t font, int32_t* term) const
+{
+    if (font < 0 || static_cast<uint32_t>(font) >= m_font->GetSubFontCount())
+        return false;
+    const uint8_t* data = static_cast<uint32_t>(font) == m_defaultFont && m_defaultData != nullptr
+                              ? m_defaultData
+                              : m_font->GetSubFontData(font);
+    const int8_t advance = CN1GFont::AdvanceIn(data, c);
+    *term = static_cast<int32_t>(m_measureFactor * static_cast<float>(advance));
+    return true;
+}
+
+CTextLayoutEngine::S_LINE_GLYPHS CTextLayoutEngine::Extend(S_LINE_GLYPHS glyphs, int32_t position, char16_t c,
+                                                           int32_t font) const
+{
+    // The measure stops at a zero unit: nothing after one counts.
+    if (m_font == nullptr || glyphs.count != position || c == 0)
+        return glyphs;
+    ++glyphs.count;
+    int32_t term = 0;
+    if (GlyphTerm(c, font, &term))
+        glyphs.sum += term;
+    else
+        ++glyphs.badFonts;
+    return glyphs;
+}
+
+int32_t CTextLayoutEngine::WidthOf(const S_LINE_GLYPHS& glyphs) const
+{
+    // The same arithmetic as MeasureText over the buffer, on the running sum.
+    if (m_font == nullptr)
+        return m_advanceTotal;
+    const int32_t spacing = m_param.charSpacing;
+    const int32_t gaps = glyphs.count > 0 ? glyphs.count - 1 : 0;
+    if (glyphs.badFonts != 0)
+        return m_advanceTotal + spacing * gaps - 1;
+    const float s = m_secondScaleOn ? m_secondScale : 1.0f;
+    // Unscaled, a sum a float holds exactly rounds to itself.
+    constexpr int32_t kExactInFloat = 1 << 24;
+    const int32_t glyphWidth = s == 1.0f && glyphs.sum >= -kExactInFloat && glyphs.sum <= kExactInFloat
+                                   ? glyphs.sum
+                                   : static_cast<int32_t>(std::round(static_cast<float>(glyphs.sum) * s));
+    return m_advanceTotal + glyphWidth + spacing * gaps;
+}
+
+void CTextLayoutEngine::RecountLine()
+{
+    m_measureFactor = m_param.scaleX / (m_secondScaleOn ? m_secondScale : 1.0f);
+    m_glyphs = S_LINE_GLYPHS{};
+    for (int32_t n = 0; n < m_count; ++n)
+        m_glyphs = Extend(m_glyphs, n, m_units[n], m_fonts[n]);
+}
+
 int32_t CTextLayoutEngine::MeasureLine() const
 {
-    return m_advanceTotal + MeasureUnits(m_units, m_fonts);
+    return WidthOf(m_glyphs);
 }
 
 bool CTextLayoutEngine::HistoryEndsWithLineBreak() const
@@ -238,14 +307,15 @@ int32_t CTextLayoutEngine::CheckLineStart(char16_t c) const
 
 int32_t CTextLayoutEngine::TestFit(char16_t c, int32_t font, int32_t* width)
 {
-    const bool alone = m_count == 0;
-    m_units[m_count] = c;
-    m_fonts[m_count] = font;
-    const int32_t measured = MeasureLine();
-    m_units[m_count] = 0;
-    m_fonts[m_count] = 0;
+    const int32_t measured = WidthOf(Extend(m_glyphs, m_count, c, font));
     if (width != nullptr)
         *width = measured;
+    return FitResult(c, measured);
+}
+
+int32_t CTextLayoutEngine::FitResult(char16_t c, int32_t measured) const
+{
+    const bool alone = m_count == 0;
     const int32_t reserve = m_hangingAllowed ? m_hangingReserve : 0;
     if (alone)
         return m_boxWidth - reserve < measured ? kPutTooWide : kPutPlaced;
@@ -268,10 +338,14 @@ uint16_t CTextLayoutEngine::GetCharHeight(char16_t c) const
     return static_cast<uint16_t>(GetGlyphLineHeight(m_font, m_defaultFont, c, m_param.scaleY, m_param.lineSpacing));
 }
 
-void CTextLayoutEngine::PushStep(const S_TEXT_LAYOUT_STEP& step)
+// Inline, and the snapshot taken before the step is stored: the callers
+// write the step's fields and the line height one by one, and a copy read
+// back from memory right after such narrow writes waits for them to land.
+inline void CTextLayoutEngine::PushStep(const S_TEXT_LAYOUT_STEP& step)
 {
+    const S_STATE state{m_runClass, m_lineHeight, m_extraAbove};
     m_steps.Push(step);
-    m_states.Push(S_STATE{m_runClass, m_lineHeight, m_extraAbove});
+    m_states.Push(state);
 }
 
 int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
@@ -286,15 +360,16 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     // The line buffer is fixed: a line never takes a 1,025th code unit.
     if (m_count >= static_cast<int32_t>(kLineCapacity))
         return kPutTooWide;
-    int32_t width = 0;
-    result = TestFit(c, font, &width);
+    const S_LINE_GLYPHS next = Extend(m_glyphs, m_count, c, font);
+    const int32_t width = WidthOf(next);
+    result = FitResult(c, width);
     if (result != kPutPlaced)
         return result;
+    m_glyphs = next;
     m_units[m_count] = c;
     m_fonts[m_count] = font;
     ++m_count;
     m_lineHeight = std::max(m_lineHeight, GetCharHeight(c));
-    m_current->width = static_cast<uint16_t>(width);
 
     const bool digit = IsScriptDigit(c);
     const bool word = IsScriptWord(c);
@@ -308,6 +383,7 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     step.code = c;
     step.font = font;
     PushStep(step);
+    m_current->width = static_cast<uint16_t>(width);
     m_justWrapped = false;
     return kPutPlaced;
 }
@@ -404,9 +480,9 @@ int32_t CTextLayoutEngine::NewLine(bool forced)
     m_current->height = m_lineHeight;
     m_current->extraAbove = m_extraAbove;
     m_current = fresh;
+    ClearBuffer(m_count);
     m_count = 0;
     m_advanceTotal = 0;
-    ClearBuffer();
     if (forced)
         m_runClass = kRunNone;
     S_TEXT_LAYOUT_STEP step{};
@@ -436,6 +512,13 @@ bool CTextLayoutEngine::Undo(S_TEXT_LAYOUT_STEP* out)
     case kStepCharacter:
         if (m_count > 0) {
             --m_count;
+            int32_t term = 0;
+            if (m_glyphs.count > m_count) {
+                m_glyphs.count = m_count;
+                if (!GlyphTerm(m_units[m_count], m_fonts[m_count], &term))
+                    --m_glyphs.badFonts;
+                m_glyphs.sum -= term;
+            }
             m_units[m_count] = 0;
             m_fonts[m_count] = 0;
         }
@@ -453,9 +536,9 @@ bool CTextLayoutEngine::Undo(S_TEXT_LAYOUT_STEP* out)
             break;
         *m_current = *previous;
         FreeLineRecord(previous);
+        ClearBuffer(m_count);
         m_count = std::clamp<int32_t>(m_current->count, 0, kLineCapacity);
         m_advanceTotal = m_current->advanceTotal;
-        ClearBuffer();
         // The line's characters are the last `count` character steps.
         int32_t position = m_count;
         for (uint32_t n = m_steps.GetCount(); n > 0 && position > 0; --n) {
@@ -466,6 +549,7 @@ bool CTextLayoutEngine::Undo(S_TEXT_LAYOUT_STEP* out)
             m_units[position] = earlier->code;
             m_fonts[position] = earlier->font;
         }
+        RecountLine();
         break;
     }
     default: break;

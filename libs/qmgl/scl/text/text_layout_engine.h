@@ -11,8 +11,11 @@
 // (carry the previous character down); 4 dropped at the start of a wrapped
 // line; 5 (NewLine) a line may not end here; 6 would split a number or word.
 //
-// Every measurement re-measures the whole current line; lines are short and
-// nothing is allocated per character (only per line).
+// The current line's width is kept as it changes (each character adds its
+// truncated advance to a running sum; the rounding, spacing and advances are
+// applied to that sum), so placing a character costs the same on a long line
+// as on a short one; the result is the whole-line measure of text_metrics.h
+// to the bit. Nothing is allocated per character (only per line).
 //
 // Thread rules: one thread at a time (the writer's owner, or under the font
 // system's lock); not reentrant.
@@ -20,7 +23,7 @@
 #include <cstdint>
 
 #include "qmgl/scl/container_interfaces.h"
-#include "qmgl/scl/scl_list.h"
+#include "qmgl/scl/scl_array.h"
 #include "qmgl/scl/scl_stack_queue.h"
 
 namespace qmgl::scl {
@@ -141,11 +144,7 @@ public:
     void SetBreakRules(const IVector<char16_t>* noStart, const IVector<char16_t>* dropAtStart,
                        const IVector<char16_t>* noEnd, const IVector<char16_t>* hanging);
     // The owner's second scale, applied to every measurement when on.
-    void SetSecondScale(float scale, bool on)
-    {
-        m_secondScale = scale;
-        m_secondScaleOn = on;
-    }
+    void SetSecondScale(float scale, bool on);
 
     int32_t PutChar(char16_t c, int32_t font);
     int32_t TestFit(char16_t c, int32_t font, int32_t* width);
@@ -174,7 +173,11 @@ public:
     bool HistoryEndsWithLineBreak() const;  // also true when empty
     bool IsHistoryEmpty() const { return m_steps.IsEmpty(); }
     uint32_t GetLineCount() const { return m_lines.GetCount(); }
-    const S_TEXT_LINE* GetLine(uint32_t index) const { return *m_lines.At(index); }
+    // Null when index is not below the line count.
+    const S_TEXT_LINE* GetLine(uint32_t index) const
+    {
+        return index < m_lines.GetCount() ? *m_lines.At(index) : nullptr;
+    }
     const S_TEXT_LINE* GetCurrentLine() const { return m_current; }
     int32_t GetCount() const { return m_count; }
     char16_t GetLastChar() const { return m_count > 0 ? m_units[m_count - 1] : 0; }
@@ -202,25 +205,54 @@ private:
         uint16_t extraAbove;
     };
 
+    // The current line's glyphs as the whole-line measure sees them: the
+    // code units before the first zero, the sum of their truncated scaled
+    // advances, and how many of them name a sub-font the font lacks.
+    struct S_LINE_GLYPHS {
+        int32_t count;
+        int32_t sum;
+        int32_t badFonts;
+    };
+
     static bool Contains(const IVector<char16_t>* list, char16_t c);
+    // trunc(scale X / second scale x advance) of one unit; false for a
+    // sub-font the font lacks.
+    bool GlyphTerm(char16_t c, int32_t font, int32_t* term) const;
+    // `glyphs` of the units before `position`, with `c` at `position`.
+    S_LINE_GLYPHS Extend(S_LINE_GLYPHS glyphs, int32_t position, char16_t c, int32_t font) const;
+    // TestFit's verdict on a line that would measure `measured` with `c`.
+    int32_t FitResult(char16_t c, int32_t measured) const;
+    // Advance total plus the measure of `glyphs`.
+    int32_t WidthOf(const S_LINE_GLYPHS& glyphs) const;
+    // The running sum again from the buffer (after a refill or a change of
+    // scale or spacing).
+    void RecountLine();
     S_TEXT_LINE* NewLineRecord() const;
     void FreeLineRecord(S_TEXT_LINE* line) const;
     void PushStep(const S_TEXT_LAYOUT_STEP& step);
     void ReserveHistories();
-    void ClearBuffer();
+    // Zeroes the first `used` entries (those past the count are zero) and
+    // the running sum.
+    void ClearBuffer(int32_t used);
     void FreeFinishedLines();
     void ApplyRuleSwitches();
 
     CAllocatorHolder* m_holder = nullptr;  // counted
-    prvt::S_SCL_LIST_EX<S_TEXT_LINE*> m_lines;
+    // Finished lines in an array: the lines are read by index, in order,
+    // by the alignment and by every caller, which a linked list makes a
+    // walk from the first line per read.
+    prvt::S_SCL_ARRAY_EX<S_TEXT_LINE*> m_lines;
     S_TEXT_LINE* m_current = nullptr;
     int32_t m_count = 0;
     int32_t m_advanceTotal = 0;
     char16_t m_units[kLineCapacity + 1] = {};  // zero-terminated past the count
     int32_t m_fonts[kLineCapacity + 1] = {};
+    S_LINE_GLYPHS m_glyphs{};
+    float m_measureFactor = 1.0f;  // scale X / the second scale in use
     S_TEXT_PARAM m_param{};
     CN1GFont* m_font = nullptr;  // not counted: the font system keeps it
     uint32_t m_defaultFont = 0;
+    const uint8_t* m_defaultData = nullptr;  // the default sub-font's glyph block
     int32_t m_boxWidth = 0;
     int32_t m_boxHeight = 0;
     const IVector<char16_t>* m_noStart = nullptr;

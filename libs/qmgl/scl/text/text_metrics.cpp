@@ -49,23 +49,27 @@ int32_t MeasureText(const char16_t* units, const int32_t* subFonts, const CN1GFo
 {
     if (units == nullptr || font == nullptr)
         return 0;
-    const int32_t count = Length(units);
-    const int32_t gaps = count > 0 ? count - 1 : 0;
     const float s = secondScaleOn ? secondScale : 1.0f;
     const float factor = scaleX / s;
     int32_t sum = 0;
-    // The face's data is looked up again only when the face changes.
+    // One pass: the units are counted as they are summed. The face's data is
+    // looked up again only when the face changes.
     int32_t face = -1;
     const uint8_t* data = nullptr;
-    for (int32_t n = 0; n < count; ++n) {
-        if (subFonts[n] != face) {
-            if (subFonts[n] < 0 || static_cast<uint32_t>(subFonts[n]) >= font->GetSubFontCount())
-                return spacing * gaps - 1;
-            face = subFonts[n];
+    int32_t count = 0;
+    for (; units[count] != 0; ++count) {
+        // No data yet also covers a first index of -1, the value `face` starts at.
+        if (data == nullptr || subFonts[count] != face) {
+            if (subFonts[count] < 0 || static_cast<uint32_t>(subFonts[count]) >= font->GetSubFontCount()) {
+                count += Length(units + count);
+                return spacing * (count - 1) - 1;
+            }
+            face = subFonts[count];
             data = font->GetSubFontData(face);
         }
-        sum += static_cast<int32_t>(factor * static_cast<float>(CN1GFont::AdvanceIn(data, units[n])));
+        sum += static_cast<int32_t>(factor * static_cast<float>(CN1GFont::AdvanceIn(data, units[count])));
     }
+    const int32_t gaps = count > 0 ? count - 1 : 0;
     return static_cast<int32_t>(std::round(static_cast<float>(sum) * s)) + spacing * gaps;
 }
 

@@ -123,12 +123,12 @@ bool CTextWriter::Append(const S_TEXT_COMMAND& command)
 {
     if (m_output == nullptr || !m_output->Add(command))
         return false;
-    return m_private.Push(S_MIRRORED{command, 0});
+    return m_private.Push(S_MIRRORED{command, 0, 0});
 }
 
 bool CTextWriter::AppendGhost(const S_TEXT_COMMAND& command)
 {
-    return m_private.Push(S_MIRRORED{command, 1});
+    return m_private.Push(S_MIRRORED{command, 1, 0});
 }
 
 bool CTextWriter::Finish(bool resolveTags)
@@ -392,7 +392,7 @@ bool CTextWriter::AppendTag(int32_t kind, int32_t tag, const char16_t* text)
     const S_TEXT_OUTPUT output{m_output, m_payload};
     if (!AddTextTag(output, kind, tag, text))
         return false;
-    return m_private.Push(S_MIRRORED{*m_output->At(m_output->GetCount() - 1), 0});
+    return m_private.Push(S_MIRRORED{*m_output->At(m_output->GetCount() - 1), 0, 0});
 }
 
 bool CTextWriter::BeginTag(int32_t tag, const char16_t* text)

@@ -37,7 +37,9 @@ public:
     // A command as the private copy keeps it.
     struct S_MIRRORED {
         S_TEXT_COMMAND command;
-        int32_t ghost;  // bit 0: not in the output list
+        int32_t ghost;     // bit 0: not in the output list
+        int32_t reserved;  // 0: the padding written with the flag, so that
+                           // the entry is copied whole without a stall
     };
     // Commands the private copy reserves up front.
     static constexpr uint32_t kPrivateReserve = 512;

@@ -303,6 +303,122 @@ TEST(TextLayoutEngine, AlignsLines)
     }
 }
 
+// The line's width is kept step by step; after every step it must equal the
+// whole-line measure of the characters on the line, whatever the steps: per
+// character truncation of the scale, spacing, the second scale switched
+// mid-line, sub-font switches, a sub-font the font lacks, a zero code unit,
+// advances, boxes, breaks and undos back across a break.
+TEST(TextLayoutEngine, TheKeptWidthIsTheWholeLineMeasureAfterEveryStep)
+{
+    struct Setting {
+        const char* name;
+        float scaleX;
+        int16_t spacing;
+        float secondScale;  // 0: switched off
+        int32_t wrapMode;
+    };
+    const Setting settings[] = {
+        {"plain", 1.0f, 0, 0.0f, kWrapNoLimit},
+        {"truncating scale and spacing", 0.55f, 3, 0.0f, kWrapNoLimit},
+        {"second scale", 0.75f, -1, 0.7f, kWrapNoLimit},
+        {"wrapping", 1.3f, 2, 0.9f, 0},
+    };
+    const char16_t units[] = {u'a', u'b', u'1', u' ', u'\u25A0', u'.', 0};
+    const int32_t fonts[] = {0, 0, 0, 1, 1, 5, -1};
+    for (const Setting& setting : settings) {
+        S_TEXT_PARAM param = Param(setting.wrapMode);
+        param.scaleX = setting.scaleX;
+        param.charSpacing = setting.spacing;
+        EngineRig r(param, 400);
+        CTextLayoutEngine& engine = *r.engine;
+        float second = setting.secondScale;
+        engine.SetSecondScale(second, second != 0.0f);
+        // What the line holds, kept by the test: units with their fonts, and
+        // the advance total; the finished lines for undos across a break.
+        struct Line {
+            std::u16string units;
+            std::vector<int32_t> fonts;
+            int32_t advances = 0;
+        };
+        std::vector<Line> lines(1);
+        const auto measure = [&](const Line& line) {
+            std::u16string text = line.units;
+            std::vector<int32_t> faces = line.fonts;
+            faces.push_back(0);
+            return line.advances + MeasureText(text.c_str(), faces.data(), r.font, setting.scaleX, setting.spacing,
+                                               second, second != 0.0f);
+        };
+        uint32_t seed = 99;
+        const auto next = [&seed](uint32_t range) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % range;
+        };
+        int32_t placed = 0, undone = 0, breaksUndone = 0;
+        for (int32_t step = 0; step < 3000; ++step) {
+            Line& line = lines.back();
+            const uint32_t op = next(20);
+            if (op < 11) {
+                const char16_t c = units[next(7)];
+                const int32_t font = fonts[next(7)];
+                Line with = line;
+                with.units += c;
+                with.fonts.push_back(font);
+                int32_t tested = 0;
+                engine.TestFit(c, font, &tested);
+                ASSERT_EQ(tested, measure(with)) << setting.name << " step " << step;
+                if (engine.PutChar(c, font) == kPutPlaced) {
+                    line = with;
+                    ++placed;
+                    ASSERT_EQ(engine.GetCurrentLine()->width, static_cast<uint16_t>(measure(line))) << step;
+                }
+            } else if (op < 13) {
+                const int32_t width = 1 + static_cast<int32_t>(next(9));
+                if (op == 11 ? engine.Advance(width) : engine.PutBox(static_cast<uint16_t>(width), 20, 1, true))
+                    line.advances += width;
+            } else if (op == 13) {
+                if (engine.NewLine(next(2) == 0) == kPutPlaced)
+                    lines.emplace_back();
+            } else if (op == 14 && setting.secondScale != 0.0f) {
+                second = second == setting.secondScale ? 0.6f : setting.secondScale;
+                engine.SetSecondScale(second, true);
+            } else {
+                S_TEXT_LAYOUT_STEP undo{};
+                if (engine.IsHistoryEmpty())
+                    continue;
+                ASSERT_TRUE(engine.Undo(&undo));
+                ++undone;
+                if (undo.kind == kStepCharacter && !line.units.empty()) {
+                    line.units.pop_back();
+                    line.fonts.pop_back();
+                } else if (undo.kind == kStepAdvance || undo.kind == kStepBox) {
+                    line.advances -= undo.width;
+                } else if (undo.kind == kStepLineBreak) {
+                    lines.pop_back();
+                    ++breaksUndone;
+                }
+            }
+            ASSERT_EQ(engine.MeasureLine(), measure(lines.back())) << setting.name << " step " << step;
+            ASSERT_EQ(engine.GetCount(), static_cast<int32_t>(lines.back().units.size())) << step;
+        }
+        EXPECT_GT(placed, 500) << setting.name;
+        EXPECT_GT(undone, 200) << setting.name;
+        EXPECT_GT(breaksUndone, 10) << setting.name;
+    }
+}
+
+// A line left open when a text failed is not measured into the next text.
+TEST(TextLayoutEngine, AnOpenLineDoesNotOutliveInit)
+{
+    EngineRig r;
+    r.Put(u"abc");
+    ASSERT_TRUE(r.engine->Init(r.holder, r.font));
+    r.engine->SetParameters(S_TEXT_PARAM{});
+    r.engine->SetBox(100, 100);
+    ASSERT_EQ(r.Put(u"a"), std::vector<int32_t>{kPutPlaced});
+    EXPECT_EQ(r.engine->MeasureLine(), 10);
+    EXPECT_EQ(r.engine->GetCurrentLine()->width, 10);
+}
+
 TEST(TextLayoutEngine, MeasuresWithSpacingSecondScaleAndSubFonts)
 {
     EngineRig r;
@@ -327,8 +443,10 @@ TEST(TextLayoutEngine, MeasuresWithSpacingSecondScaleAndSubFonts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MeasureText(c.text, fonts, font, c.scaleX, c.spacing, c.second, c.on), c.width) << c.name;
-    const int32_t bad[] = {0, 5};
-    EXPECT_EQ(MeasureText(u"ab", bad, font, 1.0f, 3, 1.0f, false), 2);
+    // A sub-font the font lacks, also -1 as the first index: spacing x 1 - 1.
+    for (const std::vector<int32_t>& bad : {std::vector<int32_t>{0, 5}, std::vector<int32_t>{-1, 0},
+                                            std::vector<int32_t>{0, -1}})
+        EXPECT_EQ(MeasureText(u"ab", bad.data(), font, 1.0f, 3, 1.0f, false), 2) << bad[0] << " " << bad[1];
     EXPECT_EQ(MeasureTextCeil(u"abc", fonts, font, 0.55f, 0, 1.0f, false), 22);
     EXPECT_EQ(GetFontLineHeight(font, 0, 1.5f, 2), 26);
     EXPECT_EQ(GetGlyphLineHeight(font, 0, u'\u25A0', 0.5f, 1), 23);

@@ -11,6 +11,7 @@
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/scl_array.h"
 #include "qmgl/scl/scl_list.h"
+#include "qmgl/scl/text/text_metrics.h"
 #include "qmgl/scl/text/text_spans.h"
 #include "support/recording_allocator.h"
 #include "text_font_fixture.h"
@@ -226,6 +227,83 @@ TEST(TextWriter, CommandsAndLinesAgreeOnRandomTexts)
         ++placed;
     }
     EXPECT_GT(placed, 25);
+}
+
+// Each line's width is what the whole-line measure gives for the commands on
+// it, and the centred lines stand where those widths put them, through
+// words moved whole, a hyphenation, a sub-font switch, an advance, a second
+// scale and a scale that truncates per character.
+TEST(TextWriter, LineWidthsAndPlacesFollowTheCommandsOnEachLine)
+{
+    S_TEXT_PARAM param = Param(1, 0);
+    param.scaleX = 0.55f;
+    param.charSpacing = 2;
+    param.alignment = 0x10;
+    constexpr int32_t kBox = 70;
+    WriterRig r(param, kBox);
+    r.writer->SetSecondScale(0.7f, true);
+    ASSERT_TRUE(r.Write(u"ab cd "));
+    ASSERT_TRUE(r.writer->SetFont(1));
+    ASSERT_TRUE(r.Write(u"efg"));
+    ASSERT_TRUE(r.writer->ResetFont());
+    ASSERT_TRUE(r.Write(u" hij|klm"));
+    ASSERT_TRUE(r.writer->Advance(5));
+    ASSERT_TRUE(r.Write(u" no pq"));
+    r.writer->Finish(false);
+
+    struct Line {
+        std::u16string units;
+        std::vector<int32_t> fonts;
+        int32_t advances = 0;
+    };
+    std::vector<Line> lines(1);
+    for (uint32_t n = 0; n < r.commands.GetCount(); ++n) {
+        const S_TEXT_COMMAND* command = r.commands.At(n);
+        if (command->kind == kTextNewLine) {
+            lines.emplace_back();
+        } else if (command->kind == kTextCharacter) {
+            lines.back().units += static_cast<char16_t>(command->character.code);
+            lines.back().fonts.push_back(command->character.font);
+        } else if (command->kind == kTextAdvance) {
+            lines.back().advances += command->advance.width;
+        }
+    }
+    const CTextLayoutEngine& engine = r.writer->GetEngine();
+    ASSERT_EQ(engine.GetLineCount(), lines.size());
+    std::vector<int32_t> widths, xs;
+    for (uint32_t n = 0; n < lines.size(); ++n) {
+        std::vector<int32_t> fonts = lines[n].fonts;
+        fonts.push_back(0);
+        const int32_t width = lines[n].advances + MeasureText(lines[n].units.c_str(), fonts.data(), r.font, 0.55f,
+                                                              2, 0.7f, true);
+        EXPECT_EQ(engine.GetLine(n)->width, width) << n;
+        EXPECT_EQ(engine.GetLine(n)->x, static_cast<int32_t>(0.5f * static_cast<float>(kBox - width))) << n;
+        widths.push_back(engine.GetLine(n)->width);
+        xs.push_back(engine.GetLine(n)->x);
+    }
+    // As the writer has always laid this text out.
+    EXPECT_EQ(r.Text(), u"ab cd {21}/efg{22} hij-/klm{2} no pq");
+    EXPECT_EQ(widths, (std::vector<int32_t>{39, 70, 65}));
+    EXPECT_EQ(xs, (std::vector<int32_t>{15, 0, 2}));
+}
+
+// A line left open by a failed text is not measured into the next one.
+TEST(TextWriter, ANewTextStartsOnAnEmptyLine)
+{
+    S_TEXT_PARAM param;
+    param.alignment = 0x10;
+    WriterRig r(param, 100);
+    ASSERT_TRUE(r.Write(u"abc"));
+    ASSERT_TRUE(r.writer->Init(r.holder, r.font, nullptr, nullptr, nullptr, nullptr));
+    r.commands.Clear();
+    r.writer->SetOutput(&r.commands, &r.payload);
+    r.writer->SetParameters(param);
+    r.writer->SetBox(100, 100);
+    ASSERT_TRUE(r.Write(u"a"));
+    r.writer->Finish(false);
+    ASSERT_EQ(r.writer->GetEngine().GetLineCount(), 1u);
+    EXPECT_EQ(r.writer->GetEngine().GetLine(0)->width, 10);
+    EXPECT_EQ(r.writer->GetEngine().GetLine(0)->x, 45);
 }
 
 // Spans on a box 100 wide; base characters advance 10.
