@@ -19,38 +19,49 @@ constexpr uint32_t kOverlay2DPixelShader = 4;
 
 }  // namespace
 
-bool CGraphicsDevice::RecordCommand(const uint32_t* words, uint32_t count)
-{
-    uint32_t* out = ReserveCommand(count);
-    if (out == nullptr)
-        return false;
-    std::memcpy(out, words, sizeof(uint32_t) * count);
-    return true;
-}
-
 namespace {
 
 // Commands whose setters return before touching anything when the value
-// holds, and otherwise draw the pending batch and change a recorded
-// field: for them the batch-flush count alone tells a change.
-bool SetterReportsChange(uint32_t opcode)
-{
-    return opcode == DL_SET_BLEND_FUNCTION || opcode == DL_SET_ALPHA_TEST || opcode == DL_SET_ALPHA_FUNCTION ||
-           opcode == DL_SET_STENCIL_ENABLE;
-}
+// holds, and otherwise count a change and edit a recorded field: for them
+// the change count alone tells a change. Depth-bias switches and values are
+// not among them: they store a value without a change of the key.
+constexpr uint32_t kSettersReportingChange[] = {
+    DL_SET_DEPTH_WRITE,      DL_SET_WRITE_MASK,         DL_SET_MULTISAMPLE,      DL_SET_ANTIALIASED_LINE,
+    DL_SET_BLEND_FUNCTION,   DL_SET_BLEND_ENABLE,       DL_SET_FILL_MODE,        DL_SET_SCISSOR_ENABLE,
+    DL_SET_DEPTH_TEST,       DL_SET_DEPTH_FUNCTION,     DL_SET_ALPHA_TEST,       DL_SET_ALPHA_FUNCTION,
+    DL_SET_STENCIL_ENABLE,   DL_SET_STENCIL_FUNCTION,   DL_SET_STENCIL_OPS,      DL_SET_STENCIL_WRITE_MASK,
+    DL_SET_CULL_MODE,        DL_SET_ALPHA_TO_COVERAGE,
+};
+
+struct ReportingOpcodes {
+    bool reports[kDisplayListOpcodeCount] = {};
+    constexpr ReportingOpcodes()
+    {
+        for (uint32_t opcode : kSettersReportingChange)
+            reports[opcode] = true;
+    }
+};
+constexpr ReportingOpcodes kReportingOpcodes;
 
 }  // namespace
 
 bool CGraphicsDevice::RecordStateCommand(const uint32_t* words, uint32_t count)
 {
     const uint32_t opcode = CommandOpcode(words[0]);
-    if (SetterReportsChange(opcode)) {
-        const uint64_t flushes = m_flushes;
+    if (opcode < kDisplayListOpcodeCount && kReportingOpcodes.reports[opcode]) {
+        const uint64_t changes = m_stateChanges;
         kDisplayListHandlers[opcode](*this, words, words[0]);
-        if (m_flushes == flushes)
+        if (m_stateChanges == changes)
             return false;
         return RecordCommand(words, count);
     }
+    return RecordComparedStateCommand(words, count);
+}
+
+bool CGraphicsDevice::RecordComparedStateCommand(const uint32_t* words, uint32_t count)
+{
+    if (CommandOpcode(words[0]) >= kDisplayListOpcodeCount)
+        return false;  // names no command: nothing runs, nothing is recorded
     struct Snapshot {
         uint64_t rasterizer, blend, depthStencil;
         uint32_t extension[kBlendExtensionWords];
@@ -77,6 +88,8 @@ bool CGraphicsDevice::RecordStateCommand(const uint32_t* words, uint32_t count)
 
 bool CGraphicsDevice::RecordStateCommandUnchecked(const uint32_t* words, uint32_t count)
 {
+    if (CommandOpcode(words[0]) >= kDisplayListOpcodeCount)
+        return false;
     kDisplayListHandlers[CommandOpcode(words[0])](*this, words, words[0]);
     return RecordCommand(words, count);
 }
@@ -99,8 +112,12 @@ void CGraphicsDevice::SetAlphaToCoverage(bool enable)
 
 void CGraphicsDevice::SetReferencePair(uint32_t function, uint32_t reference)
 {
+    // The command's own setter, called without decoding the word again.
     const uint32_t word = MakeCommand(DL_SET_ALPHA_FUNCTION, (function & 0xFF) | (reference & 0xFF) << 8);
-    RecordStateCommand(&word, 1);
+    const uint64_t changes = m_stateChanges;
+    SetAlphaFunction(function & 0xFF, reference & 0xFF);
+    if (m_stateChanges != changes)
+        RecordCommand(&word, 1);
 }
 
 void CGraphicsDevice::SetAntialiasedLine(bool enable)
