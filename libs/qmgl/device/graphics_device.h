@@ -728,6 +728,10 @@ private:
     // changes: compares the recorded state before and after the command.
     bool RecordComparedStateCommand(const uint32_t* words, uint32_t count);
     void RecordVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset, bool perInstance);
+    // The recording of a binding that differs, apart from the comparison, so
+    // the unchanged binding returns without saving registers.
+    [[gnu::noinline]] void RecordVertexBufferChange(uint32_t slot, host::gpu::Buffer* device, uint32_t stride,
+                                                    uint32_t offset, bool perInstance);
     // A query end or begin in list order: in the list itself in immediate
     // mode, else in the fence list behind a fenced submission.
     bool RecordQueryPoint(int32_t fenceKind, uint32_t command, host::gpu::Query* query);
