@@ -738,8 +738,9 @@ private:
     // A blit or depth copy: rectangles left, top, right, bottom (null: the whole target).
     void RecordTargetCopy(uint32_t command, const CRenderTarget* source, const int32_t* sourceRect,
                           CRenderTarget* destination, const int32_t* destinationRect);
-    void RecordTexture(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view, uint64_t key,
-                       const host::gpu::Resource* resource);
+    // Out of line, so an unchanged texture returns without saving registers.
+    [[gnu::noinline]] void RecordTexture(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view,
+                                         uint64_t key, const host::gpu::Resource* resource);
     // Forgets every recorded binding and the per-stage texture record, so
     // the next bindings are recorded again.
     void ForgetRecordedBindings();

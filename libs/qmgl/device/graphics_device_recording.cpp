@@ -7,6 +7,7 @@
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_handlers.h"
+#include "qmgl/device/display_list_state_handlers.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace qmgl {
@@ -19,43 +20,35 @@ constexpr uint32_t kOverlay2DPixelShader = 4;
 
 }  // namespace
 
-namespace {
-
-// Commands whose setters return before touching anything when the value
-// holds, and otherwise count a change and edit a recorded field: for them
-// the change count alone tells a change. Depth-bias switches and values are
-// not among them: they store a value without a change of the key.
-constexpr uint32_t kSettersReportingChange[] = {
-    DL_SET_DEPTH_WRITE,      DL_SET_WRITE_MASK,         DL_SET_MULTISAMPLE,      DL_SET_ANTIALIASED_LINE,
-    DL_SET_BLEND_FUNCTION,   DL_SET_BLEND_ENABLE,       DL_SET_FILL_MODE,        DL_SET_SCISSOR_ENABLE,
-    DL_SET_DEPTH_TEST,       DL_SET_DEPTH_FUNCTION,     DL_SET_ALPHA_TEST,       DL_SET_ALPHA_FUNCTION,
-    DL_SET_STENCIL_ENABLE,   DL_SET_STENCIL_FUNCTION,   DL_SET_STENCIL_OPS,      DL_SET_STENCIL_WRITE_MASK,
-    DL_SET_CULL_MODE,        DL_SET_ALPHA_TO_COVERAGE,
-};
-
-struct ReportingOpcodes {
-    bool reports[kDisplayListOpcodeCount] = {};
-    constexpr ReportingOpcodes()
-    {
-        for (uint32_t opcode : kSettersReportingChange)
-            reports[opcode] = true;
-    }
-};
-constexpr ReportingOpcodes kReportingOpcodes;
-
-}  // namespace
-
 bool CGraphicsDevice::RecordStateCommand(const uint32_t* words, uint32_t count)
 {
-    const uint32_t opcode = CommandOpcode(words[0]);
-    if (opcode < kDisplayListOpcodeCount && kReportingOpcodes.reports[opcode]) {
-        const uint64_t changes = m_stateChanges;
-        kDisplayListHandlers[opcode](*this, words, words[0]);
-        if (m_stateChanges == changes)
-            return false;
-        return RecordCommand(words, count);
+    // The commands whose setters return untouched when the value holds and
+    // otherwise count a change and edit a recorded field: for them the
+    // change count alone tells a change. Depth-bias switches and values are
+    // not among them: they store a value without a change of the key.
+    const uint64_t changes = m_stateChanges;
+    switch (CommandOpcode(words[0])) {
+    case DL_SET_DEPTH_WRITE: dl_state::SetDepthWrite(*this, words, words[0]); break;
+    case DL_SET_WRITE_MASK: dl_state::SetWriteMask(*this, words, words[0]); break;
+    case DL_SET_MULTISAMPLE: dl_state::SetMultisample(*this, words, words[0]); break;
+    case DL_SET_ANTIALIASED_LINE: dl_state::SetAntialiasedLine(*this, words, words[0]); break;
+    case DL_SET_BLEND_FUNCTION: dl_state::SetBlendFunction(*this, words, words[0]); break;
+    case DL_SET_BLEND_ENABLE: dl_state::SetBlendEnable(*this, words, words[0]); break;
+    case DL_SET_FILL_MODE: dl_state::SetFillMode(*this, words, words[0]); break;
+    case DL_SET_SCISSOR_ENABLE: dl_state::SetScissorEnable(*this, words, words[0]); break;
+    case DL_SET_DEPTH_TEST: dl_state::SetDepthTest(*this, words, words[0]); break;
+    case DL_SET_DEPTH_FUNCTION: dl_state::SetDepthFunction(*this, words, words[0]); break;
+    case DL_SET_ALPHA_TEST: dl_state::SetAlphaTest(*this, words, words[0]); break;
+    case DL_SET_ALPHA_FUNCTION: dl_state::SetAlphaFunction(*this, words, words[0]); break;
+    case DL_SET_STENCIL_ENABLE: dl_state::SetStencilEnable(*this, words, words[0]); break;
+    case DL_SET_STENCIL_FUNCTION: dl_state::SetStencilFunction(*this, words, words[0]); break;
+    case DL_SET_STENCIL_OPS: dl_state::SetStencilOps(*this, words, words[0]); break;
+    case DL_SET_STENCIL_WRITE_MASK: dl_state::SetStencilWriteMask(*this, words, words[0]); break;
+    case DL_SET_CULL_MODE: dl_state::SetCullMode(*this, words, words[0]); break;
+    case DL_SET_ALPHA_TO_COVERAGE: dl_state::SetAlphaToCoverage(*this, words, words[0]); break;
+    default: return RecordComparedStateCommand(words, count);
     }
-    return RecordComparedStateCommand(words, count);
+    return m_stateChanges != changes && RecordCommand(words, count);
 }
 
 bool CGraphicsDevice::RecordComparedStateCommand(const uint32_t* words, uint32_t count)
