@@ -340,13 +340,6 @@ uint32_t* CDisplayListContext::ReserveCommand(uint32_t words)
     return command;
 }
 
-void CDisplayListContext::CountDrawCommand()
-{
-    // A submission that could not hand over tries again a budget later.
-    if (m_drawCountdown > 0 && --m_drawCountdown == 0 && !Submit(false, false))
-        m_drawCountdown = m_countdownReload;
-}
-
 uint32_t CDisplayListContext::PlaceListMarker()
 {
     uint32_t* words = ReserveCommand(2);

@@ -88,7 +88,12 @@ public:
     // a new program allocated at its address must still be bound.
     void ForgetRecordedProgram(const CShaderProgram* program);
     // Every drawing command counts down the budget that submits a segment.
-    void CountDrawCommand();
+    // A submission that could not hand over tries again a budget later.
+    void CountDrawCommand()
+    {
+        if (m_drawCountdown > 0 && --m_drawCountdown == 0 && !Submit(false, false))
+            m_drawCountdown = m_countdownReload;
+    }
     // Commands 53 and 54 around passes that belong together; the recording
     // side's pass-group flag follows what was recorded (the handlers set the
     // replaying context's own). False when the list had no room.

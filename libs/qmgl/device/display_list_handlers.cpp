@@ -12,6 +12,7 @@
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
 #include "qmgl/device/display_list_handlers_2d.h"
+#include "qmgl/device/display_list_state_handlers.h"
 #include "qmgl/device/graphics_context.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
@@ -25,11 +26,7 @@ using Words = const uint32_t*;
 // pixel, geometry, hull, domain, compute.
 constexpr uint32_t kConstantOpcodeStages[kShaderStages] = {kStageVertex,   kStagePixel,  kStageGeometry,
                                                            kStageHull,     kStageDomain, kStageCompute};
-// All eight blend targets at once.
-constexpr uint32_t kAllBlendTargets = 255;
-// Bits of the write-mask and vertex-buffer commands.
-constexpr uint32_t kWriteMaskRed = 1u << 24, kWriteMaskGreen = 1u << 25, kWriteMaskBlue = 1u << 26;
-constexpr uint32_t kWriteMaskAlpha = 0xF0000000u;
+// Bits of the vertex-buffer and query commands.
 constexpr uint32_t kVertexBufferPerInstance = 1u << 21;
 constexpr uint32_t kQueryEnd = 1u << 31;
 // Characters of a marker text that a handler passes on.
@@ -126,85 +123,30 @@ Words SetScissorRects(CGraphicsContext& context, Words command, uint32_t word)
 }
 
 // ---- switches and render state ---------------------------------------------------------------
-#define QM_BOOL_HANDLER(Name, Call)                              \
-    Words Name(CGraphicsContext& context, Words command, uint32_t word) \
-    {                                                            \
-        context.Call(Flag(word));                                \
-        return command + 1;                                      \
-    }
-QM_BOOL_HANDLER(SetDepthWrite, SetDepthWrite)
-QM_BOOL_HANDLER(SetMultisample, SetMultisample)
-QM_BOOL_HANDLER(SetAntialiasedLine, SetAntialiasedLine)
-QM_BOOL_HANDLER(SetScissorEnable, SetScissorEnable)
-QM_BOOL_HANDLER(SetDepthTest, SetDepthTest)
-QM_BOOL_HANDLER(SetAlphaTest, SetAlphaTestEnable)
-QM_BOOL_HANDLER(SetStencilEnable, SetStencilEnable)
-QM_BOOL_HANDLER(SetDepthBiasEnable, SetDepthBiasEnable)
-QM_BOOL_HANDLER(SetAlphaToCoverage, SetAlphaToCoverage)
-#undef QM_BOOL_HANDLER
+// The setters that count their changes have inline handlers the device's
+// recording shares (display_list_state_handlers.h).
+using dl_state::SetAlphaFunction;
+using dl_state::SetAlphaTest;
+using dl_state::SetAlphaToCoverage;
+using dl_state::SetAntialiasedLine;
+using dl_state::SetBlendEnable;
+using dl_state::SetBlendFunction;
+using dl_state::SetCullMode;
+using dl_state::SetDepthFunction;
+using dl_state::SetDepthTest;
+using dl_state::SetDepthWrite;
+using dl_state::SetFillMode;
+using dl_state::SetMultisample;
+using dl_state::SetScissorEnable;
+using dl_state::SetStencilEnable;
+using dl_state::SetStencilFunction;
+using dl_state::SetStencilOps;
+using dl_state::SetStencilWriteMask;
+using dl_state::SetWriteMask;
 
-Words SetWriteMask(CGraphicsContext& context, Words command, uint32_t word)
+Words SetDepthBiasEnable(CGraphicsContext& context, Words command, uint32_t word)
 {
-    context.SetColorWriteMask(CommandArgLo(word), (word & kWriteMaskRed) != 0, (word & kWriteMaskGreen) != 0,
-                              (word & kWriteMaskBlue) != 0, (word & kWriteMaskAlpha) != 0);
-    return command + 1;
-}
-
-Words SetBlendFunction(CGraphicsContext& context, Words command, uint32_t word)
-{
-    const uint32_t target = CommandArgument(word);
-    if (target == kAllBlendTargets)
-        context.SetBlendFunction(command[1]);
-    else
-        context.SetTargetBlendFunction(target, command[1]);
-    return command + 2;
-}
-
-Words SetBlendEnable(CGraphicsContext& context, Words command, uint32_t word)
-{
-    context.SetBlendEnable(CommandArgLo(word), CommandArgHi(word) != 0);
-    return command + 1;
-}
-
-Words SetFillMode(CGraphicsContext& context, Words command, uint32_t word)
-{
-    context.SetFillMode(CommandArgument(word));
-    return command + 1;
-}
-
-Words SetCullMode(CGraphicsContext& context, Words command, uint32_t word)
-{
-    context.SetCullMode(CommandArgument(word));
-    return command + 1;
-}
-
-Words SetDepthFunction(CGraphicsContext& context, Words command, uint32_t word)
-{
-    context.SetDepthFunction(CommandArgument(word));
-    return command + 1;
-}
-
-Words SetAlphaFunction(CGraphicsContext& context, Words command, uint32_t word)
-{
-    context.SetAlphaFunction(CommandArgLo(word), CommandArgHi(word));
-    return command + 1;
-}
-
-Words SetStencilFunction(CGraphicsContext& context, Words command, uint32_t)
-{
-    context.SetStencilFunction(command[1] & 0xFF, command[1] >> 8 & 0xFF, command[1] >> 16 & 0xFF);
-    return command + 2;
-}
-
-Words SetStencilOps(CGraphicsContext& context, Words command, uint32_t)
-{
-    context.SetStencilOperations(command[1] & 0xFF, command[1] >> 8 & 0xFF, command[1] >> 16);
-    return command + 2;
-}
-
-Words SetStencilWriteMask(CGraphicsContext& context, Words command, uint32_t word)
-{
-    context.SetStencilWriteMask(CommandArgument(word));
+    context.SetDepthBiasEnable(Flag(word));
     return command + 1;
 }
 

@@ -518,12 +518,13 @@ public:
 
 protected:
     // Draws a pending 2D batch before a change that would apply to it (a
-    // mapped vertex pointer is the sign of a pending batch). The blend,
-    // alpha and stencil-switch setters call it exactly when they change
-    // something, so its count tells the device's recording whether they did.
+    // mapped vertex pointer is the sign of a pending batch). The render-state
+    // setters call it exactly when they change something (cull mode, which
+    // draws no batch, counts its change itself), so the change count tells
+    // the device's recording whether a setter changed anything.
     void FlushBatch()
     {
-        ++m_flushes;
+        ++m_stateChanges;
         if (m_batchVertices != nullptr)
             DrawBatch();
     }
@@ -687,7 +688,7 @@ protected:
     host::gpu::Buffer* m_batchVertexBuffer = nullptr;
     host::gpu::Buffer* m_batchIndexBuffer = nullptr;
     uint8_t* m_batchVertices = nullptr;  // mapped while a batch is pending
-    uint64_t m_flushes = 0;              // FlushBatch calls
+    uint64_t m_stateChanges = 0;         // FlushBatch calls and cull-mode changes
     uint16_t* m_batchIndices = nullptr;
     uint32_t m_batchVertexCapacity = 0;
     uint32_t m_batchIndexCapacity = 0;

@@ -155,6 +155,7 @@ void CGraphicsContext::SetCullMode(uint32_t cull)
 {
     if (cull == m_cullMode)
         return;
+    ++m_stateChanges;  // no flush, but a change all the same
     m_cullMode = cull;
     m_rasterizerKey = (m_rasterizerKey & ~rasterizer_key::kCullMask) |
                       (static_cast<uint64_t>(cull & 3) << rasterizer_key::kCull);
@@ -211,10 +212,8 @@ void CGraphicsContext::SetDepthTargetFormat(int32_t engineFormat)
 
 void CGraphicsContext::SetBlendFunction(uint32_t function)
 {
-    bool same = (m_blendKey & blend_key::kPerTarget) == 0;
-    for (uint32_t stored : m_blendFunctions)
-        same = same && stored == function;
-    if (same)
+    // The per-target bit is clear exactly when all eight functions agree.
+    if ((m_blendKey & blend_key::kPerTarget) == 0 && m_blendFunctions[0] == function)
         return;
     FlushBatch();
     for (uint32_t& stored : m_blendFunctions)

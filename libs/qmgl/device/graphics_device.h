@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "qmgl/device/device_hooks.h"
 #include "qmgl/device/device_param.h"
@@ -301,7 +302,13 @@ public:
     // whose floats compare unequal when unordered).
     bool RecordStateCommandUnchecked(const uint32_t* words, uint32_t count);
     // Records a drawing command and counts it toward the draw countdown.
-    bool RecordDrawCommand(const uint32_t* words, uint32_t count);
+    bool RecordDrawCommand(const uint32_t* words, uint32_t count)
+    {
+        if (!RecordCommand(words, count))
+            return false;
+        CountDrawCommand();
+        return true;
+    }
     void Set2DPixelShader(uint32_t index, CPixelProgram* shader);
     uint32_t GetRecorded2DPixelShaderIndex() const { return m_recorded2DPixelShader; }
     // The caller's own 2D pixel program recorded with the index (null: none).
@@ -708,16 +715,32 @@ private:
     CInputSignature* AcquireInputSignature(const host::gpu::ShaderReflection& reflection);
     FenceState QueryFence(uint64_t token);
     void OnSubmissionStalled() override;
-    bool RecordCommand(const uint32_t* words, uint32_t count);
+    // Inline: most callers name a constant count, whose copy then takes no call.
+    bool RecordCommand(const uint32_t* words, uint32_t count)
+    {
+        uint32_t* out = ReserveCommand(count);
+        if (out == nullptr)
+            return false;
+        std::memcpy(out, words, sizeof(uint32_t) * count);
+        return true;
+    }
+    // RecordStateCommand for the commands whose setters do not count their
+    // changes: compares the recorded state before and after the command.
+    bool RecordComparedStateCommand(const uint32_t* words, uint32_t count);
     void RecordVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset, bool perInstance);
+    // The recording of a binding that differs, apart from the comparison, so
+    // the unchanged binding returns without saving registers.
+    [[gnu::noinline]] void RecordVertexBufferChange(uint32_t slot, host::gpu::Buffer* device, uint32_t stride,
+                                                    uint32_t offset, bool perInstance);
     // A query end or begin in list order: in the list itself in immediate
     // mode, else in the fence list behind a fenced submission.
     bool RecordQueryPoint(int32_t fenceKind, uint32_t command, host::gpu::Query* query);
     // A blit or depth copy: rectangles left, top, right, bottom (null: the whole target).
     void RecordTargetCopy(uint32_t command, const CRenderTarget* source, const int32_t* sourceRect,
                           CRenderTarget* destination, const int32_t* destinationRect);
-    void RecordTexture(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view, uint64_t key,
-                       const host::gpu::Resource* resource);
+    // Out of line, so an unchanged texture returns without saving registers.
+    [[gnu::noinline]] void RecordTexture(uint32_t stage, uint32_t slot, host::gpu::ShaderResourceView* view,
+                                         uint64_t key, const host::gpu::Resource* resource);
     // Forgets every recorded binding and the per-stage texture record, so
     // the next bindings are recorded again.
     void ForgetRecordedBindings();

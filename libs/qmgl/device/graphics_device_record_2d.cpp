@@ -35,14 +35,6 @@ struct Converted {
 
 }  // namespace
 
-bool CGraphicsDevice::RecordDrawCommand(const uint32_t* words, uint32_t count)
-{
-    if (!RecordCommand(words, count))
-        return false;
-    CountDrawCommand();
-    return true;
-}
-
 bool CGraphicsDevice::Begin2D()
 {
     // Inside 2D mode the context keeps what it saved at the first begin, and

@@ -170,20 +170,26 @@ void CGraphicsDevice::RecordVertexBuffer(uint32_t slot, CVertexBuffer* buffer, u
     if (slot >= kVertexBufferSlots || stride > 0xFF)
         return;
     host::gpu::Buffer* device = buffer != nullptr ? buffer->GetBuffer() : nullptr;
-    VertexBufferSlot& recorded = m_vertexBuffers[slot];
+    const VertexBufferSlot& recorded = m_vertexBuffers[slot];
     const uint8_t value = perInstance ? 0 : 1;
     if (recorded.buffer == device && recorded.stride == stride && recorded.offset == offset &&
         (device == nullptr || m_recordedStreamValues[slot] == value))
         return;
+    RecordVertexBufferChange(slot, device, stride, offset, perInstance);
+}
+
+void CGraphicsDevice::RecordVertexBufferChange(uint32_t slot, host::gpu::Buffer* device, uint32_t stride,
+                                               uint32_t offset, bool perInstance)
+{
     uint32_t words[4] = {DL_SET_VERTEX_BUFFER | slot << 16 | (perInstance ? kVertexBufferPerInstance : 0u) |
                              stride << 24,
                          offset, 0, 0};
     static_assert((kVertexBufferPerInstance & (0x1Fu << 16)) == 0);
     StorePointer(words + 2, device);
     if (RecordCommand(words, 4)) {
-        recorded = VertexBufferSlot{device, stride, offset};
+        m_vertexBuffers[slot] = VertexBufferSlot{device, stride, offset};
         if (device != nullptr)
-            m_recordedStreamValues[slot] = value;
+            m_recordedStreamValues[slot] = perInstance ? 0 : 1;
     }
 }
 

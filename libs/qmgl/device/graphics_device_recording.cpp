@@ -7,6 +7,7 @@
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/display_list_dispatcher.h"
 #include "qmgl/device/display_list_handlers.h"
+#include "qmgl/device/display_list_state_handlers.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace qmgl {
@@ -19,38 +20,41 @@ constexpr uint32_t kOverlay2DPixelShader = 4;
 
 }  // namespace
 
-bool CGraphicsDevice::RecordCommand(const uint32_t* words, uint32_t count)
-{
-    uint32_t* out = ReserveCommand(count);
-    if (out == nullptr)
-        return false;
-    std::memcpy(out, words, sizeof(uint32_t) * count);
-    return true;
-}
-
-namespace {
-
-// Commands whose setters return before touching anything when the value
-// holds, and otherwise draw the pending batch and change a recorded
-// field: for them the batch-flush count alone tells a change.
-bool SetterReportsChange(uint32_t opcode)
-{
-    return opcode == DL_SET_BLEND_FUNCTION || opcode == DL_SET_ALPHA_TEST || opcode == DL_SET_ALPHA_FUNCTION ||
-           opcode == DL_SET_STENCIL_ENABLE;
-}
-
-}  // namespace
-
 bool CGraphicsDevice::RecordStateCommand(const uint32_t* words, uint32_t count)
 {
-    const uint32_t opcode = CommandOpcode(words[0]);
-    if (SetterReportsChange(opcode)) {
-        const uint64_t flushes = m_flushes;
-        kDisplayListHandlers[opcode](*this, words, words[0]);
-        if (m_flushes == flushes)
-            return false;
-        return RecordCommand(words, count);
+    // The commands whose setters return untouched when the value holds and
+    // otherwise count a change and edit a recorded field: for them the
+    // change count alone tells a change. Depth-bias switches and values are
+    // not among them: they store a value without a change of the key.
+    const uint64_t changes = m_stateChanges;
+    switch (CommandOpcode(words[0])) {
+    case DL_SET_DEPTH_WRITE: dl_state::SetDepthWrite(*this, words, words[0]); break;
+    case DL_SET_WRITE_MASK: dl_state::SetWriteMask(*this, words, words[0]); break;
+    case DL_SET_MULTISAMPLE: dl_state::SetMultisample(*this, words, words[0]); break;
+    case DL_SET_ANTIALIASED_LINE: dl_state::SetAntialiasedLine(*this, words, words[0]); break;
+    case DL_SET_BLEND_FUNCTION: dl_state::SetBlendFunction(*this, words, words[0]); break;
+    case DL_SET_BLEND_ENABLE: dl_state::SetBlendEnable(*this, words, words[0]); break;
+    case DL_SET_FILL_MODE: dl_state::SetFillMode(*this, words, words[0]); break;
+    case DL_SET_SCISSOR_ENABLE: dl_state::SetScissorEnable(*this, words, words[0]); break;
+    case DL_SET_DEPTH_TEST: dl_state::SetDepthTest(*this, words, words[0]); break;
+    case DL_SET_DEPTH_FUNCTION: dl_state::SetDepthFunction(*this, words, words[0]); break;
+    case DL_SET_ALPHA_TEST: dl_state::SetAlphaTest(*this, words, words[0]); break;
+    case DL_SET_ALPHA_FUNCTION: dl_state::SetAlphaFunction(*this, words, words[0]); break;
+    case DL_SET_STENCIL_ENABLE: dl_state::SetStencilEnable(*this, words, words[0]); break;
+    case DL_SET_STENCIL_FUNCTION: dl_state::SetStencilFunction(*this, words, words[0]); break;
+    case DL_SET_STENCIL_OPS: dl_state::SetStencilOps(*this, words, words[0]); break;
+    case DL_SET_STENCIL_WRITE_MASK: dl_state::SetStencilWriteMask(*this, words, words[0]); break;
+    case DL_SET_CULL_MODE: dl_state::SetCullMode(*this, words, words[0]); break;
+    case DL_SET_ALPHA_TO_COVERAGE: dl_state::SetAlphaToCoverage(*this, words, words[0]); break;
+    default: return RecordComparedStateCommand(words, count);
     }
+    return m_stateChanges != changes && RecordCommand(words, count);
+}
+
+bool CGraphicsDevice::RecordComparedStateCommand(const uint32_t* words, uint32_t count)
+{
+    if (CommandOpcode(words[0]) >= kDisplayListOpcodeCount)
+        return false;  // names no command: nothing runs, nothing is recorded
     struct Snapshot {
         uint64_t rasterizer, blend, depthStencil;
         uint32_t extension[kBlendExtensionWords];
@@ -77,6 +81,8 @@ bool CGraphicsDevice::RecordStateCommand(const uint32_t* words, uint32_t count)
 
 bool CGraphicsDevice::RecordStateCommandUnchecked(const uint32_t* words, uint32_t count)
 {
+    if (CommandOpcode(words[0]) >= kDisplayListOpcodeCount)
+        return false;
     kDisplayListHandlers[CommandOpcode(words[0])](*this, words, words[0]);
     return RecordCommand(words, count);
 }
@@ -99,8 +105,12 @@ void CGraphicsDevice::SetAlphaToCoverage(bool enable)
 
 void CGraphicsDevice::SetReferencePair(uint32_t function, uint32_t reference)
 {
+    // The command's own setter, called without decoding the word again.
     const uint32_t word = MakeCommand(DL_SET_ALPHA_FUNCTION, (function & 0xFF) | (reference & 0xFF) << 8);
-    RecordStateCommand(&word, 1);
+    const uint64_t changes = m_stateChanges;
+    SetAlphaFunction(function & 0xFF, reference & 0xFF);
+    if (m_stateChanges != changes)
+        RecordCommand(&word, 1);
 }
 
 void CGraphicsDevice::SetAntialiasedLine(bool enable)

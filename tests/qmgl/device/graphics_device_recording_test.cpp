@@ -117,6 +117,85 @@ TEST(Recording, StateCommandsRecordOnlyTheirChanges)
     EXPECT_EQ(device.GetAlphaReference(), 64u);
 }
 
+// Every render-state command tells its change by its setter's change count
+// (cull mode by its own, as it draws no pending batch): going from one value
+// to another is recorded, the same value again is not, and going back is.
+// The recording context, replaying it all, ends in the device's state.
+TEST(Recording, EveryCountedStateCommandRecordsEachChange)
+{
+    RecordingRig r;
+    CGraphicsDevice& device = r.Device();
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> from, to;
+    };
+    const auto one = [](uint32_t opcode, uint32_t argument) {
+        return std::vector<uint32_t>{MakeCommand(opcode, argument)};
+    };
+    const uint32_t allChannels = 0xF7000000u;  // red, green, blue and alpha bits
+    const uint32_t blendAll = MakeCommand(DL_SET_BLEND_FUNCTION, 0xFF);
+    const auto stencil = [](uint32_t function, uint32_t reference) {
+        return std::vector<uint32_t>{DL_SET_STENCIL_FUNCTION, function | reference << 8 | 0xFFu << 16};
+    };
+    const Case cases[] = {
+        {"depth write", one(DL_SET_DEPTH_WRITE, 0), one(DL_SET_DEPTH_WRITE, 1)},
+        {"write mask", one(DL_SET_WRITE_MASK, 0), {MakeCommand(DL_SET_WRITE_MASK, 0) | allChannels}},
+        {"antialiased line", one(DL_SET_ANTIALIASED_LINE, 0), one(DL_SET_ANTIALIASED_LINE, 1)},
+        {"blend function", {blendAll, 0x114400}, {blendAll, 0x554400}},
+        {"blend enable", one(DL_SET_BLEND_ENABLE, 0x000), one(DL_SET_BLEND_ENABLE, 0x100)},
+        {"fill mode", one(DL_SET_FILL_MODE, 3), one(DL_SET_FILL_MODE, 2)},
+        {"scissor enable", one(DL_SET_SCISSOR_ENABLE, 0), one(DL_SET_SCISSOR_ENABLE, 1)},
+        {"depth test", one(DL_SET_DEPTH_TEST, 0), one(DL_SET_DEPTH_TEST, 1)},
+        {"depth function", one(DL_SET_DEPTH_FUNCTION, 3), one(DL_SET_DEPTH_FUNCTION, 7)},
+        {"alpha test", one(DL_SET_ALPHA_TEST, 0), one(DL_SET_ALPHA_TEST, 1)},
+        {"alpha function", one(DL_SET_ALPHA_FUNCTION, 6u | 0u << 8), one(DL_SET_ALPHA_FUNCTION, 6u | 64u << 8)},
+        {"stencil enable", one(DL_SET_STENCIL_ENABLE, 0), one(DL_SET_STENCIL_ENABLE, 1)},
+        {"stencil function", stencil(7, 0), stencil(2, 0)},
+        {"stencil reference alone", stencil(2, 5), stencil(2, 6)},
+        {"stencil operations", {DL_SET_STENCIL_OPS, 0}, {DL_SET_STENCIL_OPS, 1u | 2u << 8 | 3u << 16}},
+        {"stencil write mask", one(DL_SET_STENCIL_WRITE_MASK, 0xFF), one(DL_SET_STENCIL_WRITE_MASK, 0x0F)},
+        {"cull mode", one(DL_SET_CULL_MODE, 1), one(DL_SET_CULL_MODE, 3)},
+        {"alpha to coverage", one(DL_SET_ALPHA_TO_COVERAGE, 0), one(DL_SET_ALPHA_TO_COVERAGE, 1)},
+    };
+    const auto record = [&](const std::vector<uint32_t>& words) {
+        return r.Recorded([&] { device.RecordStateCommand(words.data(), static_cast<uint32_t>(words.size())); });
+    };
+    struct State {
+        uint64_t rasterizer, blend, depthStencil;
+        uint32_t cull, alphaFunction, alphaReference, stencilReference;
+        bool alphaTest;
+        bool operator==(const State&) const = default;
+    };
+    const auto state = [&] {
+        return State{device.GetRasterizerKey(), device.GetBlendKey(),       device.GetDepthStencilKey(),
+                     device.GetCullMode(),      device.GetAlphaFunction(),  device.GetAlphaReference(),
+                     device.GetStencilReference(), device.IsAlphaTestEnabled()};
+    };
+    for (const Case& c : cases) {
+        record(c.from);
+        const State before = state();
+        EXPECT_EQ(record(c.to), c.to) << c.name;
+        EXPECT_FALSE(state() == before) << c.name << ": the command changed nothing";
+        EXPECT_TRUE(record(c.to).empty()) << c.name << " again";
+        EXPECT_EQ(record(c.from), c.from) << c.name << " back";
+        EXPECT_TRUE(state() == before) << c.name << " back";
+        EXPECT_EQ(record(c.to), c.to) << c.name << " once more";
+    }
+    // A word that names no command runs nothing and records nothing.
+    const uint32_t unknown = MakeCommand(kDisplayListOpcodeCount, 1);
+    EXPECT_TRUE(r.Recorded([&] { EXPECT_FALSE(device.RecordStateCommand(&unknown, 1)); }).empty());
+    EXPECT_TRUE(r.Recorded([&] { EXPECT_FALSE(device.RecordStateCommandUnchecked(&unknown, 1)); }).empty());
+
+    devicetest::EndFrame(device, 1);
+    const CGraphicsContext& replayed = *device.GetRecordingContext();
+    EXPECT_EQ(replayed.GetRasterizerKey(), device.GetRasterizerKey());
+    EXPECT_EQ(replayed.GetBlendKey(), device.GetBlendKey());
+    EXPECT_EQ(replayed.GetDepthStencilKey(), device.GetDepthStencilKey());
+    EXPECT_EQ(replayed.GetCullMode(), device.GetCullMode());
+    EXPECT_EQ(replayed.GetStencilReference(), device.GetStencilReference());
+    EXPECT_EQ(replayed.GetAlphaReference(), device.GetAlphaReference());
+}
+
 // One buffer, stride and offset read per vertex and then per instance are
 // two bindings: each is recorded.
 TEST(Recording, AStreamReadPerInstanceIsANewBinding)
