@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/audio/voice.h"
+#include "host/os/clock.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/voicepool/fade_ramp.h"
 #include "stream_play_rig.h"
@@ -135,6 +136,38 @@ TEST(StreamCore, LongStopFadeIsLimitedToThirtySeconds)
     EXPECT_LT(bench.VoiceVolume(), 0.01f);
     bench.Passes(20);
     EXPECT_EQ(bench.Sync(), 0u);
+}
+
+TEST(StreamCore, AFadedOutStreamReadsPlayingUntilItsVoiceAndSourceHaveStopped)
+{
+    // One second played from memory in a single buffer: once started, the
+    // feeder never takes the slot's lock again before the stop.
+    qmsltest::MemoryStream stream(qmsltest::MonoWave(48000));
+    CoreBench bench;
+    bench.Play(&stream.file);
+    ASSERT_EQ(bench.Sync() & kCorePlaying, kCorePlaying);
+    bench.Stop(0, 200);
+    ASSERT_EQ(bench.Sync() & kCoreStopping, kCoreStopping);
+    {
+        // Holding the slot's lock keeps the control thread inside the stop
+        // that ends the fade: past the feeder's stop, before the source's.
+        qmgl::ScopedCriticalSection slot(bench.core.Slot().Lock());
+        bench.Passes(21);
+        bool feederStopped = false;
+        for (uint32_t waited = 0; waited < kTestWaitMs && !feederStopped; ++waited) {
+            feederStopped = bench.core.Feeder().GetStatus(nullptr, nullptr, nullptr, nullptr) ==
+                            kFeederStopped;
+            if (!feederStopped)
+                host::os::SleepMilliseconds(1);
+        }
+        ASSERT_TRUE(feederStopped);
+        // A caller told "idle" now would free the bytes the source reads.
+        EXPECT_EQ(bench.core.GetStatusWord() & kCorePlaying, kCorePlaying);
+        EXPECT_NE(bench.core.Slot().Source(), nullptr);
+    }
+    EXPECT_EQ(bench.Sync(), 0u);
+    qmgl::ScopedCriticalSection slot(bench.core.Slot().Lock());
+    EXPECT_EQ(bench.core.Slot().Source(), nullptr);
 }
 
 TEST(StreamCore, RunningStopFadeMergesWithANewStopByMode)
