@@ -276,14 +276,19 @@ void CQmslStreamCore::Run()
                 }
                 ApplyCommand(local, m_engine->EngineTimeMs());
             }
-            // Waiters go on once every posted command has been carried out.
-            m_pendingFlags.store(0, std::memory_order_release);
-            m_pendingFlags.notify_all();
         } else if (woke == StreamWakeResult::Unit) {
             m_ringRead = (m_ringRead + 1) % kCoreRingEntries;
             OnFeederState();
         }
         fades = AdvanceFades(m_engine->EngineTimeMs());
+        // Waiters go on once the cycle that carried out their commands is
+        // over, a stop its fades ended included, so the flags they read are
+        // final. A command posted while a stop had left the lock stays
+        // pending for the next cycle.
+        if (woke == StreamWakeResult::Event || quit) {
+            m_pendingFlags.store(m_pending.flags, std::memory_order_release);
+            m_pendingFlags.notify_all();
+        }
         if (quit)
             return;
     }
@@ -301,9 +306,9 @@ void CQmslStreamCore::OnFeederState()
     if (state == kFeederFailed)
         m_flags |= kCoreFailed;
     if ((state == kFeederStopped || state == kFeederFailed) && playing) {
-        // The flags are final before the stop leaves the lock.
-        m_flags &= kCoreFailed;
+        // Playing until the source is stopped and detached.
         StopNow();
+        m_flags &= kCoreFailed;
     }
 }
 

@@ -358,8 +358,11 @@ bool CQmslStreamCore::AdvanceFades(uint32_t now)
         gainChanged |= m_envelope.Advance(static_cast<int32_t>(now));
         if ((m_flags & (kCoreFadingIn | kCoreStopping)) && !(m_envelope.duration > 0.0f)) {
             if (m_envelope.current < kSilentEnvelope) {
-                m_flags &= kCoreFailed;
+                // The stream reads as playing until its voice and source
+                // have stopped: a caller that sees it idle may free the
+                // bytes the source plays from.
                 StopNow();
+                m_flags &= kCoreFailed;
                 return m_fader.Running();
             }
             m_flags &= ~(kCoreFadingIn | kCoreStopping);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "host/audio/voice.h"
+#include "host/os/clock.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/voicepool/fade_ramp.h"
 #include "stream_play_rig.h"
@@ -135,6 +137,65 @@ TEST(StreamCore, LongStopFadeIsLimitedToThirtySeconds)
     EXPECT_LT(bench.VoiceVolume(), 0.01f);
     bench.Passes(20);
     EXPECT_EQ(bench.Sync(), 0u);
+}
+
+// Holds a slot's lock on a thread of its own (so that no thread takes the
+// core lock while holding it) until it goes.
+class SlotLockHolder {
+public:
+    explicit SlotLockHolder(StreamSourceSlot& slot)
+        : m_thread([this, &slot] {
+              qmgl::ScopedCriticalSection hold(slot.Lock());
+              m_held.Set();
+              m_release.Wait(qmgl::kInfiniteWait);
+          })
+    {
+        m_held.Wait(qmgl::kInfiniteWait);
+    }
+    ~SlotLockHolder()
+    {
+        m_release.Set();
+        m_thread.join();
+    }
+    SlotLockHolder(const SlotLockHolder&) = delete;
+    SlotLockHolder& operator=(const SlotLockHolder&) = delete;
+
+private:
+    qmgl::NativeEvent m_held{true, false};
+    qmgl::NativeEvent m_release{true, false};
+    std::thread m_thread;
+};
+
+TEST(StreamCore, AFadedOutStreamReadsPlayingUntilItsVoiceAndSourceHaveStopped)
+{
+    // One second played from memory in a single buffer: once started, the
+    // feeder never takes the slot's lock again before the stop.
+    qmsltest::MemoryStream stream(qmsltest::MonoWave(48000));
+    CoreBench bench;
+    bench.Play(&stream.file);
+    ASSERT_EQ(bench.Sync() & kCorePlaying, kCorePlaying);
+    bench.Stop(0, 200);
+    ASSERT_EQ(bench.Sync() & kCoreStopping, kCoreStopping);
+    {
+        // The slot's lock held keeps the control thread inside the stop that
+        // ends the fade: past the feeder's stop, before the source's.
+        SlotLockHolder slot(bench.core.Slot());
+        bench.Passes(21);
+        bool feederStopped = false;
+        for (uint32_t waited = 0; waited < kTestWaitMs && !feederStopped; ++waited) {
+            feederStopped = bench.core.Feeder().GetStatus(nullptr, nullptr, nullptr, nullptr) ==
+                            kFeederStopped;
+            if (!feederStopped)
+                host::os::SleepMilliseconds(1);
+        }
+        ASSERT_TRUE(feederStopped);
+        // The source is still attached: a caller told "idle" now would free
+        // the bytes it reads.
+        EXPECT_EQ(bench.core.GetStatusWord() & kCorePlaying, kCorePlaying);
+    }
+    EXPECT_EQ(bench.Sync(), 0u);
+    qmgl::ScopedCriticalSection slot(bench.core.Slot().Lock());
+    EXPECT_EQ(bench.core.Slot().Source(), nullptr);
 }
 
 TEST(StreamCore, RunningStopFadeMergesWithANewStopByMode)

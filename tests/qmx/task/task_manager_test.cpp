@@ -382,6 +382,63 @@ TEST(TaskManager, BatchesLargerThanTheQueueRunEachTaskOnceInArrayOrder)
     }
 }
 
+// Held tasks wait for a gate that only a later batch's task opens, and
+// count whether it opened within the bound.
+struct BatchGate {
+    qmgl::NativeEvent open{true, false};
+    std::atomic<uint32_t> opened{0};
+};
+
+int32_t WaitAtGate(void* /*context*/, S_TASK* task)
+{
+    constexpr uint32_t kGateWaitMs = 10000;
+    auto* gate = reinterpret_cast<BatchGate*>(task->GetScalar(0));
+    if (gate->open.Wait(kGateWaitMs) == qmgl::WaitResult::Signaled)
+        gate->opened.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+int32_t OpenGate(void* /*context*/, S_TASK* task)
+{
+    reinterpret_cast<BatchGate*>(task->GetScalar(0))->open.Set();
+    return 0;
+}
+
+TEST(TaskManager, ABatchIsHandedOutWhileEarlierBatchesStillRun)
+{
+    // No barrier stands between batches: the last one reaches a free worker
+    // while the earlier ones still run, however many of them there are.
+    struct Case {
+        uint32_t workers;
+        uint32_t heldBatches;
+        uint32_t tasksPerBatch;
+    };
+    const Case cases[] = {{2, 1, 1}, {3, 1, 2}, {4, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.heldBatches
+                                        << " held batches of " << c.tasksPerBatch);
+        ManagerRig rig(c.workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+        BatchGate gate;
+        const uint32_t held = c.heldBatches * c.tasksPerBatch;
+        std::vector<S_TASK> tasks(held + 1);
+        for (uint32_t i = 0; i <= held; ++i) {
+            tasks[i].Prepare(0, 0, 0, 25, i < held ? &WaitAtGate : &OpenGate);
+            tasks[i].SetScalar(0, reinterpret_cast<uint64_t>(&gate));
+        }
+        std::vector<S_TASK_BATCH> batches(c.heldBatches + 1);
+        for (uint32_t b = 0; b < c.heldBatches; ++b)
+            batches[b].Prepare(&tasks[b * c.tasksPerBatch], c.tasksPerBatch);
+        batches[c.heldBatches].Prepare(&tasks[held], 1);
+        for (S_TASK_BATCH& batch : batches)
+            ASSERT_TRUE(manager->SubmitBatch(&batch));
+        EXPECT_TRUE(manager->WaitAll());
+        EXPECT_EQ(gate.opened.load(), held);
+        EXPECT_TRUE(manager->IsIdle());
+    }
+}
+
 TEST(TaskManager, FailingTasksLeaveThePoolWhole)
 {
     ManagerRig rig(3);

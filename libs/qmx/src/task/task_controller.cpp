@@ -75,7 +75,7 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         if (param.workerTypes[i] == kNoThreadPriorityType)
             continue;
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
-                                     m_workerSemaphore, &m_batchRun, param.workerTypes[i],
+                                     m_workerSemaphore, m_batchRuns, param.workerTypes[i],
                                      static_cast<int32_t>(i)))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
@@ -172,19 +172,24 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
         return;
     for (uint32_t i = 0; i < count; ++i)
         PrepareTask(&tasks[i]);
-    // A worker may still be taking the last entry of the batch before.
-    for (uint32_t left = m_batchRun.entries.load(std::memory_order_acquire); left != 0;
-         left = m_batchRun.entries.load(std::memory_order_acquire))
-        m_batchRun.entries.wait(left, std::memory_order_acquire);
+    // The batches before may still be running: only a record whose last
+    // entry is done with is filled again, and the records are taken in turn,
+    // so the controller waits here only behind kBatchRuns batches still
+    // being claimed from (as it waits for a full task queue).
+    S_BATCH_RUN& run = m_batchRuns[m_nextBatchRun];
+    m_nextBatchRun = (m_nextBatchRun + 1) % kBatchRuns;
+    for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
+         left = run.entries.load(std::memory_order_acquire))
+        run.entries.wait(left, std::memory_order_acquire);
     // One entry per worker, or per task when there are fewer: the workers
     // woken claim the tasks in array order, and the queue's link publishes
     // the record to them.
     const uint32_t entries = count < m_workerCount ? count : m_workerCount;
-    m_batchRun.tasks = tasks;
-    m_batchRun.count = count;
-    m_batchRun.next.store(0, std::memory_order_relaxed);
-    m_batchRun.entries.store(entries, std::memory_order_relaxed);
-    S_TASK* marker = &m_batchRun.marker;
+    run.tasks = tasks;
+    run.count = count;
+    run.next.store(0, std::memory_order_relaxed);
+    run.entries.store(entries, std::memory_order_relaxed);
+    S_TASK* marker = &run.marker;
     int32_t unannounced = 0;
     for (uint32_t e = 0; e < entries; ++e) {
         if (!m_taskQueue.TryEnqueue(&marker)) {

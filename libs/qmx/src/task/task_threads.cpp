@@ -90,13 +90,13 @@ CWorkerThread::~CWorkerThread()
 
 bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
-                               S_BATCH_RUN* batchRun, int32_t priorityType, int32_t position)
+                               S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position)
 {
     if (taskQueue == nullptr || semaphore == nullptr)
         return false;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
-    m_batchRun = batchRun;
+    m_batchRuns = batchRuns;
     const system::S_EVENT_PARAM param{allocator, context, true, true, "qmx::task::Event"};
     m_event = system::CEvent::Create(&param);
     if (m_event == nullptr)
@@ -117,8 +117,8 @@ bool CWorkerThread::RunTask()
     }
     S_TASK* task = nullptr;
     m_taskQueue->Dequeue(&task);
-    if (m_batchRun != nullptr && task == &m_batchRun->marker)
-        RunBatchTasks();
+    if (S_BATCH_RUN* run = BatchRunOf(task))
+        RunBatchTasks(*run);
     else
         RunOne(task);
     // More work already queued: take it without going between tasks. A
@@ -146,9 +146,18 @@ void CWorkerThread::RunOne(S_TASK* task)
         counter->fetch_add(1, std::memory_order_release);
 }
 
-void CWorkerThread::RunBatchTasks()
+S_BATCH_RUN* CWorkerThread::BatchRunOf(const S_TASK* entry) const
 {
-    S_BATCH_RUN& run = *m_batchRun;
+    if (m_batchRuns == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < kBatchRuns; ++i)
+        if (entry == &m_batchRuns[i].marker)
+            return &m_batchRuns[i];
+    return nullptr;
+}
+
+void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
+{
     S_TASK* const tasks = run.tasks;
     const uint32_t count = run.count;
     for (uint32_t i = run.next.fetch_add(1, std::memory_order_relaxed); i < count;

@@ -40,12 +40,16 @@ constexpr int32_t kControllerNameLength = 64;
 // critical ... 6 idle; any other type is normal.
 int32_t PriorityIndexForType(int32_t priorityType);
 
+// Batch records of one controller, taken in turn.
+constexpr uint32_t kBatchRuns = 8;
+
 // A batch being handed to the workers. The controller queues one entry (the
 // marker's address) for each worker it wakes, up to one per task; a worker
 // that takes an entry claims the batch's tasks in array order until none is
 // left, so that a batch costs a few hand-offs rather than one per task. The
-// controller fills the record again only once every entry of the batch
-// before is done with.
+// controller takes its kBatchRuns records in turn, so that a batch is handed
+// out while earlier ones still run (only barriers order tasks); it fills a
+// record again only once every entry of the batch it held is done with.
 struct S_BATCH_RUN {
     S_TASK marker;            // stands for the batch in the task queue; never run
     S_TASK* tasks = nullptr;  // written by the controller before the entries are queued
@@ -99,10 +103,11 @@ class CWorkerThread final : public CThread {
 public:
     ~CWorkerThread() override;
 
-    // `batchRun` is the controller's batch record (its marker entries run
-    // the batch's tasks); null when the queue carries single tasks only.
+    // `batchRuns` are the controller's kBatchRuns batch records (their
+    // marker entries run the batches' tasks); null when the queue carries
+    // single tasks only.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
-                    CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRun,
+                    CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
                     int32_t priorityType, int32_t position);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
@@ -120,12 +125,14 @@ public:
 private:
     // Runs one task record and counts it.
     void RunOne(S_TASK* task);
+    // The batch record whose marker `entry` is, or null for a task.
+    S_BATCH_RUN* BatchRunOf(const S_TASK* entry) const;
     // Claims and runs the batch's tasks until none is left.
-    void RunBatchTasks();
+    void RunBatchTasks(S_BATCH_RUN& run);
 
     CIndexQueue* m_taskQueue = nullptr;
     system::CSemaphore* m_semaphore = nullptr;
-    S_BATCH_RUN* m_batchRun = nullptr;
+    S_BATCH_RUN* m_batchRuns = nullptr;  // kBatchRuns records
     system::CEvent* m_event = nullptr;  // "qmx::task::Event", manual reset, initially set
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
@@ -194,7 +201,8 @@ private:
     S_COMMAND m_stopCommand{kCommandStop, nullptr};
     S_TASK m_notifyTask;
     S_TASK m_noOpTask;
-    S_BATCH_RUN m_batchRun;  // the batch the workers are claiming from
+    S_BATCH_RUN m_batchRuns[kBatchRuns];  // batches the workers claim from
+    uint32_t m_nextBatchRun = 0;          // the controller's: the record it takes next
     // Tasks and commands ever submitted (client threads); each command
     // counts the tasks it brings (a barrier or wait-all its notify task).
     std::atomic<uint32_t> m_submitted{0};
