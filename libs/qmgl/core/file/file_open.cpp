@@ -299,7 +299,7 @@ int32_t CFileSystem::CloseLocked(uint64_t* variable, bool noWait, bool search)
     const int32_t result = PostRequest(handle, priority, nullptr, noWait);
     if (result != kFileOk || noWait)
         return result;
-    WaitForDone(handle, true);
+    WaitForDone(handle);
     ScopedCriticalSection handleGuard(handle->lock);
     if (handle->handle != value) {
         *variable = 0;

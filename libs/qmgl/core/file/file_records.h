@@ -89,11 +89,20 @@ public:
     uint64_t remaining = 0;
     uint64_t requestPosition = 0;
     bool viaMirror = false;
+    // Whether the caller served the handle's last request itself, waiting for
+    // it before the drive thread started it: its next posted request is
+    // likely waited for at once too, and a lingering drive thread is not
+    // woken for it.
+    bool waitsAtOnce = false;
     int32_t error = 0;
     // Queue links, guarded by the serving drive thread's lock.
     CHandle* queuePrev = nullptr;
     CHandle* queueNext = nullptr;
     int32_t queueIndex = -1;
+    // Guarded by the same lock: the thread's tick count when the record was
+    // posted, and whether it was posted without a wake.
+    uint64_t queueTick = 0;
+    bool queueUnwoken = false;
     // The drive thread whose queue holds the record, null when none. Written
     // under that thread's lock; read without it by a waiter deciding whether
     // to run the request itself (it then checks again under the lock).
