@@ -284,10 +284,6 @@ void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle)
         }
         turnHeld.store(true, std::memory_order_relaxed);
     }
-    {
-        ScopedCriticalSection handleGuard(handle->lock);
-        handle->waitsAtOnce = true;
-    }
     // RunTurn serves nothing but `handle`, so a record posted meanwhile with a
     // higher priority ends the loop and is left to the drive thread.
     while (RunTurn(false, handle)) {
@@ -323,10 +319,9 @@ bool CFileSystem::CDriveThread::RunTurn(bool mirrorTurn, const CHandle* only)
         state = head->state;
         value = head->handle;
         kind = head->kind;
-        // The drive thread got to the request first: its caller did not
-        // wait for it at once, so its next request wakes the thread.
-        if (only == nullptr)
-            head->waitsAtOnce = false;
+        // Whether the caller waited at once and serves the request itself;
+        // when the drive thread got to it first, the next request wakes it.
+        head->waitsAtOnce = only != nullptr;
     }
     switch (state) {
     case kHandleOpening: {

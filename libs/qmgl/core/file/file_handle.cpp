@@ -220,7 +220,8 @@ void CFileSystem::WaitForDone(CHandle* handle)
         serving->ServeWhileNext(handle);
     handle->doneEvent.Wait(kInfiniteWait);
     m_lock.Enter();
-    if (--m_waiters == 0)
+    // The event stays set but while a shutdown waits (it resets it first).
+    if (--m_waiters == 0 && m_state.load(std::memory_order_relaxed) != 1)
         m_waitersGone.Set();
 }
 

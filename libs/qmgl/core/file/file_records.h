@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "host/os/file.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"
 #include "qmgl/core/file/path_helpers.h"
@@ -61,6 +62,11 @@ public:
     S_FILE_DATE_TIME creationTime;
     S_FILE_DATE_TIME lastWriteTime;
     S_FILE_DATE_TIME lastAccessTime;
+    // A file opened here keeps the host's times and turns them into the
+    // dates above only when they are asked for: the conversion takes a lock
+    // of the C library that every thread converting a time shares.
+    host::os::FileTimes openTimes;
+    bool datesPending = false;
     uint64_t size = 0;
     uint64_t devicePosition = 0;
     uint32_t driveCode = 0;

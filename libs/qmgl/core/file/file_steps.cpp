@@ -86,8 +86,8 @@ int32_t CFileSystem::RunOpenStep(CHandle* handle)
     {
         ScopedCriticalSection guard(file->lock);
         file->nativeHandle = descriptor;
-        FileTimesToDates(status.times, &file->creationTime, &file->lastWriteTime,
-                         &file->lastAccessTime);
+        file->openTimes = status.times;
+        file->datesPending = true;
         file->size = status.size;
     }
     ScopedCriticalSection guard(handle->lock);

@@ -521,6 +521,16 @@ TEST_F(FileHandleTest, HandleInformationNamesTheMountedPath)
     EXPECT_EQ(info.size, 100u);
     EXPECT_STREQ(info.name, "ROOT:/data/hundred.bin");
     EXPECT_GE(info.lastWriteTime.year, 2020);
+    // The open's times are the file's, asked for again or not.
+    S_FILE_INFO byPath;
+    ASSERT_EQ(fs->GetFileInfo("ROOT:data/hundred.bin", &byPath), kFileOk);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(fs->GetHandleInfo(handle, &info), kFileOk);
+        EXPECT_EQ(std::memcmp(&info.creationTime, &byPath.creationTime, sizeof(S_FILE_DATE_TIME)), 0);
+        EXPECT_EQ(std::memcmp(&info.lastWriteTime, &byPath.lastWriteTime, sizeof(S_FILE_DATE_TIME)), 0);
+        EXPECT_EQ(std::memcmp(&info.lastAccessTime, &byPath.lastAccessTime, sizeof(S_FILE_DATE_TIME)),
+                  0);
+    }
     EXPECT_EQ(fs->GetHandleInfo(handle, nullptr), kFileInvalidArgument);
     // A priority outside 0..7 makes the next request fail.
     EXPECT_EQ(fs->SetPriority(handle, 9), kFileOk);
