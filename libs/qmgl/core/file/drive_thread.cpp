@@ -1,5 +1,6 @@
 #include "qmgl/core/file/drive_thread.h"
 
+#include "host/os/clock.h"
 #include "host/os/thread.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
@@ -42,6 +43,11 @@ constexpr uint32_t kLingerTickMs = 1;
 // Ticks a record posted without a wake waits at most before the thread
 // serves it (posted during one tick, served at the end of the next).
 constexpr uint64_t kUnwokenTicks = 2;
+// A caller that waits this soon after posting waits "at once". Only such a
+// caller's next request goes without a wake: one that works in between (a
+// decoder reading its next chunk) keeps the drive thread reading meanwhile,
+// and what a deferred request can lose is bounded by this gap.
+constexpr int64_t kAtOnceNanoseconds = 20000;
 
 // The calling thread's nice value, asked of the system once per thread
 // (threads take their priority when they start): a waiting caller looks at
@@ -121,6 +127,7 @@ bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority, bool wak
         }
         Append(handle, priority);
         handle->queueTick = tick;
+        handle->queueTime.store(0, std::memory_order_relaxed);
         handle->queueUnwoken = !wake || deferred;
         postedSinceTick = true;
         // The holder of the turn finds the record in its loop or wakes the
@@ -132,6 +139,10 @@ bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority, bool wak
     // A late wake finds the record served or the turn held, and sleeps again.
     if (wakeNow)
         wakeEvent.Set();
+    // Taken once the wake is out: its cost is the poster's, not a delay of
+    // the caller's coming for the request.
+    if (wake)
+        handle->queueTime.store(host::os::QueryCounter(), std::memory_order_relaxed);
     return true;
 }
 
@@ -283,6 +294,10 @@ void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle)
             return;
         }
         turnHeld.store(true, std::memory_order_relaxed);
+        // A request posted to run on its own (not a waited one) counts when
+        // its caller came for it at once.
+        const int64_t posted = handle->queueTime.load(std::memory_order_relaxed);
+        servingAtOnce = posted != 0 && host::os::QueryCounter() - posted < kAtOnceNanoseconds;
     }
     // RunTurn serves nothing but `handle`, so a record posted meanwhile with a
     // higher priority ends the loop and is left to the drive thread.
@@ -320,8 +335,9 @@ bool CFileSystem::CDriveThread::RunTurn(bool mirrorTurn, const CHandle* only)
         value = head->handle;
         kind = head->kind;
         // Whether the caller waited at once and serves the request itself;
-        // when the drive thread got to it first, the next request wakes it.
-        head->waitsAtOnce = only != nullptr;
+        // when it came late, or the drive thread got there first, the next
+        // request wakes the thread.
+        head->waitsAtOnce = only != nullptr && servingAtOnce;
     }
     switch (state) {
     case kHandleOpening: {

@@ -42,9 +42,9 @@ public:
     // pass it to ServeWhileNext, which serves it or wakes the thread. No wake
     // is sent while a thread holds the turn: giving the turn back wakes the
     // thread when records are left. Nor is one sent to a lingering thread for
-    // a plain file whose last request its caller served (waitsAtOnce): the
-    // caller likely waits at once again, and if not, a tick serves the record
-    // within two tick lengths.
+    // a plain file whose caller waited for its last posted request at once
+    // and served it (waitsAtOnce): it likely does so again, and if not, a
+    // tick serves the record within two tick lengths.
     bool Post(CHandle* handle, int32_t priority, bool wake);
 
     // Lets a caller about to wait for `handle` run the turns itself: while the
@@ -92,6 +92,9 @@ public:
     bool lingering = false;
     uint64_t tick = 0;
     bool postedSinceTick = false;
+    // Read and written only by the holder of the turn: whether the caller
+    // serving its own request came for it at once.
+    bool servingAtOnce = false;
     CThreadObject* thread = nullptr;
     NativeEvent wakeEvent{false, false};
     CHandle* queueHead[kFilePriorityCount] = {};

@@ -95,8 +95,8 @@ public:
     uint64_t remaining = 0;
     uint64_t requestPosition = 0;
     bool viaMirror = false;
-    // Whether the caller served the handle's last request itself, waiting for
-    // it before the drive thread started it: its next posted request is
+    // Whether the caller served the handle's last request itself, having
+    // waited for it at once after posting it: its next posted request is
     // likely waited for at once too, and a lingering drive thread is not
     // woken for it.
     bool waitsAtOnce = false;
@@ -109,6 +109,10 @@ public:
     // posted, and whether it was posted without a wake.
     uint64_t queueTick = 0;
     bool queueUnwoken = false;
+    // The counter (host::os::QueryCounter) when the post of a request that
+    // runs on its own returned, 0 for a waited one; written by the poster
+    // after it leaves the lock, read by the caller that serves the request.
+    std::atomic<int64_t> queueTime{0};
     // The drive thread whose queue holds the record, null when none. Written
     // under that thread's lock; read without it by a waiter deciding whether
     // to run the request itself (it then checks again under the lock).

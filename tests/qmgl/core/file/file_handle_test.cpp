@@ -377,12 +377,12 @@ private:
     }
 };
 
-// A caller that served its last request itself posts the next one without
-// waking a drive thread that has just worked: it likely waits at once again.
-// When it does not, the drive thread still serves the request on its own,
-// however long the caller stays away. Each round waits for the read through
-// the host's read hook, never through the file system, so nothing but the
-// drive thread can serve it.
+// A caller that waited for its last posted request at once and served it
+// posts the next one without waking a drive thread that has just worked: it
+// likely waits at once again. When it does not, the drive thread still serves
+// the request on its own, however long the caller stays away. Each round
+// waits for the read through the host's read hook, never through the file
+// system, so nothing but the drive thread can serve it.
 TEST_F(FileHandleTest, AsynchronousReadsNobodyWaitsForAreStillServed)
 {
     constexpr size_t kSize = 640 * 1024;
@@ -391,17 +391,18 @@ TEST_F(FileHandleTest, AsynchronousReadsNobodyWaitsForAreStillServed)
     const uint64_t handle = OpenOrFail("ROOT:data/unwaited.bin", kFileModeRead);
     std::vector<uint8_t> whole(kSize);
     std::vector<uint8_t> piece(100);
-    for (uint64_t round = 1; round <= 6; ++round) {
-        // Waited for at once: its caller serves it.
+    for (uint64_t round = 1; round <= 12; ++round) {
+        // Posted, then waited for at once: its caller most likely serves it.
         uint64_t count = 0;
-        ASSERT_EQ(fs->ReadAt(handle, 0, whole.data(), kSize, &count, false), kFileOk);
+        int32_t state = 0;
+        ASSERT_EQ(fs->ReadAt(handle, 0, whole.data(), kSize, &count, true), kFileOk);
+        ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
         ASSERT_EQ(whole, contents);
         const uint64_t offset = round * 1000;
         ReadAtOffsetWatch watch(offset);
         ASSERT_EQ(fs->ReadAt(handle, offset, piece.data(), piece.size(), &count, true), kFileOk);
         const std::string reader = watch.WaitForReader();
         EXPECT_EQ(reader.rfind("QmglFsThread", 0), 0u) << "round " << round << ": " << reader;
-        int32_t state = 0;
         ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
         EXPECT_EQ(state, static_cast<int32_t>(kHandleReady));
         EXPECT_EQ(std::memcmp(piece.data(), contents.data() + offset, piece.size()), 0) << round;
