@@ -67,10 +67,15 @@ void RecordReadResult(void* argument)
         expected, whole ? kFileReadComplete : kFileReadFailed, std::memory_order_acq_rel);
 }
 
+// Images start at least on a cache line: the host copies a file into a
+// destination 16 bytes past a line about a third slower than into one on it.
+constexpr uint64_t kImageLineAlignment = 64;
+
 uint64_t ImageAlignment(uint64_t alignment)
 {
     const bool powerOfTwo = alignment != 0 && (alignment & (alignment - 1)) == 0;
-    return powerOfTwo ? alignment : kFileDataDefaultAlignment;
+    const uint64_t asked = powerOfTwo ? alignment : kFileDataDefaultAlignment;
+    return asked > kImageLineAlignment ? asked : kImageLineAlignment;
 }
 
 }  // namespace

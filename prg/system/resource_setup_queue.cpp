@@ -46,6 +46,7 @@ void ResourceSetupQueue::Chain<R, Next>::PushBack(R* resource)
     else
         head = resource;
     tail = resource;
+    ++count;
 }
 
 template <class R, R* DeferredResource<R>::*Next>
@@ -58,6 +59,7 @@ R* ResourceSetupQueue::Chain<R, Next>::PopFront()
     if (head == nullptr)
         tail = nullptr;
     resource->*Next = nullptr;
+    --count;
     return resource;
 }
 
@@ -70,8 +72,10 @@ void ResourceSetupQueue::Chain<R, Next>::SpliceFront(Chain& other)
     if (tail == nullptr)
         tail = other.tail;
     head = other.head;
+    count += other.count;
     other.head = nullptr;
     other.tail = nullptr;
+    other.count = 0;
 }
 
 template <class R, R* DeferredResource<R>::*Next>
@@ -80,15 +84,13 @@ typename ResourceSetupQueue::Chain<R, Next> ResourceSetupQueue::Chain<R, Next>::
     Chain taken = *this;
     head = nullptr;
     tail = nullptr;
+    count = 0;
     return taken;
 }
 
 template <class R, R* DeferredResource<R>::*Next>
 int32_t ResourceSetupQueue::Chain<R, Next>::Count() const
 {
-    int32_t count = 0;
-    for (R* resource = head; resource != nullptr; resource = resource->*Next)
-        ++count;
     return count;
 }
 

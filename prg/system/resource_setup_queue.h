@@ -86,6 +86,7 @@ private:
     struct Chain {
         R* head = nullptr;
         R* tail = nullptr;
+        int32_t count = 0;  // kept along, so that counting never walks the chain
 
         bool Empty() const { return head == nullptr; }
         void PushBack(R* resource);

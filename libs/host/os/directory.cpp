@@ -34,19 +34,48 @@ bool SameLetter(char a, char b)
     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
-uint32_t FillEntry(const std::string& folder, const char* name, DirectoryEntry* entry)
+// The entry's name, with no status yet.
+uint32_t NameEntry(const char* name, DirectoryEntry* entry)
 {
-    if (entry == nullptr)
-        return kErrorNone;
     if (std::strlen(name) + 1 > kEntryNameCapacity)
         return kErrorFilenameTooLong;
     *entry = DirectoryEntry{};
     std::memcpy(entry->name, name, std::strlen(name) + 1);
+    return kErrorNone;
+}
+
+uint32_t FillEntry(const std::string& folder, const char* name, DirectoryEntry* entry)
+{
+    if (entry == nullptr)
+        return kErrorNone;
+    const uint32_t named = NameEntry(name, entry);
+    if (named != kErrorNone)
+        return named;
     const std::string path = folder + "/" + name;
     uint64_t size = 0;
     // An entry that vanished or dangles is still reported, without status.
     if (StatusTimes(AT_FDCWD, path.c_str(), 0, &entry->times, &entry->isDirectory, &size) == 0)
         entry->size = entry->isDirectory ? 0 : size;
+    return kErrorNone;
+}
+
+// One named entry: its status, without listing the directory (a folder of
+// thousands of files would make every look-up a scan). The query that tells
+// whether it exists also fills the entry.
+uint32_t FindNamedEntry(const char* path, const char* name, DirectoryEntry* entry)
+{
+    FileTimes times;
+    bool isDirectory = false;
+    uint64_t size = 0;
+    const uint32_t status = StatusTimes(AT_FDCWD, path, 0, &times, &isDirectory, &size);
+    if (status != kErrorNone || entry == nullptr)
+        return status;
+    const uint32_t named = NameEntry(name, entry);
+    if (named != kErrorNone)
+        return named;
+    entry->times = times;
+    entry->isDirectory = isDirectory;
+    entry->size = isDirectory ? 0 : size;
     return kErrorNone;
 }
 
@@ -111,12 +140,7 @@ uint32_t FindFirstEntry(const char* pattern, int64_t* search, DirectoryEntry* en
     if (state == nullptr)
         return kErrorNotEnoughMemory;
     if (!HasWildcard(part)) {
-        // One named entry: its status, without listing the directory (a
-        // folder of thousands of files would make every look-up a scan).
-        bool isDirectory = false;
-        uint32_t status = StatusTimes(AT_FDCWD, pattern, 0, nullptr, &isDirectory, nullptr);
-        if (status == kErrorNone)
-            status = FillEntry(folder, part, entry);
+        const uint32_t status = FindNamedEntry(pattern, part, entry);
         if (status != kErrorNone) {
             delete state;
             return status;

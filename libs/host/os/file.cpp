@@ -30,6 +30,12 @@ int Descriptor(int64_t file)
 
 uint32_t OpenFile(const char* path, uint32_t access, FileDisposition disposition, int64_t* file)
 {
+    return OpenFile(path, access, disposition, file, nullptr);
+}
+
+uint32_t OpenFile(const char* path, uint32_t access, FileDisposition disposition, int64_t* file,
+                  FileStatus* status)
+{
     if (path == nullptr || file == nullptr || (access & (kFileAccessRead | kFileAccessWrite)) == 0)
         return kErrorBadArguments;
     *file = kNoFile;
@@ -41,8 +47,12 @@ uint32_t OpenFile(const char* path, uint32_t access, FileDisposition disposition
     const int fd = open(path, flags, 0666);
     if (fd < 0)
         return ErrorForPath(errno, path);
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    // One status query tells a directory apart and, when asked, the size and times.
+    bool isRegular = false;
+    uint64_t size = 0;
+    FileTimes* times = status != nullptr ? &status->times : nullptr;
+    if (StatusTimes(fd, "", AT_EMPTY_PATH, times, nullptr, &size, &isRegular) != kErrorNone ||
+        !isRegular) {
         close(fd);
         return kErrorAccessDenied;
     }
@@ -52,11 +62,24 @@ uint32_t OpenFile(const char* path, uint32_t access, FileDisposition disposition
         close(fd);
         return ErrorFromErrno(error);
     }
-    if (write && disposition == FileDisposition::CreateAlways && ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        close(fd);
-        return ErrorFromErrno(error);
+    if (write && disposition == FileDisposition::CreateAlways) {
+        if (ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            close(fd);
+            return ErrorFromErrno(error);
+        }
+        size = 0;
+        // Emptying the file moved its times.
+        if (status != nullptr) {
+            const uint32_t error = StatusTimes(fd, "", AT_EMPTY_PATH, times, nullptr, nullptr);
+            if (error != kErrorNone) {
+                close(fd);
+                return error;
+            }
+        }
     }
+    if (status != nullptr)
+        status->size = size;
     *file = fd;
     return kErrorNone;
 }

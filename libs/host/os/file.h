@@ -36,10 +36,21 @@ enum class FileDisposition {
 // The value of no open file.
 constexpr int64_t kNoFile = -1;
 
+// What an open tells of the file it opened.
+struct FileStatus {
+    uint64_t size = 0;
+    FileTimes times;
+};
+
 // Opens a regular file. A directory is refused (kErrorAccessDenied); an open
 // that the sharing rules deny is kErrorSharingViolation and leaves the file
 // untouched (CreateAlways empties it only once the open is granted).
 uint32_t OpenFile(const char* path, uint32_t access, FileDisposition disposition, int64_t* file);
+// The same open, answering the file's size and times from the status query
+// that refuses directories (read again after CreateAlways empties the file),
+// where GetFileSize and GetFileTimes would ask the system twice more.
+uint32_t OpenFile(const char* path, uint32_t access, FileDisposition disposition, int64_t* file,
+                  FileStatus* status);
 
 // Reads up to `size` bytes at `offset`; *done is short only at the end of the file.
 uint32_t ReadFileAt(int64_t file, uint64_t offset, void* buffer, uint64_t size, uint64_t* done);

@@ -17,7 +17,7 @@ FileTime MakeFileTime(int64_t seconds, uint32_t nanoseconds)
 }
 
 uint32_t StatusTimes(int directory, const char* path, int flags, FileTimes* times,
-                     bool* isDirectory, uint64_t* size)
+                     bool* isDirectory, uint64_t* size, bool* isRegular)
 {
     struct statx status {};
     const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
@@ -32,6 +32,8 @@ uint32_t StatusTimes(int directory, const char* path, int flags, FileTimes* time
     }
     if (isDirectory != nullptr)
         *isDirectory = S_ISDIR(status.stx_mode);
+    if (isRegular != nullptr)
+        *isRegular = S_ISREG(status.stx_mode);
     if (size != nullptr)
         *size = static_cast<uint64_t>(status.stx_size);
     return kErrorNone;

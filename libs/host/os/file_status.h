@@ -9,11 +9,11 @@
 namespace host::os {
 
 // statx on (directory descriptor, path, flags): times, whether it is a
-// directory and its size; any out pointer may be null. The creation time is
-// the birth time when the file system reports one, else the last write time
-// (the earliest time we can vouch for).
+// directory or a regular file and its size; any out pointer may be null. The
+// creation time is the birth time when the file system reports one, else the
+// last write time (the earliest time we can vouch for).
 uint32_t StatusTimes(int directory, const char* path, int flags, FileTimes* times,
-                     bool* isDirectory, uint64_t* size);
+                     bool* isDirectory, uint64_t* size, bool* isRegular = nullptr);
 
 // The Windows error for errno after an operation on `path`: ENOENT becomes
 // kErrorPathNotFound when the directory that should hold the last part is

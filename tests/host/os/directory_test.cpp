@@ -56,6 +56,7 @@ TEST(HostDirectoryTest, SearchesListMatchingEntriesThenReportTheEnd)
     EXPECT_STREQ(entry.name, "c.txt");
     EXPECT_FALSE(entry.isDirectory);
     EXPECT_EQ(entry.size, 3u);
+    EXPECT_GT(entry.times.lastWrite, 0);
     EXPECT_EQ(host::os::FindNextEntry(search, &entry), host::os::kErrorNoMoreFiles);
     host::os::FindCloseSearch(search);
 

@@ -60,6 +60,51 @@ TEST_F(HostFileTest, DispositionsCreateEmptyOrKeep)
     }
 }
 
+// The status an open answers is the file's as the open leaves it: what the
+// separate size and times queries on the open file tell.
+TEST_F(HostFileTest, OpenAnswersTheStatusItLeavesTheFileIn)
+{
+    temp.Write("keep.bin", "12345");
+    temp.Write("empty.bin", "123456789");
+    struct Case {
+        const char* name;
+        uint32_t access;
+        FileDisposition disposition;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {"keep.bin", kFileAccessRead, FileDisposition::OpenExisting, 5},
+        {"keep.bin", kFileAccessRead | kFileAccessWrite, FileDisposition::OpenAlways, 5},
+        {"empty.bin", kFileAccessWrite, FileDisposition::CreateAlways, 0},
+        {"new.bin", kFileAccessRead | kFileAccessWrite, FileDisposition::OpenAlways, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t file = host::os::kNoFile;
+        host::os::FileStatus status;
+        status.size = 99;
+        ASSERT_EQ(host::os::OpenFile(temp.At(c.name).c_str(), c.access, c.disposition, &file, &status),
+                  0u)
+            << c.name;
+        EXPECT_EQ(status.size, c.size) << c.name;
+        host::os::FileTimes times;
+        ASSERT_EQ(host::os::GetFileTimes(file, &times), 0u);
+        EXPECT_EQ(status.times.lastWrite, times.lastWrite) << c.name;
+        EXPECT_EQ(status.times.lastAccess, times.lastAccess) << c.name;
+        EXPECT_EQ(status.times.creation, times.creation) << c.name;
+        EXPECT_GT(status.times.lastWrite, 0) << c.name;
+        host::os::CloseFile(file);
+    }
+    int64_t file = host::os::kNoFile;
+    host::os::FileStatus status;
+    EXPECT_EQ(host::os::OpenFile(temp.Path().c_str(), kFileAccessRead, FileDisposition::OpenExisting,
+                                 &file, &status),
+              host::os::kErrorAccessDenied);
+    EXPECT_EQ(file, host::os::kNoFile);
+    EXPECT_EQ(host::os::OpenFile(temp.At("missing.bin").c_str(), kFileAccessRead,
+                                 FileDisposition::OpenExisting, &file, &status),
+              host::os::kErrorFileNotFound);
+}
+
 TEST_F(HostFileTest, PositionedReadsAndWritesMoveExactlyTheirBytes)
 {
     const int64_t file = OpenOrFail(temp.At("data.bin"), kFileAccessRead | kFileAccessWrite,

@@ -114,6 +114,14 @@ TEST_F(ResourceLoaderTest, ImageComesFromTheChosenAllocator)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(resource->image) % 256, 0u) << c.what;
         Drop({resource});
     }
+    // The default alignment still puts the image on a cache line.
+    auto* plain = System::NewResource<RawResource>("RES:/a.bin", &own);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(first->Queue(plain));
+    LoadAll();
+    ASSERT_NE(plain->GetData(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(plain->image) % 64, 0u);
+    Drop({plain});
     EXPECT_EQ(own.LiveCount(), 0);
 }
 

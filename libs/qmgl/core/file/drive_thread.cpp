@@ -1,5 +1,6 @@
 #include "qmgl/core/file/drive_thread.h"
 
+#include "host/os/clock.h"
 #include "host/os/thread.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
@@ -34,6 +35,19 @@ constexpr int32_t kPriorityIndexOffset = 3;
 // Nice steps a serving caller may lie below the drive thread: below normal
 // (+2) and lowest (+4) serve, idle (+19) does not.
 constexpr int kServeNiceMargin = 4;
+// A thread that has just worked lingers in waits of this many milliseconds
+// before it sleeps without a limit. At each tick it serves a record posted
+// without a wake that has waited through a whole tick; it sleeps once a tick
+// finds nothing queued and nothing posted since the tick before.
+constexpr uint32_t kLingerTickMs = 1;
+// Ticks a record posted without a wake waits at most before the thread
+// serves it (posted during one tick, served at the end of the next).
+constexpr uint64_t kUnwokenTicks = 2;
+// A caller that waits this soon after posting waits "at once". Only such a
+// caller's next request goes without a wake: one that works in between (a
+// decoder reading its next chunk) keeps the drive thread reading meanwhile,
+// and what a deferred request can lose is bounded by this gap.
+constexpr int64_t kAtOnceNanoseconds = 20000;
 
 // The calling thread's nice value, asked of the system once per thread
 // (threads take their priority when they start): a waiting caller looks at
@@ -76,6 +90,8 @@ int32_t CFileSystem::CDriveThread::Start(int32_t priority, uint32_t stackSize)
     writeChunkContinued = tuning.writeChunkContinued;
     readBurst = tuning.readBurst;
     writeBurst = tuning.writeBurst;
+    lingering = false;
+    postedSinceTick = false;
 
     CEngineContext* context = GetEngineContext();
     if (context == nullptr)
@@ -94,15 +110,39 @@ int32_t CFileSystem::CDriveThread::Start(int32_t priority, uint32_t stackSize)
 
 bool CFileSystem::CDriveThread::Post(CHandle* handle, int32_t priority, bool wake)
 {
-    ScopedCriticalSection guard(lock);
-    if (!running.load(std::memory_order_relaxed) || priority < 0 ||
-        priority >= kFilePriorityCount || handle->queueIndex >= 0)
-        return false;
-    Append(handle, priority);
-    // The holder of the turn finds the record in its loop or wakes the
-    // thread for it when it gives the turn back (GiveTurn, under this lock).
-    if (wake && !turnHeld.load(std::memory_order_relaxed))
+    bool wakeNow = false;
+    {
+        ScopedCriticalSection guard(lock);
+        if (!running.load(std::memory_order_relaxed) || priority < 0 ||
+            priority >= kFilePriorityCount || handle->queueIndex >= 0)
+            return false;
+        // A lingering thread looks at its queue within two ticks: a record
+        // whose caller will likely wait for it at once (and then serve it)
+        // goes without the wake, which costs the poster more than a small read.
+        bool deferred = false;
+        if (wake && lingering) {
+            ScopedCriticalSection handleGuard(handle->lock);
+            deferred = handle->waitsAtOnce && handle->kind == kHandleKindFile &&
+                       (handle->mode & kFileModeMirror) == 0 && !handle->viaMirror;
+        }
+        Append(handle, priority);
+        handle->queueTick = tick;
+        handle->queueTime.store(0, std::memory_order_relaxed);
+        handle->queueUnwoken = !wake || deferred;
+        postedSinceTick = true;
+        // The holder of the turn finds the record in its loop or wakes the
+        // thread for it when it gives the turn back (GiveTurn, under this lock).
+        wakeNow = wake && !deferred && !turnHeld.load(std::memory_order_relaxed);
+    }
+    // Sent once the lock is left: the woken thread takes the lock first
+    // thing, and finding the poster still inside would cost a second wake.
+    // A late wake finds the record served or the turn held, and sleeps again.
+    if (wakeNow)
         wakeEvent.Set();
+    // Taken once the wake is out: its cost is the poster's, not a delay of
+    // the caller's coming for the request.
+    if (wake)
+        handle->queueTime.store(host::os::QueryCounter(), std::memory_order_relaxed);
     return true;
 }
 
@@ -110,7 +150,7 @@ void CFileSystem::CDriveThread::WakeFor(const CHandle* handle)
 {
     ScopedCriticalSection guard(lock);
     if (!turnHeld.load(std::memory_order_relaxed) &&
-        handle->queueThread.load(std::memory_order_relaxed) == this)
+        handle->queueThread.load(std::memory_order_relaxed) == this && handle->queueUnwoken)
         wakeEvent.Set();
 }
 
@@ -145,10 +185,10 @@ uint32_t CFileSystem::CDriveThread::ThreadProcedure(CThreadObject* /*thread*/, v
     // When a waiting caller holds the turn, the thread sleeps again: the
     // caller sets the event when it gives the turn back with work left.
     for (;;) {
-        self->wakeEvent.Wait(kInfiniteWait);
+        const bool woken = self->Sleep();
         if (!self->running.load(std::memory_order_acquire))
             return 0;
-        if (!self->TakeTurn())
+        if (!self->TakeTurn(woken))
             continue;
         while (self->RunTurn(true, nullptr)) {
         }
@@ -156,7 +196,34 @@ uint32_t CFileSystem::CDriveThread::ThreadProcedure(CThreadObject* /*thread*/, v
     }
 }
 
-bool CFileSystem::CDriveThread::TakeTurn()
+bool CFileSystem::CDriveThread::Sleep()
+{
+    bool linger = false;
+    {
+        ScopedCriticalSection guard(lock);
+        linger = lingering;
+    }
+    if (!linger) {
+        wakeEvent.Wait(kInfiniteWait);
+        ScopedCriticalSection guard(lock);
+        lingering = true;
+        postedSinceTick = false;
+        return true;
+    }
+    const bool woken = wakeEvent.Wait(kLingerTickMs) == WaitResult::Signaled;
+    ScopedCriticalSection guard(lock);
+    if (woken)
+        return true;
+    ++tick;
+    // Posts of records without a wake are allowed only while the thread
+    // lingers: it stops under this lock, so a later post wakes it.
+    if (!postedSinceTick && !AnyQueued())
+        lingering = false;
+    postedSinceTick = false;
+    return false;
+}
+
+bool CFileSystem::CDriveThread::TakeTurn(bool woken)
 {
     // A look without the lock first: a caller serving its own request holds
     // the lock often, and the woken thread would only queue behind it.
@@ -165,6 +232,13 @@ bool CFileSystem::CDriveThread::TakeTurn()
     ScopedCriticalSection guard(lock);
     if (turnHeld.load(std::memory_order_relaxed))
         return false;
+    if (!woken) {
+        // A tick serves only a record that has waited through a whole tick:
+        // one posted just now is likely about to be served by its caller.
+        const CHandle* head = NextHead();
+        if (head == nullptr || head->queueTick + kUnwokenTicks > tick)
+            return false;
+    }
     turnHeld.store(true, std::memory_order_relaxed);
     return true;
 }
@@ -188,7 +262,7 @@ CFileSystem::CHandle* CFileSystem::CDriveThread::NextHead()
     return nullptr;
 }
 
-void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle, bool unwoken)
+void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle)
 {
     bool plainFile = false;
     {
@@ -205,8 +279,7 @@ void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle, bool unwoken)
     // to the drive thread.
     if (!plainFile ||
         CallerNice() > threadNice.load(std::memory_order_relaxed) + kServeNiceMargin) {
-        if (unwoken)
-            WakeFor(handle);
+        WakeFor(handle);
         return;
     }
     {
@@ -216,11 +289,15 @@ void CFileSystem::CDriveThread::ServeWhileNext(CHandle* handle, bool unwoken)
             return;  // the holder of the turn wakes the thread for what is left
         if (NextHead() != handle) {
             // Another record goes first: the drive thread serves both.
-            if (unwoken)
+            if (handle->queueUnwoken)
                 wakeEvent.Set();
             return;
         }
         turnHeld.store(true, std::memory_order_relaxed);
+        // A request posted to run on its own (not a waited one) counts when
+        // its caller came for it at once.
+        const int64_t posted = handle->queueTime.load(std::memory_order_relaxed);
+        servingAtOnce = posted != 0 && host::os::QueryCounter() - posted < kAtOnceNanoseconds;
     }
     // RunTurn serves nothing but `handle`, so a record posted meanwhile with a
     // higher priority ends the loop and is left to the drive thread.
@@ -257,6 +334,10 @@ bool CFileSystem::CDriveThread::RunTurn(bool mirrorTurn, const CHandle* only)
         state = head->state;
         value = head->handle;
         kind = head->kind;
+        // Whether the caller waited at once and serves the request itself;
+        // when it came late, or the drive thread got there first, the next
+        // request wakes the thread.
+        head->waitsAtOnce = only != nullptr && servingAtOnce;
     }
     switch (state) {
     case kHandleOpening: {

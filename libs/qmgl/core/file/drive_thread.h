@@ -39,9 +39,12 @@ public:
     // Appends the record to the queue of `priority` and wakes the thread;
     // false when the thread is not running or the priority is outside 0..7.
     // With `wake` false the caller is about to wait for the record and must
-    // pass it to ServeWhileNext with `posted` true, which serves it or wakes
-    // the thread. No wake is sent while a thread holds the turn: giving the
-    // turn back wakes the thread when records are left.
+    // pass it to ServeWhileNext, which serves it or wakes the thread. No wake
+    // is sent while a thread holds the turn: giving the turn back wakes the
+    // thread when records are left. Nor is one sent to a lingering thread for
+    // a plain file whose caller waited for its last posted request at once
+    // and served it (waitsAtOnce): it likely does so again, and if not, a
+    // tick serves the record within two tick lengths.
     bool Post(CHandle* handle, int32_t priority, bool wake);
 
     // Lets a caller about to wait for `handle` run the turns itself: while the
@@ -50,10 +53,9 @@ public:
     // of a posted request. Returns when the record has left the queue, or at
     // once when another thread holds the turn or serves first, or when the
     // caller runs at idle priority (its request could then stall for long
-    // stretches on a busy machine). With `unwoken` (the record was posted
-    // without a wake), a record it leaves queued with no turn held gets the
-    // wake the post did not send.
-    void ServeWhileNext(CHandle* handle, bool unwoken);
+    // stretches on a busy machine). A record posted without a wake that it
+    // leaves queued with no turn held gets the wake the post did not send.
+    void ServeWhileNext(CHandle* handle);
 
     // -8 while any queue holds a record; otherwise ends the thread, 0.
     int32_t Stop();
@@ -85,6 +87,14 @@ public:
     // Set while one thread (the drive thread or a waiting caller) runs turns,
     // so turns never overlap. Changed only under `lock`.
     std::atomic<bool> turnHeld{false};
+    // Guarded by `lock`: the thread waits in ticks (and takes posts without
+    // a wake) while lingering; ticks counted; a post since the last tick.
+    bool lingering = false;
+    uint64_t tick = 0;
+    bool postedSinceTick = false;
+    // Read and written only by the holder of the turn: whether the caller
+    // serving its own request came for it at once.
+    bool servingAtOnce = false;
     CThreadObject* thread = nullptr;
     NativeEvent wakeEvent{false, false};
     CHandle* queueHead[kFilePriorityCount] = {};
@@ -97,7 +107,11 @@ private:
     // turn calls it; `mirrorTurn` runs the mirror cache's fills afterwards;
     // with `only`, a turn whose next record is another one does nothing.
     bool RunTurn(bool mirrorTurn, const CHandle* only);
-    bool TakeTurn();
+    // Waits for a wake (true) or, while lingering, for the end of a tick (false).
+    bool Sleep();
+    // After a tick, only for a record posted without a wake that has waited
+    // through a whole tick.
+    bool TakeTurn(bool woken);
     // Wakes the thread for a record posted without a wake that the caller
     // leaves to it.
     void WakeFor(const CHandle* handle);

@@ -124,6 +124,7 @@ int32_t CFileSystem::BindHandle(CHandle* handle, CFile* file, CMount* mount, int
     handle->isRange = false;
     handle->error = 0;
     handle->state = kHandleFree;
+    handle->waitsAtOnce = false;
     handle->searchInfo = nullptr;
     handle->searchMount = nullptr;
     const uint32_t check = g_handleCounter.fetch_add(1, std::memory_order_relaxed) % kHandleCheckValues;
@@ -205,7 +206,7 @@ int32_t CFileSystem::PostRequest(CHandle* handle, int32_t priority, CDriveThread
     return kFileNotQueued;
 }
 
-void CFileSystem::WaitForDone(CHandle* handle, bool unwoken)
+void CFileSystem::WaitForDone(CHandle* handle)
 {
     // Called with m_lock held once; the wait happens outside it, and the
     // count lets shutdown wait until every waiter has read its result.
@@ -216,16 +217,17 @@ void CFileSystem::WaitForDone(CHandle* handle, bool unwoken)
     // request posted without a wake gets it there when it is left to the
     // drive thread.
     if (CDriveThread* serving = handle->queueThread.load(std::memory_order_acquire))
-        serving->ServeWhileNext(handle, unwoken);
+        serving->ServeWhileNext(handle);
     handle->doneEvent.Wait(kInfiniteWait);
     m_lock.Enter();
-    if (--m_waiters == 0)
+    // The event stays set but while a shutdown waits (it resets it first).
+    if (--m_waiters == 0 && m_state.load(std::memory_order_relaxed) != 1)
         m_waitersGone.Set();
 }
 
-int32_t CFileSystem::WaitForRequest(CHandle* handle, bool unwoken)
+int32_t CFileSystem::WaitForRequest(CHandle* handle)
 {
-    WaitForDone(handle, unwoken);
+    WaitForDone(handle);
     ScopedCriticalSection guard(handle->lock);
     if (handle->state == kHandleReady)
         return kFileOk;
@@ -241,7 +243,7 @@ int32_t CFileSystem::PostAndWait(CHandle* handle, int32_t priority, bool async, 
     const int32_t result = PostRequest(handle, priority, thread, async);
     if (result != kFileOk || async)
         return result;
-    return WaitForRequest(handle, true);
+    return WaitForRequest(handle);
 }
 
 int32_t CFileSystem::PostOpen(CHandle* handle, uint64_t value, int32_t priority, bool async,
@@ -254,9 +256,9 @@ int32_t CFileSystem::PostOpen(CHandle* handle, uint64_t value, int32_t priority,
     }
     if (!async && keepFailed) {
         // The handle's state tells how the open ended.
-        WaitForDone(handle, true);
+        WaitForDone(handle);
     } else if (!async) {
-        result = WaitForRequest(handle, true);
+        result = WaitForRequest(handle);
         if (result != kFileOk) {
             ReleaseHandle(handle, true);
             return result;

@@ -76,6 +76,7 @@ int32_t CFileSystem::OpenWide(const char16_t* path, uint32_t mode, int32_t prior
         file->nativeHandle = kNoNativeHandle;
         CopyWide(file->path, kPathCapacity, stored);
         file->creationTime = file->lastWriteTime = file->lastAccessTime = S_FILE_DATE_TIME{};
+        file->datesPending = false;
         file->size = 0;
         file->devicePosition = 0;
         file->driveCode = thread->GetDriveCode();
@@ -141,6 +142,7 @@ int32_t CFileSystem::OpenDevice(const char16_t* path, uint32_t mode, int32_t pri
         file->mode = mode;
         file->nativeHandle = kNoNativeHandle;
         file->creationTime = file->lastWriteTime = file->lastAccessTime = S_FILE_DATE_TIME{};
+        file->datesPending = false;
         file->size = 0;
         file->devicePosition = 0;
         file->driveCode = static_cast<uint32_t>(device->selector);
@@ -299,7 +301,7 @@ int32_t CFileSystem::CloseLocked(uint64_t* variable, bool noWait, bool search)
     const int32_t result = PostRequest(handle, priority, nullptr, noWait);
     if (result != kFileOk || noWait)
         return result;
-    WaitForDone(handle, true);
+    WaitForDone(handle);
     ScopedCriticalSection handleGuard(handle->lock);
     if (handle->handle != value) {
         *variable = 0;

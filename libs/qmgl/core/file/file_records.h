@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "host/os/file.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"
 #include "qmgl/core/file/path_helpers.h"
@@ -61,6 +62,11 @@ public:
     S_FILE_DATE_TIME creationTime;
     S_FILE_DATE_TIME lastWriteTime;
     S_FILE_DATE_TIME lastAccessTime;
+    // A file opened here keeps the host's times and turns them into the
+    // dates above only when they are asked for: the conversion takes a lock
+    // of the C library that every thread converting a time shares.
+    host::os::FileTimes openTimes;
+    bool datesPending = false;
     uint64_t size = 0;
     uint64_t devicePosition = 0;
     uint32_t driveCode = 0;
@@ -89,11 +95,24 @@ public:
     uint64_t remaining = 0;
     uint64_t requestPosition = 0;
     bool viaMirror = false;
+    // Whether the caller served the handle's last request itself, having
+    // waited for it at once after posting it: its next posted request is
+    // likely waited for at once too, and a lingering drive thread is not
+    // woken for it.
+    bool waitsAtOnce = false;
     int32_t error = 0;
     // Queue links, guarded by the serving drive thread's lock.
     CHandle* queuePrev = nullptr;
     CHandle* queueNext = nullptr;
     int32_t queueIndex = -1;
+    // Guarded by the same lock: the thread's tick count when the record was
+    // posted, and whether it was posted without a wake.
+    uint64_t queueTick = 0;
+    bool queueUnwoken = false;
+    // The counter (host::os::QueryCounter) when the post of a request that
+    // runs on its own returned, 0 for a waited one; written by the poster
+    // after it leaves the lock, read by the caller that serves the request.
+    std::atomic<int64_t> queueTime{0};
     // The drive thread whose queue holds the record, null when none. Written
     // under that thread's lock; read without it by a waiter deciding whether
     // to run the request itself (it then checks again under the lock).

@@ -420,6 +420,11 @@ int32_t CFileSystem::GetHandleInfo(uint64_t value, S_FILE_INFO* info)
     }
     {
         ScopedCriticalSection fileGuard(file->lock);
+        if (file->datesPending) {
+            FileTimesToDates(file->openTimes, &file->creationTime, &file->lastWriteTime,
+                             &file->lastAccessTime);
+            file->datesPending = false;
+        }
         info->driveCode = static_cast<int32_t>(file->driveCode);
         info->creationTime = file->creationTime;
         info->lastWriteTime = file->lastWriteTime;

@@ -78,27 +78,20 @@ int32_t CFileSystem::RunOpenStep(CHandle* handle)
     if (!NativeToHostPath(native, hostPath, sizeof(hostPath)))
         return PlatformErrorToResult(kStepPathNotFound);
     int64_t descriptor = host::os::kNoFile;
-    uint32_t error = host::os::OpenFile(hostPath, access, disposition, &descriptor);
+    // The open answers size and times from its own status query.
+    host::os::FileStatus status;
+    const uint32_t error = host::os::OpenFile(hostPath, access, disposition, &descriptor, &status);
     if (error != 0)
         return PlatformErrorToResult(error);
-    uint64_t size = 0;
-    if (disposition != host::os::FileDisposition::CreateAlways)
-        error = host::os::GetFileSize(descriptor, &size);
-    host::os::FileTimes times;
-    if (error == 0)
-        error = host::os::GetFileTimes(descriptor, &times);
-    if (error != 0) {
-        host::os::CloseFile(descriptor);
-        return PlatformErrorToResult(error);
-    }
     {
         ScopedCriticalSection guard(file->lock);
         file->nativeHandle = descriptor;
-        FileTimesToDates(times, &file->creationTime, &file->lastWriteTime, &file->lastAccessTime);
-        file->size = size;
+        file->openTimes = status.times;
+        file->datesPending = true;
+        file->size = status.size;
     }
     ScopedCriticalSection guard(handle->lock);
-    handle->size = size;
+    handle->size = status.size;
     handle->position = 0;
     return kFileOk;
 }

@@ -230,11 +230,11 @@ private:
     void ReleaseHandle(CHandle* handle, bool closeHere);
     void FreeFile(CFile* file);
     // Posts to `thread`, or to the handle's mount's thread when null. With
-    // `wake` false the caller waits next, with `unwoken` true.
+    // `wake` false the caller waits next.
     int32_t PostRequest(CHandle* handle, int32_t priority, CDriveThread* thread = nullptr,
                         bool wake = true);
-    void WaitForDone(CHandle* handle, bool unwoken = false);
-    int32_t WaitForRequest(CHandle* handle, bool unwoken = false);
+    void WaitForDone(CHandle* handle);
+    int32_t WaitForRequest(CHandle* handle);
     // Posts the handle's request and, unless `async`, waits for its result:
     // the tail every request call shares.
     int32_t PostAndWait(CHandle* handle, int32_t priority, bool async, CDriveThread* thread = nullptr);

@@ -26,12 +26,29 @@ bool NativeToHostPath(const char16_t* native, char* hostPath, size_t capacity)
 void FileTimesToDates(const host::os::FileTimes& times, S_FILE_DATE_TIME* creation,
                       S_FILE_DATE_TIME* lastWrite, S_FILE_DATE_TIME* lastAccess)
 {
-    if (creation != nullptr)
-        FileTimeToDate(creation, times.creation);
+    // A time in the same second as the last write shares its date: each
+    // conversion takes a lock of the C library, and a file's three times
+    // often fall in one second.
+    constexpr PlatformFileTime kSecond = 1000000000;
+    const auto second = [](PlatformFileTime time) {
+        return time / kSecond - (time % kSecond < 0 ? 1 : 0);
+    };
+    S_FILE_DATE_TIME written;
+    FileTimeToDate(&written, times.lastWrite);
     if (lastWrite != nullptr)
-        FileTimeToDate(lastWrite, times.lastWrite);
-    if (lastAccess != nullptr)
-        FileTimeToDate(lastAccess, times.lastAccess);
+        *lastWrite = written;
+    if (creation != nullptr) {
+        if (second(times.creation) == second(times.lastWrite))
+            *creation = written;
+        else
+            FileTimeToDate(creation, times.creation);
+    }
+    if (lastAccess != nullptr) {
+        if (second(times.lastAccess) == second(times.lastWrite))
+            *lastAccess = written;
+        else
+            FileTimeToDate(lastAccess, times.lastAccess);
+    }
 }
 
 int32_t DeviceResult(int32_t result)

@@ -3,13 +3,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "file_system_fixture.h"
 #include "host/os/file.h"
+#include "host/os/thread.h"
 
 namespace {
 
@@ -319,6 +323,93 @@ TEST_F(FileHandleTest, SynchronousRequestsLeftToTheDriveThreadStillComplete)
         EXPECT_EQ(failures[i], 0) << "reader " << i;
 }
 
+// Watches the host's reads for one offset: the name of the thread that read
+// there, once it has.
+class ReadAtOffsetWatch {
+public:
+    explicit ReadAtOffsetWatch(uint64_t offset)
+    {
+        std::lock_guard<std::mutex> guard(Mutex());
+        Offset() = offset;
+        Reader().clear();
+        host::os::SetFileReadHook(&Hook);
+    }
+    ~ReadAtOffsetWatch() { host::os::SetFileReadHook(nullptr); }
+
+    // The reading thread's name, or "" when no read came within the bound.
+    std::string WaitForReader()
+    {
+        std::unique_lock<std::mutex> guard(Mutex());
+        Seen().wait_for(guard, std::chrono::seconds(60), [] { return !Reader().empty(); });
+        return Reader();
+    }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::condition_variable& Seen()
+    {
+        static std::condition_variable seen;
+        return seen;
+    }
+    static uint64_t& Offset()
+    {
+        static uint64_t offset = 0;
+        return offset;
+    }
+    static std::string& Reader()
+    {
+        static std::string reader;
+        return reader;
+    }
+    static void Hook(int64_t /*file*/, uint64_t offset, uint64_t /*size*/)
+    {
+        char name[64] = {};
+        host::os::GetCurrentThreadName(name, sizeof(name));
+        std::lock_guard<std::mutex> guard(Mutex());
+        if (offset != Offset() || !Reader().empty())
+            return;
+        Reader() = name[0] != 0 ? name : "?";
+        Seen().notify_all();
+    }
+};
+
+// A caller that waited for its last posted request at once and served it
+// posts the next one without waking a drive thread that has just worked: it
+// likely waits at once again. When it does not, the drive thread still serves
+// the request on its own, however long the caller stays away. Each round
+// waits for the read through the host's read hook, never through the file
+// system, so nothing but the drive thread can serve it.
+TEST_F(FileHandleTest, AsynchronousReadsNobodyWaitsForAreStillServed)
+{
+    constexpr size_t kSize = 640 * 1024;
+    const std::vector<uint8_t> contents = Pattern(kSize, 9);
+    temp.Write("data/unwaited.bin", contents);
+    const uint64_t handle = OpenOrFail("ROOT:data/unwaited.bin", kFileModeRead);
+    std::vector<uint8_t> whole(kSize);
+    std::vector<uint8_t> piece(100);
+    for (uint64_t round = 1; round <= 12; ++round) {
+        // Posted, then waited for at once: its caller most likely serves it.
+        uint64_t count = 0;
+        int32_t state = 0;
+        ASSERT_EQ(fs->ReadAt(handle, 0, whole.data(), kSize, &count, true), kFileOk);
+        ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
+        ASSERT_EQ(whole, contents);
+        const uint64_t offset = round * 1000;
+        ReadAtOffsetWatch watch(offset);
+        ASSERT_EQ(fs->ReadAt(handle, offset, piece.data(), piece.size(), &count, true), kFileOk);
+        const std::string reader = watch.WaitForReader();
+        EXPECT_EQ(reader.rfind("QmglFsThread", 0), 0u) << "round " << round << ": " << reader;
+        ASSERT_EQ(fs->Wait(handle, &state), kFileOk);
+        EXPECT_EQ(state, static_cast<int32_t>(kHandleReady));
+        EXPECT_EQ(std::memcmp(piece.data(), contents.data() + offset, piece.size()), 0) << round;
+    }
+    EXPECT_EQ(fs->CloseAndWait(handle), kFileOk);
+}
+
 TEST_F(FileHandleTest, StaleAndForgedHandlesAreRefused)
 {
     uint64_t handle = OpenOrFail("ROOT:data/hundred.bin", kFileModeRead);
@@ -431,6 +522,16 @@ TEST_F(FileHandleTest, HandleInformationNamesTheMountedPath)
     EXPECT_EQ(info.size, 100u);
     EXPECT_STREQ(info.name, "ROOT:/data/hundred.bin");
     EXPECT_GE(info.lastWriteTime.year, 2020);
+    // The open's times are the file's, asked for again or not.
+    S_FILE_INFO byPath;
+    ASSERT_EQ(fs->GetFileInfo("ROOT:data/hundred.bin", &byPath), kFileOk);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(fs->GetHandleInfo(handle, &info), kFileOk);
+        EXPECT_EQ(std::memcmp(&info.creationTime, &byPath.creationTime, sizeof(S_FILE_DATE_TIME)), 0);
+        EXPECT_EQ(std::memcmp(&info.lastWriteTime, &byPath.lastWriteTime, sizeof(S_FILE_DATE_TIME)), 0);
+        EXPECT_EQ(std::memcmp(&info.lastAccessTime, &byPath.lastAccessTime, sizeof(S_FILE_DATE_TIME)),
+                  0);
+    }
     EXPECT_EQ(fs->GetHandleInfo(handle, nullptr), kFileInvalidArgument);
     // A priority outside 0..7 makes the next request fail.
     EXPECT_EQ(fs->SetPriority(handle, 9), kFileOk);

@@ -1,6 +1,7 @@
 // Directory searches, file information and the direct path operations.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -166,6 +167,22 @@ TEST_F(FileSearchTest, FileInformationByPath)
     EXPECT_EQ(info.lastWriteTime.hour, 10);
     EXPECT_EQ(info.lastWriteTime.minute, 20);
     EXPECT_EQ(info.lastWriteTime.second, 30);
+    // Each time keeps its own date, in a second of its own or in the same one.
+    struct Case {
+        const char* what;
+        S_FILE_DATE_TIME write;
+        S_FILE_DATE_TIME access;
+    };
+    const Case cases[] = {
+        {"apart", {2021, 6, 15, 10, 20, 30, 0}, {2022, 1, 2, 3, 4, 5, 0}},
+        {"one second", {2019, 3, 4, 5, 6, 7, 0}, {2019, 3, 4, 5, 6, 7, 0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(fs->SetFileTime("ROOT:data/a.bin", nullptr, &c.write, &c.access), kFileOk) << c.what;
+        ASSERT_EQ(fs->GetFileInfo("ROOT:data/a.bin", &info), kFileOk) << c.what;
+        EXPECT_EQ(std::memcmp(&info.lastWriteTime, &c.write, sizeof(S_FILE_DATE_TIME)), 0) << c.what;
+        EXPECT_EQ(std::memcmp(&info.lastAccessTime, &c.access, sizeof(S_FILE_DATE_TIME)), 0) << c.what;
+    }
     const S_FILE_DATE_TIME impossible{2021, 14, 1, 0, 0, 0, 0};
     EXPECT_EQ(fs->SetFileTime("ROOT:data/a.bin", nullptr, &impossible, nullptr), kFileInvalidArgument);
     EXPECT_EQ(fs->SetFileTime("ROOT:data/none.bin", nullptr, &date, nullptr), kFileNotFound);
