@@ -34,19 +34,15 @@ constexpr uint32_t kNodesPerSpare = 8;
 // The capacity (no node) marks an enqueuing thread without a spare.
 constexpr uint32_t kSpareUnused = 0xFFFFFFFFu;
 
-// After one of its compare-and-swaps lost a race, a thread pools what its
-// dequeues free for this many enqueues. Under contention the round trip
-// through the shared pool spaces the threads out; when every thread keeps
-// its own spare they all meet on the head and tail at once, and lose far
-// more races there (measured: two to eight times slower pairs on 4 and 8
-// threads) than the pool costs.
-constexpr uint32_t kPooledEnqueuesAfterLoss = 4096;
-thread_local uint32_t t_indexQueuePooledEnqueues = 0;
-
-void NoteLostRace()
-{
-    t_indexQueuePooledEnqueues = kPooledEnqueuesAfterLoss;
-}
+// Spares are used only while the queue is calm: a lost race marks it
+// contended, and a thread that then completes this many enqueues without
+// losing one marks it calm again. Under contention the round trip through
+// the shared pool spaces the threads out; when threads keep spares they meet
+// on the head and tail at once and lose far more races there (measured: two
+// to three times slower pairs on 4 and 8 threads) than the pool costs.
+constexpr uint32_t kCalmEnqueues = 4096;
+// Enqueues of this thread since it last lost a race, on any queue.
+thread_local uint32_t t_indexQueueCalmEnqueues = 0;
 
 class CBackOff {
 public:
@@ -190,10 +186,20 @@ std::atomic<uint32_t>* CIndexQueue::SpareSlot() const
     return reinterpret_cast<std::atomic<uint32_t>*>(m_spares + uint64_t{number} * kLineSize);
 }
 
+void CIndexQueue::NoteLostRace()
+{
+    t_indexQueueCalmEnqueues = 0;
+    if (m_contended.load(std::memory_order_relaxed) == 0)
+        m_contended.store(1, std::memory_order_relaxed);
+}
+
 uint32_t CIndexQueue::TakeNode()
 {
-    if (t_indexQueuePooledEnqueues != 0)
-        --t_indexQueuePooledEnqueues;
+    if (t_indexQueueCalmEnqueues < kCalmEnqueues) {
+        ++t_indexQueueCalmEnqueues;
+    } else if (m_contended.load(std::memory_order_relaxed) != 0) {
+        m_contended.store(0, std::memory_order_relaxed);
+    }
     std::atomic<uint32_t>* slot = SpareSlot();
     if (slot != nullptr) {
         const uint32_t spare = slot->load(std::memory_order_relaxed);
@@ -209,8 +215,9 @@ void CIndexQueue::ReleaseNode(uint32_t index)
 {
     // The node is kept only while the pool still has nodes for the other
     // threads and nobody sleeps for one (a sleeper needs it in the pool), and
-    // only by an uncontended thread.
-    std::atomic<uint32_t>* slot = t_indexQueuePooledEnqueues != 0 ? nullptr : SpareSlot();
+    // only while the queue is calm.
+    std::atomic<uint32_t>* slot =
+        m_contended.load(std::memory_order_relaxed) != 0 ? nullptr : SpareSlot();
     if (slot != nullptr && slot->load(std::memory_order_relaxed) == m_capacity &&
         IndexOf(m_freeHead.load(std::memory_order_relaxed)) != m_capacity && m_sleepers.load() == 0) {
         slot->store(index, std::memory_order_relaxed);
@@ -236,12 +243,21 @@ void CIndexQueue::WakeSleepers()
 void CIndexQueue::Link(uint32_t index, const void* payload)
 {
     Node& node = NodeAt(index);
-    uint64_t words[kMaximumPayloadSize / 8];
-    std::memcpy(words, payload, m_payloadSize);
-    std::memset(reinterpret_cast<uint8_t*>(words) + m_payloadSize, 0, m_payloadWords * 8 - m_payloadSize);
+    // Whole words by fixed-size copies (no library call for the common
+    // payloads of 8 and 16 bytes), then a last partial word padded with zeros.
+    const uint8_t* in = static_cast<const uint8_t*>(payload);
     std::atomic<uint64_t>* out = node.Payload();
-    for (uint32_t w = 0; w < m_payloadWords; ++w)
-        out[w].store(words[w], std::memory_order_relaxed);
+    const uint32_t whole = m_payloadSize / 8;
+    for (uint32_t w = 0; w < whole; ++w) {
+        uint64_t word = 0;
+        std::memcpy(&word, in + w * 8, 8);
+        out[w].store(word, std::memory_order_relaxed);
+    }
+    if (whole < m_payloadWords) {
+        uint64_t word = 0;
+        std::memcpy(&word, in + whole * 8, m_payloadSize - whole * 8);
+        out[whole].store(word, std::memory_order_relaxed);
+    }
     const uint64_t old = node.next.load(std::memory_order_relaxed);
     node.next.store(MakeLink(TagOf(old) + 1, m_capacity), std::memory_order_relaxed);
 
@@ -328,7 +344,12 @@ bool CIndexQueue::TryDequeueOnce(void* payload, bool* empty)
     if (!m_head.compare_exchange_strong(head, MakeLink(TagOf(head) + 1, IndexOf(next)),
                                         std::memory_order_acq_rel))
         return false;
-    std::memcpy(payload, words, m_payloadSize);
+    uint8_t* copy = static_cast<uint8_t*>(payload);
+    const uint32_t whole = m_payloadSize / 8;
+    for (uint32_t w = 0; w < whole; ++w)
+        std::memcpy(copy + w * 8, &words[w], 8);
+    if (whole < m_payloadWords)
+        std::memcpy(copy + whole * 8, &words[whole], m_payloadSize - whole * 8);
     // The old dummy is free; the dequeued node is the new dummy.
     ReleaseNode(static_cast<uint32_t>(IndexOf(head)));
     return true;

@@ -11,9 +11,6 @@ namespace {
 // releases them.
 std::atomic<uint64_t> g_threadNumbersInUse{0};
 
-// The thread's number plus one; 0 before its first call.
-thread_local uint32_t t_threadNumberPlusOne = 0;
-
 constexpr uint32_t kThreadNumberGivenBack = kNoThreadNumber + 1;
 
 uint32_t TakeThreadNumber()
@@ -48,6 +45,10 @@ private:
     uint32_t m_number;
 };
 
+}  // namespace
+
+constinit thread_local uint32_t t_threadNumberPlusOne = 0;
+
 uint32_t FirstThreadNumber()
 {
     const uint32_t number = TakeThreadNumber();
@@ -58,16 +59,6 @@ uint32_t FirstThreadNumber()
     thread_local CThreadNumberHolder holder(number);
     t_threadNumberPlusOne = number + 1;
     return number;
-}
-
-}  // namespace
-
-uint32_t CurrentThreadNumber()
-{
-    const uint32_t plusOne = t_threadNumberPlusOne;
-    if (plusOne == 0) [[unlikely]]
-        return FirstThreadNumber();
-    return plusOne - 1 < kNoThreadNumber ? plusOne - 1 : kNoThreadNumber;
 }
 
 }  // namespace qmx::task::detail

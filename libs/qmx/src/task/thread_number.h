@@ -13,8 +13,20 @@ namespace qmx::task::detail {
 constexpr uint32_t kThreadNumberCount = 64;
 constexpr uint32_t kNoThreadNumber = kThreadNumberCount;
 
+// The thread's number plus one; 0 before its first CurrentThreadNumber.
+extern constinit thread_local uint32_t t_threadNumberPlusOne;
+
+// Takes a number for the calling thread (at its first call).
+uint32_t FirstThreadNumber();
+
 // The caller's number, taken at its first call; kNoThreadNumber when none.
 // Later calls cost one thread-local load.
-uint32_t CurrentThreadNumber();
+inline uint32_t CurrentThreadNumber()
+{
+    const uint32_t plusOne = t_threadNumberPlusOne;
+    if (plusOne == 0) [[unlikely]]
+        return FirstThreadNumber();
+    return plusOne - 1 < kNoThreadNumber ? plusOne - 1 : kNoThreadNumber;
+}
 
 }  // namespace qmx::task::detail

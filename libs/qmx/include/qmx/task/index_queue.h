@@ -17,8 +17,8 @@
 // thread then does not touch the shared pool. A spare counts as in use for
 // the other threads; there is at most one per thread and at most capacity /
 // 8 in all, and a freed node goes to the shared pool instead while the pool
-// is empty or an enqueue sleeps, and for a while after the thread lost a
-// race to another. Threads that only dequeue keep no spare.
+// is empty or an enqueue sleeps, and while threads lose races on the queue.
+// Threads that only dequeue keep no spare.
 //
 // Any number of threads may Enqueue, TryEnqueue, Dequeue and TryDequeue at
 // once after Initialize; Initialize and Shutdown run while no other thread
@@ -85,6 +85,8 @@ private:
     uint32_t TakeNode();
     // A node the caller's dequeue freed: kept as its spare or pooled.
     void ReleaseNode(uint32_t index);
+    // A compare-and-swap of the caller lost to another thread's.
+    void NoteLostRace();
     void Link(uint32_t index, const void* payload);
     bool TryDequeueOnce(void* payload, bool* empty);
     // Wakes the sleepers of Enqueue and Dequeue after a node was freed or an
@@ -112,6 +114,9 @@ private:
     alignas(kLineSize) std::atomic<uint32_t> m_sleepers{0};
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_wakeWanted{0};
+    // Set while threads lose races on the queue: freed nodes then go to the
+    // pool, not to spares. A hint only (relaxed): either value is safe.
+    std::atomic<uint32_t> m_contended{0};
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     uint8_t* m_nodes = nullptr;
     uint32_t m_capacity = 0;
