@@ -18,6 +18,29 @@ struct Command {
     uint64_t pointer;
 };
 
+// Entries are (producer << 32 | sequence): every one of `perProducer`
+// entries of each producer was taken exactly once, and each taker saw one
+// producer's entries in the order they were put in.
+void ExpectEveryEntryOnceInProducerOrder(const std::vector<std::vector<uint64_t>>& seen,
+                                         uint64_t producers, uint64_t perProducer)
+{
+    std::vector<uint8_t> count(producers * perProducer, 0);
+    for (const std::vector<uint64_t>& taken : seen) {
+        std::vector<int64_t> last(producers, -1);
+        for (uint64_t value : taken) {
+            const uint64_t producer = value >> 32;
+            const uint64_t index = value & 0xFFFFFFFFu;
+            ASSERT_LT(producer, producers);
+            ASSERT_LT(index, perProducer);
+            ++count[producer * perProducer + index];
+            ASSERT_GT(static_cast<int64_t>(index), last[producer]);
+            last[producer] = static_cast<int64_t>(index);
+        }
+    }
+    for (uint64_t i = 0; i < count.size(); ++i)
+        ASSERT_EQ(count[i], 1) << i;
+}
+
 TEST(IndexQueue, InitializeChecksCapacityAndPayload)
 {
     struct Case {
@@ -195,21 +218,7 @@ TEST(IndexQueue, OneNodeReusedPastSixtyFiveThousandTimesKeepsEveryEntry)
     for (std::thread& thread : threads)
         thread.join();
 
-    std::vector<uint8_t> count(2 * kPerProducer, 0);
-    for (const std::vector<uint64_t>& taken : seen) {
-        int64_t last[2] = {-1, -1};
-        for (uint64_t value : taken) {
-            const uint64_t producer = value >> 32;
-            const uint64_t index = value & 0xFFFFFFFFu;
-            ASSERT_LT(producer, 2u);
-            ASSERT_LT(index, kPerProducer);
-            ++count[producer * kPerProducer + index];
-            ASSERT_GT(static_cast<int64_t>(index), last[producer]);
-            last[producer] = static_cast<int64_t>(index);
-        }
-    }
-    for (uint64_t i = 0; i < count.size(); ++i)
-        ASSERT_EQ(count[i], 1) << i;
+    ExpectEveryEntryOnceInProducerOrder(seen, 2, kPerProducer);
     uint64_t rest = 0;
     EXPECT_FALSE(queue.TryDequeue(&rest));
 }
@@ -296,21 +305,7 @@ TEST(IndexQueue, ThreadsDoingPairsKeepEveryEntryExactlyOnce)
     for (std::thread& thread : threads)
         thread.join();
 
-    std::vector<uint8_t> count(kThreads * kPairs, 0);
-    for (const std::vector<uint64_t>& taken : seen) {
-        std::vector<int64_t> last(kThreads, -1);
-        for (uint64_t value : taken) {
-            const uint64_t producer = value >> 32;
-            const uint64_t index = value & 0xFFFFFFFFu;
-            ASSERT_LT(producer, kThreads);
-            ASSERT_LT(index, kPairs);
-            ++count[producer * kPairs + index];
-            ASSERT_GT(static_cast<int64_t>(index), last[producer]);
-            last[producer] = static_cast<int64_t>(index);
-        }
-    }
-    for (uint64_t i = 0; i < count.size(); ++i)
-        ASSERT_EQ(count[i], 1) << i;
+    ExpectEveryEntryOnceInProducerOrder(seen, kThreads, kPairs);
     uint64_t rest = 0;
     EXPECT_FALSE(queue.TryDequeue(&rest));
 }
