@@ -34,15 +34,17 @@ constexpr double kQuarterTurnsPerRadianDouble = 1.0 / double{kHalfPi};
 
 // Sine and cosine polynomials of the remainder, which lies within an eighth
 // of a turn either side of zero. Their coefficients are fitted to that
-// interval (near-minimax), so that two terms after the first suffice: they
-// are accurate to about 1e-6 and 1e-7, far inside the 2e-5 callers may rely
-// on. Many calls overlap in the processor, so the number of instructions,
-// not the length of each chain, sets the pace.
-// r + s3 r^3 + s5 r^5
+// interval (near-minimax): with them three terms after the first give the
+// sine and two the cosine to within about 1e-7, as close as float holds
+// them (callers compare against the library's values that closely; the 2e-5
+// they may rely on would allow a term less). Many calls overlap in the
+// processor, so the number of instructions, not the length of each chain,
+// sets the pace.
+// r + s3 r^3 + s5 r^5 + s7 r^7
 float SinePolynomial(float r)
 {
     const float r2 = r * r;
-    return r + r * r2 * (-1.6662834e-1f + r2 * 8.1529909e-3f);
+    return r + r * r2 * (-1.66666507e-1f + r2 * (8.33197866e-3f + r2 * -1.94956357e-4f));
 }
 
 // 1 - r^2/2 + c4 r^4 + c6 r^6
