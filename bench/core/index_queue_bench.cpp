@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "bench_context.h"
 #include "qmgl/core/engine_context.h"
@@ -44,7 +45,10 @@ void BM_IndexQueuePairs(benchmark::State& state)
         // of its own or a later one, since each thread enqueues first.
         while (!g_queue.TryDequeue(&value)) {
         }
-        benchmark::DoNotOptimize(value);
+        if (value >= static_cast<uint64_t>(state.threads())) {
+            state.SkipWithError("a value no thread enqueued");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -52,6 +56,19 @@ BENCHMARK(BM_IndexQueuePairs)->Setup(SetUpQueue)->Teardown(TearDownQueue)->Threa
 
 std::mutex g_mutex;
 std::deque<uint64_t> g_deque;
+
+// The C library locks a mutex without atomic instructions while the process
+// has never started a second thread; the queue always uses them. Starting
+// one thread first measures the lock as every program that shares it pays
+// for it (the game always runs threads), whichever benchmark runs first.
+void StartASecondThreadOnce(const benchmark::State& /*state*/)
+{
+    static const bool started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
+}
 
 void BM_MutexDequePairs(benchmark::State& state)
 {
@@ -69,10 +86,13 @@ void BM_MutexDequePairs(benchmark::State& state)
                 taken = true;
             }
         }
-        benchmark::DoNotOptimize(value);
+        if (value >= static_cast<uint64_t>(state.threads())) {
+            state.SkipWithError("a value no thread enqueued");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MutexDequePairs)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK(BM_MutexDequePairs)->Setup(StartASecondThreadOnce)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
 }  // namespace

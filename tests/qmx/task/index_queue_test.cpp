@@ -18,6 +18,29 @@ struct Command {
     uint64_t pointer;
 };
 
+// Entries are (producer << 32 | sequence): every one of `perProducer`
+// entries of each producer was taken exactly once, and each taker saw one
+// producer's entries in the order they were put in.
+void ExpectEveryEntryOnceInProducerOrder(const std::vector<std::vector<uint64_t>>& seen,
+                                         uint64_t producers, uint64_t perProducer)
+{
+    std::vector<uint8_t> count(producers * perProducer, 0);
+    for (const std::vector<uint64_t>& taken : seen) {
+        std::vector<int64_t> last(producers, -1);
+        for (uint64_t value : taken) {
+            const uint64_t producer = value >> 32;
+            const uint64_t index = value & 0xFFFFFFFFu;
+            ASSERT_LT(producer, producers);
+            ASSERT_LT(index, perProducer);
+            ++count[producer * perProducer + index];
+            ASSERT_GT(static_cast<int64_t>(index), last[producer]);
+            last[producer] = static_cast<int64_t>(index);
+        }
+    }
+    for (uint64_t i = 0; i < count.size(); ++i)
+        ASSERT_EQ(count[i], 1) << i;
+}
+
 TEST(IndexQueue, InitializeChecksCapacityAndPayload)
 {
     struct Case {
@@ -195,21 +218,94 @@ TEST(IndexQueue, OneNodeReusedPastSixtyFiveThousandTimesKeepsEveryEntry)
     for (std::thread& thread : threads)
         thread.join();
 
-    std::vector<uint8_t> count(2 * kPerProducer, 0);
-    for (const std::vector<uint64_t>& taken : seen) {
-        int64_t last[2] = {-1, -1};
-        for (uint64_t value : taken) {
-            const uint64_t producer = value >> 32;
-            const uint64_t index = value & 0xFFFFFFFFu;
-            ASSERT_LT(producer, 2u);
-            ASSERT_LT(index, kPerProducer);
-            ++count[producer * kPerProducer + index];
-            ASSERT_GT(static_cast<int64_t>(index), last[producer]);
-            last[producer] = static_cast<int64_t>(index);
+    ExpectEveryEntryOnceInProducerOrder(seen, 2, kPerProducer);
+    uint64_t rest = 0;
+    EXPECT_FALSE(queue.TryDequeue(&rest));
+}
+
+// A thread that enqueues and dequeues may keep the node its dequeue freed
+// for its own next enqueue; a thread that only dequeues keeps none. Either
+// way no node is lost: the other threads lose at most that one spare.
+TEST(IndexQueue, SpareNodesStayWithTheirThreadAndNoneIsLost)
+{
+    constexpr uint32_t kCapacity = 16;
+    testsupport::RecordingAllocator allocator;
+    CIndexQueue queue;
+    ASSERT_TRUE(queue.Initialize(&allocator, kCapacity, sizeof(uint64_t)));
+    uint64_t value = 0;
+    for (value = 0; value < kCapacity - 1; ++value)
+        ASSERT_TRUE(queue.TryEnqueue(&value));
+    std::thread consumer([&] {
+        for (uint64_t expected = 0; expected < kCapacity - 1; ++expected) {
+            uint64_t out = 0;
+            ASSERT_TRUE(queue.TryDequeue(&out));
+            EXPECT_EQ(out, expected);
         }
+    });
+    consumer.join();
+    // The consumer pooled every node it freed: the queue fills up again.
+    for (value = 0; value < kCapacity - 1; ++value)
+        EXPECT_TRUE(queue.TryEnqueue(&value)) << value;
+    EXPECT_FALSE(queue.TryEnqueue(&value));
+
+    // Draining here may leave this thread a spare: another thread then finds
+    // one node fewer, and this thread's next enqueue uses the spare.
+    uint64_t out = 0;
+    for (uint64_t expected = 0; expected < kCapacity - 1; ++expected) {
+        ASSERT_TRUE(queue.TryDequeue(&out));
+        EXPECT_EQ(out, expected);
     }
-    for (uint64_t i = 0; i < count.size(); ++i)
-        ASSERT_EQ(count[i], 1) << i;
+    uint32_t producerEntries = 0;
+    std::thread producer([&] {
+        for (uint64_t next = 100; queue.TryEnqueue(&next); ++next)
+            ++producerEntries;
+    });
+    producer.join();
+    uint32_t ownEntries = 0;
+    for (uint64_t next = 200; queue.TryEnqueue(&next); ++next)
+        ++ownEntries;
+    EXPECT_GE(producerEntries, kCapacity - 2);
+    EXPECT_LE(ownEntries, 1u);
+    EXPECT_EQ(producerEntries + ownEntries, kCapacity - 1);
+    for (uint32_t i = 0; i < producerEntries; ++i) {
+        ASSERT_TRUE(queue.TryDequeue(&out));
+        EXPECT_EQ(out, 100 + i);
+    }
+    if (ownEntries == 1) {
+        ASSERT_TRUE(queue.TryDequeue(&out));
+        EXPECT_EQ(out, 200u);
+    }
+    EXPECT_FALSE(queue.TryDequeue(&out));
+}
+
+// Threads that each enqueue and then dequeue, over and over, recycle their
+// spares while they race on head and tail: every entry comes out once.
+TEST(IndexQueue, ThreadsDoingPairsKeepEveryEntryExactlyOnce)
+{
+    constexpr uint32_t kThreads = 4;
+    constexpr uint64_t kPairs = 20000;
+    testsupport::RecordingAllocator allocator;
+    CIndexQueue queue;
+    ASSERT_TRUE(queue.Initialize(&allocator, 128, sizeof(uint64_t)));
+    std::vector<std::vector<uint64_t>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            seen[t].reserve(kPairs);
+            for (uint64_t i = 0; i < kPairs; ++i) {
+                const uint64_t value = uint64_t{t} << 32 | i;
+                queue.Enqueue(&value);
+                // Each thread enqueues before it dequeues: an entry is there.
+                uint64_t out = 0;
+                queue.Dequeue(&out);
+                seen[t].push_back(out);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    ExpectEveryEntryOnceInProducerOrder(seen, kThreads, kPairs);
     uint64_t rest = 0;
     EXPECT_FALSE(queue.TryDequeue(&rest));
 }

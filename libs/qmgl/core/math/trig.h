@@ -1,4 +1,4 @@
-// Sine and cosine by short Taylor polynomials after folding the angle into
+// Sine and cosine by short polynomials after folding the angle into
 // a quarter turn: fast, bit-reproducible on every machine, accurate to about
 // 2e-5. Both are exact at 0 (sine 0, cosine 1), which callers test for.
 #pragma once

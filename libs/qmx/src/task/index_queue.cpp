@@ -5,6 +5,7 @@
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
+#include "thread_number.h"
 
 namespace qmx::task::detail {
 
@@ -23,6 +24,25 @@ constexpr uint64_t MakeLink(uint64_t tag, uint64_t index)
 // winner again at once. Never a wait: the loop retries after the pause.
 constexpr uint32_t kFirstBackOff = 4;
 constexpr uint32_t kMaximumBackOff = 256;
+
+// Spare words: at most this many per queue, and one for every this many
+// nodes, so that spares never hold more than an eighth of the nodes.
+constexpr uint32_t kMaximumSpares = 16;
+constexpr uint32_t kNodesPerSpare = 8;
+// A spare word of a thread that has not enqueued on the queue: its dequeues
+// pool what they free (a consumer-only thread would never use a spare).
+// The capacity (no node) marks an enqueuing thread without a spare.
+constexpr uint32_t kSpareUnused = 0xFFFFFFFFu;
+
+// Spares are used only while the queue is calm: a lost race marks it
+// contended, and a thread that then completes this many enqueues without
+// losing one marks it calm again. Under contention the round trip through
+// the shared pool spaces the threads out; when threads keep spares they meet
+// on the head and tail at once and lose far more races there (measured: two
+// to three times slower pairs on 4 and 8 threads) than the pool costs.
+constexpr uint32_t kCalmEnqueues = 4096;
+// Enqueues of this thread since it last lost a race, on any queue.
+thread_local uint32_t t_indexQueueCalmEnqueues = 0;
 
 class CBackOff {
 public:
@@ -73,10 +93,21 @@ bool CIndexQueue::Initialize(qmgl::IMemoryAllocator* allocator, uint32_t capacit
         return false;
     const uint32_t words = (payloadSize + 7) / 8;
     const uint32_t stride = (static_cast<uint32_t>(sizeof(Node)) + words * 8 + kLineSize - 1) / kLineSize * kLineSize;
-    void* memory = allocator->AllocateAligned(uint64_t{capacity} * stride, kLineSize, &qmgl::kDefaultTag);
+    uint32_t spares = capacity / kNodesPerSpare;
+    if (spares > kMaximumSpares)
+        spares = kMaximumSpares;
+    if (spares > kThreadNumberCount)
+        spares = kThreadNumberCount;
+    const uint64_t nodeBytes = uint64_t{capacity} * stride;
+    void* memory = allocator->AllocateAligned(nodeBytes + uint64_t{spares} * kLineSize, kLineSize,
+                                              &qmgl::kDefaultTag);
     if (memory == nullptr)
         return false;
     m_nodes = static_cast<uint8_t*>(memory);
+    m_spares = m_nodes + nodeBytes;
+    m_spareCount = spares;
+    for (uint32_t i = 0; i < spares; ++i)
+        new (m_spares + uint64_t{i} * kLineSize) std::atomic<uint32_t>(kSpareUnused);
     m_capacity = capacity;
     m_payloadSize = payloadSize;
     m_payloadWords = words;
@@ -106,6 +137,8 @@ void CIndexQueue::Shutdown()
         NodeAt(i).~Node();  // the payload words are trivially destroyed
     m_allocator->Free(m_nodes);
     m_nodes = nullptr;
+    m_spares = nullptr;
+    m_spareCount = 0;
     m_allocator = nullptr;
     m_capacity = 0;
     m_payloadSize = 0;
@@ -126,6 +159,7 @@ uint32_t CIndexQueue::PopFree()
         if (m_freeHead.compare_exchange_weak(head, MakeLink(TagOf(head) + 1, next),
                                              std::memory_order_acquire))
             return static_cast<uint32_t>(IndexOf(head));
+        NoteLostRace();
         backOff.Pause();
     }
 }
@@ -139,8 +173,58 @@ void CIndexQueue::PushFree(uint32_t index)
         node.freeNext.store(head, std::memory_order_relaxed);
         if (m_freeHead.compare_exchange_weak(head, MakeLink(TagOf(head), index)))
             break;
+        NoteLostRace();
         backOff.Pause();
     }
+}
+
+std::atomic<uint32_t>* CIndexQueue::SpareSlot() const
+{
+    const uint32_t number = CurrentThreadNumber();
+    if (number >= m_spareCount)
+        return nullptr;
+    return reinterpret_cast<std::atomic<uint32_t>*>(m_spares + uint64_t{number} * kLineSize);
+}
+
+void CIndexQueue::NoteLostRace()
+{
+    t_indexQueueCalmEnqueues = 0;
+    if (m_contended.load(std::memory_order_relaxed) == 0)
+        m_contended.store(1, std::memory_order_relaxed);
+}
+
+uint32_t CIndexQueue::TakeNode()
+{
+    if (t_indexQueueCalmEnqueues < kCalmEnqueues) {
+        ++t_indexQueueCalmEnqueues;
+    } else if (m_contended.load(std::memory_order_relaxed) != 0) {
+        m_contended.store(0, std::memory_order_relaxed);
+    }
+    std::atomic<uint32_t>* slot = SpareSlot();
+    if (slot != nullptr) {
+        const uint32_t spare = slot->load(std::memory_order_relaxed);
+        if (spare != m_capacity)
+            slot->store(m_capacity, std::memory_order_relaxed);
+        if (spare < m_capacity)
+            return spare;
+    }
+    return PopFree();
+}
+
+void CIndexQueue::ReleaseNode(uint32_t index)
+{
+    // The node is kept only while the pool still has nodes for the other
+    // threads and nobody sleeps for one (a sleeper needs it in the pool), and
+    // only while the queue is calm.
+    std::atomic<uint32_t>* slot =
+        m_contended.load(std::memory_order_relaxed) != 0 ? nullptr : SpareSlot();
+    if (slot != nullptr && slot->load(std::memory_order_relaxed) == m_capacity &&
+        IndexOf(m_freeHead.load(std::memory_order_relaxed)) != m_capacity && m_sleepers.load() == 0) {
+        slot->store(index, std::memory_order_relaxed);
+        return;
+    }
+    PushFree(index);
+    WakeSleepers();
 }
 
 void CIndexQueue::WakeSleepers()
@@ -159,17 +243,27 @@ void CIndexQueue::WakeSleepers()
 void CIndexQueue::Link(uint32_t index, const void* payload)
 {
     Node& node = NodeAt(index);
-    uint64_t words[kMaximumPayloadSize / 8];
-    std::memcpy(words, payload, m_payloadSize);
-    std::memset(reinterpret_cast<uint8_t*>(words) + m_payloadSize, 0, m_payloadWords * 8 - m_payloadSize);
+    // Whole words by fixed-size copies (no library call for the common
+    // payloads of 8 and 16 bytes), then a last partial word padded with zeros.
+    const uint8_t* in = static_cast<const uint8_t*>(payload);
     std::atomic<uint64_t>* out = node.Payload();
-    for (uint32_t w = 0; w < m_payloadWords; ++w)
-        out[w].store(words[w], std::memory_order_relaxed);
+    const uint32_t whole = m_payloadSize / 8;
+    for (uint32_t w = 0; w < whole; ++w) {
+        uint64_t word = 0;
+        std::memcpy(&word, in + w * 8, 8);
+        out[w].store(word, std::memory_order_relaxed);
+    }
+    if (whole < m_payloadWords) {
+        uint64_t word = 0;
+        std::memcpy(&word, in + whole * 8, m_payloadSize - whole * 8);
+        out[whole].store(word, std::memory_order_relaxed);
+    }
     const uint64_t old = node.next.load(std::memory_order_relaxed);
     node.next.store(MakeLink(TagOf(old) + 1, m_capacity), std::memory_order_relaxed);
 
     uint64_t tail = 0;
     CBackOff backOff;
+    bool lost = false;
     for (;;) {
         tail = m_tail.load();
         Node& last = NodeAt(static_cast<uint32_t>(IndexOf(tail)));
@@ -180,6 +274,7 @@ void CIndexQueue::Link(uint32_t index, const void* payload)
             // The link's compare-and-swap publishes the payload written above.
             if (last.next.compare_exchange_strong(next, MakeLink(TagOf(next) + 1, index)))
                 break;
+            lost = true;
             backOff.Pause();
         } else {
             // The tail lags behind a finished link: move it along and retry.
@@ -190,11 +285,13 @@ void CIndexQueue::Link(uint32_t index, const void* payload)
     // A failure means another thread has already moved the tail past us.
     m_tail.compare_exchange_strong(tail, MakeLink(TagOf(tail) + 1, index), std::memory_order_acq_rel);
     WakeSleepers();
+    if (lost)
+        NoteLostRace();
 }
 
 void CIndexQueue::Enqueue(const void* payload)
 {
-    uint32_t index = PopFree();
+    uint32_t index = TakeNode();
     while (index == m_capacity) {
         const uint32_t seen = m_progress.load();
         m_sleepers.fetch_add(1);
@@ -213,7 +310,7 @@ bool CIndexQueue::TryEnqueue(const void* payload)
 {
     if (m_nodes == nullptr)
         return false;
-    const uint32_t index = PopFree();
+    const uint32_t index = TakeNode();
     if (index == m_capacity)
         return false;
     Link(index, payload);
@@ -247,10 +344,14 @@ bool CIndexQueue::TryDequeueOnce(void* payload, bool* empty)
     if (!m_head.compare_exchange_strong(head, MakeLink(TagOf(head) + 1, IndexOf(next)),
                                         std::memory_order_acq_rel))
         return false;
-    std::memcpy(payload, words, m_payloadSize);
-    // The old dummy goes back to the pool; the dequeued node is the new dummy.
-    PushFree(static_cast<uint32_t>(IndexOf(head)));
-    WakeSleepers();
+    uint8_t* copy = static_cast<uint8_t*>(payload);
+    const uint32_t whole = m_payloadSize / 8;
+    for (uint32_t w = 0; w < whole; ++w)
+        std::memcpy(copy + w * 8, &words[w], 8);
+    if (whole < m_payloadWords)
+        std::memcpy(copy + whole * 8, &words[whole], m_payloadSize - whole * 8);
+    // The old dummy is free; the dequeued node is the new dummy.
+    ReleaseNode(static_cast<uint32_t>(IndexOf(head)));
     return true;
 }
 
@@ -263,6 +364,7 @@ bool CIndexQueue::TryDequeue(void* payload)
     while (!TryDequeueOnce(payload, &empty)) {
         if (empty)
             return false;
+        NoteLostRace();
         backOff.Pause();
     }
     return true;
@@ -274,6 +376,7 @@ void CIndexQueue::Dequeue(void* payload)
     CBackOff backOff;
     while (!TryDequeueOnce(payload, &empty)) {
         if (!empty) {
+            NoteLostRace();
             backOff.Pause();
             continue;
         }

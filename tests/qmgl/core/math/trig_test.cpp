@@ -38,6 +38,44 @@ TEST(Trig, PolynomialErrorBelowTwoHundredThousandthOverHundredRadians)
     EXPECT_LT(worstCosine, 2e-5f);
 }
 
+// Far from zero the angle is reduced by whole float quarter turns (the turn
+// the callers' own angles are built from) and then evaluated exactly: the
+// reference does the same in double precision, on both sides of the switch
+// from the single-precision split to the double one.
+TEST(Trig, WideAnglesStayWithinTwoHundredThousandthsOfTheReducedReference)
+{
+    struct Range {
+        const char* name;
+        float from;
+        float step;
+        int count;
+    };
+    const Range ranges[] = {
+        {"one thousand radians either side", -1000.0f, 0.0137f, 146000},
+        {"around the switch to double precision", 4090.0f, 0.0009765625f, 12288},
+        {"negative side of the switch", -4102.0f, 0.0009765625f, 12288},
+        {"far out", 1.0e6f, 0.0625f, 20000},
+    };
+    for (const Range& range : ranges) {
+        float worst = 0.0f;
+        for (int i = 0; i < range.count; ++i) {
+            const float angle = range.from + static_cast<float>(i) * range.step;
+            const double turns = std::nearbyint(double{angle} / double{Math::kHalfPi});
+            const double r = double{angle} - turns * double{Math::kHalfPi};
+            const int quadrant = static_cast<int>(std::fmod(turns, 4.0) + 4.0) % 4;
+            const double sines[4] = {std::sin(r), std::cos(r), -std::sin(r), -std::cos(r)};
+            const double expectedSine = sines[quadrant];
+            const double expectedCosine = sines[(quadrant + 1) % 4];
+            float s = 0.0f;
+            float c = 0.0f;
+            Math::SinCos(angle, &s, &c);
+            worst = std::max(worst, static_cast<float>(std::fabs(s - expectedSine)));
+            worst = std::max(worst, static_cast<float>(std::fabs(c - expectedCosine)));
+        }
+        EXPECT_LT(worst, 2e-5f) << range.name;
+    }
+}
+
 TEST(Trig, SineIsOddCosineIsEvenAndBothRepeatEveryTurn)
 {
     for (float x : {0.1f, 0.6683185f, 1.0f, 2.5f, 3.1415927f, 4.0f, 7.5f, 40.0f}) {

@@ -12,6 +12,14 @@
 // working on neighbouring nodes do not contend for one line. A queue of
 // capacity n holds at most n - 1 entries.
 //
+// A thread that both enqueues and dequeues keeps the node its dequeue freed
+// as a spare for its next enqueue, in a word of its own: a pair on one
+// thread then does not touch the shared pool. A spare counts as in use for
+// the other threads; there is at most one per thread and at most capacity /
+// 8 in all, and a freed node goes to the shared pool instead while the pool
+// is empty or an enqueue sleeps, and while threads lose races on the queue.
+// Threads that only dequeue keep no spare.
+//
 // Any number of threads may Enqueue, TryEnqueue, Dequeue and TryDequeue at
 // once after Initialize; Initialize and Shutdown run while no other thread
 // uses the queue. The blocking calls sleep (they do not spin) until another
@@ -71,6 +79,14 @@ private:
     // Pool operations: a free node's index or the capacity (no node).
     uint32_t PopFree();
     void PushFree(uint32_t index);
+    // The calling thread's spare word, or null when it has none here.
+    std::atomic<uint32_t>* SpareSlot() const;
+    // The caller's spare node, else one from the pool, else the capacity.
+    uint32_t TakeNode();
+    // A node the caller's dequeue freed: kept as its spare or pooled.
+    void ReleaseNode(uint32_t index);
+    // A compare-and-swap of the caller lost to another thread's.
+    void NoteLostRace();
     void Link(uint32_t index, const void* payload);
     bool TryDequeueOnce(void* payload, bool* empty);
     // Wakes the sleepers of Enqueue and Dequeue after a node was freed or an
@@ -98,12 +114,21 @@ private:
     alignas(kLineSize) std::atomic<uint32_t> m_sleepers{0};
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_wakeWanted{0};
+    // Set while threads lose races on the queue: freed nodes then go to the
+    // pool, not to spares. A hint only (relaxed): either value is safe.
+    std::atomic<uint32_t> m_contended{0};
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     uint8_t* m_nodes = nullptr;
     uint32_t m_capacity = 0;
     uint32_t m_payloadSize = 0;
     uint32_t m_payloadWords = 0;
     uint32_t m_stride = 0;  // bytes from one node to the next: whole lines
+    // One line per spare word after the nodes, for thread numbers below
+    // the count. A word is only ever read and written by the thread whose
+    // number it belongs to (numbers pass between threads with acquire and
+    // release), so plain relaxed accesses suffice.
+    uint8_t* m_spares = nullptr;
+    uint32_t m_spareCount = 0;
 };
 
 }  // namespace qmx::task::detail
