@@ -42,6 +42,19 @@ private:
     CCriticalSectionObject* m_lock;
 };
 
+// Whether a finished job can have brought what a waiter of the recording
+// thread waits for. Waking it after every job would cost a wake and a sleep
+// on both threads per segment while it waits. The waits are for: a command
+// list (a fenced job; a wrap always ends one), a passed list marker (the
+// waiter records nothing meanwhile, so the ring empties behind it), and room
+// in a full ring (the waiter gets a run of free slots at once rather than
+// one slot per wake).
+bool IsWorthAnnouncing(const S_DL_JOB& job, uint32_t jobsWaiting, uint32_t ringEntries)
+{
+    const uint32_t roomRun = ringEntries / 16 > 1 ? ringEntries / 16 : 1;
+    return job.fenceSlot != nullptr || jobsWaiting == 0 || jobsWaiting + roomRun == ringEntries;
+}
+
 }  // namespace
 
 bool CGraphicsDevice::CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t framesInFlight)
@@ -147,7 +160,8 @@ uint32_t CGraphicsDevice::DispatcherThreadProc(CThreadObject*, void* argument)
         if (!device->TakeDisplayListJob(&job))
             break;
         device->RunDisplayListJob(job);
-        dispatcher.progress.Advance();
+        if (IsWorthAnnouncing(job, device->GetJobsWaiting(), device->GetJobRingEntries()))
+            dispatcher.progress.Advance();
     }
     dispatcher.running.store(false, std::memory_order_release);
     dispatcher.progress.Advance();
