@@ -112,6 +112,9 @@ public:
     // --- dispatcher side -------------------------------------------------------------
     // The oldest queued job, if any; the ring slot is free again afterwards.
     bool TakeDisplayListJob(S_DL_JOB* job);
+    // The oldest queued jobs, up to `capacity`, in queue order, in one step:
+    // their slots are free again afterwards. The number taken.
+    uint32_t TakeDisplayListJobs(S_DL_JOB* jobs, uint32_t capacity);
     // Jobs queued and not taken yet, and the ring's size (dispatcher side).
     uint32_t GetJobsWaiting() const
     {
