@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <thread>
 
 #include "device_bench_rig.h"
 #include "qmgl/core/engine_context.h"
@@ -59,6 +60,12 @@ BENCHMARK(BM_FrameThroughDispatcher)->Unit(benchmark::kMicrosecond)->UseRealTime
 
 void BM_FrameDirectOnImmediateContext(benchmark::State& state)
 {
+    // A game's process has threads, and so has this one once the dispatcher
+    // benchmark ran: from the first thread on, the C library's locks (the
+    // stand-in's immediate context takes one per call) use their atomic path,
+    // which more than doubles this frame. Run alone the reference would
+    // otherwise be measured in a process that never had a second thread.
+    std::thread([] {}).join();
     devicebench::BenchDevice rig;
     CGraphicsContext& context = *rig.device;
     for (auto _ : state) {

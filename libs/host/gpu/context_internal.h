@@ -24,13 +24,14 @@ void Context::Run(const CallRecord& record, Effect effect, Fn&& fn)
         fn(*this);
         return;
     }
-    RecordedCommand command;
-    command.record = record;
-    command.setsState = effect != Effect::Work;
     if (effect == Effect::Binding)
         m_pendingHazardChecks = true;
+    // Built where it stays: a command assembled on the stack and moved in
+    // is read back right after its narrow stores, which stalls every call.
+    RecordedCommand& command = m_recording.emplace_back();
+    command.record = record;
+    command.setsState = effect != Effect::Work;
     command.run = std::forward<Fn>(fn);
-    m_recording.push_back(std::move(command));
 }
 
 }  // namespace host::gpu

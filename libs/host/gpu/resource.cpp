@@ -163,6 +163,14 @@ void Resource::CopyInitialData(const SubresourceData* initialData)
             continue;
         }
         const uint64_t rowBytes = RowBytes(m_shape.format, layout.width);
+        // Rows that lie without padding on both sides go over in one copy:
+        // a texture's mip chain is then a few long copies, not one per row.
+        const uint64_t sliceBytes = uint64_t{layout.rowCount} * rowBytes;
+        if (layout.rowPitch == rowBytes && source.rowPitch == rowBytes &&
+            (layout.depth <= 1 || (layout.depthPitch == sliceBytes && source.slicePitch == sliceBytes))) {
+            std::memcpy(to, from, sliceBytes * layout.depth);
+            continue;
+        }
         for (uint32_t z = 0; z < layout.depth; ++z)
             for (uint32_t row = 0; row < layout.rowCount; ++row)
                 std::memcpy(to + uint64_t{z} * layout.depthPitch + uint64_t{row} * layout.rowPitch,

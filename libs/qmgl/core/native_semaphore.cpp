@@ -22,6 +22,17 @@ bool NativeSemaphore::TryTake()
     return false;
 }
 
+int32_t NativeSemaphore::TakeUpTo(int32_t count)
+{
+    int32_t current = m_count.load();
+    while (count > 0 && current > 0) {
+        const int32_t take = count < current ? count : current;
+        if (m_count.compare_exchange_weak(current, current - take))
+            return take;
+    }
+    return 0;
+}
+
 bool NativeSemaphore::Release(int32_t count)
 {
     if (!IsValid() || count <= 0)

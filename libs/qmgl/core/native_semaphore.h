@@ -27,6 +27,9 @@ public:
 
     // Takes one unit, waiting up to `milliseconds` (kInfiniteWait: no limit).
     WaitResult Wait(uint32_t milliseconds);
+    // Takes up to `count` of the units there are now, without waiting, in one
+    // step; the number taken (0 when count <= 0 or there is none).
+    int32_t TakeUpTo(int32_t count);
 
 private:
     bool TryTake();

@@ -1,7 +1,8 @@
 // What the render thread's waits on the dispatcher sleep on: the dispatcher
-// announces every step it finishes (a job replayed, its own stop), and a
-// waiter sleeps until its condition holds, the dispatcher stops, or a time
-// limit passes, without taking the core the dispatcher needs.
+// announces the steps it finishes that a waiter can be waiting for (a job
+// replayed, its own stop), and a waiter sleeps until its condition holds, the
+// dispatcher stops, or a time limit passes, without taking the core the
+// dispatcher needs.
 //
 // Thread rules: Advance from the dispatcher thread; WaitUntil from any other
 // thread. Announcing costs one load while nobody waits.

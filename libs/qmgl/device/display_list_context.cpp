@@ -352,12 +352,21 @@ uint32_t CDisplayListContext::PlaceListMarker()
 
 bool CDisplayListContext::TakeDisplayListJob(S_DL_JOB* job)
 {
+    return TakeDisplayListJobs(job, 1) == 1;
+}
+
+uint32_t CDisplayListContext::TakeDisplayListJobs(S_DL_JOB* jobs, uint32_t capacity)
+{
+    if (jobs == nullptr || m_ring == nullptr)
+        return 0;
     const uint32_t taken = m_jobsTaken.load(std::memory_order_relaxed);
-    if (job == nullptr || m_ring == nullptr || m_jobsQueued.load(std::memory_order_acquire) == taken)
-        return false;
-    *job = m_ring[taken % m_ringEntries];
-    m_jobsTaken.store(taken + 1, std::memory_order_release);
-    return true;
+    const uint32_t queued = m_jobsQueued.load(std::memory_order_acquire);
+    const uint32_t count = queued - taken < capacity ? queued - taken : capacity;
+    for (uint32_t n = 0; n < count; ++n)
+        jobs[n] = m_ring[(taken + n) % m_ringEntries];
+    if (count > 0)
+        m_jobsTaken.store(taken + count, std::memory_order_release);
+    return count;
 }
 
 }  // namespace qmgl

@@ -117,6 +117,15 @@ public:
     // --- dispatcher side -------------------------------------------------------------
     // The oldest queued job, if any; the ring slot is free again afterwards.
     bool TakeDisplayListJob(S_DL_JOB* job);
+    // The oldest queued jobs, up to `capacity`, in queue order, in one step:
+    // their slots are free again afterwards. The number taken.
+    uint32_t TakeDisplayListJobs(S_DL_JOB* jobs, uint32_t capacity);
+    // Jobs queued and not taken yet, and the ring's size (dispatcher side).
+    uint32_t GetJobsWaiting() const
+    {
+        return m_jobsQueued.load(std::memory_order_acquire) - m_jobsTaken.load(std::memory_order_relaxed);
+    }
+    uint32_t GetJobRingEntries() const { return m_ringEntries; }
     // Released once for every queued job (the dispatcher waits on it); null: nobody waits.
     void SetJobSignal(NativeSemaphore* signal) { m_jobSignal = signal; }
     // The consumer's running flag: a submission that waits for room in the

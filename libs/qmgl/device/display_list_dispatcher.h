@@ -62,7 +62,8 @@ enum class FenceState : uint8_t { Done, Pending, Failed };
 // Everything the device keeps for its dispatcher, in one device allocation.
 struct S_DL_DISPATCHER {
     NativeSemaphore semaphore{0, kDispatcherSemaphoreMaximum};
-    // Announced by the thread after every job and when it stops.
+    // Announced by the thread after the jobs a waiter can be waiting for
+    // (IsWorthAnnouncing) and when it stops.
     CDispatcherProgress progress;
     CThreadObject* thread = nullptr;               // one reference
     // Set by the thread while it runs its loop; read by waits of the render thread.

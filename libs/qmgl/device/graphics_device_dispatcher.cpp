@@ -42,6 +42,23 @@ private:
     CCriticalSectionObject* m_lock;
 };
 
+// Jobs the dispatcher takes from the ring at most at once.
+constexpr uint32_t kJobBatch = 16;
+
+// Whether a finished job can have brought what a waiter of the recording
+// thread waits for. Waking it after every job would cost a wake and a sleep
+// on both threads per segment while it waits. The waits are for: a command
+// list (a fenced job; a wrap always ends one), a passed list marker (the
+// waiter records nothing meanwhile, so the ring empties behind it), and room
+// in a full ring (the waiter gets a run of free slots at once rather than
+// one slot per wake).
+// `jobsWaiting`: jobs queued and not yet replayed.
+bool IsWorthAnnouncing(const S_DL_JOB& job, uint32_t jobsWaiting, uint32_t ringEntries)
+{
+    const uint32_t roomRun = ringEntries / 16 > 1 ? ringEntries / 16 : 1;
+    return job.fenceSlot != nullptr || jobsWaiting == 0 || jobsWaiting + roomRun == ringEntries;
+}
+
 }  // namespace
 
 bool CGraphicsDevice::CreateDisplayLists(const S_CONTEXT_DESC& desc, uint32_t framesInFlight)
@@ -140,14 +157,25 @@ uint32_t CGraphicsDevice::DispatcherThreadProc(CThreadObject*, void* argument)
 {
     auto* device = static_cast<CGraphicsDevice*>(argument);
     S_DL_DISPATCHER& dispatcher = *device->m_dispatcher;
+    S_DL_JOB jobs[kJobBatch];
     for (;;) {
         dispatcher.semaphore.Wait(kInfiniteWait);
-        S_DL_JOB job;
+        // Every unit stands for one queued job, released after the job was
+        // queued: the units there are now are taken at once with as many
+        // jobs, so that a dispatcher behind the recording thread touches the
+        // semaphore and the ring once per batch rather than once per job.
+        const int32_t more = dispatcher.semaphore.TakeUpTo(static_cast<int32_t>(kJobBatch) - 1);
+        const uint32_t units = 1 + static_cast<uint32_t>(more);
+        const uint32_t count = device->TakeDisplayListJobs(jobs, units);
+        for (uint32_t n = 0; n < count; ++n) {
+            device->RunDisplayListJob(jobs[n]);
+            const uint32_t waiting = device->GetJobsWaiting() + (count - n - 1);
+            if (IsWorthAnnouncing(jobs[n], waiting, device->GetJobRingEntries()))
+                dispatcher.progress.Advance();
+        }
         // A release without a queued job ends the thread.
-        if (!device->TakeDisplayListJob(&job))
+        if (count < units)
             break;
-        device->RunDisplayListJob(job);
-        dispatcher.progress.Advance();
     }
     dispatcher.running.store(false, std::memory_order_release);
     dispatcher.progress.Advance();

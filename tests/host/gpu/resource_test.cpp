@@ -227,6 +227,61 @@ TEST(ResourceTest, InitialDataRoundTripsThroughEverySubresource)
     }
 }
 
+TEST(ResourceTest, InitialDataWithWiderSourcePitchesLeavesTheirPaddingBehind)
+{
+    // Rows of 32 bytes lie packed in the resource; the source pads its rows
+    // (2D) or its rows and slices (volume), which must not be copied along.
+    TestDevice t;
+    struct Case {
+        const char* name;
+        uint32_t depth, sourceRowPitch, sourceSlicePitch;
+    } cases[] = {
+        {"2D, padded rows", 1, 48, 0},
+        {"volume, padded rows", 3, 40, 160},
+        {"volume, padded slices only", 3, 32, 160},
+    };
+    constexpr uint32_t kRows = 4;
+    constexpr uint32_t kRowBytes = 8 * 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t slicePitch = c.depth > 1 ? c.sourceSlicePitch : c.sourceRowPitch * kRows;
+        const std::vector<uint8_t> source = Pattern(size_t{slicePitch} * c.depth, c.depth);
+        std::vector<uint8_t> packed;
+        for (uint32_t z = 0; z < c.depth; ++z)
+            for (uint32_t row = 0; row < kRows; ++row) {
+                const auto at = source.begin() + z * slicePitch + row * c.sourceRowPitch;
+                packed.insert(packed.end(), at, at + kRowBytes);
+            }
+        const SubresourceData initial{source.data(), c.sourceRowPitch, slicePitch};
+        Ref<Resource> resource;
+        if (c.depth > 1) {
+            Texture3DDesc desc;
+            desc.width = 8;
+            desc.height = kRows;
+            desc.depth = c.depth;
+            desc.mipLevels = 1;
+            desc.format = Format::B8G8R8A8Unorm;
+            desc.usage = Usage::Immutable;
+            desc.bindFlags = kBindShaderResource;
+            Texture3D* made = nullptr;
+            ASSERT_EQ(t.device->CreateTexture3D(desc, &initial, &made), kOk);
+            resource = Ref<Resource>::Adopt(made);
+        } else {
+            Texture2DDesc desc;
+            desc.width = 8;
+            desc.height = kRows;
+            desc.mipLevels = 1;
+            desc.format = Format::B8G8R8A8Unorm;
+            desc.bindFlags = kBindShaderResource;
+            Texture2D* made = nullptr;
+            ASSERT_EQ(t.device->CreateTexture2D(desc, &initial, &made), kOk);
+            resource = Ref<Resource>::Adopt(made);
+        }
+        ASSERT_EQ(resource->GetLayout(0)->rowPitch, kRowBytes);
+        EXPECT_EQ(ReadBack(*t.device, *t.context, *resource, 0), packed);
+    }
+}
+
 TEST(ResourceTest, OneDimensionalArraysRoundTripThroughAStagingCopy)
 {
     TestDevice t;

@@ -73,6 +73,43 @@ TEST(DisplayListSubmit, EmptySegmentsAndEmptyCommandListsQueueNothing)
     EXPECT_EQ(list.GetCommandListCount(), 1u);
 }
 
+TEST(DisplayListSubmit, JobsAreTakenInQueueOrderAcrossTheRingEnd)
+{
+    ListRig rig(SmallListDesc(4096, 256));
+    CGraphicsDevice& list = rig.List();
+    uint32_t next = 0;
+    auto queue = [&](uint32_t count) {
+        for (uint32_t n = 0; n < count; ++n) {
+            RecordState(list, next++);
+            list.SubmitDisplayList(false);
+        }
+    };
+    // Each job holds one state command whose value is its queue number.
+    uint32_t expected = 0;
+    auto take = [&](uint32_t capacity, uint32_t count) {
+        S_DL_JOB jobs[16] = {};
+        ASSERT_EQ(list.TakeDisplayListJobs(jobs, capacity), count) << "capacity " << capacity;
+        for (uint32_t n = 0; n < count; ++n, ++expected) {
+            ASSERT_EQ(jobs[n].end - jobs[n].begin, 2);
+            EXPECT_EQ(jobs[n].begin[1], expected);
+        }
+    };
+    queue(6);
+    take(4, 4);
+    take(8, 2);
+    take(8, 0);
+    // Ring of 8: these five use slots 6, 7, 0, 1 and 2.
+    queue(5);
+    take(16, 5);
+    queue(1);
+    S_DL_JOB single{};
+    ASSERT_TRUE(list.TakeDisplayListJob(&single));
+    EXPECT_EQ(single.begin[1], 11u);
+    EXPECT_FALSE(list.TakeDisplayListJob(&single));
+    EXPECT_EQ(list.TakeDisplayListJobs(nullptr, 4), 0u);
+    EXPECT_EQ(list.GetJobsWaiting(), 0u);
+}
+
 TEST(DisplayListSubmit, DrawCountdownHandsOverTheSegment)
 {
     ListRig rig(SmallListDesc(4096, 256));

@@ -62,8 +62,9 @@ struct ListRig {
     }
 };
 
-// Replays jobs on its own thread until stopped, announcing each one as the
-// device's dispatcher does, so that waits on it wake.
+// Replays jobs on its own thread until stopped, announcing each one (the
+// device's dispatcher announces only the jobs a wait can be waiting for), so
+// that waits on it wake.
 class Dispatcher {
 public:
     explicit Dispatcher(qmgl::CDisplayListContext& list) : m_list(list)
