@@ -23,30 +23,6 @@ Ref<T> Made(Result result, T* const& made)
     return Ref<T>::Adopt(made);
 }
 
-Ref<Buffer> MakeBuffer(Device& device, uint32_t size, uint32_t bind, Usage usage = Usage::Default,
-                       uint32_t cpu = 0, uint32_t misc = 0)
-{
-    BufferDesc desc;
-    desc.byteWidth = size;
-    desc.usage = usage;
-    desc.bindFlags = bind;
-    desc.cpuAccessFlags = cpu;
-    desc.miscFlags = misc;
-    Buffer* buffer = nullptr;
-    return Made(device.CreateBuffer(desc, nullptr, &buffer), buffer);
-}
-
-Ref<Texture2D> MakeTexture(Device& device, Format format, uint32_t bind)
-{
-    Texture2DDesc desc;
-    desc.width = 4;
-    desc.height = 4;
-    desc.format = format;
-    desc.bindFlags = bind;
-    Texture2D* texture = nullptr;
-    return Made(device.CreateTexture2D(desc, nullptr, &texture), texture);
-}
-
 Ref<Shader> MakeVertexShader(Device& device)
 {
     const std::vector<uint8_t> vs = VertexShaderBytes();
@@ -65,7 +41,7 @@ void RecordStateObjects(Device& device, Context& on)
     InputLayout* layout = nullptr;
     Ref<InputLayout> inputLayout = Made(device.CreateInputLayout(elements, 2, vs.data(), vs.size(), &layout), layout);
     Ref<Shader> shader = MakeVertexShader(device);
-    Ref<Buffer> indices = MakeBuffer(device, 12, kBindIndexBuffer);
+    Ref<Buffer> indices = MakeBuffer(device, 12, Usage::Default, kBindIndexBuffer);
     RasterizerState* rasterizer = nullptr;
     Ref<RasterizerState> rasterizerState = Made(device.CreateRasterizerState(RasterizerDesc(), &rasterizer), rasterizer);
     BlendState* blend = nullptr;
@@ -102,10 +78,10 @@ void RecordManyStateObjects(Device& device, Context& on)
 
 void RecordSlotBindings(Device& device, Context& on)
 {
-    Ref<Buffer> vertices = MakeBuffer(device, 64, kBindVertexBuffer);
-    Ref<Buffer> constants = MakeBuffer(device, 64, kBindConstantBuffer);
-    Ref<Buffer> streamOut = MakeBuffer(device, 64, kBindStreamOutput);
-    Ref<Texture2D> texture = MakeTexture(device, Format::R8G8B8A8Unorm, kBindShaderResource);
+    Ref<Buffer> vertices = MakeBuffer(device, 64, Usage::Default, kBindVertexBuffer);
+    Ref<Buffer> constants = MakeBuffer(device, 64, Usage::Default, kBindConstantBuffer);
+    Ref<Buffer> streamOut = MakeBuffer(device, 64, Usage::Default, kBindStreamOutput);
+    Ref<Texture2D> texture = MakeTexture(device, 4, 4, Format::R8G8B8A8Unorm, Usage::Default, kBindShaderResource);
     ShaderResourceView* view = nullptr;
     Ref<ShaderResourceView> resourceView = Made(device.CreateShaderResourceView(texture.Get(), nullptr, &view), view);
     SamplerState* sampler = nullptr;
@@ -129,9 +105,9 @@ void RecordSlotBindings(Device& device, Context& on)
 
 void RecordOutputBindings(Device& device, Context& on)
 {
-    Ref<Texture2D> color = MakeTexture(device, Format::R8G8B8A8Unorm, kBindRenderTarget);
-    Ref<Texture2D> depth = MakeTexture(device, Format::D24UnormS8Uint, kBindDepthStencil);
-    Ref<Texture2D> storage = MakeTexture(device, Format::R32Uint, kBindUnorderedAccess);
+    Ref<Texture2D> color = MakeTexture(device, 4, 4, Format::R8G8B8A8Unorm, Usage::Default, kBindRenderTarget);
+    Ref<Texture2D> depth = MakeTexture(device, 4, 4, Format::D24UnormS8Uint, Usage::Default, kBindDepthStencil);
+    Ref<Texture2D> storage = MakeTexture(device, 4, 4, Format::R32Uint, Usage::Default, kBindUnorderedAccess);
     RenderTargetView* target = nullptr;
     Ref<RenderTargetView> targetView = Made(device.CreateRenderTargetView(color.Get(), nullptr, &target), target);
     DepthStencilView* depthView = nullptr;
@@ -156,10 +132,10 @@ void RecordWork(Device& device, Context& on)
     desc.type = QueryType::Occlusion;
     Query* made = nullptr;
     Ref<Query> query = Made(device.CreateQuery(desc, &made), made);
-    Ref<Buffer> source = MakeBuffer(device, 32, kBindVertexBuffer);
-    Ref<Buffer> destination = MakeBuffer(device, 32, kBindVertexBuffer);
-    Ref<Buffer> dynamic = MakeBuffer(device, 32, kBindVertexBuffer, Usage::Dynamic, kCpuAccessWrite);
-    Ref<Buffer> arguments = MakeBuffer(device, 16, 0, Usage::Default, 0, kMiscDrawIndirectArgs);
+    Ref<Buffer> source = MakeBuffer(device, 32, Usage::Default, kBindVertexBuffer);
+    Ref<Buffer> destination = MakeBuffer(device, 32, Usage::Default, kBindVertexBuffer);
+    Ref<Buffer> dynamic = MakeBuffer(device, 32, Usage::Dynamic, kBindVertexBuffer, kCpuAccessWrite);
+    Ref<Buffer> arguments = MakeBuffer(device, 16, Usage::Default, 0, 0, nullptr, kMiscDrawIndirectArgs);
     on.Begin(query.Get());
     const uint8_t bytes[32] = {1, 2, 3};
     on.UpdateSubresource(source.Get(), 0, nullptr, bytes, 0, 0);
@@ -181,7 +157,7 @@ void RecordNestedList(Device& device, Context& on)
     Context* made = nullptr;
     Ref<Context> inner = Made(device.CreateDeferredContext(0, &made), made);
     Ref<Shader> shader = MakeVertexShader(device);
-    Ref<Buffer> buffer = MakeBuffer(device, 16, kBindVertexBuffer);
+    Ref<Buffer> buffer = MakeBuffer(device, 16, Usage::Default, kBindVertexBuffer);
     const uint8_t bytes[16] = {9};
     inner->SetShader(ShaderStage::Vertex, shader.Get());
     inner->UpdateSubresource(buffer.Get(), 0, nullptr, bytes, 0, 0);
