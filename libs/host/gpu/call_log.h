@@ -4,7 +4,11 @@
 //
 // Thread rules: every member may be called from any thread (one lock). A log
 // made for one writer (a deferred context's) takes Append from one thread at a
-// time, and while it keeps no entries its Append takes no lock.
+// time, and while it keeps no entries (capacity 0) its Append takes no lock and
+// bumps the count with a plain load and store. A Clear on another thread in
+// the meantime may be undone by that store (never a torn value), so such a log
+// is cleared only while its writer is quiet, e.g. after waiting for the work
+// it records. Only benchmarks drop a log's capacity to 0, and they never clear.
 #pragma once
 #include <atomic>
 #include <cstddef>

@@ -233,8 +233,10 @@ private:
                       uint32_t a3 = 0, uint8_t stage = 0xFF) const;
     void CountInvalid();
     // The object a recorded call names by pointer: the list being recorded
-    // holds one reference on it (one per object and list, not one per call).
-    // Immediate calls run at once and need no hold.
+    // holds one reference on it for all its calls (one more only when it has
+    // dropped out of m_recentHolds), released when the list goes. Calls that
+    // keep Refs in their capture instead hold their own. Immediate calls run
+    // at once and need no hold.
     template <class T>
     T* HoldForList(T* object)
     {
@@ -287,9 +289,10 @@ private:
     int32_t m_markerDepth = 0;
     std::vector<MarkerRecord> m_markers;
     std::vector<StatisticsAccumulator> m_activeStatistics;
-    // Deferred recording.
-    std::vector<RecordedCommand> m_recording;
+    // Deferred recording. The holds are declared first, so that the calls
+    // go before what they name by pointer (as in a command list).
     std::vector<Ref<Object>> m_recordingHolds;
+    std::vector<RecordedCommand> m_recording;
     // Objects held lately, by address: most calls name one of them again.
     // An address stays valid while it is held, so a match is the same object.
     static constexpr size_t kRecentHolds = 16;

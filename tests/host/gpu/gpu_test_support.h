@@ -35,6 +35,39 @@ struct TestDevice {
     }
 };
 
+inline Ref<Buffer> MakeBuffer(Device& device, uint32_t size, Usage usage, uint32_t bind, uint32_t cpu = 0,
+                              const void* data = nullptr, uint32_t misc = 0)
+{
+    BufferDesc desc;
+    desc.byteWidth = size;
+    desc.usage = usage;
+    desc.bindFlags = bind;
+    desc.cpuAccessFlags = cpu;
+    desc.miscFlags = misc;
+    SubresourceData initial{data, 0, 0};
+    Buffer* buffer = nullptr;
+    EXPECT_EQ(device.CreateBuffer(desc, data != nullptr ? &initial : nullptr, &buffer), kOk);
+    return Ref<Buffer>::Adopt(buffer);
+}
+
+inline Ref<Texture2D> MakeTexture(Device& device, uint32_t width, uint32_t height, Format format,
+                                  Usage usage = Usage::Default, uint32_t bind = kBindShaderResource,
+                                  uint32_t cpu = 0, uint32_t mips = 1, uint32_t array = 1)
+{
+    Texture2DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.usage = usage;
+    desc.bindFlags = bind;
+    desc.cpuAccessFlags = cpu;
+    desc.mipLevels = mips;
+    desc.arraySize = array;
+    Texture2D* texture = nullptr;
+    EXPECT_EQ(device.CreateTexture2D(desc, nullptr, &texture), kOk);
+    return Ref<Texture2D>::Adopt(texture);
+}
+
 // Copies one subresource into a staging texture or buffer and maps it for
 // reading: the way the engine reads results back. Rows come out packed.
 inline std::vector<uint8_t> ReadBack(Device& device, Context& context, Resource& resource, uint32_t subresource)

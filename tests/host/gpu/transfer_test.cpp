@@ -6,37 +6,6 @@ namespace {
 
 using namespace gputest;
 
-Ref<Buffer> MakeBuffer(Device& device, uint32_t size, Usage usage, uint32_t bind, uint32_t cpu,
-                       const void* data = nullptr)
-{
-    BufferDesc desc;
-    desc.byteWidth = size;
-    desc.usage = usage;
-    desc.bindFlags = bind;
-    desc.cpuAccessFlags = cpu;
-    SubresourceData initial{data, 0, 0};
-    Buffer* buffer = nullptr;
-    EXPECT_EQ(device.CreateBuffer(desc, data != nullptr ? &initial : nullptr, &buffer), kOk);
-    return Ref<Buffer>::Adopt(buffer);
-}
-
-Ref<Texture2D> MakeTexture(Device& device, uint32_t width, uint32_t height, Format format, Usage usage = Usage::Default,
-                           uint32_t bind = kBindShaderResource, uint32_t cpu = 0, uint32_t mips = 1, uint32_t array = 1)
-{
-    Texture2DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.format = format;
-    desc.usage = usage;
-    desc.bindFlags = bind;
-    desc.cpuAccessFlags = cpu;
-    desc.mipLevels = mips;
-    desc.arraySize = array;
-    Texture2D* texture = nullptr;
-    EXPECT_EQ(device.CreateTexture2D(desc, nullptr, &texture), kOk);
-    return Ref<Texture2D>::Adopt(texture);
-}
-
 TEST(TransferTest, MapTypesFollowUsageAndCpuAccess)
 {
     TestDevice t;
