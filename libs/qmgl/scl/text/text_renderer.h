@@ -158,6 +158,11 @@ public:
     bool DrawTextAt(uint32_t passMask, CGlyphAtlas* atlas, int32_t width, int32_t height, int32_t x, int32_t y,
                     int32_t originX, int32_t originY, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text,
                     uint32_t objectFlags);
+    // As DrawTextAt, with the text moved by the origin and every glyph,
+    // rectangle and pass kept inside `box` (left, top, right, bottom) of
+    // the current target.
+    bool DrawTextInBox(uint32_t passMask, CGlyphAtlas* atlas, const int32_t box[4], int32_t originX,
+                       int32_t originY, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text, uint32_t objectFlags);
     // Pushes the target's texture as the only colour target and begins 2D
     // mode; false without a target. EndTarget undoes both.
     bool BeginTarget(CTextureObject* target, bool clear);
@@ -198,6 +203,11 @@ private:
     // with the style's reference cell.
     void StartDraw(CGlyphAtlas* atlas, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text);
     void FinishDraw();
+    // The own-state passes of DrawTextAt and DrawTextInBox: glyphs culled to
+    // `clip` while written, every pass clipped to `box`.
+    bool DrawTextClipped(uint32_t passMask, CGlyphAtlas* atlas, const int32_t clip[4], const int32_t box[4],
+                         int32_t originX, int32_t originY, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text,
+                         uint32_t objectFlags);
     bool RunPasses(uint32_t passMask, uint32_t objectFlags, bool alternateBlend);
     // The writer's draw of all its quads, after it was handed the font flag.
     void WriterDraw(int32_t x, int32_t y, float scaleX, float scaleY, int32_t alignment);
