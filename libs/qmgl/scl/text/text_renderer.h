@@ -13,6 +13,7 @@
 #include "qmgl/core/resource.h"
 #include "qmgl/scl/scl_array.h"
 #include "qmgl/scl/scl_stack_queue.h"
+#include "qmgl/scl/text/text_source.h"
 
 namespace qmgl {
 class CGraphicsDevice;
@@ -93,14 +94,6 @@ void GetOutlineOffset(const S_TEXT_STYLE& style, int32_t index, int32_t* dx, int
 // The colour word with byte `channel` (0 lowest, 3 alpha) replaced; another
 // channel number leaves it unchanged.
 uint32_t SetColorChannel(uint32_t colour, int32_t channel, uint8_t value);
-
-// A laid-out text: its command list and the byte payload command kind 13 reads.
-struct S_TEXT_SOURCE {
-    const S_TEXT_COMMAND* commands = nullptr;
-    int32_t count = 0;
-    const uint8_t* bytes = nullptr;
-    int32_t byteCount = 0;
-};
 
 // Pass-mask bits of the draw entry points.
 constexpr uint32_t kTextMaskShadow = 1u << 0;
