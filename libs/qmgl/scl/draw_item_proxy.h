@@ -28,6 +28,7 @@ struct S_TEXT_BOX_TEXT {
     const uint8_t* text;     // its glyph records
     uint32_t length;
     float position[2];       // the second text: where it starts on the box
+    int32_t size[2];         // width and height of each pass's region: no pass draws outside it
 };
 
 // What a text box answers beyond a quad.

@@ -58,6 +58,7 @@ struct S_FILTER_RECORD;
 struct S_LAYOUT_TEXT_RECORD {
     const void* sources[3];     // main (required), shadow, outline
     int32_t positions[3][2];    // main, shadow, outline
+    int32_t regions[3][4];      // offscreen: what each pass stays inside (left, top, right, bottom); empty: anywhere
     uint64_t words[2];          // cleared when the record is added
     int32_t selector;           // its low byte goes to the passes
     S_TEXT_STYLE style;

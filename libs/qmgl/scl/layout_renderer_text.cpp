@@ -167,6 +167,8 @@ bool CLayoutListRenderer::RunTextPasses(const S_LAYOUT_TEXT_RECORD& record, uint
         pass.byteOption = record.byteOption;
         pass.lastPass = n == 2;
         pass.intOption = record.intOption;
+        for (int32_t k = 0; k < 4; ++k)
+            pass.region[k] = record.regions[sourceOf[n]][k];
         if (!m_textDrawer->DrawPass(pass, offscreen))
             return false;
     }
@@ -261,7 +263,8 @@ bool CLayoutListRenderer::DrawOffscreenText()
 // target: its text, and when that is taken its second showing, placed by
 // the second text's position relative to the style's origin. Each pass
 // starts where the box says: the main pass in its main region, the shadow
-// and outline passes in their own regions when it holds them.
+// and outline passes in their own regions when it holds them; each is cut
+// at its region's edges, the second showing too (moved, not its region).
 void CLayoutListRenderer::PrepareTextBox(const ITextBoxDrawItem& box, bool validateOnly, bool check)
 {
     S_TEXT_BOX_TEXT text{};
@@ -272,6 +275,11 @@ void CLayoutListRenderer::PrepareTextBox(const ITextBoxDrawItem& box, bool valid
         record.sources[n] = text.sources[n];
         record.positions[n][0] = static_cast<int32_t>(text.place[n][0]);
         record.positions[n][1] = static_cast<int32_t>(text.place[n][1]);
+        // Each pass stays in its region: the area beside it holds other texts.
+        record.regions[n][0] = record.positions[n][0];
+        record.regions[n][1] = record.positions[n][1];
+        record.regions[n][2] = record.positions[n][0] + text.size[0];
+        record.regions[n][3] = record.positions[n][1] + text.size[1];
     }
     record.style = text.style;
     record.text = text.text;
@@ -287,6 +295,10 @@ void CLayoutListRenderer::PrepareTextBox(const ITextBoxDrawItem& box, bool valid
         record.sources[n] = second.sources[n];
         record.positions[n][0] = static_cast<int32_t>(second.place[n][0] + dx);
         record.positions[n][1] = static_cast<int32_t>(second.place[n][1] + dy);
+        record.regions[n][0] = static_cast<int32_t>(second.place[n][0]);
+        record.regions[n][1] = static_cast<int32_t>(second.place[n][1]);
+        record.regions[n][2] = record.regions[n][0] + second.size[0];
+        record.regions[n][3] = record.regions[n][1] + second.size[1];
     }
     record.style = second.style;
     record.text = second.text;

@@ -42,6 +42,11 @@ struct S_TEXT_PASS {
     uint8_t byteOption = 0;
     bool lastPass = false;
     int32_t intOption = 0;
+    // Offscreen: the rectangle of the target (left, top, right, bottom) the
+    // pass belongs to; its text starts at (x, y) and is cut at the edges, so
+    // that it cannot spill into what others draw beside it. An empty one
+    // leaves the pass unclipped, its text where its commands put it.
+    int32_t region[4] = {};
 };
 
 // One glyph-run node as the drawer draws it (pass 7): the run's glyph

@@ -119,8 +119,14 @@ bool CLayoutTextDrawer::DrawPass(const S_TEXT_PASS& pass, bool offscreen)
     CGraphicsDevice* device = offscreen ? nullptr : m_renderer->GetDevice();
     if (device != nullptr)
         device->Begin2D();
-    const bool drawn = m_renderer->DrawTextAt(mask, m_atlas, kOpenBox, kOpenBox, pass.x, pass.y, 0, 0, &style,
-                                              *source, objectFlags);
+    // An offscreen pass with a region starts there and is cut at its edges:
+    // the area's other regions belong to other texts.
+    const int32_t* region = pass.region;
+    const bool inRegion = offscreen && region[2] > region[0] && region[3] > region[1];
+    const bool drawn = inRegion ? m_renderer->DrawTextInBox(mask, m_atlas, region, pass.x, pass.y, &style, *source,
+                                                            objectFlags)
+                                : m_renderer->DrawTextAt(mask, m_atlas, kOpenBox, kOpenBox, pass.x, pass.y, 0, 0,
+                                                         &style, *source, objectFlags);
     if (device != nullptr)
         device->End2D();
     return drawn;

@@ -15,7 +15,7 @@
 #include "qmgl/scl/draw_item_snapshots.h"
 #include "qmgl/scl/layout_renderer.h"
 #include "qmgl/scl/pane_draw_items.h"
-#include "qmgl/scl/text/text_renderer.h"
+#include "qmgl/scl/text/text_source.h"
 #include "qmgl/scl/text/text_style.h"
 
 namespace qmgl::scl {

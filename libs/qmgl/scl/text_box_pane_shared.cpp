@@ -125,6 +125,8 @@ bool CTextBoxPane::GetOffscreenText(uint32_t index, S_TEXT_BOX_TEXT* out) const
     }
     out->style.shadowOn = out->sources[1] != nullptr ? passOn[0] : 0;
     out->style.outlineOn = out->sources[2] != nullptr ? passOn[1] : 0;
+    out->size[0] = GetWidth();
+    out->size[1] = GetHeight();
     out->text = reinterpret_cast<const uint8_t*>(m_sharedText.commands);
     out->length = static_cast<uint32_t>(m_sharedText.count);
     if (index == 1)

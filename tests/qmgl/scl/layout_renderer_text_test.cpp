@@ -2,6 +2,7 @@
 // generates, and the offscreen pass.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -49,6 +50,7 @@ public:
     bool DrawPass(const scl::S_TEXT_PASS& pass, bool offscreen) override
     {
         passes.push_back({pass.pass, pass.flags, pass.source, pass.x, pass.y, offscreen});
+        regions.push_back({pass.region[0], pass.region[1], pass.region[2], pass.region[3]});
         return true;
     }
     bool OpenGlyphUpload(scl::ILayoutFontContext*) override
@@ -71,6 +73,7 @@ public:
     bool acceptQueued = true;
 
     std::vector<LoggedPass> passes;
+    std::vector<std::array<int32_t, 4>> regions;  // of each pass
     std::vector<scl::S_TEXT_RUN> runs;
     int32_t opens = 0;
     int32_t closes = 0;
@@ -316,6 +319,8 @@ public:
         std::memcpy(out->place, places, sizeof(places));
         out->position[0] = 105.0f;
         out->position[1] = 2.0f;
+        out->size[0] = 20;
+        out->size[1] = 10;
         return true;
     }
     bool fromTarget = true;
@@ -346,16 +351,20 @@ struct BoxTextRig : RendererRig {
 
 // A box drawing from the offscreen target draws each pass of its text
 // there at the place the box gives that pass (the outline in its own
-// region), and its second showing moved by the second position less the
-// style's origin (100, 1). Boxes that draw from their own textures, or have
-// no text, queue nothing; a text refused (its outline source missing)
-// takes its second showing with it.
+// region, each cut at that region's edges), and its second showing moved by
+// the second position less the style's origin (100, 1) but still cut at
+// its region. Boxes that draw from their own textures, or have no text,
+// queue nothing; a text refused (its outline source missing) takes its
+// second showing with it.
 TEST(LayoutRendererText, TextBoxesQueueTheirOffscreenTextsBeforeTheWalk)
 {
     {
         BoxTextRig r;
         EXPECT_EQ(r.Draw(), (std::vector<LoggedPass>{{4, 4, kMainSource, 30, 40, true},
                                                       {4, 4, kMainSource, 130, 41, true}}));
+        // Both stay inside the main region, the moved second showing too.
+        const std::array<int32_t, 4> main{30, 40, 50, 50};
+        EXPECT_EQ(r.drawer.regions, (std::vector<std::array<int32_t, 4>>{main, main}));
     }
     {
         BoxTextRig r([](FakeOffscreenBox& b) { b.fromTarget = false; });
@@ -551,6 +560,8 @@ TEST(LayoutRendererText, ASharedAreaTextBoxDrawsEachPassIntoItsRegionAndEachQuad
         EXPECT_EQ(drawer.passes[n].y, 0) << n;
         EXPECT_EQ(drawer.passes[n].flags, flags) << n;
         EXPECT_TRUE(drawer.passes[n].offscreen) << n;
+        // Cut at the edges of its region of the pane's size.
+        EXPECT_EQ(drawer.regions[n], (std::array<int32_t, 4>{passes[n][1], 0, passes[n][1] + 100, 20})) << n;
     }
     EXPECT_EQ(draws.size(), 3u);
     ASSERT_EQ(r.shader.boundTextures.size(), 3u);

@@ -16,6 +16,12 @@ S_CELL_SIZE GetReferenceCellSize(const CN1GFont* font, uint32_t subFont, float s
 
 int32_t GetFontLineHeight(const CN1GFont* font, uint32_t subFont, float scaleY, int32_t lineSpacing)
 {
+    // A font without the reference character measures its lines by 'M':
+    // the layout and the pen of the drawing agree on one figure.
+    if (font != nullptr && font->GetGlyphIndex(subFont, kReferenceCellCharacter) == 0) {
+        const float height = static_cast<float>(font->GetGlyph(subFont, kLineHeightFallbackCharacter).height);
+        return static_cast<int32_t>(height * scaleY + static_cast<float>(lineSpacing));
+    }
     const S_CELL_SIZE cell = GetReferenceCellSize(font, subFont, 1.0f, scaleY);
     return static_cast<int32_t>(cell.height + static_cast<float>(lineSpacing));
 }

@@ -17,6 +17,8 @@ class CN1GFont;
 
 // The character whose glyph is the reference cell.
 constexpr char16_t kReferenceCellCharacter = u'\u3042';
+// The character whose height is the line height of a font without it.
+constexpr char16_t kLineHeightFallbackCharacter = u'M';
 
 struct S_CELL_SIZE {
     float width;
@@ -25,7 +27,8 @@ struct S_CELL_SIZE {
 
 // Cell width x scale X and cell height x scale Y of the reference glyph.
 S_CELL_SIZE GetReferenceCellSize(const CN1GFont* font, uint32_t subFont, float scaleX, float scaleY);
-// trunc(reference cell height x scale Y + line spacing).
+// trunc(reference cell height x scale Y + line spacing); the height of 'M'
+// in place of the cell's when the sub-font lacks the reference character.
 int32_t GetFontLineHeight(const CN1GFont* font, uint32_t subFont, float scaleY, int32_t lineSpacing);
 // (h + (o < h ? h - o : 0)) x scale Y + line spacing, rounded half away from
 // zero (h the cell height, o the vertical offset of the code unit's glyph).

@@ -34,16 +34,13 @@ int32_t TruncateTextValue(float v)
     return static_cast<int32_t>(v);
 }
 
-// The pen's line height for a sub-font: that of the reference cell, or of
-// 'M' in a font without the reference character; as an unsigned 16-bit value.
+// The pen's line height for a sub-font (the font's, see GetFontLineHeight),
+// as an unsigned 16-bit value.
 int32_t TextLineHeight(const CN1GFont* font, uint32_t subFont, float scaleY, int32_t base)
 {
     if (font == nullptr)
         return 0;
-    if (font->GetGlyphIndex(subFont, kReferenceCellCharacter) != 0)
-        return static_cast<uint16_t>(GetFontLineHeight(font, subFont, scaleY, base));
-    const float height = static_cast<float>(font->GetGlyph(subFont, u'M').height) * scaleY;
-    return static_cast<uint16_t>(static_cast<int32_t>(height + static_cast<float>(base)));
+    return static_cast<uint16_t>(GetFontLineHeight(font, subFont, scaleY, base));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "qmgl/core/resource.h"
 #include "qmgl/scl/scl_array.h"
 #include "qmgl/scl/scl_stack_queue.h"
+#include "qmgl/scl/text/text_source.h"
 
 namespace qmgl {
 class CGraphicsDevice;
@@ -94,14 +95,6 @@ void GetOutlineOffset(const S_TEXT_STYLE& style, int32_t index, int32_t* dx, int
 // channel number leaves it unchanged.
 uint32_t SetColorChannel(uint32_t colour, int32_t channel, uint8_t value);
 
-// A laid-out text: its command list and the byte payload command kind 13 reads.
-struct S_TEXT_SOURCE {
-    const S_TEXT_COMMAND* commands = nullptr;
-    int32_t count = 0;
-    const uint8_t* bytes = nullptr;
-    int32_t byteCount = 0;
-};
-
 // Pass-mask bits of the draw entry points.
 constexpr uint32_t kTextMaskShadow = 1u << 0;
 constexpr uint32_t kTextMaskOutline = 1u << 1;
@@ -158,6 +151,11 @@ public:
     bool DrawTextAt(uint32_t passMask, CGlyphAtlas* atlas, int32_t width, int32_t height, int32_t x, int32_t y,
                     int32_t originX, int32_t originY, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text,
                     uint32_t objectFlags);
+    // As DrawTextAt, with the text moved by the origin and every glyph,
+    // rectangle and pass kept inside `box` (left, top, right, bottom) of
+    // the current target.
+    bool DrawTextInBox(uint32_t passMask, CGlyphAtlas* atlas, const int32_t box[4], int32_t originX,
+                       int32_t originY, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text, uint32_t objectFlags);
     // Pushes the target's texture as the only colour target and begins 2D
     // mode; false without a target. EndTarget undoes both.
     bool BeginTarget(CTextureObject* target, bool clear);
@@ -198,6 +196,11 @@ private:
     // with the style's reference cell.
     void StartDraw(CGlyphAtlas* atlas, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text);
     void FinishDraw();
+    // The own-state passes of DrawTextAt and DrawTextInBox: glyphs culled to
+    // `clip` while written, every pass clipped to `box`.
+    bool DrawTextClipped(uint32_t passMask, CGlyphAtlas* atlas, const int32_t clip[4], const int32_t box[4],
+                         int32_t originX, int32_t originY, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text,
+                         uint32_t objectFlags);
     bool RunPasses(uint32_t passMask, uint32_t objectFlags, bool alternateBlend);
     // The writer's draw of all its quads, after it was handed the font flag.
     void WriterDraw(int32_t x, int32_t y, float scaleX, float scaleY, int32_t alignment);

@@ -185,20 +185,32 @@ bool CTextRenderer::DrawTextAt(uint32_t passMask, CGlyphAtlas* atlas, int32_t wi
                                int32_t y, int32_t originX, int32_t originY, const S_TEXT_STYLE* style,
                                const S_TEXT_SOURCE& text, uint32_t objectFlags)
 {
+    const int32_t clip[4] = {0, 0, width, height};
+    const int32_t box[4] = {x, y, x + width, y + height};
+    return DrawTextClipped(passMask, atlas, clip, box, originX, originY, style, text, objectFlags);
+}
+
+bool CTextRenderer::DrawTextInBox(uint32_t passMask, CGlyphAtlas* atlas, const int32_t box[4], int32_t originX,
+                                  int32_t originY, const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text,
+                                  uint32_t objectFlags)
+{
+    return DrawTextClipped(passMask, atlas, box, box, originX, originY, style, text, objectFlags);
+}
+
+bool CTextRenderer::DrawTextClipped(uint32_t passMask, CGlyphAtlas* atlas, const int32_t clip[4],
+                                    const int32_t box[4], int32_t originX, int32_t originY,
+                                    const S_TEXT_STYLE* style, const S_TEXT_SOURCE& text, uint32_t objectFlags)
+{
     if (m_writer == nullptr || style == nullptr)
         return false;
     StartDraw(atlas, style, text);
     m_drawing = 1;
     m_state.flag = 1;
     m_state.blend = static_cast<int32_t>(kTextBlendWord);
-    m_state.clip[0] = 0;
-    m_state.clip[1] = 0;
-    m_state.clip[2] = width;
-    m_state.clip[3] = height;
-    m_state.box[0] = x;
-    m_state.box[1] = y;
-    m_state.box[2] = x + width;
-    m_state.box[3] = y + height;
+    for (int32_t n = 0; n < 4; ++n) {
+        m_state.clip[n] = clip[n];
+        m_state.box[n] = box[n];
+    }
     m_state.origin[0] = originX;
     m_state.origin[1] = originY;
     const bool result = RunPasses(passMask, objectFlags, false);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -517,6 +518,70 @@ TEST(LayoutTextDrawer, ADirectRunDrawsItsCommandsInItsBoxAtItsPlacement)
         const auto commands = r.Recorded([&] { ok = drawer->DrawRun(run); });
         EXPECT_FALSE(ok) << c.name;
         EXPECT_TRUE(commands.empty()) << c.name;
+    }
+    drawer->ReleaseReference();
+    EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// An offscreen pass with a region (a text box's part of the shared text
+// area): its text starts at the pass position and stays inside the region,
+// cut at the edges, whatever the pass and however far it is moved (the
+// second showing of a scrolled text starts left of it).
+TEST(LayoutTextDrawer, AnOffscreenPassStaysInsideItsRegion)
+{
+    DrawRig r;
+    r.commands.clear();
+    r.Add(MakePositionCommand(0.0f, 0.0f, true, true, false));
+    r.Chars(u"abcde");  // 8 wide every 10 pixels: 0 to 48
+    ASSERT_TRUE(r.renderer->BeginGlyphRequests(r.atlas));
+    ASSERT_TRUE(r.renderer->RequestGlyphs(&r.style, r.commands.data(), static_cast<int32_t>(r.commands.size())));
+    r.renderer->EndGlyphRequests();
+    r.style.outlineOn = 1;
+    r.style.outlineWidth = 2.0f;
+    testsupport::RecordingAllocator heap;
+    CLayoutTextDrawer* drawer = CLayoutTextDrawer::Create(&heap, r.renderer, r.atlas);
+    ASSERT_NE(drawer, nullptr);
+    drawer->AddReference();
+    const S_TEXT_SOURCE source = r.Source();
+    constexpr float kLeft = 100.0f, kTop = 50.0f, kRight = 130.0f, kBottom = 90.0f;
+    struct Case {
+        const char* name;
+        int32_t pass;
+        int32_t x;
+        std::vector<float> lefts;  // of the glyph quads; empty: not checked
+    } cases[] = {
+        {"at the region's corner: what passes its right edge is cut", kTextPassMain, 100, {100, 110, 120}},
+        {"moved left of the region: cut at its left edge", kTextPassMain, 85, {100, 105, 115, 125}},
+        {"the outline around the text is cut too", kTextPassOutline, 100, {}},
+        {"the shadow pass likewise", kTextPassShadow, 100, {100, 110, 120}},
+    };
+    for (const Case& c : cases) {
+        S_TEXT_PASS pass;
+        pass.pass = c.pass;
+        pass.source = &source;
+        pass.style = &r.style;
+        pass.x = c.x;
+        pass.y = static_cast<int32_t>(kTop);
+        const int32_t region[4] = {static_cast<int32_t>(kLeft), static_cast<int32_t>(kTop),
+                                   static_cast<int32_t>(kRight), static_cast<int32_t>(kBottom)};
+        std::copy(region, region + 4, pass.region);
+        bool ok = false;
+        const auto commands = r.Recorded([&] { ok = drawer->DrawPass(pass, true); });
+        EXPECT_TRUE(ok) << c.name;
+        std::vector<float> lefts;
+        for (const DecodedCommand& command : commands) {
+            if (command.opcode != DL_QUAD_GOURAUD)
+                continue;
+            const float x0 = FloatOf(command.payload[0]), y0 = FloatOf(command.payload[1]);
+            const float x1 = FloatOf(command.payload[6]), y1 = FloatOf(command.payload[7]);
+            EXPECT_TRUE(x0 >= kLeft && x1 <= kRight && y0 >= kTop && y1 <= kBottom)
+                << c.name << ": quad " << x0 << "," << y0 << " " << x1 << "," << y1;
+            lefts.push_back(x0);
+        }
+        EXPECT_FALSE(lefts.empty()) << c.name << ": the text is drawn in its region";
+        if (!c.lefts.empty()) {
+            EXPECT_EQ(lefts, c.lefts) << c.name;
+        }
     }
     drawer->ReleaseReference();
     EXPECT_EQ(heap.LiveCount(), 0);

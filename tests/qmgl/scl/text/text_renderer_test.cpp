@@ -18,6 +18,7 @@
 #include "qmgl/scl/text/glyph_atlas.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_command.h"
+#include "qmgl/scl/text/text_metrics.h"
 #include "qmgl/scl/text/text_quad_writer.h"
 #include "qmgl/scl/text/text_style.h"
 #include "support/n1g_writer.h"
@@ -103,7 +104,9 @@ TEST(TextInterpreter, LineHeightFollowsTheSubFontsOfTheLine)
     EXPECT_EQ(r.Probes(), expected);
 }
 
-// A font without the reference character U+3042 takes its line height from 'M'.
+// A font without the reference character U+3042 takes its line height from
+// 'M', in the pen's steps and for every caller that asks the font (the
+// text layout places its lines by that figure).
 TEST(TextInterpreter, LineHeightFallsBackToTheLetterM)
 {
     RendererRig r;
@@ -123,9 +126,12 @@ TEST(TextInterpreter, LineHeightFallsBackToTheLetterM)
     const bool ok = r.Run(kTextPassMain);
     std::swap(r.atlas, atlas);
     atlas->ReleaseReference();
-    latin->ReleaseReference();
     ASSERT_TRUE(ok);
     EXPECT_EQ(r.Probes(), (Pens{{0, 23}})) << "the height of 'M' plus the base size";
+    EXPECT_EQ(GetFontLineHeight(latin, 0, 1.0f, 3), 23) << "the figure the pen steps by";
+    EXPECT_EQ(GetFontLineHeight(latin, 0, 1.5f, 2), 32) << "scaled, then the spacing added";
+    EXPECT_EQ(GetFontLineHeight(r.font, 0, 1.0f, 3), 19) << "a font with U+3042 keeps its height";
+    latin->ReleaseReference();
 }
 
 TEST(TextInterpreter, MovesPushesAndPops)
