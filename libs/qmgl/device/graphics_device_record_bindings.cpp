@@ -13,9 +13,6 @@
 namespace qmgl {
 namespace {
 
-// Query states of a column in a frame, as the context's pools keep them.
-constexpr uint8_t kRecordedQueryBegun = 1;
-constexpr uint8_t kRecordedQueryEnded = 2;
 // Dimension kinds of a texture record.
 enum TextureKind : uint32_t { kKind2D = 0, kKindCube = 1, kKindVolume = 2, kKind2DArray = 3, kKindCubeArray = 4 };
 
@@ -302,7 +299,7 @@ bool CGraphicsDevice::BeginPipelineStatistics(uint32_t column)
         return false;
     if (!RecordQueryPoint(kFenceStatisticsBegin, DL_QUERY, m_statistics.queries[slot]))
         return false;
-    m_statistics.states[slot] = kRecordedQueryBegun;
+    m_statistics.states[slot] = QueryPool::kBegun;
     return true;
 }
 
@@ -311,11 +308,11 @@ bool CGraphicsDevice::EndPipelineStatistics(uint32_t column)
     if (m_statistics.block == nullptr || column >= m_statistics.count)
         return false;
     const uint32_t slot = m_queryFrame * m_statistics.count + column;
-    if (m_statistics.states[slot] != kRecordedQueryBegun)
+    if (m_statistics.states[slot] != QueryPool::kBegun)
         return false;
     if (!RecordQueryPoint(kFenceStatisticsEnd, DL_QUERY | kQueryEnd, m_statistics.queries[slot]))
         return false;
-    m_statistics.states[slot] = kRecordedQueryBegun | kRecordedQueryEnded;
+    m_statistics.states[slot] = QueryPool::kBegun | QueryPool::kEnded;
     return true;
 }
 
