@@ -63,7 +63,7 @@ endfunction()
 # Turn it off to check that every test file includes what it uses.
 option(QM_TEST_PCH "Precompile the headers every test file uses" ON)
 option(QM_UNITY "Compile each library in batches of files (unity build)" ON)
-set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: each library in one batch)")
 function(qm_unity target)
   if(QM_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})

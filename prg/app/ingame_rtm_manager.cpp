@@ -24,7 +24,7 @@ constexpr int32_t kFadeFrames = 12;
 // The post-effect request an event cancels.
 constexpr int32_t kEventPostEffectPriority = 10;
 
-IngameRtmServices& DefaultServices()
+IngameRtmServices& DefaultRtmServices()
 {
     static IngameRtmServices services;
     return services;
@@ -58,7 +58,7 @@ IngameRtmManager* IngameRtmManager::GetInstance()
     return System::SingletonPtr<IngameRtmManager>::GetInstance();
 }
 
-IngameRtmManager::IngameRtmManager() : m_services(&DefaultServices())
+IngameRtmManager::IngameRtmManager() : m_services(&DefaultRtmServices())
 {
     m_saved.Clear();
 }
@@ -70,7 +70,7 @@ IngameRtmManager::~IngameRtmManager()
 
 void IngameRtmManager::SetServices(IngameRtmServices* services)
 {
-    m_services = services != nullptr ? services : &DefaultServices();
+    m_services = services != nullptr ? services : &DefaultRtmServices();
 }
 
 void IngameRtmManager::DestroyPlayer()

@@ -33,7 +33,7 @@ qmx::system::CEvent* MakeEvent(qmgl::CEngineContext* context, const char* name)
 }
 
 template <class T>
-void ReleaseField(T** field)
+void ReleaseLaunchField(T** field)
 {
     T* object = *field;
     *field = nullptr;
@@ -106,10 +106,10 @@ void LaunchState::Release()
 {
     System::ClaimUnguardedArenas();
     System::ReleaseShareFeatures();
-    ReleaseField(&renderThread);
-    ReleaseField(&stop);
-    ReleaseField(&renderDone);
-    ReleaseField(&appDone);
+    ReleaseLaunchField(&renderThread);
+    ReleaseLaunchField(&stop);
+    ReleaseLaunchField(&renderDone);
+    ReleaseLaunchField(&appDone);
     if (pathRoots != nullptr) {
         PathRootMap* registry = pathRoots;
         pathRoots = nullptr;
@@ -118,7 +118,7 @@ void LaunchState::Release()
     }
     pathRootsArena = nullptr;
     System::DestroyArenas();
-    ReleaseField(&context);
+    ReleaseLaunchField(&context);
 }
 
 void LaunchState::RunRenderThread()

@@ -13,11 +13,11 @@
 #include "qmgl/model/joint_record.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose_buffer.h"
+#include "qmgl/core/math/trig.h"
 
 namespace Character {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Planar directions shorter than this (squared) are used as they are.
 constexpr float kNormaliseEpsilon = 1.1920929e-5f;
 
@@ -79,11 +79,11 @@ void Delta(const JointSample& a, const JointSample& b, Math::Vector4* displaceme
 // Into (-pi, pi].
 float WrapAngle(float angle)
 {
-    angle = std::fmod(angle, 2.0f * kPi);
-    if (angle <= -kPi)
-        angle += 2.0f * kPi;
-    else if (angle > kPi)
-        angle -= 2.0f * kPi;
+    angle = std::fmod(angle, 2.0f * Math::kPi);
+    if (angle <= -Math::kPi)
+        angle += 2.0f * Math::kPi;
+    else if (angle > Math::kPi)
+        angle -= 2.0f * Math::kPi;
     return angle;
 }
 

@@ -12,6 +12,7 @@
 #include "character/model_reference.h"
 #include "game/zone_manager.h"
 #include "qmgl/core/math/basis.h"
+#include "qmgl/core/math/trig.h"
 
 namespace Character {
 namespace {
@@ -49,7 +50,6 @@ constexpr uint64_t kAttributeMarked = 0x80;
 constexpr uint64_t kAttributeDeep = 0x4000000;
 constexpr uint64_t kAttributeZoneGround = 0x400 | 0x80000000u | 0x80000;
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
 
 const PlayerMoveFlags* g_playerMoveFlags = nullptr;
 
@@ -306,7 +306,7 @@ void MoveState::Update(float t, CharacterObject* character, const CharacterUpdat
     case 3:
     case 4:
     case 5: {
-        static constexpr float kAngles[4] = {0.0f, -kHalfPi, kHalfPi, kPi};
+        static constexpr float kAngles[4] = {0.0f, -kHalfPi, kHalfPi, Math::kPi};
         const Math::Vector4 d = RotateY(direction, kAngles[m - 2]);
         float limit = m == 5 ? kTurnBackward : kTurnDirection;
         if (PlayerIsWet())

@@ -16,7 +16,7 @@ namespace Graphics {
 namespace {
 
 // One channel of 16 bits.
-constexpr int32_t kNoiseFormat = 23;
+constexpr int32_t kCctvNoiseFormat = 23;
 // Lock for writing the whole surface.
 constexpr int32_t kWriteLock = 1;
 // Sampler word: filter bits 10-15 and the u and v addressing codes (0 wraps).
@@ -26,7 +26,7 @@ constexpr uint32_t kPassClearColour = 0xFF000000u;
 // The scale of a noise step: 65537 / 2^32, exact in single precision.
 constexpr float kNoiseScale = 65537.0f / 4294967296.0f;
 
-void ReleaseTexture(qmgl::CTexture*& texture)
+void ReleaseFilterTexture(qmgl::CTexture*& texture)
 {
     qmgl::CTexture* held = texture;
     texture = nullptr;
@@ -61,15 +61,15 @@ CCTVFilterPass::CCTVFilterPass(Renderer* renderer)
 
 CCTVFilterPass::~CCTVFilterPass()
 {
-    ReleaseTexture(m_noise);
+    ReleaseFilterTexture(m_noise);
 }
 
 void CCTVFilterPass::MakeNoise(Renderer* renderer)
 {
     qmgl::CGraphicsDevice* device = renderer != nullptr ? renderer->GetDevice() : nullptr;
-    qmgl::CTexture* made = device != nullptr ? device->CreateTexture2D(kCctvNoiseTexels, 1, 1, kNoiseFormat, 0)
+    qmgl::CTexture* made = device != nullptr ? device->CreateTexture2D(kCctvNoiseTexels, 1, 1, kCctvNoiseFormat, 0)
                                              : nullptr;
-    ReleaseTexture(m_noise);
+    ReleaseFilterTexture(m_noise);
     m_noise = made;
     if (made == nullptr)
         return;

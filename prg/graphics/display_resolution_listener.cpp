@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kRegistrySpinCount = 0;
 constexpr int32_t kRegistrySleepMs = 1;
 
-using Holder = System::SingletonPtr<DisplayResolution>;
+using ResolutionHolder = System::SingletonPtr<DisplayResolution>;
 
 class RegistryLock {
 public:
@@ -35,7 +35,7 @@ DisplayResolution::~DisplayResolution() = default;
 
 void DisplayResolution::Create()
 {
-    Holder& holder = Holder::Holder();
+    ResolutionHolder& holder = ResolutionHolder::Holder();
     if (holder.Peek() != nullptr)
         holder.Handle(System::SingletonInvalidateEvent{});
     holder.Get();
@@ -43,7 +43,7 @@ void DisplayResolution::Create()
 
 DisplayResolution* DisplayResolution::GetInstance()
 {
-    return Holder::Holder().Peek();
+    return ResolutionHolder::Holder().Peek();
 }
 
 void DisplayResolution::AddListener(DisplayResolutionListener* listener)

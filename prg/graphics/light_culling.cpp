@@ -69,12 +69,12 @@ void DrawCullPass(Renderer* renderer, RenderFrame* frame, TiledLightCullShader* 
     renderer->PopTarget();
 }
 
-int32_t WidthOf(const qmgl::CTexture* texture)
+int32_t TextureWidthOf(const qmgl::CTexture* texture)
 {
     return texture != nullptr ? texture->Record().width : 0;
 }
 
-int32_t HeightOf(const qmgl::CTexture* texture)
+int32_t TextureHeightOf(const qmgl::CTexture* texture)
 {
     return texture != nullptr ? texture->Record().height : 0;
 }
@@ -110,7 +110,7 @@ void RenderFrame::CullLights(Renderer* renderer)
                  {depthReduction, renderer->GetTarget(kDepthCopy), frameWidth, frameHeight, kDepthReductionPass},
                  frameWidth, frameHeight);
     DrawCullPass(renderer, this, shader,
-                 {rangeReduction, depthReduction, WidthOf(depthReduction), HeightOf(depthReduction),
+                 {rangeReduction, depthReduction, TextureWidthOf(depthReduction), TextureHeightOf(depthReduction),
                   kRangeReductionPass},
                  frameWidth, frameHeight);
 
@@ -132,8 +132,8 @@ void RenderFrame::CullLights(Renderer* renderer)
 
     shader->pointLightCount = points;
     DrawCullPass(renderer, this, shader,
-                 {renderer->GetTarget(kLightCullTarget0), rangeReduction, WidthOf(rangeReduction),
-                  HeightOf(rangeReduction), kTileLightPass},
+                 {renderer->GetTarget(kLightCullTarget0), rangeReduction, TextureWidthOf(rangeReduction),
+                  TextureHeightOf(rangeReduction), kTileLightPass},
                  frameWidth, frameHeight);
 
     renderer->EndMarker();

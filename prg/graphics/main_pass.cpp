@@ -55,8 +55,6 @@ constexpr uint32_t kForwardBlendWord = 0x00554400u;
 // Pass kinds of the scene entries.
 constexpr int32_t kDepthOnlyPass = 0;
 constexpr int32_t kForwardPass = 1;
-constexpr int32_t kCharacterGBufferPass = 3;
-constexpr int32_t kStageGBufferPass = 4;
 
 constexpr int32_t kBackgroundFillPass = 1;
 

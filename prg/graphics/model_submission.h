@@ -21,6 +21,10 @@ namespace Graphics {
 
 class RenderFrame;
 
+// The G-buffer pass kinds of the scene entries (a pass's selector).
+constexpr int32_t kCharacterGBufferPass = 3;
+constexpr int32_t kStageGBufferPass = 4;
+
 // What a shader with techniques and per-object passes adds to the engine
 // shader; the submission finds it beside the shader (a shader without it
 // has one technique and draws per run).

@@ -110,7 +110,7 @@ constexpr int32_t kDofWeightFormatOut = 2;
 constexpr qmgl::S_WRITE_FLAGS kWriteAll{7, 1};
 constexpr qmgl::S_WRITE_FLAGS kWriteColour{7, 0};
 constexpr uint32_t kHeldCopyClear = 0xFF000000u;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr uint32_t kOpaqueWhiteColour = 0xFFFFFFFFu;
 constexpr char kFrameskipName[] = "numFrameskip";
 // Every colour channel of the target.
 constexpr uint32_t kClearAllChannels = 15;
@@ -420,7 +420,7 @@ bool CPostEffectFunctorSimulateFrameskipPass::Render(CPostEffectParameterSet* pa
                 const int32_t position[4] = {0, 0, static_cast<int32_t>(target->GetWidth()),
                                              static_cast<int32_t>(target->GetHeight())};
                 const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-                device->DrawQuadI(position, whole, kOpaqueWhite, 0.0f);
+                device->DrawQuadI(position, whole, kOpaqueWhiteColour, 0.0f);
                 Select2DProgram(device, kRestingProgram);
                 device->End2D();
             }

@@ -32,9 +32,9 @@ enum SamplerOp : uint8_t {
 };
 
 // Stands for the renderer's colour format in the table.
-constexpr int32_t kColourFormat = -1;
+constexpr int32_t kScreenColourFormat = -1;
 
-struct Row {
+struct TargetRow {
     SizeKind size;
     int16_t width;
     int16_t height;
@@ -43,10 +43,10 @@ struct Row {
     SamplerOp ops[3];
 };
 
-constexpr Row kRows[kScreenTargetCount] = {
-    {kHalf, 0, 0, kColourFormat, true, {}},                  // half targets 0-2
-    {kHalf, 0, 0, kColourFormat, true, {}},
-    {kHalf, 0, 0, kColourFormat, true, {}},
+constexpr TargetRow kRows[kScreenTargetCount] = {
+    {kHalf, 0, 0, kScreenColourFormat, true, {}},                  // half targets 0-2
+    {kHalf, 0, 0, kScreenColourFormat, true, {}},
+    {kHalf, 0, 0, kScreenColourFormat, true, {}},
     {kFull, 0, 0, 108, false, {kOpZ, kOpB}},                 // depth copy
     {kFull, 0, 0, 9, false, {kOpZ, kOpB}},                   // stencil copy
     {kFull, 0, 0, 107, false, {}},                           // HDR scene
@@ -56,11 +56,11 @@ constexpr Row kRows[kScreenTargetCount] = {
     {kShadowTall, 0, 0, 2, false, {kOpA}},
     {kShadowSquare, 0, 0, 108, false, {kOpA}},               // shadow depth 0, 1
     {kShadowTall, 0, 0, 108, false, {kOpA}},
-    {kFull, 0, 0, kColourFormat, true, {}},                  // G-buffer 0-2
-    {kFull, 0, 0, kColourFormat, false, {}},
-    {kFull, 0, 0, kColourFormat, true, {}},
+    {kFull, 0, 0, kScreenColourFormat, true, {}},                  // G-buffer 0-2
+    {kFull, 0, 0, kScreenColourFormat, false, {}},
+    {kFull, 0, 0, kScreenColourFormat, true, {}},
     {kFull, 0, 0, 11, false, {kOpZ, kOpC}},                  // second depth copy
-    {kFull, 0, 0, kColourFormat, true, {}},                  // output
+    {kFull, 0, 0, kScreenColourFormat, true, {}},                  // output
     {kHalf, 0, 0, 108, false, {}},                           // reflection depth
     {kHalf, 0, 0, 107, false, {kOpA, kOpC}},                 // reflection colour
     {kHalf, 0, 0, 108, false, {}},                           // refraction depth
@@ -70,7 +70,7 @@ constexpr Row kRows[kScreenTargetCount] = {
     {kQuarter, 0, 0, 9, true, {kOpB}},                       // shrink 0, 1
     {kQuarter, 0, 0, 9, true, {kOpB}},
     {kFull, 0, 0, 107, false, {kOpA, kOpB}},                 // translucent 0, 1
-    {kFull, 0, 0, kColourFormat, false, {kOpZ, kOpB}},
+    {kFull, 0, 0, kScreenColourFormat, false, {kOpZ, kOpB}},
     {kHalf, 0, 0, 12, false, {kOpB}},                        // ghost masks 0-2
     {kQuarter, 0, 0, 9, false, {kOpB}},
     {kQuarter, 0, 0, 79, false, {kOpB}},
@@ -80,14 +80,14 @@ constexpr Row kRows[kScreenTargetCount] = {
     {kQualitySquare, 0, 0, 107, false, {kOpA, kOpB}},        // mirror colour
     {kQualitySquare, 0, 0, 108, false, {}},                  // mirror depth
     {kQualitySquare, 0, 0, 107, false, {kOpA, kOpB}},        // translucency 0, 1
-    {kQualitySquare, 0, 0, kColourFormat, false, {kOpZ, kOpB}},
+    {kQualitySquare, 0, 0, kScreenColourFormat, false, {kOpZ, kOpB}},
     {kFixed, 512, 512, 21, false, {kOpB}},                   // contact-shadow depth
     {kFixed, 320, 180, 70, false, {kOpB}},                   // contact shadow
     {kFixed, 160, 90, 70, false, {kOpB}},                    // contact-shadow blur 0, 1
     {kFixed, 160, 90, 70, false, {kOpB}},
-    {kHalf, 0, 0, kColourFormat, false, {kOpLow1}},          // blur 0-2
+    {kHalf, 0, 0, kScreenColourFormat, false, {kOpLow1}},          // blur 0-2
     {kColumn, 0, 0, 11, false, {kOpB, kOpB, kOpZ}},
-    {kHalf, 0, 0, kColourFormat, false, {kOpLow1}},
+    {kHalf, 0, 0, kScreenColourFormat, false, {kOpLow1}},
     {kFull, 0, 0, 19, false, {kOpZ, kOpB}},                  // effect depth copy
     {kFull, 0, 0, 12, false, {kOpB}},                        // layout effect 0, 1
     {kFull, 0, 0, 12, false, {kOpB}},
@@ -132,11 +132,11 @@ ScreenTargetShape GetScreenTargetShape(ScreenTargetId id, int32_t colourFormat, 
 {
     if (id < 0 || id >= kScreenTargetCount)
         return {0, 0, 0, false};
-    const Row& row = kRows[id];
+    const TargetRow& row = kRows[id];
     const bool high = quality != 0;
     const int32_t square = high ? 1536 : 512;
     const int32_t shadow = high ? 6144 : 2048;
-    const int32_t format = row.format == kColourFormat ? colourFormat : row.format;
+    const int32_t format = row.format == kScreenColourFormat ? colourFormat : row.format;
     switch (row.size) {
     case kFull: return {width, height, format, row.secondView};
     case kHalf: return {width / 2, height / 2, format, row.secondView};

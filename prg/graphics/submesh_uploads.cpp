@@ -20,10 +20,8 @@
 namespace Graphics {
 namespace {
 
-// Draw kind of a cloth part, and the G-buffer pass kinds.
+// Draw kind of a cloth part.
 constexpr uint8_t kClothDrawKind = 1;
-constexpr int32_t kCharacterGBufferPass = 3;
-constexpr int32_t kStageGBufferPass = 4;
 
 // Sub-mesh flag bits.
 constexpr uint32_t kSubmeshOwnMaterial = 1u << 0;

@@ -15,7 +15,7 @@ namespace {
 
 using namespace System;
 
-constexpr int32_t kNone = static_cast<int32_t>(kNoFileIndex);
+constexpr int32_t kNoCharacterFile = static_cast<int32_t>(kNoFileIndex);
 
 const int32_t kCharacterSlots[9] = {
     kSlotModelPackage,         kSlotMotionPackage, kSlotAnimationPackData,
@@ -38,8 +38,8 @@ CharacterLoadSet::CharacterLoadSet(int32_t index, int32_t instance, int32_t mode
 }
 
 CharacterLoadSet::CharacterLoadSet(int32_t index, int32_t instance)
-    : CharacterLoadSet(index, instance, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                       kNone)
+    : CharacterLoadSet(index, instance, kNoCharacterFile, kNoCharacterFile, kNoCharacterFile, kNoCharacterFile, kNoCharacterFile, kNoCharacterFile, kNoCharacterFile, kNoCharacterFile,
+                       kNoCharacterFile)
 {
 }
 

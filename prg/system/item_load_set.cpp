@@ -10,7 +10,7 @@ namespace {
 
 using namespace System;
 
-constexpr int32_t kNone = static_cast<int32_t>(kNoFileIndex);
+constexpr int32_t kNoItemFile = static_cast<int32_t>(kNoFileIndex);
 
 const int32_t kItemSlots[3] = {kSlotModelPackage, kSlotEffectData, kSlotItemData};
 
@@ -23,7 +23,7 @@ ItemLoadSet::ItemLoadSet(int32_t index, int32_t instance, int32_t modelPackage,
 }
 
 ItemLoadSet::ItemLoadSet(int32_t index, int32_t instance)
-    : ItemLoadSet(index, instance, kNone, kNone, kNone)
+    : ItemLoadSet(index, instance, kNoItemFile, kNoItemFile, kNoItemFile)
 {
 }
 

@@ -10,7 +10,7 @@
 namespace host::gpu {
 namespace {
 
-Result Enter(Call call)
+Result EnterOutput(Call call)
 {
     CallRecord record;
     record.call = call;
@@ -40,7 +40,7 @@ void Output::GetDesc(OutputDesc* desc) const
 
 Result Output::GetDisplayModeList(Format format, uint32_t /*flags*/, uint32_t* count, DisplayMode* modes)
 {
-    Result result = Enter(Call::GetDisplayModeList);
+    Result result = EnterOutput(Call::GetDisplayModeList);
     if (Failed(result))
         return result;
     if (count == nullptr)
@@ -64,7 +64,7 @@ Result Output::GetDisplayModeList(Format format, uint32_t /*flags*/, uint32_t* c
 
 Result Output::FindClosestMatchingMode(const DisplayMode& wanted, DisplayMode* closest, Device* concerned)
 {
-    const Result result = Enter(Call::FindClosestMatchingMode);
+    const Result result = EnterOutput(Call::FindClosestMatchingMode);
     if (Failed(result))
         return result;
     if (closest == nullptr || (wanted.format == Format::Unknown && concerned == nullptr))
@@ -101,7 +101,7 @@ void Output::GetMonitorSettings(MonitorSettings* settings) const
 
 Result Output::GetGammaControlCapabilities(GammaControlCapabilities* capabilities)
 {
-    const Result result = Enter(Call::GetGammaControlCapabilities);
+    const Result result = EnterOutput(Call::GetGammaControlCapabilities);
     if (Failed(result))
         return result;
     *capabilities = GammaControlCapabilities();
@@ -115,7 +115,7 @@ Result Output::GetGammaControlCapabilities(GammaControlCapabilities* capabilitie
 
 Result Output::SetGammaControl(const GammaControl& control)
 {
-    Result result = Enter(Call::SetGammaControl);
+    Result result = EnterOutput(Call::SetGammaControl);
     if (Succeeded(result))
         result = m_setup.gammaResult;
     if (Failed(result))

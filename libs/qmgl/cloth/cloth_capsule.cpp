@@ -34,7 +34,7 @@ Vector4 Rotate(const Vector4& d, const Matrix44& m)
     return m.r[0] * d.x + m.r[1] * d.y + m.r[2] * d.z;
 }
 
-Vector4 Unit(const Vector4& v)
+Vector4 CapsuleUnit(const Vector4& v)
 {
     const float inv = 1.0f / std::sqrt(Dot3(v, v));
     return Vector4{v.x * inv, v.y * inv, v.z * inv, 0.0f};
@@ -57,7 +57,7 @@ void CapsuleSurfacePoint(float radius, float halfLength, const Vector4& p, Vecto
         away.y = 0.0f;  // on the cylinder: the normal has no y
     away.w = 0.0f;
     if (Dot3(away, away) > 0.0f)
-        *normal = Unit(away);
+        *normal = CapsuleUnit(away);
     else  // on the axis: leave sideways on the cylinder, through the nearer pole at the ends
         *normal = p.y >= halfLength ? Vector4{0, 1, 0, 0} : p.y <= -halfLength ? Vector4{0, -1, 0, 0} : Vector4{1, 0, 0, 0};
     *point = Math::WithW(centre + *normal * (radius - margin), 1.0f);
@@ -72,7 +72,7 @@ void CapsulePushOut(float radius, float halfLength, const Vector4& p, const Vect
         if (!(Dot3(direction, direction) > kOffAxisSq))
             direction = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
     }
-    direction = Unit(direction);
+    direction = CapsuleUnit(direction);
     const Vector4 step = direction * (radius / kPushOutStepDivisor);
     Vector4 q = Math::WithW(p + direction * radius, 1.0f);
     while (CapsuleSegmentDistanceSq(halfLength, q) < radius * radius) {
@@ -146,7 +146,7 @@ bool ClothShapeStep::SweptCapsuleContact(ClothContact* record, const Vector4& no
     }
     const Vector4 p1 = Transform(point, world);
     const Vector4 p0 = Transform(point, PreviousWorld());
-    const Vector4 worldNormal = Unit(Rotate(normal, world));
+    const Vector4 worldNormal = CapsuleUnit(Rotate(normal, world));
     const Vector4 shapeMotion = Math::WithW(p1 - p0, 0.0f);
     const Vector4 r = Math::WithW(node - previousNode, 0.0f) - shapeMotion;
     const float d = -Dot3(r, worldNormal);

@@ -95,10 +95,10 @@ const ClothGpuSlot kClothGpuIntegrateSlots[] = {CClothGpuBuffers::kPosition, CCl
                                   CClothGpuBuffers::kMatrixSet, CClothGpuBuffers::kControlPoints};
 const ClothGpuSlot kClothGpuDistanceSlots[] = {CClothGpuBuffers::kPosition, CClothGpuBuffers::kDistance,
                                  CClothGpuBuffers::kResults};
-const ClothGpuSlot kClothGpuDistanceApplySlots[] = {CClothGpuBuffers::kPosition, CClothGpuBuffers::kDistanceRanges,
+const ClothGpuSlot kClothGpuDistanceApplySlotList[] = {CClothGpuBuffers::kPosition, CClothGpuBuffers::kDistanceRanges,
                                       CClothGpuBuffers::kResults, CClothGpuBuffers::kControlPoints};
 const ClothGpuSlot kClothGpuBendSlots[] = {CClothGpuBuffers::kPosition, CClothGpuBuffers::kBend, CClothGpuBuffers::kResults};
-const ClothGpuSlot kClothGpuBendApplySlots[] = {CClothGpuBuffers::kPosition, CClothGpuBuffers::kBendRanges,
+const ClothGpuSlot kClothGpuBendApplySlotList[] = {CClothGpuBuffers::kPosition, CClothGpuBuffers::kBendRanges,
                                   CClothGpuBuffers::kResults, CClothGpuBuffers::kControlPoints};
 const ClothGpuSlot kClothGpuTetherSlots[] = {CClothGpuBuffers::kPosition, CClothGpuBuffers::kTethers};
 const ClothGpuSlot kClothGpuSurfaceSlots[] = {CClothGpuBuffers::kPosition, CClothGpuBuffers::kFixPosition,
@@ -197,12 +197,12 @@ void CClothGpuSolver::RecordStep(CGraphicsDevice* device, CClothGpuBuffers* buff
             ClothGpuRecordPass(device, *this, *buffers,
                                ClothGpuPass(kClothGpuDistance, distance, kClothGpuDistanceSlots, distanceCount));
             ClothGpuRecordPass(device, *this, *buffers,
-                               ClothGpuPass(kClothGpuDistanceApply, distanceApply, kClothGpuDistanceApplySlots, n));
+                               ClothGpuPass(kClothGpuDistanceApply, distanceApply, kClothGpuDistanceApplySlotList, n));
         }
         for (uint32_t k = 0; bends && k < p.BendConstraintCount; ++k) {
             ClothGpuRecordPass(device, *this, *buffers, ClothGpuPass(kClothGpuBend, bend, kClothGpuBendSlots, bendCount));
             ClothGpuRecordPass(device, *this, *buffers,
-                               ClothGpuPass(kClothGpuBendApply, bendApply, kClothGpuBendApplySlots, n));
+                               ClothGpuPass(kClothGpuBendApply, bendApply, kClothGpuBendApplySlotList, n));
         }
     }
 

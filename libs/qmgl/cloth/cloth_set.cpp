@@ -28,7 +28,7 @@ ClothPartCreators& RegisteredCreators()
     return creators;
 }
 
-uint64_t AlignUp(uint64_t v)
+uint64_t AlignClothBlock(uint64_t v)
 {
     return (v + kListAlignment - 1) / kListAlignment * kListAlignment;
 }
@@ -159,10 +159,10 @@ CClothSet* CClothSet::Create(ClothModelLink* link, IModelAttachment* attachment,
     // The record, then the arrays of lists 0-4, 6 and 5.
     static constexpr uint32_t kArrayOrder[kListCount] = {0, 1, 2, 3, 4, 6, 5};
     uint64_t offsets[kListCount] = {};
-    uint64_t bytes = AlignUp(sizeof(CClothSet));
+    uint64_t bytes = AlignClothBlock(sizeof(CClothSet));
     for (uint32_t list : kArrayOrder) {
         offsets[list] = bytes;
-        bytes += AlignUp(counts[list] * sizeof(CResource*));
+        bytes += AlignClothBlock(counts[list] * sizeof(CResource*));
     }
     auto* block = static_cast<uint8_t*>(allocator->AllocateAligned(bytes, kListAlignment, &kClothTag));
     if (block == nullptr)

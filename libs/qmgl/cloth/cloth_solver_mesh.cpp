@@ -270,8 +270,8 @@ void CClothNuno3Part::BuildChains(const ClothMeshSource& s)
     uint8_t* scratch = reinterpret_cast<uint8_t*>(indices + ClothMeshChainNodeTotal(s));
     for (uint32_t k = 0; k < s.chainCount; ++k) {
         const ClothMeshChainSource& src = s.chains[k];
-        ClothChain& chain = mesh.chains[k];
-        chain = ClothChain{};
+        ClothMeshChain& chain = mesh.chains[k];
+        chain = ClothMeshChain{};
         chain.nodeCount = src.nodeCount;
         chain.nodes = indices;
         chain.frame = Math::IdentityMatrix();
@@ -296,7 +296,7 @@ void CClothNuno3Part::SetChainRanges(float a, float b, float c, float d)
     d = std::clamp(d, 0.0f, 1.0f);
     ClothMeshState& mesh = *m_mesh;
     for (uint32_t k = 0; k < mesh.chainCount; ++k) {
-        ClothChain& chain = mesh.chains[k];
+        ClothMeshChain& chain = mesh.chains[k];
         const uint32_t n = chain.nodeCount;
         if (n == 0)
             continue;

@@ -142,7 +142,7 @@ static_assert(sizeof(ClothNodeRecord) == 52, "a node record is 52 bytes");
 
 // A chain of the part: its nodes in simulation order, its frame and the
 // node ranges (indices into the chain) its passes treat apart.
-struct ClothChain {
+struct ClothMeshChain {
     uint32_t nodeCount;
     const uint32_t* nodes;
     Math::Matrix44 frame;
@@ -210,7 +210,7 @@ struct ClothMeshState {
     Math::Vector4* restPositions;
     Math::Vector4* restNormals;
     ClothNodeRecord* nodeRecords;
-    ClothChain* chains;
+    ClothMeshChain* chains;
     uint32_t chainCount;
     uint32_t capsuleCount;
     float* capsules;  // kClothMeshCapsuleFloats each

@@ -96,7 +96,7 @@ MeshLayout MeasureMesh(const ClothMeshSource& s, const CG1MModel* model, bool do
     l.segmentChains = c.Take(sizeof(ClothSegmentChain) * uint64_t{s.segmentCount});
     // The chain records, their node indices and their scratch lie together.
     const uint64_t chainNodes = ClothMeshChainNodeTotal(s);
-    l.chains = c.Take(sizeof(ClothChain) * uint64_t{s.chainCount} + sizeof(uint32_t) * chainNodes +
+    l.chains = c.Take(sizeof(ClothMeshChain) * uint64_t{s.chainCount} + sizeof(uint32_t) * chainNodes +
                       uint64_t{ClothRecordList::kEntryBytes} * chainNodes);
     l.end = c.Take(0);
     return l;
@@ -165,7 +165,7 @@ void CClothNuno3Part::LayOutMesh(const ClothMeshSource& s, bool doubleBuffering)
     m_mesh->segments = At<ClothSegment>(this, l.segments);
     m_mesh->bindings = At<ClothNodeBinding>(this, l.bindings);
     m_mesh->segmentChains = At<ClothSegmentChain>(this, l.segmentChains);
-    m_mesh->chains = At<ClothChain>(this, l.chains);
+    m_mesh->chains = At<ClothMeshChain>(this, l.chains);
     m_layoutEnd = At<const uint8_t>(this, l.end);
 }
 

@@ -55,7 +55,7 @@ void CClothNuno3Part::PullPiercedChains()
         if (m_mesh == nullptr)
             return;
         for (uint32_t c = 0; c < m_mesh->chainCount; ++c) {
-            const ClothChain& chain = m_mesh->chains[c];
+            const ClothMeshChain& chain = m_mesh->chains[c];
             if (chain.nodeCount == 0 || chain.nodes == nullptr || chain.nodes[0] >= m_nodeCount)
                 continue;
             PullChain(static_cast<int32_t>(chain.nodes[0]), false, &carried, [&chain, this](int32_t, int64_t k) {
@@ -225,7 +225,7 @@ void CClothNuno3Part::LimitStretchAfterContact(float dt, float group2Stiffness)
     // Mesh parts walk their chains from a pinned first node to the tip;
     // a link's rest length is that of the rest pose.
     for (uint32_t c = 0; c < m_mesh->chainCount; ++c) {
-        const ClothChain& chain = m_mesh->chains[c];
+        const ClothMeshChain& chain = m_mesh->chains[c];
         if (chain.nodeCount < 2 || chain.nodes == nullptr || chain.nodes[0] >= m_nodeCount || IsMovable(chain.nodes[0]))
             continue;
         uint32_t at = 0;

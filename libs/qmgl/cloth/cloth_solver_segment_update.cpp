@@ -33,7 +33,7 @@ Vector4 Point3(const float* p)
     return Vector4{p[0], p[1], p[2], 0.0f};
 }
 
-Matrix44 AffineInverseOrIdentity(const Matrix44& m)
+Matrix44 SegmentInverseOrIdentity(const Matrix44& m)
 {
     Matrix44 out = Math::IdentityMatrix();
     if (!Matrix34InverseAffine(&out, m))
@@ -62,11 +62,11 @@ void CClothNuno3Part::UpdateSegment(float dt, ClothSegment& s, const Matrix44& j
     Matrix44 root = Math::IdentityMatrix();
     if (GetAttachment() != nullptr)
         GetAttachment()->GetMatrix(GetRootJoint(), &root);
-    const Matrix44 rootInverse = AffineInverseOrIdentity(root);
+    const Matrix44 rootInverse = SegmentInverseOrIdentity(root);
     const float length = MeasureSegment(s, jointA, jointB);
     s.previous = s.current;
     s.current = Math::MatrixMultiply(jointA, rootInverse);
-    s.inverse = AffineInverseOrIdentity(s.current);
+    s.inverse = SegmentInverseOrIdentity(s.current);
     Matrix44 a = jointA;
     ApplyTwistLimit(dt, s, root, &a);
 
@@ -115,7 +115,7 @@ void CClothNuno3Part::ApplyTwistLimit(float dt, ClothSegment& s, const Matrix44&
         return;
     // Joint A's y in the root frame: x runs along the segment, (y, z) is
     // the cross-section the roll is measured in.
-    const Vector4 y = clothmath::Turn(a->r[1], AffineInverseOrIdentity(root));
+    const Vector4 y = clothmath::Turn(a->r[1], SegmentInverseOrIdentity(root));
     float gx = y.y;
     float gy = y.z;
     Normalize2(&gx, &gy);
@@ -148,8 +148,8 @@ void CClothNuno3Part::ApplyTwistLimit(float dt, ClothSegment& s, const Matrix44&
     for (int row = 0; row < 3; ++row)
         turned.r[row].w = a->r[row].w;
     *a = turned;
-    s.current = Math::MatrixMultiply(*a, AffineInverseOrIdentity(root));
-    s.inverse = AffineInverseOrIdentity(s.current);
+    s.current = Math::MatrixMultiply(*a, SegmentInverseOrIdentity(root));
+    s.inverse = SegmentInverseOrIdentity(s.current);
 }
 
 void CClothNuno3Part::UpdateSegmentsFromMatrices(float dt, const Matrix44* joints, uint32_t jointCount,

@@ -362,7 +362,7 @@ void CClothNuno3Part::ApplyAnchorLimits()
 namespace {
 
 constexpr float kSpreadWeight = 0.6f;
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kStrandDegrees = 3.14159265358979f / 180.0f;
 
 // The shape's radius at axial fraction t of its length.
 float BodyShapeRadius(const ClothBodyShape& S, float t)
@@ -518,7 +518,7 @@ void CClothNuno3Part::BodyShapeLimits()
 
 void CClothNuno3Part::BodyShapeSpread()
 {
-    const float phi = m_hair->parameters.spreadDegrees * kDegrees;
+    const float phi = m_hair->parameters.spreadDegrees * kStrandDegrees;
     const float cphi = FastCos(phi);
     const float ch = std::cos(phi * 0.5f), sh = std::sin(phi * 0.5f);
     for (uint32_t k = 0; k < m_distanceCount; ++k) {
@@ -579,7 +579,7 @@ void CClothNuno3Part::BodyShapeSpread()
 
 void CClothNuno3Part::BodyShapeCaps()
 {
-    const float cos10 = std::cos(10.0f * kDegrees), cos30 = std::cos(30.0f * kDegrees);
+    const float cos10 = std::cos(10.0f * kStrandDegrees), cos30 = std::cos(30.0f * kStrandDegrees);
     for (uint32_t i = 0; i < m_nodeCount; ++i) {
         if (BodyShapeExcluded(i) || m_mesh->bindings[i].entryCount <= 0)
             continue;
@@ -607,7 +607,7 @@ void CClothNuno3Part::BodyShapeCaps()
                 if (cosBeta < cos10 && Dot3(axis, axis) > 0.0f) {
                     const float p = std::min((cos10 - cosBeta) / (cos10 - cos30), 1.0f);
                     const float beta = std::acos(cosBeta);
-                    const float half = (beta - (20.0f * p + 10.0f) * kDegrees) * p * 0.25f;
+                    const float half = (beta - (20.0f * p + 10.0f) * kStrandDegrees) * p * 0.25f;
                     v = RotateAbout(v, axis, 2.0f * half);
                     w = RotateAbout(w, axis, -2.0f * half);
                     m_positions[i] = TransformPoint(Vector4{v.x + c, v.y, v.z, 1.0f}, S.toPart);

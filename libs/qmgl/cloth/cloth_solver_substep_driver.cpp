@@ -61,7 +61,7 @@ Pose Decompose(const Matrix44& m)
     return p;
 }
 
-Vector4 Lerp(const Vector4& a, const Vector4& b, float f)
+Vector4 SubstepLerp(const Vector4& a, const Vector4& b, float f)
 {
     return a + (b - a) * f;
 }
@@ -154,7 +154,8 @@ void CClothNuno3Part::StepSubsteps(const ClothPartSnapshot* attachment, float dt
             Quaternion q{};
             Math::QuaternionSlerp(&q, from.rotation, to.rotation, f);
             q = Math::QuaternionNormalize(q);
-            ComposeMatrix34(&m, Lerp(from.scale, to.scale, f), q, Lerp(from.translation, to.translation, f));
+            ComposeMatrix34(&m, SubstepLerp(from.scale, to.scale, f), q,
+                            SubstepLerp(from.translation, to.translation, f));
             if (i + 1 < plan.count)
                 m_partFlags |= ClothSolverFlag::kNotLastSubstep;
         }

@@ -21,7 +21,7 @@ using Math::Matrix44;
 using Math::Vector4;
 
 constexpr float kShortMotionSq = 1e-6f;       // shorter motions count as standing still
-constexpr float kGrazingApproach = 0.001f;    // slower approaches keep the full friction share
+constexpr float kSweptGrazingApproach = 0.001f;    // slower approaches keep the full friction share
 constexpr float kPlaneCrossingEpsilon = 1e-6f;  // smaller normal speeds count as a start inside
 constexpr float kBackCrossingEpsilon = 1e-6f; // smaller speeds towards an earlier plane are ignored
 constexpr float kPlaneSteepZ = 0.7071f;       // directions flatter than 45 degrees are steepened
@@ -29,19 +29,19 @@ constexpr float kPlaneSteepXY = 0.50000966f;  // the squared in-plane length of 
 
 using Math::Dot3;
 
-Vector4 Transform(const Vector4& p, const Matrix44& m)
+Vector4 SweptTransform(const Vector4& p, const Matrix44& m)
 {
     return m.r[0] * p.x + m.r[1] * p.y + m.r[2] * p.z + m.r[3] * p.w;
 }
 
-Vector4 Rotate(const Vector4& d, const Matrix44& m)
+Vector4 SweptRotate(const Vector4& d, const Matrix44& m)
 {
     return m.r[0] * d.x + m.r[1] * d.y + m.r[2] * d.z;
 }
 
 // The unit direction of p's x, y, z with w 0. A point at the very centre has
 // no direction; it leaves along +y instead of turning into NaNs.
-Vector4 Direction(const Vector4& p)
+Vector4 SweptDirection(const Vector4& p)
 {
     const float lengthSq = Dot3(p, p);
     if (!(lengthSq > 0.0f))
@@ -61,12 +61,12 @@ struct UnitContact {
 bool FinishContact(ClothContact* record, const Vector4& from, const Vector4& to, float friction,
                    const ClothShapeStep& shape, const UnitContact& c, const Vector4& worldNormal, bool held)
 {
-    const Vector4 p1 = Transform(c.point, shape.CurrentWorld());
-    const Vector4 p0 = Transform(c.point, shape.PreviousWorld());
+    const Vector4 p1 = SweptTransform(c.point, shape.CurrentWorld());
+    const Vector4 p0 = SweptTransform(c.point, shape.PreviousWorld());
     const Vector4 shapeMotion = p1 - p0;
     const Vector4 r = (to - from) - shapeMotion;
     const float approach = -Dot3(r, worldNormal);
-    if (approach > kGrazingApproach) {
+    if (approach > kSweptGrazingApproach) {
         const float k = approach / std::sqrt(Dot3(r, r));
         friction *= std::max(0.0f, 1.0f - k * k);
     }
@@ -90,7 +90,7 @@ bool FinishContact(ClothContact* record, const Vector4& from, const Vector4& to,
 
 Vector4 WorldNormal(const Vector4& unitNormal, const ClothShapeStep& shape)
 {
-    return Direction(Rotate(unitNormal, shape.normalMatrix));
+    return SweptDirection(SweptRotate(unitNormal, shape.normalMatrix));
 }
 
 float CylinderDepth(const Vector4& p)
@@ -118,12 +118,12 @@ void CylinderSurface(const Vector4& p, UnitContact* c)
 bool SweptSphereContact(ClothContact* record, const Vector4& from, const Vector4& to, float friction,
                         const ClothShapeStep& shape)
 {
-    Vector4 b = Transform(to, shape.CurrentInverse());
+    Vector4 b = SweptTransform(to, shape.CurrentInverse());
     float e = Dot3(b, b);
     float limit = 1.0f;
     const bool held = record->HasContact();
     if (held) {
-        const Vector4 c = Transform(record->position, shape.CurrentInverse());
+        const Vector4 c = SweptTransform(record->position, shape.CurrentInverse());
         if (e > Dot3(c, c)) {
             b = c;
             e = Dot3(c, c);
@@ -133,7 +133,7 @@ bool SweptSphereContact(ClothContact* record, const Vector4& from, const Vector4
     }
     if (e > 1.0f)
         return false;
-    const Vector4 a = Transform(from, shape.PreviousInverse());
+    const Vector4 a = SweptTransform(from, shape.PreviousInverse());
     const float m = Dot3(a, a);
     const Vector4 d = b - a;
     const float dd = Dot3(d, d);
@@ -141,11 +141,11 @@ bool SweptSphereContact(ClothContact* record, const Vector4& from, const Vector4
     const float disc = ad * ad + (1.0f - m) * dd;
     UnitContact c;
     if (e > m && limit < 1.0f) {
-        c.normal = Direction(b);
+        c.normal = SweptDirection(b);
         c.point = Math::WithW(c.normal, b.w);
         c.hit = 1.0f;
     } else if (m <= 1.0f || dd < kShortMotionSq || disc < 0.0f) {
-        c.normal = Direction(a);
+        c.normal = SweptDirection(a);
         c.point = Math::WithW(c.normal, a.w);
         c.hit = 0.0f;
     } else {
@@ -153,7 +153,7 @@ bool SweptSphereContact(ClothContact* record, const Vector4& from, const Vector4
         if (limit < s)
             return false;  // an earlier contact wins
         c.point = a + d * s;
-        c.normal = Direction(c.point);
+        c.normal = SweptDirection(c.point);
         c.hit = s;
     }
     return FinishContact(record, from, to, friction, shape, c, WorldNormal(c.normal, shape), held);
@@ -162,12 +162,12 @@ bool SweptSphereContact(ClothContact* record, const Vector4& from, const Vector4
 bool SweptCylinderContact(ClothContact* record, const Vector4& from, const Vector4& to, float friction,
                           const ClothShapeStep& shape)
 {
-    Vector4 b = Transform(to, shape.CurrentInverse());
+    Vector4 b = SweptTransform(to, shape.CurrentInverse());
     float e = CylinderDepth(b);
     float limit = 1.0f;
     const bool held = record->HasContact();
     if (held) {
-        const Vector4 c = Transform(record->position, shape.CurrentInverse());
+        const Vector4 c = SweptTransform(record->position, shape.CurrentInverse());
         if (e > CylinderDepth(c)) {
             b = c;
             e = CylinderDepth(c);
@@ -177,7 +177,7 @@ bool SweptCylinderContact(ClothContact* record, const Vector4& from, const Vecto
     }
     if (e >= 1.0f)
         return false;
-    const Vector4 a = Transform(from, shape.PreviousInverse());
+    const Vector4 a = SweptTransform(from, shape.PreviousInverse());
     const float m = CylinderDepth(a);
     const Vector4 d = b - a;
     UnitContact c;
@@ -202,7 +202,7 @@ bool SweptCylinderContact(ClothContact* record, const Vector4& from, const Vecto
         q = a + d * s;
         c.normal = Vector4{std::copysign(1.0f, a.x), 0.0f, 0.0f, 0.0f};
     } else {
-        c.normal = Direction(Vector4{0.0f, q.y, q.z, 0.0f});
+        c.normal = SweptDirection(Vector4{0.0f, q.y, q.z, 0.0f});
     }
     if (limit < s)
         return false;
@@ -214,11 +214,11 @@ bool SweptCylinderContact(ClothContact* record, const Vector4& from, const Vecto
 bool SweptPlaneContact(ClothContact* record, const Vector4& from, const Vector4& to, float friction,
                        const ClothShapeStep& shape)
 {
-    Vector4 b = Transform(to, shape.CurrentInverse());
+    Vector4 b = SweptTransform(to, shape.CurrentInverse());
     float limit = 1.0f;
     const bool held = record->HasContact();
     if (held) {
-        const Vector4 c = Transform(record->position, shape.CurrentInverse());
+        const Vector4 c = SweptTransform(record->position, shape.CurrentInverse());
         if (b.z > c.z)
             b = c;
         else
@@ -226,7 +226,7 @@ bool SweptPlaneContact(ClothContact* record, const Vector4& from, const Vector4&
     }
     if (b.z >= 0.0f)
         return false;
-    const Vector4 a = Transform(from, shape.PreviousInverse());
+    const Vector4 a = SweptTransform(from, shape.PreviousInverse());
     UnitContact c;
     if (b.z > a.z && limit < 1.0f) {
         c.point = Vector4{b.x, b.y, 0.0f, b.w};
@@ -241,19 +241,19 @@ bool SweptPlaneContact(ClothContact* record, const Vector4& from, const Vector4&
         c.point = a + (b - a) * s;
         c.hit = s;
     }
-    const Vector4 normal = Direction(Math::WithW(shape.CurrentWorld().r[2], 0.0f));
+    const Vector4 normal = SweptDirection(Math::WithW(shape.CurrentWorld().r[2], 0.0f));
     return FinishContact(record, from, to, friction, shape, c, normal, held);
 }
 
 bool SweptSphereInsideContact(ClothContact* record, const Vector4& from, const Vector4& to, float friction,
                               const ClothShapeStep& shape)
 {
-    Vector4 b = Transform(to, shape.CurrentInverse());
+    Vector4 b = SweptTransform(to, shape.CurrentInverse());
     float e = Dot3(b, b);
     float limit = 1.0f;
     const bool held = record->HasContact();
     if (held) {
-        const Vector4 c = Transform(record->position, shape.CurrentInverse());
+        const Vector4 c = SweptTransform(record->position, shape.CurrentInverse());
         if (e < Dot3(c, c)) {
             b = c;
             e = Dot3(c, c);
@@ -263,17 +263,17 @@ bool SweptSphereInsideContact(ClothContact* record, const Vector4& from, const V
     }
     if (e < 1.0f)
         return false;
-    const Vector4 a = Transform(from, shape.PreviousInverse());
+    const Vector4 a = SweptTransform(from, shape.PreviousInverse());
     const float m = Dot3(a, a);
     const Vector4 d = b - a;
     const float dd = Dot3(d, d);
     UnitContact c;
     if (e < m && limit < 1.0f) {
-        c.normal = Direction(b);
+        c.normal = SweptDirection(b);
         c.point = Math::WithW(c.normal, b.w);
         c.hit = 1.0f;
     } else if (m >= 1.0f || dd < kShortMotionSq) {
-        c.normal = Direction(a);
+        c.normal = SweptDirection(a);
         c.point = Math::WithW(c.normal, a.w);
         c.hit = 0.0f;
     } else {
@@ -282,7 +282,7 @@ bool SweptSphereInsideContact(ClothContact* record, const Vector4& from, const V
         if (limit < s)
             return false;
         c.point = a + d * s;
-        c.normal = Direction(c.point);
+        c.normal = SweptDirection(c.point);
         c.hit = s;
     }
     return FinishContact(record, from, to, friction, shape, c, WorldNormal(c.normal, shape), held);
@@ -302,10 +302,10 @@ bool SweptShapeContact(ClothContact* record, const Vector4& from, const Vector4&
 
 void PushOutOfCylinder(Vector4* point, const Vector4& direction, const ClothShapeStep& shape)
 {
-    const Vector4 p = Transform(*point, shape.CurrentInverse());
+    const Vector4 p = SweptTransform(*point, shape.CurrentInverse());
     if (!(p.x > -1.0f && p.x < 1.0f))
         return;
-    const Vector4 d = Rotate(direction, shape.CurrentInverse());
+    const Vector4 d = SweptRotate(direction, shape.CurrentInverse());
     const float b = d.y * d.y + d.z * d.z;
     if (b <= kShortMotionSq)
         return;  // along the axis: no way out through the side
@@ -322,15 +322,15 @@ void PushOutOfCylinder(Vector4* point, const Vector4& direction, const ClothShap
         q = p + d * ((-1.0f - p.x) / d.x);
     else if (q.x > 1.0f)
         q = p + d * ((1.0f - p.x) / d.x);
-    *point = Transform(q, shape.CurrentWorld());
+    *point = SweptTransform(q, shape.CurrentWorld());
 }
 
 void PushOutOfPlane(Vector4* point, const Vector4& direction, const ClothShapeStep& shape)
 {
-    Vector4 p = Transform(*point, shape.CurrentInverse());
+    Vector4 p = SweptTransform(*point, shape.CurrentInverse());
     if (!(p.z < 0.0f))
         return;
-    Vector4 d = Rotate(direction, shape.CurrentInverse());
+    Vector4 d = SweptRotate(direction, shape.CurrentInverse());
     if (d.z < -kPlaneSteepZ) {
         d = Vector4{-d.x, -d.y, -d.z, 0.0f};
     } else if (d.z < kPlaneSteepZ) {
@@ -346,7 +346,7 @@ void PushOutOfPlane(Vector4* point, const Vector4& direction, const ClothShapeSt
         }
     }
     p = p - d * (p.z / d.z);
-    *point = Transform(p, shape.CurrentWorld());
+    *point = SweptTransform(p, shape.CurrentWorld());
 }
 
 }  // namespace qmgl

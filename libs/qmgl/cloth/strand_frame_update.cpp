@@ -21,7 +21,7 @@ using Math::Vector4;
 
 constexpr float kFrameUpdateEps = 1.1920929e-5f;
 constexpr float kReferenceStep = 0.016666668f;       // 1/60 s: the longest substep
-constexpr float kStepsPerSecond = 60.0f;
+constexpr float kStrandStepsPerSecond = 60.0f;
 constexpr float kExactRatioLow = 0.9999881f;         // step ratios this near 1 need no correction
 constexpr float kExactRatioHigh = 1.0000119f;
 constexpr float kWindClockWrap = 1000000.0f;         // the wind clock starts over past this
@@ -63,7 +63,7 @@ void CStrandPart::SubstepsFor(float dt, int32_t maxSubsteps, uint32_t* count, fl
     } else {
         // dt x 60 rounded: dividing by the float 1/60 would round 0.025 s
         // (one and a half steps) down to one step.
-        *count = static_cast<uint32_t>(std::min(dt * kStepsPerSecond + 0.5f, 4294967040.0f));
+        *count = static_cast<uint32_t>(std::min(dt * kStrandStepsPerSecond + 0.5f, 4294967040.0f));
         *length = kReferenceStep;
     }
     if (maxSubsteps > 0 && *count > static_cast<uint32_t>(maxSubsteps)) {

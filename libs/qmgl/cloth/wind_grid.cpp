@@ -21,7 +21,7 @@ constexpr uint64_t kFloatsPerCell = 10;
 // Box sizes below this are raised to it.
 constexpr float kMinimumBoxSize = 1.0f;
 
-Math::Matrix44 Identity()
+Math::Matrix44 WindIdentity()
 {
     Math::Matrix44 m{};
     m.r[0].x = m.r[1].y = m.r[2].z = m.r[3].w = 1.0f;
@@ -75,8 +75,8 @@ CWindGrid* CWindGrid::Create(IMemoryAllocator* allocator)
     if (block == nullptr)
         return nullptr;
     auto* grid = new (block) CWindGrid(allocator);
-    grid->m_placement = Identity();
-    grid->m_inverse = Identity();
+    grid->m_placement = WindIdentity();
+    grid->m_inverse = WindIdentity();
     grid->SetReferenceCount(1);
     return grid;
 }
@@ -119,8 +119,8 @@ bool CWindGrid::Allocate(CGraphicsDevice* debugDevice)
     if (cells > kMaximumCells)
         return false;
     m_arrays = static_cast<float*>(m_allocator->AllocateCleared(cells * kFloatsPerCell * sizeof(float), &kClothTag));
-    m_placement = Identity();
-    m_inverse = Identity();
+    m_placement = WindIdentity();
+    m_inverse = WindIdentity();
     if (m_arrays == nullptr)
         return false;
     if (debugDevice != nullptr && !CreateDebugBuffers(debugDevice)) {

@@ -16,14 +16,13 @@ namespace {
 // Usage 1: written by the CPU every time the lines are shown.
 constexpr int32_t kDynamicAccess = 1;
 // Index format code of 32-bit indices.
-constexpr int32_t kIndexFormat32 = 2;
+constexpr int32_t kDebugIndexFormat32 = 2;
 // Lock mode: write, discarding the old contents.
-constexpr int32_t kLockWriteDiscard = 3;
 // Element types and semantic codes of the device's vertex-element table.
 constexpr uint8_t kTypeFloat4 = 3;
 constexpr uint8_t kTypeColour = 13;
-constexpr uint8_t kSemanticPosition = 0;
-constexpr uint8_t kSemanticNormal = 3;
+constexpr uint8_t kLineSemanticPosition = 0;
+constexpr uint8_t kLineSemanticNormal = 3;
 constexpr uint8_t kSemanticColour = 10;
 // The speed that draws at full brightness.
 constexpr float kFullBrightSpeed = 40.0f;
@@ -49,12 +48,12 @@ bool CWindGrid::CreateDebugBuffers(CGraphicsDevice* device)
         indices[2 * i + 1] = static_cast<uint32_t>(i + cells);
     }
     const S_VERTEX_ELEMENT elements[3] = {
-        {0, 0, kTypeFloat4, 0, kSemanticPosition, 0},
-        {0, 16, kTypeFloat4, 0, kSemanticNormal, 0},
+        {0, 0, kTypeFloat4, 0, kLineSemanticPosition, 0},
+        {0, 16, kTypeFloat4, 0, kLineSemanticNormal, 0},
         {0, 32, kTypeColour, 0, kSemanticColour, 0},
     };
     m_debugVertices = device->CreateVertexBuffer(nullptr, 2 * kDebugVertexStride * cells, kDynamicAccess);
-    m_debugIndices = device->CreateIndexBuffer(indices.data(), indices.size() * sizeof(uint32_t), kIndexFormat32,
+    m_debugIndices = device->CreateIndexBuffer(indices.data(), indices.size() * sizeof(uint32_t), kDebugIndexFormat32,
                                                kDynamicAccess);
     m_debugFormat = device->AcquireVertexFormat(elements, 3);
     if (m_debugVertices == nullptr || m_debugIndices == nullptr || m_debugFormat == nullptr) {

@@ -39,7 +39,7 @@ struct S_HEIGHTMAP_RAY_QUERY {
     const CHeightMapResource* map = nullptr;
 };
 
-float Length3(const Vector4& v)
+float RayLength3(const Vector4& v)
 {
     return std::sqrt(Dot3(v, v));
 }
@@ -58,7 +58,7 @@ bool March(const S_HEIGHTMAP_RAY_QUERY& query, const Vector4& s, const Vector4& 
     const CHeightMapResource& map = *query.map;
     const float cellSize = map.CellSize();
     const Vector4 span = Math::WithW(e - s, 0.0f);
-    const float samples = std::floor(Length3(span) / cellSize) + 2.0f;
+    const float samples = std::floor(RayLength3(span) / cellSize) + 2.0f;
     int64_t count = 2;  // also for a span that is not a number
     if (samples >= static_cast<float>(kMaxMarchSamples))
         count = kMaxMarchSamples;
@@ -153,18 +153,18 @@ bool ClipRay(S_HEIGHTMAP_RAY_QUERY* query, bool nearest)
         if (!bounds.RaySlab(&hit, CCollisionRay{o, d}))
             return false;
         const Vector4 entry = o + d * hit.t.x;
-        const float distance = Length3(Math::WithW(entry - o, 0.0f));
+        const float distance = RayLength3(Math::WithW(entry - o, 0.0f));
         if (query->remainingLength > 0.0f && query->remainingLength < distance)
             return false;
         query->remainingLength -= distance;
         // Enter again from beyond the far side, going back: the exit point.
-        const Vector4 far = entry + d * (2.0f * Length3(Math::WithW(bounds.max - bounds.min, 0.0f)));
+        const Vector4 far = entry + d * (2.0f * RayLength3(Math::WithW(bounds.max - bounds.min, 0.0f)));
         e = entry;
         if (bounds.RaySlab(&hit, CCollisionRay{far, -d}))
             e = far - d * hit.t.x;
         s = entry;
     }
-    if (query->remainingLength > 0.0f && query->remainingLength < Length3(Math::WithW(e - s, 0.0f)))
+    if (query->remainingLength > 0.0f && query->remainingLength < RayLength3(Math::WithW(e - s, 0.0f)))
         e = s + d * query->remainingLength;
     return nearest ? MarchNearest(query, s, e) : MarchAny(query, s, e);
 }

@@ -22,7 +22,7 @@ uint64_t FaceFeature(uint32_t face)
     return uint64_t{kFeatureFace} | (uint64_t{face} & kTriangleNumberMask) << kFirstIndexShift;
 }
 
-uint64_t EdgeFeature(uint32_t a, uint32_t b)
+uint64_t EdgeFeatureKey(uint32_t a, uint32_t b)
 {
     return a < b ? MakeFeature(kFeatureEdge, a, b) : MakeFeature(kFeatureEdge, b, a);
 }
@@ -70,7 +70,7 @@ void ClassifyPointOnFace(S_FEATURE_QUERY* q, const CCollisionTriangle& face, con
             continue;
         const Vector4 across = QueryNormalize(QueryCross(edge, face.plane.plane));
         if (std::fabs(QueryDot(across, q->point - face.v[i])) <= kFeatureQueryTolerance) {
-            q->current = EdgeFeature(numbers[i], numbers[j]);
+            q->current = EdgeFeatureKey(numbers[i], numbers[j]);
             return;
         }
     }
@@ -104,7 +104,7 @@ bool VisitFace(S_FEATURE_QUERY* q, const S_POLYHEDRON_VIEW& view, uint32_t numbe
     ClassifyPointOnFace(q, face, numbers);
     const uint32_t kind = FeatureKindOf(q->current);
     const auto asEdge = [&] {
-        return kind == kFeatureEdge ? q->current : EdgeFeature(FirstIndexOf(q->current), SecondIndexOf(q->current));
+        return kind == kFeatureEdge ? q->current : EdgeFeatureKey(FirstIndexOf(q->current), SecondIndexOf(q->current));
     };
     switch (FeatureKindOf(q->hint)) {
     case kFeatureOffPlane:

@@ -27,7 +27,7 @@ using namespace collision;
 namespace {
 
 // Half sizes of the computed bounds are enlarged by this factor.
-constexpr float kBoundsGrowth = 1.001f;
+constexpr float kPolyhedronBoundsGrowth = 1.001f;
 // The copy's block carries these words whatever the source held.
 constexpr uint8_t kPolyhedronMagic[4] = {'_', 'P', 'L', 'H'};
 
@@ -284,7 +284,7 @@ bool CCollisionPolyhedron::ComputeAabb(const CCollisionShapeData* block, CCollis
         }
     }
     const Vector4 centre = (high + low) * 0.5f;
-    const Vector4 half = (high - low) * (0.5f * kBoundsGrowth);
+    const Vector4 half = (high - low) * (0.5f * kPolyhedronBoundsGrowth);
     out->max = Math::WithW(centre + half, 0.0f);
     out->min = Math::WithW(centre - half, 0.0f);
     return true;

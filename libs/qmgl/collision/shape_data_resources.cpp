@@ -21,7 +21,7 @@ constexpr S_ALLOCATION_TAG kShapeDataTag{kTagCategoryCollisionData, 0};
 constexpr uint64_t kPolyhedronHeaderSize = 64;  // up to the end of the vertex-octant lists
 constexpr uint64_t kMeshHeaderSize = 44;        // up to the end of the plane array offset
 
-IMemoryAllocator* ChooseAllocator(IMemoryAllocator* allocator)
+IMemoryAllocator* ChooseShapeAllocator(IMemoryAllocator* allocator)
 {
     if (allocator != nullptr)
         return allocator;
@@ -193,7 +193,7 @@ CPolyhedronResource* CPolyhedronResource::Create(const void* block, uint64_t siz
 {
     if (!IsValidPolyhedronBlock(static_cast<const uint8_t*>(block), size))
         return nullptr;
-    allocator = ChooseAllocator(allocator);
+    allocator = ChooseShapeAllocator(allocator);
     if (allocator == nullptr)
         return nullptr;
     void* memory = allocator->AllocateAlignedCleared(kHeadSize + size, 16, &kShapeDataTag);
@@ -215,7 +215,7 @@ CMeshResource* CMeshResource::Create(const void* section, uint64_t size, IMemory
     const auto* bytes = static_cast<const uint8_t*>(section);
     if (!IsValidMeshBlock(bytes, size, true))
         return nullptr;
-    allocator = ChooseAllocator(allocator);
+    allocator = ChooseShapeAllocator(allocator);
     if (allocator == nullptr)
         return nullptr;
     const uint32_t triangleCount = LoadAt<uint32_t>(bytes + S_MESH_DATA::kMeshTriangleCount);

@@ -46,33 +46,33 @@ using Triangle = CCollisionTriangle;
 using Polyhedron = CCollisionPolyhedron;
 using Mesh = CCollisionMesh;
 using HeightMap = CCollisionHeightMap;
-using Object = CCollisionObject;
+using PairObject = CCollisionObject;
 
-using OverlapEntry = bool (*)(const Object&, const Object&);
-using ContactEntry = bool (*)(Vector4*, Vector4*, const Object&, const Object&, Vector4*);
-using ClosestEntry = bool (*)(Vector4*, Vector4*, const Object&, const Object&);
-using ManifoldRoutine = int (*)(S_CONTACT_RESULT*, const Object&, const Object&);
+using OverlapEntry = bool (*)(const PairObject&, const PairObject&);
+using ContactEntry = bool (*)(Vector4*, Vector4*, const PairObject&, const PairObject&, Vector4*);
+using ClosestEntry = bool (*)(Vector4*, Vector4*, const PairObject&, const PairObject&);
+using ManifoldRoutine = int (*)(S_CONTACT_RESULT*, const PairObject&, const PairObject&);
 
 template <typename A, typename B, bool (*F)(const A&, const B&)>
-bool Overlap(const Object& a, const Object& b)
+bool Overlap(const PairObject& a, const PairObject& b)
 {
     return F(a.ShapeAs<A>(), b.ShapeAs<B>());
 }
 
 template <typename A, typename B, bool (*F)(Vector4*, Vector4*, const A&, const B&, Vector4*)>
-bool Contact(Vector4* pa, Vector4* pb, const Object& a, const Object& b, Vector4* normal)
+bool Contact(Vector4* pa, Vector4* pb, const PairObject& a, const PairObject& b, Vector4* normal)
 {
     return F(pa, pb, a.ShapeAs<A>(), b.ShapeAs<B>(), normal);
 }
 
 template <typename A, typename B, bool (*F)(Vector4*, Vector4*, const A&, const B&)>
-bool Closest(Vector4* pa, Vector4* pb, const Object& a, const Object& b)
+bool Closest(Vector4* pa, Vector4* pb, const PairObject& a, const PairObject& b)
 {
     return F(pa, pb, a.ShapeAs<A>(), b.ShapeAs<B>());
 }
 
 template <typename A, typename B, int (*F)(S_CONTACT_RESULT*, const A&, const B&)>
-int Manifold(S_CONTACT_RESULT* result, const Object& a, const Object& b)
+int Manifold(S_CONTACT_RESULT* result, const PairObject& a, const PairObject& b)
 {
     return F(result, a.ShapeAs<A>(), b.ShapeAs<B>());
 }
@@ -235,34 +235,34 @@ constexpr uint64_t kStaticRows = (1ull << 6) | (1ull << 7) | (1ull << 13) | (1ul
                                  (1ull << 20) | (1ull << 24) | (1ull << 25) | (1ull << 28) | (1ull << 29) |
                                  (1ull << 31) | (1ull << 32) | (1ull << 33);
 
-int RowOf(const Object& a, const Object& b)
+int RowOf(const PairObject& a, const PairObject& b)
 {
     return FindPairRow(MakePairKey(a.GetShapeType(), b.GetShapeType()));
 }
 
 // The per-type plane routines over the shape records.
 template <typename S, bool (*F)(const S*, const CCollisionPlane*)>
-bool PlaneOverlapRow(const Object& o, const CCollisionPlane& p)
+bool PlaneOverlapRow(const PairObject& o, const CCollisionPlane& p)
 {
     return F(&o.ShapeAs<S>(), &p);
 }
 template <typename S, bool (*F)(Vector4*, Vector4*, const S*, const CCollisionPlane*, Vector4*)>
-bool PlaneContactRow(Vector4* a, Vector4* b, const Object& o, const CCollisionPlane& p, Vector4* n)
+bool PlaneContactRow(Vector4* a, Vector4* b, const PairObject& o, const CCollisionPlane& p, Vector4* n)
 {
     return F(a, b, &o.ShapeAs<S>(), &p, n);
 }
 template <typename S, bool (*F)(Vector4*, Vector4*, const S*, const CCollisionPlane*)>
-bool PlaneClosestRow(Vector4* a, Vector4* b, const Object& o, const CCollisionPlane& p)
+bool PlaneClosestRow(Vector4* a, Vector4* b, const PairObject& o, const CCollisionPlane& p)
 {
     return F(a, b, &o.ShapeAs<S>(), &p);
 }
-bool NoPlaneOverlap(const Object&, const CCollisionPlane&) { return false; }
-bool NoPlaneContact(Vector4*, Vector4*, const Object&, const CCollisionPlane&, Vector4*) { return false; }
-bool NoPlaneClosest(Vector4*, Vector4*, const Object&, const CCollisionPlane&) { return false; }
+bool NoPlaneOverlap(const PairObject&, const CCollisionPlane&) { return false; }
+bool NoPlaneContact(Vector4*, Vector4*, const PairObject&, const CCollisionPlane&, Vector4*) { return false; }
+bool NoPlaneClosest(Vector4*, Vector4*, const PairObject&, const CCollisionPlane&) { return false; }
 
-using PlaneOverlapEntry = bool (*)(const Object&, const CCollisionPlane&);
-using PlaneContactEntry = bool (*)(Vector4*, Vector4*, const Object&, const CCollisionPlane&, Vector4*);
-using PlaneClosestEntry = bool (*)(Vector4*, Vector4*, const Object&, const CCollisionPlane&);
+using PlaneOverlapEntry = bool (*)(const PairObject&, const CCollisionPlane&);
+using PlaneContactEntry = bool (*)(Vector4*, Vector4*, const PairObject&, const CCollisionPlane&, Vector4*);
+using PlaneClosestEntry = bool (*)(Vector4*, Vector4*, const PairObject&, const CCollisionPlane&);
 
 const PlaneOverlapEntry kPlaneOverlapTable[kCollisionShapeTypeCount] = {
     PlaneOverlapRow<Box, BoxPlaneOverlap>,           PlaneOverlapRow<Sphere, SpherePlaneOverlap>,
@@ -299,13 +299,13 @@ const FeatureEntry kFeatureTable[kCollisionShapeTypeCount] = {
 };
 
 template <typename S>
-Vector4 SupportRow(const Object& o, const Vector4& d)
+Vector4 SupportRow(const PairObject& o, const Vector4& d)
 {
     return o.ShapeAs<S>().SupportPoint(d);
 }
 // A mesh without a support point (no triangles, a singular matrix) answers
 // with the support of its bounds.
-Vector4 MeshSupport(const Object& o, const Vector4& d)
+Vector4 MeshSupport(const PairObject& o, const Vector4& d)
 {
     Vector4 point;
     if (o.ShapeAs<CCollisionMesh>().SupportPoint(&point, d))
@@ -314,14 +314,14 @@ Vector4 MeshSupport(const Object& o, const Vector4& d)
     o.GetWorldBounds(&bounds);
     return bounds.SupportPoint(d);
 }
-Vector4 HeightMapSupport(const Object& o, const Vector4& d)
+Vector4 HeightMapSupport(const PairObject& o, const Vector4& d)
 {
     CCollisionAabb bounds;
     o.ShapeAs<CCollisionHeightMap>().GetWorldAabb(&bounds);
     return bounds.SupportPoint(d);
 }
 
-using SupportEntry = Vector4 (*)(const Object&, const Vector4&);
+using SupportEntry = Vector4 (*)(const PairObject&, const Vector4&);
 const SupportEntry kSupportTable[kCollisionShapeTypeCount] = {
     SupportRow<Box>,      SupportRow<Sphere>,     SupportRow<Cylinder>, SupportRow<Capsule>,
     SupportRow<Triangle>, SupportRow<Polyhedron>, MeshSupport,          HeightMapSupport,
@@ -343,7 +343,7 @@ uint8_t PairRowIsStatic(int row)
     return row >= 0 && ((kStaticRows >> row) & 1) != 0 ? 1 : 0;
 }
 
-bool TestOverlap(const Object& first, const Object& second)
+bool TestOverlap(const PairObject& first, const PairObject& second)
 {
     const int row = RowOf(first, second);
     if (row < 0)
@@ -353,7 +353,8 @@ bool TestOverlap(const Object& first, const Object& second)
     return kOverlapTable[row](first, second);
 }
 
-bool ComputeContact(Vector4* onFirst, Vector4* onSecond, const Object& first, const Object& second, Vector4* normal)
+bool ComputeContact(Vector4* onFirst, Vector4* onSecond, const PairObject& first, const PairObject& second,
+                    Vector4* normal)
 {
     const int row = RowOf(first, second);
     if (row < 0)
@@ -369,7 +370,7 @@ bool ComputeContact(Vector4* onFirst, Vector4* onSecond, const Object& first, co
     return hit;
 }
 
-bool ComputeClosestPoints(Vector4* onFirst, Vector4* onSecond, const Object& first, const Object& second)
+bool ComputeClosestPoints(Vector4* onFirst, Vector4* onSecond, const PairObject& first, const PairObject& second)
 {
     const int row = RowOf(first, second);
     if (row < 0)
@@ -379,7 +380,7 @@ bool ComputeClosestPoints(Vector4* onFirst, Vector4* onSecond, const Object& fir
     return kClosestTable[row](onFirst, onSecond, first, second);
 }
 
-int ComputeManifold(S_CONTACT_RESULT* result, const Object& first, const Object& second)
+int ComputeManifold(S_CONTACT_RESULT* result, const PairObject& first, const PairObject& second)
 {
     const int row = RowOf(first, second);
     if (row < 0)
@@ -396,18 +397,18 @@ int ComputeManifold(S_CONTACT_RESULT* result, const Object& first, const Object&
     return n;
 }
 
-bool TestPlaneOverlap(const Object& object, const Vector4& plane)
+bool TestPlaneOverlap(const PairObject& object, const Vector4& plane)
 {
     return kPlaneOverlapTable[object.GetShapeType()](object, CCollisionPlane{plane});
 }
 
-bool ComputePlaneContact(Vector4* onObject, Vector4* onPlane, const Object& object, const Vector4& plane,
+bool ComputePlaneContact(Vector4* onObject, Vector4* onPlane, const PairObject& object, const Vector4& plane,
                          Vector4* normal)
 {
     return kPlaneContactTable[object.GetShapeType()](onObject, onPlane, object, CCollisionPlane{plane}, normal);
 }
 
-bool ComputePlaneClosestPoints(Vector4* onObject, Vector4* onPlane, const Object& object, const Vector4& plane)
+bool ComputePlaneClosestPoints(Vector4* onObject, Vector4* onPlane, const PairObject& object, const Vector4& plane)
 {
     return kPlaneClosestTable[object.GetShapeType()](onObject, onPlane, object, CCollisionPlane{plane});
 }
@@ -420,7 +421,7 @@ uint64_t GetFeatureGeometry(S_COLLISION_FEATURE_QUERY* query)
     return query->count;
 }
 
-Vector4& GetSupportPoint(Vector4* out, const Object& object, const Vector4& direction)
+Vector4& GetSupportPoint(Vector4* out, const PairObject& object, const Vector4& direction)
 {
     const Vector4 d = Math::WithW(direction, 0.0f);
     *out = Math::WithW(kSupportTable[object.GetShapeType()](object, d), 1.0f);

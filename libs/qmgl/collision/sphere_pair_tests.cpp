@@ -64,7 +64,7 @@ bool Holds(const CCollisionTriangle& s, const Vector4& c) { return s.ContainsPoi
 Vector4 Nearest(const CCollisionTriangle& s, const Vector4& c) { return s.ClosestPoint(c); }
 Vector4 Reference(const CCollisionTriangle& s) { return (s.v[0] + s.v[1] + s.v[2]) * 0.33333334f; }
 
-Vector4 AsPoint(const Vector4& v) { return Math::WithW(v, 1.0f); }
+Vector4 AsSpherePoint(const Vector4& v) { return Math::WithW(v, 1.0f); }
 
 template <typename X>
 bool OverlapOf(const X& x, const CCollisionSphere& sphere)
@@ -92,8 +92,8 @@ bool ClosestOf(Vector4* onX, Vector4* onSphere, const X& x, const CCollisionSphe
         const Vector4 e = Math::WithW(Reference(x), 0.0f) - c;
         q = c + e * (r / std::sqrt(Dot3(e, e)));
     }
-    *onX = AsPoint(p);
-    *onSphere = AsPoint(q);
+    *onX = AsSpherePoint(p);
+    *onSphere = AsSpherePoint(q);
     return Dot3(d, d) > r * r;
 }
 
@@ -126,8 +126,8 @@ bool ContactOf(Vector4* onX, Vector4* onSphere, const X& x, const CCollisionSphe
     if (AllWithin(d, kCollisionTolerance))
         d = SurfaceDirection(x, c);
     const Vector4 u = Normalized3(d);
-    *onX = AsPoint(p);
-    *onSphere = AsPoint(c + u * r);
+    *onX = AsSpherePoint(p);
+    *onSphere = AsSpherePoint(c + u * r);
     if (normal != nullptr)
         *normal = Math::WithW(-u, 0.0f);
     return true;
@@ -149,8 +149,8 @@ bool ContactOf(Vector4* onX, Vector4* onSphere, const CCollisionTriangle& x, con
     if (AllWithin(d, kCollisionTolerance))
         d = SurfaceDirection(x, c);
     const Vector4 u = Normalized3(d);
-    *onX = AsPoint(p);
-    *onSphere = AsPoint(c + u * r);
+    *onX = AsSpherePoint(p);
+    *onSphere = AsSpherePoint(c + u * r);
     if (normal != nullptr)
         *normal = Math::WithW(-u, 0.0f);
     return true;
@@ -168,8 +168,8 @@ bool ContactOf(Vector4* onX, Vector4* onSphere, const CCollisionSegment& x, cons
     if (AllWithin(d, kCollisionTolerance))
         d = SurfaceDirection(x, c);
     const Vector4 u = Normalized3(d);
-    *onX = AsPoint(p);
-    *onSphere = AsPoint(c + u * r);
+    *onX = AsSpherePoint(p);
+    *onSphere = AsSpherePoint(c + u * r);
     if (normal != nullptr)
         *normal = Math::WithW(-u, 0.0f);
     return true;

@@ -15,11 +15,11 @@ namespace qmgl::collision {
 
 namespace {
 
-constexpr float kCentroidWeight = 0.33333334f;
+constexpr float kTriangleCentroidWeight = 0.33333334f;
 
 Vector4 Centroid(const CCollisionTriangle& t)
 {
-    return (t.v[0] + t.v[1] + t.v[2]) * kCentroidWeight;
+    return (t.v[0] + t.v[1] + t.v[2]) * kTriangleCentroidWeight;
 }
 
 float PlaneDistance(const CCollisionTriangle& t, const Vector4& p)

@@ -20,6 +20,10 @@ enum class MapType : uint32_t;
 
 namespace qmgl {
 
+// Lock modes of the buffers (and of texture surfaces).
+constexpr int32_t kLockRead = 0;
+constexpr int32_t kLockWriteDiscard = 3;
+
 class CGraphicsDevice;
 
 // Bytes of one vertex of a vertex stream.

@@ -22,7 +22,7 @@ constexpr uint32_t kInlineWords[kShaderParameterTypeCount] = {0, 1, 2, 3, 4, 1, 
 // The byte-offset field of a constant handle.
 constexpr uint32_t kHandleOffsetMask = 0xFFFF;
 
-uint32_t StageLocation(const S_SHADER_PARAMETER& record, uint32_t stage)
+uint32_t RecordStageLocation(const S_SHADER_PARAMETER& record, uint32_t stage)
 {
     return stage < 2 ? record.location[stage] : record.extraLocation[stage - 2];
 }
@@ -77,7 +77,7 @@ bool WriteArray(CDisplayListContext& list, uint32_t stage, uint32_t handle, cons
 
 bool EmitPackedConstant(CDisplayListContext& list, const S_SHADER_PARAMETER& record, uint32_t stage)
 {
-    const uint32_t location = stage < kParameterStages ? StageLocation(record, stage) : 0;
+    const uint32_t location = stage < kParameterStages ? RecordStageLocation(record, stage) : 0;
     const uint32_t elementSize = ShaderParameterElementSize(record.type);
     if (location == 0 || elementSize == 0)
         return false;
@@ -200,7 +200,7 @@ void EmitDirectRows(CDisplayListContext& list, const S_SHADER_PARAMETER& record,
     for (uint32_t stage = 0; stage < kParameterStages; ++stage) {
         if (stage >= 2 && record.otherStageMask == 0)
             break;
-        uint32_t location = StageLocation(record, stage);
+        uint32_t location = RecordStageLocation(record, stage);
         if (location == 0 && stage >= 2)
             location = record.extraLocationKey[stage - 2];
         if (location == 0)

@@ -16,6 +16,7 @@
 #include "qmgl/device/graphics_context.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/display_list_opcodes.h"
 
 namespace qmgl {
 namespace {
@@ -26,13 +27,10 @@ using Words = const uint32_t*;
 // pixel, geometry, hull, domain, compute.
 constexpr uint32_t kConstantOpcodeStages[kShaderStages] = {kStageVertex,   kStagePixel,  kStageGeometry,
                                                            kStageHull,     kStageDomain, kStageCompute};
-// Bits of the vertex-buffer and query commands.
-constexpr uint32_t kVertexBufferPerInstance = 1u << 21;
-constexpr uint32_t kQueryEnd = 1u << 31;
 // Characters of a marker text that a handler passes on.
 constexpr uint32_t kMarkerTextBytes = 1024;
 
-float F(uint32_t word)
+float WordFloat(uint32_t word)
 {
     float value;
     std::memcpy(&value, &word, sizeof(value));
@@ -56,7 +54,7 @@ Words Next(Words command, uint32_t)
 Words BeginScene(CGraphicsContext& context, Words command, uint32_t word)
 {
     context.BindDefaultSamplers(kStagePixel);
-    context.BeginScene(CommandArgLo(word), command[1], F(command[2]), CommandArgHi(word));
+    context.BeginScene(CommandArgLo(word), command[1], WordFloat(command[2]), CommandArgHi(word));
     return command + 3;
 }
 
@@ -86,7 +84,7 @@ Words PushTargets(CGraphicsContext& context, Words command, uint32_t word)
         context.SetScissorRect(S_RECT{static_cast<int32_t>(rects[4]), static_cast<int32_t>(rects[5]),
                                       static_cast<int32_t>(rects[6]), static_cast<int32_t>(rects[7])});
     }
-    context.Clear(command[1] >> 16 & 0xFF, command[2], F(command[3]), command[1] >> 24);
+    context.Clear(command[1] >> 16 & 0xFF, command[2], WordFloat(command[3]), command[1] >> 24);
     return Next(command, word);
 }
 
@@ -103,7 +101,7 @@ Words SetViewports(CGraphicsContext& context, Words command, uint32_t word)
     for (uint32_t n = 0; n < count && n < kMaxViewports; ++n) {
         Words v = command + 1 + 6 * n;
         viewports[n] = S_VIEWPORT{static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3]), static_cast<int32_t>(v[0]),
-                                  static_cast<int32_t>(v[1]), F(v[4]), F(v[5])};
+                                  static_cast<int32_t>(v[1]), WordFloat(v[4]), WordFloat(v[5])};
     }
     context.SetViewports(count, viewports);
     return command + 1 + 6 * count;
@@ -152,7 +150,7 @@ Words SetDepthBiasEnable(CGraphicsContext& context, Words command, uint32_t word
 
 Words SetDepthBias(CGraphicsContext& context, Words command, uint32_t)
 {
-    context.SetDepthBias(F(command[1]), F(command[2]));
+    context.SetDepthBias(WordFloat(command[1]), WordFloat(command[2]));
     return command + 3;
 }
 
@@ -164,7 +162,7 @@ Words SetClipPlaneMask(CGraphicsContext& context, Words command, uint32_t)
 
 Words SetClipPlane(CGraphicsContext& context, Words command, uint32_t word)
 {
-    const float plane[4] = {F(command[1]), F(command[2]), F(command[3]), F(command[4])};
+    const float plane[4] = {WordFloat(command[1]), WordFloat(command[2]), WordFloat(command[3]), WordFloat(command[4])};
     context.SetClipPlane(CommandArgument(word), plane);  // indices past 8 are refused there
     return command + 5;
 }
@@ -177,7 +175,7 @@ Words SetPointSprite(CGraphicsContext& context, Words command, uint32_t word)
 
 Words SetPointSize(CGraphicsContext& context, Words command, uint32_t)
 {
-    context.SetGeometryScalarF(F(command[1]));
+    context.SetGeometryScalarF(WordFloat(command[1]));
     return command + 2;
 }
 
@@ -452,7 +450,7 @@ Words SamplerFilter(CGraphicsContext& context, Words command, uint32_t word)
 
 Words SamplerLodBias(CGraphicsContext& context, Words command, uint32_t word)
 {
-    context.SetStageSamplerLodBias(CommandArgument(word), F(command[1]));
+    context.SetStageSamplerLodBias(CommandArgument(word), WordFloat(command[1]));
     return command + 2;
 }
 

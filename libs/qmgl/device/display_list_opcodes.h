@@ -129,6 +129,10 @@ constexpr uint32_t kWrapSentinelPassed = 0xBBBBBBBBu;
 constexpr uint32_t kConstantBufferContentsFlag = 1u << 28;
 // The target field of the blend-function command that names every target.
 constexpr uint32_t kBlendAllTargets = 0xFF;
+// Bit 21 of a vertex-buffer command: the stream steps per instance.
+constexpr uint32_t kVertexBufferPerInstance = 1u << 21;
+// Bit 31 of a query command: the query ends (else it begins).
+constexpr uint32_t kQueryEnd = 1u << 31;
 
 constexpr uint32_t MakeCommand(uint32_t opcode, uint32_t argument) { return (opcode & 0xFFFF) | argument << 16; }
 constexpr uint32_t CommandOpcode(uint32_t word) { return word & 0xFFFF; }

@@ -664,6 +664,9 @@ protected:
     bool m_targetsMultisampled = false;
     // Query pools: per frame and index, the query and its issue/state byte.
     struct QueryPool {
+        // Bits of a query's state byte: begun, then ended.
+        static constexpr uint8_t kBegun = 1;
+        static constexpr uint8_t kEnded = 2;
         void* block;
         host::gpu::Query** queries;  // frames x count
         uint8_t* states;             // frames x count

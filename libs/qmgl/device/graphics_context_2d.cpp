@@ -19,9 +19,9 @@ namespace {
 
 constexpr uint32_t kVertexBytes2D = 24;  // x, y, z, RGBA colour, u, v
 constexpr uint32_t kMinimumBatchVertices = 4;  // one quad
-constexpr uint32_t kCullNone = 1;
+constexpr uint32_t kCullNone2D = 1;
 
-constexpr uint32_t kIndexFormat16 = static_cast<uint32_t>(host::gpu::Format::R16Uint);
+constexpr uint32_t kHostIndexFormat16 = static_cast<uint32_t>(host::gpu::Format::R16Uint);
 
 host::gpu::Shader* HostShaderOf(const CShaderProgram* program)
 {
@@ -145,7 +145,7 @@ void CGraphicsContext::DrawBatch()
     m_hostContext->Unmap(m_batchVertexBuffer, 0);
     m_hostContext->Unmap(m_batchIndexBuffer, 0);
     SetVertexBuffer(0, m_batchVertexBuffer, kVertexBytes2D, 0, 1);
-    SetIndexBuffer(m_batchIndexBuffer, kIndexFormat16);
+    SetIndexBuffer(m_batchIndexBuffer, kHostIndexFormat16);
     if (m_batchTopology == kTopologyLineList) {
         const uint32_t index = m_2dPixelIndex;
         CPixelProgram* override = m_2dPixelOverride;
@@ -198,7 +198,7 @@ bool CGraphicsContext::Begin2D()
         return true;
     m_saved3D = Capture3DState();
     SetDepthTest(false);
-    SetCullMode(kCullNone);
+    SetCullMode(kCullNone2D);
     SetClipPlaneMask(0);
     m_2dMode = true;
     SetVertexShader(m_2dVertexOverride != nullptr ? m_2dVertexOverride : device->Get2DVertexShader());
@@ -304,7 +304,7 @@ void CGraphicsContext::Set2DRenderState()
     SetDepthWrite(true);
     SetStencilEnable(false);
     SetFillMode(kFillSolid);
-    SetCullMode(kCullNone);
+    SetCullMode(kCullNone2D);
     SetColorWriteMask(0, true, true, true, true);
     Set2DPixelShader(k2DTexturedModulate, nullptr);
 }

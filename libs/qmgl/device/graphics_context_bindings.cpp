@@ -15,7 +15,7 @@ host::gpu::ShaderStage HostStage(uint32_t stage)
 }
 
 // Unbound index buffers are set with the 32-bit format.
-constexpr uint32_t kIndexFormat32 = static_cast<uint32_t>(host::gpu::Format::R32Uint);
+constexpr uint32_t kHostIndexFormat32 = static_cast<uint32_t>(host::gpu::Format::R32Uint);
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void CGraphicsContext::SetVertexBuffer(uint32_t slot, host::gpu::Buffer* buffer,
 
 void CGraphicsContext::SetIndexBuffer(host::gpu::Buffer* buffer, uint32_t format)
 {
-    const uint32_t bound = buffer != nullptr ? format : kIndexFormat32;
+    const uint32_t bound = buffer != nullptr ? format : kHostIndexFormat32;
     if (buffer == m_indexBuffer && bound == m_indexFormat)
         return;
     FlushBatch();
@@ -97,7 +97,7 @@ void CGraphicsContext::RestoreBindings()
         m_constantDirty[stage] = 0;
     }
     m_hostContext->SetIndexBuffer(m_indexBuffer,
-                                  static_cast<host::gpu::Format>(m_indexBuffer != nullptr ? m_indexFormat : kIndexFormat32),
+                                  static_cast<host::gpu::Format>(m_indexBuffer != nullptr ? m_indexFormat : kHostIndexFormat32),
                                   0);
     auto shaderOf = [](const CShaderProgram* program) { return program != nullptr ? program->GetShader() : nullptr; };
     m_hostContext->SetShader(host::gpu::ShaderStage::Vertex, shaderOf(m_vertexShader));
@@ -142,7 +142,7 @@ bool CGraphicsContext::UnbindAll()
     SetHullShader(nullptr);
     SetDomainShader(nullptr);
     SetComputeShader(nullptr);
-    SetIndexBuffer(nullptr, kIndexFormat32);
+    SetIndexBuffer(nullptr, kHostIndexFormat32);
     for (uint32_t slot = 0; slot < kSamplerSlots; ++slot)
         SetShaderResourceView(kStagePixel, slot, nullptr);
     SetVertexFormat(nullptr);

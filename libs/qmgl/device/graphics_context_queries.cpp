@@ -18,9 +18,6 @@ namespace {
 
 // Characters of a marker text, the terminating NUL included.
 constexpr uint32_t kMarkerTextChars = 1024;
-// Pipeline-statistics state bits.
-constexpr uint8_t kQueryBegun = 1;
-constexpr uint8_t kQueryEnded = 2;
 
 // The fallback marker functions take the colour with red and blue exchanged.
 uint32_t FallbackColour(uint32_t colour)
@@ -134,11 +131,11 @@ bool CGraphicsContext::BeginPipelineStatistics(uint32_t index)
     if (m_statistics.block == nullptr || index >= m_statistics.count)
         return false;
     const uint32_t slot = m_queryFrame * m_statistics.count + index;
-    if ((m_statistics.states[slot] & kQueryBegun) != 0)
+    if ((m_statistics.states[slot] & QueryPool::kBegun) != 0)
         return false;
     if (m_hostContext != nullptr)
         m_hostContext->Begin(m_statistics.queries[slot]);
-    m_statistics.states[slot] |= kQueryBegun;
+    m_statistics.states[slot] |= QueryPool::kBegun;
     return true;
 }
 
@@ -147,11 +144,11 @@ bool CGraphicsContext::EndPipelineStatistics(uint32_t index)
     if (m_statistics.block == nullptr || index >= m_statistics.count)
         return false;
     const uint32_t slot = m_queryFrame * m_statistics.count + index;
-    if (m_statistics.states[slot] != kQueryBegun)
+    if (m_statistics.states[slot] != QueryPool::kBegun)
         return false;
     if (m_hostContext != nullptr)
         m_hostContext->End(m_statistics.queries[slot]);
-    m_statistics.states[slot] |= kQueryEnded;
+    m_statistics.states[slot] |= QueryPool::kEnded;
     return true;
 }
 
@@ -178,7 +175,7 @@ void CGraphicsContext::AdvanceQueryFrame()
     }
     for (uint32_t index = 0; index < m_statistics.count; ++index) {
         const uint32_t slot = m_queryFrame * m_statistics.count + index;
-        if ((m_statistics.states[slot] & kQueryEnded) != 0) {
+        if ((m_statistics.states[slot] & QueryPool::kEnded) != 0) {
             host::gpu::PipelineStatisticsData data;
             if (reader->GetData(m_statistics.queries[slot], &data, sizeof(data), 0) != host::gpu::kOk)
                 data = host::gpu::PipelineStatisticsData{};

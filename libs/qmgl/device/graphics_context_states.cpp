@@ -9,7 +9,7 @@
 namespace qmgl {
 namespace {
 
-host::gpu::ShaderStage HostStage(uint32_t stage)
+host::gpu::ShaderStage ToHostStage(uint32_t stage)
 {
     return static_cast<host::gpu::ShaderStage>(stage);
 }
@@ -125,7 +125,7 @@ void CGraphicsContext::EndSamplerBatch(uint32_t stage)
         const uint64_t key = bindings.samplerKeys[slot];
         host::gpu::SamplerState* state = key != kUnusedSamplerKey ? GetSamplerState(key) : nullptr;
         if (m_hostContext != nullptr)
-            m_hostContext->SetSamplers(HostStage(stage), slot, 1, &state);
+            m_hostContext->SetSamplers(ToHostStage(stage), slot, 1, &state);
         bindings.samplerDirty &= ~bit;
     }
 }
@@ -141,7 +141,7 @@ void CGraphicsContext::BindDefaultSamplers(uint32_t stage)
     }
     m_stages[stage].samplerDirty = 0;
     if (m_hostContext != nullptr)
-        m_hostContext->SetSamplers(HostStage(stage), 0, kSamplerSlots, samplers);
+        m_hostContext->SetSamplers(ToHostStage(stage), 0, kSamplerSlots, samplers);
 }
 
 void CGraphicsContext::SetSamplerKey(uint32_t stage, uint32_t slot, uint64_t key)

@@ -29,15 +29,15 @@ constexpr uint32_t k2DTexturedSlot = 3;
 constexpr uint32_t k2DArrayCopySlot = 6;
 constexpr uint32_t k2DDepthCopySlot = 7;
 constexpr uint32_t k2DDepthArrayCopySlot = 8;
-constexpr uint32_t kVectorBytes = 16;
+constexpr uint32_t kCopyVectorBytes = 16;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kPopAfterCopy = 1;
 
 // What a copy puts aside around its quad: the 2D transform's constant
 // vectors and the viewport and scissor 0 of the set below.
 struct SavedAround {
-    uint8_t vertex[2 * kVectorBytes];
-    uint8_t pixel[kVectorBytes];
+    uint8_t vertex[2 * kCopyVectorBytes];
+    uint8_t pixel[kCopyVectorBytes];
     bool haveVertex = false;
     bool havePixel = false;
     bool haveBelow = false;

@@ -13,11 +13,6 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kQueryEnd = 1u << 31;
-// Query states of a column in a frame, as the context's pools keep them.
-constexpr uint8_t kQueryBegun = 1;
-constexpr uint8_t kQueryEnded = 2;
-constexpr uint32_t kVertexBufferPerInstance = 1u << 21;
 // Dimension kinds of a texture record.
 enum TextureKind : uint32_t { kKind2D = 0, kKindCube = 1, kKindVolume = 2, kKind2DArray = 3, kKindCubeArray = 4 };
 
@@ -304,7 +299,7 @@ bool CGraphicsDevice::BeginPipelineStatistics(uint32_t column)
         return false;
     if (!RecordQueryPoint(kFenceStatisticsBegin, DL_QUERY, m_statistics.queries[slot]))
         return false;
-    m_statistics.states[slot] = kQueryBegun;
+    m_statistics.states[slot] = QueryPool::kBegun;
     return true;
 }
 
@@ -313,11 +308,11 @@ bool CGraphicsDevice::EndPipelineStatistics(uint32_t column)
     if (m_statistics.block == nullptr || column >= m_statistics.count)
         return false;
     const uint32_t slot = m_queryFrame * m_statistics.count + column;
-    if (m_statistics.states[slot] != kQueryBegun)
+    if (m_statistics.states[slot] != QueryPool::kBegun)
         return false;
     if (!RecordQueryPoint(kFenceStatisticsEnd, DL_QUERY | kQueryEnd, m_statistics.queries[slot]))
         return false;
-    m_statistics.states[slot] = kQueryBegun | kQueryEnded;
+    m_statistics.states[slot] = QueryPool::kBegun | QueryPool::kEnded;
     return true;
 }
 

@@ -13,11 +13,11 @@ namespace {
 
 using namespace host::gpu;
 
-constexpr uint32_t kSampleCounts[3] = {1, 2, 4};
+constexpr uint32_t kTargetSampleCounts[3] = {1, 2, 4};
 
 uint32_t MipSize(uint32_t size, uint32_t mip) { return (size >> mip) > 0 ? size >> mip : 1; }
 
-void ReleaseObject(Object* object)
+void ReleaseHostObject(Object* object)
 {
     if (object != nullptr)
         object->Release();
@@ -91,7 +91,7 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
     desc.mipLevels = mipCount;
     desc.arraySize = sliceCount;
     desc.format = formats.resource;
-    desc.sampleDesc.count = kSampleCounts[sampleIndex];
+    desc.sampleDesc.count = kTargetSampleCounts[sampleIndex];
     desc.sampleDesc.quality = GetMultisampleQuality(static_cast<uint32_t>(sampleIndex));
     desc.bindFlags = (depth ? kBindDepthStencil : kBindRenderTarget) | kBindShaderResource |
                      (unordered ? kBindUnorderedAccess : 0u);
@@ -118,7 +118,7 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
     viewSource->AddRef();
     auto fail = [&]() -> CTexture* {
         ReleaseTextureViews(&record);
-        ReleaseObject(copy);
+        ReleaseHostObject(copy);
         resource->Release();
         return nullptr;
     };
@@ -140,7 +140,7 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
                                           unordered ? mipCount : 0u};
     auto* texture = MakeTextureObject<CTexture>(m_deviceAllocator, this, &record, false, layout);
     if (texture == nullptr) {
-        ReleaseObject(copy);
+        ReleaseHostObject(copy);
         resource->Release();
         return nullptr;
     }
@@ -157,7 +157,7 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
         }
         View* view = CreateTargetView(resource, targetFormat, format, mip, firstSlice, count);
         if (view == nullptr) {
-            ReleaseObject(stencil);
+            ReleaseHostObject(stencil);
             return false;
         }
         S_RENDER_TARGET_PARAM param;
@@ -176,7 +176,7 @@ CTexture* CGraphicsDevice::CreateRenderTargetEx(int32_t width, int32_t height, i
         param.stencilView = stencil;
         CRenderTarget* target = MakeOwnedRenderTarget(m_deviceAllocator, param);
         view->Release();
-        ReleaseObject(stencil);
+        ReleaseHostObject(stencil);
         if (target == nullptr)
             return false;
         // A one-mip, one-slice target can be read back through the texture's
@@ -248,7 +248,7 @@ CCubeTexture* CGraphicsDevice::CreateCubeRenderTargetEx(int32_t size, int32_t cu
     desc.mipLevels = mipCount;
     desc.arraySize = cubeCount * 6;
     desc.format = formats.resource;
-    desc.sampleDesc.count = kSampleCounts[sampleIndex];
+    desc.sampleDesc.count = kTargetSampleCounts[sampleIndex];
     desc.sampleDesc.quality = GetMultisampleQuality(static_cast<uint32_t>(sampleIndex));
     desc.bindFlags = (depth ? kBindDepthStencil : kBindRenderTarget) | kBindShaderResource;
     desc.miscFlags = kMiscTextureCube;
@@ -335,7 +335,7 @@ CRenderTarget* CGraphicsDevice::CreateTargetOnly(int32_t width, int32_t height, 
     desc.width = static_cast<uint32_t>(width);
     desc.height = static_cast<uint32_t>(height);
     desc.format = formats.resource;
-    desc.sampleDesc.count = kSampleCounts[sampleIndex];
+    desc.sampleDesc.count = kTargetSampleCounts[sampleIndex];
     desc.sampleDesc.quality = GetMultisampleQuality(static_cast<uint32_t>(sampleIndex));
     desc.bindFlags = IsDepthFormat(format) ? kBindDepthStencil : kBindRenderTarget;
     Texture2D* resource = CreateTexture2DResource(desc, nullptr);

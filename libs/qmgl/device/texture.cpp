@@ -17,7 +17,7 @@ namespace {
 
 uint64_t Half(uint64_t size) { return size > 1 ? size / 2 : 1; }
 
-uint64_t AlignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+uint64_t AlignSize(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 void ReleaseObject(host::gpu::Object* object)
 {
@@ -123,14 +123,14 @@ CTextureObject::CTextureObject(CGraphicsDevice* device, const S_TEXTURE& record,
 
 uint64_t CTextureObject::AllocationSize(uint64_t objectSize, const S_LAYOUT& layout)
 {
-    return AlignUp(objectSize, 16) + uint64_t{layout.mappings} * sizeof(S_TEXTURE_MAPPING) +
+    return AlignSize(objectSize, 16) + uint64_t{layout.mappings} * sizeof(S_TEXTURE_MAPPING) +
            uint64_t{layout.targets} * sizeof(CRenderTarget*) +
            uint64_t{layout.unordered} * sizeof(host::gpu::UnorderedAccessView*);
 }
 
 void CTextureObject::AttachArrays(uint64_t objectSize, const S_LAYOUT& layout)
 {
-    auto* base = reinterpret_cast<uint8_t*>(this) + AlignUp(objectSize, 16);
+    auto* base = reinterpret_cast<uint8_t*>(this) + AlignSize(objectSize, 16);
     m_mappings = reinterpret_cast<S_TEXTURE_MAPPING*>(base);
     m_mappingCount = layout.mappings;
     base += uint64_t{layout.mappings} * sizeof(S_TEXTURE_MAPPING);
@@ -345,7 +345,7 @@ CTextureRecordBlock::CTextureRecordBlock(CGraphicsDevice* device, uint32_t count
     : m_device(device), m_count(count), m_attributeBytes(attributeBytes)
 {
     m_records = reinterpret_cast<S_TEXTURE*>(reinterpret_cast<uint8_t*>(this) +
-                                             AlignUp(sizeof(CTextureRecordBlock), 16));
+                                             AlignSize(sizeof(CTextureRecordBlock), 16));
     for (uint32_t index = 0; index < count; ++index) {
         m_records[index] = S_TEXTURE{};
         m_records[index].alternateFormat = kNoAlternateFormat;
@@ -355,7 +355,7 @@ CTextureRecordBlock::CTextureRecordBlock(CGraphicsDevice* device, uint32_t count
 
 uint64_t CTextureRecordBlock::AllocationSize(uint32_t count, uint64_t attributeBytes)
 {
-    return AlignUp(sizeof(CTextureRecordBlock), 16) + uint64_t{count} * sizeof(S_TEXTURE) + attributeBytes;
+    return AlignSize(sizeof(CTextureRecordBlock), 16) + uint64_t{count} * sizeof(S_TEXTURE) + attributeBytes;
 }
 
 CTextureRecordBlock::~CTextureRecordBlock()
@@ -374,7 +374,7 @@ void CTextureRecordBlock::Destroy()
 CTextureSet::CTextureSet(CGraphicsDevice* device, CTextureRecordBlock* block, uint32_t count)
     : m_device(device), m_block(block), m_count(count)
 {
-    m_slots = reinterpret_cast<S_TEXTURE**>(reinterpret_cast<uint8_t*>(this) + AlignUp(sizeof(CTextureSet), 16));
+    m_slots = reinterpret_cast<S_TEXTURE**>(reinterpret_cast<uint8_t*>(this) + AlignSize(sizeof(CTextureSet), 16));
     for (uint32_t index = 0; index < count; ++index)
         m_slots[index] = nullptr;
     SetReferenceCount(1);
@@ -382,7 +382,7 @@ CTextureSet::CTextureSet(CGraphicsDevice* device, CTextureRecordBlock* block, ui
 
 uint64_t CTextureSet::AllocationSize(uint32_t count)
 {
-    return AlignUp(sizeof(CTextureSet), 16) + uint64_t{count} * sizeof(S_TEXTURE*);
+    return AlignSize(sizeof(CTextureSet), 16) + uint64_t{count} * sizeof(S_TEXTURE*);
 }
 
 void CTextureSet::PointAtRecords()

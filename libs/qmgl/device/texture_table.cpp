@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint64_t kAlignment = 16;
 
-constexpr uint64_t AlignUp(uint64_t value) { return (value + kAlignment - 1) & ~(kAlignment - 1); }
+constexpr uint64_t AlignTableBlock(uint64_t value) { return (value + kAlignment - 1) & ~(kAlignment - 1); }
 
 }  // namespace
 
@@ -29,8 +29,8 @@ CTextureTable* CTextureTable::Create(IMemoryAllocator* allocator, uint32_t slotC
     if (allocator == nullptr || slotCount == 0 || slotCount > kMaxSlots)
         return nullptr;
     // One block: the table, the records, the slot pointers.
-    const uint64_t entriesAt = AlignUp(sizeof(CTextureTable));
-    const uint64_t slotsAt = AlignUp(entriesAt + uint64_t{slotCount} * sizeof(S_TEXTURE));
+    const uint64_t entriesAt = AlignTableBlock(sizeof(CTextureTable));
+    const uint64_t slotsAt = AlignTableBlock(entriesAt + uint64_t{slotCount} * sizeof(S_TEXTURE));
     const uint64_t bytes = slotsAt + uint64_t{slotCount} * sizeof(S_TEXTURE*);
     auto* block = static_cast<uint8_t*>(allocator->AllocateAlignedCleared(bytes, kAlignment, &kDeviceTag));
     if (block == nullptr)

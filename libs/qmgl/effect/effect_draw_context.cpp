@@ -12,7 +12,7 @@ namespace qmgl {
 namespace {
 
 // Element types, usages and the white texture's format and lock.
-constexpr uint8_t kFloat4 = 3, kColourBytes = 14, kFloat2 = 1, kFloat1 = 0;
+constexpr uint8_t kVertexFloat4 = 3, kColourBytes = 14, kVertexFloat2 = 1, kVertexFloat1 = 0;
 constexpr uint8_t kPositionUsage = 0, kColourUsage = 10, kTexcoordUsage = 5;
 constexpr int32_t kWhiteTextureFormat = 1;  // four 8-bit channels
 constexpr int32_t kWhiteTextureLock = 3;    // write the whole surface
@@ -25,16 +25,16 @@ constexpr float kCorners[4][2] = {{-kCornerA, kCornerA}, {-kCornerA, -kCornerA},
 }  // namespace
 
 const S_VERTEX_ELEMENT kEffectVertexElements[kEffectVertexElementCount] = {
-    {0, 0, kFloat4, 0, kPositionUsage, 0},
+    {0, 0, kVertexFloat4, 0, kPositionUsage, 0},
     {0, 16, kColourBytes, 0, kColourUsage, 0},
     {0, 20, kColourBytes, 0, kColourUsage, 1},
-    {0, 24, kFloat2, 0, kTexcoordUsage, 0},
+    {0, 24, kVertexFloat2, 0, kTexcoordUsage, 0},
 };
 const S_VERTEX_ELEMENT kEffectVertexExElements[kEffectVertexExElementCount] = {
-    {0, 0, kFloat4, 0, kPositionUsage, 0},     {0, 16, kColourBytes, 0, kColourUsage, 0},
-    {0, 20, kColourBytes, 0, kColourUsage, 1}, {0, 24, kFloat2, 0, kTexcoordUsage, 0},
-    {0, 32, kFloat2, 0, kTexcoordUsage, 1},    {0, 40, kFloat2, 0, kTexcoordUsage, 2},
-    {0, 48, kFloat1, 0, kTexcoordUsage, 3},
+    {0, 0, kVertexFloat4, 0, kPositionUsage, 0},     {0, 16, kColourBytes, 0, kColourUsage, 0},
+    {0, 20, kColourBytes, 0, kColourUsage, 1}, {0, 24, kVertexFloat2, 0, kTexcoordUsage, 0},
+    {0, 32, kVertexFloat2, 0, kTexcoordUsage, 1},    {0, 40, kVertexFloat2, 0, kTexcoordUsage, 2},
+    {0, 48, kVertexFloat1, 0, kTexcoordUsage, 3},
 };
 
 uint8_t PackUnitComponent(float v)

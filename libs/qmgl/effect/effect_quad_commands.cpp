@@ -22,7 +22,7 @@ constexpr uint16_t kQuadColourFade = 0x04;
 constexpr uint16_t kQuadOrientation = 0x41;
 constexpr uint16_t kQuadAxisBillboard = 0x01;
 constexpr uint16_t kQuadViewRotated = 0x40;
-constexpr float kAxisEpsilon = 1.1920929e-5f;
+constexpr float kQuadAxisEpsilon = 1.1920929e-5f;
 // Bytes of a command the cross-fade copies: quads (kind 2 reaches 120),
 // mesh instances (the animation position ends at 136) and material
 // instances (at 152).
@@ -241,7 +241,7 @@ bool PlainOrientedQuad(CEffectPrimitiveRecorder* recorder, uint8_t* command)
         const Q3 y = QRow(frame.r[1]);
         const Q3 across = QCross(y, QAdd(eye, QScale(position, -1.0f)));
         Q3 x = QRow(frame.r[0]);
-        if (QDot(across, across) >= kAxisEpsilon)
+        if (QDot(across, across) >= kQuadAxisEpsilon)
             x = QScale(QUnit(across), QLength(x));
         const Q3 z = QScale(QUnit(QCross(y, x)), QLength(QRow(frame.r[2])));
         frame.r[0] = {x.x, x.y, x.z, frame.r[0].w};
@@ -493,7 +493,7 @@ bool PlainMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command,
     StoreField<float>(out, 104, t.of[0] != nullptr ? LoadField<float>(t.of[0], 16) : 0.0f);
     StoreField<float>(out, 108, t.of[0] != nullptr ? LoadField<float>(t.of[0], 20) : 1.0f);
 
-    const bool opaque = !(t.of[0] != nullptr && LoadField<float>(t.of[0], 16) >= kAxisEpsilon);
+    const bool opaque = !(t.of[0] != nullptr && LoadField<float>(t.of[0], 16) >= kQuadAxisEpsilon);
     uint32_t extra = 0;
     if (t.of[1] != nullptr || t.of[2] != nullptr)
         extra = 1;

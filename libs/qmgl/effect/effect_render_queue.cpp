@@ -46,7 +46,6 @@ static_assert(alignof(CEffectRenderQueue) >= kQueueAlignment, "the block is alig
 // Nothing a frame pipeline asks for comes near this; larger requests are refused
 // before any size arithmetic could wrap.
 constexpr uint64_t kQueueMaxBytes = 1ull << 36;
-constexpr int32_t kLockWriteDiscard = 3;           // write the whole buffer, nothing read back
 constexpr uint32_t kEnvironmentModeWord = 4;       // row 1, word 0
 constexpr uint32_t kCameraViewRow = 7;             // the rolled view rows
 constexpr uint32_t kNoiseFirstSlot = 125;          // compute resources 125-127: the noise tables

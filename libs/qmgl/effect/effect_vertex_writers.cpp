@@ -15,20 +15,20 @@ constexpr float kCornerLift = 0.6f;
 // Corner signs (right, up) of vertices 0-3: a two-triangle strip.
 constexpr float kCornerSign[4][2] = {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
 
-struct V3 {
+struct VertexV3 {
     float x, y, z;
 };
-V3 Add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 Scale(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Xyz(const Math::Vector4& v) { return {v.x, v.y, v.z}; }
-V3 Unit(V3 a)
+VertexV3 AddV3(VertexV3 a, VertexV3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+VertexV3 ScaleV3(VertexV3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float DotV3(VertexV3 a, VertexV3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+VertexV3 Xyz(const Math::Vector4& v) { return {v.x, v.y, v.z}; }
+VertexV3 UnitV3(VertexV3 a)
 {
-    const float length = std::sqrt(Dot(a, a));
-    return length > 0.0f ? Scale(a, 1.0f / length) : a;  // a zero axis stays zero
+    const float length = std::sqrt(DotV3(a, a));
+    return length > 0.0f ? ScaleV3(a, 1.0f / length) : a;  // a zero axis stays zero
 }
-uint32_t Pack(V3 d) { return PackUnitDirection(d.x, d.y, d.z); }
-uint32_t WithAlpha(uint32_t word, uint32_t alpha) { return (word & 0x00FFFFFFu) | (alpha & 0xFFu) << 24; }
+uint32_t Pack(VertexV3 d) { return PackUnitDirection(d.x, d.y, d.z); }
+uint32_t ColourWithAlpha(uint32_t word, uint32_t alpha) { return (word & 0x00FFFFFFu) | (alpha & 0xFFu) << 24; }
 uint8_t ClampByte(float v)
 {
     if (!(v > 0.0f))
@@ -88,23 +88,23 @@ QuadBasis ContextBasis(const CEffectVertexContext* context)
 
 QuadBasis RotatedBasis(const CEffectVertexContext* context, float s, float c)
 {
-    const V3 x = Xyz(context->camera.r[0]);
-    const V3 y = Xyz(context->camera.r[1]);
-    const V3 z = Xyz(context->camera.r[2]);
+    const VertexV3 x = Xyz(context->camera.r[0]);
+    const VertexV3 y = Xyz(context->camera.r[1]);
+    const VertexV3 z = Xyz(context->camera.r[2]);
     QuadBasis basis{};
     for (int i = 0; i < 4; ++i) {
         const float cx = kCornerSign[i][0] * kCornerScale;
         const float cy = kCornerSign[i][1] * kCornerScale;
         const float rx = cx * c - cy * s;
         const float ry = cx * s + cy * c;
-        const V3 n = Add(Add(Scale(x, rx), Scale(y, ry)), Scale(z, kCornerLift));
+        const VertexV3 n = AddV3(AddV3(ScaleV3(x, rx), ScaleV3(y, ry)), ScaleV3(z, kCornerLift));
         basis.corner[i] = Pack(n);
-        basis.reflected[i] = Pack(Add(n, Scale(z, -2.0f * Dot(n, z))));
+        basis.reflected[i] = Pack(AddV3(n, ScaleV3(z, -2.0f * DotV3(n, z))));
     }
-    const V3 t = Add(Scale(x, c), Scale(y, s));
-    const V3 b = Add(Scale(y, c), Scale(x, -s));
+    const VertexV3 t = AddV3(ScaleV3(x, c), ScaleV3(y, s));
+    const VertexV3 b = AddV3(ScaleV3(y, c), ScaleV3(x, -s));
     basis.tangent = Pack(t);
-    basis.binormal = Pack(Scale(b, -1.0f));
+    basis.binormal = Pack(ScaleV3(b, -1.0f));
     basis.normal = context->packedZ;
     basis.across = Pack(t);
     return basis;
@@ -131,12 +131,12 @@ uint32_t FillQuad(Quad member, const QuadBasis& basis, uint8_t* vertices, const 
         switch (member) {
         case Quad::Flat:
         case Quad::FlatHalfSize:
-            c1 = WithAlpha(0, la);
+            c1 = ColourWithAlpha(0, la);
             if (member == Quad::FlatHalfSize)
                 SetW(v, Size(command) * 0.5f);
             break;
         case Quad::CameraNormal:
-            c1 = WithAlpha(basis.normal, la);
+            c1 = ColourWithAlpha(basis.normal, la);
             break;
         case Quad::Grey:
             SetW(v, AuxScalar(command));
@@ -144,14 +144,14 @@ uint32_t FillQuad(Quad member, const QuadBasis& basis, uint8_t* vertices, const 
             break;
         case Quad::CornerNormals:
         case Quad::CornerNormalsHalfSize:
-            c1 = WithAlpha(basis.corner[i], la);
+            c1 = ColourWithAlpha(basis.corner[i], la);
             if (member == Quad::CornerNormalsHalfSize)
                 SetW(v, Size(command) * 0.5f);
             break;
         case Quad::TangentBasis:
         case Quad::TangentBasisHalfSize:
-            c0 = WithAlpha(basis.tangent, a);
-            c1 = WithAlpha(basis.binormal, lh);
+            c0 = ColourWithAlpha(basis.tangent, a);
+            c1 = ColourWithAlpha(basis.binormal, lh);
             if (member == Quad::TangentBasisHalfSize)
                 SetW(v, Size(command) * 0.5f);
             break;
@@ -159,20 +159,20 @@ uint32_t FillQuad(Quad member, const QuadBasis& basis, uint8_t* vertices, const 
         case Quad::TangentBasisIndexedSizePage:
         case Quad::TangentBasisIndexedBytePage:
             SetW(v, Index(colour));
-            c0 = WithAlpha(basis.tangent, a);
-            c1 = WithAlpha(basis.binormal, member == Quad::TangentBasisIndexedBytePage ? lh : lm);
+            c0 = ColourWithAlpha(basis.tangent, a);
+            c1 = ColourWithAlpha(basis.binormal, member == Quad::TangentBasisIndexedBytePage ? lh : lm);
             break;
         case Quad::CornerReflection:
         case Quad::CornerReflectionSizePage:
             SetW(v, Index(colour));
-            c0 = WithAlpha(basis.corner[i], a);
-            c1 = WithAlpha(basis.reflected[i], la);
+            c0 = ColourWithAlpha(basis.corner[i], a);
+            c1 = ColourWithAlpha(basis.reflected[i], la);
             break;
         case Quad::NormalTangent:
         case Quad::NormalTangentSizePage:
             SetW(v, Index(colour));
-            c0 = WithAlpha(basis.normal, a);
-            c1 = WithAlpha(basis.across, la);
+            c0 = ColourWithAlpha(basis.normal, a);
+            c1 = ColourWithAlpha(basis.across, la);
             break;
         case Quad::Nothing:
             return 0;
@@ -229,39 +229,39 @@ uint32_t FillOriented(Oriented member, const CEffectVertexContext* context, uint
     const uint8_t la = EffectLightA(command);
     const uint8_t lh = EffectLightH(command);
     const uint8_t lm = EffectLightM(command);
-    const V3 xh = Unit(Xyz(m.r[0]));
-    const V3 yh = Unit(Xyz(m.r[1]));
-    const V3 zh = Unit(Xyz(m.r[2]));
-    const V3 cameraZ = Xyz(context->camera.r[2]);
-    const V3 cameraAt = Xyz(context->camera.r[3]);
-    const V3 toCamera = Add(cameraAt, Scale(Xyz(m.r[3]), -1.0f));
-    const float s = Dot(toCamera, Xyz(m.r[2])) >= 0.0f ? 1.0f : -1.0f;
-    const uint32_t facing = Pack(Scale(zh, s));
+    const VertexV3 xh = UnitV3(Xyz(m.r[0]));
+    const VertexV3 yh = UnitV3(Xyz(m.r[1]));
+    const VertexV3 zh = UnitV3(Xyz(m.r[2]));
+    const VertexV3 cameraZ = Xyz(context->camera.r[2]);
+    const VertexV3 cameraAt = Xyz(context->camera.r[3]);
+    const VertexV3 toCamera = AddV3(cameraAt, ScaleV3(Xyz(m.r[3]), -1.0f));
+    const float s = DotV3(toCamera, Xyz(m.r[2])) >= 0.0f ? 1.0f : -1.0f;
+    const uint32_t facing = Pack(ScaleV3(zh, s));
     const float zw = m.r[2].w;
     uint32_t last = 0;
     for (int i = 0; i < 4; ++i) {
         uint8_t* v = Vertex(vertices, i);
         const float c1s = kCornerSign[i][0] * kCornerScale;
         const float c2s = kCornerSign[i][1] * kCornerScale;
-        const V3 k = Add(Scale(xh, c1s), Scale(yh, c2s));
+        const VertexV3 k = AddV3(ScaleV3(xh, c1s), ScaleV3(yh, c2s));
         const float kw = c1s * m.r[0].w + c2s * m.r[1].w;
         uint32_t c0 = colour;
-        uint32_t c1 = WithAlpha(0, la);
+        uint32_t c1 = ColourWithAlpha(0, la);
         switch (member) {
         case Oriented::Flat:
             break;
         case Oriented::FacingNormal:
         case Oriented::FacingNormalScalar:
-            c1 = WithAlpha(facing, la);
+            c1 = ColourWithAlpha(facing, la);
             if (member == Oriented::FacingNormalScalar)
                 SetW(v, AuxScalar(command));
             break;
         case Oriented::EdgeAlpha:
-            c0 = WithAlpha(colour, EdgeAlpha(a, std::fabs(Dot(zh, cameraZ))));
+            c0 = ColourWithAlpha(colour, EdgeAlpha(a, std::fabs(DotV3(zh, cameraZ))));
             break;
         case Oriented::OrientedCornerNormals:
         case Oriented::OrientedCornerNormalsScalar:
-            c1 = WithAlpha(Pack(Add(k, Scale(zh, kCornerLift * s))),
+            c1 = ColourWithAlpha(Pack(AddV3(k, ScaleV3(zh, kCornerLift * s))),
                            ClampByte((kw + kCornerLift * s * zw) * 127.5f + static_cast<float>(la)));
             if (member == Oriented::OrientedCornerNormalsScalar)
                 SetW(v, AuxScalar(command));
@@ -272,16 +272,16 @@ uint32_t FillOriented(Oriented member, const CEffectVertexContext* context, uint
         case Oriented::TangentBasisNormalInW:
         case Oriented::TangentBasisViewAngle: {
             const bool full = member == Oriented::TangentBasisIndexed || member == Oriented::TangentBasisViewAngle;
-            c0 = WithAlpha(Pack(xh), a);
-            c1 = WithAlpha(Pack(Scale(yh, -1.0f)), full ? lm : lh);
+            c0 = ColourWithAlpha(Pack(xh), a);
+            c1 = ColourWithAlpha(Pack(ScaleV3(yh, -1.0f)), full ? lm : lh);
             if (member == Oriented::TangentBasisNormalInW)
                 SetW(v, static_cast<float>(facing & 0x00FFFFFFu));
             else if (member != Oriented::TangentBasis)
                 SetW(v, Index(colour));
             if (member == Oriented::TangentBasisViewAngle) {
-                const V3 position = {LoadField<float>(v, 0), LoadField<float>(v, 4), LoadField<float>(v, 8)};
-                const V3 d = Unit(Add(cameraAt, Scale(position, -1.0f)));
-                PageV(v, std::ceil(std::fabs(Dot(d, Scale(zh, s))) * 4096.0f));
+                const VertexV3 position = {LoadField<float>(v, 0), LoadField<float>(v, 4), LoadField<float>(v, 8)};
+                const VertexV3 d = UnitV3(AddV3(cameraAt, ScaleV3(position, -1.0f)));
+                PageV(v, std::ceil(std::fabs(DotV3(d, ScaleV3(zh, s))) * 4096.0f));
             }
             break;
         }
@@ -289,17 +289,17 @@ uint32_t FillOriented(Oriented member, const CEffectVertexContext* context, uint
         case Oriented::TwoSidedCornerNormalsFacing: {
             const float side = member == Oriented::TwoSidedCornerNormalsFacing ? s : 1.0f;
             SetW(v, Index(colour));
-            c0 = WithAlpha(Pack(Add(k, Scale(zh, kCornerLift * side))),
+            c0 = ColourWithAlpha(Pack(AddV3(k, ScaleV3(zh, kCornerLift * side))),
                            ClampByte((kw + kCornerLift * side * zw) * 127.5f + static_cast<float>(a)));
-            c1 = WithAlpha(Pack(Add(k, Scale(zh, -kCornerLift * side))),
+            c1 = ColourWithAlpha(Pack(AddV3(k, ScaleV3(zh, -kCornerLift * side))),
                            ClampByte((kw - kCornerLift * side * zw) * 127.5f + static_cast<float>(la)));
             break;
         }
         case Oriented::NormalTangent:
         case Oriented::NormalTangentScalarPage:
             SetW(v, Index(colour));
-            c0 = WithAlpha(facing, a);
-            c1 = WithAlpha(Pack(Scale(xh, s)), la);
+            c0 = ColourWithAlpha(facing, a);
+            c1 = ColourWithAlpha(Pack(ScaleV3(xh, s)), la);
             break;
         case Oriented::Nothing:
             return 0;
@@ -333,14 +333,14 @@ uint32_t WriteLooseVertex(const CEffectVertexContext* context, uint8_t* v, uint3
 {
     if (M == Loose::Nothing)
         return 0;
-    const V3 d = {x, y, z};
-    const V3 cameraZ = Xyz(context->camera.r[2]);
+    const VertexV3 d = {x, y, z};
+    const VertexV3 cameraZ = Xyz(context->camera.r[2]);
     uint32_t c0 = colour;
-    uint32_t c1 = WithAlpha(0, kLooseLight);
+    uint32_t c1 = ColourWithAlpha(0, kLooseLight);
     if (M == Loose::FacingDirection)
-        c1 = WithAlpha(Pack(Dot(d, cameraZ) >= 0.0f ? d : Scale(d, -1.0f)), kLooseLight);
+        c1 = ColourWithAlpha(Pack(DotV3(d, cameraZ) >= 0.0f ? d : ScaleV3(d, -1.0f)), kLooseLight);
     if (M == Loose::EdgeAlpha)
-        c0 = WithAlpha(colour, EdgeAlpha(colour >> 24, std::fabs(Dot(d, cameraZ))));
+        c0 = ColourWithAlpha(colour, EdgeAlpha(colour >> 24, std::fabs(DotV3(d, cameraZ))));
     SetColours(v, c0, c1);
     return c1;
 }
@@ -353,10 +353,10 @@ uint32_t WriteStripVertex(const CEffectVertexContext* context, uint8_t* v, uint3
     if (M == Strip::Nothing)
         return 0;
     uint32_t c0 = colour;
-    uint32_t c1 = WithAlpha(0, EffectLightA(command));
+    uint32_t c1 = ColourWithAlpha(0, EffectLightA(command));
     if (M != Strip::Plain) {
-        c0 = WithAlpha(context->packedTangent, colour >> 24);
-        c1 = WithAlpha(context->packedBinormal, M == Strip::TangentBasis ? EffectLightH(command)
+        c0 = ColourWithAlpha(context->packedTangent, colour >> 24);
+        c1 = ColourWithAlpha(context->packedBinormal, M == Strip::TangentBasis ? EffectLightH(command)
                                                                          : EffectLightM(command));
         if (M == Strip::TangentBasisIndexed)
             SetW(v, Index(colour));

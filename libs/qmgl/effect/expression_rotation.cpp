@@ -9,8 +9,8 @@ namespace qmgl {
 namespace {
 
 // Squared axis lengths taken as unit.
-constexpr float kUnitLow = 0.999988079f;
-constexpr float kUnitHigh = 1.00001192f;
+constexpr float kRotationUnitLow = 0.999988079f;
+constexpr float kRotationUnitHigh = 1.00001192f;
 
 uint32_t WordAt(const S_EXPRESSION* program, uint32_t offset)
 {
@@ -71,7 +71,7 @@ Math::Matrix44* RotationMatrix(Math::Matrix44* out, const Math::Vector4& k, floa
     float xx = k.x * k.x, yy = k.y * k.y, zz = k.z * k.z;
     float xy = k.x * k.y, xz = k.x * k.z, yz = k.y * k.z;
     float sx = k.x * s, sy = k.y * s, sz = k.z * s;
-    if (!(q >= kUnitLow && q <= kUnitHigh)) {
+    if (!(q >= kRotationUnitLow && q <= kRotationUnitHigh)) {
         const float r = 1.0f / std::sqrt(q);
         xx /= q, yy /= q, zz /= q, xy /= q, xz /= q, yz /= q;
         sx *= r, sy *= r, sz *= r;

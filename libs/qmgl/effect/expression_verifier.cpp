@@ -9,7 +9,7 @@
 namespace qmgl {
 namespace {
 
-constexpr uint64_t kVectorBytes = 16;
+constexpr uint64_t kExpressionVectorBytes = 16;
 constexpr uint64_t kMatrixBytes = 64;
 // Base records of the locals: one float for Let, the array for LetN.
 constexpr uint64_t kLetBaseBytes = 4;
@@ -242,9 +242,9 @@ private:
         case VectorOp::Normalize:
             return Node(S::kVector, pos, limit, level, base);
         case VectorOp::Immediate:
-            return Immediate(pos, limit, kVectorBytes);
+            return Immediate(pos, limit, kExpressionVectorBytes);
         case VectorOp::Field:
-            return Load(pos, limit, base, kVectorBytes);
+            return Load(pos, limit, base, kExpressionVectorBytes);
         case VectorOp::Add:
         case VectorOp::Sub:
         case VectorOp::Cross:

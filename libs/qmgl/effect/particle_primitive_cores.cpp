@@ -252,7 +252,7 @@ bool TrackBlock(const uint8_t* image, uint32_t limit, uint32_t* start, uint32_t*
     return true;
 }
 
-void MaterialTracks(const ParticleEmitter* e, uint8_t* p, const ParticleOpContext& c)
+void ApplyMaterialTracks(const ParticleEmitter* e, uint8_t* p, const ParticleOpContext& c)
 {
     CopyFromTemplate<uint32_t>(e, p, kTemplateTrackCountAt);
     CopyFromTemplate<float>(e, p, 160);
@@ -426,7 +426,7 @@ void Spawn12(ParticleEmitter* e, uint8_t* p, const ParticleOpContext& c, int32_t
 void Spawn13(ParticleEmitter* e, uint8_t* p, const ParticleOpContext& c, int32_t)
 {
     SpawnMesh(e, p, c, 176);
-    MaterialTracks(e, p, c);
+    ApplyMaterialTracks(e, p, c);
 }
 
 // Re-derive variants.

@@ -40,7 +40,7 @@ private:
     uint64_t m_size;
 };
 
-void SetPointer(uint8_t* field, const uint8_t* target)
+void SetTablePointer(uint8_t* field, const uint8_t* target)
 {
     std::memcpy(field, &target, sizeof(target));
 }
@@ -68,8 +68,8 @@ bool ReadPayload(CInputStream* stream, uint8_t* record, PayloadCursor* payloads)
         const uint8_t* b = second != 0 ? payloads->Read(stream, second) : nullptr;
         if ((first != 0 && a == nullptr) || (second != 0 && b == nullptr))
             return false;
-        SetPointer(payload + 8, a);
-        SetPointer(payload + 16, b);
+        SetTablePointer(payload + 8, a);
+        SetTablePointer(payload + 16, b);
         break;
     }
     case kValueKindSource: {
@@ -86,7 +86,7 @@ bool ReadPayload(CInputStream* stream, uint8_t* record, PayloadCursor* payloads)
             if (value == nullptr)
                 return false;
         }
-        SetPointer(payload + 8, value);
+        SetTablePointer(payload + 8, value);
         break;
     }
     default:
@@ -94,7 +94,7 @@ bool ReadPayload(CInputStream* stream, uint8_t* record, PayloadCursor* payloads)
     }
     if (payload == nullptr)
         return false;
-    SetPointer(record + 8, payload);
+    SetTablePointer(record + 8, payload);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "qmgl/core/math/quaternion_ops.h"
+#include "qmgl/core/math/trig.h"
 
 namespace qmgl {
 namespace {
@@ -13,7 +14,6 @@ using Math::Matrix44;
 using Math::Quaternion;
 using Math::Vector4;
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kTwoOverPi = 0.63661975f;
 // The smallest vector length the reference error takes as an axis.
@@ -66,8 +66,8 @@ Vector4 Cross(const Vector4& a, const Vector4& b)
 {
     return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
-float Dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(const Vector4& v) { return std::sqrt(Dot(v, v)); }
+float JointDot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Length(const Vector4& v) { return std::sqrt(JointDot(v, v)); }
 Vector4 UnitOrZero(const Vector4& v)
 {
     const float length = Length(v);
@@ -259,7 +259,7 @@ private:
     {
         const Vector4 x = m.r[0];
         const Vector4 u = UnitOrZero(Vector4{x.x, x.y, 0, 0});
-        const float angle = std::acos(Clamp1(Dot(u, x)));
+        const float angle = std::acos(Clamp1(JointDot(u, x)));
         if (angle < kFbIkAngleEpsilon)
             return false;
         const Vector4 cross = Cross(x, u);
@@ -353,7 +353,7 @@ public:
             auto blend = [&](int32_t table) {
                 const float edge = (1.0f - fraction) * limits[table + first] + fraction * limits[table + second];
                 const float v = (1.0f - w) * limits[table] + w * edge;
-                return v < -kPi ? -kPi : v > kPi ? kPi : v;
+                return v < -Math::kPi ? -Math::kPi : v > Math::kPi ? Math::kPi : v;
             };
             lower = blend(kBallTwistLower);
             upper = blend(kBallTwistUpper);
@@ -364,8 +364,8 @@ public:
         const float over = swing - limit;
         if (swingOut) {
             const float k = Scale(over, true, gain, step);
-            m_values[1] = k * Dot(swingAxis, m.r[1]);
-            m_values[2] = k * Dot(swingAxis, m.r[2]);
+            m_values[1] = k * JointDot(swingAxis, m.r[1]);
+            m_values[2] = k * JointDot(swingAxis, m.r[2]);
         } else {
             m_values[1] = m_values[2] = over;
         }
@@ -471,7 +471,7 @@ bool FbIkAngleLimitCheck(float angle, float lower, float upper, float* value)
     }
     auto around = [](float d) {
         d = std::fabs(d);
-        return d > kPi ? kTwoPi - d : d;
+        return d > Math::kPi ? kTwoPi - d : d;
     };
     if (around(upper - angle) <= around(lower - angle)) {
         float v = upper - angle;
@@ -537,7 +537,7 @@ void CFbIkJoint::ReferenceError(const S_POSE_JOINT& joint, const S_POSE_JOINT& p
     if (s >= kReferenceAxisEpsilon) {
         *axis = Vector4{d.x / s, d.y / s, d.z / s, 0.0f};
         const float half = std::asin(s < 1.0f ? s : 1.0f);
-        *angle = d.w >= 0.0f ? 2.0f * half : 2.0f * (kPi - half);
+        *angle = d.w >= 0.0f ? 2.0f * half : 2.0f * (Math::kPi - half);
     } else {
         *axis = Vector4{1, 0, 0, 0};
         *angle = 0.0f;

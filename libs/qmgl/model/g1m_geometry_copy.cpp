@@ -13,7 +13,6 @@
 namespace qmgl {
 namespace {
 
-constexpr int32_t kLockRead = 0;
 constexpr int32_t kCopiedBufferAccess = 1;
 
 void* AllocateTable(IMemoryAllocator* allocator, uint64_t bytes)

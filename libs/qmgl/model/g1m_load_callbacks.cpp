@@ -13,7 +13,6 @@
 namespace qmgl {
 namespace {
 
-constexpr int32_t kLockWriteDiscard = 3;  // write the whole buffer, nothing read back
 // The largest buffer the device makes: larger data is refused before it is staged.
 constexpr uint64_t kMaxBufferBytes = 1ull << 31;
 

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kIdBit = 0x80000000u;
 
 
-float Length3(const Math::Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float JointLength3(const Math::Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 int32_t ChainLength(const S_G1M_SKELETON& header, uint32_t chain)
 {
@@ -68,7 +68,7 @@ void NormaliseRows(Math::Matrix44* m, const Math::Matrix44& parent)
     const float* accumulated[3] = {&parent.r[0].w, &parent.r[1].w, &parent.r[2].w};
     for (int i = 0; i < 3; ++i) {
         Math::Vector4& row = m->r[i];
-        const float l = Length3(row);
+        const float l = JointLength3(row);
         row = Math::Vector4{row.x / l, row.y / l, row.z / l, row.w / l};
         row.w = l * *accumulated[i];
     }
@@ -140,7 +140,7 @@ bool PropagateJointMatrices(Math::Matrix44* m, const S_G1M_SKELETON& header, con
         if (inputs.normalising) {
             for (int i = 0; i < 3; ++i) {
                 Math::Vector4& row = reference.r[i];
-                const float l = Length3(row);
+                const float l = JointLength3(row);
                 row = Math::Vector4{row.x / l, row.y / l, row.z / l, row.w / l};
                 row.w = l;
             }
@@ -258,9 +258,9 @@ bool DecomposeJointMatrices(const Math::Matrix44* world, const Math::Matrix44* r
             const Math::Matrix44 local =
                 Math::MatrixMultiply(relative(world[k]), Math::MatrixInverse(nullptr, reference));
             S_JOINT_RECORD& record = out[k];
-            record.scale.x = Length3(local.r[0]);
-            record.scale.y = Length3(local.r[1]);
-            record.scale.z = Length3(local.r[2]);
+            record.scale.x = JointLength3(local.r[0]);
+            record.scale.y = JointLength3(local.r[1]);
+            record.scale.z = JointLength3(local.r[2]);
             record.rotation = QuaternionFromMatrixTrace(local);
             record.position = local.r[3];
         }

@@ -23,7 +23,7 @@ constexpr int32_t kMorphWeightLockMode = 3;   // write, discarding the old conte
 constexpr int32_t kMorphOutputAccess = 0;     // default
 constexpr uint32_t kMorphOutputBind = host::gpu::kBindVertexBuffer | host::gpu::kBindUnorderedAccess;
 
-uint64_t AlignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+uint64_t AlignMorphSize(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 }  // namespace
 
@@ -35,8 +35,8 @@ bool CMorphInstance::CreateGpuState(CGraphicsDevice* device)
     for (int32_t i = 0; i < sets; ++i)
         if (const CMorphSet* set = m_resource->GetEntry(i); set != nullptr)
             historyFloats += static_cast<uint64_t>(m_frameCount) * static_cast<uint64_t>(set->GetTargetCount());
-    const uint64_t setBytes = AlignUp(sizeof(S_GPU_SET) * static_cast<uint64_t>(sets), 16);
-    const uint64_t ringBytes = AlignUp(2 * sizeof(CGpuBuffer*) * copies * static_cast<uint64_t>(sets), 16);
+    const uint64_t setBytes = AlignMorphSize(sizeof(S_GPU_SET) * static_cast<uint64_t>(sets), 16);
+    const uint64_t ringBytes = AlignMorphSize(2 * sizeof(CGpuBuffer*) * copies * static_cast<uint64_t>(sets), 16);
     const uint64_t bytes = setBytes + ringBytes + sizeof(float) * historyFloats;
     if (sets <= 0 || bytes > kMorphMaxGpuBufferBytes)
         return false;

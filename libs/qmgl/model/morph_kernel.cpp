@@ -44,11 +44,11 @@ ByteSpan SpanOf(const host::gpu::View* view, bool write)
     return span;
 }
 
-struct Vector3 {
+struct MorphVector3 {
     float x, y, z;
 };
 
-Vector3 LoadVector(const ByteSpan& span, uint64_t element)
+MorphVector3 LoadVector(const ByteSpan& span, uint64_t element)
 {
     const uint64_t at = element * 16;
     return {span.Load(at), span.Load(at + 4), span.Load(at + 8)};
@@ -82,14 +82,14 @@ void RunMorphKernel(const host::gpu::BoundState& state, const host::gpu::DrawArg
                              kMorphGroupThreads;
     const uint64_t count = threads < uint64_t(vertexCount) ? threads : uint64_t(vertexCount);
     for (uint64_t v = 0; v < count; ++v) {
-        Vector3 p = LoadVector(basePositions, v);
-        const Vector3 b = LoadVector(baseNormals, v);
-        Vector3 n = b;
+        MorphVector3 p = LoadVector(basePositions, v);
+        const MorphVector3 b = LoadVector(baseNormals, v);
+        MorphVector3 n = b;
         for (int64_t t = 0; t < targetCount; ++t) {
             const float w = weights.Load(uint64_t(t) * 4);
             const uint64_t element = uint64_t(t) * uint64_t(vertexCount) + v;
-            const Vector3 tp = LoadVector(targetPositions, element);
-            const Vector3 tn = LoadVector(targetNormals, element);
+            const MorphVector3 tp = LoadVector(targetPositions, element);
+            const MorphVector3 tn = LoadVector(targetNormals, element);
             p = {p.x + w * tp.x, p.y + w * tp.y, p.z + w * tp.z};
             n = {n.x + w * (tn.x - b.x), n.y + w * (tn.y - b.y), n.z + w * (tn.z - b.z)};
         }

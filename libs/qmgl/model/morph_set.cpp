@@ -24,7 +24,6 @@ constexpr uint8_t kUsagePosition = 0;
 constexpr uint8_t kUsageNormal = 3;
 // Lock mode that keeps what the buffer holds: only two elements are rewritten.
 constexpr int32_t kLockReadWrite = 2;
-constexpr int32_t kLockRead = 0;
 
 struct StreamPlace {
     const S_VERTEX_ELEMENT* element = nullptr;

@@ -84,7 +84,7 @@ Math::Quaternion NormalizeOrKeep(const Math::Quaternion& q)
     return length > 0.0f ? q * (1.0f / length) : q;
 }
 
-Math::Vector4 Lerp(const Math::Vector4& a, const Math::Vector4& b, float t) { return a * (1.0f - t) + b * t; }
+Math::Vector4 KeyLerp(const Math::Vector4& a, const Math::Vector4& b, float t) { return a * (1.0f - t) + b * t; }
 
 int32_t MapPoseJoint(const S_G1M_SKELETON* skeleton, int32_t id)
 {
@@ -151,8 +151,8 @@ void BlendPoseKeys(const S_POSE_OUTPUT& out, const uint8_t* a, const uint8_t* b,
         const PoseRecord rh = ReadPoseRecord(h, i, kind);
         const Math::Quaternion qa = NormalizeOrKeep(Slerp(rh.rotation, ra.rotation, wa));
         const Math::Quaternion qb = NormalizeOrKeep(Slerp(rh.rotation, rb.rotation, wb));
-        const Math::Vector4 t = Lerp(Lerp(rh.translation, ra.translation, wa), Lerp(rh.translation, rb.translation, wb), u);
-        const Math::Vector4 s = Lerp(Lerp(rh.scale, ra.scale, wa), Lerp(rh.scale, rb.scale, wb), u);
+        const Math::Vector4 t = KeyLerp(KeyLerp(rh.translation, ra.translation, wa), KeyLerp(rh.translation, rb.translation, wb), u);
+        const Math::Vector4 s = KeyLerp(KeyLerp(rh.scale, ra.scale, wa), KeyLerp(rh.scale, rb.scale, wb), u);
         WriteRecord(out, kind, ra, Slerp(qa, qb, u), t, s);
     });
 }
@@ -162,8 +162,8 @@ void BlendPoseTo(const S_POSE_OUTPUT& out, const uint8_t* h, const uint8_t* p, f
     ForEachRecord(p, {h}, [&](uint8_t kind, uint32_t i) {
         const PoseRecord rp = ReadPoseRecord(p, i, kind);
         const PoseRecord rh = ReadPoseRecord(h, i, kind);
-        WriteRecord(out, kind, rp, Slerp(rh.rotation, rp.rotation, w), Lerp(rh.translation, rp.translation, w),
-                    Lerp(rh.scale, rp.scale, w));
+        WriteRecord(out, kind, rp, Slerp(rh.rotation, rp.rotation, w), KeyLerp(rh.translation, rp.translation, w),
+                    KeyLerp(rh.scale, rp.scale, w));
     });
 }
 

@@ -9,14 +9,14 @@
 #include "qmgl/model/g3a_animation.h"
 #include "qmgl/model/joint_record.h"
 #include "qmgl/model/pose_buffer.h"
+#include "qmgl/core/math/trig.h"
 
 namespace qmgl {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // The modes a masked sampler reads.
 constexpr uint8_t kModeReplace = 2;
-constexpr uint8_t kModeBlend = 3;
+constexpr uint8_t kSampleModeBlend = 3;
 
 // The joint record a G1A joint track gives at the time, over the bind record.
 bool SampleG1ATrack(S_JOINT_RECORD* out, const uint8_t* track, const S_G1M_JOINT& bind, float time)
@@ -79,13 +79,13 @@ void BlendJointRecord(S_JOINT_RECORD* record, const S_JOINT_RECORD& sample, floa
 
 Math::Vector4 WrapEulerAnglesTowards(const Math::Vector4& a, const Math::Vector4& b)
 {
-    const Math::Vector4 w{b.x >= 0 ? b.x - kPi : b.x + kPi, b.y >= 0 ? kPi - b.y : -kPi - b.y,
-                          b.z >= 0 ? b.z - kPi : b.z + kPi, b.w};
+    const Math::Vector4 w{b.x >= 0 ? b.x - Math::kPi : b.x + Math::kPi, b.y >= 0 ? Math::kPi - b.y : -Math::kPi - b.y,
+                          b.z >= 0 ? b.z - Math::kPi : b.z + Math::kPi, b.w};
     auto distance = [](float delta) {
-        if (delta > kPi)
-            return 2 * kPi - delta;
-        if (delta < -kPi)
-            return delta + 2 * kPi;
+        if (delta > Math::kPi)
+            return 2 * Math::kPi - delta;
+        if (delta < -Math::kPi)
+            return delta + 2 * Math::kPi;
         return std::fabs(delta);
     };
     const float plain = distance(b.x - a.x) + distance(b.y - a.y) + distance(b.z - a.z);
@@ -111,9 +111,9 @@ void G1AWalk(CPoseBuffer& pose, uint32_t group, const uint8_t* modes, const CG1A
         if (combine == Combine::Masked) {
             // The mode table is indexed by joint id and as long as the id map.
             const uint8_t mode = modes != nullptr ? modes[id] : 0;
-            if (mode != kModeReplace && mode != kModeBlend)
+            if (mode != kModeReplace && mode != kSampleModeBlend)
                 continue;
-            blend = mode == kModeBlend;
+            blend = mode == kSampleModeBlend;
         }
         S_JOINT_RECORD sample = pose.GetRecords()[joint];
         if (!SampleG1ATrack(&sample, animation->GetTrackRecord(group, entry), skeleton.joints[joint], t))
@@ -188,7 +188,7 @@ void CPoseBuffer::SampleG2AMasked(const uint8_t* modes, const CG2AAnimation* ani
         return;
     QM_G2A_WALK(if (modes[joint] == kModeReplace) animation->SampleWithBind(&m_records[joint], entry, position, bind,
                                                                               joint);
-                else if (modes[joint] == kModeBlend) animation->BlendSampleWithBind(&m_records[joint], entry,
+                else if (modes[joint] == kSampleModeBlend) animation->BlendSampleWithBind(&m_records[joint], entry,
                                                                                    position, weight, bind, joint));
 }
 
@@ -221,7 +221,7 @@ void G3AWalk(CPoseBuffer& pose, const uint8_t* modes, const CG3AAnimation* anima
         if (joint < 0)
             continue;
         const uint8_t mode = modes != nullptr ? modes[joint] : kModeReplace;
-        if (mode != kModeReplace && mode != kModeBlend)
+        if (mode != kModeReplace && mode != kSampleModeBlend)
             continue;
         S_G3A_TRACK_SAMPLE decoded{};
         const Math::Vector4* s = nullptr;
@@ -231,7 +231,7 @@ void G3AWalk(CPoseBuffer& pose, const uint8_t* modes, const CG3AAnimation* anima
             continue;
         S_JOINT_RECORD& record = pose.GetRecords()[joint];
         const S_JOINT_RECORD sample{{s->x, s->y, s->z, record.scale.w}, *r, *p};
-        if (mode == kModeBlend)
+        if (mode == kSampleModeBlend)
             BlendJointRecord(&record, sample, weight);
         else
             record = sample;

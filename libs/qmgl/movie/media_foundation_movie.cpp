@@ -9,6 +9,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/movie/movie_byte_streams.h"
 #include "qmgl/movie/movie_stream.h"
+#include "qmgl/device/buffers.h"
 
 namespace qmgl {
 
@@ -21,7 +22,6 @@ constexpr int32_t kFrameTextureFormat = 33;
 // Pause between two passes of the decode thread.
 constexpr auto kDecodePause = std::chrono::milliseconds(1);
 // Lock mode of a texture written without reading back.
-constexpr int32_t kLockWriteDiscard = 3;
 
 bool ProcessorFits(const host::media::ProcessorCaps& caps)
 {

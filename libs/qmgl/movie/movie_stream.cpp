@@ -27,7 +27,7 @@ uint32_t ReadLe32(const uint8_t* p)
            (uint32_t{p[3]} << 24);
 }
 
-uint64_t AlignUp(uint64_t value)
+uint64_t AlignMovieBlock(uint64_t value)
 {
     return (value + kDataAreaAlignment - 1) & ~(kDataAreaAlignment - 1);
 }
@@ -63,7 +63,7 @@ CMovieStream* CMovieStream::Create(CInputStream* input, IMemoryAllocator* alloca
     if (dataSize > kMaxMovieDataArea)
         return nullptr;
 
-    const uint64_t dataOffset = AlignUp(tableEnd);
+    const uint64_t dataOffset = AlignMovieBlock(tableEnd);
     void* memory = allocator->AllocateAligned(sizeof(CMovieStream) + dataOffset + dataSize,
                                               alignof(CMovieStream), &kMovieStreamTag);
     if (memory == nullptr)

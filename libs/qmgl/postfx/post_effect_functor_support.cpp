@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kWriteColourBits = 7u << 24;
 constexpr uint32_t kWriteAlphaBit = 1u << 28;
 // Command 10's payload that applies the blend word to all eight targets.
-constexpr uint32_t kAllBlendTargets = 0xFF;
+constexpr uint32_t kPostAllBlendTargets = 0xFF;
 
 }  // namespace
 
@@ -102,7 +102,7 @@ void SetAdditive2DState(CGraphicsDevice* device, uint32_t blendWord, uint32_t mo
 {
     const uint32_t enable = MakeCommand(DL_SET_BLEND_ENABLE, 0 | 1u << 8);
     device->RecordStateCommand(&enable, 1);
-    const uint32_t blend[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, kAllBlendTargets), blendWord};
+    const uint32_t blend[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, kPostAllBlendTargets), blendWord};
     device->RecordStateCommand(blend, 2);
     const uint32_t alphaTest = MakeCommand(DL_SET_ALPHA_TEST, 0);
     device->RecordStateCommand(&alphaTest, 1);

@@ -10,6 +10,7 @@
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/post_effect_target_pool.h"
 #include "qmgl/postfx/post_effect_vertex_program.h"
+#include "qmgl/core/math/trig.h"
 
 namespace qmgl {
 namespace {
@@ -27,7 +28,6 @@ constexpr float kSampleLimit = 0.9f;
 // Each pass spreads its samples eight times further than the one before.
 constexpr float kPassGrowth = 8.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kFullTurn = 6.2831855f;
 // Lines a package may ask for: each is three full-target passes, and a
 // count from the file must not turn into an endless frame.
 constexpr int32_t kMaxStarLines = 64;
@@ -196,7 +196,7 @@ bool CPostEffectFunctorRenderStar::Execute(CPostEffectParameterSet* parameters, 
     const float a0 = m_inclination * kDegreesToRadians;
     const float spread = SpreadFactor();
     for (uint32_t i = 0; i < m_lineCount; ++i) {
-        const float angle = static_cast<float>(i) * kFullTurn / static_cast<float>(m_lineCount) + a0;
+        const float angle = static_cast<float>(i) * Math::kTwoPi / static_cast<float>(m_lineCount) + a0;
         float du = std::sin(angle) * kStepTexels / width * m_length;
         float dv = std::cos(angle) * kStepTexels / height * m_length;
         float m = spread;

@@ -14,7 +14,6 @@ namespace qmgl::scl {
 namespace {
 
 // Vertex buffers and index buffers are mapped for writing the whole frame.
-constexpr int32_t kLockWriteDiscard = 3;
 
 bool IsPlainQuad(IDrawItem* item)
 {

@@ -11,13 +11,13 @@ namespace qmgl::scl {
 namespace {
 
 constexpr uint32_t kQuadVertices = 4;
-constexpr uint32_t kQuadIndices = 6;
+constexpr uint32_t kQuadIndexCount = 6;
 constexpr uint64_t kWriterIndexBytes = 2;
 // 16-bit indices reach this many vertices of one buffer.
 constexpr uint64_t kMaxIndexedVertices = 65536;
 constexpr float kTwoPi = 6.2831855f;
 // Corner order of every quad: top-left, top-right, bottom-left, bottom-right.
-constexpr uint16_t kQuadIndexPattern[kQuadIndices] = {0, 1, 2, 1, 3, 2};
+constexpr uint16_t kQuadIndexPattern[kQuadIndexCount] = {0, 1, 2, 1, 3, 2};
 
 // Centre offset of a quad of half size (hw, hh) placed by `alignment`.
 void AlignmentOffset(uint8_t alignment, float hw, float hh, float* cx, float* cy)
@@ -72,7 +72,7 @@ void CDrawGeometryWriter::Advance(uint64_t reservedVertices, uint64_t indexCount
 bool CDrawGeometryWriter::WriteQuadAt(float cx, float cy, float hw, float hh, const S_QUAD_TEXCOORDS& uv,
                                       const uint32_t colours[4])
 {
-    if (!HasRoom(kQuadVertices, kQuadIndices))
+    if (!HasRoom(kQuadVertices, kQuadIndexCount))
         return false;
     const uint32_t base = GetFirstFreeVertex();
     const float xs[kQuadCorners] = {cx - hw, cx + hw, cx - hw, cx + hw};
@@ -87,11 +87,11 @@ bool CDrawGeometryWriter::WriteQuadAt(float cx, float cy, float hw, float hh, co
         vertex.colour = encode ? GammaEncodeColour(colours[corner]) : colours[corner];
         std::memcpy(VertexAt(corner), &vertex, sizeof(vertex));
     }
-    for (uint32_t i = 0; i < kQuadIndices; ++i) {
+    for (uint32_t i = 0; i < kQuadIndexCount; ++i) {
         const auto index = static_cast<uint16_t>(base + kQuadIndexPattern[i]);
         std::memcpy(IndexAt(i), &index, sizeof(index));
     }
-    Advance(kQuadVertices, kQuadIndices, kQuadVertices);
+    Advance(kQuadVertices, kQuadIndexCount, kQuadVertices);
     return true;
 }
 
@@ -137,7 +137,7 @@ bool CDrawGeometryWriter::AddCylinder(const float size[2], const S_QUAD_TEXCOORD
     const uint64_t written = (uint64_t{rings} + 1) * (uint64_t{segments} + 1);
     if (reserve == 0 || written > kMaxIndexedVertices)
         return false;
-    const uint64_t indexCount = uint64_t{rings} * (uint64_t{segments} + 1) * kQuadIndices;
+    const uint64_t indexCount = uint64_t{rings} * (uint64_t{segments} + 1) * kQuadIndexCount;
     if (!HasRoom(reserve, indexCount))
         return false;
     const uint32_t base = GetFirstFreeVertex();
@@ -179,11 +179,11 @@ bool CDrawGeometryWriter::AddCylinder(const float size[2], const S_QUAD_TEXCOORD
         for (uint32_t j = 0; j <= segments; ++j) {
             const uint32_t m = base + columns * i + j;
             const uint32_t o = base + columns * (i + 1) + j;
-            const uint16_t triangle[kQuadIndices] = {
+            const uint16_t triangle[kQuadIndexCount] = {
                 static_cast<uint16_t>(m), static_cast<uint16_t>(m + 1), static_cast<uint16_t>(o),
                 static_cast<uint16_t>(m + 1), static_cast<uint16_t>(o + 1), static_cast<uint16_t>(o)};
             std::memcpy(IndexAt(written16), triangle, sizeof(triangle));
-            written16 += kQuadIndices;
+            written16 += kQuadIndexCount;
         }
     }
     Advance(reserve, indexCount, static_cast<int32_t>(written));

@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t kTopologyLineList = 1;
 constexpr uint32_t kTopologyTriangleList = 3;
 // Indices of one quad.
-constexpr int32_t kQuadIndices = 6;
+constexpr int32_t kNodeQuadIndexCount = 6;
 // Alpha-test function that always passes.
 constexpr uint8_t kAlphaAlways = 7;
 
@@ -294,7 +294,7 @@ void CLayoutListRenderer::DrawTextBoxQuad(const IDrawItem* item, const S_LAYOUT_
     UploadMaterial(item);
     m_currentShader->SetTextures(binding, table, tableCount);
     m_currentShader->ApplyParameters();
-    RecordIndexedDraw(kTopologyTriangleList, m_indexTotal + kQuadIndices * position, kQuadIndices);
+    RecordIndexedDraw(kTopologyTriangleList, m_indexTotal + kNodeQuadIndexCount * position, kNodeQuadIndexCount);
 }
 
 // The part quads (through a proxy of the box) and then the main quad. The
@@ -349,7 +349,7 @@ int32_t CLayoutListRenderer::DrawTextBox(CLayoutDrawList* list, const S_DRAW_LIS
         DrawTextBoxQuad(node.item, binding, list->GetTextureTable(), list->GetTextureCount(), 0);
     }
     const int32_t last = positions[0] > positions[1] ? positions[0] : positions[1];
-    return kQuadIndices * last + kQuadIndices;
+    return kNodeQuadIndexCount * last + kNodeQuadIndexCount;
 }
 
 // A quad of style 1. One that is no text box has nothing to draw: it is
@@ -389,7 +389,8 @@ bool CLayoutListRenderer::DrawQuadItem(CLayoutDrawList* list, const S_DRAW_LIST_
     if (!BindItemTextures(list, node.item, &binding))
         return false;
     return DrawSingleNode(list, node.item,
-                          S_SINGLE_DRAW{&binding, true, style == kQuadMaskWriter, kTopologyTriangleList, kQuadIndices});
+                          S_SINGLE_DRAW{&binding, true, style == kQuadMaskWriter, kTopologyTriangleList,
+                                        kNodeQuadIndexCount});
 }
 
 namespace {
@@ -453,7 +454,7 @@ bool CLayoutListRenderer::DrawBlurQuad(const S_DRAW_LIST_NODE& node)
         UploadWorldMatrix(node.item, 0);
         m_currentShader->BindBlurTexture(false);
         m_currentShader->ApplyParameters();
-        RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, kQuadIndices);
+        RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, kNodeQuadIndexCount);
         m_currentShader->EndPass();
         if (m_currentShader->BeginPass(1)) {
             if (m_captureDepth == 0) {
@@ -463,7 +464,7 @@ bool CLayoutListRenderer::DrawBlurQuad(const S_DRAW_LIST_NODE& node)
             }
             m_currentShader->BindBlurTexture(true);
             m_currentShader->ApplyParameters();
-            RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, kQuadIndices);
+            RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, kNodeQuadIndexCount);
             m_currentShader->EndPass();
         }
         m_indexTotal += node.indexCount;
@@ -497,7 +498,7 @@ bool CLayoutListRenderer::DrawQuadBatch(CLayoutDrawList* list, uint32_t first, u
         m_currentShader->SetMaterial(material.value, material.secondValue, GetFormatGains());
         m_currentShader->SetTextures(binding, list->GetTextureTable(), list->GetTextureCount());
         m_currentShader->ApplyParameters();
-        const int32_t indices = kQuadIndices * static_cast<int32_t>(count);
+        const int32_t indices = kNodeQuadIndexCount * static_cast<int32_t>(count);
         RecordIndexedDraw(kTopologyTriangleList, m_indexTotal, indices);
         m_indexTotal += indices;
         m_currentShader->EndPass();

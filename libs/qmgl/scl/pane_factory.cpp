@@ -21,7 +21,7 @@ namespace {
 
 // The mesh pane: created only with its own parameters.
 constexpr int32_t kMeshKind = 8;
-constexpr int32_t kTextBoxKind = 2;
+constexpr int32_t kFactoryTextBoxKind = 2;
 constexpr int32_t kCanvasKind = 9;
 // The factory mode that marks every pane it creates.
 constexpr int32_t kMarkingMode = 1;
@@ -103,7 +103,7 @@ CPane* CPaneFactory::CreatePaneWithSize(int32_t kind, const char* name, const ch
     if (kind < 0 || kind >= kPaneKindCount || kind == kMeshKind)
         return nullptr;
     S_PANE_CREATE_PARAMS params = S_PANE_CREATE_PARAMS::FromSize(width, height);
-    if (kind == kTextBoxKind) {
+    if (kind == kFactoryTextBoxKind) {
         params.bytes[4] = 1;
         params.bytes[5] = 1;
     } else if (kind == kCanvasKind) {

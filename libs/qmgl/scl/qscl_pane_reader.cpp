@@ -40,7 +40,7 @@ using qscl::LoadF32;
 constexpr uint32_t kPaneRecordSize = 64;
 constexpr uint32_t kOldPaneRecordSize = 56;
 constexpr uint32_t kLargestBody = 736;
-constexpr int32_t kMeshKind = 8;
+constexpr int32_t kReaderMeshKind = 8;
 // Mesh bodies: vertex and index items and counts, from '0052'.
 constexpr uint32_t kMeshVertexItem = 128;
 constexpr uint32_t kMeshIndexItem = 130;
@@ -182,7 +182,7 @@ bool CQSCLFileReader::ReadPane(CPaneFactory* factory, uint32_t /*index*/, uint64
     const uint16_t width = LoadU16(record + 44);
     const uint16_t height = LoadU16(record + 46);
     S_PANE_CREATE_PARAMS params = S_PANE_CREATE_PARAMS::FromSize(width, height);
-    if (kind == kMeshKind) {
+    if (kind == kReaderMeshKind) {
         // Mesh arrays: counts in 64 bits, every index below the vertex count.
         const uint32_t vertexCount = LoadU32(body + kMeshVertexCount);
         const uint32_t indexCount = LoadU32(body + kMeshIndexCount);

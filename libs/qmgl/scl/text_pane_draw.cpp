@@ -32,7 +32,7 @@ float AlignFactor(uint8_t nibble)
     return nibble == 1 ? 1.0f : nibble == 2 ? 2.0f : 0.0f;
 }
 
-float RowLength(const Math::Vector4& row)
+float TextRowLength(const Math::Vector4& row)
 {
     return std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z);
 }
@@ -42,8 +42,8 @@ float RowLength(const Math::Vector4& row)
 void PlaceDirectText(const CPane& pane, S_DIRECT_TEXT* direct)
 {
     const Math::Matrix44& local = *pane.GetLocalMatrix();
-    const float scaleX = RowLength(local.r[0]);
-    const float scaleY = RowLength(local.r[1]);
+    const float scaleX = TextRowLength(local.r[0]);
+    const float scaleY = TextRowLength(local.r[1]);
     const float width = static_cast<float>(pane.GetWidth());
     const float height = static_cast<float>(pane.GetHeight());
     const uint8_t horizontal = static_cast<uint8_t>(pane.GetOrigin() >> 4);

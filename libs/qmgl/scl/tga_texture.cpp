@@ -9,6 +9,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/allocator_holder.h"
 #include "qmgl/scl/layout_system.h"
+#include "qmgl/device/buffers.h"
 
 namespace qmgl::scl {
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr uint32_t kChunkBytes = 1024;
 constexpr int32_t kTextureFormat = 1;
-constexpr int32_t kLockWriteDiscard = 3;
 
 enum TgaType : uint32_t {
     kTypeColourMapped = 1,

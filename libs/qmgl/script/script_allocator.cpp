@@ -8,24 +8,24 @@ namespace qmgl {
 namespace {
 
 // Written at start-up and shutdown only, while no script object is in use.
-std::atomic<IMemoryAllocator*> g_allocator{nullptr};
+std::atomic<IMemoryAllocator*> g_scriptAllocator{nullptr};
 
 }  // namespace
 
 bool SetScriptAllocator(IMemoryAllocator* const& allocator)
 {
-    g_allocator.store(allocator, std::memory_order_release);
+    g_scriptAllocator.store(allocator, std::memory_order_release);
     return allocator != nullptr;
 }
 
 void ResetScriptAllocator()
 {
-    g_allocator.store(nullptr, std::memory_order_release);
+    g_scriptAllocator.store(nullptr, std::memory_order_release);
 }
 
 IMemoryAllocator* GetScriptAllocator()
 {
-    return g_allocator.load(std::memory_order_acquire);
+    return g_scriptAllocator.load(std::memory_order_acquire);
 }
 
 void* ScriptAllocate(uint64_t size)

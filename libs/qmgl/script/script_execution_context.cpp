@@ -9,7 +9,7 @@ namespace qmgl {
 namespace {
 
 // Alignment and size granule of a fixed block.
-constexpr uint64_t kBlockAlignment = 16;
+constexpr uint64_t kScriptBlockAlignment = 16;
 // The frame and mark arrays are padded so that the next array starts at 4 bytes.
 constexpr uint64_t kArrayPadding = 4;
 constexpr uint32_t kBorrowedState = 1;
@@ -120,10 +120,10 @@ bool CScriptExecutionContext::Initialize(const S_SCRIPT_CONTEXT_RECORD& record)
             return false;
         size += FixedArraySize(static_cast<EScriptStack>(stack), capacities[stack]);
     }
-    size = RoundUp(size, kBlockAlignment);
+    size = RoundUp(size, kScriptBlockAlignment);
     if (size > UINT32_MAX)
         return false;
-    void* block = ScriptAllocateAligned(m_allocator, size, kBlockAlignment);
+    void* block = ScriptAllocateAligned(m_allocator, size, kScriptBlockAlignment);
     if (block == nullptr)
         return false;
     m_state = static_cast<S_SCRIPT_CONTEXT_STATE*>(block);

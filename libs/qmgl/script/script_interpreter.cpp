@@ -29,7 +29,7 @@ float AsFloat(uint32_t bits)
     return value;
 }
 
-uint32_t FloatBits(float value)
+uint32_t ScriptFloatBits(float value)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -282,7 +282,7 @@ private:
                 result = a / b;
                 break;
             }
-            left.value = FloatBits(result);
+            left.value = ScriptFloatBits(result);
         } else {
             return false;
         }
@@ -409,7 +409,7 @@ private:
         if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagInteger)
             return false;
         S_SCRIPT_CELL& top = Cells(c)[depth - 1];
-        top.value = FloatBits(static_cast<float>(static_cast<int32_t>(top.value)));
+        top.value = ScriptFloatBits(static_cast<float>(static_cast<int32_t>(top.value)));
         top.type = kScriptTagFloat;
         return true;
     }

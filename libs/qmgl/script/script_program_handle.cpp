@@ -11,12 +11,12 @@ namespace qmgl {
 namespace {
 
 // The machine the default parameters name; nothing in this system sets one.
-const CScriptMachine* g_defaultMachine = nullptr;
+const CScriptMachine* g_handleDefaultMachine = nullptr;
 
 }  // namespace
 
 S_SCRIPT_PROGRAM_PARAMETERS::S_SCRIPT_PROGRAM_PARAMETERS()
-    : allocator(GetScriptAllocator()), machine(g_defaultMachine)
+    : allocator(GetScriptAllocator()), machine(g_handleDefaultMachine)
 {
 }
 

@@ -9,7 +9,7 @@
 namespace qmgl {
 namespace {
 
-uint32_t FloatBits(float value)
+uint32_t CellFloatBits(float value)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -62,7 +62,7 @@ void CScriptVariableCell::SetStackInt(S_SCRIPT_CELL* cell, int32_t value)
 
 void CScriptVariableCell::SetStackFloat(S_SCRIPT_CELL* cell, float value)
 {
-    cell->value = FloatBits(value);
+    cell->value = CellFloatBits(value);
     cell->type = kScriptTagFloat;
 }
 
@@ -132,7 +132,7 @@ bool CScriptVariableCell::SetFloat(S_SCRIPT_CELL* cell, float value)
 {
     if (cell->type != kScriptCellFloat)
         return false;
-    cell->value = FloatBits(value);
+    cell->value = CellFloatBits(value);
     return true;
 }
 

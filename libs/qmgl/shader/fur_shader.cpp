@@ -40,7 +40,7 @@ const S_SHADER_PARAMETER_TABLE kFurTable = {nullptr, 0, 12, kFurParameters};
 
 constexpr uint32_t kFurPoreWord = 0;
 constexpr float kFurLayerExponent = 0.6f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kFurDegreesToRadians = 0.017453292f;
 constexpr int32_t kDefaultFurLayers = 12;
 // The material colours the shells overwrite, in the order they are saved.
 const char* const kFurSceneColours[3] = {"cDiff", "cAmb", "cSpec"};
@@ -181,7 +181,7 @@ void CFurShader::ApplyParameters()
         if (IsParameterDirty(set, kFurPoreSR) || IsParameterDirty(set, kFurPoreT)) {
             const Math::Vector4 s = ReadParameterVector(set, kFurPoreSR);
             const Math::Vector4 t = ReadParameterVector(set, kFurPoreT);
-            const float a = s.z * kDegreesToRadians;
+            const float a = s.z * kFurDegreesToRadians;
             const float c = std::cos(a);
             const float n = std::sin(a);
             m_pore[0][0] = c * s.x;

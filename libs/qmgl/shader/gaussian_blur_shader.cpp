@@ -57,26 +57,26 @@ constexpr uint16_t kTargetSamplingBits = 0x1400;
 constexpr uint32_t kClearAll = 15;
 constexpr uint32_t kPopColourTargets = 1;
 constexpr uint32_t kBlurPixelSlots = 16;
-constexpr uint32_t kNoCulling = 1;
+constexpr uint32_t kBlurNoCulling = 1;
 constexpr uint32_t kAllChannels = 0xF;
-constexpr uint32_t kTriangleStrip = 4;
+constexpr uint32_t kBlurTriangleStrip = 4;
 
 // The quad: position (three floats), texture coordinate (two floats).
 constexpr uint32_t kQuadStride = 20;
-constexpr float kQuadVertices[4][5] = {
+constexpr float kBlurQuadVertices[4][5] = {
     {-1.0f, 1.0f, 0.5f, 0.0f, 0.0f},
     {1.0f, 1.0f, 0.5f, 1.0f, 0.0f},
     {-1.0f, -1.0f, 0.5f, 0.0f, 1.0f},
     {1.0f, -1.0f, 0.5f, 1.0f, 1.0f},
 };
-static_assert(sizeof(kQuadVertices) == 4 * kQuadStride);
+static_assert(sizeof(kBlurQuadVertices) == 4 * kQuadStride);
 constexpr uint8_t kElementFloat3 = 2;
 constexpr uint8_t kElementFloat2 = 1;
-constexpr uint8_t kSemanticPosition = 0;
-constexpr uint8_t kSemanticTexCoord = 5;
+constexpr uint8_t kBlurSemanticPosition = 0;
+constexpr uint8_t kBlurSemanticTexCoord = 5;
 constexpr S_VERTEX_ELEMENT kGaussianQuadElements[2] = {
-    {0, 0, kElementFloat3, 0, kSemanticPosition, 0},
-    {0, 12, kElementFloat2, 0, kSemanticTexCoord, 0},
+    {0, 0, kElementFloat3, 0, kBlurSemanticPosition, 0},
+    {0, 12, kElementFloat2, 0, kBlurSemanticTexCoord, 0},
 };
 
 int32_t ClampTaps(int32_t taps)
@@ -188,7 +188,7 @@ bool CGaussianBlurShader::InitParameters()
     if (m_quadFormat == nullptr)
         m_quadFormat = GetDevice()->AcquireVertexFormat(kGaussianQuadElements, 2);
     if (m_quadBuffer == nullptr)
-        m_quadBuffer = GetDevice()->CreateVertexBuffer(kQuadVertices, sizeof(kQuadVertices), 0);
+        m_quadBuffer = GetDevice()->CreateVertexBuffer(kBlurQuadVertices, sizeof(kBlurQuadVertices), 0);
     return m_quadFormat != nullptr && m_quadBuffer != nullptr;
 }
 
@@ -318,7 +318,7 @@ bool CGaussianBlurShader::BeginPass(int32_t pass)
         return false;
     }
     m_saved = CurrentStates();
-    ApplyStates({false, false, false, false, kNoCulling, kAllChannels});
+    ApplyStates({false, false, false, false, kBlurNoCulling, kAllChannels});
     return true;
 }
 
@@ -347,12 +347,12 @@ bool CGaussianBlurShader::BlurPass(int32_t filePass, CTextureObject* target, CTe
         UpdateWeights();
     }
     SetResourceSlot(0, &input->Record());
-    ApplyStates({false, false, false, false, kNoCulling, m_saved.writeMask});
+    ApplyStates({false, false, false, false, kBlurNoCulling, m_saved.writeMask});
     const uint32_t rows = static_cast<uint32_t>(GetTapCount() + 1) / 2;
     if (set != nullptr)
         set->SetArrayPointer(kBlurOffsets, offsets, static_cast<uint32_t>(rows * sizeof(float[2])));
     GetRenderContext()->ApplyParameters();
-    const uint32_t draw[3] = {MakeCommand(DL_DRAW, kTriangleStrip), 0, 4};
+    const uint32_t draw[3] = {MakeCommand(DL_DRAW, kBlurTriangleStrip), 0, 4};
     device->RecordDrawCommand(draw, 3);
     CShader::EndPass();
     device->PopRenderTargets(kPopColourTargets);

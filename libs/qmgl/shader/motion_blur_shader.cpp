@@ -44,7 +44,7 @@ const S_SHADER_PARAMETER_DESC kTwinkleEyeParameters[] = {
 };
 const S_SHADER_PARAMETER_TABLE kTwinkleEyeTable = {nullptr, 0, 3, kTwinkleEyeParameters};
 
-constexpr uint32_t kAllBlendTargets = 0xFF;
+constexpr uint32_t kMotionBlurAllTargets = 0xFF;
 constexpr uint32_t kPixelSlots = 16;
 constexpr uint32_t kRowsPerJoint = 3;
 // Sampling word of the blur texture: the kept bits and point sampling, clamped.
@@ -70,7 +70,7 @@ void RecordBlendEnable(CGraphicsDevice* device, bool enable)
 
 void RecordBlendWord(CGraphicsDevice* device, uint32_t blend)
 {
-    const uint32_t words[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, kAllBlendTargets), blend};
+    const uint32_t words[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, kMotionBlurAllTargets), blend};
     device->RecordStateCommand(words, 2);
 }
 

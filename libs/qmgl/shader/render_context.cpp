@@ -83,17 +83,17 @@ uint64_t SetBytes(uint32_t n)
     return n == kSetSelectable ? CSelectableParameterSet::SizeFor(&kTables[n]) : CShaderParameterSet::SizeFor(&kTables[n]);
 }
 
-constexpr uint64_t Align16(uint64_t bytes) { return (bytes + 15) & ~15ull; }
+constexpr uint64_t AlignTo16(uint64_t bytes) { return (bytes + 15) & ~15ull; }
 
 uint64_t BlockBytes()
 {
-    uint64_t bytes = Align16(sizeof(CRenderContext));
+    uint64_t bytes = AlignTo16(sizeof(CRenderContext));
     for (uint32_t n = 0; n < 6; ++n)
         bytes += SetBytes(n);
     return bytes + sizeof(S_RENDER_CONTEXT_STORAGE);
 }
 
-Math::Matrix44 Identity()
+Math::Matrix44 IdentityMatrix()
 {
     Math::Matrix44 m;
     m.r[0] = {1, 0, 0, 0};
@@ -206,7 +206,7 @@ void CRenderContext::Initialise(CGraphicsDevice* device, IMemoryAllocator* alloc
     m_defaultLightView.camera = &m_defaultCamera;
     m_lightView = &m_defaultLightView;
 
-    auto* at = reinterpret_cast<uint8_t*>(this) + Align16(sizeof(CRenderContext));
+    auto* at = reinterpret_cast<uint8_t*>(this) + AlignTo16(sizeof(CRenderContext));
     for (uint32_t n = 0; n < 6; ++n) {
         if (n == kSetSelectable) {
             m_selectable = reinterpret_cast<CSelectableParameterSet*>(at);
@@ -219,7 +219,7 @@ void CRenderContext::Initialise(CGraphicsDevice* device, IMemoryAllocator* alloc
     }
     m_storage = new (at) S_RENDER_CONTEXT_STORAGE;
     S_RENDER_CONTEXT_STORAGE& storage = *m_storage;
-    const Math::Matrix44 identity = Identity();
+    const Math::Matrix44 identity = IdentityMatrix();
     storage.l2wt = identity;
     storage.l2p = identity;
     storage.w2p = identity;

@@ -32,7 +32,7 @@ uint16_t Word16(const uint8_t* at, uint32_t index)
     return value;
 }
 
-float Dot4(const Math::Vector4& a, const Math::Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float ViewDot4(const Math::Vector4& a, const Math::Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 }  // namespace
 
@@ -161,8 +161,8 @@ void CRenderContext::UpdateShadowDepthPlane()
         plane = {s * w2p.r[0].w, s * w2p.r[1].w, s * w2p.r[2].w, (w2p.r[3].w - f) * s};
     }
     const Math::Matrix44 inverse = Math::MatrixInverse(nullptr, m_storage->w2s[0]);
-    m_sets[kSetSelectable]->SetVector4(kSdPlane, Dot4(inverse.r[0], plane), Dot4(inverse.r[1], plane),
-                                       Dot4(inverse.r[2], plane), Dot4(inverse.r[3], plane));
+    m_sets[kSetSelectable]->SetVector4(kSdPlane, ViewDot4(inverse.r[0], plane), ViewDot4(inverse.r[1], plane),
+                                       ViewDot4(inverse.r[2], plane), ViewDot4(inverse.r[3], plane));
 }
 
 void CRenderContext::ApplyShadowFilterMode()

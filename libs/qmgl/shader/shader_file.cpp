@@ -48,7 +48,7 @@ void* ReadProgramBlock(CInputStream* stream, const S_SHADER_FILE_HEADER& header,
     return block;
 }
 
-IMemoryAllocator* OrDefault(IMemoryAllocator* allocator)
+IMemoryAllocator* OrDefaultAllocator(IMemoryAllocator* allocator)
 {
     if (allocator != nullptr)
         return allocator;
@@ -217,7 +217,7 @@ void CShaderFile::Destroy()
 
 CShaderFile* LoadShaderFile(CInputStream* stream, IMemoryAllocator* fileAllocator, IMemoryAllocator* programAllocator)
 {
-    programAllocator = OrDefault(programAllocator);
+    programAllocator = OrDefaultAllocator(programAllocator);
     if (programAllocator == nullptr)
         return nullptr;
     CShaderFile* file = CShaderFile::ReadFromStream(stream, fileAllocator);
@@ -242,7 +242,7 @@ CShaderFile* LoadShaderFileFromHandle(uint64_t handle, IMemoryAllocator* fileAll
         if (fileSystem == nullptr)
             return nullptr;
     }
-    scratchAllocator = OrDefault(scratchAllocator);
+    scratchAllocator = OrDefaultAllocator(scratchAllocator);
     CShaderFile* file = scratchAllocator != nullptr ? CShaderFile::ReadFromFile(fileSystem, handle, fileAllocator)
                                                     : nullptr;
     if (file == nullptr) {
@@ -276,7 +276,7 @@ CShaderFile* LoadShaderFileFromHandle(uint64_t handle, IMemoryAllocator* fileAll
 CShaderFile* LoadShaderFileWithPrograms(CGraphicsDevice* device, CInputStream* stream,
                                         IMemoryAllocator* fileAllocator, IMemoryAllocator* programAllocator)
 {
-    programAllocator = OrDefault(programAllocator);
+    programAllocator = OrDefaultAllocator(programAllocator);
     if (device == nullptr || programAllocator == nullptr)
         return nullptr;
     CShaderFile* file = CShaderFile::ReadFromStream(stream, fileAllocator);

@@ -42,7 +42,7 @@ constexpr uint32_t kLibraryPassBytes = 8;
 constexpr uint64_t kMaxImageBytes = 256ull << 20;
 constexpr uint64_t kMaxPassEntries = 1ull << 20;
 // Alignment of the tables read in place, and of the library's new pass table.
-constexpr uint32_t kTableAlignment = 4;
+constexpr uint32_t kShaderTableAlignment = 4;
 constexpr uint64_t kLibraryTableAlignment = 16;
 // Bit of the parameter mask that a kind-1 file may not set.
 constexpr uint64_t kRefusedKindMaskBit = 1ull << 35;
@@ -97,7 +97,7 @@ struct BodyRange {
     }
 };
 
-uint32_t ReadLe32(const uint8_t* at)
+uint32_t ReadShaderLe32(const uint8_t* at)
 {
     uint32_t value;
     std::memcpy(&value, at, sizeof(value));
@@ -139,14 +139,14 @@ bool HeaderExtentsFit(const S_SHADER_FILE_HEADER& header, const BodyRange& body,
     }
     // Shaders index the pass and program tables in place: they must be aligned.
     if (passEntries > 0 &&
-        (header.passTable % kTableAlignment != 0 ||
+        (header.passTable % kShaderTableAlignment != 0 ||
          !body.Holds(header.passTable, passEntries * (library ? kLibraryPassBytes : sizeof(S_SHADER_PASS)))))
         return false;
     uint32_t counts[kShaderFileStages];
     uint32_t tables[kShaderFileStages];
     ProgramTables(header, counts, tables);
     for (uint32_t n = 0; n < kShaderFileStages; ++n) {
-        if (counts[n] != 0 && (tables[n] % kTableAlignment != 0 ||
+        if (counts[n] != 0 && (tables[n] % kShaderTableAlignment != 0 ||
                                !body.Holds(tables[n], static_cast<uint64_t>(counts[n]) * sizeof(S_SHADER_PROGRAM_ENTRY))))
             return false;
     }
@@ -168,7 +168,7 @@ bool BindingListsFit(const uint8_t* image, const S_SHADER_FILE_HEADER& header, c
                      uint64_t passEntries, uint32_t entryBytes, uint32_t shift)
 {
     for (uint64_t n = 0; n < passEntries; ++n) {
-        const uint32_t list = ReadLe32(image + header.passTable + n * entryBytes + 4);
+        const uint32_t list = ReadShaderLe32(image + header.passTable + n * entryBytes + 4);
         if (list == 0)
             continue;
         const uint64_t at = static_cast<uint64_t>(list) + shift;
@@ -209,7 +209,7 @@ bool ConvertedImageFits(const uint8_t* image, const S_SHADER_FILE_HEADER& header
         uint16_t count;
         std::memcpy(&count, image + list, sizeof(count));
         for (uint32_t e = 0; e < count; ++e) {
-            const uint32_t name = ReadLe32(image + list + 4 + e * sizeof(S_PASS_BINDING_ENTRY) + 8);
+            const uint32_t name = ReadShaderLe32(image + list + 4 + e * sizeof(S_PASS_BINDING_ENTRY) + 8);
             if (!body.HoldsString(image, name))
                 return false;
         }
@@ -220,27 +220,27 @@ bool ConvertedImageFits(const uint8_t* image, const S_SHADER_FILE_HEADER& header
     for (uint32_t stage = 0; stage < kShaderFileStages; ++stage) {
         for (uint32_t n = 0; n < counts[stage]; ++n) {
             const uint8_t* entry = image + tables[stage] + n * sizeof(S_SHADER_PROGRAM_ENTRY);
-            if (static_cast<uint64_t>(ReadLe32(entry)) + ReadLe32(entry + 4) > header.programBlockSize)
+            if (static_cast<uint64_t>(ReadShaderLe32(entry)) + ReadShaderLe32(entry + 4) > header.programBlockSize)
                 return false;
         }
     }
     for (uint32_t n = 0; n < header.accessoryCount; ++n) {
-        const uint64_t entry = static_cast<uint64_t>(header.accessoryTable) + ReadLe32(image + header.accessoryTable + 4 * n);
+        const uint64_t entry = static_cast<uint64_t>(header.accessoryTable) + ReadShaderLe32(image + header.accessoryTable + 4 * n);
         if (!body.Holds(entry, kAccessoryHeadBytes))
             return false;
-        const uint64_t attributes = ReadLe32(image + entry + 8);
+        const uint64_t attributes = ReadShaderLe32(image + entry + 8);
         const uint64_t nameAt = entry + kAccessoryHeadBytes + attributes * kAccessoryAttributeBytes;
         if (attributes > body.end || !body.HoldsString(image, nameAt))
             return false;
     }
     if (header.defaultsOffset != 0) {
         const uint64_t block = header.defaultsOffset;
-        const uint64_t count = ReadLe32(image + block + 8);
-        const uint64_t table = block + ReadLe32(image + block + 20);
+        const uint64_t count = ReadShaderLe32(image + block + 8);
+        const uint64_t table = block + ReadShaderLe32(image + block + 20);
         if (count > body.end || !body.Holds(table, 4 * count))
             return false;
         for (uint64_t n = 0; n < count; ++n) {
-            if (!body.Holds(table + ReadLe32(image + table + 4 * n), kDefaultsEntryBytes))
+            if (!body.Holds(table + ReadShaderLe32(image + table + 4 * n), kDefaultsEntryBytes))
                 return false;
         }
     }
@@ -279,7 +279,7 @@ void ConvertImage(uint8_t* image, S_SHADER_FILE_HEADER& header, const BodyRange&
         std::memcpy(&count, image + list, sizeof(count));
         for (uint32_t e = 0; e < count; ++e) {
             uint8_t* name = image + list + 4 + e * sizeof(S_PASS_BINDING_ENTRY) + 8;
-            Store32(name, ReadLe32(name) | kShiftMark);
+            Store32(name, ReadShaderLe32(name) | kShiftMark);
         }
     }
     if (library)
@@ -293,7 +293,7 @@ void ConvertImage(uint8_t* image, S_SHADER_FILE_HEADER& header, const BodyRange&
         std::memcpy(&count, image + list, sizeof(count));
         for (uint32_t e = 0; e < count; ++e) {
             uint8_t* name = image + list + 4 + e * sizeof(S_PASS_BINDING_ENTRY) + 8;
-            const uint32_t value = ReadLe32(name);
+            const uint32_t value = ReadShaderLe32(name);
             if ((value & kShiftMark) != 0)
                 Store32(name, (value & ~kShiftMark) + shift);
         }

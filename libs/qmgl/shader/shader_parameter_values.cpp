@@ -10,7 +10,7 @@ namespace qmgl {
 namespace {
 
 // Inline int and bool values: four 32-bit words.
-constexpr uint32_t kInlineWords = kParameterInlineBytes / 4;
+constexpr uint32_t kParameterInlineWords = kParameterInlineBytes / 4;
 
 bool IsBound(const S_SHADER_PARAMETER& record)
 {
@@ -68,8 +68,8 @@ bool CShaderParameterSet::SetConstant(int32_t index, int32_t type, uint32_t coun
         return false;
     S_SHADER_PARAMETER& record = Records()[index];
     const uint64_t bytes = static_cast<uint64_t>(count) * elementSize;
-    if ((type == kParameterInt || type == kParameterBool) && record.elementCount <= kInlineWords) {
-        if (count > kInlineWords)
+    if ((type == kParameterInt || type == kParameterBool) && record.elementCount <= kParameterInlineWords) {
+        if (count > kParameterInlineWords)
             return false;
         record.sourceMode = kSourceInline;
         if (CopyInline(record, 0, count, data)) {
@@ -151,8 +151,8 @@ bool CShaderParameterSet::SetScalarRange(int32_t index, uint32_t first, uint32_t
         return false;
     S_SHADER_PARAMETER& record = Records()[index];
     const uint64_t end = static_cast<uint64_t>(first) + count;
-    if (record.elementCount <= kInlineWords) {
-        if (end > kInlineWords)
+    if (record.elementCount <= kParameterInlineWords) {
+        if (end > kParameterInlineWords)
             return false;
         record.sourceMode = kSourceInline;
         if (count != 0 && CopyInline(record, first, count, words)) {

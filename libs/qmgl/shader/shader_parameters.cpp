@@ -29,7 +29,7 @@ constexpr uint32_t kHandlePositionMask = 0x3F;
 constexpr uint32_t kHandleSetShift = 14;
 constexpr uint32_t kSharedHandleBase = 0x4000;
 
-uint32_t Load32(const uint8_t* at)
+uint32_t LoadWord32(const uint8_t* at)
 {
     uint32_t value;
     std::memcpy(&value, at, sizeof(value));
@@ -148,10 +148,10 @@ const uint8_t* CShader::GetDefaultsEntry(uint32_t n) const
         return nullptr;
     const uint8_t* image = m_file->GetImage();
     const uint64_t block = m_file->GetHeader().defaultsOffset;
-    if (n >= Load32(image + block + 8))
+    if (n >= LoadWord32(image + block + 8))
         return nullptr;
-    const uint64_t table = block + Load32(image + block + 20);
-    return image + table + Load32(image + table + 4ull * n);
+    const uint64_t table = block + LoadWord32(image + block + 20);
+    return image + table + LoadWord32(image + table + 4ull * n);
 }
 
 namespace {
@@ -183,19 +183,19 @@ bool CShader::ApplyParameterDefaults()
     if (m_file == nullptr || m_file->GetHeader().defaultsOffset == 0)
         return false;
     const uint8_t* block = m_file->GetImage() + m_file->GetHeader().defaultsOffset;
-    const uint32_t version = Load32(block + 4);
+    const uint32_t version = LoadWord32(block + 4);
     if (version != kDefaultsVersion4 && version != kDefaultsVersion5)
         return false;
-    const uint32_t count = Load32(block + 8);
+    const uint32_t count = LoadWord32(block + 8);
     for (uint32_t n = 0; n < count; ++n) {
         const uint8_t* entry = GetDefaultsEntry(n);
-        const uint32_t flags = Load32(entry);
-        const auto type = static_cast<int32_t>(Load32(entry + 4));
-        const uint32_t elements = Load32(entry + 8);
-        const uint32_t dataOffset = Load32(entry + 32);
+        const uint32_t flags = LoadWord32(entry);
+        const auto type = static_cast<int32_t>(LoadWord32(entry + 4));
+        const uint32_t elements = LoadWord32(entry + 8);
+        const uint32_t dataOffset = LoadWord32(entry + 32);
         if ((flags & kSkipEntry) != 0 || dataOffset == 0)
             continue;
-        const char* name = StringAt(*m_file, entry, Load32(entry + 16));
+        const char* name = StringAt(*m_file, entry, LoadWord32(entry + 16));
         // What the data holds: float4 rows, matrices of four rows, or one
         // float per integer; other types are passed through as they are.
         uint64_t bytes = static_cast<uint64_t>(elements != 0 ? elements : 1) * ShaderParameterElementSize(type);
@@ -227,14 +227,14 @@ const char* CShader::GetDefaultsEntryName(const uint8_t* entry) const
 {
     if (m_file == nullptr || entry == nullptr)
         return nullptr;
-    return StringAt(*m_file, entry, Load32(entry + 16));
+    return StringAt(*m_file, entry, LoadWord32(entry + 16));
 }
 
 int32_t CShader::GetOptionCount(const uint8_t* entry) const
 {
     if (m_file == nullptr || entry == nullptr)
         return 0;
-    const char* text = StringAt(*m_file, entry, Load32(entry + 36));
+    const char* text = StringAt(*m_file, entry, LoadWord32(entry + 36));
     if (text == nullptr)
         return 0;
     int32_t count = 1;
@@ -253,7 +253,7 @@ int32_t CShader::GetOptionName(char* buffer, uint32_t capacity, const uint8_t* e
         buffer[0] = '\0';
     if (m_file == nullptr || entry == nullptr || index < 0)
         return 0;
-    const char* text = StringAt(*m_file, entry, Load32(entry + 36));
+    const char* text = StringAt(*m_file, entry, LoadWord32(entry + 36));
     if (text == nullptr)
         return 0;
     for (int32_t skipped = 0; skipped < index; ++skipped) {

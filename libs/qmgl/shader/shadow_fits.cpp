@@ -23,7 +23,7 @@ float Distance3(const Vector4& a, const Vector4& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void CasterVolume(CConvexVolume* v, const Matrix44& box)
+void FitCasterVolume(CConvexVolume* v, const Matrix44& box)
 {
     BuildFrustumPlanes(v, box);
     v->Close();
@@ -73,7 +73,7 @@ bool CParallelShadowFit::FitBounds(Matrix44* lightView, const S_SHADOW_VIEW& vie
     bool found = false;
     for (uint32_t i = 0; casters != nullptr && i < view.casterCount; ++i) {
         CConvexVolume caster;
-        CasterVolume(&caster, casters[i]);
+        FitCasterVolume(&caster, casters[i]);
         CVolumePointList list;
         IntersectClosedVolumes(&list, caster, frustum);
         fitted.AddTransformedPoints(list.points, list.count, *lightView);
@@ -192,7 +192,7 @@ void CPointShadowFit::FitBounds(Matrix44* lightView, const S_SHADOW_VIEW& view, 
     float radius = 0.0f;
     for (uint32_t i = 0; i < count; ++i) {
         CConvexVolume caster;
-        CasterVolume(&caster, casters[i]);
+        FitCasterVolume(&caster, casters[i]);
         CVolumePointList list;
         IntersectVolumes(&list, caster, frustum);
         for (uint32_t p = 0; p < list.count; ++p) {
@@ -217,7 +217,7 @@ void CPointShadowFit::FitBounds(Matrix44* lightView, const S_SHADOW_VIEW& view, 
     lightPosition = {light.x, light.y, light.z, 0.0f};
     for (uint32_t i = 0; i < count; ++i) {
         CConvexVolume caster;
-        CasterVolume(&caster, casters[i]);
+        FitCasterVolume(&caster, casters[i]);
         CVolumePointList list;
         IntersectVolumes(&list, caster, frustum);
         CFrustumParams own;

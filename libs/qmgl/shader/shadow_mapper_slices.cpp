@@ -36,18 +36,18 @@ constexpr uint32_t kPopDepthBit = 0x40000000;
 constexpr uint32_t kCasterAlphaFunction = 4;
 // Write-mask words: target in the low argument byte, red, green, blue, alpha.
 constexpr uint32_t kWriteRgbBits = 0x07000000;
-constexpr uint32_t kWriteAlphaBit = 0x10000000;
+constexpr uint32_t kSliceWriteAlphaBit = 0x10000000;
 constexpr uint32_t kMaskRgb = 0x7;
 constexpr uint32_t kMaskAlpha = 0x8;
 
 void RecordWriteMask(CGraphicsDevice* device, uint32_t target, bool rgb, bool alpha)
 {
     const uint32_t word = MakeCommand(DL_SET_WRITE_MASK, target) | (rgb ? kWriteRgbBits : 0u) |
-                          (alpha ? kWriteAlphaBit : 0u);
+                          (alpha ? kSliceWriteAlphaBit : 0u);
     device->RecordStateCommand(&word, 1);
 }
 
-void RecordSwitch(CGraphicsDevice* device, uint32_t opcode, bool on)
+void RecordSliceSwitch(CGraphicsDevice* device, uint32_t opcode, bool on)
 {
     const uint32_t word = MakeCommand(opcode, on ? 1u : 0u);
     device->RecordStateCommand(&word, 1);
@@ -62,7 +62,7 @@ CRenderTarget* LayerTarget(CTextureObject* texture, int32_t layer)
     return texture->GetRenderTarget(layer < 0 ? 0u : static_cast<uint32_t>(layer));
 }
 
-void Exchange(CTextureObject** slot, CTextureObject* next)
+void ExchangeSliceTexture(CTextureObject** slot, CTextureObject* next)
 {
     if (next != nullptr)
         next->AddReference();
@@ -76,16 +76,16 @@ void Exchange(CTextureObject** slot, CTextureObject* next)
 void CShadowMapper::ReleaseTextureObjects()
 {
     for (uint32_t i = 0; i < kShadowMapperViews; ++i) {
-        Exchange(&m_targetObjects[i], nullptr);
-        Exchange(&m_companionObjects[i], nullptr);
+        ExchangeSliceTexture(&m_targetObjects[i], nullptr);
+        ExchangeSliceTexture(&m_companionObjects[i], nullptr);
     }
     for (CTextureObject*& target : m_colorTargets)
-        Exchange(&target, nullptr);
+        ExchangeSliceTexture(&target, nullptr);
     m_colorTargetCount = 0;
     ReleaseJitterTexture();
     if (m_filterObject != nullptr && m_filterTexture == &m_filterObject->Record())
         m_filterTexture = nullptr;
-    Exchange(&m_filterObject, nullptr);
+    ExchangeSliceTexture(&m_filterObject, nullptr);
 }
 
 bool CShadowMapper::SetTargetTexture(CTextureObject* texture, CTextureObject* companion)
@@ -98,8 +98,8 @@ bool CShadowMapper::SetTargetTexture(CTextureObject* texture, CTextureObject* co
     const bool taken = SetTarget(texture != nullptr ? &texture->Record() : nullptr,
                                  companion != nullptr ? &companion->Record() : nullptr);
     if (taken) {
-        Exchange(&m_targetObjects[0], texture);
-        Exchange(&m_companionObjects[0], companion);
+        ExchangeSliceTexture(&m_targetObjects[0], texture);
+        ExchangeSliceTexture(&m_companionObjects[0], companion);
     }
     if (texture != nullptr)
         texture->ReleaseReference();
@@ -126,8 +126,8 @@ void CShadowMapper::AdoptSliceObjects(CTextureObject* const* targets, CTextureOb
                                       uint32_t count)
 {
     for (uint32_t i = 0; i < count && i < kShadowMapperViews; ++i) {
-        Exchange(&m_targetObjects[i], targets[i]);
-        Exchange(&m_companionObjects[i], companions != nullptr ? companions[i] : nullptr);
+        ExchangeSliceTexture(&m_targetObjects[i], targets[i]);
+        ExchangeSliceTexture(&m_companionObjects[i], companions != nullptr ? companions[i] : nullptr);
     }
 }
 
@@ -148,7 +148,7 @@ bool CShadowMapper::SetColorTargets(CTextureObject* const* targets, uint32_t cou
     if (count > kShadowMapperColorTargets || (count != 0 && targets == nullptr))
         return false;
     for (uint32_t i = 0; i < kShadowMapperColorTargets; ++i)
-        Exchange(&m_colorTargets[i], i < count ? targets[i] : nullptr);
+        ExchangeSliceTexture(&m_colorTargets[i], i < count ? targets[i] : nullptr);
     m_colorTargetCount = count;
     m_colorTargetLayer = layer;
     return true;
@@ -209,7 +209,7 @@ void CShadowMapper::SetCasterState(CGraphicsDevice* device)
         m_saved.alphaFunction = device->GetAlphaFunction();
         m_saved.alphaReference = device->GetAlphaReference();
         m_saved.biasEnable = device->IsDepthBiasEnabled();
-        RecordSwitch(device, DL_SET_DEPTH_BIAS_ENABLE, true);
+        RecordSliceSwitch(device, DL_SET_DEPTH_BIAS_ENABLE, true);
         device->SetDepthBias(bias.x * 2.0f, bias.y);
         device->SetReferencePair(kCasterAlphaFunction, static_cast<uint32_t>(ShadowAlphaReference(bias.w)));
     }
@@ -235,15 +235,15 @@ void CShadowMapper::RestoreCasterState(CGraphicsDevice* device)
         RecordWriteMask(device, i, (m_saved.colorWrites >> i & 1u) != 0, (m_saved.alphaWrites >> i & 1u) != 0);
     if (m_depthTarget) {
         device->SetDepthBias(m_saved.slopeBias, m_saved.constantBias);
-        RecordSwitch(device, DL_SET_DEPTH_BIAS_ENABLE, m_saved.biasEnable);
+        RecordSliceSwitch(device, DL_SET_DEPTH_BIAS_ENABLE, m_saved.biasEnable);
         device->SetReferencePair(m_saved.alphaFunction, m_saved.alphaReference);
     }
-    RecordSwitch(device, DL_SET_SCISSOR_ENABLE, false);
+    RecordSliceSwitch(device, DL_SET_SCISSOR_ENABLE, false);
 }
 
 void CShadowMapper::EnableSliceScissor(CGraphicsDevice* device, const S_SHADOW_RECT& rect)
 {
-    RecordSwitch(device, DL_SET_SCISSOR_ENABLE, true);
+    RecordSliceSwitch(device, DL_SET_SCISSOR_ENABLE, true);
     device->SetScissorRect(S_RECT{rect.x, rect.y, rect.w, rect.h});
 }
 

@@ -48,9 +48,9 @@ const S_SHADER_PARAMETER_TABLE kNdfTable = {nullptr, 0, 2, kNdfParameters};
 
 // Seconds in an hour: t1 counts hours.
 constexpr float kPulseHour = 3600.0f;
-constexpr float kPulsePi = 3.14159265f;
+constexpr float kShaderPulsePi = 3.14159265f;
 constexpr float kPulseHalfPi = 1.57079633f;
-constexpr float kPulseTwoPi = 6.28318531f;
+constexpr float kShaderPulseTwoPi = 6.28318531f;
 // Below this the Taylor sine is closer than the cosine polynomial.
 constexpr float kPulseTaylorLimit = 0.6683185f;
 constexpr int32_t kPulseDefaultState = 2;
@@ -77,16 +77,16 @@ const S_SHADER_PARAMETER_TABLE* GetNdfParameterTable() { return &kNdfTable; }
 
 float PulseSine(float x)
 {
-    float d = std::fmod(x, kPulseTwoPi);
+    float d = std::fmod(x, kShaderPulseTwoPi);
     if (d < 0.0f)
-        d += kPulseTwoPi;
+        d += kShaderPulseTwoPi;
     float sign = 1.0f;
-    if (d > kPulsePi) {
-        d -= kPulsePi;
+    if (d > kShaderPulsePi) {
+        d -= kShaderPulsePi;
         sign = -1.0f;
     }
     if (d > kPulseHalfPi)
-        d = kPulsePi - d;
+        d = kShaderPulsePi - d;
     if (d < kPulseTaylorLimit) {
         const float g2 = d * d;
         return sign * d * (120.0f - 20.0f * g2 + g2 * g2) / 120.0f;
@@ -158,7 +158,8 @@ void CPulseShader::ApplyParameters()
         int32_t pulse = 0;
         std::memcpy(&pulse, set->Records()[kPulseCount].value, sizeof(pulse));
         const Math::Vector4 params = ReadParameterVector(set, kPulseParams);
-        SetScalar(set, kPulseAmplitude, params.x + params.y * PulseSine(x * static_cast<float>(pulse) * kPulsePi));
+        SetScalar(set, kPulseAmplitude,
+                  params.x + params.y * PulseSine(x * static_cast<float>(pulse) * kShaderPulsePi));
     }
     CShader::ApplyParameters();
 }

@@ -20,14 +20,14 @@ namespace {
 // Corners of each face, in plane order.
 constexpr uint32_t kFaceCornerBits[6] = {0x0F, 0xF0, 0x33, 0xCC, 0x55, 0xAA};
 
-Vector4 Lerp(const Vector4& a, const Vector4& b, float t)
+Vector4 CornerLerp(const Vector4& a, const Vector4& b, float t)
 {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)};
 }
 
 using Math::Dot3;
 
-float Dot4(const Vector4& a, const Vector4& b)
+float PlaneDot4(const Vector4& a, const Vector4& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
@@ -57,7 +57,7 @@ void Classify(SCornerRecord* out, const CConvexVolume& self, const CConvexVolume
     for (int c = 0; c < 8; ++c) {
         out->inside[c] = 0;
         for (int k = 0; k < 6; ++k) {
-            const float d = Dot4(self.corners[c], other.planes[k]);
+            const float d = PlaneDot4(self.corners[c], other.planes[k]);
             out->distance[c][k] = d;
             const bool off = useMask && (other.planeMask & (1u << k)) == 0;
             if (d >= 0.0f || off)
@@ -81,7 +81,7 @@ bool AddContained(CVolumePointList* list, const CConvexVolume& self, const SCorn
 bool InsideAllExcept(const CConvexVolume& v, const Vector4& p, int skipped)
 {
     for (int k = 0; k < 6; ++k) {
-        if (k != skipped && Dot4(p, v.planes[k]) < 0.0f)
+        if (k != skipped && PlaneDot4(p, v.planes[k]) < 0.0f)
             return false;
     }
     return true;
@@ -104,7 +104,7 @@ void TestOpenEdge(CVolumePointList* list, const CConvexVolume& self, const SCorn
         const float db = rec.distance[edge.b][k];
         const float t = da / (da - db);
         if (t > 0.0f && t <= 1.0f) {
-            const Vector4 p = Lerp(self.corners[edge.a], self.corners[edge.b], t);
+            const Vector4 p = CornerLerp(self.corners[edge.a], self.corners[edge.b], t);
             if (other.ContainsPointExcept(p, k))
                 list->Append(p);
         }
@@ -124,7 +124,7 @@ void TestOpenEdge(CVolumePointList* list, const CConvexVolume& self, const SCorn
         return;
     const float t = da / (da - db);
     if (t > 0.0f) {
-        const Vector4 p = Lerp(self.corners[a], self.corners[b], t);
+        const Vector4 p = CornerLerp(self.corners[a], self.corners[b], t);
         if (other.ContainsPointExcept(p, k))
             list->Append(p);
     }
@@ -140,7 +140,7 @@ void TestClosedEdge(CVolumePointList* list, const CConvexVolume& self, const SCo
     const float db = rec.distance[edge.b][k];
     const float t = da / (da - db);
     if (t > 0.0f && t <= 1.0f) {
-        const Vector4 p = Lerp(self.corners[edge.a], self.corners[edge.b], t);
+        const Vector4 p = CornerLerp(self.corners[edge.a], self.corners[edge.b], t);
         if (InsideAllExcept(other, p, k))
             list->Append(p);
     }
@@ -166,7 +166,7 @@ void CConvexVolume::SetPlaneMask(uint32_t mask)
 bool CConvexVolume::ContainsPointExcept(const Vector4& p, int skipped) const
 {
     for (int k = 0; k < 6; ++k) {
-        if (k != skipped && (planeMask & (1u << k)) != 0 && Dot4(p, planes[k]) < 0.0f)
+        if (k != skipped && (planeMask & (1u << k)) != 0 && PlaneDot4(p, planes[k]) < 0.0f)
             return false;
     }
     return true;
@@ -417,7 +417,7 @@ void ClipCornersByPlane(CVolumePointList* list, const Vector4* corners, const Ve
 {
     float d[8];
     for (int c = 0; c < 8; ++c) {
-        d[c] = Dot4(corners[c], plane);
+        d[c] = PlaneDot4(corners[c], plane);
         if (d[c] >= 0.0f)
             list->Append(corners[c]);
     }
@@ -426,13 +426,13 @@ void ClipCornersByPlane(CVolumePointList* list, const Vector4* corners, const Ve
             continue;
         const float t = d[edge.a] / (d[edge.a] - d[edge.b]);
         if (t > 0.0f && t <= 1.0f)
-            list->Append(Lerp(corners[edge.a], corners[edge.b], t));
+            list->Append(CornerLerp(corners[edge.a], corners[edge.b], t));
     }
 }
 
 int ClassifyOrientedBox(const Vector4& plane, const Matrix44& box)
 {
-    const float d = Dot4(plane, box.r[3]);
+    const float d = PlaneDot4(plane, box.r[3]);
     const float r =
         std::fabs(Dot3(plane, box.r[0])) + std::fabs(Dot3(plane, box.r[1])) + std::fabs(Dot3(plane, box.r[2]));
     if (r > std::fabs(d))

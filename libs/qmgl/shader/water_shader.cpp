@@ -34,15 +34,15 @@ enum WaterParameter : int32_t {
     kWpClassFirst = 15,  // the class tables start here
 };
 constexpr uint8_t kVertexPixel = 0x03;
-constexpr uint8_t kPixel = 0x02;
+constexpr uint8_t kWaterPixelStage = 0x02;
 
 const S_SHADER_PARAMETER_DESC kWaterBaseParameters[] = {
-    {"wtCol0", kPixel, kParameterFloat4, 0},   {"wtCol1", kPixel, kParameterFloat4, 0},
-    {"wtCol2", kPixel, kParameterFloat4, 0},   {"wtFad", kPixel, kParameterFloat4, 0},
-    {"wtFDif", kPixel, kParameterFloat3, 0},   {"wtFAmb", kPixel, kParameterFloat3, 0},
-    {"wtF0", kPixel, kParameterFloat4, 0},     {"wtF1", kPixel, kParameterFloat4, 0},
+    {"wtCol0", kWaterPixelStage, kParameterFloat4, 0},   {"wtCol1", kWaterPixelStage, kParameterFloat4, 0},
+    {"wtCol2", kWaterPixelStage, kParameterFloat4, 0},   {"wtFad", kWaterPixelStage, kParameterFloat4, 0},
+    {"wtFDif", kWaterPixelStage, kParameterFloat3, 0},   {"wtFAmb", kWaterPixelStage, kParameterFloat3, 0},
+    {"wtF0", kWaterPixelStage, kParameterFloat4, 0},     {"wtF1", kWaterPixelStage, kParameterFloat4, 0},
     {"wtW2T", kVertexPixel, kParameterFloat4, 3}, {"wtW2E", kVertexPixel, kParameterFloat4, 3},
-    {"wtAmp", kPixel, kParameterFloat, 0},     {"wtRGBS", kPixel, kParameterFloat, 0},
+    {"wtAmp", kWaterPixelStage, kParameterFloat, 0},     {"wtRGBS", kWaterPixelStage, kParameterFloat, 0},
     {"wtRfIdx", 0, kParameterFloat4, 0},       {"wtDep", 0, kParameterFloat, 0},
     {"wtRfCol", 0, kParameterFloat3, 0},
 };

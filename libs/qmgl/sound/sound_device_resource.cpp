@@ -17,7 +17,7 @@ namespace {
 
 // Allocation tag of the sound resources.
 constexpr S_ALLOCATION_TAG kSoundTag{15, 0};
-constexpr uint64_t kBlockAlignment = 16;
+constexpr uint64_t kSoundBlockAlignment = 16;
 constexpr uint32_t kWaveBankHeaderBytes = 12;
 // The largest wave-bank body accepted: a bank's size comes from its file,
 // which must not make us reserve gigabytes before the read fails.
@@ -25,7 +25,7 @@ constexpr uint64_t kMaxWaveBankBody = 256ull << 20;
 
 CSoundDeviceResource* g_devices[kSoundDeviceSlots] = {};
 
-uint64_t AlignUp(uint64_t value, uint64_t alignment)
+uint64_t AlignSoundSize(uint64_t value, uint64_t alignment)
 {
     return (value + alignment - 1) & ~(alignment - 1);
 }
@@ -118,8 +118,8 @@ CSoundDeviceResource* CSoundDeviceResource::CreateSoundDevice(uint32_t index,
     config.submixCount = desc.submixCount;
     const uint64_t engineBytes =
         desc.engine == nullptr ? qmsl::CQmslEngine::GetRequiredSize(&config) : 0;
-    const uint64_t recordBytes = AlignUp(sizeof(CSoundDeviceResource), kBlockAlignment);
-    void* block = allocator->AllocateAlignedCleared(recordBytes + engineBytes, kBlockAlignment,
+    const uint64_t recordBytes = AlignSoundSize(sizeof(CSoundDeviceResource), kSoundBlockAlignment);
+    void* block = allocator->AllocateAlignedCleared(recordBytes + engineBytes, kSoundBlockAlignment,
                                                     &kSoundTag);
     if (block == nullptr)
         return nullptr;
@@ -171,8 +171,8 @@ CWaveBankHeaderResource* CSoundDeviceResource::CreateWaveBankHeader(CInputStream
         !ReadWaveBankHeader(header, "_HBW", &body))
         return nullptr;
     allocator = OrDefault(allocator, m_allocator);
-    const uint64_t recordBytes = AlignUp(sizeof(CWaveBankHeaderResource), kBlockAlignment);
-    void* block = allocator->AllocateAligned(recordBytes + body, kBlockAlignment, &kSoundTag);
+    const uint64_t recordBytes = AlignSoundSize(sizeof(CWaveBankHeaderResource), kSoundBlockAlignment);
+    void* block = allocator->AllocateAligned(recordBytes + body, kSoundBlockAlignment, &kSoundTag);
     if (block == nullptr)
         return nullptr;
     auto* resource = new (block) CWaveBankHeaderResource();
@@ -199,9 +199,9 @@ CWaveBankDataResource* CSoundDeviceResource::CreateWaveBankData(CInputStream* in
         return nullptr;
     allocator = OrDefault(allocator, m_allocator);
     // Rounded in 64 bits: a body near 4 GiB must not wrap to a small block.
-    const uint64_t capacity = AlignUp(body, 8);
-    const uint64_t recordBytes = AlignUp(sizeof(CWaveBankDataResource), kBlockAlignment);
-    void* block = allocator->AllocateAligned(recordBytes + capacity, kBlockAlignment, &kSoundTag);
+    const uint64_t capacity = AlignSoundSize(body, 8);
+    const uint64_t recordBytes = AlignSoundSize(sizeof(CWaveBankDataResource), kSoundBlockAlignment);
+    void* block = allocator->AllocateAligned(recordBytes + capacity, kSoundBlockAlignment, &kSoundTag);
     if (block == nullptr)
         return nullptr;
     auto* resource = new (block) CWaveBankDataResource();
@@ -238,10 +238,10 @@ CSoundStreamPlayerResource* CSoundDeviceResource::CreateStreamPlayer(IMemoryAllo
     allocator = OrDefault(allocator, m_allocator);
     if (allocator == nullptr || m_engine == nullptr)
         return nullptr;
-    const uint64_t buffer = AlignUp(m_playerParams.streamingBytes, kBlockAlignment);
-    const uint64_t recordBytes = AlignUp(sizeof(CSoundStreamPlayerResource), kBlockAlignment);
+    const uint64_t buffer = AlignSoundSize(m_playerParams.streamingBytes, kSoundBlockAlignment);
+    const uint64_t recordBytes = AlignSoundSize(sizeof(CSoundStreamPlayerResource), kSoundBlockAlignment);
     const uint32_t playerBytes = qmsl::CQmslStreamPlayer::GetRequiredSize(&m_playerParams);
-    void* block = allocator->AllocateAligned(buffer + recordBytes + playerBytes, kBlockAlignment,
+    void* block = allocator->AllocateAligned(buffer + recordBytes + playerBytes, kSoundBlockAlignment,
                                              &kSoundTag);
     if (block == nullptr)
         return nullptr;

@@ -24,7 +24,7 @@ void SetError(uint32_t* error, uint32_t value)
         *error = value;
 }
 
-CFileSystem* FileSystem()
+CFileSystem* SoundFileSystem()
 {
     CEngineContext* context = GetEngineContext();
     return context != nullptr ? context->GetFileSystem() : nullptr;
@@ -86,7 +86,7 @@ int32_t CSoundStreamFile::OpenAsync(const char* path, uint32_t mode, int32_t sha
         return kStrFileAlreadyOpen;
     if (path == nullptr)
         return kStrFileBadArgument;
-    CFileSystem* fileSystem = FileSystem();
+    CFileSystem* fileSystem = SoundFileSystem();
     if (fileSystem == nullptr)
         return kStrFileNoFileSystem;
     uint64_t handle = 0;
@@ -106,7 +106,7 @@ int32_t CSoundStreamFile::OpenSubFile(uint64_t parent, uint64_t offset, uint64_t
     SetError(error, 0);
     if (IsOpen())
         return kStrFileAlreadyOpen;
-    CFileSystem* fileSystem = FileSystem();
+    CFileSystem* fileSystem = SoundFileSystem();
     if (fileSystem == nullptr)
         return kStrFileNoFileSystem;
     uint64_t handle = 0;
@@ -125,7 +125,7 @@ int32_t CSoundStreamFile::AdoptHandle(uint64_t handle)
 {
     if (m_asyncHandle != 0 || handle == 0)
         return kStrFileBadArgument;
-    CFileSystem* fileSystem = FileSystem();
+    CFileSystem* fileSystem = SoundFileSystem();
     if (fileSystem == nullptr)
         return kStrFileOk;
     m_asyncHandle = handle;
@@ -149,7 +149,7 @@ int32_t CSoundStreamFile::Close(uint32_t* error)
 {
     SetError(error, 0);
     if (m_asyncHandle != 0) {
-        if (CFileSystem* fileSystem = FileSystem())
+        if (CFileSystem* fileSystem = SoundFileSystem())
             SoundFileCloseHandle(fileSystem, m_asyncHandle);
         m_asyncHandle = 0;
     }
@@ -169,7 +169,7 @@ int32_t CSoundStreamFile::Read(void* buffer, uint32_t count, uint64_t offset, ui
         return kStrFileOk;
     if (IsMemory())
         return ReadMemory(buffer, count, offset);
-    CFileSystem* fileSystem = FileSystem();
+    CFileSystem* fileSystem = SoundFileSystem();
     if (fileSystem == nullptr)
         return kStrFileNoFileSystem;
     const uint64_t handle = m_asyncHandle;
@@ -191,7 +191,7 @@ int32_t CSoundStreamFile::Read(void* buffer, uint32_t count, uint64_t offset, ui
 
 int32_t CSoundStreamFile::GetStatus()
 {
-    CFileSystem* fileSystem = FileSystem();
+    CFileSystem* fileSystem = SoundFileSystem();
     if (m_asyncHandle == 0 || fileSystem == nullptr)
         return kStrFileStatusNone;
     switch (SoundFileGetHandleStatus(fileSystem, m_asyncHandle)) {
@@ -210,7 +210,7 @@ int32_t CSoundStreamFile::SetRequestClass(int32_t code, int32_t)
 {
     if (m_asyncHandle == 0)
         return IsMemory() ? kStrFileOk : kStrFileUnsupportedControl;
-    CFileSystem* fileSystem = FileSystem();
+    CFileSystem* fileSystem = SoundFileSystem();
     if (fileSystem == nullptr)
         return kStrFileNoFileSystem;
     if (code < 0 || code > 4)

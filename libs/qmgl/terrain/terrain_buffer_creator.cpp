@@ -13,7 +13,7 @@ namespace {
 constexpr S_ALLOCATION_TAG kTerrainScratchTag{21, 0};
 constexpr uint64_t kScratchAlignment = 16;
 // Static buffers: the terrain never changes them after loading.
-constexpr int32_t kStaticAccess = 0;
+constexpr int32_t kTerrainStaticAccess = 0;
 
 // Makes a buffer of `size` bytes from the stream: through scratch memory
 // when a scratch allocator is given, else straight from the file image in
@@ -49,7 +49,7 @@ bool CTerrainBufferCreator::CreateVertexBuffer(S_TERRAIN_VERTEX_BUFFER* out, uin
         return false;
     out->baseOffset = 0;
     out->buffer = ReadIntoBuffer<CVertexBuffer>(size, user, stream, [&](const void* data) {
-        return device->CreateVertexBuffer(data, size, kStaticAccess);
+        return device->CreateVertexBuffer(data, size, kTerrainStaticAccess);
     });
     return out->buffer != nullptr;
 }
@@ -63,7 +63,7 @@ bool CTerrainBufferCreator::CreateIndexBuffer(S_TERRAIN_INDEX_BUFFER* out, uint3
         return false;
     out->baseOffset = 0;
     out->buffer = ReadIntoBuffer<CIndexBuffer>(size, user, stream, [&](const void* data) {
-        return device->CreateIndexBuffer(data, size, format, kStaticAccess);
+        return device->CreateIndexBuffer(data, size, format, kTerrainStaticAccess);
     });
     return out->buffer != nullptr;
 }

@@ -14,7 +14,7 @@ const uint8_t kTerrainQuadrantOrder[4][4] = {{0, 1, 2, 3}, {1, 3, 0, 2}, {2, 0, 
 
 namespace {
 
-float Dot(const Math::Vector4& a, const Math::Vector4& b)
+float CullDot(const Math::Vector4& a, const Math::Vector4& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
@@ -36,8 +36,8 @@ void CTerrainFrustum::Build(const S_TERRAIN_VIEW& view, const Math::Matrix44& wo
     // of view space therefore meets it as the plane's dot with each row.
     const Math::Matrix44 toView = Math::MatrixMultiply(world, view.view);
     for (int i = 0; i < 6; ++i) {
-        planes[i] = {Dot(local[i], toView.r[0]), Dot(local[i], toView.r[1]),
-                     Dot(local[i], toView.r[2]), Dot(local[i], toView.r[3])};
+        planes[i] = {CullDot(local[i], toView.r[0]), CullDot(local[i], toView.r[1]),
+                     CullDot(local[i], toView.r[2]), CullDot(local[i], toView.r[3])};
         absPlanes[i] = {std::fabs(planes[i].x), std::fabs(planes[i].y), std::fabs(planes[i].z), 0.0f};
     }
 }

@@ -59,7 +59,7 @@ uint64_t Align(uint64_t value)
     return (value + kTerrainAlignment - 1) & ~(kTerrainAlignment - 1);
 }
 
-bool ReadExact(CByteArrayInputStream* stream, void* out, uint64_t count)
+bool ReadTerrainBytes(CByteArrayInputStream* stream, void* out, uint64_t count)
 {
     return count == 0 || stream->Read(out, 0, count) == count;
 }
@@ -129,13 +129,13 @@ CTerrainData* CTerrainData::Read(CByteArrayInputStream* stream, CGraphicsDevice*
         return nullptr;
     ReadLayout layout = given;
     uint8_t words[kMaxSectionWords * 4] = {};
-    if (!ReadExact(stream, words, layout.sectionWords * 4))
+    if (!ReadTerrainBytes(stream, words, layout.sectionWords * 4))
         return nullptr;
     for (uint32_t i = 0; i < layout.sectionWords; ++i)
         layout.words[i] = Word(words + i * 4);
     uint8_t countBytes[(kCountWords + 1) * 4] = {};
     const uint32_t countSkip = layout.flagsWord ? 0 : 4;
-    if (!ReadExact(stream, countBytes + countSkip, sizeof(countBytes) - countSkip))
+    if (!ReadTerrainBytes(stream, countBytes + countSkip, sizeof(countBytes) - countSkip))
         return nullptr;
     S_TERRAIN_COUNTS counts;
     uint32_t* countWords[] = {&counts.flags,  &counts.layers,  &counts.params,
@@ -214,29 +214,29 @@ CTerrainData* CTerrainData::Read(CByteArrayInputStream* stream, CGraphicsDevice*
 bool CTerrainData::ReadTables(CByteArrayInputStream* stream, S_TERRAIN_VERTEX_FORMAT* format)
 {
     const S_TERRAIN_COUNTS& c = m_counts;
-    if (!ReadExact(stream, &m_desc, sizeof(m_desc)))
+    if (!ReadTerrainBytes(stream, &m_desc, sizeof(m_desc)))
         return false;
     // Only 16- and 32-bit indices exist; any other size would divide by
     // zero or misread the index data.
     if (m_desc.indexSize != 2 && m_desc.indexSize != 4)
         return false;
-    if (!ReadExact(stream, format, sizeof(*format)) ||
+    if (!ReadTerrainBytes(stream, format, sizeof(*format)) ||
         format->elementCount > kTerrainMaxVertexElements)
         return false;
-    if (!ReadExact(stream, m_layers, uint64_t{c.layers} * sizeof(S_TERRAIN_LAYER)) ||
+    if (!ReadTerrainBytes(stream, m_layers, uint64_t{c.layers} * sizeof(S_TERRAIN_LAYER)) ||
         (m_layerExtensions != nullptr &&
-         !ReadExact(stream, m_layerExtensions, uint64_t{c.layers} * sizeof(S_TERRAIN_LAYER_EX))) ||
-        !ReadExact(stream, m_params, uint64_t{c.params} * sizeof(S_TERRAIN_PATCH_PARAM)) ||
+         !ReadTerrainBytes(stream, m_layerExtensions, uint64_t{c.layers} * sizeof(S_TERRAIN_LAYER_EX))) ||
+        !ReadTerrainBytes(stream, m_params, uint64_t{c.params} * sizeof(S_TERRAIN_PATCH_PARAM)) ||
         !ReadNodes(stream))
         return false;
     for (uint32_t i = 0; i < c.patches; ++i)
-        if (!ReadExact(stream, &m_patches[i], kTerrainPatchFileBytes))
+        if (!ReadTerrainBytes(stream, &m_patches[i], kTerrainPatchFileBytes))
             return false;
-    if (!ReadExact(stream, m_ranges, uint64_t{c.ranges} * sizeof(S_TERRAIN_DRAW_RANGE)))
+    if (!ReadTerrainBytes(stream, m_ranges, uint64_t{c.ranges} * sizeof(S_TERRAIN_DRAW_RANGE)))
         return false;
     for (uint32_t i = 0; i < c.patches; ++i) {
         uint8_t offsets[8];
-        if (!ReadExact(stream, offsets, sizeof(offsets)))
+        if (!ReadTerrainBytes(stream, offsets, sizeof(offsets)))
             return false;
         m_patches[i].vertexOffset = Word(offsets);
         m_patches[i].indexOffset = Word(offsets + 4) / m_desc.indexSize;
@@ -261,7 +261,7 @@ bool CTerrainData::ReadNodes(CByteArrayInputStream* stream)
         // The body tells the node's size: it is read into a local record
         // first, so that an extra inner node cannot run past the area.
         uint8_t body[kTerrainNodeBodyBytes];
-        if (!ReadExact(stream, body, sizeof(body))) {
+        if (!ReadTerrainBytes(stream, body, sizeof(body))) {
             ok = false;
             break;
         }
@@ -276,7 +276,7 @@ bool CTerrainData::ReadNodes(CByteArrayInputStream* stream)
         table[i] = node;
         used += size;
         uint8_t tail[(kNodeTailWords + 4) * 4];
-        if (!ReadExact(stream, tail, (kNodeTailWords + (innerNode ? 4 : 0)) * 4)) {
+        if (!ReadTerrainBytes(stream, tail, (kNodeTailWords + (innerNode ? 4 : 0)) * 4)) {
             ok = false;
             break;
         }
@@ -465,7 +465,7 @@ CTerrainData* LoadTerrain(TerrainKind kind, CByteArrayInputStream* stream,
     if (stream == nullptr || device == nullptr)
         return nullptr;
     uint8_t head[kHeadBytes];
-    if (!ReadExact(stream, head, sizeof(head)))
+    if (!ReadTerrainBytes(stream, head, sizeof(head)))
         return nullptr;
     const uint32_t tag = Word(head);
     if (tag == kTerrainTagQMFK && kind != TerrainKind::QMFC)

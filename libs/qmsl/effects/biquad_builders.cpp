@@ -14,7 +14,7 @@ constexpr float kNyquistGuard = 0.49979165f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr double kMinQ = 0.05;
 constexpr double kMaxQ = 20.0;
-constexpr double kMaxGain = 10.0;
+constexpr double kMaxBiquadGain = 10.0;
 // The Q shelving filters of types 6 and 7 use.
 constexpr float kShelfQ = 0.70710677f;
 // Resonance compensation of type 1: Q is measured against 1 / 0.7.
@@ -38,7 +38,7 @@ bool MakeTerms(float f0, Terms* out)
 }
 
 bool QInRange(float q) { return q >= kMinQ && q <= kMaxQ; }
-bool GainInRange(float gain) { return gain >= 0.0f && gain <= kMaxGain; }
+bool GainInRange(float gain) { return gain >= 0.0f && gain <= kMaxBiquadGain; }
 
 void Store(BiquadCoefficients* out, double b0, double b1, double b2, double c1, double c2)
 {

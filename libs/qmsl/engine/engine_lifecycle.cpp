@@ -16,6 +16,7 @@
 #include "qmsl/engine/engine.h"
 #include "qmsl/engine/engine_time.h"
 #include "qmsl/engine/registered_updates.h"
+#include "qmgl/core/math/trig.h"
 
 namespace qmsl {
 namespace {
@@ -23,12 +24,11 @@ namespace {
 using host::audio::Result;
 
 constexpr size_t kObjectAlignment = 16;
-constexpr float kPi = 3.14159265f;
 // Speaker angles for surround output and for stereo.
-constexpr float kSurroundFront = kPi / 6.0f;
+constexpr float kSurroundFront = Math::kPi / 6.0f;
 constexpr float kSurroundRear = 1.9198622f;
-constexpr float kStereoFront = kPi / 4.0f;
-constexpr float kStereoRear = 3.0f * kPi / 4.0f;
+constexpr float kStereoFront = Math::kPi / 4.0f;
+constexpr float kStereoRear = 3.0f * Math::kPi / 4.0f;
 
 constexpr size_t Aligned(size_t size)
 {

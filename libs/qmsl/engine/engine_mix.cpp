@@ -11,6 +11,7 @@
 #include "qmsl/engine/engine.h"
 #include "qmsl/engine/eq_bands.h"
 #include "qmsl/engine/reverb_conversion.h"
+#include "qmsl/engine/voice_limits.h"
 
 namespace qmsl {
 namespace {
@@ -27,11 +28,6 @@ constexpr float kSilentDb = -100.0f;
 constexpr uint32_t kReservedSet = 0xFFFFFFFFu;
 constexpr float kMixReverbUnitScale = 0.8f;
 constexpr uint32_t kMixReverbChannels = 6;
-
-bool InRange(float value, float low, float high)
-{
-    return value >= low && value <= high;  // NaN fails
-}
 
 bool FiniteXyz(const Math::Vector4& v)
 {

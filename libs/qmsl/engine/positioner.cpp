@@ -6,13 +6,13 @@
 
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "qmgl/core/math/trig.h"
 
 namespace qmsl {
 namespace {
 
 using Math::Vector4;
 
-constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.57079633f;
 // Default sector boundaries: 30 and 120 degrees either side.
 constexpr float kDefaultFrontAngle = 0.5235988f;
@@ -36,7 +36,7 @@ void SectorMap(const ListenerRecord& l, float t, float* x, float* y)
 {
     const float fl = l.frontLeft, fr = l.frontRight, rl = l.rearLeft, rr = l.rearRight;
     if (t < rl) {
-        *x = rl == -kPi ? -0.5f : (-kPi - t) / (rl + kPi);
+        *x = rl == -Math::kPi ? -0.5f : (-Math::kPi - t) / (rl + Math::kPi);
         *y = 1.0f;
     } else if (t < -kHalfPi) {
         *x = -1.0f;
@@ -55,7 +55,7 @@ void SectorMap(const ListenerRecord& l, float t, float* x, float* y)
         *y = rr == kHalfPi ? 0.5f : (t - kHalfPi) / (rr - kHalfPi);
     } else {
         *y = 1.0f;
-        *x = rr == kPi ? 0.5f : 1.0f - (t - rr) / (kPi - rr);
+        *x = rr == Math::kPi ? 0.5f : 1.0f - (t - rr) / (Math::kPi - rr);
     }
 }
 
@@ -193,7 +193,7 @@ void Compute3D(EmitterRecord* e, const ListenerRecord& l)
 
 bool SetSpeakerAngles(ListenerRecord* l, float front, float rear)
 {
-    if (!(front > 0.0f && front < kHalfPi && rear > kHalfPi && rear < kPi))
+    if (!(front > 0.0f && front < kHalfPi && rear > kHalfPi && rear < Math::kPi))
         return false;
     l->frontLeft = -front;
     l->frontRight = front;

@@ -22,11 +22,9 @@ using host::audio::kFalse;
 using host::audio::kOk;
 using host::audio::Result;
 
-constexpr float kHalfPower = kFoldLevel;
+constexpr float kFeederHalfPower = kFoldLevel;
 constexpr float kFilterQ = 0.70710677f;
 constexpr float kFilterRate = 48000.0f;
-
-enum Bus : uint32_t { kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR };
 
 // The mask of the default (Ogg Vorbis) channel order, 0 for counts it does
 // not cover.
@@ -178,7 +176,7 @@ Result CQmslFeederVoice::CreateFeederVoice(CQmslEngine* engine, const QmslFeeder
         float send2[kFeederMaxChannels];
         for (uint32_t c = 0; c < channels; ++c)
             send2[c] = channels == 1 ? 1.0f
-                                     : (m_sendGains[0][c] + m_sendGains[1][c]) * kHalfPower;
+                                     : (m_sendGains[0][c] + m_sendGains[1][c]) * kFeederHalfPower;
         result = m_voice->SetOutputMatrix(m_sends[2].output, channels, 1, send2, operationSet);
     }
     return result;
@@ -202,8 +200,8 @@ void CQmslFeederVoice::BuildBaseRouting()
         if (n == 6)
             route(kLFE, 5);
         if (n == 7) {
-            route(kBL, 5, kHalfPower);
-            route(kBR, 5, kHalfPower);
+            route(kBL, 5, kFeederHalfPower);
+            route(kBR, 5, kFeederHalfPower);
             route(kLFE, 6);
         }
         if (n == 8) {
@@ -230,16 +228,16 @@ void CQmslFeederVoice::BuildBaseRouting()
             case 0x10: route(backsAsSides ? kSL : kBL, channel); break;
             case 0x20: route(backsAsSides ? kSR : kBR, channel); break;
             case 0x40:
-                route(kFL, channel, kHalfPower);
-                route(kFC, channel, kHalfPower);
+                route(kFL, channel, kFeederHalfPower);
+                route(kFC, channel, kFeederHalfPower);
                 break;
             case 0x80:
-                route(kFR, channel, kHalfPower);
-                route(kFC, channel, kHalfPower);
+                route(kFR, channel, kFeederHalfPower);
+                route(kFC, channel, kFeederHalfPower);
                 break;
             case 0x100:
-                route(kBL, channel, kHalfPower);
-                route(kBR, channel, kHalfPower);
+                route(kBL, channel, kFeederHalfPower);
+                route(kBR, channel, kFeederHalfPower);
                 break;
             case 0x200: route(kSL, channel); break;
             case 0x400: route(kSR, channel); break;
@@ -300,9 +298,9 @@ Result CQmslFeederVoice::ApplyRouting(uint32_t operationSet)
             for (uint32_t k = 0; k < 8; ++k)
                 t[s][c] += m_user[s][k] * m_base[k][c];
     for (uint32_t c = 0; c < n; ++c) {
-        const float left = t[kFL][c] + kHalfPower * t[kFC][c] + kHalfPower * (t[kSL][c] + t[kBL][c]);
+        const float left = t[kFL][c] + kFeederHalfPower * t[kFC][c] + kFeederHalfPower * (t[kSL][c] + t[kBL][c]);
         const float right =
-            t[kFR][c] + kHalfPower * t[kFC][c] + kHalfPower * (t[kSR][c] + t[kBR][c]);
+            t[kFR][c] + kFeederHalfPower * t[kFC][c] + kFeederHalfPower * (t[kSR][c] + t[kBR][c]);
         for (uint32_t layer = 0; layer < m_layers; ++layer) {
             m_sendGains[0][layer * n + c] = left;
             m_sendGains[1][layer * n + c] = right;

@@ -5,6 +5,7 @@
 
 #include "qmsl/engine/engine.h"
 #include "qmsl/stream/str_file.h"
+#include "qmsl/engine/voice_limits.h"
 
 namespace qmsl {
 
@@ -17,20 +18,11 @@ constexpr float kPassFilterQ = 0.7071f;
 constexpr float kPassFilterLowestHz = 20.0f;
 constexpr float kPassFilterHighestHz = 20000.0f;
 constexpr uint32_t kMaxCutoffHz = 24000;
-// Pitch range in octaves.
-constexpr float kMinPitch = -2.0f;
-constexpr float kMaxPitch = 1.0f;
 // Play flags PlaySimple and PlayCompact add: pitch and effect send given.
 constexpr uint32_t kSimplePlayFlags = kPlayPitchGiven | kPlaySendGiven;
 // State bits of a pending play, and of one that starts paused.
 constexpr uint32_t kPendingPlayBits = 3;
 constexpr uint32_t kPendingPausedPlayBits = 11;
-
-// Closed ranges: NaN fails.
-bool InRange(float value, float low, float high)
-{
-    return value >= low && value <= high;
-}
 
 uint32_t PlayerRecordBytes()
 {

@@ -7,23 +7,16 @@
 #include "qmsl/stream/str_file.h"
 #include "qmsl/stream/stream_command.h"
 #include "qmsl/stream/stream_player.h"
+#include "qmsl/engine/voice_limits.h"
 
 namespace qmsl {
 
 namespace {
 
 constexpr uint32_t kPoolAlignment = 16;
-constexpr float kMinPitch = -2.0f;
-constexpr float kMaxPitch = 1.0f;
-constexpr uint32_t kMaxCutoff = 24000;
 // Distances a 3D start accepts (the smallest normal float up to the largest).
 constexpr float kMinDistanceBound = 1.17549e-37f;
 constexpr float kMaxDistanceBound = 3.4028235e38f;
-
-bool InRange(float value, float low, float high)
-{
-    return value >= low && value <= high;
-}
 
 bool Finite(const Math::Vector4& v)
 {

@@ -4,14 +4,12 @@
 #include <numbers>
 
 #include "host/audio/audio_types.h"
+#include "qmgl/core/math/trig.h"
 
 namespace qmsl {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kHalfPower = 0.70710677f;  // equal-power share of two speakers
-
-enum Bus : uint32_t { kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR };
 
 struct Frame {
     float left, right, front, back;
@@ -19,8 +17,8 @@ struct Frame {
 
 Frame FrameOf(float x, float y)
 {
-    return {std::cos((x + 1.0f) * kPi / 4.0f), std::sin((x + 1.0f) * kPi / 4.0f),
-            std::cos((y + 1.0f) * kPi / 4.0f), std::sin((y + 1.0f) * kPi / 4.0f)};
+    return {std::cos((x + 1.0f) * Math::kPi / 4.0f), std::sin((x + 1.0f) * Math::kPi / 4.0f),
+            std::cos((y + 1.0f) * Math::kPi / 4.0f), std::sin((y + 1.0f) * Math::kPi / 4.0f)};
 }
 
 PanResult Finish(const Frame& f, float lfeLevel, PanResult result)
@@ -38,7 +36,7 @@ PanResult Finish(const Frame& f, float lfeLevel, PanResult result)
 PanResult PanFront(float pan)
 {
     PanResult result;
-    const float theta = (pan + 1.0f) * kPi / 4.0f;
+    const float theta = (pan + 1.0f) * Math::kPi / 4.0f;
     result.left = std::cos(theta);
     result.right = std::sin(theta);
     result.matrix[kFL] = result.left;
@@ -54,11 +52,11 @@ PanResult PanAngles(float x, float y, bool threeFront, float lfeLevel)
         result.matrix[kFL] = f.front * f.left;
         result.matrix[kFR] = f.front * f.right;
     } else if (x > 0.0f) {
-        result.matrix[kFR] = f.front * std::sin(x * kPi / 2.0f);
-        result.matrix[kFC] = f.front * std::cos(x * kPi / 2.0f);
+        result.matrix[kFR] = f.front * std::sin(x * Math::kPi / 2.0f);
+        result.matrix[kFC] = f.front * std::cos(x * Math::kPi / 2.0f);
     } else {
-        result.matrix[kFL] = f.front * std::cos(x * kPi / 2.0f + kPi / 2.0f);
-        result.matrix[kFC] = f.front * std::sin(x * kPi / 2.0f + kPi / 2.0f);
+        result.matrix[kFL] = f.front * std::cos(x * Math::kPi / 2.0f + Math::kPi / 2.0f);
+        result.matrix[kFC] = f.front * std::sin(x * Math::kPi / 2.0f + Math::kPi / 2.0f);
     }
     return Finish(f, lfeLevel, result);
 }
@@ -72,12 +70,12 @@ PanResult PanSpread(float x, float y, float spread, float lfeLevel)
         result.matrix[kFR] = f.front * f.right;
         return Finish(f, lfeLevel, result);
     }
-    const float phi = spread * kPi / 2.0f;
+    const float phi = spread * Math::kPi / 2.0f;
     const float sinPhi = std::sin(phi);
     const float cosPhi = std::cos(phi);
     if (x > 0.0f) {
-        const float s = std::sin(x * kPi / 2.0f);
-        const float c = std::cos(x * kPi / 2.0f);
+        const float s = std::sin(x * Math::kPi / 2.0f);
+        const float c = std::cos(x * Math::kPi / 2.0f);
         if (spread >= 1.0f) {
             result.matrix[kFR] = f.front * s;
             result.matrix[kFC] = f.front * c;
@@ -88,8 +86,8 @@ PanResult PanSpread(float x, float y, float spread, float lfeLevel)
             result.matrix[kFC] = f.front * c * sinPhi;
         }
     } else {
-        const float s = std::sin(x * kPi / 2.0f + kPi / 2.0f);
-        const float c = std::cos(x * kPi / 2.0f + kPi / 2.0f);
+        const float s = std::sin(x * Math::kPi / 2.0f + Math::kPi / 2.0f);
+        const float c = std::cos(x * Math::kPi / 2.0f + Math::kPi / 2.0f);
         if (spread >= 1.0f) {
             result.matrix[kFL] = f.front * c;
             result.matrix[kFC] = f.front * s;

@@ -7,6 +7,9 @@
 
 namespace qmsl {
 
+// The rows of a speaker matrix.
+enum SpeakerRow : uint32_t { kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR };
+
 struct PanResult {
     float matrix[8] = {};
     float left = 0.0f;  // the pan gains the effect send uses

@@ -25,7 +25,7 @@ constexpr uint32_t kUnloadWaitMs = 100;
 constexpr uint32_t kUnloadRounds = 4;
 
 // Serial numbers of voice handles, process-wide.
-std::atomic<uint32_t> g_handleSerial{0};
+std::atomic<uint32_t> g_voiceHandleSerial{0};
 
 template <typename T>
 T* Carve(uint8_t*& cursor, uint32_t count)
@@ -366,7 +366,7 @@ uint32_t CQmslVoicePoolCore::StampHandle(QmslVoiceSlot* slot, uint32_t index)
 {
     uint32_t serial;
     do {
-        serial = g_handleSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+        serial = g_voiceHandleSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     } while ((serial & 0xFFFFu) == 0);
     slot->handle = (serial & 0xFFFFu) << 16 | (index & 0xFFFFu);
     slot->state = kSlotTaken;

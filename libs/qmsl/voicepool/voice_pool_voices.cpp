@@ -6,6 +6,7 @@
 
 #include "qmsl/engine/engine_types.h"
 #include "qmsl/voicepool/voice_pool.h"
+#include "qmsl/engine/voice_limits.h"
 
 namespace qmsl {
 namespace {
@@ -14,9 +15,6 @@ using Hold = qmgl::ScopedCriticalSection;
 
 // Request limits.
 constexpr float kMaxGain = 10.0f;
-constexpr float kMinPitch = -2.0f;
-constexpr float kMaxPitch = 1.0f;
-constexpr uint32_t kMaxCutoff = 24000;
 constexpr float kMinDistanceLimit = 1.17549e-37f;
 constexpr float kMaxDistanceLimit = 3.4028235e38f;
 // Play flag that asks for the record's gain.
@@ -26,11 +24,6 @@ constexpr uint32_t kFlagDistances = 0x1;
 // Change bits a new play keeps: the pending parameter bits.
 constexpr uint16_t kKeptOnPlay = 0x3CFF;
 constexpr uint16_t kKeptOnStop = 0x3FFF;
-
-bool InRange(float value, float lo, float hi)
-{
-    return value >= lo && value <= hi;  // NaN fails
-}
 
 bool Finite3(const float* v)
 {

@@ -201,7 +201,7 @@ TEST(ClothSolverMesh, ChainRangesMarkRootMiddleAndTip)
         r.part->SetChainRanges(c.ranges[0], c.ranges[1], c.ranges[2], c.ranges[3]);
         const qmgl::ClothMeshState* mesh = r.part->GetMeshState();
         ASSERT_EQ(mesh->chainCount, 1u);
-        const qmgl::ClothChain& chain = mesh->chains[0];
+        const qmgl::ClothMeshChain& chain = mesh->chains[0];
         EXPECT_EQ(chain.rootStart, 0) << c.name;
         EXPECT_EQ(chain.last, 9) << c.name;
         EXPECT_EQ(chain.rootEnd, c.rootEnd) << c.name;
@@ -230,7 +230,7 @@ TEST(ClothSolverMesh, ChainsCopyTheirNodesAndMeasureTheRootHeight)
     r.part->SetChainRanges(0.5f, 0.25f, 0.0f, 0.0f);
     const qmgl::ClothMeshState* mesh = r.part->GetMeshState();
     ASSERT_EQ(mesh->chainCount, 2u);
-    const qmgl::ClothChain& reversed = mesh->chains[0];
+    const qmgl::ClothMeshChain& reversed = mesh->chains[0];
     EXPECT_EQ(std::vector<uint32_t>(reversed.nodes, reversed.nodes + 4), (std::vector<uint32_t>{4, 3, 2, 1}));
     EXPECT_EQ(mesh->chains[1].nodes, reversed.nodes + 4);  // stored behind each other
     EXPECT_EQ(reversed.scratch.capacity, 4);

@@ -16,7 +16,7 @@ constexpr uint32_t kPlatformPathNotFound = 3;
 // A renamed file's native path stays below the platform's classic limit.
 constexpr int32_t kRenamedPathLimit = 260;
 
-bool IsSeparator(char16_t c)
+bool IsPathSeparatorChar(char16_t c)
 {
     return c == u'/' || c == u'\\';
 }
@@ -38,7 +38,7 @@ bool IsBareName(const char16_t* name)
     if (name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0)))
         return false;
     for (const char16_t* p = name; *p != 0; ++p) {
-        if (IsSeparator(*p) || *p == u':' || IsPathControl(*p))
+        if (IsPathSeparatorChar(*p) || *p == u':' || IsPathControl(*p))
             return false;
     }
     return true;
@@ -108,7 +108,7 @@ int32_t CFileSystem::CreateDirectories(const char16_t* path)
     int32_t at = static_cast<int32_t>(driveEnd - native) + 1;
     for (;;) {
         const int32_t start = at;
-        while (native[at] != 0 && !IsSeparator(native[at]))
+        while (native[at] != 0 && !IsPathSeparatorChar(native[at]))
             at = static_cast<int32_t>(PathCharNext(native + at) - native);
         if (native[at] == 0)
             return kFileOk;  // the last part is a file name: not created
@@ -219,7 +219,7 @@ int32_t CFileSystem::RenameFile(const char16_t* path, const char16_t* newName)
     MirrorDropFile(mirrorKey);
     int32_t cut = -1;
     for (int32_t i = 0; native[i] != 0; ++i) {
-        if (IsSeparator(native[i]) || native[i] == u':')
+        if (IsPathSeparatorChar(native[i]) || native[i] == u':')
             cut = i;
     }
     const int32_t length = PathLength(native);

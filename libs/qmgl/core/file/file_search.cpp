@@ -14,7 +14,7 @@ namespace qmgl {
 namespace {
 
 // The platform's error for a path that names no drive directory.
-constexpr uint32_t kPlatformPathNotFound = 3;
+constexpr uint32_t kSearchPlatformPathNotFound = 3;
 
 // Clears everything after `kind`, as every fill of an information record does.
 void ClearInfo(S_FILE_INFO* info, int32_t kind)
@@ -260,7 +260,7 @@ int32_t CFileSystem::RunSearchOpenStep(CHandle* handle)
     ReplacePathChar(native, u'/', u'\\');
     char hostPath[kHostPathCapacity];
     if (!NativeToHostPath(native, hostPath, sizeof(hostPath)))
-        return PlatformErrorToResult(kPlatformPathNotFound);
+        return PlatformErrorToResult(kSearchPlatformPathNotFound);
     int64_t search = host::os::kNoSearch;
     host::os::DirectoryEntry entry;
     const uint32_t error = host::os::FindFirstEntry(hostPath, &search, &entry);
@@ -362,7 +362,7 @@ int32_t CFileSystem::GetFileInfo(const char16_t* path, S_FILE_INFO* info)
     }
     char hostPath[kHostPathCapacity];
     if (!NativeToHostPath(native, hostPath, sizeof(hostPath)))
-        return PlatformErrorToResult(kPlatformPathNotFound);
+        return PlatformErrorToResult(kSearchPlatformPathNotFound);
     int64_t search = host::os::kNoSearch;
     host::os::DirectoryEntry entry;
     const uint32_t error = host::os::FindFirstEntry(hostPath, &search, &entry);

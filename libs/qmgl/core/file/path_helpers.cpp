@@ -33,7 +33,7 @@ int32_t StepLength(const char16_t* text)
     return static_cast<int32_t>(PathCharNext(text) - text);
 }
 
-char16_t UpperCase(char16_t c)
+char16_t UpperCaseChar(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
@@ -74,7 +74,7 @@ bool MatchFrom(const char16_t* text, const char16_t* pattern)
                 place = PathCharNext(place);
             }
         } else if (p != u'?') {
-            if (textStep != 1 || UpperCase(p) != UpperCase(*text))
+            if (textStep != 1 || UpperCaseChar(p) != UpperCaseChar(*text))
                 return false;
         }
         text += textStep;

@@ -7,7 +7,7 @@
 namespace qmgl {
 namespace {
 
-constexpr uint64_t kBlockAlignment = 64;  // blocks start on cache-line boundaries
+constexpr uint64_t kCacheBlockAlignment = 64;  // blocks start on cache-line boundaries
 // Descriptors aged per eviction: a fifth of them, within these bounds.
 constexpr int32_t kMinAgeCount = 1;
 constexpr int32_t kMaxAgeCount = 128;
@@ -48,7 +48,7 @@ bool CFileSystem::CReadCache::Setup(void* memory, uint64_t bytes, int32_t blockS
     ScopedCriticalSection guard(m_lock);
     if (m_memory != nullptr || memory == nullptr || blockSize <= 0)
         return false;
-    const uint64_t block = AlignUp(static_cast<uint64_t>(blockSize), kBlockAlignment);
+    const uint64_t block = AlignUp(static_cast<uint64_t>(blockSize), kCacheBlockAlignment);
     const uintptr_t begin = AlignUp(reinterpret_cast<uintptr_t>(memory), alignof(Descriptor));
     const uintptr_t end = reinterpret_cast<uintptr_t>(memory) + bytes;
     if (begin >= end)
@@ -56,7 +56,7 @@ bool CFileSystem::CReadCache::Setup(void* memory, uint64_t bytes, int32_t blockS
     uint64_t count = (end - begin) / (block + sizeof(Descriptor));
     uintptr_t blocks = 0;
     for (; count > 0; --count) {
-        blocks = AlignUp(begin + count * sizeof(Descriptor), kBlockAlignment);
+        blocks = AlignUp(begin + count * sizeof(Descriptor), kCacheBlockAlignment);
         if (blocks <= end && (end - blocks) / block >= count)
             break;
     }

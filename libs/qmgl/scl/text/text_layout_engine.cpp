@@ -12,7 +12,7 @@
 namespace qmgl::scl {
 namespace {
 
-int32_t RoundHalfAway(float value)
+int32_t RoundHalfAwayFromZero(float value)
 {
     return static_cast<int32_t>(std::round(value));
 }
@@ -422,7 +422,7 @@ uint16_t CTextLayoutEngine::GetBoxExtraAbove(uint16_t height, uint8_t alignment)
     if (alignment == 2)
         return static_cast<uint16_t>(static_cast<int32_t>(over) + 4);
     if (alignment == 1)
-        return static_cast<uint16_t>(RoundHalfAway(0.5f * over) + 4);
+        return static_cast<uint16_t>(RoundHalfAwayFromZero(0.5f * over) + 4);
     return 0;
 }
 
@@ -434,7 +434,7 @@ uint16_t CTextLayoutEngine::GetBoxLineHeight(uint16_t height, uint8_t alignment)
     if (alignment == 0)
         return static_cast<uint16_t>(static_cast<int32_t>(over + m_defaultLineHeight) + 4);
     if (alignment == 1)
-        return static_cast<uint16_t>(RoundHalfAway(0.5f * over) + 4 + m_defaultLineHeight);
+        return static_cast<uint16_t>(RoundHalfAwayFromZero(0.5f * over) + 4 + m_defaultLineHeight);
     return 0;
 }
 

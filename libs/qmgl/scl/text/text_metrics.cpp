@@ -40,7 +40,7 @@ int32_t GetGlyphLineHeight(const CN1GFont* font, uint32_t subFont, char16_t code
 
 namespace {
 
-int32_t Length(const char16_t* units)
+int32_t StringLength16(const char16_t* units)
 {
     int32_t count = 0;
     while (units[count] != 0)
@@ -67,7 +67,7 @@ int32_t MeasureText(const char16_t* units, const int32_t* subFonts, const CN1GFo
         // No data yet also covers a first index of -1, the value `face` starts at.
         if (data == nullptr || subFonts[count] != face) {
             if (subFonts[count] < 0 || static_cast<uint32_t>(subFonts[count]) >= font->GetSubFontCount()) {
-                count += Length(units + count);
+                count += StringLength16(units + count);
                 return spacing * (count - 1) - 1;
             }
             face = subFonts[count];
@@ -84,7 +84,7 @@ int32_t MeasureTextCeil(const char16_t* units, const int32_t* subFonts, const CN
 {
     if (units == nullptr || font == nullptr)
         return 0;
-    const int32_t count = Length(units);
+    const int32_t count = StringLength16(units);
     const int32_t gaps = count > 0 ? count - 1 : 0;
     const float s = secondScaleOn ? secondScale : 1.0f;
     float sum = 0.0f;

@@ -23,7 +23,7 @@ constexpr S_ALLOCATION_TAG kWriterTag{kTagCategoryFont, 0};
 constexpr uint64_t kQuadWriterObjectSpace = (sizeof(CTextQuadWriter) + 15) & ~uint64_t{15};
 // The 2D pixel-shader slot that takes a caller's program.
 constexpr uint32_t kCallerPixelShaderSlot = 5;
-constexpr char16_t kLineFeed = 10;
+constexpr char16_t kQuadLineFeed = 10;
 
 int32_t Scaled(int32_t value, float scale)
 {
@@ -163,7 +163,7 @@ void CTextQuadWriter::LineBreak()
 
 void CTextQuadWriter::PutChar(char16_t c)
 {
-    if (c == kLineFeed) {
+    if (c == kQuadLineFeed) {
         LineBreak();
         return;
     }

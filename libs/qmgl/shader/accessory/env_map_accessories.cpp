@@ -17,20 +17,20 @@ constexpr uint16_t kEnvBinding = 6;
 constexpr uint16_t kIntensityRecord = 0;
 constexpr uint32_t kIntensityFlag = 1;
 
-constexpr uint8_t kBoth = 3, kPixel = 2, kInput = 0;
+constexpr uint8_t kEnvStagesBoth = 3, kEnvStagePixel = 2, kEnvStageInput = 0;
 enum EnvParameter : int32_t { kRl, kF0, kRefr, kRRefIdx, kRefIdx, kRefl, kScl, kEnvCount };
 const S_SHADER_PARAMETER_DESC kEnvParameters[kEnvCount] = {
-    {"cRl", kBoth, kParameterFloat4, 0},     {"cF0", kBoth, kParameterFloat4, 0},
-    {"cRefr", kBoth, kParameterFloat4, 0},   {"rRefIdx", kBoth, kParameterFloat4, 0},
-    {"cRefIdx", kInput, kParameterFloat4, 0}, {"cRefl", kInput, kParameterFloat4, 0},
-    {"cScl", kPixel, kParameterFloat3, 0},
+    {"cRl", kEnvStagesBoth, kParameterFloat4, 0},     {"cF0", kEnvStagesBoth, kParameterFloat4, 0},
+    {"cRefr", kEnvStagesBoth, kParameterFloat4, 0},   {"rRefIdx", kEnvStagesBoth, kParameterFloat4, 0},
+    {"cRefIdx", kEnvStageInput, kParameterFloat4, 0}, {"cRefl", kEnvStageInput, kParameterFloat4, 0},
+    {"cScl", kEnvStagePixel, kParameterFloat3, 0},
 };
 constexpr uint32_t kDropCount = 2;
 const S_SHADER_PARAMETER_DESC kDropParameters[kDropCount] = {
-    {"clDropAlpha", kBoth, kParameterFloat4, 0},
-    {"clDropOpaque", kBoth, kParameterFloat4, 0},
+    {"clDropAlpha", kEnvStagesBoth, kParameterFloat4, 0},
+    {"clDropOpaque", kEnvStagesBoth, kParameterFloat4, 0},
 };
-const S_SHADER_PARAMETER_DESC kMatrixParameters[1] = {{"mW2E", kBoth, kParameterFloat4, 3}};
+const S_SHADER_PARAMETER_DESC kMatrixParameters[1] = {{"mW2E", kEnvStagesBoth, kParameterFloat4, 3}};
 
 bool Read(const S_SHADER_ACCESSORY_ENTRY* entry, const char* name, int32_t* value)
 {

@@ -11,7 +11,7 @@ namespace qmgl {
 
 namespace {
 
-CGBufferTypeRegistry g_registry;
+CGBufferTypeRegistry g_gbufferTypes;
 
 // The default draw id: a counter that wraps at 256.
 uint8_t g_drawIdCounter = 0;
@@ -88,12 +88,12 @@ S_GBUFFER_TYPE_RECORD* CGBufferTypeRegistry::Add(const int32_t* shaderType)
     return nullptr;
 }
 
-CGBufferTypeRegistry* GetGBufferTypeRegistry() { return &g_registry; }
+CGBufferTypeRegistry* GetGBufferTypeRegistry() { return &g_gbufferTypes; }
 
 bool SetupGBufferTypeRegistry(const uint32_t* capacity)
 {
-    g_registry.Release();
-    return *capacity != 0 && g_registry.Init(capacity, nullptr);
+    g_gbufferTypes.Release();
+    return *capacity != 0 && g_gbufferTypes.Init(capacity, nullptr);
 }
 
 void SetDrawIdCallback(DrawIdCallback callback, void* context)
@@ -111,17 +111,17 @@ void GetDrawIdCallback(DrawIdCallback* callback, void** context)
 int32_t NextDrawId(CShader* shader) { return g_drawIdCallback(g_drawIdContext, shader); }
 
 CGBufferStateScope::CGBufferStateScope()
-    : m_capacity(g_registry.m_capacity),
-      m_count(g_registry.m_count),
-      m_records(g_registry.m_records),
-      m_allocator(g_registry.m_allocator),
-      m_allocation(g_registry.m_allocation),
+    : m_capacity(g_gbufferTypes.m_capacity),
+      m_count(g_gbufferTypes.m_count),
+      m_records(g_gbufferTypes.m_records),
+      m_allocator(g_gbufferTypes.m_allocator),
+      m_allocation(g_gbufferTypes.m_allocation),
       m_callback(g_drawIdCallback),
       m_context(g_drawIdContext),
       m_counter(g_drawIdCounter)
 {
-    g_registry.m_allocation = nullptr;
-    g_registry.Release();
+    g_gbufferTypes.m_allocation = nullptr;
+    g_gbufferTypes.Release();
     g_drawIdCallback = DefaultDrawId;
     g_drawIdContext = nullptr;
     g_drawIdCounter = 0;
@@ -129,12 +129,12 @@ CGBufferStateScope::CGBufferStateScope()
 
 CGBufferStateScope::~CGBufferStateScope()
 {
-    g_registry.Release();
-    g_registry.m_capacity = m_capacity;
-    g_registry.m_count = m_count;
-    g_registry.m_records = m_records;
-    g_registry.m_allocator = m_allocator;
-    g_registry.m_allocation = m_allocation;
+    g_gbufferTypes.Release();
+    g_gbufferTypes.m_capacity = m_capacity;
+    g_gbufferTypes.m_count = m_count;
+    g_gbufferTypes.m_records = m_records;
+    g_gbufferTypes.m_allocator = m_allocator;
+    g_gbufferTypes.m_allocation = m_allocation;
     g_drawIdCallback = m_callback;
     g_drawIdContext = m_context;
     g_drawIdCounter = m_counter;

@@ -27,8 +27,8 @@ const S_SHADER_PARAMETER_DESC kPatternParameters[kPatternParameterCount] = {
     {"fPtn1", kPatternPixel, kParameterFloat2, 0},
 };
 
-constexpr uint32_t kBindingListHeader = 4;
-constexpr uint32_t kBindingListEntry = 12;
+constexpr uint32_t kPatternBindingHeader = 4;
+constexpr uint32_t kPatternBindingEntry = 12;
 
 Math::Matrix44 Rows(Math::Vector4 a, Math::Vector4 b, Math::Vector4 c, Math::Vector4 d) { return {{a, b, c, d}}; }
 
@@ -88,7 +88,7 @@ void CPatternMapAccessory::RegisterBindings(CShader* shader)
     std::memcpy(&count, list, sizeof(count));
     for (uint32_t n = 0; n < count; ++n) {
         int16_t ids[3];
-        std::memcpy(ids, list + kBindingListHeader + n * kBindingListEntry, sizeof(ids));
+        std::memcpy(ids, list + kPatternBindingHeader + n * kPatternBindingEntry, sizeof(ids));
         if (ids[0] == kPatternBinding) {
             m_patternSampler = ids[2];
             return;

@@ -40,13 +40,13 @@ const S_CHANNEL kChannels[kTexAnimationChannels] = {
 constexpr int32_t kGlossChannel = 10;
 
 // Inputs only: no program reads them.
-constexpr S_SHADER_PARAMETER_DESC Input(const char* name) { return {name, 0, kParameterFloat4, 0}; }
+constexpr S_SHADER_PARAMETER_DESC InputOf(const char* name) { return {name, 0, kParameterFloat4, 0}; }
 const S_SHADER_PARAMETER_DESC kAllParameters[2 * kTexAnimationChannels] = {
-    Input("txC0"), Input("txCrC0"), Input("txC1"), Input("txCrC1"), Input("txC2"), Input("txCrC2"),
-    Input("txC3"), Input("txCrC3"), Input("txNm"), Input("txCrNm"), Input("txS0"), Input("txCrS0"),
-    Input("txS1"), Input("txCrS1"), Input("txS2"), Input("txCrS2"), Input("txS3"), Input("txCrS3"),
-    Input("txEm"), Input("txCrEm"), Input("txGl"), Input("txCrGl"), Input("txOc"), Input("txCrOc"),
-    Input("txDm"), Input("txCrDm"),
+    InputOf("txC0"), InputOf("txCrC0"), InputOf("txC1"), InputOf("txCrC1"), InputOf("txC2"), InputOf("txCrC2"),
+    InputOf("txC3"), InputOf("txCrC3"), InputOf("txNm"), InputOf("txCrNm"), InputOf("txS0"), InputOf("txCrS0"),
+    InputOf("txS1"), InputOf("txCrS1"), InputOf("txS2"), InputOf("txCrS2"), InputOf("txS3"), InputOf("txCrS3"),
+    InputOf("txEm"), InputOf("txCrEm"), InputOf("txGl"), InputOf("txCrGl"), InputOf("txOc"), InputOf("txCrOc"),
+    InputOf("txDm"), InputOf("txCrDm"),
 };
 
 struct S_BINDING_LIST_ENTRY {
