@@ -16,6 +16,11 @@ constexpr int32_t kSemaphoreMaximum = 128;
 constexpr uint32_t kDefaultStackSize = 0;
 // Slots of the controller's own task records: all scalars.
 constexpr uint8_t kScalarSlots = 25;
+// Task entries the controller queues before it announces them to the
+// workers with one release: a run of single tasks wakes a sleeping worker a
+// few times rather than once per task, and a worker never waits behind more
+// than this many entries being queued.
+constexpr int32_t kAnnounceLimit = 32;
 
 int32_t NotifyTaskFunction(void* /*context*/, S_TASK* task)
 {
@@ -127,8 +132,22 @@ bool CController::ProcessCommand()
 {
     if (!m_commandSemaphore->Wait(0))
         return true;
-    S_COMMAND command;
-    m_commandQueue.Dequeue(&command);
+    // Every command already queued is carried out before the thread sleeps
+    // again: a submitter queueing tasks one by one then wakes it once per run
+    // of commands rather than once per task, and the run's tasks reach the
+    // workers in a few announcements. A stop request ends the run (the
+    // commands behind are dropped).
+    do {
+        S_COMMAND command;
+        m_commandQueue.Dequeue(&command);
+        CarryOut(command);
+    } while (!IsStopRequested() && m_commandSemaphore->TryWait());
+    AnnounceQueued();
+    return true;
+}
+
+void CController::CarryOut(const S_COMMAND& command)
+{
     switch (command.word) {
     case kCommandRunOne:
         DispatchTask(static_cast<S_TASK*>(command.pointer));
@@ -148,7 +167,26 @@ bool CController::ProcessCommand()
     default:  // stop: the loop sees the flag
         break;
     }
-    return true;
+}
+
+void CController::QueueForWorkers(S_TASK* entry)
+{
+    if (!m_taskQueue.TryEnqueue(&entry)) {
+        // Full: the workers must know of every entry before this thread
+        // sleeps until they take one.
+        AnnounceQueued();
+        m_taskQueue.Enqueue(&entry);
+    }
+    if (++m_unannounced >= kAnnounceLimit)
+        AnnounceQueued();
+}
+
+void CController::AnnounceQueued()
+{
+    if (m_unannounced == 0)
+        return;
+    m_workerSemaphore->Release(m_unannounced);
+    m_unannounced = 0;
 }
 
 void CController::PrepareTask(S_TASK* task)
@@ -178,6 +216,7 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
     // being claimed from (as it waits for a full task queue).
     S_BATCH_RUN& run = m_batchRuns[m_nextBatchRun];
     m_nextBatchRun = (m_nextBatchRun + 1) % kBatchRuns;
+    AnnounceQueued();  // what this thread may wait behind is announced first
     for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
          left = run.entries.load(std::memory_order_acquire))
         run.entries.wait(left, std::memory_order_acquire);
@@ -189,18 +228,11 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
     run.count = count;
     run.next.store(0, std::memory_order_relaxed);
     run.entries.store(entries, std::memory_order_relaxed);
-    S_TASK* marker = &run.marker;
-    int32_t unannounced = 0;
-    for (uint32_t e = 0; e < entries; ++e) {
-        if (!m_taskQueue.TryEnqueue(&marker)) {
-            if (unannounced > 0)
-                m_workerSemaphore->Release(unannounced);
-            unannounced = 0;
-            m_taskQueue.Enqueue(&marker);  // sleeps until a worker takes one
-        }
-        ++unannounced;
-    }
-    m_workerSemaphore->Release(unannounced);
+    // A batch brings a lot of work at once: its entries are announced
+    // without waiting for the rest of the run.
+    for (uint32_t e = 0; e < entries; ++e)
+        QueueForWorkers(&run.marker);
+    AnnounceQueued();
 }
 
 void CController::DispatchTask(S_TASK* task)
@@ -214,8 +246,7 @@ void CController::DispatchTask(S_TASK* task)
         m_completed.fetch_add(1, std::memory_order_release);
         return;
     }
-    m_taskQueue.Enqueue(&task);
-    m_workerSemaphore->Release(1);
+    QueueForWorkers(task);
 }
 
 void CController::ExecuteBarrier()
@@ -224,6 +255,7 @@ void CController::ExecuteBarrier()
     // worker; a taking worker clears its event first, so waiting for each
     // event then waits for the tasks still running.
     DispatchTask(&m_notifyTask);
+    AnnounceQueued();
     m_waitNotify->Wait(0);
     for (uint32_t i = 0; i < m_workerCount; ++i)
         m_workerList[i]->GetEvent()->Wait(0);
@@ -231,7 +263,10 @@ void CController::ExecuteBarrier()
 
 void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
 {
-    m_submitted.fetch_add(submittedTasks, std::memory_order_relaxed);
+    // Submissions come from one thread at a time (handed on by the client's
+    // own synchronisation), so the count needs no locked read-modify-write.
+    m_submitted.store(m_submitted.load(std::memory_order_relaxed) + submittedTasks,
+                      std::memory_order_relaxed);
     m_commandQueue.Enqueue(&command);
     m_commandSemaphore->Release(1);
 }

@@ -183,8 +183,15 @@ public:
     uint32_t GetFailedTaskCount() const;
 
 private:
+    void CarryOut(const S_COMMAND& command);
     void PrepareTask(S_TASK* task);
     void DispatchTask(S_TASK* task);
+    // Queues a task or batch entry for the workers (sleeping while the
+    // queue is full); the entry is announced with the next AnnounceQueued.
+    void QueueForWorkers(S_TASK* entry);
+    // Releases one worker-semaphore unit for each entry queued and not yet
+    // announced. Runs before the controller waits or sleeps for anything.
+    void AnnounceQueued();
     void DispatchBatch(S_TASK* tasks, uint32_t count);
     void ExecuteBarrier();
     void StopWorkers();
@@ -203,6 +210,7 @@ private:
     S_TASK m_noOpTask;
     S_BATCH_RUN m_batchRuns[kBatchRuns];  // batches the workers claim from
     uint32_t m_nextBatchRun = 0;          // the controller's: the record it takes next
+    int32_t m_unannounced = 0;            // the controller's: entries queued, not yet announced
     // Tasks and commands ever submitted (client threads); each command
     // counts the tasks it brings (a barrier or wait-all its notify task).
     std::atomic<uint32_t> m_submitted{0};
