@@ -16,11 +16,6 @@ constexpr int32_t kSemaphoreMaximum = 128;
 constexpr uint32_t kDefaultStackSize = 0;
 // Slots of the controller's own task records: all scalars.
 constexpr uint8_t kScalarSlots = 25;
-// Task entries the controller queues before it announces them to the
-// workers with one release: a run of single tasks wakes a sleeping worker a
-// few times rather than once per task, and a worker never waits behind more
-// than this many entries being queued.
-constexpr int32_t kAnnounceLimit = 32;
 
 int32_t NotifyTaskFunction(void* /*context*/, S_TASK* task)
 {
@@ -134,15 +129,15 @@ bool CController::ProcessCommand()
         return true;
     // Every command already queued is carried out before the thread sleeps
     // again: a submitter queueing tasks one by one then wakes it once per run
-    // of commands rather than once per task, and the run's tasks reach the
-    // workers in a few announcements. A stop request ends the run (the
+    // of commands rather than once per task, and the run's single tasks go
+    // to the workers gathered into batches. A stop request ends the run (the
     // commands behind are dropped).
     do {
         S_COMMAND command;
         m_commandQueue.Dequeue(&command);
         CarryOut(command);
     } while (!IsStopRequested() && m_commandSemaphore->TryWait());
-    AnnounceQueued();
+    HandOutGathered();
     return true;
 }
 
@@ -177,8 +172,7 @@ void CController::QueueForWorkers(S_TASK* entry)
         AnnounceQueued();
         m_taskQueue.Enqueue(&entry);
     }
-    if (++m_unannounced >= kAnnounceLimit)
-        AnnounceQueued();
+    ++m_unannounced;
 }
 
 void CController::AnnounceQueued()
@@ -199,17 +193,8 @@ void CController::PrepareTask(S_TASK* task)
         task->completionCounter = &m_completed;
 }
 
-void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
+S_BATCH_RUN& CController::TakeBatchRun()
 {
-    if (m_workerCount == 0) {
-        for (uint32_t i = 0; i < count; ++i)
-            DispatchTask(&tasks[i]);
-        return;
-    }
-    if (count == 0)
-        return;
-    for (uint32_t i = 0; i < count; ++i)
-        PrepareTask(&tasks[i]);
     // The batches before may still be running: only a record whose last
     // entry is done with is filled again, and the records are taken in turn,
     // so the controller waits here only behind kBatchRuns batches still
@@ -220,19 +205,47 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
     for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
          left = run.entries.load(std::memory_order_acquire))
         run.entries.wait(left, std::memory_order_acquire);
+    return run;
+}
+
+void CController::HandOutBatch(S_BATCH_RUN& run)
+{
     // One entry per worker, or per task when there are fewer: the workers
-    // woken claim the tasks in array order, and the queue's link publishes
-    // the record to them.
-    const uint32_t entries = count < m_workerCount ? count : m_workerCount;
-    run.tasks = tasks;
-    run.count = count;
+    // woken claim the tasks in order, and the queue's link publishes the
+    // record to them.
+    const uint32_t entries = run.count < m_workerCount ? run.count : m_workerCount;
     run.next.store(0, std::memory_order_relaxed);
     run.entries.store(entries, std::memory_order_relaxed);
-    // A batch brings a lot of work at once: its entries are announced
-    // without waiting for the rest of the run.
     for (uint32_t e = 0; e < entries; ++e)
         QueueForWorkers(&run.marker);
     AnnounceQueued();
+}
+
+void CController::HandOutGathered()
+{
+    if (m_gathering == nullptr)
+        return;
+    S_BATCH_RUN& run = *m_gathering;
+    m_gathering = nullptr;
+    HandOutBatch(run);
+}
+
+void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
+{
+    if (m_workerCount == 0) {
+        for (uint32_t i = 0; i < count; ++i)
+            DispatchTask(&tasks[i]);
+        return;
+    }
+    if (count == 0)
+        return;
+    HandOutGathered();  // submitted before: handed out before
+    for (uint32_t i = 0; i < count; ++i)
+        PrepareTask(&tasks[i]);
+    S_BATCH_RUN& run = TakeBatchRun();
+    run.tasks = tasks;
+    run.count = count;
+    HandOutBatch(run);
 }
 
 void CController::DispatchTask(S_TASK* task)
@@ -246,7 +259,18 @@ void CController::DispatchTask(S_TASK* task)
         m_completed.fetch_add(1, std::memory_order_release);
         return;
     }
-    QueueForWorkers(task);
+    // Single tasks are gathered into a batch record and handed out together
+    // when the run of commands ends, the record is full, or another kind of
+    // command comes: the workers then take a few entries, not one per task.
+    if (m_gathering == nullptr) {
+        S_BATCH_RUN& run = TakeBatchRun();
+        run.tasks = nullptr;
+        run.count = 0;
+        m_gathering = &run;
+    }
+    m_gathering->gathered[m_gathering->count++] = task;
+    if (m_gathering->count == kGatheredTasks)
+        HandOutGathered();
 }
 
 void CController::ExecuteBarrier()
@@ -254,8 +278,14 @@ void CController::ExecuteBarrier()
     // The notify task runs only after every earlier task has been taken by a
     // worker; a taking worker clears its event first, so waiting for each
     // event then waits for the tasks still running.
-    DispatchTask(&m_notifyTask);
-    AnnounceQueued();
+    if (m_workerCount == 0) {
+        DispatchTask(&m_notifyTask);
+    } else {
+        HandOutGathered();
+        PrepareTask(&m_notifyTask);
+        QueueForWorkers(&m_notifyTask);
+        AnnounceQueued();
+    }
     m_waitNotify->Wait(0);
     for (uint32_t i = 0; i < m_workerCount; ++i)
         m_workerList[i]->GetEvent()->Wait(0);
