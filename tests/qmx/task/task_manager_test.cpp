@@ -382,6 +382,65 @@ TEST(TaskManager, BatchesLargerThanTheQueueRunEachTaskOnceInArrayOrder)
     }
 }
 
+int32_t SetEventTask(void* /*context*/, S_TASK* task)
+{
+    reinterpret_cast<qmgl::NativeEvent*>(task->GetScalar(0))->Set();
+    return 0;
+}
+
+TEST(TaskManager, SingleTasksRunOnceInSubmissionOrderAroundBatches)
+{
+    // Runs of single tasks longer than the queues and than what the
+    // controller hands out at once, with a batch between them: with one
+    // worker everything runs in submission order, with several each task
+    // still runs exactly once.
+    constexpr uint32_t kSingles = 300;
+    constexpr uint32_t kBatchTasks = 100;
+    constexpr uint32_t kTasks = 2 * kSingles + kBatchTasks;
+    for (uint32_t workers : {1u, 4u}) {
+        ManagerRig rig(workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+
+        // A lone task with nothing behind it reaches a worker without a
+        // barrier or WaitAll to push it along.
+        qmgl::NativeEvent ran(true, false);
+        S_TASK lone;
+        lone.Prepare(0, 0, 0, 25, &SetEventTask);
+        lone.SetScalar(0, reinterpret_cast<uint64_t>(&ran));
+        ASSERT_TRUE(manager->Submit(&lone));
+        EXPECT_EQ(ran.Wait(10000), qmgl::WaitResult::Signaled) << workers;
+
+        OrderProbe probe(kTasks);
+        std::vector<S_TASK> tasks(kTasks);
+        for (uint32_t i = 0; i < kTasks; ++i) {
+            tasks[i].Prepare(0, 0, 0, 25, &RecordOrder);
+            tasks[i].SetScalar(0, reinterpret_cast<uint64_t>(&probe));
+            tasks[i].SetScalar(1, i);
+        }
+        S_TASK_BATCH batch;
+        batch.Prepare(tasks.data() + kSingles, kBatchTasks);
+        for (uint32_t i = 0; i < kSingles; ++i)
+            ASSERT_TRUE(manager->Submit(&tasks[i]));
+        ASSERT_TRUE(manager->SubmitBatch(&batch));
+        for (uint32_t i = kSingles + kBatchTasks; i < kTasks; ++i)
+            ASSERT_TRUE(manager->Submit(&tasks[i]));
+        EXPECT_TRUE(manager->WaitAll());
+
+        EXPECT_EQ(probe.next.load(), kTasks) << workers;
+        uint32_t outOfOrder = 0;
+        for (uint32_t i = 0; i < kTasks; ++i) {
+            EXPECT_EQ(probe.runs[i].load(), 1u) << workers << " workers, task " << i;
+            outOfOrder += probe.order[i] != i ? 1 : 0;
+        }
+        if (workers == 1) {
+            EXPECT_EQ(outOfOrder, 0u);
+        }
+        EXPECT_EQ(manager->GetFailedTaskCount(), 7u) << workers;
+        EXPECT_TRUE(manager->IsIdle()) << workers;
+    }
+}
+
 // Held tasks wait for a gate that only a later batch's task opens, and
 // count whether it opened within the bound.
 struct BatchGate {
