@@ -16,6 +16,11 @@ constexpr int32_t kSemaphoreMaximum = 128;
 constexpr uint32_t kDefaultStackSize = 0;
 // Slots of the controller's own task records: all scalars.
 constexpr uint8_t kScalarSlots = 25;
+// Commands the controller takes out of a full command queue before it wakes
+// the submitter waiting for room: half the queue, so that a submitter
+// outrunning the controller sleeps once per half queue rather than once per
+// command.
+constexpr uint32_t kRoomCommands = kQueueCapacity / 2;
 
 int32_t NotifyTaskFunction(void* /*context*/, S_TASK* task)
 {
@@ -54,13 +59,16 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
                                           "qmx::task::SyncNotify"};
     const system::S_EVENT_PARAM waitParam{param.allocator, param.context, false, false,
                                           "qmx::task::WaitNotify"};
+    const system::S_EVENT_PARAM roomParam{param.allocator, param.context, false, false,
+                                          "qmx::task::RoomNotify"};
     const system::S_SEMAPHORE_PARAM workerParam{param.allocator, param.context, 0,
                                                 kSemaphoreMaximum, "qmx::task::WorkerSemaphore"};
     const system::S_SEMAPHORE_PARAM commandParam{param.allocator, param.context, 0,
                                                  kSemaphoreMaximum, "qmx::task::CommandSemaphore"};
     m_syncNotify = system::CEvent::Create(&syncParam);
     m_waitNotify = system::CEvent::Create(&waitParam);
-    if (m_syncNotify == nullptr || m_waitNotify == nullptr ||
+    m_roomNotify = system::CEvent::Create(&roomParam);
+    if (m_syncNotify == nullptr || m_waitNotify == nullptr || m_roomNotify == nullptr ||
         !m_commandQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_COMMAND)) ||
         !m_taskQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_TASK*)))
         return false;
@@ -102,6 +110,7 @@ void CController::Shutdown()
     ReleaseHeld(m_workerSemaphore);
     m_taskQueue.Shutdown();
     m_commandQueue.Shutdown();
+    ReleaseHeld(m_roomNotify);
     ReleaseHeld(m_waitNotify);
     ReleaseHeld(m_syncNotify);
 }
@@ -135,10 +144,24 @@ bool CController::ProcessCommand()
     do {
         S_COMMAND command;
         m_commandQueue.Dequeue(&command);
+        if (m_roomWanted.load(std::memory_order_relaxed) != 0 && ++m_roomMade >= kRoomCommands)
+            NotifyRoom();
         CarryOut(command);
     } while (!IsStopRequested() && m_commandSemaphore->TryWait());
     HandOutGathered();
+    // Before sleeping: a submitter waiting for room is woken whatever room
+    // there is. Sequentially consistent against its raising of the flag: it
+    // either sees the nodes freed above or is seen here.
+    if (m_roomWanted.load() != 0)
+        NotifyRoom();
     return true;
+}
+
+void CController::NotifyRoom()
+{
+    m_roomMade = 0;
+    if (m_roomWanted.exchange(0) != 0)
+        m_roomNotify->Set();
 }
 
 void CController::CarryOut(const S_COMMAND& command)
@@ -297,7 +320,15 @@ void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
     // own synchronisation), so the count needs no locked read-modify-write.
     m_submitted.store(m_submitted.load(std::memory_order_relaxed) + submittedTasks,
                       std::memory_order_relaxed);
-    m_commandQueue.Enqueue(&command);
+    // A full queue: wait, without spinning, until the controller has taken
+    // half of it out (or all it had, before it sleeps), instead of waking on
+    // every node it frees.
+    while (!m_commandQueue.TryEnqueue(&command)) {
+        m_roomWanted.store(1);
+        if (m_commandQueue.TryEnqueue(&command))
+            break;
+        m_roomNotify->Wait(0);
+    }
     m_commandSemaphore->Release(1);
 }
 

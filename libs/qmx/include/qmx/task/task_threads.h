@@ -194,6 +194,8 @@ public:
 
 private:
     void CarryOut(const S_COMMAND& command);
+    // Wakes a submitter waiting for room in the command queue.
+    void NotifyRoom();
     void PrepareTask(S_TASK* task);
     void DispatchTask(S_TASK* task);
     // The next batch record in turn, once its last batch is done with.
@@ -218,6 +220,7 @@ private:
     CWorkerThread* m_workerList[kMaximumWorkers] = {};
     system::CEvent* m_syncNotify = nullptr;   // auto-reset; set by the wait-all command
     system::CEvent* m_waitNotify = nullptr;   // auto-reset; set by the notify task
+    system::CEvent* m_roomNotify = nullptr;   // auto-reset; set for a submitter waiting for room
     system::CSemaphore* m_workerSemaphore = nullptr;   // one unit per queued task
     system::CSemaphore* m_commandSemaphore = nullptr;  // one unit per queued command
     S_COMMAND m_barrierCommand{kCommandBarrier, nullptr};
@@ -230,11 +233,17 @@ private:
     int32_t m_unannounced = 0;            // the controller's: entries queued, not yet announced
     // The controller's: the record gathering single tasks, or null.
     S_BATCH_RUN* m_gathering = nullptr;
+    // The controller's: commands taken out since it saw a submitter wait for room.
+    uint32_t m_roomMade = 0;
     // Tasks and commands ever submitted (client threads); each command
     // counts the tasks it brings (a barrier or wait-all its notify task).
-    std::atomic<uint32_t> m_submitted{0};
-    // Tasks ever finished (workers, release); both counts wrap together.
-    std::atomic<uint32_t> m_completed{0};
+    alignas(64) std::atomic<uint32_t> m_submitted{0};
+    // Set by a submitter that found the command queue full and is about to
+    // wait for room; taken by the controller when it wakes it.
+    std::atomic<uint32_t> m_roomWanted{0};
+    // Tasks ever finished (workers, release); both counts wrap together. On
+    // a line of its own: every task adds to it.
+    alignas(64) std::atomic<uint32_t> m_completed{0};
     // Both counts at the last idle test that found the system idle (client side).
     uint32_t m_idleSubmitted = 0;
     uint32_t m_idleCompleted = 0;
