@@ -43,7 +43,7 @@ int32_t PriorityIndexForType(int32_t priorityType);
 // Batch records of one controller, taken in turn.
 constexpr uint32_t kBatchRuns = 8;
 // Single tasks one batch record gathers at most.
-constexpr uint32_t kGatheredTasks = 64;
+constexpr uint32_t kGatheredTasks = 128;
 
 // A batch being handed to the workers: a client's batch (its array of task
 // records), or single tasks the controller gathered from a run of run-one
