@@ -341,6 +341,33 @@ int32_t RecordOrder(void* /*context*/, S_TASK* task)
     return index % 100 == 7 ? 1 : 0;
 }
 
+// One RecordOrder task per entry of the probe, task i with index i.
+std::vector<S_TASK> OrderedTasks(OrderProbe* probe)
+{
+    std::vector<S_TASK> tasks(probe->order.size());
+    for (uint32_t i = 0; i < tasks.size(); ++i) {
+        tasks[i].Prepare(0, 0, 0, 25, &RecordOrder);
+        tasks[i].SetScalar(0, reinterpret_cast<uint64_t>(probe));
+        tasks[i].SetScalar(1, i);
+    }
+    return tasks;
+}
+
+// Every task ran exactly once; with one worker, in index order.
+void ExpectEachRanOnce(const OrderProbe& probe, uint32_t workers)
+{
+    const auto count = static_cast<uint32_t>(probe.order.size());
+    EXPECT_EQ(probe.next.load(), count) << workers;
+    uint32_t outOfOrder = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(probe.runs[i].load(), 1u) << workers << " workers, task " << i;
+        outOfOrder += probe.order[i] != i ? 1 : 0;
+    }
+    if (workers == 1) {
+        EXPECT_EQ(outOfOrder, 0u);
+    }
+}
+
 TEST(TaskManager, BatchesLargerThanTheQueueRunEachTaskOnceInArrayOrder)
 {
     // Two batches of many more tasks than the task queue holds, back to
@@ -353,12 +380,7 @@ TEST(TaskManager, BatchesLargerThanTheQueueRunEachTaskOnceInArrayOrder)
         CManager* manager = rig.manager.get();
         ASSERT_NE(manager, nullptr);
         OrderProbe probe(kTasks);
-        std::vector<S_TASK> tasks(kTasks);
-        for (uint32_t i = 0; i < kTasks; ++i) {
-            tasks[i].Prepare(0, 0, 0, 25, &RecordOrder);
-            tasks[i].SetScalar(0, reinterpret_cast<uint64_t>(&probe));
-            tasks[i].SetScalar(1, i);
-        }
+        std::vector<S_TASK> tasks = OrderedTasks(&probe);
         S_TASK_BATCH first;
         S_TASK_BATCH second;
         first.Prepare(tasks.data(), kBatchTasks);
@@ -368,16 +390,54 @@ TEST(TaskManager, BatchesLargerThanTheQueueRunEachTaskOnceInArrayOrder)
         ASSERT_TRUE(manager->Submit(&tasks[kTasks - 1]));
         EXPECT_TRUE(manager->WaitAll());
 
-        EXPECT_EQ(probe.next.load(), kTasks) << workers;
-        uint32_t outOfOrder = 0;
-        for (uint32_t i = 0; i < kTasks; ++i) {
-            EXPECT_EQ(probe.runs[i].load(), 1u) << workers << " workers, task " << i;
-            outOfOrder += probe.order[i] != i ? 1 : 0;
-        }
-        if (workers == 1) {
-            EXPECT_EQ(outOfOrder, 0u);
-        }
+        ExpectEachRanOnce(probe, workers);
         EXPECT_EQ(manager->GetFailedTaskCount(), 12u) << workers;
+        EXPECT_TRUE(manager->IsIdle()) << workers;
+    }
+}
+
+int32_t SetEventTask(void* /*context*/, S_TASK* task)
+{
+    reinterpret_cast<qmgl::NativeEvent*>(task->GetScalar(0))->Set();
+    return 0;
+}
+
+TEST(TaskManager, SingleTasksRunOnceInSubmissionOrderAroundBatches)
+{
+    // Runs of single tasks longer than the queues and than what the
+    // controller hands out at once, with a batch between them: with one
+    // worker everything runs in submission order, with several each task
+    // still runs exactly once.
+    constexpr uint32_t kSingles = 300;
+    constexpr uint32_t kBatchTasks = 100;
+    constexpr uint32_t kTasks = 2 * kSingles + kBatchTasks;
+    for (uint32_t workers : {1u, 4u}) {
+        ManagerRig rig(workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+
+        // A lone task with nothing behind it reaches a worker without a
+        // barrier or WaitAll to push it along.
+        qmgl::NativeEvent ran(true, false);
+        S_TASK lone;
+        lone.Prepare(0, 0, 0, 25, &SetEventTask);
+        lone.SetScalar(0, reinterpret_cast<uint64_t>(&ran));
+        ASSERT_TRUE(manager->Submit(&lone));
+        EXPECT_EQ(ran.Wait(10000), qmgl::WaitResult::Signaled) << workers;
+
+        OrderProbe probe(kTasks);
+        std::vector<S_TASK> tasks = OrderedTasks(&probe);
+        S_TASK_BATCH batch;
+        batch.Prepare(tasks.data() + kSingles, kBatchTasks);
+        for (uint32_t i = 0; i < kSingles; ++i)
+            ASSERT_TRUE(manager->Submit(&tasks[i]));
+        ASSERT_TRUE(manager->SubmitBatch(&batch));
+        for (uint32_t i = kSingles + kBatchTasks; i < kTasks; ++i)
+            ASSERT_TRUE(manager->Submit(&tasks[i]));
+        EXPECT_TRUE(manager->WaitAll());
+
+        ExpectEachRanOnce(probe, workers);
+        EXPECT_EQ(manager->GetFailedTaskCount(), 7u) << workers;
         EXPECT_TRUE(manager->IsIdle()) << workers;
     }
 }

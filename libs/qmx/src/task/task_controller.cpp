@@ -16,6 +16,11 @@ constexpr int32_t kSemaphoreMaximum = 128;
 constexpr uint32_t kDefaultStackSize = 0;
 // Slots of the controller's own task records: all scalars.
 constexpr uint8_t kScalarSlots = 25;
+// Commands the controller takes out of a full command queue before it wakes
+// the submitter waiting for room: half the queue, so that a submitter
+// outrunning the controller sleeps once per half queue rather than once per
+// command.
+constexpr uint32_t kRoomCommands = kQueueCapacity / 2;
 
 int32_t NotifyTaskFunction(void* /*context*/, S_TASK* task)
 {
@@ -54,13 +59,16 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
                                           "qmx::task::SyncNotify"};
     const system::S_EVENT_PARAM waitParam{param.allocator, param.context, false, false,
                                           "qmx::task::WaitNotify"};
+    const system::S_EVENT_PARAM roomParam{param.allocator, param.context, false, false,
+                                          "qmx::task::RoomNotify"};
     const system::S_SEMAPHORE_PARAM workerParam{param.allocator, param.context, 0,
                                                 kSemaphoreMaximum, "qmx::task::WorkerSemaphore"};
     const system::S_SEMAPHORE_PARAM commandParam{param.allocator, param.context, 0,
                                                  kSemaphoreMaximum, "qmx::task::CommandSemaphore"};
     m_syncNotify = system::CEvent::Create(&syncParam);
     m_waitNotify = system::CEvent::Create(&waitParam);
-    if (m_syncNotify == nullptr || m_waitNotify == nullptr ||
+    m_roomNotify = system::CEvent::Create(&roomParam);
+    if (m_syncNotify == nullptr || m_waitNotify == nullptr || m_roomNotify == nullptr ||
         !m_commandQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_COMMAND)) ||
         !m_taskQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_TASK*)))
         return false;
@@ -102,6 +110,7 @@ void CController::Shutdown()
     ReleaseHeld(m_workerSemaphore);
     m_taskQueue.Shutdown();
     m_commandQueue.Shutdown();
+    ReleaseHeld(m_roomNotify);
     ReleaseHeld(m_waitNotify);
     ReleaseHeld(m_syncNotify);
 }
@@ -127,8 +136,36 @@ bool CController::ProcessCommand()
 {
     if (!m_commandSemaphore->Wait(0))
         return true;
-    S_COMMAND command;
-    m_commandQueue.Dequeue(&command);
+    // Every command already queued is carried out before the thread sleeps
+    // again: a submitter queueing tasks one by one then wakes it once per run
+    // of commands rather than once per task, and the run's single tasks go
+    // to the workers gathered into batches. A stop request ends the run (the
+    // commands behind are dropped).
+    do {
+        S_COMMAND command;
+        m_commandQueue.Dequeue(&command);
+        if (m_roomWanted.load(std::memory_order_relaxed) != 0 && ++m_roomMade >= kRoomCommands)
+            NotifyRoom();
+        CarryOut(command);
+    } while (!IsStopRequested() && m_commandSemaphore->TryWait());
+    HandOutGathered();
+    // Before sleeping: a submitter waiting for room is woken whatever room
+    // there is. Sequentially consistent against its raising of the flag: it
+    // either sees the nodes freed above or is seen here.
+    if (m_roomWanted.load() != 0)
+        NotifyRoom();
+    return true;
+}
+
+void CController::NotifyRoom()
+{
+    m_roomMade = 0;
+    if (m_roomWanted.exchange(0) != 0)
+        m_roomNotify->Set();
+}
+
+void CController::CarryOut(const S_COMMAND& command)
+{
     switch (command.word) {
     case kCommandRunOne:
         DispatchTask(static_cast<S_TASK*>(command.pointer));
@@ -148,7 +185,25 @@ bool CController::ProcessCommand()
     default:  // stop: the loop sees the flag
         break;
     }
-    return true;
+}
+
+void CController::QueueForWorkers(S_TASK* entry)
+{
+    if (!m_taskQueue.TryEnqueue(&entry)) {
+        // Full: the workers must know of every entry before this thread
+        // sleeps until they take one.
+        AnnounceQueued();
+        m_taskQueue.Enqueue(&entry);
+    }
+    ++m_unannounced;
+}
+
+void CController::AnnounceQueued()
+{
+    if (m_unannounced == 0)
+        return;
+    m_workerSemaphore->Release(m_unannounced);
+    m_unannounced = 0;
 }
 
 void CController::PrepareTask(S_TASK* task)
@@ -161,6 +216,43 @@ void CController::PrepareTask(S_TASK* task)
         task->completionCounter = &m_completed;
 }
 
+S_BATCH_RUN& CController::TakeBatchRun()
+{
+    // The batches before may still be running: only a record whose last
+    // entry is done with is filled again, and the records are taken in turn,
+    // so the controller waits here only behind kBatchRuns batches still
+    // being claimed from (as it waits for a full task queue).
+    S_BATCH_RUN& run = m_batchRuns[m_nextBatchRun];
+    m_nextBatchRun = (m_nextBatchRun + 1) % kBatchRuns;
+    AnnounceQueued();  // what this thread may wait behind is announced first
+    for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
+         left = run.entries.load(std::memory_order_acquire))
+        run.entries.wait(left, std::memory_order_acquire);
+    return run;
+}
+
+void CController::HandOutBatch(S_BATCH_RUN& run)
+{
+    // One entry per worker, or per task when there are fewer: the workers
+    // woken claim the tasks in order, and the queue's link publishes the
+    // record to them.
+    const uint32_t entries = run.count < m_workerCount ? run.count : m_workerCount;
+    run.next.store(0, std::memory_order_relaxed);
+    run.entries.store(entries, std::memory_order_relaxed);
+    for (uint32_t e = 0; e < entries; ++e)
+        QueueForWorkers(&run.marker);
+    AnnounceQueued();
+}
+
+void CController::HandOutGathered()
+{
+    if (m_gathering == nullptr)
+        return;
+    S_BATCH_RUN& run = *m_gathering;
+    m_gathering = nullptr;
+    HandOutBatch(run);
+}
+
 void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
 {
     if (m_workerCount == 0) {
@@ -170,37 +262,13 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
     }
     if (count == 0)
         return;
+    HandOutGathered();  // submitted before: handed out before
     for (uint32_t i = 0; i < count; ++i)
         PrepareTask(&tasks[i]);
-    // The batches before may still be running: only a record whose last
-    // entry is done with is filled again, and the records are taken in turn,
-    // so the controller waits here only behind kBatchRuns batches still
-    // being claimed from (as it waits for a full task queue).
-    S_BATCH_RUN& run = m_batchRuns[m_nextBatchRun];
-    m_nextBatchRun = (m_nextBatchRun + 1) % kBatchRuns;
-    for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
-         left = run.entries.load(std::memory_order_acquire))
-        run.entries.wait(left, std::memory_order_acquire);
-    // One entry per worker, or per task when there are fewer: the workers
-    // woken claim the tasks in array order, and the queue's link publishes
-    // the record to them.
-    const uint32_t entries = count < m_workerCount ? count : m_workerCount;
+    S_BATCH_RUN& run = TakeBatchRun();
     run.tasks = tasks;
     run.count = count;
-    run.next.store(0, std::memory_order_relaxed);
-    run.entries.store(entries, std::memory_order_relaxed);
-    S_TASK* marker = &run.marker;
-    int32_t unannounced = 0;
-    for (uint32_t e = 0; e < entries; ++e) {
-        if (!m_taskQueue.TryEnqueue(&marker)) {
-            if (unannounced > 0)
-                m_workerSemaphore->Release(unannounced);
-            unannounced = 0;
-            m_taskQueue.Enqueue(&marker);  // sleeps until a worker takes one
-        }
-        ++unannounced;
-    }
-    m_workerSemaphore->Release(unannounced);
+    HandOutBatch(run);
 }
 
 void CController::DispatchTask(S_TASK* task)
@@ -214,8 +282,18 @@ void CController::DispatchTask(S_TASK* task)
         m_completed.fetch_add(1, std::memory_order_release);
         return;
     }
-    m_taskQueue.Enqueue(&task);
-    m_workerSemaphore->Release(1);
+    // Single tasks are gathered into a batch record and handed out together
+    // when the run of commands ends, the record is full, or another kind of
+    // command comes: the workers then take a few entries, not one per task.
+    if (m_gathering == nullptr) {
+        S_BATCH_RUN& run = TakeBatchRun();
+        run.tasks = nullptr;
+        run.count = 0;
+        m_gathering = &run;
+    }
+    m_gathering->gathered[m_gathering->count++] = task;
+    if (m_gathering->count == kGatheredTasks)
+        HandOutGathered();
 }
 
 void CController::ExecuteBarrier()
@@ -223,7 +301,14 @@ void CController::ExecuteBarrier()
     // The notify task runs only after every earlier task has been taken by a
     // worker; a taking worker clears its event first, so waiting for each
     // event then waits for the tasks still running.
-    DispatchTask(&m_notifyTask);
+    if (m_workerCount == 0) {
+        DispatchTask(&m_notifyTask);
+    } else {
+        HandOutGathered();
+        PrepareTask(&m_notifyTask);
+        QueueForWorkers(&m_notifyTask);
+        AnnounceQueued();
+    }
     m_waitNotify->Wait(0);
     for (uint32_t i = 0; i < m_workerCount; ++i)
         m_workerList[i]->GetEvent()->Wait(0);
@@ -231,8 +316,19 @@ void CController::ExecuteBarrier()
 
 void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
 {
-    m_submitted.fetch_add(submittedTasks, std::memory_order_relaxed);
-    m_commandQueue.Enqueue(&command);
+    // Submissions come from one thread at a time (handed on by the client's
+    // own synchronisation), so the count needs no locked read-modify-write.
+    m_submitted.store(m_submitted.load(std::memory_order_relaxed) + submittedTasks,
+                      std::memory_order_relaxed);
+    // A full queue: wait, without spinning, until the controller has taken
+    // half of it out (or all it had, before it sleeps), instead of waking on
+    // every node it frees.
+    while (!m_commandQueue.TryEnqueue(&command)) {
+        m_roomWanted.store(1);
+        if (m_commandQueue.TryEnqueue(&command))
+            break;
+        m_roomNotify->Wait(0);
+    }
     m_commandSemaphore->Release(1);
 }
 

@@ -162,7 +162,7 @@ void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
     const uint32_t count = run.count;
     for (uint32_t i = run.next.fetch_add(1, std::memory_order_relaxed); i < count;
          i = run.next.fetch_add(1, std::memory_order_relaxed))
-        RunOne(&tasks[i]);
+        RunOne(tasks != nullptr ? &tasks[i] : run.gathered[i]);
     // The last entry done with lets the controller fill the record again.
     if (run.entries.fetch_sub(1, std::memory_order_acq_rel) == 1)
         run.entries.notify_one();

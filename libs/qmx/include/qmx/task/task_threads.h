@@ -42,17 +42,24 @@ int32_t PriorityIndexForType(int32_t priorityType);
 
 // Batch records of one controller, taken in turn.
 constexpr uint32_t kBatchRuns = 8;
+// Single tasks one batch record gathers at most.
+constexpr uint32_t kGatheredTasks = 128;
 
-// A batch being handed to the workers. The controller queues one entry (the
-// marker's address) for each worker it wakes, up to one per task; a worker
-// that takes an entry claims the batch's tasks in array order until none is
-// left, so that a batch costs a few hand-offs rather than one per task. The
-// controller takes its kBatchRuns records in turn, so that a batch is handed
-// out while earlier ones still run (only barriers order tasks); it fills a
-// record again only once every entry of the batch it held is done with.
+// A batch being handed to the workers: a client's batch (its array of task
+// records), or single tasks the controller gathered from a run of run-one
+// commands (their addresses, in submission order). The controller queues one
+// entry (the marker's address) for each worker it wakes, up to one per task;
+// a worker that takes an entry claims the batch's tasks in order until none
+// is left, so that a batch costs a few hand-offs rather than one per task.
+// The controller takes its kBatchRuns records in turn, so that a batch is
+// handed out while earlier ones still run (only barriers order tasks); it
+// fills a record again only once every entry of the batch it held is done
+// with.
 struct S_BATCH_RUN {
     S_TASK marker;            // stands for the batch in the task queue; never run
-    S_TASK* tasks = nullptr;  // written by the controller before the entries are queued
+    // Written by the controller before the entries are queued: the array of
+    // a client's batch, or null when the tasks are the gathered ones.
+    S_TASK* tasks = nullptr;
     uint32_t count = 0;
     // The next task to claim: workers, relaxed (the queue hand-off orders
     // the record before the claims).
@@ -61,6 +68,9 @@ struct S_BATCH_RUN {
     // queues them, taken by each worker after its last claim (release), read
     // by the controller before it fills the record again (acquire).
     alignas(64) std::atomic<uint32_t> entries{0};
+    // Gathered single tasks (when `tasks` is null), written by the
+    // controller like `tasks`.
+    alignas(64) S_TASK* gathered[kGatheredTasks] = {};
 };
 
 class CThread {
@@ -183,8 +193,24 @@ public:
     uint32_t GetFailedTaskCount() const;
 
 private:
+    void CarryOut(const S_COMMAND& command);
+    // Wakes a submitter waiting for room in the command queue.
+    void NotifyRoom();
     void PrepareTask(S_TASK* task);
     void DispatchTask(S_TASK* task);
+    // The next batch record in turn, once its last batch is done with.
+    S_BATCH_RUN& TakeBatchRun();
+    // Queues one entry of the record's batch per worker (up to one per
+    // task) and announces them.
+    void HandOutBatch(S_BATCH_RUN& run);
+    // Hands out the single tasks gathered so far, if any.
+    void HandOutGathered();
+    // Queues a task or batch entry for the workers (sleeping while the
+    // queue is full); the entry is announced with the next AnnounceQueued.
+    void QueueForWorkers(S_TASK* entry);
+    // Releases one worker-semaphore unit for each entry queued and not yet
+    // announced. Runs before the controller waits or sleeps for anything.
+    void AnnounceQueued();
     void DispatchBatch(S_TASK* tasks, uint32_t count);
     void ExecuteBarrier();
     void StopWorkers();
@@ -194,6 +220,7 @@ private:
     CWorkerThread* m_workerList[kMaximumWorkers] = {};
     system::CEvent* m_syncNotify = nullptr;   // auto-reset; set by the wait-all command
     system::CEvent* m_waitNotify = nullptr;   // auto-reset; set by the notify task
+    system::CEvent* m_roomNotify = nullptr;   // auto-reset; set for a submitter waiting for room
     system::CSemaphore* m_workerSemaphore = nullptr;   // one unit per queued task
     system::CSemaphore* m_commandSemaphore = nullptr;  // one unit per queued command
     S_COMMAND m_barrierCommand{kCommandBarrier, nullptr};
@@ -203,11 +230,20 @@ private:
     S_TASK m_noOpTask;
     S_BATCH_RUN m_batchRuns[kBatchRuns];  // batches the workers claim from
     uint32_t m_nextBatchRun = 0;          // the controller's: the record it takes next
+    int32_t m_unannounced = 0;            // the controller's: entries queued, not yet announced
+    // The controller's: the record gathering single tasks, or null.
+    S_BATCH_RUN* m_gathering = nullptr;
+    // The controller's: commands taken out since it saw a submitter wait for room.
+    uint32_t m_roomMade = 0;
     // Tasks and commands ever submitted (client threads); each command
     // counts the tasks it brings (a barrier or wait-all its notify task).
-    std::atomic<uint32_t> m_submitted{0};
-    // Tasks ever finished (workers, release); both counts wrap together.
-    std::atomic<uint32_t> m_completed{0};
+    alignas(64) std::atomic<uint32_t> m_submitted{0};
+    // Set by a submitter that found the command queue full and is about to
+    // wait for room; taken by the controller when it wakes it.
+    std::atomic<uint32_t> m_roomWanted{0};
+    // Tasks ever finished (workers, release); both counts wrap together. On
+    // a line of its own: every task adds to it.
+    alignas(64) std::atomic<uint32_t> m_completed{0};
     // Both counts at the last idle test that found the system idle (client side).
     uint32_t m_idleSubmitted = 0;
     uint32_t m_idleCompleted = 0;
