@@ -499,6 +499,46 @@ TEST(TaskManager, ABatchIsHandedOutWhileEarlierBatchesStillRun)
     }
 }
 
+TEST(TaskManager, SeveralSubmittersWaitingForRoomAllGetTheirTasksIn)
+{
+    // The one worker is held at a gate while four threads submit single
+    // tasks, so the task and command queues fill and the submitters queue up
+    // waiting for room. Once the gate opens every one of them must get all
+    // its tasks in: a wake meant for one waiter must not leave the others
+    // asleep with the queue empty.
+    constexpr uint32_t kSubmitters = 4;
+    constexpr uint32_t kTasksEach = 1000;
+    ManagerRig rig(1);
+    CManager* manager = rig.manager.get();
+    ASSERT_NE(manager, nullptr);
+    BatchGate gate;
+    S_TASK held;
+    held.Prepare(0, 0, 0, 25, &WaitAtGate);
+    held.SetScalar(0, reinterpret_cast<uint64_t>(&gate));
+    ASSERT_TRUE(manager->Submit(&held));
+
+    std::atomic<uint32_t> runs{0};
+    std::vector<std::vector<S_TASK>> tasks(kSubmitters, std::vector<S_TASK>(kTasksEach));
+    std::atomic<uint32_t> refused{0};
+    std::vector<std::thread> submitters;
+    for (uint32_t t = 0; t < kSubmitters; ++t) {
+        submitters.emplace_back([&, t] {
+            for (S_TASK& task : tasks[t]) {
+                PrepareCounting(&task, &runs);
+                if (!manager->Submit(&task))
+                    refused.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    gate.open.Set();
+    for (std::thread& submitter : submitters)
+        submitter.join();
+    EXPECT_TRUE(manager->WaitAll());
+    EXPECT_EQ(refused.load(), 0u);
+    EXPECT_EQ(runs.load(), kSubmitters * kTasksEach);
+    EXPECT_TRUE(manager->IsIdle());
+}
+
 TEST(TaskManager, FailingTasksLeaveThePoolWhole)
 {
     ManagerRig rig(3);

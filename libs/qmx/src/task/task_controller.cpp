@@ -144,7 +144,7 @@ bool CController::ProcessCommand()
     do {
         S_COMMAND command;
         m_commandQueue.Dequeue(&command);
-        if (m_roomWanted.load(std::memory_order_relaxed) != 0 && ++m_roomMade >= kRoomCommands)
+        if (m_roomWaiters.load(std::memory_order_relaxed) != 0 && ++m_roomMade >= kRoomCommands)
             NotifyRoom();
         CarryOut(command);
     } while (!IsStopRequested() && m_commandSemaphore->TryWait());
@@ -152,7 +152,7 @@ bool CController::ProcessCommand()
     // Before sleeping: a submitter waiting for room is woken whatever room
     // there is. Sequentially consistent against its raising of the flag: it
     // either sees the nodes freed above or is seen here.
-    if (m_roomWanted.load() != 0)
+    if (m_roomWaiters.load() != 0)
         NotifyRoom();
     return true;
 }
@@ -160,7 +160,7 @@ bool CController::ProcessCommand()
 void CController::NotifyRoom()
 {
     m_roomMade = 0;
-    if (m_roomWanted.exchange(0) != 0)
+    if (m_roomWaiters.load() != 0)
         m_roomNotify->Set();
 }
 
@@ -316,19 +316,32 @@ void CController::ExecuteBarrier()
 
 void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
 {
-    // Submissions come from one thread at a time (handed on by the client's
-    // own synchronisation), so the count needs no locked read-modify-write.
-    m_submitted.store(m_submitted.load(std::memory_order_relaxed) + submittedTasks,
-                      std::memory_order_relaxed);
+    // A locked add: nothing keeps two client threads from submitting at once,
+    // and a lost count would make the idle test wrong for good.
+    m_submitted.fetch_add(submittedTasks, std::memory_order_relaxed);
     // A full queue: wait, without spinning, until the controller has taken
     // half of it out (or all it had, before it sleeps), instead of waking on
     // every node it frees.
+    bool woken = false;
     while (!m_commandQueue.TryEnqueue(&command)) {
-        m_roomWanted.store(1);
-        if (m_commandQueue.TryEnqueue(&command))
+        // Counted before the second look, sequentially consistent against
+        // the controller's look at the count after freeing nodes: either it
+        // sees this waiter or this look sees the room.
+        m_roomWaiters.fetch_add(1);
+        if (m_commandQueue.TryEnqueue(&command)) {
+            m_roomWaiters.fetch_sub(1);
             break;
+        }
         m_roomNotify->Wait(0);
+        m_roomWaiters.fetch_sub(1);
+        woken = true;
     }
+    // One signal of the auto-reset event wakes one waiter: a woken submitter
+    // that got its command in hands the wake on, as the room may hold the
+    // next waiter's too. One that found the queue full again waits for the
+    // controller instead, so two waiters never wake each other in a loop.
+    if (woken && m_roomWaiters.load() != 0)
+        m_roomNotify->Set();
     m_commandSemaphore->Release(1);
 }
 

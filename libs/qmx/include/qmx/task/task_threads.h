@@ -238,9 +238,9 @@ private:
     // Tasks and commands ever submitted (client threads); each command
     // counts the tasks it brings (a barrier or wait-all its notify task).
     alignas(64) std::atomic<uint32_t> m_submitted{0};
-    // Set by a submitter that found the command queue full and is about to
-    // wait for room; taken by the controller when it wakes it.
-    std::atomic<uint32_t> m_roomWanted{0};
+    // Submitters that found the command queue full and wait for room (or
+    // are about to); the controller sets the room event while any do.
+    std::atomic<uint32_t> m_roomWaiters{0};
     // Tasks ever finished (workers, release); both counts wrap together. On
     // a line of its own: every task adds to it.
     alignas(64) std::atomic<uint32_t> m_completed{0};
