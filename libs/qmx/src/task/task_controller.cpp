@@ -150,16 +150,17 @@ bool CController::ProcessCommand()
     } while (!IsStopRequested() && m_commandSemaphore->TryWait());
     HandOutGathered();
     // Before sleeping: a submitter waiting for room is woken whatever room
-    // there is. Sequentially consistent against its raising of the flag: it
-    // either sees the nodes freed above or is seen here.
-    if (m_roomWaiters.load() != 0)
-        NotifyRoom();
+    // there is.
+    NotifyRoom();
     return true;
 }
 
 void CController::NotifyRoom()
 {
     m_roomMade = 0;
+    // Sequentially consistent against a submitter's count before its second
+    // look at the queue: either it sees the nodes freed before this load or
+    // this load sees it.
     if (m_roomWaiters.load() != 0)
         m_roomNotify->Set();
 }
