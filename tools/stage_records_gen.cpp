@@ -1,4 +1,4 @@
-// Writes prg/stage/stage_records.cpp: the static object record arrays of the
+// Writes prg/game/stage/stage_records.cpp: the static object record arrays of the
 // stages, one per stage id, from the row list prg/stage/stage_records.list.
 // Each record's slot and chain word are chosen here so that the array is
 // the open hash table the object table searches (stage_object_table.h):

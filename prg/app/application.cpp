@@ -21,7 +21,7 @@
 #include "game/photograph_manager.h"
 #include "game/save_data_manager.h"
 #include "game/stage_registry.h"
-#include "stage/content_stage.h"
+#include "game/stage/content_stage.h"
 #include "game/story_manager.h"
 #include "game/weather_state.h"
 #include "graphics/display_resolution.h"

@@ -5,8 +5,8 @@
 
 #include "app/singleton_ptr.h"
 #include "qmgl/core/memory_allocator.h"
-#include "stage/stage_factory_table.h"
-#include "stage/stage_object_table.h"
+#include "game/stage/stage_factory_table.h"
+#include "game/stage/stage_object_table.h"
 #include "system/byte_allocator.h"
 
 namespace Stage {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stage/stage_id.h"
+#include "game/stage/stage_id.h"
 
 namespace qmgl {
 class CCollisionWorld;

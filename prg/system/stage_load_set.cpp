@@ -3,7 +3,7 @@
 #include "character/collision_data.h"
 #include "effect/effect_data_resource.h"
 #include "game/area_data_resources.h"
-#include "stage/stage_file_data.h"
+#include "game/stage/stage_file_data.h"
 #include "menu/option_manager.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "system/load_set_file_create.h"

@@ -12,7 +12,7 @@
 #include "game/player_object.h"
 #include "game/stage_registry.h"
 #include "game/weather_state.h"
-#include "stage/stage_factory_table.h"
+#include "game/stage/stage_factory_table.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/collision_world.h"

@@ -11,7 +11,7 @@
 #include "game/player_object.h"
 #include "game/stage_registry.h"
 #include "game/weather_state.h"
-#include "stage/stage_factory_table.h"
+#include "game/stage/stage_factory_table.h"
 #include "support/arena_scope.h"
 #include "support/bank_rig.h"
 #include "system/game_stage_manager.h"

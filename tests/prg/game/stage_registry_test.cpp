@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/singleton_ptr.h"
-#include "stage/stage_factory_table.h"
+#include "game/stage/stage_factory_table.h"
 #include "support/arena_scope.h"
 #include "system/arenas.h"
 

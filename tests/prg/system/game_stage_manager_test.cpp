@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/stage_registry.h"
-#include "stage/stage_factory_table.h"
+#include "game/stage/stage_factory_table.h"
 #include "game/zone_manager.h"
 #include "system/load_set.h"
 #include "qmgl/collision/collision_object.h"

@@ -2,7 +2,7 @@
 // manager, and the collision data resource it makes.
 #include "character/collision_data.h"
 #include "game/area_data_resources.h"
-#include "stage/stage_file_data.h"
+#include "game/stage/stage_file_data.h"
 #include "load_set_kinds_fixture.h"
 #include "menu/option_manager.h"
 #include "system/stage_load_set.h"
