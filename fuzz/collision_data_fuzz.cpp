@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qmgl/collision/collision_aabb.h"
+#include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/collision/collision_data.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 

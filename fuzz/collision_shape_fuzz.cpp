@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qmgl/collision/collision_height_map.h"
-#include "qmgl/collision/collision_lines.h"
-#include "qmgl/collision/collision_mesh_shape.h"
-#include "qmgl/collision/collision_query_records.h"
-#include "qmgl/collision/collision_triangle.h"
-#include "qmgl/collision/height_map_query.h"
-#include "qmgl/collision/height_map_resource.h"
-#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
+#include "qmgl/collision/shape/collision_lines.h"
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
+#include "qmgl/collision/shape/collision_query_records.h"
+#include "qmgl/collision/shape/collision_triangle.h"
+#include "qmgl/collision/heightmap/height_map_query.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
+#include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 

@@ -11,7 +11,7 @@
 #include "character/collision_body.h"
 #include "character/collision_data.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/terrain/terrain_data.h"

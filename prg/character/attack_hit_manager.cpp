@@ -7,8 +7,8 @@
 #include "character/character_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/scoped_event_handler.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "qmgl/core/allocation_tag.h"
 #include "system/arenas.h"
 

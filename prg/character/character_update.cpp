@@ -15,7 +15,7 @@
 #include "character/wall_hit_handler.h"
 #include "game/wind_area_manager.h"
 #include "graphics/render_frame.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/joint_buffer.h"
 #include "qmgl/model/matrix_compose.h"

@@ -5,8 +5,8 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_spin_lock.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/scoped_event_handler.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "qmgl/core/math/quaternion_ops.h"
 
 namespace Collision {

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qmgl/collision/contact_push.h"
+#include "qmgl/collision/world/contact_push.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_object.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/collision_world_queries.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/collision_world_queries.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 
 namespace Collision {
 

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/collision/collision_query_records.h"
+#include "qmgl/collision/shape/collision_query_records.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {

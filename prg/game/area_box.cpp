@@ -1,6 +1,6 @@
 #include "game/area_box.h"
 
-#include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_spin_lock.h"
 #include "qmgl/collision/collision_system.h"

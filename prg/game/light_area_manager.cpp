@@ -14,8 +14,8 @@
 #include "game/light_area_submit.h"
 #include "light/light_area_blend.h"
 #include "qmgl/collision/collision_object.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/scoped_event_handler.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "system/arenas.h"
 
 namespace Game::LightArea {

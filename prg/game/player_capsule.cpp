@@ -5,7 +5,7 @@
 #include "game/player_object.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "game/touchmode_manager.h"
 
 namespace Game::Player {

@@ -7,7 +7,7 @@
 #include "game/inventory_map_manager.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
-#include "qmgl/collision/scoped_event_handler.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "sound/se_resource_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_layout_resource.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "app/singleton_ptr.h"
-#include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_spin_lock.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 
 namespace Game {
 namespace {

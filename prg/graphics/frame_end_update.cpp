@@ -5,7 +5,7 @@
 #include "graphics/frame_effect_recorder.h"
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
-#include "qmgl/collision/collision_aabb.h"
+#include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/camera.h"
 

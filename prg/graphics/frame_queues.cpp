@@ -6,7 +6,7 @@
 #include "graphics/custom_scene_coordinator.h"
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
-#include "qmgl/collision/collision_aabb.h"
+#include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/model/model_object.h"

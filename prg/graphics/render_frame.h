@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "graphics/quick_allocator.h"
-#include "qmgl/collision/collision_frustum.h"
+#include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/model/camera.h"
 #include "graphics/shader_extension_state.h"
 #include "qmgl/model/fog_block.h"

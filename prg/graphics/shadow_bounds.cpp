@@ -3,8 +3,8 @@
 // bound, which aims a mapper's fit before its caster tests run.
 #include "graphics/game_model_object.h"
 #include "graphics/shadow_pass.h"
-#include "qmgl/collision/collision_aabb.h"
-#include "qmgl/collision/collision_frustum.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/shader/shadow_mapper.h"
 
 namespace Graphics {

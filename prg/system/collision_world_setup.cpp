@@ -1,7 +1,7 @@
 #include "system/collision_world_setup.h"
 
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 
 namespace System {
 

@@ -5,9 +5,9 @@
 
 #include "game/stage_registry.h"
 #include "game/zone_manager.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/contact_push.h"
-#include "qmgl/collision/scoped_event_handler.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/contact_push.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "system/bank_kinds.h"
 #include "system/load_set.h"
 #include "system/load_set_id_helper.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/core/math/quaternion_ops.h"

@@ -16,7 +16,7 @@
 #include "support/recording_allocator.h"
 #include <cstring>
 #include <new>
-#include "qmgl/collision/collision_frustum.h"
+#include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/shader/lsp_shadow_mapper.h"

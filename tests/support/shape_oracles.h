@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "qmgl/collision/collision_aabb.h"
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_capsule.h"
-#include "qmgl/collision/collision_lines.h"
-#include "qmgl/collision/collision_sphere.h"
-#include "qmgl/collision/collision_triangle.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/shape/collision_capsule.h"
+#include "qmgl/collision/shape/collision_lines.h"
+#include "qmgl/collision/shape/collision_sphere.h"
+#include "qmgl/collision/shape/collision_triangle.h"
 
 namespace shapeoracle {
 

@@ -13,7 +13,7 @@
 #include "core/forwarding_allocator.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/engine_context.h"
 
 namespace {

@@ -15,12 +15,12 @@
 
 #include "../../core/bench_context.h"
 #include "../memcpy_reference.h"
-#include "qmgl/collision/collision_height_map.h"
-#include "qmgl/collision/collision_lines.h"
-#include "qmgl/collision/collision_mesh_shape.h"
-#include "qmgl/collision/collision_triangle.h"
-#include "qmgl/collision/height_map_resource.h"
-#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
+#include "qmgl/collision/shape/collision_lines.h"
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
+#include "qmgl/collision/shape/collision_triangle.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
+#include "qmgl/collision/mesh/shape_data_resources.h"
 
 namespace {
 

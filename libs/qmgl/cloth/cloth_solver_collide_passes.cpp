@@ -8,10 +8,10 @@
 #include "qmgl/cloth/cloth_collider_contacts.h"
 #include "qmgl/cloth/cloth_solver_part.h"
 #include "qmgl/cloth/cloth_solver_pass_records.h"
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_capsule.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/shape/collision_capsule.h"
 #include "qmgl/collision/collision_object.h"
-#include "qmgl/collision/collision_sphere.h"
+#include "qmgl/collision/shape/collision_sphere.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 

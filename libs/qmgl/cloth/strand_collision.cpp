@@ -6,10 +6,10 @@
 #include "qmgl/cloth/cloth_collider_list.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/cloth/strand_part.h"
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_capsule.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/shape/collision_capsule.h"
 #include "qmgl/collision/collision_object.h"
-#include "qmgl/collision/collision_sphere.h"
+#include "qmgl/collision/shape/collision_sphere.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace qmgl {

@@ -5,10 +5,10 @@
 // Note: the box, capsule and cylinder contact-record routines are only
 // reachable as XManifold; the name XContact is the penetration form.
 #pragma once
-#include "qmgl/collision/capsule_cylinder_pairs.h"
-#include "qmgl/collision/collision_contact.h"
-#include "qmgl/collision/contact_features.h"
-#include "qmgl/collision/shape_pair_dispatch.h"
+#include "qmgl/collision/pair/capsule_cylinder_pairs.h"
+#include "qmgl/collision/shape/collision_contact.h"
+#include "qmgl/collision/shape/contact_features.h"
+#include "qmgl/collision/pair/shape_pair_dispatch.h"
 
 namespace qmgl {
 

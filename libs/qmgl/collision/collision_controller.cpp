@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "qmgl/collision/collision_capsule.h"
+#include "qmgl/collision/shape/collision_capsule.h"
 #include "qmgl/collision/collision_memory.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace qmgl {

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <new>
 
-#include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_memory.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_shape_loaders.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/height_map_resource.h"
-#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
+#include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/memory_allocator.h"

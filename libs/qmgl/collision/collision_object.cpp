@@ -1,11 +1,11 @@
 #include "qmgl/collision/collision_object.h"
 
-#include "qmgl/collision/collision_height_map.h"
-#include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
 #include "qmgl/collision/collision_shape_operations.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace qmgl {

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qmgl/collision/collision_height_map.h"
-#include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/height_map_resource.h"
-#include "qmgl/collision/shape_block_view.h"
-#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
+#include "qmgl/collision/mesh/shape_block_view.h"
+#include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/memory_allocator.h"

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qmgl/collision/collision_aabb.h"
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_capsule.h"
-#include "qmgl/collision/collision_height_map.h"
-#include "qmgl/collision/collision_lines.h"
-#include "qmgl/collision/collision_mesh_shape.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/shape/collision_capsule.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
+#include "qmgl/collision/shape/collision_lines.h"
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
 #include "qmgl/collision/collision_object.h"
-#include "qmgl/collision/collision_sphere.h"
-#include "qmgl/collision/collision_tolerances.h"
-#include "qmgl/collision/collision_triangle.h"
-#include "qmgl/collision/shape_math.h"
+#include "qmgl/collision/shape/collision_sphere.h"
+#include "qmgl/collision/shape/collision_tolerances.h"
+#include "qmgl/collision/shape/collision_triangle.h"
+#include "qmgl/collision/shape/shape_math.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 

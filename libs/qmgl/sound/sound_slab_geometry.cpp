@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "qmgl/collision/triangle_plane.h"
+#include "qmgl/collision/shape/triangle_plane.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_shape_geometry.h"
 #include "qmgl/sound/sound_shape_math.h"

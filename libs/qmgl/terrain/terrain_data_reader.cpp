@@ -14,7 +14,7 @@
 #include <cstring>
 #include <new>
 
-#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"

@@ -1,7 +1,7 @@
 #include "game/stage/stage_base.h"
 
 #include "character/collision_data.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "game/stage/stage_file_data.h"
 #include "system/terrain_data_resource.h"

@@ -4,12 +4,12 @@
 #include <new>
 
 #include "character/collision_data.h"
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/memory_allocator.h"
 #include "game/stage/stage_model_node.h"
 

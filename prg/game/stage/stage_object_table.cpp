@@ -7,7 +7,7 @@
 #include "character/collision_data.h"
 #include "character/model_reference.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/math/murmur_hash.h"
 #include "game/stage/stage_collision_set.h"

@@ -9,9 +9,9 @@
 #include "character/collision_body.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/contact_push.h"
-#include "qmgl/collision/scoped_event_handler.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/contact_push.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "character_world_fixture.h"
 
 namespace {

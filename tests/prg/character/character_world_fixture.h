@@ -10,7 +10,7 @@
 #include "character/character_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/arena_scope.h"
 #include "support/recording_allocator.h"
 

@@ -6,8 +6,8 @@
 
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/scoped_event_handler.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "support/recording_allocator.h"
 

@@ -9,7 +9,7 @@
 #include "character/collision_body.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/collision_writer.h"
 #include "support/recording_allocator.h"
 #include "support/seed_corpus.h"

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "qmgl/collision/collision_aabb.h"
-#include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "support/collision_writer.h"
 #include "support/recording_allocator.h"
 

@@ -7,7 +7,7 @@
 #include "character/character_update.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "character_world_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "light/post_effect_requests.h"
 #include "light/wind_area_blend.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/arena_scope.h"
 #include "support/recording_allocator.h"
 #include "system/game_stage_manager.h"

@@ -11,10 +11,10 @@
 #include "game/light_area_data.h"
 #include "game/light_area_manager.h"
 #include "game/light_area_object.h"
-#include "qmgl/collision/collision_event_table.h"
+#include "qmgl/collision/world/collision_event_table.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/arena_scope.h"
 #include "support/recording_allocator.h"
 

@@ -17,7 +17,7 @@
 #include "player_rig.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/recording_allocator.h"
 
 namespace {

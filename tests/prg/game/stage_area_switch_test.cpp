@@ -13,7 +13,7 @@
 #include "game/wind_area_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/arena_scope.h"
 #include "support/recording_allocator.h"
 

@@ -15,7 +15,7 @@
 #include "light/wind_area_blend.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "qmgl/effect/tree_sway.h"
 #include "qmgl/effect/wind.h"
 #include "support/arena_scope.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "game/zone_manager.h"
-#include "qmgl/collision/collision_event_table.h"
+#include "qmgl/collision/world/collision_event_table.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/recording_allocator.h"
 
 namespace {

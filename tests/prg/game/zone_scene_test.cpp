@@ -9,7 +9,7 @@
 #include "layout/layout_common_loading.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "zone_singletons.h"
 #include "support/recording_allocator.h"
 

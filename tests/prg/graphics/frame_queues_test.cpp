@@ -9,7 +9,7 @@
 #include "graphics/custom_scene_coordinator.h"
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
-#include "qmgl/collision/collision_frustum.h"
+#include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/g1m_loader.h"

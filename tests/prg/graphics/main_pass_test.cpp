@@ -19,7 +19,7 @@
 #include "graphics/screen_space_shaders.h"
 #include "graphics/shadow_map_shader_extension.h"
 #include "graphics/tarq5_shadow_mapper.h"
-#include "qmgl/collision/collision_frustum.h"
+#include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"

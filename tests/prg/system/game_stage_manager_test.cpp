@@ -12,10 +12,10 @@
 #include "system/load_set.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/bank_rig.h"
-#include "qmgl/collision/contact_push.h"
-#include "qmgl/collision/scoped_event_handler.h"
+#include "qmgl/collision/world/contact_push.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
 #include "support/recording_allocator.h"
 
 namespace {

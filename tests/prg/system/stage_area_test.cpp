@@ -8,7 +8,7 @@
 #include "app/pause_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/bank_rig.h"
 #include "support/file_image.h"
 #include "support/recording_allocator.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "collision_rig.h"
-#include "qmgl/collision/collision_aabb.h"
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_capsule.h"
-#include "qmgl/collision/collision_mesh_shape.h"
-#include "qmgl/collision/collision_sphere.h"
-#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/shape/collision_capsule.h"
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
+#include "qmgl/collision/shape/collision_sphere.h"
+#include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "support/collision_writer.h"
 

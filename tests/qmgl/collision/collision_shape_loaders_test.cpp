@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "collision_rig.h"
-#include "qmgl/collision/collision_aabb.h"
-#include "qmgl/collision/collision_height_map.h"
-#include "qmgl/collision/collision_mesh_shape.h"
-#include "qmgl/collision/height_map_resource.h"
-#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
+#include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "support/collision_writer.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <random>
 
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_capsule.h"
-#include "qmgl/collision/collision_lines.h"
-#include "qmgl/collision/collision_sphere.h"
-#include "qmgl/collision/collision_triangle.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/shape/collision_capsule.h"
+#include "qmgl/collision/shape/collision_lines.h"
+#include "qmgl/collision/shape/collision_sphere.h"
+#include "qmgl/collision/shape/collision_triangle.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 

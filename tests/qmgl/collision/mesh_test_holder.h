@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "qmgl/collision/collision_mesh_shape.h"
-#include "qmgl/collision/collision_triangle.h"
-#include "qmgl/collision/shape_data_resources.h"
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
+#include "qmgl/collision/shape/collision_triangle.h"
+#include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/collision/triangle_plane.h"
+#include "qmgl/collision/shape/triangle_plane.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_shape_geometry.h"

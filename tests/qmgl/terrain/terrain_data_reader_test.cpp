@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/collision/collision_height_map.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/buffers.h"

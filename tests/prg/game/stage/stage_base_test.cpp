@@ -6,7 +6,7 @@
 
 #include "character/collision_data.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "game/stage/stage_file_data.h"
 #include "support/arena_scope.h"
 #include "stage_collision_fixture.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "character/collision_data.h"
-#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "game/stage/stage_model_node.h"
 #include "stage_collision_fixture.h"
 #include "support/collision_writer.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "character/collision_data.h"
-#include "qmgl/collision/collision_height_map.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/height_map_resource.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmx/math/murmur_hash.h"
 #include "game/stage/stage_collision_set.h"
 #include "game/stage/stage_model_entry.h"

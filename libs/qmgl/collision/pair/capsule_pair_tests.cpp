@@ -1,0 +1,77 @@
+// Capsule-capsule and capsule-segment closest points over the core segments.
+#include "qmgl/collision/pair/capsule_pair_tests.h"
+
+#include <cmath>
+
+#include "qmgl/collision/shape/collision_capsule.h"
+#include "qmgl/collision/shape/collision_lines.h"
+#include "qmgl/collision/shape/collision_tolerances.h"
+#include "qmgl/collision/pair/segment_tests.h"
+#include "qmgl/collision/shape/shape_math.h"
+
+namespace qmgl::collision {
+
+using Math::Vector4;
+
+namespace {
+
+Vector4 UnitOf(const Vector4& c)
+{
+    const float length = std::sqrt(Dot3(c, c));
+    return Vector4{c.x / length, c.y / length, c.z / length, 0.0f};
+}
+
+}  // namespace
+
+bool CCapsulePairTest::ClosestPoints(Vector4* onA, Vector4* onB, Vector4* normal) const
+{
+    const CCollisionSegment sa = a->GetSegment();
+    const CCollisionSegment sb = b->GetSegment();
+    Vector4 pa;
+    Vector4 pb;
+    CSegmentPairTest{&sa, &sb}.ClosestPoints(&pa, &pb, nullptr);
+    Vector4 c = Math::WithW(pa - pb, 0.0f);
+    const float g = std::sqrt(Dot3(c, c));
+    if (AllStrictlyWithin(c, kCollisionFineTolerance)) {
+        c = Cross3(a->axis, b->axis);
+        if (AllStrictlyWithin(c, kCollisionFineTolerance))
+            c = PerpendicularUnit(a->axis);
+    }
+    const Vector4 dir = UnitOf(c);
+    *onA = Math::WithW(pa - dir * a->radius, 1.0f);
+    *onB = Math::WithW(pb + dir * b->radius, 1.0f);
+    if (g > a->radius + b->radius)
+        return true;
+    if (normal != nullptr)
+        *normal = Vector4{-dir.x, -dir.y, -dir.z, 0.0f};
+    return false;
+}
+
+bool CCapsuleSegmentPairTest::ClosestPoints(Vector4* onCapsule, Vector4* onSegment, Vector4* normal) const
+{
+    const CCollisionSegment core = capsule->GetSegment();
+    Vector4 pc;
+    Vector4 ps;
+    const bool apart = CSegmentPairTest{&core, segment}.ClosestPoints(&pc, &ps, nullptr);
+    const Vector4 gap = Math::WithW(pc - ps, 0.0f);
+    // Cores the segment test finds crossing are 0 apart, whatever rounding
+    // left in their points: a capsule of radius 0 still touches.
+    const float g = apart ? std::sqrt(Dot3(gap, gap)) : 0.0f;
+    Vector4 c = gap;
+    if (!apart) {
+        c = Cross3(Normalized3(Math::WithW(core.p1 - core.p0, 0.0f)),
+                   Normalized3(Math::WithW(segment->p1 - segment->p0, 0.0f)));
+        if (AllStrictlyWithin(c, kCollisionFineTolerance))
+            c = PerpendicularUnit(capsule->axis);
+    }
+    const Vector4 dir = UnitOf(c);
+    *onCapsule = Math::WithW(pc - dir * capsule->radius, 1.0f);
+    *onSegment = Math::WithW(ps, 1.0f);
+    if (g > capsule->radius)
+        return true;
+    if (normal != nullptr)
+        *normal = Vector4{-dir.x, -dir.y, -dir.z, 0.0f};
+    return false;
+}
+
+}  // namespace qmgl::collision
