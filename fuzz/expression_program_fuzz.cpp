@@ -11,7 +11,7 @@
 
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_noise.h"
-#include "qmgl/effect/expression_program.h"
+#include "qmgl/effect/expression/expression_program.h"
 
 namespace {
 

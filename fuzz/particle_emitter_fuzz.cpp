@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "fuzz_engine_allocator.h"
-#include "qmgl/effect/particle_emitter.h"
-#include "qmgl/effect/particle_emitter_validator.h"
-#include "qmgl/effect/particle_storage.h"
-#include "qmgl/effect/particle_type_operations.h"
-#include "qmgl/effect/particle_type_table.h"
-#include "qmgl/effect/particle_work_pool.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_emitter_validator.h"
+#include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/particle/particle_work_pool.h"
 
 using fuzzsupport::Check;
 

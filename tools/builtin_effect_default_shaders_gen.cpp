@@ -1,4 +1,4 @@
-// Writes libs/qmgl/effect/effect_default_shader_programs.cpp: the shader
+// Writes libs/qmgl/effect/shader/effect_default_shader_programs.cpp: the shader
 // containers of the built-in default effect shader (one vertex program, the
 // modulate and the screen pixel programs), built with the test fixtures'
 // container writer so that the table follows the container format.

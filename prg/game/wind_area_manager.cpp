@@ -14,8 +14,8 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
-#include "qmgl/effect/tree_sway.h"
-#include "qmgl/effect/wind.h"
+#include "qmgl/effect/wind/tree_sway.h"
+#include "qmgl/effect/wind/wind.h"
 #include "system/arenas.h"
 
 namespace Game::WindArea {

@@ -21,7 +21,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/effect/effect_shader.h"
+#include "qmgl/effect/shader/effect_shader.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/shadow_mapper.h"

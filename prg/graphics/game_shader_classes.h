@@ -20,7 +20,7 @@
 #include "graphics/tiled_light_cull_shader.h"
 #include "graphics/water_surface_shader.h"
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/effect/effect_shader.h"
+#include "qmgl/effect/shader/effect_shader.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/small_shader_classes.h"
 

@@ -16,7 +16,7 @@
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/effect/wind.h"
+#include "qmgl/effect/wind/wind.h"
 
 namespace qmgl {
 class CCamera;

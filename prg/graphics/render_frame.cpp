@@ -9,7 +9,7 @@
 #include "graphics/layout_draw_context.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/model/light_set.h"
 #include "system/arenas.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "qmgl/effect/gpu_emission_request.h"
+#include "qmgl/effect/emitter/gpu_emission_request.h"
 
 namespace testsupport {
 

@@ -10,8 +10,8 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/effect/effect_draw_context.h"
-#include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/effect/draw/effect_draw_context.h"
+#include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/effect/effect_tags.h"
 
 namespace testsupport {

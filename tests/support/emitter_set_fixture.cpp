@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/effect/expression_program.h"
+#include "qmgl/effect/expression/expression_program.h"
 #include "support/effect_data_writer.h"
 
 namespace testsupport {

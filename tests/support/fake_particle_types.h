@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/effect/particle_type_table.h"
+#include "qmgl/effect/particle/particle_type_table.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
 // Other names under which parts of the game know the effect classes.
 #pragma once
-#include "qmgl/effect/particle_chunk.h"
+#include "qmgl/effect/particle/particle_chunk.h"
 
 namespace qmgl {
 

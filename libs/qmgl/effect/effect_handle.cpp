@@ -11,7 +11,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_instance.h"
-#include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/effect/effect_tags.h"
 
 namespace qmgl {

@@ -2,9 +2,9 @@
 // column of the emitter's row of ParticleTypeTable, or reads the emitter's
 // head, directly.
 #include "qmgl/effect/effect_instance.h"
-#include "qmgl/effect/particle_draw_kinds.h"
-#include "qmgl/effect/particle_storage.h"
-#include "qmgl/effect/particle_type_table.h"
+#include "qmgl/effect/draw/particle_draw_kinds.h"
+#include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/effect/particle/particle_type_table.h"
 
 namespace qmgl {
 

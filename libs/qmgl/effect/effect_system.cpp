@@ -4,16 +4,16 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/effect/effect_emitter_set.h"
+#include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/effect_tags.h"
-#include "qmgl/effect/effect_technique_categories.h"
-#include "qmgl/effect/gpu_particle_manager.h"
-#include "qmgl/effect/particle_model_service.h"
-#include "qmgl/effect/particle_work_pool.h"
+#include "qmgl/effect/shader/effect_technique_categories.h"
+#include "qmgl/effect/particle/gpu_particle_manager.h"
+#include "qmgl/effect/particle/particle_model_service.h"
+#include "qmgl/effect/particle/particle_work_pool.h"
 
 namespace qmgl {
 namespace {

@@ -18,8 +18,8 @@
 #include <cstdint>
 
 #include "qmgl/core/resource.h"
-#include "qmgl/effect/effect_draw_context.h"
-#include "qmgl/effect/effect_render_queue.h"
+#include "qmgl/effect/draw/effect_draw_context.h"
+#include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/model/camera.h"
 
 namespace qmgl {

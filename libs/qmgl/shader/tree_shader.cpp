@@ -1,7 +1,7 @@
 #include "qmgl/shader/tree_shader.h"
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/effect/tree_sway.h"
+#include "qmgl/effect/wind/tree_sway.h"
 #include "qmgl/shader/pass_state_override.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_parameter_set.h"

@@ -16,8 +16,8 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
-#include "qmgl/effect/tree_sway.h"
-#include "qmgl/effect/wind.h"
+#include "qmgl/effect/wind/tree_sway.h"
+#include "qmgl/effect/wind/wind.h"
 #include "support/arena_scope.h"
 #include "support/recording_allocator.h"
 

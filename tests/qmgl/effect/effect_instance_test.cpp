@@ -9,8 +9,8 @@
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/effect/effect_tags.h"
-#include "qmgl/effect/particle_type_operations.h"
-#include "qmgl/effect/particle_type_table.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/value_source.h"
 #include "support/effect_data_writer.h"
 #include "support/fake_effect_handle.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/effect/tree_sway.h"
+#include "qmgl/effect/wind/tree_sway.h"
 #include "qmgl/shader/parameter_values.h"
 #include "qmgl/shader/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"

@@ -1,0 +1,116 @@
+// The check a spawner record passes before it is bound.
+#include <cstring>
+
+#include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/particle/particle_bytes.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_emitter_validator.h"
+#include "qmgl/effect/emitter/particle_spawner.h"
+
+namespace qmgl {
+
+namespace {
+
+constexpr uint32_t kShapeAlignment = 16;
+
+struct SpawnerData {
+    const uint8_t* begin;
+    const uint8_t* end;
+
+    bool Holds(const void* at, uint64_t bytes) const
+    {
+        const auto* p = static_cast<const uint8_t*>(at);
+        return p >= begin && p <= end && bytes <= static_cast<uint64_t>(end - p);
+    }
+    // The target of the slot at `field` (null when absent); `ok` false when
+    // the target's first `bytes` are not inside the data.
+    const uint8_t* Follow(const int32_t& field, uint64_t bytes, bool* ok) const
+    {
+        if (field == 0)
+            return nullptr;
+        const intptr_t target = reinterpret_cast<intptr_t>(&field) + static_cast<intptr_t>(field);
+        const intptr_t first = reinterpret_cast<intptr_t>(begin);
+        if (target < first || target > reinterpret_cast<intptr_t>(end)) {
+            *ok = false;
+            return nullptr;
+        }
+        const uint8_t* p = begin + (target - first);
+        if (!Holds(p, bytes)) {
+            *ok = false;
+            return nullptr;
+        }
+        return p;
+    }
+    bool Program(const int32_t& field, ExpressionSet set, bool required) const
+    {
+        bool ok = true;
+        const uint8_t* program = Follow(field, kExpressionHeaderBytes, &ok);
+        if (!ok)
+            return false;
+        if (program == nullptr)
+            return !required;
+        const uint64_t root = static_cast<uint64_t>(program - begin) + kExpressionHeaderBytes;
+        return VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, set, S_EXPRESSION_LIMITS{});
+    }
+    bool Shape(const int32_t& field) const
+    {
+        bool ok = true;
+        const uint8_t* shape = Follow(field, 8, &ok);
+        if (!ok)
+            return false;
+        if (shape == nullptr)
+            return true;
+        const int32_t kind = LoadField<int32_t>(shape, 4);
+        if (reinterpret_cast<uintptr_t>(shape) % kShapeAlignment != 0 || kind < 0 || kind >= kEmitterShapeKindCount)
+            return false;
+        const int32_t size = LoadField<int32_t>(shape, 0);
+        return size == kEmitterShapeRecordBytes[kind] && Holds(shape, static_cast<uint64_t>(size));
+    }
+};
+
+}  // namespace
+
+bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end)
+{
+    const SpawnerData data{begin, end};
+    if (spawner == nullptr || begin == nullptr || end < begin || !data.Holds(spawner, sizeof(CParticleSpawner)) ||
+        reinterpret_cast<uintptr_t>(spawner) % alignof(CParticleSpawner) != 0)
+        return false;
+    if (!data.Program(spawner->countProgram, ExpressionSet::kScalar, true) ||
+        !data.Program(spawner->matrixProgram, ExpressionSet::kMatrix, false) ||
+        !data.Program(spawner->angleProgram, ExpressionSet::kScalar, false) ||
+        !data.Program(spawner->directionScaleProgram, ExpressionSet::kScalar, false))
+        return false;
+    for (const int32_t& program : spawner->parameterPrograms) {
+        if (!data.Program(program, ExpressionSet::kScalar, false))
+            return false;
+    }
+    for (const int32_t& program : spawner->colourPrograms) {
+        if (!data.Program(program, ExpressionSet::kScalar, false))
+            return false;
+    }
+    if (!data.Shape(spawner->positionShape) || !data.Shape(spawner->axisShape) ||
+        !data.Shape(spawner->directionShape))
+        return false;
+    bool ok = true;
+    const uint8_t* emitter = data.Follow(spawner->emitterSlot, kParticleEmitterCommonBytes, &ok);
+    if (!ok)
+        return false;
+    return emitter == nullptr ||
+           ValidateParticleEmitter(reinterpret_cast<const ParticleEmitter*>(emitter), begin, end);
+}
+
+bool BindParticleSpawner(CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end)
+{
+    if (!ValidateParticleSpawner(spawner, begin, end))
+        return false;
+    // Whatever the data hold in the run-time fields is not ours to follow.
+    spawner->mode &= ~kSpawnerRuntimeReady;
+    spawner->animationLink = nullptr;
+    spawner->programBase = nullptr;
+    CParticleSpawner::Reset(spawner);
+    return true;
+}
+
+}  // namespace qmgl

@@ -1,0 +1,192 @@
+// The check a modifier record passes before its emitter is bound.
+#include <cstdint>
+
+#include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/particle/particle_bytes.h"
+#include "qmgl/effect/module/particle_curve.h"
+#include "qmgl/effect/module/particle_modifier.h"
+
+namespace qmgl {
+namespace modifier_checks {
+namespace {
+
+constexpr uint64_t kCurveKindsBytes = kModifierCurveAt + sizeof(S_PARTICLE_CURVE);  // 76
+
+// A field of `bytes` bytes at `offset` lies inside a record of `stride`.
+bool FitsStride(int32_t offset, uint32_t bytes, uint32_t stride)
+{
+    return offset >= 0 && uint64_t{static_cast<uint32_t>(offset)} + bytes <= stride;
+}
+
+bool CurveOk(const uint8_t* modifier, uint64_t available)
+{
+    if (available < kCurveKindsBytes)
+        return false;
+    const auto kind = LoadField<int32_t>(modifier, kModifierCurveAt + 4);
+    return kind >= 0 && kind < kParticleCurveKindCount;
+}
+
+bool ProgramOk(const uint8_t* modifier, uint64_t available, ExpressionSet set, uint32_t stride)
+{
+    S_EXPRESSION_LIMITS limits;
+    limits.baseBytes = stride;
+    return VerifyExpressionProgram(modifier, available, kModifierProgramAt, set, limits);
+}
+
+// What a Multiply's inner may be: kinds that write nothing but their own
+// destination and read nothing else of the destination record, so that
+// they can run on the scratch record.
+bool RunsOnScratch(int32_t kind)
+{
+    switch (kind) {
+    case kModifierCurve:
+    case kModifierExpression:
+    case kModifierImpulse:
+    case kModifierExpressionRate:
+    case kModifierCurveLoop:
+    case kModifierImpulseLoop:
+    case kModifierVectorExpression:
+    case kModifierVectorExpressionRate:
+    case kModifierMatrixExpression:
+    case kModifierMatrixExpressionRate:
+    case kModifierVectorMatrixRate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Check(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, bool onScratch);
+
+// Bytes of the destination each kind writes (0: checked by the kind itself).
+uint32_t DestinationBytes(int32_t kind, uint8_t flags)
+{
+    switch (kind) {
+    case kModifierVectorExpression:
+    case kModifierVectorExpressionRate:
+    case kModifierVectorMatrixRate:
+        return 16;
+    case kModifierMatrixExpression:
+    case kModifierMatrixExpressionRate:
+    case kModifierMoveAlongX:
+    case kModifierMoveAlongY:
+    case kModifierMoveAlongZ:
+        return 64;
+    case kModifierColorChannel:
+    case kModifierByteChannel:
+        return 1;
+    case kModifierPointedRecord:
+        return 8;
+    case kModifierAlphaFade:
+    case kModifierAlphaDepth:
+    case kModifierAlphaDepthFade:
+    case kModifierAlphaVisibility:
+    case kModifierAlphaDepthVisibility:
+    case kModifierAlphaFadeVisibility:
+    case kModifierAlphaDepthFadeVisibility:
+        return (flags & kModifierWriteFloat) != 0 ? 4 : 1;
+    case kModifierWrapAngle:
+        return 0;  // it rewrites the inner's destination
+    default:
+        return 4;
+    }
+}
+
+bool CheckBody(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, int32_t kind)
+{
+    auto offsetAt = [modifier](uint32_t at) { return LoadField<int32_t>(modifier, at); };
+    switch (kind) {
+    case kModifierCurve:
+    case kModifierCurveNormalized:
+    case kModifierCurveScaled:
+    case kModifierCurveNormalizedScaled:
+    case kModifierCurveLoop:
+    case kModifierCurveLoopNormalized:
+    case kModifierCurveLoopScaled:
+    case kModifierCurveLoopNormalizedScaled: {
+        if (!CurveOk(modifier, available) || !FitsStride(offsetAt(16), 4, stride))
+            return false;
+        const bool normalized = kind == kModifierCurveNormalized || kind == kModifierCurveNormalizedScaled ||
+                                kind == kModifierCurveLoopNormalized || kind == kModifierCurveLoopNormalizedScaled;
+        const bool scaled = kind == kModifierCurveScaled || kind == kModifierCurveNormalizedScaled ||
+                            kind == kModifierCurveLoopScaled || kind == kModifierCurveLoopNormalizedScaled;
+        return (!normalized || FitsStride(offsetAt(20), 4, stride)) && (!scaled || FitsStride(offsetAt(24), 4, stride));
+    }
+    case kModifierImpulse:
+    case kModifierImpulseScaled:
+    case kModifierImpulseLoop:
+    case kModifierImpulseLoopScaled: {
+        if (available < kModifierImpulseKeysAt || !FitsStride(offsetAt(16), 4, stride))
+            return false;
+        const uint64_t keys = LoadField<uint32_t>(modifier, 28);
+        if (keys > (available - kModifierImpulseKeysAt) / 8)
+            return false;
+        return !(kind == kModifierImpulseScaled || kind == kModifierImpulseLoopScaled) ||
+               FitsStride(offsetAt(20), 4, stride);
+    }
+    case kModifierExpression:
+    case kModifierExpressionRate:
+        return ProgramOk(modifier, available, ExpressionSet::kScalar, stride);
+    case kModifierVectorExpression:
+    case kModifierVectorExpressionRate:
+        return ProgramOk(modifier, available, ExpressionSet::kVector, stride);
+    case kModifierMatrixExpression:
+    case kModifierMatrixExpressionRate:
+    case kModifierVectorMatrixRate:
+        return ProgramOk(modifier, available, ExpressionSet::kMatrix, stride);
+    case kModifierDepthCurve:
+    case kModifierAlphaDepth:
+    case kModifierAlphaDepthFade:
+    case kModifierAlphaDepthVisibility:
+    case kModifierAlphaDepthFadeVisibility:
+        return CurveOk(modifier, available);
+    case kModifierDepthCurveScaled:
+        return CurveOk(modifier, available) && FitsStride(offsetAt(20), 4, stride);
+    case kModifierAlphaVisibility:
+    case kModifierAlphaFadeVisibility:
+        return available >= kModifierBodyAt + 4;
+    case kModifierAlphaFade:
+        return available >= kModifierBodyAt + 8;
+    default:
+        break;
+    }
+    // Wrappers: a complete inner record from byte 16.
+    if (depth + 1 >= kModifierMaxNesting || available < kModifierBodyAt + sizeof(S_PARTICLE_MODIFIER))
+        return false;
+    const uint8_t* inner = modifier + kModifierBodyAt;
+    if (!Check(inner, available - kModifierBodyAt, stride, depth + 1, kind == kModifierMultiply))
+        return false;
+    if (kind == kModifierMultiply)
+        return RunsOnScratch(LoadField<int32_t>(inner, 4));
+    if (kind == kModifierWrapAngle || kind == kModifierColorChannel || kind == kModifierByteChannel ||
+        kind == kModifierMoveAlongX || kind == kModifierMoveAlongY || kind == kModifierMoveAlongZ)
+        return FitsStride(LoadField<int32_t>(inner, 8), 4, stride);  // the inner value is read back
+    return true;
+}
+
+bool Check(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, bool onScratch)
+{
+    // The header is read as a structure.
+    if (reinterpret_cast<uintptr_t>(modifier) % alignof(S_PARTICLE_MODIFIER) != 0 ||
+        available < sizeof(S_PARTICLE_MODIFIER))
+        return false;
+    const auto kind = LoadField<int32_t>(modifier, 4);
+    if (kind < 0 || kind >= kParticleModifierKindCount)
+        return false;
+    const uint32_t bytes = DestinationBytes(kind, LoadField<uint8_t>(modifier, 12));
+    const int32_t destination = LoadField<int32_t>(modifier, 8);
+    // Multiply's inner writes to the scratch record, whatever the file says.
+    if (!onScratch && bytes != 0 && !FitsStride(destination, bytes, stride))
+        return false;
+    return CheckBody(modifier, available, stride, depth, kind);
+}
+
+}  // namespace
+}  // namespace modifier_checks
+
+bool ValidateParticleModifier(const void* modifier, uint64_t available, uint32_t stride)
+{
+    return modifier != nullptr && modifier_checks::Check(static_cast<const uint8_t*>(modifier), available, stride, 0, false);
+}
+
+}  // namespace qmgl

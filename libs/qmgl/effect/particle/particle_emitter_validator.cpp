@@ -1,0 +1,249 @@
+#include "qmgl/effect/particle/particle_emitter_validator.h"
+
+#include <initializer_list>
+
+#include "qmgl/effect/particle/particle_bytes.h"
+#include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/module/particle_module_program.h"
+#include "qmgl/effect/particle/particle_runtime_tables.h"
+#include "qmgl/effect/module/particle_template_ops.h"
+#include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/module/texture_anim_controller.h"
+
+namespace qmgl {
+
+namespace {
+
+// How far each type's own fields reach into the record.
+constexpr uint32_t kRecordBytes[kParticleTypeCount] = {556, 556, 556, 572, 580, 580, 580, 600,
+                                                        584, 584, 552, 552, 556, 556, 600};
+// The end of the fixed particle fields each type reads and writes (time
+// state, alpha, UV rectangle, draw fields; the transform state of types 3
+// and 8); the GPU types keep only the header on the CPU.
+constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 112, 112, 176, 176,
+                                                         368, 224, 32,  32,  192, 208, 192};
+constexpr uint32_t kParamsMinBytes = 64;  // stride, template, draw state, colour, extra value
+constexpr uint32_t kModuleMinBytes = 8;   // its kind is the second word
+constexpr uint32_t kMotionMinBytes = 16;  // its row pointer at 8
+constexpr uint32_t kUvMinBytes = kTextureAnimCellsAt;
+constexpr uint32_t kRecordAlignment = 8;
+
+// Bytes of the attribute fields the core writes; 4 for the others.
+uint32_t AttributeBytes(int32_t slot)
+{
+    switch (slot) {
+    case kAttributeOrientation:
+        return 64;
+    case kAttributePosition:
+        return 12;
+    case kAttributeResource:
+    case kAttributeModelHandle:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+struct Data {
+    const uint8_t* begin;
+    const uint8_t* end;
+
+    bool Holds(const void* at, uint64_t bytes) const
+    {
+        const auto* p = static_cast<const uint8_t*>(at);
+        return p >= begin && p <= end && bytes <= static_cast<uint64_t>(end - p);
+    }
+    // The target of the s-r field at `field` when `bytes` of it lie inside
+    // the data; null for an absent target; `ok` false for one outside.
+    const uint8_t* Follow(const void* field, uint64_t bytes, bool* ok) const
+    {
+        if (!Holds(field, 4)) {
+            *ok = false;
+            return nullptr;
+        }
+        const int32_t offset = LoadField<int32_t>(field, 0);
+        if (offset == 0)
+            return nullptr;
+        const auto* base = static_cast<const uint8_t*>(field);
+        const int64_t target = (base - begin) + int64_t{offset};
+        if (target < 0 || target > end - begin || bytes > static_cast<uint64_t>((end - begin) - target)) {
+            *ok = false;
+            return nullptr;
+        }
+        return begin + target;
+    }
+};
+
+bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t countAt)
+{
+    const auto* record = reinterpret_cast<const uint8_t*>(emitter);
+    const int32_t count = LoadField<int32_t>(record, countAt);
+    if (count < 0)
+        return false;
+    bool ok = true;
+    const uint8_t* table = data.Follow(record + countAt + 4, uint64_t{static_cast<uint32_t>(count)} * 4, &ok);
+    if (!ok)
+        return false;
+    if (table == nullptr)
+        return true;  // an absent table is an empty list
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* module = data.Follow(table + 4 * i, kModuleMinBytes, &ok);
+        if (!ok)
+            return false;
+        if (module != nullptr &&
+            !ValidateParticleModifier(module, static_cast<uint64_t>(data.end - module), emitter->Stride()))
+            return false;
+    }
+    return true;
+}
+
+bool CheckUvBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at)
+{
+    bool ok = true;
+    const uint8_t* block = data.Follow(reinterpret_cast<const uint8_t*>(emitter) + at, kUvMinBytes, &ok);
+    return ok && (block == nullptr || ValidateTextureAnimController(block, static_cast<uint64_t>(data.end - block)));
+}
+
+bool CheckBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at, uint32_t bytes)
+{
+    bool ok = true;
+    data.Follow(reinterpret_cast<const uint8_t*>(emitter) + at, bytes, &ok);
+    return ok;
+}
+
+bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data)
+{
+    const int32_t type = emitter->typeIndex;
+    if (IsCompositeEmitterType(type)) {
+        if (!CheckBlock(emitter, data, 512, kMotionMinBytes) || !CheckModuleList(emitter, data, 516) ||
+            !CheckBlock(emitter, data, 528, 4))
+            return false;
+        return type != 8 || CheckUvBlock(emitter, data, 580);
+    }
+    if (type == 10 || type == 11)
+        return CheckModuleList(emitter, data, 516);
+    if (!CheckUvBlock(emitter, data, 512) || !CheckBlock(emitter, data, 516, kMotionMinBytes) ||
+        !CheckModuleList(emitter, data, 520) || !CheckModuleList(emitter, data, 532) ||
+        !CheckBlock(emitter, data, 540, 4) || !CheckBlock(emitter, data, 544, 8))
+        return false;
+    if ((type == 4 || type == 6) && !CheckUvBlock(emitter, data, 576))
+        return false;
+    if (type == kMeshEmitterType && !CheckBlock(emitter, data, kMeshEmitterPartIndexAt, 4))
+        return false;
+    return type != 9 || CheckUvBlock(emitter, data, 580);
+}
+
+constexpr int64_t kRecordLinksBegin = offsetof(S_PARTICLE_RECORD_LINKS, previous);
+constexpr int64_t kRecordLinksEnd = offsetof(S_PARTICLE_RECORD_LINKS, next) + sizeof(void*);
+
+// The resource and model-handle slots hold pointers that a kill follows; an
+// attribute the update writes may not share any of their bytes.
+bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
+{
+    for (int32_t pointerSlot : {kAttributeResource, kAttributeModelHandle}) {
+        const int32_t at = emitter->attributeOffsets[pointerSlot];
+        if (at == -1)
+            continue;
+        const int64_t begin = at;
+        const int64_t end = begin + AttributeBytes(pointerSlot);
+        for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
+            const int32_t other = emitter->attributeOffsets[slot];
+            if (slot == pointerSlot || other == -1)
+                continue;
+            if (int64_t{other} < end && begin < int64_t{other} + AttributeBytes(slot))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
+{
+    if (depth > kEmitterValidationMaxDepth || !data.Holds(emitter, 8))
+        return false;
+    if (reinterpret_cast<uintptr_t>(emitter) % kRecordAlignment != 0)
+        return false;
+    const int32_t type = emitter->typeIndex;
+    if (type < 0 || type >= kParticleTypeCount || !data.Holds(emitter, kRecordBytes[type]))
+        return false;
+    bool ok = true;
+    const uint8_t* params = data.Follow(&emitter->paramsOffset, kParamsMinBytes, &ok);
+    if (!ok || params == nullptr)
+        return false;
+    const uint32_t stride = LoadField<uint32_t>(params, 0);
+    // The template declares the record size the chunks format with.
+    if (stride < kParticleRecordMinBytes || stride % kParticleRecordAlignment != 0 ||
+        GetTemplateRecordSize(params) != stride || stride < kMinimumStride[type])
+        return false;
+    // New particles copy the whole template image, and the template
+    // operations are chosen by its layout kind.
+    if (!data.Holds(params, ParticleTemplateImageBytes(emitter)))
+        return false;
+    const int16_t layoutKind = LoadField<int16_t>(params, kTemplateKindAt);
+    if (layoutKind < 0 || layoutKind >= kParticleTemplateKindCount)
+        return false;
+    for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
+        const int32_t offset = emitter->attributeOffsets[slot];
+        if (offset == -1)
+            continue;
+        if (offset < 0 || uint64_t{static_cast<uint32_t>(offset)} + AttributeBytes(slot) > stride)
+            return false;
+        // The record's links belong to the pool: an attribute written there
+        // (or the reference slots a new particle clears) would cut or loop
+        // the live list.
+        if (int64_t{offset} < kRecordLinksEnd && int64_t{offset} + AttributeBytes(slot) > kRecordLinksBegin)
+            return false;
+    }
+    if (!PointerSlotsStandAlone(emitter))
+        return false;
+    data.Follow(&emitter->initialiserOffset, 4, &ok);
+    if (!ok || !ValidateParticleModuleProgram(emitter, data.begin, data.end))
+        return false;
+    const bool gpu = (emitter->flags & kEmitterFlagGpu) != 0;
+    if (gpu && emitter->capacity == 0)
+        return false;  // the GPU ring update divides by the capacity
+    if (!gpu && uint64_t{emitter->capacity} * emitter->capacityFactor > kParticleChunkMaxCapacity)
+        return false;
+    if (!CheckTypeFields(emitter, data))
+        return false;
+    const uint32_t children = GetChildEmitterCount(emitter);
+    if (children == 0)
+        return true;
+    const auto* base = reinterpret_cast<const uint8_t*>(emitter);
+    const uint8_t* table = data.Follow(base + kCompositeChildTableOffset, uint64_t{children} * 4, &ok);
+    if (!ok)
+        return false;
+    if (table == nullptr)
+        return false;  // children counted but no table
+    for (uint32_t i = 0; i < children; ++i) {
+        const uint8_t* child = data.Follow(table + 4 * i, 8, &ok);
+        if (!ok || child == nullptr)
+            return false;
+        if (!Validate(reinterpret_cast<const ParticleEmitter*>(child), data, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t GetEmitterRecordBytes(int32_t type)
+{
+    return type >= 0 && type < kParticleTypeCount ? kRecordBytes[type] : 0;
+}
+
+uint32_t GetMinimumParticleStride(int32_t type)
+{
+    return type >= 0 && type < kParticleTypeCount ? kMinimumStride[type] : 0;
+}
+
+bool ValidateParticleEmitter(const ParticleEmitter* emitter, const uint8_t* begin, const uint8_t* end)
+{
+    if (emitter == nullptr || begin == nullptr || end < begin)
+        return false;
+    return Validate(emitter, Data{begin, end}, 0);
+}
+
+}  // namespace qmgl

@@ -1,0 +1,522 @@
+// The rows of qmgl::ParticleTypeTable. Row 0 holds the default bodies
+// (particle_default_ops.cpp, UpdateParticle); the other rows reuse them
+// except where a type has a body of its own, or shares another type's.
+// Bodies owned by the types that are not built here (3-14) are distinct
+// named placeholders that do nothing and answer false, 0 or null; each
+// notes its type and column in g_particleTypePlaceholderCall, so no two of
+// them are one function.
+#include "qmgl/effect/particle/particle_type_table.h"
+
+#include "qmgl/effect/particle/particle_draw.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_update.h"
+
+namespace qmgl {
+
+int32_t g_particleTypePlaceholderCall = -1;
+
+namespace {
+
+void NotePlaceholder(int32_t type, int32_t column)
+{
+    g_particleTypePlaceholderCall = type * kParticleTypeOperationCount + column;
+}
+
+template <int32_t Type>
+void Own0(ParticleEmitter*, void*, float)
+{
+    NotePlaceholder(Type, 0);
+}
+
+template <int32_t Type>
+uintptr_t Own1(ParticleEmitter*, uint32_t, void**)
+{
+    NotePlaceholder(Type, 1);
+    return 0;
+}
+
+template <int32_t Type>
+void Own2(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 2);
+}
+
+template <int32_t Type>
+void Own3(ParticleEmitter*, float, bool)
+{
+    NotePlaceholder(Type, 3);
+}
+
+template <int32_t Type>
+void Own4(ParticleEmitter*, ParticleDrawSink*, const EffectViewRecord*)
+{
+    NotePlaceholder(Type, 4);
+}
+
+template <int32_t Type>
+void Own5(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 5);
+}
+
+template <int32_t Type>
+void Own6(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 6);
+}
+
+template <int32_t Type>
+void Own7(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 7);
+}
+
+template <int32_t Type>
+uintptr_t Own8(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 8);
+    return 0;
+}
+
+template <int32_t Type>
+bool Own9(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 9);
+    return false;
+}
+
+template <int32_t Type>
+uint32_t Own10(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 10);
+    return 0;
+}
+
+template <int32_t Type>
+uint8_t* Own11(ParticleEmitter*, uint8_t*)
+{
+    NotePlaceholder(Type, 11);
+    return nullptr;
+}
+
+template <int32_t Type>
+void* Own12(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 12);
+    return nullptr;
+}
+
+template <int32_t Type>
+void* Own13(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 13);
+    return nullptr;
+}
+
+template <int32_t Type>
+uint32_t Own14(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 14);
+    return 0;
+}
+
+template <int32_t Type>
+uint32_t Own15(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 15);
+    return 0;
+}
+
+template <int32_t Type>
+bool Own16(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 16);
+    return false;
+}
+
+template <int32_t Type>
+void Own17(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 17);
+}
+
+template <int32_t Type>
+void Own18(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 18);
+}
+
+template <int32_t Type>
+void Own19(ParticleEmitter*, float)
+{
+    NotePlaceholder(Type, 19);
+}
+
+template <int32_t Type>
+void Own20(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 20);
+}
+
+template <int32_t Type>
+void Own21(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 21);
+}
+
+template <int32_t Type>
+void Own22(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 22);
+}
+
+template <int32_t Type>
+bool Own23(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 23);
+    return false;
+}
+
+template <int32_t Type>
+void Own24(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 24);
+}
+
+template <int32_t Type>
+void Own25(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 25);
+}
+
+template <int32_t Type>
+bool Own26(ParticleEmitter*, void*, float, int32_t, void*)
+{
+    NotePlaceholder(Type, 26);
+    return false;
+}
+
+template <int32_t Type>
+bool Own27(ParticleEmitter*, void*, float, int32_t, void*)
+{
+    NotePlaceholder(Type, 27);
+    return false;
+}
+
+template <int32_t Type>
+bool Own28(ParticleEmitter*, const EffectViewRecord*, int32_t)
+{
+    NotePlaceholder(Type, 28);
+    return false;
+}
+
+template <int32_t Type>
+void Own29(ParticleEmitter*, const EffectViewRecord*)
+{
+    NotePlaceholder(Type, 29);
+}
+
+template <int32_t Type>
+void Own30(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 30);
+}
+
+template <int32_t Type>
+void Own31(ParticleEmitter*, void*)
+{
+    NotePlaceholder(Type, 31);
+}
+
+template <int32_t Type>
+void Own32(ParticleEmitter*, uint32_t)
+{
+    NotePlaceholder(Type, 32);
+}
+
+template <int32_t Type>
+void Own33(ParticleEmitter*, uint8_t)
+{
+    NotePlaceholder(Type, 33);
+}
+
+template <int32_t Type>
+void Own34(ParticleEmitter*, uint32_t)
+{
+    NotePlaceholder(Type, 34);
+}
+
+template <int32_t Type>
+void Own35(ParticleEmitter*, uint8_t)
+{
+    NotePlaceholder(Type, 35);
+}
+
+template <int32_t Type>
+void Own36(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 36);
+}
+
+template <int32_t Type>
+bool Own37(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 37);
+    return false;
+}
+
+// Column 10 of the types whose count does not depend on their data.
+template <int32_t Type>
+uint32_t NoVertices(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 10);
+    return 0;
+}
+template <int32_t Type>
+uint32_t TwoVertices(ParticleEmitter*)
+{
+    NotePlaceholder(Type, 10);
+    return 2;
+}
+
+// Type 2's own column 0: the common update over type 2's record layout.
+void Type2UpdateParticle(ParticleEmitter* emitter, void* particle, float dt)
+{
+    UpdateParticle(emitter, particle, dt);
+}
+
+template <typename F>
+ParticleTypeOperation TableEntry(F function)
+{
+    return reinterpret_cast<ParticleTypeOperation>(function);
+}
+
+}  // namespace
+
+ParticleTypeOperation ParticleTypeTable[kParticleTypeCount][kParticleTypeOperationCount] = {
+    {  // type 0
+        TableEntry(&UpdateParticle), TableEntry(&DefaultHandleMessage), TableEntry(&DefaultRestartModules),
+        TableEntry(&DefaultUpdateParticles), TableEntry(&DefaultSubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&DefaultVerticesPerParticle), TableEntry(&DefaultGetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 1
+        TableEntry(&UpdateParticle), TableEntry(&Type1HandleMessage), TableEntry(&DefaultRestartModules),
+        TableEntry(&DefaultUpdateParticles), TableEntry(&Type1SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&DefaultVerticesPerParticle), TableEntry(&DefaultGetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 2
+        TableEntry(&Type2UpdateParticle), TableEntry(&Type2HandleMessage), TableEntry(&DefaultRestartModules),
+        TableEntry(&Type2UpdateParticles), TableEntry(&Type2SubmitParticles), TableEntry(&DefaultKillOrphans),
+        TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle),
+        TableEntry(&DefaultHasLiveParticles), TableEntry(&DefaultVerticesPerParticle), TableEntry(&DefaultGetColour),
+        TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId),
+        TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&DefaultAdvanceSpawners), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass),
+        TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame),
+        TableEntry(&DefaultRecordGpuInstances), TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp),
+        TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC),
+        TableEntry(&DefaultNotifyModules), TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 3
+        TableEntry(&Own0<3>), TableEntry(&Own1<3>), TableEntry(&Own2<3>), TableEntry(&Own3<3>), TableEntry(&Own4<3>),
+        TableEntry(&Own5<3>), TableEntry(&Own6<3>), TableEntry(&Own7<3>), TableEntry(&Own8<3>), TableEntry(&Own9<3>),
+        TableEntry(&NoVertices<3>), TableEntry(&Own11<3>), TableEntry(&Own12<3>), TableEntry(&Own13<3>),
+        TableEntry(&Own14<3>), TableEntry(&Own15<3>), TableEntry(&Own16<3>), TableEntry(&Own17<3>),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&Own19<3>), TableEntry(&Own20<3>), TableEntry(&Own21<3>),
+        TableEntry(&Own22<3>), TableEntry(&Own23<3>), TableEntry(&Own24<3>), TableEntry(&Own25<3>),
+        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
+        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&Own32<3>), TableEntry(&Own33<3>), TableEntry(&Own34<3>),
+        TableEntry(&Own35<3>), TableEntry(&Own36<3>), TableEntry(&Own37<3>),
+    },
+    {  // type 4
+        TableEntry(&Own0<4>), TableEntry(&Own1<4>), TableEntry(&Own2<4>), TableEntry(&Own3<4>), TableEntry(&Own4<4>),
+        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
+        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<4>),
+        TableEntry(&Own11<4>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
+        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
+        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<4>), TableEntry(&DefaultAdvanceSpawners),
+        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
+        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
+        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
+        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
+        TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 5
+        TableEntry(&Own0<5>), TableEntry(&Own1<4>), TableEntry(&Own2<5>), TableEntry(&Own3<5>), TableEntry(&Own4<4>),
+        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
+        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<5>),
+        TableEntry(&Own11<4>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
+        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
+        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<5>), TableEntry(&DefaultAdvanceSpawners),
+        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
+        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
+        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
+        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
+        TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 6
+        TableEntry(&Own0<6>), TableEntry(&Own1<6>), TableEntry(&Own2<6>), TableEntry(&Own3<6>), TableEntry(&Own4<6>),
+        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
+        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&Own10<4>),
+        TableEntry(&Own11<6>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
+        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
+        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<6>), TableEntry(&DefaultAdvanceSpawners),
+        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
+        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
+        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
+        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
+        TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 7
+        TableEntry(&Own0<7>), TableEntry(&Own1<7>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<7>),
+        TableEntry(&Own4<7>), TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook),
+        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
+        TableEntry(&TwoVertices<7>), TableEntry(&DefaultGetColour), TableEntry(&DefaultGetChildSpawner),
+        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
+        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
+        TableEntry(&DefaultAdvanceSpawners), TableEntry(&Own20<7>), TableEntry(&Own21<7>),
+        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
+        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
+        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
+        TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 8
+        TableEntry(&Own0<8>), TableEntry(&Own1<8>), TableEntry(&Own2<8>), TableEntry(&Own3<8>), TableEntry(&Own4<8>),
+        TableEntry(&Own5<8>), TableEntry(&Own6<3>), TableEntry(&Own7<8>), TableEntry(&Own8<8>), TableEntry(&Own9<3>),
+        TableEntry(&NoVertices<3>), TableEntry(&Own11<8>), TableEntry(&Own12<3>), TableEntry(&Own13<3>),
+        TableEntry(&Own14<3>), TableEntry(&Own15<8>), TableEntry(&Own16<8>), TableEntry(&Own17<8>),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&Own19<3>), TableEntry(&Own20<8>), TableEntry(&Own21<3>),
+        TableEntry(&Own22<3>), TableEntry(&Own23<3>), TableEntry(&Own24<3>), TableEntry(&Own25<3>),
+        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
+        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&Own32<3>), TableEntry(&Own33<3>), TableEntry(&Own34<3>),
+        TableEntry(&Own35<3>), TableEntry(&Own36<3>), TableEntry(&Own37<3>),
+    },
+    {  // type 9
+        TableEntry(&Own0<9>), TableEntry(&Own1<9>), TableEntry(&Own2<9>), TableEntry(&Own3<9>), TableEntry(&Own4<9>),
+        TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook), TableEntry(&DefaultUnhookParticle),
+        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&TwoVertices<9>),
+        TableEntry(&Own11<9>), TableEntry(&DefaultGetChildSpawner), TableEntry(&DefaultGetGpuBlock),
+        TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize), TableEntry(&DefaultAllocateStorage),
+        TableEntry(&DefaultReleaseStorage), TableEntry(&Own18<9>), TableEntry(&DefaultAdvanceSpawners),
+        TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner),
+        TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB),
+        TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass), TableEntry(&DefaultGpuSimulate),
+        TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
+        TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 10
+        TableEntry(&Own0<10>), TableEntry(&Own1<10>), TableEntry(&Own2<10>), TableEntry(&Own3<10>),
+        TableEntry(&Own4<10>), TableEntry(&Own5<10>), TableEntry(&Own6<10>), TableEntry(&DefaultUnhookParticle),
+        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&NoVertices<10>),
+        TableEntry(&Own11<10>), TableEntry(&Own12<10>), TableEntry(&Own13<10>), TableEntry(&Own14<10>),
+        TableEntry(&Own15<10>), TableEntry(&Own16<10>), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&Own19<10>), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&Own26<10>), TableEntry(&Own27<10>),
+        TableEntry(&Own28<10>), TableEntry(&Own29<10>), TableEntry(&Own30<10>), TableEntry(&Own31<10>),
+        TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB),
+        TableEntry(&DefaultNotifyParamsC), TableEntry(&Own36<10>), TableEntry(&Own37<10>),
+    },
+    {  // type 11
+        TableEntry(&Own0<10>), TableEntry(&Own1<11>), TableEntry(&Own2<10>), TableEntry(&Own3<10>),
+        TableEntry(&Own4<10>), TableEntry(&Own5<10>), TableEntry(&Own6<10>), TableEntry(&DefaultUnhookParticle),
+        TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles), TableEntry(&NoVertices<10>),
+        TableEntry(&Own11<10>), TableEntry(&Own12<10>), TableEntry(&Own13<10>), TableEntry(&Own14<10>),
+        TableEntry(&Own15<10>), TableEntry(&Own16<10>), TableEntry(&DefaultReleaseStorage),
+        TableEntry(&DefaultBindDrawCallback), TableEntry(&Own19<10>), TableEntry(&DefaultSetModel),
+        TableEntry(&DefaultResetAfterCopy), TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive),
+        TableEntry(&DefaultSetLinkA), TableEntry(&DefaultSetLinkB), TableEntry(&Own26<10>), TableEntry(&Own27<10>),
+        TableEntry(&Own28<10>), TableEntry(&Own29<10>), TableEntry(&Own30<10>), TableEntry(&Own31<10>),
+        TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA), TableEntry(&DefaultNotifyParamsB),
+        TableEntry(&DefaultNotifyParamsC), TableEntry(&Own36<10>), TableEntry(&Own37<10>),
+    },
+    {  // type 12
+        TableEntry(&Own0<12>), TableEntry(&Own1<12>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<12>),
+        TableEntry(&Own4<12>), TableEntry(&DefaultKillOrphans), TableEntry(&Own6<12>),
+        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
+        TableEntry(&NoVertices<12>), TableEntry(&Own11<12>), TableEntry(&DefaultGetChildSpawner),
+        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
+        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
+        TableEntry(&Own19<12>), TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy),
+        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
+        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
+        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&Own32<12>), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
+        TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 13
+        TableEntry(&Own0<13>), TableEntry(&Own1<13>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<13>),
+        TableEntry(&Own4<13>), TableEntry(&DefaultKillOrphans), TableEntry(&Own6<13>),
+        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
+        TableEntry(&NoVertices<13>), TableEntry(&Own11<13>), TableEntry(&DefaultGetChildSpawner),
+        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
+        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
+        TableEntry(&Own19<13>), TableEntry(&DefaultSetModel), TableEntry(&DefaultResetAfterCopy),
+        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
+        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
+        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&Own32<13>), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
+        TableEntry(&DefaultFadesWithInstance),
+    },
+    {  // type 14
+        TableEntry(&Own0<14>), TableEntry(&Own1<14>), TableEntry(&DefaultRestartModules), TableEntry(&Own3<14>),
+        TableEntry(&Own4<14>), TableEntry(&DefaultKillOrphans), TableEntry(&DefaultSetParticleHook),
+        TableEntry(&DefaultUnhookParticle), TableEntry(&DefaultHookParticle), TableEntry(&DefaultHasLiveParticles),
+        TableEntry(&TwoVertices<7>), TableEntry(&DefaultGetColour), TableEntry(&DefaultGetChildSpawner),
+        TableEntry(&DefaultGetGpuBlock), TableEntry(&DefaultGetGpuBlockId), TableEntry(&DefaultGetGpuMemorySize),
+        TableEntry(&DefaultAllocateStorage), TableEntry(&DefaultReleaseStorage), TableEntry(&DefaultBindDrawCallback),
+        TableEntry(&DefaultAdvanceSpawners), TableEntry(&Own20<7>), TableEntry(&Own21<7>),
+        TableEntry(&DefaultSetModelOwner), TableEntry(&DefaultIsGpuActive), TableEntry(&DefaultSetLinkA),
+        TableEntry(&DefaultSetLinkB), TableEntry(&DefaultRecordGpuPass), TableEntry(&DefaultPrepareGpuPass),
+        TableEntry(&DefaultGpuSimulate), TableEntry(&DefaultGpuSimulateFrame), TableEntry(&DefaultRecordGpuInstances),
+        TableEntry(&DefaultFinishGpuInstances), TableEntry(&DefaultSyncStamp), TableEntry(&DefaultNotifyParamsA),
+        TableEntry(&DefaultNotifyParamsB), TableEntry(&DefaultNotifyParamsC), TableEntry(&DefaultNotifyModules),
+        TableEntry(&DefaultFadesWithInstance),
+    },
+};
+
+ParticleTypeOperation FindParticleTypeOperation(const CParticleEmitter* emitter, int32_t column)
+{
+    if (emitter == nullptr || emitter->typeIndex < 0 || emitter->typeIndex >= kParticleTypeCount || column < 0 ||
+        column >= kParticleTypeOperationCount)
+        return nullptr;
+    return ParticleTypeTable[emitter->typeIndex][column];
+}
+
+}  // namespace qmgl

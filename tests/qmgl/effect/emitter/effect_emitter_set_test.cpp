@@ -1,0 +1,384 @@
+#include "qmgl/effect/emitter/effect_emitter_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_object_factory.h"
+#include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/emitter/particle_generator.h"
+#include "qmgl/effect/emitter/particle_spawner.h"
+#include "qmgl/effect/particle/particle_draw.h"
+#include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/model/camera.h"
+#include "support/fake_particle_types.h"
+#include "support/effect_data_writer.h"
+#include "support/emitter_set_fixture.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using qmgl::CEffectEmitterSet;
+using qmgl::CParticleGenerator;
+using testsupport::EmitterSetBlockSpec;
+
+// An object record of kind 1 holding the block.
+std::vector<uint8_t> SetRecord(const EmitterSetBlockSpec& spec)
+{
+    testsupport::EffectObjectSpec object;
+    object.block = testsupport::BuildEmitterSetBlock(spec);
+    testsupport::ByteWriter out;
+    testsupport::WriteEffectObject(out, object);
+    return out.Take();
+}
+
+EmitterSetBlockSpec ThreeGenerators()
+{
+    EmitterSetBlockSpec spec;
+    for (int i = 0; i < 3; ++i) {
+        testsupport::GeneratorSpec g;
+        g.rate = static_cast<float>(i + 1);
+        spec.generators.push_back(testsupport::BuildGeneratorRecord(g));
+    }
+    spec.forceFields = 2;
+    return spec;
+}
+
+class EmitterSetTest : public ::testing::Test {
+protected:
+    void SetUp() override { qmgl::RegisterEffectEmitterSet(); }
+    void TearDown() override
+    {
+        for (CEffectEmitterSet* set : m_sets)
+            set->Destroy();
+        qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
+        qmgl::SetGeneratorPendingHook(nullptr);
+    }
+    CEffectEmitterSet* FromImage(const std::vector<uint8_t>& record)
+    {
+        const uint8_t* position = record.data();
+        auto* object = qmgl::CreateEffectObjectFromImage(&position, record.data() + record.size(), &m_allocator,
+                                                         &m_instance, nullptr);
+        if (object == nullptr)
+            return nullptr;
+        EXPECT_EQ(position, record.data() + record.size());
+        m_sets.push_back(static_cast<CEffectEmitterSet*>(object));
+        return m_sets.back();
+    }
+    CEffectEmitterSet* FromStream(const std::vector<uint8_t>& record, size_t cut = 0)
+    {
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(record.data(), 0, record.size() - cut);
+        auto* object = qmgl::CreateEffectObjectFromStream(&stream, &m_allocator, &m_instance, nullptr);
+        if (object == nullptr)
+            return nullptr;
+        m_sets.push_back(static_cast<CEffectEmitterSet*>(object));
+        return m_sets.back();
+    }
+    CParticleGenerator* Generator(CEffectEmitterSet* set, uint32_t i)
+    {
+        return static_cast<CParticleGenerator*>(qmgl::GetEmitterSetComponent(set->Block(), qmgl::kListGenerators, i));
+    }
+
+    testsupport::RecordingAllocator m_allocator;
+    qmgl::CEffectInstance m_instance;
+    std::vector<CEffectEmitterSet*> m_sets;
+};
+
+TEST_F(EmitterSetTest, ImageAndStreamLoadsAgree)
+{
+    const auto record = SetRecord(ThreeGenerators());
+    CEffectEmitterSet* a = FromImage(record);
+    CEffectEmitterSet* b = FromStream(record);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->Block()->size, b->Block()->size);
+    EXPECT_EQ(a->Block()->owner, a);
+    EXPECT_EQ(b->Block()->owner, b);
+    // Equal apart from the back pointer.
+    EXPECT_EQ(std::memcmp(a->Block(), b->Block(), 56), 0);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(a->Block()) + 64, reinterpret_cast<uint8_t*>(b->Block()) + 64,
+                          a->Block()->size - 64),
+              0);
+    EXPECT_EQ(a->Block()->state, 1u) << "reset at load";
+    EXPECT_EQ(Generator(a, 2)->rate, 3.0f);
+    EXPECT_EQ(a->GetGpuParticleCount(), -3);
+    EXPECT_EQ(a->GetKind(), 1);
+    // A stream that ends early gives nothing and returns the memory.
+    const int32_t allocations = m_allocator.GetAllocationCount();
+    EXPECT_EQ(FromStream(record, 1), nullptr);
+    EXPECT_EQ(m_allocator.GetAllocationCount(), allocations);
+}
+
+TEST_F(EmitterSetTest, BadBlocksAreRefused)
+{
+    struct Case {
+        const char* name;
+        int64_t size;
+        int32_t list;  // which list offset to break (-1: none)
+    };
+    const auto good = testsupport::BuildEmitterSetBlock(ThreeGenerators());
+    const Case cases[] = {{"size below the header", 76, -1},
+                          {"size past the data", static_cast<int64_t>(good.size()) + 16, -1},
+                          {"size 3 (the stream's size - 4 would wrap)", 3, -1},
+                          {"an offset array outside the block", -1, 0},
+                          {"a component outside the block", -1, 1}};
+    for (const Case& c : cases) {
+        EmitterSetBlockSpec spec = ThreeGenerators();
+        spec.sizeOverride = c.size;
+        auto block = testsupport::BuildEmitterSetBlock(spec);
+        if (c.list == 0) {
+            const int32_t far = 100000;
+            std::memcpy(block.data() + 24, &far, 4);
+        } else if (c.list == 1) {
+            int32_t offset = 0;
+            std::memcpy(&offset, block.data() + 24, 4);
+            const int32_t far = 100000;
+            std::memcpy(block.data() + 24 + offset, &far, 4);
+        }
+        testsupport::EffectObjectSpec object;
+        object.block = block;
+        testsupport::ByteWriter out;
+        testsupport::WriteEffectObject(out, object);
+        const auto record = out.Take();
+        EXPECT_EQ(FromImage(record), nullptr) << c.name;
+        EXPECT_EQ(FromStream(record), nullptr) << c.name;
+    }
+    EXPECT_EQ(m_allocator.GetAllocationCount(), 0);
+}
+
+TEST_F(EmitterSetTest, WarmUpRunsItsStepsAtStart)
+{
+    EmitterSetBlockSpec spec = ThreeGenerators();
+    spec.warmupCount = 3;
+    spec.warmupStep = 0.1f;
+    CEffectEmitterSet* set = FromImage(SetRecord(spec));
+    ASSERT_NE(set, nullptr);
+    set->Start();
+    EXPECT_NEAR(Generator(set, 0)->elapsed, 0.3f, 1e-6f);
+    spec.warmupCount = 0;
+    CEffectEmitterSet* cold = FromImage(SetRecord(spec));
+    cold->Start();
+    EXPECT_EQ(Generator(cold, 0)->elapsed, 0.0f);
+}
+
+TEST_F(EmitterSetTest, FadeOutModes)
+{
+    // Mode 0 ignores Stop.
+    EmitterSetBlockSpec spec = ThreeGenerators();
+    CEffectEmitterSet* none = FromImage(SetRecord(spec));
+    none->Stop();
+    EXPECT_EQ(none->Block()->fading, 0);
+
+    // Linear, T = 2, from level 0.5: elapsed starts at 1, level 0 a second later.
+    spec.fadeMode = 1;
+    spec.fadeDuration = 2.0f;
+    CEffectEmitterSet* linear = FromImage(SetRecord(spec));
+    linear->SetAlpha(0.5f);
+    linear->Stop();
+    EXPECT_EQ(linear->Block()->fadeElapsed, 1.0f);
+    linear->Update(0.5f);
+    EXPECT_FLOAT_EQ(linear->Block()->fadeLevel, 0.25f);
+    EXPECT_TRUE(linear->IsEnabled());
+    linear->Update(0.5f);
+    EXPECT_EQ(linear->Block()->fadeLevel, 0.0f);
+    EXPECT_FALSE(linear->IsEnabled()) << "nothing alive: the set disables itself";
+    EXPECT_EQ(linear->Block()->fading, 0);
+
+    // Exponential: each step multiplies by 1 - 3 dt / T.
+    spec.fadeMode = 2;
+    spec.fadeDuration = 3.0f;
+    CEffectEmitterSet* expo = FromImage(SetRecord(spec));
+    expo->Stop();
+    expo->Update(0.1f);
+    EXPECT_FLOAT_EQ(expo->Block()->fadeLevel, 0.9f);
+    expo->Update(0.1f);
+    EXPECT_FLOAT_EQ(expo->Block()->fadeLevel, 0.81f);
+    for (int i = 0; i < 200 && expo->IsEnabled(); ++i)
+        expo->Update(0.1f);
+    EXPECT_FALSE(expo->IsEnabled());
+    EXPECT_LT(expo->Block()->fadeLevel, qmgl::kEmitterSetFadeFloor);
+
+    // Duration 0 ends the fade at once instead of dividing by 0.
+    spec.fadeDuration = 0.0f;
+    CEffectEmitterSet* instant = FromImage(SetRecord(spec));
+    instant->Stop();
+    instant->Update(0.1f);
+    EXPECT_EQ(instant->Block()->fadeLevel, 0.0f);
+    EXPECT_FALSE(instant->IsEnabled());
+}
+
+TEST_F(EmitterSetTest, MessagesReachTheirListAndComponent)
+{
+    CEffectEmitterSet* set = FromImage(SetRecord(ThreeGenerators()));
+    ASSERT_NE(set, nullptr);
+    struct {
+        uint32_t mode;
+        float rate;
+    } rate = {1, 9.0f};
+    qmgl::S_EFFECT_MESSAGE_CELL cell{};
+    cell.pointer = &rate;
+    // Every generator.
+    set->HandleMessage(0xFF00910Cu, &cell);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Generator(set, i)->rate, 9.0f) << i;
+    // Component 1 only.
+    rate.rate = 4.0f;
+    set->HandleMessage(0x0100910Cu, &cell);
+    EXPECT_EQ(Generator(set, 0)->rate, 9.0f);
+    EXPECT_EQ(Generator(set, 1)->rate, 4.0f);
+    // Class 0x96 and a component past the count reach nothing.
+    rate.rate = 7.0f;
+    set->HandleMessage(0xFF00960Cu, &cell);
+    set->HandleMessage(0x0300910Cu, &cell);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_NE(Generator(set, i)->rate, 7.0f) << i;
+    // List D does nothing (and does not crash).
+    set->HandleMessage(0xFF00940Cu, &cell);
+    // Command 0 takes its int32 from the cell.
+    cell.i32 = 0;
+    set->HandleMessage(0x02009100u, &cell);
+    EXPECT_EQ(Generator(set, 2)->flags & qmgl::kGeneratorEnabled, 0u);
+}
+
+TEST_F(EmitterSetTest, LivenessFollowsGeneratorsAndTheGpuCount)
+{
+    EmitterSetBlockSpec spec;  // no components
+    CEffectEmitterSet* set = FromImage(SetRecord(spec));
+    ASSERT_NE(set, nullptr);
+    struct Case {
+        int32_t count;
+        uint8_t pending;
+        bool alive;
+    };
+    const Case cases[] = {{-3, 0, false}, {-2, 0, true}, {-1, 0, true}, {0, 0, false},
+                          {5, 0, true},   {0, 2, true},  {-3, 1, true}};
+    for (const Case& c : cases) {
+        set->SetGpuParticleCount(c.count);
+        set->SetPendingCount(c.pending);
+        EXPECT_EQ(set->IsAlive(), c.alive) << c.count << "/" << int{c.pending};
+        EXPECT_EQ(set->IsAliveExceptEmitters(), c.alive) << c.count << "/" << int{c.pending};
+    }
+    set->Rewind();
+    EXPECT_EQ(set->GetGpuParticleCount(), -3);
+    EXPECT_EQ(set->GetPendingCount(), 0);
+    EXPECT_FALSE(set->IsAlive());
+    set->SetVisibility(0.0f);
+    EXPECT_FALSE(set->IsVisible()) << "no emitter answers that it is visible";
+    set->SetVisibility(1.0f);
+    EXPECT_TRUE(set->IsVisible());
+    set->SetParameter(2.5f);
+    EXPECT_EQ(set->Block()->curveTime, 2.5f);
+}
+
+TEST_F(EmitterSetTest, CloneCopiesTheBlockAndResets)
+{
+    CEffectEmitterSet* set = FromImage(SetRecord(ThreeGenerators()));
+    ASSERT_NE(set, nullptr);
+    set->Update(0.5f);
+    auto* clone = static_cast<CEffectEmitterSet*>(set->Clone(&m_instance, &m_allocator, nullptr));
+    ASSERT_NE(clone, nullptr);
+    m_sets.push_back(clone);
+    EXPECT_EQ(clone->Block()->owner, clone);
+    EXPECT_EQ(Generator(clone, 1)->rate, 2.0f);
+    EXPECT_EQ(Generator(clone, 1)->elapsed, 0.0f);
+    EXPECT_EQ(Generator(set, 1)->elapsed, 0.5f);
+}
+
+TEST_F(EmitterSetTest, AnInstanceRecordWithOneOfEachMakesThirtyBirthsASecond)
+{
+    testsupport::ParticleTypeTableScope table;
+    testsupport::EffectInstanceSpec spec;
+    testsupport::EffectObjectSpec object;
+    object.block = testsupport::BuildOneOfEachEmitterSetBlock();
+    spec.objects.push_back(object);
+    const auto record = testsupport::BuildEffectInstance(spec);
+    qmgl::CEffectInstance instance;
+    ASSERT_NE(instance.LoadFromImage(record.data(), record.data() + record.size(), &m_allocator, nullptr), nullptr);
+    ASSERT_EQ(instance.GetObjectCount(), 1u);
+    auto* set = static_cast<CEffectEmitterSet*>(instance.GetObject(0));
+    ASSERT_EQ(set->GetEmitterCount(), 1u);
+    qmgl::ParticleEmitter* emitter = set->GetEmitter(0);
+    uint32_t previous = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        set->Update(1.0f / 60.0f);
+        const uint32_t count = qmgl::CountParticles(emitter);
+        EXPECT_EQ(count - previous, static_cast<uint32_t>(frame % 2)) << frame;
+        previous = count;
+    }
+    EXPECT_EQ(previous, 30u);
+    EXPECT_TRUE(set->IsAlive());
+}
+
+// What the draw-side columns of type 0 were handed.
+struct DrawCalls {
+    qmgl::ParticleEmitter* submitted = nullptr;
+    qmgl::ParticleDrawSink* sink = nullptr;
+    float farDistance = 0.0f;
+    float eyeZ = 0.0f;
+    qmgl::ParticleEmitter* bound = nullptr;
+    void* context = nullptr;
+    int bindCalls = 0;
+};
+DrawCalls g_drawCalls;
+
+class NullSink final : public qmgl::ParticleDrawSink {
+public:
+    void Add(void*, float, uint32_t) override {}
+};
+
+TEST_F(EmitterSetTest, DrawSideOperationsReachEachEmitterThroughItsType)
+{
+    testsupport::ParticleTypeTableScope table;
+    qmgl::ParticleTypeTable[0][4] = reinterpret_cast<qmgl::ParticleTypeOperation>(
+        +[](qmgl::ParticleEmitter* e, qmgl::ParticleDrawSink* sink, const qmgl::EffectViewRecord* view) {
+            g_drawCalls.submitted = e;
+            g_drawCalls.sink = sink;
+            g_drawCalls.farDistance = view->farDistance;
+            g_drawCalls.eyeZ = view->cameraPosition[2];
+        });
+    qmgl::ParticleTypeTable[0][20] =
+        reinterpret_cast<qmgl::ParticleTypeOperation>(+[](qmgl::ParticleEmitter* e, void* context) {
+            g_drawCalls.bound = e;
+            g_drawCalls.context = context;
+            ++g_drawCalls.bindCalls;
+        });
+    g_drawCalls = DrawCalls{};
+    testsupport::EffectObjectSpec object;
+    object.block = testsupport::BuildOneOfEachEmitterSetBlock();
+    testsupport::ByteWriter out;
+    testsupport::WriteEffectObject(out, object);
+    CEffectEmitterSet* set = FromImage(out.Take());
+    ASSERT_NE(set, nullptr);
+
+    qmgl::CCamera camera;
+    camera.Setup(Math::Vector4{0, 0, 7, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+                 250.0f, 1.0f, 1.0f);
+    NullSink sink;
+    set->QueueDraw(static_cast<qmgl::ParticleDrawSink*>(&sink), &camera);
+    EXPECT_EQ(g_drawCalls.submitted, set->GetEmitter(0));
+    EXPECT_EQ(g_drawCalls.sink, &sink);
+    EXPECT_EQ(g_drawCalls.farDistance, 250.0f);
+    EXPECT_EQ(g_drawCalls.eyeZ, 7.0f);
+    // Without a sink or a camera nothing is submitted.
+    g_drawCalls.submitted = nullptr;
+    set->QueueDraw(nullptr, &camera);
+    set->QueueDraw(&sink, nullptr);
+    EXPECT_EQ(g_drawCalls.submitted, nullptr);
+
+    int context = 0;
+    set->BindDrawContext(reinterpret_cast<qmgl::CEffectDrawContext*>(&context));
+    EXPECT_EQ(g_drawCalls.bound, set->GetEmitter(0));
+    EXPECT_EQ(g_drawCalls.context, &context);
+    set->BindDrawContext(nullptr);
+    EXPECT_EQ(g_drawCalls.context, nullptr);
+    EXPECT_EQ(g_drawCalls.bindCalls, 2);
+}
+
+}  // namespace

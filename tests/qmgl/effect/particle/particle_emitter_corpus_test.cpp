@@ -1,0 +1,110 @@
+// The seeds of the particle emitter fuzz target are made by the effect data
+// writer: each is effect data with an emitter record at byte 0, its
+// template image and texture animation controller behind it. This test
+// checks that every seed passes the bind-time check and that
+// tests/corpus/particle_emitter holds what the writer makes (rewritten when
+// QM_WRITE_CORPUS is set).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_emitter_validator.h"
+#include "support/effect_data_writer.h"
+#include "support/seed_corpus.h"
+
+namespace particleemittercorpus {
+
+constexpr uint32_t kRecordBytes = 608;
+constexpr uint32_t kParamsAt = 640;
+constexpr uint32_t kUvSlotAt = 512;
+
+struct SeedSpec {
+    const char* name;
+    int32_t type;
+    testsupport::ParticleTemplateSpec image;
+    bool hasController;
+    testsupport::TextureAnimControllerSpec controller;
+};
+
+template <typename T>
+void Put(std::vector<uint8_t>& bytes, uint32_t at, T value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
+}
+
+void Link(std::vector<uint8_t>& bytes, uint32_t field, uint32_t target)
+{
+    Put<int32_t>(bytes, field, static_cast<int32_t>(target) - static_cast<int32_t>(field));
+}
+
+std::vector<uint8_t> BuildEmitterData(const SeedSpec& seed)
+{
+    const std::vector<uint8_t> image = testsupport::BuildParticleTemplate(seed.image);
+    const auto uvAt = static_cast<uint32_t>((kParamsAt + image.size() + 15) / 16 * 16);
+    std::vector<uint8_t> controller;
+    if (seed.hasController)
+        controller = testsupport::BuildTextureAnimController(seed.controller);
+    std::vector<uint8_t> bytes(uvAt + controller.size(), 0);
+    Put<int32_t>(bytes, 0, static_cast<int32_t>(kRecordBytes));
+    Put<int32_t>(bytes, 4, seed.type);
+    Put<uint32_t>(bytes, 12, 8);  // capacity
+    Put<uint32_t>(bytes, 16, 1);  // factor
+    Link(bytes, 20, kParamsAt);
+    for (uint32_t slot = 0; slot < 80; ++slot)
+        Put<int32_t>(bytes, 32 + 4 * slot, -1);
+    std::memcpy(bytes.data() + kParamsAt, image.data(), image.size());
+    if (seed.hasController) {
+        std::memcpy(bytes.data() + uvAt, controller.data(), controller.size());
+        Link(bytes, kUvSlotAt, uvAt);
+    }
+    return bytes;
+}
+
+std::vector<SeedSpec> Seeds()
+{
+    testsupport::ParticleTemplateSpec plain;
+    plain.colour = {0x10, 0x20, 0x30, 0xFF};
+    plain.renderState = 100;
+    testsupport::TextureAnimControllerSpec scroll;
+    scroll.kind = 4;
+    scroll.speedU = 1024;
+    scroll.cells = {{0.0f, 0.0f, 0.5f, 0.5f}};
+
+    testsupport::ParticleTemplateSpec tracked;
+    tracked.kind = 13;
+    tracked.size = 320;
+    tracked.tracks = {{1, {0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44}, 0}, {0, {}, 0}};
+    testsupport::TextureAnimControllerSpec sheet;
+    sheet.kind = 1;
+    sheet.rate = 2.0f;
+    sheet.cells = {{0.0f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 1.0f, 0.5f}, {0.0f, 0.5f, 0.5f, 1.0f}};
+
+    testsupport::ParticleTemplateSpec late;
+    late.kind = 5;
+    late.size = 208;
+    return {{"type0_scroll", 0, plain, true, scroll},
+            {"type1_tracks_sheet", 1, tracked, true, sheet},
+            {"type2_kind5", 2, late, false, {}}};
+}
+
+TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)
+{
+    testsupport::SeedFiles files;
+    for (const SeedSpec& seed : Seeds()) {
+        std::vector<uint8_t> bytes = BuildEmitterData(seed);
+        // The validator reads the record in place: give it 8-aligned storage.
+        std::vector<uint64_t> aligned((bytes.size() + 7) / 8, 0);
+        std::memcpy(aligned.data(), bytes.data(), bytes.size());
+        const auto* begin = reinterpret_cast<const uint8_t*>(aligned.data());
+        EXPECT_TRUE(qmgl::ValidateParticleEmitter(reinterpret_cast<const qmgl::ParticleEmitter*>(begin), begin,
+                                                  begin + bytes.size()))
+            << seed.name;
+        files.emplace_back(seed.name, std::move(bytes));
+    }
+    testsupport::CheckOrWriteSeedCorpus("particle_emitter", files);
+}
+
+}  // namespace particleemittercorpus

@@ -1,0 +1,224 @@
+#include "qmgl/effect/particle/particle_emitter_validator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "support/byte_writer.h"
+
+namespace {
+
+using qmgl::ParticleEmitter;
+
+// Effect data holding one emitter record at 0, a second (child) record at
+// 1024, a parameter block at 2048, a module list table at 2112 with one
+// module at 2128, and a UV block (a scroll controller of one cell) at 2304;
+// everything the record names lies inside the 4096 bytes.
+struct EmitterData {
+    alignas(16) std::vector<uint8_t> bytes = std::vector<uint8_t>(4096, 0);
+    static constexpr uint32_t kChildAt = 1024;
+    static constexpr uint32_t kParamsAt = 2048;
+    static constexpr uint32_t kTableAt = 2112;
+    static constexpr uint32_t kModuleAt = 2128;
+    static constexpr uint32_t kUvAt = 2304;
+    static constexpr uint32_t kChildTableAt = 2160;
+
+    EmitterData()
+    {
+        InitRecord(0, 0);
+        Put<uint32_t>(kParamsAt, 192);  // stride, also the template's record size
+        Put<uint32_t>(kModuleAt + 4, 35);
+        Relative(kTableAt, kModuleAt);
+        Put<int32_t>(0 + 520, 1);  // one pre module
+        Relative(0 + 524, kTableAt);
+        Relative(0 + 512, kUvAt);
+        Put<uint32_t>(kUvAt, 4);
+        Put<uint32_t>(kUvAt + 12, 1);
+        Put<float>(kUvAt + 24, 1.0f);  // cell (0, 0, 1, 1)
+        Put<float>(kUvAt + 28, 1.0f);
+    }
+    void InitRecord(uint32_t at, int32_t type)
+    {
+        Put<int32_t>(at + 0, 608);
+        Put<int32_t>(at + 4, type);
+        Put<uint32_t>(at + 12, 100);
+        Put<uint32_t>(at + 16, 1);
+        Relative(at + 20, kParamsAt);
+        for (uint32_t slot = 0; slot < 80; ++slot)
+            Put<int32_t>(at + 32 + 4 * slot, -1);
+    }
+    template <typename T>
+    void Put(uint32_t at, T value)
+    {
+        std::memcpy(bytes.data() + at, &value, sizeof(T));
+    }
+    void Relative(uint32_t field, uint32_t target)
+    {
+        Put<int32_t>(field, static_cast<int32_t>(target) - static_cast<int32_t>(field));
+    }
+    const ParticleEmitter* Record(uint32_t at = 0) const
+    {
+        return reinterpret_cast<const ParticleEmitter*>(bytes.data() + at);
+    }
+    bool Valid(uint32_t at = 0, uint32_t size = 4096) const
+    {
+        return qmgl::ValidateParticleEmitter(Record(at), bytes.data(), bytes.data() + size);
+    }
+};
+
+TEST(EmitterValidatorTest, AValidRecordPassesAndEveryBrokenFieldIsRefused)
+{
+    ASSERT_TRUE(EmitterData().Valid());
+    struct Case {
+        const char* name;
+        std::function<void(EmitterData&)> breakIt;
+    };
+    const Case cases[] = {
+        {"type 15", [](EmitterData& d) { d.Put<int32_t>(4, 15); }},
+        {"type -1", [](EmitterData& d) { d.Put<int32_t>(4, -1); }},
+        {"module kind 38", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kModuleAt + 4, 38); }},
+        {"module destination past the stride", [](EmitterData& d) { d.Put<int32_t>(EmitterData::kModuleAt + 8, 192); }},
+        {"module curve kind 12", [](EmitterData& d) { d.Put<int32_t>(EmitterData::kModuleAt + 36, 12); }},
+        {"wrapped module kind 38",
+         [](EmitterData& d) {
+             d.Put<uint32_t>(EmitterData::kModuleAt + 4, 7);  // a colour channel around the next record
+             d.Put<uint32_t>(EmitterData::kModuleAt + 20, 38);
+         }},
+        {"UV kind 5", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt, 5); }},
+        {"UV controller without cells", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt + 12, 0); }},
+        {"UV cells past the data", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kUvAt + 12, 200); }},
+        {"UV scroll cell of zero width", [](EmitterData& d) { d.Put<float>(EmitterData::kUvAt + 24, 0.0f); }},
+        {"attribute field past the stride", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 39, 189); }},
+        {"orientation matrix past the stride", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 5, 160); }},
+        {"attribute offset below -1", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 10, -2); }},
+        {"stride below type 0's fixed fields", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kParamsAt, 104); }},
+        {"stride not a multiple of 8", [](EmitterData& d) { d.Put<uint32_t>(EmitterData::kParamsAt, 196); }},
+        {"stride below type 2's fixed fields",
+         [](EmitterData& d) {
+             d.Put<int32_t>(4, 2);
+             d.Put<uint32_t>(EmitterData::kParamsAt, 152);
+         }},
+        {"no parameter block", [](EmitterData& d) { d.Put<int32_t>(20, 0); }},
+        {"parameter block past the data", [](EmitterData& d) { d.Put<int32_t>(20, 4090 - 20); }},
+        {"parameter block before the data", [](EmitterData& d) { d.Put<int32_t>(20, -100); }},
+        {"module table past the data", [](EmitterData& d) { d.Put<int32_t>(520, 1000000); }},
+        {"negative module count", [](EmitterData& d) { d.Put<int32_t>(520, -1); }},
+        {"module past the data", [](EmitterData& d) { d.Put<int32_t>(EmitterData::kTableAt, 4093 - 2112); }},
+        {"GPU emitter of capacity 0",
+         [](EmitterData& d) {
+             d.Put<uint32_t>(8, qmgl::kEmitterFlagGpu);
+             d.Put<uint32_t>(12, 0);
+         }},
+        {"template layout kind 14", [](EmitterData& d) { d.Put<int16_t>(EmitterData::kParamsAt + 4, 14); }},
+        {"template layout kind -1", [](EmitterData& d) { d.Put<int16_t>(EmitterData::kParamsAt + 4, -1); }},
+        {"template image past the data",
+         [](EmitterData& d) {
+             d.Put<uint32_t>(4032, 192);  // 64 bytes of block, but a 192-byte image
+             d.Put<int32_t>(20, 4032 - 20);
+         }},
+        {"capacity x factor above 65535", [](EmitterData& d) { d.Put<uint32_t>(16, 700); }},
+        {"an attribute over the resource pointer",
+         [](EmitterData& d) {
+             d.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
+             d.Put<int32_t>(32 + 4 * 10, 124);
+         }},
+        {"the model handle over the resource pointer",
+         [](EmitterData& d) {
+             d.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
+             d.Put<int32_t>(32 + 4 * qmgl::kAttributeModelHandle, 124);
+         }},
+        // The pool's links sit at bytes 8-23 of every record.
+        {"the model handle over the links",
+         [](EmitterData& d) { d.Put<int32_t>(32 + 4 * qmgl::kAttributeModelHandle, 11); }},
+        {"the resource pointer over the links",
+         [](EmitterData& d) { d.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 16); }},
+        {"an attribute ending in the links", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 10, 5); }},
+        {"an attribute starting in the links", [](EmitterData& d) { d.Put<int32_t>(32 + 4 * 10, 20); }},
+        {"a mesh-part index past the data",
+         [](EmitterData& d) {
+             d.Put<int32_t>(4, 7);
+             d.Put<int32_t>(584, 100000);
+         }},
+        {"capacity x factor past 32 bits",
+         [](EmitterData& d) {
+             d.Put<uint32_t>(12, 0x10000);
+             d.Put<uint32_t>(16, 0x10000);
+         }},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        c.breakIt(data);
+        EXPECT_FALSE(data.Valid()) << c.name;
+    }
+    // A GPU emitter may have more than a chunk counts: it keeps no chunks.
+    EmitterData gpu;
+    gpu.Put<uint32_t>(8, qmgl::kEmitterFlagGpu);
+    gpu.Put<uint32_t>(12, 100000);
+    EXPECT_TRUE(gpu.Valid());
+    // A mesh emitter whose part index lies inside the data.
+    EmitterData mesh;
+    mesh.Put<int32_t>(4, 7);
+    mesh.Relative(584, 4000);
+    EXPECT_TRUE(mesh.Valid());
+    // Pointer slots beside other attributes, not over them, are fine.
+    EmitterData apart;
+    apart.Put<int32_t>(32 + 4 * qmgl::kAttributeResource, 120);
+    apart.Put<int32_t>(32 + 4 * qmgl::kAttributeModelHandle, 128);
+    apart.Put<int32_t>(32 + 4 * 10, 136);
+    apart.Put<int32_t>(32 + 4 * 11, 116);
+    EXPECT_TRUE(apart.Valid());
+    // The particle's own header words beside the links stay open.
+    EmitterData header;
+    header.Put<int32_t>(32 + 4 * 10, 4);
+    header.Put<int32_t>(32 + 4 * 11, 24);
+    EXPECT_TRUE(header.Valid());
+    // A record cut short by the end of the data.
+    EXPECT_FALSE(EmitterData().Valid(0, 500));
+}
+
+TEST(EmitterValidatorTest, ChildrenOfCompositeRecordsAreCheckedToo)
+{
+    EmitterData data;
+    data.InitRecord(0, 3);
+    data.Put<uint32_t>(EmitterData::kParamsAt, 328);
+    data.InitRecord(EmitterData::kChildAt, 0);
+    data.Put<int32_t>(qmgl::kCompositeChildCountOffset, 1);
+    data.Relative(qmgl::kCompositeChildTableOffset, EmitterData::kChildTableAt);
+    data.Relative(EmitterData::kChildTableAt, EmitterData::kChildAt);
+    ASSERT_TRUE(data.Valid());
+
+    EmitterData badChild = data;
+    badChild.Put<int32_t>(EmitterData::kChildAt + 4, 15);
+    EXPECT_FALSE(badChild.Valid()) << "a child of type 15";
+    EmitterData gpuChild = data;
+    gpuChild.Put<uint32_t>(EmitterData::kChildAt + 8, qmgl::kEmitterFlagGpu);
+    gpuChild.Put<uint32_t>(EmitterData::kChildAt + 12, 0);
+    EXPECT_FALSE(gpuChild.Valid()) << "a GPU child of capacity 0";
+    EmitterData noTable = data;
+    noTable.Put<int32_t>(qmgl::kCompositeChildTableOffset, 0);
+    EXPECT_FALSE(noTable.Valid()) << "children counted but no table";
+    EmitterData tooMany = data;
+    tooMany.Put<int32_t>(qmgl::kCompositeChildCountOffset, 1000);
+    EXPECT_FALSE(tooMany.Valid()) << "a child table past the data";
+    // A composite record that names itself as its child never ends: the
+    // depth limit refuses it.
+    EmitterData cycle = data;
+    cycle.Relative(EmitterData::kChildTableAt, 0);
+    EXPECT_FALSE(cycle.Valid());
+}
+
+TEST(EmitterValidatorTest, FixedParticleFieldsPerType)
+{
+    for (int32_t type = 0; type < 15; ++type) {
+        EXPECT_GE(qmgl::GetMinimumParticleStride(type), 32u) << type;
+        EXPECT_GE(qmgl::GetEmitterRecordBytes(type), 552u) << type;
+        EXPECT_LE(qmgl::GetEmitterRecordBytes(type), sizeof(ParticleEmitter)) << type;
+    }
+    EXPECT_EQ(qmgl::GetMinimumParticleStride(15), 0u);
+}
+
+}  // namespace
