@@ -13,7 +13,7 @@
 #include "fuzz_engine_allocator.h"
 #include "fuzz_gpu_rig.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/cloth/cloth_solver_part.h"
+#include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/g1m_attachment_records.h"

@@ -1,4 +1,4 @@
-// Writes libs/qmgl/cloth/cloth_gpu_shaders.cpp: the shader containers of the
+// Writes libs/qmgl/cloth/gpu/cloth_gpu_shaders.cpp: the shader containers of the
 // eleven cloth compute kernels (see cloth_gpu_shaders.h), built with the test
 // fixtures' container writer like the morph kernel's. Each declares its
 // "$Globals" constants and its unordered views; the work itself is done by

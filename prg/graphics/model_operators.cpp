@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/cloth/cloth_nuno1_part.h"
-#include "qmgl/cloth/cloth_nunv_part.h"
+#include "qmgl/cloth/part/cloth_nuno1_part.h"
+#include "qmgl/cloth/part/cloth_nunv_part.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/camera.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "qmgl/cloth/cloth_collider_contacts.h"
-#include "qmgl/cloth/cloth_solver_records.h"
+#include "qmgl/cloth/collision/cloth_collider_contacts.h"
+#include "qmgl/cloth/solver/cloth_solver_records.h"
 
 namespace testsupport {
 

@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "qmgl/cloth/chain_solver.h"
-#include "qmgl/cloth/cloth_chain.h"
+#include "qmgl/cloth/part/chain_solver.h"
+#include "qmgl/cloth/part/cloth_chain.h"
 #include "qmgl/cloth/wind_grid.h"
 #include "qmgl/core/math/gradient_noise.h"
 #include "qmgl/core/memory_allocator.h"

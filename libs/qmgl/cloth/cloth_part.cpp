@@ -8,7 +8,7 @@
 #include "qmgl/cloth/cloth_global_overrides.h"
 #include "qmgl/cloth/cloth_part_layout.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/cloth/cloth_shape_source.h"
+#include "qmgl/cloth/collision/cloth_shape_source.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"

@@ -16,7 +16,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/cloth/cloth_shape_step.h"
+#include "qmgl/cloth/collision/cloth_shape_step.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 

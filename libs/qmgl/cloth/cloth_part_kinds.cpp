@@ -1,11 +1,11 @@
 #include "qmgl/cloth/cloth_part_kinds.h"
 
-#include "qmgl/cloth/cloth_nuno1_part.h"
-#include "qmgl/cloth/cloth_nuno2_part.h"
-#include "qmgl/cloth/cloth_nuns_part.h"
-#include "qmgl/cloth/cloth_nunv_part.h"
-#include "qmgl/cloth/cloth_solver_part.h"
-#include "qmgl/cloth/strand_part.h"
+#include "qmgl/cloth/part/cloth_nuno1_part.h"
+#include "qmgl/cloth/part/cloth_nuno2_part.h"
+#include "qmgl/cloth/part/cloth_nuns_part.h"
+#include "qmgl/cloth/part/cloth_nunv_part.h"
+#include "qmgl/cloth/solver/cloth_solver_part.h"
+#include "qmgl/cloth/strand/strand_part.h"
 
 namespace qmgl {
 

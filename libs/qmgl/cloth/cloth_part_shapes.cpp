@@ -7,7 +7,7 @@
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_part_layout.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/cloth/cloth_shape_source.h"
+#include "qmgl/cloth/collision/cloth_shape_source.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"

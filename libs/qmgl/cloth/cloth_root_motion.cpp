@@ -8,7 +8,7 @@
 
 #include "qmgl/cloth/cloth_global_overrides.h"
 #include "qmgl/cloth/cloth_part.h"
-#include "qmgl/cloth/cloth_shape_source.h"
+#include "qmgl/cloth/collision/cloth_shape_source.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "qmgl/cloth/cloth_collider_list.h"
+#include "qmgl/cloth/collision/cloth_collider_list.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_scratch_buffer.h"
-#include "qmgl/cloth/cloth_strand_object.h"
+#include "qmgl/cloth/strand/cloth_strand_object.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"

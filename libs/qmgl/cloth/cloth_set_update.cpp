@@ -1,10 +1,10 @@
 // Stepping a cloth set and fanning its operations out over the part lists,
 // always in list order 0 to 4 (and the strand objects of list 5 where they
 // take part).
-#include "qmgl/cloth/cloth_debug_text.h"
+#include "qmgl/cloth/debug/cloth_debug_text.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/cloth/cloth_strand_object.h"
+#include "qmgl/cloth/strand/cloth_strand_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/g1m_model.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/cloth/cloth_nunv_part.h"
-#include "qmgl/cloth/cloth_parameters.h"
+#include "qmgl/cloth/part/cloth_nunv_part.h"
+#include "qmgl/cloth/part/cloth_parameters.h"
 #include "qmgl/cloth/cloth_part_kinds.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/core/file/byte_array_input_stream.h"

@@ -14,7 +14,7 @@
 
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/cloth/cloth_strand_object.h"
+#include "qmgl/cloth/strand/cloth_strand_object.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"

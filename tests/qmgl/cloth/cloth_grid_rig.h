@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cloth_kind_rig.h"
-#include "qmgl/cloth/cloth_solver_part.h"
+#include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/g1m_model.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cloth_grid_rig.h"
-#include "qmgl/cloth/cloth_solver_mesh.h"
-#include "qmgl/cloth/cloth_solver_part.h"
+#include "qmgl/cloth/solver/cloth_solver_mesh.h"
+#include "qmgl/cloth/solver/cloth_solver_part.h"
 
 namespace clothtest {
 

@@ -7,7 +7,7 @@
 
 #include "cloth_fake_parts.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/cloth/cloth_shape_source.h"
+#include "qmgl/cloth/collision/cloth_shape_source.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cloth_fake_parts.h"
-#include "qmgl/cloth/cloth_collider_list.h"
+#include "qmgl/cloth/collision/cloth_collider_list.h"
 #include "qmgl/cloth/cloth_scratch_buffer.h"
 #include "qmgl/cloth/cloth_set_aliases.h"
-#include "qmgl/cloth/cloth_shape_step.h"
+#include "qmgl/cloth/collision/cloth_shape_step.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/model/g1m_fixture.h"
 #include "qmgl/model/g1m_loader.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/cloth/cloth_collider_list.h"
-#include "qmgl/cloth/cloth_debug_text.h"
+#include "qmgl/cloth/collision/cloth_collider_list.h"
+#include "qmgl/cloth/debug/cloth_debug_text.h"
 #include "qmgl/cloth/cloth_fixed_step.h"
 #include "qmgl/cloth/cloth_global_overrides.h"
-#include "qmgl/cloth/cloth_parameters.h"
+#include "qmgl/cloth/part/cloth_parameters.h"
 #include "qmgl/cloth/cloth_scratch_buffer.h"
-#include "qmgl/cloth/cloth_spline.h"
-#include "qmgl/cloth/strand_grid.h"
+#include "qmgl/cloth/solver/cloth_spline.h"
+#include "qmgl/cloth/strand/strand_grid.h"
 #include "qmgl/core/math/math_constants.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qmgl/cloth/strand_part.h"
+#include "qmgl/cloth/strand/strand_part.h"
 #include "support/recording_allocator.h"
 
 namespace strandtest {
