@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "fuzz_engine_allocator.h"
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/geometry_writer.h"
-#include "qmgl/scl/layout_arena.h"
-#include "qmgl/scl/layout_renderer.h"
-#include "qmgl/scl/mesh_pane.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/geometry/geometry_writer.h"
+#include "qmgl/scl/container/layout_arena.h"
+#include "qmgl/scl/render/layout_renderer.h"
+#include "qmgl/scl/pane/mesh_pane.h"
 
 namespace {
 

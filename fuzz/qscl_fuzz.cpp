@@ -7,13 +7,13 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation.h"
-#include "qmgl/scl/animation_data.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/animation/animation.h"
+#include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane.h"
-#include "qmgl/scl/pane_group.h"
-#include "qmgl/scl/qscl_file_reader.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/pane/pane_group.h"
+#include "qmgl/scl/package/qscl_file_reader.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/scl/qslt_file_reader.h"
+#include "qmgl/scl/package/qslt_file_reader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "fuzz_gpu_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/scl/tga_texture.h"
+#include "qmgl/scl/package/tga_texture.h"
 
 namespace {
 

@@ -138,7 +138,7 @@ std::string Source()
            "// the resource definitions the device reflects, and the code chunks the\n"
            "// CPU programs of the GPU stand-in are registered for. Written by\n"
            "// tools/builtin_cloth_gpu_shaders_gen.cpp; do not edit by hand.\n"
-           "#include \"qmgl/cloth/cloth_gpu_shaders.h\"\n\n"
+           "#include \"qmgl/cloth/gpu/cloth_gpu_shaders.h\"\n\n"
            "namespace qmgl {\nnamespace {\n\n";
     const std::vector<Kernel> kernels = Kernels();
     for (size_t k = 0; k < kernels.size(); ++k) {

@@ -137,7 +137,7 @@ std::string Source()
            "// effect_default_shader.h): the resource definitions and signatures the\n"
            "// device reflects. Written by tools/builtin_effect_default_shaders_gen.cpp;\n"
            "// do not edit by hand.\n"
-           "#include \"qmgl/effect/effect_default_shader.h\"\n\n"
+           "#include \"qmgl/effect/shader/effect_default_shader.h\"\n\n"
            "namespace qmgl {\nnamespace {\n\n";
     Table(out, "kEffectDefaultVertex", VertexProgram());
     Table(out, "kEffectDefaultModulate", PixelProgram("qmgl effect default modulate"));

@@ -2,7 +2,7 @@
 
 #include "layout/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
-#include "qmgl/scl/pane.h"
+#include "qmgl/scl/pane/pane.h"
 
 namespace Layout {
 

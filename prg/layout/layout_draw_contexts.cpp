@@ -11,9 +11,9 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane.h"
-#include "qmgl/scl/resource_value.h"
-#include "qmgl/scl/texture_map.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/resource/resource_value.h"
+#include "qmgl/scl/pane/texture_map.h"
 
 namespace Layout {
 namespace {

@@ -1,11 +1,11 @@
 #include <cstring>
 
 #include "layout/layout_data_resource.h"
-#include "qmgl/scl/animation_bindings.h"
-#include "qmgl/scl/animation_data.h"
+#include "qmgl/scl/animation/animation_bindings.h"
+#include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane.h"
-#include "qmgl/scl/pane_set_animation.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/animation/pane_set_animation.h"
 
 namespace Layout {
 namespace {

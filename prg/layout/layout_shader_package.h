@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "graphics/shader_package_resource.h"
-#include "qmgl/scl/layout_shader_registry.h"
+#include "qmgl/scl/shader/layout_shader_registry.h"
 
 namespace Graphics {
 

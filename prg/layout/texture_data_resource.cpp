@@ -3,7 +3,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/qslt_file_reader.h"
+#include "qmgl/scl/package/qslt_file_reader.h"
 #include "system/arenas.h"
 
 namespace Layout {

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/scl/draw_item.h"
-#include "qmgl/scl/pane_records.h"
-#include "qmgl/scl/quad_geometry.h"
+#include "qmgl/scl/draw/draw_item.h"
+#include "qmgl/scl/pane/pane_records.h"
+#include "qmgl/scl/geometry/quad_geometry.h"
 
 namespace testsupport {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/scl/geometry_writer.h"
-#include "qmgl/scl/layout_render_settings.h"
+#include "qmgl/scl/geometry/geometry_writer.h"
+#include "qmgl/scl/geometry/layout_render_settings.h"
 
 namespace testsupport {
 

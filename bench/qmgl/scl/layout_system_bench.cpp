@@ -12,7 +12,7 @@
 #include "../memcpy_reference.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/free_list_allocator.h"
-#include "qmgl/scl/tga_texture.h"
+#include "qmgl/scl/package/tga_texture.h"
 #include "qmgl/scl/text/font_metrics.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "support/n1g_writer.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/pane.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/pane/pane.h"
 
 namespace qmgl::scl {
 namespace {

@@ -16,11 +16,11 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/scl/layout_arena.h"
-#include "qmgl/scl/layout_resource.h"
-#include "qmgl/scl/resource_value.h"
-#include "qmgl/scl/scl_array.h"
-#include "qmgl/scl/scl_list.h"
+#include "qmgl/scl/container/layout_arena.h"
+#include "qmgl/scl/resource/layout_resource.h"
+#include "qmgl/scl/resource/resource_value.h"
+#include "qmgl/scl/container/scl_array.h"
+#include "qmgl/scl/container/scl_list.h"
 
 namespace qmgl {
 class CGraphicsDevice;

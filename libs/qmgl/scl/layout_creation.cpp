@@ -3,8 +3,8 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_system.h"
-#include "qmgl/scl/layout_view.h"
-#include "qmgl/scl/qscl_file_reader.h"
+#include "qmgl/scl/render/layout_view.h"
+#include "qmgl/scl/package/qscl_file_reader.h"
 
 namespace qmgl::scl {
 

@@ -4,15 +4,15 @@
 
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation.h"
-#include "qmgl/scl/animation_bindings.h"
-#include "qmgl/scl/animation_data.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/animation/animation.h"
+#include "qmgl/scl/animation/animation_bindings.h"
+#include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane.h"
-#include "qmgl/scl/pane_factory.h"
-#include "qmgl/scl/pane_group.h"
-#include "qmgl/scl/pane_set_animation.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/pane/pane_factory.h"
+#include "qmgl/scl/pane/pane_group.h"
+#include "qmgl/scl/animation/pane_set_animation.h"
 
 namespace qmgl::scl {
 namespace {

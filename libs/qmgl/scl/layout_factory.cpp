@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation_data.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane.h"
-#include "qmgl/scl/pane_factory.h"
-#include "qmgl/scl/pane_group.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/pane/pane_factory.h"
+#include "qmgl/scl/pane/pane_group.h"
 
 namespace qmgl::scl {
 namespace {

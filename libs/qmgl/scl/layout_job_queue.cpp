@@ -5,7 +5,7 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout_system_parts.h"
 
 namespace qmgl::scl {

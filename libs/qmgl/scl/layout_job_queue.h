@@ -22,7 +22,7 @@
 
 #include "qmgl/core/native_critical_section.h"
 #include "qmgl/core/resource.h"
-#include "qmgl/scl/scl_array.h"
+#include "qmgl/scl/container/scl_array.h"
 
 namespace qmgl {
 class IMemoryAllocator;

@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/scl/pane.h"
-#include "qmgl/scl/texture_part.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/resource/texture_part.h"
 
 namespace qmgl::scl {
 namespace {

@@ -20,8 +20,8 @@
 #include "qmgl/core/resource.h"
 #include "qmgl/scl/layout_factory.h"
 #include "qmgl/scl/layout_system_jobs.h"
-#include "qmgl/scl/layout_view.h"
-#include "qmgl/scl/scl_array.h"
+#include "qmgl/scl/render/layout_view.h"
+#include "qmgl/scl/container/scl_array.h"
 
 namespace qmgl {
 class CByteArrayInputStream;

@@ -4,7 +4,7 @@
 #include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
-#include "qmgl/scl/font_system.h"
+#include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_system_parts.h"

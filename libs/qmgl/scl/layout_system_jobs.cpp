@@ -6,15 +6,15 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/font_system.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system_parts.h"
-#include "qmgl/scl/scl_array.h"
+#include "qmgl/scl/container/scl_array.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_command.h"
 #include "qmgl/scl/text/text_style.h"
-#include "qmgl/scl/text_command_array_sink.h"
+#include "qmgl/scl/text/text_command_array_sink.h"
 
 namespace qmgl::scl {
 

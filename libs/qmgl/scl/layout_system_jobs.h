@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/scl/container_interfaces.h"
+#include "qmgl/scl/container/container_interfaces.h"
 
 namespace qmgl {
 class CTexture;

@@ -1,7 +1,7 @@
 #include "qmgl/scl/layout_system_objects.h"
 
 #include "qmgl/scl/layout_system.h"
-#include "qmgl/scl/mask_element.h"
+#include "qmgl/scl/draw/mask_element.h"
 #include "qmgl/scl/scroll_list.h"
 #include "qmgl/scl/scroll_view.h"
 

@@ -3,15 +3,15 @@
 
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/scl/layout_display.h"
-#include "qmgl/scl/layout_text_drawer_adapter.h"
+#include "qmgl/scl/render/layout_display.h"
+#include "qmgl/scl/render/layout_text_drawer_adapter.h"
 #include "qmgl/scl/text/glyph_atlas.h"
 #include "qmgl/scl/text/text_quad_writer.h"
 #include "qmgl/scl/text/text_renderer.h"
-#include "qmgl/scl/layout_draw_shader.h"
-#include "qmgl/scl/layout_list_renderer.h"
-#include "qmgl/scl/layout_shader_drawer.h"
-#include "qmgl/scl/layout_shader_registry.h"
+#include "qmgl/scl/shader/layout_draw_shader.h"
+#include "qmgl/scl/render/layout_list_renderer.h"
+#include "qmgl/scl/shader/layout_shader_drawer.h"
+#include "qmgl/scl/shader/layout_shader_registry.h"
 #include "qmgl/scl/layout_system.h"
 
 namespace qmgl::scl {

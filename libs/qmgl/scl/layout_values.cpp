@@ -4,7 +4,7 @@
 
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 
 namespace qmgl::scl {
 namespace {

@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "qmgl/core/resource.h"
-#include "qmgl/scl/scl_array.h"
-#include "qmgl/scl/scl_list.h"
+#include "qmgl/scl/container/scl_array.h"
+#include "qmgl/scl/container/scl_list.h"
 
 namespace qmgl {
 class IMemoryAllocator;

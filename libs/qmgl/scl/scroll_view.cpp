@@ -5,11 +5,11 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/layout_renderer.h"
-#include "qmgl/scl/mask_element.h"
-#include "qmgl/scl/pane.h"
+#include "qmgl/scl/render/layout_renderer.h"
+#include "qmgl/scl/draw/mask_element.h"
+#include "qmgl/scl/pane/pane.h"
 
 namespace qmgl::scl {
 

@@ -32,10 +32,10 @@
 #include "support/device_creation_rig.h"
 #include "support/display_list_decoder.h"
 #include "support/g1m_model_fixture.h"
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane_test_kind.h"
-#include "qmgl/scl/resource_value.h"
+#include "qmgl/scl/resource/resource_value.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "layout/layout_manager.h"
 #include "layout/texture_data_resource.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "support/qslt_writer.h"
 #include "system/file_load_job.h"

@@ -5,10 +5,10 @@
 
 #include "layout/layout_data_resource.h"
 #include "prg/system/loader_fixture.h"
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation.h"
-#include "qmgl/scl/animation_curve.h"
-#include "qmgl/scl/animation_data.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/animation/animation.h"
+#include "qmgl/scl/animation/animation_curve.h"
+#include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane_test_kind.h"
 

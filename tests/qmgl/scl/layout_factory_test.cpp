@@ -6,9 +6,9 @@
 
 #include "fake_texture.h"
 #include "pane_test_kind.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation/animation_resource.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane_group.h"
+#include "qmgl/scl/pane/pane_group.h"
 
 namespace {
 

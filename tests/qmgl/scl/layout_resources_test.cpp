@@ -6,8 +6,8 @@
 #include "fake_texture.h"
 #include "pane_test_kind.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/resource_value.h"
-#include "qmgl/scl/texture_part.h"
+#include "qmgl/scl/resource/resource_value.h"
+#include "qmgl/scl/resource/texture_part.h"
 
 namespace {
 

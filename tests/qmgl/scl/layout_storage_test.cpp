@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "pane_test_kind.h"
-#include "qmgl/scl/animation.h"
-#include "qmgl/scl/animation_resource.h"
+#include "qmgl/scl/animation/animation.h"
+#include "qmgl/scl/animation/animation_resource.h"
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane_group.h"
+#include "qmgl/scl/pane/pane_group.h"
 
 namespace {
 

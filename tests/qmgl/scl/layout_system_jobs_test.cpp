@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/scl/font_system.h"
-#include "qmgl/scl/layout_list_renderer.h"
-#include "qmgl/scl/layout_text_drawer_adapter.h"
+#include "qmgl/scl/text/font_system.h"
+#include "qmgl/scl/render/layout_list_renderer.h"
+#include "qmgl/scl/render/layout_text_drawer_adapter.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_system_parts.h"

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_system.h"
-#include "qmgl/scl/mask_element.h"
-#include "qmgl/scl/null_pane.h"
+#include "qmgl/scl/draw/mask_element.h"
+#include "qmgl/scl/pane/null_pane.h"
 #include "qmgl/scl/scroll_list.h"
 #include "qmgl/scl/scroll_view.h"
 #include "support/recording_allocator.h"

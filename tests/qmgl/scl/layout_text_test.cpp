@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/scl_array.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/container/scl_array.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/math/quaternion_ops.h"
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 #include "support/recording_allocator.h"
 
 namespace {

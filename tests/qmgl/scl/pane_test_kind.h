@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <new>
 
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/animation_curve.h"
-#include "qmgl/scl/layout_arena.h"
-#include "qmgl/scl/pane.h"
-#include "qmgl/scl/pane_block.h"
-#include "qmgl/scl/pane_factory.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/animation/animation_curve.h"
+#include "qmgl/scl/container/layout_arena.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/pane/pane_block.h"
+#include "qmgl/scl/pane/pane_factory.h"
 #include "support/recording_allocator.h"
 
 namespace scltest {

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "qmgl/scl/draw_item.h"
-#include "qmgl/scl/layout_renderer.h"
-#include "qmgl/scl/pane_records.h"
-#include "qmgl/scl/quad_geometry.h"
+#include "qmgl/scl/draw/draw_item.h"
+#include "qmgl/scl/render/layout_renderer.h"
+#include "qmgl/scl/pane/pane_records.h"
+#include "qmgl/scl/geometry/quad_geometry.h"
 #include "support/aligned_buffer.h"
 
 namespace scltest {

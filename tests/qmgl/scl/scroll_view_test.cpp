@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "qmgl/scl/layout.h"
-#include "qmgl/scl/layout_renderer.h"
-#include "qmgl/scl/mask_element.h"
-#include "qmgl/scl/null_pane.h"
-#include "qmgl/scl/picture_pane.h"
+#include "qmgl/scl/render/layout_renderer.h"
+#include "qmgl/scl/draw/mask_element.h"
+#include "qmgl/scl/pane/null_pane.h"
+#include "qmgl/scl/pane/picture_pane.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -9,13 +9,13 @@
 
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
-#include "qmgl/scl/font_system.h"
+#include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system_jobs.h"
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_style.h"
-#include "qmgl/scl/text_box_pane.h"
+#include "qmgl/scl/pane/text/text_box_pane.h"
 #include "text/text_font_fixture.h"
 
 namespace scltest {

@@ -6,7 +6,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/scl/qscl_bytes.h"
+#include "qmgl/scl/package/qscl_bytes.h"
 
 namespace qmgl::scl {
 namespace {

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/scl/container_interfaces.h"
+#include "qmgl/scl/container/container_interfaces.h"
 
 namespace qmgl::scl {
 

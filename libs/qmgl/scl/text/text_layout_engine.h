@@ -22,9 +22,9 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/scl/container_interfaces.h"
-#include "qmgl/scl/scl_array.h"
-#include "qmgl/scl/scl_stack_queue.h"
+#include "qmgl/scl/container/container_interfaces.h"
+#include "qmgl/scl/container/scl_array.h"
+#include "qmgl/scl/container/scl_stack_queue.h"
 
 namespace qmgl::scl {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "qmgl/core/resource.h"
-#include "qmgl/scl/scl_array.h"
-#include "qmgl/scl/scl_stack_queue.h"
+#include "qmgl/scl/container/scl_array.h"
+#include "qmgl/scl/container/scl_stack_queue.h"
 #include "qmgl/scl/text/text_source.h"
 
 namespace qmgl {

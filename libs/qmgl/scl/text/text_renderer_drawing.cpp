@@ -7,7 +7,7 @@
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/scl/device_render_state.h"
+#include "qmgl/scl/shader/device_render_state.h"
 #include "qmgl/scl/text/glyph_atlas.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_metrics.h"

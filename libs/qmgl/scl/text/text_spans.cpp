@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "qmgl/scl/scl_stack_queue.h"
+#include "qmgl/scl/container/scl_stack_queue.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/text/text_metrics.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/scl/layout_render_settings.h"
+#include "qmgl/scl/geometry/layout_render_settings.h"
 
 namespace qmgl::scl {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/scl/allocator_holder.h"
+#include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_metrics.h"
 #include "qmgl/scl/text/text_spans.h"

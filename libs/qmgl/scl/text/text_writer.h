@@ -16,7 +16,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/scl/scl_stack_queue.h"
+#include "qmgl/scl/container/scl_stack_queue.h"
 #include "qmgl/scl/text/text_command.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 

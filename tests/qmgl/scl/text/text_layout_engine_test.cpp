@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/scl_array.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/container/scl_array.h"
 #include "qmgl/scl/text/text_metrics.h"
 #include "support/recording_allocator.h"
 #include "text_font_fixture.h"

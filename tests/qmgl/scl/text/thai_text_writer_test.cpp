@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/scl/allocator_holder.h"
-#include "qmgl/scl/font_system.h"
-#include "qmgl/scl/scl_array.h"
-#include "qmgl/scl/scl_list.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/text/font_system.h"
+#include "qmgl/scl/container/scl_array.h"
+#include "qmgl/scl/container/scl_list.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "support/n1g_writer.h"
