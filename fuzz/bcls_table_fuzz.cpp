@@ -10,7 +10,7 @@
 #include "fuzz_gpu_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/shader/mb_table.h"
+#include "qmgl/shader/classes/mb_table.h"
 
 namespace {
 

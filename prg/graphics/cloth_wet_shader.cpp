@@ -4,9 +4,9 @@
 
 #include "graphics/parameter_range.h"
 #include "qmgl/core/logger.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_creation.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

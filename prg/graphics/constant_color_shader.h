@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/shader/small_shader_classes.h"
+#include "qmgl/shader/classes/small_shader_classes.h"
 
 namespace Graphics {
 

@@ -22,7 +22,7 @@
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/render_context.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 

@@ -20,7 +20,7 @@
 #include "qmgl/model/light_set.h"
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/shader_options.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace Graphics {
 

@@ -24,7 +24,7 @@
 #include "qmgl/effect/shader/effect_shader.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace Graphics {
 

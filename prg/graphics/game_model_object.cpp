@@ -17,7 +17,7 @@
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/shader/render_context.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

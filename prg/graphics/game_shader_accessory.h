@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "qmgl/shader/accessory/shader_accessory.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 

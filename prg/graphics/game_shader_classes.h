@@ -22,7 +22,7 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/shader/effect_shader.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/small_shader_classes.h"
+#include "qmgl/shader/classes/small_shader_classes.h"
 
 namespace qmgl {
 class CTextureObject;

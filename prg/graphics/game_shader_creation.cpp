@@ -8,11 +8,11 @@
 #include "graphics/shadow_map_shader_extension.h"
 #include "graphics/water_shader_extension.h"
 #include "qmgl/shader/shader_creation_template.h"
-#include "qmgl/shader/shadow_map_shader.h"
-#include "qmgl/shader/small_shader_classes.h"
-#include "qmgl/shader/tree_shader.h"
-#include "qmgl/shader/water_shader.h"
-#include "qmgl/shader/motion_blur_shader.h"
+#include "qmgl/shader/shadow/shadow_map_shader.h"
+#include "qmgl/shader/classes/small_shader_classes.h"
+#include "qmgl/shader/classes/tree_shader.h"
+#include "qmgl/shader/classes/water_shader.h"
+#include "qmgl/shader/classes/motion_blur_shader.h"
 
 namespace qmgl {
 

@@ -2,7 +2,7 @@
 
 #include "graphics/parameter_range.h"
 #include "qmgl/shader/shader_creation.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

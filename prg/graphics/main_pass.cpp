@@ -27,7 +27,7 @@
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace Graphics {
 

@@ -9,7 +9,7 @@
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/camera.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

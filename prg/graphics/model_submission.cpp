@@ -14,7 +14,7 @@
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace Graphics {
 namespace {

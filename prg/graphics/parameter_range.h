@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 

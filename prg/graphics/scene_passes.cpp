@@ -8,7 +8,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 

@@ -6,7 +6,7 @@
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/target_stack_entry.h"
 #include "qmgl/shader/shader_creation.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

@@ -7,7 +7,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

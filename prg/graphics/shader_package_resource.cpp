@@ -6,10 +6,10 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/draw_context.h"
-#include "qmgl/shader/lsp_shadow_mapper.h"
+#include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shadow_map_shader.h"
+#include "qmgl/shader/shadow/shadow_map_shader.h"
 #include "system/arenas.h"
 
 namespace Graphics {

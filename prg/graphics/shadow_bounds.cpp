@@ -5,7 +5,7 @@
 #include "graphics/shadow_pass.h"
 #include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/collision/shape/collision_frustum.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace Graphics {
 

@@ -19,7 +19,7 @@
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_creation.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/tree_shader.h"
+#include "qmgl/shader/classes/tree_shader.h"
 
 namespace Graphics {
 

@@ -36,8 +36,8 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/model/draw_context.h"
-#include "qmgl/shader/shader_parameter_set.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "system/arenas.h"
 
 namespace Graphics {

@@ -9,7 +9,7 @@
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/shader/motion_blur_shader.h"
+#include "qmgl/shader/classes/motion_blur_shader.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 

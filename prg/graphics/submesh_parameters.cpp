@@ -7,7 +7,7 @@
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

@@ -9,11 +9,11 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/model/camera.h"
-#include "qmgl/shader/lsp_shadow_mapper.h"
+#include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"
-#include "qmgl/shader/shader_parameter_set.h"
-#include "qmgl/shader/shadow_target_rules.h"
-#include "qmgl/shader/view_volume.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/shadow/shadow_target_rules.h"
+#include "qmgl/shader/shadow/fit/view_volume.h"
 
 namespace Graphics {
 

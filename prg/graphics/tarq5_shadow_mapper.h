@@ -20,8 +20,8 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/shader/cascade_shadow_mapper.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/cascade_shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace qmgl {
 class CGraphicsDevice;

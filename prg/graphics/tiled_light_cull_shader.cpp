@@ -8,7 +8,7 @@
 #include "graphics/shader_extension_state.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/shader/shader_creation.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

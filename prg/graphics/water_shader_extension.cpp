@@ -5,8 +5,8 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/shader/pass_state_override.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/classes/pass_state_override.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_texture_set.h"
 
 namespace Graphics {

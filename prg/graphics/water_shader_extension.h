@@ -23,7 +23,7 @@
 #include "graphics/parameter_range.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/shader/shader_creation.h"
-#include "qmgl/shader/water_shader.h"
+#include "qmgl/shader/classes/water_shader.h"
 
 namespace qmgl {
 class CTextureObject;

@@ -8,9 +8,9 @@
 #include "graphics/water_shader_extension.h"
 #include "qmgl/core/logger.h"
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_creation.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace Graphics {
 namespace {

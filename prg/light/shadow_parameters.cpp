@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "graphics/tarq5_shadow_mapper.h"
-#include "qmgl/shader/shader_parameter_set.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace Graphics {
 namespace {

@@ -6,7 +6,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/shader/shadow_map_shader.h"
+#include "qmgl/shader/shadow/shadow_map_shader.h"
 #include "qmgl/terrain/blend_map_terrain_creation.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/blend_map_terrain_shadow_shader.h"

@@ -7,7 +7,7 @@
 
 #include "graphics/custom_scene_coordinator.h"
 #include "graphics/tarq5_shadow_mapper.h"
-#include "qmgl/shader/shadow_view.h"
+#include "qmgl/shader/shadow/fit/shadow_view.h"
 
 namespace testsupport {
 

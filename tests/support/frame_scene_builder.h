@@ -12,15 +12,15 @@
 #include "graphics/frame_items.h"
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "support/recording_allocator.h"
 #include <cstring>
 #include <new>
 #include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/g1m_model.h"
-#include "qmgl/shader/lsp_shadow_mapper.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/shadow/lsp_shadow_mapper.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/g1m_model_fixture.h"
 
 namespace qmgl {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "qmgl/shader/view_volume.h"
+#include "qmgl/shader/shadow/fit/view_volume.h"
 
 namespace volumeoracle {
 

@@ -11,7 +11,7 @@
 #include "device_bench_rig.h"
 #include "qmgl/device/display_list_constants.h"
 #include "qmgl/device/display_list_handlers.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "../device/device_bench_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace {
 

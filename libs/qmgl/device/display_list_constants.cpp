@@ -5,7 +5,7 @@
 #include "qmgl/device/display_list_context.h"
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace qmgl {
 namespace {

@@ -12,7 +12,7 @@
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace qmgl {
 namespace {

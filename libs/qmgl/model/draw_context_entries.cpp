@@ -8,7 +8,7 @@
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/draw_entry.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 

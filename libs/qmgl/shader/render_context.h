@@ -15,7 +15,7 @@
 #include "qmgl/core/resource.h"
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/model/light_view.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace qmgl {
 

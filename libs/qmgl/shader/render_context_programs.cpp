@@ -1,10 +1,10 @@
 // Stage programs, shader sets and the commit of the render context.
 #include "qmgl/device/display_list_context.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shader_binding_table.h"
+#include "qmgl/shader/parameter/shader_binding_table.h"
 
 namespace qmgl {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "qmgl/device/display_list_constants.h"
-#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_parameter_fields.h"
+#include "qmgl/shader/parameter/shader_parameter_fields.h"
 #include "qmgl/shader/shader_program_tables.h"
 
 namespace qmgl {

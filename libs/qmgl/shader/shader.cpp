@@ -9,10 +9,10 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_resource_slots.h"
 
 namespace qmgl {

@@ -11,7 +11,7 @@
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_creation.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_tags.h"
 
 namespace qmgl {

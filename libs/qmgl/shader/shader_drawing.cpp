@@ -5,8 +5,8 @@
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_parameter_set.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace qmgl {
 namespace {

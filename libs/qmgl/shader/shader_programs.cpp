@@ -6,12 +6,12 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_parameter_fields.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_fields.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_program_tables.h"
 #include "qmgl/shader/shader_tags.h"
 

@@ -1,7 +1,7 @@
 // The shader's four shared parameter-set slots after creation, and the
 // switch bit that derived shaders read back.
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace qmgl {
 

@@ -14,7 +14,7 @@
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_resource_slots.h"
 
 namespace qmgl {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "qmgl/shader/render_context.h"
-#include "qmgl/shader/shader_binding_table.h"
+#include "qmgl/shader/parameter/shader_binding_table.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_options.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace qmgl {
 

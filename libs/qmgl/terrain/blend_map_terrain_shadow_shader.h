@@ -8,8 +8,8 @@
 #pragma once
 
 #include "qmgl/shader/render_context.h"
-#include "qmgl/shader/shader_parameter_set.h"
-#include "qmgl/shader/shadow_map_shader.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/shadow/shadow_map_shader.h"
 #include "qmgl/terrain/terrain_records.h"
 #include "qmgl/terrain/terrain_renderer.h"
 

@@ -5,7 +5,7 @@
 // nothing changed.
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_renderer.h"

@@ -13,7 +13,7 @@
 #include "light/light_area_blend.h"
 #include "light/post_effect_requests.h"
 #include "qmgl/model/camera.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/arena_scope.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "light/shadow_parameters.h"
 #include "qmgl/shader/shader_collection.h"
-#include "qmgl/shader/shader_parameter_set.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "support/recording_allocator.h"
 
 namespace {

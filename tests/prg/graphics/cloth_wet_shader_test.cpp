@@ -12,7 +12,7 @@
 #include "graphics/render_state.h"
 #include "graphics/state_accessories.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/model/draw_context.h"
-#include "qmgl/shader/lsp_shadow_mapper.h"
+#include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "support/arena_scope.h"
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"

@@ -16,7 +16,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/engine_context_scope.h"
 #include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"

@@ -18,7 +18,7 @@
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_creation.h"
 #include "qmgl/shader/shader_options.h"
-#include "qmgl/shader/small_shader_classes.h"
+#include "qmgl/shader/classes/small_shader_classes.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1m_model.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "support/arena_scope.h"
 #include "support/device_creation_rig.h"
 #include "support/display_list_decoder.h"

@@ -17,7 +17,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/render_context.h"
-#include "qmgl/shader/small_shader_classes.h"
+#include "qmgl/shader/classes/small_shader_classes.h"
 
 namespace {
 

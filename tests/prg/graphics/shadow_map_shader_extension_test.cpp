@@ -11,8 +11,8 @@
 
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_options.h"
-#include "qmgl/shader/shadow_map_shader.h"
-#include "qmgl/shader/tree_shader.h"
+#include "qmgl/shader/shadow/shadow_map_shader.h"
+#include "qmgl/shader/classes/tree_shader.h"
 
 namespace {
 

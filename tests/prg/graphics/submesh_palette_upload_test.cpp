@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "draw_model_rig.h"
-#include "qmgl/shader/motion_blur_shader.h"
+#include "qmgl/shader/classes/motion_blur_shader.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "graphics/model_submission.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/model/mesh_draw_state.h"
-#include "qmgl/shader/motion_blur_shader.h"
+#include "qmgl/shader/classes/motion_blur_shader.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_test_rig.h"

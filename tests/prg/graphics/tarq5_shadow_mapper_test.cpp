@@ -4,7 +4,7 @@
 
 #include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/model/camera.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "graphics/shader_extension.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_texture_set.h"
-#include "qmgl/shader/water_shader.h"
+#include "qmgl/shader/classes/water_shader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "game_shader_test_rig.h"
 #include "graphics/game_shader_classes.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "display_list_test_rig.h"
 #include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "qmgl/model/draw_entry.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_test_rig.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "support/display_list_decoder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "qmgl/core/name_hash.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/render_context.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "qmgl/shader/shader_test_rig.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "qmgl/device/display_list_test_rig.h"
-#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/parameter/program_binding_table.h"
 #include "support/display_list_decoder.h"
 
 namespace shadertest {

@@ -7,7 +7,7 @@
 
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/model/light_view.h"
-#include "qmgl/shader/shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "shader_test_rig.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "qmgl/device/shader_program.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_options.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_records.h"

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "qmgl/shader/shader_binding_table.h"
+#include "qmgl/shader/parameter/shader_binding_table.h"
 #include "qmgl/shader/shader_options.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "../shader/shader_test_rig.h"
 

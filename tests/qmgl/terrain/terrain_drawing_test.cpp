@@ -10,7 +10,7 @@
 #include "qmgl/device/texture.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/render_target.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/terrain_data.h"

@@ -16,10 +16,10 @@
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/shader/effect_technique_categories.h"
 #include "qmgl/shader/accessory/shader_accessory.h"
-#include "qmgl/shader/program_binding_table.h"
+#include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace qmgl {
 namespace {

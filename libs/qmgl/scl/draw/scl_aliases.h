@@ -6,7 +6,7 @@
 #include "qmgl/scl/draw/command_list_item.h"
 #include "qmgl/scl/draw/draw_item.h"
 #include "qmgl/scl/draw/text_box_draw_item.h"
-#include "qmgl/shader/mip_chain_blur_shader.h"
+#include "qmgl/shader/classes/mip_chain_blur_shader.h"
 
 namespace qmgl::scl {
 

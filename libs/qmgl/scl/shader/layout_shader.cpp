@@ -9,8 +9,8 @@
 #include "qmgl/device/shader_program.h"
 #include "qmgl/device/texture.h"
 #include "qmgl/scl/shader/device_render_state.h"
-#include "qmgl/shader/pass_state_override.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/classes/pass_state_override.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace qmgl::scl {
 

@@ -9,7 +9,7 @@
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_tags.h"
 
 namespace qmgl {

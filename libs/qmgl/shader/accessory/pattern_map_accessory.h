@@ -11,7 +11,7 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/shader/accessory/shader_accessory.h"
 #include "qmgl/shader/accessory/shader_accessory_creator.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace qmgl {
 

@@ -15,7 +15,7 @@
 
 #include "qmgl/shader/accessory/shader_accessory.h"
 #include "qmgl/shader/accessory/shader_accessory_creator.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace qmgl {
 

@@ -8,7 +8,7 @@
 #include "../../shader/shader_test_rig.h"
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/shader/mip_chain_blur_shader.h"
+#include "qmgl/shader/classes/mip_chain_blur_shader.h"
 
 namespace scltest {
 

@@ -12,7 +12,7 @@
 #include "qmgl/device/render_target.h"
 #include "qmgl/device/state_keys.h"
 #include "qmgl/model/camera.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "qmgl/device/display_list_opcodes.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/shader/pass_state_override.h"
+#include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/scl/shader/layout_shader_drawer.h"
 #include "qmgl/shader/shader_test_rig.h"
 #include "support/recording_allocator.h"

@@ -10,7 +10,7 @@
 
 #include "accessory_test_rig.h"
 #include "qmgl/device/texture.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "accessory_test_rig.h"
-#include "qmgl/shader/shader_parameter_set.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace {
 
