@@ -19,7 +19,7 @@
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/post_effect_target_pool.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fuzz_gpu_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/package/tga_texture.h"
 
 namespace {

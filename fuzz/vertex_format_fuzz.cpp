@@ -12,7 +12,7 @@
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_texture_set.h"
 

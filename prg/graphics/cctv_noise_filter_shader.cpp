@@ -1,10 +1,10 @@
 #include "graphics/cctv_noise_filter_shader.h"
 
 #include "graphics/parameter_range.h"
-#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shader_creation.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 

@@ -1,7 +1,7 @@
 #include "graphics/constant_color_shader.h"
 
 #include "graphics/render_state.h"
-#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace Graphics {

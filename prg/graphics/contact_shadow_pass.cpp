@@ -18,7 +18,7 @@
 #include "graphics/shadow_pass.h"
 #include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
 #include "qmgl/shader/render_context.h"

@@ -6,7 +6,7 @@
 #include "graphics/game_shader_classes.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 

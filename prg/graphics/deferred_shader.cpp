@@ -8,7 +8,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_creation.h"

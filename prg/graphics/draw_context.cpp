@@ -1,7 +1,7 @@
 #include "graphics/draw_context.h"
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace Graphics {
 

@@ -20,7 +20,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/shader/effect_shader.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"

@@ -12,9 +12,9 @@
 #include "graphics/screen_targets.h"
 #include "graphics/tiled_light_cull_shader.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/target_stack_entry.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/target_stack_entry.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/primitive_mesh.h"
 

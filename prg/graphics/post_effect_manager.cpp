@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace Graphics {
 namespace {

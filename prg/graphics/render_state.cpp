@@ -1,6 +1,6 @@
 #include "graphics/render_state.h"
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace Graphics {

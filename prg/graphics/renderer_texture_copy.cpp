@@ -2,8 +2,8 @@
 #include "graphics/render_state.h"
 #include "graphics/renderer.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace Graphics {
 namespace {

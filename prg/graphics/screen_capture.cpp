@@ -16,7 +16,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/file/file_output_stream.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "system/resource_bases.h"
 #include "system/resource_setup_queue.h"
 

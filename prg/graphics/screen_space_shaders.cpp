@@ -3,8 +3,8 @@
 #include "graphics/deferred_shader.h"
 #include "graphics/parameter_range.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/shader/shader_creation.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace Graphics {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "qmgl/core/resource.h"
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace Graphics {
 namespace {

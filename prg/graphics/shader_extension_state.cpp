@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"

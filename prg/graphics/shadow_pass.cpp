@@ -33,7 +33,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"

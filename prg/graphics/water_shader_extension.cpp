@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_texture_set.h"

@@ -15,7 +15,7 @@
 #include "layout/texture_data_resource.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/render/layout_display.h"

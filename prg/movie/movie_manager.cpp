@@ -12,7 +12,7 @@
 #include "qmgl/core/safe_memory_allocator.h"
 #include "qmgl/core/thread_object.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/movie/movie_player.h"
 #include "qmx/file/file_scheduler.h"
 #include "qmx/system/event.h"

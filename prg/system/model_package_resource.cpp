@@ -6,7 +6,7 @@
 #include "graphics/renderer.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/g1m_loader.h"

@@ -22,7 +22,7 @@
 #include <ostream>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
 
 namespace testsupport {

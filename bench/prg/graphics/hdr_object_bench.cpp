@@ -14,7 +14,7 @@
 #include "../../qmgl/device/device_bench_rig.h"
 #include "graphics/display_resolution.h"
 #include "graphics/hdr_object.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_instance.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/post_effect_system.h"

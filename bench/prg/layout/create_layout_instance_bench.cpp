@@ -27,7 +27,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/package/qscl_file_reader.h"

@@ -7,7 +7,7 @@
 #include "host/gpu/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace devicebench {

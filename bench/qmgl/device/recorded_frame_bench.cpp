@@ -14,7 +14,7 @@
 #include "host/gpu/display_setup.h"
 #include "host/os/window.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace {

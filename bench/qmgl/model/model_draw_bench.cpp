@@ -12,8 +12,8 @@
 
 #include "../device/device_bench_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/context/graphics_context.h"
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_records.h"

@@ -19,7 +19,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/container/scl_array.h"
 #include "qmgl/scl/container/scl_list.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "qmgl/cloth/wind_grid.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace qmgl {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/device/context_desc.h"
+#include "qmgl/device/context/context_desc.h"
 
 namespace host::gpu {
 class Adapter;

@@ -6,7 +6,7 @@
 #include "host/gpu/view.h"
 #include "qmgl/device/device_hooks.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 
 namespace qmgl {
 namespace {

@@ -9,10 +9,10 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
 #include "qmgl/device/device_tags.h"
-#include "qmgl/device/input_signature.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/target_stack_entry.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/input_signature.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/target_stack_entry.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace qmgl {
 namespace {

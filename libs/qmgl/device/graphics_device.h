@@ -19,7 +19,7 @@
 
 #include "qmgl/device/device_hooks.h"
 #include "qmgl/device/device_param.h"
-#include "qmgl/device/display_list_context.h"
+#include "qmgl/device/display_list/display_list_context.h"
 #include "qmgl/device/pending_release_queue.h"
 
 namespace host::gpu {

@@ -9,11 +9,11 @@
 #include "host/gpu/view.h"
 #include "qmgl/device/blit_geometry.h"
 #include "qmgl/device/builtin_2d_shaders.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/frame_targets.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace qmgl {
 namespace {

@@ -16,8 +16,8 @@
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/frame_targets.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace qmgl {
 namespace {

@@ -2,10 +2,10 @@
 #include "host/gpu/device.h"
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture_format.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/texture/texture_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace qmgl {
 namespace {

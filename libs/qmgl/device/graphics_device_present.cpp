@@ -6,7 +6,7 @@
 #include "host/gpu/swap_chain.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace qmgl {

@@ -12,7 +12,7 @@
 #include "qmgl/device/device_lookup.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/input_signature.h"
+#include "qmgl/device/buffer/input_signature.h"
 
 namespace qmgl {
 namespace {

@@ -2,7 +2,7 @@
 #include "host/gpu/device.h"
 #include "host/gpu/state_object.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/state_keys.h"
+#include "qmgl/device/context/state_keys.h"
 
 namespace qmgl {
 

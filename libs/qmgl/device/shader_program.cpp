@@ -6,7 +6,7 @@
 #include "host/gpu/shader.h"
 #include "host/gpu/shader_reflection.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/input_signature.h"
+#include "qmgl/device/buffer/input_signature.h"
 
 namespace qmgl {
 namespace {

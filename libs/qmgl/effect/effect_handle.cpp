@@ -8,7 +8,7 @@
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/resource.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/draw/effect_render_queue.h"

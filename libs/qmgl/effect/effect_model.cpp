@@ -5,7 +5,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_tags.h"
 

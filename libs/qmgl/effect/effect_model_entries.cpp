@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "qmgl/core/file/input_stream.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/effect/effect_model.h"
 
 namespace qmgl {

@@ -5,7 +5,7 @@
 
 #include "qmgl/core/math/gradient_noise.h"
 #include "qmgl/core/math/trig.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_random.h"
 #include "host/gpu/resource_desc.h"

@@ -5,9 +5,9 @@
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/model/g1m_model.h"
 
 namespace qmgl {

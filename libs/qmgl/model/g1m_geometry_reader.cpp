@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/model/g1m_load_callbacks.h"
 #include "qmgl/model/g1m_read_context.h"
 #include "qmgl/model/shader_name_registry.h"

@@ -6,7 +6,7 @@
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/name_hash.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/g1m_model.h"
 

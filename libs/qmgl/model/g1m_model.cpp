@@ -6,8 +6,8 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/model/g1m_model_extension.h"
 #include "qmgl/model/g1m_read_context.h"
 

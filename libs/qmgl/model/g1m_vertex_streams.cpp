@@ -1,8 +1,8 @@
 // Per-instance vertex streams added to a loaded model: every vertex format
 // of the model is made anew with the added elements, and the index buffers
 // are widened to address the requested number of instances.
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/model/g1m_model.h"
 
 namespace qmgl {

@@ -5,7 +5,7 @@
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/model/g1a_animation.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/g1m_model.h"

@@ -5,7 +5,7 @@
 #include "host/gpu/resource_desc.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/morph_compute.h"

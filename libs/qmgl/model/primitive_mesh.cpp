@@ -8,11 +8,11 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/math/fast_trig.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace qmgl {
 

@@ -6,10 +6,10 @@
 #include "host/media/source_reader.h"
 #include "host/media/video_processor.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/movie/movie_byte_streams.h"
 #include "qmgl/movie/movie_stream.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 
 namespace qmgl {
 

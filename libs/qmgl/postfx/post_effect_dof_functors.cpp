@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/target_stack_entry.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/target_stack_entry.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_instance.h"
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/state_keys.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/context/state_keys.h"
 #include "qmgl/postfx/post_effect_functor.h"
 
 namespace qmgl {

@@ -1,7 +1,7 @@
 #include "qmgl/postfx/post_effect_functor.h"
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/postfx/post_effect_texture_table.h"
 

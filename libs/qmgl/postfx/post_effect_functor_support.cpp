@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/state_keys.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/context/state_keys.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_name.h"
 #include "qmgl/postfx/post_effect_package.h"

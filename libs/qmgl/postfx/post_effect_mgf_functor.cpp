@@ -1,8 +1,8 @@
 #include "qmgl/postfx/post_effect_mgf_functor.h"
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_functor_support.h"
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/postfx/post_effect_target_pool.h"

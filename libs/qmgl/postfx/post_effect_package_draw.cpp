@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/device/state_keys.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/context/state_keys.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_constants.h"
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_package.h"

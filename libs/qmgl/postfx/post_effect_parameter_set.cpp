@@ -4,7 +4,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_constants.h"
 #include "qmgl/postfx/post_effect_instance.h"
 #include "qmgl/postfx/post_effect_name.h"

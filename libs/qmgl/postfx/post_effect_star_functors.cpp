@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_functor_support.h"
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"

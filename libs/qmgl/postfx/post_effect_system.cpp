@@ -4,9 +4,9 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_functor_creator.h"
 #include "qmgl/postfx/post_effect_name.h"

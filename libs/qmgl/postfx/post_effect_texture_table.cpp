@@ -3,7 +3,7 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_name.h"
 #include "qmgl/postfx/post_effect_tags.h"
 

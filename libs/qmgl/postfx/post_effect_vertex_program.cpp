@@ -4,12 +4,12 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/postfx/post_effect_constants.h"
 #include "qmgl/postfx/post_effect_tags.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_bindings.h"

@@ -3,7 +3,7 @@
 
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/container/allocator_holder.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/resource/texture_part.h"
 

@@ -5,7 +5,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/resource.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/layout_job_queue.h"

@@ -2,7 +2,7 @@
 #include <initializer_list>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/render/layout_display.h"
 #include "qmgl/scl/render/layout_text_drawer_adapter.h"
 #include "qmgl/scl/text/glyph_atlas.h"

@@ -1,5 +1,5 @@
 // Stage programs, shader sets and the commit of the render context.
-#include "qmgl/device/display_list_context.h"
+#include "qmgl/device/display_list/display_list_context.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/render_context.h"

@@ -3,7 +3,7 @@
 // sources of its vertex input and its skinning mode.
 #include <cstring>
 
-#include "qmgl/device/display_list_constants.h"
+#include "qmgl/device/display_list/display_list_constants.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"

@@ -6,7 +6,7 @@
 
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"

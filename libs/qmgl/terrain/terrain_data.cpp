@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_draw_list.h"

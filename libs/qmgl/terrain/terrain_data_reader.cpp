@@ -19,10 +19,10 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/terrain/terrain_buffer_creator.h"
 #include "qmgl/terrain/terrain_data.h"
 

@@ -1,7 +1,7 @@
 #include "qmgl/terrain/terrain_drawing.h"
 
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"

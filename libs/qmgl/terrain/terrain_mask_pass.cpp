@@ -3,7 +3,7 @@
 // depth writes. Every state command records only what differs from the
 // device's state, so putting the saved states back costs nothing where
 // nothing changed.
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/terrain/terrain_data.h"
 
 namespace qmgl {

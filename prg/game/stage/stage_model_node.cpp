@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "qmgl/core/allocation_tag.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/g1m_model.h"
 #include "system/package_view.h"
 

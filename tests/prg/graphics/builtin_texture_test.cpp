@@ -9,7 +9,7 @@
 
 #include "graphics/renderer.h"
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/device_creation_rig.h"
 #include "support/g1t_writer.h"
 

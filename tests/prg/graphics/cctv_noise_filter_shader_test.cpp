@@ -11,7 +11,7 @@
 #include "game_shader_test_rig.h"
 #include "graphics/game_shader_classes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "game_shader_test_rig.h"
 #include "graphics/game_shader_classes.h"
-#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "graphics/game_shader_classes.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace {
 

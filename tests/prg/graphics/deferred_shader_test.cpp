@@ -15,9 +15,9 @@
 #include "graphics/shader_extension_state.h"
 #include "host/os/debug_output.h"
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/display_list_decoder.h"
 
 namespace {

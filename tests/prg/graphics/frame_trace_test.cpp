@@ -19,7 +19,7 @@
 #include "graphics/scene_passes.h"
 #include "graphics/tarq5_shadow_mapper.h"
 #include "graphics/tiled_light_cull_shader.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/shader/shader_collection.h"

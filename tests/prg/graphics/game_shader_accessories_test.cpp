@@ -12,7 +12,7 @@
 #include "graphics/render_state.h"
 #include "graphics/rim_lighting_accessory.h"
 #include "graphics/state_accessories.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "graphics/post_effect_switches.h"
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/postfx_instance_rig.h"

@@ -21,7 +21,7 @@
 #include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/core/math/math_constants.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1m_model.h"

@@ -12,7 +12,7 @@
 #include "game_shader_test_rig.h"
 #include "graphics/game_shader_classes.h"
 #include "graphics/render_state.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "graphics/game_model_object.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/model/g1h_resource.h"
 #include "qmgl/model/g1m_fixture.h"

@@ -15,7 +15,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "support/display_list_decoder.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1m_loader.h"

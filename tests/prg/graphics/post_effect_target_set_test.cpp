@@ -13,9 +13,9 @@
 #include "graphics/renderer.h"
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/device_creation_rig.h"
 #include "support/display_list_decoder.h"
 

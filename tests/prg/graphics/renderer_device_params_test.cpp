@@ -8,7 +8,7 @@
 #include "host/gpu/swap_chain.h"
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 #include "support/device_creation_rig.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "qmgl/core/logger.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/arena_scope.h"
 #include "support/device_creation_rig.h"
 #include "support/mounted_context_scope.h"

@@ -12,7 +12,7 @@
 #include "host/os/local_time.h"
 #include "qmgl/core/file/output_stream.h"
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"

@@ -10,7 +10,7 @@
 #include "game_shader_test_rig.h"
 #include "graphics/game_shader_classes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 
 namespace {
 

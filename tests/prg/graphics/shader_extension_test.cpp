@@ -14,7 +14,7 @@
 #include "graphics/bake_map_accessory.h"
 #include "graphics/game_shader_creation.h"
 #include "graphics/light_map_holder.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/classes/small_shader_classes.h"

@@ -16,7 +16,7 @@
 #include "graphics/shadow_map_shader_extension.h"
 #include "graphics/shadow_pass.h"
 #include "graphics/tarq5_shadow_mapper.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/shader/shader_collection.h"

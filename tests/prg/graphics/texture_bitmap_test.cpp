@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/mounted_context_scope.h"
 
 namespace {

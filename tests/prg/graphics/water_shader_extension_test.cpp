@@ -12,7 +12,7 @@
 #include "game_shader_test_rig.h"
 #include "graphics/shader_extension.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_texture_set.h"
 #include "qmgl/shader/classes/water_shader.h"

@@ -17,7 +17,7 @@
 #include "qmgl/movie/movie_player.h"
 #include "qmgl/movie/movie_stream.h"
 #include "qmx/file/file_scheduler.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/device_creation_rig.h"
 #include "support/engine_context_scope.h"
 #include "system/arenas.h"

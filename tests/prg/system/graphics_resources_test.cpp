@@ -8,7 +8,7 @@
 #include "graphics/renderer.h"
 #include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"

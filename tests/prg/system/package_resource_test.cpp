@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1m_model.h"
 #include "support/counting_model_device.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "host/gpu/resource.h"
 #include "support/recording_allocator.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "qmgl/device/display_list_handlers.h"
+#include "qmgl/device/display_list/display_list_handlers.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace devicetest {

@@ -11,7 +11,7 @@
 #include "host/gpu/swap_chain.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 #include "device_test_rig.h"
 #include "support/device_creation_rig.h"
 

@@ -8,9 +8,9 @@
 
 #include "frame_test_rig.h"
 #include "host/gpu/context.h"
-#include "qmgl/device/display_list_dispatcher.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/display_list/display_list_dispatcher.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/render_target.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "device_test_rig.h"
 #include "host/gpu/shader.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "device_test_rig.h"
 #include "host/gpu/resource.h"
 #include "host/gpu/view.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "device_test_rig.h"
 #include "host/gpu/resource.h"
-#include "qmgl/device/input_signature.h"
+#include "qmgl/device/buffer/input_signature.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "host/gpu/resource_desc.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/g1t_writer.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/shader/effect_draw_routines.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/effect_handle.h"

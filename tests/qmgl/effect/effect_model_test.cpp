@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "support/counting_model_device.h"
 #include "support/effect_data_writer.h"
 #include "support/recording_allocator.h"

@@ -10,7 +10,7 @@
 #include "../device/device_test_rig.h"
 #include "qmgl/core/math/gradient_noise.h"
 #include "qmgl/core/math/trig.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/effect/effect_noise.h"
 #include "qmx/math/lcg.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "host/gpu/failure_injector.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/model/g1m_model.h"
 #include "support/recording_allocator.h"
 

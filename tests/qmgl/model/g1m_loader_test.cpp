@@ -8,9 +8,9 @@
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/name_hash.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/model/g1m_model.h"
 #include "qmgl/model/g1m_load_callbacks.h"
 #include "qmgl/model/g1m_fixture.h"

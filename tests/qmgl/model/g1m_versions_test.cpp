@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/model/g1m_fixture.h"
 #include "qmgl/model/g1m_loader.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/model/g1m_fixture.h"
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"

@@ -8,7 +8,7 @@
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/result.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 
 namespace instancestreamtest {

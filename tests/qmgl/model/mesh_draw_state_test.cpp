@@ -12,7 +12,7 @@
 #include "g1m_fixture.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/name_hash.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/model/draw_context.h"
 #include "qmgl/model/g1m_loader.h"
 #include "qmgl/model/g1m_model.h"

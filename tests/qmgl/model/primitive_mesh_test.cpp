@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "support/recording_allocator.h"
 #include "../shader/shader_parameter_test_rig.h"
 

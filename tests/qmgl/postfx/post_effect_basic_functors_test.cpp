@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "postfx_instance_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/postfx/post_effect_basic_functors.h"
 #include "qmgl/postfx/post_effect_draw_list.h"
 #include "qmgl/postfx/post_effect_functor_support.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "postfx_instance_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "support/qps_writer.h"
 
 namespace {

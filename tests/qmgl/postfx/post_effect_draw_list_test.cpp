@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "postfx_test_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/state_keys.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/context/state_keys.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_draw_list.h"
 #include "qmgl/postfx/post_effect_functor.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "postfx_test_rig.h"
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_functor_creator.h"
 #include "qmgl/postfx/post_effect_name.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "postfx_instance_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/postfx/post_effect_draw_list.h"
 #include "qmgl/postfx/post_effect_mgf_functor.h"
 #include "qmgl/postfx/post_effect_texture_table.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "postfx_instance_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/qps_writer.h"
 
 namespace {

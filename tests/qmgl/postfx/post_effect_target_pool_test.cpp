@@ -7,7 +7,7 @@
 #include <set>
 
 #include "postfx_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_target_pool.h"
 
 namespace {

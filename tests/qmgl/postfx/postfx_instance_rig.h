@@ -12,7 +12,7 @@
 
 #include "postfx_test_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_instance.h"
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"

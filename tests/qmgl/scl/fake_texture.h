@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace scltest {
 

@@ -6,7 +6,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/screen_filter_pane.h"

@@ -2,7 +2,7 @@
 
 #include "pane_test_kind.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_bindings.h"
 #include "qmgl/scl/animation/animation_curve.h"

@@ -2,8 +2,8 @@
 
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/resource/layout_resource_handles.h"
 #include "qmgl/scl/resource/layout_resource_manager.h"

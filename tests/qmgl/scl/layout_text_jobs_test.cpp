@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/layout_job_queue.h"

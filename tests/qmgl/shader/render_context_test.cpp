@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
 #include "shader_parameter_test_rig.h"

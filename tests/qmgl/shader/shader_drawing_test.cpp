@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
 #include "shader_test_rig.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "shader_test_rig.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "shader_test_rig.h"

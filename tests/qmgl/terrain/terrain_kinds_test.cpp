@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "support/terrain_writer.h"
 #include "../device/device_test_rig.h"

@@ -9,8 +9,8 @@
 
 #include "../../device/device_bench_rig.h"
 #include "qmgl/core/free_list_allocator.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/graphics_context.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/context/graphics_context.h"
 #include "qmgl/scl/render/layout_display.h"
 #include "qmgl/scl/render/layout_draw_list.h"
 #include "qmgl/scl/shader/layout_draw_shader.h"

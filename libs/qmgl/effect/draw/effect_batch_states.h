@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/shader/effect_draw_routines.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/draw/effect_batch_states.h"
 #include "qmgl/effect/draw/effect_draw_context.h"

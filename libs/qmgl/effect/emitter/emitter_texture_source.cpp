@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 

@@ -6,7 +6,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/resource.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/particle/particle_bytes.h"

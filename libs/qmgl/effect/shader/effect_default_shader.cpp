@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/shader/effect_draw_routines.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"

@@ -1,6 +1,6 @@
 #include "qmgl/effect/shader/effect_draw_routines.h"
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/shader/effect_shader.h"

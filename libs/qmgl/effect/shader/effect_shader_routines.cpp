@@ -3,7 +3,7 @@
 // each routine kind (effect_draw_routines.h names them).
 #include <cstdint>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/shader/effect_draw_routines.h"

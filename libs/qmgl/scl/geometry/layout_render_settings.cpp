@@ -1,6 +1,6 @@
 #include "qmgl/scl/geometry/layout_render_settings.h"
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace qmgl::scl {
 

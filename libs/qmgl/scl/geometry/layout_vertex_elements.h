@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 
 namespace qmgl::scl {
 

@@ -7,8 +7,8 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
-#include "qmgl/device/texture_format.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/device/texture/texture_format.h"
 #include "qmgl/scl/package/qscl_bytes.h"
 
 namespace qmgl::scl {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/container/layout_arena.h"
 #include "qmgl/scl/geometry/layout_render_settings.h"
 #include "qmgl/scl/render/layout_renderer.h"

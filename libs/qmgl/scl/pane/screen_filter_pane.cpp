@@ -1,7 +1,7 @@
 #include "qmgl/scl/pane/screen_filter_pane.h"
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/geometry/layout_render_settings.h"
 #include "qmgl/scl/render/layout_renderer.h"

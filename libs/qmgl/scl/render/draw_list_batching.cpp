@@ -1,7 +1,7 @@
 // Close (batch records) and the vertex pass of a draw list.
 #include <cstring>
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/scl/draw/draw_item.h"
 #include "qmgl/scl/render/layout_display.h"
 #include "qmgl/scl/render/layout_draw_list.h"

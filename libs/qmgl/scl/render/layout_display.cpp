@@ -3,7 +3,7 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/render/layout_draw_list.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/draw/draw_item.h"
 #include "qmgl/scl/layout.h"

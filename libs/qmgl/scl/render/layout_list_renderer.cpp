@@ -6,7 +6,7 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/scl/shader/device_render_state.h"
 #include "qmgl/scl/draw/draw_item.h"

@@ -4,9 +4,9 @@
 // projection and clip rectangle and draws the texture back as a quad.
 #include <cstdint>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/draw/draw_item.h"
 #include "qmgl/scl/render/layout_draw_list.h"
 #include "qmgl/scl/render/layout_list_renderer.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/draw/command_list_item.h"
 #include "qmgl/scl/draw/draw_command.h"
 #include "qmgl/scl/render/layout_list_renderer.h"

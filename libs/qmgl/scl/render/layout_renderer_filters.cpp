@@ -2,10 +2,10 @@
 // field over the current target, each one draw with its own shader mode.
 #include <cstdint>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/draw/filter_draw_item.h"
 #include "qmgl/scl/shader/layout_blur_pass.h"
 #include "qmgl/scl/render/layout_draw_list.h"

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/scl/draw/blur_draw_items.h"
 #include "qmgl/scl/draw/draw_item.h"
 #include "qmgl/scl/draw/draw_item_proxy.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/shader/layout_blur_pass.h"
 #include "qmgl/scl/render/layout_draw_list.h"
 #include "qmgl/scl/render/layout_list_renderer.h"

@@ -3,9 +3,9 @@
 // offscreen pass that draws text boxes' texts into their target.
 #include <cstdint>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/draw/draw_item.h"
 #include "qmgl/scl/draw/draw_item_proxy.h"
 #include "qmgl/scl/render/layout_draw_list.h"

@@ -4,7 +4,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/text/glyph_atlas.h"

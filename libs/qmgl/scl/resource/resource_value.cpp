@@ -1,6 +1,6 @@
 #include "qmgl/scl/resource/resource_value.h"
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/resource/texture_part.h"
 
 namespace qmgl::scl {

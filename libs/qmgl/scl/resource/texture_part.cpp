@@ -5,7 +5,7 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 
 namespace qmgl::scl {

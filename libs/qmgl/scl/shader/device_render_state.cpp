@@ -1,8 +1,8 @@
 #include "qmgl/scl/shader/device_render_state.h"
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/state_keys.h"
+#include "qmgl/device/context/state_keys.h"
 
 namespace qmgl::scl {
 

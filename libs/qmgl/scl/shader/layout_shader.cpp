@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "qmgl/core/resource.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/shader/device_render_state.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"

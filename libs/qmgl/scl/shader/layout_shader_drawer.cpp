@@ -3,7 +3,7 @@
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/draw/filter_draw_item.h"

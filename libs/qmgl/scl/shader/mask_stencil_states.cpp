@@ -1,6 +1,6 @@
 #include "qmgl/scl/shader/mask_stencil_states.h"
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace qmgl::scl {

@@ -1,6 +1,6 @@
 #include "qmgl/scl/shader/render_state_snapshot.h"
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 
 namespace qmgl::scl {
 namespace {

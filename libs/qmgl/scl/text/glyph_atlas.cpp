@@ -6,7 +6,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/text/n1g_font.h"
 
 namespace qmgl::scl {

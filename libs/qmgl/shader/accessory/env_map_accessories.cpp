@@ -4,7 +4,7 @@
 #include <new>
 
 #include "qmgl/core/resource.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {

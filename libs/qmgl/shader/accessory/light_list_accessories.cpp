@@ -7,7 +7,7 @@
 #include "qmgl/core/resource.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/accessory/cluster_light_math.h"

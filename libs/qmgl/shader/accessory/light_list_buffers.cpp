@@ -1,6 +1,6 @@
 #include "qmgl/shader/accessory/light_list_buffers.h"
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/shader/accessory/light_list_options.h"
 
 namespace qmgl {

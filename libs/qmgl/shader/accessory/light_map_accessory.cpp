@@ -5,7 +5,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"

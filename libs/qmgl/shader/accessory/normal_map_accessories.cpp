@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {

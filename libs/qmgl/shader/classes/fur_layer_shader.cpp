@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/state_keys.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/context/state_keys.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/accessory/shader_accessory.h"
 #include "qmgl/shader/accessory/shader_accessory_creator.h"
 #include "qmgl/shader/classes/fur_layer.h"

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/state_keys.h"
-#include "qmgl/device/texture.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/context/state_keys.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_file.h"

@@ -6,7 +6,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shader_tags.h"
 
 namespace qmgl {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/mb_table.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_file.h"

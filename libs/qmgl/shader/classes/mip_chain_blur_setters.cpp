@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/shader/classes/mip_chain_blur_shader.h"
 #include "qmgl/shader/classes/parameter_values.h"

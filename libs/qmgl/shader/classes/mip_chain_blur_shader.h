@@ -30,7 +30,7 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {

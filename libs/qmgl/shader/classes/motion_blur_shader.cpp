@@ -3,10 +3,10 @@
 #include <cfloat>
 #include <cstring>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/state_keys.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/context/state_keys.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/classes/pass_state_override.h"

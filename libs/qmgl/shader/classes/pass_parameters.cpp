@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace qmgl {

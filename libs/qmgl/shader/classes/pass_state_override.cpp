@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"

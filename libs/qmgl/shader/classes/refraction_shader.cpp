@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/device/parameter_records.h"
+#include "qmgl/device/texture/parameter_records.h"
 #include "qmgl/shader/classes/parameter_values.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_file.h"

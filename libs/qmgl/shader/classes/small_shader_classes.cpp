@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/shader/classes/parameter_values.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/parameter_records.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/parameter_records.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/parameter_values.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/render_context.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/state_keys.h"
+#include "qmgl/device/context/state_keys.h"
 #include "qmgl/shader/classes/parameter_values.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/render_context.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "qmgl/device/display_list_constants.h"
+#include "qmgl/device/display_list/display_list_constants.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/parameter/shader_parameter_fields.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"

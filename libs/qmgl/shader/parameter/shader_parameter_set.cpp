@@ -5,7 +5,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/display_list_constants.h"
+#include "qmgl/device/display_list/display_list_constants.h"
 #include "qmgl/shader/shader_tags.h"
 
 namespace qmgl {

@@ -1,6 +1,6 @@
 #include "qmgl/shader/shadow/cascade_shadow_mapper.h"
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace qmgl {
 

@@ -2,7 +2,7 @@
 // and caster state, the atlas cleared once for all cascades, and each
 // cascade's tile as viewport and scissor with its own matrix.
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 #include "qmgl/shader/shadow/cascade_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"
 

@@ -1,6 +1,6 @@
 #include "qmgl/shader/shadow/cube_shadow_mapper.h"
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shadow/fit/shadow_view.h"
 

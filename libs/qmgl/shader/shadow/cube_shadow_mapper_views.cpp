@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/cube_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"

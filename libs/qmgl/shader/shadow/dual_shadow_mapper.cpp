@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace qmgl {
 

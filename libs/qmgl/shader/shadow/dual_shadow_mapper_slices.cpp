@@ -6,8 +6,8 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/shader/shadow/dual_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"

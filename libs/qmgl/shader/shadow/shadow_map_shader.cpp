@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/state_keys.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/context/state_keys.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/active_shadow_mapper.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/render_context.h"

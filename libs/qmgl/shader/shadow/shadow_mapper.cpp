@@ -2,7 +2,7 @@
 
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shadow/shadow_target_rules.h"
 

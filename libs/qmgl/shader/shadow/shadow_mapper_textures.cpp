@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "qmgl/shader/shadow/shadow_target_rules.h"
 #include "qmx/math/random.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/fit/cascade_shadow_layout.h"
 #include "qmgl/shader/shadow/fit/shadow_view.h"
 

@@ -4,7 +4,7 @@
 // viewport (less the rows it shares with a visible neighbour), its tile as
 // scissor and its view-projection.
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/texture/render_target.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shadow/split_shadow_mapper.h"

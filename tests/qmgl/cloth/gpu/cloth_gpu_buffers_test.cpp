@@ -7,7 +7,7 @@
 
 #include "../cloth_grid_rig.h"
 #include "qmgl/cloth/gpu/cloth_gpu_packing.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "support/recording_allocator.h"
 

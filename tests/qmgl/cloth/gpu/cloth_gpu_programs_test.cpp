@@ -10,7 +10,7 @@
 #include "qmgl/cloth/gpu/cloth_gpu_kernels.h"
 #include "qmgl/cloth/gpu/cloth_gpu_packing.h"
 #include "qmgl/cloth/gpu/cloth_gpu_shaders.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/shader_program.h"
 

@@ -12,7 +12,7 @@
 #include "qmgl/cloth/gpu/cloth_gpu_buffers.h"
 #include "qmgl/cloth/gpu/cloth_gpu_programs.h"
 #include "qmgl/cloth/gpu/cloth_gpu_solver.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/shader_program.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/display_list_test_rig.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_test_rig.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/shader/effect_draw_routines.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/display_list_test_rig.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_test_rig.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/effect/draw/effect_vertex_writers.h"
 #include "support/display_list_decoder.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/effect_handle.h"

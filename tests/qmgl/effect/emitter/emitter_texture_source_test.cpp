@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/device/device_test_rig.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/particle/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_emitter.h"

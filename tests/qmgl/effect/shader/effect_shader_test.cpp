@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"

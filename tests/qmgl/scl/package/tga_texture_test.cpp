@@ -6,7 +6,7 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/package/tga_texture.h"
 #include "support/recording_allocator.h"
 #include "support/tga_writer.h"

@@ -5,7 +5,7 @@
 #include "host/gpu/failure_injector.h"
 #include "../pane_test_kind.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/pane/blur_pane.h"
 #include "qmgl/scl/pane/pane_kind_sizes.h"
 #include "qmgl/scl/resource/resource_value.h"

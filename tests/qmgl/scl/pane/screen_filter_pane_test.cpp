@@ -5,7 +5,7 @@
 #include "host/gpu/failure_injector.h"
 #include "../pane_test_kind.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/geometry/layout_render_settings.h"
 #include "qmgl/scl/pane/pane_kind_sizes.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "../../shader/shader_test_rig.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/mip_chain_blur_shader.h"
 
 namespace scltest {

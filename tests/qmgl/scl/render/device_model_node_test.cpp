@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/frame_test_rig.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/render/device_model_node.h"
 
 namespace {

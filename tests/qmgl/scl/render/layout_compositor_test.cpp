@@ -8,12 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/frame_test_rig.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
-#include "qmgl/device/vertex_format.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/pane/text/canvas_pane.h"
 #include "qmgl/scl/shader/device_render_state.h"

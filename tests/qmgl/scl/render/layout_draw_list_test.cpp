@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/scl/render/layout_display.h"
 #include "qmgl/scl/render/layout_draw_list.h"
 #include "qmgl/scl/pane/blur_pane.h"

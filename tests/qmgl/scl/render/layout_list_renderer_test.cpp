@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../layout_renderer_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/scl/geometry/geometry_writer.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system_parts.h"

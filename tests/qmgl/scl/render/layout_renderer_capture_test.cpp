@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../layout_renderer_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/scl/draw/view_draw_items.h"
 #include "support/fake_draw_items.h"

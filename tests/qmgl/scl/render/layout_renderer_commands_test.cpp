@@ -11,7 +11,7 @@
 #include "../fake_texture.h"
 #include "../layout_renderer_rig.h"
 #include "../pane_test_kind.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/draw/command_list_item.h"
 #include "qmgl/scl/layout.h"

@@ -7,10 +7,10 @@
 
 #include "blur_device_rig.h"
 #include "../layout_renderer_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/draw/filter_draw_item.h"
 #include "support/fake_draw_items.h"
 

@@ -11,7 +11,7 @@
 
 #include "blur_device_rig.h"
 #include "../layout_renderer_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/scl/draw/blur_draw_items.h"
 #include "support/fake_draw_items.h"
 

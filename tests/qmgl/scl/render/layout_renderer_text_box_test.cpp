@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../layout_renderer_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/scl/container/container_interfaces.h"
 #include "qmgl/scl/draw/draw_item_proxy.h"
 #include "support/fake_draw_items.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../layout_renderer_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/draw/draw_item_proxy.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system_jobs.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../../shader/shader_test_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/state_keys.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/context/state_keys.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 

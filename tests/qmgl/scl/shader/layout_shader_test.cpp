@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"

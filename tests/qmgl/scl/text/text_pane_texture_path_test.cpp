@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/render/layout_display.h"
 #include "qmgl/scl/render/layout_draw_list.h"

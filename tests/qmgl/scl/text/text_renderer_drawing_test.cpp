@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout_system_parts.h"
 #include "qmgl/scl/render/layout_text_drawer_adapter.h"
 #include "qmgl/scl/draw/text_draw_item.h"

@@ -10,7 +10,7 @@
 
 #include "accessory_test_rig.h"
 #include "qmgl/core/resource.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace {
 

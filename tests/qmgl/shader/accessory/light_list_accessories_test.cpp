@@ -15,10 +15,10 @@
 
 #include "accessory_test_rig.h"
 #include "host/gpu/resource_desc.h"
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/shader_program.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/accessory/cluster_light_math.h"
 #include "qmgl/shader/accessory/light_list_buffers.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "accessory_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 
 namespace {

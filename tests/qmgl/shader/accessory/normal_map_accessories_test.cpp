@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "accessory_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../accessory/accessory_test_rig.h"
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
-#include "qmgl/device/state_keys.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/device/context/state_keys.h"
 #include "qmgl/shader/classes/fur_layer.h"
 #include "qmgl/shader/classes/fur_layer_shader.h"
 #include "qmgl/shader/classes/parameter_values.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/buffers.h"
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"
 #include "../shader_test_rig.h"

@@ -11,7 +11,7 @@
 
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "support/bcls_writer.h"
 #include "support/recording_allocator.h"
 #include "support/seed_corpus.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/state_keys.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/context/state_keys.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/parameter_values.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"

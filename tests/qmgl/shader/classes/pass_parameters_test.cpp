@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "qmgl/device/buffers.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 
 namespace {

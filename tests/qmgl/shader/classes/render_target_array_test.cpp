@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/shader/classes/parameter_values.h"
 #include "qmgl/shader/classes/pass_state_override.h"

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "../shader_parameter_test_rig.h"
 #include "support/recording_allocator.h"
 

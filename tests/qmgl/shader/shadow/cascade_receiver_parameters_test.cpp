@@ -11,7 +11,7 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/cascade_shadow_mapper.h"
 #include "qmgl/shader/shadow/dual_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/target_stack_entry.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/shader/shadow/cascade_shadow_mapper.h"
 #include "shadow_slice_test_rig.h"
 

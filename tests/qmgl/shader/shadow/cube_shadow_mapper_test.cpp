@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
-#include "qmgl/device/render_target.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/device/texture/render_target.h"
 #include "shadow_slice_test_rig.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 
 namespace qmgl {
 namespace {

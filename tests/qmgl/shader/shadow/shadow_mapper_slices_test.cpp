@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/device/display_list_opcodes.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/render_target.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/render_target.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"

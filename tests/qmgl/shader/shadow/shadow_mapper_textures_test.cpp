@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/gpu/resource.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "qmx/math/random.h"
 #include "shadow_slice_test_rig.h"

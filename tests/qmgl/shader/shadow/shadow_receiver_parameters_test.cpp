@@ -10,7 +10,7 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "../shader_parameter_test_rig.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "../shader_parameter_test_rig.h"

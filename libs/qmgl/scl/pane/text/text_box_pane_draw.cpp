@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/render/layout_renderer.h"
 #include "qmgl/scl/layout_system.h"

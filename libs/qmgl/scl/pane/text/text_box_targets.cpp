@@ -1,7 +1,7 @@
 #include "qmgl/scl/pane/text/text_box_targets.h"
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system_jobs.h"
 #include "qmgl/scl/text/text_style.h"

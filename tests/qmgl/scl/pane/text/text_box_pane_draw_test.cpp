@@ -11,7 +11,7 @@
 
 #include "qmgl/device/device_hooks.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/text/text_command.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "qmgl/device/device_test_rig.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane/pane_factory.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/geometry/quad_geometry.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "qmgl/scl/draw/text_draw_item.h"

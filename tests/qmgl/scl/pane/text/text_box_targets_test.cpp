@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qmgl/device/texture.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/text/text_style.h"
 #include "../../text_box_test_rig.h"
 

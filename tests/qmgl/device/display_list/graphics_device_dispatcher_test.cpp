@@ -1,0 +1,228 @@
+// The dispatcher thread, command-list execution and fences, through the real
+// thread on the GPU stand-in: recorded work reaches the immediate context in
+// recording order, fences are tested, kicked and waited for, and the device's
+// release joins the thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "../device_test_rig.h"
+#include "display_list_test_rig.h"
+#include "../dispatcher_test_rig.h"
+#include "host/gpu/failure_injector.h"
+#include "qmgl/device/display_list/display_list_dispatcher.h"
+#include "qmgl/device/display_list/display_list_handlers.h"
+#include "qmgl/core/native_event.h"
+
+namespace {
+
+using namespace qmgl;
+using devicetest::DeviceRig;
+using host::gpu::Call;
+
+// Each recorded step leaves its number (from 1000 on) as a topology call.
+constexpr uint32_t kStepBase = 1000;
+std::atomic<int> g_stepsReplayed{0};
+
+void LeaveStep(const S_DL_CALLBACK_RECORD& record, uint64_t step)
+{
+    record.hostContext->SetPrimitiveTopology(kStepBase + static_cast<uint32_t>(step));
+    g_stepsReplayed.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RecordStep(CGraphicsDevice& device, uint32_t step)
+{
+    devicetest::RecordCallback(device, &LeaveStep, step);
+}
+
+S_CONTEXT_DESC SmallDesc()
+{
+    return devicetest::DispatcherDesc(4096, 4);
+}
+
+// What the immediate context saw: step numbers, and -1 for each ended query.
+std::vector<int> ImmediateSteps(DeviceRig& rig)
+{
+    std::vector<int> steps;
+    for (const host::gpu::CallRecord& record : rig.Log().Entries()) {
+        if (record.call == Call::SetPrimitiveTopology && record.args[0] >= kStepBase)
+            steps.push_back(static_cast<int>(record.args[0] - kStepBase));
+        else if (record.call == Call::EndQuery)
+            steps.push_back(-1);
+    }
+    return steps;
+}
+
+using devicetest::EndFrame;
+
+TEST(Dispatcher, ImmediateContextSeesTheRecordingOrderAcrossSegmentsWrapsAndFences)
+{
+    DeviceRig rig;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(SmallDesc(), 4));
+    // 4,096 bytes hold about 200 steps: 300 steps wrap the buffer.
+    std::vector<int> expected;
+    for (uint32_t step = 0; step < 300; ++step) {
+        RecordStep(*rig.device, step);
+        expected.push_back(static_cast<int>(step));
+        if (step % 40 == 39) {
+            EXPECT_NE(rig.device->IssueFence(), 0u);
+            expected.push_back(-1);
+        }
+    }
+    int64_t waited = -1;
+    EndFrame(*rig.device, 1, &waited);
+    EXPECT_GE(waited, 0);
+    EXPECT_GT(rig.device->GetWrapCount(), 0u);
+    EXPECT_EQ(ImmediateSteps(rig), expected);
+    EXPECT_EQ(rig.Calls(Call::ExecuteCommandList), rig.device->GetCommandListCount());
+    EXPECT_TRUE(rig.errors.codes.empty());
+}
+
+TEST(Dispatcher, FramesWithMidFrameWaitsKeepTheirOrder)
+{
+    DeviceRig rig;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(SmallDesc(), 2));
+    std::vector<int> expected;
+    uint32_t step = 0;
+    for (uint32_t frame = 0; frame < 12; ++frame) {
+        for (uint32_t n = 0; n < 30; ++n, ++step) {
+            RecordStep(*rig.device, step);
+            expected.push_back(static_cast<int>(step));
+            if (n == 13) {
+                // The wait executes the frame so far; the rest follows at its end.
+                EXPECT_TRUE(rig.device->WaitFence(rig.device->IssueFence())) << frame;
+                expected.push_back(-1);
+            }
+        }
+        EndFrame(*rig.device, frame + 1);
+    }
+    EXPECT_EQ(ImmediateSteps(rig), expected);
+    EXPECT_TRUE(rig.errors.codes.empty());
+}
+
+TEST(Dispatcher, ReleaseRunsQueuedJobsThenJoinsTheThread)
+{
+    g_stepsReplayed.store(0);
+    {
+        DeviceRig rig;
+        ASSERT_TRUE(rig.device->CreateDisplayLists(SmallDesc(), 4));
+        for (uint32_t step = 0; step < 60; ++step)
+            RecordStep(*rig.device, step);
+        rig.device->SubmitDisplayList(true);
+        // Never executed: the release takes the command lists back (the rig
+        // checks that nothing of the device's allocator is left).
+    }
+    EXPECT_EQ(g_stepsReplayed.load(), 60);
+}
+
+TEST(Dispatcher, FailedCommandListIsSkippedAndReported)
+{
+    DeviceRig rig;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(SmallDesc(), 4));
+    RecordStep(*rig.device, 0);
+    rig.device->SubmitDisplayList(true);
+    ASSERT_TRUE(rig.device->WaitFence(rig.device->IssueFence()));
+    rig.hostDevice->Failures().Inject(Call::FinishCommandList, host::gpu::kErrorOutOfMemory);
+    RecordStep(*rig.device, 1);
+    rig.device->SubmitDisplayList(true);
+    RecordStep(*rig.device, 2);
+    EndFrame(*rig.device, 1);
+    // Two of the three lists were made and executed; the frame still ends.
+    EXPECT_EQ(rig.Calls(Call::ExecuteCommandList), 2u);
+    const std::vector<int> steps = ImmediateSteps(rig);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), 0);
+    EXPECT_EQ(steps.back(), 2);
+    EXPECT_EQ(rig.errors.codes, std::vector<int32_t>{host::gpu::kErrorOutOfMemory});
+}
+
+TEST(Dispatcher, WaitForADispatcherThatIsNotRunningEndsAndIsReported)
+{
+    // Storage and a recording context, but no thread: nobody fills the slots.
+    devicetest::ListRig list(devicetest::SmallListDesc(1024, 128));
+    RecordStep(list.List(), 0);
+    list.List().SubmitDisplayList(true);
+    ASSERT_EQ(list.List().GetFenceCount(), 1u);
+    int64_t waited = 0;
+    list.List().ExecuteFrameCommandLists(1, true, &waited);
+    EXPECT_EQ(list.rig.Calls(Call::ExecuteCommandList), 0u);
+    EXPECT_EQ(list.rig.errors.codes, std::vector<int32_t>{host::gpu::kErrorWasStillDrawing});
+    // A dispatcher that comes late drops its list instead of filling the slot.
+    S_DL_JOB job;
+    ASSERT_TRUE(list.List().TakeDisplayListJob(&job));
+    list.List().RunDisplayListJob(job);
+    EXPECT_EQ(list.List().GetFenceEntries()[0].value.load(), kFenceSlotAbandoned);
+}
+
+// A recorded callback that holds the dispatcher in the middle of its job
+// until the test lets it go.
+NativeEvent* g_holdRelease = nullptr;
+
+void HoldDispatcher(const S_DL_CALLBACK_RECORD& /*record*/, uint64_t /*argument*/)
+{
+    g_holdRelease->Wait(kInfiniteWait);
+}
+
+TEST(Dispatcher, RunningDispatcherThatDoesNotMoveEndsTheWaitsAtTheLimitWithTheStallCounted)
+{
+    DeviceRig rig;
+    S_CONTEXT_DESC desc = SmallDesc();
+    desc.dispatcherWaitLimitMs = 20;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(desc, 4));
+    NativeEvent release(true, false);
+    g_holdRelease = &release;
+    devicetest::RecordCallback(*rig.device, &HoldDispatcher, 0);
+    const uint32_t marker = rig.device->PlaceListMarker();
+    // The marker is handed over but never passed: the wait gives up.
+    EXPECT_FALSE(rig.device->WaitListMarker(marker));
+    ASSERT_TRUE(rig.device->GetDispatcher()->running.load());
+    // Steps past the end of the buffer need the held segment's wrap to be
+    // passed (or a free job slot): that submission gives up too, counted.
+    for (uint32_t step = 0; step < 300 && rig.device->GetStalledSubmissions() == 0; ++step)
+        RecordStep(*rig.device, step);
+    EXPECT_GE(rig.device->GetStalledSubmissions(), 1u);
+    EXPECT_FALSE(rig.errors.codes.empty());
+    for (int32_t code : rig.errors.codes)
+        EXPECT_EQ(code, host::gpu::kErrorWasStillDrawing);
+    // Let go, the marker is passed and the frame ends.
+    release.Set();
+    EXPECT_TRUE(rig.device->WaitListMarker(marker));
+    EndFrame(*rig.device, 1);
+    g_holdRelease = nullptr;
+}
+
+TEST(Dispatcher, ExecutingUpToWhatIsExecutedDoesNothing)
+{
+    DeviceRig rig;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(SmallDesc(), 4));
+    RecordStep(*rig.device, 0);
+    const uint64_t token = rig.device->IssueFence();
+    ASSERT_TRUE(rig.device->WaitFence(token));
+    const uint64_t calls = rig.Log().Entries().size();
+    rig.device->ExecuteFrameCommandLists(0, false, nullptr);
+    rig.device->ExecuteFrameCommandLists(FenceTokenPosition(token) + 1, false, nullptr);
+    EXPECT_EQ(rig.Log().Entries().size(), calls);
+}
+
+TEST(Dispatcher, ImmediateModeReplaysOnTheImmediateContextAndFencesThroughListMarkers)
+{
+    DeviceRig rig;
+    S_CONTEXT_DESC desc = SmallDesc();
+    desc.immediateMode = true;
+    ASSERT_TRUE(rig.device->CreateDisplayLists(desc, 4));
+    EXPECT_EQ(rig.device->GetRecordingContext()->GetHostContext(), rig.hostContext.Get());
+    for (uint32_t step = 0; step < 10; ++step)
+        RecordStep(*rig.device, step);
+    const uint64_t token = rig.device->IssueFence();
+    ASSERT_NE(token, 0u);
+    EXPECT_EQ(FenceTokenPosition(token), 0u);
+    EXPECT_TRUE(rig.device->WaitFence(token));
+    EXPECT_EQ(ImmediateSteps(rig), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}));
+    EndFrame(*rig.device, 1);
+    // No command list was made: every job went straight to the immediate context.
+    EXPECT_EQ(rig.Calls(Call::ExecuteCommandList), 0u);
+    EXPECT_TRUE(rig.errors.codes.empty());
+}
+
+}  // namespace
