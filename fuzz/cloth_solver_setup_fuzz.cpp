@@ -16,9 +16,9 @@
 #include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
-#include "qmgl/model/g1m_attachment_records.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_attachment_records.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_attachment.h"
 
 using fuzzsupport::Check;

@@ -8,8 +8,8 @@
 #include "fuzz_engine_allocator.h"
 #include "fuzz_gpu_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/model/g1h_resource.h"
-#include "qmgl/model/morph_set.h"
+#include "qmgl/model/morph/g1h_resource.h"
+#include "qmgl/model/morph/morph_set.h"
 
 using fuzzsupport::Check;
 

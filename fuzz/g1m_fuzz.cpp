@@ -12,8 +12,8 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fuzz_engine_allocator.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/model/g2a_animation.h"
+#include "qmgl/model/animation/g2a_animation.h"
 
 using fuzzsupport::Check;
 

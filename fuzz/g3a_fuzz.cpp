@@ -8,8 +8,8 @@
 
 #include "fuzz_engine_allocator.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/model/g3a_animation.h"
-#include "qmgl/model/g3a_blocks.h"
+#include "qmgl/model/animation/g3a_animation.h"
+#include "qmgl/model/animation/g3a_blocks.h"
 
 using fuzzsupport::Check;
 

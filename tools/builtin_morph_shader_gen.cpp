@@ -1,4 +1,4 @@
-// Writes libs/qmgl/model/morph_compute_shader.cpp: the shader container of
+// Writes libs/qmgl/model/morph/morph_compute_shader.cpp: the shader container of
 // the morph kernel (see morph_compute_shader.h), built with the test
 // fixtures' container writer like the device's 2D programs.
 //   builtin_morph_shader_gen OUTPUT        writes the source file
@@ -87,7 +87,7 @@ std::string Source()
            "// resource definitions the device reflects, and the code chunk the CPU\n"
            "// program of the GPU stand-in is registered for. Written by\n"
            "// tools/builtin_morph_shader_gen.cpp; do not edit by hand.\n"
-           "#include \"qmgl/model/morph_compute_shader.h\"\n\n"
+           "#include \"qmgl/model/morph/morph_compute_shader.h\"\n\n"
            "namespace qmgl {\nnamespace {\n\n";
     out << "constexpr uint8_t kMorphKernel[" << bytes.size() << "] = {\n";
     for (size_t i = 0; i < bytes.size(); i += 16) {

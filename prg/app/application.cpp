@@ -39,7 +39,7 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
-#include "qmgl/model/ik_settings.h"
+#include "qmgl/model/ik/ik_settings.h"
 #include "qmgl/script/script_allocator.h"
 #include "qmx/system/cpu_information.h"
 #include "qmx/system/event.h"

@@ -10,7 +10,7 @@
 #include "character/camera_request.h"
 #include "character/character_manager.h"
 #include "character/motion_objects.h"
-#include "qmgl/model/g1a_animation.h"
+#include "qmgl/model/animation/g1a_animation.h"
 #include "system/motion_package_resource.h"
 
 namespace Animation {

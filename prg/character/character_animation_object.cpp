@@ -8,7 +8,7 @@
 #include "character/animation_script_resource.h"
 #include "character/character_manager.h"
 #include "character/character_motion_object.h"
-#include "qmgl/model/g1a_animation.h"
+#include "qmgl/model/animation/g1a_animation.h"
 #include "system/motion_package_resource.h"
 
 namespace Character {

@@ -34,7 +34,7 @@
 #include "light/wind_area_blend.h"
 #include "system/fade_timer.h"
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/model/joint_buffer.h"
+#include "qmgl/model/pose/joint_buffer.h"
 
 namespace qmgl {
 class CCollisionObject;

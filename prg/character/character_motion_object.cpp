@@ -8,11 +8,11 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "character/joint_masks.h"
-#include "qmgl/model/g1a_animation.h"
-#include "qmgl/model/joint_buffer.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/animation/g1a_animation.h"
+#include "qmgl/model/pose/joint_buffer.h"
+#include "qmgl/model/pose/joint_record.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/model/pose_buffer.h"
+#include "qmgl/model/pose/pose_buffer.h"
 #include "qmgl/core/math/trig.h"
 
 namespace Character {

@@ -17,10 +17,10 @@
 #include "graphics/render_frame.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/model/joint_buffer.h"
-#include "qmgl/model/matrix_compose.h"
+#include "qmgl/model/pose/joint_buffer.h"
+#include "qmgl/model/pose/matrix_compose.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/model/pose_buffer.h"
+#include "qmgl/model/pose/pose_buffer.h"
 
 namespace Character {
 namespace {

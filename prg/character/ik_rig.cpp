@@ -6,10 +6,10 @@
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/fbik_dynamic_link_tree.h"
-#include "qmgl/model/fbik_link_desc.h"
-#include "qmgl/model/joint_buffer.h"
-#include "qmgl/model/pose.h"
+#include "qmgl/model/ik/fbik_dynamic_link_tree.h"
+#include "qmgl/model/ik/fbik_link_desc.h"
+#include "qmgl/model/pose/joint_buffer.h"
+#include "qmgl/model/pose/pose.h"
 
 namespace Animation {
 namespace {

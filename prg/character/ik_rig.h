@@ -12,7 +12,7 @@
 
 #include "character/pose_binding.h"
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/model/fbik_targets.h"
+#include "qmgl/model/ik/fbik_targets.h"
 
 namespace qmgl {
 class CFbIkDynamicLinkTree;

@@ -3,8 +3,8 @@
 #include "character/joint_masks.h"
 #include "character/shape_motion_scheduler.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/g1a_animation.h"
-#include "qmgl/model/pose_buffer.h"
+#include "qmgl/model/animation/g1a_animation.h"
+#include "qmgl/model/pose/pose_buffer.h"
 #include "qmx/data/name_index_table.h"
 #include "system/motion_package_resource.h"
 

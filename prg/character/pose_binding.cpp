@@ -5,8 +5,8 @@
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/quick_allocator.h"
-#include "qmgl/model/joint_buffer.h"
-#include "qmgl/model/pose.h"
+#include "qmgl/model/pose/joint_buffer.h"
+#include "qmgl/model/pose/pose.h"
 
 namespace Animation {
 namespace {

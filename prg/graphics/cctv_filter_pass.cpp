@@ -9,7 +9,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/model/primitive_mesh.h"
+#include "qmgl/model/draw/primitive_mesh.h"
 #include "qmx/math/random.h"
 
 namespace Graphics {

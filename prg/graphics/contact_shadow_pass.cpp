@@ -19,8 +19,8 @@
 #include "graphics/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/model/draw_context.h"
-#include "qmgl/model/primitive_mesh.h"
+#include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/draw/primitive_mesh.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 

@@ -13,7 +13,7 @@
 #include "graphics/render_state.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/model_object.h"
 
 namespace Graphics {

@@ -23,7 +23,7 @@
 
 #include "graphics/scene_pass_context.h"
 #include "graphics/submesh_uploads.h"
-#include "qmgl/model/scene_coordinator.h"
+#include "qmgl/model/draw/scene_coordinator.h"
 
 namespace qmgl {
 class CDrawContext;

@@ -16,9 +16,9 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/light_set.h"
-#include "qmgl/model/primitive_mesh.h"
+#include "qmgl/model/draw/primitive_mesh.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 

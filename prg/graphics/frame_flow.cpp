@@ -22,8 +22,8 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/effect/shader/effect_shader.h"
-#include "qmgl/model/draw_context.h"
-#include "qmgl/model/primitive_mesh.h"
+#include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/draw/primitive_mesh.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 
 namespace Graphics {

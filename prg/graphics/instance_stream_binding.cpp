@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/model/draw_entry.h"
-#include "qmgl/model/instance_stream_set.h"
+#include "qmgl/model/draw/draw_entry.h"
+#include "qmgl/model/draw/instance_stream_set.h"
 #include "qmgl/model/model_object.h"
 
 namespace Graphics {

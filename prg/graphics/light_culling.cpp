@@ -15,8 +15,8 @@
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/model/draw_context.h"
-#include "qmgl/model/primitive_mesh.h"
+#include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/draw/primitive_mesh.h"
 
 namespace Graphics {
 

@@ -4,9 +4,9 @@
 
 #include "graphics/game_model_object.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/model/g1h_resource.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/morph_instance.h"
+#include "qmgl/model/morph/g1h_resource.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/morph/morph_instance.h"
 #include "system/resource_bases.h"
 #include "system/resource_setup_queue.h"
 

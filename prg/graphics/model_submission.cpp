@@ -11,7 +11,7 @@
 #include "graphics/shader_hook_table.h"
 #include "graphics/submesh_uploads.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"

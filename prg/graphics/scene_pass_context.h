@@ -11,7 +11,7 @@
 // Thread rules: the render thread.
 #pragma once
 
-#include "qmgl/model/draw_entry.h"
+#include "qmgl/model/draw/draw_entry.h"
 
 namespace Graphics {
 

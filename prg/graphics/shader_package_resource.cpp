@@ -5,7 +5,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"

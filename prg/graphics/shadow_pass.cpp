@@ -35,7 +35,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "system/arenas.h"

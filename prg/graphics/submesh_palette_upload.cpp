@@ -5,9 +5,9 @@
 #include <typeinfo>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/model/bone_matrix.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/pose/bone_matrix.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/shader/classes/motion_blur_shader.h"
 #include "qmgl/shader/render_context.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "qmgl/model/draw_entry.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/draw/draw_entry.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 

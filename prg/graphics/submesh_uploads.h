@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/model/draw_entry.h"
+#include "qmgl/model/draw/draw_entry.h"
 
 namespace qmgl {
 class CDrawContext;

@@ -7,10 +7,10 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/model/draw_context.h"
-#include "qmgl/model/g1h_resource.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/morph/g1h_resource.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "system/package_image.h"
 
 namespace System {

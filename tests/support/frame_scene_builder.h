@@ -18,7 +18,7 @@
 #include <new>
 #include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/g1m_model_fixture.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "support/g1m_writer.h"
 
 namespace testsupport {

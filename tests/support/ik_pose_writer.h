@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/model/fbik_link_desc.h"
-#include "qmgl/model/fbik_targets.h"
-#include "qmgl/model/pose.h"
+#include "qmgl/model/ik/fbik_link_desc.h"
+#include "qmgl/model/ik/fbik_targets.h"
+#include "qmgl/model/pose/pose.h"
 
 namespace testsupport {
 

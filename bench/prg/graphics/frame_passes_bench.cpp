@@ -23,7 +23,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shader_collection.h"
 #include "support/frame_pass_fixtures.h"
 #include "support/g1m_model_fixture.h"

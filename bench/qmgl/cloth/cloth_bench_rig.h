@@ -13,8 +13,8 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_attachment.h"
 
 namespace clothbench {

@@ -14,7 +14,7 @@
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/native_critical_section.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_attachment.h"
 #include "qmgl/model/world_up_vector.h"
 

@@ -12,7 +12,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_attachment.h"
 
 namespace qmgl {

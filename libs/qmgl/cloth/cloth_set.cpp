@@ -13,8 +13,8 @@
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/g1m_attachment_records.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_attachment_records.h"
+#include "qmgl/model/g1m/g1m_model.h"
 
 namespace qmgl {
 namespace {

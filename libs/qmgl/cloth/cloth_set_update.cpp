@@ -6,7 +6,7 @@
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/strand/cloth_strand_object.h"
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 
 namespace qmgl {
 namespace {

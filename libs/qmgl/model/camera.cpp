@@ -6,8 +6,8 @@
 #include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "qmgl/model/frame_animation.h"
-#include "qmgl/model/g1a_animation.h"
+#include "qmgl/model/animation/frame_animation.h"
+#include "qmgl/model/animation/g1a_animation.h"
 #include "qmgl/model/world_up_vector.h"
 
 namespace qmgl {

@@ -5,13 +5,13 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
-#include "qmgl/model/g1a_animation.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
-#include "qmgl/model/instance_stream_set.h"
+#include "qmgl/model/animation/g1a_animation.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
+#include "qmgl/model/draw/instance_stream_set.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/model/model_auxiliary.h"
-#include "qmgl/model/morph_set.h"
+#include "qmgl/model/morph/morph_set.h"
 #include "qmgl/shader/shader.h"
 
 namespace qmgl {

@@ -17,7 +17,7 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/model/model_attachment.h"
-#include "qmgl/model/pac0_animation.h"
+#include "qmgl/model/animation/pac0_animation.h"
 
 namespace qmgl {
 

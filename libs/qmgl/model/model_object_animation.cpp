@@ -1,10 +1,10 @@
 // A model object's per-frame animation: joint tracks into a pose, the pose
 // into local joint matrices, then the morph weights.
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/pose/joint_record.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/model/morph_instance.h"
-#include "qmgl/model/pose_buffer.h"
+#include "qmgl/model/morph/morph_instance.h"
+#include "qmgl/model/pose/pose_buffer.h"
 
 namespace qmgl {
 

@@ -11,12 +11,12 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
-#include "qmgl/model/bone_matrix.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
-#include "qmgl/model/joint_world_matrices.h"
+#include "qmgl/model/pose/bone_matrix.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
+#include "qmgl/model/pose/joint_world_matrices.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/model/pose_buffer.h"
+#include "qmgl/model/pose/pose_buffer.h"
 
 namespace qmgl {
 namespace {

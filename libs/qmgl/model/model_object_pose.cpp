@@ -2,11 +2,11 @@
 // of those matrices.
 #include <cstring>
 
-#include "qmgl/model/g1m_records.h"
-#include "qmgl/model/joint_record.h"
-#include "qmgl/model/matrix_compose.h"
+#include "qmgl/model/g1m/g1m_records.h"
+#include "qmgl/model/pose/joint_record.h"
+#include "qmgl/model/pose/matrix_compose.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/model/pose_buffer.h"
+#include "qmgl/model/pose/pose_buffer.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace qmgl {

@@ -4,14 +4,14 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
-#include "qmgl/model/g1a_animation.h"
-#include "qmgl/model/g1m_records.h"
-#include "qmgl/model/g2a_animation.h"
-#include "qmgl/model/g3a_animation.h"
-#include "qmgl/model/matrix_compose.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/animation/g1a_animation.h"
+#include "qmgl/model/g1m/g1m_records.h"
+#include "qmgl/model/animation/g2a_animation.h"
+#include "qmgl/model/animation/g3a_animation.h"
+#include "qmgl/model/pose/matrix_compose.h"
+#include "qmgl/model/pose/joint_record.h"
 #include "qmgl/model/model_object.h"
-#include "qmgl/model/pose_buffer.h"
+#include "qmgl/model/pose/pose_buffer.h"
 
 namespace qmgl {
 namespace {

@@ -1,7 +1,7 @@
 // The model object's entry operations of the world-matrix workers.
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
-#include "qmgl/model/joint_world_matrices.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
+#include "qmgl/model/pose/joint_world_matrices.h"
 #include "qmgl/model/model_object.h"
 
 namespace qmgl {

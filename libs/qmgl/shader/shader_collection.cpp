@@ -7,7 +7,7 @@
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/name_hash.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shadow/cube_shadow_mapper.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "qmgl/shader/shader.h"

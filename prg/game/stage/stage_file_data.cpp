@@ -3,9 +3,9 @@
 #include "graphics/renderer.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/model/draw_context.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "system/load_set_files.h"
 
 namespace Stage {

@@ -4,7 +4,7 @@
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "system/package_view.h"
 
 namespace Stage {

@@ -21,7 +21,7 @@
 #include "support/recording_allocator.h"
 #include "system/file_data_resource.h"
 #include "system/motion_package_resource.h"
-#include "qmgl/model/joint_buffer.h"
+#include "qmgl/model/pose/joint_buffer.h"
 #include "qmgl/model/model_object.h"
 
 namespace {

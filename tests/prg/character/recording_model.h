@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "character/model_reference.h"
-#include "qmgl/model/g1a_animation.h"
+#include "qmgl/model/animation/g1a_animation.h"
 
 namespace testsupport {
 

@@ -15,7 +15,7 @@
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
 #include "player_rig.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
 #include "support/g1m_model_fixture.h"
 #include "support/g1m_writer.h"

@@ -13,7 +13,7 @@
 
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/model_object.h"
 #include "support/display_list_decoder.h"
 #include "support/recording_allocator.h"

@@ -24,7 +24,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "support/arena_scope.h"
 #include "host/gpu/call.h"

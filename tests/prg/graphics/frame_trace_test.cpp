@@ -21,7 +21,7 @@
 #include "graphics/tiled_light_cull_shader.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shader_collection.h"
 #include "support/arena_scope.h"
 #include "support/device_creation_rig.h"

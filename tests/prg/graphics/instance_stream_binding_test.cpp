@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "draw_model_rig.h"
-#include "qmgl/model/instance_stream_set.h"
+#include "qmgl/model/draw/instance_stream_set.h"
 
 namespace {
 

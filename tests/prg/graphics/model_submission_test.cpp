@@ -17,16 +17,16 @@
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "support/display_list_decoder.h"
-#include "qmgl/model/draw_context.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/shader.h"
 #include "support/g1m_draw_writer.h"
 #include "support/g1m_model_fixture.h"
 #include "draw_model_rig.h"
 #include "graphics/submesh_uploads.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/g1m/g1m_records.h"
 
 namespace {
 

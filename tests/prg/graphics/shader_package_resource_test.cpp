@@ -16,7 +16,7 @@
 #include "graphics/shader_file_hook.h"
 #include "graphics/shadow_map_shader_extension.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "qmgl/shader/shader_file.h"

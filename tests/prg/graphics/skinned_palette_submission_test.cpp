@@ -10,7 +10,7 @@
 #include "graphics/custom_scene_coordinator.h"
 #include "graphics/game_model_object.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/shader/shader_test_rig.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "draw_model_rig.h"
-#include "qmgl/model/draw_entry.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/draw/draw_entry.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_test_rig.h"

@@ -9,9 +9,9 @@
 
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/shader/shader.h"
 #include "support/g1m_draw_writer.h"
 #include "support/g1m_model_fixture.h"

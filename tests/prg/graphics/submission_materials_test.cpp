@@ -16,7 +16,7 @@
 #include "draw_model_rig.h"
 #include "graphics/model_submission.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
-#include "qmgl/model/mesh_draw_state.h"
+#include "qmgl/model/draw/mesh_draw_state.h"
 #include "qmgl/shader/classes/motion_blur_shader.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_options.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/model/draw_context.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "support/counting_model_device.h"
 #include "support/g1a_writer.h"
 #include "support/g1h_writer.h"

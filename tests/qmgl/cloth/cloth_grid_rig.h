@@ -10,7 +10,7 @@
 #include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "support/g1m_writer.h"
 
 namespace clothtest {

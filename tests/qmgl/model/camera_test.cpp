@@ -13,8 +13,8 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "qmgl/model/frame_animation.h"
-#include "qmgl/model/g1a_animation.h"
+#include "qmgl/model/animation/frame_animation.h"
+#include "qmgl/model/animation/g1a_animation.h"
 #include "support/g1a_writer.h"
 #include "support/recording_allocator.h"
 

@@ -5,8 +5,8 @@
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/model/g1m_fixture.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_auxiliary.h"
 #include "qmgl/model/model_object.h"
 

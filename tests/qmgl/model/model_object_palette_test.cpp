@@ -12,8 +12,8 @@
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/model/g1m_fixture.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
 #include "support/skeleton_builder.h"
 

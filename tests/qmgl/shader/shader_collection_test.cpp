@@ -12,7 +12,7 @@
 #include "accessory/accessory_test_rig.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/name_hash.h"
-#include "qmgl/model/draw_context.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shadow/cube_shadow_mapper.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "qmgl/shader/shader_creation.h"

@@ -14,7 +14,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/pose/joint_record.h"
 
 namespace qmgl {
 namespace {

@@ -22,7 +22,7 @@
 #include "qmgl/core/math/gradient_noise.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/world_up_vector.h"
 
 namespace qmgl {

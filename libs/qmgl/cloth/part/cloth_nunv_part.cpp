@@ -24,8 +24,8 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/model_attachment.h"
 
 namespace qmgl {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/g1m/g1m_records.h"
 
 namespace qmgl {
 

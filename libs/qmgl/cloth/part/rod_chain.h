@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/model/matrix_compose.h"
+#include "qmgl/model/pose/matrix_compose.h"
 
 namespace qmgl {
 

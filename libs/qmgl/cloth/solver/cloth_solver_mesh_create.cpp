@@ -21,10 +21,10 @@
 #include "qmgl/cloth/solver/cloth_solver_mesh.h"
 #include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/core/math/math_constants.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/cloth/cloth_vector_math.h"
-#include "qmgl/model/g1m_attachment_records.h"
+#include "qmgl/model/g1m/g1m_attachment_records.h"
 
 namespace qmgl {
 namespace {

@@ -22,8 +22,8 @@
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
 
 namespace qmgl {
 namespace {

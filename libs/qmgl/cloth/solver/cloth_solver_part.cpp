@@ -13,7 +13,7 @@
 #include "qmgl/cloth/wind_grid.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/cloth/part/cloth_sheet_nodes.h"
-#include "qmgl/model/g1m_records.h"
+#include "qmgl/model/g1m/g1m_records.h"
 
 namespace qmgl {
 namespace {

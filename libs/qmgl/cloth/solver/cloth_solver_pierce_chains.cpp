@@ -11,7 +11,7 @@
 #include "qmgl/cloth/collision/cloth_shape_source.h"
 #include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_model.h"
 
 namespace qmgl {
 namespace {

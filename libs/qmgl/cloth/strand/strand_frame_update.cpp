@@ -10,8 +10,8 @@
 #include "qmgl/cloth/strand/strand_part.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
-#include "qmgl/model/g1m_model.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/pose/joint_record.h"
 
 namespace qmgl {
 namespace {

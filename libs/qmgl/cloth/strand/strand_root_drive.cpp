@@ -12,7 +12,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/pose/joint_record.h"
 
 namespace qmgl {
 namespace {

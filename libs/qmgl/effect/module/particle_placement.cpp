@@ -11,7 +11,7 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/module/particle_module_ops.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
-#include "qmgl/model/matrix_compose.h"
+#include "qmgl/model/pose/matrix_compose.h"
 
 namespace qmgl::particle_ops {
 

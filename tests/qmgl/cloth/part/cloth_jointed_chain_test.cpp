@@ -10,7 +10,7 @@
 #include "qmgl/cloth/cloth_root_motion.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/pose/joint_record.h"
 #include "qmgl/cloth/collision/cloth_shape_fixture.h"
 
 namespace {

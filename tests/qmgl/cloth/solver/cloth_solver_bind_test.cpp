@@ -10,7 +10,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/trig.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/pose/joint_record.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "qmgl/cloth/cloth_part_kinds.h"
 #include "qmgl/cloth/solver/cloth_solver_mesh.h"
 #include "qmgl/cloth/solver/cloth_solver_part.h"
-#include "qmgl/model/g1m_attachment_records.h"
+#include "qmgl/model/g1m/g1m_attachment_records.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "qmgl/cloth/strand/strand_part.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/model/g1m_loader.h"
-#include "qmgl/model/g1m_model.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "support/g1m_writer.h"
 #include "support/recording_allocator.h"
 

@@ -12,7 +12,7 @@
 #include "qmgl/cloth/strand/strand_part.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
-#include "qmgl/model/joint_record.h"
+#include "qmgl/model/pose/joint_record.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "../strand_rig.h"
 
