@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/free_list_allocator.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/gpu/shader_container.h"
-#include "host/gpu/shader_reflection.h"
+#include "host/gpu/shader/shader_container.h"
+#include "host/gpu/shader/shader_reflection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/device/graphics_device.h"

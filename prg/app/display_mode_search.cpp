@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "host/gpu/factory.h"
-#include "host/gpu/output.h"
+#include "host/gpu/display/factory.h"
+#include "host/gpu/display/output.h"
 #include "host/gpu/ref.h"
 
 namespace Game {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 
 namespace Game {
 

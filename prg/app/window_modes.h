@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "host/os/monitor.h"
 
 namespace Game {

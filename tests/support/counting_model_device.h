@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_model.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/gpu/device.h"
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "host/gpu/failure_injector.h"
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"

@@ -18,7 +18,7 @@
 #include "graphics/renderer.h"
 #include "graphics/scene_passes.h"
 #include "graphics/tarq5_shadow_mapper.h"
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "host/os/window.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"

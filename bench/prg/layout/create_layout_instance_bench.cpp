@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "host/os/directory.h"
 #include "host/os/file.h"

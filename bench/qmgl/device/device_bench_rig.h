@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/device/context/graphics_context.h"

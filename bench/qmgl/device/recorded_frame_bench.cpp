@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "device_bench_rig.h"
-#include "host/gpu/context.h"
-#include "host/gpu/display_setup.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/display/display_setup.h"
 #include "host/os/window.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../device/device_bench_rig.h"
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"

@@ -3,14 +3,14 @@
 #include <mutex>
 #include <new>
 
-#include "host/gpu/context.h"
-#include "host/gpu/display_setup.h"
-#include "host/gpu/factory.h"
-#include "host/gpu/query.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/shader.h"
-#include "host/gpu/state_object.h"
-#include "host/gpu/view.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/display/display_setup.h"
+#include "host/gpu/display/factory.h"
+#include "host/gpu/context/query.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/shader/shader.h"
+#include "host/gpu/resource/state_object.h"
+#include "host/gpu/resource/view.h"
 
 namespace host::gpu {
 namespace {

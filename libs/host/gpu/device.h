@@ -14,10 +14,10 @@
 
 #include "host/gpu/device_core.h"
 #include "host/gpu/ref.h"
-#include "host/gpu/resource_desc.h"
-#include "host/gpu/shader_stage.h"
-#include "host/gpu/state_desc.h"
-#include "host/gpu/view_desc.h"
+#include "host/gpu/resource/resource_desc.h"
+#include "host/gpu/shader/shader_stage.h"
+#include "host/gpu/resource/state_desc.h"
+#include "host/gpu/resource/view_desc.h"
 
 namespace host::gpu {
 

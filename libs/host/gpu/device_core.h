@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "host/gpu/call_log.h"
-#include "host/gpu/cpu_program.h"
+#include "host/gpu/shader/cpu_program.h"
 #include "host/gpu/device_child.h"
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/object.h"

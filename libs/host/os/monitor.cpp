@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 
 namespace host::os {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/gpu/display_setup.h"
-#include "host/gpu/present_surface.h"
+#include "host/gpu/display/display_setup.h"
+#include "host/gpu/display/present_surface.h"
 
 struct host::os::NativeWindow {
     WindowProcedure procedure = nullptr;

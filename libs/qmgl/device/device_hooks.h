@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/gpu/resource_desc.h"
+#include "host/gpu/resource/resource_desc.h"
 
 namespace host::gpu {
 class Device;

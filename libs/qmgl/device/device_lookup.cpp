@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cstring>
 
-#include "host/gpu/state_desc.h"
+#include "host/gpu/resource/state_desc.h"
 
 namespace qmgl {
 namespace {

@@ -1,9 +1,9 @@
 #include "qmgl/device/frame_targets.h"
 
 #include "host/gpu/device.h"
-#include "host/gpu/format.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/format.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/device_hooks.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/swap_chain.h"
+#include "host/gpu/display/swap_chain.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"

@@ -2,11 +2,11 @@
 // back buffer (aspect kept, black bars, gamma), rebuilding the back buffer
 // in place with another colour space, and the output's gamma ramp.
 
-#include "host/gpu/context.h"
-#include "host/gpu/output.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/swap_chain.h"
-#include "host/gpu/view.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/display/output.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/display/swap_chain.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/blit_geometry.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"

@@ -2,14 +2,14 @@
 // shutdown.
 #include <cstdio>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/display_setup.h"
-#include "host/gpu/output.h"
-#include "host/gpu/query.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/state_object.h"
-#include "host/gpu/swap_chain.h"
+#include "host/gpu/display/display_setup.h"
+#include "host/gpu/display/output.h"
+#include "host/gpu/context/query.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/state_object.h"
+#include "host/gpu/display/swap_chain.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
 #include "qmgl/device/builtin_2d_shaders.h"

@@ -1,9 +1,9 @@
 // The device between frames: waiting for the GPU to finish what was
 // submitted (a timestamp query issued after the work answers only once the
 // work before it is done), and letting go of the bound output targets.
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/query.h"
+#include "host/gpu/context/query.h"
 #include "host/gpu/result.h"
 #include "qmgl/core/thread_object.h"
 #include "qmgl/device/graphics_device.h"

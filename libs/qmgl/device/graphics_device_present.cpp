@@ -1,9 +1,9 @@
 // The end of a frame: present with the sync interval, CPU frame timing, and
 // the GPU frame time read back from the oldest frame in flight.
-#include "host/gpu/context.h"
-#include "host/gpu/query.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/context/query.h"
 #include "host/gpu/result.h"
-#include "host/gpu/swap_chain.h"
+#include "host/gpu/display/swap_chain.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"

@@ -1,6 +1,6 @@
 // State objects made from packed keys; only the contexts' caches call these.
 #include "host/gpu/device.h"
-#include "host/gpu/state_object.h"
+#include "host/gpu/resource/state_object.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/context/state_keys.h"
 

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "host/gpu/device.h"
-#include "host/gpu/display_setup.h"
-#include "host/gpu/factory.h"
-#include "host/gpu/output.h"
-#include "host/gpu/swap_chain.h"
+#include "host/gpu/display/display_setup.h"
+#include "host/gpu/display/factory.h"
+#include "host/gpu/display/output.h"
+#include "host/gpu/display/swap_chain.h"
 #include "host/os/window.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "host/gpu/resource.h"
-#include "host/gpu/shader.h"
-#include "host/gpu/shader_reflection.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/shader/shader.h"
+#include "host/gpu/shader/shader_reflection.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/buffer/input_signature.h"
 

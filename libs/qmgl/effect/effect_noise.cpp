@@ -8,7 +8,7 @@
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/effect_random.h"
-#include "host/gpu/resource_desc.h"
+#include "host/gpu/resource/resource_desc.h"
 
 namespace qmgl {
 namespace {

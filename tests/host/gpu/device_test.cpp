@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "gpu_test_support.h"
-#include "host/gpu/factory.h"
-#include "host/gpu/query.h"
-#include "host/gpu/state_object.h"
-#include "host/gpu/view.h"
+#include "host/gpu/display/factory.h"
+#include "host/gpu/context/query.h"
+#include "host/gpu/resource/state_object.h"
+#include "host/gpu/resource/view.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/display_setup.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/shader.h"
+#include "host/gpu/display/display_setup.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/shader/shader.h"
 #include "support/shader_container_writer.h"
 
 namespace gputest {

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "host/os/executable_path.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/display_setup.h"
-#include "host/gpu/factory.h"
-#include "host/gpu/present_surface.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/swap_chain.h"
-#include "host/gpu/view.h"
+#include "host/gpu/display/display_setup.h"
+#include "host/gpu/display/factory.h"
+#include "host/gpu/display/present_surface.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/display/swap_chain.h"
+#include "host/gpu/resource/view.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "graphics/draw_callback.h"
 #include "graphics/render_frame.h"
 #include "graphics/renderer.h"
-#include "host/gpu/present_surface.h"
+#include "host/gpu/display/present_surface.h"
 #include "host/os/window.h"
 #include "prg/app/launch_environment.h"
 #include "qmgl/device/graphics_device.h"

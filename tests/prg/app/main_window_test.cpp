@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/window_state.h"
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "host/os/message_queue.h"
 #include "host/os/window.h"
 #include "qmgl/core/engine_context.h"

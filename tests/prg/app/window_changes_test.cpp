@@ -8,7 +8,7 @@
 
 #include "app/main_window.h"
 #include "app/window_state.h"
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "host/os/message_queue.h"
 #include "host/os/window.h"
 

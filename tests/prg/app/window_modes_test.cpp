@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window_state.h"
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "host/os/message_queue.h"
 #include "host/os/window.h"
 #include "app/main_window.h"

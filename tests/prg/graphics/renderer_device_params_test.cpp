@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/gpu/output.h"
-#include "host/gpu/present_surface.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/swap_chain.h"
+#include "host/gpu/display/output.h"
+#include "host/gpu/display/present_surface.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/display/swap_chain.h"
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"

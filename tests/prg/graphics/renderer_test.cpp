@@ -10,7 +10,7 @@
 #include "graphics/screen_tile_grid.h"
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
-#include "host/gpu/present_surface.h"
+#include "host/gpu/display/present_surface.h"
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"

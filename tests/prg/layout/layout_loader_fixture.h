@@ -3,9 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "menu/option_manager.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/device/graphics_device.h"

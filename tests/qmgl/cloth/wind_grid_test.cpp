@@ -9,7 +9,7 @@
 
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "support/recording_allocator.h"
 
 namespace {

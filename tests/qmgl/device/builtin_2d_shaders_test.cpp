@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/gpu/ref.h"
-#include "host/gpu/shader_container.h"
-#include "host/gpu/shader_reflection.h"
+#include "host/gpu/shader/shader_container.h"
+#include "host/gpu/shader/shader_reflection.h"
 
 namespace {
 

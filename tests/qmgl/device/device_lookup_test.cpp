@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "host/gpu/state_desc.h"
+#include "host/gpu/resource/state_desc.h"
 
 namespace {
 

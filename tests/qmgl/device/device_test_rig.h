@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/display_setup.h"
+#include "host/gpu/display/display_setup.h"
 #include "qmgl/device/graphics_device.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"

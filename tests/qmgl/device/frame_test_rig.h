@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/gpu/call_log.h"
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "qmgl/device/graphics_device.h"
 #include "support/device_creation_rig.h"
 

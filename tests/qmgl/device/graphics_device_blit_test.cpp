@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "dispatcher_test_rig.h"
-#include "host/gpu/context.h"
-#include "host/gpu/output.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/swap_chain.h"
-#include "host/gpu/view.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/display/output.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/display/swap_chain.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "host/gpu/call_log.h"
-#include "host/gpu/context.h"
-#include "host/gpu/factory.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/swap_chain.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/display/factory.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/display/swap_chain.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"

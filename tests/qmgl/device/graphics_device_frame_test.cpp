@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame_test_rig.h"
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "qmgl/device/display_list/display_list_dispatcher.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/texture/render_target.h"

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "host/gpu/call_log.h"
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device_core.h"
-#include "host/gpu/present_surface.h"
-#include "host/gpu/swap_chain.h"
-#include "host/gpu/view.h"
+#include "host/gpu/display/present_surface.h"
+#include "host/gpu/display/swap_chain.h"
+#include "host/gpu/resource/view.h"
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"

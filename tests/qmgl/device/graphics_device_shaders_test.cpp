@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "device_test_rig.h"
-#include "host/gpu/shader.h"
+#include "host/gpu/shader/shader.h"
 #include "qmgl/device/buffer/vertex_format.h"
 
 namespace {

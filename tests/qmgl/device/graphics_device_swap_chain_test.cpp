@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "host/gpu/call_log.h"
-#include "host/gpu/output.h"
-#include "host/gpu/swap_chain.h"
+#include "host/gpu/display/output.h"
+#include "host/gpu/display/swap_chain.h"
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"
 #include "support/device_creation_rig.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "device_test_rig.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/buffer/input_signature.h"
 
 namespace {

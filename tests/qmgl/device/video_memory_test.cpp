@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "host/gpu/resource_desc.h"
+#include "host/gpu/resource/resource_desc.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"

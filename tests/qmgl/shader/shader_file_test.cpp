@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gpu/shader.h"
+#include "host/gpu/shader/shader.h"
 #include "host/os/virtual_drive.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/file/file_result.h"

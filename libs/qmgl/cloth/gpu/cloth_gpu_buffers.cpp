@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/gpu/resource_desc.h"
+#include "host/gpu/resource/resource_desc.h"
 #include "qmgl/cloth/gpu/cloth_gpu_packing.h"
 #include "qmgl/cloth/part/cloth_sheet_nodes.h"
 #include "qmgl/cloth/solver/cloth_solver_mesh.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "host/gpu/bound_state.h"
-#include "host/gpu/cpu_program.h"
+#include "host/gpu/context/bound_state.h"
+#include "host/gpu/shader/cpu_program.h"
 #include "host/gpu/device.h"
 #include "qmgl/cloth/gpu/cloth_gpu_kernels.h"
 #include "qmgl/cloth/gpu/cloth_gpu_packing.h"

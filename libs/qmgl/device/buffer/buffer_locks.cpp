@@ -4,9 +4,9 @@
 // contents, and only the locked range goes back on unlock (never for reads).
 #include <cstring>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 

@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "host/gpu/device.h"
-#include "host/gpu/format.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/format.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_object_alloc.h"
 #include "qmgl/device/graphics_device.h"

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "host/gpu/device.h"
-#include "host/gpu/shader.h"
-#include "host/gpu/shader_reflection.h"
+#include "host/gpu/shader/shader.h"
+#include "host/gpu/shader/shader_reflection.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
 #include "qmgl/device/device_lookup.h"

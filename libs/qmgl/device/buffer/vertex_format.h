@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/gpu/format.h"
+#include "host/gpu/resource/format.h"
 #include "qmgl/core/resource.h"
 
 namespace qmgl {

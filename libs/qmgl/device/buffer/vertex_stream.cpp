@@ -3,9 +3,9 @@
 // buffer (through a staging copy for access 0, in place for access 1).
 #include <cstring>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 

@@ -1,6 +1,6 @@
 // The statistics text and HUD line at the end of each frame's recording, the
 // HUD object, and the fallback profiler-event functions.
-#include "host/gpu/profiler_markers.h"
+#include "host/gpu/display/profiler_markers.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/device/display_list/display_list_handlers.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
 #include "qmgl/device/device_tags.h"

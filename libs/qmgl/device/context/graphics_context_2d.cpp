@@ -4,10 +4,10 @@
 // setter, a change of primitive kind or a full buffer draws it.
 #include <cstring>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/format.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/format.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/graphics_device.h"

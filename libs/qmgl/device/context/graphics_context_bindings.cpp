@@ -1,9 +1,9 @@
 // Buffer bindings, and re-issuing or dropping the whole binding shadow.
 #include <cstring>
 
-#include "host/gpu/context.h"
-#include "host/gpu/format.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/format.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/context/graphics_context.h"
 
 namespace qmgl {

@@ -4,10 +4,10 @@
 // through the 2D batcher and puts back everything it changed.
 #include <cstring>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/core/file/output_stream.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"

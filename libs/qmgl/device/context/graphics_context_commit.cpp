@@ -1,8 +1,8 @@
 // Constant shadows and the commit of dirty state before a draw.
 #include <cstring>
 
-#include "host/gpu/context.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/buffer/input_signature.h"

@@ -1,8 +1,8 @@
 // Draw and dispatch calls of the context: commit the draw state, then one
 // device call. CommitDrawState counts the draw.
-#include "host/gpu/context.h"
-#include "host/gpu/format.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/format.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/context/graphics_context.h"
 
 namespace qmgl {

@@ -4,9 +4,9 @@
 // context shares between all such draws.
 #include <cstring>
 
-#include "host/gpu/context.h"
-#include "host/gpu/format.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/format.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_tags.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/profiler_markers.h"
-#include "host/gpu/query.h"
+#include "host/gpu/display/profiler_markers.h"
+#include "host/gpu/context/query.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/context/graphics_context.h"

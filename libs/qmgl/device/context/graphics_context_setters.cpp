@@ -3,8 +3,8 @@
 // bind at once (shaders, resources) or edit a packed key and mark it dirty.
 #include <cstring>
 
-#include "host/gpu/context.h"
-#include "host/gpu/shader.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/shader/shader.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/buffer/vertex_format.h"
 

@@ -1,8 +1,8 @@
 // The context's state caches and sampler slots.
 #include <cstring>
 
-#include "host/gpu/context.h"
-#include "host/gpu/state_object.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/state_object.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"

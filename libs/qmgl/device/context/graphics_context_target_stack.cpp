@@ -2,9 +2,9 @@
 // the viewports and scissor rectangles that the top set owns.
 #include <cstring>
 
-#include "host/gpu/context.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/target_stack_entry.h"

@@ -1,9 +1,9 @@
 // Binding of the engine's texture records: the selected (linear or sRGB)
 // shader view together with the record's own sampler key, the view alone,
 // and removal of a resource from every stage that shows it.
-#include "host/gpu/context.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"

@@ -2,7 +2,7 @@
 // behind what the 2D batcher wrote, and are drawn at once.
 #include <cstring>
 
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "qmgl/device/graphics_device.h"
 
 namespace qmgl {

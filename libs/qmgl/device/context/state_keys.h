@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/gpu/state_desc.h"
+#include "host/gpu/resource/state_desc.h"
 
 namespace qmgl {
 

@@ -6,11 +6,11 @@
 #include <atomic>
 #include <cstring>
 
-#include "host/gpu/context.h"
-#include "host/gpu/format.h"
-#include "host/gpu/query.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/format.h"
+#include "host/gpu/context/query.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/display_list/display_list_handlers_2d.h"
 #include "qmgl/device/display_list/display_list_state_handlers.h"
 #include "qmgl/device/context/graphics_context.h"

@@ -1,6 +1,6 @@
 #include "qmgl/device/display_list/display_list_opcodes.h"
 
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/texture/target_stack_entry.h"
 
 namespace qmgl {

@@ -2,10 +2,10 @@
 // and the execution of the frame's fence list on the immediate context.
 #include <new>
 
-#include "host/gpu/command_list.h"
-#include "host/gpu/context.h"
+#include "host/gpu/context/command_list.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/query.h"
+#include "host/gpu/context/query.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"

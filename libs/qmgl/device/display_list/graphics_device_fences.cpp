@@ -2,8 +2,8 @@
 // callers test, kick and wait on.
 #include <thread>
 
-#include "host/gpu/context.h"
-#include "host/gpu/query.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/context/query.h"
 #include "qmgl/core/thread_object.h"
 #include "qmgl/device/display_list/display_list_dispatcher.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"

@@ -1,8 +1,8 @@
 // Pixel data of texture files: skipping dropped levels, reading the images in
 // place and creating the immutable resources and their shader views.
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/device_tags.h"

@@ -1,8 +1,8 @@
 // 2D render targets (with shader-readable depth copies and per-slice
 // targets) and targets without shader views.
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture_create.h"

@@ -1,9 +1,9 @@
 // Targets a host bound before handing its device to the engine.
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/gpu/format.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/format.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/graphics_device.h"

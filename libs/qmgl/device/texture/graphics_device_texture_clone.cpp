@@ -1,7 +1,7 @@
 // Clones of 2D and cube texture objects: the same GPU objects under a second
 // engine object, so that two owners can release independently.
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture_create.h"

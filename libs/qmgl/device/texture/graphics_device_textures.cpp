@@ -1,7 +1,7 @@
 // Plain, volume and cube textures; texture sets and record blocks.
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture_create.h"
 #include "qmgl/device/texture/texture_format.h"

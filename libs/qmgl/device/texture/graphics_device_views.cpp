@@ -1,8 +1,8 @@
 // View creation over textures: shader views (2D, arrays, cubes, volumes,
 // mip ranges), target views and unordered views.
 #include "host/gpu/device.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture_format.h"
 

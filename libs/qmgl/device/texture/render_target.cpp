@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture_format.h"

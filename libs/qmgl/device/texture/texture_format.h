@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/gpu/format.h"
+#include "host/gpu/resource/format.h"
 
 namespace qmgl {
 

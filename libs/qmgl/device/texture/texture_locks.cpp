@@ -1,6 +1,6 @@
 // CPU locks of 2D textures and 2D arrays.
-#include "host/gpu/context.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 

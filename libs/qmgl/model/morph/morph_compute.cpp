@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "host/gpu/cpu_program.h"
+#include "host/gpu/shader/cpu_program.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"

@@ -2,7 +2,7 @@
 // and the per-frame dispatch of the shared morph kernel.
 #include <cstring>
 
-#include "host/gpu/resource_desc.h"
+#include "host/gpu/resource/resource_desc.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffer/buffers.h"

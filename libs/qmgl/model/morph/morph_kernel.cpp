@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "host/gpu/bound_state.h"
-#include "host/gpu/cpu_program.h"
+#include "host/gpu/context/bound_state.h"
+#include "host/gpu/shader/cpu_program.h"
 #include "qmgl/model/morph/morph_compute_shader.h"
 
 namespace qmgl {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "host/gpu/resource_desc.h"
+#include "host/gpu/resource/resource_desc.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/file/input_stream.h"
 #include "qmgl/core/memory_allocator.h"

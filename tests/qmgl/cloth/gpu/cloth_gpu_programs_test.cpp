@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/gpu/context.h"
-#include "host/gpu/resource_desc.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/resource_desc.h"
 #include "qmgl/cloth/gpu/cloth_gpu_kernels.h"
 #include "qmgl/cloth/gpu/cloth_gpu_packing.h"
 #include "qmgl/cloth/gpu/cloth_gpu_shaders.h"

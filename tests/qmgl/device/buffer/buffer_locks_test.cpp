@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/creation_failure_check.h"
 #include "qmgl/device/device_test_rig.h"

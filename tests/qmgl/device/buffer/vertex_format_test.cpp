@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../device_test_rig.h"
-#include "host/gpu/shader.h"
+#include "host/gpu/shader/shader.h"
 #include "qmgl/device/device_lookup.h"
 #include "qmgl/device/buffer/input_signature.h"
 

@@ -9,8 +9,8 @@
 
 #include "../device_test_rig.h"
 #include "../dispatcher_test_rig.h"
-#include "host/gpu/display_setup.h"
-#include "host/gpu/profiler_markers.h"
+#include "host/gpu/display/display_setup.h"
+#include "host/gpu/display/profiler_markers.h"
 #include "qmgl/device/builtin_2d_shaders.h"
 #include "qmgl/device/console/console_2d_target.h"
 #include "qmgl/device/display_list/display_list_handlers.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/gpu/call_log.h"
-#include "host/gpu/context.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/target_stack_entry.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "device_2d_rig.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/core/file/output_stream.h"

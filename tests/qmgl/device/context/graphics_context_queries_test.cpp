@@ -3,9 +3,9 @@
 #include <string>
 
 #include "../device_test_rig.h"
-#include "host/gpu/command_list.h"
-#include "host/gpu/profiler_markers.h"
-#include "host/gpu/query.h"
+#include "host/gpu/context/command_list.h"
+#include "host/gpu/display/profiler_markers.h"
+#include "host/gpu/context/query.h"
 
 namespace {
 

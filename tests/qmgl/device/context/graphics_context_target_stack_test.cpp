@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "../device_test_rig.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/device/texture/texture.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../device_test_rig.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/state_object.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/state_object.h"
 #include "qmgl/device/buffer/vertex_format.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../device_test_rig.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/texture/target_stack_entry.h"
 #include "qmgl/device/texture/texture.h"
 

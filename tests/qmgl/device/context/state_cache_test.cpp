@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../device_test_rig.h"
-#include "host/gpu/state_object.h"
+#include "host/gpu/resource/state_object.h"
 #include "qmgl/device/context/graphics_context.h"
 
 namespace {

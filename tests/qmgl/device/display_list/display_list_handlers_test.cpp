@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display_list_test_rig.h"
-#include "host/gpu/query.h"
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/context/query.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"

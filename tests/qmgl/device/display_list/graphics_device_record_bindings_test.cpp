@@ -10,9 +10,9 @@
 
 #include "../dispatcher_test_rig.h"
 #include "../frame_test_rig.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
-#include "host/gpu/context.h"
+#include "host/gpu/context/context.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/display_list/display_list_context.h"
 #include "qmgl/device/texture/render_target.h"

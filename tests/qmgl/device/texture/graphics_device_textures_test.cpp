@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/gpu/resource.h"
-#include "host/gpu/view.h"
+#include "host/gpu/resource/resource.h"
+#include "host/gpu/resource/view.h"
 #include "qmgl/device/creation_failure_check.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/render_target.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/gpu/command_list.h"
-#include "host/gpu/context.h"
-#include "host/gpu/resource.h"
+#include "host/gpu/context/command_list.h"
+#include "host/gpu/context/context.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/shader_program.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "accessory_test_rig.h"
-#include "host/gpu/resource_desc.h"
+#include "host/gpu/resource/resource_desc.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/shader_program.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/gpu/resource.h"
+#include "host/gpu/resource/resource.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "qmx/math/random.h"
