@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/os/text.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/path_helpers.h"
 #include "qmgl/core/file/path_text.h"
 

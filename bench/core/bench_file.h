@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/os/directory.h"
-#include "host/os/file.h"
+#include "host/os/file/directory.h"
+#include "host/os/file/file.h"
 
 namespace bench {
 

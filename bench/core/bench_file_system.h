@@ -6,7 +6,7 @@
 
 #include "bench_context.h"
 #include "bench_file.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/os/directory.h"
-#include "host/os/file.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/directory.h"
+#include "host/os/file/file.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmx/file/block_stream.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 #include "bench_file_system.h"
 
 namespace {

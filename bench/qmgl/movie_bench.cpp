@@ -12,7 +12,7 @@
 
 #include "../core/bench_file_system.h"
 #include "host/media/byte_stream.h"
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 #include "qmgl/movie/movie_byte_streams.h"
 #include "qmgl/movie/movie_clock.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/os/directory.h"
-#include "host/os/file.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/directory.h"
+#include "host/os/file/file.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmsl/stream/str_file.h"
 #include "qmsl/stream/vorbis_source.h"
 #include "qmsl/stream/wave_source.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "host/os/executable_path.h"
-#include "host/os/user_folder.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/executable_path.h"
+#include "host/os/file/user_folder.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
 

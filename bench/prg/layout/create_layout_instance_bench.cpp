@@ -16,9 +16,9 @@
 
 #include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
-#include "host/os/directory.h"
-#include "host/os/file.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/directory.h"
+#include "host/os/file/file.h"
+#include "host/os/file/virtual_drive.h"
 #include "layout/font_system.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_system.h"

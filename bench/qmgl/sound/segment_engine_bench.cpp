@@ -12,7 +12,7 @@
 
 #include "host/audio/device_system.h"
 #include "host/os/clock.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/sound/sound_device_resource.h"

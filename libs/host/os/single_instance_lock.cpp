@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/os/runtime_directory.h"
+#include "host/os/file/runtime_directory.h"
 
 namespace host::os {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/os/debug_output.h"
-#include "host/os/user_folder.h"
+#include "host/os/file/user_folder.h"
 #include "host/store/app_catalogue.h"
 #include "host/store/stats_file.h"
 #include "host/store/store.h"

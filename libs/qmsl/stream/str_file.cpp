@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 #include "host/os/text.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 
 namespace qmsl {
 namespace {

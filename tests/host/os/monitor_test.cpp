@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "host/gpu/display/display_setup.h"
-#include "host/os/executable_path.h"
+#include "host/os/file/executable_path.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "host/os/runtime_directory.h"
+#include "host/os/file/runtime_directory.h"
 #include "support/scoped_environment.h"
 #include "support/temp_directory.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/os/user_folder.h"
+#include "host/os/file/user_folder.h"
 #include "host/store/app_catalogue.h"
 #include "host/store/stats_file.h"
 #include "host/store/store.h"

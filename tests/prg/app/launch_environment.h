@@ -14,7 +14,7 @@
 #include "app/window_state.h"
 #include "graphics/display_resolution.h"
 #include "host/os/message_queue.h"
-#include "host/os/user_folder.h"
+#include "host/os/file/user_folder.h"
 #include "host/store/store_script.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/os/user_folder.h"
+#include "host/os/file/user_folder.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "support/arena_scope.h"

@@ -8,7 +8,7 @@
 
 #include "app/achievement_table.h"
 #include "app/steam_achievements.h"
-#include "host/os/user_folder.h"
+#include "host/os/file/user_folder.h"
 #include "host/store/app_catalogue.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"

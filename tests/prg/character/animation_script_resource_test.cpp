@@ -8,7 +8,7 @@
 
 #include "character/camera_script_operations.h"
 #include "character/script_operations.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "support/arena_scope.h"

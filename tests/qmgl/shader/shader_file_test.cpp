@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/gpu/shader/shader.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/os/file.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/file.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/resource.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/audio/device_system.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/byte_array_input_stream.h"
 #include "qmgl/core/file/file_system.h"

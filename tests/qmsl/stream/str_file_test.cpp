@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "support/temp_directory.h"
 
 namespace qmsl {

@@ -1,8 +1,8 @@
 // Mounts and the current directory.
 #include <string>
 
-#include "host/os/executable_path.h"
-#include "host/os/virtual_drive.h"
+#include "host/os/file/executable_path.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/drive_thread.h"
 #include "qmgl/core/file/file_records.h"
 #include "qmgl/core/file/file_result.h"

@@ -1,7 +1,7 @@
 // Direct operations on paths: create and remove directories, delete, move,
 // rename and re-date. They resolve under the file system's lock and call the
 // platform on the calling thread with no lock held.
-#include "host/os/directory.h"
+#include "host/os/file/directory.h"
 #include "qmgl/core/file/file_date_time.h"
 #include "qmgl/core/file/file_records.h"
 #include "qmgl/core/file/file_result.h"

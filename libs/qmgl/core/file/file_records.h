@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"
 #include "qmgl/core/file/path_helpers.h"

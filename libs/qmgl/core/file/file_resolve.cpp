@@ -1,7 +1,7 @@
 // Path resolution: from the paths callers use ("RES:stage/a.bin",
 // "/RES/stage/a.bin", "a.bin") to a mount and a relative path, the native
 // path on its drive, and the fallback for native paths.
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/drive_thread.h"
 #include "qmgl/core/file/file_records.h"
 #include "qmgl/core/file/file_result.h"

@@ -3,7 +3,7 @@
 // files and open handles.
 #include <cstring>
 
-#include "host/os/directory.h"
+#include "host/os/file/directory.h"
 #include "qmgl/core/file/drive_thread.h"
 #include "qmgl/core/file/file_records.h"
 #include "qmgl/core/file/file_result.h"

@@ -1,8 +1,8 @@
 // The steps a drive thread runs for file handles: open, one chunk of a read
 // or write, flush and close (device handles: device_steps.cpp). Locks are
 // held only while fields are read or written, never around a platform call.
-#include "host/os/directory.h"
-#include "host/os/file.h"
+#include "host/os/file/directory.h"
+#include "host/os/file/file.h"
 #include "qmgl/core/file/drive_thread.h"
 #include "qmgl/core/file/file_date_time.h"
 #include "qmgl/core/file/file_records.h"

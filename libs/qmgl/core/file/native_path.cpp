@@ -1,6 +1,6 @@
 #include "qmgl/core/file/native_path.h"
 
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/file_date_time.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/path_text.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 #include "qmgl/core/file/file_types.h"
 #include "qmgl/core/file/path_helpers.h"
 

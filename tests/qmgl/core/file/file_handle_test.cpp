@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "file_system_fixture.h"
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 #include "host/os/thread.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "file_system_fixture.h"
-#include "host/os/executable_path.h"
+#include "host/os/file/executable_path.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 #include "host/os/thread.h"
 
 namespace qmtest {

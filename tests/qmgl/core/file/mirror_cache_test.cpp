@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "file_system_fixture.h"
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 #include "host_read_log.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_input_stream.h"
 #include "qmgl/core/file/file_system.h"

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 
 namespace host::os {
 

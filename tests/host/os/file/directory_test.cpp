@@ -1,11 +1,11 @@
-#include "host/os/directory.h"
+#include "host/os/file/directory.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "host/os/file_error.h"
+#include "host/os/file/file_error.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "host/os/file_error.h"
-#include "host/os/file_status.h"
+#include "host/os/file/file_error.h"
+#include "host/os/file/file_status.h"
 
 namespace host::os {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/os/file_error.h"
+#include "host/os/file/file_error.h"
 
 #include <cerrno>
 

@@ -1,11 +1,11 @@
-#include "host/os/file.h"
+#include "host/os/file/file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/os/file_error.h"
+#include "host/os/file/file_error.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/os/file_status.h"
+#include "host/os/file/file_status.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/os/file_error.h"
+#include "host/os/file/file_error.h"
 
 namespace host::os {
 

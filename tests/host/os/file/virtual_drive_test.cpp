@@ -1,4 +1,4 @@
-#include "host/os/virtual_drive.h"
+#include "host/os/file/virtual_drive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/os/directory.h"
+#include "host/os/file/directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
-#include "host/os/file_error.h"
-#include "host/os/file_status.h"
+#include "host/os/file/file_error.h"
+#include "host/os/file/file_status.h"
 
 namespace host::os {
 namespace {

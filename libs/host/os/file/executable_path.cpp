@@ -1,4 +1,4 @@
-#include "host/os/executable_path.h"
+#include "host/os/file/executable_path.h"
 
 #include <unistd.h>
 

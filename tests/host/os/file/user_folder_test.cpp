@@ -1,4 +1,4 @@
-#include "host/os/user_folder.h"
+#include "host/os/file/user_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/os/runtime_directory.h"
+#include "host/os/file/runtime_directory.h"
 
 #include <cerrno>
 #include <cstdlib>
