@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "qmgl/script/script_debug_info.h"
-#include "qmgl/script/script_input_stream.h"
+#include "qmgl/script/module/script_input_stream.h"
 #include "script_heap_allocator.h"
 
 namespace {

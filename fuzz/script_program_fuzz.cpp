@@ -10,8 +10,8 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/script/script_builtins.h"
-#include "qmgl/script/script_input_stream.h"
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_input_stream.h"
+#include "qmgl/script/module/script_module.h"
 #include "script_heap_allocator.h"
 
 namespace {

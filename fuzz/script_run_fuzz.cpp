@@ -11,12 +11,12 @@
 
 #include "qmgl/script/script_context.h"
 #include "qmgl/script/script_execution_context.h"
-#include "qmgl/script/script_input_stream.h"
+#include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/script_machine.h"
-#include "qmgl/script/script_module.h"
-#include "qmgl/script/script_program.h"
-#include "qmgl/script/script_segment.h"
-#include "qmgl/script/script_text_view.h"
+#include "qmgl/script/module/script_module.h"
+#include "qmgl/script/module/script_program.h"
+#include "qmgl/script/module/script_segment.h"
+#include "qmgl/script/module/script_text_view.h"
 #include "qmgl/script/script_value.h"
 #include "script_heap_allocator.h"
 

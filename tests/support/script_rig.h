@@ -15,10 +15,10 @@
 
 #include "qmgl/script/script_context.h"
 #include "qmgl/script/script_execution_context.h"
-#include "qmgl/script/script_input_stream.h"
+#include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/script_machine.h"
-#include "qmgl/script/script_program.h"
-#include "qmgl/script/script_segment.h"
+#include "qmgl/script/module/script_program.h"
+#include "qmgl/script/module/script_segment.h"
 #include "support/mudd_writer.h"
 #include "support/recording_allocator.h"
 

@@ -12,11 +12,11 @@
 #include "counting_allocator.h"
 #include "qmgl/script/script_context.h"
 #include "qmgl/script/script_execution_context.h"
-#include "qmgl/script/script_input_stream.h"
+#include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/script_machine.h"
-#include "qmgl/script/script_program.h"
-#include "qmgl/script/script_segment.h"
-#include "qmgl/script/script_text_view.h"
+#include "qmgl/script/module/script_program.h"
+#include "qmgl/script/module/script_segment.h"
+#include "qmgl/script/module/script_text_view.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "qmgl/script/script_debug.h"
 #include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/script_machine.h"
-#include "qmgl/script/script_program.h"
-#include "qmgl/script/script_segment.h"
+#include "qmgl/script/module/script_program.h"
+#include "qmgl/script/module/script_segment.h"
 #include "qmgl/script/script_value.h"
 
 namespace qmgl {

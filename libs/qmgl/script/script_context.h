@@ -13,7 +13,7 @@
 
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/script_cell.h"
-#include "qmgl/script/script_text_view.h"
+#include "qmgl/script/module/script_text_view.h"
 #include "qmgl/script/script_variable_key.h"
 
 namespace qmgl {

@@ -4,8 +4,8 @@
 
 #include "qmgl/script/script_debug_info.h"
 #include "qmgl/script/script_execution_context.h"
-#include "qmgl/script/script_global_segment.h"
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_global_segment.h"
+#include "qmgl/script/module/script_module.h"
 #include "qmgl/script/script_variable_cell.h"
 #include "qmgl/script/script_variable_key.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "qmgl/script/script_input_stream.h"
+#include "qmgl/script/module/script_input_stream.h"
 
 namespace qmgl {
 namespace {

@@ -16,7 +16,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/script/script_text_view.h"
+#include "qmgl/script/module/script_text_view.h"
 #include "qmgl/script/script_vector.h"
 
 namespace qmgl {

@@ -19,7 +19,7 @@
 
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/script_cell.h"
-#include "qmgl/script/script_code_view.h"
+#include "qmgl/script/module/script_code_view.h"
 
 namespace qmgl {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "qmgl/script/script_context.h"
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_module.h"
 #include "qmgl/script/script_variable.h"
 
 namespace qmgl {

@@ -1,4 +1,4 @@
-#include "qmgl/script/script_code_view.h"
+#include "qmgl/script/module/script_code_view.h"
 
 #include <cstring>
 

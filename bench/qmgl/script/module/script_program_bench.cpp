@@ -12,10 +12,10 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/script/script_builtins.h"
-#include "qmgl/script/script_input_stream.h"
-#include "qmgl/script/script_module.h"
-#include "qmgl/script/script_name_index.h"
-#include "counting_allocator.h"
+#include "qmgl/script/module/script_input_stream.h"
+#include "qmgl/script/module/script_module.h"
+#include "qmgl/script/module/script_name_index.h"
+#include "../counting_allocator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "qmgl/script/script_text_view.h"
+#include "qmgl/script/module/script_text_view.h"
 
 #include <cstring>
 #include <utility>

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "qmgl/script/script_vector.h"
-#include "qmgl/script/script_text_view.h"
+#include "qmgl/script/module/script_text_view.h"
 
 namespace qmgl {
 

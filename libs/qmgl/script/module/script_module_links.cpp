@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "qmgl/script/script_execution_context.h"
-#include "qmgl/script/script_global_segment.h"
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_global_segment.h"
+#include "qmgl/script/module/script_module.h"
 #include "qmgl/script/script_variable_cell.h"
 
 namespace qmgl {

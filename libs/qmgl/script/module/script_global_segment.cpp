@@ -1,10 +1,10 @@
-#include "qmgl/script/script_global_segment.h"
+#include "qmgl/script/module/script_global_segment.h"
 
 #include <cstring>
 #include <new>
 
 #include "qmgl/script/script_allocator.h"
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_module.h"
 
 namespace qmgl {
 namespace {

@@ -1,4 +1,4 @@
-#include "qmgl/script/script_page_cache.h"
+#include "qmgl/script/module/script_page_cache.h"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/script_cell.h"
-#include "qmgl/script/script_page_cache.h"
+#include "qmgl/script/module/script_page_cache.h"
 
 namespace qmgl {
 

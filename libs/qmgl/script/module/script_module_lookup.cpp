@@ -3,7 +3,7 @@
 // identically.
 #include <cstring>
 
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_module.h"
 
 namespace qmgl {
 

@@ -1,4 +1,4 @@
-#include "qmgl/script/script_input_stream.h"
+#include "qmgl/script/module/script_input_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "qmgl/script/script_program.h"
+#include "qmgl/script/module/script_program.h"
 
 #include <cstring>
 
 #include "qmgl/core/file/output_stream.h"
 #include "qmgl/script/script_allocator.h"
-#include "qmgl/script/script_input_stream.h"
-#include "qmgl/script/script_text_view.h"
+#include "qmgl/script/module/script_input_stream.h"
+#include "qmgl/script/module/script_text_view.h"
 
 namespace qmgl {
 

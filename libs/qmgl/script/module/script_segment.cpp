@@ -1,8 +1,8 @@
-#include "qmgl/script/script_segment.h"
+#include "qmgl/script/module/script_segment.h"
 
 #include "qmgl/script/script_allocator.h"
-#include "qmgl/script/script_global_segment.h"
-#include "qmgl/script/script_program.h"
+#include "qmgl/script/module/script_global_segment.h"
+#include "qmgl/script/module/script_program.h"
 
 namespace qmgl {
 

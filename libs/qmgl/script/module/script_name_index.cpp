@@ -1,4 +1,4 @@
-#include "qmgl/script/script_name_index.h"
+#include "qmgl/script/module/script_name_index.h"
 
 #include <algorithm>
 

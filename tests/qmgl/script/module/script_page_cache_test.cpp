@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/script/script_page_cache.h"
+#include "qmgl/script/module/script_page_cache.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "qmgl/script/script_allocator.h"
 #include "qmgl/script/script_machine.h"
-#include "qmgl/script/script_module.h"
-#include "qmgl/script/script_program.h"
+#include "qmgl/script/module/script_module.h"
+#include "qmgl/script/module/script_program.h"
 
 namespace qmgl {
 namespace {

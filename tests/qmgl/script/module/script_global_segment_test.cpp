@@ -1,11 +1,11 @@
-#include "qmgl/script/script_global_segment.h"
+#include "qmgl/script/module/script_global_segment.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "qmgl/script/script_input_stream.h"
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_input_stream.h"
+#include "qmgl/script/module/script_module.h"
 #include "support/mudd_writer.h"
 #include "support/recording_allocator.h"
 

@@ -24,10 +24,10 @@
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/script_vector.h"
 #include "qmgl/script/script_cell.h"
-#include "qmgl/script/script_code_view.h"
-#include "qmgl/script/script_name_index.h"
-#include "qmgl/script/script_page_cache.h"
-#include "qmgl/script/script_text_view.h"
+#include "qmgl/script/module/script_code_view.h"
+#include "qmgl/script/module/script_name_index.h"
+#include "qmgl/script/module/script_page_cache.h"
+#include "qmgl/script/module/script_text_view.h"
 
 namespace qmgl {
 

@@ -1,7 +1,7 @@
 // The native fix-ups a new global segment receives: each names a static cell
 // that becomes a native-function value {space 0, native index}.
-#include "qmgl/script/script_global_segment.h"
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_global_segment.h"
+#include "qmgl/script/module/script_module.h"
 
 namespace qmgl {
 

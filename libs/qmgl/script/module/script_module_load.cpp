@@ -3,9 +3,9 @@
 // fails Load, it never makes the module point outside the image or a table.
 #include <cstring>
 
-#include "qmgl/script/script_input_stream.h"
-#include "qmgl/script/script_module.h"
-#include "qmgl/script/script_program.h"
+#include "qmgl/script/module/script_input_stream.h"
+#include "qmgl/script/module/script_module.h"
+#include "qmgl/script/module/script_program.h"
 
 namespace qmgl {
 namespace {

@@ -1,4 +1,4 @@
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_module.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "qmgl/core/file/output_stream.h"
 #include "qmgl/script/script_builtins.h"
-#include "qmgl/script/script_input_stream.h"
-#include "qmgl/script/script_program.h"
+#include "qmgl/script/module/script_input_stream.h"
+#include "qmgl/script/module/script_program.h"
 #include "support/mudd_writer.h"
 #include "support/recording_allocator.h"
 

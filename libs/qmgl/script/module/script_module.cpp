@@ -1,9 +1,9 @@
-#include "qmgl/script/script_module.h"
+#include "qmgl/script/module/script_module.h"
 
 #include <cstring>
 #include <new>
 
-#include "qmgl/script/script_input_stream.h"
+#include "qmgl/script/module/script_input_stream.h"
 
 namespace qmgl {
 namespace {
