@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fuzz_gpu_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/shader/classes/mb_table.h"
 

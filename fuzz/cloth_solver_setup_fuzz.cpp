@@ -14,7 +14,7 @@
 #include "fuzz_gpu_rig.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/solver/cloth_solver_part.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/g1m/g1m_attachment_records.h"
 #include "qmgl/model/g1m/g1m_loader.h"

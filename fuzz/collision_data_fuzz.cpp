@@ -12,7 +12,7 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/effect_object_factory.h"

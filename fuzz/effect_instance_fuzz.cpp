@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "effect_fuzz_object.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_instance.h"
 

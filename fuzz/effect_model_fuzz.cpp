@@ -7,7 +7,7 @@
 
 #include "fuzz_engine_allocator.h"
 #include "fuzz_gpu_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/effect/effect_model.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/animation/g1a_animation.h"
 #include "qmgl/model/g1m/g1m_records.h"

@@ -9,7 +9,7 @@
 #include "fuzz_gpu_rig.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/g1m/g1m_loader.h"

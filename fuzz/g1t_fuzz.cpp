@@ -11,7 +11,7 @@
 #include "host/gpu/device.h"
 #include "host/gpu/resource/resource.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 

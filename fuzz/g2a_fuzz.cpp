@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "fuzz_engine_allocator.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/animation/g2a_animation.h"
 
 using fuzzsupport::Check;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/text/font_metrics.h"
 #include "qmgl/scl/text/n1g_font.h"

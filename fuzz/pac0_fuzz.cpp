@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fuzz_engine_allocator.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/animation/pac0_animation.h"
 

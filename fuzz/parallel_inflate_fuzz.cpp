@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/core/file/parallel_inflate_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/parallel_inflate_stream.h"
 
 namespace {
 

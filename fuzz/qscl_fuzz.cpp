@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz_shader_setup.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shader_collection.h"

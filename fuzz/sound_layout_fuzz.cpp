@@ -4,7 +4,7 @@
 // checker sees a block that a refusal left behind.
 #include <cstdint>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "script_heap_allocator.h"
 

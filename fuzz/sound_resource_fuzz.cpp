@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_stream_resource.h"
 #include "sound_device_rig.h"
 

@@ -11,7 +11,7 @@
 
 #include "fuzz_engine_allocator.h"
 #include "qmgl/cloth/strand/strand_part.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
 

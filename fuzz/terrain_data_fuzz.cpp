@@ -10,7 +10,7 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "fuzz_gpu_rig.h"

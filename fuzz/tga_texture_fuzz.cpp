@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_gpu_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/package/tga_texture.h"
 

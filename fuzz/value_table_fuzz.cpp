@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/value_table.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
-#include "qmgl/core/file/parallel_inflate_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/parallel_inflate_stream.h"
 
 namespace {
 

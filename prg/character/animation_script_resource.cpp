@@ -5,7 +5,7 @@
 
 #include "character/camera_script_operations.h"
 #include "character/script_operations.h"
-#include "qmgl/core/file/file_output_stream.h"
+#include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_declaration.h"
 #include "qmx/xml/xml_document.h"

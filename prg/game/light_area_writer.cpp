@@ -9,7 +9,7 @@
 #include "game/area_xml.h"
 #include "game/light_area_data.h"
 #include "game/light_area_object.h"
-#include "qmgl/core/file/file_output_stream.h"
+#include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmx/xml/xml_declaration.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"

@@ -14,7 +14,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/logger.h"
 #include "qmgl/core/memory_allocator.h"
-#include "qmgl/core/file/file_output_stream.h"
+#include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "system/resource_bases.h"

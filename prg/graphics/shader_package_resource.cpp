@@ -3,7 +3,7 @@
 #include "graphics/renderer.h"
 #include "graphics/shader_file_hook.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"

@@ -13,7 +13,7 @@
 #include "layout/layout_kinds.h"
 #include "layout/layout_shader_package.h"
 #include "layout/texture_data_resource.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout.h"

@@ -1,6 +1,6 @@
 #include "layout/texture_data_resource.h"
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qslt_file_reader.h"

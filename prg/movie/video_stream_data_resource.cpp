@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/movie/movie_stream.h"
 
 namespace {

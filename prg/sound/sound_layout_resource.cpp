@@ -1,6 +1,6 @@
 #include "sound/sound_layout_resource.h"
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
 
 namespace Sound {

@@ -1,7 +1,7 @@
 #include "sound/streamset_data_resource.h"
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_stream_resource.h"
 #include "sound/streamset_resource_manager.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_stream_resource.h"

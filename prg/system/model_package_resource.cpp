@@ -4,7 +4,7 @@
 #include <new>
 
 #include "graphics/renderer.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/draw/draw_context.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/animation/g1a_animation.h"
 #include "system/package_image.h"
 

@@ -1,7 +1,7 @@
 #include "system/post_effect_resources.h"
 
 #include "graphics/post_effect_param_container.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_instance.h"
 #include "qmgl/postfx/post_effect_package.h"

@@ -2,7 +2,7 @@
 
 #include "graphics/renderer.h"
 #include "graphics/tarq5_shadow_mapper.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"

@@ -1,7 +1,7 @@
 #include "system/texture_data_resource.h"
 
 #include "graphics/renderer.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/effect_object_factory.h"

@@ -18,7 +18,7 @@
 #include "graphics/game_shader_creation.h"
 #include "graphics/shader_package_image.h"
 #include "graphics/shader_package_resource.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_tags.h"

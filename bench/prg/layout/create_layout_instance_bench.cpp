@@ -24,7 +24,7 @@
 #include "layout/layout_system.h"
 #include "layout/texture_data_resource.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"

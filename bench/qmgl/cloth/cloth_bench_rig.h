@@ -10,7 +10,7 @@
 #include "../../core/bench_context.h"
 #include "../script/counting_allocator.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/g1m/g1m_loader.h"

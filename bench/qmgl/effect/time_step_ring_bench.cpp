@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../script/counting_allocator.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_handle.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../memcpy_reference.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/scl/package/tga_texture.h"
 #include "qmgl/scl/text/font_metrics.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../device/device_bench_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/context/graphics_context.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../device/device_bench_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/shader/parameter/program_binding_table.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../../core/bench_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_scene.h"
 #include "qmgl/sound/sound_scene_output.h"

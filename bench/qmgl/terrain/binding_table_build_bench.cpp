@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../device/device_bench_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/parameter/shader_binding_table.h"
 #include "qmgl/shader/shader_file.h"

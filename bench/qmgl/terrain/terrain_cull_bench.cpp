@@ -16,7 +16,7 @@
 
 #include "../device/device_bench_rig.h"
 #include "../script/counting_allocator.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/terrain/terrain_cull.h"
 #include "qmgl/terrain/terrain_data.h"

@@ -14,7 +14,7 @@
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/mesh/shape_block_view.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/memory_allocator.h"
 

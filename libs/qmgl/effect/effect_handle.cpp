@@ -5,7 +5,7 @@
 #include <new>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/device/texture/texture.h"

@@ -2,7 +2,7 @@
 // formats and buffers) and one mesh part record, and their release.
 #include <cstring>
 
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/buffer/vertex_format.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 
 namespace qmgl {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_tags.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "qmgl/core/allocation_tag.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/file/path_text.h"
 #include "qmgl/core/memory_allocator.h"
 

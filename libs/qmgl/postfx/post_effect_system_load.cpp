@@ -2,7 +2,7 @@
 // the instance block, the render targets, then the shader section.
 #include <cstring>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/shader_program.h"

@@ -1,6 +1,6 @@
 // Layouts from packages: one package reader per creation, opened on the
 // package, built with the wanted capacities, and always torn down.
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/render/layout_view.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/name_hash.h"
 #include "qmgl/model/draw/draw_context.h"

@@ -13,7 +13,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_tags.h"

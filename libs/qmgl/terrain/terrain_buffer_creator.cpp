@@ -1,6 +1,6 @@
 #include "qmgl/terrain/terrain_buffer_creator.h"
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"

@@ -17,7 +17,7 @@
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"

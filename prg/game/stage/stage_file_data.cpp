@@ -1,7 +1,7 @@
 #include "game/stage/stage_file_data.h"
 
 #include "graphics/renderer.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/g1m/g1m_loader.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/ik/fbik_dynamic_link_tree.h"
 #include "qmgl/model/ik/fbik_link_desc.h"

@@ -9,7 +9,7 @@
 
 #include "game_shader_test_rig.h"
 #include "graphics/game_shader_creation.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/shader/shader_file.h"
 #include "support/shader_file_writer.h"
 #include "graphics/custom_scene_coordinator.h"

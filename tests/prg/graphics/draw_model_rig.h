@@ -13,7 +13,7 @@
 #include "graphics/custom_scene_coordinator.h"
 #include "graphics/game_model_object.h"
 #include "graphics/submesh_uploads.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"

@@ -9,7 +9,7 @@
 #include "graphics/frame_effect_recorder.h"
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/g1m/g1m_loader.h"

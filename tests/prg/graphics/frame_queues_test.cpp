@@ -10,7 +10,7 @@
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
 #include "qmgl/collision/shape/collision_frustum.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"

@@ -12,7 +12,7 @@
 #include "qmgl/cloth/part/cloth_parameters.h"
 #include "qmgl/cloth/cloth_part_kinds.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/game_model_object.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/model/morph/g1h_resource.h"

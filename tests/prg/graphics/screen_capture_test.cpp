@@ -10,7 +10,7 @@
 
 #include "graphics/render_frame.h"
 #include "host/os/local_time.h"
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
 #include "support/arena_scope.h"

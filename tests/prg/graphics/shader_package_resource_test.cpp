@@ -15,7 +15,7 @@
 #include "graphics/shader_extension.h"
 #include "graphics/shader_file_hook.h"
 #include "graphics/shadow_map_shader_extension.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"

@@ -20,7 +20,7 @@
 #include "layout/layout_shader_package.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/render/layout_display.h"

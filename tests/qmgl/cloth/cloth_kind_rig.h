@@ -10,7 +10,7 @@
 
 #include "cloth_fake_parts.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/engine_context_scope.h"

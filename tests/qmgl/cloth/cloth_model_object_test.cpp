@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cloth_fake_parts.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/engine_context_scope.h"

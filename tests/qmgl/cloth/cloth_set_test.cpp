@@ -11,7 +11,7 @@
 #include "qmgl/cloth/cloth_scratch_buffer.h"
 #include "qmgl/cloth/cloth_set_aliases.h"
 #include "qmgl/cloth/collision/cloth_shape_step.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m_fixture.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"

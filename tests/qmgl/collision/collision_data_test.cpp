@@ -15,7 +15,7 @@
 #include "qmgl/collision/mesh/collision_mesh_shape.h"
 #include "qmgl/collision/shape/collision_sphere.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "support/collision_writer.h"
 
 namespace {

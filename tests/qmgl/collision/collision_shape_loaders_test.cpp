@@ -14,7 +14,7 @@
 #include "qmgl/collision/mesh/collision_mesh_shape.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "support/collision_writer.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_tags.h"
 #include "support/effect_data_writer.h"
 #include "support/fake_effect_handle.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/draw/effect_vertex_writers.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/buffer/vertex_format.h"
 #include "support/counting_model_device.h"

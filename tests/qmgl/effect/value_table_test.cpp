@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "support/byte_writer.h"
 #include "support/effect_data_writer.h"
 #include "support/recording_allocator.h"

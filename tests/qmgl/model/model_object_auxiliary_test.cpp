@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/model/g1m_fixture.h"
 #include "qmgl/model/g1m/g1m_loader.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/animation/g1a_animation.h"
 #include "qmgl/model/g1m/g1m_loader.h"

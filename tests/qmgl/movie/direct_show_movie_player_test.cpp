@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/movie/direct_show_movie_player.h"
 #include "qmgl/movie/movie_stream.h"
 #include "support/movie_header_writer.h"

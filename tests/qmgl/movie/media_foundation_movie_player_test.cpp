@@ -5,7 +5,7 @@
 
 #include "host/media/source_reader.h"
 #include "host/media/video_processor.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/movie/media_foundation_movie_player.h"
 #include "qmgl/movie/movie_clock.h"
 #include "qmgl/movie/movie_stream.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/movie/movie_stream.h"
 #include "support/movie_header_writer.h"
 #include "support/recording_allocator.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"

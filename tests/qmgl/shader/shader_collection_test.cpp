@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "accessory/accessory_test_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/name_hash.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shadow/cube_shadow_mapper.h"

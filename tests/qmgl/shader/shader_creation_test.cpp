@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "accessory/accessory_test_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/name_hash.h"
 #include "qmgl/shader/classes/fur_layer_shader.h"
 #include "qmgl/shader/classes/fur_shader.h"

@@ -14,7 +14,7 @@
 
 #include "host/gpu/shader/shader.h"
 #include "host/os/file/virtual_drive.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_scene.h"
 #include "qmgl/sound/sound_stream_resource.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "support/recording_allocator.h"
 #include "support/sound_layout_writer.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/audio/device_system.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/stream/str_file.h"

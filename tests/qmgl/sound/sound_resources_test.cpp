@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/audio/device_system.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/sound/sound_stream_resource.h"
 #include "qmsl/engine/engine.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/audio/device_system.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_pool_resources.h"

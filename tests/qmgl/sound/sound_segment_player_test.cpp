@@ -10,7 +10,7 @@
 #include "host/audio/device_system.h"
 #include "host/os/clock.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_segment_engine.h"
 #include "qmgl/sound/sound_stream_resource.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "qmgl/collision/shape/triangle_plane.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_shape_geometry.h"
 #include "support/recording_allocator.h"

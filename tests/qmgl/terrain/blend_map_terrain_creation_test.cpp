@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../shader/accessory/accessory_test_rig.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/shader/shader_creation.h"
 #include "qmgl/shader/classes/small_shader_classes.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"

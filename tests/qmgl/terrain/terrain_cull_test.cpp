@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_data_reader.h"

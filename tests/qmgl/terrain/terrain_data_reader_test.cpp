@@ -9,7 +9,7 @@
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/terrain/terrain_buffer_creator.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "qmgl/terrain/terrain_records.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/device/graphics_device.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "support/terrain_writer.h"

@@ -28,7 +28,7 @@
 #include "qmgl/cloth/part/cloth_nunv_part.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/part/rod_chain.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"

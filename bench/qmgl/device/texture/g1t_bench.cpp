@@ -9,7 +9,7 @@
 
 #include "../device_bench_rig.h"
 #include "../../memcpy_reference.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/texture/texture.h"
 
 namespace {

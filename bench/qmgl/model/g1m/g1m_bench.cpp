@@ -13,7 +13,7 @@
 
 #include "../../device/device_bench_rig.h"
 #include "../../memcpy_reference.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_load_callbacks.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"

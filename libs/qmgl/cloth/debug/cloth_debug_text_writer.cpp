@@ -5,7 +5,7 @@
 #include "qmgl/cloth/debug/cloth_profiler.h"
 #include "qmgl/cloth/debug/profile_report.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 
 namespace qmgl {
 namespace {

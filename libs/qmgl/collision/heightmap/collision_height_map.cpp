@@ -7,7 +7,7 @@
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace qmgl {

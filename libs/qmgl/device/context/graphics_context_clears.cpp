@@ -8,7 +8,7 @@
 #include "host/gpu/device.h"
 #include "host/gpu/resource/resource.h"
 #include "host/gpu/resource/view.h"
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/target_stack_entry.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/gpu/resource/resource_desc.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/texture/g1t_reader.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/gpu/resource/resource_desc.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/texture/g1t_reader.h"
 #include "qmgl/device/texture/texture_levels.h"
 

@@ -3,7 +3,7 @@
 #include "host/gpu/device.h"
 #include "host/gpu/resource/resource.h"
 #include "host/gpu/resource/view.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/device_tags.h"
 #include "qmgl/device/texture/g1t_reader.h"

@@ -1,6 +1,6 @@
 #include "qmgl/model/animation/animation_file_loaders.h"
 
-#include "qmgl/core/file/file_input_stream.h"
+#include "qmgl/core/file/stream/file_input_stream.h"
 #include "qmgl/model/animation/g2a_animation.h"
 #include "qmgl/model/animation/g3a_animation.h"
 #include "qmgl/model/animation/pac0_animation.h"

@@ -6,7 +6,7 @@
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/memory_allocator.h"

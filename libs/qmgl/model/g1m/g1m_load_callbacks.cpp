@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "qmgl/core/allocation_tag.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/name_hash.h"
 #include "qmgl/device/buffer/buffers.h"

@@ -5,7 +5,7 @@
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/model/g1m/g1m_model.h"

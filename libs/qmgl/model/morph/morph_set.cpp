@@ -7,7 +7,7 @@
 
 #include "host/gpu/resource/resource_desc.h"
 #include "qmgl/core/allocation_tag.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/graphics_device.h"

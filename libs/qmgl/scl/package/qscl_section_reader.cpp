@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/container/allocator_holder.h"
 

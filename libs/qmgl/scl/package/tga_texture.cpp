@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 
 namespace qmgl {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 #include "qmgl/script/script_allocator.h"
 #include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/module/script_text_view.h"

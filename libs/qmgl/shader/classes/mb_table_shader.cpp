@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/classes/mb_table.h"
 #include "qmgl/shader/classes/pass_state_override.h"

@@ -11,7 +11,7 @@
 
 #include "qmgl/cloth/debug/cloth_profiler.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 #include "../strand_rig.h"
 #include "support/recording_allocator.h"
 

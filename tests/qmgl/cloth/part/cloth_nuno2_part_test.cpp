@@ -12,7 +12,7 @@
 #include "../cloth_kind_rig.h"
 #include "qmgl/cloth/cloth_scratch_buffer.h"
 #include "qmgl/cloth/cloth_set.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "qmgl/cloth/strand/strand_part.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/g1m_writer.h"

@@ -7,7 +7,7 @@
 #include "host/gpu/resource/view.h"
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/pose/rotation_vector.h"
 #include "support/g2a_writer.h"
 #include "support/recording_allocator.h"

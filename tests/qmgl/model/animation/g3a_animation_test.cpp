@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/animation/g3a_blocks.h"
 #include "support/g3a_writer.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/model_object.h"
 #include "support/pac0_writer.h"

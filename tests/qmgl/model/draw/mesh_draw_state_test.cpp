@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../g1m_fixture.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/name_hash.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/model/draw/draw_context.h"

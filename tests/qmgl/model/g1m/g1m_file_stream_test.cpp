@@ -7,7 +7,7 @@
 
 #include "host/os/file/virtual_drive.h"
 #include "qmgl/core/engine_context.h"
-#include "qmgl/core/file/file_input_stream.h"
+#include "qmgl/core/file/stream/file_input_stream.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/model/g1m_fixture.h"
 #include "qmgl/model/g1m/g1m_loader.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/name_hash.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/text/font_metrics.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "support/n1g_writer.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/container/scl_array.h"
 #include "qmgl/scl/container/scl_list.h"
 #include "qmgl/scl/text/n1g_font.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/text/n1g_font.h"

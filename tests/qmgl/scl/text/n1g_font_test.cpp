@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "support/n1g_writer.h"
 #include "support/recording_allocator.h"
 

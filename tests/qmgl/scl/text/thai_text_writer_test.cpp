@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/container/scl_array.h"

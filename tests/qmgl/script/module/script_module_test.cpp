@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/module/script_program.h"

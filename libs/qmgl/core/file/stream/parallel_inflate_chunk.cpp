@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "qmgl/core/file/parallel_inflate_stream.h"
+#include "qmgl/core/file/stream/parallel_inflate_stream.h"
 
 namespace qmgl {
 

@@ -1,6 +1,6 @@
 // The data writer's byte orders, read back through the bounded input stream,
 // and its text writes.
-#include "qmgl/core/file/data_writer.h"
+#include "qmgl/core/file/stream/data_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qmgl/core/allocation_tag.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "support/recording_allocator.h"
 
 namespace {

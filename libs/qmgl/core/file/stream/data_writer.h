@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 
 namespace qmgl {
 

@@ -1,4 +1,4 @@
-#include "qmgl/core/file/parallel_inflate_stream.h"
+#include "qmgl/core/file/stream/parallel_inflate_stream.h"
 
 #include <zlib.h>
 

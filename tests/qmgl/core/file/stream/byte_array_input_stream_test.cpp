@@ -1,4 +1,4 @@
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qmgl/core/file/data_writer.h"
+#include "qmgl/core/file/stream/data_writer.h"
 
 #include <cstring>
 

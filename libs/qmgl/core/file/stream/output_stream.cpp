@@ -1,4 +1,4 @@
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 
 namespace qmgl {
 

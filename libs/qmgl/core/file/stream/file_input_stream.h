@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 
 namespace qmgl {
 

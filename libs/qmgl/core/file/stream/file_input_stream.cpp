@@ -1,4 +1,4 @@
-#include "qmgl/core/file/file_input_stream.h"
+#include "qmgl/core/file/stream/file_input_stream.h"
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"

@@ -1,4 +1,4 @@
-#include "qmgl/core/file/input_stream.h"
+#include "qmgl/core/file/stream/input_stream.h"
 
 namespace qmgl {
 

@@ -1,4 +1,4 @@
-#include "qmgl/core/file/parallel_inflate_stream.h"
+#include "qmgl/core/file/stream/parallel_inflate_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "qmgl/core/allocation_tag.h"
-#include "qmgl/core/file/byte_array_input_stream.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "support/chunked_stream_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/core/file/output_stream.h"
+#include "qmgl/core/file/stream/output_stream.h"
 
 namespace qmgl {
 
