@@ -10,6 +10,7 @@
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_text.h"
+#include "qmgl/scl/text/text_command.h"
 
 namespace qmgl::scl {
 
