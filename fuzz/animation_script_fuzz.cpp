@@ -9,7 +9,7 @@
 #include "fuzz_engine_allocator.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

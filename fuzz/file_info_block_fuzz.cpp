@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "system/content_file_table.h"
-#include "system/file_info_block.h"
-#include "system/file_search_buffer.h"
+#include "system/file/content_file_table.h"
+#include "system/file/file_info_block.h"
+#include "system/file/file_search_buffer.h"
 
 namespace {
 

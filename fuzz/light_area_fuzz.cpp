@@ -7,7 +7,7 @@
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 #include "game/light_area_data.h"
 #include "game/light_area_object.h"
 

@@ -8,7 +8,7 @@
 #include "fuzz_gpu_rig.h"
 #include "package_fuzz_image.h"
 #include "qmgl/device/texture/texture.h"
-#include "system/model_package_resource.h"
+#include "system/resource/model_package_resource.h"
 
 namespace {
 

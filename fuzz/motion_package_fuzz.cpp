@@ -6,7 +6,7 @@
 
 #include "fuzz_engine_allocator.h"
 #include "package_fuzz_image.h"
-#include "system/motion_package_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace {
 

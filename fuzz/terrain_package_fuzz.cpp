@@ -8,7 +8,7 @@
 #include "fuzz_gpu_rig.h"
 #include "package_fuzz_image.h"
 #include "qmgl/terrain/terrain_data.h"
-#include "system/terrain_data_resource.h"
+#include "system/resource/terrain_data_resource.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Act {
 namespace {

@@ -12,7 +12,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
 #include "qmx/system/event.h"
-#include "system/resource_setup_queue.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace Game {
 namespace {

@@ -26,13 +26,13 @@
 #include "qmx/system/event.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
-#include "system/arenas.h"
-#include "system/bank_kinds.h"
-#include "system/input.h"
-#include "system/load_set_manager.h"
-#include "system/resource_loader.h"
-#include "system/resource_setup_queue.h"
-#include "system/vibrate_manager.h"
+#include "system/memory/arenas.h"
+#include "system/bank/bank_kinds.h"
+#include "system/input/input.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/resource/resource_loader.h"
+#include "system/resource/resource_setup_queue.h"
+#include "system/input/vibrate_manager.h"
 
 namespace Game {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "qmx/io/virtual_pad.h"
-#include "system/input.h"
-#include "system/input_actions.h"
+#include "system/input/input.h"
+#include "system/input/input_actions.h"
 
 namespace Debug {
 namespace {

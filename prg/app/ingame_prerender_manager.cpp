@@ -5,9 +5,9 @@
 #include "app/prerender_movie_table.h"
 #include "app/prerender_services.h"
 #include "qmgl/core/resource.h"
-#include "system/arenas.h"
-#include "system/load_set.h"
-#include "system/load_set_manager.h"
+#include "system/memory/arenas.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_manager.h"
 
 namespace Game {
 namespace {

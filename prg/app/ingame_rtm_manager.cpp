@@ -5,13 +5,13 @@
 
 #include "app/ingame_rtm_services.h"
 #include "rtm/rtm_event_player.h"
-#include "system/bank_kinds.h"
-#include "system/character_bank_manager.h"
+#include "system/bank/bank_kinds.h"
+#include "system/bank/character_bank_manager.h"
 #include "system/game_stage_manager.h"
-#include "system/load_set.h"
-#include "system/load_set_id_helper.h"
-#include "system/load_set_manager.h"
-#include "system/load_set_slots.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_slots.h"
 #include "system/stage_area_manager.h"
 
 namespace Game {

@@ -21,7 +21,7 @@
 #include "app/rtm_restore_state.h"
 #include "app/singleton_ptr.h"
 #include "app/state_ring.h"
-#include "system/loadset_list.h"
+#include "system/loadset/loadset_list.h"
 
 namespace Rtm {
 class RtmEventPlayer;

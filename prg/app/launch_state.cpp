@@ -15,8 +15,8 @@
 #include "qmgl/core/thread_object.h"
 #include "qmx/system/event.h"
 #include "sound/sound_system.h"
-#include "system/arenas.h"
-#include "system/engine_memory.h"
+#include "system/memory/arenas.h"
+#include "system/memory/engine_memory.h"
 
 namespace Game {
 namespace {

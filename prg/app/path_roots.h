@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "system/byte_allocator.h"
+#include "system/memory/byte_allocator.h"
 
 namespace qmgl {
 class CFileSystem;

@@ -1,6 +1,6 @@
 #include "app/pause_manager.h"
 
-#include "system/vibrate_manager.h"
+#include "system/input/vibrate_manager.h"
 
 namespace Game {
 namespace {

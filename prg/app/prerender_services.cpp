@@ -2,7 +2,7 @@
 
 #include "game/costume_data.h"
 #include "movie/movie_manager.h"
-#include "system/vibrate_manager.h"
+#include "system/input/vibrate_manager.h"
 
 namespace Game {
 

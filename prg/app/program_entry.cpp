@@ -14,7 +14,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
 #include "qmx/system/event.h"
-#include "system/engine_memory.h"
+#include "system/memory/engine_memory.h"
 
 namespace Game {
 namespace {

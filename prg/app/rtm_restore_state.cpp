@@ -7,8 +7,8 @@
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "system/game_stage_manager.h"
-#include "system/input_actions.h"
-#include "system/load_set_id_helper.h"
+#include "system/input/input_actions.h"
+#include "system/loadset/load_set_id_helper.h"
 
 namespace Game {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "system/arenas.h"
-#include "system/byte_allocator.h"
+#include "system/memory/arenas.h"
+#include "system/memory/byte_allocator.h"
 
 namespace Game {
 

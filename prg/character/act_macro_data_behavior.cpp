@@ -7,7 +7,7 @@
 #include "act/blackboard.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Character {
 namespace {

@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "character/motion_objects.h"
 #include "qmgl/model/animation/g1a_animation.h"
-#include "system/motion_package_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace Animation {
 namespace {

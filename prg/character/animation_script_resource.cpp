@@ -11,8 +11,8 @@
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
 #include "qmx/xml/xml_printer.h"
-#include "system/allocation_failure.h"
-#include "system/arenas.h"
+#include "system/memory/allocation_failure.h"
+#include "system/memory/arenas.h"
 
 namespace Animation {
 namespace {

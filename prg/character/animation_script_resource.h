@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "character/script_operate_base.h"
-#include "system/file_backed_resource.h"
+#include "system/resource/file_backed_resource.h"
 
 namespace qmx::xml {
 class CElement;

@@ -10,7 +10,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "qmgl/core/allocation_tag.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Collision {
 namespace {

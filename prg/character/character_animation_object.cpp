@@ -9,7 +9,7 @@
 #include "character/character_manager.h"
 #include "character/character_motion_object.h"
 #include "qmgl/model/animation/g1a_animation.h"
-#include "system/motion_package_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace Character {
 namespace {

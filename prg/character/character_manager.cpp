@@ -14,8 +14,8 @@
 #include "qmgl/collision/collision_system.h"
 
 #include "qmgl/core/memory_allocator.h"
-#include "system/allocation_failure.h"
-#include "system/arenas.h"
+#include "system/memory/allocation_failure.h"
+#include "system/memory/arenas.h"
 
 namespace Character {
 namespace {

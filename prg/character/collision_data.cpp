@@ -8,7 +8,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/package_image.h"
+#include "system/resource/package_image.h"
 
 namespace Collision {
 namespace {

@@ -6,7 +6,7 @@
 #include "qmgl/model/animation/g1a_animation.h"
 #include "qmgl/model/pose/pose_buffer.h"
 #include "qmx/data/name_index_table.h"
-#include "system/motion_package_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace Animation {
 namespace {

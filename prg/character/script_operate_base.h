@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "system/byte_allocator.h"
+#include "system/memory/byte_allocator.h"
 
 namespace qmgl {
 class IMemoryAllocator;

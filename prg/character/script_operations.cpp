@@ -9,8 +9,8 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_element.h"
-#include "system/allocation_failure.h"
-#include "system/arenas.h"
+#include "system/memory/allocation_failure.h"
+#include "system/memory/arenas.h"
 
 namespace Animation {
 namespace {

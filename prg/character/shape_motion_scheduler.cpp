@@ -10,9 +10,9 @@
 #include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/file/file_scheduler.h"
-#include "system/allocation_failure.h"
-#include "system/arenas.h"
-#include "system/byte_allocator.h"
+#include "system/memory/allocation_failure.h"
+#include "system/memory/arenas.h"
+#include "system/memory/byte_allocator.h"
 
 namespace Character {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "system/input.h"
+#include "system/input/input.h"
 
 namespace System::Input {
 

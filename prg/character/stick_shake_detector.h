@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "system/input_actions.h"
+#include "system/input/input_actions.h"
 
 namespace System::Input {
 

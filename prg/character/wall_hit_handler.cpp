@@ -8,7 +8,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Character {
 namespace {

@@ -4,7 +4,7 @@
 // system that refers to it stops first. This build carries the file-load
 // part that load sets need; the image stays with the resource.
 #pragma once
-#include "system/file_backed_resource.h"
+#include "system/resource/file_backed_resource.h"
 
 namespace Effect {
 

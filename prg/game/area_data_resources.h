@@ -6,7 +6,7 @@
 #pragma once
 #include "game/light_area_data.h"
 #include "game/wind_area_data.h"
-#include "system/pending_data_resource.h"
+#include "system/resource/pending_data_resource.h"
 
 namespace Game {
 

@@ -6,7 +6,7 @@
 
 #include "app/singleton_ptr.h"
 #include "game/player_object.h"
-#include "system/load_set_id_helper.h"
+#include "system/loadset/load_set_id_helper.h"
 
 namespace {
 

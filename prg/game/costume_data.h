@@ -17,9 +17,9 @@
 #include <map>
 #include <vector>
 
-#include "system/arenas.h"
-#include "system/byte_allocator.h"
-#include "system/loadset_list.h"
+#include "system/memory/arenas.h"
+#include "system/memory/byte_allocator.h"
+#include "system/loadset/loadset_list.h"
 
 // An item attached to a character: its item type, attach code and part name.
 struct CostumePart {

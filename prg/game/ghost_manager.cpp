@@ -5,8 +5,8 @@
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/allocation_failure.h"
-#include "system/arenas.h"
+#include "system/memory/allocation_failure.h"
+#include "system/memory/arenas.h"
 
 namespace Game::Ghost {
 namespace {

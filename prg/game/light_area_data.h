@@ -9,8 +9,8 @@
 #include <deque>
 #include <vector>
 
-#include "system/byte_allocator.h"
-#include "system/file_backed_resource.h"
+#include "system/memory/byte_allocator.h"
+#include "system/resource/file_backed_resource.h"
 
 namespace qmgl {
 class CCollisionObject;

@@ -16,7 +16,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Game::LightArea {
 namespace {

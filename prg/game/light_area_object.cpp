@@ -4,7 +4,7 @@
 
 #include "light/light_area_blend.h"
 #include "qmgl/core/allocation_tag.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Game::LightArea {
 

@@ -11,7 +11,7 @@
 
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
-#include "system/byte_allocator.h"
+#include "system/memory/byte_allocator.h"
 
 namespace Game::LightArea {
 

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "character/character_manager.h"
-#include "system/input.h"
+#include "system/input/input.h"
 
 namespace Game::Player {
 namespace {

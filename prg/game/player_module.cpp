@@ -7,7 +7,7 @@
 #include "game/player_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Game::Player {
 namespace {

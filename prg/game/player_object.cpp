@@ -10,8 +10,8 @@
 #include "graphics/game_model_object.h"
 #include "graphics/render_frame.h"
 #include "qmgl/core/allocation_tag.h"
-#include "system/arenas.h"
-#include "system/input_actions.h"
+#include "system/memory/arenas.h"
+#include "system/input/input_actions.h"
 
 namespace Game::Player {
 

@@ -14,7 +14,7 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "system/input_actions.h"
+#include "system/input/input_actions.h"
 
 namespace Game::Player {
 namespace {

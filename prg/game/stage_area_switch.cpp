@@ -5,8 +5,8 @@
 #include "game/light_area_submit.h"
 #include "game/wind_area_data.h"
 #include "game/wind_area_manager.h"
-#include "system/load_set.h"
-#include "system/load_set_slots.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_slots.h"
 
 namespace Game {
 

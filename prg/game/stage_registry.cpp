@@ -7,7 +7,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_object_table.h"
-#include "system/byte_allocator.h"
+#include "system/memory/byte_allocator.h"
 
 namespace Stage {
 namespace {

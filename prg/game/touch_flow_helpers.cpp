@@ -5,9 +5,9 @@
 
 #include "character/character_manager.h"
 #include "qmx/math/random.h"
-#include "system/load_set.h"
-#include "system/load_set_id_helper.h"
-#include "system/load_set_manager.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
 
 namespace Game::Touchmode {
 namespace {

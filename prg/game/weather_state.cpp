@@ -8,9 +8,9 @@
 
 #include "graphics/render_frame.h"
 #include "qmgl/core/allocation_tag.h"
-#include "system/arenas.h"
-#include "system/particle_rain_render_resource.h"
-#include "system/resource_setup_queue.h"
+#include "system/memory/arenas.h"
+#include "system/resource/particle_rain_render_resource.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace Game::Environment {
 namespace {

@@ -13,7 +13,7 @@
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
 #include "qmx/xml/xml_printer.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Game::WindArea {
 namespace {

@@ -16,7 +16,7 @@
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "qmgl/effect/wind/tree_sway.h"
 #include "qmgl/effect/wind/wind.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Game::WindArea {
 namespace {

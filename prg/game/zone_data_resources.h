@@ -2,7 +2,7 @@
 // data (".sad", system/stage_area_data.h); the route reader comes with the
 // route search.
 #pragma once
-#include "system/pending_data_resource.h"
+#include "system/resource/pending_data_resource.h"
 #include "system/stage_area_data.h"
 
 namespace Game {

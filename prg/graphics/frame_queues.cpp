@@ -10,7 +10,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/model/model_object.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Graphics {
 namespace {

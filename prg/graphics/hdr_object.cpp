@@ -17,7 +17,7 @@
 #include "qmgl/model/camera_parameters.h"
 #include "qmgl/postfx/post_effect_instance.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
-#include "system/post_effect_resources.h"
+#include "system/resource/post_effect_resources.h"
 
 namespace Graphics {
 

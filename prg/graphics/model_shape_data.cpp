@@ -7,8 +7,8 @@
 #include "qmgl/model/morph/g1h_resource.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/morph/morph_instance.h"
-#include "system/resource_bases.h"
-#include "system/resource_setup_queue.h"
+#include "system/resource/resource_bases.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace Graphics {
 namespace {

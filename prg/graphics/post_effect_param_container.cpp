@@ -5,7 +5,7 @@
 #include "app/singleton_ptr.h"
 #include "character/character_types.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Graphics {
 

@@ -12,7 +12,7 @@
 #include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/model/light_set.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Graphics {
 

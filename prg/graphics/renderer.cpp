@@ -31,7 +31,7 @@
 #include "qmgl/shader/accessory/gbuffer_type_registry.h"
 #include "qmgl/shader/accessory/light_map_accessory.h"
 #include "qmgl/shader/render_context.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Graphics {
 namespace {

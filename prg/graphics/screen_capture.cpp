@@ -17,8 +17,8 @@
 #include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
-#include "system/resource_bases.h"
-#include "system/resource_setup_queue.h"
+#include "system/resource/resource_bases.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace Graphics {
 namespace {

@@ -6,7 +6,7 @@
 #include "graphics/game_shader_classes.h"
 #include "graphics/hdr_object.h"
 #include "graphics/light_map_holder.h"
-#include "system/post_effect_resources.h"
+#include "system/resource/post_effect_resources.h"
 #include "graphics/render_frame.h"
 #include "graphics/shader_extension.h"
 #include "graphics/shader_package_resource.h"
@@ -20,10 +20,10 @@
 #include "qmgl/shader/classes/small_shader_classes.h"
 #include "qmgl/shader/classes/tree_shader.h"
 #include "qmgl/shader/classes/water_shader.h"
-#include "system/allocation_failure.h"
-#include "system/arenas.h"
-#include "system/file_load_job.h"
-#include "system/resource_loader.h"
+#include "system/memory/allocation_failure.h"
+#include "system/memory/arenas.h"
+#include "system/resource/file_load_job.h"
+#include "system/resource/resource_loader.h"
 
 namespace Graphics {
 namespace {

@@ -10,7 +10,7 @@
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shadow/shadow_map_shader.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Graphics {
 namespace {

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "graphics/shader_package_image.h"
-#include "system/file_backed_resource.h"
+#include "system/resource/file_backed_resource.h"
 
 #include "graphics/game_shader_creation.h"
 

@@ -38,7 +38,7 @@
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Graphics {
 

@@ -2,9 +2,9 @@
 
 #include "app/singleton_ptr.h"
 #include "menu/option_manager.h"
-#include "system/arenas.h"
-#include "system/file_load_job.h"
-#include "system/resource_loader.h"
+#include "system/memory/arenas.h"
+#include "system/resource/file_load_job.h"
+#include "system/resource/resource_loader.h"
 
 namespace Font {
 namespace {

@@ -6,8 +6,8 @@
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
 #include "qmgl/scl/layout.h"
-#include "system/arenas.h"
-#include "system/resource_setup_queue.h"
+#include "system/memory/arenas.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace Layout {
 namespace {

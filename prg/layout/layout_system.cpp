@@ -33,9 +33,9 @@
 #include "qmgl/scl/text/text_quad_writer.h"
 #include "qmgl/scl/text/text_renderer.h"
 #include "graphics/renderer.h"
-#include "system/arenas.h"
-#include "system/file_load_job.h"
-#include "system/resource_loader.h"
+#include "system/memory/arenas.h"
+#include "system/resource/file_load_job.h"
+#include "system/resource/resource_loader.h"
 
 namespace Layout {
 

@@ -1,7 +1,7 @@
 // Message::MsgDataResource: one message file (".fmsg"); its messages are read
 // by the message code that comes with the layouts.
 #pragma once
-#include "system/pending_data_resource.h"
+#include "system/resource/pending_data_resource.h"
 
 namespace Message {
 

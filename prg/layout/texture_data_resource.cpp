@@ -4,7 +4,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Layout {
 namespace {

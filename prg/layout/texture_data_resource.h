@@ -9,7 +9,7 @@
 // Thread rules: update thread (the one that builds layouts); set-up and
 // destruction on the render side.
 #pragma once
-#include "system/file_backed_resource.h"
+#include "system/resource/file_backed_resource.h"
 
 namespace qmgl {
 class CGraphicsDevice;

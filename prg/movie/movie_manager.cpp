@@ -16,9 +16,9 @@
 #include "qmgl/movie/movie_player.h"
 #include "qmx/file/file_scheduler.h"
 #include "qmx/system/event.h"
-#include "system/arenas.h"
-#include "system/resource_loader.h"
-#include "system/resource_setup_queue.h"
+#include "system/memory/arenas.h"
+#include "system/resource/resource_loader.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace {
 

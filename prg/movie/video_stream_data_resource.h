@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "system/resource_bases.h"
+#include "system/resource/resource_bases.h"
 
 namespace qmgl {
 class CMovieStream;

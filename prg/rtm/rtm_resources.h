@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "system/pending_data_resource.h"
+#include "system/resource/pending_data_resource.h"
 
 namespace Rtm {
 

@@ -10,8 +10,8 @@
 #include "qmsl/stream/stream_command.h"
 #include "sound/language_tables.h"
 #include "sound/streamset_data_resource.h"
-#include "system/arenas.h"
-#include "system/file_load_job.h"
+#include "system/memory/arenas.h"
+#include "system/resource/file_load_job.h"
 
 namespace Sound {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/singleton_ptr.h"
 #include "menu/option_manager.h"
-#include "system/byte_allocator.h"
+#include "system/memory/byte_allocator.h"
 
 namespace Sound {
 namespace {

@@ -11,7 +11,7 @@
 #include "sound/se_bank_resource.h"
 #include "sound/se_play_param.h"
 #include "sound/sound_system.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Sound {
 namespace {

@@ -5,10 +5,10 @@
 #include "sound/language_tables.h"
 #include "sound/se_bank_resource.h"
 #include "sound/sound_aliases.h"
-#include "system/load_set.h"
-#include "system/load_set_id_helper.h"
-#include "system/load_set_manager.h"
-#include "system/resource_loader.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/resource/resource_loader.h"
 
 namespace Sound {
 namespace {

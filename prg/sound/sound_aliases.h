@@ -2,7 +2,7 @@
 #pragma once
 #include "sound/bgm_channel.h"
 #include "sound/se_resource_manager.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace System {
 

@@ -14,8 +14,8 @@
 #include "sound/sound_layout_resource.h"
 #include "sound/sound_system.h"
 #include "sound/streamset_data_resource.h"
-#include "system/resource_bases.h"
-#include "system/resource_loader.h"
+#include "system/resource/resource_bases.h"
+#include "system/resource/resource_loader.h"
 
 namespace Sound {
 

@@ -6,7 +6,7 @@
 // Thread rules: made by the zone load set, parsed on the update side, read
 // by the layout manager on the update thread.
 #pragma once
-#include "system/pending_data_resource.h"
+#include "system/resource/pending_data_resource.h"
 
 namespace qmgl {
 class CSoundLayoutData;

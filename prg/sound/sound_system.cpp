@@ -12,7 +12,7 @@
 #include "qmsl/engine/engine.h"
 #include "sound/se_manager.h"
 #include "sound/sound_players.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Sound {
 namespace {

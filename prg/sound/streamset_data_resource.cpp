@@ -5,7 +5,7 @@
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_stream_resource.h"
 #include "sound/streamset_resource_manager.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace Sound {
 namespace {

@@ -17,8 +17,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "system/file_data.h"
-#include "system/resource_bases.h"
+#include "system/resource/file_data.h"
+#include "system/resource/resource_bases.h"
 
 namespace qmgl {
 class IMemoryAllocator;

@@ -8,7 +8,7 @@
 #include "qmgl/core/native_event.h"
 #include "qmgl/core/thread_object.h"
 #include "sound/streamset_data_resource.h"
-#include "system/resource_setup_queue.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace Sound {
 namespace {

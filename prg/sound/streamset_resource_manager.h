@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "system/byte_allocator.h"
+#include "system/memory/byte_allocator.h"
 
 namespace qmgl {
 class CCriticalSectionObject;

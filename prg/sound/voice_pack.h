@@ -15,9 +15,9 @@
 #pragma once
 #include <cstdint>
 
-#include "system/file_backed_resource.h"
-#include "system/file_data_resource.h"
-#include "system/resource_bases.h"
+#include "system/resource/file_backed_resource.h"
+#include "system/resource/file_data_resource.h"
+#include "system/resource/resource_bases.h"
 
 namespace qmgl {
 class CSoundStreamResource;

@@ -10,7 +10,7 @@
 #include "qmsl/engine/engine.h"
 #include "qmsl/streampool/stream_voice_pool.h"
 #include "sound/language_tables.h"
-#include "system/resource_loader.h"
+#include "system/resource/resource_loader.h"
 
 namespace Sound {
 namespace {

@@ -8,11 +8,11 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
-#include "system/bank_kinds.h"
-#include "system/load_set.h"
-#include "system/load_set_id_helper.h"
-#include "system/load_set_manager.h"
-#include "system/load_set_slots.h"
+#include "system/bank/bank_kinds.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_slots.h"
 
 namespace Game {
 namespace GameStage {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/singleton_ptr.h"
-#include "system/arenas.h"
-#include "system/byte_allocator.h"
+#include "system/memory/arenas.h"
+#include "system/memory/byte_allocator.h"
 
 class LoadSet;
 namespace qmgl {

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "qmgl/core/math/math_types.h"
-#include "system/arenas.h"
-#include "system/byte_allocator.h"
-#include "system/file_backed_resource.h"
+#include "system/memory/arenas.h"
+#include "system/memory/byte_allocator.h"
+#include "system/resource/file_backed_resource.h"
 
 namespace qmgl {
 class CCollisionObject;

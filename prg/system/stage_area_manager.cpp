@@ -11,10 +11,10 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "qmgl/core/math/quaternion_ops.h"
-#include "system/bank_kinds.h"
+#include "system/bank/bank_kinds.h"
 #include "system/collision_world_setup.h"
 #include "system/game_stage_manager.h"
-#include "system/load_set_id_helper.h"
+#include "system/loadset/load_set_id_helper.h"
 #include "system/stage_area_data.h"
 
 namespace Game {

@@ -14,8 +14,8 @@
 
 #include "app/singleton_ptr.h"
 #include "qmgl/core/math/math_types.h"
-#include "system/arenas.h"
-#include "system/byte_allocator.h"
+#include "system/memory/arenas.h"
+#include "system/memory/byte_allocator.h"
 
 namespace qmgl {
 class CCollisionObject;

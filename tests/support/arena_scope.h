@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_context_scope.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace testsupport {
 

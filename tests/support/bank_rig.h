@@ -17,11 +17,11 @@
 #include "game/costume_data.h"
 #include "game/ghost_manager.h"
 #include "support/test_load_set.h"
-#include "system/bank_content.h"
-#include "system/bank_kinds.h"
-#include "system/bank_set.h"
-#include "system/character_bank_manager.h"
-#include "system/load_groups.h"
+#include "system/bank/bank_content.h"
+#include "system/bank/bank_kinds.h"
+#include "system/bank/bank_set.h"
+#include "system/bank/character_bank_manager.h"
+#include "system/bank/load_groups.h"
 
 namespace testsupport {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support/arena_scope.h"
-#include "system/content_file_table.h"
-#include "system/file_search_buffer.h"
+#include "system/file/content_file_table.h"
+#include "system/file/file_search_buffer.h"
 
 namespace testsupport {
 

@@ -7,8 +7,8 @@
 #include "menu/option_manager.h"
 #include "qmx/io/hw_input_manager.h"
 #include "support/input_environment.h"
-#include "system/input.h"
-#include "system/input_actions.h"
+#include "system/input/input.h"
+#include "system/input/input_actions.h"
 
 namespace testsupport {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "system/content_file_table.h"
-#include "system/load_set_factory_table.h"
+#include "system/file/content_file_table.h"
+#include "system/loadset/load_set_factory_table.h"
 
 namespace testsupport {
 

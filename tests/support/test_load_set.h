@@ -12,12 +12,12 @@
 
 #include "app/singleton_ptr.h"
 #include "support/arena_scope.h"
-#include "system/load_set.h"
-#include "system/load_set_factory.h"
-#include "system/load_set_id_helper.h"
-#include "system/load_set_manager.h"
-#include "system/load_set_slots.h"
-#include "system/resource_setup_queue.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_factory.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_slots.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace testsupport {
 

@@ -15,7 +15,7 @@
 #include "act/blackboard_keys.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

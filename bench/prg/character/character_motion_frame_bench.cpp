@@ -23,9 +23,9 @@
 #include "support/g1a_writer.h"
 #include "support/g1m_writer.h"
 #include "support/package_writer.h"
-#include "system/arenas.h"
-#include "system/file_data_resource.h"
-#include "system/motion_package_resource.h"
+#include "system/memory/arenas.h"
+#include "system/resource/file_data_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "character/character_manager.h"
 #include "qmgl/core/engine_context.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

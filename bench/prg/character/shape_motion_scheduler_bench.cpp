@@ -13,7 +13,7 @@
 #include "character/model_reference.h"
 #include "character/shape_motion_scheduler.h"
 #include "qmgl/core/engine_context.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/wind_area_data.h"
 #include "qmgl/core/engine_context.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "qmgl/shader/shader_collection.h"
 #include "support/frame_pass_fixtures.h"
 #include "support/g1m_model_fixture.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

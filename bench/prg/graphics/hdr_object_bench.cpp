@@ -22,7 +22,7 @@
 #include "support/file_image.h"
 #include "support/qps_writer.h"
 #include "support/shader_container_writer.h"
-#include "system/post_effect_resources.h"
+#include "system/resource/post_effect_resources.h"
 
 namespace {
 

@@ -39,9 +39,9 @@
 #include "support/shader_container_writer.h"
 #include "support/shader_file_writer.h"
 #include "support/shader_package_writer.h"
-#include "system/arenas.h"
-#include "system/resource_loader.h"
-#include "system/resource_setup_queue.h"
+#include "system/memory/arenas.h"
+#include "system/resource/resource_loader.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "game/stage/stage_file_data.h"
-#include "system/terrain_data_resource.h"
+#include "system/resource/terrain_data_resource.h"
 
 namespace Stage {
 

@@ -11,7 +11,7 @@
 #include "qmx/data/name_index_table.h"
 #include "qmx/math/random.h"
 #include "game/stage/stage_model_node.h"
-#include "system/motion_package_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace Stage {
 

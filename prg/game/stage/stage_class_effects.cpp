@@ -4,10 +4,10 @@
 #include "effect/effect_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "game/stage/stage_table.h"
-#include "system/load_set.h"
-#include "system/load_set_id_helper.h"
-#include "system/load_set_manager.h"
-#include "system/load_set_slots.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_slots.h"
 
 namespace Stage {
 namespace {

@@ -6,7 +6,7 @@
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "system/load_set_files.h"
+#include "system/loadset/load_set_files.h"
 
 namespace Stage {
 

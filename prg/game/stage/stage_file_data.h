@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "game/stage/stage_model_node.h"
-#include "system/file_backed_resource.h"
+#include "system/resource/file_backed_resource.h"
 
 namespace System {
 struct LoadSetFile;

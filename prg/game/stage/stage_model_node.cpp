@@ -5,7 +5,7 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "system/package_view.h"
+#include "system/resource/package_view.h"
 
 namespace Stage {
 namespace {

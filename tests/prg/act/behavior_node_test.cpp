@@ -10,7 +10,7 @@
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
 #include "support/random_script.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

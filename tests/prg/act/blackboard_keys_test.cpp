@@ -8,7 +8,7 @@
 #include "qmx/math/murmur_hash.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/arena_scope.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "host/os/window.h"
 #include "prg/app/launch_environment.h"
 #include "qmgl/device/graphics_device.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

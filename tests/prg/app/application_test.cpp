@@ -46,10 +46,10 @@
 #include "qmx/xml/xml_memory.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
-#include "system/load_set_manager.h"
-#include "system/resource_loader.h"
-#include "system/resource_setup_queue.h"
-#include "system/vibrate_manager.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/resource/resource_loader.h"
+#include "system/resource/resource_setup_queue.h"
+#include "system/input/vibrate_manager.h"
 
 namespace {
 

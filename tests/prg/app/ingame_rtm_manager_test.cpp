@@ -22,7 +22,7 @@
 #include "support/bank_rig.h"
 #include "support/recording_allocator.h"
 #include "system/game_stage_manager.h"
-#include "system/input_actions.h"
+#include "system/input/input_actions.h"
 #include "system/stage_area_manager.h"
 
 namespace {

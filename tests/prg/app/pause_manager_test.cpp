@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "system/vibrate_manager.h"
+#include "system/input/vibrate_manager.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "support/arena_scope.h"
 #include "support/bank_rig.h"
 #include "system/game_stage_manager.h"
-#include "system/input_actions.h"
+#include "system/input/input_actions.h"
 
 namespace {
 

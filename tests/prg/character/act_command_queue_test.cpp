@@ -9,7 +9,7 @@
 #include "character/act_name_list.h"
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/arena_scope.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

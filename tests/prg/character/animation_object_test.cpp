@@ -14,8 +14,8 @@
 #include "support/g1a_writer.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "system/file_data_resource.h"
-#include "system/motion_package_resource.h"
+#include "system/resource/file_data_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "support/g1a_writer.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "system/file_data_resource.h"
-#include "system/motion_package_resource.h"
+#include "system/resource/file_data_resource.h"
+#include "system/resource/motion_package_resource.h"
 #include "qmgl/model/pose/joint_buffer.h"
 #include "qmgl/model/model_object.h"
 

@@ -11,7 +11,7 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/recording_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 #include "character/character_types.h"
 #include "game/target_set.h"
 #include "support/arena_scope.h"

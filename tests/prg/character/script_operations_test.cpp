@@ -14,7 +14,7 @@
 #include "qmx/xml/xml_printer.h"
 #include "recording_model.h"
 #include "support/arena_scope.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

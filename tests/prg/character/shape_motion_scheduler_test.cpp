@@ -10,7 +10,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "recording_model.h"
 #include "support/arena_scope.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "support/arena_scope.h"
 #include "support/bank_rig.h"
 #include "support/save_image_builder.h"
-#include "system/load_set_id_helper.h"
+#include "system/loadset/load_set_id_helper.h"
 
 namespace {
 

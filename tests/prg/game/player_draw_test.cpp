@@ -19,7 +19,7 @@
 #include "qmgl/model/model_object.h"
 #include "support/g1m_model_fixture.h"
 #include "support/g1m_writer.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/singleton_ptr.h"
 #include "game/stage/stage_factory_table.h"
 #include "support/arena_scope.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

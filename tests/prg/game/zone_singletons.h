@@ -9,7 +9,7 @@
 #include "game/zone_manager.h"
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
-#include "system/bank_kinds.h"
+#include "system/bank/bank_kinds.h"
 #include "system/game_stage_manager.h"
 #include "system/stage_area_manager.h"
 

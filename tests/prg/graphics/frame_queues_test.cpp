@@ -18,7 +18,7 @@
 #include "support/arena_scope.h"
 #include "support/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "support/display_list_decoder.h"
 #include "support/file_image.h"
 #include "support/recording_allocator.h"
-#include "system/post_effect_resources.h"
+#include "system/resource/post_effect_resources.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "support/g1h_writer.h"
 #include "support/g2a_writer.h"
 #include "support/recording_allocator.h"
-#include "system/resource_setup_queue.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "support/effect_system_stand_ins.h"
 #include "support/recording_allocator.h"
 #include "support/arena_scope.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "support/arena_scope.h"
 #include "support/shader_file_writer.h"
 #include "support/shader_package_writer.h"
-#include "system/file_data.h"
-#include "system/resource_bases.h"
-#include "system/resource_loader.h"
+#include "system/resource/file_data.h"
+#include "system/resource/resource_bases.h"
+#include "system/resource/resource_loader.h"
 
 namespace {
 

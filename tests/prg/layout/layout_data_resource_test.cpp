@@ -14,7 +14,7 @@
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "support/qslt_writer.h"
-#include "system/file_load_job.h"
+#include "system/resource/file_load_job.h"
 
 namespace {
 

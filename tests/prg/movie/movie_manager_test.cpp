@@ -20,9 +20,9 @@
 #include "qmgl/device/texture/texture.h"
 #include "support/device_creation_rig.h"
 #include "support/engine_context_scope.h"
-#include "system/arenas.h"
-#include "system/resource_loader.h"
-#include "system/resource_setup_queue.h"
+#include "system/memory/arenas.h"
+#include "system/resource/resource_loader.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace {
 

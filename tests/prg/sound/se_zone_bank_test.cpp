@@ -1,7 +1,7 @@
 // The zone part of the bank registry, against the real load-set manager.
-#include "../system/load_set_kinds_fixture.h"
+#include "../system/loadset/load_set_kinds_fixture.h"
 #include "sound/se_resource_manager.h"
-#include "system/zone_load_set.h"
+#include "system/loadset/zone_load_set.h"
 
 namespace {
 

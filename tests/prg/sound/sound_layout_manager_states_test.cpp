@@ -14,7 +14,7 @@
 #include "sound/sound_layout_resource.h"
 #include "sound/streamset_data_resource.h"
 #include "support/sound_layout_writer.h"
-#include "system/arenas.h"
+#include "system/memory/arenas.h"
 
 namespace soundtest {
 namespace {

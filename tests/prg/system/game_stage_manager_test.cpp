@@ -9,7 +9,7 @@
 #include "game/stage_registry.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/zone_manager.h"
-#include "system/load_set.h"
+#include "system/loadset/load_set.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"

@@ -16,10 +16,10 @@
 #include "qmgl/core/file/file_system.h"
 #include "qmx/file/file_scheduler.h"
 #include "support/temp_directory.h"
-#include "system/arenas.h"
-#include "system/file_data_resource.h"
-#include "system/resource_loader.h"
-#include "system/resource_setup_queue.h"
+#include "system/memory/arenas.h"
+#include "system/resource/file_data_resource.h"
+#include "system/resource/resource_loader.h"
+#include "system/resource/resource_setup_queue.h"
 
 namespace qmtest {
 

@@ -25,7 +25,7 @@
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "support/sod_writer.h"
-#include "system/motion_package_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace {
 

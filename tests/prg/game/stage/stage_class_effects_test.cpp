@@ -14,7 +14,7 @@
 #include "sound/sound_layout_manager.h"
 #include "game/stage/stage_table.h"
 #include "support/bank_rig.h"
-#include "system/load_set_slots.h"
+#include "system/loadset/load_set_slots.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game/stage/stage_table.h"
 #include "support/bank_rig.h"
 #include "support/recording_allocator.h"
-#include "system/load_set_slots.h"
+#include "system/loadset/load_set_slots.h"
 
 namespace {
 

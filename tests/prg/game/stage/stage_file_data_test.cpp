@@ -6,7 +6,7 @@
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "support/sod_writer.h"
-#include "system/load_set_files.h"
+#include "system/loadset/load_set_files.h"
 
 namespace {
 

@@ -1,9 +1,0 @@
-#include "system/allocation_failure.h"
-
-namespace System {
-
-void OnAllocationFailure()
-{
-}
-
-}  // namespace System

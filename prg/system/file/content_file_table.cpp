@@ -1,0 +1,78 @@
+#include "system/file/content_file_table.h"
+
+
+namespace System {
+namespace {
+
+const ContentDirectory kDirectories[] = {
+    {"area", 0, 24},         {"boot", 24, 4},          {"character", 28, 463},
+    {"effect", 491, 142},    {"font", 633, 2},         {"layout", 635, 805},
+    {"movie", 1440, 76},     {"post_effect", 1516, 4}, {"rtm", 1520, 984},
+    {"shader", 2504, 129},   {"sound", 2633, 453},     {"stage", 3086, 713},
+    {"story", 3799, 54},     {"text", 3853, 720},      {"texture", 4573, 1},
+    {"touchmode", 4574, 1},  {"zone", 4575, 47},
+};
+
+// The rows of the game's table that this build knows; every other row
+// comes with the content.
+struct KnownRow {
+    uint32_t index;
+    const char* path;
+};
+const KnownRow kKnownRows[] = {
+    {0, "RES:/area/BOCHI.sad"},
+    {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
+    {3089, "RES:/stage/BOCHI_00/BOCHI_00.cod"},
+    {3090, "RES:/stage/BOCHI_00/BOCHI_00.gapk"},
+    {3091, "RES:/stage/BOCHI_00/BOCHI_00.gmpk"},
+    {3092, "RES:/stage/BOCHI_00/BOCHI_00.lad"},
+    {3093, "RES:/stage/BOCHI_00/BOCHI_00.rad"},
+    {3094, "RES:/stage/BOCHI_00/BOCHI_00.sod"},
+    {3095, "RES:/stage/BOCHI_00/BOCHI_00.wad"},
+    {3799, "RES:/story/a01a.spd"},
+    {4093, "RES:/text/JPja/FILE.fmsg"},
+    {4575, "RES:/zone/BOCHI/BOCHI_route.bin"},
+    {4621, "RES:/zone/TNNEL/TNNEL_ssu.bin"},
+};
+
+// Files of these folders are read straight from disk, never from an archive.
+bool IsUnarchivedDirectory(const ContentDirectory& directory)
+{
+    const char* name = directory.name;
+    return (name[0] == 's' && name[1] == 'o') || name[0] == 'm';  // sound, movie
+}
+
+struct StoredTable {
+    ContentFileRecord records[kContentFileCount];
+    ContentFileSize sizes[kContentFileCount];
+
+    StoredTable()
+    {
+        for (const ContentDirectory& directory : kDirectories) {
+            const char* archive = IsUnarchivedDirectory(directory) ? kNoLinkArchive : kMainArchive;
+            for (uint32_t i = directory.first; i < directory.first + directory.count; ++i)
+                records[i] = ContentFileRecord{nullptr, archive, -1, static_cast<uint16_t>(kNoFileIndex)};
+        }
+        for (const KnownRow& row : kKnownRows)
+            records[row.index].path = row.path;
+        for (ContentFileSize& size : sizes)
+            size = ContentFileSize{0, 0};
+    }
+};
+
+}  // namespace
+
+const ContentDirectory* GetContentDirectories(uint32_t* count)
+{
+    if (count != nullptr)
+        *count = static_cast<uint32_t>(sizeof(kDirectories) / sizeof(kDirectories[0]));
+    return kDirectories;
+}
+
+ContentFileTable GetStoredContentFileTable()
+{
+    static StoredTable table;
+    return ContentFileTable{table.records, table.sizes, kContentFileCount};
+}
+
+}  // namespace System

@@ -1,0 +1,61 @@
+// The typed chain lookups of LoadSet: each slot holds resources of one class.
+#include "character/animation_pack_data.h"
+#include "character/animation_script_resource.h"
+#include "effect/effect_data_resource.h"
+#include "sound/se_bank_resource.h"
+#include "system/resource/file_data_resource.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_slots.h"
+#include "system/resource/model_package_resource.h"
+#include "system/resource/motion_package_resource.h"
+
+namespace {
+
+template <class T>
+T* Find(const LoadSet* set, int32_t slot)
+{
+    return static_cast<T*>(set->FindPublishedInChain(slot));
+}
+
+}  // namespace
+
+System::ModelPackageResource* LoadSet::FindModelInChain() const
+{
+    return Find<System::ModelPackageResource>(this, System::kSlotModelPackage);
+}
+
+System::MotionPackageResource* LoadSet::FindMotionPackage() const
+{
+    return Find<System::MotionPackageResource>(this, System::kSlotMotionPackage);
+}
+
+System::FileDataResource<Animation::AnimationPackData>* LoadSet::FindAnimationPackData() const
+{
+    return Find<System::FileDataResource<Animation::AnimationPackData>>(
+        this, System::kSlotAnimationPackData);
+}
+
+Animation::ScriptResource* LoadSet::FindScriptInChain() const
+{
+    return Find<Animation::ScriptResource>(this, System::kSlotAnimationScript);
+}
+
+System::MotionPackageResource* LoadSet::FindSecondMotionInChain() const
+{
+    return Find<System::MotionPackageResource>(this, System::kSlotCameraMotionPackage);
+}
+
+System::FileDataResource<System::DataPack*>* LoadSet::FindDataPackInChain() const
+{
+    return Find<System::FileDataResource<System::DataPack*>>(this, System::kSlotClothPack);
+}
+
+Effect::EffectDataResource* LoadSet::FindEffectData() const
+{
+    return Find<Effect::EffectDataResource>(this, System::kSlotEffectData);
+}
+
+Sound::SeBankResource* LoadSet::FindSeBankInChain() const
+{
+    return Find<Sound::SeBankResource>(this, System::kSlotSeBank);
+}

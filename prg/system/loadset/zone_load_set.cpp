@@ -1,0 +1,53 @@
+#include "system/loadset/zone_load_set.h"
+
+#include "game/zone_data_resources.h"
+#include "sound/se_bank_resource.h"
+#include "sound/se_resource_manager.h"
+#include "sound/sound_layout_resource.h"
+#include "system/loadset/load_set_file_create.h"
+#include "system/loadset/load_set_slots.h"
+#include "system/resource/motion_package_resource.h"
+
+namespace {
+
+using namespace System;
+
+const int32_t kZoneSlots[5] = {kSlotRouteSearchData, kSlotStageAreaData, kSlotSoundLayout, kSlotSeBank,
+                               kSlotCameraMotionPackage};
+
+}  // namespace
+
+ZoneLoadSet::ZoneLoadSet(int32_t index, int32_t instance, int32_t routeSearch, int32_t stageArea,
+                         int32_t soundLayout, int32_t seBank, int32_t)
+    : FileListLoadSet(index, instance, {routeSearch, stageArea, soundLayout, seBank, kAbsentFile}, kZoneSlots)
+{
+}
+
+ZoneLoadSet::ZoneLoadSet(int32_t index, int32_t instance) : ZoneLoadSet(index, instance, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile)
+{
+}
+
+void ZoneLoadSet::Load(qmgl::IMemoryAllocator* allocator)
+{
+    ForEachPresentFile([&](int32_t position, LoadSetFile* file, const char* path) {
+        switch (position) {
+        case kRouteSearch:
+            CreateLoadSetFile<Game::RouteSearch::RouteSearchResource>(file, path, allocator, false);
+            break;
+        case kStageArea:
+            CreateLoadSetFile<Game::StageAreaDataResource>(file, path, allocator, false);
+            break;
+        case kSoundLayout:
+            CreateLoadSetFile<Sound::SoundLayoutResource>(file, path, allocator, false);
+            break;
+        case kSeBank:
+            // The substitution comes first: the path is the substituted bank's.
+            file->fileIndex = Sound::SubstituteVoiceBank(file->fileIndex);
+            CreateLoadSetFile<Sound::SeBankResource>(file, LoadSetFilePath(file->fileIndex), allocator, false);
+            break;
+        default:
+            CreateLoadSetFile<MotionPackageResource>(file, path, allocator, false);
+            break;
+        }
+    });
+}

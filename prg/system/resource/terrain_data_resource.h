@@ -1,0 +1,79 @@
+// System::TerrainDataResource: a stage's terrain file (".trd") read by the
+// first loader into the graphics arena and set up on the render thread. The
+// file is an item table (system/package_image.h): item 0 the terrain data
+// ("QMFK"), item 1 the terrain shader's file, item 2 the shadow shader's.
+// The parse step builds the terrain shader from item 1, the terrain's own
+// shadow mapper and the shadow shader from item 2 (when the file has that
+// item), the terrain, a screen-sized target when the terrain draws through
+// one, and two draw lists sized by its leaves; the target follows
+// display-resolution changes once the resource is set up.
+//
+// A malformed item table builds nothing; an item outside the image reads
+// as an empty one. A shader item that is no "G2S_" shader file leaves that
+// shader null; the terrain is built all the same.
+//
+// Thread rules: parse step, listener hooks and destructor on the render thread.
+#pragma once
+#include <cstdint>
+
+#include "graphics/display_resolution.h"
+#include "system/resource/file_backed_resource.h"
+
+namespace qmgl {
+template <class T>
+class CBlendMapTerrainShadowMapShaderBase;
+class CBlendMapTerrainShader;
+class CShadowMapShader;
+class CGraphicsDevice;
+class CResource;
+class CTerrainData;
+class CTerrainDrawList;
+class CTexture;
+}  // namespace qmgl
+namespace Graphics {
+class Tarq5ShadowMapper;
+}
+
+namespace System {
+
+// Items of a terrain file.
+constexpr uint32_t kTerrainItemData = 0;
+constexpr uint32_t kTerrainItemShader = 1;
+constexpr uint32_t kTerrainItemShadowShader = 2;
+
+class TerrainDataResource final : public FileBackedResource<GraphicsResource>,
+                                  public Graphics::DisplayResolutionListener {
+public:
+    TerrainDataResource(const char* path, qmgl::IMemoryAllocator* allocator);
+    ~TerrainDataResource() override;
+
+    void Parse(Graphics::Renderer* renderer) override;
+    // The parse step on a given device.
+    void Build(qmgl::CGraphicsDevice* device);
+
+    void OnResolutionChanging() override;
+    void OnResolutionChanged() override;
+
+    qmgl::CTerrainData* GetTerrain() const { return m_terrain; }
+    Graphics::Tarq5ShadowMapper* GetShadowMapper() const { return m_shadowMapper; }
+    qmgl::CBlendMapTerrainShader* GetTerrainShader() const { return m_terrainShader; }
+    qmgl::CBlendMapTerrainShadowMapShaderBase<qmgl::CShadowMapShader>* GetShadowShader() const { return m_shadowShader; }
+    qmgl::CTexture* GetScreenTarget() const { return m_screenTarget; }
+    qmgl::CTerrainDrawList* GetDrawState(int32_t i) const { return i == 0 ? m_drawState1 : i == 1 ? m_drawState2 : nullptr; }
+
+private:
+    bool UsesScreenTarget() const;
+    void CreateScreenTarget();
+    void ReleaseAll();
+
+    qmgl::CGraphicsDevice* m_device = nullptr;
+    Graphics::Tarq5ShadowMapper* m_shadowMapper = nullptr;
+    qmgl::CBlendMapTerrainShader* m_terrainShader = nullptr;
+    qmgl::CBlendMapTerrainShadowMapShaderBase<qmgl::CShadowMapShader>* m_shadowShader = nullptr;
+    qmgl::CTerrainData* m_terrain = nullptr;
+    qmgl::CTexture* m_screenTarget = nullptr;
+    qmgl::CTerrainDrawList* m_drawState1 = nullptr;
+    qmgl::CTerrainDrawList* m_drawState2 = nullptr;
+};
+
+}  // namespace System

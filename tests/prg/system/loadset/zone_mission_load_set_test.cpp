@@ -1,0 +1,162 @@
+// The zone and mission load sets against the real loaders, setup queue and
+// load-set manager.
+#include <cstring>
+
+#include "layout/msg_manager.h"
+#include "load_set_kinds_fixture.h"
+#include "menu/option_manager.h"
+#include "sound/se_bank_resource.h"
+#include "sound/se_resource_manager.h"
+#include "system/loadset/mission_load_set.h"
+#include "system/loadset/zone_load_set.h"
+
+namespace {
+
+using namespace loadsetkinds;
+
+template <int32_t Index, int32_t Route, int32_t Area, int32_t Layout, int32_t Bank>
+LoadSet* MakeZone(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<ZoneLoadSet>(Index, static_cast<int32_t>(instance), Route, Area, Layout, Bank, kNone);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+template <int32_t Index, int32_t Story, int32_t Narration, int32_t Bank>
+LoadSet* MakeMission(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<MissionLoadSet>(Index, static_cast<int32_t>(instance), Story, Narration,
+                                           Narration == kNone ? kNone : 3113, Narration == kNone ? kNone : 3114,
+                                           Narration == kNone ? kNone : 3115, Bank);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+// Narration of the Japanese folder and its French file (columns 0 and 2).
+const Message::MessageFileRow kLanguageRows[] = {{{3111, 3111, 3112, 3111, 3111, 3111}}};
+const Sound::VoiceBankSubstitution kSubstitutions[] = {{3103, 3104}};
+
+class ZoneMissionLoadSetTest : public LoadSetKindsTest {
+protected:
+    void SetUp() override
+    {
+        LoadSetKindsTest::SetUp();
+        factories[862] = &MakeZone<862, 3100, 3101, 3102, 3103>;
+        factories[887] = &MakeZone<887, kNone, kNone, kNone, kNone>;
+        factories[890] = &MakeMission<890, 3110, 3111, kNone>;
+        factories[894] = &MakeMission<894, 3110, kNone, kNone>;
+        factories[900] = &MakeMission<900, 3110, kNone, 3044>;
+        Message::MsgManager::GetInstance()->SetLanguageMap(kLanguageRows, 1);
+        Sound::SetVoiceBankSubstitutions(kSubstitutions, 1);
+        options = Menu::OptionManager::GetInstance();
+    }
+    void TearDown() override
+    {
+        options->SetTextLanguage(0);
+        options->SetVoiceLanguage(0);
+        Message::MsgManager::GetInstance()->SetLanguageMap(nullptr, 0);
+        Sound::SetVoiceBankSubstitutions(nullptr, 0);
+        LoadSetKindsTest::TearDown();
+    }
+    // Every slot but those listed is empty.
+    static void ExpectOnly(const LoadSet* set, std::initializer_list<int32_t> slots)
+    {
+        for (int32_t slot = 0; slot < LoadSet::kPublishedSlotCount; ++slot) {
+            const bool listed = std::find(slots.begin(), slots.end(), slot) != slots.end();
+            EXPECT_EQ(set->GetPublished(slot) != nullptr, listed) << slot;
+        }
+    }
+    Menu::OptionManager* options = nullptr;
+};
+
+TEST_F(ZoneMissionLoadSetTest, EmptySetsAreReadyAtTheirFirstUpdate)
+{
+    LoadSet* set = manager->Load(887, &setAllocator, 0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(first->GetPendingCount(), 0);
+    manager->Update();
+    EXPECT_TRUE(set->IsReady());
+    ExpectOnly(set, {});
+}
+
+TEST_F(ZoneMissionLoadSetTest, AZonePublishesItsFourFilesWithTheSubstitutedBank)
+{
+    options->SetVoiceLanguage(1);
+    auto* set = static_cast<ZoneLoadSet*>(manager->Load(862, &setAllocator, 0));
+    ASSERT_NE(set, nullptr);
+    bool sawPartial = false;
+    ASSERT_TRUE(RunUntilReady(set, &sawPartial));
+    ExpectOnly(set, {System::kSlotRouteSearchData, System::kSlotStageAreaData, System::kSlotSoundLayout,
+                     System::kSlotSeBank});
+    const auto* bank = static_cast<const Sound::SeBankResource*>(set->GetFile(ZoneLoadSet::kSeBank).jobObject);
+    EXPECT_STREQ(bank->path, "RES:/sound/se/st_KOTTO_en.sed") << "substituted before the path lookup";
+    EXPECT_EQ(set->GetFile(ZoneLoadSet::kSeBank).fileIndex, 3104);
+    EXPECT_EQ(Sound::SeResourceManager::GetInstance()->GetRegisteredCount(), 0) << "zones register nothing";
+}
+
+TEST_F(ZoneMissionLoadSetTest, WithJapaneseVoicesTheBankIsNotSubstituted)
+{
+    auto* set = static_cast<ZoneLoadSet*>(manager->Load(862, &setAllocator, 0));
+    ASSERT_NE(set, nullptr);
+    EXPECT_STREQ(static_cast<const Sound::SeBankResource*>(set->GetFile(ZoneLoadSet::kSeBank).jobObject)->path,
+                 "RES:/sound/se/st_KOTTO.sed");
+}
+
+TEST_F(ZoneMissionLoadSetTest, AStoryOnlyMissionPublishesItsStoryAndRegistersNoBank)
+{
+    auto* set = static_cast<MissionLoadSet*>(manager->Load(894, &setAllocator, 0));
+    ASSERT_NE(set, nullptr);
+    bool sawPartial = false;
+    ASSERT_TRUE(RunUntilReady(set, &sawPartial));
+    ExpectOnly(set, {System::kSlotStoryData});
+    const auto* story = static_cast<const qmtest::RawResource*>(set->GetFile(MissionLoadSet::kStory).jobObject);
+    EXPECT_EQ(story->imageAllocator, &setAllocator) << "the story image lives in the caller's memory";
+    EXPECT_NE(story->GetData(), nullptr);
+    EXPECT_EQ(Sound::SeResourceManager::GetInstance()->FindBank(kMissionBankCategory, kMissionBankSlot), nullptr);
+}
+
+TEST_F(ZoneMissionLoadSetTest, AMissionBankIsRegisteredFromReadyUntilRelease)
+{
+    Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();
+    for (const bool untilReady : {true, false}) {
+        SCOPED_TRACE(untilReady ? "released when ready" : "released before ready");
+        auto* set = static_cast<MissionLoadSet*>(manager->Load(900, &setAllocator, 0));
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(banks->FindBank(kMissionBankCategory, kMissionBankSlot), nullptr);
+        if (untilReady) {
+            bool sawPartial = false;
+            ASSERT_TRUE(RunUntilReady(set, &sawPartial));
+            EXPECT_EQ(banks->FindBank(kMissionBankCategory, kMissionBankSlot),
+                      set->GetFile(MissionLoadSet::kSeBank).jobObject);
+            EXPECT_EQ(banks->FindBankFileIndex(kMissionBankCategory, kMissionBankSlot), 3044);
+            ExpectOnly(set, {System::kSlotStoryData, System::kSlotSeBank});
+        } else {
+            // A registration of the pair made meanwhile by the bank's owner goes too.
+            banks->RegisterBank(kMissionBankCategory, kMissionBankSlot, 3044,
+                                static_cast<Sound::SeBankResource*>(set->GetFile(MissionLoadSet::kSeBank).jobObject));
+        }
+        manager->Release(900, 0);
+        EXPECT_EQ(banks->FindBank(kMissionBankCategory, kMissionBankSlot), nullptr);
+        for (int i = 0; i < 16; ++i)
+            Frame();
+    }
+}
+
+TEST_F(ZoneMissionLoadSetTest, MessageFilesFollowTheTextLanguageAtConstruction)
+{
+    options->SetTextLanguage(2);  // French
+    auto* set = static_cast<MissionLoadSet*>(manager->Load(890, &setAllocator, 0));
+    ASSERT_NE(set, nullptr);
+    options->SetTextLanguage(0);
+    EXPECT_EQ(set->GetFile(MissionLoadSet::kNarration).fileIndex, 3112);
+    EXPECT_EQ(set->GetFile(MissionLoadSet::kTrapMessages).fileIndex, 3113) << "files the map lacks stay";
+    bool sawPartial = false;
+    ASSERT_TRUE(RunUntilReady(set, &sawPartial));
+    EXPECT_EQ(set->GetFile(MissionLoadSet::kNarration).fileIndex, 3112) << "a later change does not move it";
+    ExpectOnly(set, {System::kSlotStoryData, System::kSlotFirstMessage, System::kSlotSecondMessage,
+                     System::kSlotThirdMessage, System::kSlotFourthMessage});
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "character/character_types.h"
+#include "graphics/display_resolution.h"
+#include "graphics/post_effect_param_container.h"
+#include "qmgl/postfx/postfx_instance_rig.h"
+#include "support/arena_scope.h"
+#include "support/byte_writer.h"
+#include "support/file_image.h"
+#include "support/recording_allocator.h"
+#include "system/resource/post_effect_resources.h"
+
+namespace {
+
+using testsupport::GiveImage;
+
+using Graphics::PostEffectParamContainer;
+using testsupport::ByteWriter;
+
+// A chunk: tag, body size, 8 bytes, body.
+void Chunk(ByteWriter* w, const char* tag, const std::vector<uint8_t>& body)
+{
+    w->Chars(tag).U32(static_cast<uint32_t>(body.size())).Fill(8).Bytes(body.data(), body.size());
+}
+
+// A category body: count at chunk + 20, "ELEM" at chunk + 32, then the sets.
+std::vector<uint8_t> CategoryBody(uint32_t count, const std::vector<float>& floats, bool withElem = true)
+{
+    ByteWriter w;
+    w.U32(0).U32(count).Fill(8);
+    if (withElem) {
+        w.Chars("ELEM").U32(static_cast<uint32_t>(floats.size() * 4)).Fill(8);
+        for (float f : floats)
+            w.F32(f);
+    }
+    return w.Take();
+}
+
+// A "GHTY" sub-chunk body: type id, 4 bytes, optional "GHPE" of `sets`, "NAME".
+std::vector<uint8_t> GhostType(uint32_t type, const std::string& name, int32_t sets)
+{
+    ByteWriter w;
+    w.U32(type).U32(0);
+    if (sets >= 0) {
+        ByteWriter ghpe;
+        ghpe.U32(static_cast<uint32_t>(sets)).U32(0);
+        for (int32_t s = 0; s < sets; ++s)
+            ghpe.U32(static_cast<uint32_t>(1000 + s)).Fill(124);
+        Chunk(&w, "GHPE", ghpe.Take());
+    }
+    ByteWriter text;
+    text.U8(static_cast<uint8_t>(name.size())).CString(name);
+    Chunk(&w, "NAME", text.Take());
+    return w.Take();
+}
+
+std::vector<uint8_t> ParameterFile(bool withPsf)
+{
+    ByteWriter w;
+    if (withPsf)
+        Chunk(&w, ".PSF", std::vector<uint8_t>(4, 0));
+    Chunk(&w, "VIGN", CategoryBody(2, {0.25f, 0.75f}));
+    Chunk(&w, "DOF ", CategoryBody(0, {}));
+    Chunk(&w, "XTRA", std::vector<uint8_t>(12, 7));
+    ByteWriter ghosts;
+    ghosts.U32(0).U32(2).Fill(8);
+    size_t length = 0;
+    const std::string second = Character::GetCharacterTypeName(2, &length);
+    Chunk(&ghosts, "GHTY", GhostType(5, second, 2));  // id 5, name of type 2
+    Chunk(&ghosts, "GHTY", GhostType(7, Character::GetCharacterTypeName(7, &length), -1));
+    Chunk(&ghosts, "ENDE", {});
+    Chunk(&w, "GSTB", ghosts.Take());
+    Chunk(&w, "ENDE", {});
+    Chunk(&w, "NOIS", CategoryBody(1, {1, 2, 3, 4, 5, 6}));  // after the end: not read
+    return w.Take();
+}
+
+TEST(PostEffectParamContainer, FilesCategorySetsAndGhostSetsByName)
+{
+    testsupport::ArenaScope arenas;
+    for (const bool withPsf : {true, false}) {
+        SCOPED_TRACE(withPsf ? "with .PSF" : "without .PSF");
+        std::vector<uint8_t> image = ParameterFile(withPsf);
+        PostEffectParamContainer container;
+        ASSERT_TRUE(container.Load(image.data(), image.size()));
+        EXPECT_EQ(container.GetCount(Graphics::kPsfVignetting), 2u);
+        const uint8_t* set = container.GetSet(Graphics::kPsfVignetting, 1);
+        ASSERT_NE(set, nullptr);
+        float value = 0;
+        std::memcpy(&value, set, 4);
+        EXPECT_EQ(value, 0.75f);
+        EXPECT_EQ(container.GetSet(Graphics::kPsfVignetting, 2), nullptr);
+        EXPECT_EQ(container.GetCount(Graphics::kPsfDof), 0u);
+        EXPECT_EQ(container.GetSet(Graphics::kPsfDof, 0), nullptr);
+        EXPECT_EQ(container.GetCount(Graphics::kPsfNoise), 0u) << "chunks after ENDE are not read";
+        // Filed under the type its name says, and the id corrected in the image.
+        EXPECT_EQ(container.GetGhostTypeBody(5), nullptr);
+        ASSERT_NE(container.GetGhostParams(2, 1), nullptr);
+        uint32_t marker = 0;
+        std::memcpy(&marker, container.GetGhostParams(2, 1), 4);
+        EXPECT_EQ(marker, 1001u);
+        EXPECT_EQ(container.GetGhostParams(2, 2), nullptr);
+        uint32_t storedType = 0;
+        std::memcpy(&storedType, container.GetGhostTypeBody(2), 4);
+        EXPECT_EQ(storedType, 2u);
+        EXPECT_NE(container.GetGhostTypeBody(7), nullptr) << "a type without GHPE is registered";
+        EXPECT_EQ(container.GetGhostParams(7, 0), nullptr);
+    }
+}
+
+TEST(PostEffectParamContainer, ChunksThatCrossTheEndAreNotRead)
+{
+    testsupport::ArenaScope arenas;
+    ByteWriter w;
+    Chunk(&w, "VIGN", CategoryBody(1000, {0.5f}));  // a count beyond its sets
+    Chunk(&w, "CLCR", CategoryBody(1, std::vector<float>(12, 1.0f)));
+    std::vector<uint8_t> image = w.Take();
+    for (size_t cut = 0; cut <= image.size(); ++cut) {
+        std::vector<uint8_t> part(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
+        part.reserve(part.size() + 1);
+        PostEffectParamContainer container;
+        ASSERT_TRUE(container.Load(part.data(), part.size()));
+        EXPECT_EQ(container.GetSet(Graphics::kPsfVignetting, 0), nullptr) << "sets past the chunk are refused";
+        EXPECT_EQ(container.GetSet(Graphics::kPsfColorCorrect, 0) != nullptr, cut == image.size()) << cut;
+        EXPECT_EQ(container.GetCount(Graphics::kPsfColorCorrect) != 0, cut == image.size());
+    }
+}
+
+TEST(PostEffectParamResource, HandsTheWholeImageOverAndKeepsIt)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::RecordingAllocator allocator;
+    const std::vector<uint8_t> file = ParameterFile(true);
+    {
+        System::PostEffectParamResource resource("RES:/post_effect/post_effect.psf", &allocator);
+        EXPECT_TRUE(resource.ownAllocator) << "the image is read into the resource's allocator";
+        GiveImage(&resource, &allocator, file);
+        resource.TrySetup();
+        ASSERT_NE(resource.image, nullptr) << "the container points into the image";
+        EXPECT_EQ(allocator.LiveCount(), 1);
+        PostEffectParamContainer* container = PostEffectParamContainer::GetInstance();
+        EXPECT_EQ(container->GetCount(Graphics::kPsfVignetting), 2u);
+        EXPECT_GE(container->GetSet(Graphics::kPsfVignetting, 0), resource.image);
+        EXPECT_LT(container->GetSet(Graphics::kPsfVignetting, 0), resource.image + file.size());
+        container->Release();
+    }
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+// ---- post-effect packages ----
+
+std::vector<uint8_t> Package()
+{
+    testsupport::QpsWriter w = postfxtest::SceneWriter();
+    w.Target({"Work", "", 3, 0});  // screen sized
+    w.Pass({"Main", 1});
+    w.EntryState(postfxtest::FunctorState("PostEffectFunctorDefault", 1));
+    w.Entry(testsupport::QpsEntrySpec("Draw", 0));
+    w.PixelShader(postfxtest::InstanceRig::PixelShader());
+    w.VertexProgram({4, 0, postfxtest::QuadVertexShader(true, true, 0)});
+    return w.Build();
+}
+
+TEST(PostEffectResource, ResolutionChangesAfterSetUpRefreshTheInstance)
+{
+    Graphics::DisplayResolution::Create();
+    postfxtest::InstanceRig rig;
+    testsupport::RecordingAllocator images;
+    {
+        System::PostEffectResource resource("RES:/shader/a.qps", &images);
+        EXPECT_EQ(Graphics::DisplayResolution::GetInstance()->GetListenerCount(), 1);
+        GiveImage(&resource, &images, Package());
+        Graphics::DisplayResolution::GetInstance()->NotifyResolutionChanged();
+        EXPECT_EQ(resource.GetResolutionChanged(), 0) << "before set-up nothing happens";
+        EXPECT_EQ(resource.GetRefreshCount(), 0u);
+        ASSERT_TRUE(resource.TrySetup(nullptr));
+        EXPECT_EQ(images.LiveCount(), 0) << "the image goes after the parse step";
+        ASSERT_NE(resource.GetInstance(), nullptr);
+        EXPECT_EQ(resource.GetPackage(), resource.GetInstance()->GetPackage());
+        Graphics::DisplayResolution::GetInstance()->NotifyResolutionChanged();
+        Graphics::DisplayResolution::GetInstance()->NotifyResolutionChanged();
+        EXPECT_EQ(resource.GetRefreshCount(), 2u);
+        EXPECT_EQ(resource.GetResolutionChanged(), 1);
+    }
+    EXPECT_EQ(Graphics::DisplayResolution::GetInstance()->GetListenerCount(), 0);
+}
+
+TEST(PostEffectResource, APackageThatFailsToLoadOnlySetsTheFlag)
+{
+    Graphics::DisplayResolution::Create();
+    postfxtest::InstanceRig rig;
+    testsupport::RecordingAllocator images;
+    System::PostEffectResource resource("RES:/shader/b.qps", &images);
+    GiveImage(&resource, &images, {'Q', 'P', 'S', '_', 1, 2});
+    ASSERT_TRUE(resource.TrySetup(nullptr));
+    EXPECT_EQ(resource.GetInstance(), nullptr);
+    EXPECT_EQ(resource.GetPackage(), nullptr);
+    Graphics::DisplayResolution::GetInstance()->NotifyResolutionChanged();
+    EXPECT_EQ(resource.GetRefreshCount(), 0u);
+    EXPECT_EQ(resource.GetResolutionChanged(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include "system/resource/resource_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../loader_fixture.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using qmtest::LoaderFixture;
+using qmtest::RawResource;
+using qmtest::SchedulerGate;
+
+class ResourceLoaderTest : public LoaderFixture {
+protected:
+    // Releases the references and runs the data side until they are gone.
+    void Drop(std::initializer_list<qmgl::CSafeResource*> resources)
+    {
+        for (qmgl::CSafeResource* resource : resources)
+            Release(resource);
+        while (queue->CountDataDestroys() != 0)
+            queue->ProcessData();
+    }
+};
+
+TEST_F(ResourceLoaderTest, FilesArriveWholeOrTheResourceFails)
+{
+    const std::vector<uint8_t> bytes = Pattern(200000, 5);  // beyond one staging buffer
+    temp.Write("stage/a.bin", bytes);
+    temp.Write("empty.bin", std::vector<uint8_t>{});
+    const std::string tooLong = "RES:/" + std::string(System::kFileDataPathLength, 'p');
+    struct Case {
+        const char* what;
+        std::string path;
+        bool ranged;
+        uint64_t offset;
+        uint64_t size;
+        bool nulTerminate;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"whole file", "RES:/stage/a.bin", false, 0, 0, false, true},
+        {"with terminator", "RES:/stage/a.bin", false, 0, 0, true, true},
+        {"range from an offset", "RES:/stage/a.bin", true, 1000, 150000, false, true},
+        {"range to the last byte", "RES:/stage/a.bin", true, 199990, 10, true, true},
+        {"empty file", "RES:/empty.bin", false, 0, 0, false, true},
+        {"missing file", "RES:/stage/none.bin", false, 0, 0, false, false},
+        {"missing file with range", "RES:/stage/none.bin", true, 0, 32, false, false},
+        {"range past the end", "RES:/stage/a.bin", true, 199990, 11, false, false},
+        {"offset past the end", "RES:/stage/a.bin", true, 300000, 4, false, false},
+        {"path too long", tooLong, false, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        RawResource* resource = MakeRaw("RES:/unused");
+        ASSERT_NE(resource, nullptr);
+        if (c.ranged)
+            resource->Initialize(c.path.c_str(), c.offset, c.size);
+        else
+            resource->Initialize(c.path.c_str());
+        resource->nulTerminate = c.nulTerminate;
+        ASSERT_TRUE(first->Queue(resource)) << c.what;
+        LoadAll();
+
+        EXPECT_TRUE(resource->IsSetUp()) << c.what;
+        EXPECT_EQ(resource->IsFailed(), !c.loaded) << c.what;
+        EXPECT_EQ(resource->fileHandle, nullptr) << c.what;
+        if (c.loaded) {
+            const bool empty = c.path == "RES:/empty.bin";
+            const uint64_t size = c.ranged ? c.size : empty ? 0 : bytes.size();
+            ASSERT_EQ(resource->GetDataSize(), size) << c.what;
+            ASSERT_NE(resource->GetData(), nullptr) << c.what;
+            EXPECT_EQ(std::memcmp(resource->GetData(), bytes.data() + c.offset, size), 0) << c.what;
+            if (c.nulTerminate) {
+                EXPECT_EQ(resource->GetData()[size], 0) << c.what;
+            }
+            EXPECT_EQ(resource->imageAllocator, System::get_file_buffer_allocator()) << c.what;
+        } else {
+            EXPECT_EQ(resource->GetData(), nullptr) << c.what;
+            EXPECT_EQ(resource->image, nullptr) << c.what;
+        }
+        Drop({resource});
+    }
+}
+
+TEST_F(ResourceLoaderTest, ImageComesFromTheChosenAllocator)
+{
+    temp.Write("a.bin", Pattern(64));
+    testsupport::RecordingAllocator own;
+    struct Case {
+        const char* what;
+        bool ownAllocator;
+        bool smallBuffer;
+        qmgl::IMemoryAllocator* expected;
+    };
+    const Case cases[] = {
+        {"large buffers", false, false, System::get_file_buffer_allocator()},
+        {"small buffers", false, true, System::get_file_buffer_alt_allocator()},
+        {"own allocator", true, false, &own},
+        {"own allocator wins", true, true, &own},
+    };
+    for (const Case& c : cases) {
+        auto* resource = System::NewResource<RawResource>("RES:/a.bin", &own);
+        ASSERT_NE(resource, nullptr);
+        resource->ownAllocator = c.ownAllocator;
+        resource->alignment = 256;
+        ASSERT_TRUE(first->Queue(resource, c.smallBuffer));
+        LoadAll();
+        ASSERT_NE(resource->GetData(), nullptr) << c.what;
+        EXPECT_EQ(resource->imageAllocator, c.expected) << c.what;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(resource->image) % 256, 0u) << c.what;
+        Drop({resource});
+    }
+    // The default alignment still puts the image on a cache line.
+    auto* plain = System::NewResource<RawResource>("RES:/a.bin", &own);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(first->Queue(plain));
+    LoadAll();
+    ASSERT_NE(plain->GetData(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(plain->image) % 64, 0u);
+    Drop({plain});
+    EXPECT_EQ(own.LiveCount(), 0);
+}
+
+TEST_F(ResourceLoaderTest, OneStartPerStepAndTheSecondLoaderGoesFirst)
+{
+    temp.Write("a.bin", Pattern(16));
+    RawResource* a = MakeRaw("RES:/a.bin");
+    RawResource* b = MakeRaw("RES:/a.bin");
+    RawResource* s = MakeRaw("RES:/a.bin");
+    ASSERT_TRUE(first->Queue(a));
+    ASSERT_TRUE(first->Queue(b));
+    ASSERT_TRUE(second->Queue(s));
+    {
+        SchedulerGate gate(second->GetScheduler());
+        EXPECT_TRUE(first->Step(second));
+        EXPECT_EQ(second->GetPendingCount(), 0);
+        EXPECT_EQ(second->GetInFlightCount(), 1);
+        EXPECT_EQ(first->GetPendingCount(), 2);
+        // While the second loader's job is in flight the first starts nothing.
+        EXPECT_TRUE(first->Step(second));
+        EXPECT_TRUE(first->Step(second));
+        EXPECT_EQ(first->GetPendingCount(), 2);
+        EXPECT_EQ(first->GetInFlightCount(), 0);
+    }
+    second->GetScheduler()->Flush();
+    EXPECT_EQ(second->GetInFlightCount(), 0);
+    {
+        SchedulerGate gate(first->GetScheduler());
+        EXPECT_TRUE(first->Step(second));
+        EXPECT_EQ(first->GetPendingCount(), 1);
+        // The first loader starts its next job while the previous is in flight.
+        EXPECT_TRUE(first->Step(second));
+        EXPECT_EQ(first->GetPendingCount(), 0);
+        EXPECT_EQ(first->GetInFlightCount(), 2);
+        EXPECT_FALSE(first->Step(second));
+    }
+    Drain();
+    EXPECT_EQ(first->GetInFlightCount(), 0);
+    while (queue->CountDataSetups() != 0)
+        queue->ProcessData();
+    for (RawResource* r : {a, b, s})
+        EXPECT_TRUE(r->IsSetUp() && !r->IsFailed());
+    // The published pair steps the same way.
+    EXPECT_EQ(System::ResourceLoader::Get(0), first);
+    EXPECT_FALSE(System::ResourceLoader::Get(0)->Step());
+    EXPECT_EQ(System::ResourceLoader::Get(2), nullptr);
+    Drop({a, b, s});
+}
+
+TEST_F(ResourceLoaderTest, FailedImageAllocationIsRetriedAndHoldsTheJobsBehind)
+{
+    temp.Write("a.bin", Pattern(48));
+    testsupport::RecordingAllocator own;
+    auto* blocked = System::NewResource<RawResource>("RES:/a.bin", &own);
+    RawResource* behind = MakeRaw("RES:/a.bin");
+    ASSERT_NE(blocked, nullptr);
+    blocked->ownAllocator = true;
+    ASSERT_TRUE(first->Queue(blocked));
+    ASSERT_TRUE(first->Queue(behind));
+
+    own.FailNext(3);
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_FALSE(first->Step(second)) << step;
+        EXPECT_EQ(first->GetPendingCount(), 2) << step;
+        EXPECT_EQ(first->GetInFlightCount(), 0) << step;
+    }
+    EXPECT_EQ(own.LiveCount(), 0);
+    // Memory is back: the job starts, then the one behind it.
+    EXPECT_TRUE(first->Step(second));
+    EXPECT_EQ(first->GetPendingCount(), 1);
+    LoadAll();
+    EXPECT_TRUE(blocked->IsSetUp() && !blocked->IsFailed());
+    EXPECT_TRUE(behind->IsSetUp() && !behind->IsFailed());
+    EXPECT_EQ(std::memcmp(blocked->GetData(), Pattern(48).data(), 48), 0);
+    Drop({blocked, behind});
+    EXPECT_EQ(own.LiveCount(), 0);
+}
+
+TEST_F(ResourceLoaderTest, ARunningLoadIsNotStartedAgainAndARestartReplacesTheImage)
+{
+    temp.Write("a.bin", Pattern(40, 1));
+    RawResource* resource = MakeRaw("RES:/a.bin");
+    System::FileJobOperations const* operations = System::ResourceLoader::OperationsOf<RawResource>();
+    qmgl::IMemoryAllocator* buffers = System::get_file_buffer_allocator();
+    const int32_t baseline = buffers->GetAllocationCount();
+    {
+        SchedulerGate gate(first->GetScheduler());
+        EXPECT_TRUE(operations->start(resource, first, false));
+        // Its image and handle belong to the scheduler thread until it ends.
+        EXPECT_FALSE(operations->start(resource, first, false));
+    }
+    first->GetScheduler()->Flush();
+    EXPECT_EQ(buffers->GetAllocationCount(), baseline + 1);
+    while (queue->CountDataSetups() != 0)
+        queue->ProcessData();
+    temp.Write("a.bin", Pattern(40, 2));
+    EXPECT_TRUE(operations->start(resource, first, false));
+    first->GetScheduler()->Flush();
+    EXPECT_EQ(buffers->GetAllocationCount(), baseline + 1);
+    while (queue->CountDataSetups() != 0)
+        queue->ProcessData();
+    ASSERT_NE(resource->GetData(), nullptr);
+    EXPECT_EQ(std::memcmp(resource->GetData(), Pattern(40, 2).data(), 40), 0);
+    Drop({resource});
+    EXPECT_EQ(buffers->GetAllocationCount(), baseline);
+}
+
+TEST_F(ResourceLoaderTest, CancelAllSkipsTheSetupAndStillDrainsTheJobs)
+{
+    temp.Write("a.bin", Pattern(4000));
+    RawResource* started[2] = {MakeRaw("RES:/a.bin"), MakeRaw("RES:/a.bin")};
+    RawResource* pending = MakeRaw("RES:/a.bin");
+    for (RawResource* r : started)
+        ASSERT_TRUE(first->Queue(r));
+    ASSERT_TRUE(first->Queue(pending));
+    {
+        SchedulerGate gate(first->GetScheduler());
+        first->Step(second);
+        first->Step(second);
+        ASSERT_EQ(first->GetInFlightCount(), 2);
+        first->CancelAll();
+        EXPECT_EQ(first->GetPendingCount(), 0);
+    }
+    first->GetScheduler()->Flush();
+    EXPECT_EQ(first->GetInFlightCount(), 0);
+    EXPECT_EQ(queue->CountDataSetups(), 0);
+    for (RawResource* r : started) {
+        EXPECT_TRUE(r->IsCancelled());
+        EXPECT_FALSE(r->IsSetUp());
+        EXPECT_EQ(r->fileHandle, nullptr);
+    }
+    EXPECT_FALSE(pending->IsCancelled());
+    queue->ProcessData();
+    EXPECT_FALSE(pending->IsSetUp());
+    Drop({started[0], started[1], pending});
+}
+
+TEST_F(ResourceLoaderTest, CancelJobsRemovesOnlyThatResourcesJobs)
+{
+    temp.Write("a.bin", Pattern(8));
+    RawResource* keep1 = MakeRaw("RES:/a.bin");
+    RawResource* gone = MakeRaw("RES:/a.bin");
+    RawResource* keep2 = MakeRaw("RES:/a.bin");
+    for (RawResource* r : {keep1, gone, keep2, gone})
+        ASSERT_TRUE(first->Queue(r));
+    first->CancelJobs(gone);
+    EXPECT_TRUE(gone->IsCancelled());
+    ASSERT_EQ(first->GetPendingCount(), 2);
+    {
+        SchedulerGate gate(first->GetScheduler());
+        first->Step(second);
+        EXPECT_TRUE(keep1->inFlight.load());
+        EXPECT_FALSE(keep2->inFlight.load());
+        first->Step(second);
+        EXPECT_TRUE(keep2->inFlight.load());
+    }
+    LoadAll();
+    EXPECT_TRUE(keep1->IsSetUp() && keep2->IsSetUp());
+    EXPECT_FALSE(gone->IsSetUp());
+    Drop({keep1, gone, keep2});
+}
+
+// Pending and running loads, and owners still holding their resources, when
+// the application shuts down: the loaders drain, the resources go once
+// their owners let go, and every arena gets its blocks back.
+TEST_F(ResourceLoaderTest, ShutdownWithLoadsInFlightLeavesNothingBehind)
+{
+    temp.Write("a.bin", Pattern(70000));
+    for (const bool cancelFirst : {true, false}) {
+        System::ResourceLoader::DestroyLoaders();
+        qmgl::IMemoryAllocator* const arenas[] = {
+            System::get_file_handle_allocator(), System::get_file_buffer_allocator(),
+            System::get_file_buffer_alt_allocator(), System::get_loadset_allocator()};
+        int32_t baseline[4];
+        for (int i = 0; i < 4; ++i)
+            baseline[i] = arenas[i]->GetAllocationCount();
+
+        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
+        first = System::ResourceLoader::Get(0);
+        second = System::ResourceLoader::Get(1);
+        std::vector<RawResource*> owned;
+        for (int i = 0; i < 5; ++i)
+            owned.push_back(MakeRaw("RES:/a.bin"));
+        owned.push_back(MakeRaw("RES:/missing.bin"));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(first->Queue(owned[i], i % 2 == 1));
+        for (int i = 4; i < 6; ++i)
+            ASSERT_TRUE(second->Queue(owned[i]));
+        {
+            SchedulerGate firstGate(first->GetScheduler());
+            SchedulerGate secondGate(second->GetScheduler());
+            first->Step(nullptr);
+            first->Step(nullptr);
+            first->Step(second);
+            ASSERT_EQ(first->GetInFlightCount(), 2);
+            ASSERT_EQ(second->GetInFlightCount(), 1);
+            if (cancelFirst) {
+                first->CancelAll();
+                second->CancelAll();
+            }
+        }
+        // The render thread's order: the loaders (second first), then the queue.
+        System::ResourceLoader::DestroyLoaders();
+        EXPECT_EQ(System::ResourceLoader::Get(0), nullptr);
+        queue->Flush();
+        // Owners let go after the flush: each resource is destroyed on the spot.
+        for (RawResource* r : owned)
+            Release(r);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(arenas[i]->GetAllocationCount(), baseline[i]) << cancelFirst << " arena " << i;
+
+        queue = System::ResourceSetupQueue::Create(context);
+        ASSERT_NE(queue, nullptr);
+        ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
+        first = System::ResourceLoader::Get(0);
+        second = System::ResourceLoader::Get(1);
+    }
+}
+
+}  // namespace
