@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "graphics/shader_package_image.h"
+#include "graphics/shader/shader_package_image.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/window_state.h"
 #include "game/photograph_manager.h"
 #include "graphics/display_resolution.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"

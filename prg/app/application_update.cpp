@@ -16,7 +16,7 @@
 #include "game/save_data_manager.h"
 #include "game/zone_manager.h"
 #include "graphics/display_resolution.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "layout/layout_manager.h"
 #include "menu/option_frame.h"
 #include "menu/option_manager.h"

@@ -14,7 +14,7 @@
 #include "character/motion_objects.h"
 #include "character/wall_hit_handler.h"
 #include "game/wind_area_manager.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/pose/joint_buffer.h"

@@ -4,8 +4,8 @@
 
 #include "game/light_area_object.h"
 #include "game/light_area_submit.h"
-#include "graphics/render_frame.h"
-#include "graphics/tarq5_shadow_mapper.h"
+#include "graphics/frame/render_frame.h"
+#include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/shader/shader_collection.h"
 
 namespace Game::LightArea {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/light_area_object.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "light/light_area_blend.h"
 #include "light/post_effect_requests.h"
 #include "light/shadow_parameters.h"

@@ -10,7 +10,7 @@
 #include "game/sub_screen_map_manager.h"
 #include "game/touchmode_manager.h"
 #include "game/weather_state.h"
-#include "graphics/game_model_object.h"
+#include "graphics/model/game_model_object.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/core/math/vector_ops.h"

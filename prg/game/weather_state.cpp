@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "qmgl/core/allocation_tag.h"
 #include "system/memory/arenas.h"
 #include "system/resource/particle_rain_render_resource.h"

@@ -5,12 +5,12 @@
 #include <thread>
 
 #include "graphics/builtin_texture.h"
-#include "graphics/cctv_filter_pass.h"
-#include "graphics/post_effect_functors.h"
-#include "graphics/post_effect_manager.h"
-#include "graphics/post_effect_switches.h"
-#include "graphics/post_effect_target_set.h"
-#include "graphics/screen_tile_grid.h"
+#include "graphics/postfx/cctv_filter_pass.h"
+#include "graphics/postfx/post_effect_functors.h"
+#include "graphics/postfx/post_effect_manager.h"
+#include "graphics/postfx/post_effect_switches.h"
+#include "graphics/postfx/post_effect_target_set.h"
+#include "graphics/frame/screen_tile_grid.h"
 #include "host/gpu/display/display_setup.h"
 #include "host/gpu/display/factory.h"
 #include "host/gpu/display/output.h"

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "graphics/renderer_device_params.h"
-#include "graphics/screen_targets.h"
+#include "graphics/frame/screen_targets.h"
 #include "host/os/foreground_window.h"
 
 namespace host::gpu {

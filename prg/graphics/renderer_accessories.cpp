@@ -1,8 +1,8 @@
 // The accessory creators the renderer registers before any shader exists.
-#include "graphics/bake_map_accessory.h"
+#include "graphics/shader/bake_map_accessory.h"
 #include "graphics/renderer.h"
-#include "graphics/rim_lighting_accessory.h"
-#include "graphics/state_accessories.h"
+#include "graphics/shader/rim_lighting_accessory.h"
+#include "graphics/shader/state_accessories.h"
 #include "qmgl/shader/accessory/billboard_accessories.h"
 #include "qmgl/shader/accessory/env_map_accessories.h"
 #include "qmgl/shader/accessory/gbuffer_accessory.h"

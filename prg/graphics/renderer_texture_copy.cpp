@@ -1,5 +1,5 @@
 // The renderer's full-screen copy of a texture over the current target.
-#include "graphics/render_state.h"
+#include "graphics/frame/render_state.h"
 #include "graphics/renderer.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"

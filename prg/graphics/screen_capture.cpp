@@ -6,9 +6,9 @@
 #include <new>
 #include <utility>
 
-#include "graphics/draw_callback.h"
-#include "graphics/render_frame.h"
-#include "graphics/render_state.h"
+#include "graphics/frame/draw_callback.h"
+#include "graphics/frame/render_frame.h"
+#include "graphics/frame/render_state.h"
 #include "graphics/renderer.h"
 #include "host/os/local_time.h"
 #include "qmgl/core/engine_context.h"

@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/layout_draw_context.h"
+#include "graphics/frame/layout_draw_context.h"
 
 namespace Graphics {
 class RenderFrame;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_system.h"
 #include "qmgl/scl/layout.h"

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/frame_items.h"
+#include "graphics/frame/frame_items.h"
 
 namespace Graphics {
 class RenderFrame;

@@ -15,7 +15,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/shader_package_resource.h"
+#include "graphics/shader/shader_package_resource.h"
 #include "qmgl/scl/shader/layout_shader_registry.h"
 
 namespace Graphics {

@@ -5,7 +5,7 @@
 
 #include "host/os/debug_output.h"
 #include "layout/font_system.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_draw_contexts.h"
 #include "layout/layout_draw_item.h"

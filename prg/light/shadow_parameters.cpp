@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "graphics/tarq5_shadow_mapper.h"
+#include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 

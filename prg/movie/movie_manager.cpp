@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "graphics/draw_callback.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/draw_callback.h"
+#include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "movie/video_stream_data_resource.h"
 #include "qmgl/core/engine_context.h"

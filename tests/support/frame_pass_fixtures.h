@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/custom_scene_coordinator.h"
-#include "graphics/tarq5_shadow_mapper.h"
+#include "graphics/model/custom_scene_coordinator.h"
+#include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/shader/shadow/fit/shadow_view.h"
 
 namespace testsupport {

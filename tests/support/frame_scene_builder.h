@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/frame_items.h"
-#include "graphics/game_model_object.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/frame_items.h"
+#include "graphics/model/game_model_object.h"
+#include "graphics/frame/render_frame.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "support/recording_allocator.h"
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "qmgl/core/memory_allocator.h"
 #include "game/stage/stage_base.h"
 #include "game/stage/stage_classes.h"

@@ -1,6 +1,6 @@
 #include "game/stage/stage_model_objects.h"
 
-#include "graphics/game_model_object.h"
+#include "graphics/model/game_model_object.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace Stage {

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/quick_allocator.h"
+#include "system/memory/quick_allocator.h"
 
 namespace qmgl {
 class IMemoryAllocator;

@@ -1,6 +1,6 @@
 #include "system/resource/post_effect_resources.h"
 
-#include "graphics/post_effect_param_container.h"
+#include "graphics/postfx/post_effect_param_container.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_instance.h"

@@ -1,7 +1,7 @@
 #include "system/resource/terrain_data_resource.h"
 
 #include "graphics/renderer.h"
-#include "graphics/tarq5_shadow_mapper.h"
+#include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"

@@ -10,7 +10,7 @@
 
 #include "app/prerender_movie_table.h"
 #include "app/prerender_services.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "host/media/source_reader.h"
 #include "movie/movie_manager.h"
 #include "support/test_load_set.h"

@@ -11,7 +11,7 @@
 #include "game/stage_area_switch.h"
 #include "game/weather_state.h"
 #include "game/wind_area_manager.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "light/light_area_blend.h"
 #include "light/post_effect_requests.h"
 #include "light/wind_area_blend.h"

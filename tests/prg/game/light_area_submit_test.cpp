@@ -10,7 +10,7 @@
 
 #include "game/light_area_object.h"
 #include "game/light_area_submit.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "light/light_area_blend.h"
 #include "light/post_effect_requests.h"
 #include "qmgl/core/math/quaternion_ops.h"

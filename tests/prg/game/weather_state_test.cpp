@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game/weather_state.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "support/arena_scope.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/game_shader_creation.h"
+#include "graphics/shader/game_shader_creation.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/post_effect_functors.h"
-#include "graphics/screen_tile_grid.h"
+#include "graphics/postfx/post_effect_functors.h"
+#include "graphics/frame/screen_tile_grid.h"
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/display/present_surface.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/draw_callback.h"
-#include "graphics/render_frame.h"
+#include "graphics/frame/draw_callback.h"
+#include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "graphics/screen_capture.h"
 #include "host/gpu/context/bound_state.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "host/os/local_time.h"
 #include "qmgl/core/file/stream/output_stream.h"
 #include "qmgl/device/device_test_rig.h"

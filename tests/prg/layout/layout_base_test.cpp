@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "qmgl/scl/layout.h"

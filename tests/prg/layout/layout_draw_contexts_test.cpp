@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_manager.h"

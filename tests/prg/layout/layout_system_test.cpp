@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "layout/font_system.h"
 #include "layout/layout_data_resource.h"
 #include "layout/layout_draw_item.h"

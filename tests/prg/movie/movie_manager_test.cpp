@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"

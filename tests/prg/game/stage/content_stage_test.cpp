@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "graphics/render_frame.h"
+#include "graphics/frame/render_frame.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_file_data.h"
 #include "game/stage/stage_model_node.h"

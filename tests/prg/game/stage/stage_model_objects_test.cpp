@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/game_model_object.h"
+#include "graphics/model/game_model_object.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/arena_scope.h"
 #include "support/g1m_model_fixture.h"

@@ -6,7 +6,7 @@
 #include "graphics/display_resolution.h"
 #include "graphics/particle_rain_simulation.h"
 #include "graphics/renderer.h"
-#include "graphics/tarq5_shadow_mapper.h"
+#include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"

@@ -6,7 +6,7 @@
 
 #include "character/character_types.h"
 #include "graphics/display_resolution.h"
-#include "graphics/post_effect_param_container.h"
+#include "graphics/postfx/post_effect_param_container.h"
 #include "qmgl/postfx/postfx_instance_rig.h"
 #include "support/arena_scope.h"
 #include "support/byte_writer.h"

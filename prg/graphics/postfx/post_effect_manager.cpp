@@ -1,0 +1,46 @@
+#include "graphics/postfx/post_effect_manager.h"
+
+#include <atomic>
+
+#include "qmgl/device/texture/texture.h"
+
+namespace Graphics {
+namespace {
+
+std::atomic<bool> g_initialized{false};
+// Render thread only.
+qmgl::CTexture* g_sharedTexture = nullptr;
+
+}  // namespace
+
+void PostEffect::Initialize()
+{
+    g_initialized.store(true, std::memory_order_release);
+}
+
+bool PostEffect::IsInitialized()
+{
+    return g_initialized.load(std::memory_order_acquire);
+}
+
+qmgl::CTexture* PostEffect::GetSharedTexture()
+{
+    return g_sharedTexture;
+}
+
+void PostEffect::SetSharedTexture(qmgl::CTexture* texture)
+{
+    if (texture != nullptr)
+        texture->AddReference();
+    if (g_sharedTexture != nullptr)
+        g_sharedTexture->ReleaseReference();
+    g_sharedTexture = texture;
+}
+
+void ReleasePostEffectManager()
+{
+    PostEffect::SetSharedTexture(nullptr);
+    g_initialized.store(false, std::memory_order_release);
+}
+
+}  // namespace Graphics

@@ -1,0 +1,249 @@
+// Shape data of the game's model objects: while a shape is bound the model
+// draws its own copy of the model data, the shape's weights reach only that
+// copy, a re-bind gives the shared model data back, a clone gets a copy of
+// its own, and a released model's shape goes on the render side of the
+// resource setup queue.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "graphics/model/game_model_object.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/device/buffer/buffers.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/model/morph/g1h_resource.h"
+#include "qmgl/model/g1m_fixture.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/animation/g2a_animation.h"
+#include "support/arena_scope.h"
+#include "support/g1h_writer.h"
+#include "support/g2a_writer.h"
+#include "support/recording_allocator.h"
+#include "system/resource/resource_setup_queue.h"
+
+namespace {
+
+using Graphics::ModelObjectHandle;
+
+constexpr int kShapeVertices = 4;
+
+// One mesh of four vertices with normals (0, 0, 1): the base at (v, 0, 1),
+// a target's vertices all at its offset (dx, dy, 0).
+std::vector<uint8_t> ShapeMeshFile(bool target, float dx, float dy)
+{
+    testsupport::G1MOneMeshSpec mesh;
+    for (int v = 0; v < kShapeVertices; ++v) {
+        if (target)
+            mesh.positionsAndNormals.push_back({dx, dy, 0, 0, 0, 1});
+        else
+            mesh.positionsAndNormals.push_back({float(v), 0, 1, 0, 0, 1});
+    }
+    testsupport::G1MWriter writer;
+    writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(g1mtest::FirstSkeleton()));
+    writer.Chunk("G1MG", "4400", testsupport::G1MOneMeshGeometry(mesh));
+    return writer.Build();
+}
+
+struct ShapeRig {
+    testsupport::ArenaScope arenas;
+    devicetest::DeviceRig device;
+    testsupport::RecordingAllocator objects;
+    qmgl::CG1MModel* base = nullptr;
+    qmgl::CG1HResource* shape = nullptr;
+    qmgl::CG2AAnimation* weights = nullptr;
+
+    ShapeRig()
+    {
+        const std::vector<uint8_t> file = ShapeMeshFile(false, 0, 0);
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        base = qmgl::LoadG1MModel(&stream, device.device, &device.allocator, nullptr);
+        EXPECT_NE(base, nullptr);
+        // Target 0 moves every vertex by (1, 0, 0), target 1 by (0, 2, 0).
+        testsupport::G1HSpec spec;
+        spec.entries.push_back(testsupport::G1HEntrySpec{0, {ShapeMeshFile(true, 1, 0), ShapeMeshFile(true, 0, 2)}});
+        const std::vector<uint8_t> g1h = testsupport::BuildG1H(spec);
+        qmgl::CByteArrayInputStream shapeStream;
+        shapeStream.Open(g1h.data(), 0, g1h.size());
+        shape = qmgl::LoadG1H(&shapeStream, base, device.device, &device.allocator, nullptr, false);
+        EXPECT_NE(shape, nullptr);
+        // A morph-weight animation: weights (0, 1, 0) throughout.
+        testsupport::G2ASpec g2a;
+        g2a.version = "0400";
+        g2a.frameCount = 4;
+        g2a.kind = 2;
+        g2a.entries.push_back(
+            {0, {testsupport::G2ACurveSpec{0, {}, {testsupport::G2ACubic({0, 1, 0}, {}, {}, {})}}}});
+        const std::vector<uint8_t> bytes = testsupport::BuildG2A(g2a).bytes;
+        qmgl::CByteArrayInputStream weightStream;
+        weightStream.Open(bytes.data(), 0, bytes.size());
+        weights = qmgl::LoadG2AAnimation(&weightStream, &device.allocator);
+        EXPECT_NE(weights, nullptr);
+    }
+    ~ShapeRig()
+    {
+        EXPECT_EQ(objects.LiveCount(), 0);
+        if (weights != nullptr)
+            weights->ReleaseReference();
+        if (shape != nullptr) {
+            EXPECT_EQ(shape->GetReferenceCount(), 1u) << "every model gave the shape back";
+            shape->ReleaseReference();
+        }
+        if (base != nullptr)
+            base->ReleaseReference();
+    }
+    bool Ready() const { return base != nullptr && shape != nullptr && weights != nullptr; }
+    ModelObjectHandle Create(qmgl::CG1HResource* withShape)
+    {
+        return Graphics::CreateModelObject(&objects, base, nullptr, withShape, nullptr, nullptr);
+    }
+    // x, y, z of vertex v of entry 0 of a model's buffer table.
+    std::array<float, 3> Vertex(const qmgl::CG1MModel* model, int v)
+    {
+        std::array<float, 3> out{-1, -1, -1};
+        qmgl::CVertexBuffer* buffer = (*model->GetVertexBuffers())[0].buffer;
+        const uint8_t* data = buffer != nullptr ? buffer->Lock(0) : nullptr;
+        EXPECT_NE(data, nullptr);
+        if (data != nullptr) {
+            std::memcpy(out.data(), data + 24 * v, sizeof(out));
+            buffer->Unlock();
+        }
+        return out;
+    }
+};
+
+TEST(ModelShapeData, AShapedModelDrawsItsOwnCopyAndARebindGivesTheSharedDataBack)
+{
+    ShapeRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ModelObjectHandle handle = rig.Create(rig.shape);
+    ASSERT_NE(handle.object, nullptr);
+    const Graphics::ModelControlTable& control = *handle.control;
+    Graphics::GameModelState* state = Graphics::GetGameModelState(handle.object);
+    ASSERT_NE(state, nullptr);
+    qmgl::CG1MModel* copy = control.getModelData(handle.object);
+    ASSERT_NE(copy, rig.base);
+    EXPECT_EQ(copy, state->modelDataCopy);
+    EXPECT_EQ(copy->GetSource(), rig.base) << "the copy keeps the shared model data";
+    EXPECT_EQ(state->shapeData, rig.shape);
+    ASSERT_NE(state->shapeInstance, nullptr);
+    EXPECT_NE((*copy->GetVertexBuffers())[0].buffer, (*rig.base->GetVertexBuffers())[0].buffer)
+        << "the deformed stream is the model's own";
+
+    // The weights (0, 1, 0) move the copy's vertices by (0, 2, 0), never the shared ones.
+    control.driveShape(handle.object, Graphics::ModelShapeAnimation{rig.weights, nullptr}, 0.0f);
+    EXPECT_FLOAT_EQ(rig.Vertex(copy, 2)[1], 2.0f);
+    EXPECT_FLOAT_EQ(rig.Vertex(copy, 2)[0], 2.0f);
+    EXPECT_FLOAT_EQ(rig.Vertex(rig.base, 2)[1], 0.0f);
+
+    // Re-bound to nothing: the shared data again, the shape's references given back.
+    ASSERT_TRUE(Graphics::SetShapeData(handle.object, nullptr));
+    EXPECT_EQ(control.getModelData(handle.object), rig.base);
+    EXPECT_EQ(state->modelDataCopy, nullptr);
+    EXPECT_EQ(state->shapeInstance, nullptr);
+    EXPECT_EQ(rig.shape->GetReferenceCount(), 1u);
+    control.driveShape(handle.object, Graphics::ModelShapeAnimation{rig.weights, nullptr}, 0.0f);
+    EXPECT_FLOAT_EQ(rig.Vertex(rig.base, 2)[1], 0.0f) << "without a shape nothing is driven";
+
+    // Bound again, then released without a setup queue: all of it goes at once.
+    ASSERT_TRUE(Graphics::SetShapeData(handle.object, rig.shape));
+    EXPECT_NE(control.getModelData(handle.object), rig.base);
+    Graphics::DestroyModelObject(&handle);
+}
+
+TEST(ModelShapeData, AModelWithoutShapeDataKeepsTheSharedModelData)
+{
+    ShapeRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ModelObjectHandle handle = rig.Create(nullptr);
+    ASSERT_NE(handle.object, nullptr);
+    EXPECT_EQ(handle.control->getModelData(handle.object), rig.base);
+    const Graphics::GameModelState* state = Graphics::GetGameModelState(handle.object);
+    EXPECT_EQ(state->shapeData, nullptr);
+    EXPECT_EQ(state->modelDataCopy, nullptr);
+    Graphics::DestroyModelObject(&handle);
+    qmgl::CModelObject plain;
+    EXPECT_FALSE(Graphics::SetShapeData(&plain, rig.shape)) << "not a factory-made model";
+}
+
+TEST(ModelShapeData, ACloneBindsTheShapeWithACopyOfItsOwn)
+{
+    ShapeRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ModelObjectHandle original = rig.Create(rig.shape);
+    ASSERT_NE(original.object, nullptr);
+    ModelObjectHandle clone = original.control->clone(original.object, &rig.objects, nullptr);
+    ASSERT_NE(clone.object, nullptr);
+    qmgl::CG1MModel* originalCopy = original.control->getModelData(original.object);
+    qmgl::CG1MModel* cloneCopy = clone.control->getModelData(clone.object);
+    EXPECT_NE(cloneCopy, originalCopy);
+    EXPECT_EQ(cloneCopy->GetSource(), rig.base);
+    // The original's copy goes; the clone still draws from its own.
+    Graphics::DestroyModelObject(&original);
+    clone.control->driveShape(clone.object, Graphics::ModelShapeAnimation{rig.weights, nullptr}, 0.0f);
+    EXPECT_FLOAT_EQ(rig.Vertex(cloneCopy, 2)[1], 2.0f);
+    Graphics::DestroyModelObject(&clone);
+}
+
+TEST(ModelShapeData, AReleasedModelsShapeGoesOnTheRenderSideOfTheSetupQueue)
+{
+    ShapeRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ASSERT_TRUE(rig.arenas.IsComplete());
+    struct QueueScope {
+        System::ResourceSetupQueue* queue;
+        ~QueueScope()
+        {
+            if (queue != nullptr)
+                queue->Flush();
+        }
+    } scope{System::ResourceSetupQueue::Create(rig.arenas.Context())};
+    System::ResourceSetupQueue* queue = scope.queue;
+    ASSERT_NE(queue, nullptr);
+    ModelObjectHandle handle = rig.Create(rig.shape);
+    ASSERT_NE(handle.object, nullptr);
+    const uint32_t held = rig.shape->GetReferenceCount();
+    ASSERT_GT(held, 1u);
+    // A re-bind draws the shared data at once; the old copy waits as well.
+    ASSERT_TRUE(Graphics::SetShapeData(handle.object, rig.shape));
+    EXPECT_EQ(queue->CountGraphicsSetups(), 1);
+    EXPECT_NE(handle.control->getModelData(handle.object), rig.base);
+    Graphics::DestroyModelObject(&handle);
+    EXPECT_EQ(queue->CountGraphicsSetups(), 2);
+    const uint32_t perBinding = held - 1;
+    EXPECT_EQ(rig.shape->GetReferenceCount(), 1 + 2 * perBinding) << "a frame in flight may still draw either copy";
+    for (int pass = 0; pass < 16 && (queue->CountGraphicsSetups() + queue->CountGraphicsDestroys()) > 0; ++pass)
+        queue->ProcessGraphics(nullptr);
+    EXPECT_EQ(queue->CountGraphicsSetups(), 0);
+    EXPECT_EQ(queue->CountGraphicsDestroys(), 0);
+    EXPECT_EQ(rig.shape->GetReferenceCount(), 1u);
+}
+
+// Control-table entry 10: the mesh group of a set at the model's index.
+TEST(ModelShapeData, TheModelRecordOfASetIsItsMeshGroupAtTheModelsIndex)
+{
+    ShapeRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ModelObjectHandle handle = rig.Create(nullptr);
+    ASSERT_NE(handle.object, nullptr);
+    const qmgl::S_G1M_MESH_DIRECTORY* directory = rig.base->GetMeshGroups();
+    ASSERT_NE(directory, nullptr);
+    ASSERT_GE(directory->listCount[0], 1u);
+    EXPECT_EQ(handle.control->getModelRecord(handle.object, 0), directory->firstGroup[0][0]);
+    for (int32_t row : {-1, 2, 3})
+        EXPECT_EQ(handle.control->getModelRecord(handle.object, row), nullptr) << row;
+    if (directory->listCount[1] == 0) {
+        EXPECT_EQ(handle.control->getModelRecord(handle.object, 1), nullptr);
+    }
+    handle.object->skeletonIndex = static_cast<int32_t>(directory->listCount[0]);
+    EXPECT_EQ(handle.control->getModelRecord(handle.object, 0), nullptr) << "an index past the set";
+    handle.object->skeletonIndex = -1;
+    EXPECT_EQ(handle.control->getModelRecord(handle.object, 0), nullptr);
+    handle.object->skeletonIndex = 0;
+    Graphics::DestroyModelObject(&handle);
+}
+
+}  // namespace
