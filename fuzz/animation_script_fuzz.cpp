@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "character/animation_script_resource.h"
+#include "character/script/animation_script_resource.h"
 #include "fuzz_engine_allocator.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "character/collision_body.h"
-#include "character/collision_data.h"
+#include "character/collision/collision_body.h"
+#include "character/collision/collision_data.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/engine_context.h"

@@ -11,7 +11,7 @@
 #include "app/singleton_ptr.h"
 #include "app/window_state.h"
 #include "character/character_manager.h"
-#include "character/shape_motion_scheduler.h"
+#include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
 #include "game/costume_data.h"

@@ -11,7 +11,7 @@
 #include "app/platform.h"
 #include "app/singleton_ptr.h"
 #include "app/window_state.h"
-#include "character/shape_motion_scheduler.h"
+#include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "game/save_data_manager.h"
 #include "game/zone_manager.h"

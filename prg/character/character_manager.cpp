@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "character/act_behavior.h"
+#include "character/act/act_behavior.h"
 #include "character/character_types.h"
-#include "character/ik_rig.h"
+#include "character/motion/ik_rig.h"
 #include "character/typed_event_handler.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"

@@ -5,14 +5,14 @@
 
 #include <cstring>
 
-#include "character/act_command_queue.h"
+#include "character/act/act_command_queue.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
-#include "character/character_motion_object.h"
-#include "character/ik_rig.h"
-#include "character/model_reference.h"
-#include "character/motion_objects.h"
-#include "character/wall_hit_handler.h"
+#include "character/motion/character_motion_object.h"
+#include "character/motion/ik_rig.h"
+#include "character/motion/model_reference.h"
+#include "character/motion/motion_objects.h"
+#include "character/collision/wall_hit_handler.h"
 #include "game/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/collision/world/collision_world.h"

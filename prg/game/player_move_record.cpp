@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "game/player_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 

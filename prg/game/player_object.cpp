@@ -4,7 +4,7 @@
 #include <new>
 #include <numbers>
 
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "game/finder_customize_manager.h"
 #include "game/story_player_values.h"
 #include "graphics/model/game_model_object.h"

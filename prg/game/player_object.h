@@ -18,14 +18,14 @@
 #include "character/character_draw.h"
 #include "character/character_handle.h"
 #include "character/character_manager.h"
-#include "character/script_services.h"
+#include "character/script/script_services.h"
 #include "character/work_type_descriptor.h"
 #include "game/finder_state.h"
 #include "game/player_aim.h"
 #include "game/player_move_record.h"
 #include "game/player_state_record.h"
 #include "system/fade_timer.h"
-#include "character/stick_shake_detector.h"
+#include "system/input/stick_shake_detector.h"
 
 namespace qmgl {
 class CCamera;

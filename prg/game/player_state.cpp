@@ -2,7 +2,7 @@
 // puts back after loading.
 #include <cmath>
 
-#include "character/character_animation_object.h"
+#include "character/motion/character_animation_object.h"
 #include "game/player_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 

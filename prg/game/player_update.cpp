@@ -1,8 +1,8 @@
 // The player object's per-frame update: gauges, chill, expression, the
 // character's own update, the capsule, attention and the attached model, in
 // the order the rest of the frame relies on.
-#include "character/camera_request.h"
-#include "character/character_animation_object.h"
+#include "game/camera/camera_request.h"
+#include "character/motion/character_animation_object.h"
 #include "character/character_types.h"
 #include "game/player_items.h"
 #include "game/player_object.h"

@@ -1,7 +1,7 @@
 #include "game/zone_game_surroundings.h"
 
 #include "app/pause_manager.h"
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "game/inventory_map_manager.h"

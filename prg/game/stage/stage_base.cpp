@@ -1,6 +1,6 @@
 #include "game/stage/stage_base.h"
 
-#include "character/collision_data.h"
+#include "character/collision/collision_data.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "game/stage/stage_file_data.h"

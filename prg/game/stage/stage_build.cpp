@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "character/collision_data.h"
+#include "character/collision/collision_data.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/data/name_index_table.h"
 #include "qmx/math/random.h"

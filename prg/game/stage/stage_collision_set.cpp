@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "character/collision_data.h"
+#include "character/collision/collision_data.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_object.h"

@@ -15,7 +15,7 @@
 #pragma once
 #include <cstdint>
 
-#include "character/collision_body.h"
+#include "character/collision/collision_body.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "character/motion_objects.h"
+#include "character/motion/motion_objects.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Stage {

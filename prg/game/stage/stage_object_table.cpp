@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "character/collision_data.h"
-#include "character/model_reference.h"
+#include "character/collision/collision_data.h"
+#include "character/motion/model_reference.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/memory_allocator.h"

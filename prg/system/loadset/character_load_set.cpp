@@ -1,7 +1,7 @@
 #include "system/loadset/character_load_set.h"
 
-#include "character/animation_pack_data.h"
-#include "character/animation_script_resource.h"
+#include "character/motion/animation_pack_data.h"
+#include "character/script/animation_script_resource.h"
 #include "effect/effect_data_resource.h"
 #include "sound/se_bank_resource.h"
 #include "sound/se_resource_manager.h"

@@ -1,6 +1,6 @@
 // The typed chain lookups of LoadSet: each slot holds resources of one class.
-#include "character/animation_pack_data.h"
-#include "character/animation_script_resource.h"
+#include "character/motion/animation_pack_data.h"
+#include "character/script/animation_script_resource.h"
 #include "effect/effect_data_resource.h"
 #include "sound/se_bank_resource.h"
 #include "system/resource/file_data_resource.h"

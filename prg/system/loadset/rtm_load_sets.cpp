@@ -1,6 +1,6 @@
 #include "system/loadset/rtm_load_sets.h"
 
-#include "character/animation_pack_data.h"
+#include "character/motion/animation_pack_data.h"
 #include "effect/effect_data_resource.h"
 #include "game/area_data_resources.h"
 #include "rtm/rtm_resources.h"

@@ -1,6 +1,6 @@
 #include "system/loadset/stage_load_set.h"
 
-#include "character/collision_data.h"
+#include "character/collision/collision_data.h"
 #include "effect/effect_data_resource.h"
 #include "game/area_data_resources.h"
 #include "game/stage/stage_file_data.h"

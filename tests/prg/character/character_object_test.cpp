@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "character/act_behavior.h"
-#include "character/act_command_queue.h"
+#include "character/act/act_behavior.h"
+#include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"

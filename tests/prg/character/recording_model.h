@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "character/model_reference.h"
+#include "character/motion/model_reference.h"
 #include "qmgl/model/animation/g1a_animation.h"
 
 namespace testsupport {

@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
-#include "character/model_reference.h"
+#include "character/motion/model_reference.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/frame/render_frame.h"
 #include "player_rig.h"

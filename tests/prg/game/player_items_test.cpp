@@ -2,7 +2,7 @@
 // externally driven player and the attention point, through Update.
 #include <gtest/gtest.h>
 
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "game/player_items.h"
 #include "game/player_object.h"

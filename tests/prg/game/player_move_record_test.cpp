@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "player_rig.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <numbers>
 #include <thread>
 
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "character/character_manager.h"
-#include "character/script_services.h"
+#include "character/script/script_services.h"
 #include "game/finder_customize_manager.h"
 #include "game/story_player_values.h"
 #include "game/touchmode_manager.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/singleton_ptr.h"
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "game/finder_customize_manager.h"
 #include "game/player_object.h"

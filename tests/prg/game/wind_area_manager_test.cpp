@@ -9,7 +9,7 @@
 
 #include "character/character_manager.h"
 #include "character/character_update.h"
-#include "character/model_reference.h"
+#include "character/motion/model_reference.h"
 #include "game/wind_area_data.h"
 #include "game/wind_area_manager.h"
 #include "light/wind_area_blend.h"

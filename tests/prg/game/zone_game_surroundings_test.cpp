@@ -16,7 +16,7 @@
 
 #include "app/pause_manager.h"
 #include "app/singleton_ptr.h"
-#include "character/camera_request.h"
+#include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "game/zone_game_surroundings.h"
 #include "game/zone_manager.h"

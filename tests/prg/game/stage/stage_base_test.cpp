@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "character/collision_data.h"
+#include "character/collision/collision_data.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "game/stage/stage_file_data.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "character/collision_data.h"
+#include "character/collision/collision_data.h"
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"

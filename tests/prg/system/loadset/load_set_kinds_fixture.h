@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/singleton_ptr.h"
-#include "character/animation_pack_data.h"
+#include "character/motion/animation_pack_data.h"
 #include "effect/effect_data_resource.h"
 #include "../loader_fixture.h"
 #include "sound/se_bank_resource.h"

@@ -1,0 +1,89 @@
+// Character::CharacterAnimationObject: a character's main animation
+// object. Beyond the animation object it takes motions by motion key (and
+// re-resolves a keyed loop at its loop point, so that a changed state picks
+// its variant), starts at a fraction of the motion's length, hands root
+// settings (axis scale, turn target) to the character motion object, and
+// has its own frame step, which keeps the clock in step with an overlay and
+// ends act links with their motions.
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+#include "character/motion/animation_object.h"
+#include "qmgl/core/math/math_types.h"
+
+namespace Character {
+
+class CharacterMotionObject;
+
+class CharacterAnimationObject : public Animation::AnimationObject {
+public:
+    // The blend of a keyed loop that changes motion at its loop point.
+    static constexpr float kKeyedSwitchBlend = 12.0f / 30.0f;
+    // Overlay steps closer than this to the plain step are not corrected.
+    static constexpr float kOverlayStepTolerance = 3.3333333e-4f;
+    // Parameter-row flags.
+    static constexpr uint32_t kGraspMotionFlag = 0x8;
+    static constexpr uint32_t kJoint2Flag = 0x80000;
+
+    // The base, then the root settings, key and start fraction reset.
+    void ClearPendingSource() override;
+    // The base; a started motion's root kind 3 becomes 4 when its joint-2
+    // flag differs from the playing clip's.
+    bool Update(CharacterObject* character, Animation::MotionObject* motionObject,
+                Animation::MotionStep* out) override;
+    // Hands the clip with its root start, joint-2 flag and smooth rotation
+    // to a character motion object, and the root settings.
+    bool StartMotion(bool started, Animation::MotionObject* source, Animation::MotionObject* target,
+                     int32_t rootMotionKind) override;
+
+    void PlayNamedMotion(CharacterObject* character, int32_t key, int32_t rootMotionKind, float startPos,
+                         float speed, float blendTime);
+    void QueueNamedMotion(CharacterObject* character, int32_t key, int32_t rootMotionKind, float startPos,
+                          float speed, float blendTime);
+    void PlayNamedMotionAt(CharacterObject* character, int32_t key, float startFraction, int32_t rootMotionKind,
+                           float speed, float blendTime);
+    // The follow-up of the current motion when its id is above 0.
+    void PlayNextMotion(int32_t rootMotionKind, float startPos, float speed, float blendTime);
+    int32_t GetMotionKey() const { return m_motionKey; }
+    float GetStartFraction() const { return m_startFraction; }
+
+    void SetRootAxisScale(const Math::Vector4& scale, bool keep);
+    void SetUniformRootAxisScale(float scale, bool keep);
+    void ResetRootAxisScale();
+    void SetTurnTarget(float value, bool keep);
+    void ClearTurnTarget();
+    const Math::Vector4& GetRootAxisScale() const { return m_rootAxisScale; }
+    bool IsTurnTargetSet() const { return m_turnTargetSet; }
+    bool IsKeepingRootSettings() const { return m_keepRootSettings; }
+
+    // The frame step of a character (one sub-step; the rest of a step cut
+    // short by a motion change runs as a further call).
+    void UpdateForCharacter(float dt, CharacterObject* character, CharacterMotionObject* motionObject,
+                            Animation::MotionStep* out);
+
+    int32_t overlayState = 0;
+    bool clothHeld = false;
+    bool figureFlag = false;
+    int32_t interactionWindowState = 0;
+    bool companionArmed = false;
+    bool lookAtHeld = false;
+
+private:
+    void KeyedRequest(CharacterObject* character, int32_t key, int32_t rootMotionKind, float startPos, float speed,
+                      bool waitForEnd, float blendTime);
+    // The overlay choice and the motion events run here once they exist.
+    void ChooseOverlay(CharacterObject* /*character*/, int32_t /*previousId*/) {}
+    void RunMotionEvents(CharacterObject* /*character*/, bool /*started*/, float /*advance*/) {}
+    void EndActLink(CharacterObject* character);
+
+    int32_t m_motionKey = -1;
+    float m_startFraction = -1.0f;
+    Math::Vector4 m_rootAxisScale{1.0f, 1.0f, 1.0f, 0.0f};
+    float m_turnTarget = 0.0f;
+    bool m_turnTargetSet = false;
+    bool m_keepRootSettings = false;
+};
+
+}  // namespace Character

@@ -1,0 +1,127 @@
+#include "character/script/script_operate_base.h"
+
+#include <cstdio>
+
+#include "character/script/script_services.h"
+#include "qmgl/core/memory_allocator.h"
+#include "qmx/xml/xml_element.h"
+
+namespace Animation {
+namespace {
+
+ScriptServices g_scriptServices;  // update thread, after start-up
+
+}  // namespace
+
+void SetScriptServices(const ScriptServices& services)
+{
+    g_scriptServices = services;
+}
+
+const ScriptServices& GetScriptServices()
+{
+    return g_scriptServices;
+}
+
+ScriptOperateBase::ScriptOperateBase(const char* target, float targetFrame)
+    : m_target(target != nullptr ? target : ""), m_targetFrame(targetFrame)
+{
+}
+
+ScriptOperateBase::ScriptOperateBase(const qmx::xml::CElement& element)
+{
+    ReadScriptFloat(element, "TargetFrame", &m_targetFrame);
+    ReadScriptString(element, "Target", &m_target);
+}
+
+bool ScriptOperateBase::Fires(float targetFrame, float frame, float delta)
+{
+    // The end position is formed first, in single precision.
+    const float end = frame + delta;
+    return targetFrame >= frame + kScriptFireSlack && targetFrame < end + kScriptFireSlack;
+}
+
+qmx::xml::CElement ScriptOperateBase::BeginXml(qmx::xml::CElement parent) const
+{
+    qmx::xml::CElement element = parent.AppendElement(TypeName());
+    if (element)
+        WriteScriptFloat(element, "TargetFrame", m_targetFrame);
+    return element;
+}
+
+void DestroyScriptOperation(ScriptOperateBase* operation, qmgl::IMemoryAllocator* arena)
+{
+    if (operation == nullptr)
+        return;
+    operation->~ScriptOperateBase();
+    if (arena != nullptr)
+        arena->Free(operation);
+}
+
+void ReadScriptInt(const qmx::xml::CElement& element, const char* name, int32_t* value)
+{
+    const char* text = element ? element.GetAttribute(name) : nullptr;
+    int parsed = 0;
+    if (text != nullptr && std::sscanf(text, "%d", &parsed) == 1)
+        *value = parsed;
+}
+
+void ReadScriptFloat(const qmx::xml::CElement& element, const char* name, float* value)
+{
+    const char* text = element ? element.GetAttribute(name) : nullptr;
+    float parsed = 0.0f;
+    if (text != nullptr && std::sscanf(text, "%f", &parsed) == 1)
+        *value = parsed;
+}
+
+void ReadScriptPosition(const qmx::xml::CElement& element, const char* name, float* xyzw)
+{
+    const char* text = element ? element.GetAttribute(name) : nullptr;
+    if (text == nullptr)
+        return;
+    // sscanf stops at the first component that is not there; the ones it
+    // filled are kept.
+    float parsed[4] = {xyzw[0], xyzw[1], xyzw[2], xyzw[3]};
+    const int count = std::sscanf(text, "%f %f %f %f", &parsed[0], &parsed[1], &parsed[2], &parsed[3]);
+    for (int i = 0; i < count && i < 4; ++i)
+        xyzw[i] = parsed[i];
+}
+
+void ReadScriptString(const qmx::xml::CElement& element, const char* name, ScriptString* value)
+{
+    const char* text = element ? element.GetAttribute(name) : nullptr;
+    if (text != nullptr)
+        value->assign(text);
+}
+
+void WriteScriptInt(qmx::xml::CElement element, const char* name, int32_t value)
+{
+    char buffer[kScriptValueBufferSize];
+    std::snprintf(buffer, sizeof(buffer), "%d", value);
+    element.SetAttribute(name, buffer);
+}
+
+void WriteScriptFloat(qmx::xml::CElement element, const char* name, float value)
+{
+    char buffer[kScriptValueBufferSize];
+    std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
+    element.SetAttribute(name, buffer);
+}
+
+void WriteScriptPosition(qmx::xml::CElement element, const char* name, const float* xyzw)
+{
+    char buffer[kScriptValueBufferSize];
+    std::snprintf(buffer, sizeof(buffer), "%f %f %f", static_cast<double>(xyzw[0]),
+                  static_cast<double>(xyzw[1]), static_cast<double>(xyzw[2]));
+    element.SetAttribute(name, buffer);
+}
+
+void WriteScriptString(qmx::xml::CElement element, const char* name, const char* value)
+{
+    // A bounded copy: the value keeps at most 63 characters.
+    char buffer[kScriptValueBufferSize];
+    std::snprintf(buffer, sizeof(buffer), "%s", value != nullptr ? value : "");
+    element.SetAttribute(name, buffer);
+}
+
+}  // namespace Animation

@@ -1,0 +1,153 @@
+#include "character/script/camera_script_operations.h"
+
+#include <gtest/gtest.h>
+
+#include "game/camera/camera_request.h"
+#include "character/character_manager.h"
+#include "character/script/script_services.h"
+#include "qmx/xml/xml_document.h"
+#include "qmx/xml/xml_element.h"
+#include "support/arena_scope.h"
+
+namespace {
+
+using Animation::ScriptResource;
+using Character::CharacterManager;
+using Character::CharacterObject;
+using Game::Camera::CameraManager;
+using Game::Camera::CameraRequest;
+
+class CameraScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CharacterManager::Initialize();
+        CameraManager::TakePendingRequest(nullptr);
+        CameraManager::SetModes(0, 0);
+        CameraManager::SetCurrentOrbit(nullptr);
+        m_character = CharacterManager::CreateCharacter(2, 0, 0);
+        ASSERT_NE(m_character, nullptr);
+        Math::Matrix44 world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 10, 20, 1}}};
+        m_character->SetWorldMatrix(world);
+    }
+    void TearDown() override
+    {
+        CameraManager::TakePendingRequest(nullptr);
+        CameraManager::SetCurrentOrbit(nullptr);
+        CameraManager::SetModes(0, 0);
+        CharacterManager::Shutdown();
+    }
+
+    testsupport::ArenaScope m_arenas;
+    CharacterObject* m_character = nullptr;
+};
+
+TEST_F(CameraScriptTest, FovAndRollMovesFiringTogetherReachTheCameraAsOneCutMove)
+{
+    ScriptResource::ScriptCameraMoveFovOperate fov("", 10.0f);
+    fov.interpFrame = 15.0f;
+    ScriptResource::ScriptCameraMoveZrotOperate roll("", 10.0f);
+    roll.zrot = 90.0f;
+    fov.Apply(m_character, 9.5f, 0.5f);
+    roll.Apply(m_character, 9.5f, 0.5f);
+    const CameraRequest* pending = CameraManager::GetPendingRequest();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->mode, Game::Camera::kCameraModeCutMove);
+    EXPECT_EQ(pending->forced, 0);
+    EXPECT_EQ(pending->cutPointValid[0], 0);
+    EXPECT_EQ(pending->cutPointValid[1], 0);
+    EXPECT_EQ(pending->cutPointValid[2], 1);
+    EXPECT_EQ(pending->cutPointValid[3], 1);
+    EXPECT_FLOAT_EQ(pending->cutPoints[2].value.x, 0.7330383f) << "42 degrees";
+    EXPECT_FLOAT_EQ(pending->cutPoints[2].time, 0.5f) << "15 frames";
+    EXPECT_FLOAT_EQ(pending->cutPoints[3].value.w, 1.5707964f);
+    EXPECT_EQ(pending->cutPoints[3].index, 3);
+    EXPECT_EQ(pending->returnType, 3);
+    EXPECT_FLOAT_EQ(pending->anchor.y, 110.0f) << "the character raised by 100";
+
+    // An unforced default request only merges: the cut move stays.
+    ScriptResource::ScriptCameraDefaultOperate back("", 10.0f);
+    back.Apply(m_character, 9.5f, 0.5f);
+    EXPECT_EQ(CameraManager::GetPendingRequest()->mode, Game::Camera::kCameraModeCutMove);
+    back.initialize = 1;
+    back.Apply(m_character, 9.5f, 0.5f);
+    EXPECT_EQ(CameraManager::GetPendingRequest()->mode, Game::Camera::kCameraModeDefault);
+}
+
+TEST_F(CameraScriptTest, FixedCamerasTakeTheirBaseAndAnchorFromTheirKinds)
+{
+    struct Case {
+        const char* name;
+        int32_t fixType, baseCharacter;
+        float anchorY;       // expected anchor y
+        bool followsCharacter;
+        float baseY;         // base matrix translation y
+    } cases[] = {
+        {"world base: the look-at point anchors", 0, 0, 7.0f, false, 0.0f},
+        {"character base: the raised character anchors", 0, 1, 110.0f, false, 10.0f},
+        {"player base without a player: the world", 0, 2, 7.0f, false, 0.0f},
+        {"fix type 5 follows like 1", 5, 1, 110.0f, true, 0.0f},
+        {"following without the character base", 1, 0, 110.0f, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ScriptResource::ScriptCameraFixedOperate fixed("", 10.0f);
+        fixed.fixType = c.fixType;
+        fixed.baseCharacter = c.baseCharacter;
+        fixed.atPosition = Math::Vector4{1.0f, 7.0f, 3.0f, 1.0f};
+        fixed.Apply(m_character, 9.5f, 0.5f);
+        CameraRequest request(0);
+        ASSERT_TRUE(CameraManager::TakePendingRequest(&request)) << c.name;
+        EXPECT_EQ(request.mode, Game::Camera::kCameraModeFixed) << c.name;
+        EXPECT_FLOAT_EQ(request.anchor.y, c.anchorY) << c.name;
+        EXPECT_EQ(request.baseObject == m_character, c.followsCharacter) << c.name;
+        EXPECT_FLOAT_EQ(request.baseMatrix.r[3].y, c.baseY) << c.name;
+        EXPECT_FLOAT_EQ(request.fov, 0.7330383f) << c.name;
+        EXPECT_EQ(request.collision, 1) << c.name;
+        EXPECT_EQ(request.keepAfterReturn, 1) << c.name;
+    }
+    // A move with a fix type other than 0 and 1 posts nothing.
+    ScriptResource::ScriptCameraMoveEyeOperate eye("", 10.0f);
+    eye.fixType = 2;
+    eye.Apply(m_character, 9.5f, 0.5f);
+    EXPECT_EQ(CameraManager::GetPendingRequest(), nullptr);
+}
+
+TEST_F(CameraScriptTest, DefaultCameraIsAskedForAgainAtTheEndUnlessItRuns)
+{
+    ScriptResource::ScriptCameraDefaultOperate back("", 10.0f);
+    back.mustRequest = 1;
+    CameraManager::SetModes(7, 7);
+    back.OnEnd(m_character);
+    EXPECT_EQ(CameraManager::GetPendingRequest(), nullptr) << "the default already runs";
+    CameraManager::SetModes(2, 7);
+    back.OnEnd(m_character);
+    ASSERT_NE(CameraManager::GetPendingRequest(), nullptr);
+    EXPECT_EQ(CameraManager::GetPendingRequest()->mode, Game::Camera::kCameraModeDefault);
+}
+
+TEST_F(CameraScriptTest, OmittedCameraAttributesDefaultToTheRunningCamera)
+{
+    qmx::xml::CDocument document;
+    ASSERT_TRUE(document.Parse("<CameraFixed EyePosition=\"1 2\" Fov=\"abc\"/>"));
+    const qmx::xml::CElement element = document.FirstChildElement();
+    {
+        ScriptResource::ScriptCameraFixedOperate fixed(element);
+        EXPECT_FLOAT_EQ(fixed.fov, 42.0f);
+        EXPECT_FLOAT_EQ(fixed.eyePosition.y, 2.0f);
+        EXPECT_FLOAT_EQ(fixed.eyePosition.z, 0.0f);
+    }
+    Game::Camera::CameraOrbit orbit;
+    orbit.eye = Math::Vector4{9.0f, 9.0f, 9.0f, 1.0f};
+    orbit.lookAt = Math::Vector4{4.0f, 4.0f, 4.0f, 1.0f};
+    orbit.fov = 1.0f;
+    orbit.roll = 0.25f;
+    CameraManager::SetCurrentOrbit(&orbit);
+    ScriptResource::ScriptCameraFixedOperate fixed(element);
+    EXPECT_FLOAT_EQ(fixed.fov, 57.295776f);
+    EXPECT_FLOAT_EQ(fixed.zrot, 0.25f);
+    EXPECT_FLOAT_EQ(fixed.eyePosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(fixed.eyePosition.z, 9.0f) << "the camera's eye fills what the file leaves out";
+    EXPECT_FLOAT_EQ(fixed.atPosition.x, 4.0f);
+}
+
+}  // namespace
