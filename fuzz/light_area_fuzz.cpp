@@ -8,8 +8,8 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
-#include "game/light_area_data.h"
-#include "game/light_area_object.h"
+#include "game/environment/light/light_area_data.h"
+#include "game/environment/light/light_area_object.h"
 
 namespace {
 

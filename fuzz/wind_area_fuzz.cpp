@@ -8,7 +8,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
-#include "game/wind_area_data.h"
+#include "game/environment/wind_area_data.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/prerender_services.h"
 
-#include "game/costume_data.h"
+#include "game/player/costume_data.h"
 #include "movie/movie_manager.h"
 #include "system/input/vibrate_manager.h"
 

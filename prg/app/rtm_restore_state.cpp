@@ -1,8 +1,8 @@
 #include "app/rtm_restore_state.h"
 
-#include "game/player_object.h"
-#include "game/stage_registry.h"
-#include "game/weather_state.h"
+#include "game/player/player_object.h"
+#include "game/stage/stage_registry.h"
+#include "game/environment/weather_state.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"

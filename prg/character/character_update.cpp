@@ -13,7 +13,7 @@
 #include "character/motion/model_reference.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/wall_hit_handler.h"
-#include "game/wind_area_manager.h"
+#include "game/environment/wind_area_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/math/matrix_ops.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "game/player_object.h"
+#include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmsl/stream/stream_command.h"
 #include "sound/bgm_channel.h"

@@ -5,7 +5,7 @@
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
-#include "game/player_object.h"
+#include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "sound/game_se_manager.h"
 #include "sound/game_sound_manager.h"

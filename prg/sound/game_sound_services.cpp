@@ -1,7 +1,7 @@
 #include "sound/game_sound_services.h"
 
 #include "character/character_manager.h"
-#include "game/player_object.h"
+#include "game/player/player_object.h"
 
 namespace Sound {
 namespace {

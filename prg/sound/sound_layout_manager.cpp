@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/singleton_ptr.h"
-#include "game/weather_state.h"
+#include "game/environment/weather_state.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_layout_data.h"

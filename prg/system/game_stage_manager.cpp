@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "game/stage_registry.h"
-#include "game/zone_manager.h"
+#include "game/stage/stage_registry.h"
+#include "game/environment/zone/zone_manager.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"

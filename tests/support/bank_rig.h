@@ -14,7 +14,7 @@
 
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
-#include "game/costume_data.h"
+#include "game/player/costume_data.h"
 #include "game/ghost_manager.h"
 #include "support/test_load_set.h"
 #include "system/bank/bank_content.h"

@@ -8,7 +8,7 @@
 #include "character/act/act_name_list.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
-#include "game/put_item.h"
+#include "item/put_item.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"

@@ -10,7 +10,7 @@
 #include "character/character_update.h"
 #include "character/collision/collision_probe.h"
 #include "character/motion/model_reference.h"
-#include "game/zone_manager.h"
+#include "game/environment/zone/zone_manager.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/trig.h"
 

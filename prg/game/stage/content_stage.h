@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/stage_registry.h"
+#include "game/stage/stage_registry.h"
 #include "game/stage/stage_build.h"
 
 namespace Stage {

@@ -11,7 +11,7 @@
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/render_state.h"
-#include "game/rain_renderer.h"
+#include "game/environment/rain_renderer.h"
 #include "graphics/shader/classes/game_shader_classes.h"
 #include "graphics/renderer.h"
 #include "graphics/shader/shader_extension_state.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "game/costume_data.h"
+#include "game/player/costume_data.h"
 #include "game/ghost_manager.h"
 #include "system/bank/load_groups.h"
 #include "system/loadset/load_set_id_helper.h"

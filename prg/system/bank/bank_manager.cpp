@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "game/costume_data.h"
+#include "game/player/costume_data.h"
 #include "system/loadset/load_set_id_helper.h"
 
 namespace Game {

@@ -2,7 +2,7 @@
 
 #include "character/motion/animation_pack_data.h"
 #include "effect/effect_data_resource.h"
-#include "game/area_data_resources.h"
+#include "game/environment/area_data_resources.h"
 #include "rtm/rtm_resources.h"
 #include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set_file_create.h"

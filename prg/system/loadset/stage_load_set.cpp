@@ -2,7 +2,7 @@
 
 #include "character/collision/collision_data.h"
 #include "effect/effect_data_resource.h"
-#include "game/area_data_resources.h"
+#include "game/environment/area_data_resources.h"
 #include "game/stage/stage_file_data.h"
 #include "menu/option_manager.h"
 #include "qmgl/terrain/terrain_data.h"

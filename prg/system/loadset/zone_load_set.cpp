@@ -1,6 +1,6 @@
 #include "system/loadset/zone_load_set.h"
 
-#include "game/zone_data_resources.h"
+#include "game/environment/zone/zone_data_resources.h"
 #include "sound/se_bank_resource.h"
 #include "sound/se_resource_manager.h"
 #include "sound/sound_layout_resource.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/debug_menu_value_property.h"
+#include "app/debug/debug_menu_value_property.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "game/player_object.h"
-#include "game/stage_registry.h"
-#include "game/weather_state.h"
+#include "game/player/player_object.h"
+#include "game/stage/stage_registry.h"
+#include "game/environment/weather_state.h"
 #include "game/stage/stage_factory_table.h"
 #include "support/arena_scope.h"
 #include "support/bank_rig.h"

@@ -8,7 +8,7 @@
 #include "app/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "sound/game_sound_manager.h"
-#include "game/player_object.h"
+#include "game/player/player_object.h"
 #include "sound/game_sound_services.h"
 #include "sound_rig.h"
 

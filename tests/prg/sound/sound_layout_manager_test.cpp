@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/weather_state.h"
+#include "game/environment/weather_state.h"
 #include "host/audio/device_system.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_device_resource.h"

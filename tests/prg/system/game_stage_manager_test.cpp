@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/stage_registry.h"
+#include "game/stage/stage_registry.h"
 #include "game/stage/stage_factory_table.h"
-#include "game/zone_manager.h"
+#include "game/environment/zone/zone_manager.h"
 #include "system/loadset/load_set.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"

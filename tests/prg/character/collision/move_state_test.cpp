@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "character/collision/collision_probe.h"
-#include "game/zone_manager.h"
+#include "game/environment/zone/zone_manager.h"
 #include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/stage_registry.h"
+#include "game/stage/stage_registry.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/rain_renderer.h"
+#include "game/environment/rain_renderer.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/shader/classes/game_shader_classes.h"
 #include "graphics/frame/frame_items.h"

@@ -1,7 +1,7 @@
 // The stage load set against the real loaders, setup queue and load-set
 // manager, and the collision data resource it makes.
 #include "character/collision/collision_data.h"
-#include "game/area_data_resources.h"
+#include "game/environment/area_data_resources.h"
 #include "game/stage/stage_file_data.h"
 #include "load_set_kinds_fixture.h"
 #include "menu/option_manager.h"

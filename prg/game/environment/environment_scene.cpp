@@ -1,0 +1,73 @@
+// The in-game scene's side of the light and wind areas: their managers live
+// for one scene, and the player's blend lights each frame.
+#include "game/environment/environment_scene.h"
+
+#include "character/character_manager.h"
+#include "game/environment/light/light_area_manager.h"
+#include "game/environment/light/light_area_submit.h"
+#include "game/environment/stage_area_switch.h"
+#include "game/environment/weather_state.h"
+#include "game/environment/wind_area_manager.h"
+#include "system/game_stage_manager.h"
+
+namespace Game::Environment {
+
+void SetUpSceneAreas(qmgl::CCollisionWorld* world)
+{
+    LightArea::CreateLightAreaManager(world);
+    WindArea::CreateWindAreaManager(world);
+    GameStage::GameStageManager::GetInstance()->SetAreaSwitch(GetEnvironmentAreaSwitch());
+    if (WeatherState* weather = GetWeatherState())
+        weather->Reset();
+}
+
+void TearDownSceneAreas()
+{
+    if (WeatherState* weather = GetWeatherState())
+        weather->Reset();
+    GameStage::GameStageManager* stages = GameStage::GameStageManager::GetInstance();
+    if (stages != nullptr && stages->GetAreaSwitch() == GetEnvironmentAreaSwitch())
+        stages->SetAreaSwitch(nullptr);
+    if (WindArea::HasWindAreaManager())
+        WindArea::DestroyWindAreaManager();
+    if (LightArea::HasLightAreaManager())
+        LightArea::DestroyLightAreaManager();
+}
+
+void RestartSceneAreas(qmgl::CCollisionWorld* world)
+{
+    TearDownSceneAreas();
+    SetUpSceneAreas(world);
+    LightArea::ResetLightAreaEnables();
+}
+
+void StepSceneAreas(float dt)
+{
+    if (WindArea::HasWindAreaManager())
+        WindArea::UpdateWindAreas(dt);
+    if (LightArea::HasLightAreaManager())
+        LightArea::UpdateLightAreas(dt);
+}
+
+void SubmitPlayerLightArea(Graphics::RenderFrame* frame, bool playerWet)
+{
+    if (frame == nullptr)
+        return;
+    if (const Character::CharacterObject* player = Character::GetPlayerCharacter())
+        LightArea::ApplyLightAreaBlend(player->lightAreaBlend, frame, playerWet, kPlayerShadowSwitch);
+    else
+        LightArea::ApplyDummyLightArea(frame);
+    LightArea::AfterApply(frame);
+}
+
+void SubmitSceneEnvironment(Graphics::RenderFrame* frame, bool playerWet)
+{
+    if (frame == nullptr)
+        return;
+    if (WeatherState* weather = GetWeatherState())
+        weather->BuildRenderPacket(frame);
+    WindArea::SubmitWindArea(frame);
+    SubmitPlayerLightArea(frame, playerWet);
+}
+
+}  // namespace Game::Environment

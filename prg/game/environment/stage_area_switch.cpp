@@ -1,0 +1,58 @@
+#include "game/environment/stage_area_switch.h"
+
+#include "game/environment/light/light_area_data.h"
+#include "game/environment/light/light_area_manager.h"
+#include "game/environment/light/light_area_submit.h"
+#include "game/environment/wind_area_data.h"
+#include "game/environment/wind_area_manager.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_slots.h"
+
+namespace Game {
+
+namespace {
+
+// Each slot of a load set holds resources of one class.
+LightArea::LightAreaDataResource* StageLightAreas(const LoadSet& set)
+{
+    return static_cast<LightArea::LightAreaDataResource*>(set.FindPublishedInChain(System::kSlotLightAreaData));
+}
+
+WindArea::WindAreaDataResource* StageWindAreas(const LoadSet& set)
+{
+    return static_cast<WindArea::WindAreaDataResource*>(set.FindPublishedInChain(System::kSlotWindAreaData));
+}
+
+EnvironmentAreaSwitch g_environmentAreaSwitch;
+
+}  // namespace
+
+void SwitchStageAreasOn(LightArea::LightAreaDataResource* light, WindArea::WindAreaDataResource* wind)
+{
+    if (light != nullptr && LightArea::HasLightAreaManager())
+        LightArea::AddLightAreas(light);
+    if (wind != nullptr && WindArea::HasWindAreaManager())
+        WindArea::AddWindAreas(wind);
+}
+
+void SwitchStageAreasOff(LightArea::LightAreaDataResource* light, WindArea::WindAreaDataResource* wind)
+{
+    if (light != nullptr && LightArea::HasLightAreaManager())
+        LightArea::RemoveLightAreas(light);
+    if (wind != nullptr && WindArea::HasWindAreaManager())
+        WindArea::RemoveWindAreas(wind);
+}
+
+void EnvironmentAreaSwitch::SwitchOn(LoadSet& set, Stage::StageBase&)
+{
+    SwitchStageAreasOn(StageLightAreas(set), StageWindAreas(set));
+}
+
+void EnvironmentAreaSwitch::SwitchOff(LoadSet& set)
+{
+    SwitchStageAreasOff(StageLightAreas(set), StageWindAreas(set));
+}
+
+EnvironmentAreaSwitch* GetEnvironmentAreaSwitch() { return &g_environmentAreaSwitch; }
+
+}  // namespace Game

@@ -1,0 +1,393 @@
+// Game::Player::PlayerObject: the work of the player's character, holding
+// what is particular to the playable character: its kind (0..3), the
+// Finder and whether it is raised, the psycho gauge and the HUD gauge pair,
+// life rules, wetness and chill, the collision capsule that pushes the
+// player out of walls, the move record of its behaviour trees and a second
+// model that follows the player's skeleton (the attached model).
+//
+// The rest of the game reaches it through the player module below; both
+// accessors return null while there is no player.
+//
+// Thread rules: update thread only (Draw while the update side fills the
+// frame record), except that the collision system reads
+// the capsule's filter words (written under the capsule's lock) and writes
+// the push-out offset through the capsule's user pointer during its step.
+#pragma once
+#include <cstdint>
+
+#include "character/character_draw.h"
+#include "character/character_handle.h"
+#include "character/character_manager.h"
+#include "character/script/script_services.h"
+#include "character/work_type_descriptor.h"
+#include "game/finder/finder_state.h"
+#include "game/player/player_aim.h"
+#include "game/player/player_move_record.h"
+#include "game/player/player_state_record.h"
+#include "system/fade_timer.h"
+#include "system/input/stick_shake_detector.h"
+
+namespace qmgl {
+class CCamera;
+class CCollisionObject;
+class CCollisionWorld;
+class CG1MModel;
+class CModelObject;
+class IMemoryAllocator;
+}
+namespace Graphics {
+class RenderFrame;
+struct ModelControlTable;
+}
+
+namespace Game::Player {
+
+class PlayerObject : public Character::CharacterWork, public Character::DrawingWork {
+public:
+    static const Character::WorkTypeDescriptor kDescriptor;
+
+    // Gauge limits.
+    static constexpr int32_t kGaugeScale = 10000;
+    static constexpr int32_t kHudGauge2Min = 2000;
+
+    PlayerObject(int32_t kind, Character::CharacterObject* character);
+    ~PlayerObject() override;
+
+    void Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character) override;
+    // The raised Finder's overlay, the character's default draw, then the
+    // attached model into the frame's contact-shadow queue while the
+    // character is drawn (opacity above 0, flag bit 0 set).
+    void Draw(Graphics::RenderFrame* frame, Character::CharacterObject* character) override;
+
+    Character::CharacterObject* GetCharacter() const { return m_character; }
+    int32_t GetCharacterKind() const { return m_kind; }
+
+    // Finder.
+    void RaiseFinder();
+    void LowerFinder();
+    bool IsFinderRaised() const { return m_finderRaised; }
+    // The kind's Finder steps with 1/60 s in the collision world and view.
+    void UpdateTool(qmgl::CCollisionWorld* const* worldHolder, const Camera::CameraView* view);
+    void SetHudVisible(bool visible);
+    void BindHud();
+    void ResetHud();
+    bool IsHudIdle() const;
+    FinderState& GetFinder() { return m_finder; }
+    AltFinderState& GetAltFinder() { return m_altFinder; }
+    bool IsSpecialChainActive() const;
+    float GetSpecialChainTime() const;
+    float GetFinderRollAngle() const { return m_kind == 3 ? 0.0f : m_finder.roll; }
+    float GetFinderRollOffset() const { return m_kind == 3 ? 0.0f : m_finder.rollOffset; }
+    float GetFinderTotalRoll() const { return m_kind == 3 ? 0.0f : m_finder.totalRoll; }
+    void SetFinderRollOffset(float angle);
+    // Wraps by pi (not 2 pi) into (-pi, pi), then hands it to the Finder.
+    void SetFinderRoll(float angle);
+    // The Finder's steering for the first-person camera: only while raised,
+    // never for kind 3.
+    bool ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const Camera::CameraView* view,
+                              const qmgl::CCamera* camera);
+    bool IsFinderLockOnMode() const { return m_finder.lockOnMode; }
+    int32_t GetCircleDisplayMode() const { return m_finder.circleDisplayMode; }
+    void SetCircleDisplayMode(int32_t mode) { m_finder.circleDisplayMode = mode; }
+    bool IsFinderAimLocked() const { return m_finder.aimLocked; }
+    bool IsFinderCharged() const { return m_kind != 3 && m_finder.charge >= 1.0f; }
+    bool IsAltFinderCharged() const { return m_kind == 3 && m_altFinder.charge >= 1.0f; }
+    bool IsAltFinderCharging() const { return m_kind == 3 && m_altFinder.charging; }
+    bool IsAltFinderShotFired() const { return m_kind == 3 && m_altFinder.shotFired; }
+    float GetAltFinderChargeRatio() const { return m_kind == 3 ? m_altFinder.chargeRatio : 0.0f; }
+    bool IsFinderControlAvailable() const { return m_kind != 3 && m_controlMode; }
+    void NotifyFinderHit() { m_finder.suppressLockOnTest = true; }
+
+    // Aim.
+    PlayerAim& GetAim() { return m_aim; }
+    float GetAimRoll() const { return m_aim.GetRoll(); }
+    void AddAimRoll(float angle) { m_aim.AddRoll(angle); }
+    const Math::Vector4& GetAimOrigin() const { return m_aim.GetOrigin(); }
+    const Math::Vector4& GetAimDirection() const { return m_aim.GetDirection(); }
+    void ResetAimInput() { m_aim.ResetInput(); }
+    bool GetAimInputFlagA() const { return m_aim.GetInputFlagA(); }
+    bool GetAimInputFlagB() const { return m_aim.GetInputFlagB(); }
+    bool IsAimInputActive() const { return m_aim.IsInputActive(); }
+    // Resets the aim on a rising latch.
+    void SetAimResetLatch(bool value);
+
+    const Math::Vector4& GetViewDirection() const { return m_viewDirection; }
+    void SetViewDirection(const Math::Vector4& direction) { m_viewDirection = direction; }
+    void SetViewDirectionLocked(bool locked) { m_viewDirectionLocked = locked; }
+    bool IsViewDirectionLocked() const { return m_viewDirectionLocked; }
+    PlayerMoveRecord& GetMoveRecord() { return m_moveRecord; }
+
+    // Gauges.
+    int32_t GetPsychoGauge() const { return m_psychoGauge; }
+    int32_t GetMaxPsychoGauge() const { return m_maxPsychoGauge; }
+    void SetMaxPsychoGauge(int32_t maximum) { m_maxPsychoGauge = maximum; }
+    int32_t SetPsychoGauge(int32_t value);
+    int32_t AddPsychoGauge(int32_t amount);
+    bool WasPsychoGaugeGained() const { return m_psychoGaugeGained; }
+    void SetPsychoGaugeGained(bool gained) { m_psychoGaugeGained = gained; }
+    static int32_t GetGaugeScale() { return kGaugeScale; }
+    int32_t GetHudGauge1() const { return m_hudGauge1; }
+    int32_t GetHudGauge2() const { return m_hudGauge2; }
+    bool WasHudGauge1Dropped() const { return m_hudGauge1Dropped; }
+    bool IsHudGauge1DropPending() const { return m_hudGauge1DropPending; }
+    float GetMarkStrength() const { return m_markStrength; }
+    int32_t AddHudGauge1(int32_t amount);
+    int32_t SetHudGauge1(int32_t value);
+    void AddHudGauge2(int32_t amount);
+    void SetHudGauge2(int32_t value);
+
+    // Life.
+    void TakeDamage(uint32_t amount);
+    bool IsLifeLow(float* ratio) const;
+    void SetMaxLife(int32_t value);
+    bool IsInvulnerable() const { return m_invulnerable; }
+    void SetInvulnerable(bool on) { m_invulnerable = on; }
+
+    // Wetness and chill (the wetness update itself comes with the costume
+    // parts; these are its stored values).
+    float GetWetness() const { return m_wetness; }
+    void SetWetness(float wetness) { m_wetness = wetness; }
+    void SetFullyWet(bool wet) { m_wetness = wet ? 1.0f : 0.0f; }
+    bool GetWetLevel() const { return m_wetLevel; }
+    void ChangeWetState(bool wet) { m_wetLevel = wet; }
+    float GetChill() const { return m_chill; }
+    void SetChill(float chill) { m_chill = chill; }
+    void SetChillDecayRate(float rate) { m_chillDecayRate = rate; }
+    void ResetChillDecayRate();
+    void SetRainExposure(bool exposed) { m_rainExposure = exposed; }
+    bool IsSaturated() const { return m_saturated; }
+    // Wetness that the next update adds (attacks and motions raise it).
+    float GetPendingWetness() const { return m_pendingWetness; }
+    void AddPendingWetness(float amount) { m_pendingWetness += amount; }
+    bool WouldOverflowWetness() const { return !m_saturated && m_pendingWetness + m_wetness > 1.0f; }
+    float GetSmoothedWetness() const { return m_smoothedWetness; }
+    // The dry and wet cloth parameters of the costume (not owned).
+    void SetClothParameterSet(const void* set) { m_clothParameters = set; }
+    const void* GetClothParameterSet() const { return m_clothParameters; }
+
+    // Sensing and looking.
+    bool IsSensing() const { return m_sensing; }
+    bool IsSenseComplete() const { return m_senseCounter >= kSenseComplete; }
+    bool IsSenseBuilding() const { return m_senseCounter >= 1 && m_senseCounter < kSenseComplete; }
+    void SetSenseCounter(uint8_t count) { m_senseCounter = count; }
+    void SetSensing(bool on) { m_sensing = on; }
+    bool IsLookSuppressed() const { return m_lookSuppressed; }
+    void SetLookSuppressed(bool on) { m_lookSuppressed = on; }
+    bool IsCameraLookActive() const { return m_cameraLookCounter > 0; }
+    bool IsEnemyAlert() const { return m_script.alert != 0 || m_script.alertLastFrame != 0; }
+    void RaiseEnemyAlert() { m_script.alert = 1; }
+    // The fields animation scripts write (avoid window and taken, enemy
+    // alert and its direction); installed as the scripts' player while the
+    // player object lives.
+    Animation::PlayerScriptState& GetScriptState() { return m_script; }
+    // 0 none, 1 enemies present, 2 one near, 3 lingering after the last.
+    int32_t GetEnemyPresence() const { return m_enemyPresence; }
+    Character::CharacterObject* GetNearestEnemy() const { return m_nearestEnemy; }
+    // What the last attack left: the horizontal direction from the attacker
+    // and its code.
+    const Math::Vector4& GetHitDirection() const { return m_hitDirection; }
+    void SetHitDirection(const Math::Vector4& direction) { m_hitDirection = direction; }
+    int32_t GetAttackCode() const { return m_attackCode; }
+    void SetAttackCode(int32_t code) { m_attackCode = code; }
+    // Selects style variants of the player's motions (1, 2, 3 and 5 have some).
+    int32_t GetMotionStyle() const { return m_motionStyle; }
+    void SetMotionStyle(int32_t style) { m_motionStyle = style; }
+    // The act work state the player's act work update keeps.
+    int32_t GetActWorkState() const { return m_actWorkState; }
+    int32_t GetPreviousActWorkState() const { return m_previousActWorkState; }
+    void SetActWorkState(int32_t state)
+    {
+        m_previousActWorkState = m_actWorkState;
+        m_actWorkState = state;
+    }
+    // While set, Finder shots score 0.
+    bool IsScoreSuppressed() const { return m_scoreSuppressed; }
+    void SetScoreSuppressed(bool on) { m_scoreSuppressed = on; }
+    // The character the player's attention follows (null when none or gone).
+    Character::CharacterObject* GetAttentionTarget() const { return m_attentionTarget.character; }
+    float GetAttentionTimer() const { return m_attentionTimer; }
+    float GetSpeedFactor() const;
+    // While sensing: 1 - half the move state's blend value; else 1.
+    float GetSensingSpeedFactor() const;
+    bool IsSearchAlert() const;
+    bool IsMotionLocked() const;
+    // Type 1 in motion 540 or type 3 in motion 526.
+    bool IsInDownFinderMotion() const;
+    // Motion-set override 69 playing motion 16, 18 or 20; override 70
+    // playing motion 21, 23 or 25.
+    bool IsInDownMotionOfSetA() const;
+    bool IsInDownMotionOfSetB() const;
+
+    // The slow-sound state byte: while set the game sound lowers the pitch
+    // of the characters' ambient loops.
+    uint8_t GetSlowSoundState() const { return m_slowSound; }
+    void SetSlowSoundState(uint8_t state) { m_slowSound = state; }
+
+    bool GetControlMode() const { return m_controlMode; }
+    void SetControlMode(bool on) { m_controlMode = on; }
+    bool GetFlashlightEnabled() const { return m_flashlightEnabled; }
+    void SetFlashlightEnabled(bool on) { m_flashlightEnabled = on; }
+    bool IsMotionBusy() const { return m_motionBusy; }
+    void SetMotionBusy(bool on) { m_motionBusy = on; }
+    int32_t GetStageId() const { return m_stageId; }
+
+    const Math::Vector4& GetRespawnPoint() const { return m_respawnPoint; }
+    bool IsRespawnPointValid() const { return m_respawnValid; }
+    // Null clears the valid flag.
+    void SetRespawnPoint(const Math::Vector4* point);
+
+    // Collision capsule. Attach answers false, holding neither capsule nor
+    // world, when the capsule cannot be made.
+    bool AttachToCollisionWorld(qmgl::CCollisionWorld* const* worldHolder, const Math::Vector4& position);
+    void UpdateCapsule();
+    qmgl::CCollisionObject* GetCapsule() const { return m_capsule; }
+    Math::Vector4& GetPushOut() { return m_pushOut; }
+    void SetExtraPushOut(const Math::Vector4& offset) { m_extraPushOut = offset; }
+    void SetCapsuleFollow(bool on) { m_capsuleFollow = on; }
+
+    // A model object made from `modelData` in the character arena replaces
+    // the attached model (null: none). Every update it takes the joint
+    // matrices of the ids both skeletons map and steps with the update.
+    void SetAttachedModel(qmgl::CG1MModel* modelData);
+    qmgl::CModelObject* GetAttachedModel() const { return m_attachedModel; }
+
+    // State record. Apply refuses a record it cannot take whole.
+    bool ApplyState(const PlayerStateRecord& record);
+    void CaptureState(PlayerStateRecord* out) const;
+
+    // The camera item's fade (see RaiseFinder and LowerFinder).
+    const System::FadeTimer& GetCameraItemFade() const { return m_cameraItemFade; }
+    // The camera item's wish to show while the Finder is down; Update shows
+    // it with a fade.
+    void SetCameraItemRequest(bool on) { m_cameraItemRequest = on; }
+    bool IsCameraItemShown() const { return m_cameraItemShown; }
+    bool GetPlacementFlag() const { return m_placementFlag; }
+
+private:
+    static constexpr int32_t kSenseComplete = 35;
+
+    // The maximum life the difficulty gives this kind.
+    int32_t DifficultyMaxLife() const;
+    void PlaceCapsule();
+    void ReleaseCapsule();
+    void RequestRaisedCamera();
+    void UpdateChill(float step);
+    void UpdateExpression();
+    void UpdateKind3Gauges(float step);
+    // The reduced update of a character driven from outside.
+    void UpdateExternallyControlled(const Character::CharacterUpdateContext& context);
+    // The flashlight and the spiritual light; `full` adds what only the
+    // full update writes (the flashlight's shown and lit flags).
+    void UpdateLights(bool full);
+    void UpdateCameraItem();
+    void UpdateAttention(float step);
+    void SetAttentionTarget(Character::CharacterObject* target);
+    void UpdateAttachedModel(float step);
+    void ReleaseAttachedModel();
+    // Steps whose rules come with the wetness and costume parts and with the
+    // player's attention; they keep their place in the update.
+    void UpdateEnemyPresence(float step);
+    void UpdateWetness(float step);
+    void UpdateFootwear();
+    void UpdateCameraLook();
+    void UpdateSenseAction();
+    void UpdateLookAt();
+
+    int32_t m_kind;
+    Character::CharacterObject* m_character;
+    qmgl::IMemoryAllocator* m_attachedAllocator = nullptr;
+    qmgl::CModelObject* m_attachedModel = nullptr;
+    const Graphics::ModelControlTable* m_attachedOps = nullptr;
+    PlayerAim m_aim;
+    FinderState m_finder;
+    AltFinderState m_altFinder;
+    bool m_capsuleFollow = true;
+    qmgl::CCollisionWorld* m_world = nullptr;
+    qmgl::CCollisionObject* m_capsule = nullptr;
+    Math::Vector4 m_pushOut{};
+    Math::Vector4 m_extraPushOut{};
+    PlayerMoveRecord m_moveRecord;
+    Math::Vector4 m_viewDirection{};
+    bool m_viewDirectionLocked = false;
+    bool m_lookSuppressed = false;
+    bool m_finderRaised = false;
+    bool m_aimResetLatch = false;
+    bool m_flashlightEnabled = true;
+    bool m_motionBusy = false;
+    bool m_controlMode = true;
+    int32_t m_maxPsychoGauge = kGaugeScale;
+    int32_t m_psychoGauge = kGaugeScale;
+    bool m_psychoGaugeGained = false;
+    int32_t m_hudGauge2 = kGaugeScale;
+    int32_t m_hudGauge1 = kGaugeScale;
+    float m_markStrength = 1.0f;
+    bool m_hudGauge1Dropped = false;
+    bool m_hudGauge1DropPending = false;
+    bool m_sensing = false;
+    int32_t m_stageId = 0;
+    float m_wetness = 0.0f;
+    float m_previousWetness = 0.0f;
+    float m_dryingRate = 0.005f;
+    float m_smoothedWetness = 0.0f;
+    float m_chill = 0.0f;
+    float m_chillDecayRate = 0.1f;
+    float m_pendingWetness = 0.0f;
+    bool m_saturated = false;
+    bool m_previousWetLevel = false;
+    bool m_wetLevel = false;
+    float m_drainAccumulator = 0.0f;
+    Math::Vector4 m_hitDirection{};
+    int32_t m_attackCode = 0;
+    Character::CharacterHandle m_attentionTarget;
+    float m_attentionTimer = 0.0f;
+    int32_t m_motionStyle = 6;
+    int32_t m_actWorkState = 6;
+    int32_t m_previousActWorkState = 6;
+    int32_t m_enemyPresence = 0;
+    float m_presenceLinger = 0.0f;
+    Character::CharacterObject* m_nearestEnemy = nullptr;
+    Animation::PlayerScriptState m_script;
+    int32_t m_cameraLookCounter = 0;
+    int32_t m_senseCounter = 0;
+    Math::Vector4 m_respawnPoint{};
+    bool m_respawnValid = false;
+    const void* m_clothParameters = nullptr;
+    bool m_placementFlag = false;
+    bool m_invulnerable = false;
+    bool m_rainExposure = false;
+    bool m_cameraItemShown = false;
+    bool m_cameraItemRequest = false;
+    bool m_scoreSuppressed = false;
+    uint8_t m_slowSound = 0;
+    System::Input::StickShakeDetector m_stickGesture;
+    System::FadeTimer m_cameraItemFade{};
+};
+
+// The player module: the one player character of the game.
+// Null without a player character or when its work is not a player object.
+PlayerObject* GetPlayerObject();
+// The same test, and null also when the work pointer itself is null.
+Character::CharacterObject* GetPlayerCharacter();
+PlayerObject* GetPlayerObjectOf(const Character::CharacterObject* character);
+// Makes `character` the player character and gives it a new player object
+// (replacing its work). Null when the allocation fails (the work is empty).
+PlayerObject* CreatePlayerObject(int32_t kind, Character::CharacterObject* character);
+PlayerObject* CreatePlayerObject(int32_t kind, const Character::CharacterHandle& character);
+void ClearPlayerCharacter();
+// Kinds 0..3 are types 1, 4, 3, 5; other kinds 0, other types -1.
+int32_t GetPlayableCharacterType(int32_t kind);
+int32_t GetPlayableIndex(int32_t type);
+// False when nothing was applied (no record, no player, or refused).
+bool ApplyPlayerState(const PlayerStateRecord* record);
+// The same on the character of `character`, when its work is a player object.
+bool ApplyPlayerState(const Character::CharacterHandle& character, const PlayerStateRecord* record);
+void CapturePlayerState(PlayerStateRecord* out);
+
+// The expression mode of a character, until the expression state lands.
+int32_t GetExpressionMode(const Character::CharacterObject* character);
+void SetExpressionMode(Character::CharacterObject* character, int32_t mode, float blend);
+int32_t GetExpressionChangeCount();
+// Drops what is kept for a character that goes.
+void ForgetExpression(const Character::CharacterObject* character);
+
+}  // namespace Game::Player

@@ -1,0 +1,313 @@
+// The player object's per-frame update: gauges, chill, expression, the
+// character's own update, the capsule, attention and the attached model, in
+// the order the rest of the frame relies on.
+#include "game/camera/camera_request.h"
+#include "character/motion/character_animation_object.h"
+#include "character/character_types.h"
+#include "item/player_items.h"
+#include "game/player/player_object.h"
+#include "game/story/story_player_values.h"
+#include "layout/sub_screen_map_manager.h"
+#include "game/touch/touchmode_manager.h"
+#include "game/environment/weather_state.h"
+#include "graphics/model/game_model_object.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/model_object.h"
+#include "qmgl/core/math/vector_ops.h"
+#include "system/input/input_actions.h"
+
+namespace Game::Player {
+namespace {
+
+// Character flag bit set while the Finder is down.
+constexpr uint32_t kFlagFinderDown = 1u << 30;
+// Per-tick gauge refill of kind 3 while it moves or holds the Finder up.
+constexpr float kKind3Refill = 10000.0f;
+// HUD gauge 1 regeneration per frame while raised, walking, running.
+constexpr int32_t kRegenRaised = 50;
+constexpr int32_t kRegenMotion0 = 100;
+constexpr int32_t kRegenMotion1 = 50;
+// Mark strength follows (10000 - HUD gauge 2) / 8000 by this share a frame.
+constexpr float kMarkSpan = 8000.0f;
+constexpr float kMarkSmoothing = 0.1f;
+// Ground attribute that chills at once.
+constexpr float kChillRainRate = 0.1f;
+constexpr float kChillFast = 0.8f;
+// Expressions: pained, cold, wary, plain; and their blend.
+constexpr int32_t kExpressionPained = 5;
+constexpr int32_t kExpressionCold = 2;
+constexpr int32_t kExpressionWary = 3;
+constexpr int32_t kExpressionPlain = 1;
+constexpr float kExpressionBlend = 0.33333334f;
+constexpr float kLowLifeRatio = 0.1f;
+constexpr float kColdChill = 0.25f;
+// Attention hold, in 1/30 s.
+constexpr float kAttentionHold = 30.0f;
+// The joint the attention follows on the character that holds the player.
+constexpr int32_t kAttentionJoint = 2;
+constexpr int32_t kSenseComplete = 35;
+
+// The camera item fades in over a third of a second when it comes out.
+constexpr float kCameraItemFadeOut = 0.33333334f;
+// A character carries only a handful of items.
+constexpr int32_t kMaxPlayerItems = 16;
+
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+// The first flashlight, camera item and spiritual light of the owner.
+struct PlayerItems {
+    Item::ItemObject* all[kMaxPlayerItems] = {};
+    int32_t count = 0;
+    Item::FlashLight* flashlight = nullptr;
+    Item::SpiritualCamera* camera = nullptr;
+    Item::SpiritualLight* spiritualLight = nullptr;
+
+    explicit PlayerItems(const Character::CharacterObject* owner)
+    {
+        count = Item::CollectItemsOfOwner(owner, all, kMaxPlayerItems);
+        for (int32_t i = 0; i < count; ++i) {
+            Item::ItemObject* item = all[i];
+            if (flashlight == nullptr && item->GetKind() == Item::kItemKindFlashLight)
+                flashlight = dynamic_cast<Item::FlashLight*>(item);
+            if (camera == nullptr)
+                camera = dynamic_cast<Item::SpiritualCamera*>(item);
+            if (spiritualLight == nullptr)
+                spiritualLight = dynamic_cast<Item::SpiritualLight*>(item);
+        }
+    }
+};
+
+void SetVisibility(Item::ItemObject* item, bool on)
+{
+    for (uint8_t& byte : item->visible)
+        byte = on ? 1 : 0;
+}
+
+}  // namespace
+
+void PlayerObject::UpdateLights(bool full)
+{
+    const PlayerItems items(m_character);
+    if (Item::FlashLight* light = items.flashlight; light != nullptr && light->IsReady()) {
+        if (full) {
+            light->shown = m_flashlightEnabled;
+            SetVisibility(light, m_flashlightEnabled);
+            const Touchmode::TouchmodeManager* touch = Touchmode::TouchmodeManager::GetInstance();
+            bool touchAllows = true;
+            if (touch != nullptr && touch->IsActive()) {
+                const int32_t id = touch->GetTouchId();
+                touchAllows = touch->PassesTouchCheckA(id) || touch->PassesTouchCheckB(id);
+            }
+            light->lit = m_flashlightEnabled && !m_finderRaised && touchAllows;
+        }
+        light->raised = m_finderRaised;
+        light->cameraLook = m_cameraLookCounter > 0;
+    }
+    if (Item::SpiritualLight* light = items.spiritualLight) {
+        light->charged = m_finderRaised && m_altFinder.charge >= 1.0f;
+        SetVisibility(light, m_controlMode);
+    }
+}
+
+void PlayerObject::UpdateCameraItem()
+{
+    if (!m_finderRaised && m_cameraItemRequest && m_cameraItemRequest != m_cameraItemShown) {
+        m_cameraItemFade.StartFadeIn(0.0f, 0.0f);
+        const float v = m_cameraItemFade.GetWeight();
+        m_cameraItemFade.StartFadeOut(kCameraItemFadeOut, v * kCameraItemFadeOut);
+    }
+    const PlayerItems items(m_character);
+    if (items.camera != nullptr) {
+        const bool visible =
+            m_finderRaised || m_cameraItemFade.fadeInRemaining > 0.0f || m_cameraItemFade.fadeOutRemaining > 0.0f;
+        SetVisibility(items.camera, m_controlMode && visible);
+    }
+    m_cameraItemShown = m_cameraItemRequest;
+}
+
+void PlayerObject::UpdateExternallyControlled(const Character::CharacterUpdateContext& context)
+{
+    Character::CharacterObject::DefaultUpdate(m_character, context);
+    UpdateLights(false);
+}
+
+void PlayerObject::UpdateKind3Gauges(float step)
+{
+    const Character::CharacterAnimationObject& anim = m_character->animation;
+    const bool moving = anim.IsMotionKind0Or10() || anim.IsMotionKind1() || anim.IsMotionKind2();
+    const bool refill = !m_altFinder.charging && (m_finderRaised || m_senseCounter >= kSenseComplete || moving);
+    const float c = refill ? kKind3Refill : 0.0f;
+    m_psychoGauge = static_cast<int32_t>(static_cast<float>(m_psychoGauge) + c * step * 30.0f);
+    if (m_psychoGauge >= m_maxPsychoGauge)
+        m_psychoGauge = m_maxPsychoGauge;
+    else if (m_psychoGauge < 0)
+        m_psychoGauge = 0;
+
+    m_markStrength += ((static_cast<float>(kGaugeScale - m_hudGauge2)) / kMarkSpan - m_markStrength) * kMarkSmoothing;
+    if (System::Input::IsAnyInputLocked())
+        return;
+    int32_t regen = 0;
+    if (m_altFinder.charging)
+        regen = 0;
+    else if (m_finderRaised)
+        regen = kRegenRaised;
+    else if (m_senseCounter >= kSenseComplete)
+        regen = 0;
+    else if (anim.IsMotionKind0Or10())
+        regen = kRegenMotion0;
+    else if (anim.IsMotionKind1())
+        regen = kRegenMotion1;
+    if (m_hudGauge1DropPending)
+        regen = 0;
+    const int32_t gauge = m_hudGauge1 + regen;
+    m_hudGauge1 = gauge < 0 ? 0 : (gauge > m_hudGauge2 ? m_hudGauge2 : gauge);
+    m_hudGauge1Dropped = m_hudGauge1DropPending;
+    m_hudGauge1DropPending = false;
+}
+
+void PlayerObject::UpdateChill(float step)
+{
+    const Character::MoveState& move = m_character->moveState;
+    const Environment::WeatherState* weather = Environment::GetWeatherState();
+    const bool raining = weather != nullptr && weather->IsRainEnabled();
+    if (move.HasGroundFlag80()) {
+        m_chill = 1.0f;
+    } else if (raining && m_rainExposure && m_character->animation.IsMotionKind0Or10()) {
+        m_chill = Clamp01(m_chill + kChillRainRate * step);
+    } else if (!move.HasGroundFlags()) {
+        if (m_chill > kChillFast)
+            m_chill = Clamp01(m_chill - step * m_chillDecayRate);
+        else
+            m_chill = Clamp01(m_chill - ((1.0f - m_wetness) * 0.5f + 0.5f) * step * m_chillDecayRate);
+    }
+}
+
+void PlayerObject::UpdateExpression()
+{
+    int32_t mode = kExpressionPlain;
+    const int32_t maxLife = m_character->maxHitPoints;
+    const bool lowLife =
+        maxLife > 0 && static_cast<float>(m_character->hitPoints) / static_cast<float>(maxLife) <= kLowLifeRatio;
+    if (m_wetLevel || lowLife)
+        mode = kExpressionPained;
+    else if (m_chill > kColdChill)
+        mode = kExpressionCold;
+    else if (SearchObject::HasBlockingTarget())
+        mode = kExpressionWary;
+    if (GetExpressionMode(m_character) != mode)
+        SetExpressionMode(m_character, mode, kExpressionBlend);
+}
+
+void PlayerObject::UpdateAttention(float step)
+{
+    // Attention follows whoever holds the player, for a while after too.
+    const Character::ActLink& link = m_character->GetActLink();
+    if (link.linked != 0 && link.attackerSide == 0) {
+        SetAttentionTarget(link.partner);
+        m_attentionTimer = kAttentionHold;
+    } else if (m_attentionTimer > 0.0f) {
+        m_attentionTimer -= step * 30.0f;
+        if (m_attentionTimer <= 0.0f) {
+            m_attentionTimer = 0.0f;
+            Camera::CameraManager::ClearFpsAssistTarget();
+        }
+    }
+    if (!(m_attentionTimer > 0.0f))
+        return;
+    if (!m_finderRaised) {
+        m_attentionTimer = 0.0f;
+        Camera::CameraManager::ClearFpsAssistTarget();
+        return;
+    }
+    if (const Character::CharacterObject* target = m_attentionTarget.character) {
+        // The type's aim offset, carried by the target's attention joint.
+        const Math::Matrix44 joint = target->GetTransformTable()->getJointMatrix(target, kAttentionJoint);
+        const Math::Vector4 point = Math::Vector4Transform(Character::GetKindOffset(target->GetType()), joint);
+        Camera::CameraManager::SetFpsAssistTarget(point, true);
+    }
+}
+
+void PlayerObject::UpdateAttachedModel(float step)
+{
+    if (m_attachedModel == nullptr)
+        return;
+    auto* own = static_cast<qmgl::CModelObject*>(m_character->model);
+    const auto* ownOps = static_cast<const Graphics::ModelOperationTable*>(m_character->modelOps);
+    int32_t count = 0;
+    const int16_t* map = m_attachedModel->modelData != nullptr
+                             ? m_attachedModel->modelData->GetVariantJointMap(
+                                   static_cast<uint32_t>(m_attachedModel->skeletonIndex), &count)
+                             : nullptr;
+    if (own != nullptr && ownOps != nullptr && ownOps->getJointMatrix != nullptr && map != nullptr) {
+        // Only ids both skeletons map: the character's table answers false
+        // for an id its map leaves out.
+        for (int32_t id = 0; id < count; ++id) {
+            Math::Matrix44 matrix;
+            if (map[id] >= 0 && ownOps->getJointMatrix(own, id, &matrix))
+                m_attachedOps->setJointMatrix(m_attachedModel, id, matrix);
+        }
+    }
+    m_attachedOps->update(m_attachedModel, step);
+}
+
+void PlayerObject::Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character)
+{
+    if (character == nullptr || character != m_character)
+        return;
+    if (character->externalControl) {
+        UpdateExternallyControlled(context);
+        return;
+    }
+    const float step = context.dt;
+    m_stickGesture.Update();
+    if (m_kind == 3)
+        UpdateKind3Gauges(step);
+    else if (m_psychoGauge >= m_maxPsychoGauge)
+        m_psychoGauge = m_maxPsychoGauge;
+    else if (m_psychoGauge < 0)
+        m_psychoGauge = 0;
+    UpdateEnemyPresence(step);
+    if (!m_viewDirectionLocked)
+        m_viewDirection = character->GetWorldMatrix().r[2];
+    if (m_finderRaised)
+        character->flags &= ~kFlagFinderDown;
+    else
+        character->flags |= kFlagFinderDown;
+    {
+        const PlayerItems items(character);
+        for (int32_t i = 0; i < items.count; ++i)
+            items.all[i]->hiddenWhileRaised = !m_finderRaised;
+    }
+    m_script.alertLastFrame = m_script.alert;
+    m_script.alert = 0;
+    UpdateWetness(step);
+    UpdateChill(step);
+    UpdateExpression();
+    Character::CharacterObject::DefaultUpdate(character, context);
+    m_placementFlag = character->placement != nullptr && character->placement->placementFlag;
+    UpdateFootwear();
+    PlaceCapsule();
+    UpdateCameraLook();
+    UpdateSenseAction();
+    UpdateLookAt();
+    if (character->placement != nullptr)
+        Map::SubScreenMapManager::GetInstance().SetCurrentRoom(character->placement->areaCode);
+    UpdateLights(true);
+    m_psychoGaugeGained = false;
+    if (!character->animation.IsMotionKind6To8Or13To14())
+        m_motionBusy = false;
+    UpdateAttention(step);
+    UpdateCameraItem();
+    UpdateAttachedModel(step);
+}
+
+// Until the wetness and costume parts and the player's attention are built,
+// their steps leave the player as it is.
+void PlayerObject::UpdateEnemyPresence(float step) { (void)step; }
+void PlayerObject::UpdateWetness(float step) { (void)step; }
+void PlayerObject::UpdateFootwear() {}
+void PlayerObject::UpdateCameraLook() {}
+void PlayerObject::UpdateSenseAction() {}
+void PlayerObject::UpdateLookAt() {}
+
+}  // namespace Game::Player

@@ -1,0 +1,95 @@
+// Small helpers the touch flows and the ghost battle call: the touch tables
+// by the indices those callers use, a weighted pick of a touch variant by
+// character type, and a small key lookup.
+//
+// The table accessors are views over the touch tables (game/touch_tables.h):
+// the four per-set tables (definitions first, then areas, poses and
+// targets), the touch operations (the helper kinds) and the touch sets (the
+// helper groups).
+//
+// Thread rules: update thread only.
+#pragma once
+#include <cstdint>
+
+#include "character/character_handle.h"
+#include "game/touch/touch_tables.h"
+
+class LoadSet;
+
+namespace Game::Touchmode {
+
+// Gives a held character the resources of its load set (the set's model,
+// else the first of its parent chain; the motion, animation and extra
+// animation packages of the set or its parents; the cloth) and builds its
+// behaviour. Installed by the character code; false when the character
+// cannot be used.
+using HeldCharacterBinder = bool (*)(Character::CharacterObject* character, const LoadSet& set);
+// Null (the default): a held character gets no resources.
+void SetHeldCharacterBinder(HeldCharacterBinder binder);
+
+// One character made from its type's load set and held through a handle
+// on the character's handle list. Destroying it unlinks the handle; the
+// character stays with the character manager.
+class HeldCharacter {
+public:
+    HeldCharacter() = default;
+    ~HeldCharacter();
+    HeldCharacter(const HeldCharacter&) = delete;
+    HeldCharacter& operator=(const HeldCharacter&) = delete;
+
+    // When nothing is held and `create` is set: creates the character of
+    // `type` and `id`, and when the type's load set is live binds it and
+    // holds it (true). A character that cannot be created gives false; one
+    // whose set is not live (or cannot be bound) is released again, so a
+    // later call with the same id can succeed.
+    bool Create(bool create, int32_t type, uint16_t id);
+    // Releases the held character through the character manager and
+    // empties the handle; false when nothing is held.
+    bool Release();
+    // Forgets the character without unlinking (three nulls).
+    void Clear() { m_handle = {}; }
+
+    Character::CharacterObject* Get() const { return m_handle.character; }
+    const Character::CharacterHandle& Handle() const { return m_handle; }
+
+private:
+    Character::CharacterHandle m_handle;
+};
+
+// Set 0 or 1; null outside.
+inline TouchEntryDef* GetTouchTableA(int32_t set) { return GetTouchEntryDefs(set); }
+inline TouchArea* GetTouchTableB(int32_t set) { return GetTouchAreas(set); }
+inline TouchPoseDef* GetTouchTableC(int32_t set) { return GetTouchPoseDefs(set); }
+inline TouchTargetDef* GetTouchTableD(int32_t set) { return GetTouchTargetDefs(set); }
+// 0-47; null outside.
+inline HelperKind* GetTouchOperation(int32_t index) { return GetHelperKind(index); }
+// 0-8; null outside.
+inline HelperGroup* GetTouchSet(int32_t index) { return GetHelperGroup(index); }
+
+// One way a character type can take part in a touch. Records of a type are
+// ordered; their cumulative percents rise to 100 within each kind.
+struct TouchVariant {
+    int32_t kind;
+    int32_t subKind;            // -1: any
+    int32_t cumulativePercent;  // a roll below it picks the record
+    int32_t value;
+};
+
+constexpr int32_t kTouchVariantTypeCount = 24;
+// A positive index picks the record at index mod this.
+constexpr int32_t kTouchVariantIndexRange = 65536;
+
+// The variant of a character type. A negative index picks by a roll of the
+// global random generator: the first record whose kind matches (or `kind` is
+// negative), whose sub-kind matches (or either is negative) and whose
+// cumulative percent is above the roll (0-99). Null for a type without
+// variants, an index past its records, or no record that qualifies.
+const TouchVariant* ChooseTouchVariant(int32_t characterType, int32_t kind, int32_t subKind, int32_t index);
+// The same with the roll given (0-99).
+const TouchVariant* ChooseTouchVariantWithRoll(int32_t characterType, int32_t kind, int32_t subKind,
+                                               int32_t index, int32_t roll);
+
+// The value of a key of the small key table, or 0.
+int32_t LookupTouchKey(int32_t key);
+
+}  // namespace Game::Touchmode

@@ -1,0 +1,146 @@
+// The in-game scene's environment areas: both managers and the stage switch
+// come and go with the scene, a step moves the player's blends to the dummy
+// areas, the player's blend (or the dummy without a player) lights the
+// frame, and the weather starts and ends each scene at its defaults and
+// hands its packet to every frame.
+#include <gtest/gtest.h>
+
+#include "character/character_manager.h"
+#include "game/environment/environment_scene.h"
+#include "game/environment/light/light_area_manager.h"
+#include "game/environment/stage_area_switch.h"
+#include "game/environment/weather_state.h"
+#include "game/environment/wind_area_manager.h"
+#include "graphics/frame/render_frame.h"
+#include "game/environment/light/light_area_blend.h"
+#include "graphics/postfx/post_effect_requests.h"
+#include "game/environment/wind_area_blend.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "support/arena_scope.h"
+#include "support/recording_allocator.h"
+#include "system/game_stage_manager.h"
+
+namespace {
+
+namespace Env = Game::Environment;
+
+class EnvironmentSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_arenas.IsComplete());
+        m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
+        ASSERT_NE(m_system, nullptr);
+        qmgl::S_COLLISION_WORLD_DESC desc;
+        m_world = m_system->CreateWorld(0, &desc);
+        ASSERT_NE(m_world, nullptr);
+        Character::CharacterManager::Initialize();
+        Graphics::PostEffect::TakeParamsRequestLog();
+    }
+    void TearDown() override
+    {
+        Character::SetPlayerCharacter(nullptr);
+        Env::TearDownSceneAreas();
+        Character::CharacterManager::Shutdown();
+        m_world->Clear();
+        m_world->ReleaseReference();
+        m_system->ReleaseReference();
+        Graphics::PostEffect::TakeParamsRequestLog();
+        EXPECT_EQ(m_collisionArena.LiveCount(), 0);
+    }
+
+    testsupport::ArenaScope m_arenas;
+    testsupport::RecordingAllocator m_collisionArena;
+    qmgl::CCollisionSystem* m_system = nullptr;
+    qmgl::CCollisionWorld* m_world = nullptr;
+};
+
+TEST_F(EnvironmentSceneTest, ManagersAndTheStageSwitchLiveForOneScene)
+{
+    Game::GameStage::GameStageManager* stages = Game::GameStage::GameStageManager::GetInstance();
+    ASSERT_NE(stages, nullptr);
+    Env::SetUpSceneAreas(m_world);
+    EXPECT_TRUE(Game::LightArea::HasLightAreaManager());
+    EXPECT_TRUE(Game::WindArea::HasWindAreaManager());
+    EXPECT_EQ(stages->GetAreaSwitch(), Game::GetEnvironmentAreaSwitch());
+
+    Env::RestartSceneAreas(m_world);
+    EXPECT_TRUE(Game::LightArea::HasLightAreaManager());
+    EXPECT_EQ(stages->GetAreaSwitch(), Game::GetEnvironmentAreaSwitch());
+
+    Env::TearDownSceneAreas();
+    EXPECT_FALSE(Game::LightArea::HasLightAreaManager());
+    EXPECT_FALSE(Game::WindArea::HasWindAreaManager());
+    EXPECT_EQ(stages->GetAreaSwitch(), nullptr);
+    Env::TearDownSceneAreas();  // a second teardown finds nothing to do
+}
+
+TEST_F(EnvironmentSceneTest, AStepMovesEveryCharacterIntoTheDummyAreas)
+{
+    Env::SetUpSceneAreas(m_world);
+    Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(player, nullptr);
+    Env::StepSceneAreas(0.0f);
+    EXPECT_EQ(player->lightAreaBlend.target, nullptr) << "dt 0 changes nothing";
+    Env::StepSceneAreas(1.0f / 30.0f);
+    EXPECT_EQ(player->lightAreaBlend.target, Game::LightArea::GetDummyLightArea());
+    EXPECT_EQ(player->windAreaBlend.target, Game::WindArea::GetDummyWindArea());
+}
+
+TEST_F(EnvironmentSceneTest, ThePlayersBlendOrTheDummyLightsTheFrame)
+{
+    Env::SetUpSceneAreas(m_world);
+    {
+        Graphics::RenderFrame frame;
+        Env::SubmitPlayerLightArea(&frame, false);
+        EXPECT_EQ(frame.parallelLights.size(), 3u) << "no player: the dummy's three lights";
+        EXPECT_EQ(Graphics::PostEffect::TakeParamsRequestLog().size(), 2u) << "HDR and colour correction";
+    }
+    Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(player, nullptr);
+    Character::SetPlayerCharacter(player);
+    {
+        Graphics::RenderFrame frame;
+        Env::SubmitPlayerLightArea(&frame, true);
+        EXPECT_TRUE(frame.parallelLights.empty()) << "a player in no area yet: nothing";
+        EXPECT_TRUE(Graphics::PostEffect::TakeParamsRequestLog().empty());
+    }
+    Env::StepSceneAreas(0.1f);
+    {
+        Graphics::RenderFrame frame;
+        Env::SubmitPlayerLightArea(&frame, true);
+        EXPECT_EQ(frame.parallelLights.size(), 3u) << "the player's blend, now at the dummy area";
+        const std::vector<Graphics::PostEffect::ParamsRequest> posted =
+            Graphics::PostEffect::TakeParamsRequestLog();
+        ASSERT_EQ(posted.size(), 2u);
+        EXPECT_EQ(posted[1].category, Graphics::PostEffect::kCategoryColorCorrection);
+    }
+}
+
+TEST_F(EnvironmentSceneTest, TheWeatherStartsAndEndsEachSceneAtItsDefaultsAndReachesEveryFrame)
+{
+    Env::CreateWeatherState();
+    Env::WeatherState* weather = Env::GetWeatherState();
+    ASSERT_NE(weather, nullptr);
+    weather->SetRainEnabled(true);
+    Env::SetUpSceneAreas(m_world);
+    EXPECT_FALSE(weather->IsRainEnabled()) << "set-up ends with the defaults";
+
+    weather->SetRainEnabled(true);
+    {
+        Graphics::RenderFrame frame;
+        Env::SubmitSceneEnvironment(&frame, false);
+        ASSERT_NE(frame.rainState, nullptr);
+        EXPECT_GT(static_cast<const Env::WeatherPacket*>(frame.rainState)->dropCount, 0.0f)
+            << "rain on: the drops go with the packet";
+        EXPECT_EQ(frame.parallelLights.size(), 3u) << "and the light areas' share";
+        Graphics::PostEffect::TakeParamsRequestLog();
+    }
+    Env::TearDownSceneAreas();
+    EXPECT_FALSE(weather->IsRainEnabled()) << "teardown starts with the defaults";
+    Env::SubmitSceneEnvironment(nullptr, false);  // no frame: nothing
+    Env::DestroyWeatherState();
+}
+
+}  // namespace

@@ -1,0 +1,757 @@
+#include "game/player/player_object.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <thread>
+
+#include "game/camera/camera_request.h"
+#include "character/character_manager.h"
+#include "character/script/script_services.h"
+#include "game/finder/finder_customize_manager.h"
+#include "game/story/story_player_values.h"
+#include "game/touch/touchmode_manager.h"
+#include "player_rig.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using Game::Camera::CameraManager;
+using Game::Player::PlayerObject;
+using Game::Player::PlayerStateRecord;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+Character::CharacterUpdateContext Step() { return testsupport::PlayerStep(); }
+
+TEST(PlayerModule, EdgeCasesOfTheAccessors)
+{
+    testsupport::PlayerRig rig;
+    struct Case {
+        const char* name;
+        int32_t kind;
+        std::function<int64_t(PlayerObject&, Character::CharacterObject&)> run;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"playable index of type 2", 0, [](PlayerObject&, Character::CharacterObject&) {
+             return Game::Player::GetPlayableIndex(2); }, -1},
+        {"playable type of kind 7", 0, [](PlayerObject&, Character::CharacterObject&) {
+             return Game::Player::GetPlayableCharacterType(7); }, 0},
+        {"psycho gauge -5", 0, [](PlayerObject& p, Character::CharacterObject&) {
+             const int32_t r = p.SetPsychoGauge(-5);
+             return r == p.GetPsychoGauge() ? r : -1; }, 0},
+        {"psycho gauge 20000", 0, [](PlayerObject& p, Character::CharacterObject&) {
+             return p.SetPsychoGauge(20000); }, 10000},
+        {"HUD gauge 2 + 5000 at the top", 0, [](PlayerObject& p, Character::CharacterObject&) {
+             p.AddHudGauge2(5000);
+             return p.GetHudGauge2(); }, 10000},
+        {"HUD gauge 2 set to 0", 0, [](PlayerObject& p, Character::CharacterObject&) {
+             p.SetHudGauge2(0);
+             return p.GetHudGauge2(); }, 2000},
+        {"max life 500 over 300 of 1000", 0, [](PlayerObject& p, Character::CharacterObject& c) {
+             c.hitPoints = 300;
+             p.SetMaxLife(500);
+             return c.hitPoints; }, 150},
+        {"max life 500 over 1 of 1000", 0, [](PlayerObject& p, Character::CharacterObject& c) {
+             c.hitPoints = 1;
+             p.SetMaxLife(500);
+             return c.hitPoints; }, 1},
+        {"max life 0 changes nothing", 0, [](PlayerObject& p, Character::CharacterObject& c) {
+             c.hitPoints = 300;
+             p.SetMaxLife(0);
+             return int64_t{c.maxHitPoints} * 10000 + c.hitPoints; }, 1000 * 10000 + 300},
+        {"max life over an old maximum of 0 clamps", 0, [](PlayerObject& p, Character::CharacterObject& c) {
+             c.maxHitPoints = 0;
+             c.hitPoints = 900;
+             p.SetMaxLife(500);
+             return c.hitPoints; }, 500},
+        {"damage 100 at wetness 1", 0, [](PlayerObject& p, Character::CharacterObject& c) {
+             p.SetWetness(1.0f);
+             p.TakeDamage(100);
+             return 1000 - c.hitPoints; }, 120},
+        {"damage 100 at wetness 0.5", 0, [](PlayerObject& p, Character::CharacterObject& c) {
+             p.SetWetness(0.5f);
+             p.TakeDamage(100);
+             return 1000 - c.hitPoints; }, 105},
+        {"damage while invulnerable", 0, [](PlayerObject& p, Character::CharacterObject& c) {
+             p.SetInvulnerable(true);
+             p.TakeDamage(100);
+             return 1000 - c.hitPoints; }, 0},
+        {"gauge gain of kind 2, wet level set", 2, [](PlayerObject& p, Character::CharacterObject&) {
+             p.SetPsychoGauge(0);
+             p.ChangeWetState(true);
+             return p.AddPsychoGauge(100); }, 225},
+        {"gauge gain at wetness 0.5, ability 2", 0, [](PlayerObject& p, Character::CharacterObject&) {
+             p.SetPsychoGauge(0);
+             p.SetWetness(0.5f);
+             Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityValue(3, 2.0f);
+             return p.AddPsychoGauge(100); }, 210},
+        {"low life while wet leaves the out alone", 0, [](PlayerObject& p, Character::CharacterObject&) {
+             float ratio = -7.0f;
+             p.ChangeWetState(true);
+             const bool low = p.IsLifeLow(&ratio);
+             return low && ratio == -7.0f ? 1 : 0; }, 1},
+        {"low life at a tenth", 0, [](PlayerObject& p, Character::CharacterObject& c) {
+             float ratio = -7.0f;
+             c.hitPoints = 100;
+             const bool low = p.IsLifeLow(&ratio);
+             return low ? static_cast<int64_t>(ratio * 1000.0f + 0.5f) : -1; }, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerObject* player = rig.Make(c.kind);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(c.run(*player, *rig.character), c.expected);
+        Character::CharacterManager::ReleaseCharacter(rig.character);
+        Game::Player::ClearPlayerCharacter();
+        Game::Player::FinderCustomizeManager::GetInstance()->SetAbilityValue(3, 1.0f);
+    }
+}
+
+TEST(PlayerModule, FinderRollWrapsByPi)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    const struct {
+        float in;
+        float out;
+    } cases[] = {{4.0f, 4.0f - kPi}, {-4.0f, -4.0f + kPi}, {1.0f, 1.0f}, {-3.0f, -3.0f}};
+    for (const auto& c : cases) {
+        player->SetFinderRoll(c.in);
+        EXPECT_FLOAT_EQ(player->GetFinder().roll, c.out) << c.in;
+    }
+    player->SetFinderRoll(NAN);  // ignored, never a hang
+    EXPECT_FLOAT_EQ(player->GetFinder().roll, -3.0f + 0.0f);
+}
+
+TEST(PlayerModule, OnlyThePlayerObjectsOwnDescriptorCounts)
+{
+    testsupport::PlayerRig rig;
+    EXPECT_EQ(Game::Player::GetPlayerObject(), nullptr);
+    EXPECT_EQ(Game::Player::GetPlayerCharacter(), nullptr);
+    PlayerObject* player = rig.Make(1);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(Game::Player::GetPlayerObject(), player);
+    EXPECT_EQ(Game::Player::GetPlayerCharacter(), rig.character);
+    EXPECT_EQ(Game::Player::GetPlayerObjectOf(rig.character), player);
+    EXPECT_EQ(Character::GetPlayerCharacterKind(), 1);
+
+    // A class derived from the player object carries its own descriptor.
+    static const Character::WorkTypeDescriptor derived{&PlayerObject::kDescriptor, &derived};
+    rig.character->workRef.tag = &derived;
+    EXPECT_EQ(Game::Player::GetPlayerObject(), nullptr);
+    EXPECT_EQ(Game::Player::GetPlayerCharacter(), nullptr);
+
+    // The typed slot names the player object but holds no work.
+    rig.character->workRef.tag = &PlayerObject::kDescriptor;
+    rig.character->workRef.work = nullptr;
+    EXPECT_EQ(Game::Player::GetPlayerObject(), nullptr);
+    EXPECT_EQ(Game::Player::GetPlayerCharacter(), nullptr);
+    rig.character->workRef.work = player;
+
+    Game::Player::ClearPlayerCharacter();
+    EXPECT_EQ(Game::Player::GetPlayerObject(), nullptr);
+}
+
+TEST(PlayerModule, AnimationScriptsReachThePlayersFlags)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* first = rig.Make(0);
+    ASSERT_NE(first, nullptr);
+    PlayerObject* player = Game::Player::CreatePlayerObject(0, rig.character);  // replaces the first
+    ASSERT_NE(player, nullptr);
+    const Animation::ScriptServices& services = Animation::GetScriptServices();
+    EXPECT_EQ(services.player, &player->GetScriptState());
+    EXPECT_EQ(services.playerWorkTag, rig.character->workRef.tag);
+    EXPECT_EQ(player->GetScriptState().alertDirection.z, 1.0f);
+
+    // An alert raised by a script lasts the frame after it, then ends.
+    services.player->alert = 1;
+    EXPECT_TRUE(player->IsEnemyAlert());
+    rig.character->Update(rig.character, Step());
+    EXPECT_TRUE(player->IsEnemyAlert());
+    rig.character->Update(rig.character, Step());
+    EXPECT_FALSE(player->IsEnemyAlert());
+
+    Character::CharacterManager::ReleaseCharacter(rig.character);
+    EXPECT_EQ(Animation::GetScriptServices().player, nullptr);
+    EXPECT_EQ(Animation::GetScriptServices().playerWorkTag, nullptr);
+}
+
+TEST(PlayerModule, AFailedAllocationLeavesAnEmptyWork)
+{
+    System::ArenaSizing sizing;
+    sizing.arenaBytes[System::kArenaGame] = 256;  // less than one player object
+    testsupport::PlayerRig rig(sizing);
+    EXPECT_EQ(rig.Make(0), nullptr);
+    ASSERT_NE(rig.character, nullptr);
+    EXPECT_EQ(rig.character->work, nullptr);
+    EXPECT_EQ(rig.character->workRef.work, nullptr);
+    EXPECT_EQ(Game::Player::GetPlayerObject(), nullptr);
+}
+
+TEST(PlayerModule, MaximumLifeByKindAndDifficultyAndFinderMode)
+{
+    testsupport::PlayerRig rig;
+    const struct {
+        int32_t kind;
+        int32_t difficulty;
+        int32_t life;
+        int32_t finderMode;
+    } cases[] = {
+        {0, 0, 1000, 0}, {1, 1, 750, 2}, {2, 2, 500, 1}, {3, 0, 1000, 3},
+        {3, 1, 500, 3},  {3, 2, 250, 3}, {0, 3, 1500, 0}, {3, 3, 1500, 3},
+    };
+    uint16_t id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " difficulty " << c.difficulty);
+        Game::Story::SetDifficulty(c.difficulty);
+        PlayerObject* player = rig.Make(c.kind, id++);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(rig.character->maxHitPoints, c.life);
+        EXPECT_EQ(rig.character->hitPoints, c.life);
+        EXPECT_EQ(player->GetFinder().GetMode(), c.finderMode);
+    }
+}
+
+TEST(PlayerFinder, RaisingPostsTheCameraRequestOfTheCase)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(40, 9, 0);
+    ASSERT_NE(other, nullptr);
+
+    // Plain: an Fps request from where the player stands, flag bit 0 cleared.
+    Math::Matrix44 world = rig.character->GetWorldMatrix();
+    world.r[3] = Math::Vector4{10, 20, 30, 1};
+    rig.character->SetWorldMatrix(world);
+    player->SetViewDirection(Math::Vector4{0, 0, 1, 0});
+    player->RaiseFinder();
+    Game::Camera::CameraRequest request(0);
+    ASSERT_TRUE(CameraManager::TakePendingRequest(&request));
+    EXPECT_EQ(request.mode, Game::Camera::kCameraModeFps);
+    EXPECT_EQ(request.eye.y, 20.0f);
+    EXPECT_EQ(request.connect, 1);
+    EXPECT_EQ(rig.character->flags & 1u, 0u);
+    EXPECT_TRUE(player->IsFinderRaised());
+    EXPECT_EQ(CameraManager::GetClipRange().nearPlane, 1.0f);
+    EXPECT_EQ(player->GetFinder().raisedCalls, 1);
+
+    // Held by a ghost: GraspFps, flag bit 0 following the link's view flag.
+    Character::ActLink& link = rig.character->GetActLink();
+    link.linked = 1;
+    link.attackerSide = 0;
+    link.partner = other;
+    link.victimFlag = 1;
+    player->RaiseFinder();
+    ASSERT_TRUE(CameraManager::TakePendingRequest(&request));
+    EXPECT_EQ(request.mode, Game::Camera::kCameraModeGraspFps);
+    EXPECT_EQ(rig.character->flags & 1u, 1u);
+    link.victimFlag = 0;
+    player->RaiseFinder();
+    ASSERT_TRUE(CameraManager::TakePendingRequest(&request));
+    EXPECT_EQ(rig.character->flags & 1u, 0u);
+    link.linked = 0;
+    link.partner = nullptr;
+}
+
+TEST(PlayerFinder, LoweringEndsTheFirstPersonModes)
+{
+    testsupport::PlayerRig rig;
+    for (int32_t kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        PlayerObject* player = rig.Make(kind, static_cast<uint16_t>(kind + 1));
+        ASSERT_NE(player, nullptr);
+        player->RaiseFinder();
+        EXPECT_EQ(CameraManager::GetClipRange().nearPlane, 1.0f);
+        CameraManager::ClearEndRequests();
+        rig.character->flags &= ~1u;
+        player->LowerFinder();
+        EXPECT_FALSE(player->IsFinderRaised());
+        EXPECT_EQ(rig.character->flags & 1u, 1u);
+        EXPECT_EQ(CameraManager::GetClipRange().nearPlane, 5.0f);
+        EXPECT_EQ(CameraManager::GetClipRange().farPlane, 100000.0f);
+        const auto& ends = CameraManager::GetEndRequests();
+        ASSERT_EQ(ends.size(), 3u);
+        const int32_t modes[] = {6, 5, 4};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ends[i].mode, modes[i]);
+            EXPECT_FALSE(ends[i].returnToPrevious);
+            EXPECT_EQ(ends[i].returnView, kind == 3);
+        }
+        EXPECT_EQ(kind == 3 ? player->GetAltFinder().loweredCalls : player->GetFinder().loweredCalls, 1);
+    }
+}
+
+TEST(PlayerUpdate, KindThreeRefillsAndRegenerates)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(3);
+    ASSERT_NE(player, nullptr);
+    player->RaiseFinder();
+    player->SetPsychoGauge(0);
+    rig.character->Update(rig.character, Step());
+    EXPECT_EQ(player->GetPsychoGauge(), 5000);
+    player->GetAltFinder().charging = true;
+    rig.character->Update(rig.character, Step());
+    EXPECT_EQ(player->GetPsychoGauge(), 5000);
+    player->GetAltFinder().charging = false;
+
+    // Raised: HUD gauge 1 regenerates 50 a frame, except in the frame after
+    // a drop, which reads as dropped.
+    player->SetHudGauge2(8000);
+    EXPECT_EQ(player->SetHudGauge1(4000), 4000);
+    EXPECT_TRUE(player->IsHudGauge1DropPending());
+    rig.character->Update(rig.character, Step());
+    EXPECT_EQ(player->GetHudGauge1(), 4000);
+    EXPECT_TRUE(player->WasHudGauge1Dropped());
+    rig.character->Update(rig.character, Step());
+    EXPECT_EQ(player->GetHudGauge1(), 4050);
+    EXPECT_FALSE(player->WasHudGauge1Dropped());
+    // Mark strength moves a tenth of the way to (10000 - HUD gauge 2) / 8000
+    // a frame: twice towards 0, then twice towards 0.25.
+    float mark = 1.0f;
+    for (float target : {0.0f, 0.0f, 0.25f, 0.25f})
+        mark += (target - mark) * 0.1f;
+    EXPECT_NEAR(player->GetMarkStrength(), mark, 1e-6f);
+}
+
+TEST(PlayerUpdate, ChillDecaysByWetnessAndExpressionFollows)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    const float step = 1.0f / 60.0f;
+    player->SetChill(0.9f);  // above 0.8 the plain rate
+    rig.character->Update(rig.character, Step());
+    EXPECT_FLOAT_EQ(player->GetChill(), 0.9f - step * 0.1f);
+    player->SetChill(0.5f);
+    player->SetWetness(0.0f);  // dry: the full rate
+    rig.character->Update(rig.character, Step());
+    EXPECT_FLOAT_EQ(player->GetChill(), 0.5f - step * 0.1f);
+    player->SetWetness(1.0f);  // soaked: half of it
+    player->SetChill(0.5f);
+    rig.character->Update(rig.character, Step());
+    EXPECT_FLOAT_EQ(player->GetChill(), 0.5f - 0.5f * step * 0.1f);
+    player->SetChillDecayRate(-0.1f);  // an event's rising chill
+    player->SetWetness(1.0f);
+    player->SetChill(0.5f);
+    rig.character->Update(rig.character, Step());
+    EXPECT_FLOAT_EQ(player->GetChill(), 0.5f + 0.5f * step * 0.1f);
+    player->ResetChillDecayRate();
+
+    // Expression: cold above 0.25, set only when it changes.
+    player->SetChill(0.5f);
+    const int32_t before = Game::Player::GetExpressionChangeCount();
+    rig.character->Update(rig.character, Step());
+    rig.character->Update(rig.character, Step());
+    EXPECT_EQ(Game::Player::GetExpressionMode(rig.character), 2);
+    EXPECT_EQ(Game::Player::GetExpressionChangeCount(), before);  // already cold above
+    player->SetChill(0.0f);
+    Game::SearchObject::SetTargets(true, false);
+    rig.character->Update(rig.character, Step());
+    EXPECT_EQ(Game::Player::GetExpressionMode(rig.character), 3);
+    rig.character->hitPoints = 50;
+    rig.character->Update(rig.character, Step());
+    EXPECT_EQ(Game::Player::GetExpressionMode(rig.character), 5);
+    EXPECT_EQ(Game::Player::GetExpressionChangeCount(), before + 2);
+}
+
+class PlayerCapsuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
+        ASSERT_NE(m_system, nullptr);
+        qmgl::S_COLLISION_WORLD_DESC desc;
+        m_world = m_system->CreateWorld(0, &desc);
+        ASSERT_NE(m_world, nullptr);
+    }
+    void TearDown() override
+    {
+        Character::CharacterManager::ReleaseAll();
+        if (m_world != nullptr) {
+            m_world->Clear();
+            m_world->ReleaseReference();
+        }
+        if (m_system != nullptr)
+            m_system->ReleaseReference();
+    }
+
+    testsupport::RecordingAllocator m_collisionArena;
+    testsupport::PlayerRig m_rig;
+    qmgl::CCollisionSystem* m_system = nullptr;
+    qmgl::CCollisionWorld* m_world = nullptr;
+};
+
+TEST_F(PlayerCapsuleTest, TheCapsuleIsMadeFilteredAndPlaced)
+{
+    PlayerObject* player = m_rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->AttachToCollisionWorld(&m_world, Math::Vector4{100, 0, 200, 1}));
+    qmgl::CCollisionObject* capsule = player->GetCapsule();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_EQ(capsule->GetShapeType(), qmgl::kCollisionShapeCapsule);
+    EXPECT_EQ(capsule->world, m_world);
+    EXPECT_EQ(capsule->categoryBits, 0x80u);
+    EXPECT_EQ(capsule->ignoreMask, 0x4FDu);
+    EXPECT_EQ(capsule->userData, &player->GetPushOut());
+    Math::Vector4 at;
+    capsule->GetPosition(&at);
+    EXPECT_EQ(at.x, 100.0f);
+    EXPECT_EQ(at.y, 80.0f);
+    EXPECT_EQ(at.z, 205.0f);
+    Math::Vector4 extents;
+    capsule->GetExtents(&extents);
+    EXPECT_NE(extents.x + extents.y + extents.z, 0.0f);
+
+    // UpdateCapsule adds both offsets to the character and the capsule.
+    player->GetPushOut() = Math::Vector4{1, 2, 3, 0};
+    player->SetExtraPushOut(Math::Vector4{10, 0, 0, 0});
+    player->UpdateCapsule();
+    EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, 11.0f);
+    EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].y, 2.0f);
+    capsule->GetPosition(&at);
+    EXPECT_EQ(at.x, 111.0f);
+    EXPECT_EQ(at.z, 208.0f);
+    // Touch mode without the capsule flag holds it still.
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetActive(true);
+    player->UpdateCapsule();
+    EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, 11.0f);
+    Game::Touchmode::TouchmodeManager::GetInstance()->SetCapsuleFlag(true);
+    player->UpdateCapsule();
+    EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, 22.0f);
+}
+
+TEST_F(PlayerCapsuleTest, TheUpdatePlacesTheCapsuleByFinderAndKind)
+{
+    // Without a model every joint is where the character stands, so the
+    // three cases differ only by their offsets.
+    const struct {
+        int32_t kind;
+        bool raised;
+        Math::Vector4 centre;
+    } cases[] = {
+        {0, false, {7, 80, 13, 1}},
+        {0, true, {7, 80, 13, 1}},
+        {3, true, {7, 80, 8, 1}},
+        {3, false, {7, 80, 13, 1}},
+    };
+    uint16_t id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " raised " << c.raised);
+        PlayerObject* player = m_rig.Make(c.kind, id++);
+        ASSERT_NE(player, nullptr);
+        Math::Matrix44 world = m_rig.character->GetWorldMatrix();
+        world.r[3] = Math::Vector4{7, 0, 8, 1};
+        m_rig.character->SetWorldMatrix(world);
+        ASSERT_TRUE(player->AttachToCollisionWorld(&m_world, world.r[3]));
+        if (c.raised)
+            player->RaiseFinder();
+        player->GetPushOut() = Math::Vector4{5, 5, 5, 0};
+        player->SetExtraPushOut(Math::Vector4{1, 1, 1, 0});
+        m_rig.character->Update(m_rig.character, Step());
+        Math::Vector4 at;
+        player->GetCapsule()->GetPosition(&at);
+        EXPECT_FLOAT_EQ(at.x, c.centre.x);
+        EXPECT_FLOAT_EQ(at.y, c.centre.y);
+        EXPECT_FLOAT_EQ(at.z, c.centre.z);
+        EXPECT_EQ(player->GetPushOut().x, 0.0f);
+        Character::CharacterManager::ReleaseCharacter(m_rig.character);
+    }
+}
+
+TEST_F(PlayerCapsuleTest, NoCapsuleMeansNotAttached)
+{
+    PlayerObject* player = m_rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->AttachToCollisionWorld(&m_world, Math::Vector4{0, 0, 0, 1}));
+    // No world: the old capsule goes and nothing is held.
+    qmgl::CCollisionWorld* none = nullptr;
+    EXPECT_FALSE(player->AttachToCollisionWorld(&none, Math::Vector4{0, 0, 0, 1}));
+    EXPECT_EQ(player->GetCapsule(), nullptr);
+
+    // A full pool that cannot grow: CreateCapsule fails.
+    m_collisionArena.FailNext(1000);
+    std::vector<qmgl::CCollisionObject*> taken;
+    for (int i = 0; i < 1000; ++i) {
+        qmgl::CCollisionObject* sphere = m_system->CreateSphere(Math::Vector4{0, 0, 0, 1}, 1.0f);
+        if (sphere == nullptr)
+            break;
+        taken.push_back(sphere);
+    }
+    EXPECT_FALSE(player->AttachToCollisionWorld(&m_world, Math::Vector4{0, 0, 0, 1}));
+    EXPECT_EQ(player->GetCapsule(), nullptr);
+    player->UpdateCapsule();  // nothing to move
+    m_collisionArena.FailNext(0);
+    for (qmgl::CCollisionObject* sphere : taken)
+        sphere->ReleaseReference();
+    EXPECT_TRUE(player->AttachToCollisionWorld(&m_world, Math::Vector4{0, 0, 0, 1}));
+}
+
+TEST_F(PlayerCapsuleTest, ACollisionThreadReadsTheFilterUnderTheLockDuringTheAttach)
+{
+    PlayerObject* player = m_rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(player->AttachToCollisionWorld(&m_world, Math::Vector4{0, 0, 0, 1}));
+        qmgl::CCollisionObject* capsule = player->GetCapsule();
+        std::atomic<bool> stop{false};
+        uint64_t seen = 0;
+        std::thread reader([&] {
+            while (!stop.load(std::memory_order_acquire)) {
+                qmgl::CCollisionSpinLockScope lock(&capsule->lock);
+                seen |= capsule->ignoreMask | capsule->categoryBits;
+            }
+        });
+        // Attach again while the reader runs: the old capsule leaves the
+        // world and a fresh one is filtered; the reader, kept alive by its
+        // own reference, only ever sees the player's bits.
+        capsule->AddReference();
+        ASSERT_TRUE(player->AttachToCollisionWorld(&m_world, Math::Vector4{0, 0, 0, 1}));
+        stop.store(true, std::memory_order_release);
+        reader.join();
+        capsule->ReleaseReference();
+        EXPECT_EQ(seen & ~uint64_t{0x4FD}, 0u);
+    }
+}
+
+TEST(PlayerState, RecordLayoutAndRoundTrip)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    PlayerStateRecord empty;
+    Game::Player::ClearPlayerCharacter();
+    Game::Player::CapturePlayerState(&empty);
+    EXPECT_EQ(empty.kind, 2);
+    EXPECT_EQ(empty.characterType, 1);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&empty);
+    for (size_t i = 8; i < sizeof(empty); ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
+    player = Game::Player::CreatePlayerObject(0, rig.character);
+    ASSERT_NE(player, nullptr);
+
+    PlayerStateRecord record{};
+    record.kind = 2;
+    record.characterType = 1;
+    record.stageId = 0x01020304;
+    record.position = Math::Vector4{1, 2, 3, 1};
+    record.yaw = 0.75f;
+    record.life = 600;
+    record.maxLife = 1000;
+    record.wetness = 0.25f;
+    record.dryingRate = 0.01f;
+    record.saturated = 1;
+    record.respawnPoint = Math::Vector4{4, 5, 6, 1};
+    record.respawnValid = 1;
+    record.psychoGauge = 7000;
+    record.hudGauge2 = 6000;
+    EXPECT_TRUE(Game::Player::ApplyPlayerState(&record));
+    PlayerStateRecord back;
+    Game::Player::CapturePlayerState(&back);
+    EXPECT_EQ(back.kind, 2);
+    EXPECT_EQ(back.stageId, record.stageId);
+    EXPECT_EQ(back.position.x, 1.0f);
+    EXPECT_EQ(back.position.z, 3.0f);
+    EXPECT_NEAR(back.yaw, 0.75f, 1e-6f);
+    EXPECT_EQ(back.life, 600);
+    EXPECT_EQ(back.maxLife, 1000);
+    EXPECT_EQ(back.wetness, 0.25f);
+    EXPECT_EQ(back.dryingRate, 0.01f);
+    EXPECT_EQ(back.saturated, 1);
+    EXPECT_EQ(back.respawnPoint.y, 5.0f);
+    EXPECT_EQ(back.respawnValid, 1);
+    EXPECT_EQ(back.psychoGauge, 7000);
+    EXPECT_EQ(back.hudGauge2, 6000);
+    EXPECT_EQ(player->GetHudGauge1(), 6000);
+    EXPECT_TRUE(player->IsHudGauge1DropPending());
+
+    // Kind 1 refills the gauges.
+    record.kind = 1;
+    EXPECT_TRUE(Game::Player::ApplyPlayerState(&record));
+    EXPECT_EQ(player->GetPsychoGauge(), 10000);
+    EXPECT_EQ(player->GetHudGauge2(), 10000);
+    EXPECT_EQ(player->GetHudGauge1(), 10000);
+}
+
+TEST(PlayerState, YawComesBackOverATableOfAngles)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    const float angles[] = {0.1f, 0.5f, 1.0f, 1.5707964f, 2.0f, 2.5f, 3.0f, -0.1f, -0.7f, -1.6f, -2.4f, -3.0f};
+    for (float yaw : angles) {
+        PlayerStateRecord record{};
+        record.kind = 2;
+        record.maxLife = 1000;
+        record.life = 1000;
+        record.yaw = yaw;
+        ASSERT_TRUE(player->ApplyState(record));
+        PlayerStateRecord back{};
+        player->CaptureState(&back);
+        EXPECT_NEAR(back.yaw, yaw, 1e-6f) << yaw;
+    }
+}
+
+TEST(PlayerState, ARecordItCannotTakeWholeIsRefused)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    PlayerStateRecord good{};
+    good.kind = 2;
+    good.maxLife = 1000;
+    good.life = 400;
+    good.position = Math::Vector4{1, 1, 1, 1};
+    const struct {
+        const char* name;
+        std::function<void(PlayerStateRecord&)> spoil;
+    } cases[] = {
+        {"maximum life 0", [](PlayerStateRecord& r) { r.maxLife = 0; }},
+        {"maximum life negative", [](PlayerStateRecord& r) { r.maxLife = -5; }},
+        {"position NaN", [](PlayerStateRecord& r) { r.position.y = NAN; }},
+        {"yaw infinite", [](PlayerStateRecord& r) { r.yaw = INFINITY; }},
+        {"wetness NaN", [](PlayerStateRecord& r) { r.wetness = NAN; }},
+        {"drying rate NaN", [](PlayerStateRecord& r) { r.dryingRate = NAN; }},
+    };
+    rig.character->hitPoints = 777;
+    for (const auto& c : cases) {
+        PlayerStateRecord bad = good;
+        c.spoil(bad);
+        EXPECT_FALSE(Game::Player::ApplyPlayerState(&bad)) << c.name;
+        EXPECT_EQ(rig.character->hitPoints, 777) << c.name;
+        EXPECT_EQ(rig.character->GetWorldMatrix().r[3].x, 0.0f) << c.name;
+    }
+    EXPECT_FALSE(Game::Player::ApplyPlayerState(nullptr));
+    EXPECT_TRUE(Game::Player::ApplyPlayerState(&good));
+    EXPECT_EQ(rig.character->hitPoints, 400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerAim, RollWrapsOnceAndTheFlagsNeedTheControlType)
+{
+    const struct {
+        float start;
+        float add;
+        float expected;
+    } cases[] = {
+        {3.0f, 0.5f, 3.5f - 2.0f * kPi},
+        {-3.0f, -0.5f, -3.5f + 2.0f * kPi},
+        {0.5f, 1.0f, 1.5f},
+        {kPi - 0.25f, 0.25f, -kPi},  // pi itself wraps to -pi
+    };
+    for (const auto& c : cases) {
+        Game::Player::PlayerAim aim;
+        aim.roll = c.start;
+        aim.AddRoll(c.add);
+        EXPECT_FLOAT_EQ(aim.GetRoll(), c.expected) << c.start << " + " << c.add;
+    }
+    Game::Player::PlayerAim aim;
+    aim.inputFlagA = aim.inputFlagB = true;
+    Game::Player::SetControlTypeOption(false);
+    EXPECT_FALSE(aim.GetInputFlagA());
+    EXPECT_FALSE(aim.GetInputFlagB());
+    Game::Player::SetControlTypeOption(true);
+    EXPECT_TRUE(aim.GetInputFlagA());
+    EXPECT_TRUE(aim.GetInputFlagB());
+    Game::Player::SetControlTypeOption(false);
+    aim.activity1 = true;
+    EXPECT_TRUE(aim.IsInputActive());
+    aim.activity2 = true;
+    EXPECT_FALSE(aim.IsInputActive());
+
+    // A rising reset latch starts the aim over; holding it does not.
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    player->GetAim().yaw = 1.0f;
+    player->GetAim().origin = Math::Vector4{1, 2, 3, 1};
+    player->SetAimResetLatch(true);
+    EXPECT_EQ(player->GetAim().yaw, 0.0f);
+    EXPECT_EQ(player->GetAimOrigin().y, 0.0f);
+    player->GetAim().yaw = 1.0f;
+    player->SetAimResetLatch(true);
+    EXPECT_EQ(player->GetAim().yaw, 1.0f);
+}
+
+TEST(PlayerFinder, ForwardsReachOnlyTheKindsOwnFinder)
+{
+    for (const int32_t kind : {0, 2, 3}) {
+        SCOPED_TRACE(kind);
+        testsupport::PlayerRig rig;
+        PlayerObject* player = rig.Make(kind);
+        ASSERT_NE(player, nullptr);
+        const bool alt = kind == 3;
+        Game::Camera::CameraView view;
+        qmgl::CCollisionWorld* world = nullptr;
+        player->UpdateTool(&world, &view);
+        player->BindHud();
+        player->ResetHud();
+        EXPECT_TRUE(player->IsHudIdle());
+        const auto& finder = player->GetFinder();
+        const auto& altFinder = player->GetAltFinder();
+        EXPECT_EQ(finder.updateCalls, alt ? 0 : 1);
+        EXPECT_EQ(altFinder.updateCalls, alt ? 1 : 0);
+        EXPECT_FLOAT_EQ(alt ? altFinder.lastStep : finder.lastStep, 1.0f / 60.0f);
+        EXPECT_EQ(finder.hudBound, !alt);
+        EXPECT_EQ(altFinder.hudBound, alt);
+        EXPECT_EQ(finder.hudResets, alt ? 0 : 1);
+        EXPECT_EQ(altFinder.hudResets, alt ? 1 : 0);
+
+        // Roll values: angle + offset, none for kind 3.
+        player->SetFinderRoll(0.5f);
+        player->SetFinderRollOffset(0.25f);
+        EXPECT_FLOAT_EQ(player->GetFinderTotalRoll(), alt ? 0.0f : 0.75f);
+        EXPECT_FLOAT_EQ(player->GetFinderRollOffset(), alt ? 0.0f : 0.25f);
+
+        // The aim correction asks the Finder only while it is raised.
+        Math::Vector4 a{}, b{};
+        EXPECT_FALSE(player->ComputeAimCorrection(&a, &b, &view, nullptr));
+        EXPECT_EQ(finder.aimCorrectionCalls, 0);
+        player->RaiseFinder();
+        EXPECT_FALSE(player->ComputeAimCorrection(&a, &b, &view, nullptr));
+        EXPECT_EQ(finder.aimCorrectionCalls, alt ? 0 : 1);
+    }
+}
+
+TEST(PlayerState, ApplyingThroughAHandleNeedsAPlayerAndItsObject)
+{
+    testsupport::PlayerRig rig;
+    PlayerStateRecord record{};
+    record.kind = 2;
+    record.maxLife = 800;
+    record.life = 400;
+    record.hudGauge2 = 10000;
+    record.position = Math::Vector4{1, 2, 3, 1};
+    Character::CharacterHandle handle;
+    EXPECT_FALSE(Game::Player::ApplyPlayerState(handle, &record)) << "no player character";
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(7, 40, 0);
+    ASSERT_NE(other, nullptr);
+    handle.character = other;
+    EXPECT_FALSE(Game::Player::ApplyPlayerState(handle, &record)) << "that work is no player object";
+    handle.character = rig.character;
+    EXPECT_FALSE(Game::Player::ApplyPlayerState(handle, nullptr));
+    EXPECT_TRUE(Game::Player::ApplyPlayerState(handle, &record));
+    EXPECT_FLOAT_EQ(rig.character->GetWorldMatrix().r[3].y, 2.0f);
+    PlayerObject* replaced = Game::Player::CreatePlayerObject(1, handle);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced, Game::Player::GetPlayerObject());
+    EXPECT_EQ(replaced->GetCharacterKind(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// A character with a player object, over fresh arenas and a fresh character
+// manager; the camera, search object, difficulty and touch values the player
+// reads are put back to their defaults around each test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "app/singleton_ptr.h"
+#include "game/camera/camera_request.h"
+#include "character/character_manager.h"
+#include "game/finder/finder_customize_manager.h"
+#include "game/player/player_object.h"
+#include "game/story/story_player_values.h"
+#include "game/touch/touchmode_manager.h"
+#include "support/arena_scope.h"
+
+namespace testsupport {
+
+// One normal update step of 1/60 s.
+inline Character::CharacterUpdateContext PlayerStep()
+{
+    Character::CharacterUpdateContext context;
+    context.dt = 1.0f / 60.0f;
+    context.realDt = context.dt;
+    return context;
+}
+
+inline void ResetPlayerSurroundings()
+{
+    Game::Camera::CameraManager::SetActiveView(nullptr);
+    Game::Camera::CameraManager::ClearFpsAssistTarget();
+    Game::Camera::CameraManager::SetClipRange(5.0f, 100000.0f);
+    Game::Camera::CameraManager::ClearEndRequests();
+    Game::Camera::CameraRequest dropped(0);
+    Game::Camera::CameraManager::TakePendingRequest(&dropped);
+    Game::Story::SetDifficulty(0);
+    Game::SearchObject::SetTargets(false, false);
+    System::SingletonPtr<Game::Player::FinderCustomizeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    System::SingletonPtr<Game::Touchmode::TouchmodeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+}
+
+class PlayerRig {
+public:
+    explicit PlayerRig(const System::ArenaSizing& sizing = System::ArenaSizing{}) : m_arenas(sizing)
+    {
+        ResetPlayerSurroundings();
+        Character::CharacterManager::Initialize();
+    }
+    ~PlayerRig()
+    {
+        Character::CharacterManager::Shutdown();
+        Game::Player::ClearPlayerCharacter();
+        ResetPlayerSurroundings();
+    }
+    PlayerRig(const PlayerRig&) = delete;
+    PlayerRig& operator=(const PlayerRig&) = delete;
+
+    // A character of the kind's type with a new player object.
+    Game::Player::PlayerObject* Make(int32_t kind, uint16_t id = 1)
+    {
+        character = Character::CharacterManager::CreateCharacter(Game::Player::GetPlayableCharacterType(kind), id, 0);
+        if (character == nullptr)
+            return nullptr;
+        return Game::Player::CreatePlayerObject(kind, character);
+    }
+
+    Character::CharacterObject* character = nullptr;
+
+private:
+    ArenaScope m_arenas;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,177 @@
+#include "game/touch/touch_flow_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "character/character_manager.h"
+#include "qmx/math/random.h"
+#include "support/bank_rig.h"
+
+namespace {
+
+using namespace Game::Touchmode;
+
+TEST(TouchFlowHelpersTest, AccessorsAreViewsOverTheTouchTables)
+{
+    for (int32_t set : {0, 1}) {
+        EXPECT_EQ(GetTouchTableA(set), GetTouchEntryDefs(set)) << set;
+        EXPECT_EQ(GetTouchTableB(set), GetTouchAreas(set)) << set;
+        EXPECT_EQ(GetTouchTableC(set), GetTouchPoseDefs(set)) << set;
+        EXPECT_EQ(GetTouchTableD(set), GetTouchTargetDefs(set)) << set;
+    }
+    EXPECT_EQ(GetTouchTableA(2), nullptr);
+    EXPECT_EQ(GetTouchTableD(-1), nullptr);
+    EXPECT_EQ(GetTouchOperation(0), GetHelperKind(0));
+    EXPECT_EQ(GetTouchOperation(47), GetHelperKind(47));
+    EXPECT_EQ(GetTouchOperation(48), nullptr);
+    EXPECT_EQ(GetTouchOperation(-1), nullptr);
+    EXPECT_EQ(GetTouchSet(8), GetHelperGroup(8));
+    EXPECT_EQ(GetTouchSet(9), nullptr);
+}
+
+TEST(TouchFlowHelpersTest, VariantsArePickedByRollKindAndIndex)
+{
+    struct Case {
+        const char* what;
+        int32_t type, kind, subKind, index, roll;
+        int32_t expectedRecord;  // -1: null
+    };
+    const Case cases[] = {
+        {"roll 70 passes the first cumulative 66", 30, 4, -1, -1, 70, 1},
+        {"roll 10 takes the first", 30, 4, -1, -1, 10, 0},
+        {"roll 99 still finds the 100 record", 30, 4, -1, -1, 99, 1},
+        {"kind 15 skips the kind 4 records", 30, 15, -1, -1, 10, 2},
+        {"a negative kind takes any kind", 30, -1, -1, -1, 70, 1},
+        {"a sub-kind asked matches the any sub-kind", 30, 15, 3, -1, 80, 3},
+        {"no record of the kind", 30, 7, -1, -1, 10, -1},
+        {"type 35 has no entry", 35, 4, -1, -1, 10, -1},
+        {"an index picks directly", 30, 99, 99, 2, 99, 2},
+        {"an index past the records", 30, 4, -1, 4, 10, -1},
+        {"an index is taken modulo 65536", 30, 4, -1, 65536 + 3, 10, 3},
+        {"the last key of the table", 39, 4, -1, -1, 70, 1},
+        {"a listed type without records", 31, 4, -1, -1, 10, -1},
+    };
+    for (const Case& c : cases) {
+        const TouchVariant* v = ChooseTouchVariantWithRoll(c.type, c.kind, c.subKind, c.index, c.roll);
+        if (c.expectedRecord < 0) {
+            EXPECT_EQ(v, nullptr) << c.what;
+            continue;
+        }
+        const TouchVariant* first = ChooseTouchVariantWithRoll(c.type, -1, -1, 0, 0);
+        ASSERT_NE(v, nullptr) << c.what;
+        EXPECT_EQ(v - first, c.expectedRecord) << c.what;
+    }
+    const TouchVariant* second = ChooseTouchVariantWithRoll(30, 4, -1, -1, 70);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->cumulativePercent, 100);
+    EXPECT_EQ(second->value, 62);
+    const TouchVariant* ghost = ChooseTouchVariantWithRoll(39, 4, -1, 1, 0);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->value, 353);
+}
+
+TEST(TouchFlowHelpersTest, TheRandomPickRollsTheGlobalGenerator)
+{
+    qmx::math::SetRandomSeed(1234);
+    const int32_t roll = std::min(static_cast<int32_t>(qmx::math::RandomFloat() * 100.0f), 99);
+    qmx::math::SetRandomSeed(1234);
+    EXPECT_EQ(ChooseTouchVariant(30, 4, -1, -1), ChooseTouchVariantWithRoll(30, 4, -1, -1, roll));
+    EXPECT_NE(qmx::math::GetRandomSeed(), 1234u) << "one step drawn";
+    qmx::math::SetRandomSeed(1);
+}
+
+TEST(TouchFlowHelpersTest, KeyLookup)
+{
+    EXPECT_EQ(LookupTouchKey(1149), 14);
+    EXPECT_EQ(LookupTouchKey(1167), 15);
+    EXPECT_EQ(LookupTouchKey(1168), 16);
+    EXPECT_EQ(LookupTouchKey(1150), 0);
+    EXPECT_EQ(LookupTouchKey(0), 0);
+}
+
+// Held characters: made from their type's live load set (set 10 holds type
+// 7 in the rig's tables), released through the manager.
+class HeldCharacterTest : public testsupport::LoadSetFixture {
+protected:
+    void SetUp() override
+    {
+        LoadSetFixture::SetUp();
+        m_factories[10] = &testsupport::MakeTestLoadSet<10>;
+        System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
+        System::LoadSetIdHelper::GetInstance()->BuildMaps();
+        Character::CharacterManager::Initialize();
+        g_bound.clear();
+        SetHeldCharacterBinder(&Bind);
+    }
+    void TearDown() override
+    {
+        SetHeldCharacterBinder(nullptr);
+        Character::CharacterManager::Shutdown();
+        LoadSetFixture::TearDown();
+    }
+    void MakeSetLive()
+    {
+        testsupport::g_readyIndices.insert(10);
+        LoadSet* set = Load(10);
+        for (int i = 0; i < 16 && set != nullptr && !set->IsReady(); ++i)
+            m_manager->Update();
+        ASSERT_TRUE(set != nullptr && set->IsReady());
+    }
+    static bool Bind(Character::CharacterObject* character, const LoadSet& set)
+    {
+        g_bound.push_back({character, set.GetIndex()});
+        return true;
+    }
+
+    static inline std::vector<std::pair<Character::CharacterObject*, int32_t>> g_bound;
+    testsupport::RigTables m_tables;
+};
+
+TEST_F(HeldCharacterTest, AMissingSetReleasesTheCharacterSoALaterTrySucceeds)
+{
+    HeldCharacter held;
+    EXPECT_FALSE(held.Create(true, 7, 3)) << "set 10 is not live";
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(Character::CharacterManager::Find(7, 3), nullptr) << "released again, its id free";
+    EXPECT_TRUE(g_bound.empty());
+
+    MakeSetLive();
+    EXPECT_FALSE(held.Create(false, 7, 3)) << "create not asked";
+    ASSERT_TRUE(held.Create(true, 7, 3));
+    Character::CharacterObject* character = held.Get();
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(Character::CharacterManager::Find(7, 3), character);
+    ASSERT_EQ(g_bound.size(), 1u);
+    EXPECT_EQ(g_bound[0].first, character);
+    EXPECT_EQ(g_bound[0].second, 10);
+    EXPECT_FALSE(held.Create(true, 7, 4)) << "already holding one";
+
+    EXPECT_TRUE(held.Release());
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(Character::CharacterManager::Find(7, 3), nullptr);
+    EXPECT_FALSE(held.Release());
+}
+
+TEST_F(HeldCharacterTest, AKeyInUseGivesFalseAndAReleasedCharacterEmptiesTheHandle)
+{
+    MakeSetLive();
+    ASSERT_NE(Character::CharacterManager::CreateCharacter(7, 5, 0), nullptr);
+    HeldCharacter held;
+    EXPECT_FALSE(held.Create(true, 7, 5)) << "the manager makes no second character of a key";
+    EXPECT_TRUE(g_bound.empty());
+
+    {
+        HeldCharacter scoped;
+        ASSERT_TRUE(scoped.Create(true, 7, 6));
+        ASSERT_TRUE(held.Create(true, 7, 7));
+        // Released by someone else: the manager empties the handle.
+        Character::CharacterManager::ReleaseCharacter(held.Get());
+        EXPECT_EQ(held.Get(), nullptr);
+    }  // the scoped holder unlinks; its character stays with the manager
+    EXPECT_NE(Character::CharacterManager::Find(7, 6), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The built-in touch tables: which sets and records exist, the terminator
+// rows, the rows that offer nothing, and the helper records.
+#include "game/touch/touch_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace Game::Touchmode;
+
+// Rows of each table in a set: the entries and the terminator.
+int32_t RowsOfSet(int32_t set) { return set == kTouchTableSetGame ? kGameTouchEntryCount + 1 : 1; }
+
+TEST(TouchTables, OnlySetsZeroAndOneHaveTables)
+{
+    struct Getter {
+        const char* name;
+        const void* (*get)(int32_t set);
+    };
+    const Getter getters[] = {
+        {"entry defs", [](int32_t s) -> const void* { return GetTouchEntryDefs(s); }},
+        {"areas", [](int32_t s) -> const void* { return GetTouchAreas(s); }},
+        {"camera defs", [](int32_t s) -> const void* { return GetTouchCameraDefs(s); }},
+        {"view defs", [](int32_t s) -> const void* { return GetTouchViewDefs(s); }},
+        {"pose defs", [](int32_t s) -> const void* { return GetTouchPoseDefs(s); }},
+        {"target defs", [](int32_t s) -> const void* { return GetTouchTargetDefs(s); }},
+        {"entry-side table A", [](int32_t s) -> const void* { return GetEntrySideTableA(s); }},
+        {"entry-side table B", [](int32_t s) -> const void* { return GetEntrySideTableB(s); }},
+    };
+    for (const Getter& g : getters) {
+        for (int32_t set : {INT32_MIN, -1, 2, 3, INT32_MAX})
+            EXPECT_EQ(g.get(set), nullptr) << g.name << " set " << set;
+        EXPECT_NE(g.get(0), nullptr) << g.name;
+        EXPECT_NE(g.get(1), nullptr) << g.name;
+        EXPECT_NE(g.get(0), g.get(1)) << g.name;
+    }
+}
+
+TEST(TouchTables, EntrySideTablesHoldOnlyZeroBytesInBothSets)
+{
+    for (int32_t set = 0; set < kTouchTableSetCount; ++set) {
+        const size_t rows = static_cast<size_t>(RowsOfSet(set));
+        const auto* camera = reinterpret_cast<const uint8_t*>(GetEntrySideTableA(set));
+        const auto* view = reinterpret_cast<const uint8_t*>(GetEntrySideTableB(set));
+        EXPECT_EQ(std::vector<uint8_t>(camera, camera + rows * sizeof(TouchCameraDef)),
+                  std::vector<uint8_t>(rows * sizeof(TouchCameraDef)))
+            << "set " << set;
+        EXPECT_EQ(std::vector<uint8_t>(view, view + rows * sizeof(TouchViewDef)),
+                  std::vector<uint8_t>(rows * sizeof(TouchViewDef)))
+            << "set " << set;
+    }
+    EXPECT_EQ(GetEntrySideTableA(1), GetTouchCameraDefs(1));
+    EXPECT_EQ(GetEntrySideTableB(1), GetTouchViewDefs(1));
+}
+
+TEST(TouchTables, EveryDefinitionTableEndsWithinTheRowLimit)
+{
+    for (int32_t set = 0; set < kTouchTableSetCount; ++set) {
+        const TouchEntryDef* rows = GetTouchEntryDefs(set);
+        int32_t end = 0;
+        while (end < kMaxTouchEntryRows && rows[end].kind != 0)
+            ++end;
+        EXPECT_LT(end, RowsOfSet(set)) << "set " << set;
+        // The terminator row is all zero, the door map id too.
+        const TouchEntryDef& last = rows[RowsOfSet(set) - 1];
+        EXPECT_EQ(last.kind, 0);
+        EXPECT_EQ(last.doorMapId, 0);
+        EXPECT_EQ(last.keyRef, nullptr);
+        EXPECT_EQ(last.pullName, nullptr);
+    }
+    // Set 0 is its terminator alone.
+    EXPECT_EQ(GetTouchEntryDefs(0)[0].kind, 0);
+}
+
+TEST(TouchTables, RowsWithoutContentOfferNothing)
+{
+    for (int32_t set = 0; set < kTouchTableSetCount; ++set) {
+        for (int32_t row : {0, RowsOfSet(set) - 1}) {
+            const TouchArea& area = GetTouchAreas(set)[row];
+            EXPECT_LE(area.diameter, 0.0f) << "set " << set << " row " << row;
+            EXPECT_LE(area.height, 0.0f) << "set " << set << " row " << row;
+            // A target row names no ghost list group and no sound (0 would be real ones).
+            const TouchTargetDef& target = GetTouchTargetDefs(set)[row];
+            EXPECT_EQ(target.firstLight, 1);
+            EXPECT_EQ(target.ghostListGroup, kNoGhostListGroup) << "set " << set << " row " << row;
+            EXPECT_EQ(target.soundIndex, kNoTouchSound) << "set " << set << " row " << row;
+        }
+    }
+}
+
+TEST(TouchTables, HelperRecordsExistOnlyInTheirRanges)
+{
+    for (int32_t index : {-1, kHelperGroupCount, INT32_MAX})
+        EXPECT_EQ(GetHelperGroup(index), nullptr) << index;
+    for (int32_t index : {-1, kHelperKindCount, INT32_MIN})
+        EXPECT_EQ(GetHelperKind(index), nullptr) << index;
+    EXPECT_NE(GetHelperGroup(0), nullptr);
+    EXPECT_NE(GetHelperGroup(kHelperGroupCount - 1), nullptr);
+    EXPECT_NE(GetHelperKind(0), nullptr);
+    EXPECT_NE(GetHelperKind(kHelperKindCount - 1), nullptr);
+}
+
+TEST(TouchTables, HelperGroupsCarryTheirChancesAndKindLists)
+{
+    struct Case {
+        int32_t group;
+        bool spawns;  // helper id other than 0
+        int32_t baseChance;
+        int32_t chancePerCancel;
+        std::vector<int32_t> kinds;
+    };
+    std::vector<int32_t> all;
+    for (int32_t kind = 0; kind <= 35; ++kind)
+        all.push_back(kind);
+    const Case cases[] = {
+        {0, false, 0, 0, {}},
+        {1, true, kChanceScale, 0, all},
+        {3, true, 1717986918, 214748365, {39}},
+        {4, true, 1073741824, 214748365, {37, 38, 39, 40, 41}},
+        {7, true, 171798692, 42949673, {}},
+    };
+    for (const Case& c : cases) {
+        const HelperGroup& group = *GetHelperGroup(c.group);
+        EXPECT_EQ(group.helperId != 0, c.spawns) << "group " << c.group;
+        EXPECT_EQ(group.baseChance, c.baseChance) << "group " << c.group;
+        EXPECT_EQ(group.chancePerCancel, c.chancePerCancel) << "group " << c.group;
+        std::vector<int32_t> kinds;
+        for (int32_t n = 0; n < kHelperKindListLength && group.kinds[n] != kHelperKindListEnd; ++n)
+            kinds.push_back(group.kinds[n]);
+        EXPECT_EQ(kinds, c.kinds) << "group " << c.group;
+        for (int32_t kind : kinds)
+            EXPECT_NE(GetHelperKind(kind), nullptr) << "group " << c.group << " kind " << kind;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The player's items, the room it stands in, the reduced update of an
+// externally driven player and the attention point, through Update.
+#include <gtest/gtest.h>
+
+#include "game/camera/camera_request.h"
+#include "character/character_manager.h"
+#include "item/player_items.h"
+#include "game/player/player_object.h"
+#include "layout/sub_screen_map_manager.h"
+#include "game/touch/touchmode_manager.h"
+#include "../game/player/player_rig.h"
+
+namespace {
+
+using Game::Camera::CameraManager;
+using Game::Player::PlayerObject;
+
+Character::CharacterUpdateContext Step() { return testsupport::PlayerStep(); }
+
+bool AllVisible(const Item::ItemObject& item, bool on)
+{
+    for (uint8_t byte : item.visible) {
+        if ((byte != 0) != on)
+            return false;
+    }
+    return true;
+}
+
+// A player with a flashlight, a camera item and a spiritual light.
+class PlayerItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = rig.Make(0);
+        ASSERT_NE(player, nullptr);
+        Item::RegisterItem(&other, rig.character);
+        Item::RegisterItem(&flashlight, rig.character);
+        Item::RegisterItem(&camera, rig.character);
+        Item::RegisterItem(&light, rig.character);
+        Map::SubScreenMapManager::GetInstance().Reset();
+    }
+    void TearDown() override { Map::SubScreenMapManager::GetInstance().Reset(); }
+
+    void Update() { rig.character->Update(rig.character, Step()); }
+
+    testsupport::PlayerRig rig;
+    PlayerObject* player = nullptr;
+    Item::ItemObject other{7};
+    Item::FlashLight flashlight;
+    Item::SpiritualCamera camera;
+    Item::SpiritualLight light;
+};
+
+TEST_F(PlayerItemsTest, TheFlashlightFollowsTheFinderTheEnableFlagAndTheTouch)
+{
+    Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance();
+    struct Case {
+        bool enabled, raised, touchActive, checkA, checkB;
+        bool lit;
+    };
+    const Case cases[] = {
+        {true, false, false, false, false, true},
+        {false, false, false, false, false, false},
+        {true, true, false, false, false, false},
+        {true, false, true, false, false, false},
+        {true, false, true, true, false, true},
+        {true, false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enabled << c.raised << c.touchActive << c.checkA << c.checkB);
+        player->SetFlashlightEnabled(c.enabled);
+        if (c.raised)
+            player->RaiseFinder();
+        else
+            player->LowerFinder();
+        touch->SetActive(c.touchActive);
+        touch->SetTouchId(4);
+        touch->SetTouchChecks(c.checkA, c.checkB);
+        Update();
+        EXPECT_EQ(flashlight.shown, c.enabled);
+        EXPECT_TRUE(AllVisible(flashlight, c.enabled));
+        EXPECT_EQ(flashlight.lit, c.lit);
+        EXPECT_EQ(flashlight.raised, c.raised);
+        // Every item of the player knows whether the Finder is up.
+        EXPECT_EQ(other.hiddenWhileRaised, !c.raised);
+        EXPECT_EQ(rig.character->flags & (1u << 30), c.raised ? 0u : (1u << 30));
+    }
+    touch->SetActive(false);
+
+    // A flashlight that is not ready is left alone.
+    flashlight.ready = false;
+    flashlight.shown = false;
+    player->SetFlashlightEnabled(true);
+    Update();
+    EXPECT_FALSE(flashlight.shown);
+}
+
+TEST_F(PlayerItemsTest, TheSpiritualLightShowsWithTheControlModeAndChargesRaised)
+{
+    player->SetControlMode(false);
+    Update();
+    EXPECT_TRUE(AllVisible(light, false));
+    EXPECT_FALSE(light.charged);
+    player->SetControlMode(true);
+    player->RaiseFinder();
+    player->GetAltFinder().charge = 1.0f;
+    Update();
+    EXPECT_TRUE(AllVisible(light, true));
+    EXPECT_TRUE(light.charged);
+    player->GetAltFinder().charge = 0.5f;
+    Update();
+    EXPECT_FALSE(light.charged);
+}
+
+TEST_F(PlayerItemsTest, TheCameraItemShowsByFinderFadeAndControlMode)
+{
+    Update();
+    EXPECT_TRUE(AllVisible(camera, false));  // down, no fade running
+    EXPECT_FALSE(player->IsCameraItemShown());
+
+    // A request while down starts the third-of-a-second fade once, from
+    // the fade's current weight (full here, so it has already run out).
+    player->SetCameraItemRequest(true);
+    Update();
+    EXPECT_TRUE(player->IsCameraItemShown());
+    EXPECT_FLOAT_EQ(player->GetCameraItemFade().fadeOutLength, 0.33333334f);
+    EXPECT_EQ(player->GetCameraItemFade().fadeOutRemaining, 0.0f);
+    EXPECT_EQ(player->GetCameraItemFade().fadeInRemaining, 0.0f);
+    EXPECT_TRUE(AllVisible(camera, false));
+    player->SetCameraItemRequest(false);
+    Update();
+    EXPECT_FALSE(player->IsCameraItemShown());
+
+    // Raised: visible whatever the fade, and only in control mode.
+    player->RaiseFinder();
+    Update();
+    EXPECT_TRUE(AllVisible(camera, true));
+    player->SetControlMode(false);
+    Update();
+    EXPECT_TRUE(AllVisible(camera, false));
+    player->SetControlMode(true);
+    // Lowered from full weight: the lowering fade has nothing left to run.
+    player->LowerFinder();
+    EXPECT_EQ(player->GetCameraItemFade().fadeInRemaining, 0.0f);
+    Update();
+    EXPECT_TRUE(AllVisible(camera, false));
+    // The request does not restart a fade while it is already shown.
+    player->SetCameraItemRequest(true);
+    Update();
+    const System::FadeTimer before = player->GetCameraItemFade();
+    Update();
+    EXPECT_EQ(player->GetCameraItemFade().fadeOutLength, before.fadeOutLength);
+    EXPECT_EQ(player->GetCameraItemFade().fadeInRemaining, before.fadeInRemaining);
+}
+
+TEST_F(PlayerItemsTest, ThePlacementGivesTheRoomAndTheSpeedFactor)
+{
+    Update();
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 0);  // not placed
+    EXPECT_FALSE(player->GetPlacementFlag());
+    EXPECT_EQ(player->GetSpeedFactor(), 1.0f);
+
+    Character::CharacterPlacementRecord placement;
+    placement.placementFlag = true;
+    placement.areaCode = 301002;
+    rig.character->placement = &placement;
+    Update();
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetCurrentRoom(), 301002);
+    EXPECT_TRUE(player->GetPlacementFlag());
+    EXPECT_FLOAT_EQ(player->GetSpeedFactor(), 1.3f);  // type 1
+    placement.placementFlag = false;
+    Update();
+    EXPECT_EQ(player->GetSpeedFactor(), 1.0f);
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 2);
+    rig.character->placement = nullptr;
+}
+
+TEST_F(PlayerItemsTest, AnExternallyDrivenPlayerRunsOnlyTheReducedUpdate)
+{
+    Character::CharacterPlacementRecord placement;
+    placement.areaCode = 5;
+    rig.character->placement = &placement;
+    player->SetFlashlightEnabled(false);
+    player->RaiseFinder();
+    player->SetPsychoGaugeGained(true);
+    player->SetChill(0.5f);
+    flashlight.shown = true;
+    rig.character->externalControl = true;
+    Update();
+    // The lights' Finder flags follow ...
+    EXPECT_TRUE(flashlight.raised);
+    EXPECT_TRUE(light.charged == (player->GetAltFinder().charge >= 1.0f));
+    EXPECT_TRUE(AllVisible(light, true));
+    // ... and nothing else moves.
+    EXPECT_TRUE(flashlight.shown);
+    EXPECT_TRUE(player->WasPsychoGaugeGained());
+    EXPECT_EQ(player->GetChill(), 0.5f);
+    EXPECT_EQ(other.hiddenWhileRaised, false);
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 0);
+    rig.character->externalControl = false;
+    Update();
+    EXPECT_FALSE(flashlight.shown);
+    EXPECT_FALSE(player->WasPsychoGaugeGained());
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().GetRoomSetCount(), 1);
+    rig.character->placement = nullptr;
+}
+
+TEST(PlayerAttention, TheAssistPointIsTheHoldersTypeOffsetOnItsAttentionJoint)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    struct Case {
+        int32_t holderType;
+        float dy;  // the type's offset: entry 0 (and types from 6 on) lift by 3
+    };
+    const Case cases[] = {{0, 3.0f}, {2, 0.0f}, {40, 3.0f}};
+    uint16_t id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holderType);
+        Character::CharacterObject* holder = Character::CharacterManager::CreateCharacter(c.holderType, id++, 0);
+        ASSERT_NE(holder, nullptr);
+        Math::Matrix44 world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {100, 20, -40, 1}}};
+        holder->SetWorldMatrix(world);
+        Character::ActLink& link = rig.character->GetActLink();
+        link.linked = 1;
+        link.attackerSide = 0;
+        link.partner = holder;
+        player->RaiseFinder();
+        rig.character->Update(rig.character, Step());
+        Math::Vector4 point{};
+        ASSERT_TRUE(CameraManager::GetFpsAssistTarget(&point));
+        EXPECT_FLOAT_EQ(point.x, 100.0f);
+        EXPECT_FLOAT_EQ(point.y, 20.0f + c.dy);
+        EXPECT_FLOAT_EQ(point.z, -40.0f);
+        link.linked = 0;
+        link.partner = nullptr;
+        player->LowerFinder();
+        rig.character->Update(rig.character, Step());
+        EXPECT_FALSE(CameraManager::GetFpsAssistTarget(&point));
+    }
+}
+
+TEST(PlayerQueries, SensingSlowsByHalfTheBlendAndOverridesNeedTheirSet)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    rig.character->moveState.blendValue = 0.6f;
+    EXPECT_EQ(player->GetSensingSpeedFactor(), 1.0f);  // not sensing
+    player->SetSensing(true);
+    EXPECT_FLOAT_EQ(player->GetSensingSpeedFactor(), 0.7f);
+    rig.character->moveState.blendValue = 0.0f;
+    EXPECT_EQ(player->GetSensingSpeedFactor(), 1.0f);
+
+    // No override, or an override of another set, or a motion outside the
+    // set's three: neither down motion.
+    EXPECT_FALSE(player->IsInDownMotionOfSetA());
+    EXPECT_FALSE(player->IsInDownMotionOfSetB());
+    static constexpr int32_t kSetA[] = {69, 0};
+    static constexpr int32_t kSetB[] = {70, 0};
+    rig.character->animation.SetMotionSetOverride(kSetA);
+    EXPECT_FALSE(player->IsInDownMotionOfSetA());  // motion 0 is not 16, 18 or 20
+    EXPECT_FALSE(player->IsInDownMotionOfSetB());
+    rig.character->animation.SetMotionSetOverride(kSetB);
+    EXPECT_FALSE(player->IsInDownMotionOfSetA());
+    rig.character->animation.SetMotionSetOverride(nullptr);
+}
+
+}  // namespace
