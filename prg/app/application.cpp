@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "app/boot_scene.h"
+#include "app/scene/boot_scene.h"
 #include "app/launch_state.h"
-#include "app/platform.h"
-#include "app/single_instance.h"
+#include "app/platform/platform.h"
+#include "app/platform/single_instance.h"
 #include "app/singleton_ptr.h"
-#include "app/window_state.h"
+#include "app/platform/window_state.h"
 #include "character/character_manager.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"

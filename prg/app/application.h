@@ -28,8 +28,8 @@
 #include <mutex>
 
 #include "app/application_shell.h"
-#include "app/scene_state.h"
-#include "app/window_changes.h"
+#include "app/scene/scene_state.h"
+#include "app/platform/window_changes.h"
 
 namespace qmgl {
 class CCollisionSystem;

@@ -3,7 +3,7 @@
 // window-change target.
 #include "app/application.h"
 
-#include "app/window_state.h"
+#include "app/platform/window_state.h"
 #include "game/photograph_manager.h"
 #include "graphics/display_resolution.h"
 #include "graphics/frame/render_frame.h"

@@ -8,9 +8,9 @@
 
 #include "app/frame_limiter.h"
 #include "app/pause_manager.h"
-#include "app/platform.h"
+#include "app/platform/platform.h"
 #include "app/singleton_ptr.h"
-#include "app/window_state.h"
+#include "app/platform/window_state.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "system/save/save_data_manager.h"

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "app/application_shell.h"
-#include "app/main_window.h"
+#include "app/platform/main_window.h"
 #include "app/path_roots.h"
-#include "app/share_features.h"
+#include "app/platform/share_features.h"
 #include "graphics/display_resolution.h"
 #include "host/os/debug_output.h"
 #include "qmgl/cloth/cloth_part_kinds.h"

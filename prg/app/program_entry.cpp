@@ -5,10 +5,10 @@
 
 #include "app/application.h"
 #include "app/launch_state.h"
-#include "app/main_window.h"
+#include "app/platform/main_window.h"
 #include "app/message_pump.h"
-#include "app/platform.h"
-#include "app/single_instance.h"
+#include "app/platform/platform.h"
+#include "app/platform/single_instance.h"
 #include "host/os/debug_output.h"
 #include "host/os/message_queue.h"
 #include "qmgl/core/engine_context.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/platform.h"
+#include "app/platform/platform.h"
 #include "app/singleton_ptr.h"
 
 namespace Menu {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/debug_menu_value.h"
+#include "app/debug/debug_menu_value.h"
 
 namespace Debug {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/debug_menu_item.h"
+#include "app/debug/debug_menu_item.h"
 
 namespace Debug {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/pause_manager.h"
-#include "app/platform.h"
+#include "app/platform/platform.h"
 #include "app/program_entry.h"
 #include "app/singleton_ptr.h"
-#include "app/window_state.h"
+#include "app/platform/window_state.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"

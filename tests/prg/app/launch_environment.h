@@ -9,9 +9,9 @@
 
 #include <new>
 
-#include "app/platform.h"
-#include "app/scene_state.h"
-#include "app/window_state.h"
+#include "app/platform/platform.h"
+#include "app/scene/scene_state.h"
+#include "app/platform/window_state.h"
 #include "graphics/display_resolution.h"
 #include "host/os/message_queue.h"
 #include "host/os/file/user_folder.h"

@@ -9,10 +9,10 @@
 
 #include "app/application_shell.h"
 #include "app/launch_state.h"
-#include "app/platform.h"
-#include "app/single_instance.h"
+#include "app/platform/platform.h"
+#include "app/platform/single_instance.h"
 #include "app/singleton_ptr.h"
-#include "app/window_state.h"
+#include "app/platform/window_state.h"
 #include "graphics/display_resolution.h"
 #include "host/os/message_queue.h"
 #include "host/os/single_instance_lock.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/boot_scene.h"
+#include "app/scene/boot_scene.h"
 #include "app/pause_manager.h"
 #include "menu/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "app/debug_menu_value.h"
+#include "app/debug/debug_menu_value.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "app/ingame_prerender_manager.h"
-#include "app/ingame_rtm_manager.h"
+#include "app/scene/ingame_prerender_manager.h"
+#include "app/scene/ingame_rtm_manager.h"
 #include "app/pause_manager.h"
-#include "app/prerender_movie_table.h"
+#include "app/scene/prerender_movie_table.h"
 #include "support/bank_rig.h"
 #include "support/save_image_builder.h"
 #include "system/game_stage_manager.h"

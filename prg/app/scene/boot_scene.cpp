@@ -1,0 +1,30 @@
+#include "app/scene/boot_scene.h"
+
+#include "sound/bgm_stream_control.h"
+#include "sound/sound_system.h"
+#include "sound/voice_system.h"
+
+namespace Game {
+
+TransitionHolder BootScene::Update(Graphics::RenderFrame* /*frame*/)
+{
+    if (!m_indexesRequested) {
+        m_indexesRequested = true;
+        Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
+        if (Sound::VoiceSystem* voice = sound != nullptr ? sound->GetVoiceSystem() : nullptr)
+            voice->LoadPackIndexes();
+        if (Sound::BgmStreamControl* bgm = sound != nullptr ? sound->GetBgmStreamControl() : nullptr)
+            bgm->LoadIndexes();
+    }
+    return {};
+}
+
+bool BootScene::SoundIndexesReady() const
+{
+    Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
+    Sound::VoiceSystem* voice = sound != nullptr ? sound->GetVoiceSystem() : nullptr;
+    Sound::BgmStreamControl* bgm = sound != nullptr ? sound->GetBgmStreamControl() : nullptr;
+    return (voice == nullptr || voice->PackIndexesReady()) && (bgm == nullptr || bgm->IsLoaded());
+}
+
+}  // namespace Game

@@ -1,0 +1,23 @@
+// Game::BootScene: the first scene of every run. It asks the voice system
+// for the two voice pack indexes on its first step; until its other boot
+// steps exist it only waits: the game stays in it until it is told to end.
+//
+// Thread rules: update thread.
+#pragma once
+
+#include "app/scene/scene_state.h"
+
+namespace Game {
+
+class BootScene final : public SceneState {
+public:
+    TransitionHolder Update(Graphics::RenderFrame* frame) override;
+    // True once the voice pack indexes are in (or failed), and when the
+    // game has no voice system.
+    bool SoundIndexesReady() const;
+
+private:
+    bool m_indexesRequested = false;
+};
+
+}  // namespace Game

@@ -1,0 +1,54 @@
+#include "app/scene/scene_state.h"
+
+namespace Game {
+
+void SceneHolder::Clear()
+{
+    SceneState* old = scene;
+    qmgl::IMemoryAllocator* owner = allocator;
+    scene = nullptr;
+    allocator = nullptr;
+    DestroyAndFree(old, owner);
+}
+
+void RunSceneStep(SceneHolder* holder, Graphics::RenderFrame* frame)
+{
+    if (holder == nullptr || holder->scene == nullptr)
+        return;
+    TransitionHolder next = holder->scene->Update(frame);
+    if (next.transition != nullptr)
+        next.transition->CreateNextScene(holder);
+    if (next.transition != nullptr && next.allocator != nullptr)
+        DestroyAndFree(next.transition, next.allocator);
+}
+
+namespace scene_state_detail {
+
+TransitionHolder state_end_transition::Clone() const
+{
+    return MakeEndTransition(m_allocator);
+}
+
+void state_end_transition::CreateNextScene(SceneHolder* holder) const
+{
+    if (holder->allocator != nullptr)
+        holder->Clear();
+    holder->scene = nullptr;
+    holder->allocator = nullptr;
+}
+
+}  // namespace scene_state_detail
+
+TransitionHolder MakeEndTransition(qmgl::IMemoryAllocator* allocator)
+{
+    TransitionHolder holder{nullptr, allocator};
+    if (allocator == nullptr)
+        return holder;
+    void* memory = allocator->Allocate(sizeof(scene_state_detail::state_end_transition),
+                                       &qmgl::kDefaultTag);
+    if (memory != nullptr)
+        holder.transition = ::new (memory) scene_state_detail::state_end_transition(allocator);
+    return holder;
+}
+
+}  // namespace Game

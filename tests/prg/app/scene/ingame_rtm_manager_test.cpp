@@ -1,0 +1,332 @@
+#include "app/scene/ingame_rtm_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/scene/ingame_rtm_services.h"
+#include "app/pause_manager.h"
+#include "character/character_manager.h"
+#include "game/player/player_object.h"
+#include "game/stage/stage_registry.h"
+#include "game/environment/weather_state.h"
+#include "game/stage/stage_factory_table.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/contact_push.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
+#include "rtm/rtm_event_player.h"
+#include "support/bank_rig.h"
+#include "support/recording_allocator.h"
+#include "system/game_stage_manager.h"
+#include "system/input/input_actions.h"
+#include "system/stage_area_manager.h"
+
+namespace {
+
+using Game::IngameRtmManager;
+using testsupport::g_readyIndices;
+
+constexpr int32_t kEvent = 30;
+constexpr int32_t kEffectSet = 40;
+constexpr int32_t kMotionSet = 41;
+
+// Logs every service call by name.
+class LoggingServices final : public Game::IngameRtmServices {
+public:
+    void ShowLoading() override { log.push_back("show loading"); }
+    void HideLoading() override { log.push_back("hide loading"); }
+    void SetStoryEvent66Mark() override { log.push_back("mark 66"); }
+    void StartFadeIn(int32_t frames) override { log.push_back("fade in " + std::to_string(frames)); }
+    void StartBlackFadeOut(int32_t frames) override { log.push_back("fade out " + std::to_string(frames)); }
+    void EnterEventSound() override { log.push_back("enter sound"); }
+    void LeaveEventSound() override { log.push_back("leave sound"); }
+    int32_t GetEventMovieNumber(int32_t eventId) override { return eventId == kEvent ? 7 : -1; }
+
+    bool Logged(const std::string& what) const
+    {
+        for (const std::string& line : log)
+            if (line == what)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> log;
+};
+
+// A stage with objects keyed 1, 2, 3: a key in `inactive` is an inactive
+// object; putting one away hides it, takes its shape out of the group and
+// deactivates it.
+class ObjectStage final : public Stage::StageBase {
+public:
+    struct Object {
+        bool active = true;
+        bool visible = true;
+        qmgl::CCollisionObject* shape = nullptr;
+    };
+    explicit ObjectStage(Stage::StageID id) : StageBase(id) {}
+    void Activate() override {}
+    void Deactivate() override {}
+    void CollectInactiveObjects(std::vector<uint32_t>& keys) const override
+    {
+        for (const auto& [key, object] : objects)
+            if (!object.active)
+                keys.push_back(key);
+    }
+    bool PutAwayObject(uint32_t key, qmgl::CCollisionWorld* world, uint32_t group) override
+    {
+        auto found = objects.find(key);
+        if (found == objects.end())
+            return false;
+        found->second.visible = false;
+        if (world != nullptr && found->second.shape != nullptr)
+            world->RemoveObjectFromEventGroup(group, found->second.shape);
+        found->second.active = false;
+        return true;
+    }
+    std::map<uint32_t, Object> objects;
+};
+
+ObjectStage* g_lastStage = nullptr;
+Stage::StageBase* MakeObjectStage(Stage::StageID id, Stage::StageCreateParams&)
+{
+    g_lastStage = new ObjectStage(id);
+    return g_lastStage;
+}
+
+class IngameRtmManagerTest : public testsupport::BankRig {
+protected:
+    void SetUp() override
+    {
+        BankRig::SetUp();
+        m_tables.cutscene[kEvent] = {kEvent, kEffectSet, kMotionSet};
+        for (int32_t i = 0; i < 8; ++i)
+            m_tables.stage[i].stageId = Stage::GetStageFactoryTable()[i].id;
+        System::LoadSetIdHelper::GetInstance()->BuildMaps();
+        Game::BgBankManager::GetInstance()->Initialize(64 * 1024, 4 * 64 * 1024, 4);
+        Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 3 * 64 * 1024, 3);
+        Game::RtmBankManager::GetInstance()->Initialize(64 * 1024, 64 * 1024, 1);
+        Game::CharacterBankManager::GetInstance()->Initialize(64 * 1024, 4 * 64 * 1024, 4);
+        for (int32_t index : {kEvent, kEffectSet, kMotionSet})
+            g_readyIndices.insert(index);
+        System::Input::SetDirectionInputLock(false);
+        Stage::ResetStageRegistry();
+        Stage::SetPlainStageBuilder(&MakeObjectStage);
+        m_events = IngameRtmManager::GetInstance();
+        m_events->CreatePlayer();
+        m_events->SetServices(&m_services);
+        ASSERT_NE(m_events->GetPlayer(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_events->Abort();
+        Drop<IngameRtmManager>();
+        Game::StageAreaManager::GetInstance()->Reset();
+        Drop<Game::StageAreaManager>();
+        Game::GameStage::GameStageManager::GetInstance()->Finalize();
+        Drop<Game::GameStage::GameStageManager>();
+        Drop<Game::PauseManager>();
+        Stage::DestroyAllStages();
+        Stage::SetPlainStageBuilder(nullptr);
+        System::Input::SetDirectionInputLock(false);
+        BankRig::TearDown();
+    }
+
+    // One update step: the manager, then every bank it uses and the sets.
+    void StepOnce()
+    {
+        m_events->Update(1.0f / 60.0f, false);
+        Game::RtmBankManager::GetInstance()->Update();
+        Game::StageBankManager::GetInstance()->Update();
+        Game::CharacterBankManager::GetInstance()->Update();
+        Game::BgBankManager::GetInstance()->Update();
+        RenderPasses(8);
+        m_manager->Update();
+    }
+    // Steps until the state is `state`; false when it never was.
+    bool RunUntil(int32_t state, int limit = 64)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (m_events->GetState() == state)
+                return true;
+            StepOnce();
+        }
+        return m_events->GetState() == state;
+    }
+
+    testsupport::RecordingAllocator m_collisionArena;
+    LoggingServices m_services;
+    IngameRtmManager* m_events = nullptr;
+};
+
+TEST_F(IngameRtmManagerTest, APreloadedEventPlaysWithoutLoadingAgain)
+{
+    m_events->SetStageSlotCount(1);
+    m_events->PreloadEvent(kEvent);
+    EXPECT_TRUE(m_events->IsLoading());
+    EXPECT_FALSE(m_events->IsPlaying());
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kWaitPlayRequest));
+    const Rtm::RtmEventPlayer& player = *m_events->GetPlayer();
+    EXPECT_EQ(player.GetCalls().setUp, 1);
+    EXPECT_EQ(player.GetCalls().open, 1);
+    EXPECT_EQ(player.GetResources().movieNumber, 7);
+    EXPECT_TRUE(m_events->IsEventReady(kEvent));
+    EXPECT_FALSE(m_events->IsEventReady(kEvent + 1));
+    StepOnce();
+    EXPECT_EQ(m_events->GetState(), IngameRtmManager::kWaitPlayRequest) << "waits for the request";
+
+    m_services.log.clear();
+    m_events->RequestEvent(kEvent);
+    EXPECT_FALSE(m_services.Logged("show loading")) << "ready: no loading indicator";
+    m_events->Update(1.0f / 60.0f, false);
+    EXPECT_EQ(m_events->GetState(), IngameRtmManager::kPlay);
+    EXPECT_EQ(player.GetCalls().setUp, 1) << "nothing loaded again";
+    EXPECT_TRUE(m_events->IsPlaying());
+    EXPECT_TRUE(m_services.Logged("fade in 12"));
+    EXPECT_TRUE(m_services.Logged("enter sound"));
+
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kIdle));
+    EXPECT_TRUE(m_services.Logged("fade out 12")) << "a finished event fades to black";
+    EXPECT_EQ(m_events->GetEventId(), IngameRtmManager::kNoEvent);
+    EXPECT_FALSE(Game::RtmBankManager::GetInstance()->IsLoadsetRequested(kEvent, 0)) << "the event's set goes";
+    EXPECT_FALSE(m_events->IsBusy());
+}
+
+TEST_F(IngameRtmManagerTest, ASkippedEventEndsWithoutTheBlackFade)
+{
+    m_events->RequestEvent(kEvent);
+    EXPECT_TRUE(m_services.Logged("show loading"));
+    EXPECT_EQ(m_events->GetStageBankEntryCount(), 1) << "a request lends one stage slot";
+    m_events->GetPlayer()->Script(1, 0);  // never finishes by itself
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kPlay));
+    StepOnce();
+    StepOnce();
+    EXPECT_EQ(m_events->GetState(), IngameRtmManager::kPlay);
+    m_events->RequestSkip();
+    EXPECT_TRUE(m_events->IsSkipRequested());
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kIdle));
+    EXPECT_FALSE(m_services.Logged("fade out 12"));
+    EXPECT_TRUE(m_services.Logged("leave sound"));
+    EXPECT_GE(m_events->GetPlayer()->GetCalls().stop, 1);
+}
+
+TEST_F(IngameRtmManagerTest, TheStateRingKeepsTheLastPushedState)
+{
+    EXPECT_EQ(m_events->GetState(), IngameRtmManager::kInitial);
+    for (int32_t state : {3, 4, 5, 6}) {
+        m_events->PushState(state);
+        EXPECT_EQ(m_events->GetState(), state);
+    }
+    // Without a slot the event waits in state 3 and cannot be cancelled
+    // into a load it never issued.
+    m_events->Abort();
+    EXPECT_EQ(m_events->GetState(), IngameRtmManager::kInitial);
+    EXPECT_EQ(m_events->GetPlayer(), nullptr);
+}
+
+TEST_F(IngameRtmManagerTest, TheEventPutsBackInactiveStageObjectsAndTheFlashlight)
+{
+    // A stage of the background bank with an inactive object in the stage
+    // manager's push group.
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
+    ASSERT_NE(system, nullptr);
+    qmgl::S_COLLISION_WORLD_DESC desc;
+    qmgl::CCollisionWorld* world = system->CreateWorld(0, &desc);
+    Game::GameStage::GameStageManager* stages = Game::GameStage::GameStageManager::GetInstance();
+    stages->SetCollisionWorld(world);
+    qmgl::CCollisionObject* shape = system->CreateSphere(Math::Vector4{0, 0, 0, 1}, 1.0f);
+    shape->categoryBits = 1;
+    world->AddObject(shape);
+
+    g_readyIndices.insert(2);
+    stages->RequestBankLoads({Stage::GetStageFactoryTable()[2].id}, Game::GameStage::kBackgroundBank, 0);
+    Game::BankManager& bg = *Game::BgBankManager::GetInstance();
+    ASSERT_TRUE(StepUntil(bg, [&] { return !bg.HasQueuedCommands(); }));
+    Game::GameStage::EnableStage(2);
+    ASSERT_NE(g_lastStage, nullptr);
+    ObjectStage* stage = g_lastStage;
+    stage->objects[1].active = true;
+    stage->objects[2].active = false;
+    stage->objects[2].shape = shape;
+    stages->RefreshPushCategories();
+    const uint32_t bit = uint32_t{1} << stages->GetPushNormalHandler()->groupIndex;
+    ASSERT_NE(shape->partyBits & bit, 0u);
+
+    // The player with its flashlight on, and rain.
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(1, 1, 0);
+    Game::Player::PlayerObject* player = Game::Player::CreatePlayerObject(0, character);
+    ASSERT_NE(player, nullptr);
+    Game::Environment::CreateWeatherState();
+    Game::Environment::WeatherState* weather = Game::Environment::GetWeatherState();
+    ASSERT_NE(weather, nullptr);
+    weather->SetRainEnabled(true);
+
+    m_events->RequestEvent(kEvent);
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kPlay));
+    EXPECT_FALSE(player->GetFlashlightEnabled()) << "off during the event";
+    EXPECT_TRUE(System::Input::IsDirectionInputLocked());
+    ASSERT_TRUE(m_events->GetSavedState().IsHeld());
+    EXPECT_EQ(m_events->GetSavedState().GetSlot(0).stageId, Stage::GetStageFactoryTable()[2].id);
+    // The event shows the object and puts it into the group.
+    stage->objects[2].active = true;
+    stage->objects[2].visible = true;
+    weather->SetRainEnabled(false);
+
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kIdle));
+    EXPECT_TRUE(player->GetFlashlightEnabled());
+    EXPECT_TRUE(weather->IsRainEnabled());
+    EXPECT_FALSE(System::Input::IsDirectionInputLocked());
+    EXPECT_FALSE(stage->objects[2].active);
+    EXPECT_FALSE(stage->objects[2].visible);
+    EXPECT_EQ(shape->partyBits & bit, 0u) << "out of the stage collision event group";
+    EXPECT_TRUE(stage->objects[1].active) << "an object active before stays";
+    EXPECT_TRUE(stage->IsActive());
+    EXPECT_FALSE(m_events->GetSavedState().IsHeld());
+
+    Game::Environment::DestroyWeatherState();
+    Character::CharacterManager::ReleaseCharacter(character);
+    Game::Player::ClearPlayerCharacter();
+    stages->Finalize();
+    Stage::DestroyAllStages();
+    world->Clear();
+    shape->ReleaseReference();
+    world->ReleaseReference();
+    system->ReleaseReference();
+}
+
+TEST_F(IngameRtmManagerTest, LentSlotsLoadAndReleaseByEntry)
+{
+    m_events->SetStageSlotCount(2);
+    EXPECT_EQ(m_events->GetStageBankEntryCount(), 2);
+    EXPECT_EQ(Game::StageAreaManager::GetInstance()->GetReservedStageSlots(), 2);
+    EXPECT_TRUE(m_events->HasStageSlot(0) && m_events->HasStageSlot(1));
+    m_events->SetStageSlotCount(1);
+    EXPECT_FALSE(m_events->HasStageSlot(1));
+
+    const uint32_t load = m_events->LoadToStageBank(System::LoadsetList{5}, 0);
+    EXPECT_NE(load, 0u);
+    EXPECT_EQ(m_events->LoadToStageBank(System::LoadsetList{6}, 3), 0u) << "no such entry";
+    System::LoadsetList held;
+    m_events->GetStageBankLoadsets(0, held);
+    EXPECT_EQ(std::vector<int32_t>(held.begin(), held.end()), std::vector<int32_t>{5});
+    // A slot holding a stage of the stage manager is not released.
+    Game::GameStage::GameStageManager::GetInstance()->RegisterStage(5, Game::GameStage::kStageBank);
+    EXPECT_EQ(m_events->ReleaseStageBank(0), 0u);
+    Game::GameStage::GameStageManager::GetInstance()->RemoveAllStages();
+    EXPECT_NE(m_events->ReleaseStageBank(0), 0u);
+
+    m_events->AddCharacterSlot(-1, 0);
+    m_events->AddCharacterSlot(2, 1);
+    m_events->AddCharacterSlot(2, 1);
+    EXPECT_EQ(m_events->GetCharacterBankEntryCount(), 2);
+    EXPECT_EQ(m_events->LoadToCharacterBank(System::LoadsetList{13}, 0), 0u) << "slot -1 loads nothing";
+    EXPECT_EQ(m_events->ReleaseCharacterBank(0), 0u);
+    EXPECT_NE(m_events->LoadToCharacterBank(System::LoadsetList{13}, 1), 0u);
+    m_events->ClearCharacterSlots();
+    EXPECT_EQ(m_events->GetCharacterBankEntryCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "app/scene/scene_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qmgl/core/free_list_allocator.h"
+
+namespace {
+
+std::string g_log;
+
+// A scene that leaves after `steps` updates by the transition its test set.
+struct Script {
+    int steps = 0;
+    Game::TransitionHolder (*leave)(qmgl::IMemoryAllocator*) = nullptr;
+};
+Script g_script;
+qmgl::IMemoryAllocator* g_arena = nullptr;
+
+template <char Name, int Padding>
+class TestScene final : public Game::SceneState {
+public:
+    TestScene() { g_log += std::string("+") + Name; }
+    ~TestScene() override { g_log += std::string("-") + Name; }
+    Game::TransitionHolder Update(Graphics::RenderFrame*) override
+    {
+        g_log += Name;
+        if (++m_updates < g_script.steps || g_script.leave == nullptr)
+            return {};
+        return g_script.leave(g_arena);
+    }
+
+private:
+    int m_updates = 0;
+    char m_padding[Padding] = {};
+};
+
+using SceneA = TestScene<'A', 8>;
+using SceneB = TestScene<'B', 1024>;  // larger than A's freed block
+
+class SceneStateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        arena.Initialize(memory.data(), memory.size(), 4, 4, 16);
+        g_arena = &arena;
+        g_log.clear();
+        g_script = Script{};
+    }
+    void StartWith(Game::TransitionHolder (*make)(qmgl::IMemoryAllocator*))
+    {
+        Game::TransitionHolder first = make(&arena);
+        ASSERT_NE(first.transition, nullptr);
+        first.transition->CreateNextScene(&holder);
+        Game::DestroyAndFree(first.transition, first.allocator);
+    }
+    std::vector<unsigned char> memory = std::vector<unsigned char>(1 << 16);
+    qmgl::CMemoryAllocator arena;
+    Game::SceneHolder holder;
+};
+
+TEST_F(SceneStateTest, SceneWithEmptyHolderStaysCurrent)
+{
+    StartWith(&Game::MakeTransitionTo<SceneA>);
+    for (int i = 0; i < 3; ++i)
+        Game::RunSceneStep(&holder, nullptr);
+    EXPECT_EQ(g_log, "+AAAA");
+    EXPECT_NE(holder.scene, nullptr);
+    holder.Clear();
+    EXPECT_EQ(arena.GetAllocationCount(), 0);
+}
+
+TEST_F(SceneStateTest, OldSceneIsDestroyedBeforeTheNewOneIsBuilt)
+{
+    StartWith(&Game::MakeTransitionTo<SceneA>);
+    g_script = Script{2, &Game::MakeTransitionTo<SceneB>};
+    Game::RunSceneStep(&holder, nullptr);
+    Game::RunSceneStep(&holder, nullptr);
+    EXPECT_EQ(g_log, "+AAA-A+B");
+    EXPECT_EQ(arena.GetAllocationCount(), 1) << "only the new scene; the transition was freed";
+    holder.Clear();
+    EXPECT_EQ(arena.GetAllocationCount(), 0);
+}
+
+TEST_F(SceneStateTest, EndTransitionEmptiesTheHolderAndIsFreed)
+{
+    StartWith(&Game::MakeTransitionTo<SceneA>);
+    g_script = Script{1, &Game::MakeEndTransition};
+    Game::RunSceneStep(&holder, nullptr);
+    EXPECT_EQ(g_log, "+AA-A");
+    EXPECT_EQ(holder.scene, nullptr);
+    EXPECT_EQ(holder.allocator, nullptr);
+    EXPECT_EQ(arena.GetAllocationCount(), 0);
+    Game::RunSceneStep(&holder, nullptr);  // an empty holder is never updated
+    EXPECT_EQ(g_log, "+AA-A");
+}
+
+TEST_F(SceneStateTest, CloneMakesAnIndependentTransitionFromTheSameArena)
+{
+    Game::TransitionHolder original = Game::MakeTransitionTo<SceneB>(&arena);
+    Game::TransitionHolder copy = original.transition->Clone();
+    ASSERT_NE(copy.transition, nullptr);
+    EXPECT_NE(copy.transition, original.transition);
+    EXPECT_EQ(copy.allocator, &arena);
+    Game::DestroyAndFree(original.transition, original.allocator);
+    copy.transition->CreateNextScene(&holder);
+    Game::DestroyAndFree(copy.transition, copy.allocator);
+    EXPECT_EQ(g_log, "+B");
+    holder.Clear();
+
+    Game::TransitionHolder end = Game::MakeEndTransition(&arena);
+    Game::TransitionHolder endCopy = end.transition->Clone();
+    EXPECT_NE(endCopy.transition, nullptr);
+    Game::DestroyAndFree(end.transition, end.allocator);
+    Game::DestroyAndFree(endCopy.transition, endCopy.allocator);
+    EXPECT_EQ(arena.GetAllocationCount(), 0);
+}
+
+TEST_F(SceneStateTest, FailedSceneAllocationEndsTheFlowCleanly)
+{
+    StartWith(&Game::MakeTransitionTo<SceneA>);
+    g_script = Script{1, &Game::MakeTransitionTo<SceneB>};
+    // Fill the arena so that the next scene cannot be built even in the
+    // memory the old scene gives back, but the transition (two words) can.
+    std::vector<void*> filler;
+    while (arena.GetMaxFreeBlockSize() > 64) {
+        void* p = arena.Allocate(static_cast<uint64_t>(arena.GetMaxFreeBlockSize()) - 64, nullptr);
+        if (p == nullptr)
+            break;
+        filler.push_back(p);
+    }
+    Game::RunSceneStep(&holder, nullptr);
+    EXPECT_EQ(g_log, "+AA-A");
+    EXPECT_EQ(holder.scene, nullptr);
+    Game::RunSceneStep(&holder, nullptr);  // the null scene is never updated
+    holder.Clear();                        // nor destroyed
+    for (void* p : filler)
+        arena.Free(p);
+    EXPECT_EQ(arena.GetAllocationCount(), 0);
+}
+
+}  // namespace
