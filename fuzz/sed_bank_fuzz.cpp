@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "sound/se_bank_resource.h"
+#include "sound/se/se_bank_resource.h"
 #include "sound_device_rig.h"
 
 namespace {

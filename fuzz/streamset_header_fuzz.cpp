@@ -8,7 +8,7 @@
 
 #include "qmgl/core/resource.h"
 #include "qmgl/sound/sound_stream_resource.h"
-#include "sound/streamset_data_resource.h"
+#include "sound/bgm/streamset_data_resource.h"
 #include "sound_device_rig.h"
 
 namespace {

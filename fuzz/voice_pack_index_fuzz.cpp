@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sound/voice_pack.h"
+#include "sound/voice/voice_pack.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
-#include "sound/game_se_manager.h"
+#include "sound/se/game_se_manager.h"
 #include "sound/sound_players.h"
 
 namespace Sound {

@@ -1,7 +1,7 @@
 // Other names the game's code uses for the sound services.
 #pragma once
-#include "sound/bgm_channel.h"
-#include "sound/se_resource_manager.h"
+#include "sound/bgm/bgm_channel.h"
+#include "sound/se/se_resource_manager.h"
 #include "system/memory/arenas.h"
 
 namespace System {

@@ -4,9 +4,9 @@
 
 #include "app/singleton_ptr.h"
 #include "sound/game_sound_manager.h"
-#include "sound/se_manager.h"
+#include "sound/se/se_manager.h"
 #include "sound/sound_system.h"
-#include "sound/streamset_resource_manager.h"
+#include "sound/bgm/streamset_resource_manager.h"
 
 namespace Sound {
 namespace {

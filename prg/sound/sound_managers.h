@@ -7,7 +7,7 @@
 // Thread rules: set-up and release on the render thread while the
 // application is built and torn down; the updates on the update thread.
 #pragma once
-#include "sound/se_resource_manager.h"
+#include "sound/se/se_resource_manager.h"
 
 namespace qmgl {
 class CEngineContext;

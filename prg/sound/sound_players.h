@@ -4,7 +4,7 @@
 //
 // Thread rules: update thread, as the sound system that owns them.
 #pragma once
-#include "sound/bgm_control.h"
-#include "sound/bgm_stream_control.h"
-#include "sound/voice_control.h"
-#include "sound/voice_system.h"
+#include "sound/bgm/bgm_control.h"
+#include "sound/bgm/bgm_stream_control.h"
+#include "sound/voice/voice_control.h"
+#include "sound/voice/voice_system.h"

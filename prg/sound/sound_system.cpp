@@ -10,7 +10,7 @@
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmsl/engine/engine.h"
-#include "sound/se_manager.h"
+#include "sound/se/se_manager.h"
 #include "sound/sound_players.h"
 #include "system/memory/arenas.h"
 

@@ -1,8 +1,8 @@
 #include "app/scene/boot_scene.h"
 
-#include "sound/bgm_stream_control.h"
+#include "sound/bgm/bgm_stream_control.h"
 #include "sound/sound_system.h"
-#include "sound/voice_system.h"
+#include "sound/voice/voice_system.h"
 
 namespace Game {
 

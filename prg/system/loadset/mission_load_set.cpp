@@ -2,8 +2,8 @@
 
 #include "layout/msg_data_resource.h"
 #include "layout/msg_manager.h"
-#include "sound/se_bank_resource.h"
-#include "sound/se_resource_manager.h"
+#include "sound/se/se_bank_resource.h"
+#include "sound/se/se_resource_manager.h"
 #include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set_file_create.h"
 #include "system/loadset/load_set_slots.h"

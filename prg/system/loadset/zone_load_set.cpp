@@ -1,8 +1,8 @@
 #include "system/loadset/zone_load_set.h"
 
 #include "game/environment/zone/zone_data_resources.h"
-#include "sound/se_bank_resource.h"
-#include "sound/se_resource_manager.h"
+#include "sound/se/se_bank_resource.h"
+#include "sound/se/se_resource_manager.h"
 #include "sound/sound_layout_resource.h"
 #include "system/loadset/load_set_file_create.h"
 #include "system/loadset/load_set_slots.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "scripted_bgm_player.h"
-#include "sound/bgm_stream_control.h"
-#include "sound/streamset_resource_manager.h"
+#include "sound/bgm/bgm_stream_control.h"
+#include "sound/bgm/streamset_resource_manager.h"
 #include "sound_rig.h"
 
 namespace soundtest {

@@ -6,7 +6,7 @@
 
 #include "qmsl/stream/stream_command.h"
 #include "qmsl/stream/stream_player.h"
-#include "sound/bgm_stream_player.h"
+#include "sound/bgm/bgm_stream_player.h"
 
 namespace soundtest {
 

@@ -17,9 +17,9 @@
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/voicepool/voice_pool.h"
-#include "sound/se_manager.h"
-#include "sound/se_play_param.h"
-#include "sound/se_resource_manager.h"
+#include "sound/se/se_manager.h"
+#include "sound/se/se_play_param.h"
+#include "sound/se/se_resource_manager.h"
 #include "sound/sound_system.h"
 #include "support/audio_writer.h"
 

@@ -8,7 +8,7 @@
 #include "layout/layout_common_loading.h"
 #include "layout/layout_ingame_window.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
-#include "sound/se_resource_manager.h"
+#include "sound/se/se_resource_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_layout_resource.h"
 #include "system/bank/bank_kinds.h"

@@ -5,8 +5,8 @@
 #include "layout/msg_manager.h"
 #include "load_set_kinds_fixture.h"
 #include "menu/option_manager.h"
-#include "sound/se_bank_resource.h"
-#include "sound/se_resource_manager.h"
+#include "sound/se/se_bank_resource.h"
+#include "sound/se/se_resource_manager.h"
 #include "system/loadset/mission_load_set.h"
 #include "system/loadset/zone_load_set.h"
 
