@@ -35,6 +35,7 @@ class CPoseBuffer;
 struct S_G1M_JOINT;
 struct S_JOINT_EDIT;
 struct S_JOINT_RECORD;
+struct S_AUXILIARY_TARGET;
 
 // The model object's instance data.
 struct S_MODEL_OBJECT {
@@ -95,6 +96,22 @@ public:
     void ApplyAuxiliary(int32_t argument);
     void RevertAuxiliary();
     void UpdateAuxiliary(int32_t frame);
+    // Auxiliary animation (model_object_auxiliary.cpp): values handed to the
+    // auxiliary resource with the model data; nothing without the resource.
+    // ApplyAuxiliaryValues gives `count` values to the one target. The
+    // samplers take a value animation (a kind-2 G2A: three values an entry
+    // at the frame position of `time`; a kind-4 G1A: one value a scalar
+    // track of group 0 at `time` clamped to its duration) and deal its values
+    // out to `count` targets in order, each taking its value count; the walk
+    // ends at the first target whose values the animation does not hold.
+    void ApplyAuxiliaryValues(const S_AUXILIARY_TARGET* target, const float* values, uint32_t count);
+    void SampleAuxiliaryG2A(const S_AUXILIARY_TARGET* targets, const CG2AAnimation* animation, float time,
+                            uint32_t count);
+    void SampleAuxiliaryG1A(const S_AUXILIARY_TARGET* targets, const CG1AAnimation* animation, float time,
+                            uint32_t count);
+    void SetAuxiliaryValue(const float* values, int32_t index);
+    void ApplyAuxiliaryAnimation(const CResource* animation, float time);
+    void ApplyAuxiliaryAnimation2(const CResource* animation, float time);
 
     // Bounds of the translation rows from `first` to the last joint; the
     // fourth components are the first matrix's.
