@@ -18,8 +18,10 @@ constexpr float kPassFilterQ = 0.7071f;
 constexpr float kPassFilterLowestHz = 20.0f;
 constexpr float kPassFilterHighestHz = 20000.0f;
 constexpr uint32_t kMaxCutoffHz = 24000;
-// Play flags PlaySimple and PlayCompact add: pitch and effect send given.
-constexpr uint32_t kSimplePlayFlags = kPlayPitchGiven | kPlaySendGiven;
+// Play flags PlaySimple and PlayCompact add: effect send and cut-off given
+// (both 0), so a simple play switches the low-pass off and keeps the running
+// pitch unless the caller gives one.
+constexpr uint32_t kSimplePlayFlags = kPlaySendGiven | kPlayCutoffGiven;
 // State bits of a pending play, and of one that starts paused.
 constexpr uint32_t kPendingPlayBits = 3;
 constexpr uint32_t kPendingPausedPlayBits = 11;

@@ -256,6 +256,58 @@ TEST(StreamPlayer, FiltersAndPassCutOffs)
     EXPECT_EQ(pending.flags, kCommandFilters);
 }
 
+TEST(StreamPlayer, SimpleAndCompactPlaysSwitchTheLowPassOffAndKeepTheRunningPitch)
+{
+    // The simple forms give effect send and cut-off (both 0), not the pitch:
+    // the cut-off is used up switching filter slot 0 off.
+    qmsltest::MemoryStream stream(qmsltest::MonoWave(4800, true, 0));
+    PlayerBench bench;
+    CQmslStreamPlayer& player = bench.P();
+    StreamPlayParamsCompact volumeOnly;
+    volumeOnly.flags = kPlayVolumeGiven;
+    volumeOnly.volume = 0.5f;
+    volumeOnly.loopCount = -1;
+    StreamPlayParamsCompact withPitch = volumeOnly;
+    withPitch.flags |= kPlayPitchGiven;
+    withPitch.pitch = 0.5f;
+    struct Case {
+        const char* name;
+        bool pitchThisFrame;  // else the pitch reached the core an update earlier
+        bool compact;
+        const StreamPlayParamsCompact* params;
+        uint32_t storedFlags;
+        float pitch;
+    };
+    const Case cases[] = {
+        {"simple", false, false, nullptr, kPlaySendGiven, -1.0f},
+        {"simple, pitch pending", true, false, nullptr, kPlaySendGiven | kPlayPitchGiven, -1.0f},
+        {"compact with a volume", false, true, &volumeOnly, kPlaySendGiven | kPlayVolumeGiven, -1.0f},
+        {"compact with a pitch", false, true, &withPitch,
+         kPlaySendGiven | kPlayVolumeGiven | kPlayPitchGiven, 0.5f},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(player.SetPitch(-1.0f, 0), kQmslOk);
+        ASSERT_EQ(player.SetLowPass(1000), kQmslOk);
+        if (!c.pitchThisFrame)
+            bench.Update();
+        const int32_t played = c.compact ? player.PlayCompact(&stream.file, 0, *c.params)
+                                         : player.PlaySimple(&stream.file, 0, true, 0, 1);
+        ASSERT_EQ(played, kQmslOk) << c.name;
+        const StreamCommand pending = player.PendingCommand();
+        EXPECT_EQ(pending.play.flags, c.storedFlags) << c.name;
+        EXPECT_EQ(pending.flags & kCommandFilters, kCommandFilters) << c.name;
+        EXPECT_EQ(pending.filterMask & 1u, 1u) << c.name;
+        EXPECT_EQ(pending.filters[0].type, kFilterPassThrough) << c.name;
+        bench.Update();
+        StreamCoreStatus status;
+        ASSERT_EQ(player.GetStatus(&status, nullptr), kQmslOk);
+        EXPECT_EQ(status.status & kCorePlaying, kCorePlaying) << c.name;
+        EXPECT_FLOAT_EQ(status.pitch, c.pitch) << c.name;
+        ASSERT_EQ(player.Stop({0, 0, 0}), kQmslOk);
+        bench.Update();
+    }
+}
+
 TEST(StreamPlayer, BadArgumentsLeaveThePendingCommandAlone)
 {
     qmsltest::MemoryStream stream(qmsltest::MonoWave(4800));

@@ -27,17 +27,46 @@ float PlaneDistance(const CCollisionTriangle& t, const Vector4& p)
     return Dot3(t.plane.plane, p) + t.plane.plane.w;
 }
 
-// Which of the first triangle's edges the point lies outside of first
-// (0-2), or 3 inside all three.
-int EdgeCount(const CCollisionTriangle& t, const Vector4& p)
+// The point's side of the triangle's edge k (vertex k to k + 1) within its
+// plane: below 0 outside, measured along the inward direction normal x edge.
+float TriangleEdgeSide(const CCollisionTriangle& t, int k, const Vector4& p)
 {
     const Vector4 n = Math::WithW(t.plane.plane, 0.0f);
+    const Vector4 edge = Math::WithW(t.v[(k + 1) % 3] - t.v[k], 0.0f);
+    return Dot3(Math::WithW(p - t.v[k], 0.0f), Cross3(n, edge));
+}
+
+// Whether the convex outline of points in the triangle's plane (a point, a
+// segment, or a coplanar triangle's vertices) touches the triangle: they are
+// apart only when a line of the plane along an edge of one of them leaves
+// the other strictly on its far side. NaN sides never separate.
+bool PlaneSectionTouchesTriangle(const CCollisionTriangle& t, const Vector4* points, int count)
+{
     for (int k = 0; k < 3; ++k) {
-        const Vector4 edge = Math::WithW(t.v[(k + 1) % 3] - t.v[k], 0.0f);
-        if (Dot3(Math::WithW(p - t.v[k], 0.0f), Cross3(n, edge)) < 0.0f)
-            return k;
+        bool allOutside = true;
+        for (int i = 0; i < count && allOutside; ++i)
+            allOutside = TriangleEdgeSide(t, k, points[i]) < 0.0f;
+        if (allOutside)
+            return false;
     }
-    return 3;
+    const Vector4 n = Math::WithW(t.plane.plane, 0.0f);
+    const int outlineEdges = count == 3 ? 3 : count - 1;
+    for (int i = 0; i < outlineEdges; ++i) {
+        const Vector4& from = points[i];
+        const Vector4 across = Cross3(n, Math::WithW(points[(i + 1) % count] - from, 0.0f));
+        // The outline lies on the side of its third point (on the line for a segment).
+        const float outline = count == 3 ? Dot3(Math::WithW(points[(i + 2) % 3] - from, 0.0f), across) : 0.0f;
+        bool allBelow = true;
+        bool allAbove = true;
+        for (const Vector4& vertex : t.v) {
+            const float side = Dot3(Math::WithW(vertex - from, 0.0f), across);
+            allBelow = allBelow && side < 0.0f;
+            allAbove = allAbove && side > 0.0f;
+        }
+        if ((allBelow && outline >= 0.0f) || (allAbove && outline <= 0.0f))
+            return false;
+    }
+    return true;
 }
 
 Vector4 SupportVertex(const CCollisionTriangle& t, const Vector4& d)
@@ -93,9 +122,10 @@ bool TriangleTriangleOverlap(const CCollisionTriangle& first, const CCollisionTr
     }
     if (count == 0)
         return false;
-    const int firstCount = EdgeCount(first, points[0]);
-    const int secondCount = count > 1 ? EdgeCount(first, points[1]) : 0;
-    return firstCount == 3 || firstCount != secondCount;
+    // The points bound where the second triangle meets the first's plane; the
+    // pair overlaps exactly when that section touches the first triangle, not
+    // whenever its end points lie outside different edges.
+    return PlaneSectionTouchesTriangle(first, points, count);
 }
 
 float TriangleAxisSeparation(const CCollisionTriangle& first, const CCollisionTriangle& second,

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "../collision_rig.h"
 #include "../collision_test_util.h"
@@ -39,6 +41,77 @@ CCollisionTriangle Triangle(const Vector4& a, const Vector4& b, const Vector4& c
 }
 
 const CCollisionAabb kUnitBox{Vector4{0.5f, 0.5f, 0.5f, 0}, Vector4{-0.5f, -0.5f, -0.5f, 0}};
+
+// An exact reference for the triangle pair overlap: separating axes in
+// double precision over both face normals, the nine edge pairs and each
+// face's in-plane edge normals (which coplanar pairs need). Gives the largest
+// gap over the axes: above 0 the pair is at least that far apart, otherwise
+// every axis sees the two overlap by at least -gap.
+struct Vec3d {
+    double x, y, z;
+};
+
+Vec3d Sub(const Vec3d& a, const Vec3d& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+double Dot(const Vec3d& a, const Vec3d& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3d Cross(const Vec3d& a, const Vec3d& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double ReferenceGap(const CCollisionTriangle& first, const CCollisionTriangle& second)
+{
+    Vec3d a[3];
+    Vec3d b[3];
+    for (int i = 0; i < 3; ++i) {
+        a[i] = {first.v[i].x, first.v[i].y, first.v[i].z};
+        b[i] = {second.v[i].x, second.v[i].y, second.v[i].z};
+    }
+    Vec3d ea[3];
+    Vec3d eb[3];
+    for (int i = 0; i < 3; ++i) {
+        ea[i] = Sub(a[(i + 1) % 3], a[i]);
+        eb[i] = Sub(b[(i + 1) % 3], b[i]);
+    }
+    double gap = -std::numeric_limits<double>::infinity();
+    // The axis u x v, skipped when u and v are parallel to rounding.
+    const auto consider = [&](const Vec3d& u, const Vec3d& v) {
+        const Vec3d axis = Cross(u, v);
+        const double length2 = Dot(axis, axis);
+        if (!(length2 > 1e-20 * Dot(u, u) * Dot(v, v)))
+            return;
+        double minA = Dot(a[0], axis), maxA = minA, minB = Dot(b[0], axis), maxB = minB;
+        for (int i = 1; i < 3; ++i) {
+            minA = std::min(minA, Dot(a[i], axis));
+            maxA = std::max(maxA, Dot(a[i], axis));
+            minB = std::min(minB, Dot(b[i], axis));
+            maxB = std::max(maxB, Dot(b[i], axis));
+        }
+        // The common normal of a coplanar pair neither parts them nor
+        // measures how deep they overlap.
+        if (minA == maxA && minB == maxB && minA == minB)
+            return;
+        gap = std::max(gap, std::max(minB - maxA, minA - maxB) / std::sqrt(length2));
+    };
+    consider(ea[0], ea[1]);
+    consider(eb[0], eb[1]);
+    const Vec3d na = Cross(ea[0], ea[1]);
+    const Vec3d nb = Cross(eb[0], eb[1]);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            consider(ea[i], eb[j]);
+        consider(na, ea[i]);
+        consider(nb, eb[i]);
+    }
+    return gap;
+}
 
 TEST(AabbTriangleSat, FlatOnTheTopFaceOverlaps)
 {
@@ -205,6 +278,125 @@ TEST(TrianglePairs, Cases)
         EXPECT_TRUE(Near3(pa, Vector4{0, 1, 0, 1}, 1e-5f));
         EXPECT_TRUE(Near3(pb, Vector4{0, 0, 0, 1}, 1e-5f));
     }
+}
+
+// Pairs of the kinds a walker meets: any two triangles, a small tilted one
+// about the edges of a wide floor, slivers, nearly and exactly coplanar ones.
+enum PairKind { kAnyPair, kOverFloor, kSliver, kNearlyCoplanar, kCoplanar, kPairKinds };
+
+Vector4 OnFloor(ShapeRandom& random, float range)
+{
+    return Vector4{random.Uniform(-range, range), 0.0f, random.Uniform(-range, range), 0.0f};
+}
+
+bool Usable(const CCollisionTriangle& t)
+{
+    return collisiontest::Length3(Math::Cross3(t.v[1] - t.v[0], t.v[2] - t.v[0])) > 1e-3f;
+}
+
+void RandomPair(ShapeRandom& random, int kind, CCollisionTriangle* first, CCollisionTriangle* second)
+{
+    do {
+        if (kind == kOverFloor || kind == kCoplanar) {
+            *first = Triangle(OnFloor(random, 6), OnFloor(random, 6), OnFloor(random, 6));
+            const Vector4 at = OnFloor(random, 4);
+            *second = kind == kCoplanar
+                          ? Triangle(at + OnFloor(random, 1), at + OnFloor(random, 1), at + OnFloor(random, 1))
+                          : Triangle(at + random.Point(0.8f), at + random.Point(0.8f), at + random.Point(0.8f));
+        } else {
+            const Vector4 at = random.Point(1);
+            *first = Triangle(at + random.Point(1), at + random.Point(1), at + random.Point(1));
+            const Vector4 near = at + random.Point(0.5f);
+            *second = Triangle(near + random.Point(1), near + random.Point(1), near + random.Point(1));
+            if (kind == kSliver) {
+                // The third vertex just off the middle of the first edge.
+                const Vector4 middle = (second->v[0] + second->v[1]) * 0.5f;
+                *second = Triangle(second->v[0], second->v[1], middle + random.Point(0.01f));
+            } else if (kind == kNearlyCoplanar) {
+                // The second's vertices moved onto the first's plane, give or take.
+                for (Vector4& v : second->v) {
+                    const float off = Math::Dot3(first->plane.plane, v) + first->plane.plane.w;
+                    v = v - Math::WithW(first->plane.plane, 0.0f) * (off - random.Uniform(-1e-3f, 1e-3f));
+                    v.w = 0.0f;
+                }
+                second->UpdatePlane();
+            }
+        }
+    } while (!Usable(*first) || !Usable(*second));
+}
+
+TEST(TrianglePairs, OverlapAgreesWithExactAxesOnRandomPairs)
+{
+    ShapeRandom random(123);
+    const int kPairs = 100000;
+    int compared = 0;
+    int wrong = 0;
+    int overlaps[kPairKinds] = {};
+    int apart[kPairKinds] = {};
+    for (int i = 0; i < kPairs; ++i) {
+        const int kind = i % kPairKinds;
+        CCollisionTriangle a;
+        CCollisionTriangle b;
+        RandomPair(random, kind, &a, &b);
+        const double gap = ReferenceGap(a, b);
+        if (std::fabs(gap) < 1e-4)
+            continue;  // within rounding of touching
+        ++compared;
+        const bool expected = gap < 0.0;
+        ++(expected ? overlaps : apart)[kind];
+        for (const bool swapped : {false, true}) {
+            const bool overlap = swapped ? collision::TriangleTriangleOverlap(b, a)
+                                         : collision::TriangleTriangleOverlap(a, b);
+            if (overlap != expected && ++wrong <= 5)
+                ADD_FAILURE() << "pair " << i << " kind " << kind << (swapped ? " swapped" : "") << ": gap "
+                              << gap << ", overlap " << overlap;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(compared, kPairs * 9 / 10);
+    // Every kind gives plenty of both answers.
+    for (int kind = 0; kind < kPairKinds; ++kind) {
+        EXPECT_GT(overlaps[kind], kPairs / kPairKinds / 20) << "kind " << kind;
+        EXPECT_GT(apart[kind], kPairs / kPairKinds / 20) << "kind " << kind;
+    }
+}
+
+TEST(TrianglePairs, OverlapDecidesWhereTheSectionMeetsTheTriangle)
+{
+    const CCollisionTriangle wideFloor = Triangle({-10, 0, -10, 0}, {10, 0, -10, 0}, {-10, 0, 10, 0});
+    const CCollisionTriangle smallFloor = Triangle({0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0});
+    struct Case {
+        const char* name;
+        CCollisionTriangle first;
+        CCollisionTriangle second;
+        bool overlap;
+    };
+    const Case cases[] = {
+        // Its plane cuts the floor, but it meets the floor's plane from
+        // (10, -7) to (30, -11), outside the long edge all the way; one end
+        // lies outside the near edge too.
+        {"tilted beside the corner of a wide floor", wideFloor,
+         Triangle({10, -1, -7.5f, 0}, {10, 1, -6.5f, 0}, {50, 1, -14.5f, 0}), false},
+        {"tilted through the wide floor", wideFloor, Triangle({-6, -1, -8, 0}, {-6, -1, 0, 0}, {-4, 1, -4, 0}),
+         true},
+        // One vertex on the plane, inside edge 0 but outside edge 1.
+        {"a vertex on the plane beside the floor", smallFloor,
+         Triangle({2, 0, 0.5f, 0}, {2.5f, 1, 1.5f, 0}, {3, 1, 1.5f, 0}), false},
+        {"a vertex on the plane inside the floor", smallFloor,
+         Triangle({0.25f, 0, 0.25f, 0}, {0.5f, 1, 1, 0}, {1, 1, 1, 0}), true},
+        // Coplanar: its first two vertices lie outside the same edge, yet it
+        // holds the small floor.
+        {"a coplanar triangle holding the floor", smallFloor,
+         Triangle({-5, 0, -1, 0}, {5, 0, -1, 0}, {0, 0, 8, 0}), true},
+        {"a coplanar triangle beside the floor", smallFloor,
+         Triangle({1, 0, 1, 0}, {3, 0, 0, 0}, {2, 0, 2, 0}), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReferenceGap(c.first, c.second) <= 0.0, c.overlap) << c.name << ": the reference";
+        EXPECT_EQ(collision::TriangleTriangleOverlap(c.first, c.second), c.overlap) << c.name;
+        EXPECT_EQ(collision::TriangleTriangleOverlap(c.second, c.first), c.overlap) << c.name << ", swapped";
+    }
+    EXPECT_GT(ReferenceGap(cases[0].first, cases[0].second), 1.0) << "well apart";
 }
 
 TEST(BoxTrianglePairs, ClosestPointsAndContactFollowTheBox)
