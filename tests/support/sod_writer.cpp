@@ -80,8 +80,9 @@ std::vector<uint8_t> BuildInstanceTable(const SodSpec& spec)
     KeyedTableWriter table("INST", kKeyedMagicSpb, 2, 1);
     table.AddEntry(Key(kRecordColumnKey), kRecordColumnKey, 0x12000004u, 0);
     for (const SodInstanceRow& row : spec.instances) {
-        const uint32_t record = table.AddData(
-            Words({row.entryIndex, row.modelRow, row.flags, static_cast<uint32_t>(row.modelIndex)}));
+        const uint32_t record = row.withRecord ? table.AddData(Words({row.entryIndex, row.modelRow, row.flags,
+                                                                      static_cast<uint32_t>(row.modelIndex)}))
+                                               : 0;
         table.AddRow({record});
     }
     return table.Build();

@@ -26,6 +26,7 @@ struct SodInstanceRow {
     uint32_t modelRow = 0;
     uint32_t flags = 0;
     int32_t modelIndex = -1;
+    bool withRecord = true;  // false: the row's record cell is empty
 };
 
 struct SodSpec {

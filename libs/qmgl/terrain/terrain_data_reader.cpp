@@ -37,6 +37,9 @@ constexpr uint32_t kHeadBytes = 8;
 constexpr uint32_t kMaxSectionWords = 7;
 constexpr uint32_t kCountWords = 8;  // the counts after the flags word
 constexpr uint32_t kNodeTailWords = 5;
+// Deepest patch tree read: far more levels than a terrain's quadtree has,
+// and the culling walks recurse once per level.
+constexpr uint32_t kTerrainMaxTreeDepth = 64;
 // Version spans the loaders accept past each kind's lowest word.
 constexpr uint32_t kQMFKVersionSpan = kTerrainVersion0280 - kTerrainVersion0240;
 constexpr uint32_t kQMFCVersionSpan = kTerrainVersion0030 - kTerrainVersion0010;
@@ -247,11 +250,14 @@ bool CTerrainData::ReadTables(CByteArrayInputStream* stream, S_TERRAIN_VERTEX_FO
 bool CTerrainData::ReadNodes(CByteArrayInputStream* stream)
 {
     const uint32_t count = m_counts.nodes;
-    // Node addresses by index, for resolving the children once all are read.
+    // Node addresses by index, for resolving the children once all are read,
+    // and the depth of each node a parent has claimed (0: none yet).
     auto** table = static_cast<S_TERRAIN_NODE**>(
-        m_allocator->Allocate(uint64_t{count} * sizeof(S_TERRAIN_NODE*), &kTerrainTag));
+        m_allocator->Allocate(uint64_t{count} * (sizeof(S_TERRAIN_NODE*) + 1), &kTerrainTag));
     if (table == nullptr)
         return false;
+    uint8_t* depths = reinterpret_cast<uint8_t*>(table + count);
+    std::memset(depths, 0, count);
     const uint64_t area = (uint64_t{count} - m_counts.leaves) * kTerrainInnerBytes +
                           uint64_t{m_counts.leaves} * kTerrainLeafBytes;
     uint8_t* base = reinterpret_cast<uint8_t*>(m_nodes);
@@ -284,12 +290,22 @@ bool CTerrainData::ReadNodes(CByteArrayInputStream* stream)
             ok = false;
         if (!innerNode)
             continue;
+        // A node no parent names is not walked; its subtree counts from 1.
+        const uint32_t depth = std::max<uint32_t>(depths[i], 1);
         for (uint32_t k = 0; k < 4 && ok; ++k) {
             const int32_t child = static_cast<int32_t>(Word(tail + (kNodeTailWords + k) * 4));
             // Children lie further into the table: no cycle, no index
             // outside it, and every walk of the tree ends.
             if (child >= 0 && (uint32_t(child) <= i || uint32_t(child) >= count))
                 ok = false;
+            // One parent per node: a shared child would be walked once per
+            // path to it, past the node count.
+            if (ok && child >= 0) {
+                if (depths[child] != 0 || depth + 1 > kTerrainMaxTreeDepth)
+                    ok = false;
+                else
+                    depths[child] = static_cast<uint8_t>(depth + 1);
+            }
             node->children[k] = reinterpret_cast<S_TERRAIN_NODE*>(
                 static_cast<uintptr_t>(child < 0 ? 0 : uint32_t(child) + 1));
         }

@@ -6,8 +6,9 @@
 //
 // Every count, index and offset of the file is checked before it is used:
 // index sizes other than 2 and 4, more than three vertex elements, child
-// indices that do not point further into the node table, patch, parameter
-// and layer indices outside their tables, runs of draw ranges beyond the
+// indices that do not point further into the node table, a node that two
+// links name (the walk would visit it twice), a tree deeper than 64 levels,
+// patch, parameter and layer indices outside their tables, runs of draw ranges beyond the
 // range table and ranges beyond the index data refuse the file. Height-map
 // sections go through the collision system's height-map hook; a file with
 // one fails while no hook is installed or when it answers null.

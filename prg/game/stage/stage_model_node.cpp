@@ -211,6 +211,7 @@ void StageModelNode::ClearViews()
     m_modelCount = 0;
     m_instanceMap = nullptr;
     m_instanceMapCount = 0;
+    m_instanceRowsWithRecords = 0;
     m_transforms = nullptr;
     m_transformCount = 0;
     m_modelRecordColumn = KeyedTable::EntryRef{};
@@ -262,6 +263,12 @@ void StageModelNode::Parse(const uint8_t* image, uint64_t size)
     m_modelNameColumn = FindColumn(m_modelTable.table, kModelNameColumnKey);
     m_markerColumn = FindColumn(m_modelTable.table, kMarkerColumnKey);
     m_instanceRecordColumn = FindColumn(m_instanceTable.table, kRecordColumnKey);
+    // Callers walk a model's range row by row and read each record: a range
+    // may cover only rows that give one.
+    m_instanceRowsWithRecords = 0;
+    while (m_instanceRowsWithRecords < m_instanceTable.rowCount &&
+           GetInstanceRow(m_instanceRowsWithRecords).record != nullptr)
+        ++m_instanceRowsWithRecords;
 }
 
 StageModelNode::ModelRow StageModelNode::GetModelRow(uint32_t row) const
@@ -350,7 +357,7 @@ const StageModelResourcePair* StageModelNode::GetModelPair(const StageInstanceRe
 bool StageModelNode::GetInstanceRange(const StageModelRecord* record, uint32_t* first, uint32_t* end) const
 {
     if (record == nullptr || record->firstInstance < 0 || record->endInstance < record->firstInstance ||
-        static_cast<uint32_t>(record->endInstance) > m_instanceTable.rowCount)
+        static_cast<uint32_t>(record->endInstance) > m_instanceRowsWithRecords)
         return false;
     *first = static_cast<uint32_t>(record->firstInstance);
     *end = static_cast<uint32_t>(record->endInstance);

@@ -134,7 +134,8 @@ public:
     const StageModelResourcePair* GetModelPair(const StageModelRecord* record) const;
     const StageModelResourcePair* GetModelPair(const StageInstanceRecord* record) const;
     // The instance rows [first, end) of a model record; false when the
-    // range is negative, reversed or past the instance table.
+    // range is negative, reversed, past the instance table or reaches a row
+    // without an instance record (every row handed out gives a record).
     bool GetInstanceRange(const StageModelRecord* record, uint32_t* first, uint32_t* end) const;
     // The transform of an instance row, or null.
     const StageTransformRecord* GetTransform(uint32_t instanceRow) const;
@@ -185,6 +186,8 @@ private:
     int32_t m_modelCount = 0;
     const uint32_t* m_instanceMap = nullptr;
     uint32_t m_instanceMapCount = 0;
+    // Instance rows before the first that gives no record: ranges end here.
+    uint32_t m_instanceRowsWithRecords = 0;
     const uint8_t* m_transforms = nullptr;
     uint64_t m_transformCount = 0;
     StageModelResourcePair* m_pairs = nullptr;

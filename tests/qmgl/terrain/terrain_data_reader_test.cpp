@@ -276,6 +276,13 @@ TEST(TerrainDataReader, ValuesTheFormatDoesNotAllowAreRefused)
              s.nodes[3].children[0] = 1;
              s.leafCountOverride = 2;
          }},
+        {"a child named twice", [](TerrainFileSpec& s) { s.nodes[0].children[2] = 3; }},
+        {"a child of two parents",
+         [](TerrainFileSpec& s) {
+             s.nodes[1].flags = 1 | 4;
+             s.nodes[1].children[0] = 3;
+             s.leafCountOverride = 2;
+         }},
         {"node patch beyond the table", [](TerrainFileSpec& s) { s.nodes[1].patch = 3; }},
         {"negative node patch", [](TerrainFileSpec& s) { s.nodes[1].patch = -1; }},
         {"patch parameter beyond the table", [](TerrainFileSpec& s) { s.patches[0].param = 1; }},
@@ -298,6 +305,26 @@ TEST(TerrainDataReader, ValuesTheFormatDoesNotAllowAreRefused)
         c.spoil(spec);
         EXPECT_TRUE(rig.Refuses(testsupport::WriteTerrainFile(spec))) << c.name;
     }
+}
+
+TEST(TerrainDataReader, TreesDeeperThanSixtyFourLevelsAreRefused)
+{
+    // A chain of inner nodes, each the only child of the one before, ending
+    // in a leaf: `levels` nodes deep.
+    auto chain = [](uint32_t levels) {
+        TerrainFileSpec spec = testsupport::SampleTerrainSpec();
+        spec.nodes.assign(levels, testsupport::TerrainNodeSpec{});
+        for (uint32_t i = 0; i < levels; ++i) {
+            spec.nodes[i].flags = i + 1 < levels ? 1 | 4 : 4;
+            if (i + 1 < levels)
+                spec.nodes[i].children[0] = static_cast<int32_t>(i + 1);
+        }
+        return testsupport::WriteTerrainFile(spec);
+    };
+    TerrainRig rig;
+    EXPECT_FALSE(rig.Refuses(chain(64)));
+    EXPECT_TRUE(rig.Refuses(chain(65)));
+    EXPECT_EQ(rig.device.allocator.LiveCount(), rig.baseline);
 }
 
 TEST(TerrainDataReader, EveryShortFileIsRefusedWithoutALeak)

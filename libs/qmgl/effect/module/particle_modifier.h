@@ -113,8 +113,10 @@ void EndParticleModifier(S_PARTICLE_MODIFIER* modifier);
 // every offset it reads or writes inside the stride, its curve, key track or
 // program inside the data (programs verified), wrappers nested at most
 // kModifierMaxNesting deep, and a Multiply whose inner kind writes nothing
-// but its own destination.
-bool ValidateParticleModifier(const void* modifier, uint64_t available, uint32_t stride);
+// but its own destination. On success `bytes` (when given) receives the
+// record's extent: header, body, curve, keys, program and inner records.
+bool ValidateParticleModifier(const void* modifier, uint64_t available, uint32_t stride,
+                              uint64_t* bytes = nullptr);
 
 // Operation 5 of the sub-record a SubRecordNotify wrapper reaches is called
 // only through a row that code registered here (the row pointer is a word

@@ -26,11 +26,11 @@ bool CurveOk(const uint8_t* modifier, uint64_t available)
     return kind >= 0 && kind < kParticleCurveKindCount;
 }
 
-bool ProgramOk(const uint8_t* modifier, uint64_t available, ExpressionSet set, uint32_t stride)
+bool ProgramOk(const uint8_t* modifier, uint64_t available, ExpressionSet set, uint32_t stride, uint64_t* bytes)
 {
     S_EXPRESSION_LIMITS limits;
     limits.baseBytes = stride;
-    return VerifyExpressionProgram(modifier, available, kModifierProgramAt, set, limits);
+    return VerifyExpressionProgram(modifier, available, kModifierProgramAt, set, limits, bytes);
 }
 
 // What a Multiply's inner may be: kinds that write nothing but their own
@@ -56,7 +56,8 @@ bool RunsOnScratch(int32_t kind)
     }
 }
 
-bool Check(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, bool onScratch);
+bool Check(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, bool onScratch,
+           uint64_t* extent);
 
 // Bytes of the destination each kind writes (0: checked by the kind itself).
 uint32_t DestinationBytes(int32_t kind, uint8_t flags)
@@ -92,7 +93,10 @@ uint32_t DestinationBytes(int32_t kind, uint8_t flags)
     }
 }
 
-bool CheckBody(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, int32_t kind)
+// *bytes receives the extent of the record: header, body and what follows
+// it (curve, keys, program, inner record).
+bool CheckBody(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, int32_t kind,
+               uint64_t* bytes)
 {
     auto offsetAt = [modifier](uint32_t at) { return LoadField<int32_t>(modifier, at); };
     switch (kind) {
@@ -104,6 +108,7 @@ bool CheckBody(const uint8_t* modifier, uint64_t available, uint32_t stride, uin
     case kModifierCurveLoopNormalized:
     case kModifierCurveLoopScaled:
     case kModifierCurveLoopNormalizedScaled: {
+        *bytes = kCurveKindsBytes;
         if (!CurveOk(modifier, available) || !FitsStride(offsetAt(16), 4, stride))
             return false;
         const bool normalized = kind == kModifierCurveNormalized || kind == kModifierCurveNormalizedScaled ||
@@ -121,32 +126,37 @@ bool CheckBody(const uint8_t* modifier, uint64_t available, uint32_t stride, uin
         const uint64_t keys = LoadField<uint32_t>(modifier, 28);
         if (keys > (available - kModifierImpulseKeysAt) / 8)
             return false;
+        *bytes = kModifierImpulseKeysAt + keys * 8;
         return !(kind == kModifierImpulseScaled || kind == kModifierImpulseLoopScaled) ||
                FitsStride(offsetAt(20), 4, stride);
     }
     case kModifierExpression:
     case kModifierExpressionRate:
-        return ProgramOk(modifier, available, ExpressionSet::kScalar, stride);
+        return ProgramOk(modifier, available, ExpressionSet::kScalar, stride, bytes);
     case kModifierVectorExpression:
     case kModifierVectorExpressionRate:
-        return ProgramOk(modifier, available, ExpressionSet::kVector, stride);
+        return ProgramOk(modifier, available, ExpressionSet::kVector, stride, bytes);
     case kModifierMatrixExpression:
     case kModifierMatrixExpressionRate:
     case kModifierVectorMatrixRate:
-        return ProgramOk(modifier, available, ExpressionSet::kMatrix, stride);
+        return ProgramOk(modifier, available, ExpressionSet::kMatrix, stride, bytes);
     case kModifierDepthCurve:
     case kModifierAlphaDepth:
     case kModifierAlphaDepthFade:
     case kModifierAlphaDepthVisibility:
     case kModifierAlphaDepthFadeVisibility:
+        *bytes = kCurveKindsBytes;
         return CurveOk(modifier, available);
     case kModifierDepthCurveScaled:
+        *bytes = kCurveKindsBytes;
         return CurveOk(modifier, available) && FitsStride(offsetAt(20), 4, stride);
     case kModifierAlphaVisibility:
     case kModifierAlphaFadeVisibility:
-        return available >= kModifierBodyAt + 4;
+        *bytes = kModifierBodyAt + 4;  // the emitter link
+        return available >= *bytes;
     case kModifierAlphaFade:
-        return available >= kModifierBodyAt + 8;
+        *bytes = kModifierBodyAt + 8;  // the emitter pointer
+        return available >= *bytes;
     default:
         break;
     }
@@ -154,8 +164,10 @@ bool CheckBody(const uint8_t* modifier, uint64_t available, uint32_t stride, uin
     if (depth + 1 >= kModifierMaxNesting || available < kModifierBodyAt + sizeof(S_PARTICLE_MODIFIER))
         return false;
     const uint8_t* inner = modifier + kModifierBodyAt;
-    if (!Check(inner, available - kModifierBodyAt, stride, depth + 1, kind == kModifierMultiply))
+    uint64_t innerBytes = 0;
+    if (!Check(inner, available - kModifierBodyAt, stride, depth + 1, kind == kModifierMultiply, &innerBytes))
         return false;
+    *bytes = kModifierBodyAt + innerBytes;
     if (kind == kModifierMultiply)
         return RunsOnScratch(LoadField<int32_t>(inner, 4));
     if (kind == kModifierWrapAngle || kind == kModifierColorChannel || kind == kModifierByteChannel ||
@@ -164,7 +176,8 @@ bool CheckBody(const uint8_t* modifier, uint64_t available, uint32_t stride, uin
     return true;
 }
 
-bool Check(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, bool onScratch)
+bool Check(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_t depth, bool onScratch,
+           uint64_t* extent)
 {
     // The header is read as a structure.
     if (reinterpret_cast<uintptr_t>(modifier) % alignof(S_PARTICLE_MODIFIER) != 0 ||
@@ -178,15 +191,21 @@ bool Check(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_
     // Multiply's inner writes to the scratch record, whatever the file says.
     if (!onScratch && bytes != 0 && !FitsStride(destination, bytes, stride))
         return false;
-    return CheckBody(modifier, available, stride, depth, kind);
+    return CheckBody(modifier, available, stride, depth, kind, extent);
 }
 
 }  // namespace
 }  // namespace modifier_checks
 
-bool ValidateParticleModifier(const void* modifier, uint64_t available, uint32_t stride)
+bool ValidateParticleModifier(const void* modifier, uint64_t available, uint32_t stride, uint64_t* bytes)
 {
-    return modifier != nullptr && modifier_checks::Check(static_cast<const uint8_t*>(modifier), available, stride, 0, false);
+    uint64_t extent = 0;
+    if (modifier == nullptr ||
+        !modifier_checks::Check(static_cast<const uint8_t*>(modifier), available, stride, 0, false, &extent))
+        return false;
+    if (bytes != nullptr)
+        *bytes = extent;
+    return true;
 }
 
 }  // namespace qmgl

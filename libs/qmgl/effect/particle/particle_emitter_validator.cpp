@@ -29,6 +29,9 @@ constexpr uint32_t kModuleMinBytes = 8;   // its kind is the second word
 constexpr uint32_t kMotionMinBytes = 16;  // its row pointer at 8
 constexpr uint32_t kUvMinBytes = kTextureAnimCellsAt;
 constexpr uint32_t kRecordAlignment = 8;
+// Most modules one list may hold: the modules of an emitter are compared in
+// pairs.
+constexpr int32_t kModuleListMax = 256;
 
 // Bytes of the attribute fields the core writes; 4 for the others.
 uint32_t AttributeBytes(int32_t slot)
@@ -76,11 +79,33 @@ struct Data {
     }
 };
 
-bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t countAt)
+struct DataSpan {
+    const uint8_t* begin;
+    uint64_t bytes;
+
+    bool Overlaps(const DataSpan& other) const
+    {
+        return bytes != 0 && other.bytes != 0 && begin < other.begin + other.bytes && other.begin < begin + bytes;
+    }
+};
+
+// What an emitter's modules lie in and beside: the bytes that change after
+// binding (the record's run-time words, the template image the
+// notifications rewrite) and the module tables, which are followed on every
+// update.
+struct ModuleNeighbours {
+    static constexpr uint32_t kFixedMax = 4;  // record, template, two tables
+    DataSpan fixed[kFixedMax];
+    uint32_t fixedCount = 0;
+    DataSpan modules[2 * kModuleListMax];
+    uint32_t moduleCount = 0;
+};
+
+bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t countAt, ModuleNeighbours* spans)
 {
     const auto* record = reinterpret_cast<const uint8_t*>(emitter);
     const int32_t count = LoadField<int32_t>(record, countAt);
-    if (count < 0)
+    if (count < 0 || count > kModuleListMax)
         return false;
     bool ok = true;
     const uint8_t* table = data.Follow(record + countAt + 4, uint64_t{static_cast<uint32_t>(count)} * 4, &ok);
@@ -88,13 +113,42 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
         return false;
     if (table == nullptr)
         return true;  // an absent table is an empty list
+    spans->fixed[spans->fixedCount++] = DataSpan{table, uint64_t{static_cast<uint32_t>(count)} * 4};
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* module = data.Follow(table + 4 * i, kModuleMinBytes, &ok);
         if (!ok)
             return false;
-        if (module != nullptr &&
-            !ValidateParticleModifier(module, static_cast<uint64_t>(data.end - module), emitter->Stride()))
+        if (module == nullptr)
+            continue;
+        uint64_t bytes = 0;
+        if (!ValidateParticleModifier(module, static_cast<uint64_t>(data.end - module), emitter->Stride(), &bytes))
             return false;
+        spans->modules[spans->moduleCount++] = DataSpan{module, bytes};
+    }
+    return true;
+}
+
+// A module is checked once but changed and read on every update: it may
+// not share bytes with what else changes (the record, the template image,
+// another module's begun flags and links) or with the tables that lead to
+// it. A module listed twice is the same record and may.
+bool ModulesStandAlone(const ModuleNeighbours& spans)
+{
+    // The record and the template come first; the tables may not lie in them.
+    for (uint32_t t = 2; t < spans.fixedCount; ++t) {
+        if (spans.fixed[t].Overlaps(spans.fixed[0]) || spans.fixed[t].Overlaps(spans.fixed[1]))
+            return false;
+    }
+    for (uint32_t i = 0; i < spans.moduleCount; ++i) {
+        const DataSpan& module = spans.modules[i];
+        for (uint32_t f = 0; f < spans.fixedCount; ++f) {
+            if (module.Overlaps(spans.fixed[f]))
+                return false;
+        }
+        for (uint32_t j = 0; j < i; ++j) {
+            if (module.Overlaps(spans.modules[j]) && module.begin != spans.modules[j].begin)
+                return false;
+        }
     }
     return true;
 }
@@ -113,19 +167,19 @@ bool CheckBlock(const ParticleEmitter* emitter, const Data& data, uint32_t at, u
     return ok;
 }
 
-bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data)
+bool CheckTypeFields(const ParticleEmitter* emitter, const Data& data, ModuleNeighbours* spans)
 {
     const int32_t type = emitter->typeIndex;
     if (IsCompositeEmitterType(type)) {
-        if (!CheckBlock(emitter, data, 512, kMotionMinBytes) || !CheckModuleList(emitter, data, 516) ||
+        if (!CheckBlock(emitter, data, 512, kMotionMinBytes) || !CheckModuleList(emitter, data, 516, spans) ||
             !CheckBlock(emitter, data, 528, 4))
             return false;
         return type != 8 || CheckUvBlock(emitter, data, 580);
     }
     if (type == 10 || type == 11)
-        return CheckModuleList(emitter, data, 516);
+        return CheckModuleList(emitter, data, 516, spans);
     if (!CheckUvBlock(emitter, data, 512) || !CheckBlock(emitter, data, 516, kMotionMinBytes) ||
-        !CheckModuleList(emitter, data, 520) || !CheckModuleList(emitter, data, 532) ||
+        !CheckModuleList(emitter, data, 520, spans) || !CheckModuleList(emitter, data, 532, spans) ||
         !CheckBlock(emitter, data, 540, 4) || !CheckBlock(emitter, data, 544, 8))
         return false;
     if ((type == 4 || type == 6) && !CheckUvBlock(emitter, data, 576))
@@ -206,8 +260,13 @@ bool Validate(const ParticleEmitter* emitter, const Data& data, uint32_t depth)
         return false;  // the GPU ring update divides by the capacity
     if (!gpu && uint64_t{emitter->capacity} * emitter->capacityFactor > kParticleChunkMaxCapacity)
         return false;
-    if (!CheckTypeFields(emitter, data))
-        return false;
+    {
+        ModuleNeighbours spans;
+        spans.fixed[spans.fixedCount++] = DataSpan{reinterpret_cast<const uint8_t*>(emitter), kRecordBytes[type]};
+        spans.fixed[spans.fixedCount++] = DataSpan{params, ParticleTemplateImageBytes(emitter)};
+        if (!CheckTypeFields(emitter, data, &spans) || !ModulesStandAlone(spans))
+            return false;
+    }
     const uint32_t children = GetChildEmitterCount(emitter);
     if (children == 0)
         return true;

@@ -8,11 +8,14 @@
 // stride below 32, not a multiple of 8 or below the type's fixed particle
 // fields; a template image (the stride less the gap) outside the data or of
 // a layout kind outside 0-13; an attribute whose field does not fit the
-// stride; a module kind
-// outside 0-37 or a UV animation kind outside 0-4; a GPU emitter of
-// capacity 0; a CPU emitter whose capacity x factor exceeds the 65535
-// records a chunk counts. Children of composite types (3 and 8) are checked
-// the same way, to a nesting depth of kEmitterValidationMaxDepth.
+// stride; a module kind outside 0-37 or a UV animation kind outside 0-4; a
+// GPU emitter of capacity 0; a CPU emitter whose capacity x factor exceeds
+// the 65535 records a chunk counts; a module list of more than 256 modules;
+// a module that shares bytes with the record, the template image, a module
+// table or another module (those change after binding or lead to the module,
+// which is checked only here), or a module table inside the record or the
+// template image. Children of composite types (3 and 8) are checked the same
+// way, to a nesting depth of kEmitterValidationMaxDepth.
 //
 // Thread rules: none; reads only.
 #pragma once

@@ -167,6 +167,17 @@ TEST(StageModelNode, OutOfRangeFileValuesReadAsNone)
     EXPECT_FALSE(node.GetInstanceRange(node.GetModelRow(2).record, &first, &end));
     EXPECT_TRUE(node.GetInstanceRange(node.GetModelRow(1).record, &first, &end));
 
+    // A range over an instance row without a record is refused, so that
+    // each row of a range the node hands out gives a record.
+    SodSpec holed = ThreeModels();
+    holed.instances[3].withRecord = false;
+    const Image holedImage(testsupport::BuildStageObjectFile(holed));
+    StageModelNode holedNode;
+    holedNode.Parse(holedImage.data(), holedImage.size);
+    ASSERT_EQ(holedNode.GetInstanceRow(3).record, nullptr);
+    EXPECT_FALSE(holedNode.GetInstanceRange(holedNode.GetModelRow(2).record, &first, &end)) << "row 3";
+    EXPECT_TRUE(holedNode.GetInstanceRange(holedNode.GetModelRow(0).record, &first, &end)) << "rows 0-1";
+
     // Every truncation of the file parses and answers without reading past it.
     const std::vector<uint8_t> bytes = testsupport::BuildStageObjectFile(ThreeModels());
     for (size_t cut = 0; cut < bytes.size(); cut += 7) {

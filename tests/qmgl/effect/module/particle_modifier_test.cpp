@@ -360,6 +360,39 @@ TEST(ParticleModifierTest, ValidatorRefusesWhatWouldReadOrWriteOutside)
     }
 }
 
+TEST(ParticleModifierTest, ValidatorGivesTheExtentOfTheRecord)
+{
+    const auto curve = testsupport::BuildCurveModifier(0, 8, 0, 4, 4, 0.0f, Constant(1.0f));
+    testsupport::ExpressionAssembler load;
+    load.Op(qmgl::ScalarOp::Load).Word(0);
+    const auto program = load.Finish();
+    const std::vector<uint8_t> stream(program.Data(), program.Data() + program.size);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> record;
+        uint64_t bytes;
+    };
+    const Case cases[] = {
+        {"a curve", curve, 76},
+        {"a program", testsupport::BuildProgramModifier(4, 8, stream), qmgl::kModifierProgramAt + stream.size()},
+        {"an impulse track of two keys", testsupport::BuildImpulseModifier(5, 0, 0, 0, 0.0f, {{1, 1}, {2, 2}}), 48},
+        {"an alpha link", testsupport::BuildLinkModifier(34, 0, 0, 0, Constant(1)), 20},
+        {"an alpha pointer", testsupport::BuildLinkModifier(27, 0, 0, 0, Constant(1)), 24},
+        {"a depth curve", testsupport::BuildLinkModifier(29, 0, 0, 0, Constant(1)), 76},
+        {"a wrapper around a wrapped curve",
+         testsupport::BuildWrapperModifier(13, 0, testsupport::BuildWrapperModifier(24, 0, curve)), 108},
+    };
+    for (const Case& c : cases) {
+        // Room past the record: the extent is the record's, not the data's.
+        std::vector<uint8_t> record = c.record;
+        record.resize(record.size() + 64, 0);
+        Modifier m(record);
+        uint64_t bytes = 0;
+        ASSERT_TRUE(qmgl::ValidateParticleModifier(m.bytes, m.size, 64, &bytes)) << c.name;
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
+}
+
 }  // namespace
 
 namespace {

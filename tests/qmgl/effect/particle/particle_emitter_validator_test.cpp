@@ -15,17 +15,18 @@ namespace {
 using qmgl::ParticleEmitter;
 
 // Effect data holding one emitter record at 0, a second (child) record at
-// 1024, a parameter block at 2048, a module list table at 2112 with one
-// module at 2128, and a UV block (a scroll controller of one cell) at 2304;
-// everything the record names lies inside the 4096 bytes.
+// 1024, a module list table at 2112 with one module at 2128, a UV block (a
+// scroll controller of one cell) at 2304 and a parameter block at 3584;
+// everything the record names lies inside the 4096 bytes, and nothing lies
+// inside the template image.
 struct EmitterData {
     alignas(16) std::vector<uint8_t> bytes = std::vector<uint8_t>(4096, 0);
     static constexpr uint32_t kChildAt = 1024;
-    static constexpr uint32_t kParamsAt = 2048;
+    static constexpr uint32_t kParamsAt = 3584;
     static constexpr uint32_t kTableAt = 2112;
     static constexpr uint32_t kModuleAt = 2128;
     static constexpr uint32_t kUvAt = 2304;
-    static constexpr uint32_t kChildTableAt = 2160;
+    static constexpr uint32_t kChildTableAt = 2240;
 
     EmitterData()
     {
@@ -209,6 +210,62 @@ TEST(EmitterValidatorTest, ChildrenOfCompositeRecordsAreCheckedToo)
     EmitterData cycle = data;
     cycle.Relative(EmitterData::kChildTableAt, 0);
     EXPECT_FALSE(cycle.Valid());
+}
+
+TEST(EmitterValidatorTest, AModuleMayNotShareBytesThatChangeOrLeadToIt)
+{
+    // The template image (the first 192 bytes of the parameter block) is
+    // rewritten by the notifications and the record's run-time words by the
+    // binding; a module there would change after its check.
+    struct Case {
+        const char* name;
+        std::function<void(EmitterData&)> place;
+        bool valid;
+    };
+    constexpr uint32_t kPostTableAt = 2120;
+    auto moveModule = [](EmitterData& d, uint32_t at) {
+        d.Put<uint32_t>(at + 4, 35);
+        d.Relative(EmitterData::kTableAt, at);
+    };
+    auto postList = [](EmitterData& d, uint32_t module) {
+        d.Put<int32_t>(532, 1);
+        d.Relative(536, kPostTableAt);
+        d.Relative(kPostTableAt, module);
+    };
+    const Case cases[] = {
+        {"a module inside the template image",
+         [&](EmitterData& d) { moveModule(d, EmitterData::kParamsAt + 16); }, false},
+        {"a module over the record's run-time words", [&](EmitterData& d) { moveModule(d, 352); }, false},
+        {"a module just past the template image",
+         [&](EmitterData& d) { moveModule(d, EmitterData::kParamsAt + 192); }, true},
+        // A curve record whose header lies in the first module's link and curve.
+        {"a module over another module",
+         [&](EmitterData& d) { postList(d, EmitterData::kModuleAt + 20); }, false},
+        {"one module in both lists", [&](EmitterData& d) { postList(d, EmitterData::kModuleAt); }, true},
+        {"a module table inside the template image",
+         [](EmitterData& d) {
+             d.Relative(524, EmitterData::kParamsAt + 64);
+             d.Relative(EmitterData::kParamsAt + 64, EmitterData::kModuleAt);
+         },
+         false},
+        {"257 modules in a list",
+         [](EmitterData& d) {
+             d.Put<int32_t>(520, 257);
+             d.Relative(524, 2400);
+         },
+         false},
+        {"256 modules in a list",
+         [](EmitterData& d) {
+             d.Put<int32_t>(520, 256);
+             d.Relative(524, 2400);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        c.place(data);
+        EXPECT_EQ(data.Valid(), c.valid) << c.name;
+    }
 }
 
 TEST(EmitterValidatorTest, FixedParticleFieldsPerType)
