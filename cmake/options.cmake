@@ -15,8 +15,10 @@ elseif(QM_SANITIZE STREQUAL "tsan")
   add_compile_definitions(QM_CHECKED=1 QM_TSAN=1)
 elseif(QM_FUZZ)
   # The libraries carry coverage instrumentation so that libFuzzer sees into
-  # the readers, not only into the target's own file.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # the readers, not only into the target's own file. Undefined behaviour
+  # stops the run as in the test build, so that libFuzzer keeps the input.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(NOT QM_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "QM_SANITIZE must be none, asan or tsan")

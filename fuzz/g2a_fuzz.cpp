@@ -2,6 +2,7 @@
 // sample every entry with every sampler at a few positions (inside, at and
 // past the end, negative) without reading outside its allocation, and its
 // release must give the block back.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -21,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream.Open(data, 0, size);
     qmgl::CG2AAnimation* animation = qmgl::LoadG2AAnimation(&stream, allocator);
     if (animation != nullptr) {
-        const int32_t end = animation->GetFrameCount() * 65536;
-        const int32_t positions[] = {0, end / 3, end, end + 70000, -5, std::numeric_limits<int32_t>::max()};
+        // In 64 bits: the end of a long animation plus the step past it leaves 32 bits.
+        const int64_t end = int64_t{animation->GetFrameCount()} * 65536;
+        const int64_t past = std::min<int64_t>(end + 70000, std::numeric_limits<int32_t>::max());
+        const int32_t positions[] = {0, static_cast<int32_t>(end / 3), static_cast<int32_t>(end),
+                                     static_cast<int32_t>(past), -5, std::numeric_limits<int32_t>::max()};
         qmgl::S_JOINT_RECORD bind[1] = {};
         for (int32_t entry = -1; entry <= animation->GetEntryCount(); ++entry) {
             for (int32_t position : positions) {

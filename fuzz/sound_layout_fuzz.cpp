@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sink = sink + Sum(layout->GetStreamChannelDefault(c), 16);
         if (const auto* options = layout->GetListenerOptions())
             sink = sink + Sum(options, sizeof(*options));
-        sink = sink + uint32_t(layout->FindSource(0) + layout->FindZone(0) + layout->FindArea(0));
+        // Each index on its own: their sum can leave a signed word.
+        sink = sink + uint32_t(layout->FindSource(0)) + uint32_t(layout->FindZone(0)) +
+               uint32_t(layout->FindArea(0));
         layout->ReleaseReference();
     }
     return 0;

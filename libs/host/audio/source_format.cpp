@@ -1,6 +1,7 @@
 #include "host/audio/source_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace host::audio {
@@ -11,6 +12,10 @@ constexpr int32_t kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                      768, 614, 512, 409, 307, 230, 230, 230};
 // The smallest step size the decoder lets the delta reach.
 constexpr int32_t kMinimumDelta = 16;
+// The largest step size kept: its next adaptation (at most x 768) still fits
+// 32 bits. Any step this large already drives every non-zero code to the end
+// of the sample range, so the bound changes no sample of a sane stream.
+constexpr int64_t kMaximumDelta = INT32_MAX / 768;
 // Bytes of the per-channel block header: predictor, delta, two samples.
 constexpr uint32_t kAdpcmHeaderBytes = 7;
 
@@ -65,12 +70,16 @@ void DecodeAdpcmBlock(const WaveFormat& format, const uint8_t* block, int16_t* o
         const uint8_t byte = nibbles[i / 2];
         const int32_t code = (i % 2 == 0) ? (byte >> 4) : (byte & 0xF);
         const int32_t signedCode = code >= 8 ? code - 16 : code;
-        int32_t predicted = (sample1[c] * coef1[c] + sample2[c] * coef2[c]) >> 8;
-        predicted += signedCode * delta[c];
-        predicted = std::clamp(predicted, -32768, 32767);
+        // Products of the extreme samples and coefficients leave 32 bits.
+        int64_t predicted =
+            (int64_t{sample1[c]} * coef1[c] + int64_t{sample2[c]} * coef2[c]) >> 8;
+        predicted += int64_t{signedCode} * delta[c];
+        predicted = std::clamp<int64_t>(predicted, -32768, 32767);
         sample2[c] = sample1[c];
-        sample1[c] = predicted;
-        delta[c] = std::max(kMinimumDelta, (kAdaptation[code] * delta[c]) >> 8);
+        sample1[c] = static_cast<int32_t>(predicted);
+        // A run of large codes grows the step without end: it stops at the bound instead.
+        delta[c] = static_cast<int32_t>(std::clamp<int64_t>(
+            (int64_t{kAdaptation[code]} * delta[c]) >> 8, kMinimumDelta, kMaximumDelta));
         out[2 * channels + i] = static_cast<int16_t>(predicted);
     }
 }

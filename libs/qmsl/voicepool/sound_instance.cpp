@@ -86,7 +86,9 @@ Result CQmslSoundInstance::StartInstance(RandomState* random, uint32_t elementMa
     const float notePitch = (static_cast<float>(request.note) - 60.0f) * 100.0f / 1200.0f;
     Result result = host::audio::kOk;
     CQmslSoundElement* next = elements.head;
-    for (uint32_t i = 0; i < cue[3]; ++i) {
+    // Elements past the mask's width have no bit, so they are not selected.
+    const uint32_t selectable = std::min<uint32_t>(cue[3], kMaxCueElements);
+    for (uint32_t i = 0; i < selectable; ++i) {
         if ((elementMask & (1u << i)) == 0)
             continue;
         if (next == nullptr)

@@ -43,6 +43,10 @@ constexpr uint16_t kInstancePan = 0x40;
 constexpr uint16_t kInstanceFilter = 0x80;
 constexpr uint16_t kInstanceSend = 0x100;
 
+// The most elements a cue can start at once (one bit of the element mask
+// each); elements past them are never started.
+constexpr uint32_t kMaxCueElements = 32;
+
 struct CQmslSoundElement;
 
 // Clears the element's playing flag when its voice reaches the end.

@@ -13,8 +13,6 @@ namespace {
 
 // Answer of ProcessSlot for a play held back by a pause.
 constexpr uint32_t kPlayHeld = 256;
-// The most elements a cue can start at once (one bit of the mask each).
-constexpr uint32_t kMaxCueElements = 32;
 
 bool SameCue(const CQmslSoundInstance* i, const QmslVoiceParams& p)
 {

@@ -198,6 +198,58 @@ TEST(SourceBuffer, AdpcmDecodesItsBlocks)
               kErrorInvalidArg);
 }
 
+TEST(SourceBuffer, AdpcmExtremeBlocksSaturate)
+{
+    // Blocks at the ends of the format's ranges: a long run of the code that
+    // triples the step once grew it past 32 bits, and extreme samples times
+    // extreme coefficients overflowed the prediction.
+    struct Case {
+        const char* name;
+        int16_t coefficient1, coefficient2;
+        std::vector<uint8_t> nibbles;
+        std::vector<int> decoded;  // the samples after the two of the header
+    };
+    // Twenty bytes of -8 codes, then two +7.
+    std::vector<uint8_t> downThenUp(20, 0x88);
+    downThenUp.push_back(0x77);
+    std::vector<int> bottomThenTop(40, -32768);
+    bottomThenTop.insert(bottomThenTop.end(), {32767, 32767});
+    const Case cases[] = {
+        // The prediction is sample1 alone.
+        {"step growth", 256, 0, downThenUp, bottomThenTop},
+        // (-32768 x -32768) x 2 / 256 = 2^23, the top of the range.
+        {"prediction products", -32768, -32768, {0x00}, {32767}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        WaveFormat format = Pcm16();
+        format.formatTag = kFormatAdpcm;
+        format.bitsPerSample = 4;
+        format.blockAlign = static_cast<uint16_t>(7 + c.nibbles.size());
+        format.samplesPerBlock = static_cast<uint16_t>(2 + 2 * c.nibbles.size());
+        format.coefficientCount = 7;
+        format.coefficients[0][0] = c.coefficient1;
+        format.coefficients[0][1] = c.coefficient2;
+        SourceVoice* voice = nullptr;
+        ASSERT_EQ(
+            rig.engine->CreateSourceVoice(&voice, format, 0, 1.0f, nullptr, nullptr, nullptr), kOk)
+            << c.name;
+        // Predictor 0, delta 32767, sample1 and sample2 -32768.
+        std::vector<uint8_t> block = {0, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x80};
+        block.insert(block.end(), c.nibbles.begin(), c.nibbles.end());
+        SourceBuffer buffer;
+        buffer.bytes = static_cast<uint32_t>(block.size());
+        buffer.data = block.data();
+        ASSERT_EQ(voice->SubmitSourceBuffer(&buffer), kOk) << c.name;
+        voice->Start();
+        rig.engine->RunPasses(1);
+        const std::vector<int> heard = rig.Heard();
+        ASSERT_GE(heard.size(), 2 + c.decoded.size()) << c.name;
+        const auto first = heard.begin() + 2;
+        EXPECT_EQ(std::vector<int>(first, first + c.decoded.size()), c.decoded) << c.name;
+    }
+}
+
 TEST(SourceBuffer, CommittedSetsAreCounted)
 {
     Rig rig;

@@ -222,6 +222,25 @@ TEST_F(SoundInstance, LoopingWaveStartedPastItsEndWrapsIntoTheLoop)
     EXPECT_EQ(rig.State(handle), 0u) << "a wave that does not loop has nothing left";
 }
 
+TEST_F(SoundInstance, CueWiderThanTheElementMaskStartsItsFirst32Elements)
+{
+    // The mask has one bit per element: elements past bit 31 are skipped
+    // rather than tested with a shift past the mask's width.
+    constexpr uint32_t kElements = 40;
+    PoolRig rig(qmsltest::PoolConfig(16, 4, kElements));
+    ASSERT_EQ(rig.created, kQmslOk);
+    BankSpec spec;
+    BankCueSpec cue;
+    cue.elements.assign(kElements, testsupport::PcmElement(4800, 100));
+    spec.cues = {cue};
+    ASSERT_EQ(rig.Load(0, 0, spec), kQmslOk);
+    ASSERT_EQ(rig.pool->Play(0, Request(), nullptr), kQmslOk);
+    rig.Frame(1);
+    ASSERT_NE(rig.Oldest(), nullptr);
+    EXPECT_EQ(rig.Oldest()->elements.count, kMaxCueElements);
+    EXPECT_NEAR(rig.LeftAt(rig.SinkFrames() - 1), 32 * 100 / 32768.0f * kCentrePan, 1e-4f);
+}
+
 TEST_F(SoundInstance, PositionalPanIsTheListenersOrAddsTheElementPans)
 {
     struct Case {

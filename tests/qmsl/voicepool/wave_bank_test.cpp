@@ -275,10 +275,31 @@ TEST(WaveBankSeeds, WritesTheFuzzSeedsWhenAsked)
     BankCueSpec adpcmCue;
     adpcmCue.elements = {element};
     adpcm.cues = {adpcmCue};
+    // One block at the largest step whose codes all triple it.
+    BankSpec growingStep;
+    testsupport::BankElementSpec steep = element;
+    steep.data = {0, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x80};
+    steep.data.resize(steep.data.size() + 20, 0x88);
+    steep.blockAlign = static_cast<uint16_t>(steep.data.size());
+    steep.samplesPerBlock = 2 + 2 * 20;
+    BankCueSpec steepCue;
+    steepCue.elements = {steep};
+    growingStep.cues = {steepCue};
+    // More elements than the element mask has bits; one variation picks the first.
+    BankSpec wide;
+    BankCueSpec wideCue;
+    wideCue.flags = static_cast<uint16_t>(kCueVariations | 3 << 12);
+    wideCue.variationCount = 2;
+    wideCue.elements.assign(40, PcmElement(32, 7));
+    for (size_t i = 1; i < wideCue.elements.size(); ++i)
+        wideCue.elements[i].variationIndex = 1;
+    wide.cues = {wideCue};
     const struct {
         const char* name;
         const BankSpec* spec;
-    } seeds[] = {{"named_two_cues", &named}, {"strided_elements", &strided}, {"adpcm", &adpcm}};
+    } seeds[] = {{"named_two_cues", &named},         {"strided_elements", &strided},
+                 {"adpcm", &adpcm},                  {"adpcm_growing_step", &growingStep},
+                 {"forty_element_cue", &wide}};
     for (const auto& seed : seeds) {
         const BuiltBank bank = BuildWaveBank(*seed.spec);
         ASSERT_EQ(CheckWaveBank(Record(bank)), kQmslOk) << seed.name;

@@ -289,6 +289,9 @@ CG2AAnimation* LoadG2AAnimation(CInputStream* stream, IMemoryAllocator* allocato
     const uint64_t total = recordsAt + recordCount * kG2ARecordBytes;
     if (curveBytes + recordCount * kG2ARecordBytes > kG2AMaxBodyBytes)
         return nullptr;
+    // The format's 16-bit count reaches frames no signed position can address.
+    if (G2AHalf(header + 16) > kG2AMaxFrames)
+        return nullptr;
     if (allocator == nullptr)
         allocator = GetEngineContext() != nullptr ? GetEngineContext()->GetAllocator() : nullptr;
     if (allocator == nullptr)

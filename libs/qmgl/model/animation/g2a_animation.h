@@ -33,6 +33,9 @@ constexpr int32_t kG2AAllocationCategory = 7;
 constexpr uint16_t kG2AKindMorphWeights = 2;
 // Curve-area and record bytes above this are refused before allocating.
 constexpr uint64_t kG2AMaxBodyBytes = uint64_t{64} << 20;
+// The most frames whose end still fits the signed 16.16 frame position the
+// samplers take; longer animations are refused.
+constexpr uint32_t kG2AMaxFrames = 0x7FFF;
 
 // 2 for "0100", "0200", "0300" and "0500", 0 for "0400", 1 for any other word.
 int32_t ClassifyG2AVersion(uint32_t versionWord);

@@ -15,6 +15,7 @@
 namespace g2atest {
 
 using qmgl::CG2AAnimation;
+using qmgl::kG2AMaxFrames;
 using qmgl::S_JOINT_RECORD;
 using testsupport::G2ACubic;
 using testsupport::G2ACurveSpec;
@@ -288,6 +289,7 @@ TEST(G2AAnimation, CurvesOutsideTheirAreasAreRefused)
         {"descending keys", [](G2ASpec& s) { s.entries[0].curves[0].keys = {0, 25, 10}; }},
         {"key at the frame count", [](G2ASpec& s) { s.entries[0].curves[0].keys = {0, 10, kFrames}; }},
         {"frame count 0", [](G2ASpec& s) { s.frameCount = 0; }},
+        {"frames past the signed position", [](G2ASpec& s) { s.frameCount = kG2AMaxFrames + 1; }},
         {"record count past the limit", [](G2ASpec& s) { s.recordCountOverride = 0x7FFFFFFF; }},
     };
     for (const Case& c : cases) {
@@ -302,6 +304,13 @@ TEST(G2AAnimation, CurvesOutsideTheirAreasAreRefused)
     CG2AAnimation* flat = Load(testsupport::BuildG2A(RotationAndScaleSpec()).bytes, &allocator);
     ASSERT_NE(flat, nullptr);
     flat->ReleaseReference();
+    // The longest animation loads, and its end is the largest position.
+    G2ASpec longest = ThreeSegmentSpec();
+    longest.frameCount = kG2AMaxFrames;
+    CG2AAnimation* animation = Load(testsupport::BuildG2A(longest).bytes, &allocator);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->PositionFromSeconds(1.0e9f), int32_t{kG2AMaxFrames} * 65536);
+    animation->ReleaseReference();
 }
 
 TEST(G2AAnimation, EveryTruncatedPrefixIsRefusedWithNothingLeft)

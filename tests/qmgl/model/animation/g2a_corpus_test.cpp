@@ -3,6 +3,7 @@
 // rewrites them when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
+#include "qmgl/model/g2a_animation.h"
 #include "support/g2a_writer.h"
 #include "support/seed_corpus.h"
 
@@ -37,6 +38,13 @@ testsupport::SeedFiles Seeds()
     morph.entries.push_back({0, {translation}});
     morph.entries.push_back({1, {rotation}});
     seeds.emplace_back("morph_weights", testsupport::BuildG2A(morph).bytes);
+    // The longest animation the reader takes, and one frame more.
+    G2ASpec longest;
+    longest.frameCount = qmgl::kG2AMaxFrames;
+    longest.entries.push_back({0, {rotation, translation, scale}});
+    seeds.emplace_back("frames_at_the_limit", testsupport::BuildG2A(longest).bytes);
+    longest.frameCount = qmgl::kG2AMaxFrames + 1;
+    seeds.emplace_back("frames_past_the_limit", testsupport::BuildG2A(longest).bytes);
     return seeds;
 }
 
