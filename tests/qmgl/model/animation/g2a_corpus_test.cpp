@@ -3,7 +3,7 @@
 // rewrites them when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
-#include "qmgl/model/g2a_animation.h"
+#include "qmgl/model/animation/g2a_animation.h"
 #include "support/g2a_writer.h"
 #include "support/seed_corpus.h"
 
