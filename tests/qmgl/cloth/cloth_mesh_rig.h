@@ -26,6 +26,7 @@ struct MeshSpec {
     std::vector<uint8_t> capsules;
     std::vector<uint8_t> segments;
     std::vector<int32_t> hints;
+    std::vector<uint8_t> parameterBlock;  // the stored block, its 8-byte header included; none when empty
     const qmgl::ClothJointSource* joints = nullptr;
 
     // A segment record from joint id a to joint id b with the radius
@@ -82,6 +83,10 @@ struct MeshSpec {
         s.segmentCount = static_cast<uint32_t>(segments.size() / qmgl::kClothSegmentSourceBytes);
         s.segmentHints = hints.empty() ? nullptr : hints.data();
         s.joints = joints;
+        if (!parameterBlock.empty()) {
+            s.parameterBlock = parameterBlock.data();
+            s.parameterBytes = parameterBlock.size();
+        }
         return s;
     }
 };
