@@ -5,7 +5,9 @@
 // its count says; the indices and values may lie. An accepted part is
 // stepped through a few frames; nothing may read outside its arrays, and
 // releasing the part and its set gives every block back. The seeds are
-// the G1M writer's grid entries and mesh groups.
+// the G1M writer's grid entries and mesh groups, and three inputs found by
+// fuzzing (nan_chain_ranges_*): mesh groups whose parameter blocks hold NaN
+// chain ranges, which the set-up must refuse rather than turn into indices.
 #include <cstdint>
 #include <cstring>
 #include <new>

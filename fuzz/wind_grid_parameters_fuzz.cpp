@@ -7,7 +7,9 @@
 // then the little-endian record: default.bin the whole 44-byte record (box
 // 200, counts 5, viscosity 0.01, vorticity 0.5); tiny_counts.bin box sizes
 // 0, -3 and 1e30 with counts 0, 1, 2; truncated.bin the first 17 bytes of
-// default.bin with its size word unchanged; header_only.bin the header alone.
+// default.bin with its size word unchanged; header_only.bin the header alone;
+// cell_counts_product_wraps.bin, found by fuzzing, counts whose product
+// wraps past 64 bits (the grid must refuse them, not splat into no cells).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -115,9 +115,15 @@ bool CWindGrid::Allocate(CGraphicsDevice* debugDevice)
     ReleaseArrays();
     ReleaseDebugBuffers();
     m_active = false;
-    const uint64_t cells = m_dimensions.CellCount();
-    if (cells > kMaximumCells)
+    // Three 32-bit counts can multiply past 64 bits and wrap to a small
+    // count: the product is bounded a factor at a time, and a refused grid
+    // keeps no count that its (absent) arrays do not have.
+    const uint64_t slice = uint64_t{m_dimensions.nx} * m_dimensions.ny;
+    if (slice > kMaximumCells || slice * m_dimensions.nz > kMaximumCells) {
+        m_dimensions = WindGridDimensions{};
         return false;
+    }
+    const uint64_t cells = m_dimensions.CellCount();
     m_arrays = static_cast<float*>(m_allocator->AllocateCleared(cells * kFloatsPerCell * sizeof(float), &kClothTag));
     m_placement = WindIdentity();
     m_inverse = WindIdentity();

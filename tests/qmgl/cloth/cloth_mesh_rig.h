@@ -26,6 +26,8 @@ struct MeshSpec {
     std::vector<uint8_t> capsules;
     std::vector<uint8_t> segments;
     std::vector<int32_t> hints;
+    std::vector<uint8_t> parameterBlock;  // the stored block, its 8-byte header included; none when empty
+    int32_t jointLinkList = -1;           // the model's list the part skins by, -1 for none
     const qmgl::ClothJointSource* joints = nullptr;
 
     // A segment record from joint id a to joint id b with the radius
@@ -82,18 +84,24 @@ struct MeshSpec {
         s.segmentCount = static_cast<uint32_t>(segments.size() / qmgl::kClothSegmentSourceBytes);
         s.segmentHints = hints.empty() ? nullptr : hints.data();
         s.joints = joints;
+        s.jointLinkList = jointLinkList;
+        if (!parameterBlock.empty()) {
+            s.parameterBlock = parameterBlock.data();
+            s.parameterBytes = parameterBlock.size();
+        }
         return s;
     }
 };
 
 // The set and model a mesh part is made in; every block is checked freed.
+// The model's joint-link list 0 is the grid rig's one record on joint 1.
 struct MeshRig {
     clothtest::GridRig rig{clothtest::GridModel({clothtest::Grid(2, 2)})};
     qmgl::CClothNuno3Part* part = nullptr;
-    qmgl::CClothNuno3Part* Create(MeshSpec& spec)
+    qmgl::CClothNuno3Part* Create(MeshSpec& spec, bool doubleBuffering = false)
     {
         part = static_cast<qmgl::CClothNuno3Part*>(qmgl::CClothNuno3Part::CreateFromMesh(
-            rig.set, spec.Source(), rig.model, &rig.attachment, nullptr, 0, false));
+            rig.set, spec.Source(), rig.model, &rig.attachment, nullptr, 0, doubleBuffering));
         return part;
     }
     ~MeshRig()

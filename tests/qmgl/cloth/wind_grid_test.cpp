@@ -173,6 +173,61 @@ TEST_F(WindGridTest, AllocationFailureLeavesGridInactive)
     EXPECT_FALSE(grid->InitFromData(huge, nullptr));
 }
 
+// Counts whose product passes 64 bits used to wrap to a handful of cells
+// and be accepted over arrays too small for them; they are refused now.
+TEST_F(WindGridTest, CountsWhoseProductWrapsAreRefused)
+{
+    grid = CWindGrid::Create(&allocator);
+    ASSERT_NE(grid, nullptr);
+    WindGridParameters wraps;  // 2^22 x 2^21 x 2^21 = 2^64
+    wraps.cellCount[0] = 1u << 22;
+    wraps.cellCount[1] = wraps.cellCount[2] = 1u << 21;
+    ASSERT_FALSE(grid->InitFromData(wraps, nullptr));
+    EXPECT_EQ(grid->Velocity(0), nullptr);
+    EXPECT_EQ(grid->GetDimensions().CellCount(), 1u);
+    grid->SetActive(true);
+    grid->AddSource(Vector4{0, 0, 0, 1}, Vector4{1, 2, 3, 0});
+    grid->Step(1.0f / 30.0f);
+    EXPECT_EQ(grid->Sample(Vector4{0, 0, 0, 1}).x, 0.0f);
+}
+
+// A source whose grid-space position lies outside the cells, or is not
+// finite, is dropped without touching any cell.
+TEST_F(WindGridTest, SourcesOutsideTheCellsTouchNothing)
+{
+    struct Case {
+        const char* name;
+        Vector4 position;
+        bool poisonPlacement;  // a placement of NaN makes every position NaN
+    };
+    const Case cases[] = {
+        {"on the far corner", {100.0f, 0, 0, 1}, false},     {"far below the origin", {0, -1e30f, 0, 1}, false},
+        {"infinite", {0, 0, INFINITY, 1}, false},            {"NaN", {NAN, 0, 0, 1}, false},
+        {"inside, through a NaN placement", {0, 0, 0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(Make(5, 5, 5), nullptr) << c.name;
+        grid->SetActive(true);
+        if (c.poisonPlacement) {
+            Math::Matrix44 m{};
+            m.r[0] = Vector4{1, 0, 0, 0};
+            m.r[1] = Vector4{0, 1, 0, 0};
+            m.r[2] = Vector4{0, 0, 1, 0};
+            m.r[3] = Vector4{NAN, 0, 0, 1};
+            grid->SetPlacement(m);
+        }
+        grid->AddSource(c.position, Vector4{5, 5, 5, 0});
+        grid->Step(1.0f / 30.0f);
+        const uint64_t n = grid->GetDimensions().CellCount();
+        for (int axis = 0; axis < 3; ++axis) {
+            for (uint64_t i = 0; i < n; ++i)
+                ASSERT_EQ(grid->Velocity(axis)[i], 0.0f) << c.name << " axis " << axis << " cell " << i;
+        }
+        EXPECT_EQ(grid->ReleaseReference(), 0u);
+        grid = nullptr;
+    }
+}
+
 TEST(WindGridParameters, ReadsWithinTheBlock)
 {
     // Header {total size, 0}, then provider index 3, box x 64, and a cut-off record.

@@ -7,7 +7,11 @@
 // Threads: built and released on the thread that owns the part. The step
 // record is written by the thread that prepares a step and read by the one
 // that records it, under the set's own lock; the read-back holds the part's
-// lock, so it may run on the recording side while the owner prepares.
+// lock, so it may run on the recording side while the owner prepares. The
+// matrix set is rewritten while preparing, and may be while an earlier step
+// replays: its bytes reach the device buffer only through a staging copy on
+// the immediate context, whose calls the device serialises with the replay
+// of recorded work, so a replay sees either the old set or the new one whole.
 #pragma once
 #include <cstdint>
 #include <mutex>

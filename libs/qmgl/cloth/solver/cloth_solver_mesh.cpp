@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "qmgl/cloth/solver/cloth_solver_mesh.h"
+#include "qmgl/cloth/solver/cloth_solver_parameters.h"
 #include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/math_constants.h"
@@ -21,6 +22,9 @@ using Math::Vector4;
 constexpr float kMeshEpsilon = 1.1920929e-5f;  // a largest weight distance this small counts as 1
 constexpr float kMeshDepthScale = 100.0f;      // weight ratio to depth
 constexpr int32_t kMeshDepthLimit = 50;
+// The depths an int32 holds, as floats: 2^31 is the first one past the top.
+constexpr float kMeshDepthLow = -2147483648.0f;
+constexpr float kMeshDepthHigh = 2147483648.0f;
 constexpr uint32_t kMeshInfluences = 4;
 constexpr uint32_t kMeshDistanceKinds = 4;
 // Kind codes 1 and 2 of the data are the grid's vertical and diagonal kinds swapped.
@@ -37,7 +41,52 @@ bool IsNode(int64_t node, uint32_t n)
     return node >= 0 && node < static_cast<int64_t>(n);
 }
 
+// What turns a weight distance into a node weight: 1 / the largest one, or
+// 1 when that is too close to 0 to divide by.
+float MeshWeightFactor(const ClothLongRangeSource* weights, uint32_t count)
+{
+    float largest = 0.0f;
+    for (uint32_t k = 0; k < count; ++k)
+        largest = std::max(largest, weights[k].maxDistance);
+    return std::fabs(largest) <= kMeshEpsilon ? 1.0f : 1.0f / largest;
+}
+
+// Whether weight x 100 is a depth an int32 holds; NaN and infinities are not.
+bool MeshDepthFits(float weight)
+{
+    const float depth = weight * kMeshDepthScale;
+    return depth >= kMeshDepthLow && depth < kMeshDepthHigh;
+}
+
+// Whether every chain range of the data's parameter block is finite: each
+// becomes a node index of every chain.
+bool MeshChainRangesFinite(const ClothMeshSource& s)
+{
+    ClothParameterBlock block;
+    ReadClothMeshParameterBlock(s, &block);
+    ClothSolverParameters parameters;
+    ClothParametersFromBlock(block, &parameters);
+    for (const float range : parameters.chainRanges) {
+        if (!std::isfinite(range))
+            return false;
+    }
+    return true;
+}
+
+// Clamped to [0, 1], NaN to 0: a range is a share of a chain's nodes.
+float MeshRangeFraction(float share)
+{
+    return share >= 0.0f ? std::min(share, 1.0f) : 0.0f;
+}
+
 }  // namespace
+
+void ReadClothMeshParameterBlock(const ClothMeshSource& s, ClothParameterBlock* out)
+{
+    out->SetDefaults();
+    if (s.parameterBlock != nullptr)
+        ReadClothParameterBlock(s.parameterBlock, s.parameterBytes, out);
+}
 
 bool ClothMeshSourceUsable(const ClothMeshSource& s)
 {
@@ -64,8 +113,13 @@ bool ClothMeshSourceUsable(const ClothMeshSource& s)
         if (!IsNode(b.a, n) || !IsNode(b.b, n) || !IsNode(b.c, n))
             return false;
     }
+    // Distances that are not finite or make depths past int32 are refused
+    // rather than converted.
+    const float weightFactor = MeshWeightFactor(s.weights, s.weightCount);
     for (uint32_t k = 0; k < s.weightCount; ++k) {
-        if (!IsNode(s.weights[k].node, n) || !IsNode(s.weights[k].anchor, n))
+        const ClothLongRangeSource& w = s.weights[k];
+        if (!IsNode(w.node, n) || !IsNode(w.anchor, n) || !std::isfinite(w.maxDistance) ||
+            !MeshDepthFits(w.maxDistance * weightFactor))
             return false;
     }
     for (uint32_t k = 0; k < s.attachPairCount; ++k) {
@@ -81,7 +135,7 @@ bool ClothMeshSourceUsable(const ClothMeshSource& s)
                 return false;
         }
     }
-    return true;
+    return MeshChainRangesFinite(s);
 }
 
 uint64_t ClothMeshChainNodeTotal(const ClothMeshSource& s)
@@ -167,10 +221,7 @@ void CClothNuno3Part::BuildMeshDepth(const ClothMeshSource& s)
         m_depth[i] = 0;
         m_nodeScratch[i] = i;
     }
-    float largest = 0.0f;
-    for (uint32_t k = 0; k < s.weightCount; ++k)
-        largest = std::max(largest, s.weights[k].maxDistance);
-    const float f = std::fabs(largest) <= kMeshEpsilon ? 1.0f : 1.0f / largest;
+    const float f = MeshWeightFactor(s.weights, s.weightCount);
     for (uint32_t k = 0; k < s.weightCount; ++k) {
         const ClothLongRangeSource& w = s.weights[k];
         const float ratio = w.maxDistance * f;
@@ -290,10 +341,11 @@ void CClothNuno3Part::SetChainRanges(float a, float b, float c, float d)
 {
     if (m_mesh == nullptr)
         return;
-    a = std::clamp(a, 0.0f, 1.0f);
-    b = std::clamp(b, 0.0f, 1.0f);
-    c = std::clamp(c, 0.0f, 1.0f);
-    d = std::clamp(d, 0.0f, 1.0f);
+    // NaN counts as 0 here: converted to a node index it would be undefined.
+    a = MeshRangeFraction(a);
+    b = MeshRangeFraction(b);
+    c = MeshRangeFraction(c);
+    d = MeshRangeFraction(d);
     ClothMeshState& mesh = *m_mesh;
     for (uint32_t k = 0; k < mesh.chainCount; ++k) {
         ClothMeshChain& chain = mesh.chains[k];

@@ -11,6 +11,7 @@
 namespace qmgl {
 
 class CClothNuno3Part;
+struct ClothParameterBlock;
 
 // Node flag bits of the mesh data and of the part's node records.
 namespace ClothMeshNodeFlag {
@@ -117,8 +118,13 @@ struct ClothMeshSource {
 // Every index of the mesh data inside its arrays: links and parents in
 // [-1, n), constraint, weight, attach and chain nodes in [0, n), distance
 // kind codes below 4, n at most kClothSolverMaximumNodes, no chain longer
-// than that, and a pointer for every non-empty array.
+// than that, and a pointer for every non-empty array. Every value that
+// becomes an integer fits one: weight distances finite with depths inside
+// int32, the parameter block's chain ranges finite.
 bool ClothMeshSourceUsable(const ClothMeshSource& source);
+// The source's stored parameter block over the file defaults (the defaults
+// alone without a block).
+void ReadClothMeshParameterBlock(const ClothMeshSource& source, ClothParameterBlock* out);
 // The chain nodes of all chains together (64-bit: the data may repeat nodes).
 uint64_t ClothMeshChainNodeTotal(const ClothMeshSource& source);
 // The runs of consecutive nodes without the fixed flag, as {first, last}

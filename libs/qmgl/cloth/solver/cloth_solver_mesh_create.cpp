@@ -194,11 +194,9 @@ bool CClothNuno3Part::BuildFromMesh(const ClothMeshSource& source, bool doubleBu
     if (!ResizeShapeRecords())
         return false;
     ClothParameterBlock block;
-    block.SetDefaults();
     m_mesh->parameterBlock = source.parameterBlock;
     m_mesh->parameterBytes = source.parameterBytes;
-    if (source.parameterBlock != nullptr)
-        ReadClothParameterBlock(source.parameterBlock, source.parameterBytes, &block);
+    ReadClothMeshParameterBlock(source, &block);
     TakeParameters(block);
 
     InitMeshNodes(source);

@@ -12,6 +12,7 @@
 #include "qmgl/cloth/gpu/cloth_gpu_buffers.h"
 #include "qmgl/cloth/gpu/cloth_gpu_programs.h"
 #include "qmgl/cloth/gpu/cloth_gpu_solver.h"
+#include "qmgl/cloth/part/cloth_sheet_nodes.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
@@ -371,19 +372,28 @@ TEST(ClothGpuStep, AStepThenFinishStepWritesTheKernelResultsIntoThePart)
 
 // The owner thread prepares while the render side records, replays and
 // reads back: the recorder reads only the step record and the buffers, and
-// the read-back takes the part's lock.
-TEST(ClothGpuStep, PreparingAndRecordingOnTwoThreads)
+// the read-back takes the part's lock. Each preparation moves the joint the
+// part's joint-link list skins by, so the matrix set is rewritten while the
+// step before it replays on the dispatcher thread; both reach the buffer's
+// bytes only through the stand-in's immediate context, which serialises
+// them (the run is clean under ThreadSanitizer).
+void PrepareAndRecordOnTwoThreads(StepRig& rig, clothtest::ScriptedAttachment& attachment,
+                                  qmgl::CClothNuno3Part* part)
 {
-    clothtest::OnePart grid{clothtest::Grid(4, 4), true};
-    StepRig rig(true);
-    qmgl::CClothNuno3Part* part = grid.part;
     ASSERT_NE(part, nullptr);
     ASSERT_NE(part->GetLock(), nullptr);
+    const qmgl::S_G1M_JOINT_MAP* list = qmgl::ClothJointLinkList(part->GetModelData(), part->GetJointLinkList());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 1u);  // one record, bind identity, on joint 1
     Tune(part, 1, 1, 1, 1.0f, 0.5f);
     CClothGpuBuffers* set = rig.Buffers(part);
     ASSERT_NE(set, nullptr);
-    constexpr int kFrames = 10000;
+    constexpr int kFrames = 4000;
+    constexpr int kJointPlaces = 7;  // the joint cycles through x = 0 .. 6
     const float dt = 1.0f / 60.0f;
+    // Made before the threads start; the update thread only rewrites it,
+    // under the part's lock, as the read-back may read the attachment.
+    attachment.joints[1] = Math::IdentityMatrix();
 
     // The render side may run at most one frame behind the update side.
     std::mutex lock;
@@ -396,6 +406,9 @@ TEST(ClothGpuStep, PreparingAndRecordingOnTwoThreads)
                 std::unique_lock<std::mutex> hold(lock);
                 changed.wait(hold, [&] { return frame - finished <= 1; });
             }
+            part->GetLock()->Enter();
+            attachment.joints[1].r[3].x = static_cast<float>(frame % kJointPlaces);
+            part->GetLock()->Leave();
             rig.solver->Step(dt, set, true);
             {
                 std::lock_guard<std::mutex> hold(lock);
@@ -424,6 +437,31 @@ TEST(ClothGpuStep, PreparingAndRecordingOnTwoThreads)
     EXPECT_EQ(failures, 0);
     for (uint32_t i = 0; i < part->GetNodeCount(); ++i)
         EXPECT_TRUE(std::isfinite(part->GetPositions()[i].y)) << i;
+    // The matrix set holds the last preparation's joint.
+    qmgl::CGpuBuffer* matrices = set->GetBuffer(CClothGpuBuffers::kMatrixSet);
+    uint8_t* mapped = nullptr;
+    ASSERT_GE(matrices->Lock(&mapped, qmgl::kLockRead), sizeof(Math::Matrix44));
+    Math::Matrix44 first;
+    std::memcpy(&first, mapped, sizeof(first));
+    matrices->Unlock();
+    EXPECT_EQ(first.r[3].x, static_cast<float>((kFrames - 1) % kJointPlaces));
+}
+
+TEST(ClothGpuStep, PreparingAndRecordingOnTwoThreads)
+{
+    {
+        clothtest::OnePart grid{clothtest::Grid(4, 4), true};
+        StepRig rig(true);
+        PrepareAndRecordOnTwoThreads(rig, grid.rig.attachment, grid.part);
+    }
+    clothtest::MeshRig mesh;  // outlives the buffer set, which holds its part
+    StepRig rig(true);
+    clothtest::MeshSpec spec = clothtest::MeshSpec::Column(6, 1);
+    for (int32_t i = 0; i < 5; ++i)
+        spec.distance.push_back({i, i + 1, 0, {0, 0, 0}});
+    spec.bend.push_back({0, 0, 1, 0, 2, {0, 0, 0}});
+    spec.jointLinkList = 0;
+    PrepareAndRecordOnTwoThreads(rig, mesh.rig.attachment, mesh.Create(spec, true));
 }
 
 }  // namespace

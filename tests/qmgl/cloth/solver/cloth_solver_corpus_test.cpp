@@ -1,7 +1,8 @@
 // The seeds of the solver set-up fuzz target are the G1M writer's grid
 // entries and mesh groups, among them hostile ones: this test checks that
 // the files in tests/corpus/cloth_solver_setup are what the writer makes,
-// and rewrites them when QM_WRITE_CORPUS is set.
+// and rewrites them when QM_WRITE_CORPUS is set. The inputs the fuzzer found
+// (nan_chain_ranges_*) lie beside them as they were found.
 #include <gtest/gtest.h>
 
 #include <string>

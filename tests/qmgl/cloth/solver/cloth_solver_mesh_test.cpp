@@ -11,6 +11,7 @@
 #include "../cloth_mesh_rig.h"
 #include "qmgl/cloth/solver/cloth_solver_mesh.h"
 #include "qmgl/cloth/solver/cloth_solver_part.h"
+#include "support/byte_writer.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ TEST(ClothSolverMesh, ChainRangesMarkRootMiddleAndTip)
         {"no tip range keeps the last node tip", {0.0f, 0.0f, 0.0f, 0.0f}, 0, 9, 0, 0, {5, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
         // The build marked nodes 1-2 root with the default ranges first.
         {"out of range fractions are clamped, earlier marks replaced", {-1.0f, 2.0f, 0.0f, 0.0f}, 0, 0, 0, 0, {5, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        {"NaN fractions count as 0", {NAN, NAN, NAN, NAN}, 0, 9, 0, 0, {5, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
     };
     for (const Case& c : cases) {
         MeshSpec spec = MeshSpec::Column(11, 1);
@@ -306,6 +308,47 @@ TEST(ClothSolverMesh, DataWithIndicesOutsideItsArraysIsRefused)
     s = spec.Source();
     s.nodeCount = qmgl::kClothSolverMaximumNodes + 1;
     EXPECT_FALSE(qmgl::ClothMeshSourceUsable(s)) << "more nodes than 16-bit indices reach";
+}
+
+// A stored parameter block whose four chain ranges are the given ones.
+std::vector<uint8_t> ChainRangeBlock(float a, float b, float c, float d)
+{
+    constexpr uint32_t kBlockBytes = 288;      // header and the whole payload
+    constexpr size_t kChainRangesAt = 8 + 264;  // after the header
+    testsupport::ByteWriter w;
+    w.U32(kBlockBytes).U32(0).Fill(kChainRangesAt - 8).F32(a).F32(b).F32(c).F32(d);
+    return w.Take();
+}
+
+// Values that become integers (depths from the weight distances, node
+// indices from the chain ranges) must fit one; a set-up that would convert
+// NaN, an infinity or a depth past int32 is refused instead.
+TEST(ClothSolverMesh, DataWhoseValuesNoIntegerHoldsIsRefused)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(MeshSpec&);
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"finite ranges in a block", [](MeshSpec& m) { m.parameterBlock = ChainRangeBlock(0.3f, 0.3f, 2.0f, -1.0f); },
+         true},
+        {"NaN chain range", [](MeshSpec& m) { m.parameterBlock = ChainRangeBlock(0.2f, NAN, 0.4f, 0.5f); }, false},
+        {"infinite chain range", [](MeshSpec& m) { m.parameterBlock = ChainRangeBlock(0.2f, 0.2f, 0.4f, INFINITY); },
+         false},
+        {"NaN weight distance", [](MeshSpec& m) { m.weights = {{1, 0, 2.0f}, {2, 0, NAN}}; }, false},
+        {"infinite weight distance", [](MeshSpec& m) { m.weights = {{1, 0, INFINITY}}; }, false},
+        // The largest distance is too small to divide by: the other is taken as it is.
+        {"depth below int32", [](MeshSpec& m) { m.weights = {{1, 0, 1e-6f}, {2, 0, -1e30f}}; }, false},
+        {"large finite distances", [](MeshSpec& m) { m.weights = {{1, 0, 3e38f}, {2, 0, -3e38f}}; }, true},
+    };
+    for (const Case& c : cases) {
+        MeshSpec spec = MeshSpec::Column(3, 1);
+        spec.AddChain({0, 1, 2});
+        c.spoil(spec);
+        MeshRig r;
+        EXPECT_EQ(r.Create(spec) != nullptr, c.accepted) << c.name;
+    }
 }
 
 }  // namespace
