@@ -70,15 +70,18 @@ bool CQSCLFileReader::Open(CByteArrayInputStream* stream, uint32_t value)
     if (stream == nullptr)
         return false;
     m_file.SetStream(stream);
+    // Magic and version first, then only the header that version has: a
+    // package may end right behind a short header.
     uint8_t bytes[kLargestHeader] = {};
-    const uint64_t got = stream->Read(bytes, 0, sizeof(bytes));
+    uint64_t got = stream->Read(bytes, 0, qscl::kMagicAndVersionSize);
+    if (got == qscl::kMagicAndVersionSize)
+        got += stream->Read(bytes, got, qscl::GetHeaderSize(qscl::LoadU32(bytes + 4)));
     uint64_t consumed = 0;
     qscl::S_QSCL_HEADER header{};
     if (!qscl::ReadHeader(bytes, got, &header, &consumed)) {
         Close();
         return false;
     }
-    stream->Seek(stream->GetPosition() - got + consumed);
     // Sections before the first of type 0 are skipped unread.
     qscl::S_SECTION_INFO info{};
     bool found = header.sectionCount == 0;
