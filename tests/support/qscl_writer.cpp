@@ -2,6 +2,8 @@
 
 #include "support/byte_writer.h"
 
+#include <algorithm>
+
 namespace testsupport {
 
 namespace {
@@ -232,6 +234,11 @@ QsclBytes QsclPaneBody(QsclSection* section, const QsclPane& pane, std::string_v
     }
     QsclBytes body = w.Take();
     body.resize(size, 0);
+    for (const auto& [offset, bytes] : pane.fields) {
+        if (body.size() < offset + bytes.size())
+            body.resize(offset + bytes.size(), 0);
+        std::copy(bytes.begin(), bytes.end(), body.begin() + offset);
+    }
     return body;
 }
 

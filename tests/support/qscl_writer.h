@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -107,6 +108,9 @@ struct QsclPane {
     uint8_t compare = 7;
     uint8_t secondByte = 0;
     uint32_t bodySize = 0;  // 0: the kind's size for the version
+    // Bytes written over the body at their offsets, last (kind fields).
+    std::vector<std::pair<uint32_t, QsclBytes>> fields;
+    void Put(uint32_t offset, const QsclBytes& bytes) { fields.emplace_back(offset, bytes); }
 };
 
 // The pane's body (record and kind fields) for `version` digits; the name

@@ -12,6 +12,7 @@
 #include "qmgl/scl/pane_group.h"
 #include "qmgl/scl/pane_kind_sizes.h"
 #include "qmgl/scl/resource_value.h"
+#include "qmgl/scl/texture_map.h"
 
 namespace qmgl::scl {
 
@@ -170,6 +171,9 @@ void CQSCLFileReader::ReleaseStaged()
     m_curves.clear();
     m_keys.clear();
     m_bindings.clear();
+    m_layers.clear();
+    m_textSettings.clear();
+    m_patterns.clear();
 }
 
 CLayout* CQSCLFileReader::Build(const S_QSCL_BUILD_PARAMS& params)
@@ -308,8 +312,16 @@ uint64_t CQSCLFileReader::ComputePoolSize(const S_QSCL_BUILD_PARAMS& params) con
     size += Up16(CLayout::StorageSize(static_cast<uint32_t>(entries), static_cast<uint32_t>(panes),
                                       static_cast<uint32_t>(groups), static_cast<uint32_t>(animations))) +
             16 * slack;
-    for (const S_STAGED_PANE& pane : m_panes)
+    const uint64_t map = GetTextureMapSize();
+    for (const S_STAGED_PANE& pane : m_panes) {
         size += Up16(8 * uint64_t{pane.childCount}) + Up16(16 * uint64_t{pane.trackCount}) + 3 * slack;
+        // Texture maps and mesh handle slots share the pane's block (or
+        // come one by one with own storage), each pattern list alone.
+        const qscl::S_PANE_BODY_RESULT& body = pane.storage;
+        size += map * body.mapCount + Up16(sizeof(void*) * uint64_t{body.meshHandles}) + 16 +
+                slack * body.mapCount;
+        size += Up16(sizeof(void*) * uint64_t{body.patternEntries}) + (16 + slack) * uint64_t{body.patternLists};
+    }
     for (const S_STAGED_GROUP& group : m_groups)
         size += Up16(8 * uint64_t{group.memberCount} + CPaneGroup::kCarvedNameSize) + 2 * slack;
     for (const S_STAGED_ANIMATION& animation : m_animations)
@@ -378,6 +390,8 @@ bool CQSCLFileReader::Attach(const S_QSCL_BUILD_PARAMS& params)
         if (parent != qscl::kNoItem && !m_panes[parent].pane->AddChild(staged.pane, false))
             return false;
     }
+    if (!LinkPaneBodies())
+        return false;
     for (S_STAGED_CURVE& staged : m_curves) {
         staged.curve->ReserveKeys(pool, staged.keyCount);
         for (uint32_t k = 0; k < staged.keyCount; ++k) {
