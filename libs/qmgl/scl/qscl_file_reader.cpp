@@ -199,6 +199,8 @@ CLayout* CQSCLFileReader::Build(const S_QSCL_BUILD_PARAMS& params)
 
     CPaneFactory factory;
     factory.Init(nullptr, layout->GetObjectAllocator(), nullptr, params.factoryMode);
+    // Render-target panes make their targets on the layout's device.
+    factory.SetDevice(m_device);
     const bool built = ReadSections(&factory) && Attach(params);
     ReleaseStaged();
     m_layout = nullptr;

@@ -7,7 +7,6 @@
 #include "qmgl/scl/layout_arena.h"
 #include "qmgl/scl/layout_render_settings.h"
 #include "qmgl/scl/layout_renderer.h"
-#include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane_block.h"
 
 namespace qmgl::scl {
@@ -75,8 +74,7 @@ CPane* CRenderTargetPane::CreateForFactory(CPaneFactory* factory, const char* na
 {
     if (factory == nullptr)
         return nullptr;
-    CLayoutSystem* system = factory->GetLayoutSystem();
-    return Create(system != nullptr ? system->GetDevice() : nullptr, factory->GetArena(), name, userString,
+    return Create(factory->GetDevice(), factory->GetArena(), name, userString,
                   static_cast<int16_t>(params.GetWidth()), static_cast<int16_t>(params.GetHeight()), ownStorage);
 }
 

@@ -18,6 +18,7 @@
 #include "qmgl/scl/pane_factory.h"
 #include "qmgl/scl/picture_pane.h"
 #include "qmgl/scl/qscl_pane_bodies.h"
+#include "qmgl/scl/render_target_pane.h"
 #include "qmgl/scl/resource_value.h"
 #include "qmgl/scl/screen_filter_pane.h"
 #include "qmgl/scl/text_box_pane.h"
@@ -26,6 +27,7 @@
 #include "qmgl/scl/window_pane.h"
 #include "qscl_reader_rig.h"
 #include "support/byte_writer.h"
+#include "support/device_creation_rig.h"
 #include "support/qscl_body_writer.h"
 #include "support/qscl_writer.h"
 
@@ -496,6 +498,29 @@ TEST(QsclPaneBodies, ScreenFiltersTakeTheirParameters)
             EXPECT_EQ(parameters->spread.passStrength, 20.0f);
         }
         layout->ReleaseReference();
+    }
+}
+
+TEST(QsclPaneBodies, RenderTargetPaneIsBuiltOnTheReadersDeviceWithItsState)
+{
+    testsupport::DeviceCreationRig device;
+    ASSERT_NE(device.Make(), nullptr);
+    ASSERT_TRUE(device.device->Create(testsupport::MakeDisplayDesc(320, 240), nullptr));
+    {
+        scltest::QsclReaderRig rig;
+        rig.device = device.device;
+        OnePanePackage package(14);
+        package.pane.Put(64, testsupport::QsclStateBlock(2, 0x00CAFE00, 0.5f, 5, 1));
+        CLayout* layout = rig.BuildLayout(package.Build());
+        // The package reader's panes used to get no device: a kind-14 pane failed the build.
+        ASSERT_NE(layout, nullptr);
+        ASSERT_EQ(layout->FindPane("pane")->GetKindCode(), 14);
+        auto* pane = static_cast<qmgl::scl::CRenderTargetPane*>(layout->FindPane("pane"));
+        ASSERT_NE(pane->GetRenderTarget(), nullptr);
+        ExpectState(pane, 0, 0x00CAFE00, 127, 5, 1);
+        EXPECT_NE(pane->GetFlags() & qmgl::scl::kPaneBlendOff, 0u);
+        layout->ReleaseReference();
+        EXPECT_EQ(rig.heap.LiveCount(), 1);
     }
 }
 
