@@ -181,16 +181,10 @@ QsclBytes QsclEveryKindPackage()
         QsclAddPane(&panes, pane, digits);
         ++writer.counts.kindCounts[kind];
     }
-    QsclSection& groups = writer.Add(3);
-    groups.AddRecord(QsclGroupRecord(groups.AddString(7, "all"), groups.AddList(8, {0, 1, 2})));
-    QsclSection& animations = writer.Add(4);
-    animations.AddRecord(QsclAnimationRecord(animations.AddString(9, "a"), animations.AddList(10, {0}), 0x1FFFF, 0, 10));
-    writer.Add(5).AddRecord(QsclSettingsRecord(0, 0, 0));
+    QsclAddTrailingSections(&writer, digits, {0, 1, 2});
     writer.counts.resourceNames = 3;
     writer.counts.panes = static_cast<uint16_t>(1 + sizeof(kinds));
     ++writer.counts.kindCounts[0];
-    writer.counts.groups = 1;
-    writer.counts.animations = 1;
     return writer.Build();
 }
 

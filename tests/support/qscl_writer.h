@@ -119,6 +119,11 @@ QsclBytes QsclPaneBody(QsclSection* section, const QsclPane& pane, std::string_v
 // Appends the body to section 1's data area and counts it.
 void QsclAddPane(QsclSection* section, const QsclPane& pane, std::string_view digits);
 
+// What a package needs after its panes: an empty section 2 before '0055',
+// one group "g" of `members`, one animation "a" over it and the settings
+// record; their counts are set.
+void QsclAddTrailingSections(QsclWriter* writer, std::string_view digits, const std::vector<uint16_t>& members);
+
 // One stored key (64 bytes).
 struct QsclKey {
     double time;

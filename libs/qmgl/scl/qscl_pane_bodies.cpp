@@ -50,13 +50,17 @@
 #include <cstring>
 
 #include "qmgl/scl/blur_pane.h"
+#include "qmgl/scl/cylinder_pane.h"
 #include "qmgl/scl/draw_item.h"
+#include "qmgl/scl/mesh_pane.h"
 #include "qmgl/scl/pane.h"
 #include "qmgl/scl/pane_factory.h"
+#include "qmgl/scl/picture_pane.h"
 #include "qmgl/scl/quad_geometry.h"
 #include "qmgl/scl/qscl_bytes.h"
 #include "qmgl/scl/qscl_format.h"
 #include "qmgl/scl/qscl_section_reader.h"
+#include "qmgl/scl/render_target_pane.h"
 #include "qmgl/scl/screen_filter_pane.h"
 #include "qmgl/scl/text_box_pane.h"
 #include "qmgl/scl/texture_map.h"
@@ -66,19 +70,8 @@ namespace qmgl::scl::qscl {
 
 namespace {
 
-// Kind codes whose bodies hold more than the common records.
+// The null pane's kind code (its class names none).
 constexpr int32_t kBodyNullKind = 0;
-constexpr int32_t kBodyPictureKind = 1;
-constexpr int32_t kBodyTextBoxKind = 2;
-constexpr int32_t kBodyWindowKind = 3;
-constexpr int32_t kBodyBlurKind = 6;
-constexpr int32_t kBodyCylinderKind = 7;
-constexpr int32_t kBodyMeshKind = 8;
-constexpr int32_t kBodyEffectKind = 10;
-constexpr int32_t kBodyFilterKindA = 11;
-constexpr int32_t kBodyFilterKindB = 12;
-constexpr int32_t kBodyFilterKindC = 13;
-constexpr int32_t kBodyTargetKind = 14;
 
 constexpr uint32_t kStateBlockSize = 16;
 constexpr uint32_t kOldStateBlockSize = 12;  // no compare and second byte
@@ -133,20 +126,13 @@ constexpr uint32_t kLayerRecordSize = 28;
 constexpr uint32_t kOldLayerRecordSize = 8;
 constexpr uint32_t kTexCoordItemSize = 32;
 
-// Text-box settings flag bits.
-constexpr uint32_t kTextShadow = 0x1;
-constexpr uint32_t kTextOutline = 0x2;
-constexpr uint32_t kTextFixedLineHeight = 0x4;
-constexpr uint32_t kTextScroller = 0x8;
-constexpr uint32_t kTextFitOrScroll = 0x10;
-constexpr uint32_t kTextSpacingScales = 0x40;
-constexpr uint32_t kTextSizeScales = 0x80;
 constexpr int16_t kNoText = -1;
 
+// The pane as its kind class, null when the kind table made another class.
 template <class Kind>
-Kind* PaneOfKind(CPane* pane, int32_t kind)
+Kind* PaneOfKind(CPane* pane)
 {
-    return pane->GetKindCode() == kind ? static_cast<Kind*>(pane) : nullptr;
+    return pane->GetKindCode() == Kind::kKind ? static_cast<Kind*>(pane) : nullptr;
 }
 
 uint8_t BodyBit(uint32_t word, uint32_t bit)
@@ -290,24 +276,27 @@ private:
     S_PANE_BODY_RESULT* m_out;
 };
 
-// The material of a picture-like kind: `count` layers (at least one map).
-void SetMaterialLayers(CPane* pane, int32_t count, S_PANE_BODY_RESULT* out)
+// Material 0 of a picture-like kind: its render state, its layers (at
+// least one map) and its shader parameters.
+bool ApplyLayeredMaterial(CPane* pane, const uint8_t* state, const uint8_t* reference, const uint8_t* shader,
+                          bool applyScale, CLayerStager* stager, S_PANE_BODY_RESULT* out, bool* finite)
 {
-    pane->SetTextureMapCount(count);
-    out->mapCount += count > 1 ? static_cast<uint32_t>(count) : 1u;
+    ApplyStateBlock(pane, 0, state, kStateBlockSize);
+    int32_t layers = 0;
+    if (!stager->Stage(reference, 0, applyScale, &layers, finite))
+        return false;
+    pane->SetTextureMapCount(layers);
+    out->mapCount += layers > 1 ? static_cast<uint32_t>(layers) : 1u;
+    ApplyShaderBlock(pane, 0, shader, finite);
+    return true;
 }
 
 bool ApplyPicture(CPane* pane, const uint8_t* body, bool applyScale, CLayerStager* stager, S_PANE_BODY_RESULT* out,
                   bool* finite)
 {
     ApplyCornerColours(pane, body + kPictureColours);
-    ApplyStateBlock(pane, 0, body + kPictureState, kStateBlockSize);
-    int32_t layers = 0;
-    if (!stager->Stage(body + kPictureLayers, 0, applyScale, &layers, finite))
-        return false;
-    SetMaterialLayers(pane, layers, out);
-    ApplyShaderBlock(pane, 0, body + kPictureShader, finite);
-    return true;
+    return ApplyLayeredMaterial(pane, body + kPictureState, body + kPictureLayers, body + kPictureShader, applyScale,
+                                stager, out, finite);
 }
 
 void ApplyEffectValues(CPane* pane, const uint8_t* body, bool* finite)
@@ -327,7 +316,7 @@ void ApplyEffectValues(CPane* pane, const uint8_t* body, bool* finite)
 
 bool ApplyWindow(CPane* pane, const uint8_t* body, CLayerStager* stager, S_PANE_BODY_RESULT* out, bool* finite)
 {
-    auto* window = PaneOfKind<CWindowPane>(pane, kBodyWindowKind);
+    auto* window = PaneOfKind<CWindowPane>(pane);
     ApplyCornerColours(pane, body + kWindowColours);
     for (int32_t material = 0; material < CWindowPane::kMaterialCount; ++material)
         ApplyStateBlock(pane, material, body + kWindowStates + kWindowStateStride * material, kStateBlockSize);
@@ -361,7 +350,7 @@ void ApplyBlur(CPane* pane, const uint8_t* body, uint32_t version, bool* finite)
     const bool full = version >= kVersion0057;
     const float amount = BodyFloat(body + kBlurAmount, finite);
     const float scale = full ? BodyFloat(body + kBlurScale, finite) : 0.0f;
-    if (auto* blur = PaneOfKind<CBlurPane>(pane, kBodyBlurKind)) {
+    if (auto* blur = PaneOfKind<CBlurPane>(pane)) {
         S_BLUR_PARAMETERS* parameters = blur->GetBlurParameters();
         parameters->amount = amount;
         if (full) {
@@ -399,12 +388,9 @@ bool ApplyCylinder(CPane* pane, const uint8_t* body, CLayerStager* stager, S_PAN
 
 bool ApplyMesh(CPane* pane, const uint8_t* body, CLayerStager* stager, S_PANE_BODY_RESULT* out, bool* finite)
 {
-    ApplyStateBlock(pane, 0, body + kMeshState, kStateBlockSize);
-    int32_t layers = 0;
-    if (!stager->Stage(body + kMeshLayers, 0, false, &layers, finite))
+    if (!ApplyLayeredMaterial(pane, body + kMeshState, body + kMeshLayers, body + kMeshShader, false, stager, out,
+                              finite))
         return false;
-    SetMaterialLayers(pane, layers, out);
-    ApplyShaderBlock(pane, 0, body + kMeshShader, finite);
     // The reader checked the count against the vertex item before creation.
     out->meshHandles = LoadU32(body + kMeshVertexCountField);
     return true;
@@ -416,10 +402,10 @@ void ApplyFilter(CPane* pane, int32_t kind, const uint8_t* body, bool* finite)
     if (pane->GetKindCode() == kind)
         filter = static_cast<CScreenFilterPane*>(pane);
     S_FILTER_PARAMETERS read{};
-    if (kind == kBodyFilterKindA) {
+    if (kind == CScreenFilterPaneA::kKind) {
         for (int32_t i = 0; i < 4; ++i)
             read.constants[i] = BodyFloat(body + kFilterConstants + 4 * i, finite);
-    } else if (kind == kBodyFilterKindB) {
+    } else if (kind == CScreenFilterPaneB::kKind) {
         read.samples[0] = BodyFloat(body + kFilterSamples, finite);
         read.samples[1] = BodyFloat(body + kFilterSamples + 4, finite);
     } else {
@@ -432,10 +418,10 @@ void ApplyFilter(CPane* pane, int32_t kind, const uint8_t* body, bool* finite)
     if (filter == nullptr)
         return;
     S_FILTER_PARAMETERS* parameters = filter->GetFilterParameters();
-    if (kind == kBodyFilterKindA) {
+    if (kind == CScreenFilterPaneA::kKind) {
         for (int32_t i = 0; i < 4; ++i)
             parameters->constants[i] = read.constants[i];
-    } else if (kind == kBodyFilterKindB) {
+    } else if (kind == CScreenFilterPaneB::kKind) {
         parameters->samples[0] = read.samples[0];
         parameters->samples[1] = read.samples[1];
     } else {
@@ -452,11 +438,11 @@ void ReadStyle(const uint8_t* settings, STextStyle* style, bool* finite)
 {
     const uint32_t flags = LoadU32(settings);
     STextStyle read = *style;
-    read.shadowOn = BodyBit(flags, kTextShadow);
-    read.outlineOn = BodyBit(flags, kTextOutline);
-    read.fixedLineHeight = BodyBit(flags, kTextFixedLineHeight);
-    read.spacingScales = BodyBit(flags, kTextSpacingScales);
-    read.sizeScales = BodyBit(flags, kTextSizeScales);
+    read.shadowOn = BodyBit(flags, kTextBoxShadow);
+    read.outlineOn = BodyBit(flags, kTextBoxOutline);
+    read.fixedLineHeight = BodyBit(flags, kTextBoxFixedLineHeight);
+    read.spacingScales = BodyBit(flags, kTextBoxSpacingScales);
+    read.sizeScales = BodyBit(flags, kTextBoxSizeScales);
     for (int32_t i = 0; i < 4; ++i)
         read.mainColours[i] = LoadU32(settings + 4 + 4 * i);
     read.scaleX = BodyFloat(settings + 20, finite);
@@ -489,7 +475,7 @@ bool ApplyTextBox(CPane* pane, const uint8_t* body, const S_PANE_BODY_CONTEXT& c
     ApplyShaderBlock(pane, 0, body + kTextBoxShader, finite);
     const uint8_t* settings = body + kTextBoxSettings;
     const uint32_t flags = LoadU32(settings);
-    auto* box = PaneOfKind<CTextBoxPane>(pane, kBodyTextBoxKind);
+    auto* box = PaneOfKind<CTextBoxPane>(pane);
     STextStyle style{};
     STextStyle* target = box != nullptr ? box->GetTextStyle(0) : &style;
     ReadStyle(settings, target, finite);
@@ -510,7 +496,7 @@ bool ApplyTextBox(CPane* pane, const uint8_t* body, const S_PANE_BODY_CONTEXT& c
         pane->SetTexCoord(0, corner, &whole[corner], 0);
         pane->SetVertexColor(corner, 0xFFFFFFFFu);
     }
-    out->hasTextSettings = (flags & (kTextScroller | kTextFitOrScroll)) != 0;
+    out->hasTextSettings = (flags & (kTextBoxScroller | kTextBoxFitOrScroll)) != 0;
     if (!out->hasTextSettings)
         return true;
     S_PACKAGE_TEXT_SETTINGS& staged = out->textSettings;
@@ -528,11 +514,11 @@ bool ApplyTextBox(CPane* pane, const uint8_t* body, const S_PANE_BODY_CONTEXT& c
 
 void SetCreationValues(int32_t kind, const uint8_t* body, S_PANE_CREATE_PARAMS* params)
 {
-    if (kind != kBodyTextBoxKind)
+    if (kind != CTextBoxPane::kKind)
         return;
     const uint32_t flags = LoadU32(body + kTextBoxSettings);
-    params->bytes[4] = BodyBit(flags, kTextShadow);
-    params->bytes[5] = BodyBit(flags, kTextOutline);
+    params->bytes[4] = BodyBit(flags, kTextBoxShadow);
+    params->bytes[5] = BodyBit(flags, kTextBoxOutline);
 }
 
 bool ApplyPaneBody(CPane* pane, int32_t kind, const uint8_t* body, const S_PANE_BODY_CONTEXT& context,
@@ -550,34 +536,34 @@ bool ApplyPaneBody(CPane* pane, int32_t kind, const uint8_t* body, const S_PANE_
         else
             ApplyStateBlock(pane, 0, body + kOldNullState, kOldStateBlockSize);
         break;
-    case kBodyPictureKind:
+    case CPicturePane::kKind:
         applied = ApplyPicture(pane, body, true, &stager, out, &finite);
         break;
-    case kBodyEffectKind:
+    case CEffectPicturePane::kKind:
         applied = ApplyPicture(pane, body, false, &stager, out, &finite);
         ApplyEffectValues(pane, body, &finite);
         break;
-    case kBodyTextBoxKind:
+    case CTextBoxPane::kKind:
         applied = ApplyTextBox(pane, body, context, out, &finite);
         break;
-    case kBodyWindowKind:
+    case CWindowPane::kKind:
         applied = ApplyWindow(pane, body, &stager, out, &finite);
         break;
-    case kBodyBlurKind:
+    case CBlurPane::kKind:
         ApplyBlur(pane, body, context.version, &finite);
         break;
-    case kBodyCylinderKind:
+    case CCylinderPane::kKind:
         applied = ApplyCylinder(pane, body, &stager, out, &finite);
         break;
-    case kBodyMeshKind:
+    case CMeshPane::kKind:
         applied = ApplyMesh(pane, body, &stager, out, &finite);
         break;
-    case kBodyFilterKindA:
-    case kBodyFilterKindB:
-    case kBodyFilterKindC:
+    case CScreenFilterPaneA::kKind:
+    case CScreenFilterPaneB::kKind:
+    case CScreenFilterPaneC::kKind:
         ApplyFilter(pane, kind, body, &finite);
         break;
-    case kBodyTargetKind:
+    case CRenderTargetPane::kKind:
         ApplyStateBlock(pane, 0, body + kTargetState, kStateBlockSize);
         break;
     default:  // kind 4 carries nothing beyond its record

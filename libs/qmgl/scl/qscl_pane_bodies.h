@@ -42,6 +42,18 @@ struct S_PACKAGE_LAYER {
     uint32_t patternCount;
 };
 
+// Bits of the text-box settings' flag word.
+enum TextBoxSettingsFlag : uint32_t {
+    kTextBoxShadow = 0x1,            // also the first creation value
+    kTextBoxOutline = 0x2,           // also the second creation value
+    kTextBoxFixedLineHeight = 0x4,
+    kTextBoxScroller = 0x8,
+    kTextBoxFitOrScroll = 0x10,
+    kTextBoxLengthCheck = 0x20,      // the scroller's
+    kTextBoxSpacingScales = 0x40,
+    kTextBoxSizeScales = 0x80,
+};
+
 // A text box's scroller and fit-or-scroll settings, applied when the panes
 // are linked (a scroller measures the text through the layout).
 struct S_PACKAGE_TEXT_SETTINGS {

@@ -15,12 +15,6 @@ namespace qmgl::scl::qscl {
 
 namespace {
 
-constexpr uint8_t kLinkedTextBoxKind = 2;
-// Text-box settings flag bits the link step reads.
-constexpr uint32_t kLinkScroller = 0x8;
-constexpr uint32_t kLinkFitOrScroll = 0x10;
-constexpr uint32_t kLinkLengthCheck = 0x20;
-
 // The value slot of resource name `index`; null for an index the layout has no name for.
 S_RESOURCE_VALUE* ResourceValueAt(CLayout* layout, uint32_t index)
 {
@@ -57,10 +51,10 @@ bool LinkPaneLayer(CPane* pane, const S_PACKAGE_LAYER& layer, const uint16_t* pa
 
 bool ApplyTextBoxSettings(CPane* pane, const S_PACKAGE_TEXT_SETTINGS& settings)
 {
-    if (pane->GetKindCode() != kLinkedTextBoxKind)
+    if (pane->GetKindCode() != CTextBoxPane::kKind)
         return true;
     auto* box = static_cast<CTextBoxPane*>(pane);
-    if ((settings.flags & kLinkScroller) != 0) {
+    if ((settings.flags & kTextBoxScroller) != 0) {
         CTextBoxScrollerAccess* scroller = box->GetScrollerAccess();
         if (!scroller->Create())
             return false;
@@ -68,11 +62,11 @@ bool ApplyTextBoxSettings(CPane* pane, const S_PACKAGE_TEXT_SETTINGS& settings)
         scroller->SetLoop(settings.loop);
         scroller->SetSpeed(settings.speed);
         scroller->SetDelay(settings.delay);
-        scroller->SetLengthCheck((settings.flags & kLinkLengthCheck) != 0 ? 1 : 0);
+        scroller->SetLengthCheck((settings.flags & kTextBoxLengthCheck) != 0 ? 1 : 0);
         scroller->SetGap(settings.gap);
         scroller->Start();
     }
-    if ((settings.flags & kLinkFitOrScroll) != 0) {
+    if ((settings.flags & kTextBoxFitOrScroll) != 0) {
         CTextBoxFitAccess* fit = box->GetFitAccess();
         if (!fit->Create())
             return false;

@@ -66,20 +66,11 @@ struct OnePanePackage {
         root.name = "root";
         testsupport::QsclAddPane(&out.sections[1], root, digits);
         testsupport::QsclAddPane(&out.sections[1], pane, digits);
-        if (digits < std::string_view("0055"))
-            out.Add(2);
-        QsclSection& groups = out.Add(3);
-        groups.AddRecord(testsupport::QsclGroupRecord(groups.AddString(7, "g"), groups.AddList(8, {0, 1})));
-        QsclSection& animations = out.Add(4);
-        animations.AddRecord(testsupport::QsclAnimationRecord(animations.AddString(9, "a"),
-                                                              animations.AddList(10, {0}), 0x1FFFF, 0, 10));
-        out.Add(5).AddRecord(testsupport::QsclSettingsRecord(0, 0, 0));
+        testsupport::QsclAddTrailingSections(&out, digits, {0, 1});
         out.counts.resourceNames = 3;
         out.counts.panes = 2;
         out.counts.kindCounts[0] = 1;
         ++out.counts.kindCounts[pane.kind];
-        out.counts.groups = 1;
-        out.counts.animations = 1;
         return out.Build();
     }
 
@@ -642,17 +633,11 @@ QsclBytes LayeredPictures(uint32_t count)
         picture.Put(104, testsupport::QsclLayerReference(panes, {layer, layer, layer}));
         testsupport::QsclAddPane(panes, picture, package.digits);
     }
-    QsclSection& groups = writer.Add(3);
-    groups.AddRecord(testsupport::QsclGroupRecord(groups.AddString(7, "g"), groups.AddList(8, {0})));
-    QsclSection& animations = writer.Add(4);
-    animations.AddRecord(testsupport::QsclAnimationRecord(animations.AddString(9, "a"), 0xFFFF, 0x1FFFF, 0, 10));
-    writer.Add(5).AddRecord(testsupport::QsclSettingsRecord(0, 0, 0));
+    testsupport::QsclAddTrailingSections(&writer, package.digits, {0});
     writer.counts.resourceNames = 3;
     writer.counts.panes = static_cast<uint16_t>(count + 1);
     writer.counts.kindCounts[0] = 1;
     writer.counts.kindCounts[1] = static_cast<uint16_t>(count);
-    writer.counts.groups = 1;
-    writer.counts.animations = 1;
     return writer.Build();
 }
 
