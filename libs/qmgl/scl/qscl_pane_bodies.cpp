@@ -73,6 +73,7 @@ namespace {
 // The null pane's kind code (its class names none).
 constexpr int32_t kBodyNullKind = 0;
 
+// Block sizes and body offsets of the table above.
 constexpr uint32_t kStateBlockSize = 16;
 constexpr uint32_t kOldStateBlockSize = 12;  // no compare and second byte
 constexpr uint32_t kNullState = 64;
@@ -126,7 +127,7 @@ constexpr uint32_t kLayerRecordSize = 28;
 constexpr uint32_t kOldLayerRecordSize = 8;
 constexpr uint32_t kTexCoordItemSize = 32;
 
-constexpr int16_t kNoText = -1;
+constexpr int16_t kNoText = -1;  // the text item of a box without initial text
 
 // The pane as its kind class, null when the kind table made another class.
 template <class Kind>

@@ -337,7 +337,7 @@ TEST(QsclPaneBodies, WindowTakesItsTenMaterialsAndBorders)
     ExpectState(window, 0, 0x0A0A0A0A, 255, 1, 2);
     ExpectState(window, 5, 0x05050505, 51, 4, 5);
     ExpectShader(window, 9, 9, 10, 0.5f, 0.25f);
-    // Part 4 (material 5) has its layer; the others have none.
+    // Window part 4 (material 5) has its layer; the other parts have none.
     EXPECT_EQ(window->GetTextureMapCount(5), 1);
     EXPECT_EQ(window->GetTextureMapCount(1), 0);
     EXPECT_EQ(LayerTexture(window, 0, 5), NameValue(layout, 2));
