@@ -2,6 +2,8 @@
 
 #include "support/byte_writer.h"
 
+#include <algorithm>
+
 namespace testsupport {
 
 namespace {
@@ -232,6 +234,11 @@ QsclBytes QsclPaneBody(QsclSection* section, const QsclPane& pane, std::string_v
     }
     QsclBytes body = w.Take();
     body.resize(size, 0);
+    for (const auto& [offset, bytes] : pane.fields) {
+        if (body.size() < offset + bytes.size())
+            body.resize(offset + bytes.size(), 0);
+        std::copy(bytes.begin(), bytes.end(), body.begin() + offset);
+    }
     return body;
 }
 
@@ -240,6 +247,19 @@ void QsclAddPane(QsclSection* section, const QsclPane& pane, std::string_view di
     const QsclBytes body = QsclPaneBody(section, pane, digits);
     section->data.insert(section->data.end(), body.begin(), body.end());
     ++section->dataRecordCount;
+}
+
+void QsclAddTrailingSections(QsclWriter* writer, std::string_view digits, const std::vector<uint16_t>& members)
+{
+    if (VersionBefore(digits, "0055"))
+        writer->Add(2);
+    QsclSection& groups = writer->Add(3);
+    groups.AddRecord(QsclGroupRecord(groups.AddString(7, "g"), groups.AddList(8, members)));
+    QsclSection& animations = writer->Add(4);
+    animations.AddRecord(QsclAnimationRecord(animations.AddString(9, "a"), animations.AddList(10, {0}), 0x1FFFF, 0, 10));
+    writer->Add(5).AddRecord(QsclSettingsRecord(0, 0, 0));
+    writer->counts.groups = 1;
+    writer->counts.animations = 1;
 }
 
 QsclBytes QsclKeys(const std::vector<QsclKey>& keys)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -107,6 +108,9 @@ struct QsclPane {
     uint8_t compare = 7;
     uint8_t secondByte = 0;
     uint32_t bodySize = 0;  // 0: the kind's size for the version
+    // Bytes written over the body at their offsets, last (kind fields).
+    std::vector<std::pair<uint32_t, QsclBytes>> fields;
+    void Put(uint32_t offset, const QsclBytes& bytes) { fields.emplace_back(offset, bytes); }
 };
 
 // The pane's body (record and kind fields) for `version` digits; the name
@@ -114,6 +118,11 @@ struct QsclPane {
 QsclBytes QsclPaneBody(QsclSection* section, const QsclPane& pane, std::string_view digits);
 // Appends the body to section 1's data area and counts it.
 void QsclAddPane(QsclSection* section, const QsclPane& pane, std::string_view digits);
+
+// What a package needs after its panes: an empty section 2 before '0055',
+// one group "g" of `members`, one animation "a" over it and the settings
+// record; their counts are set.
+void QsclAddTrailingSections(QsclWriter* writer, std::string_view digits, const std::vector<uint16_t>& members);
 
 // One stored key (64 bytes).
 struct QsclKey {

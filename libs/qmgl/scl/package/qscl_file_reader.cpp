@@ -11,6 +11,7 @@
 #include "qmgl/scl/pane/pane_factory.h"
 #include "qmgl/scl/pane/pane_group.h"
 #include "qmgl/scl/pane/pane_kind_sizes.h"
+#include "qmgl/scl/pane/texture_map.h"
 #include "qmgl/scl/resource/resource_value.h"
 
 namespace qmgl::scl {
@@ -70,15 +71,18 @@ bool CQSCLFileReader::Open(CByteArrayInputStream* stream, uint32_t value)
     if (stream == nullptr)
         return false;
     m_file.SetStream(stream);
+    // Magic and version first, then only the header that version has: a
+    // package may end right behind a short header.
     uint8_t bytes[kLargestHeader] = {};
-    const uint64_t got = stream->Read(bytes, 0, sizeof(bytes));
+    uint64_t got = stream->Read(bytes, 0, qscl::kMagicAndVersionSize);
+    if (got == qscl::kMagicAndVersionSize)
+        got += stream->Read(bytes, got, qscl::GetHeaderSize(qscl::LoadU32(bytes + 4)));
     uint64_t consumed = 0;
     qscl::S_QSCL_HEADER header{};
     if (!qscl::ReadHeader(bytes, got, &header, &consumed)) {
         Close();
         return false;
     }
-    stream->Seek(stream->GetPosition() - got + consumed);
     // Sections before the first of type 0 are skipped unread.
     qscl::S_SECTION_INFO info{};
     bool found = header.sectionCount == 0;
@@ -167,6 +171,9 @@ void CQSCLFileReader::ReleaseStaged()
     m_curves.clear();
     m_keys.clear();
     m_bindings.clear();
+    m_layers.clear();
+    m_textSettings.clear();
+    m_patterns.clear();
 }
 
 CLayout* CQSCLFileReader::Build(const S_QSCL_BUILD_PARAMS& params)
@@ -192,6 +199,8 @@ CLayout* CQSCLFileReader::Build(const S_QSCL_BUILD_PARAMS& params)
 
     CPaneFactory factory;
     factory.Init(nullptr, layout->GetObjectAllocator(), nullptr, params.factoryMode);
+    // Render-target panes make their targets on the layout's device.
+    factory.SetDevice(m_device);
     const bool built = ReadSections(&factory) && Attach(params);
     ReleaseStaged();
     m_layout = nullptr;
@@ -305,8 +314,16 @@ uint64_t CQSCLFileReader::ComputePoolSize(const S_QSCL_BUILD_PARAMS& params) con
     size += Up16(CLayout::StorageSize(static_cast<uint32_t>(entries), static_cast<uint32_t>(panes),
                                       static_cast<uint32_t>(groups), static_cast<uint32_t>(animations))) +
             16 * slack;
-    for (const S_STAGED_PANE& pane : m_panes)
+    const uint64_t map = GetTextureMapSize();
+    for (const S_STAGED_PANE& pane : m_panes) {
         size += Up16(8 * uint64_t{pane.childCount}) + Up16(16 * uint64_t{pane.trackCount}) + 3 * slack;
+        // Texture maps and mesh handle slots share the pane's block (or
+        // come one by one with own storage), each pattern list alone.
+        const qscl::S_PANE_BODY_RESULT& body = pane.storage;
+        size += map * body.mapCount + Up16(sizeof(void*) * uint64_t{body.meshHandles}) + 16 +
+                slack * body.mapCount;
+        size += Up16(sizeof(void*) * uint64_t{body.patternEntries}) + (16 + slack) * uint64_t{body.patternLists};
+    }
     for (const S_STAGED_GROUP& group : m_groups)
         size += Up16(8 * uint64_t{group.memberCount} + CPaneGroup::kCarvedNameSize) + 2 * slack;
     for (const S_STAGED_ANIMATION& animation : m_animations)
@@ -375,6 +392,8 @@ bool CQSCLFileReader::Attach(const S_QSCL_BUILD_PARAMS& params)
         if (parent != qscl::kNoItem && !m_panes[parent].pane->AddChild(staged.pane, false))
             return false;
     }
+    if (!LinkPaneBodies())
+        return false;
     for (S_STAGED_CURVE& staged : m_curves) {
         staged.curve->ReserveKeys(pool, staged.keyCount);
         for (uint32_t k = 0; k < staged.keyCount; ++k) {

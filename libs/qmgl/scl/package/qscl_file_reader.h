@@ -24,6 +24,7 @@
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/package/qscl_format.h"
 #include "qmgl/scl/package/qscl_section_reader.h"
+#include "qmgl/scl/qscl_pane_bodies.h"
 
 namespace qmgl {
 class CByteArrayInputStream;
@@ -93,6 +94,10 @@ public:
         uint16_t links[3];
         uint32_t childCount;
         uint32_t trackCount;
+        uint32_t firstLayer;  // in m_layers
+        uint32_t layerCount;
+        int32_t textSettings;  // in m_textSettings, -1 none
+        qscl::S_PANE_BODY_RESULT storage;  // what its body adds to the pool
     };
     struct S_STAGED_GROUP {
         uint32_t nameOffset;
@@ -142,6 +147,9 @@ private:
     bool NextSectionOfType(uint32_t type);
     bool ReadSections(CPaneFactory* factory);
     bool Attach(const S_QSCL_BUILD_PARAMS& params);
+    // The panes' staged layers and text-box settings, once the panes have
+    // their storage and the layout its resource names.
+    bool LinkPaneBodies();
     uint64_t ComputePoolSize(const S_QSCL_BUILD_PARAMS& params) const;
     // Copies `length` bytes and a terminator into the string store.
     uint32_t StoreString(const uint8_t* bytes, uint32_t length);
@@ -159,6 +167,7 @@ private:
 
     bool m_paneOwnStorage = false;
     std::vector<char> m_scratch;  // a pane's name and user string while it is created
+    std::vector<uint32_t> m_meshWords;  // a mesh pane's arrays while it is created
     std::vector<char> m_strings;
     std::vector<uint16_t> m_indices;
     std::vector<S_STAGED_RESOURCE> m_resources;
@@ -169,6 +178,9 @@ private:
     std::vector<S_STAGED_CURVE> m_curves;
     std::vector<S_ANIMATION_KEY> m_keys;
     std::vector<S_STAGED_BINDING> m_bindings;
+    std::vector<qscl::S_PACKAGE_LAYER> m_layers;
+    std::vector<qscl::S_PACKAGE_TEXT_SETTINGS> m_textSettings;
+    std::vector<uint16_t> m_patterns;  // the layers' extra resource lists
 };
 
 // The section type of a package's embedded texture list.

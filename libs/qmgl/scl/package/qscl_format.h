@@ -47,6 +47,7 @@ constexpr uint32_t kVersion0052 = VersionCode("0052");  // 64-byte pane records,
 constexpr uint32_t kVersion0053 = VersionCode("0053");  // pane user strings
 constexpr uint32_t kVersion0055 = VersionCode("0055");  // layout B; sections 9 and new section 2
 constexpr uint32_t kVersion0056 = VersionCode("0056");  // kind-6 render-state block
+constexpr uint32_t kVersion0057 = VersionCode("0057");  // kind-6 blur scale and mode
 constexpr uint32_t kVersion0060 = VersionCode("0060");  // newest accepted; animation flag bit 16
 
 // An item index that names no item.
@@ -137,6 +138,10 @@ struct S_SECTION_INFO {
     uint32_t dictionaryOffset;
     uint64_t fileOffset;
 };
+
+// Bytes of the header that follows magic and version in packages of
+// `version` (48, 92 or 68).
+uint32_t GetHeaderSize(uint32_t version);
 
 // Reads the magic, the version and the header of that version's layout
 // from `bytes` into one form. False when the bytes are short or the magic

@@ -55,6 +55,16 @@ uint32_t ReadLittleEndian(const uint8_t* bytes, uint32_t width)
 
 }  // namespace
 
+uint32_t GetHeaderSize(uint32_t version)
+{
+    // Thresholds in ascending order.
+    if (version < kVersion0028)
+        return kHeaderSize48;
+    if (version < kVersion0031)
+        return kHeaderSize92;
+    return kHeaderSize68;
+}
+
 bool ReadHeader(const uint8_t* bytes, uint64_t size, S_QSCL_HEADER* out, uint64_t* consumed)
 {
     if (bytes == nullptr || out == nullptr || size < kMagicAndVersionSize)
@@ -63,18 +73,12 @@ bool ReadHeader(const uint8_t* bytes, uint64_t size, S_QSCL_HEADER* out, uint64_
     const uint32_t version = ReadLittleEndian(bytes + 4, 4);
     if (magic != kMagic)
         return false;
-    // Thresholds in ascending order.
-    int32_t layout = 0;
-    uint32_t headerSize = kHeaderSize68;
-    if (version < kVersion0028) {
-        layout = 3;
-        headerSize = kHeaderSize48;
-    } else if (version < kVersion0031) {
-        layout = 2;
-        headerSize = kHeaderSize92;
-    } else if (version < kVersion0055) {
-        layout = 1;
-    }
+    const uint32_t headerSize = GetHeaderSize(version);
+    // Layouts B, A, 92 and 48.
+    const int32_t layout = headerSize == kHeaderSize48   ? 3
+                           : headerSize == kHeaderSize92 ? 2
+                           : version < kVersion0055      ? 1
+                                                         : 0;
     if (size - kMagicAndVersionSize < headerSize)
         return false;
     const uint8_t* header = bytes + kMagicAndVersionSize;

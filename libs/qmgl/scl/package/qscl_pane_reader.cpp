@@ -14,10 +14,8 @@
 //
 // Kinds 5 and 9 have no body: a package holding one cannot be walked and is
 // refused. Bodies of kinds 1, 2, 3 and 7 before '0052' have no known
-// conversion and are refused too. Kind 0 carries a 16-byte render-state
-// block at 64 (flags bits 0-1, blend word, alpha as f32, compare byte,
-// second byte); its 68-byte body before '0052' carries the first 12 bytes
-// of that block at 56.
+// conversion and are refused too. What every kind carries behind the
+// record, and how it reaches the pane, is in qscl_pane_bodies.cpp.
 #include <cmath>
 #include <cstring>
 
@@ -51,9 +49,6 @@ constexpr uint64_t kMeshIndexBytes = 4;
 // Indices are 16-bit when drawn: more vertices cannot be addressed.
 constexpr uint32_t kMeshMaxVertices = 65536;
 constexpr float kPackageRadiansToDegrees = 57.29578f;
-// The render-state block of a kind-0 body.
-constexpr uint32_t kNullRenderState = 64;
-constexpr uint32_t kOldNullRenderState = 56;
 
 // Body size of `kind` at `version`; 0 for a body the reader cannot walk.
 uint32_t GetBodySize(int32_t kind, uint32_t version)
@@ -96,26 +91,6 @@ bool AllFinite(const float* values, int32_t count)
             return false;
     }
     return true;
-}
-
-// Applies a render-state block of `size` bytes (16, or 12 without the two bytes).
-void ApplyRenderState(CPane* pane, const uint8_t* block, uint32_t size)
-{
-    SRenderState* state = pane->GetAlphaRecord(0);
-    if (state == nullptr)
-        return;
-    const uint32_t flags = LoadU32(block);
-    pane->SetFlags(kPaneInheritAlpha, (flags & 1) != 0);
-    pane->SetFlags(kPaneBlendOff, (flags & 2) != 0);
-    state->blendWord = LoadU32(block + 4);
-    float alpha = LoadF32(block + 8);
-    // Clamped first: converting NaN or a value past 255 to a byte is undefined.
-    alpha = std::isnan(alpha) ? 0.0f : alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
-    state->alpha = static_cast<uint8_t>(alpha * 255.0f);
-    if (size >= 14) {
-        state->compare = block[12];
-        state->byte5 = block[13];
-    }
 }
 
 }  // namespace
@@ -199,20 +174,37 @@ bool CQSCLFileReader::ReadPane(CPaneFactory* factory, uint32_t /*index*/, uint64
             if (LoadU32(indices + kMeshIndexBytes * i) >= vertexCount)
                 return false;
         }
-        // Valid for the creator's call only: the section buffer goes with the section.
-        const uint64_t vertexAddress = reinterpret_cast<uintptr_t>(vertices);
-        const uint64_t indexAddress = reinterpret_cast<uintptr_t>(indices);
+        // The creator reads the arrays as words: items lie in the section at
+        // any byte, so they are copied to word-aligned memory first (valid
+        // for the creator's call only).
+        m_meshWords.resize((kMeshVertexBytes * vertexCount + kMeshIndexBytes * indexCount) / sizeof(uint32_t));
+        uint8_t* words = reinterpret_cast<uint8_t*>(m_meshWords.data());
+        if (!m_meshWords.empty()) {
+            std::memcpy(words, vertices, kMeshVertexBytes * vertexCount);
+            std::memcpy(words + kMeshVertexBytes * vertexCount, indices, kMeshIndexBytes * indexCount);
+        }
+        const uint64_t vertexAddress = reinterpret_cast<uintptr_t>(words);
+        const uint64_t indexAddress = reinterpret_cast<uintptr_t>(words + kMeshVertexBytes * vertexCount);
         params = S_PANE_CREATE_PARAMS{};
         std::memcpy(params.bytes, &vertexAddress, 8);
         std::memcpy(params.bytes + 8, &vertexCount, 4);
         std::memcpy(params.bytes + 16, &indexAddress, 8);
         std::memcpy(params.bytes + 24, &indexCount, 4);
     }
+    qscl::SetCreationValues(kind, body, &params);
     CPane* pane = CreatePaneByKind(factory, kind, m_scratch.data(), hasUser ? m_scratch.data() + userOffset : nullptr,
                                    params, m_paneOwnStorage);
     if (pane == nullptr)
         return false;
-    m_panes.push_back(S_STAGED_PANE{pane, {LoadU16(record + 50), LoadU16(record + 52), LoadU16(record + 54)}, 0, 0});
+    // Staged at once, so that a failure below still releases the pane.
+    m_panes.push_back(S_STAGED_PANE{pane,
+                                    {LoadU16(record + 50), LoadU16(record + 52), LoadU16(record + 54)},
+                                    0,
+                                    0,
+                                    static_cast<uint32_t>(m_layers.size()),
+                                    0,
+                                    -1,
+                                    {}});
 
     if ((record[4] & 1) == 0)
         pane->SetVisible(false);
@@ -227,11 +219,29 @@ bool CQSCLFileReader::ReadPane(CPaneFactory* factory, uint32_t /*index*/, uint64
     pane->SetPaneValue(0, record[48]);
     pane->SetPaneValue(1, record[49]);
     pane->SetFlags(kPaneWorldValid, false);
-    if (kind == 0) {
-        if (current)
-            ApplyRenderState(pane, body + kNullRenderState, 16);
-        else
-            ApplyRenderState(pane, body + kOldNullRenderState, 12);
+
+    S_STAGED_PANE& staged = m_panes.back();
+    const qscl::S_PANE_BODY_CONTEXT context{&m_file, m_version, &m_layers, &m_patterns};
+    if (!qscl::ApplyPaneBody(pane, kind, body, context, &staged.storage))
+        return false;
+    staged.layerCount = static_cast<uint32_t>(m_layers.size()) - staged.firstLayer;
+    if (staged.storage.hasTextSettings) {
+        staged.textSettings = static_cast<int32_t>(m_textSettings.size());
+        m_textSettings.push_back(staged.storage.textSettings);
+    }
+    return true;
+}
+
+bool CQSCLFileReader::LinkPaneBodies()
+{
+    for (const S_STAGED_PANE& staged : m_panes) {
+        for (uint32_t l = 0; l < staged.layerCount; ++l) {
+            if (!qscl::LinkPaneLayer(staged.pane, m_layers[staged.firstLayer + l], m_patterns.data(), m_layout))
+                return false;
+        }
+        if (staged.textSettings >= 0 &&
+            !qscl::ApplyTextBoxSettings(staged.pane, m_textSettings[static_cast<size_t>(staged.textSettings)]))
+            return false;
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "qmgl/scl/pane/window_pane.h"
 
 #include "qmgl/scl/animation/animation_curve.h"
+#include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane/pane.h"
 
 namespace qmgl::scl {
@@ -73,8 +74,16 @@ void CPaneFactory::Init(CLayoutSystem* layoutSystem, LayoutArena* arena, CFontSy
     m_layoutSystem = layoutSystem;
     m_arena = arena;
     m_fontSystem = fontSystem;
+    m_device = nullptr;
     m_mode = mode;
     m_textFlag = 0;
+}
+
+CGraphicsDevice* CPaneFactory::GetDevice() const
+{
+    if (m_device != nullptr)
+        return m_device;
+    return m_layoutSystem != nullptr ? m_layoutSystem->GetDevice() : nullptr;
 }
 
 void CPaneFactory::Reset()
@@ -82,6 +91,7 @@ void CPaneFactory::Reset()
     m_layoutSystem = nullptr;
     m_arena = nullptr;
     m_fontSystem = nullptr;
+    m_device = nullptr;
     m_mode = -1;
 }
 

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <cstring>
 
+namespace qmgl {
+class CGraphicsDevice;
+}
+
 namespace qmgl::scl {
 
 class CAllocatorHolder;
@@ -93,6 +97,10 @@ public:
     LayoutArena* GetArena() const { return m_arena; }
     CFontSystem* GetFontSystem() const { return m_fontSystem; }
     int32_t GetMode() const { return m_mode; }
+    // The device kinds that own render targets make them on: the one set
+    // here (Init and Reset clear it), else the layout system's; null: none.
+    void SetDevice(CGraphicsDevice* device) { m_device = device; }
+    CGraphicsDevice* GetDevice() const;
     uint8_t GetTextFlag() const { return m_textFlag; }
     void SetTextFlag(uint8_t flag) { m_textFlag = flag; }
 
@@ -100,6 +108,7 @@ private:
     CLayoutSystem* m_layoutSystem = nullptr;
     LayoutArena* m_arena = nullptr;
     CFontSystem* m_fontSystem = nullptr;
+    CGraphicsDevice* m_device = nullptr;
     int32_t m_mode = -1;
     uint8_t m_textFlag = 0;
 };

@@ -6,9 +6,9 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/container/layout_arena.h"
 #include "qmgl/scl/geometry/layout_render_settings.h"
-#include "qmgl/scl/render/layout_renderer.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane/pane_block.h"
+#include "qmgl/scl/render/layout_renderer.h"
 
 namespace qmgl::scl {
 
@@ -75,8 +75,7 @@ CPane* CRenderTargetPane::CreateForFactory(CPaneFactory* factory, const char* na
 {
     if (factory == nullptr)
         return nullptr;
-    CLayoutSystem* system = factory->GetLayoutSystem();
-    return Create(system != nullptr ? system->GetDevice() : nullptr, factory->GetArena(), name, userString,
+    return Create(factory->GetDevice(), factory->GetArena(), name, userString,
                   static_cast<int16_t>(params.GetWidth()), static_cast<int16_t>(params.GetHeight()), ownStorage);
 }
 

@@ -87,6 +87,14 @@ public:
     // Who hears about texture changes (null: nobody).
     void Wire(CPane* owner, Notify notify, int32_t textureIndex, int32_t materialIndex);
     S_TEXTURE_MAP* GetMap() const { return m_map; }
+    // The three sampler bytes (their meaning is the renderer's).
+    void SetSamplerBytes(uint8_t first, uint8_t second, uint8_t third)
+    {
+        m_samplerBytes[0] = first;
+        m_samplerBytes[1] = second;
+        m_samplerBytes[2] = third;
+    }
+    uint8_t GetSamplerByte(int32_t index) const { return index >= 0 && index < 3 ? m_samplerBytes[index] : 0; }
     uint8_t GetFitMode() const { return m_fitMode; }
     void SetFit(uint8_t mode, float width, float height)
     {

@@ -1,6 +1,7 @@
 // The seeds of the layout package fuzz target.
 #include <gtest/gtest.h>
 
+#include "support/qscl_body_writer.h"
 #include "support/qscl_writer.h"
 #include "support/seed_corpus.h"
 
@@ -12,6 +13,7 @@ testsupport::SeedFiles Seeds()
     seeds.emplace_back("three_panes", testsupport::QsclSamplePackage(3, 2, 2, 6));
     seeds.emplace_back("one_pane_no_curves", testsupport::QsclSamplePackage(1, 0, 1, 4));
     seeds.emplace_back("eight_panes", testsupport::QsclSamplePackage(8, 6, 3, 21));
+    seeds.emplace_back("every_kind", testsupport::QsclEveryKindPackage());
     return seeds;
 }
 

@@ -200,6 +200,20 @@ TEST(QsclHeader, VersionsOutsideTheRangeAndBadHeadsAreRefused)
     EXPECT_EQ(rig.heap.LiveCount(), 1);  // the default holder  // the holder only... and its allocator record
 }
 
+TEST(QsclHeader, APackageEndingBehindAShortHeaderOpens)
+{
+    // Magic, version, the 48-byte header of '0024' and an empty section 0:
+    // 84 bytes, fewer than the largest header (Open used to read 100 at once).
+    scltest::QsclReaderRig rig;
+    QsclWriter writer("0024");
+    writer.Add(0);
+    const QsclBytes bytes = writer.Build();
+    ASSERT_EQ(bytes.size(), 84u);
+    EXPECT_TRUE(rig.Open(bytes));
+    EXPECT_FALSE(rig.Open(QsclBytes(bytes.begin(), bytes.end() - 1)));  // the section record is short
+    EXPECT_EQ(rig.heap.LiveCount(), 1);
+}
+
 TEST(QsclReader, SectionCountZeroIsAnEmptySectionZero)
 {
     scltest::QsclReaderRig rig;

@@ -24,7 +24,7 @@ struct QsclReaderRig {
     {
         qmgl::CByteArrayInputStream stream;
         stream.Open(bytes.data(), 0, bytes.size());
-        qmgl::scl::CQSCLFileReader reader(&heap, &heap, nullptr, holder);
+        qmgl::scl::CQSCLFileReader reader(&heap, &heap, device, holder);
         const bool opened = reader.Open(&stream, 0);
         reader.Close();
         return opened;
@@ -35,7 +35,7 @@ struct QsclReaderRig {
     {
         qmgl::CByteArrayInputStream stream;
         stream.Open(bytes.data(), 0, bytes.size());
-        qmgl::scl::CQSCLFileReader reader(&heap, &heap, nullptr, holder);
+        qmgl::scl::CQSCLFileReader reader(&heap, &heap, device, holder);
         qmgl::scl::CLayout* layout = nullptr;
         if (reader.Open(&stream, 0))
             layout = reader.Build(params);
@@ -45,6 +45,7 @@ struct QsclReaderRig {
 
     testsupport::RecordingAllocator heap;
     qmgl::scl::CAllocatorHolder* holder = nullptr;
+    qmgl::CGraphicsDevice* device = nullptr;  // handed to the reader (render-target panes need one)
 };
 
 }  // namespace scltest
