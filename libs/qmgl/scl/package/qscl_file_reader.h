@@ -24,7 +24,7 @@
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/package/qscl_format.h"
 #include "qmgl/scl/package/qscl_section_reader.h"
-#include "qmgl/scl/qscl_pane_bodies.h"
+#include "qmgl/scl/package/qscl_pane_bodies.h"
 
 namespace qmgl {
 class CByteArrayInputStream;

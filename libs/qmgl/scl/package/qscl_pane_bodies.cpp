@@ -44,7 +44,7 @@
 // outline colour; 68 4 writer values; 72 f32 scroller speed; 76 u16
 // threshold; 78 u16 delay; 80 i8 direction, loop; 82 u16 gap; 84 f32
 // origin x; 88 f32 indent.
-#include "qmgl/scl/qscl_pane_bodies.h"
+#include "qmgl/scl/package/qscl_pane_bodies.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
-#include "qmgl/scl/qscl_pane_bodies.h"
+#include "qmgl/scl/package/qscl_pane_bodies.h"
 #include "qmgl/scl/resource/resource_value.h"
 #include "qmgl/scl/pane/text/text_box_objects.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
