@@ -2,6 +2,8 @@
 // controller and workers, and how long a WaitAll (a barrier that signals
 // back) takes with nothing queued and behind one task; each against a plain
 // pool of workers around one mutex, one condition variable and a deque.
+// Then the batch, the barrier round trip and small tasks one by one against
+// oneTBB (the last part of the file).
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -14,6 +16,12 @@
 #include "bench_context.h"
 #include "qmx/task/task.h"
 #include "qmx/task/task_manager.h"
+
+#if defined(QM_BENCH_TBB)
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
+#endif
 
 namespace {
 
@@ -235,5 +243,212 @@ void BM_PlainPoolTaskTaskWaitAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainPoolTaskTaskWaitAll)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+
+// --- Against oneTBB, the library a user would pick instead, on 1, 3 and
+// 7 workers: 1,000 empty tasks as one batch (TBB: parallel_for), the
+// task-barrier-task round trip (TBB: a task_group run and waited for twice),
+// and 1,000 small tasks posted one by one and then waited for (TBB:
+// task_group::run each, then wait).
+//
+// Worker counts mean threads that run tasks: the manager's workers (the
+// submitting thread only waits), and a task_arena of that concurrency, whose
+// waiting thread is one of them (as TBB runs a wait: the waiter takes part).
+//
+// Every run checks that each task ran once: empty tasks mark their own byte
+// and the marks are counted and cleared after the wait; small tasks store
+// their result in their own slot and the slots must add up to the known sum.
+
+// Tasks of the batch and of the one-by-one rows.
+constexpr uint32_t kTaskCount = 1000;
+// Steps of the small task's work: a few hundred nanoseconds.
+constexpr uint32_t kSmallSteps = 200;
+
+// The small task's work, the same on both sides.
+uint64_t SmallWork(uint64_t seed)
+{
+    uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (uint32_t i = 0; i < kSmallSteps; ++i)
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+    return x >> 32;
+}
+
+uint64_t SmallWorkSum()
+{
+    static const uint64_t sum = [] {
+        uint64_t s = 0;
+        for (uint32_t i = 0; i < kTaskCount; ++i)
+            s += SmallWork(i);
+        return s;
+    }();
+    return sum;
+}
+
+// Counts the marks and clears them: every task ran exactly once when the
+// answer is the task count and no mark is above 1.
+bool TakeMarks(std::vector<uint8_t>* marks)
+{
+    uint32_t total = 0;
+    uint8_t most = 0;
+    for (uint8_t& m : *marks) {
+        total += m;
+        most = m > most ? m : most;
+        m = 0;
+    }
+    return total == marks->size() && most == 1;
+}
+
+bool TakeResults(std::vector<uint64_t>* results)
+{
+    uint64_t sum = 0;
+    for (uint64_t& r : *results) {
+        sum += r;
+        r = 0;
+    }
+    return sum == SmallWorkSum();
+}
+
+// Scalars of the project's task records: 0 the index, 1 the output array.
+int32_t MarkTask(void* /*context*/, qmx::task::S_TASK* task)
+{
+    reinterpret_cast<uint8_t*>(task->GetScalar(1))[task->GetScalar(0)] += 1;
+    return 0;
+}
+
+int32_t SmallTask(void* /*context*/, qmx::task::S_TASK* task)
+{
+    const uint64_t index = task->GetScalar(0);
+    reinterpret_cast<uint64_t*>(task->GetScalar(1))[index] = SmallWork(index);
+    return 0;
+}
+
+std::vector<qmx::task::S_TASK> MakeTasks(qmx::task::TaskFunction function, void* output, uint32_t count)
+{
+    std::vector<qmx::task::S_TASK> tasks(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        tasks[i].Prepare(0, 0, 0, 2, function);
+        tasks[i].SetScalar(0, i);
+        tasks[i].SetScalar(1, reinterpret_cast<uint64_t>(output));
+    }
+    return tasks;
+}
+
+void BM_TaskBatchOf1000(benchmark::State& state)
+{
+    BenchManager manager(state);
+    if (!manager.IsValid())
+        return;
+    std::vector<uint8_t> marks(kTaskCount, 0);
+    std::vector<qmx::task::S_TASK> tasks = MakeTasks(&MarkTask, marks.data(), kTaskCount);
+    qmx::task::S_TASK_BATCH batch;
+    batch.Prepare(tasks.data(), kTaskCount);
+    for (auto _ : state) {
+        manager->SubmitBatch(&batch);
+        manager->WaitAll();
+        if (!TakeMarks(&marks)) {
+            state.SkipWithError("a task did not run once");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TaskBatchOf1000)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+
+void BM_TaskBarrierTask(benchmark::State& state)
+{
+    BenchManager manager(state);
+    if (!manager.IsValid())
+        return;
+    std::vector<uint8_t> marks(2, 0);
+    std::vector<qmx::task::S_TASK> tasks = MakeTasks(&MarkTask, marks.data(), 2);
+    for (auto _ : state) {
+        manager->Submit(&tasks[0]);
+        manager->Barrier();
+        manager->Submit(&tasks[1]);
+        manager->WaitAll();
+        if (!TakeMarks(&marks)) {
+            state.SkipWithError("a task did not run once");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TaskBarrierTask)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+
+void BM_TaskSmallOneByOne(benchmark::State& state)
+{
+    BenchManager manager(state);
+    if (!manager.IsValid())
+        return;
+    std::vector<uint64_t> results(kTaskCount, 0);
+    std::vector<qmx::task::S_TASK> tasks = MakeTasks(&SmallTask, results.data(), kTaskCount);
+    for (auto _ : state) {
+        for (qmx::task::S_TASK& task : tasks)
+            manager->Submit(&task);
+        manager->WaitAll();
+        if (!TakeResults(&results)) {
+            state.SkipWithError("a task did not run once");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TaskSmallOneByOne)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+
+#if defined(QM_BENCH_TBB)
+
+void BM_TbbParallelFor1000(benchmark::State& state)
+{
+    oneapi::tbb::task_arena arena(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> marks(kTaskCount, 0);
+    uint8_t* const m = marks.data();
+    for (auto _ : state) {
+        arena.execute([m] { oneapi::tbb::parallel_for(uint32_t{0}, kTaskCount, [m](uint32_t i) { m[i] += 1; }); });
+        if (!TakeMarks(&marks)) {
+            state.SkipWithError("a task did not run once");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TbbParallelFor1000)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+
+void BM_TbbTaskWaitTask(benchmark::State& state)
+{
+    oneapi::tbb::task_arena arena(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> marks(2, 0);
+    uint8_t* const m = marks.data();
+    oneapi::tbb::task_group group;
+    for (auto _ : state) {
+        arena.execute([&group, m] {
+            group.run([m] { m[0] += 1; });
+            group.wait();
+            group.run([m] { m[1] += 1; });
+            group.wait();
+        });
+        if (!TakeMarks(&marks)) {
+            state.SkipWithError("a task did not run once");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TbbTaskWaitTask)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+
+void BM_TbbSmallOneByOne(benchmark::State& state)
+{
+    oneapi::tbb::task_arena arena(static_cast<int>(state.range(0)));
+    std::vector<uint64_t> results(kTaskCount, 0);
+    uint64_t* const r = results.data();
+    oneapi::tbb::task_group group;
+    for (auto _ : state) {
+        arena.execute([&group, r] {
+            for (uint32_t i = 0; i < kTaskCount; ++i)
+                group.run([r, i] { r[i] = SmallWork(i); });
+            group.wait();
+        });
+        if (!TakeResults(&results)) {
+            state.SkipWithError("a task did not run once");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TbbSmallOneByOne)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+
+#endif  // QM_BENCH_TBB
 
 }  // namespace
