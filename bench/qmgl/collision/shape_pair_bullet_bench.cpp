@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "../../core/bench_context.h"
-#include "qmgl/collision/collision_box.h"
-#include "qmgl/collision/collision_contact.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "qmgl/collision/shape/collision_contact.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/shape_pair_dispatch.h"
+#include "qmgl/collision/pair/shape_pair_dispatch.h"
 
 #if defined(QM_BENCH_BULLET)
 #include <btBulletCollisionCommon.h>

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "../../core/bench_context.h"
-#include "qmgl/collision/collision_aabb.h"
-#include "qmgl/collision/collision_box.h"
+#include "qmgl/collision/shape/collision_aabb.h"
+#include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/collision_world.h"
-#include "qmgl/collision/shape_pair_dispatch.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/pair/shape_pair_dispatch.h"
 
 #if defined(QM_BENCH_BULLET)
 #include <btBulletCollisionCommon.h>
