@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-#include "../../core/bench_context.h"
+#include "../../../core/bench_context.h"
 #include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"
