@@ -201,6 +201,15 @@ bool ReadsPosition(int32_t kind)
            kind == kModifierAlphaDepthFadeVisibility;
 }
 
+// The kinds that follow the emitter link at byte 16 (kind 27's is a pointer).
+bool LinksEmitter(int32_t kind)
+{
+    return kind == kModifierAlphaFade || kind == kModifierDepthCurve || kind == kModifierDepthCurveScaled ||
+           kind == kModifierAlphaDepth || kind == kModifierAlphaDepthFade || kind == kModifierAlphaVisibility ||
+           kind == kModifierAlphaDepthVisibility || kind == kModifierAlphaFadeVisibility ||
+           kind == kModifierAlphaDepthFadeVisibility;
+}
+
 // The kinds whose inner record lies from byte 16 (the validator's fall-through).
 bool IsWrapper(int32_t kind)
 {
@@ -247,6 +256,22 @@ bool ParticleModifierReadsPosition(const void* modifier)
         record += kModifierBodyAt;
     }
     return false;
+}
+
+bool ParticleModifierLinksUnset(const void* modifier)
+{
+    const auto* record = static_cast<const uint8_t*>(modifier);
+    for (uint32_t depth = 0; record != nullptr && depth < kModifierMaxNesting; ++depth) {
+        const auto kind = LoadField<int32_t>(record, 4);
+        if (kind == kModifierAlphaFade)
+            return LoadField<uint64_t>(record, kModifierBodyAt) == 0;
+        if (modifier_checks::LinksEmitter(kind))
+            return LoadField<int32_t>(record, kModifierBodyAt) == 0;
+        if (!modifier_checks::IsWrapper(kind))
+            return true;
+        record += kModifierBodyAt;
+    }
+    return true;
 }
 
 }  // namespace qmgl
