@@ -6,7 +6,9 @@
 // Load checks the whole body once (every table, record, shape payload,
 // index and cell list against the body); the scene and its owner then trust
 // what the accessors hand out. A body the check refuses is refused whole,
-// with nothing left allocated.
+// with nothing left allocated. The key maps' indices are not checked: the
+// Find forms return them as stored, and every accessor that takes an index
+// answers null for one outside its table.
 //
 // Thread rules: made on one thread, then read-only; the count is not
 // thread-safe (the scene and the layout manager share it on the update

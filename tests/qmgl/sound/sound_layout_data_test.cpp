@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -174,6 +175,37 @@ TEST(SoundLayoutDataTest, KeyLookupsSearchEachMapByItsOwnCount)
     for (const Case& c : cases)
         EXPECT_EQ(c.find(c.key), c.expected) << c.name;
     data->ReleaseReference();
+}
+
+TEST(SoundLayoutDataTest, KeyMapIndicesOutsideTheTablesReachNoRecord)
+{
+    // The lookups hand out the index a key map stores; what keeps a bad one
+    // from a table is that every accessor taking an index refuses it.
+    testsupport::RecordingAllocator allocator;
+    SoundLayoutSpec spec = testsupport::FullSoundLayoutSpec();  // 5 sources, 3 zones, 5 areas
+    spec.sourceKeys = {{-5, -2}, {3, 5}, {10, INT32_MAX}};
+    spec.zoneKeys = {{7, 3}};
+    spec.areaKeys = {{1, 5}, {2, INT32_MIN}};
+    CSoundLayoutData* data = LoadBytes(testsupport::WriteSoundLayout(spec), &allocator);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->FindSource(3), 5);
+    int32_t count = -7;
+    for (int32_t key : {-5, 3, 10}) {
+        const int32_t index = data->FindSource(key);
+        EXPECT_EQ(data->GetSource(index), nullptr) << key;
+        EXPECT_EQ(data->GetSourceBlock(index, &count), nullptr) << key;
+    }
+    EXPECT_EQ(data->GetZone(data->FindZone(7)), nullptr);
+    EXPECT_EQ(data->GetZoneBlock(data->FindZone(7), &count), nullptr);
+    for (int32_t key : {1, 2}) {
+        const int32_t index = data->FindArea(key);
+        EXPECT_EQ(data->GetArea(index), nullptr) << key;
+        EXPECT_EQ(data->GetAreaBlock(index, &count), nullptr) << key;
+    }
+    EXPECT_EQ(count, -7) << "no count goes out without a block";
+    Touch(*data);
+    data->ReleaseReference();
+    EXPECT_EQ(allocator.LiveCount(), 0);
 }
 
 TEST(SoundLayoutDataTest, FileHeadersAreRefusedBeforeAnyAllocation)

@@ -713,6 +713,9 @@ bool BindParticleGenerator(CParticleGenerator* g, const uint8_t* begin, const ui
         if (!ok || (module != nullptr && !ValidateParticleModifier(module, static_cast<uint64_t>(end - module),
                                                                    sizeof(CParticleGenerator))))
             return false;
+        // Nothing binds an emitter to a generator's modules: a link in the data would be followed as it stands.
+        if (module != nullptr && !ParticleModifierLinksUnset(module))
+            return false;
     }
     Target(begin, end, g->ownerOffset, kBlockMinBytes, &ok);
     if (!ok || g->locator.kind < 0 || g->locator.kind >= kParticleLocatorKindCount)

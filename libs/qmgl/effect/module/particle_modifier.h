@@ -118,6 +118,20 @@ void EndParticleModifier(S_PARTICLE_MODIFIER* modifier);
 bool ValidateParticleModifier(const void* modifier, uint64_t available, uint32_t stride,
                               uint64_t* bytes = nullptr);
 
+// Bytes the depth kinds (29-32, 35, 37) read at the position attribute of
+// the emitter they are bound to: the position as a four-float vector.
+constexpr uint32_t kModifierDepthPositionBytes = 16;
+// True when a record that ValidateParticleModifier accepted, or a record it
+// wraps, reads the bound emitter's position (kModifierDepthPositionBytes of
+// it). The emitter's validator checks that width against its stride.
+bool ParticleModifierReadsPosition(const void* modifier);
+// True when neither a record that ValidateParticleModifier accepted nor a
+// record it wraps holds an emitter link other than 0 (kind 27's pointer, the
+// self-relative link of kinds 29-32 and 34-37). A list whose records are
+// never bound to an emitter (a generator's) may hold only such records: they
+// then change nothing.
+bool ParticleModifierLinksUnset(const void* modifier);
+
 // Operation 5 of the sub-record a SubRecordNotify wrapper reaches is called
 // only through a row that code registered here (the row pointer is a word
 // of the record). Registering fails when the list is full.

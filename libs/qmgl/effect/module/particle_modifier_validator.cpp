@@ -194,6 +194,42 @@ bool Check(const uint8_t* modifier, uint64_t available, uint32_t stride, uint32_
     return CheckBody(modifier, available, stride, depth, kind, extent);
 }
 
+bool ReadsPosition(int32_t kind)
+{
+    return kind == kModifierDepthCurve || kind == kModifierDepthCurveScaled || kind == kModifierAlphaDepth ||
+           kind == kModifierAlphaDepthFade || kind == kModifierAlphaDepthVisibility ||
+           kind == kModifierAlphaDepthFadeVisibility;
+}
+
+// The kinds that follow the emitter link at byte 16 (kind 27's is a pointer).
+bool LinksEmitter(int32_t kind)
+{
+    return kind == kModifierAlphaFade || kind == kModifierDepthCurve || kind == kModifierDepthCurveScaled ||
+           kind == kModifierAlphaDepth || kind == kModifierAlphaDepthFade || kind == kModifierAlphaVisibility ||
+           kind == kModifierAlphaDepthVisibility || kind == kModifierAlphaFadeVisibility ||
+           kind == kModifierAlphaDepthFadeVisibility;
+}
+
+// The kinds whose inner record lies from byte 16 (the validator's fall-through).
+bool IsWrapper(int32_t kind)
+{
+    switch (kind) {
+    case kModifierColorChannel:
+    case kModifierByteChannel:
+    case kModifierWrapAngle:
+    case kModifierMoveAlongX:
+    case kModifierMoveAlongY:
+    case kModifierMoveAlongZ:
+    case kModifierSubRecord:
+    case kModifierSubRecordNotify:
+    case kModifierPointedRecord:
+    case kModifierMultiply:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 }  // namespace modifier_checks
 
@@ -205,6 +241,36 @@ bool ValidateParticleModifier(const void* modifier, uint64_t available, uint32_t
         return false;
     if (bytes != nullptr)
         *bytes = extent;
+    return true;
+}
+
+bool ParticleModifierReadsPosition(const void* modifier)
+{
+    const auto* record = static_cast<const uint8_t*>(modifier);
+    for (uint32_t depth = 0; record != nullptr && depth < kModifierMaxNesting; ++depth) {
+        const auto kind = LoadField<int32_t>(record, 4);
+        if (modifier_checks::ReadsPosition(kind))
+            return true;
+        if (!modifier_checks::IsWrapper(kind))
+            return false;
+        record += kModifierBodyAt;
+    }
+    return false;
+}
+
+bool ParticleModifierLinksUnset(const void* modifier)
+{
+    const auto* record = static_cast<const uint8_t*>(modifier);
+    for (uint32_t depth = 0; record != nullptr && depth < kModifierMaxNesting; ++depth) {
+        const auto kind = LoadField<int32_t>(record, 4);
+        if (kind == kModifierAlphaFade)
+            return LoadField<uint64_t>(record, kModifierBodyAt) == 0;
+        if (modifier_checks::LinksEmitter(kind))
+            return LoadField<int32_t>(record, kModifierBodyAt) == 0;
+        if (!modifier_checks::IsWrapper(kind))
+            return true;
+        record += kModifierBodyAt;
+    }
     return true;
 }
 

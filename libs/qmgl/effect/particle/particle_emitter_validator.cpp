@@ -101,6 +101,13 @@ struct ModuleNeighbours {
     uint32_t moduleCount = 0;
 };
 
+// Where a module reads the depth, the position it reads lies in the record.
+bool HoldsDepthPosition(const ParticleEmitter* emitter)
+{
+    const int32_t at = emitter->attributeOffsets[kAttributePosition];
+    return at == -1 || uint64_t{static_cast<uint32_t>(at)} + kModifierDepthPositionBytes <= emitter->Stride();
+}
+
 bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t countAt, ModuleNeighbours* spans)
 {
     const auto* record = reinterpret_cast<const uint8_t*>(emitter);
@@ -122,6 +129,9 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
             continue;
         uint64_t bytes = 0;
         if (!ValidateParticleModifier(module, static_cast<uint64_t>(data.end - module), emitter->Stride(), &bytes))
+            return false;
+        // The depth kinds read the position as four floats, not the three the core writes: all 16 must fit.
+        if (ParticleModifierReadsPosition(module) && !HoldsDepthPosition(emitter))
             return false;
         spans->modules[spans->moduleCount++] = DataSpan{module, bytes};
     }

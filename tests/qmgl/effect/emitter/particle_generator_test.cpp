@@ -12,6 +12,7 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/emitter_texture_source.h"
 #include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
@@ -393,6 +394,56 @@ TEST_F(GeneratorTest, ResetLinksEachFedEmitterToTheLocator)
         const ParticleEmitter* emitter = m_image.At<ParticleEmitter>(at);
         ASSERT_NE(emitter->generatorLocatorOffset, 0);
         EXPECT_EQ(emitter->Resolve<qmgl::S_PARTICLE_LOCATOR>(emitter->generatorLocatorOffset), &Generator()->locator);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneratorTest, ModulesMayHoldNoEmitterLinkSinceNoneIsBound)
+{
+    AddSpawners(1, false);
+    ASSERT_TRUE(Bind());
+    const auto rate = static_cast<int32_t>(offsetof(CParticleGenerator, rate));
+    // A self-relative link (or kind 27's pointer) far outside the data.
+    auto linked = [](std::vector<uint8_t> record, bool pointer) {
+        const int64_t far = 0x10000000;
+        std::memcpy(record.data() + qmgl::kModifierBodyAt, &far, pointer ? 8 : 4);
+        return record;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> module;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"alpha visibility, no link", testsupport::BuildLinkModifier(34, rate, 1, 0, {}), true},
+        {"alpha visibility, a link", linked(testsupport::BuildLinkModifier(34, rate, 1, 0, {}), false), false},
+        {"depth curve, a link", linked(testsupport::BuildLinkModifier(29, rate, 0, 0, {}), false), false},
+        {"alpha fade, a pointer", linked(testsupport::BuildLinkModifier(27, rate, 1, 0, {}), true), false},
+        {"alpha depth in a wrapper, a link",
+         testsupport::BuildWrapperModifier(13, 0, linked(testsupport::BuildLinkModifier(31, rate, 1, 0, {}), false)),
+         false},
+        {"alpha depth in a wrapper, no link",
+         testsupport::BuildWrapperModifier(13, 0, testsupport::BuildLinkModifier(31, rate, 1, 0, {})), true},
+    };
+    for (const Case& c : cases) {
+        const size_t moduleAt = m_image.Place(c.module.data(), c.module.size());
+        const size_t table = m_image.Reserve(4, 4);
+        m_image.Link(table, moduleAt);
+        m_image.Link(m_generatorAt + offsetof(CParticleGenerator, modulesOffset), table);
+        CParticleGenerator* g = Generator();
+        g->moduleCount = 1;
+        const bool valid = qmgl::BindParticleGenerator(g, m_image.Begin(), m_image.End());
+        EXPECT_EQ(valid, c.valid) << c.name;
+        if (!valid)
+            continue;
+        // An accepted module finds no emitter and leaves the rate alone.
+        CParticleGenerator::Reset(g);
+        g->rate = 3.0f;
+        CParticleGenerator::Update(g, 0.1f);
+        EXPECT_NEAR(g->rate, 3.0f, 1e-5f) << c.name;  // a wrap-angle wrapper rounds it
     }
 }
 

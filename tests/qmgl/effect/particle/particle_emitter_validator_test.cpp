@@ -7,8 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "support/byte_writer.h"
+#include "support/fake_effect_object.h"
+#include "support/fake_model_attachment.h"
 
 namespace {
 
@@ -265,6 +269,67 @@ TEST(EmitterValidatorTest, AModuleMayNotShareBytesThatChangeOrLeadToIt)
         EmitterData data;
         c.place(data);
         EXPECT_EQ(data.Valid(), c.valid) << c.name;
+    }
+}
+
+TEST(EmitterValidatorTest, DepthModulesNeedTheWholePositionVectorInTheRecord)
+{
+    // Stride 192: a position at 176 ends the record, one at 180 leaves it
+    // 12 bytes, which the particle core writes but a depth read overruns.
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool wrapped;  // inside a wrap-angle wrapper
+        int32_t position;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"alpha depth, the position ending the record", 31, false, 176, true},
+        {"alpha depth, no position", 31, false, -1, true},
+        {"depth curve, 12 bytes left", 29, false, 180, false},
+        {"scaled depth curve, 12 bytes left", 30, false, 180, false},
+        {"alpha depth, 12 bytes left", 31, false, 180, false},
+        {"alpha depth fade, 12 bytes left", 32, false, 180, false},
+        {"alpha depth visibility, 12 bytes left", 35, false, 180, false},
+        {"alpha depth fade visibility, 12 bytes left", 37, false, 180, false},
+        {"wrapped alpha depth, 12 bytes left", 31, true, 180, false},
+        {"wrapped alpha depth, the position ending the record", 31, true, 176, true},
+        {"alpha visibility reads no position", 34, false, 180, true},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        const uint32_t inner = EmitterData::kModuleAt + (c.wrapped ? qmgl::kModifierBodyAt : 0);
+        if (c.wrapped)
+            data.Put<int32_t>(EmitterData::kModuleAt + 4, qmgl::kModifierWrapAngle);
+        data.Put<int32_t>(inner + 4, c.kind);
+        data.Put<int32_t>(inner + 8, 100);  // a float alpha out
+        data.Put<uint8_t>(inner + 12, qmgl::kModifierWriteFloat);
+        data.Put<int32_t>(inner + 20, 104);  // the scaled depth curve's factor
+        data.Put<int32_t>(32 + 4 * qmgl::kAttributePosition, c.position);
+        const bool valid = data.Valid();
+        EXPECT_EQ(valid, c.valid) << c.name;
+        if (!valid)
+            continue;
+        // What the validator accepted runs inside a particle of exactly the
+        // stride, under a camera, so that a read past it shows.
+        constexpr uint32_t kBlockAt = 2560;  // the emitter set's block: its owner at 56
+        qmgl::CEffectInstance instance;
+        testsupport::FakeModelAttachment camera;
+        instance.SetContext(1, static_cast<qmgl::IModelAttachment*>(&camera));
+        testsupport::FakeEffectObject owner(&instance);
+        const qmgl::CEffectObject* ownerPointer = &owner;
+        data.Put(kBlockAt + 56, ownerPointer);
+        data.Relative(offsetof(ParticleEmitter, effectHeaderOffset), kBlockAt);
+        auto* emitter = reinterpret_cast<ParticleEmitter*>(data.bytes.data());
+        auto* module = reinterpret_cast<qmgl::S_PARTICLE_MODIFIER*>(data.bytes.data() + EmitterData::kModuleAt);
+        const qmgl::S_PARTICLE_MODIFIER_OPERATIONS& row = qmgl::ParticleModifierTable[module->kind];
+        row.BindEmitter(module, emitter);
+        std::vector<uint8_t> particle(192, 0);
+        row.Apply(module, particle.data(), particle.data(), 0.0f);
+        auto* depth = reinterpret_cast<qmgl::S_PARTICLE_MODIFIER*>(data.bytes.data() + inner);
+        qmgl::ParticleModifierTable[c.kind].Weight(depth, particle.data());
+        const bool readsDepth = c.kind != qmgl::kModifierAlphaVisibility && c.position >= 0;
+        EXPECT_EQ(camera.Reads() > 0, readsDepth) << c.name;
     }
 }
 
