@@ -197,6 +197,12 @@ private:
 
     // Fills `command` and runs it on the thread.
     host::audio::Result HandOff(const FeederCommand& command);
+    // A record of `type`, every other field at its default.
+    static FeederCommand Command(CommandType type);
+    // Hands off a record of `type` that carries `value` in `field`: the
+    // whole of every command of one value.
+    template <typename T>
+    host::audio::Result Post(CommandType type, T FeederCommand::*field, T value);
     static uint32_t ThreadMain(void* argument);
     void Run();
     host::audio::Result Start();

@@ -1,10 +1,25 @@
 // The feeder's command operations: each fills the command record and hands
-// it to the feeder's thread.
+// it to the feeder's thread. Commands of one value go through Post.
 #include "qmsl/stream/stream_feeder.h"
 
 namespace qmsl {
 
 using host::audio::Result;
+
+CQmslStreamFeeder::FeederCommand CQmslStreamFeeder::Command(CommandType type)
+{
+    FeederCommand c;
+    c.type = type;
+    return c;
+}
+
+template <typename T>
+Result CQmslStreamFeeder::Post(CommandType type, T FeederCommand::*field, T value)
+{
+    FeederCommand c = Command(type);
+    c.*field = value;
+    return HandOff(c);
+}
 
 Result CQmslStreamFeeder::FeedStart(StreamSourceSlot* slot, uint32_t voiceFlags, float gain,
                                     float ratio, uint32_t loopCount, uint32_t playFlags,
@@ -14,8 +29,7 @@ Result CQmslStreamFeeder::FeedStart(StreamSourceSlot* slot, uint32_t voiceFlags,
         return host::audio::kErrorNotInitialized;
     if (slot == nullptr)
         return host::audio::kErrorInvalidArg;
-    FeederCommand c;
-    c.type = kCmdStart;
+    FeederCommand c = Command(kCmdStart);
     c.slot = slot;
     c.voiceFlags = voiceFlags;
     c.startGain = gain;
@@ -26,66 +40,29 @@ Result CQmslStreamFeeder::FeedStart(StreamSourceSlot* slot, uint32_t voiceFlags,
     return HandOff(c);
 }
 
-Result CQmslStreamFeeder::FeedStop()
-{
-    FeederCommand c;
-    c.type = kCmdStop;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedStop() { return HandOff(Command(kCmdStop)); }
 
-Result CQmslStreamFeeder::FeedPause(bool pause)
-{
-    FeederCommand c;
-    c.type = kCmdPause;
-    c.pause = pause;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedPause(bool pause) { return Post(kCmdPause, &FeederCommand::pause, pause); }
 
-Result CQmslStreamFeeder::FeedSetGain(float gain)
-{
-    FeederCommand c;
-    c.type = kCmdGain;
-    c.gain = gain;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedSetGain(float gain) { return Post(kCmdGain, &FeederCommand::gain, gain); }
 
 Result CQmslStreamFeeder::FeedSetPartGain(uint32_t part, float gain)
 {
-    FeederCommand c;
-    c.type = kCmdPartGain;
+    FeederCommand c = Command(kCmdPartGain);
     c.part = part;
     c.partGain = gain;
     return HandOff(c);
 }
 
-Result CQmslStreamFeeder::FeedSetPitch(float octaves)
-{
-    FeederCommand c;
-    c.type = kCmdPitch;
-    c.pitch = octaves;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedSetPitch(float octaves) { return Post(kCmdPitch, &FeederCommand::pitch, octaves); }
 
-Result CQmslStreamFeeder::FeedSetRatio(float ratio)
-{
-    FeederCommand c;
-    c.type = kCmdRatio;
-    c.ratio = ratio;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedSetRatio(float ratio) { return Post(kCmdRatio, &FeederCommand::ratio, ratio); }
 
-Result CQmslStreamFeeder::FeedSetPan(float pan)
-{
-    FeederCommand c;
-    c.type = kCmdPan;
-    c.pan = pan;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedSetPan(float pan) { return Post(kCmdPan, &FeederCommand::pan, pan); }
 
 Result CQmslStreamFeeder::FeedSetAngles(float x, float y)
 {
-    FeederCommand c;
-    c.type = kCmdAngles;
+    FeederCommand c = Command(kCmdAngles);
     c.angles[0] = x;
     c.angles[1] = y;
     return HandOff(c);
@@ -93,42 +70,20 @@ Result CQmslStreamFeeder::FeedSetAngles(float x, float y)
 
 Result CQmslStreamFeeder::FeedSetLoopCount(uint32_t count)
 {
-    FeederCommand c;
-    c.type = kCmdLoopCount;
-    c.loopCount = count;
-    return HandOff(c);
+    return Post(kCmdLoopCount, &FeederCommand::loopCount, count);
 }
 
-Result CQmslStreamFeeder::FeedSetEffectSend(float level)
-{
-    FeederCommand c;
-    c.type = kCmdEffectSend;
-    c.send = level;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedSetEffectSend(float level) { return Post(kCmdEffectSend, &FeederCommand::send, level); }
 
-Result CQmslStreamFeeder::FeedSetLowPass(uint32_t hz)
-{
-    FeederCommand c;
-    c.type = kCmdLowPass;
-    c.lowPass = hz;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedSetLowPass(uint32_t hz) { return Post(kCmdLowPass, &FeederCommand::lowPass, hz); }
 
-Result CQmslStreamFeeder::FeedSetHighPass(uint32_t hz)
-{
-    FeederCommand c;
-    c.type = kCmdHighPass;
-    c.highPass = hz;
-    return HandOff(c);
-}
+Result CQmslStreamFeeder::FeedSetHighPass(uint32_t hz) { return Post(kCmdHighPass, &FeederCommand::highPass, hz); }
 
 Result CQmslStreamFeeder::FeedSetFilter(uint32_t slot, const FilterParams& params)
 {
     if (m_engine == nullptr)
         return host::audio::kErrorNotInitialized;
-    FeederCommand c;
-    c.type = kCmdFilter;
+    FeederCommand c = Command(kCmdFilter);
     c.filterSlot = slot;
     // A description that does not convert is refused before it is posted.
     if (!FilterParamsToCoefficients(params, &c.filter))
@@ -138,10 +93,7 @@ Result CQmslStreamFeeder::FeedSetFilter(uint32_t slot, const FilterParams& param
 
 Result CQmslStreamFeeder::FeedSetMatrix(const float* matrix8x8)
 {
-    FeederCommand c;
-    c.type = kCmdMatrix;
-    c.matrix = matrix8x8;
-    return HandOff(c);
+    return Post(kCmdMatrix, &FeederCommand::matrix, matrix8x8);
 }
 
 }  // namespace qmsl

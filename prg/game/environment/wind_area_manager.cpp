@@ -1,34 +1,16 @@
 #include "game/environment/wind_area_manager.h"
 
 #include <cstring>
-#include <functional>
-#include <new>
-#include <set>
 
 #include "app/singleton_ptr.h"
-#include "character/character_events.h"
-#include "character/character_manager.h"
-#include "character/typed_event_handler.h"
-#include "game/environment/wind_area_data.h"
+#include "game/environment/area_manager_base.h"
 #include "game/environment/wind_area_blend.h"
-#include "qmgl/collision/collision_object.h"
-#include "qmgl/collision/world/collision_world.h"
-#include "qmgl/collision/world/scoped_event_handler.h"
+#include "game/environment/wind_area_data.h"
 #include "qmgl/effect/wind/tree_sway.h"
 #include "qmgl/effect/wind/wind.h"
-#include "system/memory/arenas.h"
 
 namespace Game::WindArea {
 namespace {
-
-constexpr uint32_t kWindAreaSide = 1;       // wind boxes in the pair group
-constexpr uint32_t kWindCharacterSide = 0;  // character bodies
-constexpr int16_t kWindCharacterCategory = 1;
-
-bool IsWindGroupMember(const qmgl::CCollisionObject* object, uint32_t group)
-{
-    return object != nullptr && ((object->groupBits >> group) & 1u) != 0;
-}
 
 void AssignWindArea(WindAreaObject*& slot, WindAreaObject* area)
 {
@@ -42,173 +24,38 @@ void AssignWindArea(WindAreaObject*& slot, WindAreaObject* area)
         old->ReleaseReference();
 }
 
-bool IsWindBox(const qmgl::CCollisionObject* object)
-{
-    return object->categoryBits == kWindAreaBoxKind && object->ignoreMask == kWindAreaBoxMask;
-}
+// Wind areas have no enabled flags: every reported area is taken.
+struct WindAreaKind {
+    using Resource = WindAreaDataResource;
+    using Area = WindAreaObject;
 
-struct ActivateWindArea;
-using WindActivationHandler = Collision::ScopedEventHandler<ActivateWindArea, Collision::PairEvent>;
+    static bool IsBox(const qmgl::CCollisionObject* object)
+    {
+        return object->categoryBits == kWindAreaBoxKind && object->ignoreMask == kWindAreaBoxMask;
+    }
+    static bool Takes(const WindAreaObject*) { return true; }
+    static WindAreaBlend& BlendOf(Character::CharacterObject* c) { return c->windAreaBlend; }
+    static void Assign(WindAreaObject*& slot, WindAreaObject* area) { AssignWindArea(slot, area); }
+    static void FillDummy(WindAreaObject* area)
+    {
+        area->name = "DUMMY AREA";
+        area->translation = Math::Vector4{};
+    }
+};
 
-class WindAreaManager final : public stxx::typed_event_handler<Character::CharacterCreatedEvent>,
-                              public stxx::typed_event_handler<Character::CharacterReleaseEvent> {
+class WindAreaManager final : public AreaManager<WindAreaKind> {
 public:
-    using ResourceSet = std::set<WindAreaDataResource*, std::less<WindAreaDataResource*>,
-                                 System::arena_allocator<WindAreaDataResource*, System::get_game_allocator>>;
-
-    WindAreaManager() = default;
-    ~WindAreaManager() override;
-
-    void Start(qmgl::CCollisionWorld* world);
-    void Handle(const Character::CharacterCreatedEvent& event) override;
-    void Handle(const Character::CharacterReleaseEvent& event) override;
-
-    void Add(WindAreaDataResource* resource);
-    void RemoveBoxes(WindAreaDataResource* resource);
-    void Remove(WindAreaDataResource* resource);
-    void RemoveAll();
+    void Add(WindAreaDataResource* resource)
+    {
+        if (Register(resource))
+            AddBoxes(resource);
+    }
     void Update(float dt);
-
-    bool HasGroup() const { return m_handler != nullptr && m_handler->IsRegistered(); }
-    uint32_t Group() const { return m_handler->groupIndex; }
-
-    qmgl::CCollisionWorld* m_world = nullptr;
-    WindActivationHandler* m_handler = nullptr;
-    qmgl::IMemoryAllocator* m_handlerAllocator = nullptr;
-    ResourceSet m_resources;
-    WindAreaObject* m_dummy = nullptr;
 };
 
 System::SingletonPtr<WindAreaManager>& WindHolder() { return System::SingletonPtr<WindAreaManager>::Holder(); }
 
-struct ActivateWindArea {
-    static void Respond(Collision::PairEvent<WindActivationHandler>&, qmgl::CCollisionObject* a,
-                        qmgl::CCollisionObject* b, const void*)
-    {
-        if (a == nullptr || b == nullptr)
-            return;
-        WindAreaObject* area = nullptr;
-        void* other = nullptr;
-        if (IsWindBox(a)) {
-            area = static_cast<WindAreaObject*>(a->userData);
-            other = b->userData;
-        } else if (IsWindBox(b)) {
-            area = static_cast<WindAreaObject*>(b->userData);
-            other = a->userData;
-        } else {
-            return;
-        }
-        if (area == nullptr || other == nullptr)
-            return;
-        // Every keyed record starts with its key; only characters have category 1.
-        if (static_cast<const Character::CharacterKey*>(other)->category != kWindCharacterCategory)
-            return;
-        WindAreaBlend& blend = static_cast<Character::CharacterObject*>(other)->windAreaBlend;
-        // The area a character already has keeps it while it overlaps.
-        if (blend.pending != nullptr && blend.pending == blend.target)
-            return;
-        AssignWindArea(blend.pending, area);
-    }
-};
-
-WindAreaManager::~WindAreaManager()
-{
-    if (m_dummy != nullptr)
-        m_dummy->ReleaseReference();
-    m_dummy = nullptr;
-    m_resources.clear();
-    if (m_handler != nullptr) {
-        m_handler->~WindActivationHandler();
-        m_handlerAllocator->Free(m_handler);
-    }
-    m_handler = nullptr;
-    if (m_world != nullptr)
-        m_world->ReleaseReference();
-    m_world = nullptr;
-}
-
-void WindAreaManager::Start(qmgl::CCollisionWorld* world)
-{
-    if (world != nullptr)
-        world->AddReference();
-    m_world = world;
-    m_dummy = WindAreaObject::Create();
-    if (m_dummy != nullptr) {
-        m_dummy->AddReference();
-        m_dummy->name = "DUMMY AREA";
-        m_dummy->translation = Math::Vector4{};
-    }
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena != nullptr && world != nullptr
-                       ? arena->AllocateAligned(sizeof(WindActivationHandler), alignof(WindActivationHandler),
-                                                &qmgl::kDefaultTag)
-                       : nullptr;
-    if (memory != nullptr) {
-        m_handler = ::new (memory) WindActivationHandler(world, 0);
-        m_handlerAllocator = arena;
-    }
-}
-
-void WindAreaManager::Handle(const Character::CharacterCreatedEvent& event)
-{
-    if (!HasGroup() || event.character == nullptr)
-        return;
-    qmgl::CCollisionObject* body = event.character->collisionBody;
-    if (body != nullptr && !IsWindGroupMember(body, Group()))
-        m_world->AddPairEventMember(Group(), body, kWindCharacterSide);
-}
-
-void WindAreaManager::Handle(const Character::CharacterReleaseEvent& event)
-{
-    if (!HasGroup() || event.character == nullptr)
-        return;
-    qmgl::CCollisionObject* body = event.character->collisionBody;
-    if (IsWindGroupMember(body, Group()))
-        m_world->RemoveObjectFromEventGroup(Group(), body);
-}
-
-void WindAreaManager::Add(WindAreaDataResource* resource)
-{
-    if (resource == nullptr || !m_resources.insert(resource).second || m_world == nullptr)
-        return;
-    for (qmgl::CCollisionObject* box : resource->boxes) {
-        if (box == nullptr)
-            continue;
-        m_world->AddObject(box);
-        if (HasGroup() && !IsWindGroupMember(box, Group()))
-            m_world->AddPairEventMember(Group(), box, kWindAreaSide);
-    }
-}
-
-void WindAreaManager::RemoveBoxes(WindAreaDataResource* resource)
-{
-    if (m_world == nullptr)
-        return;
-    for (qmgl::CCollisionObject* box : resource->boxes) {
-        if (box == nullptr)
-            continue;
-        if (HasGroup() && IsWindGroupMember(box, Group()))
-            m_world->RemoveObjectFromEventGroup(Group(), box);
-        m_world->RemoveObject(box);
-    }
-}
-
-void WindAreaManager::Remove(WindAreaDataResource* resource)
-{
-    const auto it = m_resources.find(resource);
-    if (it == m_resources.end())
-        return;
-    RemoveBoxes(resource);
-    m_resources.erase(it);
-}
-
-void WindAreaManager::RemoveAll()
-{
-    for (WindAreaDataResource* resource : m_resources)
-        RemoveBoxes(resource);
-    m_resources.clear();
-}
-
+// The from area follows the target one follow time after the target changed.
 void WindAreaManager::Update(float dt)
 {
     if (dt == 0.0f)
@@ -216,11 +63,7 @@ void WindAreaManager::Update(float dt)
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
         WindAreaBlend& blend = c->windAreaBlend;
-        if (blend.target != blend.pending)
-            AssignWindArea(blend.target, blend.pending);
-        AssignWindArea(blend.pending, nullptr);
-        if (blend.target == nullptr)
-            AssignWindArea(blend.target, m_dummy);
+        TakePending(blend);
         if (blend.from == nullptr)
             AssignWindArea(blend.from, blend.target);
         if (blend.from == blend.target)
@@ -287,12 +130,7 @@ void UpdateWindAreas(float dt)
 int WriteAllWindAreas()
 {
     WindAreaManager* m = WindHolder().Peek();
-    if (m == nullptr)
-        return 0;
-    int written = 0;
-    for (WindAreaDataResource* resource : m->m_resources)
-        written += resource->WriteXml();
-    return written;
+    return m != nullptr ? m->WriteAll() : 0;
 }
 
 void SubmitWindArea(Graphics::RenderFrame*) {}
@@ -318,7 +156,7 @@ void ApplyWindToModel(const WindAreaBlend& blend, qmgl::CWind* wind, qmgl::S_TRE
 WindAreaObject* GetDummyWindArea()
 {
     WindAreaManager* m = WindHolder().Peek();
-    return m != nullptr ? m->m_dummy : nullptr;
+    return m != nullptr ? m->Dummy() : nullptr;
 }
 
 int GetWindAreaEventGroup()
@@ -330,7 +168,7 @@ int GetWindAreaEventGroup()
 qmgl::ICollisionEventHandler* GetWindAreaActivationHandler()
 {
     WindAreaManager* m = WindHolder().Peek();
-    return m != nullptr ? m->m_handler : nullptr;
+    return m != nullptr ? m->Handler() : nullptr;
 }
 
 }  // namespace Game::WindArea

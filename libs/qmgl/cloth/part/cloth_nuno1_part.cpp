@@ -16,12 +16,8 @@
 #include "qmgl/cloth/cloth_scratch_stack.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/collision/cloth_shape_step.h"
-#include "qmgl/cloth/part/cloth_sheet_helpers.h"
-#include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/cloth/cloth_vector_math.h"
-#include "qmgl/core/math/gradient_noise.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/world_up_vector.h"
 
@@ -58,22 +54,11 @@ constexpr uint32_t kN1Groups = 152;
 constexpr float kN1DragRate = 30.0f;            // drag coefficients are per 1/30 s
 constexpr float kN1CalmWindSq = 1e-6f;
 constexpr float kN1VelocityEpsilon = 1.1920929e-5f;
-constexpr uint64_t kN1Align = 16;
 
 float N1Rate(const uint8_t* entry)
 {
     return static_cast<float>(clothmath::ReadField<uint16_t>(entry, kN1RateMultiplier)) *
            clothmath::ReadField<float>(entry, kN1RateFactor);
-}
-
-uint64_t N1ObjectBytes()
-{
-    return (sizeof(CClothNuno1Part) + kN1Align - 1) / kN1Align * kN1Align;
-}
-
-float N1DefaultNoise(float x, float y, float z)
-{
-    return GradientNoise3(x, y, z);
 }
 
 // Counts, links, line starts, skin records and the joint-link list of the
@@ -116,42 +101,28 @@ CClothPart* CClothNuno1Part::Create(CClothSet* set, const uint8_t* entry, CG1MMo
         return nullptr;
     const uint32_t n = clothmath::ReadField<uint32_t>(entry, kN1NodeCount);
     const Nuno1SpringCounts counts = CountRecords(entry);
-    const uint64_t own = N1ObjectBytes() + uint64_t{n} * sizeof(Vector4) * (doubleBuffering ? 3 : 2) +
+    const uint64_t own = AlignBlock(sizeof(CClothNuno1Part)) + NodeArrayBytes(n, doubleBuffering) +
                          uint64_t{counts.bends} * sizeof(Nuno1BendSpring) +
                          uint64_t{counts.shears} * sizeof(Nuno1ShearSpring) +
                          uint64_t{counts.normals} * sizeof(Nuno1NormalSpring);
-    const uint64_t total = own + ComputeShapeBlockSize(modelData, clothmath::ReadField<uint32_t>(entry, kN1GroupCount),
-                                                       clothmath::ReadField<const int32_t*>(entry, kN1Groups),
-                                                       static_cast<uint32_t>(std::max(extraShapeSlots, 0)),
-                                                       doubleBuffering);
-    if (total > UINT32_MAX)
-        return nullptr;
-    IMemoryAllocator* allocator = set->GetAllocator();
-    void* block = allocator->AllocateAligned(total, kN1Align, &kClothTag);
-    if (block == nullptr)
-        return nullptr;
-    auto* part = new (block) CClothNuno1Part();
-    part->Construct(static_cast<uint32_t>(total), static_cast<uint32_t>(own), set, modelData, attachment,
-                    clothmath::ReadField<int32_t>(entry, 0), parentModelData, doubleBuffering);
-    part->m_counts = counts;
-    if (!part->Build(set, entry, doubleBuffering)) {
-        part->~CClothNuno1Part();
-        allocator->Free(block);
-        return nullptr;
-    }
-    part->SetReferenceCount(1);
-    part->UpdateVariantMask();
-    return part;
+    return CreateSheet(set, entry, modelData, attachment, parentModelData, extraShapeSlots, doubleBuffering, own,
+                       clothmath::ReadField<uint32_t>(entry, kN1GroupCount),
+                       clothmath::ReadField<const int32_t*>(entry, kN1Groups), &Make);
+}
+
+CClothSheetPart* CClothNuno1Part::Make(void* block)
+{
+    return new (block) CClothNuno1Part();
 }
 
 bool CClothNuno1Part::Build(CClothSet* set, const uint8_t* entry, bool doubleBuffering)
 {
-    m_entry = entry;
-    m_nodeCount = clothmath::ReadField<uint32_t>(entry, kN1NodeCount);
+    // The same counts the creator sized the spring arrays by.
+    m_counts = CountRecords(entry);
+    const uint32_t n = clothmath::ReadField<uint32_t>(entry, kN1NodeCount);
     m_fixedCount = clothmath::ReadField<uint32_t>(entry, kN1FixedCount);
     m_columnLines = clothmath::ReadField<uint32_t>(entry, kN1ColumnLines);
     m_rowLines = clothmath::ReadField<uint32_t>(entry, kN1RowLines);
-    m_rest = clothmath::ReadField<const Vector4*>(entry, kN1Rest);
     m_links = clothmath::ReadField<const NunvNodeLinks*>(entry, kN1Links);
     m_skin = clothmath::ReadField<const NunvSkinRecord*>(entry, kN1Skin);
     m_starts = clothmath::ReadField<const uint32_t*>(entry, kN1Starts);
@@ -171,27 +142,19 @@ bool CClothNuno1Part::Build(CClothSet* set, const uint8_t* entry, bool doubleBuf
     m_accumulator = 0.0f;
     m_elapsed = 0.0f;
     SetAccelerationProfile(nullptr, 0);
-    m_noise = &N1DefaultNoise;
     SetGravity(Math::WithW(*GetWorldUpVector() * (clothmath::ReadField<float>(entry, kN1GravityScale) * kClothGravity),
                            0.0f));
 
-    const uint32_t n = m_nodeCount;
-    auto* arrays = reinterpret_cast<Vector4*>(reinterpret_cast<uint8_t*>(this) + N1ObjectBytes());
-    m_current = arrays;
-    m_velocity = arrays + n;
-    m_published = doubleBuffering ? arrays + 2 * uint64_t{n} : m_current;
-    auto* springs = reinterpret_cast<uint8_t*>(arrays + (doubleBuffering ? 3 : 2) * uint64_t{n});
+    m_velocity = LayOutNodes(AlignBlock(sizeof(CClothNuno1Part)), n,
+                             clothmath::ReadField<const Vector4*>(entry, kN1Rest), doubleBuffering);
+    for (uint32_t i = 0; i < n; ++i)
+        m_velocity[i] = Vector4{};
+    auto* springs = reinterpret_cast<uint8_t*>(this) + AlignBlock(sizeof(CClothNuno1Part)) +
+                    NodeArrayBytes(n, doubleBuffering);
     m_bends = reinterpret_cast<Nuno1BendSpring*>(springs);
     m_shears = reinterpret_cast<Nuno1ShearSpring*>(m_bends + m_counts.bends);
     m_normalSprings = reinterpret_cast<Nuno1NormalSpring*>(m_shears + m_counts.shears);
-    for (uint32_t i = 0; i < n; ++i) {
-        m_current[i] = Math::WithW(m_rest[i], 1.0f);
-        m_velocity[i] = Vector4{};
-        m_published[i] = m_current[i];
-    }
-    m_publishedWord = 0;
-    m_pair[0] = m_current;
-    m_pair[1] = m_published;
+    SetFreeNodesFrom(m_fixedCount);
     SetListedGroups(clothmath::ReadField<uint32_t>(entry, kN1GroupCount),
                     clothmath::ReadField<const int32_t*>(entry, kN1Groups));
 
@@ -214,12 +177,11 @@ bool CClothNuno1Part::Build(CClothSet* set, const uint8_t* entry, bool doubleBuf
     const uint64_t step = ClothScratchStack::PushBytes(uint64_t{n} * sizeof(Vector4)) + shapes +
                           ClothScratchStack::PushBytes(uint64_t{n} * sizeof(ClothContact)) +
                           ClothScratchStack::PushBytes(m_lineBytes) + ClothScratchStack::PushBytes(m_longestLine);
-    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(entry, kN1LinkList));
+    const S_G1M_JOINT_MAP* list = LinkList();
     const uint64_t skin = list != nullptr ? ClothScratchStack::PushBytes(uint64_t{list->count} * sizeof(Matrix44)) : 0;
     const uint64_t bytes = ClothScratchStack::PushBytes(uint64_t{n} * sizeof(Vector4)) + std::max({step, skin, shapes});
     if (bytes > UINT32_MAX)
         return false;
-    m_boundsMinimum = m_boundsMaximum = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
     return set->RequestScratch(static_cast<uint32_t>(bytes));
 }
 
@@ -244,98 +206,52 @@ float CClothNuno1Part::GetAccelerationScaleOf(uint32_t node) const
     return ClothProfileValue(m_profile, m_profileCount, depth, rows) * s;
 }
 
+const S_G1M_JOINT_MAP* CClothNuno1Part::LinkList() const
+{
+    return ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kN1LinkList));
+}
+
 void CClothNuno1Part::UpdateVariantMask()
 {
     CClothPart::UpdateVariantMask();
-    const S_G1M_JOINT_MAP* list = ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kN1LinkList));
-    for (uint32_t r = 0; list != nullptr && r < list->count; ++r) {
-        MarkVariantsLackingJoint((*list)[r].a);
-        MarkVariantsLackingJoint((*list)[r].b);
-    }
+    MarkLinkListJoints(LinkList());
 }
 
 bool CClothNuno1Part::GetBounds(Vector4* maximum, Vector4* minimum, bool transformed)
 {
-    if (!transformed) {
-        *maximum = m_boundsMaximum;
-        *minimum = m_boundsMinimum;
-        return true;
-    }
-    TransformBounds(maximum, minimum, m_boundsMaximum, m_boundsMinimum, GetRootMatrix());
-    return true;
+    return ReportBounds(maximum, minimum, transformed);
 }
 
-void CClothNuno1Part::ResetMotion()
+void CClothNuno1Part::ClearMotion()
 {
-    CaptureRootMatrix();
     for (uint32_t i = 0; i < m_nodeCount; ++i)
         m_velocity[i] = Vector4{};
 }
 
-void CClothNuno1Part::SwapBuffers(int32_t value)
-{
-    std::swap(m_pair[0], m_pair[1]);
-    m_publishedWord = static_cast<uint32_t>(value);
-}
-
-void CClothNuno1Part::Update(float dt)
-{
-    Step(dt, nullptr);
-}
-
-void CClothNuno1Part::UpdateFromSnapshot(float dt, const ClothPartSnapshot* snapshot)
-{
-    Step(dt, snapshot);
-}
-
 void CClothNuno1Part::SkinFixedNodes(Vector4* positions, Vector4* normals, const ClothPartSnapshot* snapshot)
 {
-    ClothSkinSheetNodes(*this, ClothJointLinkList(GetModelData(), clothmath::ReadField<int32_t>(m_entry, kN1LinkList)),
-                        m_skin, m_rest, m_fixedCount, positions, normals, snapshot);
+    ClothSkinSheetNodes(*this, LinkList(), m_skin, m_rest, m_fixedCount, positions, normals, snapshot);
 }
 
-void CClothNuno1Part::Step(float dt, const ClothPartSnapshot* snapshot)
+void CClothNuno1Part::Advance(Vector4* normals, const ClothPartSnapshot* snapshot, float dt)
 {
-    if (dt <= 0.0f || (GetFlags() & ClothPartFlag::kHeld) != 0) {
+    // The fixed nodes' new places go through the velocity array: their
+    // velocity is the move since the last update.
+    SkinFixedNodes(m_velocity, normals, snapshot);
+    const float inverse = 1.0f / dt;
+    for (uint32_t i = 0; i < m_fixedCount; ++i) {
+        const Vector4 next = m_velocity[i];
+        m_velocity[i] = (next - m_published[i]) * inverse;
+        m_current[i] = Math::WithW(next, 1.0f);
+    }
+    CopyPublishedFreeNodes();
+    const uint32_t mode = GetKindWord();
+    if (mode == 0)
         FollowRoot(dt, snapshot);
-        return;
-    }
-    std::swap(m_current, m_published);
-    std::swap(m_pair[0], m_pair[1]);
-    m_publishedWord = 0;
-    ClothScratchStack stack(GetSet()->GetScratch());
-    auto* normals = static_cast<Vector4*>(stack.Push(uint64_t{m_nodeCount} * sizeof(Vector4)));
-    if (normals == nullptr)
-        return;
-    const uint32_t flags = GetFlags();
-    if ((flags & ClothPartFlag::kScaledReset) != 0) {
-        Reset(normals, snapshot, true, dt);
-        SetFlags(ClothPartFlag::kScaledReset, false);
-    } else if ((flags & ClothPartFlag::kResetRequest) != 0) {
-        Reset(normals, snapshot, false, dt);
-    } else {
-        // The fixed nodes' new places go through the velocity array: their
-        // velocity is the move since the last update.
-        SkinFixedNodes(m_velocity, normals, snapshot);
-        const float inverse = 1.0f / dt;
-        for (uint32_t i = 0; i < m_fixedCount; ++i) {
-            const Vector4 next = m_velocity[i];
-            m_velocity[i] = (next - m_published[i]) * inverse;
-            m_current[i] = Math::WithW(next, 1.0f);
-        }
-        if (m_current != m_published) {
-            for (uint32_t i = m_fixedCount; i < m_nodeCount; ++i)
-                m_current[i] = m_published[i];
-        }
-        const uint32_t mode = GetKindWord();
-        if (mode == 0)
-            FollowRoot(dt, snapshot);
-        else if (mode == 1)
-            SimulateLines(normals, snapshot, dt);
-        else
-            Simulate(normals, snapshot, dt);
-    }
-    stack.Pop();
+    else if (mode == 1)
+        SimulateLines(normals, snapshot, dt);
+    else
+        Simulate(normals, snapshot, dt);
 }
 
 void CClothNuno1Part::ComputeForces(Vector4* forces, const Vector4* normals, const ClothRootMotion& m, bool callback,
@@ -446,12 +362,23 @@ void CClothNuno1Part::LimitVelocities()
     }
 }
 
-void CClothNuno1Part::CollideRange(ClothShapeStep* shapes, ClothContact* records, Vector4* predicted)
+CClothNuno1Part::StepBlocks CClothNuno1Part::PushStepBlocks(ClothScratchStack& stack, float span, uint32_t steps,
+                                                            const ClothPartSnapshot* snapshot)
 {
-    if (shapes == nullptr)
-        return;
-    ClothCollideNodeRange(m_fixedCount, m_nodeCount, m_current, predicted, GetShapeCount(),
-                          shapes, m_margin, records, true, true);
+    StepBlocks b;
+    auto push = [&stack, &b](uint64_t bytes) {
+        void* block = stack.Push(bytes);
+        b.pushed += block != nullptr;
+        return block;
+    };
+    b.forces = static_cast<Vector4*>(push(uint64_t{m_nodeCount} * sizeof(Vector4)));
+    if (b.forces == nullptr)
+        return b;
+    b.collision = PushCollision(stack, span, steps, snapshot);
+    b.pushed += b.collision.pushed;
+    b.lines = push(m_lineBytes);
+    b.rows = b.lines != nullptr ? push(m_longestLine) : nullptr;
+    return b;
 }
 
 void CClothNuno1Part::Simulate(Vector4* normals, const ClothPartSnapshot* snapshot, float dt)
@@ -472,35 +399,16 @@ void CClothNuno1Part::Simulate(Vector4* normals, const ClothPartSnapshot* snapsh
     const uint32_t n = m_nodeCount;
 
     ClothScratchStack stack(GetSet()->GetScratch());
-    uint32_t pushed = 0;
-    auto push = [&stack, &pushed](uint64_t bytes) {
-        void* block = stack.Push(bytes);
-        pushed += block != nullptr;
-        return block;
-    };
-    auto* forces = static_cast<Vector4*>(push(uint64_t{n} * sizeof(Vector4)));
-    ClothShapeStep* shapes = nullptr;
-    ClothContact* records = nullptr;
-    Lock();
-    if (forces != nullptr && HasActiveCollision()) {
-        shapes = static_cast<ClothShapeStep*>(push(uint64_t{GetShapeCount()} * sizeof(ClothShapeStep)));
-        records = shapes != nullptr ? static_cast<ClothContact*>(push(uint64_t{n} * sizeof(ClothContact))) : nullptr;
-        if (records != nullptr)
-            GatherCollisionShapes(GetShapeCount(), shapes, steps * h, count, snapshot);
-        else
-            shapes = nullptr;
-    }
-    Unlock();
-    void* lineBlock = forces != nullptr ? push(m_lineBytes) : nullptr;
-    void* rows = lineBlock != nullptr ? push(m_longestLine) : nullptr;
-    if (rows != nullptr) {
-        ClothLine* lines = BuildLines(lineBlock);
+    const StepBlocks blocks = PushStepBlocks(stack, steps * h, count, snapshot);
+    if (blocks.rows != nullptr) {
+        Vector4* forces = blocks.forces;
+        ClothLine* lines = BuildLines(blocks.lines);
         if (m_windAttenuation > 0.0f && m_windAttenuation <= 1.0f)
             m.wind = m.wind * (1.0f - m_windAttenuation);
         const bool profiled = GetAccelerationScale() > 0.0f;
         for (uint32_t s = 0; s < count; ++s) {
             ++m_steps;
-            ClothNodeNormals(m_fixedCount, n, normals, m_current, m_links, sizeof(NunvNodeLinks));
+            FreeNodeNormals(normals, m_links, sizeof(NunvNodeLinks));
             m_elapsed += h;
             ComputeForces(forces, normals, m, true, profiled);
             ApplySprings(forces, normals);
@@ -508,24 +416,21 @@ void CClothNuno1Part::Simulate(Vector4* normals, const ClothPartSnapshot* snapsh
             Vector4* predicted = m_velocity;
             for (uint32_t i = 0; i < n; ++i)
                 predicted[i] = IsFixed(i) ? m_current[i] : m_current[i] + (m_velocity[i] + forces[i] * h) * h;
-            SolveLinePositions(lines, predicted, rows);
-            CollideRange(shapes, records, predicted);
+            SolveLinePositions(lines, predicted, blocks.rows);
+            CollideFreeNodes(blocks.collision, m_current, predicted, m_margin);
             for (uint32_t i = 0; i < n; ++i) {
                 const Vector4 next = predicted[i];
                 m_velocity[i] = Math::WithW((next - m_current[i]) * m_rate, 0.0f);
                 m_current[i] = Math::WithW(next, 1.0f);
             }
             LimitVelocities();
-            SolveLineVelocities(lines, rows);
+            SolveLineVelocities(lines, blocks.rows);
             m.wind = m.wind - m.acceleration * h;
             m.angularVelocity = m.angularVelocity + m.angularAcceleration * h;
         }
     }
-    if ((GetFlags() & ClothPartFlag::kBoundsUpdate) != 0) {
-        Vector4 extent;
-        ClothPositionBounds(m_current, n, &m_boundsMinimum, &m_boundsMaximum, &extent);
-    }
-    while (pushed-- > 0)
+    UpdateBounds();
+    for (uint32_t k = 0; k < blocks.pushed; ++k)
         stack.Pop();
     for (uint32_t i = 0; i < m_fixedCount; ++i)
         m_velocity[i] = Vector4{};
@@ -543,65 +448,37 @@ void CClothNuno1Part::SimulateLines(Vector4* normals, const ClothPartSnapshot* s
     }
     const uint32_t n = m_nodeCount;
     ClothScratchStack stack(GetSet()->GetScratch());
-    uint32_t pushed = 0;
-    auto push = [&stack, &pushed](uint64_t bytes) {
-        void* block = stack.Push(bytes);
-        pushed += block != nullptr;
-        return block;
-    };
-    auto* forces = static_cast<Vector4*>(push(uint64_t{n} * sizeof(Vector4)));
-    ClothShapeStep* shapes = nullptr;
-    ClothContact* records = nullptr;
-    Lock();
-    if (forces != nullptr && HasActiveCollision()) {
-        shapes = static_cast<ClothShapeStep*>(push(uint64_t{GetShapeCount()} * sizeof(ClothShapeStep)));
-        records = shapes != nullptr ? static_cast<ClothContact*>(push(uint64_t{n} * sizeof(ClothContact))) : nullptr;
-        if (records != nullptr)
-            GatherCollisionShapes(GetShapeCount(), shapes, dt, 1, snapshot);
-        else
-            shapes = nullptr;
-    }
-    Unlock();
-    void* lineBlock = forces != nullptr ? push(m_lineBytes) : nullptr;
-    void* rows = lineBlock != nullptr ? push(m_longestLine) : nullptr;
-    if (rows != nullptr) {
-        ClothLine* lines = BuildLines(lineBlock);
-        ClothNodeNormals(m_fixedCount, n, normals, m_current, m_links, sizeof(NunvNodeLinks));
+    const StepBlocks blocks = PushStepBlocks(stack, dt, 1, snapshot);
+    if (blocks.rows != nullptr) {
+        Vector4* forces = blocks.forces;
+        ClothLine* lines = BuildLines(blocks.lines);
+        FreeNodeNormals(normals, m_links, sizeof(NunvNodeLinks));
         m_elapsed += dt;
         ComputeForces(forces, normals, m, false, false);
         Vector4* predicted = m_velocity;
         for (uint32_t i = 0; i < n; ++i)
             predicted[i] = IsFixed(i) ? m_current[i] : m_current[i] + (m_velocity[i] + forces[i] * dt) * dt;
-        SolveLinePositions(lines, predicted, rows);
-        CollideRange(shapes, records, predicted);
+        SolveLinePositions(lines, predicted, blocks.rows);
+        CollideFreeNodes(blocks.collision, m_current, predicted, m_margin);
         const float inverse = 1.0f / dt;
         for (uint32_t i = 0; i < n; ++i) {
             const Vector4 next = predicted[i];
             m_velocity[i] = Math::WithW((next - m_current[i]) * inverse, 0.0f);
             m_current[i] = Math::WithW(next, 1.0f);
         }
-        SolveLineVelocities(lines, rows);
+        SolveLineVelocities(lines, blocks.rows);
     }
     for (uint32_t i = 0; i < m_fixedCount; ++i)
         m_velocity[i] = Vector4{};
-    if ((GetFlags() & ClothPartFlag::kBoundsUpdate) != 0) {
-        Vector4 extent;
-        ClothPositionBounds(m_current, n, &m_boundsMinimum, &m_boundsMaximum, &extent);
-    }
-    while (pushed-- > 0)
+    UpdateBounds();
+    for (uint32_t k = 0; k < blocks.pushed; ++k)
         stack.Pop();
 }
 
 void CClothNuno1Part::Reset(Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt)
 {
-    if ((GetFlags() & ClothPartFlag::kResetting) != 0)
+    if (!BeginReset(snapshot))
         return;
-    SetFlags(ClothPartFlag::kResetting, true);
-    CaptureRootMatrix(snapshot);
-    if ((GetFlags() & ClothPartFlag::kResetRequest) != 0) {
-        RelocalizeShapes();
-        SetFlags(ClothPartFlag::kResetRequest, false);
-    }
     SkinFixedNodes(m_current, normals, snapshot);
     for (uint32_t i = 0; i < m_nodeCount; ++i)
         m_velocity[i] = Vector4{};
@@ -609,40 +486,20 @@ void CClothNuno1Part::Reset(Vector4* normals, const ClothPartSnapshot* snapshot,
         m_current[i].w = 1.0f;
     for (uint32_t i = m_fixedCount; i < m_nodeCount; ++i)
         m_current[i] = Math::WithW(m_rest[i], 1.0f);
-    ClothNodeNormals(m_fixedCount, m_nodeCount, normals, m_current, m_links, sizeof(NunvNodeLinks));
-    if (HasActiveCollision()) {
-        ClothScratchStack stack(GetSet()->GetScratch());
-        const uint32_t shapeCount = GetShapeCount();
-        auto* shapes = static_cast<ClothShapeStep*>(stack.Push(uint64_t{shapeCount} * sizeof(ClothShapeStep)));
-        if (shapes != nullptr) {
-            Lock();
-            GatherCollisionShapes(shapeCount, shapes, 1.0f, 1, snapshot);
-            Unlock();
-            ClothPushOutAtReset(m_fixedCount, m_nodeCount, m_current, normals, shapeCount, shapes);
-            stack.Pop();
-        }
-    }
-    float warmUp = m_warmUpTime;
-    if (scaled && GetWarmUpFactor() >= 0.0f)
-        warmUp *= GetWarmUpFactor();
-    // A warm-up step that is not positive would never reach the warm-up
-    // time: the warm-up is skipped then, and bounded in calls otherwise.
-    if (warmUp > 0.0f && m_warmUpStep > 0.0f) {
-        const bool lines = m_warmUpStep > 2.0f / m_rate;
-        float done = 0.0f;
-        for (uint32_t calls = 0; done < warmUp && calls < kMaximumWarmUpCalls; ++calls) {
-            if (lines)
-                SimulateLines(normals, snapshot, m_warmUpStep);
-            else
-                Simulate(normals, snapshot, m_warmUpStep);
-            done += m_warmUpStep;
-        }
+    FreeNodeNormals(normals, m_links, sizeof(NunvNodeLinks));
+    PushOutFreeNodes(normals, snapshot);
+    // A warm-up step longer than two steps at the rate runs the cheaper
+    // line integrator.
+    const bool lines = m_warmUpStep > 2.0f / m_rate;
+    const uint32_t calls = WarmUpCalls(m_warmUpTime, m_warmUpStep, scaled, kMaximumWarmUpCalls);
+    for (uint32_t k = 0; k < calls; ++k) {
+        if (lines)
+            SimulateLines(normals, snapshot, m_warmUpStep);
+        else
+            Simulate(normals, snapshot, m_warmUpStep);
     }
     Simulate(normals, snapshot, dt);
-    SetFlags(ClothPartFlag::kResetting, false);
-    CaptureRootMatrix(snapshot);
-    for (uint32_t i = 0; i < m_nodeCount; ++i)
-        m_velocity[i] = Vector4{};
+    EndReset(snapshot);
 }
 
 }  // namespace qmgl

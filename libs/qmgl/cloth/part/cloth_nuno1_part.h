@@ -21,15 +21,13 @@
 #pragma once
 #include <cstdint>
 
-#include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/part/cloth_sheet_nodes.h"
+#include "qmgl/cloth/part/cloth_sheet_part.h"
 
 namespace qmgl {
 
 struct ClothLine;
 struct ClothRootMotion;
-struct ClothShapeStep;
-struct ClothContact;
 
 struct Nuno1BendSpring {
     uint16_t a, b, centre, unused;
@@ -60,7 +58,7 @@ struct Nuno1SpringCounts {
     uint32_t normals = 0;
 };
 
-class CClothNuno1Part final : public CClothPart {
+class CClothNuno1Part final : public CClothSheetPart {
 public:
     // Spring node indices are 16 bits.
     static constexpr uint32_t kMaximumNodes = 65535;
@@ -74,43 +72,47 @@ public:
     // The springs Build creates for an entry the build accepts.
     static Nuno1SpringCounts CountRecords(const uint8_t* entry);
 
-    void Update(float dt) override;
-    void UpdateFromSnapshot(float dt, const ClothPartSnapshot* snapshot) override;
     bool GetBounds(Math::Vector4* maximum, Math::Vector4* minimum, bool transformed) override;
     void UpdateVariantMask() override;
-    void ResetMotion() override;
-    void SwapBuffers(int32_t value) override;
 
     // The depth profile of the acceleration scale (count 0 or null values:
     // the build's 0, 1); `values` stays the caller's.
     void SetAccelerationProfile(const float* values, uint32_t count);
 
-    uint32_t GetNodeCount() const { return m_nodeCount; }
-    const Math::Vector4* GetPositions() const { return m_current; }
     const Math::Vector4* GetVelocities() const { return m_velocity; }
-    const Math::Vector4* GetPublishedPositions() const { return m_published; }
     Nuno1SpringCounts GetSpringCounts() const { return m_counts; }
     const Nuno1BendSpring* GetBends() const { return m_bends; }
     const Nuno1ShearSpring* GetShears() const { return m_shears; }
     const Nuno1NormalSpring* GetNormalSprings() const { return m_normalSprings; }
-    float GetAccumulator() const { return m_accumulator; }
-    float GetElapsedTime() const { return m_elapsed; }
     // Steps of the spring integrator and calls of the line integrator so far.
     uint32_t GetSteps() const { return m_steps; }
     uint32_t GetLineCalls() const { return m_lineCalls; }
-    void SetNoiseFunction(float (*noise)(float, float, float)) { m_noise = noise; }
     float GetAccelerationScaleOf(uint32_t node) const;
 
 private:
+    // The scratch blocks of one step: forces, the collision blocks, the
+    // lines and their solver rows; `rows` null when a block is missing.
+    struct StepBlocks {
+        Math::Vector4* forces = nullptr;
+        ClothSheetCollision collision;
+        void* lines = nullptr;
+        void* rows = nullptr;
+        uint32_t pushed = 0;
+    };
+
     CClothNuno1Part() = default;
     ~CClothNuno1Part() override = default;
+    static CClothSheetPart* Make(void* block);
 
-    bool Build(CClothSet* set, const uint8_t* entry, bool doubleBuffering);
-    void Step(float dt, const ClothPartSnapshot* snapshot);
+    bool Build(CClothSet* set, const uint8_t* entry, bool doubleBuffering) override;
+    void Advance(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt) override;
+    void Reset(Math::Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt) override;
+    void ClearMotion() override;
+    StepBlocks PushStepBlocks(ClothScratchStack& stack, float span, uint32_t steps, const ClothPartSnapshot* snapshot);
     void Simulate(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt);
     void SimulateLines(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt);
-    void Reset(Math::Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt);
     void SkinFixedNodes(Math::Vector4* positions, Math::Vector4* normals, const ClothPartSnapshot* snapshot);
+    const S_G1M_JOINT_MAP* LinkList() const;
     void ComputeForces(Math::Vector4* forces, const Math::Vector4* normals, const ClothRootMotion& m, bool callback,
                        bool profiled);
     void ApplySprings(Math::Vector4* forces, const Math::Vector4* normals);
@@ -119,50 +121,37 @@ private:
     void SolveLineVelocities(ClothLine* lines, void* rows);
     void HoldFixedNodes(Math::Vector4* predicted) const;
     void LimitVelocities();
-    void CollideRange(ClothShapeStep* shapes, ClothContact* records, Math::Vector4* predicted);
     bool IsFixed(uint32_t i) const { return i < m_fixedCount; }
 
-    const uint8_t* m_entry = nullptr;
     Nuno1SpringCounts m_counts;
     uint64_t m_lineBytes = 0;
     uint64_t m_longestLine = 0;
-    Math::Vector4* m_current = nullptr;
     Math::Vector4* m_velocity = nullptr;
-    Math::Vector4* m_published = nullptr;
     Nuno1BendSpring* m_bends = nullptr;
     Nuno1ShearSpring* m_shears = nullptr;
     Nuno1NormalSpring* m_normalSprings = nullptr;
-    Math::Vector4* m_pair[2] = {};
-    uint32_t m_publishedWord = 0;
-    Math::Vector4 m_boundsMinimum{};
-    Math::Vector4 m_boundsMaximum{};
     float m_rate = 0.0f;
     float m_normalDrag = 0.0f;
     float m_tangentialDrag = 0.0f;
     float m_margin = 0.0f;
     float m_stretchLimitMinus1 = 0.0f;
     float m_lineFactor = 0.0f;
-    float m_elapsed = 0.0f;
     float m_noiseAmplitude = 0.0f;
     float m_noiseScale = 0.0f;
     float m_warmUpTime = 0.0f;
     float m_warmUpStep = 0.0f;
-    float m_accumulator = 0.0f;
     float m_windAttenuation = 0.0f;
     uint32_t m_profileCount = 0;
     const float* m_profile = nullptr;
     float m_defaultProfile[2] = {0.0f, 1.0f};
-    uint32_t m_nodeCount = 0;
     uint32_t m_fixedCount = 0;
     uint32_t m_columnLines = 0;
     uint32_t m_rowLines = 0;
-    const Math::Vector4* m_rest = nullptr;
     const NunvNodeLinks* m_links = nullptr;
     const NunvSkinRecord* m_skin = nullptr;
     const uint32_t* m_starts = nullptr;
     uint32_t m_steps = 0;
     uint32_t m_lineCalls = 0;
-    float (*m_noise)(float, float, float) = nullptr;
 };
 
 }  // namespace qmgl

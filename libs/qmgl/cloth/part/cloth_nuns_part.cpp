@@ -8,19 +8,14 @@
 #include <new>
 
 #include "qmgl/cloth/collision/cloth_contact.h"
-#include "qmgl/cloth/cloth_root_motion.h"
 #include "qmgl/cloth/cloth_scratch_stack.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/collision/cloth_shape_step.h"
-#include "qmgl/cloth/part/cloth_sheet_helpers.h"
 #include "qmgl/cloth/part/cloth_sheet_solver.h"
-#include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/cloth/cloth_vector_math.h"
-#include "qmgl/core/math/gradient_noise.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_attachment.h"
 
@@ -48,17 +43,6 @@ constexpr uint32_t kNsRanges = 248;
 constexpr uint32_t kNsExtensionRecordBytes = 16;
 constexpr uint32_t kNsTopBit = 0x80000000u;  // the id names the parent model's joints
 constexpr uint32_t kNsFlagOffset = 24;       // the flags byte of a link record
-constexpr uint64_t kNsAlign = 16;
-
-float NsDefaultNoise(float x, float y, float z)
-{
-    return GradientNoise3(x, y, z);
-}
-
-uint64_t NsObjectBytes()
-{
-    return (sizeof(CClothNunsPart) + kNsAlign - 1) / kNsAlign * kNsAlign;
-}
 
 // Without ranges in the file the reader made one from the default end.
 uint32_t NsRangeCount(const uint8_t* entry)
@@ -146,64 +130,42 @@ CClothPart* CClothNunsPart::Create(CClothSet* set, const uint8_t* entry, CG1MMod
     if (set == nullptr || entry == nullptr || modelData == nullptr || !NsEntryUsable(entry))
         return nullptr;
     const uint32_t n = clothmath::ReadField<uint32_t>(entry, kNsNodeCount);
-    const uint64_t own = NsObjectBytes() + uint64_t{n} * sizeof(Vector4) * (doubleBuffering ? 3 : 2) +
-                         uint64_t{n} * sizeof(Matrix44);
-    const uint64_t total = own + ComputeShapeBlockSize(modelData, clothmath::ReadField<uint32_t>(entry, kNsGroupCount),
-                                                       clothmath::ReadField<const int32_t*>(entry, kNsGroups),
-                                                       static_cast<uint32_t>(std::max(extraShapeSlots, 0)),
-                                                       doubleBuffering);
-    if (total > UINT32_MAX)
-        return nullptr;
-    IMemoryAllocator* allocator = set->GetAllocator();
-    void* block = allocator->AllocateAligned(total, kNsAlign, &kClothTag);
-    if (block == nullptr)
-        return nullptr;
-    auto* part = new (block) CClothNunsPart();
-    part->Construct(static_cast<uint32_t>(total), static_cast<uint32_t>(own), set, modelData, attachment,
-                    clothmath::ReadField<int32_t>(entry, 0), parentModelData, doubleBuffering);
-    if (!part->Build(set, entry, doubleBuffering)) {
-        part->~CClothNunsPart();
-        allocator->Free(block);
-        return nullptr;
-    }
-    part->SetReferenceCount(1);
-    part->UpdateVariantMask();
-    return part;
+    return CreateSheet(set, entry, modelData, attachment, parentModelData, extraShapeSlots, doubleBuffering,
+                       AlignBlock(sizeof(CClothNunsPart)) + NodeArrayBytes(n, doubleBuffering) +
+                           uint64_t{n} * sizeof(Matrix44),
+                       clothmath::ReadField<uint32_t>(entry, kNsGroupCount),
+                       clothmath::ReadField<const int32_t*>(entry, kNsGroups), &Make);
+}
+
+CClothSheetPart* CClothNunsPart::Make(void* block)
+{
+    return new (block) CClothNunsPart();
 }
 
 bool CClothNunsPart::Build(CClothSet* set, const uint8_t* entry, bool doubleBuffering)
 {
-    m_entry = entry;
     std::memcpy(&m_parameters, entry + kNsParameters, sizeof(m_parameters));
     DeriveClothParameters(m_parameters, &m_derived);
     SetGravity(m_derived.gravity);
     m_accumulator = 0.0f;
     m_elapsed = 0.0f;
-    m_noise = &NsDefaultNoise;
-    m_nodeCount = clothmath::ReadField<uint32_t>(entry, kNsNodeCount);
+    const uint32_t n = clothmath::ReadField<uint32_t>(entry, kNsNodeCount);
     m_fixedRecordCount = clothmath::ReadField<uint32_t>(entry, kNsFixedCount);
     m_rangeCount = NsRangeCount(entry);
     m_ranges = clothmath::ReadField<const uint32_t*>(entry, kNsRanges);
-    m_rest = clothmath::ReadField<const Vector4*>(entry, kNsRest);
     m_links = clothmath::ReadField<const NunsNodeLinks*>(entry, kNsLinks);
     m_jointIds = clothmath::ReadField<const uint32_t*>(entry, kNsJoints);
     m_fixed = clothmath::ReadField<const NunsFixedNode*>(entry, kNsFixed);
 
-    const uint32_t n = m_nodeCount;
-    auto* arrays = reinterpret_cast<Vector4*>(reinterpret_cast<uint8_t*>(this) + NsObjectBytes());
-    m_current = arrays;
-    m_previous = arrays + n;
-    m_published = doubleBuffering ? arrays + 2 * uint64_t{n} : m_current;
-    m_matrices = reinterpret_cast<Matrix44*>(arrays + (doubleBuffering ? 3 : 2) * uint64_t{n});
+    m_previous = LayOutNodes(AlignBlock(sizeof(CClothNunsPart)), n,
+                             clothmath::ReadField<const Vector4*>(entry, kNsRest), doubleBuffering);
+    m_matrices = reinterpret_cast<Matrix44*>(reinterpret_cast<uint8_t*>(this) + AlignBlock(sizeof(CClothNunsPart)) +
+                                             NodeArrayBytes(n, doubleBuffering));
     for (uint32_t i = 0; i < n; ++i) {
-        m_current[i] = Math::WithW(m_rest[i], 1.0f);
         m_previous[i] = m_current[i];
-        m_published[i] = m_current[i];
         m_matrices[i] = Math::IdentityMatrix();
     }
-    m_publishedWord = 0;
-    m_pair[0] = m_current;
-    m_pair[1] = m_published;
+    SetFreeSpans(m_ranges, m_rangeCount);
     SetListedGroups(clothmath::ReadField<uint32_t>(entry, kNsGroupCount),
                     clothmath::ReadField<const int32_t*>(entry, kNsGroups));
     bool weightsValid = true;
@@ -250,62 +212,20 @@ void CClothNunsPart::UpdateVariantMask()
         MarkVariantsLackingJoint(m_jointIds[i]);
 }
 
-void CClothNunsPart::ResetMotion()
+void CClothNunsPart::ClearMotion()
 {
-    CaptureRootMatrix();
     for (uint32_t i = 0; i < m_nodeCount; ++i)
         m_previous[i] = m_current[i];
 }
 
-void CClothNunsPart::SwapBuffers(int32_t value)
+void CClothNunsPart::Advance(Vector4* normals, const ClothPartSnapshot* snapshot, float dt)
 {
-    std::swap(m_pair[0], m_pair[1]);
-    m_publishedWord = static_cast<uint32_t>(value);
-}
-
-void CClothNunsPart::Update(float dt)
-{
-    Step(dt, nullptr);
-}
-
-void CClothNunsPart::UpdateFromSnapshot(float dt, const ClothPartSnapshot* snapshot)
-{
-    Step(dt, snapshot);
-}
-
-void CClothNunsPart::Step(float dt, const ClothPartSnapshot* snapshot)
-{
-    if (dt <= 0.0f || (GetFlags() & ClothPartFlag::kHeld) != 0) {
+    PlaceFixedNodes(m_current, normals, snapshot);
+    CopyPublishedFreeNodes();
+    if (GetKindWord() != 0)
+        Simulate(normals, snapshot, dt);
+    else
         FollowRoot(dt, snapshot);
-        return;
-    }
-    std::swap(m_current, m_published);
-    std::swap(m_pair[0], m_pair[1]);
-    m_publishedWord = 0;
-    ClothScratchStack stack(GetSet()->GetScratch());
-    auto* normals = static_cast<Vector4*>(stack.Push(uint64_t{m_nodeCount} * sizeof(Vector4)));
-    if (normals == nullptr)
-        return;
-    const uint32_t flags = GetFlags();
-    if ((flags & ClothPartFlag::kScaledReset) != 0) {
-        Reset(normals, snapshot, true);
-        SetFlags(ClothPartFlag::kScaledReset, false);
-    } else if ((flags & ClothPartFlag::kResetRequest) != 0) {
-        Reset(normals, snapshot, false);
-    } else {
-        PlaceFixedNodes(m_current, normals, snapshot);
-        if (m_current != m_published) {
-            for (uint32_t k = 0; k < m_rangeCount; ++k) {
-                for (uint32_t i = m_ranges[2 * k]; i <= m_ranges[2 * k + 1]; ++i)
-                    m_current[i] = m_published[i];
-            }
-        }
-        if (GetKindWord() != 0)
-            Simulate(normals, snapshot, dt);
-        else
-            FollowRoot(dt, snapshot);
-    }
-    stack.Pop();
 }
 
 bool CClothNunsPart::JointMatrix(int32_t id, const ClothPartSnapshot* snapshot, Matrix44* out) const
@@ -371,65 +291,12 @@ void CClothNunsPart::PlaceFixedNodes(Vector4* positions, Vector4* normals, const
 
 void CClothNunsPart::Simulate(Vector4* normals, const ClothPartSnapshot* snapshot, float dt)
 {
-    ClothRootMotion motion{};
-    bool restarted = false;
-    if (!ComputeRootMotion(&motion, dt, 1.0f / dt, snapshot, &restarted)) {
-        Reset(normals, snapshot, restarted);
+    ClothSheetStep settings;
+    settings.forceCallback = false;
+    settings.profile = m_profile;
+    settings.profileCount = m_profileCount;
+    if (!VerletStep(normals, snapshot, dt, View(), settings))
         return;
-    }
-    const float rate = m_derived.stepsPerSecond;
-    const float acc = m_accumulator + dt;
-    const float steps = std::floor(rate * acc + 0.5f);
-    const float h = 1.0f / rate;
-    // At most one step per update; the rest stays in the accumulator.
-    m_accumulator = acc - std::min(steps, 1.0f) * h;
-    if (!(steps >= 1.0f))
-        return;
-
-    const uint32_t shapeCount = GetShapeCount();
-    ClothScratchStack stack(GetSet()->GetScratch());
-    ClothShapeStep* shapes = nullptr;
-    ClothContact* records = nullptr;
-    uint32_t pushed = 0;
-    Lock();
-    if (HasActiveCollision()) {
-        shapes = static_cast<ClothShapeStep*>(stack.Push(uint64_t{shapeCount} * sizeof(ClothShapeStep)));
-        pushed += shapes != nullptr;
-        records = shapes != nullptr ? static_cast<ClothContact*>(stack.Push(uint64_t{m_nodeCount} * sizeof(ClothContact)))
-                                    : nullptr;
-        pushed += records != nullptr;
-        if (records != nullptr)
-            GatherCollisionShapes(shapeCount, shapes, h, 1, snapshot);
-        else
-            shapes = nullptr;
-    }
-    Unlock();
-
-    for (uint32_t k = 0; k < m_rangeCount; ++k)
-        ClothNodeNormals(m_ranges[2 * k], m_ranges[2 * k + 1] + 1, normals, m_current, m_links, sizeof(NunsNodeLinks));
-    Vector4 wind = motion.wind;
-    if (m_parameters.windAttenuation > 0.0f && m_parameters.windAttenuation <= 1.0f)
-        wind = wind * (1.0f - m_parameters.windAttenuation);
-    m_elapsed += h;
-    ClothSheetStep step;
-    step.motion = &motion;
-    step.wind = wind;
-    step.normals = normals;
-    step.h = h;
-    step.elapsed = m_elapsed;
-    step.noise = m_noise;
-    step.forceCallback = false;
-    step.profile = m_profile;
-    step.profileCount = m_profileCount;
-    const ClothSheetView view = View();
-    for (uint32_t k = 0; k < m_rangeCount; ++k)
-        ClothSheetIntegrate(*this, view, m_ranges[2 * k], m_ranges[2 * k + 1] + 1, step);
-    for (uint32_t it = 0; it < m_parameters.constraintIterations; ++it) {
-        ClothSheetSolveConstraints(view);
-        for (uint32_t k = 0; shapes != nullptr && k < m_rangeCount; ++k)
-            ClothCollideNodeRange(m_ranges[2 * k], m_ranges[2 * k + 1] + 1, m_previous, m_current, shapeCount, shapes,
-                                  m_derived.collisionMargin, records, true, true);
-    }
     if (m_motionWeights != nullptr) {
         for (uint32_t i = 0; i < m_nodeCount; ++i) {
             if (IsFixed(i))
@@ -440,8 +307,6 @@ void CClothNunsPart::Simulate(Vector4* normals, const ClothPartSnapshot* snapsho
         }
     }
     UpdateNodeMatrices();
-    while (pushed-- > 0)
-        stack.Pop();
 }
 
 void CClothNunsPart::UpdateNodeMatrices()
@@ -490,16 +355,10 @@ void CClothNunsPart::WriteJoints(Matrix44* jointMatrices, uint32_t variant)
     }
 }
 
-void CClothNunsPart::Reset(Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled)
+void CClothNunsPart::Reset(Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float)
 {
-    if ((GetFlags() & ClothPartFlag::kResetting) != 0)
+    if (!BeginReset(snapshot))
         return;
-    SetFlags(ClothPartFlag::kResetting, true);
-    CaptureRootMatrix(snapshot);
-    if ((GetFlags() & ClothPartFlag::kResetRequest) != 0) {
-        RelocalizeShapes();
-        SetFlags(ClothPartFlag::kResetRequest, false);
-    }
     PlaceFixedNodes(m_current, normals, snapshot);
     for (uint32_t k = 0; k < m_rangeCount; ++k) {
         for (uint32_t i = m_ranges[2 * k]; i <= m_ranges[2 * k + 1]; ++i)
@@ -507,38 +366,13 @@ void CClothNunsPart::Reset(Vector4* normals, const ClothPartSnapshot* snapshot, 
     }
     for (uint32_t i = 0; i < m_nodeCount; ++i)
         m_previous[i] = m_current[i];
-    for (uint32_t k = 0; k < m_rangeCount; ++k)
-        ClothNodeNormals(m_ranges[2 * k], m_ranges[2 * k + 1] + 1, normals, m_current, m_links, sizeof(NunsNodeLinks));
-    if (HasActiveCollision()) {
-        ClothScratchStack stack(GetSet()->GetScratch());
-        const uint32_t shapeCount = GetShapeCount();
-        auto* shapes = static_cast<ClothShapeStep*>(stack.Push(uint64_t{shapeCount} * sizeof(ClothShapeStep)));
-        if (shapes != nullptr) {
-            Lock();
-            GatherCollisionShapes(shapeCount, shapes, 1.0f, 1, snapshot);
-            Unlock();
-            for (uint32_t k = 0; k < m_rangeCount; ++k)
-                ClothPushOutAtReset(m_ranges[2 * k], m_ranges[2 * k + 1] + 1, m_current, normals, shapeCount, shapes);
-            stack.Pop();
-        }
-    }
-    float warmUp = m_derived.warmUpTime;
-    if (scaled && GetWarmUpFactor() >= 0.0f)
-        warmUp *= GetWarmUpFactor();
-    // A warm-up step that is not positive would never reach the warm-up
-    // time: the warm-up is skipped then, and bounded in calls otherwise.
-    if (warmUp > 0.0f && m_derived.warmUpStep > 0.0f) {
-        float done = 0.0f;
-        for (uint32_t calls = 0; done < warmUp && calls < kMaximumWarmUpCalls; ++calls) {
-            Simulate(normals, snapshot, m_derived.warmUpStep);
-            done += m_derived.warmUpStep;
-        }
-    }
+    FreeNodeNormals(normals, m_links, sizeof(NunsNodeLinks));
+    PushOutFreeNodes(normals, snapshot);
+    const uint32_t calls = WarmUpCalls(m_derived.warmUpTime, m_derived.warmUpStep, scaled, kMaximumWarmUpCalls);
+    for (uint32_t k = 0; k < calls; ++k)
+        Simulate(normals, snapshot, m_derived.warmUpStep);
     Simulate(normals, snapshot, 1.0f / m_derived.stepsPerSecond);
-    SetFlags(ClothPartFlag::kResetting, false);
-    CaptureRootMatrix(snapshot);
-    for (uint32_t i = 0; i < m_nodeCount; ++i)
-        m_previous[i] = m_current[i];
+    EndReset(snapshot);
 }
 
 }  // namespace qmgl

@@ -22,12 +22,10 @@
 #include <cstdint>
 
 #include "qmgl/cloth/part/cloth_parameters.h"
-#include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/part/cloth_sheet_nodes.h"
+#include "qmgl/cloth/part/cloth_sheet_part.h"
 
 namespace qmgl {
-
-struct ClothSheetView;
 
 struct NunsNodeLinks {
     NunvNodeLinks links;
@@ -48,7 +46,7 @@ struct NunsFixedNode {
 };
 static_assert(sizeof(NunsFixedNode) == 48, "a fixed node record is 48 bytes");
 
-class CClothNunsPart final : public CClothPart {
+class CClothNunsPart final : public CClothSheetPart {
 public:
     static constexpr uint32_t kMaximumNodes = 65535;
     static constexpr uint32_t kMaximumWarmUpCalls = 600;
@@ -60,66 +58,51 @@ public:
                               IModelAttachment* attachment, CG1MModel* parentModelData, int32_t extraShapeSlots,
                               bool doubleBuffering);
 
-    void Update(float dt) override;
-    void UpdateFromSnapshot(float dt, const ClothPartSnapshot* snapshot) override;
     // Each node's matrix times the root matrix, into the joint the variant's
     // map gives for the node's joint id; unmapped joints stay untouched.
     void WriteJoints(Math::Matrix44* jointMatrices, uint32_t variant) override;
     void UpdateVariantMask() override;
-    void ResetMotion() override;
-    void SwapBuffers(int32_t value) override;
 
     void SetAccelerationProfile(uint32_t count, const float* values);
 
-    uint32_t GetNodeCount() const { return m_nodeCount; }
-    const Math::Vector4* GetPositions() const { return m_current; }
     const Math::Vector4* GetPreviousPositions() const { return m_previous; }
     const Math::Matrix44* GetNodeMatrices() const { return m_matrices; }
     const float* GetMotionWeights() const { return m_motionWeights; }
     uint32_t GetRangeCount() const { return m_rangeCount; }
     const uint32_t* GetRanges() const { return m_ranges; }
-    float GetElapsedTime() const { return m_elapsed; }
-    void SetNoiseFunction(float (*noise)(float, float, float)) { m_noise = noise; }
 
 private:
     CClothNunsPart() = default;
     ~CClothNunsPart() override = default;
+    static CClothSheetPart* Make(void* block);
 
-    bool Build(CClothSet* set, const uint8_t* entry, bool doubleBuffering);
-    void Step(float dt, const ClothPartSnapshot* snapshot);
+    bool Build(CClothSet* set, const uint8_t* entry, bool doubleBuffering) override;
+    void Advance(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt) override;
+    // dt is not used: the last step of a reset is one step at the rate.
+    void Reset(Math::Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt) override;
+    void ClearMotion() override;
     void Simulate(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt);
-    void Reset(Math::Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled);
     void PlaceFixedNodes(Math::Vector4* positions, Math::Vector4* normals, const ClothPartSnapshot* snapshot);
     bool JointMatrix(int32_t id, const ClothPartSnapshot* snapshot, Math::Matrix44* out) const;
     void UpdateNodeMatrices();
     ClothSheetView View();
     bool IsFixed(uint32_t i) const { return (m_links[i].flags & 1u) != 0; }
 
-    const uint8_t* m_entry = nullptr;
     ClothParameters m_parameters{};
     ClothDerivedParameters m_derived{};
-    float m_accumulator = 0.0f;
-    float m_elapsed = 0.0f;
     Math::Matrix44 m_restBasis{};
     Math::Matrix44 m_restInverse{};
-    Math::Vector4* m_current = nullptr;
     Math::Vector4* m_previous = nullptr;
-    Math::Vector4* m_published = nullptr;
-    Math::Vector4* m_pair[2] = {};
-    uint32_t m_publishedWord = 0;
     Math::Matrix44* m_matrices = nullptr;
     const float* m_motionWeights = nullptr;
     uint32_t m_profileCount = 0;
     const float* m_profile = nullptr;
-    uint32_t m_nodeCount = 0;
     uint32_t m_fixedRecordCount = 0;
     uint32_t m_rangeCount = 0;
     const uint32_t* m_ranges = nullptr;  // pairs {first, last}
-    const Math::Vector4* m_rest = nullptr;
     const NunsNodeLinks* m_links = nullptr;
     const uint32_t* m_jointIds = nullptr;
     const NunsFixedNode* m_fixed = nullptr;
-    float (*m_noise)(float, float, float) = nullptr;
 };
 
 }  // namespace qmgl

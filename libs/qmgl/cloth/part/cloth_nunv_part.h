@@ -19,16 +19,13 @@
 #include <cstdint>
 
 #include "qmgl/cloth/part/cloth_parameters.h"
-#include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/part/cloth_sheet_nodes.h"
+#include "qmgl/cloth/part/cloth_sheet_part.h"
 #include "qmgl/cloth/part/cloth_sheet_solver.h"
 
 namespace qmgl {
 
-struct ClothRootMotion;
-struct ClothContact;
-
-class CClothNunvPart final : public CClothPart {
+class CClothNunvPart final : public CClothSheetPart {
 public:
     static constexpr uint32_t kMaximumInfluences = kClothSheetMaximumInfluences;
     static constexpr uint32_t kMaximumNodes = 65535;
@@ -39,13 +36,9 @@ public:
                               IModelAttachment* attachment, CG1MModel* parentModelData, int32_t extraShapeSlots,
                               bool doubleBuffering);
 
-    void Update(float dt) override;
-    void UpdateFromSnapshot(float dt, const ClothPartSnapshot* snapshot) override;
     bool GetBounds(Math::Vector4* maximum, Math::Vector4* minimum, bool transformed) override;
     // The base's mask, then the joints of every joint-link record.
     void UpdateVariantMask() override;
-    void ResetMotion() override;
-    void SwapBuffers(int32_t value) override;
 
     // Replaces the parameters (steps per second included); false, with
     // nothing changed, for a rate that is not positive and finite.
@@ -54,52 +47,37 @@ public:
     // acceleration scale is above 0); `values` stays the caller's.
     void SetAccelerationProfile(uint32_t count, const float* values);
 
-    uint32_t GetNodeCount() const { return m_nodeCount; }
     uint32_t GetFixedCount() const { return m_fixedCount; }
-    const Math::Vector4* GetPositions() const { return m_current; }
     const Math::Vector4* GetPreviousPositions() const { return m_previous; }
-    const Math::Vector4* GetPublishedPositions() const { return m_published; }
-    float GetAccumulator() const { return m_accumulator; }
-    float GetElapsedTime() const { return m_elapsed; }
     // Calls of the step routine so far (warm-up calls included).
     uint32_t GetSimulateCalls() const { return m_simulateCalls; }
     const Math::Matrix44& GetRestBasis() const { return m_restBasis; }
-    void SetNoiseFunction(float (*noise)(float, float, float)) { m_noise = noise; }
 
 private:
     CClothNunvPart() = default;
     ~CClothNunvPart() override = default;
+    static CClothSheetPart* Make(void* block);
 
-    bool Build(CClothSet* set, const uint8_t* entry, bool doubleBuffering);
-    void Step(float dt, const ClothPartSnapshot* snapshot);
+    bool Build(CClothSet* set, const uint8_t* entry, bool doubleBuffering) override;
+    void Advance(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt) override;
+    void Reset(Math::Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt) override;
+    void ClearMotion() override;
     void Simulate(Math::Vector4* normals, const ClothPartSnapshot* snapshot, float dt);
-    void Reset(Math::Vector4* normals, const ClothPartSnapshot* snapshot, bool scaled, float dt);
     void SkinFixedNodes(Math::Vector4* positions, Math::Vector4* normals, const ClothPartSnapshot* snapshot);
+    const S_G1M_JOINT_MAP* LinkList() const;
     ClothSheetView View();
 
-    const uint8_t* m_entry = nullptr;
-    Math::Vector4* m_current = nullptr;
     Math::Vector4* m_previous = nullptr;
-    Math::Vector4* m_published = nullptr;
-    Math::Vector4* m_pair[2] = {};
-    uint32_t m_publishedWord = 0;
-    Math::Vector4 m_boundsMinimum{};
-    Math::Vector4 m_boundsMaximum{};
     Math::Matrix44 m_restBasis{};
     Math::Matrix44 m_restInverse{};
     ClothParameters m_parameters{};
     ClothDerivedParameters m_derived{};
-    float m_accumulator = 0.0f;
-    float m_elapsed = 0.0f;
     uint32_t m_profileCount = 0;
     const float* m_profile = nullptr;
-    uint32_t m_nodeCount = 0;
     uint32_t m_fixedCount = 0;
-    const Math::Vector4* m_rest = nullptr;
     const NunvNodeLinks* m_links = nullptr;
     const NunvSkinRecord* m_skin = nullptr;
     uint32_t m_simulateCalls = 0;
-    float (*m_noise)(float, float, float) = nullptr;
 };
 
 }  // namespace qmgl

@@ -12,6 +12,7 @@
 #include "qmgl/cloth/wind_grid.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace qmgl {
