@@ -174,8 +174,9 @@ ClothSheetCollision CClothSheetPart::PushCollision(ClothScratchStack& stack, flo
                                                    const ClothPartSnapshot* snapshot)
 {
     ClothSheetCollision c;
-    c.shapeCount = GetShapeCount();
     Lock();
+    // The shape list may change under the part lock, so its count is read there.
+    c.shapeCount = GetShapeCount();
     if (HasActiveCollision()) {
         c.shapes = static_cast<ClothShapeStep*>(stack.Push(uint64_t{c.shapeCount} * sizeof(ClothShapeStep)));
         c.pushed += c.shapes != nullptr;
