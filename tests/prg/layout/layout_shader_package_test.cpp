@@ -35,7 +35,7 @@ struct DestroyInPlace {
     }
 };
 
-struct Rig {
+struct LayoutShaderPackageRig {
     shadertest::ShaderRig rig;
 
     std::unique_ptr<Package, DestroyInPlace> Loaded(const std::vector<uint8_t>& bytes)
@@ -59,7 +59,7 @@ struct Rig {
 
 TEST(LayoutShaderPackage, ShaderFilesBecomeLayoutShadersOthersLeaveNullSlots)
 {
-    Rig rig;
+    LayoutShaderPackageRig rig;
     std::vector<uint8_t> notShader = LayoutFile();
     notShader[0] ^= 0xFF;
     auto package = rig.Loaded(testsupport::WriteShaderPackage({{LayoutFile(), notShader, {}, LayoutFile(1)}}));
@@ -78,7 +78,7 @@ TEST(LayoutShaderPackage, ShaderFilesBecomeLayoutShadersOthersLeaveNullSlots)
 // the registrations and the package's end takes them back.
 TEST(LayoutShaderPackage, SetUpRegistersEveryShaderWithItsDeviceUntilThePackageGoes)
 {
-    Rig rig;
+    LayoutShaderPackageRig rig;
     qmgl::CGraphicsDevice* device = rig.rig.Device();
     std::vector<uint8_t> notShader = LayoutFile();
     notShader[0] ^= 0xFF;
