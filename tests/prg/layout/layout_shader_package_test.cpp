@@ -27,7 +27,7 @@ std::vector<uint8_t> LayoutFile(uint32_t passes = 2)
     return testsupport::WriteShaderFile(spec, testsupport::ShaderFileLayout::G2S0003);
 }
 
-struct DestroyInPlace {
+struct LayoutDestroyInPlace {
     void operator()(Package* package) const
     {
         package->~Package();
@@ -38,9 +38,9 @@ struct DestroyInPlace {
 struct LayoutShaderPackageRig {
     shadertest::ShaderRig rig;
 
-    std::unique_ptr<Package, DestroyInPlace> Loaded(const std::vector<uint8_t>& bytes)
+    std::unique_ptr<Package, LayoutDestroyInPlace> Loaded(const std::vector<uint8_t>& bytes)
     {
-        std::unique_ptr<Package, DestroyInPlace> package(
+        std::unique_ptr<Package, LayoutDestroyInPlace> package(
             ::new (::operator new(sizeof(Package))) Package("RES:/shader/LAYOUT/LAYOUT.gspk", &rig.allocator));
         Read(package.get(), bytes);
         return package;
